@@ -1,0 +1,104 @@
+// Log streams, the current-output singleton and the category registry with the full category table.
+#include "log/logstream.h"
+
+#include <memory>
+
+namespace {
+CLogOutput* g_currentOutput = nullptr;
+CLogCategoryRegistry* g_registry = nullptr;
+}  // namespace
+
+CLogOutput& GetLogOutput() {
+    if (g_currentOutput == nullptr) g_currentOutput = new CNullLogOutput;
+    return *g_currentOutput;
+}
+
+void SetLogOutput(CLogOutput* output) {
+    if (output != g_currentOutput && g_currentOutput != nullptr) delete g_currentOutput;
+    g_currentOutput = output;
+}
+
+CLogStream::CLogStream(const char* file, int line, uint32_t category)
+    : m_output(&GetLogOutput()), m_file(file != nullptr ? file : ""), m_line(line), m_category(category) {}
+
+CLogStream::CLogStream(CLogStream&& other) noexcept
+    : std::ostringstream(std::move(other)),
+      m_output(other.m_output),
+      m_file(std::move(other.m_file)),
+      m_line(other.m_line),
+      m_category(other.m_category) {
+    other.m_moved = true;
+}
+
+CLogStream::~CLogStream() {
+    if (m_moved) return;
+    m_output->Output(m_category, m_file, m_line, str());
+}
+
+CLogStream GetLogStream(const char* file, int line, uint32_t category) {
+    return CLogStream(file, line, category);
+}
+
+CLogCategory::CLogCategory(uint32_t id, const char* name) : m_id(id), m_name(name) {
+    GetLogCategoryRegistry().Register(*this);
+}
+
+CLogCategoryRegistry::CLogCategoryRegistry() {
+    for (auto& bucket : m_buckets) bucket = nullptr;
+}
+
+CLogCategoryRegistry::~CLogCategoryRegistry() {
+    for (auto& bucket : m_buckets) {
+        while (bucket != nullptr) {
+            SNode* next = bucket->next;
+            delete bucket;
+            bucket = next;
+        }
+    }
+}
+
+void CLogCategoryRegistry::Register(const CLogCategory& category) {
+    SNode*& head = m_buckets[category.GetId() % BucketCount];
+    head = new SNode{&category, head};
+    ++m_count;
+}
+
+const CLogCategory* CLogCategoryRegistry::Find(uint32_t id) const {
+    for (const SNode* node = m_buckets[id % BucketCount]; node != nullptr; node = node->next) {
+        if (node->category->GetId() == id) return node->category;
+    }
+    return nullptr;
+}
+
+CLogCategoryRegistry& GetLogCategoryRegistry() {
+    // Never destroyed: categories are static objects that may outlive any order of teardown.
+    if (g_registry == nullptr) g_registry = new CLogCategoryRegistry;
+    return *g_registry;
+}
+
+// The category table. These objects live in this file so that every program that writes a log line
+// links them, and they register before main runs.
+namespace {
+const CLogCategory g_kernelDebug(LOG_KERNEL_DEBUG, "Kernel Debug");
+const CLogCategory g_kernelCoarse(LOG_KERNEL_COARSE, "Kernel Coarse");
+const CLogCategory g_kernelFine(LOG_KERNEL_FINE, "Kernel Fine");
+const CLogCategory g_kernelRelease(LOG_KERNEL_RELEASE, "Kernel Release");
+const CLogCategory g_metaserver(LOG_METASERVER, "Metaserver");
+const CLogCategory g_random(LOG_RANDOM, "Random");
+const CLogCategory g_systemDebug(LOG_SYSTEM_DEBUG, "System Debug");
+const CLogCategory g_systemCoarse(LOG_SYSTEM_COARSE, "System Coarse");
+const CLogCategory g_clockDebug(LOG_CLOCK_DEBUG, "Clock Debug");
+const CLogCategory g_clockCoarse(LOG_CLOCK_COARSE, "Clock Coarse");
+const CLogCategory g_clockFine(LOG_CLOCK_FINE, "Clock Fine");
+const CLogCategory g_systemInterface(LOG_SYSTEM_INTERFACE, "System Interface");
+const CLogCategory g_messagingDebug(LOG_MESSAGING_DEBUG, "Messaging debug");
+const CLogCategory g_applicationDebug(LOG_APPLICATION_DEBUG, "Application debug");
+const CLogCategory g_ostrelError(LOG_OSTREL_ERROR, "Ostrel Error");
+const CLogCategory g_textWarnings(LOG_TEXT_WARNINGS, "Text warnings");
+const CLogCategory g_setup(LOG_SETUP, "Setup");
+const CLogCategory g_ai(LOG_AI, "AI");
+const CLogCategory g_game(LOG_GAME, "Game");
+const CLogCategory g_error(LOG_ERROR, "Error");
+const CLogCategory g_memory(LOG_MEMORY, "Memory");
+const CLogCategory g_timing(LOG_TIMING, "Timing");
+}  // namespace

@@ -1,0 +1,103 @@
+// Log streams and categories: a caller writes one line into a temporary CLogStream, and the stream
+// hands the whole text to the one installed CLogOutput when it is destroyed. Categories are numbers
+// whose names live in a registry filled by static CLogCategory objects before main runs.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+class CLogOutput {
+public:
+    virtual ~CLogOutput() = default;
+    virtual void Output(uint32_t category, const std::string& file, int line, const std::string& text) = 0;
+};
+
+class CNullLogOutput final : public CLogOutput {
+public:
+    void Output(uint32_t, const std::string&, int, const std::string&) override {}
+};
+
+// The current output; creates and installs a CNullLogOutput when there is none.
+CLogOutput& GetLogOutput();
+// Installs a new output (ownership passes); deletes the old one when it differs. None is allowed.
+void SetLogOutput(CLogOutput* output);
+
+class CLogStream : public std::ostringstream {
+public:
+    CLogStream(const char* file, int line, uint32_t category);
+    CLogStream(CLogStream&& other) noexcept;
+    ~CLogStream() override;
+
+private:
+    CLogOutput* m_output;
+    std::string m_file;
+    int m_line;
+    uint32_t m_category;
+    bool m_moved = false;
+};
+
+CLogStream GetLogStream(const char* file, int line, uint32_t category);
+
+// Writes one log line: LOG(LOG_CATEGORY_ERROR) << "text" << std::endl;
+#define LOG(category) GetLogStream(__FILE__, __LINE__, (category))
+
+class CLogCategory {
+public:
+    CLogCategory(uint32_t id, const char* name);
+    uint32_t GetId() const { return m_id; }
+    const std::string& GetName() const { return m_name; }
+
+private:
+    uint32_t m_id;
+    std::string m_name;
+};
+
+class CLogCategoryRegistry {
+public:
+    static constexpr uint32_t BucketCount = 511;
+    CLogCategoryRegistry();
+    ~CLogCategoryRegistry();
+    CLogCategoryRegistry(const CLogCategoryRegistry&) = delete;
+    CLogCategoryRegistry& operator=(const CLogCategoryRegistry&) = delete;
+
+    void Register(const CLogCategory& category);
+    const CLogCategory* Find(uint32_t id) const;
+    int GetCount() const { return m_count; }
+
+private:
+    struct SNode {
+        const CLogCategory* category;
+        SNode* next;
+    };
+    int m_count = 0;
+    SNode* m_buckets[BucketCount];
+};
+
+CLogCategoryRegistry& GetLogCategoryRegistry();
+
+// The category ids of the engine (below 0x10000) and of the game (from 0x10000).
+enum : uint32_t {
+    LOG_KERNEL_DEBUG = 0,
+    LOG_KERNEL_COARSE = 1,
+    LOG_KERNEL_FINE = 2,
+    LOG_KERNEL_RELEASE = 3,
+    LOG_METASERVER = 4,
+    LOG_RANDOM = 5,
+    LOG_SYSTEM_DEBUG = 0x101,
+    LOG_SYSTEM_COARSE = 0x102,
+    LOG_CLOCK_DEBUG = 0x104,
+    LOG_CLOCK_COARSE = 0x105,
+    LOG_CLOCK_FINE = 0x106,
+    LOG_SYSTEM_INTERFACE = 0x107,
+    LOG_MESSAGING_DEBUG = 0x301,
+    LOG_APPLICATION_DEBUG = 0x302,
+    LOG_OSTREL_ERROR = 0x1000,
+    LOG_TEXT_WARNINGS = 0xF00D,
+    LOG_SETUP = 0x10000,
+    LOG_AI = 0x10001,
+    LOG_GAME = 0x10002,
+    LOG_ERROR = 0x10003,
+    LOG_MEMORY = 0x10004,
+    LOG_TIMING = 0x10005,
+};

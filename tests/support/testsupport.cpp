@@ -1,0 +1,43 @@
+// Temporary folders and file helpers for the tests.
+#include "testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+CTempFolder::CTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostreltest.XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+}
+
+CTempFolder::~CTempFolder() {
+    if (!m_previous.empty()) {
+        if (chdir(m_previous.c_str()) != 0) {}
+    }
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+}
+
+void CTempFolder::Enter() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) != nullptr) m_previous = buffer;
+    if (!m_path.empty() && chdir(m_path.c_str()) != 0) {}
+}
+
+bool WriteTestFile(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string ReadTestFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}

@@ -1,0 +1,27 @@
+// Helpers shared by the test suites: a temporary folder that removes itself, and small file helpers.
+#pragma once
+
+#include <string>
+
+// A fresh folder under the system's temporary folder, removed with everything in it on destruction.
+class CTempFolder {
+public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    const std::string& GetPath() const { return m_path; }
+    std::string Join(const std::string& name) const { return m_path + "/" + name; }
+    // Makes this folder the process's working folder (and restores the old one on destruction).
+    void Enter();
+
+private:
+    std::string m_path;
+    std::string m_previous;
+};
+
+// Writes bytes to a file (binary), creating folders on the way; returns false on failure.
+bool WriteTestFile(const std::string& path, const std::string& bytes);
+// Reads a whole file as bytes; empty when it cannot be read.
+std::string ReadTestFile(const std::string& path);

@@ -1,0 +1,16 @@
+#!/bin/bash
+# Installs the Debian packages of the whole platform layer; quick when they are all present.
+set -e
+PACKAGES="build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libassimp-dev libfreetype-dev libstb-dev
+  libenet-dev libbz2-dev libsqlite3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libgl1-mesa-dri"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi

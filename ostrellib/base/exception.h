@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 class CException {
 public:
@@ -39,5 +40,5 @@ OSTREL_DECLARE_EXCEPTION(CComInitException);   // component start-up
 OSTREL_DECLARE_EXCEPTION(CChoiceException);    // the GUI framework's choice lists
 OSTREL_DECLARE_EXCEPTION(CDatabaseException);  // the metaserver's SQL database interface
 
-// Throws Type with the current source file and line.
-#define OSTREL_THROW(Type, description) throw Type(__LINE__, __FILE__, (description))
+// Throws Type with the current source file's name (without its folders) and line.
+#define OSTREL_THROW(Type, description) throw Type(__LINE__, __FILE_NAME__, (description))

@@ -102,3 +102,17 @@ const CLogCategory g_error(LOG_ERROR, "Error");
 const CLogCategory g_memory(LOG_MEMORY, "Memory");
 const CLogCategory g_timing(LOG_TIMING, "Timing");
 }  // namespace
+
+// The end of the table. Objects go in reverse order of definition, so this one goes just before the
+// categories above: it deletes the log output still installed, and the registry, which holds
+// pointers to the categories; a line logged later in the teardown gets a new null output and finds
+// its category unknown instead of reading a destroyed one.
+namespace {
+struct SCategoryTableEnd {
+    ~SCategoryTableEnd() {
+        SetLogOutput(nullptr);
+        delete g_registry;
+        g_registry = nullptr;
+    }
+} g_categoryTableEnd;
+}  // namespace

@@ -1,9 +1,136 @@
-// The program entry: installs the platform object, logs the start-up line and tears down in reverse.
+// The program entry: installs the platform object, makes the log files, sets up the id registry,
+// the settings and the localised texts, runs the application and tears down in reverse.
 #include "application/programentry.h"
 
+#include "application/zamapplication.h"
+#include "base/exception.h"
+#include "definitions/directorysettings.h"
+#include "definitions/settings.h"
+#include "file/discfile.h"
+#include "file/memorybuffer.h"
+#include "gamestate/commandprototypes.h"
+#include "id/id.h"
+#include "log/logfiles.h"
 #include "log/logstream.h"
+#include "net/commandregistry.h"
+#include "platform/application.h"
+#include "platform/posixsystem.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+#include "text/textdatabase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct SCommandLine {
+    int frameLimit = 0;  // "-frames N": quit after N frames
+};
+
+SCommandLine ParseCommandLine(int argc, char** argv) {
+    SCommandLine options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-frames") == 0 && i + 1 < argc) {
+            const char* text = argv[++i];
+            int frames = 0;
+            const auto [end, error] = std::from_chars(text, text + std::strlen(text), frames);
+            if (error == std::errc() && *end == '\0' && frames > 0) options.frameLimit = frames;
+        }
+    }
+    return options;
+}
+
+// Every ".csv" table of the localisation folder, each read whole, one after the other: the game's
+// tables first, then the mod's (which replace the game's tables of the same name, or all of them).
+CMemoryBuffer ReadLocalisationTables() {
+    const CDirectorySettings& directories = GetDirectorySettings();
+    std::vector<std::string> paths = directories.GetDataFileSet(DATA_FOLDER_LOCALISATION, "", ".csv");
+    if (directories.GetFolderMode(DATA_FOLDER_LOCALISATION) == FOLDER_MODE_EXTEND) {
+        const std::string modFolder = directories.GetModFolderPath(DATA_FOLDER_LOCALISATION);
+        std::stable_partition(paths.begin(), paths.end(),
+                              [&modFolder](const std::string& path) { return path.rfind(modFolder, 0) != 0; });
+    }
+    CMemoryBuffer buffer;
+    for (const std::string& path : paths) {
+        CDiscFile file(path, CFile::MODE_BINARY, false, "");
+        CMemoryBuffer table;
+        file.ReadAll(table);
+        buffer.Append(table);
+    }
+    return buffer;
+}
+
+// Reads the localised texts; false when there are none (the program is not in its game folder).
+bool InitLocalisedTexts() {
+    CMemoryBuffer buffer;
+    try {
+        buffer = ReadLocalisationTables();
+    } catch (const CFileException& exception) {
+        LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
+    }
+    LOG(LOG_KERNEL_RELEASE) << "Init Text Database" << std::endl;
+    InitTextDatabase(buffer, CSettings::GetInstance().GetGuiSettings().GetLanguage());
+    LOG(LOG_KERNEL_RELEASE) << "Text Database Done" << std::endl;
+    return !buffer.IsEmpty();
+}
+
+// The intro movies need an external movie player, which this platform does not have: they are
+// skipped.
+void PlayIntroMovies() {}
+
+// Creates the application and runs it; a file exception ends the run with a message box.
+void RunApplication(CZAMApplication& application) {
+    try {
+        application.Init();
+        application.Run();
+    } catch (const CFileException& exception) {
+        LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;
+        ShowMessageBox("File exception: " + exception.GetText(), "Error!");
+    }
+}
+
+}  // namespace
 
 int RunProgram(int argc, char** argv) {
-    LOG(LOG_KERNEL_RELEASE) << "zamgame starting" << std::endl;
+    const SCommandLine options = ParseCommandLine(argc, argv);
+    PlayIntroMovies();
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    GetTime();
+    CreateLogOutputs();
+    InitIdRegistry(0, 1);
+    RegisterCommandPrototypes();
+    CSettings& settings = CSettings::GetInstance();
+    settings.Load();
+    const std::string& modName = GetDirectorySettings().GetModName();
+    if (!modName.empty()) settings.SetModName(modName);
+    if (!InitLocalisedTexts()) {
+        ShowMessageBox("The working directory doesn't seem to be correct.", "Error");
+        ClearCommandPrototypes();
+        ShutdownIdRegistry();
+        DestroySystemInterface();
+        DestroyLogOutputs();
+        return 1;
+    }
+
+    auto application = std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
+    application->SetFrameLimit(options.frameLimit);
+    RunApplication(*application);
+    try {
+        settings.Save();
+    } catch (...) {
+        // A settings file that cannot be written does not stop the shutdown.
+    }
+    application.reset();
+    // Sound and music close the mixer before the platform goes.
+    SetSound(nullptr);
+    SetMusic(nullptr);
+    ClearCommandPrototypes();
+    ShutdownIdRegistry();
+    DestroySystemInterface();
+    DestroyLogOutputs();
     return 0;
 }

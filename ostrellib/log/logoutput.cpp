@@ -1,0 +1,94 @@
+// The file output, the debug output and the router of log lines.
+#include "log/logoutput.h"
+
+#include <array>
+#include <cstdio>
+#include <forward_list>
+#include <memory>
+
+#include "base/exception.h"
+#include "file/file.h"
+#include "log/callstack.h"
+
+namespace {
+// The text that asks a file output for a call-stack dump instead of a line.
+const char* const CallStackRequest = "CALL_STACK";
+
+struct SBinding {
+    uint32_t category;
+    CLogOutput* output;
+};
+using CBindingTable = std::array<std::forward_list<SBinding>, CLogRouter::BucketCount>;
+
+// Shared by every router: made by the first Bind, deleted by a router's destructor.
+std::unique_ptr<CBindingTable> g_bindings;
+// Shared by every router and owned by them; it lives until it is replaced or the program exits.
+std::unique_ptr<CLogOutput> g_defaultOutput;
+
+// The debugger's output of this platform.
+void OutputDebugText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+}  // namespace
+
+std::string FormatLogLine(uint32_t category, const std::string& file, int line, const std::string& text) {
+    std::string result;
+    if (const CLogCategory* registered = GetLogCategoryRegistry().Find(category)) {
+        result = registered->GetName() + "[";
+    } else {
+        result = "UNKNOWN CATEGORY: " + std::to_string(category) + "  [";
+    }
+    // Callers name their file as the compiler spells it, with folders separated by either slash.
+    size_t separator = file.find_last_of("\\/");
+    result += separator == std::string::npos ? file : file.substr(separator + 1);
+    return result + ":" + std::to_string(line) + "]: " + text;
+}
+
+CFileLogOutput::CFileLogOutput(CFile* file) : m_file(file) {}
+
+CFileLogOutput::~CFileLogOutput() { delete m_file; }
+
+void CFileLogOutput::Output(uint32_t category, const std::string& file, int line, const std::string& text) {
+    // Lines are written from a log stream's destructor, where an exception would end the process: a
+    // line that cannot be written (a full disc fails the flush) is lost, and the first such loss of
+    // this file is reported on the debug output.
+    std::string failure;
+    try {
+        m_file->WriteString(text == CallStackRequest ? GetCallStackDump() : FormatLogLine(category, file, line, text));
+        if (!m_file->Flush()) failure = "the file cannot be written";
+    } catch (const CFileException& exception) {
+        failure = exception.GetText();
+    }
+    if (failure.empty() || m_failureReported) return;
+    m_failureReported = true;
+    OutputDebugText("Log file " + m_file->GetName() + " failed, its lines are dropped: " + failure + "\n");
+}
+
+void CDebugLogOutput::Output(uint32_t category, const std::string& file, int line, const std::string& text) {
+    OutputDebugText(FormatLogLine(category, file, line, text) + "\n");
+}
+
+CLogRouter::~CLogRouter() { g_bindings.reset(); }
+
+void CLogRouter::Bind(uint32_t category, CLogOutput* output) {
+    if (!g_bindings) g_bindings = std::make_unique<CBindingTable>();
+    (*g_bindings)[category % BucketCount].push_front({category, output});
+}
+
+void CLogRouter::SetDefaultOutput(CLogOutput* output) {
+    if (output != g_defaultOutput.get()) g_defaultOutput.reset(output);
+}
+
+void CLogRouter::Output(uint32_t category, const std::string& file, int line, const std::string& text) {
+    if (g_bindings) {
+        for (const SBinding& binding : (*g_bindings)[category % BucketCount]) {
+            if (binding.category == category) {
+                binding.output->Output(category, file, line, text);
+                return;
+            }
+        }
+    }
+    // A router without a default output drops the line rather than fail.
+    if (g_defaultOutput) g_defaultOutput->Output(category, file, line, text);
+}

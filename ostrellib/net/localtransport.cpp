@@ -1,0 +1,51 @@
+// The single-player transport and the process-wide list of live local transports.
+#include "net/localtransport.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "net/session.h"
+
+namespace {
+std::vector<CLocalTransport*>& GetLocalTransports() {
+    static std::vector<CLocalTransport*> transports;
+    return transports;
+}
+}  // namespace
+
+CLocalTransport::CLocalTransport(CSession& session) : CTransport(session) { GetLocalTransports().push_back(this); }
+
+CLocalTransport::~CLocalTransport() {
+    auto& transports = GetLocalTransports();
+    transports.erase(std::remove(transports.begin(), transports.end(), this), transports.end());
+}
+
+bool CLocalTransport::Connect(int32_t, int32_t) {
+    m_session->SetState(SESSION_STATE_RUNNING);
+    return true;
+}
+
+void CLocalTransport::Disconnect(int32_t) { m_session->SetState(SESSION_STATE_IDLE); }
+
+void CLocalTransport::PostCommand(std::unique_ptr<CCommand> command) {
+    if (!command || !command->IsValid()) return;
+    command->SetTickStamp(GetCurrentTickStamp());
+    if (!command->IsTargetAsynchronous()) command->SetIdentity(m_nextIdentity++);
+    const CMemoryBuffer wireForm = EncodeCommand(*command);
+    for (CLocalTransport* transport : GetLocalTransports()) {
+        std::unique_ptr<CCommand> received = DecodeCommand(wireForm, transport->m_session->GetName());
+        // A command whose class has no registered prototype cannot come back; it is logged and lost.
+        if (received) transport->m_postedCommands.AddTail(std::move(received));
+    }
+}
+
+void CLocalTransport::Update(int32_t) {
+    for (const auto& posted : m_postedCommands) {
+        std::unique_ptr<CCommand> clone = posted->Clone(m_session->GetName());
+        if (!clone) continue;
+        clone->SetIdentity(posted->GetIdentity());
+        m_receivedCommands.AddTail(std::move(clone));
+    }
+    m_postedCommands.RemoveAll();
+    m_session->SetTick(static_cast<int32_t>(static_cast<uint32_t>(m_session->GetTick()) + 1u));
+}

@@ -1,0 +1,94 @@
+// The transport base: ENet set-up, control messages, queued command packets and peer look-up.
+#include "net/transport.h"
+
+#include <cstdlib>
+
+#include <enet/enet.h>
+
+#include "net/session.h"
+
+namespace {
+bool g_networkInitialised = false;
+int32_t g_networkInitialisations = 0;
+
+void ShutdownNetwork() { enet_deinitialize(); }
+}  // namespace
+
+CTransport::CTransport(CSession& session) : m_session(&session) { InitNetwork(); }
+
+CTransport::~CTransport() {
+    // Clearing the flag makes the next transport initialise ENet again.
+    g_networkInitialised = false;
+}
+
+void CTransport::InitNetwork() {
+    if (g_networkInitialised) return;
+    g_networkInitialised = true;
+    ++g_networkInitialisations;
+    if (enet_initialize() != 0) TRANSPORT_LOG() << "Failed to initialise the network library" << std::endl;
+    std::atexit(ShutdownNetwork);
+}
+
+bool CTransport::IsNetworkInitialised() { return g_networkInitialised; }
+
+int32_t CTransport::GetNetworkInitialisationCount() { return g_networkInitialisations; }
+
+void CTransport::SendControlMessage(const void* data, int32_t length, int32_t peerIndex, bool reliable) {
+    if (!m_networkHost || length < 0) return;
+    ENetPacket* packet = enet_packet_create(data, static_cast<size_t>(length), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet) return;
+    if (peerIndex == -1) {
+        enet_host_broadcast(m_networkHost, CHANNEL_CONTROL, packet);
+        return;
+    }
+    if (peerIndex < 0 || static_cast<size_t>(peerIndex) >= m_networkHost->peerCount) {
+        enet_packet_destroy(packet);
+        return;
+    }
+    ENetPeer& peer = m_networkHost->peers[peerIndex];
+    if (enet_peer_send(&peer, CHANNEL_CONTROL, packet) < 0) {
+        enet_packet_destroy(packet);  // a refused packet stays with the sender
+        TRANSPORT_LOG() << "Failed to send message to " << peer.address.host << " " << peer.address.port << std::endl;
+    }
+}
+
+void CTransport::OnConnectionDetected(ENetEvent& event) {
+    if (event.peer) {
+        delete static_cast<int32_t*>(event.peer->data);
+        event.peer->data = nullptr;
+    }
+    TRANSPORT_LOG() << "CONNECTION DETECTED" << std::endl;
+}
+
+void CTransport::SendQueuedCommands() {
+    if (m_queuedPackets.IsEmpty()) return;
+    TRANSPORT_LOG() << "Sending " << m_queuedPackets.GetCount() << " commands" << std::endl;
+    if (m_networkHost) {
+        for (const CMemoryBuffer& buffer : m_queuedPackets) {
+            ENetPacket* packet = enet_packet_create(buffer.Data(), buffer.Size(), ENET_PACKET_FLAG_RELIABLE);
+            if (packet) enet_host_broadcast(m_networkHost, CHANNEL_COMMANDS, packet);
+        }
+    }
+    m_queuedPackets.RemoveAll();
+}
+
+uint16_t CTransport::GetCurrentTickStamp() const {
+    const int32_t tick = m_session->GetTick();
+    return (tick > 0x7FFF || tick < 0) ? 0 : static_cast<uint16_t>(tick);
+}
+
+int32_t CTransport::FindPeer(uint32_t address, uint16_t port) const { return FindPeerIndex(address, port, false); }
+
+int32_t CTransport::FindConnectedPeer(uint32_t address, uint16_t port) const {
+    return FindPeerIndex(address, port, true);
+}
+
+int32_t CTransport::FindPeerIndex(uint32_t address, uint16_t port, bool connectedOnly) const {
+    if (!m_networkHost) return -1;
+    for (size_t i = 0; i < m_networkHost->peerCount; ++i) {
+        const ENetPeer& peer = m_networkHost->peers[i];
+        if (peer.address.host != address || peer.address.port != port) continue;
+        if (!connectedOnly || peer.state == ENET_PEER_STATE_CONNECTED) return static_cast<int32_t>(i);
+    }
+    return -1;
+}

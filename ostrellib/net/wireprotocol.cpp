@@ -1,0 +1,147 @@
+// The session wire protocol: control headers, payloads, command packets and the shared ENet calls.
+#include "net/wireprotocol.h"
+
+#include <chrono>
+#include <thread>
+
+#include <enet/enet.h>
+
+#include "file/memoryfile.h"
+#include "log/logstream.h"
+#include "net/command.h"
+#include "net/commandregistry.h"
+#include "net/transport.h"
+#include "persist/binarylexer.h"
+#include "persist/reader.h"
+#include "persist/version.h"
+#include "persist/writer.h"
+#include "platform/clock.h"
+#include "platform/systeminterface.h"
+
+constexpr int32_t KEY_VERSION = 278;
+
+namespace {
+std::function<void(uint32_t)>& GetSleepFunction() {
+    static std::function<void(uint32_t)> sleep;
+    return sleep;
+}
+
+void PutLittleEndian(uint8_t* target, uint32_t value) {
+    for (int i = 0; i < 4; ++i) target[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetLittleEndian(const uint8_t* source) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(source[i]) << (8 * i);
+    return value;
+}
+
+// A binary reader over a copy of the bytes (the reader's file keeps a pointer to the buffer, which
+// therefore lives as long as the reader).
+struct SPacketReader {
+    SPacketReader(const uint8_t* data, size_t length, const std::string& name)
+        : buffer(data, length), reader(new CBinaryLexer(new CMemoryFile(&buffer, false, CFile::MODE_BINARY)), name) {}
+    CMemoryBuffer buffer;
+    CReader reader;
+};
+}  // namespace
+
+std::array<uint8_t, CONTROL_HEADER_SIZE> EncodeControlHeader(int32_t type, uint32_t value) {
+    std::array<uint8_t, CONTROL_HEADER_SIZE> header{};
+    PutLittleEndian(header.data(), static_cast<uint32_t>(type));
+    PutLittleEndian(header.data() + 4, value);
+    return header;
+}
+
+bool DecodeControlMessage(const uint8_t* data, size_t length, SControlMessage& message) {
+    if (!data || length < CONTROL_HEADER_SIZE) return false;
+    message.type = static_cast<int32_t>(GetLittleEndian(data));
+    message.value = GetLittleEndian(data + 4);
+    message.payload = data + CONTROL_HEADER_SIZE;
+    message.payloadSize = length - CONTROL_HEADER_SIZE;
+    return true;
+}
+
+CMemoryBuffer EncodeVersionPayload(const CVersion& version) {
+    CMemoryBuffer buffer;
+    {
+        CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_BINARY));
+        writer.WriteObject(KEY_VERSION, version);
+    }
+    return buffer;
+}
+
+bool DecodeVersionPayload(const uint8_t* data, size_t length, CVersion& version) {
+    SPacketReader packet(data, length, "UNNAMED_SESSION");
+    CReader& reader = packet.reader;
+    if (!reader.NextToken() || !reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) return false;
+    CVersion read;
+    read.Read(reader);
+    if (!reader.IsOk()) return false;
+    version = read;
+    return true;
+}
+
+std::unique_ptr<CCommand> ReadCommandPacket(const uint8_t* data, size_t length, const std::string& readerName) {
+    SPacketReader packet(data, length, readerName);
+    std::unique_ptr<CCommand> command = ReadCommand(packet.reader);
+    if (!command) {
+        TRANSPORT_LOG() << "Packet of " << length << " bytes holds no known command. Dropped." << std::endl;
+        return nullptr;
+    }
+    if (!packet.reader.IsOk()) {
+        TRANSPORT_LOG() << "Broken command with token " << command->GetType() << ": "
+                        << packet.reader.GetErrorText() << "Dropped." << std::endl;
+        return nullptr;
+    }
+    return command;
+}
+
+ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32_t incomingBandwidth,
+                            uint32_t outgoingBandwidth) {
+    return enet_host_create(address, peerCount, NETWORK_CHANNEL_COUNT, incomingBandwidth, outgoingBandwidth);
+}
+
+void ApplyPeerTimeouts(ENetPeer* peer) {
+    if (peer) enet_peer_timeout(peer, 0, PEER_TIMEOUT_MINIMUM_MS, PEER_TIMEOUT_MAXIMUM_MS);
+}
+
+bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length) {
+    if (!peer) return false;
+    ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return false;
+    if (enet_peer_send(peer, channel, packet) == 0) return true;
+    enet_packet_destroy(packet);  // a refused packet stays with the sender
+    return false;
+}
+
+void BroadcastReliable(ENetHost* host, uint8_t channel, const void* data, size_t length) {
+    if (!host) return;
+    ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
+    if (packet) enet_host_broadcast(host, channel, packet);
+}
+
+bool ResolveHostName(const std::string& name, uint32_t& address) {
+    ENetAddress resolved{};
+    if (name.empty() || enet_address_set_host(&resolved, name.c_str()) != 0) return false;
+    address = resolved.host;
+    return true;
+}
+
+void SetTransportSleep(std::function<void(uint32_t)> sleep) { GetSleepFunction() = std::move(sleep); }
+
+void TransportSleep(uint32_t milliseconds) {
+    const auto& sleep = GetSleepFunction();
+    if (sleep) sleep(milliseconds);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::unique_ptr<CClock> StartWaitClock() {
+    std::unique_ptr<CClock> clock = GetSystemInterface()->CreateClock();
+    if (clock) clock->Start();
+    if (!clock || !clock->IsRunning()) {
+        clock = std::make_unique<CSteadyClock>();
+        clock->Start();
+    }
+    return clock;
+}

@@ -1,0 +1,10 @@
+// The default of the factory interface: a key it does not create.
+#include "persist/factory.h"
+
+#include "persist/persistent.h"
+#include "persist/reader.h"
+
+std::unique_ptr<CPersistent> CFactory::CreateObject(CReader& reader, int32_t) {
+    reader.ReportUnexpected();
+    return nullptr;
+}

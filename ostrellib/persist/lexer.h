@@ -1,0 +1,43 @@
+// The token source behind every reader: the base of the text lexer and the binary lexer. A lexer
+// owns its file, keeps one current token and can look one token ahead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "persist/token.h"
+
+class CFile;
+
+class CLexer {
+public:
+    // Takes ownership of the file; loads the keyword map the first time (InitLexerKeywords).
+    explicit CLexer(CFile* file);
+    virtual ~CLexer();
+    CLexer(const CLexer&) = delete;
+    CLexer& operator=(const CLexer&) = delete;
+
+    // Reads the next token into the current token, or hands out the one a peek read; false when no
+    // token could be read (the current token then stays as it was).
+    virtual bool NextToken() = 0;
+    virtual bool IsBinary() const = 0;
+
+    // The next token without consuming it: kind 19 (end of input) when there is none. Several peeks
+    // in a row read only once; the following NextToken returns the peeked token.
+    CToken& Peek();
+    CToken& GetToken() { return m_token; }
+    const CToken& GetToken() const { return m_token; }
+
+    int32_t GetLine() const;            // the file's current line number, from 1
+    std::string GetFileName() const;    // the file's name
+
+protected:
+    // Step one of every NextToken: when a peek has read ahead, clears the flag, stores the saved
+    // result in `result` and returns true.
+    bool TakePeeked(bool& result);
+
+    CFile* m_file;
+    bool m_savedResult = false;
+    bool m_peeked = false;
+    CToken m_token;
+};

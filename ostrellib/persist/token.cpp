@@ -1,0 +1,210 @@
+// Building and converting tokens. Every conversion runs in the C locale (a locale object of its own,
+// never the process's global locale), so a comma-decimal user locale cannot change a data file.
+#include "persist/token.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <strings.h>
+
+namespace {
+
+locale_t GetCLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+const char* SkipSpace(const char* text) {
+    while (IsSpace(*text)) ++text;
+    return text;
+}
+
+int32_t ClampToInt32(long long value) {
+    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
+}
+
+// A double narrowed to float the IEEE way: values beyond the float range become infinities.
+float NarrowToFloat(double value) {
+    if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+// The outcome of one sscanf-like conversion: the scan function's "end of input" (empty or blank
+// text, which counts as success without a value), a value, or nothing that converts.
+enum class EScan { End, Value, Nothing };
+
+EScan ScanSigned(const char* text, int base, long long& value) {
+    if (*SkipSpace(text) == '\0') return EScan::End;
+    char* end = nullptr;
+    value = strtoll_l(text, &end, base, GetCLocale());
+    return end == text ? EScan::Nothing : EScan::Value;
+}
+
+EScan ScanUnsigned32(const char* text, uint32_t& value) {
+    if (*SkipSpace(text) == '\0') return EScan::End;
+    char* end = nullptr;
+    // Like the C library's %u: a minus sign negates in unsigned arithmetic; the low 32 bits count.
+    value = static_cast<uint32_t>(strtoull_l(text, &end, 10, GetCLocale()));
+    return end == text ? EScan::Nothing : EScan::Value;
+}
+
+// "%d" of whole, then "." and frac with three digits; with a minus sign first when asked.
+void FormatFixed(char* out, size_t size, bool minus, int32_t whole, int32_t frac) {
+    char* p = out;
+    char* const last = out + size - 1;
+    if (minus) *p++ = '-';
+    p = std::to_chars(p, last, whole).ptr;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + frac / 100);
+    *p++ = static_cast<char>('0' + frac / 10 % 10);
+    *p++ = static_cast<char>('0' + frac % 10);
+    *p = '\0';
+}
+
+}  // namespace
+
+void CToken::Set(int32_t kind, const char* text, size_t length) {
+    m_kind = kind;
+    const size_t kept = std::min<size_t>(length, MaxTextLength);
+    std::memcpy(m_text, text, kept);
+    m_text[kept] = '\0';
+}
+
+void CToken::SetInt(int32_t value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Set(TOKEN_NUMBER, buffer, static_cast<size_t>(result.ptr - buffer));
+}
+
+void CToken::SetUnsigned(uint32_t value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Set(TOKEN_UNSIGNED, buffer, static_cast<size_t>(result.ptr - buffer));
+}
+
+void CToken::SetFloat(float value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
+    Set(TOKEN_REAL, buffer, result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0);
+}
+
+void CToken::SetFixed(int32_t raw) {
+    const int32_t whole = raw / 1000;
+    int32_t frac = raw - whole * 1000;
+    char buffer[32];
+    if (frac < 0) {
+        frac = -frac;
+        // Below one the whole part is 0 and cannot carry the sign itself.
+        FormatFixed(buffer, sizeof buffer, whole == 0, whole, frac);
+    } else {
+        FormatFixed(buffer, sizeof buffer, false, whole, frac);
+    }
+    Set(TOKEN_REAL, buffer, std::strlen(buffer));
+}
+
+void CToken::SetBool(bool value) {
+    SetKeyword(TOKEN_BOOL, value ? "yes" : "no");
+}
+
+void CToken::SetString(const std::string& text) {
+    SetKeyword(TOKEN_STRING, text);
+}
+
+void CToken::SetCString(const char* text) {
+    Set(TOKEN_STRING, text, std::strlen(text));
+}
+
+void CToken::SetKeyword(int32_t id, const std::string& text) {
+    Set(id, text.c_str(), text.size());
+}
+
+int32_t CToken::ToInt() const {
+    // Only decimal digits count (as atoi); a number beyond the int32 range is clamped to it.
+    return ClampToInt32(strtoll_l(m_text, nullptr, 10, GetCLocale()));
+}
+
+float CToken::ToFloat() const {
+    return NarrowToFloat(strtod_l(m_text, nullptr, GetCLocale()));
+}
+
+bool CToken::ToString(std::string& target) const {
+    target = m_text;
+    return true;
+}
+
+bool CToken::ToBool(bool& target) const {
+    if (strcasecmp(m_text, "yes") == 0) {
+        target = true;
+        return true;
+    }
+    if (strcasecmp(m_text, "no") == 0) {
+        target = false;
+        return true;
+    }
+    return false;
+}
+
+bool CToken::ScanInt(int32_t& target) const {
+    long long value = 0;
+    const EScan scan = ScanSigned(m_text, 0, value);
+    if (scan == EScan::Value) target = ClampToInt32(value);
+    return scan != EScan::Nothing;
+}
+
+bool CToken::ScanUnsigned(uint32_t& target) const {
+    uint32_t value = 0;
+    const EScan scan = ScanUnsigned32(m_text, value);
+    if (scan == EScan::Value) target = value;
+    return scan != EScan::Nothing;
+}
+
+bool CToken::ScanUnsignedShort(uint16_t& target) const {
+    uint32_t value = 0;
+    const EScan scan = ScanUnsigned32(m_text, value);
+    target = static_cast<uint16_t>(value);
+    return scan != EScan::Nothing;
+}
+
+bool CToken::ScanFloat(float& target) const {
+    if (*SkipSpace(m_text) == '\0') return true;
+    char* end = nullptr;
+    const double value = strtod_l(m_text, &end, GetCLocale());
+    if (end == m_text) return false;
+    target = NarrowToFloat(value);
+    return true;
+}
+
+bool CToken::ScanDigit(char& target) const {
+    // "%c" takes the first character as it is, white space included; an empty text leaves the target.
+    if (m_text[0] != '\0') target = static_cast<char>(m_text[0] - '0');
+    return true;
+}
+
+bool CToken::ParseFixed(int32_t& raw) const {
+    long long whole = 0;
+    if (ScanSigned(m_text, 0, whole) != EScan::Value) return false;
+    long long value = static_cast<long long>(ClampToInt32(whole)) * 1000;
+    if (const char* point = std::strchr(m_text, '.')) {
+        char field[4] = {'0', '0', '0', '\0'};
+        for (int i = 0; i < 3 && point[1 + i] != '\0'; ++i) field[i] = point[1 + i];
+        const char* digits = field;
+        while (*digits == '0') ++digits;
+        long long frac = 0;
+        if (ScanSigned(digits, 0, frac) != EScan::Value) frac = 0;
+        // The decimals take the sign of the text: -0.5 is -500, -1.25 is -1250.
+        value = *SkipSpace(m_text) == '-' ? value - frac : value + frac;
+    }
+    raw = ClampToInt32(value);
+    return true;
+}

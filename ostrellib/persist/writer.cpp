@@ -1,0 +1,238 @@
+// The token writer: layout, items and blocks in the text and binary encodings.
+#include "persist/writer.h"
+
+#include <algorithm>
+
+#include "file/discfile.h"
+#include "file/memorybuffer.h"
+#include "persist/binarylexer.h"
+#include "persist/keywords.h"
+#include "persist/persistent.h"
+#include "persist/token.h"
+
+namespace {
+constexpr int32_t KEY_ID = 11;
+constexpr int32_t KEY_IDTYPE = 21;
+constexpr int32_t KEY_X = 31;
+constexpr int32_t KEY_Y = 32;
+
+// Base64 pieces of a blob: 254 characters in binary; in text one quoted token of at most 255.
+constexpr size_t BINARY_BLOB_PIECE = 254;
+constexpr size_t TEXT_BLOB_PIECE = CToken::MaxTextLength - 2;
+
+CToken MakeStringToken(const std::string& text) {
+    CToken token;
+    token.SetString(text);
+    return token;
+}
+
+// The text between double quotes, cut so that both quotes fit into a token. The syntax has no
+// escapes, so a double quote inside would end the string early and spoil the rest of the file: it
+// becomes a single quote.
+CToken MakeQuotedToken(const std::string& text) {
+    std::string content = text.substr(0, CToken::MaxTextLength - 2);
+    std::replace(content.begin(), content.end(), '"', '\'');
+    return MakeStringToken("\"" + content + "\"");
+}
+}  // namespace
+
+// Both constructors load the keywords, so that keys have their texts even before anything was read.
+CWriter::CWriter(CFile* file) : m_file(file), m_binary(file->IsBinary()) {
+    InitLexerKeywords();
+}
+
+CWriter::CWriter(const std::string& fileName, bool wideText, bool binary, int32_t depth)
+    : m_file(new CDiscFile(fileName, binary ? CFile::MODE_BINARY : wideText ? CFile::MODE_WIDE_TEXT : CFile::MODE_TEXT,
+                           true, "")),
+      m_depth(depth),
+      m_binary(binary) {
+    InitLexerKeywords();
+}
+
+CWriter::~CWriter() = default;
+
+void CWriter::WriteToken(const CToken& token) {
+    if (m_binary) WriteBinaryToken(*m_file, token);
+    else m_file->WriteString(token.GetText());
+}
+
+void CWriter::WriteKeyword(int32_t id) {
+    WriteToken(CToken(id, GetKeywordText(id)));
+}
+
+void CWriter::WriteKeywordRepeated(int32_t id, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) WriteKeyword(id);
+}
+
+void CWriter::WriteIndent() {
+    if (!m_binary && m_depth != 0) WriteKeywordRepeated(TOKEN_INDENT, m_depth - 1);
+}
+
+void CWriter::WriteKey(int32_t id) {
+    WriteIndent();
+    if (m_binary) WriteKeyword(id);
+    else WriteToken(MakeStringToken(GetKeywordText(id)));
+    WriteKeyword(TOKEN_EQUALS);
+}
+
+void CWriter::WriteNamedKey(const std::string& name) {
+    WriteIndent();
+    WriteToken(MakeStringToken(name));
+    WriteKeyword(TOKEN_EQUALS);
+}
+
+void CWriter::BeginBlock() {
+    if (m_depth == -1) {
+        m_depth = 1;
+        return;
+    }
+    WriteKeyword(TOKEN_OPEN_BRACE);
+    WriteKeyword(TOKEN_NEWLINE);
+    ++m_depth;
+}
+
+void CWriter::EndBlock() {
+    --m_depth;
+    WriteIndent();
+    if (m_depth == -1) return;
+    WriteKeyword(TOKEN_CLOSE_BRACE);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteInt(int32_t key, int32_t value) {
+    CToken token;
+    token.SetInt(value);
+    WriteKey(key);
+    WriteToken(token);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteUnsigned(int32_t key, uint32_t value) {
+    CToken token;
+    token.SetUnsigned(value);
+    WriteKey(key);
+    WriteToken(token);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteFloat(int32_t key, float value) {
+    CToken token;
+    token.SetFloat(value);
+    WriteKey(key);
+    WriteToken(token);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteFixed(int32_t key, int32_t raw) {
+    CToken token;
+    if (m_binary) token.SetInt(raw);
+    else token.SetFixed(raw);
+    WriteKey(key);
+    WriteToken(token);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteBool(int32_t key, bool value) {
+    CToken token;
+    token.SetBool(value);
+    WriteKey(key);
+    WriteToken(token);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteKeywordValue(int32_t key, int32_t id) {
+    WriteKey(key);
+    WriteKeyword(id);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteString(int32_t key, const std::string& value) {
+    WriteKey(key);
+    WriteStringValue(value);
+}
+
+void CWriter::WriteStringValue(const std::string& value) {
+    WriteToken(m_binary ? MakeStringToken(value) : MakeQuotedToken(value));
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteObject(int32_t key, const CPersistent& object) {
+    WriteKey(key);
+    object.Write(*this);
+}
+
+void CWriter::WriteNamedObject(const std::string& name, const CPersistent& object) {
+    WriteNamedKey(name);
+    object.Write(*this);
+}
+
+void CWriter::WriteNamedKeyToken(const std::string& name, int32_t id) {
+    WriteNamedKey(name);
+    WriteKeyword(id);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteObjectBlock(const CPersistent& object) {
+    object.Write(*this);
+}
+
+void CWriter::WriteRoot(const CPersistent& object) {
+    m_depth = -1;
+    object.Write(*this);
+}
+
+void CWriter::WriteObjectId(const SObjectId& objectId) {
+    BeginBlock();
+    WriteUnsigned(KEY_ID, objectId.id);
+    WriteUnsigned(KEY_IDTYPE, objectId.type);
+    EndBlock();
+}
+
+void CWriter::WriteObjectIdField(int32_t key, const SObjectId& objectId) {
+    WriteKey(key);
+    WriteObjectId(objectId);
+}
+
+void CWriter::WritePointTokens(int32_t key, const CToken& x, const CToken& y) {
+    WriteKey(key);
+    BeginBlock();
+    WriteKey(KEY_X);
+    WriteToken(x);
+    WriteKeyword(TOKEN_NEWLINE);
+    WriteKey(KEY_Y);
+    WriteToken(y);
+    WriteKeyword(TOKEN_NEWLINE);
+    EndBlock();
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WritePoint(int32_t key, int32_t x, int32_t y) {
+    CToken tokenX, tokenY;
+    tokenX.SetInt(x);
+    tokenY.SetInt(y);
+    WritePointTokens(key, tokenX, tokenY);
+}
+
+void CWriter::WritePointF(int32_t key, float x, float y) {
+    CToken tokenX, tokenY;
+    tokenX.SetFloat(x);
+    tokenY.SetFloat(y);
+    WritePointTokens(key, tokenX, tokenY);
+}
+
+void CWriter::WriteBlob(int32_t key, const CMemoryBuffer& buffer) {
+    std::string text = buffer.ToBase64();
+    WriteKey(key);
+    BeginBlock();
+    if (m_binary) {
+        // The last piece holds the rest: up to 254 characters.
+        for (size_t start = 0; start < text.size(); start += BINARY_BLOB_PIECE)
+            WriteToken(MakeStringToken(text.substr(start, BINARY_BLOB_PIECE)));
+    } else {
+        for (size_t start = 0; start < text.size(); start += TEXT_BLOB_PIECE) {
+            WriteIndent();
+            WriteStringValue(text.substr(start, TEXT_BLOB_PIECE));
+        }
+    }
+    EndBlock();
+}

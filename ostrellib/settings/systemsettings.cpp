@@ -1,0 +1,136 @@
+// Reading and writing the engine's settings, and the processor speed of the system report.
+#include "settings/systemsettings.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+#include "base/exception.h"
+#include "file/discfile.h"
+#include "file/pathresolver.h"
+#include "log/logstream.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "persist/token.h"
+#include "persist/writer.h"
+#include "platform/systeminterface.h"
+#include "settings/systemreport.h"
+
+namespace {
+enum : int32_t {
+    KEY_GUI = 189,
+    KEY_GRAPHICS = 190,
+    KEY_SOUND_FX_VOLUME = 271,
+    KEY_MUSIC_VOLUME = 272,
+    KEY_SCROLL_SPEED = 273,
+    KEY_CAMERA_ROTATION_SPEED = 274,
+    KEY_ZOOM_SPEED = 275,
+    KEY_MOUSE_SPEED = 276,
+    KEY_MASTER_VOLUME = 277,
+    KEY_AMBIENT_VOLUME = 362,
+};
+
+// Writes the settings into a new text file of that name and makes sure its bytes reached the disc.
+// Returns why that failed, or nothing; path receives the file's path once the file exists.
+std::string WriteSettingsFile(const CPersistent& settings, const std::string& name, std::string& path) {
+    try {
+        auto* file = new CDiscFile(name, CFile::MODE_TEXT, true, "");
+        path = file->GetPath();
+        CWriter writer(file);
+        settings.WriteContents(writer);
+        if (!file->Flush() || ::fsync(::fileno(file->GetHandle())) != 0) return std::strerror(errno);
+    } catch (const CFileException& exception) {
+        return exception.GetText();
+    }
+    return {};
+}
+}  // namespace
+
+void CSystemSettings::Load() {
+    if (GetSystemInterface()->FileExists(FileName)) {
+        CReader reader(new CTextLexer(FileName), "UNNAMED_SESSION");
+        Read(reader);
+    }
+    WriteSystemReport(GatherSystemFacts(MeasureCpuSpeed()));
+    m_graphics.Probe();
+}
+
+// The settings go to a file beside the old one, which is renamed over the old one only when it is
+// complete: a crash or a full disc while writing leaves the user's settings as they were.
+bool CSystemSettings::Save() {
+    GetSystemInterface()->MakeWritable(FileName);
+    const std::string temporaryName = std::string(FileName) + ".tmp";
+    std::string temporaryPath;
+    std::string failure = WriteSettingsFile(*this, temporaryName, temporaryPath);
+    if (failure.empty() && std::rename(temporaryPath.c_str(), ResolveWorkingPath(FileName, true).c_str()) != 0) {
+        failure = std::strerror(errno);
+    }
+    if (failure.empty()) return true;
+    if (!temporaryPath.empty()) std::remove(temporaryPath.c_str());
+    LOG(LOG_OSTREL_ERROR) << "Could not save the settings; " << FileName << " is left as it was: " << failure << std::endl;
+    return false;
+}
+
+void CSystemSettings::WriteContents(CWriter& writer) const {
+    writer.WriteObject(KEY_GUI, m_gui);
+    writer.WriteObject(KEY_GRAPHICS, m_graphics);
+    writer.WriteFloat(KEY_SOUND_FX_VOLUME, m_effectsVolume);
+    writer.WriteFloat(KEY_MUSIC_VOLUME, m_musicVolume);
+    writer.WriteFloat(KEY_SCROLL_SPEED, m_scrollSpeed);
+    writer.WriteFloat(KEY_CAMERA_ROTATION_SPEED, m_cameraRotationSpeed);
+    writer.WriteFloat(KEY_ZOOM_SPEED, m_zoomSpeed);
+    writer.WriteFloat(KEY_MOUSE_SPEED, m_mouseSpeed);
+    writer.WriteFloat(KEY_MASTER_VOLUME, m_masterVolume);
+    writer.WriteFloat(KEY_AMBIENT_VOLUME, m_ambientVolume);
+}
+
+void CSystemSettings::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEY_GUI || kind == KEY_GRAPHICS) {
+        // A block reader would take the rest of the file for a value that is no block.
+        if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+            reader.ReportMalformed();
+        } else if (kind == KEY_GUI) {
+            CallRead(m_gui, reader);
+        } else {
+            CallRead(m_graphics, reader);
+        }
+    } else if (float* value = FindFloat(kind)) {
+        reader.ReadFloat(*value);
+    } else {
+        reader.SkipValue();
+    }
+}
+
+float* CSystemSettings::FindFloat(int32_t kind) {
+    switch (kind) {
+    case KEY_SOUND_FX_VOLUME: return &m_effectsVolume;
+    case KEY_MUSIC_VOLUME: return &m_musicVolume;
+    case KEY_SCROLL_SPEED: return &m_scrollSpeed;
+    case KEY_CAMERA_ROTATION_SPEED: return &m_cameraRotationSpeed;
+    case KEY_ZOOM_SPEED: return &m_zoomSpeed;
+    case KEY_MOUSE_SPEED: return &m_mouseSpeed;
+    case KEY_MASTER_VOLUME: return &m_masterVolume;
+    case KEY_AMBIENT_VOLUME: return &m_ambientVolume;
+    default: return nullptr;
+    }
+}
+
+int64_t CSystemSettings::MeasureCpuSpeed() {
+#if defined(__x86_64__) || defined(__i386__)
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point target = Clock::now() + std::chrono::seconds(1);
+    const uint64_t start = __rdtsc();
+    while (Clock::now() <= target) {
+    }
+    const uint64_t end = __rdtsc();
+    return static_cast<int64_t>(end - start) / 1000000;
+#else
+    return 0;
+#endif
+}

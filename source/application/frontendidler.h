@@ -1,0 +1,29 @@
+// The front end in its least form: the first screen of the program. It plays the music playlist,
+// answers a mouse click with the "click" sound, and ends the program on Escape, when the window is
+// closed, or after a given number of frames (so that tests can run the whole program headless).
+#pragma once
+
+#include "application/zamidler.h"
+
+class CFrontEndIdler : public CZAMIdler {
+public:
+    // frameLimit: quit after that many frames; 0 runs until the player quits.
+    explicit CFrontEndIdler(int frameLimit = 0) : m_frameLimit(frameLimit) {}
+
+    void Init() override;
+    void Update() override;
+    void Exit() override;
+
+    int GetFrameCount() const { return m_frameCount; }
+
+private:
+    void UpdateMusic();
+
+    int m_frameLimit;
+    int m_frameCount = 0;
+    int m_clickSound = -1;
+    bool m_quitPosted = false;
+};
+
+// The file that lists the front end's music.
+constexpr const char* MUSIC_PLAYLIST_FILE = "music\\playlist.txt";

@@ -1,0 +1,14 @@
+#include "application/zamidler.h"
+
+void CZAMIdler::Attach(CMouse* mouse, CKeyboard* keyboard) {
+    m_mouse = mouse;
+    m_keyboard = keyboard;
+}
+
+void CZAMIdler::PostInputEvent(const CInputEvent& event) { m_events.push_back(event); }
+
+std::vector<CInputEvent> CZAMIdler::TakeInputEvents() {
+    std::vector<CInputEvent> events;
+    events.swap(m_events);
+    return events;
+}

@@ -1,0 +1,136 @@
+// The defines: built-in defaults and the reading of "defines.txt".
+#include "definitions/defines.h"
+
+#include <cassert>
+#include <cmath>
+#include <memory>
+
+#include "base/exception.h"
+#include "log/logstream.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+
+namespace {
+enum : int32_t {
+    KEY_COUNTRY = 529,
+    KEY_DIPLOMACY = 620,
+    KEY_ECONOMY = 888,
+    KEY_MILITARY = 889,
+};
+
+// A float constant as a fixed-point value: floor((x + 0.0005) x 1000), each step in single precision,
+// so that -0.01 becomes -0.010 and 0.125 stays 0.125. (CFixedPoint's float constructor will replace
+// this.)
+CFixedPoint FixedFromFloat(float x) {
+    float t = x + 0.0005f;
+    t = t * 1000.0f;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::floor(t)));
+}
+
+std::vector<CFixedPoint> MakeDefaults(std::initializer_list<float> values) {
+    std::vector<CFixedPoint> result;
+    for (float value : values) result.push_back(FixedFromFloat(value));
+    return result;
+}
+
+// Reads a block of bare numbers through the ordinary read loop: each number arrives as a key without
+// a value and is stored at the next position.
+class CFixedListReader final : public CPersistent {
+public:
+    explicit CFixedListReader(std::vector<CFixedPoint>& values) : m_values(values) {}
+
+    void HandleToken(CReader& reader, int32_t kind) override {
+        if (reader.GetEquals().IsKind(TOKEN_EQUALS)) {
+            // key = value has no place in a list.
+            reader.ReportUnexpected();
+            return;
+        }
+        if (kind == TOKEN_OPEN_BRACE) {
+            reader.ReportMalformed();
+            reader.SkipBlock();
+        }
+        const size_t position = m_position++;
+        if (position >= m_values.size() || kind == TOKEN_OPEN_BRACE) return;
+        int32_t raw = 0;
+        if (reader.GetKey().ParseFixed(raw)) m_values[position].SetRaw(raw);
+        else reader.ReportMalformed();
+    }
+
+private:
+    std::vector<CFixedPoint>& m_values;
+    size_t m_position = 0;
+};
+
+std::unique_ptr<CDefines> g_defines;
+}  // namespace
+
+CDefines::CDefines()
+    : m_economy(MakeDefaults({0.1f,   -0.01f, 6.0f,   20.0f,   100.0f, 35.0f,   0.4f,   0.003f,
+                              5.0f,   12.0f,  5.0f,   0.1f,    0.025f, 10.0f,   0.25f,  0.35f,
+                              0.5f,   0.0f,   6.0f,   50.0f,   400.0f, 0.6f,    0.35f,  100.0f,
+                              720.0f, 2.0f,   4.0f,   1000.0f, 500.0f, 300.0f,  500.0f, 0.2f})),
+      m_military(MakeDefaults({1000.0f, 0.1f,   0.01f,  4.0f,   1.0f,   2.0f,   1.0f,   1.5f,
+                               0.75f,   1.0f,   1.5f,   0.75f,  1.0f,   9.0f,   21.0f,  30.0f,
+                               50.0f,   20.0f,  10.0f,  12.0f,  60.0f,  90.0f,  120.0f, 365.0f,
+                               180.0f,  180.0f, 180.0f, 2.0f,   0.05f,  0.1f,   0.3f,   0.2f})),
+      m_diplomacy(MakeDefaults({1000.0f, 0.01f, 0.01f, 50.0f, 10.0f, 5.0f, 3000.0f})),
+      m_country(MakeDefaults({20.0f, 30.0f, 0.1f, 0.2f, 10.0f, 30.0f, 0.1f, 50.0f, 25.0f, 100.0f, 0.125f,
+                              100.0f, 0.03f})) {
+    assert(m_economy.size() == EconomyCount && m_military.size() == MilitaryCount);
+    assert(m_diplomacy.size() == DiplomacyCount && m_country.size() == CountryCount);
+}
+
+CDefines& CDefines::GetInstance() {
+    if (!g_defines) g_defines = std::make_unique<CDefines>();
+    return *g_defines;
+}
+
+CFixedPoint CDefines::GetEconomy(int32_t index) const {
+    assert(index >= 0 && index < EconomyCount);
+    return m_economy[static_cast<size_t>(index)];
+}
+
+CFixedPoint CDefines::GetMilitary(int32_t index) const {
+    assert(index >= 0 && index < MilitaryCount);
+    return m_military[static_cast<size_t>(index)];
+}
+
+CFixedPoint CDefines::GetDiplomacy(int32_t index) const {
+    assert(index >= 0 && index < DiplomacyCount);
+    return m_diplomacy[static_cast<size_t>(index)];
+}
+
+CFixedPoint CDefines::GetCountry(int32_t index) const {
+    assert(index >= 0 && index < CountryCount);
+    return m_country[static_cast<size_t>(index)];
+}
+
+bool CDefines::Load(const std::string& path) {
+    try {
+        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+        Read(reader);
+    } catch (const CFileException& exception) {
+        LOG(LOG_ERROR) << "Defines not read: " << exception.GetDescription() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void CDefines::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEY_ECONOMY: ReadFixedList(reader, m_economy); break;
+    case KEY_MILITARY: ReadFixedList(reader, m_military); break;
+    case KEY_DIPLOMACY: ReadFixedList(reader, m_diplomacy); break;
+    case KEY_COUNTRY: ReadFixedList(reader, m_country); break;
+    default: reader.SkipValue(); break;
+    }
+}
+
+void ReadFixedList(CReader& reader, std::vector<CFixedPoint>& values) {
+    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        return;
+    }
+    CFixedListReader list(values);
+    CallRead(list, reader);
+}

@@ -1,0 +1,199 @@
+// The directory settings: the mod file, the folder modes and the resolution of data paths.
+#include "definitions/directorysettings.h"
+
+#include <algorithm>
+#include <cassert>
+#include <memory>
+
+#include "base/exception.h"
+#include "file/pathresolver.h"
+#include "log/logstream.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "platform/systeminterface.h"
+
+namespace {
+enum : int32_t {
+    KEY_NAME = 26,
+    KEY_REPLACE = 989,
+    KEY_EXTEND = 990,
+};
+
+const char* const FolderNames[DATA_FOLDER_COUNT] = {"common",    "events",       "gfx", "history",
+                                                    "interface", "localisation", "map", "sound"};
+
+std::unique_ptr<CDirectorySettings> g_directorySettings;
+
+std::string ToLowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A mod name names a file directly inside "mod": no folder part, no way out of the folder.
+bool IsPlainModName(const std::string& name) {
+    return !name.empty() && name.find_first_of("\\/") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// base + "\" + file, with one separator between them however many the two bring.
+std::string JoinPath(const std::string& base, const std::string& file) {
+    const bool baseEnds = !base.empty() && IsSeparator(base.back());
+    const bool fileStarts = !file.empty() && IsSeparator(file.front());
+    if (baseEnds && fileStarts) return base + file.substr(1);
+    if (baseEnds || fileStarts || base.empty()) return base + file;
+    return base + "\\" + file;
+}
+
+// The names of the files in a Windows-style folder, in ascending order; none when it is missing.
+std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    try {
+        for (const std::string& name : GetSystemInterface()->ListFiles(ResolveWorkingPath(folder), extension))
+            names.push_back(name);
+    } catch (const CFileException& exception) {
+        LOG(LOG_OSTREL_ERROR) << exception.GetDescription() << std::endl;
+    }
+    return names;
+}
+}  // namespace
+
+CDirectorySettings::CDirectorySettings() {
+    for (int32_t folder = 0; folder < DATA_FOLDER_COUNT; ++folder) m_folderNames[folder] = FolderNames[folder];
+    ClearMod();
+}
+
+int32_t CDirectorySettings::GetFolderMode(int32_t folder) const {
+    assert(folder >= 0 && folder < DATA_FOLDER_COUNT);
+    return m_folderModes[static_cast<size_t>(folder)];
+}
+
+std::string CDirectorySettings::GetFolderName(int32_t folder) const {
+    assert(folder >= 0 && folder < DATA_FOLDER_COUNT);
+    return m_folderNames[static_cast<size_t>(folder)];
+}
+
+std::string CDirectorySettings::GetModFolderPath(int32_t folder) const {
+    assert(folder >= 0 && folder < DATA_FOLDER_COUNT);
+    return m_modFolderPaths[static_cast<size_t>(folder)];
+}
+
+void CDirectorySettings::ClearMod() {
+    m_modName.clear();
+    m_modTitle.clear();
+    m_error = false;
+    m_folderModes.fill(FOLDER_MODE_GAME);
+    m_modFolderPaths = m_folderNames;
+}
+
+bool CDirectorySettings::LoadMod(const std::string& name) {
+    LOG(LOG_KERNEL_RELEASE) << "Loading mod " << name << std::endl;
+    ClearMod();
+    if (!IsPlainModName(name)) {
+        LOG(LOG_OSTREL_ERROR) << "Mod name \"" << name
+                              << "\" refused: a mod is named by its .mod file in the folder \"mod\", without a "
+                                 "path separator or \"..\"."
+                              << std::endl;
+        return false;
+    }
+    const std::string path = "mod\\" + name + ".mod";
+    if (!DataFileExists(path)) {
+        LOG(LOG_OSTREL_ERROR) << "Modfile " << path << " couldn't be opened." << std::endl;
+        return false;
+    }
+    m_modName = name;
+    try {
+        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+        Read(reader);
+    } catch (const CFileException& exception) {
+        LOG(LOG_OSTREL_ERROR) << exception.GetDescription() << std::endl;
+        m_error = true;
+    }
+    if (!m_error) return true;
+    // A failed mod redirects nothing: the game runs as without one.
+    ClearMod();
+    return false;
+}
+
+void CDirectorySettings::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEY_NAME: reader.ReadString(m_modTitle); break;
+    case KEY_REPLACE: ReadFolderMode(reader, FOLDER_MODE_REPLACE); break;
+    case KEY_EXTEND: ReadFolderMode(reader, FOLDER_MODE_EXTEND); break;
+    default: break;
+    }
+    reader.SkipValue();
+}
+
+void CDirectorySettings::ReadFolderMode(CReader& reader, int32_t mode) {
+    std::string folderName;
+    reader.ReadString(folderName);
+    folderName = ToLowerAscii(folderName);
+    for (int32_t folder = 0; folder < DATA_FOLDER_COUNT; ++folder) {
+        if (m_folderNames[folder] == folderName) {
+            m_folderModes[folder] = mode;
+            return;
+        }
+    }
+    LOG(LOG_OSTREL_ERROR) << "Error in modfile. Token \"" << folderName << "\" is not recognised." << std::endl;
+    m_error = true;
+}
+
+void CDirectorySettings::PostRead() {
+    for (int32_t folder = 0; folder < DATA_FOLDER_COUNT; ++folder) {
+        if (m_folderModes[folder] != FOLDER_MODE_GAME)
+            m_modFolderPaths[folder] = "mod\\" + m_modName + "\\" + m_folderNames[folder];
+    }
+}
+
+std::string CDirectorySettings::GetDataFilePath(int32_t folder, const std::string& file) const {
+    switch (GetFolderMode(folder)) {
+    case FOLDER_MODE_REPLACE: return JoinPath(GetModFolderPath(folder), file);
+    case FOLDER_MODE_EXTEND: return SelectExistingPath(GetModFolderPath(folder), GetFolderName(folder), file);
+    default: return JoinPath(GetFolderName(folder), file);
+    }
+}
+
+std::vector<std::string> CDirectorySettings::GetDataFileSet(int32_t folder, const std::string& subFolder,
+                                                            const std::string& extension) const {
+    const auto inFolder = [&subFolder](const std::string& base) {
+        return subFolder.empty() ? base : JoinPath(base, subFolder);
+    };
+    const std::string gameFolder = inFolder(GetFolderName(folder));
+    const std::string modFolder = inFolder(GetModFolderPath(folder));
+    std::vector<std::string> paths;
+    std::vector<std::string> modNames;
+    if (GetFolderMode(folder) != FOLDER_MODE_GAME) {
+        modNames = ListDataFiles(modFolder, extension);
+        for (const std::string& name : modNames) paths.push_back(JoinPath(modFolder, name));
+        for (std::string& name : modNames) name = ToLowerAscii(name);
+    }
+    if (GetFolderMode(folder) == FOLDER_MODE_REPLACE) return paths;
+    // Names compare as Windows compares them: without regard to letter case.
+    for (const std::string& name : ListDataFiles(gameFolder, extension)) {
+        if (std::find(modNames.begin(), modNames.end(), ToLowerAscii(name)) == modNames.end())
+            paths.push_back(JoinPath(gameFolder, name));
+    }
+    return paths;
+}
+
+CDirectorySettings& GetDirectorySettings() {
+    if (!g_directorySettings) g_directorySettings = std::make_unique<CDirectorySettings>();
+    return *g_directorySettings;
+}
+
+std::string SelectExistingPath(const std::string& firstBase, const std::string& secondBase, const std::string& name) {
+    const std::string first = JoinPath(firstBase, name);
+    return DataFileExists(first) ? first : JoinPath(secondBase, name);
+}
+
+bool DataFileExists(const std::string& name) {
+    try {
+        return GetSystemInterface()->FileExists(ResolveWorkingPath(name));
+    } catch (const CFileException&) {
+        return false;
+    }
+}

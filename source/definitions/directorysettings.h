@@ -1,0 +1,90 @@
+// Where the game reads its data: the eight data folders below the game's directory and the active
+// mod. A mod is a folder "mod\<name>" with a description file "mod\<name>.mod" beside it that says,
+// per data folder, whether the mod's copy replaces the game's folder ("replace") or extends it
+// ("extend"). Every loader asks the directory settings for the path of a file, or for the files of a
+// folder, and gets the mod's or the game's as the folder's mode says. Paths are Windows-style names
+// relative to the game's directory (the working folder); disc files resolve them when opened.
+//
+// The mod is chosen once at start-up, before the settings file or any data file is read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "persist/persistent.h"
+
+enum : int32_t {
+    DATA_FOLDER_COMMON = 0,
+    DATA_FOLDER_EVENTS = 1,
+    DATA_FOLDER_GFX = 2,
+    DATA_FOLDER_HISTORY = 3,
+    DATA_FOLDER_INTERFACE = 4,
+    DATA_FOLDER_LOCALISATION = 5,
+    DATA_FOLDER_MAP = 6,
+    DATA_FOLDER_SOUND = 7,
+    DATA_FOLDER_COUNT = 8,
+};
+
+// The mode of a data folder.
+enum : int32_t {
+    FOLDER_MODE_GAME = 0,     // the game's folder only
+    FOLDER_MODE_REPLACE = 1,  // the mod's folder only
+    FOLDER_MODE_EXTEND = 2,   // the mod's files first, the game's where the mod has none
+};
+
+class CDirectorySettings : public CPersistent {
+public:
+    // No mod: every folder in mode 0, every mod folder path equal to its folder name.
+    CDirectorySettings();
+
+    int32_t GetFolderMode(int32_t folder) const;
+    std::string GetFolderName(int32_t folder) const;
+    // The folder name, or "mod\<mod>\<folder>" for a folder the mod replaces or extends.
+    std::string GetModFolderPath(int32_t folder) const;
+    const std::string& GetModName() const { return m_modName; }
+    const std::string& GetModTitle() const { return m_modTitle; }
+
+    // Reads "mod\<name>.mod". True when the file was read and named only known folders. A name that
+    // is not the plain name of a file in "mod" (empty, with a path separator or "..") is refused.
+    // On failure no mod is active: every folder is read from the game's directory again.
+    bool LoadMod(const std::string& name);
+
+    // The path of one file of a data folder ("defines.txt" in common): the game's in mode 0, the
+    // mod's in mode 1, in mode 2 the mod's when it exists, else the game's. A leading backslash on
+    // the file name is allowed.
+    std::string GetDataFilePath(int32_t folder, const std::string& file) const;
+    // The paths of the files with the extension (".txt"; empty for all) in a sub-folder of a data
+    // folder (empty for the folder itself), each folder's files in ascending order of name: the
+    // game's in mode 0, the mod's in mode 1, in mode 2 the mod's and then the game's files whose
+    // names the mod does not provide.
+    std::vector<std::string> GetDataFileSet(int32_t folder, const std::string& subFolder,
+                                            const std::string& extension) const;
+
+    // "name" (the mod title), "replace" and "extend" (a folder name); other keys are passed over.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // Points the folders of the mod at "mod\<mod>\<folder>".
+    void PostRead() override;
+
+private:
+    // Back to no mod: name, title and error cleared, every folder in mode 0 at its own path.
+    void ClearMod();
+    void ReadFolderMode(CReader& reader, int32_t mode);
+
+    std::string m_modName;
+    bool m_error = false;
+    std::string m_modTitle;
+    std::array<int32_t, DATA_FOLDER_COUNT> m_folderModes{};
+    std::array<std::string, DATA_FOLDER_COUNT> m_folderNames;
+    std::array<std::string, DATA_FOLDER_COUNT> m_modFolderPaths;
+};
+
+// The one instance, created on first use (start-up creates it first of all).
+CDirectorySettings& GetDirectorySettings();
+
+// firstBase + name when that file exists, else secondBase + name.
+std::string SelectExistingPath(const std::string& firstBase, const std::string& secondBase, const std::string& name);
+// True when the Windows-style name opens as a file; a name that would leave the game's directory
+// counts as missing.
+bool DataFileExists(const std::string& name);

@@ -1,0 +1,189 @@
+// Modifier sets: reading them from data blocks, their arithmetic and their coloured texts.
+#include "definitions/modifier.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "base/conversions.h"
+#include "definitions/modifierdefinition.h"
+#include "log/logstream.h"
+#include "persist/reader.h"
+
+namespace {
+enum : int32_t { KEY_ICON = 178 };
+
+// The 64-bit product of two values in thousandths, truncated toward zero, stored in 32 bits.
+// (CFixedPoint's own product will replace this.)
+int32_t MultiplyRaw(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<int64_t>(left) * right / 1000);
+}
+
+// Sums and differences wrap at 32 bits like the raw integers they are.
+int32_t WrappingSum(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+}
+
+int32_t WrappingDifference(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
+}
+
+// How many values two sets have in common: a set built before the catalogue grew has fewer.
+size_t CommonCount(const std::vector<CModifierEntry>& left, const std::vector<CModifierEntry>& right) {
+    assert(right.size() >= left.size());
+    return std::min(left.size(), right.size());
+}
+}  // namespace
+
+CModifierEntry::CModifierEntry() : type(&CNullModifier::GetInstance()) {}
+
+std::string FormatModifierValue(int64_t raw, const CModifierDefinition& type) {
+    std::string text;
+    if (raw == 0) text = ColourYellow;
+    else text = (raw > 0) == type.IsPositiveGood() ? ColourGreen : ColourRed;
+    if (raw > 0) text += "+";
+    // As FixedToString, which takes 32 bits only: the value in units, narrowed to float.
+    if (type.IsPercent()) text += FloatToString(static_cast<float>(raw * 100 / 1000.0), 1) + "%";
+    else text += FloatToString(static_cast<float>(raw / 1000.0), 2);
+    return text + ColourNormal;
+}
+
+CModifier::CModifier() {
+    const int32_t count = CModifierDefinition::GetDefinitionCount();
+    m_values.reserve(static_cast<size_t>(count));
+    for (int32_t index = 0; index < count; ++index)
+        m_values.emplace_back(CFixedPoint(), &CModifierDefinition::GetDefinition(index));
+    Reset();
+}
+
+CModifier::CModifier(const CModifier& other)
+    : CPersistent(other), m_values(other.m_values), m_sources(other.m_sources), m_icon(other.m_icon) {}
+
+CModifier& CModifier::operator=(const CModifier& other) {
+    if (this == &other) return *this;
+    CPersistent::operator=(other);
+    m_values = other.m_values;
+    m_sources = other.m_sources;
+    m_icon = other.m_icon;
+    return *this;
+}
+
+void CModifier::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEY_ICON) {
+        m_icon = reader.GetValue().ToInt();
+    } else if (const CModifierDefinition* type = CModifierDefinition::FindByKeyword(kind);
+               type != nullptr && type->GetIndex() < GetCount()) {
+        // A malformed number is reported by the reader and stores 0.
+        int32_t raw = 0;
+        reader.ReadFixedPoint(raw);
+        m_values[static_cast<size_t>(type->GetIndex())].value.SetRaw(raw);
+    } else {
+        LOG(LOG_ERROR) << "unknown modifier '" << reader.GetKey().GetText() << "' in file " << reader.GetFileName()
+                       << std::endl;
+    }
+    // A block where a number belongs is passed over whole.
+    reader.SkipValue();
+}
+
+std::string CModifier::GetName() const {
+    return std::string();
+}
+
+std::string CModifier::GetValuesText() const {
+    std::string text;
+    for (const CModifierEntry& entry : m_values) {
+        if (entry.value.GetRaw() == 0) continue;
+        if (!text.empty()) text += "\n";
+        text += entry.type->GetName() + ": " + FormatModifierValue(entry.value.GetRaw(), *entry.type);
+    }
+    return text;
+}
+
+std::string CModifier::GetValueText(int32_t typeIndex, CFixedPoint factor) const {
+    const CModifierEntry& entry = GetEntry(typeIndex);
+    const int64_t shown = static_cast<int64_t>(entry.value.GetRaw()) * factor.GetRaw() / 1000;
+    return GetName() + ": " + FormatModifierValue(shown, *entry.type);
+}
+
+std::string CModifier::GetTypeSourcesText(int32_t typeIndex, CFixedPoint factor) const {
+    std::string text;
+    if (m_sources.IsEmpty() && GetValue(typeIndex).GetRaw() != 0) text = GetValueText(typeIndex, factor);
+    // A line feed separates two sources only when the one before added a line.
+    size_t separatorPoint = 0;
+    for (const auto* node = m_sources.GetHead(); node; node = node->next) {
+        if (text.size() > separatorPoint) text += "\n";
+        separatorPoint = text.size();
+        const CModifier& source = *node->value;
+        std::string sourceText = source.GetTypeSourcesText(typeIndex, factor);
+        if (source.IsProvinceModifier() && !sourceText.empty()) text += source.GetProvinceName() + ": ";
+        text += sourceText;
+    }
+    return text;
+}
+
+CFixedPoint CModifier::GetValue(int32_t typeIndex) const {
+    return GetEntry(typeIndex).value;
+}
+
+void CModifier::SetValue(int32_t typeIndex, CFixedPoint value) {
+    assert(typeIndex >= 0 && typeIndex < GetCount());
+    m_values[static_cast<size_t>(typeIndex)].value = value;
+}
+
+const CModifierEntry& CModifier::GetEntry(int32_t typeIndex) const {
+    assert(typeIndex >= 0 && typeIndex < GetCount());
+    return m_values[static_cast<size_t>(typeIndex)];
+}
+
+void CModifier::Reset() {
+    for (CModifierEntry& entry : m_values) entry.value.SetRaw(0);
+    m_sources.RemoveAll();
+}
+
+void CModifier::CopyValues(const CModifier& other) {
+    const size_t count = CommonCount(m_values, other.m_values);
+    std::copy_n(other.m_values.begin(), count, m_values.begin());
+}
+
+void CModifier::Add(const CModifier& other) {
+    const size_t count = CommonCount(m_values, other.m_values);
+    for (size_t i = 0; i < count; ++i) {
+        CFixedPoint& value = m_values[i].value;
+        value.SetRaw(WrappingSum(value.GetRaw(), other.m_values[i].value.GetRaw()));
+    }
+    m_sources.AddTail(&other);
+}
+
+void CModifier::Multiply(const CModifier& other) {
+    const size_t count = CommonCount(m_values, other.m_values);
+    for (size_t i = 0; i < count; ++i) {
+        CFixedPoint& value = m_values[i].value;
+        value.SetRaw(MultiplyRaw(value.GetRaw(), other.m_values[i].value.GetRaw()));
+    }
+    m_sources.AddTail(&other);
+}
+
+void CModifier::Scale(CFixedPoint factor) {
+    for (CModifierEntry& entry : m_values) entry.value.SetRaw(MultiplyRaw(entry.value.GetRaw(), factor.GetRaw()));
+}
+
+void CModifier::AddEntry(const CModifierEntry& entry) {
+    const int32_t index = entry.type->GetIndex();
+    assert(index >= 0 && index < GetCount());
+    CFixedPoint& value = m_values[static_cast<size_t>(index)].value;
+    value.SetRaw(WrappingSum(value.GetRaw(), entry.value.GetRaw()));
+}
+
+void CModifier::Subtract(const CModifier& other) {
+    const size_t count = CommonCount(m_values, other.m_values);
+    for (size_t i = 0; i < count; ++i) {
+        CFixedPoint& value = m_values[i].value;
+        value.SetRaw(WrappingDifference(value.GetRaw(), other.m_values[i].value.GetRaw()));
+    }
+    // A node already flagged during this walk is taken back out once only.
+    for (auto* node = m_sources.GetHead(); node; node = node->next) {
+        if (node->value == &other && !node->removed) {
+            m_sources.Remove(node);
+            break;
+        }
+    }
+}

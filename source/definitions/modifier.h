@@ -1,0 +1,102 @@
+// Modifier sets: one fixed-point value per modifier type, plus the list of the other sets that were
+// added into this one. Definitions (static modifiers, buildings, governments, ideas and the rest) are
+// sets read from data blocks; the totals of a province or a country are sets rebuilt by Reset and Add,
+// and the source list lets a tooltip explain a total by the leaves it was built from.
+//
+// A set takes its number of values from the modifier-type catalogue when it is constructed, so no
+// data-driven set may be built before the catalogue is complete. A set never owns its sources: a
+// source must outlive every total it was added to, or the total must be reset first. Display texts
+// carry the text renderer's colour codes: the byte 0xA7 followed by G (green), R (red), Y (yellow) or
+// W (back to normal).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/list.h"
+#include "definitions/fixedpoint.h"
+#include "persist/persistent.h"
+
+class CModifierDefinition;
+
+// The colour codes of the text renderer.
+inline constexpr const char* ColourGreen = "\xA7" "G";
+inline constexpr const char* ColourRed = "\xA7" "R";
+inline constexpr const char* ColourYellow = "\xA7" "Y";
+inline constexpr const char* ColourNormal = "\xA7" "W";
+
+// One value of one type. A default entry has value 0 and the null type, and is given a real type
+// before use.
+struct CModifierEntry {
+    CModifierEntry();
+    CModifierEntry(CFixedPoint value, const CModifierDefinition* type) : value(value), type(type) {}
+
+    CFixedPoint value;
+    const CModifierDefinition* type;  // never owned
+};
+
+// A value as the game shows it: the colour code (green for a good value, red for a bad one, yellow
+// for 0, as the type's flags say), "+" for a positive value, the number (a percent type as value x 100
+// with one decimal and "%", others with two decimals) and the code back to normal. The value is
+// given in thousandths and may exceed 32 bits (a percentage is scaled by 100 first).
+std::string FormatModifierValue(int64_t raw, const CModifierDefinition& type);
+
+class CModifier : public CPersistent {
+public:
+    // All values 0, one per type in the catalogue now; no sources; icon 0.
+    CModifier();
+    // The same sources in the same order (none flagged as removed, not locked), values and icon.
+    CModifier(const CModifier& other);
+    CModifier& operator=(const CModifier& other);
+    ~CModifier() override = default;
+
+    // Modifier sets are never saved: they are rebuilt from definitions.
+    // Reads one key of a modifier block: "icon", a modifier type's key, or an unknown key, which is
+    // logged as "unknown modifier" under "Error" and skipped.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    // The set's own name; empty here, the localised name in the definitions that derive from it.
+    virtual std::string GetName() const;
+    // One line per non-zero value in type order, "<type name>: <value>", separated by line feeds.
+    virtual std::string GetValuesText() const;
+    // "<set name>: <value>" for the type's value times factor (1000 shows the stored value).
+    virtual std::string GetValueText(int32_t typeIndex, CFixedPoint factor) const;
+    // The type's value explained by its sources, recursively, one line per leaf that holds a value; a
+    // set without sources shows its own value line when the value is not 0.
+    virtual std::string GetTypeSourcesText(int32_t typeIndex, CFixedPoint factor) const;
+    // True for the modifiers that belong to one province; their source lines name the province.
+    virtual bool IsProvinceModifier() const { return false; }
+    // The name of the province of a province modifier, put before its source lines; empty here.
+    virtual std::string GetProvinceName() const { return std::string(); }
+
+    int32_t GetCount() const { return static_cast<int32_t>(m_values.size()); }
+    CFixedPoint GetValue(int32_t typeIndex) const;
+    // Sets one value (definitions built by program code rather than read from data).
+    void SetValue(int32_t typeIndex, CFixedPoint value);
+    const CModifierEntry& GetEntry(int32_t typeIndex) const;
+    int32_t GetIcon() const { return m_icon; }
+    const CList<const CModifier*>& GetSources() const { return m_sources; }
+    CList<const CModifier*>& GetSources() { return m_sources; }
+
+    // Every value 0 and the source list emptied (its lock is left as it is).
+    void Reset();
+    // Entry i becomes the other set's entry i; the sources stay as they are.
+    void CopyValues(const CModifier& other);
+    // Value i += other value i; the other set is appended to the sources.
+    void Add(const CModifier& other);
+    // Value i = value i x other value i; the other set is appended to the sources.
+    void Multiply(const CModifier& other);
+    // Value i = value i x factor; the sources stay as they are.
+    void Scale(CFixedPoint factor);
+    // The value of the entry's type += the entry's value.
+    void AddEntry(const CModifierEntry& entry);
+    // Value i -= other value i; the first source node that holds the other set is removed (only
+    // flagged while the list is locked); the list is unchanged when it is no source.
+    void Subtract(const CModifier& other);
+
+private:
+    std::vector<CModifierEntry> m_values;
+    CList<const CModifier*> m_sources;
+    int32_t m_icon = 0;
+};

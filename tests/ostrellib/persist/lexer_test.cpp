@@ -1,0 +1,184 @@
+// The text lexer: white space, the three comment characters, strings over several lines, numeric-looking
+// words, a last word without a line feed, overlong words and strings, look-ahead and line numbers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/exception.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "persist/textlexer.h"
+#include "testsupport.h"
+
+namespace {
+
+// A text lexer over a memory buffer that lives as long as the lexer.
+struct STextInput {
+    explicit STextInput(const std::string& text)
+        : buffer(text.data(), text.size()), lexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)) {}
+    CMemoryBuffer buffer;
+    CTextLexer lexer;
+};
+
+using TTokens = std::vector<std::pair<int, std::string>>;
+
+TTokens Lex(const std::string& text) {
+    STextInput input(text);
+    TTokens tokens;
+    while (input.lexer.NextToken())
+        tokens.emplace_back(input.lexer.GetToken().GetKind(), input.lexer.GetToken().GetText());
+    return tokens;
+}
+
+constexpr int KEY = 230;
+constexpr int VALUE = 622;
+constexpr int CULTURE = 413;
+
+}  // namespace
+
+TEST(TextLexer, CutsTextIntoTokens) {
+    const TTokens abc = {{15, "a"}, {1, "="}, {15, "b"}};
+    const TTokens keyValue = {{KEY, "key"}, {1, "="}, {VALUE, "value"}};
+    struct Case { const char* text; TTokens tokens; };
+    for (const auto& c : std::vector<Case>{
+             {"a=b\n", abc},
+             {"a = b\n", abc},
+             {"a\n=\nb\n", abc},
+             {"\ta\r\n=\v\fb \n", abc},
+             {"a=b", abc},  // the last word runs up to the end of the input
+             {"a{b}c\n", {{15, "a"}, {3, "{"}, {15, "b"}, {4, "}"}, {15, "c"}}},
+             {"f(p,q)", {{15, "f"}, {5, "("}, {15, "p"}, {8, ","}, {15, "q"}, {6, ")"}}},
+             {"key=value # note\n", keyValue},
+             {"key=value;note\n", keyValue},
+             {"key=value!note\n", keyValue},
+             {"key=value#note", keyValue},
+             {"# first\n! second\n; third\nkey=value", keyValue},
+             {"\"line one\nline two\"\n", {{15, "line one\nline two"}}},
+             {"\"a # b\"", {{15, "a # b"}}},
+             {"\"\"", {{15, ""}}},
+             {"\"{x = y}\"", {{15, "{x = y}"}}},
+             {"abc\"def\"", {{15, "abc"}, {15, "def"}}},
+             {"a=\"x\"b", {{15, "a"}, {1, "="}, {15, "x"}, {15, "b"}}},
+             {"\"open to the end", {{15, "open to the end"}}},
+             {"\xC5land=1", {{15, "\xC5land"}, {1, "="}, {12, "1"}}},
+             {"", {}},
+             {"  \n\t ", {}},
+             {"# only a comment\n   ; and another", {}},
+         }) {
+        EXPECT_EQ(Lex(c.text), c.tokens) << c.text;
+    }
+}
+
+TEST(TextLexer, ClassifiesWords) {
+    struct Case { const char* word; int kind; };
+    for (auto c : std::initializer_list<Case>{{"-5", 12}, {"1492.1.1", 12}, {"0.5", 12}, {"-abc", 12}, {".5", 12},
+                                              {"-", 12}, {"12abc", 12}, {"3dButtonType", 12}, {"3dposition", 12},
+                                              {"abc", 15}, {"a.5", 15}, {"Culture", CULTURE},
+                                              {"culture", CULTURE}, {"ID", 11}, {"yes", 432}, {"No", 433}}) {
+        const TTokens tokens = Lex(c.word);
+        ASSERT_EQ(tokens.size(), 1u) << c.word;
+        EXPECT_EQ(tokens[0].first, c.kind) << c.word;
+        EXPECT_EQ(tokens[0].second, c.word);
+    }
+}
+
+TEST(TextLexer, ClassifiesCharacters) {
+    const std::string specials = "=\"{}(),!#;";
+    const int classes[] = {1, 2, 3, 4, 5, 6, 8, 9, 9, 9};
+    for (size_t i = 0; i < specials.size(); ++i)
+        EXPECT_EQ(CTextLexer::ClassifyChar(static_cast<uint8_t>(specials[i])), classes[i]) << specials[i];
+    for (int c : {int('a'), int('0'), int('-'), int('.'), int(' '), int('\n'), 0, 0x80, 0xFF}) EXPECT_EQ(CTextLexer::ClassifyChar(static_cast<uint8_t>(c)), 0);
+}
+
+TEST(TextLexer, OverlongWordsAndStringsKeep255Characters) {
+    const std::string word(300, 'w');
+    const std::string string(1000, 's');
+    const TTokens tokens = Lex(word + " = \"" + string + "\" next");
+    ASSERT_EQ(tokens.size(), 4u);
+    EXPECT_EQ(tokens[0], std::make_pair(15, std::string(255, 'w')));
+    EXPECT_EQ(tokens[1], std::make_pair(1, std::string("=")));
+    EXPECT_EQ(tokens[2], std::make_pair(15, std::string(255, 's')));
+    EXPECT_EQ(tokens[3], std::make_pair(15, std::string("next")));
+}
+
+TEST(TextLexer, ManyCommentLinesInARow) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "#\n";
+    EXPECT_EQ(Lex(text + "word"), (TTokens{{15, "word"}}));
+}
+
+TEST(TextLexer, PeekReadsOneTokenAhead) {
+    STextInput input("a b\n");
+    CLexer& lexer = input.lexer;
+    EXPECT_FALSE(lexer.IsBinary());
+    EXPECT_EQ(lexer.GetToken().GetKind(), TOKEN_NONE);
+    EXPECT_STREQ(lexer.Peek().GetText(), "a");
+    EXPECT_STREQ(lexer.Peek().GetText(), "a");  // several peeks read once
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_STREQ(lexer.GetToken().GetText(), "a");
+    ASSERT_TRUE(lexer.NextToken());  // without a peek: a new token
+    EXPECT_STREQ(lexer.GetToken().GetText(), "b");
+    EXPECT_EQ(lexer.Peek().GetKind(), TOKEN_END);
+    EXPECT_STREQ(lexer.GetToken().GetText(), "b");  // the text stays
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_EQ(lexer.Peek().GetKind(), TOKEN_END);
+}
+
+TEST(TextLexer, NothingButCommentsPeeksEndOfInput) {
+    STextInput input("  # nothing here\n");
+    EXPECT_EQ(input.lexer.Peek().GetKind(), TOKEN_END);
+    EXPECT_FALSE(input.lexer.NextToken());
+}
+
+TEST(TextLexer, CountsLines) {
+    STextInput input("a\n\nb\n");
+    ASSERT_TRUE(input.lexer.NextToken());
+    EXPECT_EQ(input.lexer.GetLine(), 1);
+    ASSERT_TRUE(input.lexer.NextToken());
+    EXPECT_STREQ(input.lexer.GetToken().GetText(), "b");
+    EXPECT_EQ(input.lexer.GetLine(), 3);
+}
+
+TEST(TextLexer, ReadsFilesByName) {
+    CTempFolder folder;
+    folder.Enter();
+    ASSERT_TRUE(WriteTestFile(folder.Join("test.txt"), "culture = \"Aldish\"\r\nyear=1492"));
+    CTextLexer lexer("test.txt");
+    EXPECT_NE(lexer.GetFileName().find("test.txt"), std::string::npos);
+    TTokens tokens;
+    while (lexer.NextToken()) tokens.emplace_back(lexer.GetToken().GetKind(), lexer.GetToken().GetText());
+    EXPECT_EQ(tokens, (TTokens{{CULTURE, "culture"}, {1, "="}, {15, "Aldish"}, {119, "year"}, {1, "="}, {12, "1492"}}));
+}
+
+TEST(TextLexer, MissingFileThrows) {
+    CTempFolder folder;
+    folder.Enter();
+    try {
+        CTextLexer lexer("no_such_file.txt");
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetDescription(), "Could not open file: no_such_file.txt");
+    }
+}
+
+TEST(TextLexer, RandomBytesNeverBreakIt) {
+    std::mt19937 random(20240611);
+    const std::string alphabet = "ab0-.=\"{}(),!#;\n \t\r\xFF\x80";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 600, '\0');
+        for (char& c : text)
+            c = round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+        STextInput input(text);
+        size_t count = 0;
+        while (input.lexer.NextToken()) {
+            ASSERT_LE(std::string(input.lexer.GetToken().GetText()).size(), 255u);
+            ASSERT_LE(++count, text.size());
+        }
+        EXPECT_EQ(input.lexer.Peek().GetKind(), TOKEN_END);
+    }
+}

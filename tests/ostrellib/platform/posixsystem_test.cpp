@@ -1,0 +1,116 @@
+#include "platform/posixsystem.h"
+
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> Names(const CList<std::string>& list) {
+    return std::vector<std::string>(list.begin(), list.end());
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+class PosixSystemTest : public testing::Test {
+protected:
+    CTempFolder m_folder;
+    CPosixSystemInterface m_system;
+};
+
+}  // namespace
+
+TEST_F(PosixSystemTest, CreatesEveryFolderBeforeTheLastSeparator) {
+    struct Case { const char* path; std::vector<const char*> made; std::vector<const char*> notMade; };
+    for (const auto& c : std::initializer_list<Case>{
+             {"one/two/three/file.txt", {"one", "one/two", "one/two/three"}, {"one/two/three/file.txt"}},
+             {"/lead//double/end", {"lead", "lead/double"}, {"lead/double/end"}},
+             {"plain", {}, {"plain"}},
+             {"back\\slash\\x", {"back", "back/slash"}, {"back/slash/x"}}}) {
+        CTempFolder folder;
+        folder.Enter();
+        std::string path = c.path;
+        // A leading separator would reach the root; keep the test inside its folder.
+        if (path[0] == '/') path = folder.GetPath() + path;
+        m_system.CreateDirectories(path);
+        for (const char* made : c.made) EXPECT_TRUE(IsFolder(folder.Join(made))) << c.path << ": " << made;
+        for (const char* notMade : c.notMade)
+            EXPECT_FALSE(IsFolder(folder.Join(notMade))) << c.path << ": " << notMade;
+        m_system.CreateDirectories(path);  // existing folders are no error
+    }
+}
+
+TEST_F(PosixSystemTest, ListsFilesAndFoldersInCaseInsensitiveOrder) {
+    for (const char* name : {"b.txt", "A.txt", "c.TXT", "txt", "d.csv"})
+        ASSERT_TRUE(WriteTestFile(m_folder.Join(name), "x"));
+    for (const char* name : {"Zeta", "alpha", "beta.txt"}) ASSERT_EQ(::mkdir(m_folder.Join(name).c_str(), 0777), 0);
+
+    EXPECT_EQ(Names(m_system.ListFiles(m_folder.GetPath(), ".txt")), (std::vector<std::string>{"A.txt", "b.txt"}));
+    EXPECT_EQ(Names(m_system.ListFiles(m_folder.GetPath(), "")),
+              (std::vector<std::string>{"A.txt", "b.txt", "c.TXT", "d.csv", "txt"}));
+    EXPECT_EQ(Names(m_system.ListDirectories(m_folder.GetPath())),
+              (std::vector<std::string>{"alpha", "beta.txt", "Zeta"}));
+
+    CList<std::string> skip;
+    EXPECT_EQ(Names(m_system.ListFilesExcept(m_folder.GetPath(), skip, ".txt")),
+              Names(m_system.ListFiles(m_folder.GetPath(), ".txt")));
+    skip.AddTail("b.txt");
+    skip.AddTail("a.txt");  // names to skip are compared exactly
+    EXPECT_EQ(Names(m_system.ListFilesExcept(m_folder.GetPath(), skip, ".txt")), (std::vector<std::string>{"A.txt"}));
+
+    EXPECT_TRUE(m_system.ListFiles(m_folder.Join("missing"), "").IsEmpty());
+    EXPECT_TRUE(m_system.ListDirectories(m_folder.Join("alpha")).IsEmpty());
+}
+
+TEST_F(PosixSystemTest, FileOperations) {
+    const std::string file = m_folder.Join("save.eu");
+    ASSERT_TRUE(WriteTestFile(file, "data"));
+    EXPECT_TRUE(m_system.FileExists(file));
+    EXPECT_FALSE(m_system.FileExists(m_folder.GetPath()));  // a folder is no file
+    EXPECT_FALSE(m_system.FileExists(m_folder.Join("missing")));
+
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_TRUE(m_system.MakeWritable(file));
+    EXPECT_EQ(::access(file.c_str(), W_OK), 0);
+    EXPECT_FALSE(m_system.MakeWritable(m_folder.Join("missing")));
+
+    EXPECT_TRUE(m_system.RemoveFile(file));
+    EXPECT_FALSE(m_system.FileExists(file));
+    EXPECT_FALSE(m_system.RemoveFile(file));
+    EXPECT_FALSE(m_system.RemoveFile(m_folder.GetPath()));
+}
+
+TEST_F(PosixSystemTest, KeepsStringsPerThread) {
+    EXPECT_EQ(m_system.GetThreadString("unknown"), "");
+    m_system.SetThreadString("language", "english");
+    EXPECT_EQ(m_system.GetThreadString("language"), "english");
+    std::string seenElsewhere = "not read";
+    std::thread([&] {
+        seenElsewhere = m_system.GetThreadString("language");
+        m_system.SetThreadString("language", "german");
+    }).join();
+    EXPECT_EQ(seenElsewhere, "");
+    EXPECT_EQ(m_system.GetThreadString("language"), "english");
+}
+
+TEST_F(PosixSystemTest, ThreadStringsFromManyThreadsAtOnce) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([this, i] {
+            for (int n = 0; n < 200; ++n) {
+                m_system.SetThreadString("n", std::to_string(i * 1000 + n));
+                EXPECT_EQ(m_system.GetThreadString("n"), std::to_string(i * 1000 + n));
+            }
+        });
+    for (auto& thread : threads) thread.join();
+}

@@ -1,0 +1,206 @@
+// The engine's part of "settings.txt": defaults without a file, reading with skipped and clamped keys,
+// the written file, and a round trip. Each Load measures the processor for one second.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "logrecorder.h"
+#include "platform/posixsystem.h"
+#include "settings/systemsettings.h"
+#include "testsupport.h"
+
+namespace {
+// Runs in the test's own working folder with the POSIX platform object (which answers FileExists)
+// and a log that records every line.
+class SystemSettings : public testing::Test {
+protected:
+    SystemSettings() {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        std::remove(CSystemSettings::FileName);
+    }
+    ~SystemSettings() override {
+        std::remove(CSystemSettings::FileName);
+        DestroySystemInterface();
+    }
+
+    // The settings file as written, without the carriage returns of text mode.
+    static std::string SavedText() {
+        std::string text = ReadTestFile(CSystemSettings::FileName);
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
+
+    CLogRecorder m_log;
+};
+}  // namespace
+
+TEST_F(SystemSettings, MissingFileKeepsTheDefaultsAndStillReports) {
+    CSystemSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.GetGuiSettings().GetLanguage(), 1);
+    EXPECT_EQ(settings.GetMasterVolume(), 100.0f);
+    EXPECT_EQ(settings.GetAmbientVolume(), 50.0f);
+    EXPECT_EQ(settings.GetMouseSpeed(), 50.0f);
+    EXPECT_EQ(settings.GetGraphicsSettings().GetResolution(), (SPoint{1024, 768}));
+    std::vector<std::string> report = m_log.Lines(LOG_KERNEL_RELEASE);
+    ASSERT_GE(report.size(), 4u);
+    EXPECT_EQ(report[0].rfind("System memory:   ", 0), 0u);
+    EXPECT_EQ(report[1].rfind("CPU speed:       ", 0), 0u);
+    EXPECT_EQ(report[2].rfind("Number of processors: ", 0), 0u);
+    EXPECT_EQ(report[3].rfind("CPU type: ", 0), 0u);
+    EXPECT_TRUE(m_log.Lines(LOG_OSTREL_ERROR).empty());
+}
+
+TEST_F(SystemSettings, SaveWritesTheEngineKeysInOrder) {
+    CSystemSettings settings;
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(SavedText(),
+              "gui={\n"
+              "language=l_english\n"
+              "}\n"
+              "graphics={\n"
+              "size={\n"
+              "    x=1024\n"
+              "    y=768\n"
+              "}\n"
+              "\n"
+              "refreshRate=60\n"
+              "fullScreen=yes\n"
+              "shadows=no\n"
+              "shadowSize=2048\n"
+              "multisampling=2\n"
+              "anisotropicFiltering=0\n"
+              "gamma=50.000000\n"
+              "}\n"
+              "sound_fx_volume=100.000000\n"
+              "music_volume=100.000000\n"
+              "scroll_speed=50.000000\n"
+              "camera_rotation_speed=50.000000\n"
+              "zoom_speed=50.000000\n"
+              "mouse_speed=50.000000\n"
+              "master_volume=100.000000\n"
+              "ambient_volume=50.000000\n");
+}
+
+TEST_F(SystemSettings, SaveReplacesTheOldFileAndLeavesNoTemporaryFile) {
+    ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName, "mouse_speed=80\n"));
+    CSystemSettings settings;
+    settings.SetMouseSpeed(20.0f);
+    EXPECT_TRUE(settings.Save());
+    EXPECT_NE(SavedText().find("mouse_speed=20.000000\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("settings.txt.tmp"));
+    EXPECT_TRUE(m_log.Lines(LOG_OSTREL_ERROR).empty());
+}
+
+TEST_F(SystemSettings, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    const std::string old = "gui={\nlanguage=l_german\n}\nmouse_speed=80.000000\n";
+    ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName, old));
+    std::filesystem::create_directory("settings.txt.tmp");  // the temporary file cannot be made
+    CSystemSettings settings;
+    settings.SetMouseSpeed(20.0f);
+    EXPECT_FALSE(settings.Save());
+    std::filesystem::remove("settings.txt.tmp");
+    EXPECT_EQ(ReadTestFile(CSystemSettings::FileName), old);
+    std::vector<std::string> errors = m_log.Lines(LOG_OSTREL_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Could not save the settings; settings.txt is left as it was: ", 0), 0u) << errors[0];
+
+    CSystemSettings read;
+    read.Load();
+    EXPECT_EQ(read.GetMouseSpeed(), 80.0f);
+    EXPECT_EQ(read.GetGuiSettings().GetLanguage(), 3);
+}
+
+TEST_F(SystemSettings, ReadsAnOlderFileSkippingWhatItDoesNotKnow) {
+    ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName, ReadTestFile(std::string(OSTREL_FIXTURES) + "/settings/settings.txt")));
+    CSystemSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.GetGuiSettings().GetLanguage(), 3);
+    const CGraphicsSettings& graphics = settings.GetGraphicsSettings();
+    EXPECT_EQ(graphics.GetResolution(), (SPoint{1024, 768}));  // 800 x 600 is below the minimum
+    EXPECT_EQ(graphics.GetRefreshRate(), 75);
+    EXPECT_FALSE(graphics.IsFullScreen());
+    EXPECT_TRUE(graphics.GetShadows());
+    EXPECT_EQ(graphics.GetShadowSize(), 4096);
+    EXPECT_EQ(graphics.GetMultisampling(), 4);  // the null probe corrects nothing
+    EXPECT_EQ(graphics.GetAnisotropicFiltering(), 8);
+    EXPECT_EQ(graphics.GetGamma(), 55.5f);
+    EXPECT_FALSE(graphics.GetVsync());
+    EXPECT_EQ(settings.GetSoundEffectsVolume(), 80.0f);
+    EXPECT_EQ(settings.GetMusicVolume(), 60.0f);  // after the unknown block
+    EXPECT_EQ(settings.GetScrollSpeed(), 40.0f);
+    EXPECT_EQ(settings.GetCameraRotationSpeed(), 30.0f);
+    EXPECT_EQ(settings.GetZoomSpeed(), 20.0f);
+    EXPECT_EQ(settings.GetMouseSpeed(), 70.0f);
+    EXPECT_EQ(settings.GetMasterVolume(), 90.0f);
+    EXPECT_EQ(settings.GetAmbientVolume(), 10.0f);
+    EXPECT_EQ(m_log.Lines(LOG_OSTREL_ERROR), (std::vector<std::string>{"Resolution width to low. Setting it to 1024.\n",
+                                                                 "Resolution height to low. Setting it to 768.\n"}));
+}
+
+TEST_F(SystemSettings, OneKeyChangesOneValue) {
+    ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName, "mouse_speed=80\n"));
+    CSystemSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.GetMouseSpeed(), 80.0f);
+    EXPECT_EQ(settings.GetScrollSpeed(), 50.0f);
+    EXPECT_EQ(settings.GetMasterVolume(), 100.0f);
+    EXPECT_EQ(settings.GetGuiSettings().GetLanguage(), 1);
+}
+
+TEST_F(SystemSettings, BadValuesAreReportedAndTheRestIsRead) {
+    ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName,
+                              "gui=5\ngraphics={ gamma=bright }\nmaster_volume=-1\nzoom_speed=fast\nscroll_speed=75\n"));
+    CSystemSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.GetMasterVolume(), -1.0f);  // sound off
+    EXPECT_EQ(settings.GetZoomSpeed(), 50.0f);
+    EXPECT_EQ(settings.GetScrollSpeed(), 75.0f);
+    EXPECT_EQ(settings.GetGraphicsSettings().GetGamma(), 50.0f);
+    std::vector<std::string> errors = m_log.Lines(LOG_OSTREL_ERROR);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("settings.txt"), std::string::npos);
+}
+
+TEST_F(SystemSettings, RoundTrip) {
+    CSystemSettings written;
+    written.GetGuiSettings().SetLanguage(3);
+    CGraphicsSettings& graphics = written.GetGraphicsSettings();
+    graphics.SetResolution(1920, 1080);
+    graphics.SetFullScreen(false);
+    graphics.SetShadows(true);
+    graphics.SetGamma(42.25f);
+    graphics.SetMultisampling(8);
+    written.SetMasterVolume(-1.0f);
+    written.SetSoundEffectsVolume(12.5f);
+    written.SetMusicVolume(33.0f);
+    written.SetAmbientVolume(0.0f);
+    written.SetScrollSpeed(99.0f);
+    written.SetCameraRotationSpeed(1.0f);
+    written.SetZoomSpeed(2.5f);
+    written.SetMouseSpeed(80.0f);
+    ASSERT_TRUE(written.Save());
+    EXPECT_NE(SavedText().find("refreshRate=0\n"), std::string::npos);  // windowed: the desktop's rate
+
+    CSystemSettings read;
+    read.Load();
+    EXPECT_EQ(read.GetGuiSettings().GetLanguage(), 3);
+    EXPECT_EQ(read.GetGraphicsSettings().GetResolution(), (SPoint{1920, 1080}));
+    EXPECT_FALSE(read.GetGraphicsSettings().IsFullScreen());
+    EXPECT_EQ(read.GetGraphicsSettings().GetRefreshRate(), 0);
+    EXPECT_TRUE(read.GetGraphicsSettings().GetShadows());
+    EXPECT_EQ(read.GetGraphicsSettings().GetGamma(), 42.25f);
+    EXPECT_EQ(read.GetGraphicsSettings().GetMultisampling(), 8);
+    EXPECT_EQ(read.GetMasterVolume(), -1.0f);
+    EXPECT_EQ(read.GetSoundEffectsVolume(), 12.5f);
+    EXPECT_EQ(read.GetMusicVolume(), 33.0f);
+    EXPECT_EQ(read.GetAmbientVolume(), 0.0f);
+    EXPECT_EQ(read.GetScrollSpeed(), 99.0f);
+    EXPECT_EQ(read.GetCameraRotationSpeed(), 1.0f);
+    EXPECT_EQ(read.GetZoomSpeed(), 2.5f);
+    EXPECT_EQ(read.GetMouseSpeed(), 80.0f);
+    EXPECT_TRUE(m_log.Lines(LOG_OSTREL_ERROR).empty());
+}

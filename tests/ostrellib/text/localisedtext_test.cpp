@@ -1,0 +1,259 @@
+// Text instances: the template syntax, variants and grammar tags, parameters and text references.
+#include <gtest/gtest.h>
+
+#include "file/memorybuffer.h"
+#include "text/textdatabase.h"
+#include "logrecorder.h"
+
+namespace {
+const SGrammar English(0, 0, 0, 1);
+
+// One table text per case under the key T (plus any helper rows), in the English column.
+class LocalisedText : public testing::Test {
+protected:
+    ~LocalisedText() override { SetTextDatabase(nullptr); }
+
+    static void Load(const std::string& rows) {
+        CMemoryBuffer buffer(rows.data(), rows.size());
+        InitTextDatabase(buffer, 1);
+    }
+    static CLocalizedText Text(const std::string& key) { return GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key); }
+    // The text of T when the table defines it as `text`.
+    std::string ShowText(const std::string& text) {
+        m_log.Clear();
+        Load("T;" + text + ";x\n");
+        return Text("T").Format(English);
+    }
+
+    CLogRecorder m_log;
+};
+}  // namespace
+
+TEST(NameHash, SignedBytesAndBuckets) {
+    EXPECT_EQ(HashName(""), 0u);
+    EXPECT_EQ(HashName("a"), 97u * 61u);
+    EXPECT_EQ(HashName("ab"), (97u * 61u + 98u) * 61u);
+    EXPECT_EQ(HashName("\xA3"), static_cast<uint32_t>(-93 * 61));  // bytes above 127 count as negative
+}
+
+TEST(NameHash, TableFindsTheLastAddedAndCopiesInOrder) {
+    CNameTable<int> table;
+    EXPECT_EQ(table.Find("x"), nullptr);
+    table.Add("x", std::make_unique<int>(1));
+    table.Add("x", std::make_unique<int>(2));
+    table.Add("y", std::make_unique<int>(3));
+    EXPECT_EQ(*table.Find("x"), 2);
+    CNameTable<int> copy;
+    copy.CopyFrom(table, [](const int& v) { return std::make_unique<int>(v); });
+    EXPECT_EQ(copy.GetCount(), 3);
+    EXPECT_EQ(*copy.Find("x"), 2);
+    EXPECT_EQ(*copy.Find("y"), 3);
+}
+
+TEST_F(LocalisedText, PlainTextsAndEscapes) {
+    struct Case { const char* text; const char* shown; };
+    for (auto c : std::initializer_list<Case>{{"Costs 5\\$", "Costs 5$"},
+                                              {"Costs 5$", "Costs 5"},
+                                              {"a\\@b\\\\c", "a@b\\c"},
+                                              {"$$", ""},
+                                              {"@@", ""},
+                                              {"@Armada|FEMININE|@", ""},
+                                              {"*", ""},
+                                              {"**", "**"},
+                                              {"say \"hi\"", "say \"hi\""}}) {
+        EXPECT_EQ(ShowText(c.text), c.shown) << c.text;
+        EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS).size(), 2u) << c.text;  // the build's header and trailer only
+    }
+}
+
+TEST_F(LocalisedText, UnterminatedPlaceholderShowsItsBytesAndLogs) {
+    Load("T;Hail $NAME;x\n");  // the text is parsed, and the fault logged, while the database is built
+    std::vector<std::string> warnings = m_log.Lines(LOG_TEXT_WARNINGS);
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[1], "TEXT ERROR: NAME\n");
+    EXPECT_EQ(Text("T").Format(English), "Hail NAME");
+}
+
+TEST_F(LocalisedText, FormattedParameters) {
+    struct Case { const char* text; bool isInt; const char* shown; };
+    for (auto c : std::initializer_list<Case>{{"$N:%d$", true, "42"},
+                                              {"$N:%s$", true, "42"},
+                                              {"$N:%d$", false, "17"},
+                                              {"$N:%s$", false, "17 apples"},
+                                              {"$N:%x$", true, "Unknown format: %x"},
+                                              {"$N:d$", true, "UNKNOWN TEXT FORMAT"},
+                                              {"[$N:%d%%$]", true, "[42%]"},
+                                              {"$N:%d%s%n$", true, "42%s%n"}}) {  // no argument for a second conversion
+        Load(std::string("T;") + c.text + ";x\n");
+        CLocalizedText text = Text("T");
+        if (c.isInt) {
+            text.AddIntParameter("N", 42);
+        } else {
+            text.AddStringParameter("N", "  17 apples");
+            text.AddStringParameter("N", "17 apples");
+        }
+        EXPECT_EQ(text.Format(English), c.shown) << c.text;
+    }
+}
+
+TEST_F(LocalisedText, MissingParameterIsNamed) {
+    for (const char* source : {"$WHO$", "$WHO:%d$", "$KEY#WHO$"}) {
+        Load(std::string("T;") + source + ";x\n");
+        m_log.Clear();
+        EXPECT_EQ(Text("T").Format(English), "NO_TEXT_FOR_KEY WHO") << source;
+        EXPECT_EQ(m_log.Lines(LOG_KERNEL_DEBUG), (std::vector<std::string>{"Failed to find text key WHO\n"})) << source;
+    }
+}
+
+TEST_F(LocalisedText, StringParameterNumbers) {
+    struct Case { const char* value; int32_t number; };
+    for (auto c : std::initializer_list<Case>{
+             {"17 apples", 17}, {" \t-5x", -5}, {"+8", 8}, {"apples", 0}, {"", 0}, {"99999999999", 2147483647}}) {
+        EXPECT_EQ(CStringParameter("N", c.value).GetInt(), c.number) << c.value;
+    }
+}
+
+TEST_F(LocalisedText, TheLastParameterOfANameWins) {
+    Load("T;Hello $NAME$;x\n");
+    CLocalizedText text = Text("T");
+    text.AddStringParameter("NAME", "Anna");
+    text.AddStringParameter("NAME", "Berta");
+    EXPECT_EQ(text.Format(English), "Hello Berta");
+}
+
+TEST_F(LocalisedText, CopiesAreIndependent) {
+    Load("T;$A$ and $B$;x\n");
+    CLocalizedText original = Text("T");
+    original.AddStringParameter("A", "one");
+    original.AddStringParameter("B", "two");
+    CLocalizedText copy = original;
+    copy.AddStringParameter("B", "three");
+    EXPECT_EQ(original.Format(English), "one and two");
+    EXPECT_EQ(copy.Format(English), "one and three");
+    original = copy;
+    original = original;
+    EXPECT_EQ(original.Format(English), "one and three");
+    EXPECT_EQ(original.GetParameterCount(), 3);
+}
+
+TEST_F(LocalisedText, VariantsByNumber) {
+    Load("TREATY;treaties\xA3PLURAL~treaty;x\n");
+    EXPECT_EQ(Text("TREATY").Format(SGrammar(0, 0, 0, 1)), "treaty");
+    EXPECT_EQ(Text("TREATY").Format(SGrammar(1, 0, 0, 1)), "treaties");
+    const auto& variants = GetTextDatabase().GetEntry("TREATY").GetVariants();
+    ASSERT_EQ(variants.size(), 2u);
+    EXPECT_EQ(variants[0].grammar, SGrammar(1, 0, 0, 1));
+    EXPECT_EQ(variants[1].grammar, SGrammar(0, 0, 0, 1));
+}
+
+TEST_F(LocalisedText, TildeAndPoundInsidePlaceholdersDoNotSplit) {
+    Load("T;$A~B$ \xA3 x~y;x\n");
+    const auto& variants = GetTextDatabase().GetEntry("T").GetVariants();
+    ASSERT_EQ(variants.size(), 2u);
+    EXPECT_EQ(variants[0].textTemplate.ToSource(), "$A~B$ ");
+    EXPECT_EQ(variants[1].textTemplate.ToSource(), "y");
+}
+
+TEST_F(LocalisedText, TextReferenceAgreesWithAnIntParameter) {
+    Load("SHIPS;$COUNT$ @ship|MASCULINE@\xA3SINGULAR~$COUNT$ ships\xA3PLURAL;x\n"
+         "FLEET;The fleet has $SHIPS#COUNT$.;x\n");
+    struct Case { int32_t count; const char* shown; };
+    for (auto c : std::initializer_list<Case>{{1, "The fleet has 1 ship."}, {3, "The fleet has 3 ships."},
+                                              {0, "The fleet has 0 ships."}, {-1, "The fleet has -1 ships."}}) {
+        CLocalizedText fleet = Text("FLEET");
+        fleet.AddIntParameter("COUNT", c.count);
+        EXPECT_EQ(fleet.Format(English), c.shown) << c.count;
+    }
+}
+
+TEST_F(LocalisedText, TextReferenceAgreesWithTheGenderOfATextParameter) {
+    Load("ARTICLE;der\xA3MASCULINE~die\xA3" "FEMININE~das\xA3NEUTER;x\n"
+         "CITY;@Stadt|FEMININE@;x\n"
+         "VILLAGE;@Dorf|NEUTER@;x\n"
+         "PHRASE;$ARTICLE#PLACE$ $PLACE$;x\n");
+    for (auto [key, shown] : {std::pair{"CITY", "die Stadt"}, std::pair{"VILLAGE", "das Dorf"}}) {
+        CLocalizedText phrase = Text("PHRASE");
+        phrase.AddTextParameter("PLACE", Text(key));
+        EXPECT_EQ(phrase.Format(English), shown) << key;
+    }
+}
+
+TEST_F(LocalisedText, ReferenceToAnUndefinedKeyIsEmptyAndAddsItQuietly) {
+    Load("T;[$NOWHERE#N$];x\n");
+    CLocalizedText text = Text("T");
+    text.AddIntParameter("N", 2);
+    EXPECT_EQ(text.Format(English), "[]");
+    m_log.Clear();
+    EXPECT_TRUE(GetTextDatabase().HasKey("NOWHERE"));
+    EXPECT_EQ(Text("NOWHERE").Format(English), "");
+    EXPECT_TRUE(m_log.Lines(LOG_TEXT_WARNINGS).empty());
+}
+
+TEST_F(LocalisedText, CyclicReferencesAreCutWithAWarning) {
+    Load("LOOP;again $LOOP#N$;x\nPING;ping $PONG#N$;x\nPONG;pong $PING#N$;x\n");
+    struct Case { const char* key; std::string shown; const char* cutAt; };
+    std::string again, pingPong;
+    for (int i = 0; i < 16; ++i) {
+        again += "again again ";
+        pingPong += "ping pong ";
+    }
+    for (const auto& c : std::vector<Case>{{"LOOP", again, "again $LOOP#N$"}, {"PING", pingPong, "ping $PONG#N$"}}) {
+        CLocalizedText text = Text(c.key);
+        text.AddIntParameter("N", 1);
+        m_log.Clear();
+        EXPECT_EQ(text.Format(English), c.shown) << c.key;
+        EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS),
+                  (std::vector<std::string>{std::string("TEXT ERROR: text references nested too deeply in \"") + c.cutAt + "\"\n"}))
+            << c.key;
+    }
+}
+
+// Formats come from the tables, so they never reach printf: only "%d" or "%s" followed by plain text
+// is applied, and a parameter's own text is never read as a format.
+TEST_F(LocalisedText, HostileFormatsAreHarmless) {
+    struct Case { const char* text; const char* value; std::string shown; };
+    for (const auto& c : std::vector<Case>{
+             {"$N:%s%s%s%s%n$", "17", "17%s%s%s%n"},
+             {"$N:%n$", "17", "Unknown format: %n"},
+             {"$N:%$", "17", "Unknown format: %"},
+             {"$N:%999999999d$", "17", "Unknown format: %999999999d"},
+             {"$N:%.99999s$", "17", "Unknown format: %.99999s"},
+             {"$N:%d%$", "17", "17%"},
+             {"$N:%s$", "%s%n%x", "%s%n%x"},
+             {"$N:%s$", std::string(5000, 'a').c_str(), std::string(4095, 'a')}}) {
+        Load(std::string("T;") + c.text + ";x\n");
+        CLocalizedText text = Text("T");
+        text.AddStringParameter("N", c.value);
+        EXPECT_EQ(text.Format(English), c.shown) << c.text;
+    }
+}
+
+TEST_F(LocalisedText, VariantScores) {
+    struct Case { SGrammar request; const char* shown; };
+    Load("T;A\xA3PLURAL~B;x\n");
+    for (auto c : std::initializer_list<Case>{{SGrammar(0, 0, 0, 1), "B"}, {SGrammar(1, 0, 0, 1), "A"},
+                                              {SGrammar(1, 0, 0, 0), "A"}, {SGrammar(0, 0, 0, 3), "B"}}) {
+        EXPECT_EQ(Text("T").Format(c.request), c.shown) << c.request.number << "/" << c.request.language;
+    }
+}
+
+TEST_F(LocalisedText, PartsWriteTheirSource) {
+    Load("T;Hi @ship|PLURAL|INDIRECT_OBJECT|FEMININE@, @plain@ $N$ $N:%d$ $K#N$ \\$;x\n");
+    const CTextTemplate& parsed = GetTextDatabase().GetEntry("T").GetVariants().front().textTemplate;
+    EXPECT_EQ(parsed.ToSource(), "Hi @ship|PLURAL|FEMININE|INDIRECT_OBJECT@, plain $N$ $N:%d$ $K#N$ $");
+    std::vector<std::string> names;
+    for (const auto& part : parsed.GetParts()) {
+        for (const std::string& name : part->GetParameterNames()) names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"N", "N"}));
+}
+
+TEST(Grammar, TagsSetTheirFields) {
+    SGrammar grammar;
+    for (const char* tag : {"PLURAL", "FEMININE", "DIRECT_OBJECT", "plural", "NOTATAG"}) grammar.ApplyTag(tag);
+    EXPECT_EQ(grammar, SGrammar(1, 1, 1, 0));
+    EXPECT_EQ(grammar.GetTags(), "PLURAL|FEMININE|DIRECT_OBJECT");
+    grammar.ApplyTag("SINGULAR");
+    grammar.ApplyTag("SUBJECT");
+    EXPECT_EQ(grammar.GetTags(), "FEMININE");
+}

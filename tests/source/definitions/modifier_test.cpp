@@ -1,0 +1,339 @@
+// Modifier types and modifier sets: the catalogue, reading sets from data blocks, their arithmetic with
+// sources, and the exact bytes of their coloured texts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "definitions/modifier.h"
+#include "definitions/modifierdefinition.h"
+#include "definitionstestsupport.h"
+#include "file/discfile.h"
+#include "file/memorybuffer.h"
+#include "persist/keywords.h"
+#include "testsupport.h"
+#include "text/textdatabase.h"
+
+using definitions_test::CLogLines;
+using definitions_test::ReadFromText;
+
+namespace {
+class Modifiers : public testing::Test {
+protected:
+    void SetUp() override { CModifierDefinition::CreateDefinitions(); }
+};
+
+CFixedPoint Raw(int32_t raw) {
+    return CFixedPoint::FromRaw(raw);
+}
+
+// A leaf with a name, as the definitions that derive from the set have.
+class CNamedModifier : public CModifier {
+public:
+    explicit CNamedModifier(std::string name) : m_name(std::move(name)) {}
+    std::string GetName() const override { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+// A modifier of one province, whose source lines the province's name introduces.
+class CTestProvinceModifier final : public CNamedModifier {
+public:
+    using CNamedModifier::CNamedModifier;
+    bool IsProvinceModifier() const override { return true; }
+    std::string GetProvinceName() const override { return "Aldhaven"; }
+};
+
+// The sample world's texts in English, installed for the lifetime of the object.
+class CEnglishTexts {
+public:
+    CEnglishTexts() {
+        CMemoryBuffer buffer;
+        CDiscFile file(OSTREL_DATA "/localisation/definitions.csv", 0, false, "");
+        file.ReadAll(buffer);
+        InitTextDatabase(buffer, 1);
+    }
+    ~CEnglishTexts() { SetTextDatabase(nullptr); }
+    CEnglishTexts(const CEnglishTexts&) = delete;
+    CEnglishTexts& operator=(const CEnglishTexts&) = delete;
+};
+}  // namespace
+
+TEST_F(Modifiers, CatalogueHoldsTheBuiltInTypesOnce) {
+    CModifierDefinition::CreateDefinitions();
+    ASSERT_EQ(CModifierDefinition::GetDefinitionCount(), 91);
+    for (int32_t index = 0; index < 91; ++index) {
+        const CModifierDefinition& type = CModifierDefinition::GetDefinition(index);
+        EXPECT_EQ(type.GetIndex(), index);
+        EXPECT_TRUE(type.IsValid());
+        EXPECT_EQ(CModifierDefinition::FindByKeyword(type.GetKeywordId()), &type) << index;
+    }
+    struct Case { int32_t index; const char* key; const char* textKey; bool percent; bool positiveIsGood; };
+    for (auto c : std::initializer_list<Case>{
+             {MODIFIER_BUILD_COST, "build_cost", "BUILD_COST", true, false},
+             {MODIFIER_TAX_INCOME, "tax_income", "TAX_INCOME", false, true},
+             {MODIFIER_INFLATION_REDUCTION_LOCAL, "inflation_reduction_local", "INFLATION_REDUCTION", true, true},
+             {MODIFIER_GLOBAL_MANPOWER, "global_manpower", "MANPOWER", false, true},
+             {MODIFIER_LEADER_NAVAL_MANUEVER, "leader_naval_manuever", "LEADER_MANEUEVER", false, true},
+             {MODIFIER_BADBOY, "badboy", "BADBOY", false, false},
+             {MODIFIER_RANGE, "range", "MODIFIER_COLONIAL_RANGE", true, true},
+         }) {
+        const CModifierDefinition& type = CModifierDefinition::GetDefinition(c.index);
+        EXPECT_EQ(GetKeywordText(type.GetKeywordId()), c.key);
+        EXPECT_LT(type.GetKeywordId(), FirstRuntimeKeywordId) << c.key;
+        EXPECT_EQ(type.GetTextKey(), c.textKey);
+        EXPECT_EQ(type.IsPercent(), c.percent) << c.key;
+        EXPECT_EQ(type.IsPositiveGood(), c.positiveIsGood) << c.key;
+    }
+    EXPECT_EQ(CModifierDefinition::FindByKeyword(GetOrAddKeyword("none")), nullptr);
+}
+
+TEST_F(Modifiers, NullTypeIsSharedAndInvalid) {
+    const CNullModifier& null = CNullModifier::GetInstance();
+    EXPECT_EQ(&null, &CNullModifier::GetInstance());
+    EXPECT_FALSE(null.IsValid());
+    EXPECT_EQ(null.GetIndex(), 0);
+    EXPECT_EQ(null.GetKeywordId(), 443);
+    EXPECT_EQ(null.GetTextKey(), "NONE");
+    const CModifierEntry entry;
+    EXPECT_EQ(entry.type, &null);
+    EXPECT_EQ(entry.value.GetRaw(), 0);
+}
+
+TEST_F(Modifiers, AppendedTypesGrowNewSetsOnly) {
+    const CModifier before;
+    const int32_t first = CModifierDefinition::GetDefinitionCount();
+    CModifierDefinition::AddDefinition(std::make_unique<CModifierDefinition>(
+        GetOrAddKeyword("naval_tech_investment"), first, "naval_tech_investment", false, true));
+    CModifierDefinition::AddDefinition(std::make_unique<CModifierDefinition>(
+        GetOrAddKeyword("naval_tech_cost_modifier"), first + 1, "naval_tech_cost_modifier", true, false));
+    CModifierDefinition::CreateDefinitions();  // no effect on a filled catalogue
+    EXPECT_EQ(CModifierDefinition::GetDefinitionCount(), first + 2);
+
+    CModifier after;
+    EXPECT_EQ(before.GetCount(), first);
+    EXPECT_EQ(after.GetCount(), first + 2);
+    ReadFromText(after, "naval_tech_cost_modifier = -0.1 tax_income = 1");
+    EXPECT_EQ(after.GetValue(first + 1).GetRaw(), -100);
+
+    // A set of the smaller catalogue adds into a larger one value by value.
+    CModifier old;
+    old.SetValue(MODIFIER_TAX_INCOME, Raw(500));
+    after.Add(old);
+    EXPECT_EQ(after.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 1500);
+    EXPECT_EQ(after.GetValue(first + 1).GetRaw(), -100);
+
+    CModifierDefinition::DestroyDefinitions();
+    CModifierDefinition::CreateDefinitions();
+    EXPECT_EQ(CModifierDefinition::GetDefinitionCount(), 91);
+}
+
+TEST_F(Modifiers, ReadsABlock) {
+    CLogLines errors(LOG_ERROR);
+    CModifier set;
+    ReadFromText(set, "build_cost = -0.1\ntax_income = 1.5\nicon = 7\nlocal_manpower = 0.12345\n"
+                      "tax_income = 2\nflying_speed = 3\nland_morale = { 1 }\nnaval_morale = 0.5\n");
+    EXPECT_EQ(set.GetValue(MODIFIER_BUILD_COST).GetRaw(), -100);
+    EXPECT_EQ(set.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 2000);  // the last of a key given twice
+    EXPECT_EQ(set.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), 123);
+    EXPECT_EQ(set.GetValue(MODIFIER_LAND_MORALE).GetRaw(), 0);  // a block where a number belongs
+    EXPECT_EQ(set.GetValue(MODIFIER_NAVAL_MORALE).GetRaw(), 500);
+    EXPECT_EQ(set.GetIcon(), 7);
+    ASSERT_EQ(errors.Get().size(), 1u);
+    EXPECT_EQ(errors.Get()[0].rfind("unknown modifier 'flying_speed' in file ", 0), 0u) << errors.Get()[0];
+}
+
+TEST_F(Modifiers, UnknownKeyNamesTheFile) {
+    ASSERT_TRUE(WriteTestFile("modifiers.txt", "tax_income = 1\nhappiness = 2\n"));
+    CLogLines errors(LOG_ERROR);
+    CModifier set;
+    CReader reader(new CTextLexer("modifiers.txt"), "UNNAMED_SESSION");
+    set.Read(reader);
+    EXPECT_EQ(set.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 1000);
+    EXPECT_EQ(errors.Get(), (std::vector<std::string>{"unknown modifier 'happiness' in file " + reader.GetFileName() + "\n"}));
+    EXPECT_NE(reader.GetFileName().find("modifiers.txt"), std::string::npos);
+}
+
+TEST_F(Modifiers, MalformedNumberStoresZero) {
+    CModifier set;
+    ReadFromText(set, "tax_income = 5\ntax_income = abc\n");
+    EXPECT_EQ(set.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 0);
+}
+
+TEST_F(Modifiers, AddAndSubtractKeepTheirSources) {
+    CModifier a;
+    a.SetValue(MODIFIER_TAX_INCOME, Raw(1500));
+    CModifier b;
+    b.SetValue(MODIFIER_TAX_INCOME, Raw(-250));
+    b.SetValue(MODIFIER_LAND_MORALE, Raw(100));
+    CModifier total;
+    total.Add(a);
+    total.Add(a);
+    total.Add(b);
+    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 2750);
+    EXPECT_EQ(total.GetValue(MODIFIER_LAND_MORALE).GetRaw(), 100);
+    ASSERT_EQ(total.GetSources().GetCount(), 3);
+    EXPECT_EQ(total.GetSources().GetHead()->value, &a);
+    EXPECT_EQ(total.GetSources().GetTail()->value, &b);
+
+    // One subtraction takes back one contribution and one list entry.
+    total.Subtract(a);
+    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 1250);
+    ASSERT_EQ(total.GetSources().GetCount(), 2);
+    EXPECT_EQ(total.GetSources().GetHead()->value, &a);
+    EXPECT_EQ(total.GetSources().GetTail()->value, &b);
+
+    // A set that is no source changes the values only.
+    CModifier stranger;
+    stranger.SetValue(MODIFIER_LAND_MORALE, Raw(40));
+    total.Subtract(stranger);
+    EXPECT_EQ(total.GetValue(MODIFIER_LAND_MORALE).GetRaw(), 60);
+    EXPECT_EQ(total.GetSources().GetCount(), 2);
+
+    total.Reset();
+    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 0);
+    EXPECT_TRUE(total.GetSources().IsEmpty());
+}
+
+TEST_F(Modifiers, SubtractDuringAWalkOnlyFlagsTheSource) {
+    CModifier a;
+    a.SetValue(MODIFIER_PRESTIGE, Raw(10));
+    CModifier total;
+    total.Add(a);
+    total.Add(a);
+    total.GetSources().Lock();
+    total.Subtract(a);
+    total.Subtract(a);
+    EXPECT_EQ(total.GetSources().GetCount(), 2);
+    EXPECT_TRUE(total.GetSources().GetHead()->removed);
+    EXPECT_TRUE(total.GetSources().GetTail()->removed);
+    total.GetSources().PurgeRemoved();
+    EXPECT_TRUE(total.GetSources().IsEmpty());
+    EXPECT_EQ(total.GetValue(MODIFIER_PRESTIGE).GetRaw(), 0);
+}
+
+TEST_F(Modifiers, MultiplyAndScaleTruncateTowardZero) {
+    struct Case { int32_t value; int32_t factor; int32_t result; };
+    for (auto c : std::initializer_list<Case>{
+             {1500, 1000, 1500}, {1500, 0, 0}, {-1, 500, 0}, {3, 500, 1}, {-3, 500, -1}, {-1500, 1500, -2250},
+             {3000000, 2000, 6000000}}) {
+        CModifier factors;
+        factors.SetValue(MODIFIER_TRADE_INCOME, Raw(c.factor));
+        CModifier multiplied;
+        multiplied.SetValue(MODIFIER_TRADE_INCOME, Raw(c.value));
+        multiplied.Multiply(factors);
+        EXPECT_EQ(multiplied.GetValue(MODIFIER_TRADE_INCOME).GetRaw(), c.result) << c.value << " x " << c.factor;
+        EXPECT_EQ(multiplied.GetSources().GetCount(), 1);
+
+        CModifier scaled;
+        scaled.SetValue(MODIFIER_TRADE_INCOME, Raw(c.value));
+        scaled.Scale(Raw(c.factor));
+        EXPECT_EQ(scaled.GetValue(MODIFIER_TRADE_INCOME).GetRaw(), c.result) << c.value << " x " << c.factor;
+        EXPECT_TRUE(scaled.GetSources().IsEmpty());
+    }
+}
+
+TEST_F(Modifiers, CopiesAndEntries) {
+    CModifier source;
+    ReadFromText(source, "icon = 3 tolerance = 2");
+    CModifier total;
+    total.Add(source);
+    total.AddEntry(CModifierEntry(Raw(250), &CModifierDefinition::GetDefinition(MODIFIER_TOLERANCE)));
+    EXPECT_EQ(total.GetValue(MODIFIER_TOLERANCE).GetRaw(), 2250);
+
+    const CModifier copy(total);
+    EXPECT_EQ(copy.GetValue(MODIFIER_TOLERANCE).GetRaw(), 2250);
+    ASSERT_EQ(copy.GetSources().GetCount(), 1);
+    EXPECT_EQ(copy.GetSources().GetHead()->value, &source);
+
+    CModifier values;
+    values.Add(copy);
+    values.CopyValues(source);
+    EXPECT_EQ(values.GetValue(MODIFIER_TOLERANCE).GetRaw(), 2000);
+    EXPECT_EQ(values.GetSources().GetCount(), 1);  // CopyValues leaves the sources alone
+    EXPECT_EQ(source.GetIcon(), 3);
+    EXPECT_EQ(CModifier(source).GetIcon(), 3);
+}
+
+TEST_F(Modifiers, ValueTexts) {
+    const std::string G = "\xA7G", R = "\xA7R", Y = "\xA7Y", W = "\xA7W";
+    struct Case { int32_t type; int32_t raw; int32_t factor; std::string text; };
+    for (const auto& c : std::initializer_list<Case>{
+             // Percent type whose positive values are bad.
+             {MODIFIER_BUILD_COST, -100, 1000, G + "-10.0%" + W},
+             {MODIFIER_BUILD_COST, 5, 1000, R + "+0.5%" + W},
+             {MODIFIER_BUILD_COST, -1, 1000, G + "-0.1%" + W},
+             {MODIFIER_BUILD_COST, 0, 1000, Y + "0.0%" + W},
+             // Percent type whose positive values are good.
+             {MODIFIER_TRADE_EFFICIENCY, 100, 1000, G + "+10.0%" + W},
+             {MODIFIER_TRADE_EFFICIENCY, -250, 1000, R + "-25.0%" + W},
+             // Plain types.
+             {MODIFIER_TAX_INCOME, 1500, 1000, G + "+1.50" + W},
+             {MODIFIER_TAX_INCOME, -250, 1000, R + "-0.25" + W},
+             {MODIFIER_TAX_INCOME, 0, 1000, Y + "0.00" + W},
+             {MODIFIER_BADBOY, 2000, 1000, R + "+2.00" + W},
+             // The factor applies before colour and sign are chosen.
+             {MODIFIER_TAX_INCOME, 1500, 500, G + "+0.75" + W},
+             {MODIFIER_TAX_INCOME, 1, 500, Y + "0.00" + W},
+             {MODIFIER_TAX_INCOME, 1500, -1000, R + "-1.50" + W},
+             // Beyond 32 bits once scaled to per cent.
+             {MODIFIER_BUILD_COST, 30000000, 1000, R + "+3000000.0%" + W},
+         }) {
+        CNamedModifier set("Harbour");
+        set.SetValue(c.type, Raw(c.raw));
+        EXPECT_EQ(set.GetValueText(c.type, Raw(c.factor)), "Harbour: " + c.text) << c.type << " " << c.raw;
+    }
+}
+
+TEST_F(Modifiers, ValuesTextInTypeOrderWithTheTypesNames) {
+    CEnglishTexts texts;
+    CModifier set;
+    EXPECT_EQ(set.GetValuesText(), "");
+    ReadFromText(set, "tax_income = 1.5 build_cost = -0.1");
+    EXPECT_EQ(set.GetValuesText(), "Building cost: \xA7G-10.0%\xA7W\nTax income: \xA7G+1.50\xA7W");
+}
+
+TEST_F(Modifiers, EveryTypeHasASampleText) {
+    CEnglishTexts texts;
+    for (int32_t index = 0; index < CModifierDefinition::GetDefinitionCount(); ++index) {
+        const CModifierDefinition& type = CModifierDefinition::GetDefinition(index);
+        EXPECT_TRUE(GetTextDatabase().HasKey(type.GetTextKey())) << type.GetTextKey();
+    }
+    EXPECT_EQ(CModifierDefinition::GetDefinition(MODIFIER_LEADER_NAVAL_MANUEVER).GetName(), "Leader manoeuvre");
+}
+
+TEST_F(Modifiers, TypeSourcesTextListsTheLeaves) {
+    const std::string G = "\xA7G", R = "\xA7R", W = "\xA7W";
+    CNamedModifier farmland("Farmland");
+    CNamedModifier marsh("Marsh");
+    marsh.SetValue(MODIFIER_SUPPLY_LIMIT, Raw(-1000));
+    CNamedModifier harvest("Good harvest");
+    harvest.SetValue(MODIFIER_SUPPLY_LIMIT, Raw(500));
+    harvest.SetValue(MODIFIER_TAX_INCOME, Raw(200));
+    CTestProvinceModifier mill("Mill");
+    mill.SetValue(MODIFIER_SUPPLY_LIMIT, Raw(250));
+
+    // A fresh set and a leaf without the value show nothing.
+    const CModifier empty;
+    for (int32_t index = 0; index < empty.GetCount(); ++index) EXPECT_EQ(empty.GetTypeSourcesText(index, Raw(1000)), "");
+    EXPECT_EQ(farmland.GetTypeSourcesText(MODIFIER_SUPPLY_LIMIT, Raw(1000)), "");
+
+    // A source without the value adds no line and no separator.
+    CModifier province;
+    province.Add(farmland);
+    province.Add(marsh);
+    EXPECT_EQ(province.GetTypeSourcesText(MODIFIER_SUPPLY_LIMIT, Raw(1000)), "Marsh: " + R + "-1.00" + W);
+
+    // Nested totals show the leaves only; a province modifier's line names its province.
+    CModifier country;
+    country.SetValue(MODIFIER_SUPPLY_LIMIT, Raw(9000));  // a total's own value is not shown
+    country.Add(province);
+    country.Add(harvest);
+    country.Add(mill);
+    EXPECT_EQ(country.GetTypeSourcesText(MODIFIER_SUPPLY_LIMIT, Raw(2000)),
+              "Marsh: " + R + "-2.00" + W + "\nGood harvest: " + G + "+1.00" + W + "\nAldhaven: Mill: " + G + "+0.50" + W);
+    // The separator goes in before each later source, so a last source without the value leaves it at
+    // the end.
+    EXPECT_EQ(country.GetTypeSourcesText(MODIFIER_TAX_INCOME, Raw(1000)), "Good harvest: " + G + "+0.20" + W + "\n");
+}

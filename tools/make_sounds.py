@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes the sample game's small generated sounds: short tones as RIFF WAVE files.
+
+Run from anywhere; the files land in data/sound/ and data/music/ beside this tool's folder.
+The results are committed, so the game and its tests never need this tool to run.
+"""
+import math
+import os
+import struct
+import wave
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+RATE = 22050
+
+
+def tone(frequency, seconds, volume=0.5, fade=0.01):
+    """Samples of a sine tone with short fades at both ends (no clicks)."""
+    count = int(RATE * seconds)
+    edge = max(1, int(RATE * fade))
+    samples = []
+    for i in range(count):
+        envelope = min(1.0, i / edge, (count - 1 - i) / edge)
+        samples.append(volume * envelope * math.sin(2 * math.pi * frequency * i / RATE))
+    return samples
+
+
+def write(path, samples):
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(b"".join(struct.pack("<h", int(s * 32767)) for s in samples))
+
+
+def main():
+    sounds = os.path.join(ROOT, "sound")
+    music = os.path.join(ROOT, "music")
+    os.makedirs(sounds, exist_ok=True)
+    os.makedirs(music, exist_ok=True)
+    write(os.path.join(sounds, "click.wav"), tone(1200, 0.04, 0.4, 0.005))
+    write(os.path.join(sounds, "beep.wav"), tone(660, 0.15))
+    write(os.path.join(sounds, "alert.wav"), tone(880, 0.12) + tone(587, 0.18))
+    # A short theme of four notes for the music playlist.
+    theme = []
+    for note in (392, 494, 587, 784):
+        theme += tone(note, 0.5, 0.3, 0.05)
+    write(os.path.join(music, "theme.wav"), theme)
+
+
+if __name__ == "__main__":
+    main()

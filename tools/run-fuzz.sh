@@ -1,0 +1,30 @@
+#!/bin/bash
+# Builds the libFuzzer targets with clang in build/fuzz and runs each for about 30 seconds on its seed
+# corpus (tests/fuzz/corpus/<target>); fails when any target finds a crash, a leak or a hang.
+# New inputs found go to build/fuzz/corpus/<target>, crash inputs to build/fuzz/artifacts/.
+set -e
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build/fuzz"
+TARGETS="textlexer binarystream persistent"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-30}"
+
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF -DOSTREL_SANITIZE=OFF
+cmake --build "$BUILD" -j "$(nproc)" --target $(for t in $TARGETS; do echo "fuzz_$t"; done)
+
+failed=""
+mkdir -p "$BUILD/artifacts"
+for target in $TARGETS; do
+  mkdir -p "$BUILD/corpus/$target"
+  echo "== fuzz_$target for ${SECONDS_PER_TARGET}s"
+  if ! "$BUILD/tests/fuzz/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$target-" \
+       "$BUILD/corpus/$target" "$ROOT/tests/fuzz/corpus/$target"; then
+    failed="$failed $target"
+  fi
+done
+if [ -n "$failed" ]; then
+  echo "Fuzzing found failures in:$failed (inputs in $BUILD/artifacts)"
+  exit 1
+fi
+echo "Fuzzing found no failures."

@@ -24,6 +24,14 @@ def tone(frequency, seconds, volume=0.5, fade=0.01):
     return samples
 
 
+def tune(notes, seconds):
+    """Samples of the notes played one after the other, each for the given time."""
+    samples = []
+    for note in notes:
+        samples += tone(note, seconds, 0.3, 0.05)
+    return samples
+
+
 def write(path, samples):
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -40,11 +48,9 @@ def main():
     write(os.path.join(sounds, "click.wav"), tone(1200, 0.04, 0.4, 0.005))
     write(os.path.join(sounds, "beep.wav"), tone(660, 0.15))
     write(os.path.join(sounds, "alert.wav"), tone(880, 0.12) + tone(587, 0.18))
-    # A short theme of four notes for the music playlist.
-    theme = []
-    for note in (392, 494, 587, 784):
-        theme += tone(note, 0.5, 0.3, 0.05)
-    write(os.path.join(music, "theme.wav"), theme)
+    # Two short tunes of four notes for the music playlist, played one after the other.
+    write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
+    write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))
 
 
 if __name__ == "__main__":

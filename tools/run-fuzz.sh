@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for about 30 seconds on its seed
 # corpus (tests/fuzz/corpus/<target>); fails when any target finds a crash, a leak or a hang.
 # New inputs found go to build/fuzz/corpus/<target>, crash inputs to build/fuzz/artifacts/.
+# FUZZ_SECONDS changes the time per target, FUZZ_BUILD the build folder.
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="$ROOT/build/fuzz"
+BUILD="${FUZZ_BUILD:-$ROOT/build/fuzz}"
 TARGETS="textlexer binarystream persistent"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-30}"
 

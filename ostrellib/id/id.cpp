@@ -8,13 +8,12 @@
 
 #include "id/objectreference.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
+#include "persist/token.h"
 #include "persist/writer.h"
 
 namespace {
-constexpr int32_t KEY_ID = 11;
-constexpr int32_t KEY_NEWLINE = 16;
-
 // A chained hash table of object pointers keyed by object id; new entries go to the front of their
 // chain, so the newest of several objects with one id is found first.
 class CIdTable {
@@ -155,9 +154,9 @@ bool CReferenceObject::AssignNewId() { return Register(CreateObjectId()); }
 bool CReferenceObject::Unregister() { return CIdRegistry::Get().Leave(*this); }
 
 void CReferenceObject::WriteContents(CWriter& writer) const {
-    writer.WriteKey(KEY_ID);
+    writer.WriteKey(KEYWORD_ID);
     writer.WriteObjectId(m_objectId);
-    writer.WriteKeyword(KEY_NEWLINE);
+    writer.WriteKeyword(TOKEN_NEWLINE);
 }
 
 void CReferenceObject::Read(CReader& reader) {
@@ -166,7 +165,7 @@ void CReferenceObject::Read(CReader& reader) {
 }
 
 void CReferenceObject::HandleToken(CReader& reader, int32_t kind) {
-    if (kind != KEY_ID) {
+    if (kind != KEYWORD_ID) {
         CPersistent::HandleToken(reader, kind);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <enet/enet.h>
 
+#include "net/lansearch.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
 #include "persist/version.h"
@@ -39,6 +40,7 @@ CClientTransport::CClientTransport(CSession& session, const std::string& address
                                       static_cast<uint32_t>(outgoingBandwidth));
     if (!m_networkHost) TRANSPORT_LOG() << "Could not create the network host" << std::endl;
     m_serviceTimeout = 35;
+    m_lanSearch = std::make_unique<CLanSearch>(*this);
 }
 
 CClientTransport::CClientTransport(CSession& session, uint32_t address, int32_t port, int32_t unused,
@@ -49,6 +51,7 @@ CClientTransport::CClientTransport(CSession& session, uint32_t address, int32_t 
 }
 
 CClientTransport::~CClientTransport() {
+    m_lanSearch.reset();
     if (m_networkHost) {
         enet_host_destroy(m_networkHost);
         m_networkHost = nullptr;
@@ -87,13 +90,16 @@ bool CClientTransport::Connect(int32_t flag, int32_t) {
         ENetEvent event;
         result = WaitForEvent(event, static_cast<uint32_t>(m_serviceTimeout));
         bool found = false;
+        // A server may keep talking to every connected peer: the look ends once the server is
+        // found or the time is up.
         while (result > 0) {
             TransportSleep(CONNECT_PAUSE_MS);
-            if (event.type == ENET_EVENT_TYPE_CONNECT && !found) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
                 TRANSPORT_LOG() << "Found server..." << std::endl;
                 found = flag == 0;
             }
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            if (found || clock->GetTime() >= CONNECT_SECONDS) break;
             result = WaitForEvent(event, static_cast<uint32_t>(m_serviceTimeout));
         }
         enet_host_flush(m_networkHost);
@@ -128,21 +134,27 @@ bool CClientTransport::Connect(int32_t flag, int32_t) {
 
 void CClientTransport::Disconnect(int32_t milliseconds) {
     if (!m_networkHost || !m_connectionPeer) return;
-    enet_host_flush(m_networkHost);
-    enet_peer_disconnect(m_connectionPeer, 0);
-    ENetEvent event;
-    const uint32_t wait = milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0;
-    while (WaitForEvent(event, wait) > 0) {
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-            std::cout << "Disconnection succeeded." << std::endl;
-            m_session->SetState(SESSION_STATE_IDLE);
-            m_connectionPeer = nullptr;
-            return;
-        }
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-    }
-    enet_peer_reset(m_connectionPeer);
+    const bool closed = CloseConnection(m_connectionPeer, milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0);
     m_connectionPeer = nullptr;
+    if (!closed) return;
+    std::cout << "Disconnection succeeded." << std::endl;
+    m_session->SetState(SESSION_STATE_IDLE);
+}
+
+bool CClientTransport::CloseConnection(ENetPeer* peer, uint32_t milliseconds) {
+    enet_host_flush(m_networkHost);
+    enet_peer_disconnect(peer, 0);
+    // Events go on arriving while the server has not yet seen the request (its tick messages), so
+    // the whole wait is bounded too.
+    const std::unique_ptr<CClock> clock = StartWaitClock();
+    ENetEvent event;
+    while (WaitForEvent(event, milliseconds) > 0) {
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) return true;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (clock->GetTime() * 1000.0 > milliseconds) break;
+    }
+    enet_peer_reset(peer);
+    return false;
 }
 
 void CClientTransport::PostCommand(std::unique_ptr<CCommand> command) {
@@ -177,7 +189,7 @@ void CClientTransport::SendQueuedCommands() {
 
 void CClientTransport::Update(int32_t) {
     m_dropped = false;
-    if (!m_networkHost) return;
+    if (!m_networkHost || m_lanSearch->IsSearching()) return;
     ENetEvent event;
     int32_t result = enet_host_service(m_networkHost, &event, static_cast<uint32_t>(m_serviceTimeout));
     while (result > 0) {
@@ -288,22 +300,12 @@ int32_t CClientTransport::GetServerType() {
     const std::unique_ptr<CClock> clock = StartWaitClock();
     while (result == 0 && clock->GetTime() < QUERY_SECONDS) {
         ENetEvent event;
-        while (WaitForEvent(event, QUERY_WAIT_MS) > 0) {
+        while (result == 0 && clock->GetTime() < QUERY_SECONDS && WaitForEvent(event, QUERY_WAIT_MS) > 0) {
             HandleQueryEvent(event, peer, result);
             TRANSPORT_LOG() << "Type received " << result << std::endl;
         }
     }
-    enet_host_flush(m_networkHost);
-    enet_peer_disconnect(peer, 0);
-    ENetEvent event;
-    while (WaitForEvent(event, QUERY_CLOSE_WAIT_MS) > 0) {
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-            m_connectionPeer = nullptr;
-            return result;
-        }
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-    }
-    enet_peer_reset(peer);
+    CloseConnection(peer, QUERY_CLOSE_WAIT_MS);
     m_connectionPeer = nullptr;
     return result;
 }
@@ -335,6 +337,16 @@ void CClientTransport::HandleQueryEvent(ENetEvent& event, ENetPeer* peer, int32_
     }
     enet_packet_destroy(event.packet);
 }
+
+std::vector<CSessionConfiguration> CClientTransport::FindLanGames() { return m_lanSearch->FindLanGames(); }
+
+void CClientTransport::StartLanSearch() { m_lanSearch->Start(); }
+
+void CClientTransport::StopLanSearch() { m_lanSearch->Stop(); }
+
+const CSessionConfigurationList& CClientTransport::UpdateLanSearch() { return m_lanSearch->Update(); }
+
+bool CClientTransport::IsLanSearching() { return m_lanSearch->IsSearching(); }
 
 void CClientTransport::SendControl(int32_t type, uint32_t value) {
     const auto header = EncodeControlHeader(type, value);

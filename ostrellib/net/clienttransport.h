@@ -4,7 +4,8 @@
 // client sends the commands posted to it to the host (each in a packet of its own, at the end of every
 // update) and turns what the host sends into commands and session changes. The client never advances
 // its tick by itself: it takes the host's tick from the tick messages. GetServerType asks a server for
-// its kind and version over a connection of its own.
+// its kind and version over a connection of its own, and the LAN game search (lansearch.h) runs over
+// the same ENet host; while it runs, Update does nothing.
 //
 // Connect, Disconnect and GetServerType block their caller; between two looks at the network they
 // wait through TransportSleep (wireprotocol.h).
@@ -13,9 +14,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/transport.h"
 
+class CLanSearch;
 typedef struct _ENetPeer ENetPeer;
 
 class CClientTransport final : public CTransport {
@@ -51,6 +54,12 @@ public:
     bool IsPastSendTick(int32_t tick) override { return m_sent && m_tickOfLastSend < tick; }
     // The server's address.
     uint32_t GetLocalAddress() override { return m_serverAddress; }
+    // The LAN game search: the blocking sweep, and the search spread over frames.
+    std::vector<CSessionConfiguration> FindLanGames() override;
+    void StartLanSearch() override;
+    void StopLanSearch() override;
+    const CSessionConfigurationList& UpdateLanSearch() override;
+    bool IsLanSearching() override;
 
     int32_t GetLastSynchronisedTick() const { return m_lastSynchronisedTick; }
     // How long one update waits for the first network event; machines that run in one thread (a
@@ -61,6 +70,10 @@ private:
     // Looks at the network, waiting in short sleeps (TransportSleep) up to the given time for an
     // event; ENet's result: 1 an event, 0 none, -1 failure.
     int32_t WaitForEvent(ENetEvent& event, uint32_t milliseconds);
+    // Asks the server to close the connection and waits, each look at the network up to the given
+    // time and all of them not much longer, for its answer; without one the peer is reset. Whether
+    // the server answered.
+    bool CloseConnection(ENetPeer* peer, uint32_t milliseconds);
     // Opens a connection with the two channels to the address and the transport's port.
     ENetPeer* OpenConnection(uint32_t address);
     // Handles one event of Update; false when the update must end at once (the host is gone).
@@ -72,6 +85,7 @@ private:
     // The control header alone, to the connection peer.
     void SendControl(int32_t type, uint32_t value);
 
+    std::unique_ptr<CLanSearch> m_lanSearch;
     int32_t m_lastSynchronisedTick = 0;
     std::string m_addressText;
     ENetPeer* m_connectionPeer = nullptr;

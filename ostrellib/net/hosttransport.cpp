@@ -6,14 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <enet/enet.h>
 
-#include "file/memoryfile.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
-#include "persist/writer.h"
-
-constexpr int32_t KEY_COMMANDLIST = 200;
 
 namespace {
 // This machine's dotted address, found once from its host name (an empty text is looked up again).
@@ -67,7 +65,10 @@ CHostTransport::CHostTransport(CSession& session, uint32_t networkAddress, int32
 void CHostTransport::CreateHost(const ENetAddress& address, int32_t peerLimit, int32_t incomingBandwidth,
                                 int32_t outgoingBandwidth) {
     m_port = address.port;
-    const size_t peers = peerLimit > 0 ? static_cast<size_t>(peerLimit) : 1;
+    // ENet numbers peers with 12 bits; a larger limit (a session made from a configuration asks for
+    // 10000) would make no host at all.
+    const size_t peers = std::clamp<size_t>(peerLimit > 0 ? static_cast<size_t>(peerLimit) : 1, 1,
+                                            ENET_PROTOCOL_MAXIMUM_PEER_ID);
     m_networkHost = CreateNetworkHost(&address, peers, static_cast<uint32_t>(incomingBandwidth),
                                       static_cast<uint32_t>(outgoingBandwidth));
     if (!m_networkHost) {
@@ -111,6 +112,7 @@ void CHostTransport::PostCommand(std::unique_ptr<CCommand> command) {
     command->SetIdentity(++m_nextIdentity);
     m_queuedPackets.AddTail(EncodeCommand(*command));
     std::unique_ptr<CCommand> own = command->Clone(m_session->GetName());
+    if (!own) return;
     own->SetIdentity(command->GetIdentity());
     m_ownCommands.AddTail(std::move(own));
 }
@@ -119,6 +121,7 @@ void CHostTransport::Update(int32_t) {
     if (!m_queuedPackets.IsEmpty()) {
         for (const auto& own : m_ownCommands) {
             std::unique_ptr<CCommand> copy = own->Clone(m_session->GetName());
+            if (!copy) continue;
             copy->SetIdentity(own->GetIdentity());
             m_receivedCommands.AddTail(std::move(copy));
         }
@@ -242,6 +245,8 @@ void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, s
 void CHostTransport::Join(ENetPeer& peer) {
     const int32_t machineId = m_session->AllocateMachineId();
     const int32_t peerIndex = GetPeerIndex(peer);
+    // The peer is a machine of the session from here on, so what goes to all reaches it too.
+    peer.data = new int32_t(machineId);
     SendControl(CONTROL_MACHINE_ID, static_cast<uint32_t>(machineId), peerIndex);
     for (int32_t present : m_session->GetMachines())
         SendControl(CONTROL_MACHINE_PRESENT, static_cast<uint32_t>(present), peerIndex);
@@ -251,7 +256,6 @@ void CHostTransport::Join(ENetPeer& peer) {
     if (m_successor == 0) AnnounceSuccessor(machineId, peer.address.host);
     else AnnounceSuccessor(m_successor, m_session->GetHostAddress());
     SendControl(CONTROL_TICK_RESET, static_cast<uint32_t>(m_session->GetTick()), peerIndex);
-    peer.data = new int32_t(machineId);
     enet_host_flush(m_networkHost);
     SendGameState(peerIndex);
     m_session->NotifySessionEvent(SESSION_EVENT_STATE_SENT);
@@ -268,17 +272,7 @@ void CHostTransport::AnnounceSuccessor(int32_t machineId, uint32_t address) {
 
 void CHostTransport::SendGameState(int32_t peerIndex) {
     if (!m_networkHost || peerIndex < 0 || static_cast<size_t>(peerIndex) >= m_networkHost->peerCount) return;
-    CMemoryBuffer message;
-    const auto header = EncodeControlHeader(CONTROL_GAME_STATE, 0);
-    message.Append(header.data(), header.size());
-    CCommandList& history = m_session->GetHistory();
-    if (!history.IsEmpty()) {
-        CWriter writer(new CMemoryFile(&message, true, CFile::MODE_BINARY));
-        writer.WriteKey(KEY_COMMANDLIST);
-        writer.BeginBlock();
-        for (const auto& command : history) writer.WriteObject(command->GetType(), *command);
-        writer.EndBlock();
-    }
+    const CMemoryBuffer message = EncodeGameStateMessage(m_session->GetHistory());
     ENetPeer& peer = m_networkHost->peers[peerIndex];
     if (!SendReliable(&peer, CHANNEL_CONTROL, message.Data(), message.Size()))
         TRANSPORT_LOG() << "Failed to send gamestate to " << peer.address.host << " " << peer.address.port << std::endl;
@@ -324,7 +318,7 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
     if (!asynchronous) {
         const CMemoryBuffer wireForm = EncodeCommand(*command);
         TRANSPORT_LOG() << "New Command to all" << std::endl;
-        BroadcastReliable(m_networkHost, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
+        BroadcastToMachines(CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
     }
     m_receivedCommands.AddTail(std::move(command));
 }
@@ -358,9 +352,27 @@ uint16_t CHostTransport::GetMachinePort(int32_t machineId) {
 
 uint32_t CHostTransport::GetLocalAddress() { return LookUpLocalAddress(); }
 
+void CHostTransport::SendQueuedCommands() {
+    if (m_queuedPackets.IsEmpty()) return;
+    TRANSPORT_LOG() << "Sending " << m_queuedPackets.GetCount() << " commands" << std::endl;
+    for (const CMemoryBuffer& buffer : m_queuedPackets) BroadcastToMachines(CHANNEL_COMMANDS, buffer.Data(), buffer.Size());
+    m_queuedPackets.RemoveAll();
+}
+
+void CHostTransport::BroadcastToMachines(uint8_t channel, const void* data, size_t length) {
+    if (!m_networkHost) return;
+    for (size_t i = 0; i < m_networkHost->peerCount; ++i) {
+        ENetPeer& peer = m_networkHost->peers[i];
+        if (peer.state == ENET_PEER_STATE_CONNECTED && GetPeerMachineId(peer) != 0 &&
+            !SendReliable(&peer, channel, data, length))
+            TRANSPORT_LOG() << "Failed to send message to " << peer.address.host << " " << peer.address.port << std::endl;
+    }
+}
+
 void CHostTransport::SendControl(int32_t type, uint32_t value, int32_t peerIndex) {
     const auto header = EncodeControlHeader(type, value);
-    SendControlMessage(header.data(), static_cast<int32_t>(header.size()), peerIndex, true);
+    if (peerIndex == -1) BroadcastToMachines(CHANNEL_CONTROL, header.data(), header.size());
+    else SendControlMessage(header.data(), static_cast<int32_t>(header.size()), peerIndex, true);
 }
 
 void CHostTransport::Answer(ENetPeer& peer, int32_t type, uint32_t value, const char* failure) {

@@ -7,7 +7,7 @@
 // The host is the authority: a client's command is accepted only from a joined, unbanned peer, when
 // it reads back whole, is valid, passes the command's sender check (IsAllowedFrom) and carries an
 // identity greater than the last one accepted from that client. A peer that keeps sending packets that
-// make no sense is disconnected.
+// make no sense is disconnected. Messages for all go to the joined machines only.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,8 @@ public:
     uint32_t GetLocalAddress() override;
     // Sends the session-command history (control message 15) to the peer of that index.
     void SendGameState(int32_t peerIndex) override;
+    // Sends the own commands queued since the last update to every machine.
+    void SendQueuedCommands() override;
 
     bool IsListening() const { return m_networkHost != nullptr; }
     // The record of a joined client, or none.
@@ -90,7 +92,10 @@ private:
     // state.
     void Join(ENetPeer& peer);
     void AnnounceSuccessor(int32_t machineId, uint32_t address);
-    // The control header alone, to one peer (by index) or to all (-1).
+    // Sends to every joined machine: what goes "to all" is for the machines of the session, not for
+    // peers that are still connecting, only asking a question, or banned before they joined.
+    void BroadcastToMachines(uint8_t channel, const void* data, size_t length);
+    // The control header alone, to one peer (by index) or to every machine (-1).
     void SendControl(int32_t type, uint32_t value, int32_t peerIndex);
     // Sends the header to the asking peer; logs the failure with the given text and the peer.
     void Answer(ENetPeer& peer, int32_t type, uint32_t value, const char* failure);

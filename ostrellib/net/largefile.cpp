@@ -188,7 +188,14 @@ void CSendChunkCommand::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CSendChunkCommand::Execute() {
-    if (CLargeFileTransfer* transfer = CLargeFileTransfer::Find(m_transfer.GetObjectId())) transfer->AcceptChunk(m_chunk);
+    CLargeFileTransfer* transfer = CLargeFileTransfer::Find(m_transfer.GetObjectId());
+    if (transfer) {
+        transfer->AcceptChunk(m_chunk);
+        return;
+    }
+    const SObjectId& id = m_transfer.GetObjectId();
+    LOG(LOG_MESSAGING_DEBUG) << "Chunk for a transfer that does not exist here (" << id.type << " " << id.id
+                             << "). Dropped." << std::endl;
 }
 
 std::unique_ptr<CCommand> CSendChunkCommand::Clone(const std::string& sourceName) const {

@@ -9,7 +9,10 @@
 #include "id/id.h"
 #include "log/logstream.h"
 #include "net/commandregistry.h"
+#include "net/clienttransport.h"
+#include "net/hosttransport.h"
 #include "net/localtransport.h"
+#include "net/servertransport.h"
 #include "persist/binarylexer.h"
 #include "persist/reader.h"
 #include "random/random.h"
@@ -75,11 +78,29 @@ CSession::CSession(const CSessionConfiguration& configuration)
 }
 
 void CSession::CreateTransport(int32_t basicType, const SSessionParameters& parameters) {
+    // Without an address text a network transport uses the configuration's numeric address.
+    const bool numeric = parameters.addressText.empty() && m_configuration.GetAddress() != 0;
+    const uint32_t address = m_configuration.GetAddress();
+    const int32_t in = parameters.incomingBandwidth;
+    const int32_t out = parameters.outgoingBandwidth;
     switch (basicType) {
     case SESSION_BASIC_LOCAL: m_transport = std::make_unique<CLocalTransport>(*this); break;
+    case SESSION_BASIC_CLIENT:
+        if (numeric) m_transport = std::make_unique<CClientTransport>(*this, address, parameters.port, 0, in, out);
+        else m_transport = std::make_unique<CClientTransport>(*this, parameters.addressText, parameters.port, 1, in, out);
+        break;
+    case SESSION_BASIC_HOST:
+        if (numeric)
+            m_transport = std::make_unique<CHostTransport>(*this, address, parameters.port, parameters.peerLimit, in, out);
+        else
+            m_transport = std::make_unique<CHostTransport>(*this, parameters.addressText, parameters.port,
+                                                           parameters.peerLimit, in, out);
+        break;
+    case SESSION_BASIC_SERVER:
+        m_transport = std::make_unique<CServerTransport>(*this, parameters.addressText, parameters.port, 10000);
+        break;
     default:
-        // The network transports are chosen here by basic type (0 client, 1 host, 3 server side);
-        // a kind this build lacks leaves the session without a transport, and it cannot be used.
+        // A kind that does not exist leaves the session without a transport; it cannot be used.
         LOG(LOG_MESSAGING_DEBUG) << "No transport of basic type " << basicType << " for session " << parameters.name
                                  << std::endl;
         break;
@@ -223,11 +244,11 @@ void CSession::Synch() {
     LOG(LOG_MESSAGING_DEBUG) << "Executing " << m_history.GetCount() << " commands." << std::endl;
     Update();
 
-    // The history came from a peer: every replayed command is checked like any other. The count is
-    // fixed first, so that what a replayed command appends to the history is not replayed too.
-    const int32_t replayCount = m_history.GetCount();
+    // The history came from a peer: every replayed command is checked like any other. Commands that
+    // arrive during the replay (the client transport appends what arrives in state 6 to the
+    // history) are replayed in their turn after it.
     auto* node = m_history.GetHead();
-    for (int32_t replayed = 0; node && replayed < replayCount; node = node->next) {
+    for (int32_t replayed = 0; node; node = node->next) {
         if (node->value) ExecuteIfValid(*node->value);
         if (++replayed % SYNCH_UPDATE_INTERVAL == 0) Update();
     }

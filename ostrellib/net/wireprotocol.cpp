@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/systeminterface.h"
 
+constexpr int32_t KEY_COMMANDLIST = 200;
 constexpr int32_t KEY_VERSION = 278;
 
 namespace {
@@ -82,6 +83,19 @@ bool DecodeVersionPayload(const uint8_t* data, size_t length, CVersion& version)
     return true;
 }
 
+CMemoryBuffer EncodeGameStateMessage(const CList<std::unique_ptr<CCommand>>& history) {
+    CMemoryBuffer message;
+    const auto header = EncodeControlHeader(CONTROL_GAME_STATE, 0);
+    message.Append(header.data(), header.size());
+    if (history.IsEmpty()) return message;
+    CWriter writer(new CMemoryFile(&message, true, CFile::MODE_BINARY));
+    writer.WriteKey(KEY_COMMANDLIST);
+    writer.BeginBlock();
+    for (const auto& command : history) writer.WriteObject(command->GetType(), *command);
+    writer.EndBlock();
+    return message;
+}
+
 std::unique_ptr<CCommand> ReadCommandPacket(const uint8_t* data, size_t length, const std::string& readerName) {
     SPacketReader packet(data, length, readerName);
     std::unique_ptr<CCommand> command = ReadCommand(packet.reader);
@@ -113,12 +127,6 @@ bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t leng
     if (enet_peer_send(peer, channel, packet) == 0) return true;
     enet_packet_destroy(packet);  // a refused packet stays with the sender
     return false;
-}
-
-void BroadcastReliable(ENetHost* host, uint8_t channel, const void* data, size_t length) {
-    if (!host) return;
-    ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
-    if (packet) enet_host_broadcast(host, channel, packet);
 }
 
 bool ResolveHostName(const std::string& name, uint32_t& address) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "base/list.h"
 #include "file/memorybuffer.h"
 
 class CClock;
@@ -21,7 +22,6 @@ class CVersion;
 typedef struct _ENetAddress ENetAddress;
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
-typedef struct _ENetPacket ENetPacket;
 
 // The control messages (header type). H host, C client or LAN searcher.
 enum : int32_t {
@@ -45,6 +45,9 @@ enum : int32_t {
 
 constexpr size_t CONTROL_HEADER_SIZE = 8;
 constexpr size_t NETWORK_CHANNEL_COUNT = 2;
+// The host is machine 1 in every session: a command that only the host issues allows this sender
+// alone (CCommand::IsAllowedFrom).
+constexpr uint32_t HOST_MACHINE_ID = 1;
 
 // Peer time-outs of every ENet host of the transports: a peer that has acknowledged nothing for 60
 // seconds is disconnected, one whose reliable packet reached the retransmission limit after 30.
@@ -69,6 +72,10 @@ CMemoryBuffer EncodeVersionPayload(const CVersion& version);
 // Reads the version payload back; false (version unchanged) when the bytes hold no version block.
 bool DecodeVersionPayload(const uint8_t* data, size_t length, CVersion& version);
 
+// The game-state message (control message 15) for a joining machine: the header, then, when the
+// session-command history has commands, "commandlist" = { each command as in a command packet }.
+CMemoryBuffer EncodeGameStateMessage(const CList<std::unique_ptr<CCommand>>& history);
+
 // A command packet: the command's wire form. Reading re-creates the command through the prototype
 // registry under the reader name; none when the bytes hold no command of a registered type or its
 // block is broken (a log line says which).
@@ -82,8 +89,6 @@ ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32
 void ApplyPeerTimeouts(ENetPeer* peer);
 // Sends a reliable copy of the bytes on the channel to one peer; false when ENet refuses it.
 bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length);
-// Broadcasts a reliable copy of the bytes on the channel to every connected peer of the host.
-void BroadcastReliable(ENetHost* host, uint8_t channel, const void* data, size_t length);
 // The host name (a name or a dotted address) as an IPv4 network address; false when it resolves to
 // nothing.
 bool ResolveHostName(const std::string& name, uint32_t& address);

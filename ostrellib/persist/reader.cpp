@@ -6,17 +6,11 @@
 #include "base/exception.h"
 #include "file/memorybuffer.h"
 #include "persist/factory.h"
+#include "persist/keywordids.h"
 #include "persist/lexer.h"
 #include "persist/persistent.h"
 
 namespace {
-// The keys of the id and point blocks.
-constexpr int32_t KEY_ID = 11;
-constexpr int32_t KEY_IDTYPE = 21;
-constexpr int32_t KEY_MACHINEID = 22;
-constexpr int32_t KEY_X = 31;
-constexpr int32_t KEY_Y = 32;
-
 bool IsBase64Character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
@@ -170,14 +164,14 @@ bool CReader::ReadString(std::string& target, bool allowMultiLine) {
 void CReader::ReadObjectIdItem(SObjectId& target) {
     uint16_t shortValue = 0;
     switch (m_key.GetKind()) {
-        case KEY_ID:
+        case KEYWORD_ID:
             Checked(m_value.ScanUnsigned(target.id));
             break;
-        case KEY_IDTYPE:
+        case KEYWORD_IDTYPE:
             Checked(m_value.ScanUnsignedShort(shortValue));
             target.type = shortValue;
             break;
-        case KEY_MACHINEID:
+        case KEYWORD_MACHINEID:
             Checked(m_value.ScanUnsignedShort(shortValue));
             break;
         default:
@@ -211,7 +205,8 @@ bool CReader::Expect(int32_t kind) {
 bool CReader::ReadPointTexts(CToken& x, CToken& y, int32_t numberKind) {
     if (!Expect(TOKEN_OPEN_BRACE)) return false;
     size_t errorsBefore = m_errors.size();
-    const int32_t layout[] = {KEY_X, TOKEN_EQUALS, numberKind, KEY_Y, TOKEN_EQUALS, numberKind, TOKEN_CLOSE_BRACE};
+    const int32_t layout[] = {KEYWORD_X, TOKEN_EQUALS, numberKind, KEYWORD_Y,
+                              TOKEN_EQUALS, numberKind, TOKEN_CLOSE_BRACE};
     CToken* numbers[] = {nullptr, nullptr, &x, nullptr, nullptr, &y, nullptr};
     for (size_t i = 0; i < std::size(layout); ++i) {
         if (!m_lexer->NextToken()) return false;

@@ -9,13 +9,11 @@
 #include "base/exception.h"
 #include "file/discfile.h"
 #include "file/pathresolver.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
 
 namespace {
-constexpr int32_t KEY_NAME = 26;
-constexpr int32_t KEY_EXECUTABLE = 279;
-constexpr int32_t KEY_DATA = 280;
 constexpr int32_t SUM_CHUNK = 1024;
 
 // The folder of a pattern on this system ("." for none); empty when the name is refused.
@@ -32,16 +30,16 @@ std::string ResolveFolder(const std::string& folderPart) {
 CVersion::CVersion(std::string name) : m_name(std::move(name)) {}
 
 void CVersion::WriteContents(CWriter& writer) const {
-    writer.WriteInt(KEY_EXECUTABLE, m_executable);
-    writer.WriteInt(KEY_DATA, m_data);
-    writer.WriteString(KEY_NAME, m_name);
+    writer.WriteInt(KEYWORD_EXECUTABLE, m_executable);
+    writer.WriteInt(KEYWORD_DATA, m_data);
+    writer.WriteString(KEYWORD_NAME, m_name);
 }
 
 void CVersion::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-        case KEY_NAME: reader.ReadString(m_name); break;
-        case KEY_EXECUTABLE: reader.ReadInt(m_executable); break;
-        case KEY_DATA: reader.ReadInt(m_data); break;
+        case KEYWORD_NAME: reader.ReadString(m_name); break;
+        case KEYWORD_EXECUTABLE: reader.ReadInt(m_executable); break;
+        case KEYWORD_DATA: reader.ReadInt(m_data); break;
         default: CPersistent::HandleToken(reader, kind); break;
     }
 }

@@ -6,16 +6,12 @@
 #include "file/discfile.h"
 #include "file/memorybuffer.h"
 #include "persist/binarylexer.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/persistent.h"
 #include "persist/token.h"
 
 namespace {
-constexpr int32_t KEY_ID = 11;
-constexpr int32_t KEY_IDTYPE = 21;
-constexpr int32_t KEY_X = 31;
-constexpr int32_t KEY_Y = 32;
-
 // Base64 pieces of a blob: 254 characters in binary; in text one quoted token of at most 255.
 constexpr size_t BINARY_BLOB_PIECE = 254;
 constexpr size_t TEXT_BLOB_PIECE = CToken::MaxTextLength - 2;
@@ -183,8 +179,8 @@ void CWriter::WriteRoot(const CPersistent& object) {
 
 void CWriter::WriteObjectId(const SObjectId& objectId) {
     BeginBlock();
-    WriteUnsigned(KEY_ID, objectId.id);
-    WriteUnsigned(KEY_IDTYPE, objectId.type);
+    WriteUnsigned(KEYWORD_ID, objectId.id);
+    WriteUnsigned(KEYWORD_IDTYPE, objectId.type);
     EndBlock();
 }
 
@@ -196,10 +192,10 @@ void CWriter::WriteObjectIdField(int32_t key, const SObjectId& objectId) {
 void CWriter::WritePointTokens(int32_t key, const CToken& x, const CToken& y) {
     WriteKey(key);
     BeginBlock();
-    WriteKey(KEY_X);
+    WriteKey(KEYWORD_X);
     WriteToken(x);
     WriteKeyword(TOKEN_NEWLINE);
-    WriteKey(KEY_Y);
+    WriteKey(KEYWORD_Y);
     WriteToken(y);
     WriteKeyword(TOKEN_NEWLINE);
     EndBlock();

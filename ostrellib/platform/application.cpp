@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "platform/idler.h"
 #include "platform/input.h"
@@ -19,17 +20,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int32_t KeywordName = 26;
-
-// The window messages that the keyboard and the mouse objects take.
-constexpr uint32_t WM_LBUTTONDOWN = 513;
-constexpr uint32_t WM_MOUSEWHEEL = 522;
+// The wheel message's delta for one notch.
+constexpr int32_t WHEEL_NOTCH = 120;
 constexpr uint64_t MK_LBUTTON = 0x01;
 constexpr uint64_t MK_RBUTTON = 0x02;
 constexpr uint64_t MK_SHIFT = 0x04;
@@ -60,10 +60,6 @@ uint64_t MouseKeyFlags() {
     return flags;
 }
 
-int64_t PointParameter(int32_t x, int32_t y) {
-    return static_cast<int64_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 | (static_cast<uint32_t>(x) & 0xFFFF));
-}
-
 }  // namespace
 
 CApplication* GetApplication() { return g_application; }
@@ -75,6 +71,8 @@ void PostQuitMessage(int) {
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
 }
+
+void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {
     if (!IsHeadless() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Windows1252ToUtf8(caption).c_str(),
@@ -113,7 +111,7 @@ CApplication::~CApplication() {
 }
 
 void CApplication::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KeywordName)
+    if (kind == KEYWORD_NAME)
         reader.ReadString(m_name);
     else
         reader.SkipValue();
@@ -296,16 +294,20 @@ void CApplication::HandleMouseButton(const SDL_Event& event) {
     int32_t kind = INPUT_KIND_RELEASED;
     if (event.type == SDL_MOUSEBUTTONDOWN) kind = event.button.clicks % 2 == 0 ? INPUT_KIND_DOUBLE_CLICK : INPUT_KIND_PRESSED;
     // Left 513 to 515, right 516 to 518, middle 519 to 521: down, up, double click.
-    const uint32_t message = WM_LBUTTONDOWN + static_cast<uint32_t>((button - 1) * 3 + (kind - INPUT_KIND_PRESSED));
-    PostMouse(message, MouseKeyFlags(), PointParameter(event.button.x, event.button.y), kind, button);
+    const uint32_t message =
+        WINDOW_MESSAGE_LEFT_BUTTON_DOWN + static_cast<uint32_t>((button - 1) * 3 + (kind - INPUT_KIND_PRESSED));
+    PostMouse(message, MouseKeyFlags(), MakePointParameter(event.button.x, event.button.y), kind, button);
 }
 
 void CApplication::HandleMouseWheel(const SDL_Event& event) {
     int32_t steps = event.wheel.y;
     if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-    const uint64_t wParam = (static_cast<uint64_t>(static_cast<uint16_t>(steps * 120)) << 16) | MouseKeyFlags();
+    // The message carries the delta as a signed 16-bit value of 120 a notch: larger turns are cut
+    // to the most it holds rather than wrapping round to the other direction.
+    steps = std::clamp(steps, INT16_MIN / WHEEL_NOTCH, INT16_MAX / WHEEL_NOTCH);
+    const uint64_t wParam = MakeWheelParameter(steps * WHEEL_NOTCH) | MouseKeyFlags();
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
-    PostMouse(WM_MOUSEWHEEL, wParam, PointParameter(x, y), INPUT_KIND_PRESSED, INPUT_BUTTON_WHEEL);
+    PostMouse(WINDOW_MESSAGE_MOUSE_WHEEL, wParam, MakePointParameter(x, y), INPUT_KIND_PRESSED, INPUT_BUTTON_WHEEL);
 }

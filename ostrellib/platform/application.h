@@ -122,6 +122,8 @@ private:
 CApplication* GetApplication();
 // Ends the main loop at the next pass, as closing the window does.
 void PostQuitMessage(int exitCode);
+// Shows or hides the mouse cursor over the main window (the window hides it when it is made).
+void ShowCursor(bool show);
 // A message box with an OK button; on standard error when there is no display.
 void ShowMessageBox(const std::string& text, const std::string& caption);
 // How the main loop asks the graphics engine whether its device can draw; until the graphics object

@@ -207,18 +207,22 @@ bool DecodeAnimatedCursor(const std::string& bytes, SCursorImage& image) {
     return false;
 }
 
-SDL_Cursor* LoadCursorFile(const std::string& fileName) {
+// Reads and decodes a cursor file; false when it is missing or broken.
+bool ReadCursorFile(const std::string& fileName, SCursorImage& image) {
     std::string path;
     try {
         path = ResolveWorkingPath(fileName);
     } catch (const CException&) {
-        return nullptr;
+        return false;
     }
     std::ifstream file(path, std::ios::binary);
-    if (!file) return nullptr;
+    if (!file) return false;
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    SCursorImage image;
-    if (!DecodeCursorFile(bytes, image)) return nullptr;
+    return DecodeCursorFile(bytes, image);
+}
+
+// The cursor of a picture; none when the video driver has no cursors (as without a display).
+SDL_Cursor* MakeCursor(SCursorImage& image) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
                                                               image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
@@ -259,8 +263,11 @@ void CSdlMouse::LoadCursors(const std::vector<std::string>& fileNames) {
     FreeCursors();
     for (int i = 0; i < CursorCount; ++i) {
         const bool named = i < static_cast<int>(fileNames.size()) && !fileNames[i].empty();
-        if (named) m_cursors[i] = LoadCursorFile(fileNames[i]);
-        if (named && !m_cursors[i]) LOG(LOG_KERNEL_RELEASE) << "Error loading cursor: " << fileNames[i] << std::endl;
+        SCursorImage image;
+        if (named && ReadCursorFile(fileNames[i], image))
+            m_cursors[i] = MakeCursor(image);
+        else if (named)
+            LOG(LOG_KERNEL_RELEASE) << "Error loading cursor: " << fileNames[i] << std::endl;
         if (!m_cursors[i]) m_cursors[i] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     }
 }

@@ -36,6 +36,9 @@ namespace {
 
 constexpr int FIRST_CHANNEL_COUNT = 64;
 constexpr int MOST_CHANNELS = 1024;
+// The most bytes one sound may take once converted: a low frequency stretches a sound, and a long
+// one played at 100 Hz would otherwise take gigabytes.
+constexpr size_t MOST_SAMPLE_BYTES = size_t{64} << 20;
 
 bool g_cardMessageShown = false;
 
@@ -66,6 +69,7 @@ std::shared_ptr<SSoundSamples> MakeSamples(const SWaveData& wave, int frequency)
     if (SDL_BuildAudioCVT(&cvt, sourceFormat, static_cast<Uint8>(wave.format.channels), frequency, deviceFormat,
                           static_cast<Uint8>(deviceChannels), deviceRate) < 0)
         return nullptr;
+    if (bytes > MOST_SAMPLE_BYTES / static_cast<size_t>(std::max(1, cvt.len_mult))) return nullptr;
     cvt.len = static_cast<int>(bytes);
     samples->converted.resize(std::max<size_t>(1, bytes * static_cast<size_t>(cvt.len_mult)));
     std::copy_n(wave.samples.begin(), bytes, samples->converted.begin());
@@ -88,7 +92,10 @@ std::shared_ptr<SSoundSamples> LoadSamples(const std::string& fileName) {
         return nullptr;
     }
     SWaveData wave;
-    if (!ParseWave(bytes.Data(), bytes.Size(), wave)) return nullptr;
+    if (!ParseWave(bytes.Data(), bytes.Size(), wave)) {
+        LOG(LOG_OSTREL_ERROR) << "Broken wave file: " << fileName << std::endl;
+        return nullptr;
+    }
     if (!IsMixerDeviceOpen()) {
         if (!g_cardMessageShown) {
             g_cardMessageShown = true;
@@ -96,7 +103,9 @@ std::shared_ptr<SSoundSamples> LoadSamples(const std::string& fileName) {
         }
         return nullptr;
     }
-    return MakeSamples(wave, static_cast<int>(wave.format.samplesPerSecond));
+    std::shared_ptr<SSoundSamples> samples = MakeSamples(wave, static_cast<int>(wave.format.samplesPerSecond));
+    if (!samples) LOG(LOG_OSTREL_ERROR) << "Unsupported wave format: " << fileName << std::endl;
+    return samples;
 }
 
 // A pan (-10000 left to 10000 right, hundredths of a decibel off the other side) as mixer panning.
@@ -114,6 +123,8 @@ CDirectSound::CDirectSound() {
         LOG(LOG_OSTREL_ERROR) << "Failed to initialise sound " << std::endl;
         OSTREL_THROW(CSoundException, "Sound initialization failed");
     }
+    // The mixer has no cooperative levels: every program shares the device.
+    LOG(LOG_KERNEL_RELEASE) << "Coop Level Set. Result: 0" << std::endl;
     Mix_AllocateChannels(FIRST_CHANNEL_COUNT);
     m_channelOwner.assign(FIRST_CHANNEL_COUNT, {-1, -1});
     m_slots.resize(MAX_SLOTS);
@@ -297,10 +308,13 @@ void CDirectSound::SetFrequency(int id, int frequency) {
     if (!slot) return;
     frequency = std::clamp(frequency, 100, 200000);
     if (slot->samples->frequency == frequency) return;
-    if (auto samples = MakeSamples(slot->samples->wave, frequency)) {
-        StopSlot(SlotOf(id));
-        slot->samples = samples;
+    std::shared_ptr<SSoundSamples> samples = MakeSamples(slot->samples->wave, frequency);
+    if (!samples) {
+        LOG(LOG_OSTREL_ERROR) << "Failed to set frequency " << frequency << " for sound " << SlotOf(id) << std::endl;
+        return;
     }
+    StopSlot(SlotOf(id));
+    slot->samples = samples;
 }
 
 void CDirectSound::SetPan(int id, int pan) {
@@ -369,6 +383,11 @@ void CDirectSound::Update(float time) {
 int CDirectSound::GetVoiceCount(int id) const {
     const SSlot* slot = LoadedSlot(id);
     return slot ? slot->voiceCount : 0;
+}
+
+int CDirectSound::GetFrequency(int id) const {
+    const SSlot* slot = LoadedSlot(id);
+    return slot ? slot->samples->frequency : 0;
 }
 
 int CDirectSound::GetAttenuation(int id, int voice) const {

@@ -48,6 +48,8 @@ public:
     int GetLoadedCount() const { return m_loadedCount; }
     // The voices a sound has: 64, 1, or 0 when it holds no samples.
     int GetVoiceCount(int id) const;
+    // The frequency (Hz) the sound's samples play at; 0 for an unknown sound.
+    int GetFrequency(int id) const;
     // The current attenuation of a voice (hundredths of a decibel); 0 for an unknown sound.
     int GetAttenuation(int id, int voice) const;
     // The play state of a voice: 0 idle, 1 playing, 2 fading, 3 paused.

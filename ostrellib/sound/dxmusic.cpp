@@ -9,20 +9,37 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
 
-// The track being played, and whether it was running when last looked at (its end is reported once).
+// The track being played.
 Mix_Music* g_track = nullptr;
-bool g_trackRunning = false;
+// Set by the mixer when a track has finished. The mixer calls the hook on its audio thread (or,
+// for a halt, inside the halting call), so the hook only sets this flag; CheckEnded takes it.
+std::atomic<bool> g_trackFinished = false;
+
+void OnTrackFinished() { g_trackFinished.store(true); }
+
+// Halts the music; the halt is no end of a track, so the flag it raises is cleared again.
+void HaltTrack() {
+    Mix_HaltMusic();
+    g_trackFinished.store(false);
+}
 
 void FreeTrack() {
     if (!g_track) return;
-    Mix_HaltMusic();
+    HaltTrack();
     Mix_FreeMusic(g_track);
     g_track = nullptr;
-    g_trackRunning = false;
+    g_trackFinished.store(false);
+}
+
+// Starts the current track from its beginning; false when the mixer refuses.
+bool StartTrack() {
+    HaltTrack();
+    return Mix_PlayMusic(g_track, 0) == 0;
 }
 
 }  // namespace
@@ -33,39 +50,40 @@ CDirectShowMusic::CDirectShowMusic() {
     const bool opened = AcquireMixerDevice();
     LOG(LOG_KERNEL_RELEASE) << "Graph done " << (opened ? 0 : -1) << std::endl;
     if (!opened) OSTREL_THROW(CSoundException, "Music initialization failed");
+    Mix_HookMusicFinished(OnTrackFinished);
 }
 
 CDirectShowMusic::~CDirectShowMusic() {
     Stop();
+    Mix_HookMusicFinished(nullptr);
     FreeTrack();
     ReleaseMixerDevice();
 }
 
 bool CDirectShowMusic::PlayFile(const std::string& fileName) {
     GetMusicState().lastFile = fileName;
-    std::string path;
+    Mix_Music* track = nullptr;
     try {
-        path = ResolveWorkingPath(fileName);
+        track = Mix_LoadMUS(ResolveWorkingPath(fileName).c_str());
     } catch (const CFileException&) {
-        return true;
+        // A name that leaves the game's folder is refused like a missing file.
     }
-    Mix_Music* track = Mix_LoadMUS(path.c_str());
-    if (!track) return true;
+    if (!track) {
+        LOG(LOG_OSTREL_ERROR) << "Couldn't play music file: " << fileName << std::endl;
+        return false;
+    }
     FreeTrack();
     g_track = track;
-    g_trackRunning = Mix_PlayMusic(g_track, 0) == 0;
+    StartTrack();
     return true;
 }
 
 bool CDirectShowMusic::Run() {
     if (!g_track) return false;
-    // A halted track counts as neither playing nor paused; a paused one as both.
-    if (Mix_PlayingMusic()) {
-        if (Mix_PausedMusic()) Mix_ResumeMusic();
-    } else if (Mix_PlayMusic(g_track, 0) != 0) {
-        return false;
-    }
-    g_trackRunning = true;
+    // A halted or finished track counts as neither playing nor paused; a paused one as both. A track
+    // whose end is not yet reported stays ended, so that CheckEnded still reports it.
+    if (!Mix_PlayingMusic()) return g_trackFinished.load() || StartTrack();
+    if (Mix_PausedMusic()) Mix_ResumeMusic();
     return true;
 }
 
@@ -82,8 +100,7 @@ bool CDirectShowMusic::Stop() {
     SMusicState& state = GetMusicState();
     if (state.playState != MUSIC_PLAYING && state.playState != MUSIC_PAUSED) return true;
     // Halting rewinds: the next run starts the track from the beginning.
-    Mix_HaltMusic();
-    g_trackRunning = false;
+    HaltTrack();
     state.playState = MUSIC_STOPPED;
     return true;
 }
@@ -117,9 +134,7 @@ int CDirectShowMusic::GetBalance() { return 0; }
 
 bool CDirectShowMusic::CheckEnded() {
     if (GetMusicState().playState != MUSIC_PLAYING) return false;
-    if (!g_trackRunning || Mix_PlayingMusic()) return false;
-    g_trackRunning = false;
-    return true;
+    return g_trackFinished.exchange(false);
 }
 
 bool CDirectShowMusic::PlayNext() {
@@ -136,4 +151,3 @@ bool CDirectShowMusic::PlayFirst() {
 
 bool CDirectShowMusic::IsPlaying() { return GetMusicState().playState == MUSIC_PLAYING; }
 
-const std::string& CDirectShowMusic::GetLastFile() const { return GetMusicState().lastFile; }

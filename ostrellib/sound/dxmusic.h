@@ -1,5 +1,8 @@
 // The music player on SDL2_mixer's music stream: one track at a time from a file (WAV, OGG, MP3 or
 // whatever the mixer was built to decode), with the process-wide play state and playlist of music.h.
+//
+// The mixer tells of a finished track through a hook that runs on its audio thread; the hook only
+// raises a flag, and CheckEnded, polled on the main thread, takes it, so each end is reported once.
 #pragma once
 
 #include "sound/music.h"
@@ -11,9 +14,11 @@ public:
     CDirectShowMusic();
     ~CDirectShowMusic() override;
 
-    // Loads the file and starts it from the beginning; a file that cannot be loaded leaves the
-    // current track going. Always true; the play state is unchanged.
+    // Loads the file and starts it from the beginning; the play state is unchanged. A file that
+    // cannot be opened is logged, leaves the current track going and gives false.
     bool PlayFile(const std::string& fileName) override;
+    // Runs the track (from its start after a stop); a track that ended stays ended until CheckEnded
+    // has reported it.
     bool Resume() override;
     bool Stop() override;
     bool TogglePause() override;
@@ -23,13 +28,11 @@ public:
     // The mixer has no balance for music alone: SetBalance answers false, GetBalance 0.
     bool SetBalance(int balance) override;
     int GetBalance() override;
+    // True once for each track that ended while playing; the play state stays playing.
     bool CheckEnded() override;
     bool PlayNext() override;
     bool PlayFirst() override;
     bool IsPlaying() override;
-
-    // The file played last (empty before the first PlayFile).
-    const std::string& GetLastFile() const;
 
 private:
     // Starts the current track (from its start, or where it was paused); false without one.

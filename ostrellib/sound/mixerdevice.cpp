@@ -1,7 +1,6 @@
 #include "sound/mixerdevice.h"
 
 #include "log/logstream.h"
-#include "platform/com.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,7 +12,6 @@ int g_users = 0;
 }
 
 bool AcquireMixerDevice() {
-    GetCom();
     if (g_users == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         LOG(LOG_KERNEL_RELEASE) << "Mixer device: " << Mix_GetError() << std::endl;
         return false;

@@ -2,7 +2,7 @@
 // user and closed when the last one lets go. Levels convert to the mixer's volume scale here.
 #pragma once
 
-// Opens the device for one more user (audio start-up first); false when it cannot be opened.
+// Opens the device for one more user (after GetCom); false when it cannot be opened.
 bool AcquireMixerDevice();
 // One user lets go; the last one closes the device.
 void ReleaseMixerDevice();

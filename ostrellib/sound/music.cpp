@@ -18,6 +18,8 @@ CMusic::CMusic() { GetMusicState().playState = MUSIC_STOPPED; }
 
 void CMusic::SetPlaylist(const CMusicPlaylist& playlist) { GetMusicState().playlist = playlist; }
 
+const std::string& CMusic::GetLastFile() const { return GetMusicState().lastFile; }
+
 bool CNullMusic::PlayFile(const std::string&) { return false; }
 bool CNullMusic::Resume() { return false; }
 bool CNullMusic::Stop() { return false; }

@@ -38,6 +38,9 @@ public:
     virtual bool PlayNext() = 0;
     virtual bool PlayFirst() = 0;
     virtual bool IsPlaying() = 0;
+
+    // The file a player was last asked to play (empty before the first PlayFile).
+    const std::string& GetLastFile() const;
 };
 
 // The silent player: GetVolumeLevel answers -10000, everything else false or 0.

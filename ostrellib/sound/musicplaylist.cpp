@@ -1,11 +1,7 @@
 #include "sound/musicplaylist.h"
 
+#include "persist/keywordids.h"
 #include "persist/reader.h"
-
-namespace {
-constexpr int32_t KeywordDir = 24;
-constexpr int32_t KeywordFile = 25;
-}  // namespace
 
 CMusicPlaylist::CMusicPlaylist(const CMusicPlaylist& other)
     : CPersistent(other), m_files(other.m_files), m_folder(other.m_folder), m_index(0) {}
@@ -31,10 +27,10 @@ int CMusicPlaylist::NextIndex() {
 void CMusicPlaylist::HandleToken(CReader& reader, int32_t kind) {
     std::string text;
     switch (kind) {
-    case KeywordDir:
+    case KEYWORD_DIR:
         if (reader.ReadString(text)) m_folder = text;
         break;
-    case KeywordFile:
+    case KEYWORD_FILE:
         if (reader.ReadString(text)) m_files.push_back(text);
         break;
     default:

@@ -1,17 +1,12 @@
 #include "sound/soundconfigurator.h"
 
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"
 #include "sound/sound.h"
 
 namespace {
-
-constexpr int32_t KeywordFile = 25;
-constexpr int32_t KeywordPitch = 317;
-constexpr int32_t KeywordPan = 318;
-constexpr int32_t KeywordVoiceType = 319;
-constexpr int32_t KeywordVolume = 327;
 
 int g_nextSoundId = 0;
 
@@ -23,21 +18,21 @@ std::unique_ptr<CSoundConfigurator> MakeSoundConfigurator(const std::string& nam
 
 void CSoundConfigurator::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KeywordFile:
+    case KEYWORD_FILE:
         reader.ReadString(m_file);
         break;
-    case KeywordPitch:
+    case KEYWORD_PITCH:
         reader.ReadInt(m_pitch);
         break;
-    case KeywordPan:
+    case KEYWORD_PAN:
         reader.ReadInt(m_pan);
         break;
-    case KeywordVoiceType: {
+    case KEYWORD_VOICETYPE: {
         std::string voiceType;
         if (reader.ReadString(voiceType)) m_multipleVoices = voiceType != "single";
         break;
     }
-    case KeywordVolume:
+    case KEYWORD_VOLUME:
         reader.ReadInt(m_volume);
         break;
     default:

@@ -71,16 +71,17 @@ public:
 
     // Each keeps the other fields and the time of day; a caller that sets a whole date sets the year,
     // then the month, then the day. The month's day is not clamped: the 31st of January moved to
-    // February is the 3rd of March.
-    void SetYear(int32_t year);
-    void SetMonth(int32_t month);
-    void SetDay(int32_t day);
+    // February is the 3rd of March. Virtual so that a derived calendar can refuse values it cannot
+    // hold; reading and AddMonths go through them.
+    virtual void SetYear(int32_t year);
+    virtual void SetMonth(int32_t month);
+    virtual void SetDay(int32_t day);
 
     // n × 365 days.
     void AddYears(int32_t years);
     void AddDays(int64_t days);
     // n calendar months, keeping the day of the month unclamped.
-    void AddMonths(int32_t months);
+    virtual void AddMonths(int32_t months);
 
     // The localised name of the month ("January", or "Jan" for the short form) and of the weekday
     // ("Monday", "Mon"); a day without a weekday gives the text of the empty key.

@@ -1,9 +1,11 @@
 #include "application/frontendidler.h"
 
+#include "application/zamapplication.h"
 #include "log/logstream.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "platform/application.h"
+#include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/systeminterface.h"
 #include "sound/music.h"
@@ -11,23 +13,24 @@
 #include "sound/sound.h"
 
 void CFrontEndIdler::Init() {
+    // Loading is over: the normal pointer replaces the busy one.
+    if (m_mouse) m_mouse->SetCursor(CURSOR_NORMAL);
     m_clickSound = FindSoundId("click", false);
+    const int startSound = FindSoundId(FRONT_END_START_SOUND, false);
+    GetSound()->Play(startSound);
+    if (GetSound()->IsPlaying(startSound))
+        LOG(LOG_KERNEL_RELEASE) << "Playing sound " << FRONT_END_START_SOUND << std::endl;
     if (!GetSystemInterface()->FileExists(MUSIC_PLAYLIST_FILE)) return;
     CMusicPlaylist playlist;
     CReader reader(new CTextLexer(MUSIC_PLAYLIST_FILE), "UNNAMED_SESSION");
     CallRead(playlist, reader);
-    CMusic* music = GetMusic();
-    music->SetPlaylist(playlist);
-    music->PlayFirst();
-    music->Resume();
+    GetMusic()->SetPlaylist(playlist);
+    StartTrack(GetMusic()->PlayFirst());
 }
 
-void CFrontEndIdler::UpdateMusic() {
+void CFrontEndIdler::StartTrack(bool loaded) {
     CMusic* music = GetMusic();
-    if (music->IsPlaying() && music->CheckEnded()) {
-        music->PlayNext();
-        music->Resume();
-    }
+    if (loaded && music->Resume()) LOG(LOG_KERNEL_RELEASE) << "Playing music " << music->GetLastFile() << std::endl;
 }
 
 void CFrontEndIdler::Update() {
@@ -40,7 +43,9 @@ void CFrontEndIdler::Update() {
             GetSound()->Play(m_clickSound);
         }
     }
-    UpdateMusic();
+    // The end of a track is reported once; the next one of the playlist follows.
+    if (GetMusic()->IsPlaying() && GetMusic()->CheckEnded()) StartTrack(GetMusic()->PlayNext());
+    UpdateDevices();
     ++m_frameCount;
     if (m_frameLimit > 0 && m_frameCount >= m_frameLimit && !m_quitPosted) {
         LOG(LOG_KERNEL_RELEASE) << "Frame limit of " << m_frameLimit << " reached" << std::endl;

@@ -1,6 +1,7 @@
-// The front end in its least form: the first screen of the program. It plays the music playlist,
-// answers a mouse click with the "click" sound, and ends the program on Escape, when the window is
-// closed, or after a given number of frames (so that tests can run the whole program headless).
+// The front end in its least form: the first screen of the program. It shows the normal cursor,
+// greets with a sound, plays the music playlist track after track, answers a mouse click with the
+// "click" sound, and ends the program on Escape, when the window is closed, or after a given number
+// of frames (so that tests can run the whole program headless).
 #pragma once
 
 #include "application/zamidler.h"
@@ -17,7 +18,8 @@ public:
     int GetFrameCount() const { return m_frameCount; }
 
 private:
-    void UpdateMusic();
+    // Runs the track that PlayFirst or PlayNext loaded (loaded is their answer) and logs it.
+    void StartTrack(bool loaded);
 
     int m_frameLimit;
     int m_frameCount = 0;
@@ -25,5 +27,7 @@ private:
     bool m_quitPosted = false;
 };
 
+// The sound that greets the player when the front end opens.
+constexpr const char* FRONT_END_START_SOUND = "beep";
 // The file that lists the front end's music.
 constexpr const char* MUSIC_PLAYLIST_FILE = "music\\playlist.txt";

@@ -19,6 +19,8 @@
 #include "sound/sound.h"
 #include "text/textdatabase.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -93,6 +95,16 @@ void RunApplication(CZAMApplication& application) {
     }
 }
 
+// The reverse of the start-up, after the application is gone: commands, ids, platform, logs.
+void TearDownFoundation() {
+    ClearCommandPrototypes();
+    ShutdownIdRegistry();
+    DestroySystemInterface();
+    DestroyLogOutputs();
+    // Whatever SDL keeps beyond the subsystems that the objects started and stopped.
+    SDL_Quit();
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -109,10 +121,7 @@ int RunProgram(int argc, char** argv) {
     if (!modName.empty()) settings.SetModName(modName);
     if (!InitLocalisedTexts()) {
         ShowMessageBox("The working directory doesn't seem to be correct.", "Error");
-        ClearCommandPrototypes();
-        ShutdownIdRegistry();
-        DestroySystemInterface();
-        DestroyLogOutputs();
+        TearDownFoundation();
         return 1;
     }
 
@@ -128,9 +137,6 @@ int RunProgram(int argc, char** argv) {
     // Sound and music close the mixer before the platform goes.
     SetSound(nullptr);
     SetMusic(nullptr);
-    ClearCommandPrototypes();
-    ShutdownIdRegistry();
-    DestroySystemInterface();
-    DestroyLogOutputs();
+    TearDownFoundation();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "log/logstream.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
+#include "platform/input.h"
 #include "sound/dxmusic.h"
 #include "sound/music.h"
 #include "sound/zamsound.h"
@@ -25,6 +26,7 @@ void CZAMApplication::Init() {
     CDefines::GetInstance().Load(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, "defines.txt"));
     LOG(LOG_KERNEL_RELEASE) << "App Init" << std::endl;
     CApplication::Init();
+    InitCursors();
     InitSound();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
@@ -32,6 +34,27 @@ void CZAMApplication::Init() {
     // once the game state and the history loader exist.
     auto* frontEnd = new CFrontEndIdler(m_frameLimit);
     SetIdler(frontEnd);
+}
+
+std::vector<std::string> GetCursorFiles() {
+    // By index: the normal pointer, the busy pointer the screens show while they load, then the
+    // pointers of the map interface.
+    static const char* const files[] = {
+        "/cursors/normal.cur",        "/cursors/busy.ani",        "/cursors/cant_move.cur",
+        "/cursors/dragselect.ani",    "/cursors/selected.cur",    "/cursors/no_move.ani",
+        "/cursors/friendly_move.ani", "/cursors/attack_move.ani", "/cursors/embark.cur",
+        "/cursors/exploration.cur",
+    };
+    std::vector<std::string> paths;
+    for (const char* file : files) paths.push_back(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_GFX, file));
+    return paths;
+}
+
+void CZAMApplication::InitCursors() {
+    LOG(LOG_KERNEL_RELEASE) << "Cursors Defines" << std::endl;
+    GetMouse()->LoadCursors(GetCursorFiles());
+    GetMouse()->SetCursor(CURSOR_BUSY);
+    ShowCursor(true);
 }
 
 void CZAMApplication::InitSound() {

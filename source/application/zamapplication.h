@@ -1,9 +1,13 @@
 // The game's application: the engine's application with the game's name and version, whose
-// initialisation reads the defines, opens the window, sets up sound and music, reads the sound
-// definitions and installs the front end as the first screen.
+// initialisation reads the defines, opens the window, loads the cursors, sets up sound and music,
+// reads the sound definitions and installs the front end as the first screen.
 #pragma once
 
 #include "platform/application.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class CSettings;
 
@@ -20,10 +24,22 @@ public:
     void SetFrameLimit(int frames) { m_frameLimit = frames; }
 
 private:
+    // Loads the cursor files into the mouse (a file that fails gives the arrow) and shows the busy
+    // cursor until the first screen is ready.
+    void InitCursors();
     void InitSound();
 
     int m_frameLimit = 0;
 };
+
+// The cursors of the game, by index.
+enum : int32_t {
+    CURSOR_NORMAL = 0,
+    CURSOR_BUSY = 1,
+};
+// The paths of the cursor files, by cursor index: the files of "cursors" in the graphics folder,
+// taken from the active mod as its mode for that folder says.
+std::vector<std::string> GetCursorFiles();
 
 // The sound definition file, read after the sound object is installed.
 constexpr const char* SOUND_DEFINITION_FILE = "interface\\sound.sfx";

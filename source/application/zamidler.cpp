@@ -1,5 +1,7 @@
 #include "application/zamidler.h"
 
+#include "platform/input.h"
+
 void CZAMIdler::Attach(CMouse* mouse, CKeyboard* keyboard) {
     m_mouse = mouse;
     m_keyboard = keyboard;
@@ -11,4 +13,9 @@ std::vector<CInputEvent> CZAMIdler::TakeInputEvents() {
     std::vector<CInputEvent> events;
     events.swap(m_events);
     return events;
+}
+
+void CZAMIdler::UpdateDevices() {
+    if (m_mouse) m_mouse->Update();
+    if (m_keyboard) m_keyboard->Update();
 }

@@ -15,6 +15,9 @@ public:
 protected:
     // The events queued since the last call, oldest first; the queue is empty afterwards.
     std::vector<CInputEvent> TakeInputEvents();
+    // The end of a frame: the mouse and the keyboard poll the system (cursor, keys still held) and
+    // forget what this frame pressed.
+    void UpdateDevices();
 
     CMouse* m_mouse = nullptr;
     CKeyboard* m_keyboard = nullptr;

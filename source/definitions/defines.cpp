@@ -2,7 +2,6 @@
 #include "definitions/defines.h"
 
 #include <cassert>
-#include <cmath>
 #include <memory>
 
 #include "base/exception.h"
@@ -18,18 +17,9 @@ enum : int32_t {
     KEY_MILITARY = 889,
 };
 
-// A float constant as a fixed-point value: floor((x + 0.0005) x 1000), each step in single precision,
-// so that -0.01 becomes -0.010 and 0.125 stays 0.125. (CFixedPoint's float constructor will replace
-// this.)
-CFixedPoint FixedFromFloat(float x) {
-    float t = x + 0.0005f;
-    t = t * 1000.0f;
-    return CFixedPoint::FromRaw(static_cast<int32_t>(std::floor(t)));
-}
-
 std::vector<CFixedPoint> MakeDefaults(std::initializer_list<float> values) {
     std::vector<CFixedPoint> result;
-    for (float value : values) result.push_back(FixedFromFloat(value));
+    for (float value : values) result.push_back(CFixedPoint(value));
     return result;
 }
 

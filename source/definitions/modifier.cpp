@@ -12,12 +12,6 @@
 namespace {
 enum : int32_t { KEY_ICON = 178 };
 
-// The 64-bit product of two values in thousandths, truncated toward zero, stored in 32 bits.
-// (CFixedPoint's own product will replace this.)
-int32_t MultiplyRaw(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<int64_t>(left) * right / 1000);
-}
-
 // Sums and differences wrap at 32 bits like the raw integers they are.
 int32_t WrappingSum(int32_t left, int32_t right) {
     return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
@@ -27,9 +21,9 @@ int32_t WrappingDifference(int32_t left, int32_t right) {
     return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
 }
 
-// How many values two sets have in common: a set built before the catalogue grew has fewer.
+// How many values two sets have in common: a set built before the catalogue grew has fewer, and
+// either side may be the shorter one.
 size_t CommonCount(const std::vector<CModifierEntry>& left, const std::vector<CModifierEntry>& right) {
-    assert(right.size() >= left.size());
     return std::min(left.size(), right.size());
 }
 }  // namespace
@@ -156,14 +150,13 @@ void CModifier::Add(const CModifier& other) {
 void CModifier::Multiply(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
     for (size_t i = 0; i < count; ++i) {
-        CFixedPoint& value = m_values[i].value;
-        value.SetRaw(MultiplyRaw(value.GetRaw(), other.m_values[i].value.GetRaw()));
+        m_values[i].value *= other.m_values[i].value;
     }
     m_sources.AddTail(&other);
 }
 
 void CModifier::Scale(CFixedPoint factor) {
-    for (CModifierEntry& entry : m_values) entry.value.SetRaw(MultiplyRaw(entry.value.GetRaw(), factor.GetRaw()));
+    for (CModifierEntry& entry : m_values) entry.value *= factor;
 }
 
 void CModifier::AddEntry(const CModifierEntry& entry) {

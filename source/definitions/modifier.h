@@ -51,7 +51,7 @@ public:
     CModifier& operator=(const CModifier& other);
     ~CModifier() override = default;
 
-    // Modifier sets are never saved: they are rebuilt from definitions.
+    // Nothing is written: modifier sets are never saved, they are rebuilt from definitions.
     // Reads one key of a modifier block: "icon", a modifier type's key, or an unknown key, which is
     // logged as "unknown modifier" under "Error" and skipped.
     void HandleToken(CReader& reader, int32_t kind) override;

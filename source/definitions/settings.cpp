@@ -1,6 +1,7 @@
 // The game's settings keys on top of the engine's part, and the single settings object.
 #include "definitions/settings.h"
 
+#include <array>
 #include <memory>
 
 #include "persist/reader.h"
@@ -19,6 +20,9 @@ enum : int32_t {
     KEY_AUTOSAVE = 958,
     KEY_SIMPLE_WATER = 994,
 };
+
+// The autosave intervals' names, by value.
+constexpr std::array<const char*, 5> AutosaveNames = {"NEVER", "MONTHLY", "HALFYEAR", "YEARLY", "FIVE_YEAR"};
 
 std::unique_ptr<CSettings> g_settings;
 
@@ -42,19 +46,59 @@ private:
 };
 }  // namespace
 
+int32_t ParseAutosave(const std::string& text) {
+    for (size_t i = 0; i < AutosaveNames.size(); ++i) {
+        if (text == AutosaveNames[i]) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+std::string AutosaveToString(int32_t autosave) {
+    if (autosave < 0 || autosave >= static_cast<int32_t>(AutosaveNames.size())) return {};
+    return AutosaveNames[static_cast<size_t>(autosave)];
+}
+
 void CMapRenderingOptions::WriteContents(CWriter& writer) const {
     writer.WriteBool(KEY_RENDER_TREES, m_renderTrees);
-    writer.WriteBool(KEY_ON_MAP, m_onMap);
+    writer.WriteBool(KEY_ON_MAP, m_onMap != 0);
     writer.WriteBool(KEY_SIMPLE_WATER, m_simpleWater);
 }
 
 void CMapRenderingOptions::HandleToken(CReader& reader, int32_t kind) {
+    bool value = false;
     switch (kind) {
     case KEY_RENDER_TREES: reader.ReadBool(m_renderTrees); break;
-    case KEY_ON_MAP: reader.ReadBool(m_onMap); break;
+    case KEY_ON_MAP:
+        if (reader.ReadBool(value)) m_onMap = value ? 1 : 0;
+        break;
     case KEY_SIMPLE_WATER: reader.ReadBool(m_simpleWater); break;
     default: CPersistent::HandleToken(reader, kind); break;
     }
+}
+
+void CMapRenderingOptions::PostRead() {
+    SetFlag(RENDER_TREES, m_renderTrees);
+    SetFlag(RENDER_ON_MAP, m_onMap != 0);
+    SetFlag(RENDER_DETAILED_WATER, !m_simpleWater);
+}
+
+void CMapRenderingOptions::SetRenderTrees(bool value) {
+    m_renderTrees = value;
+    SetFlag(RENDER_TREES, value);
+}
+
+void CMapRenderingOptions::SetOnMap(bool value) {
+    m_onMap = value ? 1 : 0;
+    SetFlag(RENDER_ON_MAP, value);
+}
+
+void CMapRenderingOptions::SetSimpleWater(bool value) {
+    m_simpleWater = value;
+    SetFlag(RENDER_DETAILED_WATER, !value);
+}
+
+void CMapRenderingOptions::SetFlag(uint32_t bit, bool value) {
+    m_renderFlags = value ? m_renderFlags | bit : m_renderFlags & ~bit;
 }
 
 CSettings& CSettings::GetInstance() {
@@ -68,7 +112,7 @@ void CSettings::WriteContents(CWriter& writer) const {
     writer.WriteString(KEY_LAST_PLAYER, m_lastPlayer);
     writer.WriteString(KEY_LAST_HOST, m_lastHost);
     writer.WriteString(KEY_SERVER_ADDRESS, m_serverAddress);
-    writer.WriteString(KEY_AUTOSAVE, m_autosave);
+    writer.WriteString(KEY_AUTOSAVE, AutosaveToString(m_autosave));
     if (!m_outliner.IsEmpty()) WriteOutliner(writer);
 }
 
@@ -97,8 +141,8 @@ void CSettings::HandleToken(CReader& reader, int32_t kind) {
         break;
     case KEY_LAST_PLAYER: reader.ReadString(m_lastPlayer); break;
     case KEY_LAST_HOST: reader.ReadString(m_lastHost); break;
-    case KEY_SERVER_ADDRESS: reader.ReadString(m_serverAddress); break;
-    case KEY_AUTOSAVE: reader.ReadString(m_autosave); break;
+    case KEY_SERVER_ADDRESS: ReadServerAddress(reader); break;
+    case KEY_AUTOSAVE: ReadAutosave(reader); break;
     case KEY_OUTLINER: ReadOutliner(reader); break;
     default: CSystemSettings::HandleToken(reader, kind); break;
     }
@@ -109,7 +153,24 @@ void CSettings::ReadOutliner(CReader& reader) {
         reader.ReportMalformed();
         return;
     }
-    m_outliner.RemoveAll();
     CIntListReader list(m_outliner);
     CallRead(list, reader);
+}
+
+// "localhost" is what the address field shows for a game on this machine, never the metaserver.
+void CSettings::ReadServerAddress(CReader& reader) {
+    std::string address;
+    if (reader.ReadString(address) && address != "localhost") m_serverAddress = address;
+}
+
+void CSettings::ReadAutosave(CReader& reader) {
+    std::string name;
+    if (!reader.ReadString(name) || name.empty()) return;
+    const int32_t autosave = ParseAutosave(name);
+    if (autosave >= 0) {
+        m_autosave = autosave;
+    } else {
+        // The interval stays as it was.
+        reader.ReportMalformed();
+    }
 }

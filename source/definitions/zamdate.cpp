@@ -1,11 +1,15 @@
-// The game date's constructors and its text form.
+// The game date: its constructors, the range checks on the calendar's setters and its text forms.
 #include "definitions/zamdate.h"
 
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
 #include "base/conversions.h"
+#include "definitions/settings.h"
+#include "log/logstream.h"
+#include "text/localisedtext.h"
 
 namespace {
 constexpr std::array<const char*, 12> MonthNames = {"jan", "feb", "mar", "apr", "may", "jun",
@@ -14,6 +18,15 @@ constexpr std::array<const char*, 12> MonthNames = {"jan", "feb", "mar", "apr", 
 // A month or day counted from 1 as counted from 0 (the smallest number stays as it is).
 int32_t CountFromZero(int32_t value) {
     return value == std::numeric_limits<int32_t>::min() ? value : value - 1;
+}
+
+// True when a year magnitude, in days or in years, stays within the calendar.
+bool IsYearInRange(int64_t year) { return std::llabs(year) <= CZAMDate::MaxYear; }
+
+// The text of a number counted from 0 as counted from 1, with a leading "0" below 10.
+std::string TwoDigits(int32_t zeroBased) {
+    const int32_t value = zeroBased + 1;
+    return (value < 10 ? "0" : "") + IntToString(value);
 }
 }  // namespace
 
@@ -25,15 +38,72 @@ CZAMDate::CZAMDate() {
 
 CZAMDate::CZAMDate(const std::string& text) { FromString(text); }
 
+CZAMDate::CZAMDate(uint64_t time) { SetTime(time); }
+
+bool CZAMDate::TrySetYear(int32_t year) {
+    if (!IsYearInRange(year)) return false;
+    CGregorianDate::SetYear(year);
+    return true;
+}
+
+bool CZAMDate::TrySetMonth(int32_t month) {
+    // Month 12 moves the date into the next year.
+    if (month > MaxMonth || (month == MaxMonth && !IsYearInRange(static_cast<int64_t>(std::abs(GetYear())) + 1)))
+        return false;
+    CGregorianDate::SetMonth(month);
+    return true;
+}
+
+bool CZAMDate::TrySetDay(int32_t day) {
+    // The new date counts the days of the year's preceding months and the day from the year's start.
+    const int64_t days = static_cast<int64_t>(std::abs(GetYear())) * DaysPerYear + (GetDayOfYear() - GetDay()) + day;
+    if (!IsYearInRange(days / DaysPerYear)) return false;
+    CGregorianDate::SetDay(day);
+    return true;
+}
+
+void CZAMDate::LogRefused(const char* what, int64_t value) const {
+    LOG(LOG_ERROR) << "Date " << ToString() << " left unchanged: " << what << " " << value
+                   << " lies beyond the calendar" << std::endl;
+}
+
+void CZAMDate::SetYear(int32_t year) {
+    if (!TrySetYear(year)) LogRefused("year", year);
+}
+
+void CZAMDate::SetMonth(int32_t month) {
+    if (!TrySetMonth(month)) LogRefused("month index", month);
+}
+
+void CZAMDate::SetDay(int32_t day) {
+    if (!TrySetDay(day)) LogRefused("day", day);
+}
+
+void CZAMDate::AddMonths(int32_t months) {
+    const int64_t total = static_cast<int64_t>(GetMonth()) + months;
+    const int64_t yearChange = total >= 0 ? total / 12 : (total - 11) / 12;
+    if (!IsYearInRange(GetYear() + yearChange)) {
+        LogRefused("month step", months);
+        return;
+    }
+    CGregorianDate::AddMonths(months);
+}
+
 bool CZAMDate::FromString(const std::string& text) {
     std::vector<std::string> pieces = SplitString(text, '.');
     if (pieces.size() != 3) return false;
     int32_t number = StringToInt(pieces[1]);
     int32_t month = number != 0 ? CountFromZero(number) : GetMonthFromName(pieces[1]);
     if (month < 0) return false;
-    SetYear(StringToInt(pieces[0]));
-    SetMonth(month);
-    SetDay(CountFromZero(StringToInt(pieces[2])));
+    // The three fields are set on a copy, so a refused one leaves the whole date as it was.
+    CZAMDate parsed(*this);
+    if (!parsed.TrySetYear(StringToInt(pieces[0])) || !parsed.TrySetMonth(month) ||
+        !parsed.TrySetDay(CountFromZero(StringToInt(pieces[2])))) {
+        LOG(LOG_ERROR) << "Date " << ToString() << " left unchanged: \"" << text << "\" lies beyond the calendar"
+                       << std::endl;
+        return false;
+    }
+    *this = parsed;
     return true;
 }
 
@@ -42,4 +112,24 @@ int32_t CZAMDate::GetMonthFromName(const std::string& name) {
         if (name == MonthNames[i]) return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+std::string CZAMDate::ToString() const {
+    return IntToString(GetYear()) + "." + IntToString(GetMonth() + 1) + "." + IntToString(GetDay() + 1);
+}
+
+std::string CZAMDate::ToCompactString() const {
+    return IntToString(GetYear()) + "_" + TwoDigits(GetMonth()) + "_" + TwoDigits(GetDay());
+}
+
+std::string CZAMDate::GetMonthName() const {
+    return GetMonthText(false).Format(CSettings::GetInstance().GetTextParameters());
+}
+
+std::string CZAMDate::GetLocalizedText() const {
+    return IntToString(GetDay() + 1) + " " + GetMonthName() + ", " + IntToString(GetYear());
+}
+
+std::string CZAMDate::GetLocalizedTextYearFirst() const {
+    return IntToString(GetYear()) + " " + GetMonthName() + " " + IntToString(GetDay() + 1);
 }

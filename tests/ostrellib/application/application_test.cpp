@@ -1,6 +1,6 @@
 // The main loop: the order of a pass, idler switches, sleeps, volumes, mouse speed, the window
 // procedure's input events (from synthesised SDL events) and the single-instance lock. Runs under
-// SDL's dummy video and audio drivers.
+// SDL's offscreen video driver and dummy audio driver: no display and no sound card are needed.
 #include "platform/application.h"
 
 #include "platform/idler.h"
@@ -63,6 +63,13 @@ public:
     void SetMasterVolume(float fraction) override { g_calls.push_back("sound:" + std::to_string(fraction)); }
 };
 
+// Records, besides the volumes, each advance of the sound system.
+class CUpdateRecordingSound final : public CNullSound {
+public:
+    void SetMasterVolume(float fraction) override { g_calls.push_back("sound:" + std::to_string(fraction)); }
+    void Update(float) override { g_calls.push_back("sound:Update"); }
+};
+
 class CRecordingMusic final : public CNullMusic {
 public:
     bool SetVolume(float fraction) override {
@@ -109,10 +116,11 @@ SDL_Event MouseButton(uint32_t type, uint8_t button, uint8_t clicks) {
     return event;
 }
 
-SDL_Event Wheel(int32_t steps) {
+SDL_Event Wheel(int32_t steps, uint32_t direction = SDL_MOUSEWHEEL_NORMAL) {
     SDL_Event event{};
     event.type = SDL_MOUSEWHEEL;
     event.wheel.y = steps;
+    event.wheel.direction = direction;
     return event;
 }
 
@@ -128,7 +136,7 @@ void Push(SDL_Event event) { SDL_PushEvent(&event); }
 class ApplicationTest : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         g_calls.clear();
         SetSound(new CRecordingSound);
@@ -185,6 +193,15 @@ TEST_F(ApplicationTest, SwitchesIdlersBetweenPassesInTheStatedOrder) {
     g_calls.clear();
     m_application.reset();
     EXPECT_THAT(g_calls, ElementsAre("B:delete"));
+}
+
+TEST_F(ApplicationTest, EachPassAdvancesSoundThenTheIdlerAndTheQuitPassDoesNoFrameWork) {
+    SetSound(new CUpdateRecordingSound);
+    RunWith({}, 2);
+    // Pass 1: volumes, sound, the default idler's empty frame, the switch to A. Passes 2 and 3: A's
+    // frames. Pass 4 retrieves the quit and does nothing of the frame.
+    EXPECT_THAT(g_calls, ElementsAre("sound:1.000000", "music:1.000000", "sound:Update", "A:Attach", "A:Init",
+                                     "A:OnInitDone", "sound:Update", "A:Update", "sound:Update", "A:Update", "A:Exit"));
 }
 
 TEST_F(ApplicationTest, APendingIdlerReplacedInTheSamePassIsDeletedWithoutCalls) {
@@ -312,6 +329,60 @@ TEST_F(ApplicationTest, MouseButtonsAndWheelBecomeDeviceEvents) {
     // The mouse saw the wheel and the buttons first.
     EXPECT_EQ(m_application->GetMouse()->GetWheelTotal(), -1);
     EXPECT_TRUE(m_application->GetMouse()->IsRightDown());
+}
+
+// The routing of keys by the modifiers held: Shift and Control are read live by the key tests, and
+// Control also from the keyboard object, which sees the Control key go down.
+TEST_F(ApplicationTest, RoutesKeysByTheModifiersHeld) {
+    using SKey = std::pair<int32_t, int32_t>;
+    struct Case {
+        const char* what;
+        SDL_Keymod modifiers;
+        std::vector<SDL_Event> events;
+        std::vector<SKey> queued;
+    };
+    const std::vector<Case> cases = {
+        {"Insert", KMOD_NONE, {KeyDown(SDL_SCANCODE_INSERT)}, {}},
+        {"Shift+Insert pastes", KMOD_LSHIFT, {KeyDown(SDL_SCANCODE_INSERT)}, {{45, 256}}},
+        {"Control+Insert copies", KMOD_LCTRL, {KeyDown(SDL_SCANCODE_LCTRL), KeyDown(SDL_SCANCODE_INSERT)},
+         {{17, 256}, {45, 256}}},
+        {"Enter", KMOD_NONE, {KeyDown(SDL_SCANCODE_RETURN)}, {{13, 258}}},
+        {"Backspace", KMOD_NONE, {KeyDown(SDL_SCANCODE_BACKSPACE)}, {{8, 258}}},
+        {"Tab", KMOD_NONE, {KeyDown(SDL_SCANCODE_TAB), Text("\t")}, {{9, 256}}},
+        {"Control+Backspace", KMOD_LCTRL, {KeyDown(SDL_SCANCODE_LCTRL), KeyDown(SDL_SCANCODE_BACKSPACE)},
+         {{17, 256}, {8, 256}}},
+        {"typed letter", KMOD_NONE, {KeyDown(SDL_SCANCODE_B), Text("b")}, {{98, 258}}},
+        {"Control+B", KMOD_LCTRL, {KeyDown(SDL_SCANCODE_LCTRL), KeyDown(SDL_SCANCODE_B), Text("b")},
+         {{17, 256}, {66, 256}}},
+    };
+    for (const Case& c : cases) {
+        const CRecordingIdler* idler = RunWith([&c](int frame) {
+            if (frame != 0) return;
+            SDL_SetModState(c.modifiers);
+            for (const SDL_Event& event : c.events) Push(event);
+        }, 2);
+        SDL_SetModState(KMOD_NONE);
+        EXPECT_EQ(Keys(*idler), c.queued) << c.what;
+        TearDown();
+        SetUp();
+    }
+}
+
+// A notch is a delta of 120 in the wheel message, and the mouse takes a step per whole 100 of it; a
+// turn beyond the message's 16 bits is cut to 273 notches (32760) instead of wrapping round.
+TEST_F(ApplicationTest, WheelTurnsBecomeStepsWithoutWrappingRound) {
+    struct Case { int32_t notches; uint32_t direction; int32_t steps; };
+    const Case cases[] = {{2, SDL_MOUSEWHEEL_NORMAL, 2}, {-3, SDL_MOUSEWHEEL_NORMAL, -3},
+                          {1, SDL_MOUSEWHEEL_FLIPPED, -1}, {9, SDL_MOUSEWHEEL_NORMAL, 10},
+                          {400, SDL_MOUSEWHEEL_NORMAL, 327}, {-5000, SDL_MOUSEWHEEL_NORMAL, -327}};
+    for (const Case& c : cases) {
+        RunWith([&c](int frame) {
+            if (frame == 0) Push(Wheel(c.notches, c.direction));
+        }, 2);
+        EXPECT_EQ(m_application->GetMouse()->GetWheelTotal(), c.steps) << c.notches;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ApplicationTest, InputBeforeTheFirstIdlerIsLost) {

@@ -11,23 +11,13 @@
 #include "id/id.h"
 #include "id/objectreference.h"
 #include "log/logstream.h"
+#include "logrecorder.h"
 #include "persist/binarylexer.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "persist/writer.h"
 
 namespace {
-class CErrorRecorder final : public CLogOutput {
-public:
-    explicit CErrorRecorder(std::vector<std::string>& lines) : m_lines(lines) {}
-    void Output(uint32_t category, const std::string&, int, const std::string& text) override {
-        if (category == LOG_OSTREL_ERROR) m_lines.push_back(text);
-    }
-
-private:
-    std::vector<std::string>& m_lines;
-};
-
 class CUnit final : public CReferenceObject {
 public:
     using CReferenceObject::CReferenceObject;
@@ -43,14 +33,10 @@ protected:
     void SetUp() override {
         ShutdownIdRegistry();
         InitIdRegistry(0, 1);
-        SetLogOutput(new CErrorRecorder(m_errors));
     }
-    void TearDown() override {
-        SetLogOutput(nullptr);
-        ShutdownIdRegistry();
-    }
+    void TearDown() override { ShutdownIdRegistry(); }
 
-    std::vector<std::string> m_errors;
+    CLogRecorder m_log;
 };
 
 // Writes the object with the writer's item form and reads it back into a fresh object.
@@ -112,8 +98,9 @@ TEST_F(IdRegistry, DestroyingAnObjectRemovesItsEntry) {
 TEST_F(IdRegistry, DuplicateIdsAreLoggedAndEachObjectRemovesOnlyItsOwnEntry) {
     auto first = std::make_unique<CUnit>(SObjectId{4713, 9});
     auto second = std::make_unique<CUnit>(SObjectId{4713, 9});
-    ASSERT_EQ(m_errors.size(), 1u);
-    EXPECT_EQ(m_errors[0], "Failed to create id 9 4713. Allready exists in game.\n");
+    const std::vector<std::string> errors = m_log.Lines(LOG_OSTREL_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Failed to create id 9 4713. Allready exists in game.\n");
     EXPECT_EQ(CReferenceObject::FindById(4713, 9), second.get());  // the newest is found
     EXPECT_EQ(GetIdTableCount(true), 2u);
 

@@ -100,7 +100,8 @@ TEST(LogFileOutput, AFailingWriteDropsTheLineAndSaysSoOnce) {
     EXPECT_NO_THROW(output.Output(LOG_GAME, "a.cpp", 2, "more\n"));
     std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(reported.rfind("Log file full.log failed, its lines are dropped: ", 0), 0u) << reported;
-    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_EQ(reported.find("Log file", 1), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("more"), std::string::npos) << reported;
 }
 
 // A full disc: the bytes go into the stream's buffer and the flush fails.

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/token.h"
 
@@ -131,4 +132,25 @@ TEST_F(KeywordTest, NewRuntimeKeywordIsVisibleToTheNextTextLookup) {
     EXPECT_EQ(GetKeywordText(1121), "args");  // builds the table
     const int id = GetOrAddKeyword("province_of_tests");
     EXPECT_EQ(GetKeywordText(id), "province_of_tests");
+}
+
+TEST_F(KeywordTest, NamedIdsFollowTheTable) {
+    struct Case { int id; const char* text; };
+    for (auto c : std::initializer_list<Case>{{KEYWORD_ID, "id"},
+                                              {KEYWORD_IDTYPE, "idtype"},
+                                              {KEYWORD_X, "x"},
+                                              {KEYWORD_FULL_SCREEN, "fullScreen"},
+                                              {KEYWORD_3D_BUTTON_TYPE, "3dButtonType"},
+                                              {KEYWORD_CHECKBOX_TYPE, "checkboxType"},
+                                              {KEYWORD_RECEIVER, "receiver"},
+                                              {KEYWORD_KEY, "key"},
+                                              {KEYWORD_GAME, "game"},
+                                              {KEYWORD_TICKSTAMP, "tickstamp"},
+                                              {KEYWORD_IDENTITY, "identity"},
+                                              {KEYWORD_EMFX_ACTOR_TYPE, "EMFXActorType"},
+                                              {KEYWORD_YES, "yes"},
+                                              {KEYWORD_DISMANTLE_HRE, "dismantleHRE"},
+                                              {KEYWORD_ARGS, "args"}}) {
+        EXPECT_EQ(GetKeywordText(c.id), c.text) << c.id;
+    }
 }

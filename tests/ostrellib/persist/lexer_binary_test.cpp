@@ -9,6 +9,7 @@
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "log/logstream.h"
+#include "logrecorder.h"
 #include "persist/binarylexer.h"
 #include "persist/keywords.h"
 
@@ -43,17 +44,6 @@ CToken Make(void (*build)(CToken&)) {
     build(token);
     return token;
 }
-
-class CRecordingOutput final : public CLogOutput {
-public:
-    explicit CRecordingOutput(std::vector<std::string>& lines) : m_lines(lines) {}
-    void Output(uint32_t category, const std::string&, int, const std::string& text) override {
-        if (category == LOG_OSTREL_ERROR) m_lines.push_back(text);
-    }
-
-private:
-    std::vector<std::string>& m_lines;
-};
 
 }  // namespace
 
@@ -141,8 +131,7 @@ TEST(BinaryStream, EndOfInputWithinAKind) {
 }
 
 TEST(BinaryStream, KindBeyondTheKeywordsInUseIsAnError) {
-    std::vector<std::string> errors;
-    SetLogOutput(new CRecordingOutput(errors));
+    CLogRecorder log;
     InitLexerKeywords();
     const int beyond = GetNextFreeKeywordId();
     // A valid token, then the unknown kind, then bytes that would decode well: nothing after the
@@ -152,7 +141,7 @@ TEST(BinaryStream, KindBeyondTheKeywordsInUseIsAnError) {
     EXPECT_FALSE(input.lexer.NextToken());
     EXPECT_FALSE(input.lexer.NextToken());
     EXPECT_EQ(input.lexer.Peek().GetKind(), TOKEN_END);
-    SetLogOutput(nullptr);
+    const std::vector<std::string> errors = log.Lines(LOG_OSTREL_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("unknown token kind " + std::to_string(beyond)), std::string::npos) << errors[0];
 
@@ -160,9 +149,9 @@ TEST(BinaryStream, KindBeyondTheKeywordsInUseIsAnError) {
 }
 
 TEST(BinaryStream, BoolByteOtherThanZeroOrOneIsAnError) {
-    SetLogOutput(new CNullLogOutput);
+    CLogRecorder log;
     EXPECT_TRUE(Decode({0x0E, 0x00, 0x02, 0x01, 0x00}).empty());
-    SetLogOutput(nullptr);
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Binary stream broken: bool byte 2"));
 }
 
 TEST(BinaryStream, TruncatedPayloadsGiveThePresetValueAndEndTheStream) {

@@ -151,8 +151,8 @@ TEST(Persistent, LogsAnUnknownBlockAndListAndStillReadsTheKnownKeys) {
     EXPECT_EQ(node.name, "Aragon");
     EXPECT_EQ(node.count, 4);
     EXPECT_TRUE(finished.empty());
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0],
+    ASSERT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
+    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR)[0],
               "Error: \"Unexpected token: mystery, near line: 2\n"
               "Unexpected token: riddle, near line: 3\n"
               "\" in file: \"common\\x.txt\".\n");
@@ -172,8 +172,8 @@ TEST(Persistent, AnErrorSpoilsOnlyItsOwnBlockAndTheBlocksAroundIt) {
     EXPECT_EQ(finished, (std::vector<std::string>{"deep", "first", "inside", "later"}));
     EXPECT_EQ(root.children.size(), 3u);
     EXPECT_EQ(root.children[2]->name, "later");
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], "Error: \"Malformed token: many, near line: 3\n\" in file: \"\".\n");
+    ASSERT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
+    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR)[0], "Error: \"Malformed token: many, near line: 3\n\" in file: \"\".\n");
 }
 
 TEST(Persistent, EachBrokenBlockLogsOnlyItsNewErrors) {
@@ -183,10 +183,10 @@ TEST(Persistent, EachBrokenBlockLogsOnlyItsNewErrors) {
              "object = { count = x }\n"
              "object = { count = y }\n"
              "oops = 1\n");
-    ASSERT_EQ(log.Lines().size(), 3u);
-    EXPECT_EQ(log.Lines()[0], "Error: \"Malformed token: x, near line: 1\n\" in file: \"\".\n");
-    EXPECT_EQ(log.Lines()[1], "Error: \"Malformed token: y, near line: 2\n\" in file: \"\".\n");
-    EXPECT_EQ(log.Lines()[2], "Error: \"Unexpected token: oops, near line: 3\n\" in file: \"\".\n");
+    ASSERT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 3u);
+    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR)[0], "Error: \"Malformed token: x, near line: 1\n\" in file: \"\".\n");
+    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR)[1], "Error: \"Malformed token: y, near line: 2\n\" in file: \"\".\n");
+    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR)[2], "Error: \"Unexpected token: oops, near line: 3\n\" in file: \"\".\n");
 }
 
 TEST(Persistent, AfterReadRunsInnermostFirstWithoutErrors) {
@@ -195,7 +195,7 @@ TEST(Persistent, AfterReadRunsInnermostFirstWithoutErrors) {
     CNode root(&finished);
     ReadText(root, "object = { object = { name = c } name = b } name = a\n");
     EXPECT_EQ(finished, (std::vector<std::string>{"c", "b", "a"}));
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.Lines(LOG_OSTREL_ERROR).empty());
 }
 
 TEST(Persistent, BareValuesInsideABlockStayInThatBlock) {

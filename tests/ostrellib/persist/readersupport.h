@@ -1,5 +1,5 @@
 // Helpers of the reader, writer and protocol tests: readers over bytes in memory, a writer into a
-// string, a log output that records lines, and a small persistent object tree with every value kind.
+// string, and a small persistent object tree with every value kind (the log recorder is logrecorder.h).
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "log/logstream.h"
+#include "logrecorder.h"
 #include "persist/binarylexer.h"
 #include "persist/persistent.h"
 #include "persist/reader.h"
@@ -60,30 +61,6 @@ inline std::string WriteToString(bool binary, const std::function<void(CWriter&)
     }
     return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
 }
-
-// Installs itself as the log output for its lifetime and keeps every line of one category.
-class CLogRecorder final {
-public:
-    explicit CLogRecorder(uint32_t category = LOG_OSTREL_ERROR) { SetLogOutput(new COutput(*this, category)); }
-    ~CLogRecorder() { SetLogOutput(nullptr); }
-    CLogRecorder(const CLogRecorder&) = delete;
-    CLogRecorder& operator=(const CLogRecorder&) = delete;
-    const std::vector<std::string>& Lines() const { return m_lines; }
-
-private:
-    class COutput final : public CLogOutput {
-    public:
-        COutput(CLogRecorder& owner, uint32_t category) : m_owner(owner), m_category(category) {}
-        void Output(uint32_t category, const std::string&, int, const std::string& text) override {
-            if (category == m_category) m_owner.m_lines.push_back(text);
-        }
-
-    private:
-        CLogRecorder& m_owner;
-        uint32_t m_category;
-    };
-    std::vector<std::string> m_lines;
-};
 
 // A block of named children: each child has a name, a count, and children of its own under the key
 // "object". PostRead appends the name to a shared list, so tests see which blocks finished and when.

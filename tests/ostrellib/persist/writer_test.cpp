@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "file/memorybuffer.h"
 #include "persist/token.h"
@@ -123,6 +124,49 @@ TEST(Writer, IndentsKeysAndClosingBracesByDepth) {
               "\n"
               "}\n"
               "}\n");
+}
+
+// A list of numbers: written with the primitives as a block of bare values on one indented line, and
+// read back item by item as bare values.
+class CNumberList : public CPersistent {
+public:
+    void WriteContents(CWriter& writer) const override {
+        writer.WriteKey(KW_VALUE);
+        writer.BeginBlock();
+        writer.WriteIndent();
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (i > 0) writer.WriteKeyword(TOKEN_SPACE);
+            CToken number;
+            number.SetInt(numbers[i]);
+            writer.WriteToken(number);
+        }
+        writer.WriteKeyword(TOKEN_NEWLINE);
+        writer.EndBlock();
+    }
+    void HandleToken(CReader& reader, int32_t kind) override {
+        if (kind != KW_VALUE || !reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) return CPersistent::HandleToken(reader, kind);
+        while (!reader.IsBlockEnd() && reader.NextToken()) numbers.push_back(reader.GetKey().ToInt());
+        reader.Advance();
+    }
+    std::vector<int32_t> numbers;
+};
+
+TEST(Writer, WritesAListAsBareValuesOnOneIndentedLine) {
+    CNumberList list;
+    list.numbers = {1, -2, 30};
+    const auto write = [&](CWriter& w) { w.WriteObject(KW_OBJECT, list); };
+    EXPECT_EQ(WriteToString(false, write), "object={\nvalue={\n    1 -2 30\n}\n}\n");
+    EXPECT_EQ(WriteToString(true, write),
+              Bytes({0x40, 0, 0x01, 0, 0x03, 0, 0x6E, 0x02, 0x01, 0, 0x03, 0, 0x0C, 0, 1, 0, 0, 0, 0x0C, 0, 0xFE, 0xFF,
+                     0xFF, 0xFF, 0x0C, 0, 30, 0, 0, 0, 0x04, 0, 0x04, 0}));
+    for (bool binary : {false, true}) {
+        CMemoryReader reader(WriteToString(binary, write), binary);
+        ASSERT_TRUE(reader->NextToken());
+        CNumberList back;
+        CallRead(back, *reader);
+        EXPECT_TRUE(reader->IsOk()) << reader->GetErrorText();
+        EXPECT_EQ(back.numbers, list.numbers) << (binary ? "binary" : "text");
+    }
 }
 
 TEST(Writer, TextStringsKeepBothQuotesAndAtMost253Characters) {

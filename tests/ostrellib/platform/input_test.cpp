@@ -1,7 +1,7 @@
 #include "platform/input.h"
 
 #include "platform/inputevent.h"
-#include "recordinglog.h"
+#include "logrecorder.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -234,14 +234,14 @@ TEST(Mouse, CursorIndexChangesUnlessRepeated) {
 
 TEST(Mouse, UnreadableCursorFilesAreLogged) {
     ASSERT_TRUE(WriteTestFile("broken.cur", "not a cursor"));
-    CRecordedLog log;
+    ASSERT_TRUE(WriteTestFile("good.cur", Make32BitCursor()));
+    CLogRecorder log;
     CTestMouse mouse;
-    mouse.LoadCursors({"missing.cur", "", "broken.cur"});
-    const std::vector<std::string>& lines = log.GetLines();
-    // Without a display even a good file cannot become a cursor, so only the bad ones are checked.
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Error loading cursor: missing.cur\n");
-    EXPECT_EQ(lines[1], "Error loading cursor: broken.cur\n");
+    // A good file is no error even where, without a display, it cannot become a cursor.
+    mouse.LoadCursors({"missing.cur", "", "broken.cur", "good.cur", "../outside.cur"});
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Error loading cursor: missing.cur\n",
+                                                     "Error loading cursor: broken.cur\n",
+                                                     "Error loading cursor: ../outside.cur\n"}));
 }
 
 TEST(CursorFile, DecodesPicturesAndHotSpot) {

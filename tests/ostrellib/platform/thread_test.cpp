@@ -1,6 +1,6 @@
 #include "platform/thread.h"
 
-#include "recordinglog.h"
+#include "logrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(Thread, RunOnTheCreatorThreadDoesNothing) {
 // The destructor must not return while the thread still runs the task on the object.
 TEST(Thread, DestructorJoinsTheThread) {
     CSleepingTask task(100);
-    CRecordedLog log;
+    CLogRecorder log;
     {
         CStdThread thread;
         thread.SetTask(&task);
@@ -80,7 +80,7 @@ TEST(Thread, DestructorJoinsTheThread) {
 
 TEST(Thread, DestructorLogsWhenTheTimeOutPassesAndStillWaits) {
     CSleepingTask task(300);
-    CRecordedLog log;
+    CLogRecorder log;
     {
         CStdThread thread(50);
         thread.SetTask(&task);
@@ -88,7 +88,7 @@ TEST(Thread, DestructorLogsWhenTheTimeOutPassesAndStillWaits) {
     }
     EXPECT_TRUE(task.m_finished);
     ASSERT_EQ(log.GetLines().size(), 1u);
-    EXPECT_EQ(log.GetLines()[0], "Thread still running after 50 ms; waiting for it to end\n");
+    EXPECT_EQ(log.Texts()[0], "Thread still running after 50 ms; waiting for it to end\n");
 }
 
 TEST(Thread, PriorityZeroRunsBelowNormal) {

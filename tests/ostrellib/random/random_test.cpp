@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "log/logstream.h"
+#include "logrecorder.h"
 #include "random/random.h"
 
 namespace {
-class CRandomLineRecorder final : public CLogOutput {
-public:
-    explicit CRandomLineRecorder(std::vector<std::string>& lines) : m_lines(lines) {}
-    void Output(uint32_t category, const std::string&, int, const std::string& text) override {
-        if (category == LOG_RANDOM) m_lines.push_back(text);
-    }
-
-private:
-    std::vector<std::string>& m_lines;
-};
-
 // Puts the synchronised generator at a known base seed and count.
 void ResetSynced(int32_t baseSeed, int32_t count) {
     SetRandomBaseSeed(baseSeed);
@@ -114,8 +104,7 @@ TEST(SyncedRandom, IndependentObjectsDoNotCount) {
 }
 
 TEST(SyncedRandom, LogsEachDrawOnlyWhileTheSwitchIsOn) {
-    std::vector<std::string> lines;
-    SetLogOutput(new CRandomLineRecorder(lines));
+    CLogRecorder log;
     ResetSynced(1, 0);
     EXPECT_FALSE(IsRandomLogging());
     SyncedRandom(7);
@@ -124,7 +113,7 @@ TEST(SyncedRandom, LogsEachDrawOnlyWhileTheSwitchIsOn) {
     SyncedRandomFloat(-3);
     SetRandomLogging(false);
     SyncedRandom(8);
-    SetLogOutput(nullptr);
+    const std::vector<std::string> lines = log.Lines(LOG_RANDOM);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Random called from 12 18467\n");
     EXPECT_EQ(lines[1].rfind("Random called from -3 0.", 0), 0u) << lines[1];

@@ -17,7 +17,7 @@ TEST(ComStartUpDeathTest, AFailureThrowsOnceAndIsNotTriedAgain) {
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-            CRecordedLog log;
+            CLogRecorder log;
             int thrown = 0;
             for (int i = 0; i < 2; ++i) {
                 try {

@@ -5,6 +5,11 @@
 #include "sound/wavefile.h"
 
 #include "base/exception.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "sound/soundconfigurator.h"
 #include "soundtestsupport.h"
 #include "testsupport.h"
 
@@ -49,9 +54,15 @@ TEST(WaveFile, RefusesBrokenFiles) {
     std::string truncated = good.substr(0, good.size() - 10);  // the data chunk runs past the end
     std::string notWave = good;
     notWave[8] = 'X';
+    std::string hugeChunk = good;  // the "fmt " chunk claims 4 GB
+    hugeChunk.replace(16, 4, "\xFF\xFF\xFF\xFF");
+    std::string shortRiff = good;  // the RIFF size ends the walk before the first chunk
+    shortRiff.replace(4, 4, std::string("\x04\x00\x00\x00", 4));
     struct Case { const char* name; std::string bytes; };
     for (const Case& c : {Case{"fmt chunk of 12 bytes", MakeWave(10, 22050, 12)}, Case{"no data chunk", noData},
-                          Case{"truncated", truncated}, Case{"not WAVE", notWave}, Case{"empty", ""}}) {
+                          Case{"truncated", truncated}, Case{"not WAVE", notWave}, Case{"empty", ""},
+                          Case{"header only", good.substr(0, 12)}, Case{"chunk past the end", hugeChunk},
+                          Case{"RIFF size of the form only", shortRiff}}) {
         SWaveData wave;
         EXPECT_FALSE(ParseWave(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), wave)) << c.name;
     }
@@ -60,6 +71,10 @@ TEST(WaveFile, RefusesBrokenFiles) {
     SWaveData wave;
     ASSERT_TRUE(ParseWave(reinterpret_cast<const uint8_t*>(shortFormat.data()), shortFormat.size(), wave));
     EXPECT_EQ(wave.format.bitsPerSample, 16);
+    // A RIFF size beyond the file's end: the walk stays within the bytes held and finds both chunks.
+    std::string longRiff = good;
+    longRiff.replace(4, 4, "\xF0\xFF\xFF\x7F");
+    EXPECT_TRUE(ParseWave(reinterpret_cast<const uint8_t*>(longRiff.data()), longRiff.size(), wave));
 }
 
 TEST(MixerDevice, AttenuationBecomesMixerVolume) {
@@ -70,20 +85,38 @@ TEST(MixerDevice, AttenuationBecomesMixerVolume) {
 }
 
 TEST_F(DirectSoundTest, LoadsWaveFilesAndRefusesMissingOrBrokenOnes) {
-    CRecordedLog log;
+    CLogRecorder log;
     ASSERT_TRUE(WriteTestFile("broken.wav", MakeWave(10, 22050, 12)));
     EXPECT_TRUE(m_sound->LoadSound(0, "long.wav", true));
     EXPECT_FALSE(m_sound->LoadSound(1, "missing.wav", true));
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Couldn't load file: missing.wav"));
     EXPECT_FALSE(m_sound->LoadSound(2, "broken.wav", true));
-    EXPECT_FALSE(m_sound->LoadSound(256, "long.wav", true));
-    EXPECT_FALSE(m_sound->LoadSound(-1, "long.wav", true));
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Broken wave file: broken.wav"));
     EXPECT_EQ(m_sound->GetLoadedCount(), 1);
     EXPECT_EQ(m_sound->GetVoiceCount(0), 64);
     // Ids that hold nothing do nothing.
     m_sound->Play(1);
     m_sound->Play(-5);
     EXPECT_FALSE(m_sound->IsPlaying(1));
+}
+
+TEST_F(DirectSoundTest, RefusesIdsAndSlotsBeyondItsTables) {
+    CLogRecorder log;
+    for (int id : {256, -1}) {
+        EXPECT_FALSE(m_sound->LoadSound(id, "short.wav", true)) << id;
+        EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Too many sounds, not loaded: short.wav")) << id;
+        log.Clear();
+    }
+    // 512 slots: every id twice fills them; the next load is refused and nothing is overwritten.
+    for (int load = 0; load < CDirectSound::MAX_SLOTS; ++load)
+        ASSERT_TRUE(m_sound->LoadSound(load % CDirectSound::MAX_SOUND_IDS, "short.wav", load % 2 == 0)) << load;
+    EXPECT_TRUE(log.GetLines().empty());
+    EXPECT_FALSE(m_sound->LoadSound(7, "long.wav", true));
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Too many sounds, not loaded: long.wav"));
+    EXPECT_EQ(m_sound->GetLoadedCount(), CDirectSound::MAX_SLOTS);
+    EXPECT_EQ(m_sound->GetVoiceCount(7), 1);  // id 7 still holds its second, single-voice load
+    m_sound->SetMasterVolumePercent(50);
+    EXPECT_EQ(m_sound->GetAttenuation(254, 63), -5000);  // slot 510, with 64 voices
 }
 
 TEST_F(DirectSoundTest, SameFileSharesItsSamplesAndSingleVoiceHasOne) {
@@ -204,6 +237,25 @@ TEST_F(DirectSoundTest, AShortSoundEndsByItself) {
     EXPECT_FALSE(m_sound->IsPlaying(0));
 }
 
+TEST_F(DirectSoundTest, FrequencyIsClampedAndResamplesTheSound) {
+    ASSERT_TRUE(m_sound->LoadSound(0, "short.wav", true));
+    EXPECT_EQ(m_sound->GetFrequency(0), 22050);
+    struct Case { int frequency; int clamped; };
+    for (const Case c : {Case{11025, 11025}, Case{5, 100}, Case{-3, 100}, Case{999999, 200000}, Case{44100, 44100}}) {
+        m_sound->SetFrequency(0, c.frequency);
+        EXPECT_EQ(m_sound->GetFrequency(0), c.clamped) << c.frequency;
+    }
+    EXPECT_EQ(m_sound->GetFrequency(7), 0);
+}
+
+TEST_F(DirectSoundTest, AFrequencyThatWouldStretchALongSoundTooFarIsRefused) {
+    CLogRecorder log;
+    ASSERT_TRUE(m_sound->LoadSound(0, "long.wav", true));
+    m_sound->SetFrequency(0, 100);  // three seconds would last more than twenty minutes
+    EXPECT_EQ(m_sound->GetFrequency(0), 22050);
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Failed to set frequency 100 for sound 0"));
+}
+
 TEST_F(DirectSoundTest, FrequencyAndPanAreClampedAndKeepTheSoundPlayable) {
     ASSERT_TRUE(m_sound->LoadSound(0, "short.wav", true));
     ASSERT_TRUE(m_sound->LoadSound(1, "short.wav", true));
@@ -213,4 +265,37 @@ TEST_F(DirectSoundTest, FrequencyAndPanAreClampedAndKeepTheSoundPlayable) {
     m_sound->SetPan(0, -20000);
     m_sound->Play(0);
     EXPECT_TRUE(m_sound->IsPlaying(0));
+}
+
+TEST_F(DirectSoundTest, DefinitionsWithAMissingFileOrADuplicateNameKeepTheirIds) {
+    CLogRecorder log;
+    const std::string text =
+        "hardLong = { file = \"long.wav\" volume = 50 }\n"
+        "hardGone = { file = \"missing.wav\" }\n"
+        "hardlong = { file = \"short.wav\" voicetype = single }\n"
+        "hardLast = { file = \"short.wav\" }\n";
+    CMemoryBuffer buffer(text.data(), text.size());
+    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, 1)), "UNNAMED_SESSION");
+    CDirectSound* sound = m_sound.release();
+    SetSound(sound);
+    const int first = GetNextSoundId();
+    sound->LoadSoundDefinitions(reader);
+    EXPECT_EQ(GetNextSoundId(), first + 4);
+    // The missing file is logged; its name stays registered, and playing it does nothing.
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Couldn't load file: missing.wav"));
+    EXPECT_EQ(FindSoundId("hardGone", false), first + 1);
+    EXPECT_EQ(sound->GetVoiceCount(first + 1), 0);
+    sound->Play(first + 1);
+    EXPECT_FALSE(sound->IsPlaying(first + 1));
+    // The duplicate is loaded under its own id, but the name keeps the first entry's.
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Duplicate sound: hardlong"));
+    EXPECT_EQ(FindSoundId("HARDLONG", false), first);
+    EXPECT_EQ(sound->GetVoiceCount(first), 64);
+    EXPECT_EQ(sound->GetVoiceCount(first + 2), 1);
+    EXPECT_EQ(FindSoundId("hardLast", false), first + 3);
+    sound->Play(first);
+    EXPECT_EQ(sound->GetAttenuation(first, 0), -5000);
+    sound->Play(first + 3);
+    EXPECT_TRUE(sound->IsPlaying(first + 3));
+    SetSound(nullptr);
 }

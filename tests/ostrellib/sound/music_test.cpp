@@ -10,11 +10,14 @@
 #include "soundtestsupport.h"
 #include "testsupport.h"
 
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,15 @@ CMusicPlaylist ReadPlaylist(const std::string& text) {
     CMusicPlaylist playlist;
     playlist.Read(reader);
     return playlist;
+}
+
+// Polls CheckEnded for up to three seconds; true when it reported an end.
+bool WaitForEnd(CMusic& music) {
+    for (int i = 0; i < 300; ++i) {
+        if (music.CheckEnded()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 class MixerMusicTest : public testing::Test {
@@ -101,27 +113,63 @@ TEST_F(MixerMusicTest, PlayFileThenResumePlaysAndStopStops) {
     EXPECT_FALSE(m_music->CheckEnded());
 }
 
-TEST_F(MixerMusicTest, AFileThatCannotBePlayedLeavesTheTrackGoing) {
+TEST_F(MixerMusicTest, AFileThatCannotBeOpenedIsLoggedAndLeavesTheTrackGoing) {
     ASSERT_TRUE(WriteTestFile("music/broken.wav", "not a wave file"));
-    m_music->PlayFile("music/a.wav");
+    ASSERT_TRUE(m_music->PlayFile("music/a.wav"));
     m_music->Resume();
-    EXPECT_TRUE(m_music->PlayFile("music/broken.wav"));
-    EXPECT_TRUE(m_music->PlayFile("music/missing.wav"));
+    CLogRecorder log;
+    for (const char* file : {"music/broken.wav", "music/missing.wav", "../outside.wav"}) {
+        EXPECT_FALSE(m_music->PlayFile(file)) << file;
+        EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, std::string("Couldn't play music file: ") + file)) << file;
+    }
     EXPECT_TRUE(m_music->IsPlaying());
+    EXPECT_TRUE(Mix_PlayingMusic());
     EXPECT_FALSE(m_music->CheckEnded());
 }
 
 TEST_F(MixerMusicTest, CheckEndedReportsTheEndOfATrackOnce) {
     m_music->PlayFile("music/tiny.wav");
     m_music->Resume();
-    bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-        ended = m_music->CheckEnded();
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WaitForEnd(*m_music));
     EXPECT_TRUE(m_music->IsPlaying());  // the play state stays: the caller starts the next track
     EXPECT_FALSE(m_music->CheckEnded());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(m_music->CheckEnded());
+}
+
+TEST_F(MixerMusicTest, StoppingIsNoEndOfATrack) {
+    m_music->PlayFile("music/a.wav");
+    m_music->Resume();
+    m_music->Stop();
+    m_music->Resume();
+    EXPECT_TRUE(m_music->PlayFile("music/b.wav"));  // replaces the running track
+    EXPECT_FALSE(m_music->CheckEnded());
+}
+
+TEST_F(MixerMusicTest, AnEndWhilePausedIsReportedAfterThePause) {
+    m_music->PlayFile("music/tiny.wav");
+    m_music->Resume();
+    for (int i = 0; i < 300 && Mix_PlayingMusic(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(Mix_PlayingMusic());
+    m_music->TogglePause();
+    EXPECT_FALSE(m_music->CheckEnded());
+    m_music->TogglePause();
+    EXPECT_TRUE(m_music->CheckEnded());
+}
+
+TEST_F(MixerMusicTest, TheCallerMovesThroughThePlaylistAsTracksEnd) {
+    ASSERT_TRUE(WriteTestFile("music/tiny2.wav", MakeWave(50)));
+    m_music->SetPlaylist(ReadPlaylist("dir = \"music/\"\nfile = \"tiny.wav\"\nfile = \"tiny2.wav\"\n"));
+    ASSERT_TRUE(m_music->PlayFirst());
+    m_music->Resume();
+    std::vector<std::string> played{m_music->GetLastFile()};
+    for (int track = 0; track < 3; ++track) {
+        ASSERT_TRUE(WaitForEnd(*m_music)) << track;
+        ASSERT_TRUE(m_music->PlayNext());
+        played.push_back(m_music->GetLastFile());
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"music/tiny.wav", "music/tiny2.wav", "music/tiny.wav", "music/tiny2.wav"}));
+    m_music->SetPlaylist(CMusicPlaylist());
 }
 
 TEST_F(MixerMusicTest, PlaylistPlaysFirstThenNextAndWraps) {

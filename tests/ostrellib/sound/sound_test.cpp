@@ -89,7 +89,7 @@ TEST(Sound, BasePlaysWithItsVolumeLevelAndChoosesAmongIds) {
 }
 
 TEST(SoundTable, FindsNamesIgnoringCaseAndKeepsTheFirstOfDuplicates) {
-    CRecordedLog log;
+    CLogRecorder log;
     RegisterSound("TableClick", 40);
     RegisterSound("tableclick", 41);
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Duplicate sound: tableclick"));
@@ -103,7 +103,7 @@ TEST(SoundTable, FindsNamesIgnoringCaseAndKeepsTheFirstOfDuplicates) {
 TEST(SoundDefinitions, NumberEntriesInFileOrderAndPassTheirValues) {
     auto* sound = new CRecordingSound;
     SetSound(sound);
-    CRecordedLog log;
+    CLogRecorder log;
     const int first = GetNextSoundId();
     LoadDefinitions(
         "defClick = { file = \"click.wav\" volume = 80 }\n"
@@ -143,7 +143,7 @@ TEST(SoundDefinitions, SilentSoundStillNumbersAndRegisters) {
 TEST(SoundDefinitions, BadEntriesAreReportedAndSkipped) {
     auto* sound = new CRecordingSound;
     SetSound(sound);
-    CRecordedLog log;
+    CLogRecorder log;
     const int first = GetNextSoundId();
     // A value that is no block, and a block with an unknown key: neither loads, the good one does.
     LoadDefinitions("badValue = 5\nbadKey = { file = \"x.wav\" colour = 3 }\ngoodOne = { file = \"good.wav\" }\n");

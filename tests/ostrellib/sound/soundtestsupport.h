@@ -1,13 +1,12 @@
-// Helpers of the sound tests: small RIFF WAVE files made in memory, a log recorder, and the dummy
-// audio driver so that the mixer runs without a sound card.
+// Helpers of the sound tests: small RIFF WAVE files made in memory, the shared log recorder, and the
+// dummy audio driver so that the mixer runs without a sound card.
 #pragma once
 
-#include "log/logstream.h"
+#include "logrecorder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 // A RIFF WAVE file of 16-bit mono samples: a short tone of the given length.
 inline std::string MakeWave(int milliseconds, uint32_t rate = 22050, uint32_t fmtSize = 16) {
@@ -30,38 +29,6 @@ inline std::string MakeWave(int milliseconds, uint32_t rate = 22050, uint32_t fm
                              little(static_cast<uint32_t>(samples.size()), 4) + samples;
     return "RIFF" + little(static_cast<uint32_t>(body.size()), 4) + body;
 }
-
-struct SLogLine {
-    uint32_t category;
-    std::string text;
-};
-
-class CLogRecorder final : public CLogOutput {
-public:
-    explicit CLogRecorder(std::vector<SLogLine>& lines) : m_lines(lines) {}
-    void Output(uint32_t category, const std::string&, int, const std::string& text) override {
-        m_lines.push_back({category, text});
-    }
-
-private:
-    std::vector<SLogLine>& m_lines;
-};
-
-// Installs a recorder for the life of the object.
-class CRecordedLog {
-public:
-    CRecordedLog() { SetLogOutput(new CLogRecorder(m_lines)); }
-    ~CRecordedLog() { SetLogOutput(nullptr); }
-    bool Contains(uint32_t category, const std::string& text) const {
-        for (const SLogLine& line : m_lines)
-            if (line.category == category && line.text.find(text) != std::string::npos) return true;
-        return false;
-    }
-    const std::vector<SLogLine>& GetLines() const { return m_lines; }
-
-private:
-    std::vector<SLogLine> m_lines;
-};
 
 // The mixer's dummy driver: plays in real time into nothing.
 inline void UseDummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }

@@ -211,7 +211,7 @@ TEST_F(LocalisedText, CyclicReferencesAreCutWithAWarning) {
 // Formats come from the tables, so they never reach printf: only "%d" or "%s" followed by plain text
 // is applied, and a parameter's own text is never read as a format.
 TEST_F(LocalisedText, HostileFormatsAreHarmless) {
-    struct Case { const char* text; const char* value; std::string shown; };
+    struct Case { const char* text; std::string value; std::string shown; };
     for (const auto& c : std::vector<Case>{
              {"$N:%s%s%s%s%n$", "17", "17%s%s%s%n"},
              {"$N:%n$", "17", "Unknown format: %n"},
@@ -220,7 +220,7 @@ TEST_F(LocalisedText, HostileFormatsAreHarmless) {
              {"$N:%.99999s$", "17", "Unknown format: %.99999s"},
              {"$N:%d%$", "17", "17%"},
              {"$N:%s$", "%s%n%x", "%s%n%x"},
-             {"$N:%s$", std::string(5000, 'a').c_str(), std::string(4095, 'a')}}) {
+             {"$N:%s$", std::string(5000, 'a'), std::string(4095, 'a')}}) {
         Load(std::string("T;") + c.text + ";x\n");
         CLocalizedText text = Text("T");
         text.AddStringParameter("N", c.value);

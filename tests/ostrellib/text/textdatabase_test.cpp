@@ -162,6 +162,7 @@ TEST_F(TextDatabase, EmptyKeyShowsNothingAndDoesNotGrow) {
     Load("HELLO;Hello;x\n", 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Show(""), "");
     EXPECT_FALSE(GetTextDatabase().HasKey(""));
+    EXPECT_EQ(GetTextDatabase().GetKeyCount(), 1);
     EXPECT_EQ(GetTextDatabase().GetEntry("").GetVariants().size(), 1u);
 }
 

@@ -24,7 +24,7 @@ void MakeGameFolder(const CTempFolder& folder) {
 }
 
 int RunIn(const std::string& path, const char* frames) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (chdir(path.c_str()) != 0) return 99;
     const char* arguments[] = {"zamgame", "-frames", frames, nullptr};
@@ -40,7 +40,8 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     MakeGameFolder(folder);
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(0), "");
     const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
-    for (const char* line : {"Init Text Database", "Text Database Done", "App Init", "Sound...", "Sound Init Done",
+    for (const char* line : {"Init Text Database", "Text Database Done", "App Init", "Cursors Defines", "Sound...",
+                             "Sound Init Done", "Playing sound beep", "Playing music music\\theme.wav",
                              "Frame limit of 3 reached"})
         EXPECT_NE(systemLog.find(line), std::string::npos) << line;
     EXPECT_NE(ReadTestFile(folder.Join("settings.txt")).find("master_volume"), std::string::npos);

@@ -1,13 +1,49 @@
-// The game date: its default, and the text form year.month.day with numbers or month names.
+// The game date: its default, the text form year.month.day with numbers or month names, the compact,
+// localised and saved forms, month arithmetic across years, and the values it refuses.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "definitions/settings.h"
 #include "definitions/zamdate.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "log/logstream.h"
+#include "logrecorder.h"
+#include "persist/binarylexer.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "persist/writer.h"
+#include "testsupport.h"
+#include "text/textdatabase.h"
 
 namespace {
 constexpr int64_t Day = CGregorianDate::MicrosecondsPerDay;
 
 std::string Show(const CGregorianDate& date) {
     return std::to_string(date.GetYear()) + "." + std::to_string(date.GetMonth()) + "." + std::to_string(date.GetDay());
+}
+
+// The date's block as written in text (mode 1) or binary (mode 0).
+CMemoryBuffer Write(const CZAMDate& date, int32_t mode) {
+    CMemoryBuffer buffer;
+    CWriter writer(new CMemoryFile(&buffer, true, mode));
+    date.WriteContents(writer);
+    return buffer;
+}
+
+// Reads the buffer, text or binary, into the date; returns whether the read recorded no error.
+bool Read(CZAMDate& date, CMemoryBuffer& buffer, int32_t mode) {
+    CLexer* lexer = mode == 0 ? static_cast<CLexer*>(new CBinaryLexer(new CMemoryFile(&buffer, false, 0)))
+                              : new CTextLexer(new CMemoryFile(&buffer, false, 1));
+    CReader reader(lexer, "UNNAMED_SESSION");
+    CallRead(date, reader);
+    return reader.IsOk();
+}
+
+bool ReadText(CZAMDate& date, const std::string& items) {
+    CMemoryBuffer buffer(items.data(), items.size());
+    return Read(date, buffer, 1);
 }
 }  // namespace
 
@@ -53,4 +89,128 @@ TEST(ZAMDate, FindsMonthsByTheirExactShortNames) {
              {"jan", 0}, {"feb", 1}, {"jun", 5}, {"dec", 11}, {"Jan", -1}, {"january", -1}, {"", -1}}) {
         EXPECT_EQ(CZAMDate::GetMonthFromName(c.name), c.month) << c.name;
     }
+}
+
+TEST(ZAMDate, WritesTheDotTextWithMonthAndDayFromOne) {
+    struct Case { CZAMDate date; const char* text; const char* compact; };
+    for (const Case& c : {Case{CZAMDate(), "1.1.1", "1_01_01"}, Case{CZAMDate("x"), "0.1.1", "0_01_01"},
+                          Case{CZAMDate("1444.11.11"), "1444.11.11", "1444_11_11"},
+                          Case{CZAMDate("1453.5.29"), "1453.5.29", "1453_05_29"},
+                          Case{CZAMDate("1453.10.1"), "1453.10.1", "1453_10_01"},
+                          Case{CZAMDate("1821.12.31"), "1821.12.31", "1821_12_31"}}) {
+        EXPECT_EQ(c.date.ToString(), c.text);
+        EXPECT_EQ(c.date.ToCompactString(), c.compact);
+        EXPECT_EQ(CZAMDate(c.date.ToString()), c.date) << c.text;
+    }
+}
+
+TEST(ZAMDate, RollsOverMonthsAndYears) {
+    CZAMDate date("1444.1.31");
+    date.SetMonth(1);   // the day is not clamped: the 31st of February is the 3rd of March
+    EXPECT_EQ(date.ToString(), "1444.3.3");
+    date.SetMonth(12);  // month 12 is the first month of the next year
+    EXPECT_EQ(date.ToString(), "1445.1.3");
+    date = CZAMDate("1444.12.31");
+    EXPECT_EQ(date.GetDayOfYear(), 364);
+    date.AddDays(1);
+    EXPECT_EQ(date.ToString(), "1445.1.1");
+    EXPECT_EQ(CZAMDate("1444.11.11").GetMonthIndex(), 17338);
+    EXPECT_LT(CZAMDate("1444.12.31"), CZAMDate("1445.1.1"));
+    EXPECT_EQ(CZAMDate(CZAMDate("1444.11.11").GetTime()), CZAMDate("1444.11.11"));
+}
+
+TEST(ZAMDate, AddsMonthsAcrossYears) {
+    struct Case { const char* start; int32_t months; const char* result; };
+    for (auto c : std::initializer_list<Case>{
+             {"1444.1.15", -1, "1443.12.15"}, {"1444.1.15", -13, "1442.12.15"}, {"1444.3.15", 24, "1446.3.15"},
+             {"1444.11.11", 2, "1445.1.11"}, {"1444.1.31", 1, "1444.3.3"}, {"1444.12.31", 1, "1445.1.31"},
+             {"1444.6.1", -30, "1441.12.1"}, {"1444.6.1", 0, "1444.6.1"}}) {
+        CZAMDate date(c.start);
+        date.AddMonths(c.months);
+        EXPECT_EQ(date.ToString(), c.result) << c.start << " + " << c.months;
+    }
+}
+
+TEST(ZAMDate, SavesYearMonthDayAsTextAndTheCountAsBinary) {
+    CZAMDate date("1453.5.29");
+    CMemoryBuffer text = Write(date, 1);
+    EXPECT_EQ(std::string(text.GetBytes().begin(), text.GetBytes().end()), "year=1453\nmonth=4\nday=28\n");
+    for (int32_t mode : {0, 1}) {
+        CMemoryBuffer buffer = Write(date, mode);
+        CZAMDate read("1.1.1");
+        EXPECT_TRUE(Read(read, buffer, mode)) << mode;
+        EXPECT_EQ(read, date) << mode;
+    }
+}
+
+// Out of range: a month index above 12, or a year beyond what the count holds. The date keeps its value
+// and one line under "Error" says what was refused.
+TEST(ZAMDate, RefusesMonthsAndYearsBeyondTheCalendar) {
+    constexpr int32_t Max = CZAMDate::MaxYear;
+    struct Case { const char* name; void (*change)(CZAMDate&); };
+    for (auto c : std::initializer_list<Case>{
+             {"month 13", [](CZAMDate& d) { d.SetMonth(13); }},
+             {"month max", [](CZAMDate& d) { d.SetMonth(std::numeric_limits<int32_t>::max()); }},
+             {"year max + 1", [](CZAMDate& d) { d.SetYear(Max + 1); }},
+             {"year -max - 1", [](CZAMDate& d) { d.SetYear(-Max - 1); }},
+             {"year int max", [](CZAMDate& d) { d.SetYear(std::numeric_limits<int32_t>::max()); }},
+             {"year int min", [](CZAMDate& d) { d.SetYear(std::numeric_limits<int32_t>::min()); }},
+             {"day int max", [](CZAMDate& d) { d.SetDay(std::numeric_limits<int32_t>::max()); }},
+             {"day int min", [](CZAMDate& d) { d.SetDay(std::numeric_limits<int32_t>::min()); }},
+             {"months int max", [](CZAMDate& d) { d.AddMonths(std::numeric_limits<int32_t>::max()); }},
+             {"months int min", [](CZAMDate& d) { d.AddMonths(std::numeric_limits<int32_t>::min()); }},
+             {"text month 14", [](CZAMDate& d) { EXPECT_FALSE(d.FromString("1444.14.1")); }},
+             {"text huge year", [](CZAMDate& d) { EXPECT_FALSE(d.FromString("2147483647.1.1")); }},
+             {"text huge day", [](CZAMDate& d) { EXPECT_FALSE(d.FromString("1444.1.2147483647")); }},
+             {"saved month", [](CZAMDate& d) { EXPECT_TRUE(ReadText(d, "month=13")); }},
+             {"saved year", [](CZAMDate& d) { EXPECT_TRUE(ReadText(d, "year=-2000000000")); }}}) {
+        CLogRecorder log;
+        CZAMDate date("1453.5.30");
+        c.change(date);
+        EXPECT_EQ(date.ToString(), "1453.5.30") << c.name;
+        EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u) << c.name;
+        EXPECT_TRUE(log.Contains(LOG_ERROR, "Date 1453.5.30 left unchanged")) << c.name;
+    }
+}
+
+TEST(ZAMDate, HoldsEveryDayUpToTheLastYear) {
+    constexpr int32_t Max = CZAMDate::MaxYear;
+    CLogRecorder log;
+    CZAMDate last(std::to_string(Max) + ".12.31");
+    EXPECT_EQ(last.ToString(), std::to_string(Max) + ".12.31");
+    EXPECT_LT(CZAMDate("1444.1.1"), last);
+    CZAMDate first(std::to_string(-Max) + ".1.1");
+    EXPECT_EQ(first.GetYear(), -Max);
+    EXPECT_LT(first, CZAMDate("1.1.1"));
+    EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+    // One step further is refused, whichever way it comes.
+    last.SetMonth(12);
+    last.AddMonths(1);
+    last.SetDay(31);
+    EXPECT_EQ(last.ToString(), std::to_string(Max) + ".12.31");
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 3u);
+}
+
+class ZAMDateText : public testing::Test {
+protected:
+    // The sample game's month names in the language.
+    void LoadDates(int32_t language) {
+        std::string table = ReadTestFile(std::string(OSTREL_DATA) + "/localisation/dates.csv");
+        ASSERT_FALSE(table.empty());
+        CSettings::GetInstance().GetGuiSettings().SetLanguage(language);
+        InitTextDatabase(CMemoryBuffer(table.data(), table.size()), language);
+    }
+    void TearDown() override {
+        CSettings::GetInstance().GetGuiSettings().SetLanguage(1);
+        SetTextDatabase(nullptr);
+    }
+};
+
+TEST_F(ZAMDateText, NamesTheMonthInTheSettingsLanguage) {
+    LoadDates(1);
+    EXPECT_EQ(CZAMDate("1444.11.11").GetLocalizedText(), "11 November, 1444");
+    EXPECT_EQ(CZAMDate("1444.11.11").GetLocalizedTextYearFirst(), "1444 November 11");
+    LoadDates(3);
+    EXPECT_EQ(CZAMDate("1453.3.1").GetLocalizedText(), "1 M\xE4rz, 1453");
+    EXPECT_EQ(CZAMDate("1453.3.1").GetLocalizedTextYearFirst(), "1453 M\xE4rz 1");
 }

@@ -1,0 +1,16 @@
+// One country's standing toward another, as far as movement and path finding ask about it: whether
+// the two are at war, and whether the country's units may pass the other's land (alliance, military
+// access, union or vassal ties, which diplomacy keeps).
+#pragma once
+
+class CDiplomacyStatus {
+public:
+    bool HasWar() const { return m_war; }
+    void SetWar(bool war) { m_war = war; }
+    bool HasAccess() const { return m_access; }
+    void SetAccess(bool access) { m_access = access; }
+
+private:
+    bool m_war = false;
+    bool m_access = false;
+};

@@ -1,0 +1,150 @@
+// Governments: their keys, conversions, policy limit, texts and database.
+#include "definitions/government.h"
+
+#include "definitions/modifierdefinition.h"
+#include "definitions/policy.h"
+#include "definitions/staticmodifier.h"
+#include "log/logstream.h"
+#include "persist/keywords.h"
+#include "persist/reader.h"
+
+namespace {
+enum : int32_t {
+    KEY_ALLOWED_CONVERSION = 418,
+    KEY_RELIGION = 419,
+    KEY_YES = 432,
+    KEY_ADM_EFFICIENCY = 464,
+    KEY_MINIMUM_POLICY = 466,
+    KEY_MAXIMUM_POLICY = 467,
+    KEY_ROYAL_MARRIAGE = 606,
+    KEY_REPUBLICAN_NAME = 700,
+};
+
+// Reads the items of the current block value (name = value ...) and its closing brace.
+template <class Item>
+void ReadPairs(CReader& reader, Item item) {
+    if (!ExpectBlockValue(reader)) return;
+    while (!reader.IsBlockEnd() && reader.NextToken()) {
+        item(std::string(reader.GetKey().GetText()));
+        reader.SkipValue();
+    }
+    reader.Advance();
+}
+}  // namespace
+
+CGovernment::CGovernment(std::string name, int32_t index)
+    : m_limitedPolicy(&CNullPolicy::GetInstance()),
+      m_keywordId(GetOrAddKeyword(name)),
+      m_name(std::move(name)),
+      m_index(index) {}
+
+void CGovernment::HandleToken(CReader& reader, int32_t kind) {
+    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    switch (kind) {
+        case KEY_ALLOWED_CONVERSION: ReadAllowedConversions(reader); break;
+        case KEY_RELIGION: m_religion = yes; break;
+        case KEY_ADM_EFFICIENCY: {
+            int32_t raw = m_admEfficiency.GetRaw();
+            reader.ReadFixedPoint(raw);
+            m_admEfficiency.SetRaw(raw);
+            break;
+        }
+        case KEY_MINIMUM_POLICY: ReadPolicyLimit(reader, false); break;
+        case KEY_MAXIMUM_POLICY: ReadPolicyLimit(reader, true); break;
+        case KEY_ROYAL_MARRIAGE: m_royalMarriage = yes; break;
+        case KEY_REPUBLICAN_NAME: m_republicanName = yes; break;
+        default: CModifier::HandleToken(reader, kind); break;
+    }
+}
+
+void CGovernment::ReadAllowedConversions(CReader& reader) {
+    ReadPairs(reader, [this, &reader](std::string name) {
+        int32_t raw = 0;
+        reader.ReadFixedPoint(raw);
+        m_allowedConversions.emplace_back(std::move(name), CFixedPoint::FromRaw(raw));
+    });
+}
+
+void CGovernment::ReadPolicyLimit(CReader& reader, bool maximum) {
+    ReadPairs(reader, [this, &reader, maximum](const std::string& policyName) {
+        m_limitIsMaximum = maximum;
+        if (const CPolicyDefinition* policy = CPolicyDatabase::GetInstance().FindPolicy(policyName))
+            m_limitedPolicy = policy;
+        else
+            LOG(LOG_ERROR) << "Unknown policy >'" << policyName << "'<==  as limiter for government." << GetName()
+                           << std::endl;
+        m_limit = reader.GetValue().ToInt();
+    });
+}
+
+std::string CGovernment::GetName() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name);
+}
+
+std::string CGovernment::GetDescription() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name + "_desc");
+}
+
+std::string CGovernment::GetRulerTitle(bool female) const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name + (female ? "_ruler_female" : "_ruler"));
+}
+
+std::string CGovernment::GetValuesText() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, "ADM_EFF_EFFECT") + " : " + std::to_string(m_admEfficiency.GetRaw() / 1000) +
+           "\n" + CModifier::GetValuesText();
+}
+
+void CGovernment::ResolveConversions() {
+    const CGovernmentDatabase& database = CGovernmentDatabase::GetInstance();
+    m_conversionValues.assign(static_cast<size_t>(database.GetCount()), CFixedPoint());
+    for (const auto& [name, value] : m_allowedConversions) {
+        if (const CGovernment* government = database.FindGovernment(name))
+            m_conversionValues[static_cast<size_t>(government->GetIndex())] = value;
+        else
+            LOG(LOG_ERROR) << "Unknown government ==>'" << name << "'<==  as allowed conversion for." << GetName()
+                           << std::endl;
+    }
+}
+
+CFixedPoint CGovernment::GetConversionValue(const CGovernment& government) const {
+    const size_t index = static_cast<size_t>(government.GetIndex());
+    return index < m_conversionValues.size() ? m_conversionValues[index] : CFixedPoint();
+}
+
+int32_t CGovernment::CountLegalConversions() const {
+    int32_t count = 0;
+    for (const CFixedPoint& value : m_conversionValues)
+        if (value.GetRaw() > 0) ++count;
+    return count;
+}
+
+void CGovernment::BuildPolicyRestriction(CStaticModifier& output, int32_t sliderPosition) const {
+    output = CStaticModifier("policy_restricted");
+    int32_t steps = 0;
+    if (m_limitedPolicy->IsValid()) {
+        if (m_limitIsMaximum && sliderPosition > m_limit) steps = sliderPosition - m_limit;
+        if (!m_limitIsMaximum && sliderPosition < m_limit) steps = m_limit - sliderPosition;
+    }
+    output.AddEntry(CModifierEntry(CFixedPoint::FromRaw(steps * 1000),
+                                   &CModifierDefinition::GetDefinition(MODIFIER_GLOBAL_REVOLT_RISK)));
+}
+
+CNullGovernment& CNullGovernment::GetInstance() {
+    static CNullGovernment instance;
+    return instance;
+}
+
+CGovernmentDatabase& CGovernmentDatabase::GetInstance() {
+    static CGovernmentDatabase instance;
+    return instance;
+}
+
+void CGovernmentDatabase::Load(CReader& reader, bool countLegalConversions) {
+    m_table.Load(reader, &CNullGovernment::GetInstance());
+    for (CGovernment* government : m_table.GetEntries()) government->ResolveConversions();
+    for (const CGovernment* government : m_table.GetEntries()) {
+        LOG(LOG_SETUP) << "Government #" << government->GetIndex() << " tag = " << government->GetTag()
+                       << " name = " << government->GetName() << " num_of_legal_conversions = "
+                       << (countLegalConversions ? government->CountLegalConversions() : 0) << std::endl;
+    }
+}

@@ -1,0 +1,70 @@
+// Policy sliders: reading the definitions and turning a slider position into modifier values.
+#include "definitions/policy.h"
+
+#include <algorithm>
+
+#include "log/logstream.h"
+#include "persist/keywords.h"
+#include "persist/reader.h"
+
+namespace {
+enum : int32_t { KEY_LEFT_SPECIFIC = 457, KEY_RIGHT_SPECIFIC = 458 };
+
+CFixedPoint Whole(int32_t units) {
+    return CFixedPoint::FromRaw(units * 1000);
+}
+}  // namespace
+
+CPolicyDefinition::CPolicyDefinition(std::string name, int32_t index)
+    : m_keywordId(GetOrAddKeyword(name)), m_index(index), m_name(std::move(name)) {}
+
+void CPolicyDefinition::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEY_LEFT_SPECIFIC || kind == KEY_RIGHT_SPECIFIC) {
+        if (ExpectBlockValue(reader)) CallRead(kind == KEY_LEFT_SPECIFIC ? m_left : m_right, reader);
+        return;
+    }
+    m_step.HandleToken(reader, kind);
+}
+
+std::string CPolicyDefinition::GetLocalizedName() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name);
+}
+
+std::string CPolicyDefinition::GetLeftText() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name + "_left");
+}
+
+std::string CPolicyDefinition::GetRightText() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name + "_right");
+}
+
+CNullPolicy& CNullPolicy::GetInstance() {
+    static CNullPolicy instance;
+    return instance;
+}
+
+CPolicyDatabase& CPolicyDatabase::GetInstance() {
+    static CPolicyDatabase instance;
+    return instance;
+}
+
+void CPolicyDatabase::Read(CReader& reader) {
+    m_table.Load(reader, nullptr);
+    for (const CPolicyDefinition* policy : m_table.GetEntries()) {
+        LOG(LOG_SETUP) << "Policy #" << policy->GetIndex() << " tag = " << policy->GetTag()
+                       << " name = " << policy->GetLocalizedName() << std::endl;
+    }
+}
+
+void CPolicy::SetValue(int32_t position) {
+    m_position = std::clamp(position, -5, 5);
+    Reset();
+    CModifier values(m_definition->GetStepModifier());
+    values.Scale(Whole(m_position));
+    if (m_position != 0) {
+        CModifier end(m_position < 0 ? m_definition->GetLeftModifier() : m_definition->GetRightModifier());
+        end.Scale(Whole(m_position < 0 ? -m_position : m_position));
+        values.Add(end);
+    }
+    CopyValues(values);
+}

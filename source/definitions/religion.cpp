@@ -1,0 +1,138 @@
+// Religions, their groups and their database.
+#include "definitions/religion.h"
+
+#include "log/logstream.h"
+#include "persist/keywords.h"
+#include "persist/reader.h"
+
+namespace {
+enum : int32_t {
+    KEY_COLOR = 85,
+    KEY_ALLOWED_CONVERSION = 418,
+    KEY_PROVINCE = 424,
+    KEY_YES = 432,
+    KEY_DATE = 434,
+    KEY_COUNTRY = 529,
+    KEY_PAPACY = 850,
+    KEY_ANNEX = 886,
+};
+constexpr const char* NullGroupName = "none";
+}  // namespace
+
+CReligion::CReligion(std::string name, int32_t index, CReligionGroup& group)
+    : m_index(index),
+      m_name(std::move(name)),
+      m_localizedName(LocalizeKey(OSTREL_TEXT_SOURCE, m_name)),
+      m_keywordId(GetOrAddKeyword(m_name)),
+      m_group(&group),
+      m_provinceModifier(m_name),
+      m_countryModifier(m_name) {
+    // No date until the file gives one: the epoch (year 0), not the date type's default of year 1,
+    // which would make every religion look dated and so disabled when a game starts.
+    m_date.SetMicroseconds(0);
+}
+
+void CReligion::HandleToken(CReader& reader, int32_t kind) {
+    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    switch (kind) {
+        case KEY_COLOR:
+            if (ExpectBlockValue(reader)) m_color.Read(reader);
+            return;
+        case KEY_ALLOWED_CONVERSION:
+            ReadWordList(reader, [this](std::string name) { m_allowedConversionNames.AddTail(std::move(name)); });
+            return;
+        case KEY_PROVINCE:
+        case KEY_COUNTRY:
+            if (ExpectBlockValue(reader))
+                CallRead(kind == KEY_PROVINCE ? m_provinceModifier : m_countryModifier, reader);
+            return;
+        case KEY_DATE:
+            m_date = CZAMDate(reader.GetValue().GetText());
+            m_enabled = false;
+            break;
+        case KEY_PAPACY: m_papacy = yes; break;
+        case KEY_ANNEX: m_annex = yes; break;
+        default: break;
+    }
+    reader.SkipValue();
+}
+
+void CReligion::ResolveConversions() {
+    for (const std::string& name : m_allowedConversionNames) {
+        const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(name);
+        if (religion && religion != this) m_allowedConversions.AddTail(religion);
+    }
+}
+
+CFixedPoint CReligion::GetAnnexFactor(const CReligion& other) const {
+    return CFixedPoint::FromRaw(m_annex || other.m_annex ? 200 : 1000);
+}
+
+CNullReligion::CNullReligion() : CReligion("noreligion", 0, CReligionGroup::GetNullGroup()) {
+    CReligionGroup::GetNullGroup().m_religions.AddTail(this);
+}
+
+CNullReligion::~CNullReligion() {
+    CList<CReligion*>& religions = CReligionGroup::GetNullGroup().m_religions;
+    religions.Remove(religions.FindNode(this));
+}
+
+CNullReligion& CNullReligion::GetInstance() {
+    static CNullReligion instance;
+    return instance;
+}
+
+CReligionGroup::CReligionGroup(std::string name, int32_t index)
+    : m_name(std::move(name)),
+      m_localizedName(m_name == NullGroupName ? std::string() : LocalizeKey(OSTREL_TEXT_SOURCE, m_name)),
+      m_index(index) {}
+
+CReligionGroup& CReligionGroup::GetNullGroup() {
+    static CReligionGroup group(NullGroupName, -1);
+    return group;
+}
+
+CReligionDatabase& CReligionDatabase::GetInstance() {
+    static CReligionDatabase instance;
+    return instance;
+}
+
+CReligionGroup* CReligionDatabase::FindReligionGroup(std::string_view name) const {
+    for (CReligionGroup* group : m_groups.GetEntries())
+        if (group->GetTag() == name) return group;
+    return nullptr;
+}
+
+void CReligionDatabase::ReadGroup(CReader& reader, CReligionGroup& group) {
+    while (!reader.IsBlockEnd() && reader.NextToken()) {
+        if (!ExpectBlockValue(reader)) continue;
+        CReligion& religion =
+            m_religions.Add(std::make_unique<CReligion>(reader.GetKey().GetText(), m_religions.GetCount(), group));
+        group.m_religions.AddTail(&religion);
+        CallRead(religion, reader);
+        m_names.AddTail(religion.GetTag());
+    }
+    reader.Advance();
+}
+
+void CReligionDatabase::Load(CReader& reader) {
+    // The group lists refer to the religions, which the religion vector owns: empty the groups first.
+    m_groups.Clear();
+    m_religions.Clear();
+    m_names.RemoveAll();
+    m_religions.AddUnowned(CNullReligion::GetInstance());
+    m_groups.AddUnowned(CReligionGroup::GetNullGroup());
+    while (!reader.IsEndOfFile() && reader.NextToken()) {
+        if (!ExpectBlockValue(reader)) continue;
+        ReadGroup(reader,
+                  m_groups.Add(std::make_unique<CReligionGroup>(reader.GetKey().GetText(), m_groups.GetCount())));
+    }
+    for (CReligion* religion : m_religions.GetEntries()) religion->ResolveConversions();
+    for (int32_t i = 0; i < m_groups.GetCount(); ++i) {
+        const CReligionGroup& group = m_groups.Get(i);
+        std::string religions;
+        for (const CReligion* religion : group.GetReligions()) religions += religion->GetLocalizedName() + " ";
+        LOG(LOG_SETUP) << "Religion Group #" << i << " tag = " << group.GetTag()
+                       << " name = " << group.GetLocalizedName() << " ===>" << religions << std::endl;
+    }
+}

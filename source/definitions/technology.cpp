@@ -1,0 +1,328 @@
+// Technology: groups, levels, tables and the two loading phases of the database.
+#include "definitions/technology.h"
+
+#include "base/conversions.h"
+#include "base/exception.h"
+#include "definitions/building.h"
+#include "definitions/directorysettings.h"
+#include "definitions/government.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/settings.h"
+#include "log/logstream.h"
+#include "military/subunitdefinition.h"
+#include "persist/keywords.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+
+namespace {
+enum : int32_t {
+    KEY_ID = 11,
+    KEY_RANGE = 77,
+    KEY_YES = 432,
+    KEY_AVERAGE_YEAR = 459,
+    KEY_TECHNOLOGY = 460,
+    KEY_TABLES = 462,
+    KEY_GROUPS = 463,
+    KEY_ALLOWED_IDEAS = 470,
+    KEY_TRADE_EFFICIENCY = 479,
+    KEY_PRODUCTION_EFFICIENCY = 480,
+    KEY_ENABLE = 511,
+    KEY_MERCHANTS = 568,
+    KEY_MONOPOLY = 573,
+    KEY_LAND_MORALE = 642,
+    KEY_NAVAL_MORALE = 643,
+    KEY_SPRITE_LEVEL = 670,
+    KEY_SUPPLY_LIMIT = 679,
+    KEY_BLOCKADE = 687,
+    KEY_REDUCED_NAVAL_ATTRITION = 991,
+};
+
+// The keys of the fire and shock values, by unit category.
+constexpr int32_t FireKeys[SubUnitCategoryCount] = {822, 823, 824, 825, 826, 827, 901};
+constexpr int32_t ShockKeys[SubUnitCategoryCount] = {828, 829, 830, 831, 832, 833, 902};
+
+void ReadFixed(CReader& reader, CFixedPoint& target) {
+    int32_t raw = target.GetRaw();
+    reader.ReadFixedPoint(raw);
+    target.SetRaw(raw);
+}
+
+// The index of the key in the list, or -1.
+int32_t FindKey(const int32_t (&keys)[SubUnitCategoryCount], int32_t kind) {
+    for (int32_t i = 0; i < SubUnitCategoryCount; ++i)
+        if (keys[i] == kind) return i;
+    return -1;
+}
+
+// Sets the byte of an index in an enable list sized when the level was made.
+void Enable(std::vector<uint8_t>& list, int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < list.size()) list[static_cast<size_t>(index)] = 1;
+}
+
+bool IsEnabled(const std::vector<uint8_t>& list, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() && list[static_cast<size_t>(index)] != 0;
+}
+
+// A localised effect line with one text parameter.
+std::string EffectLine(const char* key, const char* parameter, const std::string& value) {
+    CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key);
+    text.AddStringParameter(parameter, value);
+    return text.Format(CSettings::GetInstance().GetTextParameters());
+}
+
+// Runs a read that opens table or unit files. A file that cannot be opened stops it with an "Error"
+// line whose text names the path ("Could not open file: <path>"); false then.
+template <class Read>
+bool ReadWithFiles(Read read) {
+    try {
+        read();
+        return true;
+    } catch (const CFileException& exception) {
+        LOG(LOG_ERROR) << "Technology loading stopped: " << exception.GetDescription() << std::endl;
+        return false;
+    }
+}
+
+// "+" and the difference of two values in units, times the scale, with that many decimals.
+std::string Gain(CFixedPoint better, CFixedPoint worse, float scale, int32_t decimals) {
+    const float units = static_cast<float>(better.GetRaw() - worse.GetRaw()) / 1000.0f;
+    return "+" + FloatToString(units * scale, decimals);
+}
+}  // namespace
+
+CTechnologyGroup::CTechnologyGroup(std::string name, int32_t index, CFixedPoint value)
+    : m_name(std::move(name)), m_keywordId(GetOrAddKeyword(m_name)), m_index(index), m_value(value) {}
+
+std::string CTechnologyGroup::GetLocalizedName() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name);
+}
+
+CNullTechnologyGroup::CNullTechnologyGroup() : CTechnologyGroup("notechgroup", 0, CFixedPoint::FromRaw(10)) {}
+
+CNullTechnologyGroup& CNullTechnologyGroup::GetInstance() {
+    static CNullTechnologyGroup instance;
+    return instance;
+}
+
+CTechnology::CTechnology(int32_t id)
+    : m_id(id),
+      m_buildings(static_cast<size_t>(CBuildingDatabase::GetInstance().GetCount()), 0),
+      m_governments(static_cast<size_t>(CGovernmentDatabase::GetInstance().GetCount()), 0) {}
+
+void CTechnology::HandleToken(CReader& reader, int32_t kind) {
+    const CToken& value = reader.GetValue();
+    const bool yes = value.IsKind(KEY_YES);
+    switch (kind) {
+        case KEY_ID:
+            if (value.ToInt() != m_id) LOG(LOG_ERROR) << "Mismatch in technology id's " << std::endl;
+            break;
+        case KEY_AVERAGE_YEAR: m_averageYear = value.ToInt(); break;
+        case KEY_ALLOWED_IDEAS: m_allowedIdeas = value.ToInt(); break;
+        case KEY_SPRITE_LEVEL: m_spriteLevel = value.ToInt(); break;
+        case KEY_TRADE_EFFICIENCY: ReadFixed(reader, m_tradeEfficiency); break;
+        case KEY_PRODUCTION_EFFICIENCY: ReadFixed(reader, m_productionEfficiency); break;
+        case KEY_LAND_MORALE: ReadFixed(reader, m_landMorale); break;
+        case KEY_NAVAL_MORALE: ReadFixed(reader, m_navalMorale); break;
+        case KEY_RANGE: ReadFixed(reader, m_range); break;
+        case KEY_SUPPLY_LIMIT: ReadFixed(reader, m_supplyLimit); break;
+        case KEY_MONOPOLY: m_monopoly = yes; break;
+        case KEY_MERCHANTS: m_merchants = yes; break;
+        case KEY_BLOCKADE: m_blockade = yes; break;
+        case KEY_REDUCED_NAVAL_ATTRITION: m_reducedNavalAttrition = yes; break;
+        case KEY_ENABLE: EnableUnitType(reader); break;
+        default:
+            if (const int32_t fire = FindKey(FireKeys, kind); fire >= 0)
+                ReadFixed(reader, m_fire[static_cast<size_t>(fire)]);
+            else if (const int32_t shock = FindKey(ShockKeys, kind); shock >= 0)
+                ReadFixed(reader, m_shock[static_cast<size_t>(shock)]);
+            else if (!HandleEnableByName(reader))
+                LOG(LOG_ERROR) << "unknown technology command '" << reader.GetKey().GetText() << "' in file "
+                               << reader.GetFileName() << std::endl;
+            break;
+    }
+    reader.SkipValue();
+}
+
+void CTechnology::EnableUnitType(CReader& reader) {
+    m_unitTypes.push_back(&LoadSubUnitDefinition(reader.GetValue().GetText()));
+}
+
+bool CTechnology::HandleEnableByName(CReader& reader) {
+    const std::string name = reader.GetKey().GetText();
+    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    if (const CBuilding* building = CBuildingDatabase::GetInstance().FindBuilding(name)) {
+        if (yes) Enable(m_buildings, building->GetIndex());
+        return true;
+    }
+    if (const CGovernment* government = CGovernmentDatabase::GetInstance().FindGovernment(name)) {
+        if (yes) Enable(m_governments, government->GetIndex());
+        return true;
+    }
+    return false;
+}
+
+bool CTechnology::EnablesBuilding(const CBuilding& building) const {
+    return IsEnabled(m_buildings, building.GetIndex());
+}
+
+bool CTechnology::EnablesGovernment(const CGovernment& government) const {
+    return IsEnabled(m_governments, government.GetIndex());
+}
+
+void CTechnology::GetEffectsText(const CTechnology& current, const CTechnologyGroup& group, std::string& text) const {
+    if (m_allowedIdeas > 0) text += LocalizeKey(OSTREL_TEXT_SOURCE, "NEW_IDEA");
+    const std::pair<bool, const char*> permissions[] = {{m_monopoly, "MAY_MONOPOLY"},
+                                                        {m_merchants, "MAY_MERCHANTS"},
+                                                        {m_blockade, "MAY_BLOCKADE"},
+                                                        {m_reducedNavalAttrition, "MAY_LOWER_N_ATTRITION"}};
+    for (const auto& [set, key] : permissions)
+        if (set) text += LocalizeKey(OSTREL_TEXT_SOURCE, key);
+    if (m_range.GetRaw() > 0)
+        text +=
+            LocalizeKey(OSTREL_TEXT_SOURCE, "LEDGER_COLONIAL_RANGE") + ": " + FixedToString(m_range.GetRaw(), 0) + "\n";
+    // The gains over the country's record: efficiencies in per cent, morale with two decimals.
+    if (m_tradeEfficiency > current.m_tradeEfficiency)
+        text += EffectLine("TRADE_EFF", "VALUE", Gain(m_tradeEfficiency, current.m_tradeEfficiency, 100.0f, 0) + "%");
+    if (m_productionEfficiency > current.m_productionEfficiency) {
+        text += EffectLine("PROD_EFF", "VALUE",
+                           Gain(m_productionEfficiency, current.m_productionEfficiency, 100.0f, 0) + "%");
+    }
+    if (m_landMorale > current.m_landMorale)
+        text += EffectLine("LAND_MORALE_INCREASED", "VALUE", Gain(m_landMorale, current.m_landMorale, 1.0f, 2));
+    if (m_navalMorale > current.m_navalMorale)
+        text += EffectLine("NAVAL_MORALE_INCREASED", "VALUE", Gain(m_navalMorale, current.m_navalMorale, 1.0f, 2));
+    for (const CSubUnitDefinition* unit : m_unitTypes) {
+        // A unit type of another real group is not the country's to raise; one whose file named an
+        // unknown group belongs to no group and is listed.
+        if (unit->HasTechnologyGroup() && unit->GetTechnologyGroup().IsValid() && !unit->IsOfGroup(group)) continue;
+        text += EffectLine("ENABLES", "WHICH", unit->GetName());
+    }
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    for (int32_t i = 0; i < buildings.GetCount(); ++i)
+        if (IsEnabled(m_buildings, i)) text += EffectLine("NEW_BUILDING", "WHICH", buildings.GetBuilding(i).GetName());
+    const CGovernmentDatabase& governments = CGovernmentDatabase::GetInstance();
+    for (int32_t i = 0; i < governments.GetCount(); ++i)
+        if (IsEnabled(m_governments, i))
+            text += EffectLine("NEW_GOVERNMENT", "WHICH", governments.GetGovernment(i).GetName());
+}
+
+CTechnologyTable::CTechnologyTable(std::string name, int32_t index)
+    : m_name(std::move(name)), m_index(index), m_keywordId(GetOrAddKeyword(m_name)) {}
+
+void CTechnologyTable::HandleToken(CReader& reader, int32_t kind) {
+    if (kind != KEY_TECHNOLOGY || !ExpectBlockValue(reader)) {
+        reader.SkipValue();
+        return;
+    }
+    auto level = std::make_unique<CTechnology>(GetLevelCount());
+    CallRead(*level, reader);
+    if (!m_levels.empty()) {
+        // A level before its predecessor would make the cost of reaching it negative.
+        const int32_t previousYear = m_levels.back()->GetAverageYear();
+        if (level->GetAverageYear() < previousYear) {
+            LOG(LOG_ERROR) << "Technology level " << level->GetId() << " of table '" << m_name << "' in file "
+                           << reader.GetFileName() << " has the average year " << level->GetAverageYear()
+                           << ", before the previous level's " << previousYear << "; it takes that year." << std::endl;
+            level->SetAverageYear(previousYear);
+        }
+    }
+    m_levels.push_back(std::move(level));
+}
+
+std::string CTechnologyTable::GetLocalizedName() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name);
+}
+
+std::string CTechnologyTable::GetShortName() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name + "_short");
+}
+
+void CTechnologyTable::AddModifierTypes() {
+    m_investmentModifierIndex = CModifierDefinition::GetDefinitionCount();
+    m_costModifierIndex = m_investmentModifierIndex + 1;
+    const std::string investment = m_name + "_investment";
+    const std::string cost = m_name + "_cost_modifier";
+    CModifierDefinition::AddDefinition(std::make_unique<CModifierDefinition>(
+        GetOrAddKeyword(investment), m_investmentModifierIndex, investment, false, true));
+    CModifierDefinition::AddDefinition(
+        std::make_unique<CModifierDefinition>(GetOrAddKeyword(cost), m_costModifierIndex, cost, true, false));
+}
+
+CTechnologyDatabase& CTechnologyDatabase::GetInstance() {
+    static CTechnologyDatabase instance;
+    return instance;
+}
+
+bool CTechnologyDatabase::Read(CReader& reader) {
+    m_tables.Clear();
+    m_groups.Clear();
+    m_groups.AddUnowned(CNullTechnologyGroup::GetInstance());
+    // A table given inline may enable unit types, whose files are opened now.
+    const bool read = ReadWithFiles([this, &reader] {
+        while (!reader.IsEndOfFile() && reader.NextToken()) {
+            switch (reader.GetKey().GetKind()) {
+                case KEY_TABLES: ReadTableList(reader); break;
+                case KEY_GROUPS: ReadGroups(reader); break;
+                default:
+                    LOG(LOG_ERROR) << "Unknown top object <" << reader.GetKey().GetText() << "> in technology database."
+                                   << std::endl;
+                    reader.SkipValue();
+                    break;
+            }
+        }
+    });
+    LogContents();
+    return read;
+}
+
+void CTechnologyDatabase::ReadTableList(CReader& reader) {
+    if (!ExpectBlockValue(reader)) return;
+    while (!reader.IsBlockEnd() && reader.NextToken()) {
+        CTechnologyTable& table =
+            m_tables.Add(std::make_unique<CTechnologyTable>(reader.GetKey().GetText(), m_tables.GetCount()));
+        if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE))
+            CallRead(table, reader);
+        else
+            table.m_filePath = GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, reader.GetValue().GetText());
+        table.AddModifierTypes();
+    }
+    reader.Advance();
+}
+
+void CTechnologyDatabase::ReadGroups(CReader& reader) {
+    if (!ExpectBlockValue(reader)) return;
+    while (!reader.IsBlockEnd() && reader.NextToken()) {
+        CFixedPoint value;
+        ReadFixed(reader, value);
+        m_groups.Add(std::make_unique<CTechnologyGroup>(reader.GetKey().GetText(), m_groups.GetCount(), value));
+        reader.SkipValue();
+    }
+    reader.Advance();
+}
+
+void CTechnologyDatabase::LogContents() const {
+    for (const CTechnologyTable* table : m_tables.GetEntries()) {
+        LOG(LOG_SETUP) << "Technology Table #" << table->GetIndex() << " tag = " << table->GetTag()
+                       << " name = " << table->GetLocalizedName() << std::endl;
+    }
+    for (const CTechnologyGroup* group : m_groups.GetEntries()) {
+        LOG(LOG_SETUP) << "Technology Group #" << group->GetIndex() << " tag = " << group->GetTag()
+                       << " name = " << group->GetLocalizedName()
+                       << " modifier = " << FixedToStringGeneral(group->GetValue().GetRaw()) << std::endl;
+    }
+    for (const CSubUnitDefinition* unit : GetSubUnitDefinitionRegistry().GetDefinitions()) {
+        LOG(LOG_SETUP) << "Unit Template >  tag = " << unit->GetTag() << " name = " << unit->GetName()
+                       << " type = " << unit->GetCategoryName() << std::endl;
+    }
+}
+
+bool CTechnologyDatabase::ReadTables() {
+    return ReadWithFiles([this] {
+        for (CTechnologyTable* table : m_tables.GetEntries()) {
+            if (table->m_filePath.empty()) continue;
+            table->m_levels.clear();
+            CReader reader(new CTextLexer(table->m_filePath), "UNNAMED_SESSION");
+            CallRead(*table, reader);
+        }
+    });
+}

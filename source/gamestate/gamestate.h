@@ -1,0 +1,49 @@
+// The game state: the provinces of the world as the game's rules see them. CGameState is the base
+// that the province loops and the path searches ask; CCurrentGameState is the single running game,
+// reached through GetCurrentGameState from every game subsystem.
+#pragma once
+
+#include <cstdint>
+
+#include "country/countrytag.h"
+#include "definitions/zamdate.h"
+
+class CProvince;
+
+class CGameState {
+public:
+    virtual ~CGameState() = default;
+
+    // The province of the id (from the map); province 0 for an id outside the provinces, none while
+    // there is no map.
+    virtual CProvince* GetProvince(int32_t id) const;
+    // The number of provinces: it bounds the province loops and sizes the tables of the searches.
+    virtual int32_t GetProvinceCount() const;
+};
+
+class CCurrentGameState : public CGameState {
+public:
+    const CZAMDate& GetCurrentDate() const { return m_currentDate; }
+    void SetCurrentDate(const CZAMDate& date) { m_currentDate = date; }
+    // The country of the local player.
+    const CCountryTag& GetPlayerTag() const { return m_playerTag; }
+    void SetPlayerTag(const CCountryTag& tag) { m_playerTag = tag; }
+    // When on, provinces are known only to the countries that discovered them.
+    bool IsTerraIncognita() const { return m_terraIncognita; }
+    void SetTerraIncognita(bool on) { m_terraIncognita = on; }
+    bool IsFogOfWar() const { return m_fogOfWar; }
+    void SetFogOfWar(bool on) { m_fogOfWar = on; }
+
+private:
+    CZAMDate m_currentDate;
+    CCountryTag m_playerTag;
+    bool m_terraIncognita = false;
+    bool m_fogOfWar = false;
+};
+
+// The single game state, made on first use.
+CCurrentGameState& GetCurrentGameState();
+// The game state without making it; none before it exists.
+CCurrentGameState* PeekCurrentGameState();
+// Deletes the game state (at exit, and between tests).
+void DestroyCurrentGameState();

@@ -1,0 +1,434 @@
+// Reading the map files named by "default.map" and the tables built from them: the colour table and its
+// hash, the four bitmaps, trees, terrains, continents, the pixel tables with the bounding boxes, the
+// neighbours from pixel contact and the adjacencies file, positions and ports, and the climate.
+#include "map/map.h"
+
+#include <functional>
+
+#include "base/conversions.h"
+#include "base/exception.h"
+#include "file/discfile.h"
+#include "graphics/bitmap.h"
+#include "graphics/fieldreader.h"
+#include "log/logstream.h"
+#include "map/continent.h"
+#include "map/listreading.h"
+#include "map/mapprovince.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+
+namespace {
+
+enum : int32_t {
+    KEY_PORT = 202,
+    KEY_TRADE = 477,
+    KEY_UNIT = 538,
+    KEY_CITY = 618,
+    KEY_PORT_ROTATION = 714,
+    KEY_MANUFACTORY = 871,
+    KEY_CITY_NUDGE = 940,
+    KEY_MANUFACTORY_NUDGE = 941,
+    KEY_TRADE_NUDGE = 942,
+    KEY_TEXT_POSITION = 944,
+    KEY_TEXT_ROTATION = 945,
+    KEY_TEXT_SCALE = 948,
+    KEY_TROPICAL = 952,
+    KEY_MILD_WINTER = 953,
+    KEY_NORMAL_WINTER = 954,
+    KEY_SEVERE_WINTER = 955,
+};
+
+// The terrain bitmap's check reports this many pixels one by one, the rest as a count.
+constexpr int32_t MaxReportedTerrainPixels = 100;
+
+// A data file of entries "key = { ... }": every top-level item is handed to the handler, which reads
+// or skips its value.
+class CEntryFile final : public CPersistent {
+public:
+    explicit CEntryFile(std::function<void(CReader&)> handler) : m_handler(std::move(handler)) {}
+    void HandleToken(CReader& reader, int32_t) override { m_handler(reader); }
+
+private:
+    std::function<void(CReader&)> m_handler;
+};
+
+// Reads a whole data file into the object (the top level has no braces).
+void ReadDataFile(const std::string& path, CPersistent& object) {
+    CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+    CallRead(object, reader);
+}
+
+void ReadEntries(const std::string& path, std::function<void(CReader&)> handler) {
+    CEntryFile file(std::move(handler));
+    ReadDataFile(path, file);
+}
+
+// The reader of the block value of the current item; false (reported as malformed) when it is none.
+bool IsBlockValue(CReader& reader) {
+    if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) return true;
+    reader.ReportMalformed();
+    reader.SkipValue();
+    return false;
+}
+
+CMapPoint ReadMapPoint(CReader& reader) {
+    CMapPoint point;
+    if (IsBlockValue(reader)) CallRead(point, reader);
+    return point;
+}
+
+float ReadFloatValue(CReader& reader, float current) {
+    reader.ReadFloat(current);
+    return current;
+}
+
+int32_t AdjacencyTypeOf(const std::string& text) {
+    if (text == "sea") return ADJACENCY_SEA;
+    if (text == "river") return ADJACENCY_RIVER;
+    if (text == "impassable") return ADJACENCY_IMPASSABLE;
+    return ADJACENCY_BORDER;
+}
+
+// The climate file: four lists of province ids.
+class CClimateFile final : public CPersistent {
+public:
+    explicit CClimateFile(CMap& map) : m_map(map) {}
+
+    void HandleToken(CReader& reader, int32_t kind) override {
+        switch (kind) {
+        case KEY_TROPICAL: Apply(reader, [](CProvinceTemplate& t) { t.SetTropical(); }); break;
+        case KEY_MILD_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(1); }); break;
+        case KEY_NORMAL_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(2); }); break;
+        case KEY_SEVERE_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(3); }); break;
+        default: reader.SkipValue(); break;
+        }
+    }
+
+private:
+    template <class Change>
+    void Apply(CReader& reader, Change change) {
+        ReadIntList(reader, [&](int32_t id) {
+            if (CProvinceTemplate* provinceTemplate = m_map.GetTemplate(id)) change(*provinceTemplate);
+        });
+    }
+
+    CMap& m_map;
+};
+
+}  // namespace
+
+void CMap::ReadDefinitions() {
+    m_colorTable.assign(static_cast<size_t>(m_maxProvinces) + 1, 0);
+    CFieldReader reader(new CDiscFile(m_definitionsFile, CFile::MODE_BINARY, false, ""));
+    std::vector<std::string> fields;
+    for (int32_t line = 0; line < m_maxProvinces && reader.ReadRecord(fields, 4); ++line) {
+        const int32_t id = StringToInt(fields[0]);
+        if (id < 0 || id >= m_maxProvinces) continue;
+        const int32_t red = StringToInt(fields[1]), green = StringToInt(fields[2]), blue = StringToInt(fields[3]);
+        if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255) {
+            LOG(LOG_ERROR) << "Province " << id << " has an invalid color in " << m_definitionsFile << std::endl;
+            continue;
+        }
+        m_colorTable[static_cast<size_t>(id)] = red * 65536 + green * 256 + blue;
+        m_colorBuckets[static_cast<size_t>((red + green + blue) % ColorBucketCount)].AddTail(id);
+    }
+}
+
+std::unique_ptr<CBitmap> CMap::LoadBitmap(const std::string& path, int32_t bitsPerPixel) const {
+    CDiscFile file(path, CFile::MODE_BINARY, false, "");
+    auto bitmap = std::make_unique<CBitmap>(file);
+    if (!bitmap->IsValid()) OSTREL_THROW(CFileException, "Bitmap refused: " + path + ": " + bitmap->GetError());
+    if (bitmap->GetBitsPerPixel() != bitsPerPixel)
+        OSTREL_THROW(CFileException, "Bitmap " + path + " has " + std::to_string(bitmap->GetBitsPerPixel()) +
+                                         " bits per pixel instead of " + std::to_string(bitsPerPixel));
+    if (m_provincesBitmap && (bitmap->GetWidth() != m_width || bitmap->GetHeight() != m_height))
+        OSTREL_THROW(CFileException, "Bitmap " + path + " is " + std::to_string(bitmap->GetWidth()) + " x " +
+                                         std::to_string(bitmap->GetHeight()) + " pixels, the provinces bitmap " +
+                                         std::to_string(m_width) + " x " + std::to_string(m_height));
+    return bitmap;
+}
+
+void CMap::LoadProvinceBitmap() {
+    m_provincesBitmap.reset();
+    m_provincesBitmap = LoadBitmap(m_provincesBitmapFile, 24);
+    m_width = m_provincesBitmap->GetWidth();
+    m_height = m_provincesBitmap->GetHeight();
+}
+
+void CMap::LoadRiverBitmap() {
+    m_riversBitmap = LoadBitmap(m_riversBitmapFile, 8);
+}
+
+void CMap::LoadTopologyBitmap() {
+    m_topologyBitmap = LoadBitmap(m_topologyBitmapFile, 8);
+}
+
+void CMap::LoadTerrainBitmap() {
+    m_terrainBitmap = LoadBitmap(m_terrainBitmapFile, 8);
+    int32_t invalid = 0;
+    for (int32_t y = 0; y < m_height; ++y) {
+        for (int32_t x = 0; x < m_width; ++x) {
+            if (m_terrainTable[ByteAt(*m_terrainBitmap, x, y)]) continue;
+            if (++invalid <= MaxReportedTerrainPixels)
+                LOG(LOG_ERROR) << "Terrain bitmap has invalid color at <" << x << ", " << y << ">." << std::endl;
+        }
+    }
+    if (invalid > MaxReportedTerrainPixels)
+        LOG(LOG_ERROR) << "Terrain bitmap has " << invalid << " pixels of invalid color in all." << std::endl;
+}
+
+void CMap::ReadTrees() {
+    ReadEntries(m_treeDefinitionFile, [this](CReader& reader) {
+        if (!IsBlockValue(reader)) return;
+        auto* tree = new CTree(reader.GetKey().GetText());
+        CallRead(*tree, reader);
+        LOG(LOG_SETUP) << "Tree #" << m_trees.size() << " name = " << tree->GetName() << " with texture "
+                       << tree->GetTexture() << " added." << std::endl;
+        m_trees.push_back(tree);
+    });
+}
+
+void CMap::ReadTerrainDefinitions() {
+    ReadEntries(m_terrainDefinitionFile, [this](CReader& reader) {
+        if (!IsBlockValue(reader)) return;
+        auto* terrain = new CTerrain(reader.GetKey().GetText());
+        CallRead(*terrain, reader);
+        const size_t number = m_terrains.size();
+        m_terrains.push_back(terrain);
+        const std::string displayName = terrain->GetDisplayName();
+        if (terrain->GetColors().empty())
+            LOG(LOG_ERROR) << "Terrain <" << displayName << "> has no colors assigned to it." << std::endl;
+        for (int32_t index : terrain->GetColors()) {
+            if (index < 0 || index >= TerrainTableSize) continue;
+            CTerrain*& entry = m_terrainTable[static_cast<size_t>(index)];
+            if (entry)
+                LOG(LOG_ERROR) << "Terrain <" << displayName << "> attempts to use index (" << index
+                               << "), which is already used." << std::endl;
+            entry = terrain;
+        }
+        LOG(LOG_SETUP) << "Terrain #" << number << " name = " << displayName << " with "
+                       << terrain->GetColors().size() << " colors assigned." << std::endl;
+    });
+}
+
+void CMap::ReadContinents() {
+    ReadEntries(m_continentFile, [this](CReader& reader) {
+        if (!IsBlockValue(reader)) return;
+        auto* continent = new CContinent(reader.GetKey().GetText());
+        CallRead(*continent, reader);
+        LOG(LOG_SETUP) << "Continent #" << m_continents.size() << " name = " << continent->GetDisplayName()
+                       << " with " << continent->GetCount() << "province assigned." << std::endl;
+        m_continents.push_back(continent);
+    });
+}
+
+void CMap::BuildPixelTables() {
+    int32_t lastColor = -1;
+    CProvinceTemplate* lastTemplate = nullptr;
+    for (int32_t y = 0; y < m_height; ++y) {
+        for (int32_t x = 0; x < m_width; ++x) {
+            const uint8_t* pixel = m_provincesBitmap->PixelAddress(x, y);
+            const int32_t color = pixel[2] * 65536 + pixel[1] * 256 + pixel[0];
+            if (color == 0 || color == 0xFFFFFF) continue;
+            // Neighbouring pixels mostly share their colour: the hash is asked once per run.
+            if (color != lastColor) {
+                lastColor = color;
+                lastTemplate = m_templates[static_cast<size_t>(FindColorIndex(pixel[2], pixel[1], pixel[0]))];
+            }
+            lastTemplate->AddPixel({x, y});
+            m_pixelTable[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = lastTemplate;
+        }
+    }
+    for (const CProvinceTemplate* provinceTemplate : m_templates) {
+        const SBoundingBox& box = provinceTemplate->GetBoundingBox();
+        LOG(LOG_SETUP) << "Bounding Box of " << provinceTemplate->GetId() << " => (" << box.left << "," << box.top
+                       << ") - (" << box.left + box.width << "," << box.top + box.height << ")" << std::endl;
+    }
+}
+
+void CMap::BuildAdjacencies() {
+    static constexpr Point Steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    // metBy[j] == i + 1 once template j has been met while scanning template i.
+    std::vector<int32_t> metBy(m_templates.size(), 0);
+    for (CProvinceTemplate* provinceTemplate : m_templates) {
+        const int32_t id = provinceTemplate->GetId();
+        // Template 0 holds the pixels of colours no province defines; it is no province and nobody's
+        // neighbour.
+        if (id == 0) continue;
+        for (const Point& pixel : provinceTemplate->GetPixels()) {
+            for (const Point& step : Steps) {
+                int32_t x = pixel.x + step.x;
+                const int32_t y = pixel.y + step.y;
+                if (y < 0 || y >= m_height) continue;
+                if (x < 0) x += m_width;
+                else if (x >= m_width) x -= m_width;
+                CProvinceTemplate* other = GetTemplateAt(x, y);
+                if (!other || other->GetId() == 0 || other->GetId() == id) continue;
+                int32_t& met = metBy[static_cast<size_t>(other->GetId())];
+                if (met == id + 1) continue;
+                met = id + 1;
+                if (other->IsNeighbour(id)) continue;
+                other->AddAdjacency({ADJACENCY_BORDER, id, 0});
+                provinceTemplate->AddAdjacency({ADJACENCY_BORDER, other->GetId(), 0});
+            }
+        }
+    }
+    for (const CProvinceTemplate* provinceTemplate : m_templates) {
+        std::string line = "Adjacencies for " + std::to_string(provinceTemplate->GetId()) + " ==> ";
+        for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+            line += std::to_string(adjacency.neighbour) + " ";
+        if (provinceTemplate->GetAdjacencies().empty()) line += "NONE";
+        LOG(LOG_SETUP) << line << std::endl;
+    }
+}
+
+void CMap::ReadAdjacencies() {
+    CFieldReader reader(new CDiscFile(m_adjacenciesFile, CFile::MODE_BINARY, false, ""));
+    if (!reader.SkipLines(1)) return;
+    std::vector<std::string> fields;
+    while (reader.ReadRecord(fields, 4)) {
+        const int32_t from = StringToInt(fields[0]);
+        if (from < 0) return;
+        // An empty line, or one whose first field is no province, is passed over.
+        if (from == 0) continue;
+        const int32_t to = StringToInt(fields[1]);
+        const int32_t type = AdjacencyTypeOf(fields[2]);
+        const int32_t through = StringToInt(fields[3]);
+        if (to < 1 || to >= m_maxProvinces || from >= m_maxProvinces || from == to || through < 0 ||
+            through >= m_maxProvinces) {
+            LOG(LOG_ERROR) << "Adjacency " << from << ";" << to << ";" << fields[2] << ";" << through
+                           << " ignored: no such provinces in " << m_adjacenciesFile << std::endl;
+            continue;
+        }
+        CProvinceTemplate& first = *GetTemplate(from);
+        CProvinceTemplate& second = *GetTemplate(to);
+        if (first.IsNeighbour(to)) {
+            for (int32_t i = 0; i < first.GetNeighbourCount(); ++i)
+                if (first.GetNeighbour(i) == to) first.SetAdjacency(i, type, through);
+            for (int32_t i = 0; i < second.GetNeighbourCount(); ++i)
+                if (second.GetNeighbour(i) == from) second.SetAdjacency(i, type, through);
+        } else {
+            first.AddAdjacency({type, to, through});
+            second.AddAdjacency({type, from, through});
+        }
+        if (through != 0) GetTemplate(through)->SetCrossingZone();
+    }
+}
+
+void CMap::AssignContinents() {
+    for (CContinent* continent : m_continents) {
+        const bool lake = continent->GetName() == CContinent::LakeName;
+        for (int32_t id : *continent) {
+            if (id < 0 || id >= GetProvinceCount()) continue;
+            CMapProvince* province = m_provinces[static_cast<size_t>(id)];
+            if (province->GetContinent()) {
+                LOG(LOG_ERROR) << "Province #" << id << " assigned to multiple continents." << std::endl;
+                continue;
+            }
+            province->SetContinent(continent);
+            if (lake) m_templates[static_cast<size_t>(id)]->SetLake();
+        }
+    }
+}
+
+void CMap::ComputeCentres() {
+    for (CProvinceTemplate* provinceTemplate : m_templates) provinceTemplate->ComputeCentre(m_width);
+}
+
+void CMap::ReadPositions() {
+    m_navalCount = 0;
+    ReadEntries(m_positionsFile, [this](CReader& reader) {
+        const int32_t id = reader.GetKey().ToInt();
+        if (id < 1 || id >= GetTemplateCount()) {
+            reader.SkipValue();
+            return;
+        }
+        if (!IsBlockValue(reader)) return;
+        CProvinceTemplate& provinceTemplate = *m_templates[static_cast<size_t>(id)];
+        CEntryFile entry([this, &provinceTemplate](CReader& item) { ReadPositionEntry(item, provinceTemplate); });
+        CallRead(entry, reader);
+    });
+    AssignSeaNavalIndices();
+}
+
+void CMap::ReadPositionEntry(CReader& reader, CProvinceTemplate& provinceTemplate) {
+    CProvinceTemplate& t = provinceTemplate;
+    switch (reader.GetKey().GetKind()) {
+    case KEY_UNIT: {
+        const Point position = ReadIntPoint(reader);
+        t.SetUnitPosition(position);
+        if (GetTemplateAt(position.x, position.y) != &t)
+            LOG(LOG_ERROR) << "Unit position outside province for #" << t.GetId() << " " << t.GetName() << std::endl;
+        break;
+    }
+    case KEY_TEXT_POSITION: {
+        const CMapPoint position = ReadMapPoint(reader);
+        t.SetTextPosition(position);
+        if (t.IsSeaZone()) {
+            t.SetUnitPosition(position.GetPoint());
+            if (GetTemplateAt(position.GetPoint().x, position.GetPoint().y) != &t)
+                LOG(LOG_ERROR) << "Unit position outside province for seazone #" << t.GetId() << " " << t.GetName()
+                               << std::endl;
+        }
+        break;
+    }
+    case KEY_PORT: {
+        const CMapPoint position = ReadMapPoint(reader);
+        t.SetPortPosition(position);
+        PlacePort(t, position);
+        break;
+    }
+    case KEY_CITY: t.SetCityPosition(ReadMapPoint(reader)); break;
+    case KEY_TRADE: t.SetTradePosition(ReadMapPoint(reader)); break;
+    case KEY_MANUFACTORY: t.SetManufactoryPosition(ReadMapPoint(reader)); break;
+    case KEY_CITY_NUDGE: t.SetCityNudge(ReadFloatValue(reader, t.GetCityNudge())); break;
+    case KEY_TRADE_NUDGE: t.SetTradeNudge(ReadFloatValue(reader, t.GetTradeNudge())); break;
+    case KEY_MANUFACTORY_NUDGE: t.SetManufactoryNudge(ReadFloatValue(reader, t.GetManufactoryNudge())); break;
+    case KEY_PORT_ROTATION: t.SetPortRotation(ReadFloatValue(reader, t.GetPortRotation())); break;
+    case KEY_TEXT_ROTATION: t.SetTextRotation(ReadFloatValue(reader, t.GetTextRotation())); break;
+    case KEY_TEXT_SCALE: t.SetTextScale(ReadFloatValue(reader, t.GetTextScale())); break;
+    default: reader.ReportUnexpected(); break;
+    }
+}
+
+void CMap::PlacePort(CProvinceTemplate& provinceTemplate, const CMapPoint& position) {
+    static constexpr Point Steps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const Point pixel = position.GetPoint();
+    CProvinceTemplate* seaZone = GetTemplateAt(pixel.x, pixel.y);
+    if (!seaZone) return;
+    if (seaZone->IsLand() && seaZone->GetId() != 0) {
+        seaZone = nullptr;
+        for (const Point& step : Steps) {
+            const Point next = pixel + step;
+            CProvinceTemplate* candidate = GetTemplateAt(next.x, next.y);
+            if (candidate && candidate->IsSeaZone()) {
+                seaZone = candidate;
+                provinceTemplate.SetPortTerrain(GetTerrainAt(next.x, next.y));
+                break;
+            }
+        }
+        if (!seaZone) return;
+    } else {
+        provinceTemplate.SetPortTerrain(GetTerrainAt(pixel.x, pixel.y));
+    }
+    if (!seaZone->IsSeaZone()) return;
+    provinceTemplate.SetPortSeaZone(seaZone->GetId());
+    m_provinces[static_cast<size_t>(provinceTemplate.GetId())]->CreatePort(seaZone->GetId());
+    // A second "port" key moves the port but keeps the naval index it has.
+    if (provinceTemplate.GetNavalIndex() < 0) provinceTemplate.SetNavalIndex(m_navalCount++);
+}
+
+void CMap::AssignSeaNavalIndices() {
+    for (int32_t id = 1; id < GetTemplateCount(); ++id) {
+        CProvinceTemplate& provinceTemplate = *m_templates[static_cast<size_t>(id)];
+        if (provinceTemplate.GetNavalIndex() < 0 && provinceTemplate.IsSeaZone() && !provinceTemplate.IsLake())
+            provinceTemplate.SetNavalIndex(m_navalCount++);
+    }
+}
+
+void CMap::ReadClimate() {
+    CClimateFile climate(*this);
+    ReadDataFile(m_climateFile, climate);
+}

@@ -1,0 +1,246 @@
+// The province path searches: one search scheme, four sets of rules.
+#include "map/pathfind.h"
+
+#include <memory>
+#include <vector>
+
+#include "country/country.h"
+#include "gamestate/gamestate.h"
+#include "map/dynamicheap.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
+#include "map/provincetemplate.h"
+#include "military/unit.h"
+
+namespace {
+
+// The working storage of a search, kept between searches so that they stop allocating. A search that
+// starts while another runs (from inside a rule) gets storage of its own.
+struct SSearchStorage {
+    CDynamicHeap<CProvincePathNode> heap;
+    CNodePool<CProvincePathNode, 1024> nodes;
+    std::vector<uint8_t> visited;
+    bool inUse = false;
+};
+
+class CStorageLease {
+public:
+    CStorageLease() {
+        static SSearchStorage shared;
+        if (shared.inUse) {
+            m_own = std::make_unique<SSearchStorage>();
+            m_storage = m_own.get();
+        } else {
+            m_storage = &shared;
+        }
+        m_storage->inUse = true;
+    }
+    ~CStorageLease() {
+        m_storage->heap.Clear();
+        m_storage->nodes.Reset();
+        m_storage->inUse = false;
+    }
+    CStorageLease(const CStorageLease&) = delete;
+    CStorageLease& operator=(const CStorageLease&) = delete;
+    SSearchStorage& operator*() const { return *m_storage; }
+
+private:
+    SSearchStorage* m_storage;
+    std::unique_ptr<SSearchStorage> m_own;
+};
+
+// The fixed-point estimate of the rest of the way from a province to the goal: 1.25 times the integer
+// distance between their centroids (no wrap-around).
+int64_t EstimateToGoal(const CProvinceTemplate& from, const CProvinceTemplate& goal) {
+    const int64_t dx = goal.GetCentroid().x - from.GetCentroid().x;
+    const int64_t dy = goal.GetCentroid().y - from.GetCentroid().y;
+    return IntegerSqrt(dx * dx + dy * dy) * 1000 * 1250 / 1000;
+}
+
+// The common search. Rules supply: Province(id) (the province of a neighbour id, or none),
+// Expands(province), Considers(from, to, adjacency), Step(to, crossing cost) and IsGoal(province).
+template <class Rules>
+bool SearchProvinces(int32_t visitedSize, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
+    if (start.GetId() < 0 || start.GetId() >= visitedSize) return false;
+    CStorageLease lease;
+    SSearchStorage& storage = *lease;
+    storage.visited.assign(static_cast<size_t>(visitedSize), 0);
+    storage.visited[static_cast<size_t>(start.GetId())] = 1;
+    storage.heap.Push(storage.nodes.Make(&start, 0, 0, nullptr));
+    const CProvinceTemplate& goalTemplate = goal.GetTemplate();
+
+    CProvincePathNode* found = nullptr;
+    while (CProvincePathNode* node = storage.heap.Pop()) {
+        CProvince& from = *node->province;
+        if (rules.IsGoal(from)) {
+            found = node;
+            break;
+        }
+        if (!rules.Expands(from)) continue;
+        const CProvinceTemplate& fromTemplate = from.GetTemplate();
+        for (int32_t i = 0; i < fromTemplate.GetNeighbourCount(); ++i) {
+            const SAdjacency& adjacency = fromTemplate.GetAdjacency(i);
+            if (adjacency.neighbour < 0 || adjacency.neighbour >= visitedSize) continue;
+            uint8_t& visited = storage.visited[static_cast<size_t>(adjacency.neighbour)];
+            if (visited) continue;
+            CProvince* to = rules.Province(adjacency.neighbour);
+            if (!to || !rules.Considers(from, *to, adjacency)) continue;
+            const int32_t crossing =
+                i < fromTemplate.GetPathRecordCount() ? fromTemplate.GetPathRecord(i).crossingCost.GetRaw() : 0;
+            const int32_t step = rules.Step(*to, crossing);
+            if (step >= 0) {
+                // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
+                const auto key = static_cast<int32_t>(int64_t{node->cost} + step + EstimateToGoal(to->GetTemplate(), goalTemplate));
+                storage.heap.Push(storage.nodes.Make(to, key, key, node));
+            }
+            visited = 1;
+        }
+    }
+    if (!found) return false;
+    path.RemoveAll();
+    for (const CProvincePathNode* node = found; node; node = node->parent) path.AddHead(node->province->GetId());
+    path.RemoveHead();
+    return true;
+}
+
+CProvince* GameProvince(int32_t id) {
+    return GetCurrentGameState().GetProvince(id);
+}
+
+// Whether the country knows the province: always while terra incognita is off.
+bool IsKnownTo(const CProvince& province, const CCountryTag& tag) {
+    return !GetCurrentGameState().IsTerraIncognita() || province.IsDiscoveredBy(tag);
+}
+
+// The rules of a unit's search: the path finder's virtual operations decide.
+struct SUnitRules {
+    CPathFind& finder;
+    const CUnit& unit;
+    CProvince& goal;
+
+    CProvince* Province(int32_t id) const { return GameProvince(id); }
+    bool Expands(CProvince&) const { return true; }
+    bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
+        return finder.CanCross(unit, goal, from, to, adjacency);
+    }
+    int32_t Step(CProvince& to, int32_t crossing) const {
+        // Unknown land is three times as dear to cross.
+        if (GetCurrentGameState().IsTerraIncognita() && !to.IsDiscoveredBy(unit.GetOwner()))
+            return static_cast<int32_t>(int64_t{crossing} * 3000 / 1000);
+        return crossing;
+    }
+    bool IsGoal(CProvince& province) const { return finder.IsGoal(unit, goal, province); }
+};
+
+// The rules of the colonists' and the computer player's searches: a country walks any passable
+// adjacency (the AI only from land) when it may go to the goal at all.
+struct SCountryRules {
+    CProvince& goal;
+    bool goalAllowed;
+    bool landOnly;
+
+    CProvince* Province(int32_t id) const { return GameProvince(id); }
+    bool Expands(CProvince& from) const { return !landOnly || from.IsLand(); }
+    bool Considers(CProvince&, CProvince&, const SAdjacency& adjacency) const {
+        return adjacency.type != ADJACENCY_IMPASSABLE && goalAllowed;
+    }
+    int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
+    bool IsGoal(CProvince& province) const { return &province == &goal; }
+};
+
+// The rules of the naval distance search: open sea only, ports at both ends.
+struct SOpenSeaRules {
+    const CMap& map;
+    CProvince& goal;
+
+    CProvince* Province(int32_t id) const { return map.GetProvince(id); }
+    bool Expands(CProvince&) const { return true; }
+    bool Considers(CProvince&, CProvince& to, const SAdjacency& adjacency) const {
+        if (adjacency.type == ADJACENCY_IMPASSABLE) return false;
+        return &to == &goal || (to.IsSeaZone() && !to.GetTemplate().IsLake());
+    }
+    int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
+    bool IsGoal(CProvince& province) const { return &province == &goal; }
+};
+
+// The entry test of the country searches: the country may enter the goal and knows it.
+bool MayGoTo(const CCountry& country, const CProvince& goal) {
+    return country.HasAccessToProvince(goal) && IsKnownTo(goal, country.GetTag());
+}
+
+}  // namespace
+
+int64_t IntegerSqrt(int64_t a) {
+    if (a <= 1) return a;
+    int64_t root = a / 2;
+    for (int64_t next = (root + a / root) / 2; next < root; next = (root + a / root) / 2) root = next;
+    return root;
+}
+
+bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
+    if (!CanEnterGoal(unit, start, goal)) return false;
+    SUnitRules rules{*this, unit, goal};
+    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path);
+}
+
+bool CPathFind::CanEnterGoal(const CUnit& unit, CProvince&, CProvince& goal) {
+    return unit.CanEnter(goal);
+}
+
+bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
+    return &province == &goal;
+}
+
+bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
+    if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || IsCrossingBlocked(unit, adjacency)) return false;
+    if (unit.IsNavy()) {
+        if (from.IsLand() && to.IsLand()) return false;
+        if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
+        if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
+    }
+    return unit.CanEnter(to);
+}
+
+bool CSafePathFind::CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
+                             const SAdjacency& adjacency) {
+    if (!CPathFind::CanCross(unit, goal, from, to, adjacency)) return false;
+    if (&to == &goal || to.IsSeaZone() || !unit.IsArmy()) return true;
+    const int32_t hostile = to.GetUnits().SumStrengthMatching(unit.GetOwner());
+    const float own = static_cast<float>(unit.GetTotalStrength().GetRaw()) / 1000.0f;
+    return !(own < static_cast<float>(hostile));
+}
+
+bool IsCrossingBlocked(const CUnit& unit, const SAdjacency& adjacency) {
+    if (adjacency.type != ADJACENCY_SEA || adjacency.through == 0) return false;
+    const CMap* map = GetMap();
+    if (!map || adjacency.through < 0 || adjacency.through >= map->GetProvinceCount()) return false;
+    for (const CUnit* other : map->GetProvince(adjacency.through)->GetUnits()) {
+        const CCountry* owner = other->GetOwner().GetCountry();
+        if (other->IsNavy() && owner && owner->IsAtWarWith(unit.GetOwner()) && !other->IsRetreating() &&
+            other->GetSubUnitCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+bool FindColonistPath(const CCountryTag& tag, CProvince& start, CProvince& goal, CList<int32_t>& path) {
+    const CCountry* country = tag.GetCountry();
+    if (!country || !MayGoTo(*country, goal)) return false;
+    const bool goalAllowed = !country->GetRelation(goal.GetOwner()).HasWar();
+    SCountryRules rules{goal, goalAllowed, false};
+    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path);
+}
+
+bool FindPathForAI(const CCountryTag& tag, CProvince& start, CProvince& goal, CList<int32_t>& path) {
+    const CCountry* country = tag.GetCountry();
+    if (!country || !MayGoTo(*country, goal)) return false;
+    SCountryRules rules{goal, true, true};
+    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path);
+}
+
+bool CMap::FindProvincePath(int32_t start, int32_t goal, CList<int32_t>& path) const {
+    if (start < 0 || start >= GetProvinceCount() || goal < 0 || goal >= GetProvinceCount()) return false;
+    CProvince& goalProvince = *m_provinces[static_cast<size_t>(goal)];
+    SOpenSeaRules rules{*this, goalProvince};
+    return SearchProvinces(m_maxProvinces, *m_provinces[static_cast<size_t>(start)], goalProvince, rules, path);
+}

@@ -1,0 +1,66 @@
+// Path finding over provinces: the chains of neighbouring provinces along which units, colonists and
+// the computer player move.
+//
+// Every search is the same best-first search over the templates' adjacencies: each step costs the
+// adjacency's crossing cost plus 1.25 times the integer distance from the neighbour's centroid to the
+// goal's, summed along the path; a province is pushed once at most and never reopened. So the searches
+// are not shortest-path searches, and the paths they return are the paths of the game: every machine
+// of a network game must find the same ones, which is why the heap's order and the neighbour order are
+// fixed. What differs between the searches is which steps they allow:
+//   - CPathFind (units): its three virtual operations decide; CSafePathFind also avoids provinces held
+//     by a stronger enemy;
+//   - FindColonistPath, FindPathForAI: a country's colonists and the computer player over land;
+//   - CMap::FindProvincePath (map.h): over open sea, for the naval distances.
+// A path is the province ids after the start up to and including the goal.
+#pragma once
+
+#include <cstdint>
+
+#include "base/list.h"
+#include "country/countrytag.h"
+
+class CProvince;
+class CUnit;
+struct SAdjacency;
+
+struct CProvincePathNode {
+    CProvince* province = nullptr;
+    int32_t key = 0;
+    int32_t cost = 0;
+    CProvincePathNode* parent = nullptr;
+};
+
+// The integer square root: a for a <= 1, else Newton's steps from a / 2 while they decrease.
+int64_t IntegerSqrt(int64_t a);
+
+class CPathFind {
+public:
+    virtual ~CPathFind() = default;
+
+    // The path of the unit from start to goal; false (path untouched) when there is none.
+    bool FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path);
+
+    // Whether the search may start at all: the unit may enter the goal.
+    virtual bool CanEnterGoal(const CUnit& unit, CProvince& start, CProvince& goal);
+    // Whether the unit may step from one province into its neighbour over the adjacency.
+    virtual bool CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
+                          const SAdjacency& adjacency);
+    virtual bool IsGoal(const CUnit& unit, CProvince& goal, CProvince& province);
+};
+
+// A unit search that does not lead an army through a province whose hostile units are stronger than
+// it (the goal and sea zones excepted).
+class CSafePathFind : public CPathFind {
+public:
+    bool CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
+                  const SAdjacency& adjacency) override;
+};
+
+// True when the adjacency is a strait through a sea zone in which an enemy navy with ships lies that is
+// not retreating.
+bool IsCrossingBlocked(const CUnit& unit, const SAdjacency& adjacency);
+
+// The walk of a country's colonists from start to goal; false when they may not go there.
+bool FindColonistPath(const CCountryTag& country, CProvince& start, CProvince& goal, CList<int32_t>& path);
+// The computer player's path over land (a sea zone reached is not walked on); false when there is none.
+bool FindPathForAI(const CCountryTag& country, CProvince& start, CProvince& goal, CList<int32_t>& path);

@@ -1,0 +1,252 @@
+// Province templates: neighbours, centres, pixel paths and crossing costs, and the positions entry.
+#include "map/provincetemplate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "definitions/nativetype.h"
+#include "map/map.h"
+#include "map/maptext.h"
+#include "map/pixelpath.h"
+#include "map/terrain.h"
+#include "file/file.h"
+#include "persist/writer.h"
+
+namespace {
+
+enum : int32_t {
+    KEY_PORT = 202,
+    KEY_TRADE = 477,
+    KEY_UNIT = 538,
+    KEY_CITY = 618,
+    KEY_PORT_ROTATION = 714,
+    KEY_MANUFACTORY = 871,
+    KEY_CITY_NUDGE = 940,
+    KEY_MANUFACTORY_NUDGE = 941,
+    KEY_TRADE_NUDGE = 942,
+    KEY_TEXT_POSITION = 944,
+    KEY_TEXT_ROTATION = 945,
+    KEY_TEXT_SCALE = 948,
+};
+
+// One decimal: floor(v x 10 + 0.5) / 10.
+float RoundToTenth(float value) {
+    return std::floor(value * 10.0f + 0.5f) / 10.0f;
+}
+
+void WriteRoundedPoint(CWriter& writer, int32_t key, const CMapPoint& point) {
+    writer.WritePointF(key, RoundToTenth(point.x), RoundToTenth(point.y));
+}
+
+// The spread of a set of coordinates: the sum of squared deviations from their mean.
+double Spread(double sum, double sumOfSquares, double count) {
+    return sumOfSquares - sum * sum / count;
+}
+
+}  // namespace
+
+CProvinceTemplate::CProvinceTemplate(int32_t id, int32_t color, int32_t seaStart)
+    : m_isLand(id < seaStart),
+      m_seaStart(seaStart),
+      m_color(color),
+      m_id(id),
+      m_nativeType(&CNullNativeType::GetInstance()) {
+    UpdateName();
+}
+
+bool CProvinceTemplate::UpdateName() {
+    std::string name = LocalizeMapText("PROV" + std::to_string(m_id));
+    if (name == m_name) return false;
+    m_name = std::move(name);
+    return true;
+}
+
+int32_t CProvinceTemplate::GetNeighbour(int32_t index) const {
+    if (index < 0 || index >= GetNeighbourCount()) return 0;
+    return m_adjacencies[static_cast<size_t>(index)].neighbour;
+}
+
+int32_t CProvinceTemplate::IndexOfNeighbour(int32_t provinceId) const {
+    for (size_t i = 0; i < m_adjacencies.size(); ++i) {
+        if (m_adjacencies[i].neighbour == provinceId) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+bool CProvinceTemplate::HasPassableAdjacencyTo(int32_t provinceId) const {
+    return std::any_of(m_adjacencies.begin(), m_adjacencies.end(), [provinceId](const SAdjacency& adjacency) {
+        return adjacency.neighbour == provinceId && adjacency.type != ADJACENCY_IMPASSABLE;
+    });
+}
+
+void CProvinceTemplate::AddAdjacency(const SAdjacency& adjacency) {
+    if (!IsNeighbour(adjacency.neighbour)) m_adjacencies.push_back(adjacency);
+}
+
+void CProvinceTemplate::SetAdjacency(int32_t index, int32_t type, int32_t through) {
+    SAdjacency& adjacency = m_adjacencies[static_cast<size_t>(index)];
+    adjacency.type = type;
+    adjacency.through = through;
+}
+
+bool CProvinceTemplate::IsLake() const {
+    if (m_isLand) return false;
+    if (m_lake) return true;
+    return std::all_of(m_adjacencies.begin(), m_adjacencies.end(),
+                       [this](const SAdjacency& adjacency) { return adjacency.neighbour < m_seaStart; });
+}
+
+bool CProvinceTemplate::IsIsland() const {
+    if (!m_isLand) return false;
+    return std::all_of(m_adjacencies.begin(), m_adjacencies.end(),
+                       [this](const SAdjacency& adjacency) { return adjacency.neighbour >= m_seaStart; });
+}
+
+void CProvinceTemplate::SetDisplayFlag() {
+    if (m_isLand) m_coastalDisplay = true;
+    else m_seaDisplay = true;
+}
+
+void CProvinceTemplate::AddPixel(const Point& pixel) {
+    SBoundingBox& box = m_boundingBox;
+    if (m_pixels.empty()) {
+        box = {pixel.x, pixel.y, 1, 1};
+    } else {
+        if (pixel.x < box.left) {
+            box.width += box.left - pixel.x;
+            box.left = pixel.x;
+        } else if (pixel.x >= box.left + box.width) {
+            box.width = pixel.x - box.left + 1;
+        }
+        if (pixel.y < box.top) {
+            box.height += box.top - pixel.y;
+            box.top = pixel.y;
+        } else if (pixel.y >= box.top + box.height) {
+            box.height = pixel.y - box.top + 1;
+        }
+    }
+    m_pixels.push_back(pixel);
+}
+
+void CProvinceTemplate::ClearPixels() {
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
+}
+
+void CProvinceTemplate::ComputeCentre(int32_t mapWidth) {
+    const auto count = static_cast<int64_t>(m_pixels.size());
+    // A province touching both the left and the right edge may lie across the seam: its x coordinates
+    // left of the middle are then taken one map width further right, when that gathers them closer.
+    bool acrossSeam = false;
+    int64_t sumX = 0, sumY = 0;
+    if (count > 0) {
+        double plainSum = 0, plainSquares = 0, shiftedSum = 0, shiftedSquares = 0;
+        for (const Point& pixel : m_pixels) {
+            const double x = pixel.x;
+            const double shifted = pixel.x < mapWidth / 2 ? x + mapWidth : x;
+            plainSum += x;
+            plainSquares += x * x;
+            shiftedSum += shifted;
+            shiftedSquares += shifted * shifted;
+            sumY += pixel.y;
+        }
+        const bool touchesBothEdges = m_boundingBox.left == 0 && m_boundingBox.width == mapWidth;
+        acrossSeam = touchesBothEdges && Spread(shiftedSum, shiftedSquares, static_cast<double>(count)) <
+                                             Spread(plainSum, plainSquares, static_cast<double>(count));
+        for (const Point& pixel : m_pixels) sumX += acrossSeam && pixel.x < mapWidth / 2 ? pixel.x + mapWidth : pixel.x;
+    }
+    Point centroid;
+    if (count > 0) centroid = {static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count)};
+    m_centre = {};
+    int32_t best = 200000;
+    for (Point& pixel : m_pixels) {
+        if (acrossSeam && pixel.x < mapWidth / 2) pixel.x += mapWidth;
+        pixel -= centroid;
+        const int32_t distance = std::abs(pixel.x) + std::abs(pixel.y);
+        if (distance < best) {
+            m_centre = centroid + pixel;
+            best = distance;
+        }
+    }
+    if (acrossSeam) {
+        centroid.x %= mapWidth;
+        m_centre.x %= mapWidth;
+    }
+    m_centroid = centroid;
+    if (m_centroid.x == 0 || m_centroid.y == 0) m_centroid = m_centre = {1, 1};
+    m_unitPosition = m_centre;
+    m_cityPosition = m_portPosition = m_tradePosition = m_manufactoryPosition = CMapPoint(m_centre);
+    m_textPosition = CMapPoint(static_cast<float>(m_centre.x), static_cast<float>(m_centre.y - 2));
+}
+
+void CProvinceTemplate::CalcPaths(const CMap& map, bool cachesOutdated, CPixelPathSearch& search) {
+    m_pixelPaths.clear();
+    if (!cachesOutdated && ReadPathsCache(map)) return;
+    m_pixelPaths.resize(m_adjacencies.size());
+    for (size_t i = 0; i < m_adjacencies.size(); ++i) {
+        const CProvinceTemplate* neighbour = map.GetTemplate(m_adjacencies[i].neighbour);
+        if (!neighbour) continue;
+        Point start = m_unitPosition;
+        if (IsLand() && neighbour->IsSeaZone()) start = m_portPosition.GetPoint();
+        Point goal = neighbour->GetUnitPosition();
+        if (neighbour->IsLand() && IsSeaZone()) goal = neighbour->GetPortPosition().GetPoint();
+        search.FindPath(*this, *neighbour, start, goal, m_pixelPaths[i].pixels);
+    }
+    WritePathsCache();
+}
+
+void CProvinceTemplate::CalcCrossingCosts(const CMap& map) {
+    const size_t count = std::min(m_adjacencies.size(), m_pixelPaths.size());
+    for (size_t i = 0; i < count; ++i) {
+        // Summed wide: a long path over costly terrain must not wrap around.
+        int64_t cost = 0;
+        for (const Point& pixel : m_pixelPaths[i].pixels) {
+            if (const CTerrain* terrain = map.GetTerrainAt(pixel.x, pixel.y)) cost += terrain->GetMovementCost().GetRaw();
+            if (map.GetRiverAt(pixel.x, pixel.y) < CMap::NoRiver && map.GetTemplateAt(pixel.x, pixel.y) != this &&
+                m_adjacencies[i].type == ADJACENCY_BORDER)
+                m_adjacencies[i].type = ADJACENCY_RIVER;
+        }
+        m_pixelPaths[i].crossingCost =
+            CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(cost, std::numeric_limits<int32_t>::max())));
+    }
+}
+
+void CProvinceTemplate::Write(CWriter& writer) const {
+    const Point centre = m_centre;
+    bool city = m_cityPosition.GetPoint() != centre || m_cityNudge != 0;
+    bool unit = m_unitPosition != centre;
+    bool port = m_coastalDisplay && m_portPosition.GetPoint() != centre;
+    bool trade = m_tradePosition.GetPoint() != centre || m_tradeNudge != 0;
+    bool manufactory = m_manufactoryPosition.GetPoint() != centre || m_manufactoryNudge != 0;
+    const bool label = m_textPosition.GetPoint() != Point{centre.x, centre.y - 2};
+    const bool rotation = m_textRotation != 0;
+    const bool scale = m_textScale != 0;
+    if (IsSeaZone()) city = unit = port = trade = manufactory = false;
+    if (!city && !unit && !port && !trade && !manufactory && !label && !rotation) return;
+
+    writer.GetFile().WriteString("#" + m_name + "\n" + std::to_string(m_id) + " = ");
+    writer.BeginBlock();
+    if (city) {
+        WriteRoundedPoint(writer, KEY_CITY, m_cityPosition);
+        if (m_cityNudge != 0) writer.WriteFloat(KEY_CITY_NUDGE, m_cityNudge);
+    }
+    if (unit) writer.WritePointF(KEY_UNIT, static_cast<float>(m_unitPosition.x), static_cast<float>(m_unitPosition.y));
+    if (port) {
+        WriteRoundedPoint(writer, KEY_PORT, m_portPosition);
+        writer.WriteFloat(KEY_PORT_ROTATION, m_portRotation);
+    }
+    if (trade) {
+        WriteRoundedPoint(writer, KEY_TRADE, m_tradePosition);
+        if (m_tradeNudge != 0) writer.WriteFloat(KEY_TRADE_NUDGE, m_tradeNudge);
+    }
+    if (manufactory) {
+        WriteRoundedPoint(writer, KEY_MANUFACTORY, m_manufactoryPosition);
+        if (m_manufactoryNudge != 0) writer.WriteFloat(KEY_MANUFACTORY_NUDGE, m_manufactoryNudge);
+    }
+    if (label) WriteRoundedPoint(writer, KEY_TEXT_POSITION, m_textPosition);
+    if (rotation) writer.WriteFloat(KEY_TEXT_ROTATION, m_textRotation);
+    if (scale) writer.WriteFloat(KEY_TEXT_SCALE, m_textScale);
+    writer.EndBlock();
+    writer.GetFile().WriteString("\n");
+}

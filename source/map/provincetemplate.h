@@ -1,0 +1,229 @@
+// The fixed geography of one province id: its pixels on the map, its centroid and display positions,
+// its neighbours with the kind of each border, the pixel path to each neighbour with the crossing cost
+// that path finding steps over, its port sea zone and naval index, its climate and its localised name.
+// The changing state of a province lives in CProvince, which reaches its template through its id.
+//
+// The map creates one template per id and fills it from the map files: the pixels and the bounding box
+// from the provinces bitmap, the neighbours from pixel contact and the adjacencies file, the positions
+// from the positions file, the climate from the climate file; then each template computes (or reads
+// from its cache file) the pixel path to every neighbour and sums the crossing costs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "definitions/fixedpoint.h"
+#include "definitions/mappoint.h"
+#include "persist/persistent.h"
+
+class CMap;
+class CNativeType;
+class CPixelPathSearch;
+class CTerrain;
+
+// The kinds of border between two provinces.
+enum : int32_t {
+    ADJACENCY_BORDER = 0,      // a normal border
+    ADJACENCY_SEA = 1,         // a crossing over water, through a sea zone
+    ADJACENCY_RIVER = 2,       // a river crossing
+    ADJACENCY_IMPASSABLE = 3,  // no crossing
+};
+
+// One neighbour of a template (three signed 32-bit integers, in this order).
+struct SAdjacency {
+    int32_t type = ADJACENCY_BORDER;
+    int32_t neighbour = 0;
+    int32_t through = 0;  // the sea zone of a sea crossing, else 0
+
+    bool operator==(const SAdjacency&) const = default;
+};
+
+// The visible path from a template to one neighbour: its pixels from this province to the neighbour,
+// and the crossing cost summed from the terrain under them.
+struct SPixelPath {
+    std::vector<Point> pixels;
+    CFixedPoint crossingCost;
+};
+
+// The bounding box of a template's pixels.
+struct SBoundingBox {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const SBoundingBox&) const = default;
+};
+
+class CProvinceTemplate : public CPersistent {
+public:
+    // The defaults of an empty template; land when the id lies below the map's first sea zone; the
+    // name is looked up ("PROV" + id).
+    CProvinceTemplate(int32_t id, int32_t color, int32_t seaStart);
+
+    // The positions entry of the template (for the map-nudging tool): nothing when every position is
+    // at its default.
+    void Write(CWriter& writer) const override;
+
+    int32_t GetId() const { return m_id; }
+    int32_t GetColor() const { return m_color; }
+    bool IsLand() const { return m_isLand; }
+    bool IsSeaZone() const { return !m_isLand; }
+
+    // The name: the localised text of "PROV" + id unless it was set from elsewhere. UpdateName looks it
+    // up again and answers whether it changed.
+    bool UpdateName();
+    std::string GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+
+    // Neighbours.
+    int32_t GetNeighbourCount() const { return static_cast<int32_t>(m_adjacencies.size()); }
+    // The neighbour id of entry index; 0 for an index outside the list.
+    int32_t GetNeighbour(int32_t index) const;
+    const SAdjacency& GetAdjacency(int32_t index) const { return m_adjacencies[static_cast<size_t>(index)]; }
+    const std::vector<SAdjacency>& GetAdjacencies() const { return m_adjacencies; }
+    // The index of the first entry with that neighbour; -1 when none.
+    int32_t IndexOfNeighbour(int32_t provinceId) const;
+    bool IsNeighbour(int32_t provinceId) const { return IndexOfNeighbour(provinceId) >= 0; }
+    // Whether an entry with that neighbour is not impassable.
+    bool HasPassableAdjacencyTo(int32_t provinceId) const;
+    // Appends the entry unless an entry with its neighbour exists.
+    void AddAdjacency(const SAdjacency& adjacency);
+    void SetAdjacency(int32_t index, int32_t type, int32_t through);
+    // The pixel path to the neighbour of entry index (its crossing cost is the step cost of the path
+    // searches); one per entry once the paths are calculated.
+    const SPixelPath& GetPathRecord(int32_t index) const { return m_pixelPaths[static_cast<size_t>(index)]; }
+    int32_t GetPathRecordCount() const { return static_cast<int32_t>(m_pixelPaths.size()); }
+
+    // False for land; true for a sea zone listed in the "lake" continent or whose every neighbour is
+    // land (a sea zone without neighbours counts as a lake).
+    bool IsLake() const;
+    // False for a sea zone; true for land whose every neighbour is a sea zone (or that has none).
+    bool IsIsland() const;
+    void SetLake() { m_lake = true; }
+    bool IsCrossingZone() const { return m_crossingZone; }
+    void SetCrossingZone() { m_crossingZone = true; }
+
+    int32_t GetNavalIndex() const { return m_navalIndex; }
+    void SetNavalIndex(int32_t index) { m_navalIndex = index; }
+    int32_t GetPortSeaZone() const { return m_portSeaZone; }
+    void SetPortSeaZone(int32_t seaZone) { m_portSeaZone = seaZone; }
+    bool HasPort() const { return m_portSeaZone != 0; }
+    const CTerrain* GetPortTerrain() const { return m_portTerrain; }
+    void SetPortTerrain(const CTerrain* terrain) { m_portTerrain = terrain; }
+
+    // Climate: winter 0 none, 1 mild, 2 normal, 3 severe.
+    int32_t GetWinter() const { return m_winter; }
+    void SetWinter(int32_t winter) { m_winter = winter; }
+    bool IsTropical() const { return m_tropical; }
+    void SetTropical() { m_tropical = true; }
+
+    // Pixels and positions.
+    const std::vector<Point>& GetPixels() const { return m_pixels; }
+    // Adds a pixel of the provinces bitmap (in bitmap order) and grows the bounding box.
+    void AddPixel(const Point& pixel);
+    void ClearPixels();
+    const SBoundingBox& GetBoundingBox() const { return m_boundingBox; }
+    const Point& GetCentroid() const { return m_centroid; }
+    const Point& GetCentre() const { return m_centre; }
+    const Point& GetUnitPosition() const { return m_unitPosition; }
+    void SetUnitPosition(const Point& position) { m_unitPosition = position; }
+    const CMapPoint& GetCityPosition() const { return m_cityPosition; }
+    const CMapPoint& GetPortPosition() const { return m_portPosition; }
+    const CMapPoint& GetTradePosition() const { return m_tradePosition; }
+    const CMapPoint& GetManufactoryPosition() const { return m_manufactoryPosition; }
+    const CMapPoint& GetTextPosition() const { return m_textPosition; }
+    float GetCityNudge() const { return m_cityNudge; }
+    float GetTradeNudge() const { return m_tradeNudge; }
+    float GetManufactoryNudge() const { return m_manufactoryNudge; }
+    float GetPortRotation() const { return m_portRotation; }
+    float GetTextRotation() const { return m_textRotation; }
+    float GetTextScale() const { return m_textScale; }
+    // The positions file's keys (CMap::ReadPositions).
+    void SetCityPosition(const CMapPoint& position) { m_cityPosition = position; }
+    void SetPortPosition(const CMapPoint& position) { m_portPosition = position; }
+    void SetTradePosition(const CMapPoint& position) { m_tradePosition = position; }
+    void SetManufactoryPosition(const CMapPoint& position) { m_manufactoryPosition = position; }
+    void SetTextPosition(const CMapPoint& position) { m_textPosition = position; }
+    void SetCityNudge(float value) { m_cityNudge = value; }
+    void SetTradeNudge(float value) { m_tradeNudge = value; }
+    void SetManufactoryNudge(float value) { m_manufactoryNudge = value; }
+    void SetPortRotation(float value) { m_portRotation = value; }
+    void SetTextRotation(float value) { m_textRotation = value; }
+    void SetTextScale(float value) { m_textScale = value; }
+
+    // Display state kept for the map presentation.
+    int32_t GetVisibility() const { return m_visibility; }
+    void SetVisibility(int32_t visibility) { m_visibility = visibility; }
+    // The coastal display flag of land, the sea display flag of a sea zone.
+    void SetDisplayFlag();
+    bool GetRedraw() const { return m_redraw; }
+    void SetRedraw(bool redraw) { m_redraw = redraw; }
+    bool GetDiscovery() const { return m_discovery; }
+    void SetDiscovery(bool discovery) { m_discovery = discovery; }
+    bool GetFog() const { return m_fog; }
+    void SetFog(bool fog) { m_fog = fog; }
+
+    // The natives living here: the null native type until the natives file names this province.
+    const CNativeType& GetNativeType() const { return *m_nativeType; }
+    void SetNativeType(const CNativeType& type) { m_nativeType = &type; }
+
+    // Centroid and centre from the pixels; the pixel list then holds offsets from the centroid, and
+    // every position is put at the centre. A province that lies across the map's east-west edge is
+    // measured as one piece across that edge.
+    void ComputeCentre(int32_t mapWidth);
+    // The pixel path to every neighbour: read from the template's cache file unless the caches are
+    // outdated or the file is missing or stale, else searched and written back (a file that cannot be
+    // written is logged; the paths stay in memory).
+    void CalcPaths(const CMap& map, bool cachesOutdated, CPixelPathSearch& search);
+    // The crossing cost of every path, and borders whose path meets a river become river crossings.
+    void CalcCrossingCosts(const CMap& map);
+
+    // The path of the template's cache file: the map folder of the mod (or "map") + "\cache\<id>-paths.bin".
+    std::string GetPathsCacheFile() const;
+
+private:
+    bool ReadPathsCache(const CMap& map);
+    // Takes the paths from a cache file's bytes when they fit the adjacencies exactly.
+    bool ParsePathsCache(const CMap& map, const std::vector<uint8_t>& bytes);
+    void WritePathsCache() const;
+
+    bool m_lake = false;
+    bool m_crossingZone = false;
+    bool m_redraw = false;
+    bool m_discovery = true;
+    bool m_fog = false;
+    bool m_isLand;
+    int32_t m_seaStart;
+    int32_t m_color;
+    Point m_centroid;
+    CMapPoint m_textPosition;
+    float m_textRotation = 0;
+    float m_textScale = 1.0f;
+    Point m_centre;
+    CMapPoint m_cityPosition;
+    float m_cityNudge = 0;
+    Point m_unitPosition;
+    CMapPoint m_portPosition;
+    CMapPoint m_tradePosition;
+    float m_tradeNudge = 0;
+    CMapPoint m_manufactoryPosition;
+    float m_manufactoryNudge = 0;
+    float m_portRotation = 0;
+    std::vector<Point> m_pixels;
+    int32_t m_id;
+    SBoundingBox m_boundingBox;
+    std::vector<SAdjacency> m_adjacencies;
+    std::vector<SPixelPath> m_pixelPaths;
+    bool m_coastalDisplay = false;
+    bool m_seaDisplay = false;
+    int32_t m_portSeaZone = 0;
+    int32_t m_winter = 0;
+    bool m_tropical = false;
+    int32_t m_visibility = 0;
+    const CTerrain* m_portTerrain = nullptr;
+    int32_t m_navalIndex = -1;
+    std::string m_name;
+    const CNativeType* m_nativeType;
+};

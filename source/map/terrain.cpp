@@ -1,0 +1,87 @@
+// Reading terrain and tree types.
+#include "map/terrain.h"
+
+#include "base/conversions.h"
+#include "log/logstream.h"
+#include "map/listreading.h"
+#include "map/maptext.h"
+#include "persist/reader.h"
+
+namespace {
+
+enum : int32_t {
+    KEY_OBJECTS = 61,
+    KEY_COLOR = 85,
+    KEY_MOVEMENT_COST = 456,
+    KEY_ALTITUDE = 530,
+    KEY_IS_WATER = 555,
+    KEY_HAS_TEXTURE = 565,
+    KEY_TREE = 613,
+    KEY_TREE_DENSITY = 615,
+    KEY_TEXTURE = 616,
+    KEY_DEFENDER = 634,
+    KEY_INLAND_SEA = 932,
+};
+
+// The "objects" block: pairs of a map object's name and a number.
+class CObjectListReader final : public CPersistent {
+public:
+    explicit CObjectListReader(std::vector<std::pair<std::string, float>>& objects) : m_objects(objects) {}
+
+    void HandleToken(CReader& reader, int32_t) override {
+        float value = 0;
+        reader.ReadFloat(value);
+        m_objects.emplace_back(reader.GetKey().GetText(), value);
+    }
+
+private:
+    std::vector<std::pair<std::string, float>>& m_objects;
+};
+
+}  // namespace
+
+CTerrain::CTerrain(std::string name) : m_name(std::move(name)) {}
+
+std::string CTerrain::GetDisplayName() const {
+    return LocalizeMapText(m_name);
+}
+
+void CTerrain::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEY_OBJECTS:
+        if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+            CObjectListReader objects(m_objects);
+            CallRead(objects, reader);
+        } else {
+            reader.ReportMalformed();
+        }
+        break;
+    case KEY_COLOR: ReadIntList(reader, [this](int32_t index) { m_colors.push_back(index); }); break;
+    case KEY_MOVEMENT_COST: ReadMovementCost(reader); break;
+    case KEY_ALTITUDE: reader.ReadFloat(m_altitude); break;
+    case KEY_IS_WATER: reader.ReadBool(m_isWater); break;
+    case KEY_HAS_TEXTURE: reader.ReadBool(m_hasTexture); break;
+    case KEY_TREE: reader.ReadString(m_tree); break;
+    case KEY_DEFENDER: reader.ReadInt(m_defender); break;
+    case KEY_INLAND_SEA: reader.ReadBool(m_inlandSea); break;
+    default: reader.SkipValue(); break;
+    }
+}
+
+void CTerrain::ReadMovementCost(CReader& reader) {
+    int32_t raw = m_movementCost.GetRaw();
+    reader.ReadFixedPoint(raw);
+    if (raw < MinMovementCost) {
+        raw = MinMovementCost;
+        LOG(LOG_ERROR) << "WARNING: Terrain with movement_cost < 0.01 " << std::endl;
+    }
+    m_movementCost.SetRaw(raw);
+}
+
+void CTree::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEY_TREE_DENSITY: m_density = static_cast<float>(StringToDouble(reader.GetValue().GetText())); break;
+    case KEY_TEXTURE: reader.ReadString(m_texture); break;
+    default: reader.SkipValue(); break;
+    }
+}

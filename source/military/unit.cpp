@@ -1,0 +1,24 @@
+// Units.
+#include "military/unit.h"
+
+#include "country/country.h"
+#include "map/province.h"
+
+CUnit::~CUnit() = default;
+
+bool CUnit::CanEnter(const CProvince& province) const {
+    const CCountry* country = m_owner.GetCountry();
+    if (!country || !country->HasAccessToProvince(province)) return false;
+    if (IsArmy()) return province.IsLand();
+    return province.IsSeaZone() || province.GetPort() != nullptr;
+}
+
+void CUnit::AddSubUnit(std::unique_ptr<CSubUnit> subUnit) {
+    m_subUnits.push_back(std::move(subUnit));
+}
+
+CFixedPoint CUnit::GetTotalStrength() const {
+    int32_t raw = 0;
+    for (const auto& subUnit : m_subUnits) raw += subUnit->GetStrength().GetRaw();
+    return CFixedPoint::FromRaw(raw);
+}

@@ -1,0 +1,75 @@
+// Units on the map: armies and navies. A unit belongs to a country, stands in a province, may be on
+// its way along a path of province ids, and is made of sub-units (regiments or ships). It is also a
+// selectable map object of kind army or navy.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/list.h"
+#include "country/countrytag.h"
+#include "definitions/fixedpoint.h"
+#include "map/selectable.h"
+#include "military/subunit.h"
+
+class CProvince;
+
+class CUnit : public CSelectable {
+public:
+    ~CUnit() override;
+
+    virtual bool IsArmy() const = 0;
+    virtual bool IsNavy() const = 0;
+    // Whether the unit may enter the province: its owner's access, and land for an army, sea or a
+    // port for a navy.
+    virtual bool CanEnter(const CProvince& province) const;
+
+    const CCountryTag& GetOwner() const { return m_owner; }
+    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
+    CProvince* GetLocation() const { return m_location; }
+    void SetLocation(CProvince* location) { m_location = location; }
+    bool IsRetreating() const { return m_retreating; }
+    void SetRetreating(bool retreating) { m_retreating = retreating; }
+    // The province ids still to walk; moving while it is not empty.
+    CList<int32_t>& GetPath() { return m_path; }
+    bool IsMoving() const { return !m_path.IsEmpty(); }
+    void SetName(const std::string& name) { m_name = name; }
+
+    void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);
+    int32_t GetSubUnitCount() const { return static_cast<int32_t>(m_subUnits.size()); }
+    // The sum of the sub-units' strengths.
+    CFixedPoint GetTotalStrength() const;
+
+    int32_t GetSelectableType() const override { return IsArmy() ? SELECTABLE_ARMY : SELECTABLE_NAVY; }
+    bool CanSelect() const override { return true; }
+    void GetTooltipText(CTooltipText& tooltip) const override { tooltip.text = m_name; }
+    void OnSelected(CSelection&) override {}
+    void OnDeselected() override {}
+    bool OnTargetProvince(CProvince&, bool) override { return false; }
+    std::string GetName() const override { return m_name; }
+
+protected:
+    CUnit() = default;
+
+private:
+    std::string m_name;
+    CCountryTag m_owner;
+    CProvince* m_location = nullptr;
+    bool m_retreating = false;
+    CList<int32_t> m_path;
+    std::vector<std::unique_ptr<CSubUnit>> m_subUnits;
+};
+
+class CArmy final : public CUnit {
+public:
+    bool IsArmy() const override { return true; }
+    bool IsNavy() const override { return false; }
+};
+
+class CNavy final : public CUnit {
+public:
+    bool IsArmy() const override { return false; }
+    bool IsNavy() const override { return true; }
+};

@@ -1,0 +1,302 @@
+// The host as a bare ENet peer sees it on 127.0.0.1: the join exchange byte by byte, the tick
+// messages, the queries, and a table of hostile packets that the host must refuse without a crash.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file/memoryfile.h"
+#include "gui/textbuffer.h"
+#include "id/id.h"
+#include "loopback.h"
+#include "net/chat.h"
+#include "net/largefile.h"
+#include "persist/writer.h"
+#include "testcommands.h"
+
+using loopback::CRawPeer;
+
+namespace {
+constexpr int32_t TYPE_HOST_ONLY_ORDER = 1100;  // keyword "text3" borrowed as a type id
+constexpr SObjectId CHAT_ID{22, 26};
+
+// An order that only the host may issue (as the random seed or the daily tick).
+class CHostOnlyOrder final : public CCommand {
+public:
+    CHostOnlyOrder() : CCommand(TYPE_HOST_ONLY_ORDER, 0, false, 0, 0) {}
+    void Execute() override { GetExecutions().push_back({TYPE_HOST_ONLY_ORDER, 0, GetIdentity(), GetSourceName()}); }
+    int32_t GetType() const override { return TYPE_HOST_ONLY_ORDER; }
+    bool IsSessionCommand() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override {
+        return CloneCommand(*this, sourceName);
+    }
+    bool IsValid() const override { return true; }
+    bool IsAllowedFrom(uint32_t senderMachineId) const override { return senderMachineId == HOST_MACHINE_ID; }
+};
+
+// Binary tokens written by hand: a command as a hostile peer could shape it.
+std::vector<uint8_t> Tokens(const std::function<void(CWriter&)>& write) {
+    CMemoryBuffer buffer;
+    {
+        CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_BINARY));
+        write(writer);
+    }
+    return buffer.GetBytes();
+}
+
+// A command block with the base members: type, "{", tick stamp, flag, identity, the rest, "}".
+std::vector<uint8_t> CommandTokens(int32_t type, uint32_t identity, const std::function<void(CWriter&)>& members) {
+    return Tokens([&](CWriter& writer) {
+        writer.WriteKey(type);
+        writer.BeginBlock();
+        writer.WriteInt(KEY_TICKSTAMP, 0);
+        writer.WriteBool(KEY_ISTARGETASYNCHRONOUS, false);
+        writer.WriteUnsigned(KEY_IDENTITY, identity);
+        members(writer);
+        writer.EndBlock();
+    });
+}
+
+// The hostile cases act on the fixture, so its parts are public.
+class HostProtocol : public testing::Test {
+public:
+    void SetUp() override {
+        ShutdownIdRegistry();
+        InitIdRegistry(0, 1);
+        RegisterTestCommandPrototypes();
+        RegisterChatCommandPrototypes();
+        RegisterLargeFileCommandPrototypes();
+        RegisterCommandPrototype(std::make_unique<CHostOnlyOrder>());
+        GetExecutions().clear();
+        m_host = std::make_unique<CSession>(loopback::HostParameters("host"));
+        loopback::MakeQuick(*m_host);
+        m_peer = std::make_unique<CRawPeer>(m_host->GetPort());
+    }
+    void TearDown() override {
+        m_peer.reset();
+        m_host.reset();
+        ClearCommandPrototypes();
+        ShutdownIdRegistry();
+    }
+
+    void Step() {
+        m_host->Update();
+        m_peer->Pump();
+    }
+    bool RunUntil(const std::function<bool()>& done) { return loopback::RunUntil(done, [this] { Step(); }); }
+    void Settle(int32_t updates = 10) {
+        for (int32_t i = 0; i < updates; ++i) Step();
+    }
+    // Connects the raw peer and, when asked, lets it join as machine 2.
+    void Connect(bool join) {
+        ASSERT_TRUE(RunUntil([this] { return m_peer->IsConnected(); }));
+        if (!join) return;
+        m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0);
+        ASSERT_TRUE(RunUntil([this] { return m_peer->FindControl(CONTROL_GAME_STATE) != nullptr; }));
+    }
+
+    loopback::CLogRecorder m_log;
+    std::unique_ptr<CSession> m_host;
+    std::unique_ptr<CRawPeer> m_peer;
+    std::unique_ptr<CLargeFileTransfer> m_keep;  // an object a case needs while it runs
+};
+}  // namespace
+
+TEST_F(HostProtocol, AJoinGetsItsIdTheMachinesTheSuccessorTheTickAndAnEmptyGameState) {
+    Connect(true);
+    std::vector<std::pair<int32_t, uint32_t>> received;
+    for (const SControlMessage& message : m_peer->GetControlMessages()) received.emplace_back(message.type, message.value);
+    ASSERT_EQ(received.size(), 7u);
+    EXPECT_EQ(received[0], (std::pair<int32_t, uint32_t>(CONTROL_MACHINE_ID, 2u)));
+    EXPECT_EQ(received[1], (std::pair<int32_t, uint32_t>(CONTROL_MACHINE_PRESENT, 1u)));
+    EXPECT_EQ(received[2], (std::pair<int32_t, uint32_t>(CONTROL_MACHINE_PRESENT, 2u)));
+    EXPECT_EQ(received[3], (std::pair<int32_t, uint32_t>(CONTROL_SUCCESSOR, 2u)));
+    EXPECT_EQ(received[4].first, CONTROL_SUCCESSOR_ADDRESS);
+    EXPECT_EQ(received[5].first, CONTROL_TICK_RESET);
+    EXPECT_EQ(received[6].first, CONTROL_GAME_STATE);
+    EXPECT_EQ(m_peer->FindControl(CONTROL_GAME_STATE)->bytes.size(), CONTROL_HEADER_SIZE);
+}
+
+TEST_F(HostProtocol, TheTickGoesOutInEvery11thUpdate) {
+    Connect(true);
+    for (int32_t i = 0; i < 40; ++i) Step();
+    Settle();
+    std::vector<uint32_t> ticks;
+    for (const SControlMessage& message : m_peer->GetControlMessages())
+        if (message.type == CONTROL_TICK_SYNCH) ticks.push_back(message.value);
+    ASSERT_GE(ticks.size(), 3u);
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], ticks[i - 1] + 11);
+}
+
+TEST_F(HostProtocol, AGameInformationRequestGetsTypeStatusAndName) {
+    Connect(false);
+    m_host->GetConfiguration().SetGameName("Europe 1453");
+    // The answer, leaving out the tick messages that every connected peer gets.
+    const auto answer = [this] {
+        std::vector<std::string> packets;
+        for (const auto& packet : m_peer->GetReceived()) {
+            SControlMessage message;
+            const bool tick = DecodeControlMessage(packet.bytes.data(), packet.bytes.size(), message) &&
+                              message.type == CONTROL_TICK_SYNCH && message.payloadSize == 0;
+            if (!tick) packets.emplace_back(packet.bytes.begin(), packet.bytes.end());
+        }
+        return packets;
+    };
+    m_peer->SendControl(CONTROL_GAME_INFO_REQUEST, 0);
+    ASSERT_TRUE(RunUntil([&] { return answer().size() >= 3; }));
+    Settle();
+    const auto packets = answer();
+    ASSERT_EQ(packets.size(), 3u);
+    const auto header = [](int32_t type, uint32_t value) {
+        const auto bytes = EncodeControlHeader(type, value);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(packets[0], header(CONTROL_SERVER_TYPE, 3));
+    EXPECT_EQ(packets[1], header(CONTROL_GAME_STATUS, 1));
+    EXPECT_EQ(packets[2], "Europe 1453");
+}
+
+TEST_F(HostProtocol, ARepeatedIdentityOfAClientIsDropped) {
+    Connect(true);
+    CTestOrder order(41);
+    order.SetIdentity(5);
+    m_peer->SendCommand(order);
+    m_peer->SendCommand(order);
+    ASSERT_TRUE(RunUntil([this] { return m_log.Has("Out of order message with id 5"); }));
+    Settle();
+    ASSERT_EQ(GetExecutions().size(), 1u);
+    EXPECT_EQ(GetExecutions()[0].value, 41);
+    EXPECT_EQ(GetExecutions()[0].identity, 2u);  // renumbered by the host
+    // The accepted command came back to its sender with the host's identity.
+    int32_t commandsBack = 0;
+    for (const auto& packet : m_peer->GetReceived()) commandsBack += packet.channel == CHANNEL_COMMANDS;
+    EXPECT_EQ(commandsBack, 1);
+}
+
+// Every hostile case: what the peer does, what the host logs, and whether the peer ends up
+// disconnected. Nothing may run on the host, and the host keeps working.
+TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
+    using CAct = std::function<void(HostProtocol&)>;
+    struct Case {
+        const char* name;
+        bool join;
+        CAct act;
+        const char* logged;
+        bool disconnected;
+    };
+    const std::vector<uint8_t> garbage{0xFF, 0x13, 0x37, 0x00, 0x42};
+    const auto repeat = [](int32_t times, const CAct& act) {
+        return [times, act](HostProtocol& test) {
+            for (int32_t i = 0; i < times; ++i) act(test);
+        };
+    };
+    const auto sendOn = [](uint8_t channel, std::vector<uint8_t> bytes) {
+        return [channel, bytes](HostProtocol& test) { test.m_peer->Send(channel, bytes); };
+    };
+    const auto transferTo = [](SObjectId id, int32_t count) {
+        return CommandTokens(TYPE_START_TRANSFER, 5, [id, count](CWriter& writer) {
+            writer.WriteInt(46, count);  // "size"
+            writer.WriteObjectIdField(221, id);  // "handler"
+            writer.WriteString(26, "file");
+        });
+    };
+    const std::vector<Case> cases{
+        {"garbage commands from a peer that has not joined", false, sendOn(CHANNEL_COMMANDS, garbage),
+         "Command from a peer that has not joined", false},
+        {"a control message shorter than its header", false, repeat(3, sendOn(CHANNEL_CONTROL, {1, 2, 3})),
+         "Control message of 3 bytes is too short", true},
+        {"an empty control message", false, sendOn(CHANNEL_CONTROL, {}), "Control message of 0 bytes", false},
+        {"garbage commands from a joined peer", true, repeat(3, sendOn(CHANNEL_COMMANDS, garbage)),
+         "Packet of 5 bytes holds no known command", true},
+        {"a packet that holds no command", true,
+         sendOn(CHANNEL_COMMANDS, Tokens([](CWriter& writer) { writer.WriteObjectIdField(11, {1, 2}); })),
+         "Packet of", false},
+        {"a command whose block is broken", true,
+         sendOn(CHANNEL_COMMANDS, CommandTokens(TYPE_TEST_ORDER, 5, [](CWriter& writer) {
+                    writer.WriteString(KEY_TEST_VALUE, "not a number");
+                })),
+         "Broken command with token 1098", false},
+        {"an unknown control type", false,
+         repeat(3, [](HostProtocol& test) { test.m_peer->SendControl(99, 0); }), "Unknown message received", true},
+        {"a joined peer asking to join again", true,
+         [](HostProtocol& test) { test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0); },
+         "Connection request from joined machine 2 ignored", false},
+        {"a banned peer", true,
+         [](HostProtocol& test) {
+             test.m_host->BanMachine(2);
+             test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0);
+             CTestOrder order(1);
+             order.SetIdentity(5);
+             test.m_peer->SendCommand(order);
+         },
+         "Command from banned machine 2 ignored", false},
+        {"a client posting a host-only command", true,
+         [](HostProtocol& test) {
+             CHostOnlyOrder order;
+             order.SetIdentity(5);
+             test.m_peer->SendCommand(order);
+         },
+         "Command with token 1100 refused from machine 2", false},
+        {"a huge chunk count", true, sendOn(CHANNEL_COMMANDS, transferTo({4713, 9}, 0x7FFFFFFF)),
+         "COMMAND LOST! 345", false},
+        {"a chunk larger than the chunk size", true,
+         [](HostProtocol& test) {
+             CLargeFileTransfer transfer({4713, 77}, 1);
+             CSendChunkCommand chunk(CMemoryBuffer(std::vector<uint8_t>(2000, 7).data(), 2000), transfer, 0, 0);
+             test.m_peer->Send(CHANNEL_COMMANDS, CommandTokens(TYPE_SEND_CHUNK, 5, [&](CWriter& writer) {
+                                   writer.WriteBlob(280, chunk.GetChunk());
+                               }));
+         },
+         "COMMAND LOST! 346", false},
+        {"a transfer id naming the chat buffer", true, sendOn(CHANNEL_COMMANDS, transferTo(CHAT_ID, 1)),
+         "Transfer id 22 26 cannot be used", false},
+        {"a chunk for the chat buffer", true,
+         sendOn(CHANNEL_COMMANDS, CommandTokens(TYPE_SEND_CHUNK, 5, [](CWriter& writer) {
+                    writer.WriteBlob(280, CMemoryBuffer("abc", 3));
+                    writer.WriteObjectIdField(221, CHAT_ID);
+                })),
+         "Chunk for a transfer that does not exist here", false},
+        {"a chat line for a transfer", true,
+         [](HostProtocol& test) {
+             test.m_keep = std::make_unique<CLargeFileTransfer>(SObjectId{4713, 78}, 1);
+             test.m_peer->Send(CHANNEL_COMMANDS, CommandTokens(TYPE_CHAT_MESSAGE, 5, [](CWriter& writer) {
+                                   writer.WriteObjectIdField(331, {4713, 78});  // "chatbuffer"
+                                   writer.WriteObject(302, CSystemChatLine("hi"));
+                               }));
+         },
+         "COMMAND LOST! 332", false},
+        {"a progress report for another machine", true,
+         [](HostProtocol& test) {
+             CChunkReceivedCommand report(3, 0.5f, false);
+             report.SetIdentity(5);
+             test.m_peer->SendCommand(report);
+         },
+         "Command with token 347 refused from machine 2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CChatBuffer chat(std::make_unique<CTextBuffer>(), "chat", CHAT_ID);
+        m_log.Clear();
+        Connect(c.join);
+        c.act(*this);
+        EXPECT_TRUE(RunUntil([&] { return m_log.Has(c.logged); })) << c.logged;
+        if (c.disconnected) {
+            EXPECT_TRUE(RunUntil([this] { return m_peer->WasDisconnected(); }));
+        }
+        Settle();
+        EXPECT_EQ(m_peer->WasDisconnected(), c.disconnected);
+        EXPECT_TRUE(GetExecutions().empty());
+        EXPECT_EQ(CChatBuffer::Find(CHAT_ID), &chat);
+        EXPECT_TRUE(chat.GetChatLines().IsEmpty());
+        // The host still serves a newcomer.
+        CRawPeer newcomer(m_host->GetPort());
+        EXPECT_TRUE(loopback::RunUntil([&] { return newcomer.IsConnected(); }, [&] {
+            Step();
+            newcomer.Pump();
+        }));
+        m_keep.reset();
+    }
+}

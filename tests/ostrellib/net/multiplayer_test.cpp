@@ -1,0 +1,361 @@
+// A host and clients over ENet on 127.0.0.1, all in this process: joining, one identity stream for
+// every machine, the tick, the history replay, leaving, dropping, banning and the server-type query.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "id/id.h"
+#include "loopback.h"
+#include "testcommands.h"
+
+using loopback::CLoopbackGame;
+
+namespace {
+std::vector<int32_t> MachinesOf(const CSession& session) {
+    std::vector<int32_t> machines;
+    for (int32_t machine : session.GetMachines()) machines.push_back(machine);
+    return machines;
+}
+
+bool HasMachine(const CSession& session, int32_t machine) { return session.GetMachines().Contains(machine); }
+
+// What each machine executed, in order: (identity, value).
+std::vector<std::pair<uint32_t, int32_t>> StreamOf(const std::string& machine) {
+    std::vector<std::pair<uint32_t, int32_t>> stream;
+    for (const SExecution& execution : GetExecutions())
+        if (execution.sourceName == machine) stream.emplace_back(execution.identity, execution.value);
+    return stream;
+}
+
+uint32_t Loopback() {
+    in_addr address{};
+    inet_pton(AF_INET, loopback::ADDRESS, &address);
+    return address.s_addr;
+}
+
+// A session command that calls a test's function when it runs on the named machine: lets the host
+// act while a joining client replays the history.
+constexpr int32_t TYPE_TRIGGER = 1101;  // keyword "text4" borrowed as a type id
+
+std::function<void()>& GetTriggerAction() {
+    static std::function<void()> action;
+    return action;
+}
+
+class CTrigger final : public CCommand {
+public:
+    CTrigger() : CCommand(TYPE_TRIGGER, 0, false, 0, 0) {}
+    void Execute() override {
+        if (GetSourceName() != "first" || !GetTriggerAction()) return;
+        auto action = std::move(GetTriggerAction());
+        GetTriggerAction() = nullptr;
+        action();
+    }
+    int32_t GetType() const override { return TYPE_TRIGGER; }
+    bool IsSessionCommand() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override {
+        return CloneCommand(*this, sourceName);
+    }
+    bool IsValid() const override { return true; }
+};
+
+class CEventRecorder final : public CSessionInfoObserver {
+public:
+    void OnSessionEvent(int32_t event) override { events.push_back(event); }
+    bool Saw(int32_t event) const { return std::count(events.begin(), events.end(), event) > 0; }
+    std::vector<int32_t> events;
+};
+
+class Multiplayer : public testing::Test {
+protected:
+    void SetUp() override {
+        ShutdownIdRegistry();
+        InitIdRegistry(0, 1);
+        RegisterTestCommandPrototypes();
+        RegisterCommandPrototype(std::make_unique<CTrigger>());
+        GetExecutions().clear();
+    }
+    void TearDown() override {
+        ClearCommandPrototypes();
+        ShutdownIdRegistry();
+    }
+
+    loopback::CLogRecorder m_log;
+};
+}  // namespace
+
+TEST_F(Multiplayer, ClientsJoinWithTheirMachineIdsAndTheSuccessor) {
+    CLoopbackGame game;
+    ASSERT_TRUE(game.HostTransport().IsListening());
+    EXPECT_NE(game.GetPort(), 0);
+    CSession& first = game.AddClient("first");
+    ASSERT_TRUE(game.Join(first));
+    EXPECT_EQ(first.GetState(), SESSION_STATE_RUNNING);
+    EXPECT_EQ(first.GetMachineId(), 2);
+    EXPECT_EQ(MachinesOf(first), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(first.IsSuccessor());
+    EXPECT_EQ(first.GetHostAddress(), Loopback());
+
+    CSession& second = game.AddClient("second");
+    ASSERT_TRUE(game.Join(second));
+    EXPECT_EQ(second.GetMachineId(), 3);
+    EXPECT_EQ(MachinesOf(second), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FALSE(second.IsSuccessor());  // the successor announcement repeats machine 2
+    ASSERT_TRUE(game.RunUntil([&] { return HasMachine(first, 3); }));
+
+    EXPECT_EQ(MachinesOf(game.Host()), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(game.HostTransport().GetSuccessor(), 2);
+    EXPECT_EQ(game.HostTransport().GetClientCount(), 2);
+    EXPECT_EQ(static_cast<uint32_t>(game.Host().GetMachineAddress(2)), Loopback());
+    EXPECT_NE(game.Host().GetMachinePort(3), -1);
+    EXPECT_EQ(game.Host().GetMachineAddress(4), -1);
+    EXPECT_TRUE(m_log.Has("New Client Connected"));
+}
+
+TEST_F(Multiplayer, EveryMachineExecutesOneIdentityStreamUnderConcurrentPosts) {
+    CLoopbackGame game;
+    ASSERT_TRUE(game.AddAndJoin("first") && game.AddAndJoin("second"));
+    CSession& first = game.Client(0);
+    CSession& second = game.Client(1);
+
+    constexpr int32_t ROUNDS = 12;
+    for (int32_t round = 0; round < ROUNDS; ++round) {
+        game.Host().PostCommand(std::make_unique<CTestOrder>(1000 + round));
+        first.PostCommand(std::make_unique<CTestOrder>(2000 + round));
+        first.PostCommand(std::make_unique<CTestOrder>(2500 + round));
+        second.PostCommand(std::make_unique<CTestOrder>(3000 + round));
+        game.UpdateAll();
+    }
+    const size_t total = 4 * ROUNDS;
+    ASSERT_TRUE(game.RunUntil([&] {
+        return StreamOf("host").size() == total && StreamOf("first").size() == total &&
+               StreamOf("second").size() == total;
+    }));
+
+    const auto stream = StreamOf("host");
+    EXPECT_EQ(StreamOf("first"), stream);
+    EXPECT_EQ(StreamOf("second"), stream);
+    for (size_t i = 1; i < stream.size(); ++i) EXPECT_EQ(stream[i].first, stream[i - 1].first + 1) << i;
+    std::vector<int32_t> values;
+    for (const auto& executed : stream) values.push_back(executed.second);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end()) << "a command ran twice";
+    // One client's commands keep their order within the stream.
+    std::vector<int32_t> fromFirst;
+    for (int32_t value : values)
+        if (value >= 2000 && value < 2500) fromFirst.push_back(value);
+    EXPECT_EQ(fromFirst.size(), static_cast<size_t>(ROUNDS));
+}
+
+TEST_F(Multiplayer, ClientsTakeTheHostsTick) {
+    CLoopbackGame game;
+    ASSERT_TRUE(game.AddAndJoin("first") && game.AddAndJoin("second"));
+    CSession& first = game.Client(0);
+    CSession& second = game.Client(1);
+    for (int32_t i = 0; i < 30; ++i) game.UpdateAll();
+
+    // Run the host to the update that tells the tick, then let the clients read it.
+    ASSERT_TRUE(loopback::RunUntil([&] { return game.HostTransport().GetSynchronisationCounter() == 0; },
+                                   [&] { game.Host().Update(); }));
+    const int32_t told = game.Host().GetTick() - 1;
+    // The message goes out with the host's next service.
+    ASSERT_TRUE(loopback::RunUntil([&] { return first.GetTick() == told && second.GetTick() == told; }, [&] {
+        game.Host().Update();
+        first.Update();
+        second.Update();
+    }));
+    EXPECT_GE(told, 30);
+    EXPECT_EQ(static_cast<CClientTransport*>(first.GetTransport())->GetLastSynchronisedTick(), told);
+}
+
+TEST_F(Multiplayer, AJoiningMachineReplaysTheSessionHistory) {
+    CLoopbackGame game;
+    game.Host().PostCommand(std::make_unique<CTestSessionCommand>(7));
+    game.Host().PostCommand(std::make_unique<CTestOrder>(8));  // not a session command: not replayed
+    game.Host().Update();
+    game.Host().Update();
+    ASSERT_EQ(game.Host().GetHistory().GetCount(), 1);
+
+    CSession& first = game.AddClient("first");
+    ASSERT_TRUE(game.Join(first));
+    EXPECT_EQ(first.GetState(), SESSION_STATE_RUNNING);
+    const auto replayed = StreamOf("first");
+    ASSERT_EQ(replayed.size(), 1u);
+    EXPECT_EQ(replayed[0].second, 7);
+}
+
+TEST_F(Multiplayer, ACommandThatArrivesDuringTheReplayRunsAfterIt) {
+    CLoopbackGame game;
+    game.Host().PostCommand(std::make_unique<CTrigger>());
+    for (int32_t value = 1; value <= 5; ++value) game.Host().PostCommand(std::make_unique<CTestSessionCommand>(value));
+    game.Host().Update();
+    game.Host().Update();
+    ASSERT_EQ(game.Host().GetHistory().GetCount(), 6);
+    // Replayed on the client, the trigger makes the host send a command; the client's update after
+    // the fifth replayed command receives it.
+    GetTriggerAction() = [&game] {
+        game.Host().PostCommand(std::make_unique<CTestOrder>(99));
+        game.Host().Update();
+        game.Host().Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    CSession& first = game.AddClient("first");
+    ASSERT_TRUE(game.Join(first));
+    std::vector<int32_t> values;
+    for (const auto& executed : StreamOf("first")) values.push_back(executed.second);
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 2, 3, 4, 5, 99}));
+}
+
+TEST_F(Multiplayer, AnAsynchronousCommandOfTheHostReachesOnlyItsTarget) {
+    CLoopbackGame game;
+    ASSERT_TRUE(game.AddAndJoin("first") && game.AddAndJoin("second"));
+
+    auto command = std::make_unique<CTestOrder>(5, true, true);
+    command->SetTargetAddress(static_cast<uint32_t>(game.Host().GetMachineAddress(3)));
+    command->SetTargetPort(static_cast<uint16_t>(game.Host().GetMachinePort(3)));
+    game.Host().PostCommand(std::move(command));
+    ASSERT_TRUE(game.RunUntil([&] { return !StreamOf("second").empty(); }));
+    for (int32_t i = 0; i < 5; ++i) game.UpdateAll();
+    EXPECT_EQ(StreamOf("second"), (std::vector<std::pair<uint32_t, int32_t>>{{0, 5}}));
+    EXPECT_TRUE(StreamOf("first").empty());
+    EXPECT_TRUE(StreamOf("host").empty());
+}
+
+TEST_F(Multiplayer, AMachineThatLeavesIsRemovedEverywhere) {
+    CLoopbackGame game;
+    CEventRecorder hostEvents;
+    game.Host().AddObserver(&hostEvents);
+    ASSERT_TRUE(game.AddAndJoin("first") && game.AddAndJoin("second"));
+    CSession& first = game.Client(0);
+    CSession& second = game.Client(1);
+
+    game.SetBlocked(&first);
+    first.Disconnect(1000);
+    game.SetBlocked(nullptr);
+    EXPECT_EQ(first.GetState(), SESSION_STATE_IDLE);
+    ASSERT_TRUE(game.RunUntil([&] { return !HasMachine(game.Host(), 2) && !HasMachine(second, 2); }));
+    EXPECT_EQ(game.Host().GetMachineAddress(2), -1);
+    EXPECT_TRUE(hostEvents.Saw(SESSION_EVENT_MACHINE_LEFT));
+    ASSERT_EQ(game.Host().GetDepartedPeers().size(), 1u);
+    EXPECT_EQ(game.Host().GetDepartedPeers()[0].machineId, 2);
+    EXPECT_TRUE(m_log.Has("Client Dissconnneced"));
+    game.Host().RemoveObserver(&hostEvents);
+}
+
+TEST_F(Multiplayer, ADroppedMachineFailsAndLeaves) {
+    CLoopbackGame game;
+    CSession& first = game.AddClient("first");
+    ASSERT_TRUE(game.Join(first));
+    game.Host().DropMachine(2);
+    EXPECT_FALSE(HasMachine(game.Host(), 2));
+    ASSERT_TRUE(game.RunUntil([&] { return first.GetState() == SESSION_STATE_FAILED; }));
+    ASSERT_TRUE(game.RunUntil([&] { return game.HostTransport().GetClientCount() == 0; }));
+}
+
+TEST_F(Multiplayer, ABannedClientIsToldSoAndItsCommandsAreIgnored) {
+    CLoopbackGame game;
+    CSession& first = game.AddClient("first");
+    ASSERT_TRUE(game.Join(first));
+    game.Host().BanMachine(2);  // every machine of these tests has the address 127.0.0.1
+    ASSERT_TRUE(game.Host().IsBanned(Loopback()));
+
+    CSession& banned = game.AddClient("banned");
+    EXPECT_TRUE(game.Join(banned));  // Connect succeeds; the state tells the ban
+    EXPECT_EQ(banned.GetState(), SESSION_STATE_BANNED);
+    EXPECT_TRUE(m_log.Has("Banned client attempt"));
+    EXPECT_EQ(MachinesOf(game.Host()), (std::vector<int32_t>{1, 2}));
+
+    first.PostCommand(std::make_unique<CTestOrder>(9));
+    ASSERT_TRUE(game.RunUntil([&] { return m_log.Has("Command from banned machine 2 ignored"); }));
+    EXPECT_TRUE(GetExecutions().empty());
+}
+
+TEST_F(Multiplayer, TheServerTypeQueryTellsTheKindAndAVersionMismatch) {
+    CVersion version("ZAM 1.0");
+    version.SetExecutable(3);
+    CLoopbackGame game(version);
+    CSession& same = game.AddClient("same", version);
+    EXPECT_EQ(same.GetServerType(), SESSION_TYPE_HOST);
+    EXPECT_EQ(same.GetState(), SESSION_STATE_IDLE);
+
+    CVersion other("ZAM 1.1");
+    other.SetExecutable(4);
+    CSession& older = game.AddClient("older", other);
+    EXPECT_EQ(older.GetServerType(), SESSION_TYPE_HOST);
+    EXPECT_EQ(older.GetState(), SESSION_STATE_VERSION_MISMATCH);
+    EXPECT_TRUE(older.GetRemoteVersion() == version);
+    EXPECT_TRUE(m_log.Has("Bad bad version"));
+}
+
+TEST_F(Multiplayer, ConnectGivesUpWhenNoHostAnswers) {
+    // A socket that takes the packets and never answers keeps the port from other tests.
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = Loopback();
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    CSession client(loopback::ClientParameters("alone", ntohs(address.sin_port)));
+    loopback::MakeQuick(client);
+    EXPECT_FALSE(client.Connect(0));  // about 3 seconds
+    EXPECT_TRUE(m_log.Has("Connection Failed"));
+    EXPECT_EQ(client.GetState(), SESSION_STATE_IDLE);
+    close(silent);
+}
+
+// A host that sends what no host should: the client logs it, drops it and goes on.
+TEST_F(Multiplayer, AClientSurvivesAHostileHost) {
+    ENetAddress bind{};
+    enet_address_set_host(&bind, loopback::ADDRESS);
+    ENetHost* hostile = enet_host_create(&bind, 2, NETWORK_CHANNEL_COUNT, 0, 0);
+    ASSERT_TRUE(hostile);
+    const auto send = [](ENetPeer* peer, uint8_t channel, std::vector<uint8_t> bytes) {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(peer, channel, packet) != 0) enet_packet_destroy(packet);
+    };
+    const auto header = [](int32_t type, uint32_t value, std::vector<uint8_t> payload = {}) {
+        const auto bytes = EncodeControlHeader(type, value);
+        std::vector<uint8_t> message(bytes.begin(), bytes.end());
+        message.insert(message.end(), payload.begin(), payload.end());
+        return message;
+    };
+    // Answers the join request with garbage around the messages a client needs.
+    SetTransportSleep([&](uint32_t) {
+        ENetEvent event;
+        while (enet_host_service(hostile, &event, 1) > 0) {
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            ENetPeer* peer = event.peer;
+            enet_packet_destroy(event.packet);
+            send(peer, CHANNEL_COMMANDS, {0xFF, 0xEE, 0xDD});
+            send(peer, CHANNEL_CONTROL, {1, 2});
+            send(peer, CHANNEL_CONTROL, header(CONTROL_MACHINE_ID, 2));
+            send(peer, CHANNEL_COMMANDS, {0x44, 0x04, 0x01, 0x00, 0x03, 0x00, 0xFF, 0xFF});
+            send(peer, CHANNEL_CONTROL, header(77, 1));
+            send(peer, CHANNEL_CONTROL, header(CONTROL_GAME_STATE, 0, {0xC8, 0x00, 0x01, 0x00, 0x03, 0x00, 0x99, 0x99}));
+            enet_host_flush(hostile);
+        }
+    });
+    CSession client(loopback::ClientParameters("first", hostile->address.port));
+    loopback::MakeQuick(client);
+    EXPECT_TRUE(client.Connect(0));
+    EXPECT_EQ(client.GetState(), SESSION_STATE_AWAITING_SYNCH);
+    client.Synch();
+    EXPECT_EQ(client.GetState(), SESSION_STATE_RUNNING);
+    EXPECT_EQ(client.GetMachineId(), 2);
+    EXPECT_TRUE(m_log.Has("Control message of 2 bytes is too short"));
+    EXPECT_TRUE(m_log.Has("Packet of 8 bytes holds no known command"));
+    EXPECT_TRUE(GetExecutions().empty());
+    SetTransportSleep(nullptr);
+    client.Disconnect(0);
+    enet_host_destroy(hostile);
+}

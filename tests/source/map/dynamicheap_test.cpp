@@ -1,0 +1,81 @@
+// CDynamicHeap: the order of equal keys, which every machine must reproduce.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "map/dynamicheap.h"
+
+namespace {
+
+struct SNode {
+    int32_t key;
+    char name;
+};
+
+// Pushes the nodes and pops them all; their names in pop order.
+std::string PopOrder(std::vector<SNode>& nodes) {
+    CDynamicHeap<SNode> heap;
+    for (SNode& node : nodes) heap.Push(&node);
+    std::string order;
+    while (SNode* node = heap.Pop()) order += node->name;
+    return order;
+}
+
+}  // namespace
+
+TEST(DynamicHeap, PopsEqualKeysInTheFixedOrder) {
+    struct Case {
+        std::vector<SNode> nodes;
+        const char* order;
+    };
+    for (Case c : std::initializer_list<Case>{
+             {{{5, 'x'}, {3, 'a'}, {3, 'b'}}, "abx"},
+             {{{1, 'A'}, {1, 'B'}, {1, 'C'}, {1, 'D'}}, "ADCB"},
+             {{{1, 'A'}, {1, 'B'}, {1, 'C'}, {1, 'D'}, {1, 'E'}, {1, 'F'}, {1, 'G'}}, "AGFEDCB"},
+             {{{4, 'd'}, {2, 'b'}, {3, 'c'}, {1, 'a'}, {5, 'e'}}, "abcde"}}) {
+        EXPECT_EQ(PopOrder(c.nodes), c.order);
+    }
+}
+
+TEST(DynamicHeap, FloatKeysWithNanNeverOvertake) {
+    struct SFloatNode {
+        float key;
+        char name;
+    };
+    std::vector<SFloatNode> nodes{{2.0f, 'b'}, {std::numeric_limits<float>::quiet_NaN(), 'n'}, {1.0f, 'a'}};
+    CDynamicHeap<SFloatNode> heap;
+    for (SFloatNode& node : nodes) heap.Push(&node);
+    std::string order;
+    while (SFloatNode* node = heap.Pop()) order += node->name;
+    EXPECT_EQ(order, "abn");
+}
+
+TEST(DynamicHeap, CountsAndLevelBase) {
+    CDynamicHeap<SNode> heap;
+    EXPECT_EQ(heap.Pop(), nullptr);
+    EXPECT_EQ(heap.GetCount(), 0u);
+    EXPECT_EQ(heap.GetLevelBase(), 0u);
+    std::vector<SNode> nodes{{3, 'a'}, {1, 'b'}, {2, 'c'}, {4, 'd'}, {5, 'e'}};
+    for (SNode& node : nodes) heap.Push(&node);
+    EXPECT_EQ(heap.GetLevelBase(), 4u);
+    EXPECT_EQ(heap.Top()->name, 'b');
+    while (heap.GetCount() > 1) heap.Pop();
+    EXPECT_EQ(heap.GetLevelBase(), 1u);
+    heap.Pop();
+    EXPECT_TRUE(heap.IsEmpty());
+    EXPECT_EQ(heap.GetLevelBase(), 0u);
+}
+
+TEST(DynamicHeap, VisitsInPreOrderAndClearsWithoutTouchingNodes) {
+    std::vector<SNode> nodes{{1, 'a'}, {2, 'b'}, {3, 'c'}, {4, 'd'}, {5, 'e'}};
+    CDynamicHeap<SNode> heap;
+    for (SNode& node : nodes) heap.Push(&node);
+    std::string order;
+    heap.ForEach([&order](SNode* node) { order += node->name; });
+    EXPECT_EQ(order, "abdec");
+    heap.Clear();
+    EXPECT_TRUE(heap.IsEmpty());
+    EXPECT_EQ(nodes[4].name, 'e');
+}

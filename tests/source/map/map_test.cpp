@@ -1,0 +1,183 @@
+// The map loaded from the test map: pixel tables, lookups, adjacencies, ports, climate, continents.
+#include <gtest/gtest.h>
+
+#include "base/exception.h"
+#include "logrecorder.h"
+#include "map/continent.h"
+#include "map/mapprovince.h"
+#include "map/port.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "mapfixture.h"
+
+namespace {
+
+std::vector<int32_t> NeighboursOf(const CMap& map, int32_t id) {
+    std::vector<int32_t> neighbours;
+    for (const SAdjacency& adjacency : map.GetTemplate(id)->GetAdjacencies()) neighbours.push_back(adjacency.neighbour);
+    return neighbours;
+}
+
+}  // namespace
+
+TEST_F(CMapTest, BuildsPixelTablesAndBoundingBoxes) {
+    CMap& map = LoadMap();
+    EXPECT_EQ(map.GetWidth(), 16);
+    EXPECT_EQ(map.GetHeight(), 8);
+    EXPECT_EQ(map.GetProvinceCount(), 8);
+    struct Case {
+        int32_t id;
+        SBoundingBox box;
+        size_t pixels;
+    };
+    for (const Case& c : std::initializer_list<Case>{{1, {0, 1, 16, 5}, 20},
+                                                     {2, {2, 1, 5, 5}, 21},
+                                                     {3, {7, 1, 3, 5}, 14},
+                                                     {4, {12, 1, 2, 5}, 9},
+                                                     {7, {3, 2, 2, 2}, 4},
+                                                     {0, {13, 4, 1, 1}, 1}}) {
+        EXPECT_EQ(map.GetTemplate(c.id)->GetBoundingBox(), c.box) << c.id;
+        EXPECT_EQ(map.GetTemplate(c.id)->GetPixels().size(), c.pixels) << c.id;
+    }
+    EXPECT_EQ(map.GetTemplateAt(7, 3), nullptr);  // black
+    EXPECT_EQ(map.GetTemplateAt(7, 7), nullptr);  // white
+    EXPECT_EQ(map.GetTemplateAt(16, 0), nullptr);
+    EXPECT_EQ(map.GetTemplateAt(15, 2)->GetId(), 1);
+}
+
+TEST_F(CMapTest, LooksUpProvincesByPixel) {
+    CMap& map = LoadMap();
+    struct Case {
+        int32_t x, y, id;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {0, 0, 5}, {3, 2, 7}, {7, 3, -1}, {7, 7, -1}, {13, 4, 0}, {10, 3, 6}, {-1, 0, -1}, {0, 8, -1}}) {
+        EXPECT_EQ(map.GetProvinceIdAt(c.x, c.y), c.id) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(CMapTest, FindsNeighboursInOrderOfFirstContactAcrossTheEdge) {
+    CMap& map = LoadMap();
+    EXPECT_EQ(NeighboursOf(map, 1), (std::vector<int32_t>{5, 2, 4}));
+    // A province lists first the neighbours that found it while they were scanned.
+    EXPECT_EQ(NeighboursOf(map, 2), (std::vector<int32_t>{1, 5, 7, 3}));
+    EXPECT_EQ(NeighboursOf(map, 3), (std::vector<int32_t>{2, 5, 6, 4}));
+    EXPECT_EQ(NeighboursOf(map, 5), (std::vector<int32_t>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(NeighboursOf(map, 7), (std::vector<int32_t>{2}));
+    // The pixel of an undefined colour (template 0) is nobody's neighbour.
+    EXPECT_EQ(NeighboursOf(map, 4), (std::vector<int32_t>{1, 6, 5, 3}));
+    EXPECT_TRUE(NeighboursOf(map, 0).empty());
+    for (int32_t id = 1; id < map.GetTemplateCount(); ++id) {
+        for (const SAdjacency& adjacency : map.GetTemplate(id)->GetAdjacencies())
+            EXPECT_TRUE(map.GetTemplate(adjacency.neighbour)->IsNeighbour(id)) << id << " - " << adjacency.neighbour;
+    }
+}
+
+TEST_F(CMapTest, AppliesTheAdjacenciesFile) {
+    CMap& map = LoadMap();
+    const CProvinceTemplate& three = *map.GetTemplate(3);
+    EXPECT_EQ(three.GetAdjacency(three.IndexOfNeighbour(4)), (SAdjacency{ADJACENCY_SEA, 4, 6}));
+    const CProvinceTemplate& four = *map.GetTemplate(4);
+    EXPECT_EQ(four.GetAdjacency(four.IndexOfNeighbour(3)), (SAdjacency{ADJACENCY_SEA, 3, 6}));
+    EXPECT_TRUE(map.GetTemplate(6)->IsCrossingZone());
+    EXPECT_FALSE(map.GetTemplate(1)->HasPassableAdjacencyTo(2));
+    EXPECT_FALSE(map.GetTemplate(2)->HasPassableAdjacencyTo(1));
+    EXPECT_TRUE(map.GetTemplate(2)->HasPassableAdjacencyTo(5));
+}
+
+TEST_F(CMapTest, RiverOnTheNeighboursSideMakesARiverCrossingOneWay) {
+    CMap& map = LoadMap();
+    const CProvinceTemplate& two = *map.GetTemplate(2);
+    const CProvinceTemplate& three = *map.GetTemplate(3);
+    EXPECT_EQ(two.GetAdjacency(two.IndexOfNeighbour(3)).type, ADJACENCY_RIVER);
+    EXPECT_EQ(three.GetAdjacency(three.IndexOfNeighbour(2)).type, ADJACENCY_BORDER);
+    // Impassable and sea crossings stay what they are.
+    EXPECT_EQ(two.GetAdjacency(two.IndexOfNeighbour(1)).type, ADJACENCY_IMPASSABLE);
+}
+
+TEST_F(CMapTest, PlacesPortsAndNavalIndices) {
+    CMap& map = LoadMap();
+    struct Case {
+        int32_t id, seaZone, navalIndex;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {3, 6, 0}, {4, 6, 1}, {2, 5, 2}, {1, 5, 3}, {5, 0, 4}, {6, 0, 5}, {7, 0, -1}}) {
+        EXPECT_EQ(map.GetTemplate(c.id)->GetPortSeaZone(), c.seaZone) << c.id;
+        EXPECT_EQ(map.GetTemplate(c.id)->GetNavalIndex(), c.navalIndex) << c.id;
+        CPort* port = map.GetProvince(c.id)->GetPort();
+        EXPECT_EQ(port ? port->GetSeaZone() : 0, c.seaZone) << c.id;
+    }
+    EXPECT_EQ(map.GetNavalCount(), 6);
+    EXPECT_EQ(map.GetTemplate(4)->GetPortTerrain()->GetName(), "ocean");
+    EXPECT_EQ(map.GetTemplate(4)->GetUnitPosition(), (Point{13, 2}));
+}
+
+TEST_F(CMapTest, ComputesCentresAcrossTheEdge) {
+    CMap& map = LoadMap();
+    // Province 1 lies on both sides of the seam: its centre is near the right edge, not mid-map.
+    EXPECT_EQ(map.GetTemplate(1)->GetCentroid(), (Point{15, 3}));
+    EXPECT_EQ(map.GetTemplate(1)->GetCentre(), (Point{15, 3}));
+    // The centroid of 2 lies in its lake: the centre is its own pixel nearest to it, the first of
+    // equally near ones.
+    EXPECT_EQ(map.GetTemplate(2)->GetCentroid(), (Point{4, 3}));
+    EXPECT_EQ(map.GetTemplate(2)->GetCentre(), (Point{5, 3}));
+    EXPECT_EQ(map.GetDistance(1, 2).GetRaw(), 5000);  // 11 columns apart inside the map, 5 across the edge
+    EXPECT_EQ(map.GetDistance(2, 3).GetRaw(), 4000);
+    EXPECT_EQ(map.GetDistance(2, 99).GetRaw(), 0);
+}
+
+TEST_F(CMapTest, ReadsClimateContinentsAndTerrain) {
+    CMap& map = LoadMap();
+    EXPECT_TRUE(map.GetTemplate(4)->IsTropical());
+    EXPECT_EQ(map.GetTemplate(1)->GetWinter(), 1);  // the later list wins
+    EXPECT_EQ(map.GetTemplate(2)->GetWinter(), 1);
+    EXPECT_EQ(map.GetProvince(2)->GetContinent()->GetName(), "west");
+    EXPECT_EQ(map.GetProvince(5)->GetContinent(), nullptr);
+    EXPECT_TRUE(map.GetTemplate(7)->IsLake());
+    EXPECT_FALSE(map.GetTemplate(5)->IsLake());
+    EXPECT_EQ(map.GetContinentByName("east")->GetCount(), 1);
+    EXPECT_EQ(map.GetTerrainAt(12, 2)->GetName(), "forest");
+    EXPECT_EQ(map.GetTerrainByName("forest")->GetMovementCost().GetRaw(), 1500);
+    EXPECT_EQ(map.CountTerrains(), 4);
+    EXPECT_EQ(map.GetTreeByName("leafy")->GetDensity(), 0.5f);
+    EXPECT_EQ(map.GetTreeByName("pine")->GetDensity(), 1.0f);
+    EXPECT_EQ(map.GetRiverAt(7, 2), 3);
+    EXPECT_GE(map.GetRiverAt(6, 2), CMap::NoRiver);
+    EXPECT_EQ(map.GetHeight(0, 0), 0.0f);
+    EXPECT_GT(map.GetHeight(7, 3), map.GetHeight(8, 3));
+    EXPECT_EQ(map.GetHeight(-1, 0), 0.0f);
+}
+
+TEST_F(CMapTest, AnswersOutOfRangeIdsWithProvinceZero) {
+    CMap& map = LoadMap();
+    CLogRecorder log;
+    EXPECT_EQ(map.GetProvince(8)->GetId(), 0);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Province 8 referenced but does nor exist"));
+    EXPECT_EQ(map.GetTemplate(-1), nullptr);
+}
+
+TEST_F(CMapTest, ComputesPixelPathsAndCrossingCosts) {
+    CMap& map = LoadMap();
+    const CProvinceTemplate& three = *map.GetTemplate(3);
+    // From land into its port's sea zone: from the port position, 0.01 per sea pixel.
+    const SPixelPath& toSea = three.GetPathRecord(three.IndexOfNeighbour(6));
+    ASSERT_FALSE(toSea.pixels.empty());
+    EXPECT_EQ(toSea.pixels.front(), (Point{9, 2}));
+    const SPixelPath& toTwo = three.GetPathRecord(three.IndexOfNeighbour(2));
+    EXPECT_EQ(toTwo.pixels.front(), three.GetCentre());
+    EXPECT_EQ(toTwo.pixels.back(), map.GetTemplate(2)->GetCentre());
+    EXPECT_GT(toTwo.crossingCost.GetRaw(), 0);
+    for (int32_t id = 1; id < map.GetTemplateCount(); ++id)
+        EXPECT_EQ(map.GetTemplate(id)->GetPathRecordCount(), map.GetTemplate(id)->GetNeighbourCount()) << id;
+}
+
+TEST_F(CMapTest, ReportsTheLoadingScreenWhileCalculating) {
+    LoadMap();
+    EXPECT_EQ(m_graphics.GetLoadingScreenTexts().size(), 1u);
+}
+
+TEST_F(CMapTest, AMissingFileEndsTheLoad) {
+    std::filesystem::remove(MapPath("climate.txt"));
+    EXPECT_THROW(LoadMap(), CFileException);
+    EXPECT_EQ(GetMap(), nullptr);
+}

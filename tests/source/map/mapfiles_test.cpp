@@ -1,0 +1,195 @@
+// The map files' edge cases: each test changes one file of the test map and loads it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/exception.h"
+#include "file/discfile.h"
+#include "graphics/bitmap.h"
+#include "logrecorder.h"
+#include "map/continent.h"
+#include "map/mapprovince.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "mapfixture.h"
+
+namespace {
+
+// The test map's "default.map" with one more line.
+std::string DefaultMapWith(const std::string& line) {
+    return ReadTestFile(std::string(OSTREL_FIXTURES) + "/map/default.map") + line + "\n";
+}
+
+}  // namespace
+
+TEST_F(CMapTest, UnknownKeysOfDefaultMapAreLoggedAndSkipped) {
+    WriteMapFile("default.map", DefaultMapWith("colour_scheme = { a b }\nbanner = \"x\""));
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown field 'colour_scheme' in mapfile"));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown field 'banner' in mapfile"));
+    EXPECT_EQ(map.GetProvinceCount(), 8);
+}
+
+TEST_F(CMapTest, RefusesABrokenDefaultMap) {
+    for (const char* text : {"max_provinces = 0\n", "max_provinces = -5\n", "max_provinces = many\n"}) {
+        WriteMapFile("default.map", text + ReadTestFile(std::string(OSTREL_FIXTURES) + "/map/default.map").substr(17));
+        EXPECT_THROW(LoadMap(), CFileException) << text;
+        EXPECT_EQ(GetMap(), nullptr) << text;
+    }
+}
+
+TEST_F(CMapTest, DefinitionsTakeTheHeaderAsIdZeroAndCheckColours) {
+    WriteMapFile("definition.csv",
+                 "province;red;green;blue\n1;93;127;171\n2;146;224;93\n3;199;98;244\n4;41;195;166\n"
+                 "5;94;69;88\n6;900;0;0\n99;1;2;3\n");
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_EQ(map.GetProvinceIdAt(0, 1), 1);
+    // 6 has no valid colour and its pixels fall to template 0; 7's line is never read (8 lines).
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Province 6 has an invalid color"));
+    EXPECT_EQ(map.GetProvinceIdAt(10, 1), 0);
+    EXPECT_EQ(map.GetProvinceIdAt(3, 2), 0);
+}
+
+TEST_F(CMapTest, AdjacencyLinesChangeExistingEntriesAndAddCrossings) {
+    WriteMapFile("adjacencies.csv",
+                 "From;To;Type;Through\n"
+                 "2;3;impassable;0\n"
+                 "2;3;sea;5\n"      // the same pair again: changes the entries, adds none
+                 "\n"
+                 "7;6;sea;5\n"      // no common border: a crossing in both directions
+                 "1;99;sea;5\n"     // out of range: ignored
+                 "4;3;river;77\n"); // a through zone out of range: ignored; no closing -1 line
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    const CProvinceTemplate& two = *map.GetTemplate(2);
+    EXPECT_EQ(two.GetNeighbourCount(), 4);
+    EXPECT_EQ(two.GetAdjacency(two.IndexOfNeighbour(3)), (SAdjacency{ADJACENCY_SEA, 3, 5}));
+    const CProvinceTemplate& three = *map.GetTemplate(3);
+    EXPECT_EQ(three.GetAdjacency(three.IndexOfNeighbour(2)), (SAdjacency{ADJACENCY_SEA, 2, 5}));
+    EXPECT_EQ(map.GetTemplate(7)->GetAdjacency(map.GetTemplate(7)->IndexOfNeighbour(6)), (SAdjacency{ADJACENCY_SEA, 6, 5}));
+    EXPECT_TRUE(map.GetTemplate(6)->IsNeighbour(7));
+    EXPECT_TRUE(map.GetTemplate(5)->IsCrossingZone());
+    EXPECT_FALSE(map.GetTemplate(1)->IsNeighbour(99));
+    EXPECT_FALSE(map.GetTemplate(3)->IsNeighbour(4));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Adjacency 1;99;sea;5 ignored"));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Adjacency 4;3;river;77 ignored"));
+}
+
+TEST_F(CMapTest, StopsAdjacenciesAtTheEndMarker) {
+    WriteMapFile("adjacencies.csv", "From;To;Type;Through\n-1;-1;;\n3;4;sea;6\n");
+    CMap& map = LoadMap();
+    EXPECT_FALSE(map.GetTemplate(3)->IsNeighbour(4));
+}
+
+TEST_F(CMapTest, PortsProbeRightBelowLeftAbove) {
+    // 3's port point one pixel inside the coast at (9, 1): right (10, 1) is sea 6. 2's at (6, 5):
+    // right is land 3, below (6, 6) is sea 5. A point on land far from the sea, and one outside the
+    // map, make no port.
+    WriteMapFile("positions.txt",
+                 "3 = { port = { x = 9 y = 1 } }\n2 = { port = { x = 6 y = 5 } }\n"
+                 "4 = { port = { x = 40 y = 2 } }\n1 = { port = { x = 0 y = 3 } }\n");
+    CMap& map = LoadMap();
+    EXPECT_EQ(map.GetTemplate(3)->GetPortSeaZone(), 6);
+    EXPECT_EQ(map.GetTemplate(2)->GetPortSeaZone(), 5);
+    EXPECT_EQ(map.GetTemplate(4)->GetPortSeaZone(), 0);
+    EXPECT_EQ(map.GetProvince(4)->GetPort(), nullptr);
+    EXPECT_EQ(map.GetTemplate(1)->GetPortSeaZone(), 0);
+    // Ports in file order, then the open sea zones.
+    EXPECT_EQ(map.GetTemplate(3)->GetNavalIndex(), 0);
+    EXPECT_EQ(map.GetTemplate(2)->GetNavalIndex(), 1);
+    EXPECT_EQ(map.GetTemplate(5)->GetNavalIndex(), 2);
+    EXPECT_EQ(map.GetTemplate(6)->GetNavalIndex(), 3);
+    EXPECT_EQ(map.GetNavalCount(), 4);
+}
+
+TEST_F(CMapTest, ReportsUnitPositionsOutsideTheirProvince) {
+    WriteMapFile("positions.txt", "2 = { unit = { x = 9 y = 2 } }\n6 = { text_position = { x = 0.5 y = 0.5 } }\n"
+                                  "0 = { unit = { x = 1 y = 1 } }\n77 = { unit = { x = 1 y = 1 } }\n");
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Unit position outside province for #2"));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Unit position outside province for seazone #6"));
+    EXPECT_EQ(map.GetTemplate(6)->GetUnitPosition(), (Point{0, 0}));
+}
+
+TEST_F(CMapTest, LaterTerrainTakesASharedColourIndex) {
+    WriteMapFile("terrain.txt", ReadTestFile(MapPath("terrain.txt")) +
+                                    "swamp = { color = { 1 300 } movement_cost = 0 }\nbare = { movement_cost = 2 }\n");
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_EQ(map.GetTerrainAt(12, 2)->GetName(), "swamp");
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Terrain <swamp> attempts to use index (1), which is already used."));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Terrain <bare> has no colors assigned to it."));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "WARNING: Terrain with movement_cost < 0.01 "));
+    EXPECT_EQ(map.GetTerrainByName("swamp")->GetMovementCost().GetRaw(), CTerrain::MinMovementCost);
+}
+
+TEST_F(CMapTest, TerrainBitmapPixelsWithoutTerrainAreReported) {
+    WriteMapFile("terrain.txt", "farmland = { color = { 0 } movement_cost = 1 }\nocean = { color = { 2 } }\n");
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Terrain bitmap has invalid color at <12, 1>."));
+    EXPECT_EQ(map.GetTerrainAt(12, 1), nullptr);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "WARNING: Pixel without terrain found at "));
+}
+
+TEST_F(CMapTest, ContinentsKeepTheFirstAndSkipUnknownIds) {
+    WriteMapFile("continent.txt", "west = { 1 2 3 }\nnorth = { 2 4 500 -1 }\n");
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_EQ(map.GetProvince(2)->GetContinent()->GetName(), "west");
+    EXPECT_EQ(map.GetProvince(4)->GetContinent()->GetName(), "north");
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Province #2 assigned to multiple continents."));
+    // Without the "lake" continent, 7 is a lake still: all its neighbours are land.
+    EXPECT_TRUE(map.GetTemplate(7)->IsLake());
+}
+
+TEST_F(CMapTest, RefusesBitmapsOfAnotherSizeOrDepth) {
+    struct Case {
+        const char* file;
+        int32_t width, height, bits;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"terrain.bmp", 16, 9, 8},
+                                                     {"rivers.bmp", 8, 8, 8},
+                                                     {"topology.bmp", 16, 8, 24},
+                                                     {"provinces.bmp", 16, 8, 8}}) {
+        const std::string original = ReadTestFile(MapPath(c.file));
+        {
+            CBitmap bitmap(c.width, c.height, c.bits);
+            bitmap.Clear();
+            CDiscFile file(MapPath(c.file), CFile::MODE_BINARY, true, "");
+            bitmap.Save(file);
+        }
+        EXPECT_THROW(LoadMap(), CFileException) << c.file;
+        WriteMapFile(c.file, original);
+    }
+    WriteMapFile("rivers.bmp", "not a bitmap");
+    try {
+        LoadMap();
+        ADD_FAILURE() << "a file that is not a BMP loaded";
+    } catch (const CFileException& exception) {
+        EXPECT_NE(exception.GetDescription().find("rivers.bmp"), std::string::npos);
+    }
+}
+
+TEST_F(CMapTest, WritesThePositionsOfMovedTemplatesOnly) {
+    CMap& map = LoadMap();
+    map.GetTemplate(2)->SetUnitPosition({3, 1});
+    map.GetTemplate(5)->SetTextRotation(0.5f);
+    map.WritePositions();
+    const std::string text = ReadTestFile(MapPath("positions.txt"));
+    EXPECT_NE(text.find("2 = {"), std::string::npos);
+    EXPECT_NE(text.find("text_rotation"), std::string::npos);
+    // 4's unit position was moved by the file; 1 and 3 are where they were computed.
+    EXPECT_NE(text.find("4 = {"), std::string::npos);
+    EXPECT_EQ(text.find("3 = {"), std::string::npos);
+    EXPECT_EQ(text.find("1 = {"), std::string::npos);
+    // The file reads back to the same positions.
+    DestroyMap();
+    CMap& again = LoadMap();
+    EXPECT_EQ(again.GetTemplate(2)->GetUnitPosition(), (Point{3, 1}));
+    EXPECT_EQ(again.GetTemplate(5)->GetTextRotation(), 0.5f);
+}

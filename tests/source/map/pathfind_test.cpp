@@ -1,0 +1,176 @@
+// The province path searches on the test map: units, safe paths, colonists, the computer player and
+// the open-sea search.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "country/countrydatabase.h"
+#include "gamestate/gamestate.h"
+#include "map/mapprovince.h"
+#include "map/pathfind.h"
+#include "mapfixture.h"
+#include "military/unit.h"
+
+namespace {
+
+std::vector<int32_t> ToVector(const CList<int32_t>& list) {
+    return std::vector<int32_t>(list.begin(), list.end());
+}
+
+class CPathFindTest : public CMapTest {
+protected:
+    void SetUp() override {
+        CMapTest::SetUp();
+        m_map = &LoadMap();
+        m_own = CCountryDatabase::GetInstance().AddCountry("AAA");
+        m_enemy = CCountryDatabase::GetInstance().AddCountry("BBB");
+    }
+
+    CProvince& Province(int32_t id) { return *m_map->GetProvince(id); }
+
+    void DeclareWar() {
+        m_own.GetCountry()->GetRelation(m_enemy).SetWar(true);
+        m_enemy.GetCountry()->GetRelation(m_own).SetWar(true);
+    }
+
+    // A unit of the country with that many sub-units of full strength, standing in the province.
+    template <class Unit, class SubUnit>
+    Unit& MakeUnit(const CCountryTag& owner, int32_t province, int32_t subUnits) {
+        auto unit = std::make_unique<Unit>();
+        unit->SetOwner(owner);
+        for (int32_t i = 0; i < subUnits; ++i) unit->AddSubUnit(std::make_unique<SubUnit>());
+        unit->SetLocation(&Province(province));
+        Province(province).AddUnit(unit.get());
+        m_units.push_back(std::move(unit));
+        return static_cast<Unit&>(*m_units.back());
+    }
+    CArmy& Army(const CCountryTag& owner, int32_t province, int32_t regiments = 1) {
+        return MakeUnit<CArmy, CRegiment>(owner, province, regiments);
+    }
+    CNavy& Navy(const CCountryTag& owner, int32_t province, int32_t ships = 1) {
+        return MakeUnit<CNavy, CShip>(owner, province, ships);
+    }
+
+    // The unit's path from its province, or {-1} when there is none.
+    std::vector<int32_t> PathOf(CPathFind& finder, const CUnit& unit, int32_t goal) {
+        CList<int32_t> path;
+        if (!finder.FindPath(unit, *unit.GetLocation(), Province(goal), path)) return {-1};
+        return ToVector(path);
+    }
+
+    CMap* m_map = nullptr;
+    CCountryTag m_own;
+    CCountryTag m_enemy;
+    std::vector<std::unique_ptr<CUnit>> m_units;
+};
+
+}  // namespace
+
+TEST(IntegerSqrt, TruncatesTheRoot) {
+    struct Case {
+        int64_t value, root;
+    };
+    for (const Case& c : std::initializer_list<Case>{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {8, 2}, {9, 3}, {17, 4}, {1000000, 1000}})
+        EXPECT_EQ(IntegerSqrt(c.value), c.root) << c.value;
+}
+
+TEST_F(CPathFindTest, ArmiesWalkAroundImpassableBordersOverStraits) {
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 2);
+    EXPECT_EQ(PathOf(finder, army, 2), std::vector<int32_t>{});
+    EXPECT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{3}));
+    EXPECT_EQ(PathOf(finder, army, 1), (std::vector<int32_t>{3, 4, 1}));
+}
+
+TEST_F(CPathFindTest, AGoalTheUnitMayNotEnterFailsAtOnce) {
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 2);
+    CList<int32_t> path;
+    path.AddTail(42);
+    EXPECT_FALSE(finder.FindPath(army, Province(2), Province(5), path));
+    EXPECT_EQ(ToVector(path), std::vector<int32_t>{42});
+    // Owned land of another country admits only the rebels.
+    Province(3).SetOwner(m_enemy);
+    EXPECT_EQ(PathOf(finder, army, 3), std::vector<int32_t>{-1});
+}
+
+TEST_F(CPathFindTest, EnemyNaviesBlockStraits) {
+    DeclareWar();
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 2);
+    CNavy& navy = Navy(m_enemy, 6);
+    EXPECT_EQ(PathOf(finder, army, 1), std::vector<int32_t>{-1});
+    navy.SetRetreating(true);
+    EXPECT_EQ(PathOf(finder, army, 1), (std::vector<int32_t>{3, 4, 1}));
+    navy.SetRetreating(false);
+    Navy(m_own, 6);  // a friendly navy does not open the strait
+    EXPECT_EQ(PathOf(finder, army, 1), std::vector<int32_t>{-1});
+    Province(6).RemoveUnit(&navy);
+    EXPECT_EQ(PathOf(finder, army, 1), (std::vector<int32_t>{3, 4, 1}));
+    // A navy without ships blocks nothing.
+    Navy(m_enemy, 6, 0);
+    EXPECT_EQ(PathOf(finder, army, 1), (std::vector<int32_t>{3, 4, 1}));
+}
+
+TEST_F(CPathFindTest, NaviesLeaveAndEnterPortsOnlyByTheirSeaZone) {
+    CPathFind finder;
+    const CNavy& navy = Navy(m_own, 3);
+    EXPECT_EQ(PathOf(finder, navy, 4), (std::vector<int32_t>{6, 4}));
+    EXPECT_EQ(PathOf(finder, navy, 5), (std::vector<int32_t>{6, 5}));
+    EXPECT_EQ(PathOf(finder, navy, 2), (std::vector<int32_t>{6, 5, 2}));
+    EXPECT_EQ(PathOf(finder, navy, 7), std::vector<int32_t>{-1});  // the lake
+}
+
+TEST_F(CPathFindTest, SafePathsAvoidStrongerEnemies) {
+    DeclareWar();
+    CSafePathFind finder;
+    const CArmy& army = Army(m_own, 2, 2);
+    CArmy& guard = Army(m_enemy, 3, 2);
+    EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));  // equal strength passes
+    guard.AddSubUnit(std::make_unique<CRegiment>());
+    EXPECT_EQ(PathOf(finder, army, 4), std::vector<int32_t>{-1});
+    EXPECT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{3}));  // the goal itself is always allowed
+    CPathFind plain;
+    EXPECT_EQ(PathOf(plain, army, 4), (std::vector<int32_t>{3, 4}));
+}
+
+TEST_F(CPathFindTest, TerraIncognitaHidesUndiscoveredGoalsFromColonists) {
+    CList<int32_t> path;
+    EXPECT_TRUE(FindColonistPath(m_own, Province(2), Province(4), path));
+    EXPECT_EQ(ToVector(path), (std::vector<int32_t>{3, 4}));
+    GetCurrentGameState().SetTerraIncognita(true);
+    EXPECT_FALSE(FindColonistPath(m_own, Province(2), Province(4), path));
+    Province(4).Discover(m_own);
+    EXPECT_TRUE(FindColonistPath(m_own, Province(2), Province(4), path));
+    // A unit still finds its way through unknown land, at three times the cost.
+    CPathFind finder;
+    EXPECT_EQ(PathOf(finder, Army(m_own, 2), 1), (std::vector<int32_t>{3, 4, 1}));
+}
+
+TEST_F(CPathFindTest, ColonistsDoNotWalkToTheirEnemies) {
+    DeclareWar();
+    Province(4).SetOwner(m_enemy);
+    CList<int32_t> path;
+    EXPECT_FALSE(FindColonistPath(m_own, Province(2), Province(4), path));
+    EXPECT_FALSE(FindPathForAI(CCountryTag("ZZZ", 77), Province(2), Province(4), path));
+}
+
+TEST_F(CPathFindTest, TheComputerPlayerWalksLandOnly) {
+    CList<int32_t> path;
+    ASSERT_TRUE(FindPathForAI(m_own, Province(2), Province(4), path));
+    EXPECT_EQ(ToVector(path), (std::vector<int32_t>{3, 4}));
+    // A sea zone may be the goal but is never walked through: the lake is reached, nothing beyond.
+    ASSERT_TRUE(FindPathForAI(m_own, Province(3), Province(5), path));
+    EXPECT_EQ(ToVector(path), std::vector<int32_t>{5});
+    EXPECT_FALSE(FindPathForAI(m_own, Province(7), Province(4), path));
+}
+
+TEST_F(CPathFindTest, OpenSeaPathsJoinPortsOverNonLakeSeaZones) {
+    CList<int32_t> path;
+    ASSERT_TRUE(m_map->FindProvincePath(2, 1, path));
+    EXPECT_EQ(ToVector(path), (std::vector<int32_t>{5, 1}));
+    ASSERT_TRUE(m_map->FindProvincePath(2, 4, path));
+    EXPECT_EQ(ToVector(path), (std::vector<int32_t>{5, 4}));
+    EXPECT_FALSE(m_map->FindProvincePath(7, 5, path));
+    EXPECT_FALSE(m_map->FindProvincePath(7, 99, path));
+}

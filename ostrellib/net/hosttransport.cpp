@@ -78,13 +78,7 @@ void CHostTransport::CreateHost(const ENetAddress& address, int32_t peerLimit, i
     m_port = m_networkHost->address.port;  // the port ENet bound, also when 0 asked for a free one
 }
 
-CHostTransport::~CHostTransport() {
-    if (m_networkHost) {
-        for (size_t i = 0; i < m_networkHost->peerCount; ++i) ClearPeerData(m_networkHost->peers[i]);
-        enet_host_destroy(m_networkHost);
-        m_networkHost = nullptr;
-    }
-}
+CHostTransport::~CHostTransport() { DestroyNetworkHost(m_networkHost); }
 
 void CHostTransport::Disconnect(int32_t) {
     if (!m_networkHost) return;
@@ -213,10 +207,7 @@ void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, s
         }
         break;
     case CONTROL_VERSION_REQUEST: {
-        CMemoryBuffer reply;
-        const auto header = EncodeControlHeader(CONTROL_VERSION, 0);
-        reply.Append(header.data(), header.size());
-        reply.Append(EncodeVersionPayload(m_session->GetVersion()));
+        const CMemoryBuffer reply = EncodeVersionMessage(m_session->GetVersion());
         if (!SendReliable(&peer, CHANNEL_CONTROL, reply.Data(), reply.Size()))
             TRANSPORT_LOG() << "Failed to send version" << std::endl;
         TRANSPORT_LOG() << "Type request received." << std::endl;
@@ -246,7 +237,7 @@ void CHostTransport::Join(ENetPeer& peer) {
     const int32_t machineId = m_session->AllocateMachineId();
     const int32_t peerIndex = GetPeerIndex(peer);
     // The peer is a machine of the session from here on, so what goes to all reaches it too.
-    peer.data = new int32_t(machineId);
+    SetPeerMachineId(peer, machineId);
     SendControl(CONTROL_MACHINE_ID, static_cast<uint32_t>(machineId), peerIndex);
     for (int32_t present : m_session->GetMachines())
         SendControl(CONTROL_MACHINE_PRESENT, static_cast<uint32_t>(present), peerIndex);
@@ -318,7 +309,7 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
     if (!asynchronous) {
         const CMemoryBuffer wireForm = EncodeCommand(*command);
         TRANSPORT_LOG() << "New Command to all" << std::endl;
-        BroadcastToMachines(CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
+        BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
     }
     m_receivedCommands.AddTail(std::move(command));
 }
@@ -355,23 +346,14 @@ uint32_t CHostTransport::GetLocalAddress() { return LookUpLocalAddress(); }
 void CHostTransport::SendQueuedCommands() {
     if (m_queuedPackets.IsEmpty()) return;
     TRANSPORT_LOG() << "Sending " << m_queuedPackets.GetCount() << " commands" << std::endl;
-    for (const CMemoryBuffer& buffer : m_queuedPackets) BroadcastToMachines(CHANNEL_COMMANDS, buffer.Data(), buffer.Size());
+    for (const CMemoryBuffer& buffer : m_queuedPackets)
+        BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, buffer.Data(), buffer.Size());
     m_queuedPackets.RemoveAll();
-}
-
-void CHostTransport::BroadcastToMachines(uint8_t channel, const void* data, size_t length) {
-    if (!m_networkHost) return;
-    for (size_t i = 0; i < m_networkHost->peerCount; ++i) {
-        ENetPeer& peer = m_networkHost->peers[i];
-        if (peer.state == ENET_PEER_STATE_CONNECTED && GetPeerMachineId(peer) != 0 &&
-            !SendReliable(&peer, channel, data, length))
-            TRANSPORT_LOG() << "Failed to send message to " << peer.address.host << " " << peer.address.port << std::endl;
-    }
 }
 
 void CHostTransport::SendControl(int32_t type, uint32_t value, int32_t peerIndex) {
     const auto header = EncodeControlHeader(type, value);
-    if (peerIndex == -1) BroadcastToMachines(CHANNEL_CONTROL, header.data(), header.size());
+    if (peerIndex == -1) BroadcastToMachines(m_networkHost, CHANNEL_CONTROL, header.data(), header.size());
     else SendControlMessage(header.data(), static_cast<int32_t>(header.size()), peerIndex, true);
 }
 
@@ -391,13 +373,4 @@ void CHostTransport::CountMalformed(ENetPeer& peer) {
 
 int32_t CHostTransport::GetPeerIndex(const ENetPeer& peer) const {
     return static_cast<int32_t>(&peer - m_networkHost->peers);
-}
-
-int32_t CHostTransport::GetPeerMachineId(const ENetPeer& peer) {
-    return peer.data ? *static_cast<const int32_t*>(peer.data) : 0;
-}
-
-void CHostTransport::ClearPeerData(ENetPeer& peer) {
-    delete static_cast<int32_t*>(peer.data);
-    peer.data = nullptr;
 }

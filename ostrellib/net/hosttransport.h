@@ -92,9 +92,6 @@ private:
     // state.
     void Join(ENetPeer& peer);
     void AnnounceSuccessor(int32_t machineId, uint32_t address);
-    // Sends to every joined machine: what goes "to all" is for the machines of the session, not for
-    // peers that are still connecting, only asking a question, or banned before they joined.
-    void BroadcastToMachines(uint8_t channel, const void* data, size_t length);
     // The control header alone, to one peer (by index) or to every machine (-1).
     void SendControl(int32_t type, uint32_t value, int32_t peerIndex);
     // Sends the header to the asking peer; logs the failure with the given text and the peer.
@@ -102,9 +99,6 @@ private:
     // Counts a senseless packet of the peer and disconnects it at the limit.
     void CountMalformed(ENetPeer& peer);
     int32_t GetPeerIndex(const ENetPeer& peer) const;
-    // The machine id that a joined peer carries, or 0.
-    static int32_t GetPeerMachineId(const ENetPeer& peer);
-    static void ClearPeerData(ENetPeer& peer);
 
     std::unordered_map<int32_t, SClientRecord> m_clients;
     uint16_t m_successor = 0;

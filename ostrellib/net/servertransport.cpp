@@ -6,22 +6,10 @@
 
 #include <enet/enet.h>
 
-#include "file/memoryfile.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
-#include "persist/writer.h"
-
-constexpr int32_t KEY_COMMANDLIST = 200;
 
 namespace {
-// The machine id that a joined peer carries (an int owned by the peer entry), or 0.
-int32_t GetPeerMachineId(const ENetPeer& peer) { return peer.data ? *static_cast<const int32_t*>(peer.data) : 0; }
-
-void ClearPeerData(ENetPeer& peer) {
-    delete static_cast<int32_t*>(peer.data);
-    peer.data = nullptr;
-}
-
 uint64_t SenderKey(uint32_t address, uint16_t port) { return (static_cast<uint64_t>(address) << 16) | port; }
 }  // namespace
 
@@ -47,12 +35,7 @@ CServerTransport::CServerTransport(CSession& session, const std::string& address
     TRANSPORT_LOG() << "META SERVER STARTED" << std::endl;
 }
 
-CServerTransport::~CServerTransport() {
-    if (!m_networkHost) return;
-    for (size_t i = 0; i < m_networkHost->peerCount; ++i) ClearPeerData(m_networkHost->peers[i]);
-    enet_host_destroy(m_networkHost);
-    m_networkHost = nullptr;
-}
+CServerTransport::~CServerTransport() { DestroyNetworkHost(m_networkHost); }
 
 void CServerTransport::PostCommand(std::unique_ptr<CCommand> command) {
     if (!command) return;
@@ -148,10 +131,7 @@ void CServerTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data,
 
 void CServerTransport::AnswerVersionRequest(ENetPeer& peer) {
     TRANSPORT_LOG() << "Sending Version..." << std::endl;
-    CMemoryBuffer reply;
-    const auto versionHeader = EncodeControlHeader(CONTROL_VERSION, 0);
-    reply.Append(versionHeader.data(), versionHeader.size());
-    reply.Append(EncodeVersionPayload(m_session->GetVersion()));
+    const CMemoryBuffer reply = EncodeVersionMessage(m_session->GetVersion());
     if (!SendReliable(&peer, CHANNEL_CONTROL, reply.Data(), reply.Size()))
         TRANSPORT_LOG() << "Failed to send version" << std::endl;
     TRANSPORT_LOG() << "Sending Type..." << std::endl;
@@ -168,7 +148,7 @@ void CServerTransport::Join(ENetPeer& peer) {
     TRANSPORT_LOG() << "Assigning machine id " << machineId << std::endl;
     m_clients[machineId] = SClientRecord{peer.address.host, peer.address.port, 0, machineId};
     m_session->AddMachine(machineId);
-    peer.data = new int32_t(machineId);
+    SetPeerMachineId(peer, machineId);
     enet_host_flush(m_networkHost);
     SendGameState(peerIndex);
     m_session->NotifySessionEvent(SESSION_EVENT_STATE_SENT);
@@ -178,17 +158,7 @@ void CServerTransport::Join(ENetPeer& peer) {
 
 void CServerTransport::SendGameState(int32_t peerIndex) {
     if (!m_networkHost || peerIndex < 0 || static_cast<size_t>(peerIndex) >= m_networkHost->peerCount) return;
-    CMemoryBuffer message;
-    const auto header = EncodeControlHeader(CONTROL_GAME_STATE, 0);
-    message.Append(header.data(), header.size());
-    CCommandList& history = m_session->GetHistory();
-    if (!history.IsEmpty()) {
-        CWriter writer(new CMemoryFile(&message, true, CFile::MODE_BINARY));
-        writer.WriteKey(KEY_COMMANDLIST);
-        writer.BeginBlock();
-        for (const auto& command : history) writer.WriteObject(command->GetType(), *command);
-        writer.EndBlock();
-    }
+    const CMemoryBuffer message = EncodeGameStateMessage(m_session->GetHistory());
     ENetPeer& peer = m_networkHost->peers[peerIndex];
     if (!SendReliable(&peer, CHANNEL_CONTROL, message.Data(), message.Size()))
         TRANSPORT_LOG() << "Failed to send gamestate to " << peer.address.host << " " << peer.address.port << std::endl;
@@ -215,6 +185,14 @@ void CServerTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, 
     message->bytes = CMemoryBuffer(data, length);
     message->sessionName = m_session->GetName();
     m_incomingMessages.AddTail(std::move(message));
+}
+
+void CServerTransport::SendQueuedCommands() {
+    if (m_queuedPackets.IsEmpty()) return;
+    TRANSPORT_LOG() << "Sending " << m_queuedPackets.GetCount() << " commands" << std::endl;
+    for (const CMemoryBuffer& buffer : m_queuedPackets)
+        BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, buffer.Data(), buffer.Size());
+    m_queuedPackets.RemoveAll();
 }
 
 std::unique_ptr<SIncomingMessage> CServerTransport::TakeIncomingMessage() {

@@ -3,7 +3,8 @@
 // answers type and version requests; unlike a host it neither orders nor executes what the clients
 // send: every command packet of a joined client is kept, undecoded, as an incoming message for the
 // metaserver's message handling, and what the metaserver posts goes either to one client (an
-// asynchronous command, by its target address and port) or, in the next update, to all.
+// asynchronous command, by its target address and port) or, in the next update, to every client that
+// has joined.
 //
 // Only clients that have joined are listened to, and each may have at most INCOMING_MESSAGE_LIMIT
 // messages waiting in the list; a client that sends more is logged and disconnected.
@@ -55,6 +56,8 @@ public:
     int32_t GetMachineAddress(int32_t machineId) override;
     // Sends the session-command history (control message 15) to the peer of that index.
     void SendGameState(int32_t peerIndex) override;
+    // Sends the queued commands to every joined client.
+    void SendQueuedCommands() override;
 
     bool IsListening() const { return m_networkHost != nullptr; }
     const SClientRecord* FindClient(int32_t machineId) const;

@@ -83,6 +83,14 @@ bool DecodeVersionPayload(const uint8_t* data, size_t length, CVersion& version)
     return true;
 }
 
+CMemoryBuffer EncodeVersionMessage(const CVersion& version) {
+    CMemoryBuffer message;
+    const auto header = EncodeControlHeader(CONTROL_VERSION, 0);
+    message.Append(header.data(), header.size());
+    message.Append(EncodeVersionPayload(version));
+    return message;
+}
+
 CMemoryBuffer EncodeGameStateMessage(const CList<std::unique_ptr<CCommand>>& history) {
     CMemoryBuffer message;
     const auto header = EncodeControlHeader(CONTROL_GAME_STATE, 0);
@@ -118,6 +126,35 @@ ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32
 
 void ApplyPeerTimeouts(ENetPeer* peer) {
     if (peer) enet_peer_timeout(peer, 0, PEER_TIMEOUT_MINIMUM_MS, PEER_TIMEOUT_MAXIMUM_MS);
+}
+
+int32_t GetPeerMachineId(const ENetPeer& peer) { return peer.data ? *static_cast<const int32_t*>(peer.data) : 0; }
+
+void SetPeerMachineId(ENetPeer& peer, int32_t machineId) {
+    ClearPeerData(peer);
+    peer.data = new int32_t(machineId);
+}
+
+void ClearPeerData(ENetPeer& peer) {
+    delete static_cast<int32_t*>(peer.data);
+    peer.data = nullptr;
+}
+
+void DestroyNetworkHost(ENetHost*& host) {
+    if (!host) return;
+    for (size_t i = 0; i < host->peerCount; ++i) ClearPeerData(host->peers[i]);
+    enet_host_destroy(host);
+    host = nullptr;
+}
+
+void BroadcastToMachines(ENetHost* host, uint8_t channel, const void* data, size_t length) {
+    if (!host) return;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& peer = host->peers[i];
+        if (peer.state == ENET_PEER_STATE_CONNECTED && GetPeerMachineId(peer) != 0 &&
+            !SendReliable(&peer, channel, data, length))
+            TRANSPORT_LOG() << "Failed to send message to " << peer.address.host << " " << peer.address.port << std::endl;
+    }
 }
 
 bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length) {

@@ -71,6 +71,9 @@ bool DecodeControlMessage(const uint8_t* data, size_t length, SControlMessage& m
 CMemoryBuffer EncodeVersionPayload(const CVersion& version);
 // Reads the version payload back; false (version unchanged) when the bytes hold no version block.
 bool DecodeVersionPayload(const uint8_t* data, size_t length, CVersion& version);
+// The version message (control message 18) that answers a version request: the header, then the
+// version payload.
+CMemoryBuffer EncodeVersionMessage(const CVersion& version);
 
 // The game-state message (control message 15) for a joining machine: the header, then, when the
 // session-command history has commands, "commandlist" = { each command as in a command packet }.
@@ -87,6 +90,17 @@ ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32
                             uint32_t outgoingBandwidth);
 // Gives a peer the time-outs above; every connect and connection attempt calls it.
 void ApplyPeerTimeouts(ENetPeer* peer);
+// On the host and the metaserver-side server a joined peer carries its machine id as its data, an
+// int that the peer entry owns; 0 for a peer that has not joined. Clearing frees it.
+int32_t GetPeerMachineId(const ENetPeer& peer);
+void SetPeerMachineId(ENetPeer& peer, int32_t machineId);
+void ClearPeerData(ENetPeer& peer);
+// Frees the machine ids that the peers carry and destroys the ENet host; the pointer becomes none.
+void DestroyNetworkHost(ENetHost*& host);
+// Sends a reliable copy of the bytes on the channel to every connected peer that has joined (carries a
+// machine id): what goes "to all" is for the machines of the session, not for peers that are still
+// connecting, only asking a question, or banned before they joined. Logs a send that ENet refuses.
+void BroadcastToMachines(ENetHost* host, uint8_t channel, const void* data, size_t length);
 // Sends a reliable copy of the bytes on the channel to one peer; false when ENet refuses it.
 bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length);
 // The host name (a name or a dotted address) as an IPv4 network address; false when it resolves to

@@ -29,7 +29,7 @@ public:
     virtual uint32_t GetMemoryLoad() = 0;
 };
 
-class CNullSystemInfo final : public CSystemInfo {
+class CNullSystemInfo : public CSystemInfo {
 public:
     std::string GetFixedDriveName(int) override { return std::string(); }
     int GetFixedDriveCount() override { return 0; }

@@ -84,14 +84,17 @@ bool InitLocalisedTexts() {
 // skipped.
 void PlayIntroMovies() {}
 
-// Creates the application and runs it; a file exception ends the run with a message box.
-void RunApplication(CZAMApplication& application) {
+// Initialises the application and runs it; a file exception (a data file that cannot be read) ends
+// the run with a message box, and false.
+bool RunApplication(CZAMApplication& application) {
     try {
         application.Init();
         application.Run();
+        return true;
     } catch (const CFileException& exception) {
         LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;
         ShowMessageBox("File exception: " + exception.GetText(), "Error!");
+        return false;
     }
 }
 
@@ -127,16 +130,13 @@ int RunProgram(int argc, char** argv) {
 
     auto application = std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
     application->SetFrameLimit(options.frameLimit);
-    RunApplication(*application);
-    try {
-        settings.Save();
-    } catch (...) {
-        // A settings file that cannot be written does not stop the shutdown.
-    }
+    const bool ran = RunApplication(*application);
+    // A settings file that cannot be written (the reason is logged by Save) does not stop the shutdown.
+    if (!settings.Save()) LOG(LOG_KERNEL_RELEASE) << "Settings not saved" << std::endl;
     application.reset();
     // Sound and music close the mixer before the platform goes.
     SetSound(nullptr);
     SetMusic(nullptr);
     TearDownFoundation();
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "application/frontendidler.h"
 #include "base/exception.h"
 #include "definitions/defines.h"
+#include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/settings.h"
 #include "log/logstream.h"
@@ -17,8 +18,7 @@ CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
     : CApplication(system, settings, "ZAM", "ZAM v2.2") {}
 
 CZAMApplication::~CZAMApplication() {
-    // The game's databases (history, events, bookmarks, definitions, countries, modifiers, defines,
-    // message handler, advisor types, spy actions) are released here in that order once they exist.
+    ReleaseDefinitionDatabases();
 }
 
 void CZAMApplication::Init() {
@@ -30,6 +30,7 @@ void CZAMApplication::Init() {
     InitSound();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
+    LoadDefinitionDatabases();
     // The history is applied here (NULL_DATE to BASE_HISTORY_END_DATE, then to the current date)
     // once the game state and the history loader exist.
     auto* frontEnd = new CFrontEndIdler(m_frameLimit);

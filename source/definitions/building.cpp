@@ -1,29 +1,19 @@
 // Buildings: their keys, name lists, texts, classification and database.
 #include "definitions/building.h"
 
+#include <memory>
+
 #include "base/conversions.h"
 #include "definitions/defines.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/settings.h"
 #include "definitions/tradegoods.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
 
 namespace {
-enum : int32_t {
-    KEY_PORT = 202,
-    KEY_CONFIRM = 405,
-    KEY_YES = 432,
-    KEY_CAPITAL = 435,
-    KEY_PREREQUISITES = 438,
-    KEY_NOT_IF_X_EXISTS = 439,
-    KEY_COST = 447,
-    KEY_TIME = 448,
-    KEY_ONMAP = 836,
-    KEY_MANUFACTORY = 871,
-};
-
 // Economy define 18: the income that a manufactory adds.
 constexpr int32_t DEFINE_MANUFACTORY_INCOME = 18;
 
@@ -55,25 +45,25 @@ CBuilding::CBuilding(std::string name, int32_t index)
       m_index(index) {}
 
 void CBuilding::HandleToken(CReader& reader, int32_t kind) {
-    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
     auto appendName = [](CList<std::string>& names) {
         return [&names](std::string name) { names.AddTail(std::move(name)); };
     };
     switch (kind) {
-        case KEY_COST: {
+        case KEYWORD_COST: {
             int32_t raw = m_cost.GetRaw();
             reader.ReadFixedPoint(raw);
             m_cost.SetRaw(raw);
             break;
         }
-        case KEY_TIME: m_time = reader.GetValue().ToInt(); break;
-        case KEY_CAPITAL: m_capital = m_capital || yes; break;
-        case KEY_PORT: m_port = m_port || yes; break;
-        case KEY_ONMAP: m_onMap = m_onMap || yes; break;
-        case KEY_CONFIRM: reader.ReadBool(m_confirm); break;
-        case KEY_PREREQUISITES: ReadWordList(reader, appendName(m_prerequisiteNames)); break;
-        case KEY_NOT_IF_X_EXISTS: ReadWordList(reader, appendName(m_notIfNames)); break;
-        case KEY_MANUFACTORY: ReadWordList(reader, appendName(m_manufactoryGoodsNames)); break;
+        case KEYWORD_TIME: m_time = reader.GetValue().ToInt(); break;
+        case KEYWORD_CAPITAL: m_capital = m_capital || yes; break;
+        case KEYWORD_PORT: m_port = m_port || yes; break;
+        case KEYWORD_ONMAP: m_onMap = m_onMap || yes; break;
+        case KEYWORD_CONFIRM: reader.ReadBool(m_confirm); break;
+        case KEYWORD_PREREQUISITES: ReadWordList(reader, appendName(m_prerequisiteNames)); break;
+        case KEYWORD_NOT_IF_X_EXISTS: ReadWordList(reader, appendName(m_notIfNames)); break;
+        case KEYWORD_MANUFACTORY: ReadWordList(reader, appendName(m_manufactoryGoodsNames)); break;
         default: CModifier::HandleToken(reader, kind); break;
     }
 }
@@ -147,9 +137,18 @@ CNullBuilding& CNullBuilding::GetInstance() {
     return instance;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CBuildingDatabase> g_buildingDatabase;
+}  // namespace
+
 CBuildingDatabase& CBuildingDatabase::GetInstance() {
-    static CBuildingDatabase instance;
-    return instance;
+    if (!g_buildingDatabase) g_buildingDatabase.reset(new CBuildingDatabase);
+    return *g_buildingDatabase;
+}
+
+void CBuildingDatabase::Release() {
+    g_buildingDatabase.reset();
 }
 
 void CBuildingDatabase::Read(CReader& reader) {

@@ -103,6 +103,9 @@ private:
 class CBuildingDatabase {
 public:
     static CBuildingDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads "buildings.txt" (null building at 0), resolves the building lists and logs one "Setup"
     // line per building.

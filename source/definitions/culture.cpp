@@ -1,6 +1,8 @@
 // Cultures, their groups and their database.
 #include "definitions/culture.h"
 
+#include <memory>
+
 #include "log/logstream.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
@@ -36,9 +38,18 @@ CCultureGroup& CCultureGroup::GetNullGroup() {
     return group;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CCultureDatabase> g_cultureDatabase;
+}  // namespace
+
 CCultureDatabase& CCultureDatabase::GetInstance() {
-    static CCultureDatabase instance;
-    return instance;
+    if (!g_cultureDatabase) g_cultureDatabase.reset(new CCultureDatabase);
+    return *g_cultureDatabase;
+}
+
+void CCultureDatabase::Release() {
+    g_cultureDatabase.reset();
 }
 
 CCultureGroup& CCultureDatabase::FindCultureGroup(std::string_view name) const {

@@ -78,6 +78,9 @@ private:
 class CCultureDatabase {
 public:
     static CCultureDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads "cultures.txt" and logs one "Setup" line per group, listing its cultures.
     void Load(CReader& reader);

@@ -6,17 +6,11 @@
 
 #include "base/exception.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 
 namespace {
-enum : int32_t {
-    KEY_COUNTRY = 529,
-    KEY_DIPLOMACY = 620,
-    KEY_ECONOMY = 888,
-    KEY_MILITARY = 889,
-};
-
 std::vector<CFixedPoint> MakeDefaults(std::initializer_list<float> values) {
     std::vector<CFixedPoint> result;
     for (float value : values) result.push_back(CFixedPoint(value));
@@ -75,6 +69,10 @@ CDefines& CDefines::GetInstance() {
     return *g_defines;
 }
 
+void CDefines::Release() {
+    g_defines.reset();
+}
+
 CFixedPoint CDefines::GetEconomy(int32_t index) const {
     assert(index >= 0 && index < EconomyCount);
     return m_economy[static_cast<size_t>(index)];
@@ -108,10 +106,10 @@ bool CDefines::Load(const std::string& path) {
 
 void CDefines::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_ECONOMY: ReadFixedList(reader, m_economy); break;
-    case KEY_MILITARY: ReadFixedList(reader, m_military); break;
-    case KEY_DIPLOMACY: ReadFixedList(reader, m_diplomacy); break;
-    case KEY_COUNTRY: ReadFixedList(reader, m_country); break;
+    case KEYWORD_ECONOMY: ReadFixedList(reader, m_economy); break;
+    case KEYWORD_MILITARY: ReadFixedList(reader, m_military); break;
+    case KEYWORD_DIPLOMACY: ReadFixedList(reader, m_diplomacy); break;
+    case KEYWORD_COUNTRY: ReadFixedList(reader, m_country); break;
     default: reader.SkipValue(); break;
     }
 }

@@ -25,6 +25,9 @@ public:
 
     // The one instance, built with the defaults on first use; read-only once loaded.
     static CDefines& GetInstance();
+    // Takes the instance out of its holder and deletes it; the next GetInstance makes a new one with
+    // the defaults.
+    static void Release();
 
     // The value at a constant, valid index of the section.
     CFixedPoint GetEconomy(int32_t index) const;

@@ -8,17 +8,12 @@
 #include "base/exception.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "platform/systeminterface.h"
 
 namespace {
-enum : int32_t {
-    KEY_NAME = 26,
-    KEY_REPLACE = 989,
-    KEY_EXTEND = 990,
-};
-
 const char* const FolderNames[DATA_FOLDER_COUNT] = {"common",    "events",       "gfx", "history",
                                                     "interface", "localisation", "map", "sound"};
 
@@ -120,9 +115,9 @@ bool CDirectorySettings::LoadMod(const std::string& name) {
 
 void CDirectorySettings::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_NAME: reader.ReadString(m_modTitle); break;
-    case KEY_REPLACE: ReadFolderMode(reader, FOLDER_MODE_REPLACE); break;
-    case KEY_EXTEND: ReadFolderMode(reader, FOLDER_MODE_EXTEND); break;
+    case KEYWORD_NAME: reader.ReadString(m_modTitle); break;
+    case KEYWORD_REPLACE: ReadFolderMode(reader, FOLDER_MODE_REPLACE); break;
+    case KEYWORD_EXTEND: ReadFolderMode(reader, FOLDER_MODE_EXTEND); break;
     default: break;
     }
     reader.SkipValue();

@@ -1,12 +1,9 @@
 // Named flags in a case-blind ternary tree, owned by the set.
 #include "definitions/flags.h"
 
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
-
-namespace {
-enum : int32_t { KEY_YES = 432 };
-}  // namespace
 
 CFlags::~CFlags() {
     ForEach([](CFlag* flag) { delete flag; });
@@ -52,11 +49,11 @@ void CFlags::Clear() {
 
 void CFlags::WriteContents(CWriter& writer) const {
     ForEach([&writer](const CFlag* flag) {
-        if (flag->value == 1) writer.WriteNamedKeyToken(flag->name, KEY_YES);
+        if (flag->value == 1) writer.WriteNamedKeyToken(flag->name, KEYWORD_YES);
     });
 }
 
 void CFlags::HandleToken(CReader& reader, int32_t) {
-    AddFlag(reader.GetKey().GetText(), reader.GetValue().IsKind(KEY_YES));
+    AddFlag(reader.GetKey().GetText(), reader.GetValue().IsKind(KEYWORD_YES));
     reader.SkipValue();
 }

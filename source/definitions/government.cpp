@@ -1,25 +1,17 @@
 // Governments: their keys, conversions, policy limit, texts and database.
 #include "definitions/government.h"
 
+#include <memory>
+
 #include "definitions/modifierdefinition.h"
 #include "definitions/policy.h"
 #include "definitions/staticmodifier.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
 
 namespace {
-enum : int32_t {
-    KEY_ALLOWED_CONVERSION = 418,
-    KEY_RELIGION = 419,
-    KEY_YES = 432,
-    KEY_ADM_EFFICIENCY = 464,
-    KEY_MINIMUM_POLICY = 466,
-    KEY_MAXIMUM_POLICY = 467,
-    KEY_ROYAL_MARRIAGE = 606,
-    KEY_REPUBLICAN_NAME = 700,
-};
-
 // Reads the items of the current block value (name = value ...) and its closing brace.
 template <class Item>
 void ReadPairs(CReader& reader, Item item) {
@@ -39,20 +31,20 @@ CGovernment::CGovernment(std::string name, int32_t index)
       m_index(index) {}
 
 void CGovernment::HandleToken(CReader& reader, int32_t kind) {
-    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
     switch (kind) {
-        case KEY_ALLOWED_CONVERSION: ReadAllowedConversions(reader); break;
-        case KEY_RELIGION: m_religion = yes; break;
-        case KEY_ADM_EFFICIENCY: {
+        case KEYWORD_ALLOWED_CONVERSION: ReadAllowedConversions(reader); break;
+        case KEYWORD_RELIGION: m_religion = yes; break;
+        case KEYWORD_ADM_EFFICIENCY: {
             int32_t raw = m_admEfficiency.GetRaw();
             reader.ReadFixedPoint(raw);
             m_admEfficiency.SetRaw(raw);
             break;
         }
-        case KEY_MINIMUM_POLICY: ReadPolicyLimit(reader, false); break;
-        case KEY_MAXIMUM_POLICY: ReadPolicyLimit(reader, true); break;
-        case KEY_ROYAL_MARRIAGE: m_royalMarriage = yes; break;
-        case KEY_REPUBLICAN_NAME: m_republicanName = yes; break;
+        case KEYWORD_MINIMUM_POLICY: ReadPolicyLimit(reader, false); break;
+        case KEYWORD_MAXIMUM_POLICY: ReadPolicyLimit(reader, true); break;
+        case KEYWORD_ROYAL_MARRIAGE: m_royalMarriage = yes; break;
+        case KEYWORD_REPUBLICAN_NAME: m_republicanName = yes; break;
         default: CModifier::HandleToken(reader, kind); break;
     }
 }
@@ -134,9 +126,18 @@ CNullGovernment& CNullGovernment::GetInstance() {
     return instance;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CGovernmentDatabase> g_governmentDatabase;
+}  // namespace
+
 CGovernmentDatabase& CGovernmentDatabase::GetInstance() {
-    static CGovernmentDatabase instance;
-    return instance;
+    if (!g_governmentDatabase) g_governmentDatabase.reset(new CGovernmentDatabase);
+    return *g_governmentDatabase;
+}
+
+void CGovernmentDatabase::Release() {
+    g_governmentDatabase.reset();
 }
 
 void CGovernmentDatabase::Load(CReader& reader, bool countLegalConversions) {

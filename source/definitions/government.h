@@ -93,13 +93,14 @@ private:
 class CGovernmentDatabase {
 public:
     static CGovernmentDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads "governments.txt" (null government at 0), resolves the conversions and logs one "Setup"
     // line per government. With countLegalConversions false (game-play setting 0 at 1) the lines
     // show 0 legal conversions.
     void Load(CReader& reader, bool countLegalConversions = true);
-    // Deletes every government.
-    void Destroy() { m_table.Clear(); }
 
     CGovernment* FindGovernment(std::string_view name) const { return m_table.Find(name); }
     CGovernment& GetGovernment(int32_t index) const { return m_table.Get(index); }

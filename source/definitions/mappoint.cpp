@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
 
 namespace {
-enum : int32_t { KEY_X = 31, KEY_Y = 32 };
-
 // Truncation toward zero; a coordinate beyond the 32-bit range (from a broken data file) is held at
 // its end, and one that is no number gives 0.
 int32_t TruncateToInt(float value) {
@@ -46,14 +45,14 @@ Point CMapPoint::GetPoint() const {
 }
 
 void CMapPoint::WriteContents(CWriter& writer) const {
-    writer.WriteFloat(KEY_X, x);
-    writer.WriteFloat(KEY_Y, y);
+    writer.WriteFloat(KEYWORD_X, x);
+    writer.WriteFloat(KEYWORD_Y, y);
 }
 
 void CMapPoint::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_X: reader.ReadFloat(x); break;
-    case KEY_Y: reader.ReadFloat(y); break;
+    case KEYWORD_X: reader.ReadFloat(x); break;
+    case KEYWORD_Y: reader.ReadFloat(y); break;
     default: CPersistent::HandleToken(reader, kind); break;
     }
 }

@@ -7,20 +7,10 @@
 #include "base/conversions.h"
 #include "definitions/modifierdefinition.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 
 namespace {
-enum : int32_t { KEY_ICON = 178 };
-
-// Sums and differences wrap at 32 bits like the raw integers they are.
-int32_t WrappingSum(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
-}
-
-int32_t WrappingDifference(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
-}
-
 // How many values two sets have in common: a set built before the catalogue grew has fewer, and
 // either side may be the shorter one.
 size_t CommonCount(const std::vector<CModifierEntry>& left, const std::vector<CModifierEntry>& right) {
@@ -62,7 +52,7 @@ CModifier& CModifier::operator=(const CModifier& other) {
 }
 
 void CModifier::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_ICON) {
+    if (kind == KEYWORD_ICON) {
         m_icon = reader.GetValue().ToInt();
     } else if (const CModifierDefinition* type = CModifierDefinition::FindByKeyword(kind);
                type != nullptr && type->GetIndex() < GetCount()) {
@@ -140,10 +130,7 @@ void CModifier::CopyValues(const CModifier& other) {
 
 void CModifier::Add(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
-    for (size_t i = 0; i < count; ++i) {
-        CFixedPoint& value = m_values[i].value;
-        value.SetRaw(WrappingSum(value.GetRaw(), other.m_values[i].value.GetRaw()));
-    }
+    for (size_t i = 0; i < count; ++i) m_values[i].value += other.m_values[i].value;
     m_sources.AddTail(&other);
 }
 
@@ -162,16 +149,12 @@ void CModifier::Scale(CFixedPoint factor) {
 void CModifier::AddEntry(const CModifierEntry& entry) {
     const int32_t index = entry.type->GetIndex();
     assert(index >= 0 && index < GetCount());
-    CFixedPoint& value = m_values[static_cast<size_t>(index)].value;
-    value.SetRaw(WrappingSum(value.GetRaw(), entry.value.GetRaw()));
+    m_values[static_cast<size_t>(index)].value += entry.value;
 }
 
 void CModifier::Subtract(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
-    for (size_t i = 0; i < count; ++i) {
-        CFixedPoint& value = m_values[i].value;
-        value.SetRaw(WrappingDifference(value.GetRaw(), other.m_values[i].value.GetRaw()));
-    }
+    for (size_t i = 0; i < count; ++i) m_values[i].value -= other.m_values[i].value;
     // A node already flagged during this walk is taken back out once only.
     for (auto* node = m_sources.GetHead(); node; node = node->next) {
         if (node->value == &other && !node->removed) {

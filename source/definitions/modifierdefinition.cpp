@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "definitions/settings.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "text/textdatabase.h"
 
 namespace {
-enum : int32_t { KEY_NONE = 443 };
-
 struct SBuiltinType {
     const char* key;
     const char* textKey;
@@ -166,7 +165,7 @@ void CModifierDefinition::DestroyDefinitions() {
     GetCatalogue().clear();
 }
 
-CNullModifier::CNullModifier() : CModifierDefinition(KEY_NONE, 0, "NONE", false, false) {}
+CNullModifier::CNullModifier() : CModifierDefinition(KEYWORD_NONE, 0, "NONE", false, false) {}
 
 const CNullModifier& CNullModifier::GetInstance() {
     static const CNullModifier instance;

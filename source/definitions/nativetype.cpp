@@ -1,15 +1,17 @@
 // Native types: their keys, the assignment to province templates, the database and the uprising ids.
 #include "definitions/nativetype.h"
 
+#include <memory>
+
 #include "log/logstream.h"
 #include "map/listreading.h"
 #include "mappresentation/graphicalculturetype.h"
 #include "military/subunitdefinition.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
 
 namespace {
-enum : int32_t { KEY_GRAPHICS = 190, KEY_PROVINCES = 406, KEY_UNIT = 538 };
 constexpr uint32_t NativeUprisingIdType = 40;
 
 uint32_t& UprisingCounter() {
@@ -28,11 +30,11 @@ CNativeType::CNativeType(std::string name, int32_t index)
 
 void CNativeType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-        case KEY_GRAPHICS:
+        case KEYWORD_GRAPHICS:
             m_graphics = &CGraphicalCultureTypeDatabase::GetInstance().FindByName(reader.GetValue().GetText());
             break;
-        case KEY_UNIT: ReadUnit(reader); break;
-        case KEY_PROVINCES: ReadIntList(reader, [this](int32_t id) { m_provinces.AddTail(id); }); return;
+        case KEYWORD_UNIT: ReadUnit(reader); break;
+        case KEYWORD_PROVINCES: ReadIntList(reader, [this](int32_t id) { m_provinces.AddTail(id); }); return;
         default: break;
     }
     reader.SkipValue();
@@ -57,9 +59,18 @@ CNullNativeType& CNullNativeType::GetInstance() {
     return instance;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CNativeTypeDatabase> g_nativeTypeDatabase;
+}  // namespace
+
 CNativeTypeDatabase& CNativeTypeDatabase::GetInstance() {
-    static CNativeTypeDatabase instance;
-    return instance;
+    if (!g_nativeTypeDatabase) g_nativeTypeDatabase.reset(new CNativeTypeDatabase);
+    return *g_nativeTypeDatabase;
+}
+
+void CNativeTypeDatabase::Release() {
+    g_nativeTypeDatabase.reset();
 }
 
 void CNativeTypeDatabase::Load(CReader& reader, TNativeTypeTarget& target) {

@@ -70,6 +70,9 @@ public:
 class CNativeTypeDatabase {
 public:
     static CNativeTypeDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads "natives.txt" (null type at 0, then the file's types in order), assigns each listed
     // province to its type in the target (a province listed twice keeps the type read later; an id

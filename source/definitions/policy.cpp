@@ -2,14 +2,14 @@
 #include "definitions/policy.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
 
 namespace {
-enum : int32_t { KEY_LEFT_SPECIFIC = 457, KEY_RIGHT_SPECIFIC = 458 };
-
 CFixedPoint Whole(int32_t units) {
     return CFixedPoint::FromRaw(units * 1000);
 }
@@ -19,8 +19,8 @@ CPolicyDefinition::CPolicyDefinition(std::string name, int32_t index)
     : m_keywordId(GetOrAddKeyword(name)), m_index(index), m_name(std::move(name)) {}
 
 void CPolicyDefinition::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_LEFT_SPECIFIC || kind == KEY_RIGHT_SPECIFIC) {
-        if (ExpectBlockValue(reader)) CallRead(kind == KEY_LEFT_SPECIFIC ? m_left : m_right, reader);
+    if (kind == KEYWORD_LEFT_SPECIFIC || kind == KEYWORD_RIGHT_SPECIFIC) {
+        if (ExpectBlockValue(reader)) CallRead(kind == KEYWORD_LEFT_SPECIFIC ? m_left : m_right, reader);
         return;
     }
     m_step.HandleToken(reader, kind);
@@ -43,9 +43,18 @@ CNullPolicy& CNullPolicy::GetInstance() {
     return instance;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CPolicyDatabase> g_policyDatabase;
+}  // namespace
+
 CPolicyDatabase& CPolicyDatabase::GetInstance() {
-    static CPolicyDatabase instance;
-    return instance;
+    if (!g_policyDatabase) g_policyDatabase.reset(new CPolicyDatabase);
+    return *g_policyDatabase;
+}
+
+void CPolicyDatabase::Release() {
+    g_policyDatabase.reset();
 }
 
 void CPolicyDatabase::Read(CReader& reader) {

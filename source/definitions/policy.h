@@ -59,6 +59,9 @@ private:
 class CPolicyDatabase {
 public:
     static CPolicyDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads "policies.txt" (indices from 0) and logs one "Setup" line per slider.
     void Read(CReader& reader);

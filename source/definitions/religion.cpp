@@ -1,21 +1,14 @@
 // Religions, their groups and their database.
 #include "definitions/religion.h"
 
+#include <memory>
+
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
 
 namespace {
-enum : int32_t {
-    KEY_COLOR = 85,
-    KEY_ALLOWED_CONVERSION = 418,
-    KEY_PROVINCE = 424,
-    KEY_YES = 432,
-    KEY_DATE = 434,
-    KEY_COUNTRY = 529,
-    KEY_PAPACY = 850,
-    KEY_ANNEX = 886,
-};
 constexpr const char* NullGroupName = "none";
 }  // namespace
 
@@ -33,25 +26,25 @@ CReligion::CReligion(std::string name, int32_t index, CReligionGroup& group)
 }
 
 void CReligion::HandleToken(CReader& reader, int32_t kind) {
-    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
     switch (kind) {
-        case KEY_COLOR:
+        case KEYWORD_COLOR:
             if (ExpectBlockValue(reader)) m_color.Read(reader);
             return;
-        case KEY_ALLOWED_CONVERSION:
+        case KEYWORD_ALLOWED_CONVERSION:
             ReadWordList(reader, [this](std::string name) { m_allowedConversionNames.AddTail(std::move(name)); });
             return;
-        case KEY_PROVINCE:
-        case KEY_COUNTRY:
+        case KEYWORD_PROVINCE:
+        case KEYWORD_COUNTRY:
             if (ExpectBlockValue(reader))
-                CallRead(kind == KEY_PROVINCE ? m_provinceModifier : m_countryModifier, reader);
+                CallRead(kind == KEYWORD_PROVINCE ? m_provinceModifier : m_countryModifier, reader);
             return;
-        case KEY_DATE:
+        case KEYWORD_DATE:
             m_date = CZAMDate(reader.GetValue().GetText());
             m_enabled = false;
             break;
-        case KEY_PAPACY: m_papacy = yes; break;
-        case KEY_ANNEX: m_annex = yes; break;
+        case KEYWORD_PAPACY: m_papacy = yes; break;
+        case KEYWORD_ANNEX: m_annex = yes; break;
         default: break;
     }
     reader.SkipValue();
@@ -92,9 +85,18 @@ CReligionGroup& CReligionGroup::GetNullGroup() {
     return group;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CReligionDatabase> g_religionDatabase;
+}  // namespace
+
 CReligionDatabase& CReligionDatabase::GetInstance() {
-    static CReligionDatabase instance;
-    return instance;
+    if (!g_religionDatabase) g_religionDatabase.reset(new CReligionDatabase);
+    return *g_religionDatabase;
+}
+
+void CReligionDatabase::Release() {
+    g_religionDatabase.reset();
 }
 
 CReligionGroup* CReligionDatabase::FindReligionGroup(std::string_view name) const {

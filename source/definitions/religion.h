@@ -120,6 +120,9 @@ private:
 class CReligionDatabase {
 public:
     static CReligionDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads "religion.txt", resolves the conversions and logs one "Setup" line per group.
     void Load(CReader& reader);

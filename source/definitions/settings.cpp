@@ -4,23 +4,12 @@
 #include <array>
 #include <memory>
 
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"
 #include "persist/writer.h"
 
 namespace {
-enum : int32_t {
-    KEY_MAP_RENDERING_OPTIONS = 392,
-    KEY_RENDER_TREES = 393,
-    KEY_LAST_PLAYER = 399,
-    KEY_LAST_HOST = 400,
-    KEY_SERVER_ADDRESS = 401,
-    KEY_OUTLINER = 404,
-    KEY_ON_MAP = 836,
-    KEY_AUTOSAVE = 958,
-    KEY_SIMPLE_WATER = 994,
-};
-
 // The autosave intervals' names, by value.
 constexpr std::array<const char*, 5> AutosaveNames = {"NEVER", "MONTHLY", "HALFYEAR", "YEARLY", "FIVE_YEAR"};
 
@@ -59,19 +48,19 @@ std::string AutosaveToString(int32_t autosave) {
 }
 
 void CMapRenderingOptions::WriteContents(CWriter& writer) const {
-    writer.WriteBool(KEY_RENDER_TREES, m_renderTrees);
-    writer.WriteBool(KEY_ON_MAP, m_onMap != 0);
-    writer.WriteBool(KEY_SIMPLE_WATER, m_simpleWater);
+    writer.WriteBool(KEYWORD_RENDER_TREES, m_renderTrees);
+    writer.WriteBool(KEYWORD_ONMAP, m_onMap != 0);
+    writer.WriteBool(KEYWORD_SIMPLE_WATER, m_simpleWater);
 }
 
 void CMapRenderingOptions::HandleToken(CReader& reader, int32_t kind) {
     bool value = false;
     switch (kind) {
-    case KEY_RENDER_TREES: reader.ReadBool(m_renderTrees); break;
-    case KEY_ON_MAP:
+    case KEYWORD_RENDER_TREES: reader.ReadBool(m_renderTrees); break;
+    case KEYWORD_ONMAP:
         if (reader.ReadBool(value)) m_onMap = value ? 1 : 0;
         break;
-    case KEY_SIMPLE_WATER: reader.ReadBool(m_simpleWater); break;
+    case KEYWORD_SIMPLE_WATER: reader.ReadBool(m_simpleWater); break;
     default: CPersistent::HandleToken(reader, kind); break;
     }
 }
@@ -108,17 +97,17 @@ CSettings& CSettings::GetInstance() {
 
 void CSettings::WriteContents(CWriter& writer) const {
     CSystemSettings::WriteContents(writer);
-    writer.WriteObject(KEY_MAP_RENDERING_OPTIONS, m_mapRenderingOptions);
-    writer.WriteString(KEY_LAST_PLAYER, m_lastPlayer);
-    writer.WriteString(KEY_LAST_HOST, m_lastHost);
-    writer.WriteString(KEY_SERVER_ADDRESS, m_serverAddress);
-    writer.WriteString(KEY_AUTOSAVE, AutosaveToString(m_autosave));
+    writer.WriteObject(KEYWORD_MAP_RENDERING_OPTIONS, m_mapRenderingOptions);
+    writer.WriteString(KEYWORD_LASTPLAYER, m_lastPlayer);
+    writer.WriteString(KEYWORD_LASTHOST, m_lastHost);
+    writer.WriteString(KEYWORD_SERVERADRESS, m_serverAddress);
+    writer.WriteString(KEYWORD_AUTOSAVE, AutosaveToString(m_autosave));
     if (!m_outliner.IsEmpty()) WriteOutliner(writer);
 }
 
 // outliner={3 7 }: every value followed by a space.
 void CSettings::WriteOutliner(CWriter& writer) const {
-    writer.WriteKey(KEY_OUTLINER);
+    writer.WriteKey(KEYWORD_OUTLINER);
     writer.WriteKeyword(TOKEN_OPEN_BRACE);
     for (const auto* node = m_outliner.GetHead(); node; node = node->next) {
         CToken number;
@@ -132,18 +121,18 @@ void CSettings::WriteOutliner(CWriter& writer) const {
 
 void CSettings::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_MAP_RENDERING_OPTIONS:
+    case KEYWORD_MAP_RENDERING_OPTIONS:
         if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
             CallRead(m_mapRenderingOptions, reader);
         } else {
             reader.ReportMalformed();
         }
         break;
-    case KEY_LAST_PLAYER: reader.ReadString(m_lastPlayer); break;
-    case KEY_LAST_HOST: reader.ReadString(m_lastHost); break;
-    case KEY_SERVER_ADDRESS: ReadServerAddress(reader); break;
-    case KEY_AUTOSAVE: ReadAutosave(reader); break;
-    case KEY_OUTLINER: ReadOutliner(reader); break;
+    case KEYWORD_LASTPLAYER: reader.ReadString(m_lastPlayer); break;
+    case KEYWORD_LASTHOST: reader.ReadString(m_lastHost); break;
+    case KEYWORD_SERVERADRESS: ReadServerAddress(reader); break;
+    case KEYWORD_AUTOSAVE: ReadAutosave(reader); break;
+    case KEYWORD_OUTLINER: ReadOutliner(reader); break;
     default: CSystemSettings::HandleToken(reader, kind); break;
     }
 }

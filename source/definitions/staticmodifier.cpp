@@ -1,6 +1,8 @@
 // Static and event modifiers: the named sets, their database and the built-in names.
 #include "definitions/staticmodifier.h"
 
+#include <memory>
+
 #include "log/logstream.h"
 #include "persist/reader.h"
 
@@ -32,9 +34,18 @@ const char* GetStaticModifierName(EStaticModifier which) {
     return BuiltinNames[which];
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CStaticModifierDatabase> g_staticModifierDatabase;
+}  // namespace
+
 CStaticModifierDatabase& CStaticModifierDatabase::GetInstance() {
-    static CStaticModifierDatabase instance;
-    return instance;
+    if (!g_staticModifierDatabase) g_staticModifierDatabase.reset(new CStaticModifierDatabase);
+    return *g_staticModifierDatabase;
+}
+
+void CStaticModifierDatabase::Release() {
+    g_staticModifierDatabase.reset();
 }
 
 void CStaticModifierDatabase::Read(CReader& reader) {
@@ -55,9 +66,4 @@ void CStaticModifierDatabase::ReportMissingBuiltins() const {
         if (!m_builtins[which])
             LOG(LOG_ERROR) << "Missing built-in static modifier '" << BuiltinNames[which] << "'" << std::endl;
     }
-}
-
-void CStaticModifierDatabase::Clear() {
-    m_table.Clear();
-    m_builtins.fill(nullptr);
 }

@@ -111,6 +111,9 @@ const char* GetStaticModifierName(EStaticModifier which);
 class CStaticModifierDatabase {
 public:
     static CStaticModifierDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads every entry of one file into the database (entries of an earlier file stay), logs every
     // entry held and looks the built-ins up again. Called for "static_modifiers.txt", then for
@@ -119,8 +122,6 @@ public:
     // Logs under "Error", by name, every built-in that neither file defined; the loader calls it after
     // the last file. The users of a missing built-in skip it.
     void ReportMissingBuiltins() const;
-    // Deletes every entry and forgets the built-ins.
-    void Clear();
 
     CStaticModifier* FindModifier(std::string_view name) const { return m_table.Find(name); }
     CStaticModifier& GetModifier(int32_t index) const { return m_table.Get(index); }

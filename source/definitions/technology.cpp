@@ -1,6 +1,8 @@
 // Technology: groups, levels, tables and the two loading phases of the database.
 #include "definitions/technology.h"
 
+#include <memory>
+
 #include "base/conversions.h"
 #include "base/exception.h"
 #include "definitions/building.h"
@@ -10,36 +12,21 @@
 #include "definitions/settings.h"
 #include "log/logstream.h"
 #include "military/subunitdefinition.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 
 namespace {
-enum : int32_t {
-    KEY_ID = 11,
-    KEY_RANGE = 77,
-    KEY_YES = 432,
-    KEY_AVERAGE_YEAR = 459,
-    KEY_TECHNOLOGY = 460,
-    KEY_TABLES = 462,
-    KEY_GROUPS = 463,
-    KEY_ALLOWED_IDEAS = 470,
-    KEY_TRADE_EFFICIENCY = 479,
-    KEY_PRODUCTION_EFFICIENCY = 480,
-    KEY_ENABLE = 511,
-    KEY_MERCHANTS = 568,
-    KEY_MONOPOLY = 573,
-    KEY_LAND_MORALE = 642,
-    KEY_NAVAL_MORALE = 643,
-    KEY_SPRITE_LEVEL = 670,
-    KEY_SUPPLY_LIMIT = 679,
-    KEY_BLOCKADE = 687,
-    KEY_REDUCED_NAVAL_ATTRITION = 991,
-};
-
 // The keys of the fire and shock values, by unit category.
-constexpr int32_t FireKeys[SubUnitCategoryCount] = {822, 823, 824, 825, 826, 827, 901};
-constexpr int32_t ShockKeys[SubUnitCategoryCount] = {828, 829, 830, 831, 832, 833, 902};
+constexpr int32_t FireKeys[SubUnitCategoryCount] = {KEYWORD_INFANTRY_FIRE,  KEYWORD_CAVALRY_FIRE,
+                                                     KEYWORD_ARTILLERY_FIRE, KEYWORD_BIGSHIP_FIRE,
+                                                     KEYWORD_LIGHTSHIP_FIRE, KEYWORD_GALLEY_FIRE,
+                                                     KEYWORD_TRANSPORT_FIRE};
+constexpr int32_t ShockKeys[SubUnitCategoryCount] = {KEYWORD_INFANTRY_SHOCK,  KEYWORD_CAVALRY_SHOCK,
+                                                      KEYWORD_ARTILLERY_SHOCK, KEYWORD_BIGSHIP_SHOCK,
+                                                      KEYWORD_LIGHTSHIP_SHOCK, KEYWORD_GALLEY_SHOCK,
+                                                      KEYWORD_TRANSPORT_SHOCK};
 
 void ReadFixed(CReader& reader, CFixedPoint& target) {
     int32_t raw = target.GetRaw();
@@ -111,25 +98,25 @@ CTechnology::CTechnology(int32_t id)
 
 void CTechnology::HandleToken(CReader& reader, int32_t kind) {
     const CToken& value = reader.GetValue();
-    const bool yes = value.IsKind(KEY_YES);
+    const bool yes = value.IsKind(KEYWORD_YES);
     switch (kind) {
-        case KEY_ID:
+        case KEYWORD_ID:
             if (value.ToInt() != m_id) LOG(LOG_ERROR) << "Mismatch in technology id's " << std::endl;
             break;
-        case KEY_AVERAGE_YEAR: m_averageYear = value.ToInt(); break;
-        case KEY_ALLOWED_IDEAS: m_allowedIdeas = value.ToInt(); break;
-        case KEY_SPRITE_LEVEL: m_spriteLevel = value.ToInt(); break;
-        case KEY_TRADE_EFFICIENCY: ReadFixed(reader, m_tradeEfficiency); break;
-        case KEY_PRODUCTION_EFFICIENCY: ReadFixed(reader, m_productionEfficiency); break;
-        case KEY_LAND_MORALE: ReadFixed(reader, m_landMorale); break;
-        case KEY_NAVAL_MORALE: ReadFixed(reader, m_navalMorale); break;
-        case KEY_RANGE: ReadFixed(reader, m_range); break;
-        case KEY_SUPPLY_LIMIT: ReadFixed(reader, m_supplyLimit); break;
-        case KEY_MONOPOLY: m_monopoly = yes; break;
-        case KEY_MERCHANTS: m_merchants = yes; break;
-        case KEY_BLOCKADE: m_blockade = yes; break;
-        case KEY_REDUCED_NAVAL_ATTRITION: m_reducedNavalAttrition = yes; break;
-        case KEY_ENABLE: EnableUnitType(reader); break;
+        case KEYWORD_AVERAGE_YEAR: m_averageYear = value.ToInt(); break;
+        case KEYWORD_ALLOWED_IDEAS: m_allowedIdeas = value.ToInt(); break;
+        case KEYWORD_SPRITE_LEVEL: m_spriteLevel = value.ToInt(); break;
+        case KEYWORD_TRADE_EFFICIENCY: ReadFixed(reader, m_tradeEfficiency); break;
+        case KEYWORD_PRODUCTION_EFFICIENCY: ReadFixed(reader, m_productionEfficiency); break;
+        case KEYWORD_LAND_MORALE: ReadFixed(reader, m_landMorale); break;
+        case KEYWORD_NAVAL_MORALE: ReadFixed(reader, m_navalMorale); break;
+        case KEYWORD_RANGE: ReadFixed(reader, m_range); break;
+        case KEYWORD_SUPPLY_LIMIT: ReadFixed(reader, m_supplyLimit); break;
+        case KEYWORD_MONOPOLY: m_monopoly = yes; break;
+        case KEYWORD_MERCHANTS: m_merchants = yes; break;
+        case KEYWORD_BLOCKADE: m_blockade = yes; break;
+        case KEYWORD_REDUCED_NAVAL_ATTRITION: m_reducedNavalAttrition = yes; break;
+        case KEYWORD_ENABLE: EnableUnitType(reader); break;
         default:
             if (const int32_t fire = FindKey(FireKeys, kind); fire >= 0)
                 ReadFixed(reader, m_fire[static_cast<size_t>(fire)]);
@@ -149,7 +136,7 @@ void CTechnology::EnableUnitType(CReader& reader) {
 
 bool CTechnology::HandleEnableByName(CReader& reader) {
     const std::string name = reader.GetKey().GetText();
-    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
     if (const CBuilding* building = CBuildingDatabase::GetInstance().FindBuilding(name)) {
         if (yes) Enable(m_buildings, building->GetIndex());
         return true;
@@ -210,7 +197,7 @@ CTechnologyTable::CTechnologyTable(std::string name, int32_t index)
     : m_name(std::move(name)), m_index(index), m_keywordId(GetOrAddKeyword(m_name)) {}
 
 void CTechnologyTable::HandleToken(CReader& reader, int32_t kind) {
-    if (kind != KEY_TECHNOLOGY || !ExpectBlockValue(reader)) {
+    if (kind != KEYWORD_TECHNOLOGY || !ExpectBlockValue(reader)) {
         reader.SkipValue();
         return;
     }
@@ -248,9 +235,18 @@ void CTechnologyTable::AddModifierTypes() {
         std::make_unique<CModifierDefinition>(GetOrAddKeyword(cost), m_costModifierIndex, cost, true, false));
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CTechnologyDatabase> g_technologyDatabase;
+}  // namespace
+
 CTechnologyDatabase& CTechnologyDatabase::GetInstance() {
-    static CTechnologyDatabase instance;
-    return instance;
+    if (!g_technologyDatabase) g_technologyDatabase.reset(new CTechnologyDatabase);
+    return *g_technologyDatabase;
+}
+
+void CTechnologyDatabase::Release() {
+    g_technologyDatabase.reset();
 }
 
 bool CTechnologyDatabase::Read(CReader& reader) {
@@ -261,8 +257,8 @@ bool CTechnologyDatabase::Read(CReader& reader) {
     const bool read = ReadWithFiles([this, &reader] {
         while (!reader.IsEndOfFile() && reader.NextToken()) {
             switch (reader.GetKey().GetKind()) {
-                case KEY_TABLES: ReadTableList(reader); break;
-                case KEY_GROUPS: ReadGroups(reader); break;
+                case KEYWORD_TABLES: ReadTableList(reader); break;
+                case KEYWORD_GROUPS: ReadGroups(reader); break;
                 default:
                     LOG(LOG_ERROR) << "Unknown top object <" << reader.GetKey().GetText() << "> in technology database."
                                    << std::endl;

@@ -181,6 +181,9 @@ private:
 class CTechnologyDatabase {
 public:
     static CTechnologyDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Phase 1 over "technology.txt": the tables (their modifier types appended to the catalogue) and
     // the groups, the null group at index 0. Logs the tables, groups and known unit types. False when

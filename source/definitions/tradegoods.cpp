@@ -2,26 +2,16 @@
 #include "definitions/tradegoods.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/conversions.h"
 #include "definitions/building.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
 
 namespace {
-enum : int32_t {
-    KEY_COLOR = 85,
-    KEY_BASE_PRICE = 426,
-    KEY_MAX_DEMAND = 427,
-    KEY_MIN_DEMAND = 428,
-    KEY_GOLDTYPE = 430,
-    KEY_PLANTATION = 431,
-    KEY_YES = 432,
-    KEY_WAR = 794,
-    KEY_PLANTATION_DEMAND = 993,
-};
-
 // a x b / 1000 in 64 bits, truncated toward zero.
 int32_t Product(int64_t a, int64_t b) {
     return static_cast<int32_t>(a * b / 1000);
@@ -47,18 +37,18 @@ CTradeGoods::CTradeGoods(std::string name, int32_t index)
       m_index(index) {}
 
 void CTradeGoods::HandleToken(CReader& reader, int32_t kind) {
-    const bool yes = reader.GetValue().IsKind(KEY_YES);
+    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
     switch (kind) {
-        case KEY_COLOR:
+        case KEYWORD_COLOR:
             if (ExpectBlockValue(reader)) m_color.Read(reader);
             return;
-        case KEY_BASE_PRICE: ReadFixed(reader, m_basePrice); return;
-        case KEY_MAX_DEMAND: ReadFixed(reader, m_maximumDemand); return;
-        case KEY_MIN_DEMAND: ReadFixed(reader, m_minimumDemand); return;
-        case KEY_GOLDTYPE: m_goldType = yes; return;
-        case KEY_PLANTATION: m_plantation = yes; return;
-        case KEY_PLANTATION_DEMAND: m_plantationDemand = yes; return;
-        case KEY_WAR: ReadFixed(reader, m_warDemand); return;
+        case KEYWORD_BASE_PRICE: ReadFixed(reader, m_basePrice); return;
+        case KEYWORD_MAX_DEMAND: ReadFixed(reader, m_maximumDemand); return;
+        case KEYWORD_MIN_DEMAND: ReadFixed(reader, m_minimumDemand); return;
+        case KEYWORD_GOLDTYPE: m_goldType = yes; return;
+        case KEYWORD_PLANTATION: m_plantation = yes; return;
+        case KEYWORD_PLANTATION_DEMAND: m_plantationDemand = yes; return;
+        case KEYWORD_WAR: ReadFixed(reader, m_warDemand); return;
         default: break;
     }
     if (const CBuilding* building = CBuildingDatabase::GetInstance().FindBuilding(reader.GetKey().GetText())) {
@@ -109,9 +99,18 @@ CNullTradeGoods& CNullTradeGoods::GetInstance() {
     return instance;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CTradeGoodsDatabase> g_tradeGoodsDatabase;
+}  // namespace
+
 CTradeGoodsDatabase& CTradeGoodsDatabase::GetInstance() {
-    static CTradeGoodsDatabase instance;
-    return instance;
+    if (!g_tradeGoodsDatabase) g_tradeGoodsDatabase.reset(new CTradeGoodsDatabase);
+    return *g_tradeGoodsDatabase;
+}
+
+void CTradeGoodsDatabase::Release() {
+    g_tradeGoodsDatabase.reset();
 }
 
 void CTradeGoodsDatabase::Load(CReader& reader) {

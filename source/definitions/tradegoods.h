@@ -93,12 +93,13 @@ private:
 class CTradeGoodsDatabase {
 public:
     static CTradeGoodsDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Reads "tradegoods.txt" (null good at 0), logs one "Setup" line per good and then resolves the
     // manufactory goods of every building.
     void Load(CReader& reader);
-    // Deletes every good.
-    void Destroy() { m_table.Clear(); }
 
     CTradeGoods* FindTradeGoods(std::string_view name) const { return m_table.Find(name); }
     CTradeGoods& GetTradeGoods(int32_t index) const { return m_table.Get(index); }

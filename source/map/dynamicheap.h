@@ -11,7 +11,8 @@
 // strictly less. Among equal keys the node pushed earlier stays nearer the root, and after the first pop
 // equal keys leave in reverse order of their pushes.
 //
-// The heap never owns its nodes. Its storage is one vector that keeps its capacity when the heap is
+// The heap never owns its nodes; it keeps each node's key beside its pointer (a node's key must not
+// change while it is in the heap). Its storage is one vector that keeps its capacity when the heap is
 // cleared, so a search that reuses its heap allocates nothing on its hot path.
 #pragma once
 
@@ -31,15 +32,16 @@ struct SHeapKey {
 template <class Node>
 class CDynamicHeap {
 public:
-    CDynamicHeap() { m_nodes.push_back(nullptr); }  // position 0 is unused
+    CDynamicHeap() { m_entries.push_back({}); }  // position 0 is unused
 
     void Push(Node* node) {
-        m_nodes.push_back(node);
-        size_t position = m_nodes.size() - 1;
+        m_entries.push_back({SHeapKey<Node>::Get(*node), node});
+        SEntry* entries = m_entries.data();
+        size_t position = m_entries.size() - 1;
         while (position > 1) {
             const size_t parent = position / 2;
-            if (!(Key(m_nodes[parent]) > Key(m_nodes[position]))) break;
-            std::swap(m_nodes[parent], m_nodes[position]);
+            if (!(entries[parent].key > entries[position].key)) break;
+            std::swap(entries[parent], entries[position]);
             position = parent;
         }
     }
@@ -48,42 +50,39 @@ public:
     Node* Pop() {
         const size_t count = GetCount();
         if (count == 0) return nullptr;
-        Node* moving = m_nodes.back();
-        m_nodes.pop_back();
-        if (count == 1) return moving;
-        Node* result = m_nodes[1];
+        const SEntry moving = m_entries.back();
+        m_entries.pop_back();
+        if (count == 1) return moving.node;
+        SEntry* entries = m_entries.data();
+        Node* result = entries[1].node;
         const size_t last = count - 1;
         size_t position = 1;
         for (;;) {
             const size_t left = position * 2;
             size_t next = 0;
             if (left + 1 <= last) {
-                const auto leftKey = Key(m_nodes[left]);
-                const auto rightKey = Key(m_nodes[left + 1]);
-                if (!(leftKey > rightKey) && leftKey < Key(moving)) next = left;
-                else if (rightKey < Key(moving)) next = left + 1;
-            } else if (left <= last && Key(m_nodes[left]) < Key(moving)) {
+                if (!(entries[left].key > entries[left + 1].key) && entries[left].key < moving.key) next = left;
+                else if (entries[left + 1].key < moving.key) next = left + 1;
+            } else if (left <= last && entries[left].key < moving.key) {
                 next = left;
             }
             if (next == 0) break;
-            m_nodes[position] = m_nodes[next];
+            entries[position] = entries[next];
             position = next;
         }
-        m_nodes[position] = moving;
+        entries[position] = moving;
         return result;
     }
 
     // The root's node without removing it; null when empty.
-    Node* Top() const { return IsEmpty() ? nullptr : m_nodes[1]; }
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_nodes.size() - 1); }
-    bool IsEmpty() const { return m_nodes.size() == 1; }
+    Node* Top() const { return IsEmpty() ? nullptr : m_entries[1].node; }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_entries.size() - 1); }
+    bool IsEmpty() const { return m_entries.size() == 1; }
     // The largest power of two not greater than the count (0 when empty): the first position of the
     // last level.
     uint32_t GetLevelBase() const { return std::bit_floor(GetCount()); }
     // Forgets every node (the nodes themselves are not touched) and keeps the storage.
-    void Clear() { m_nodes.resize(1); }
-    // Reserves room for that many nodes.
-    void Reserve(size_t count) { m_nodes.reserve(count + 1); }
+    void Clear() { m_entries.resize(1); }
 
     // Calls function(node) for every node in pre-order: a position's node, then its left subtree, then
     // its right subtree.
@@ -93,16 +92,21 @@ public:
     }
 
 private:
-    static auto Key(const Node* node) { return SHeapKey<Node>::Get(*node); }
+    using TKey = decltype(SHeapKey<Node>::Get(std::declval<const Node&>()));
+    // A node with its key, which does not change while the node is in the heap.
+    struct SEntry {
+        TKey key{};
+        Node* node = nullptr;
+    };
 
     template <class Function>
     void Visit(size_t position, Function& function) const {
-        function(m_nodes[position]);
-        if (position * 2 < m_nodes.size()) Visit(position * 2, function);
-        if (position * 2 + 1 < m_nodes.size()) Visit(position * 2 + 1, function);
+        function(m_entries[position].node);
+        if (position * 2 < m_entries.size()) Visit(position * 2, function);
+        if (position * 2 + 1 < m_entries.size()) Visit(position * 2 + 1, function);
     }
 
-    std::vector<Node*> m_nodes;
+    std::vector<SEntry> m_entries;
 };
 
 // Storage for the nodes of a search: nodes live in blocks that keep their addresses while the search

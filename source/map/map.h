@@ -74,6 +74,8 @@ public:
     bool IsInside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     // The template of the pixel; null for black and white pixels and outside the map.
     CProvinceTemplate* GetTemplateAt(int32_t x, int32_t y) const;
+    // The template of every pixel, row by row (index y x width + x); empty before the load.
+    const std::vector<CProvinceTemplate*>& GetPixelTable() const { return m_pixelTable; }
     // The province id of the pixel's colour: -1 for black and white (and outside the map), 0 for a
     // colour that no province defines.
     int32_t GetProvinceIdAt(int32_t x, int32_t y) const;

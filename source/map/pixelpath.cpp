@@ -12,17 +12,24 @@
 namespace {
 
 constexpr Point Steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}};
+constexpr float NoTerrain = -1.0f;
 
 }  // namespace
 
 CPixelPathSearch::CPixelPathSearch(const CMap& map)
-    : m_map(map), m_visited(static_cast<size_t>(map.GetWidth()) * static_cast<size_t>(map.GetHeight()), 0) {}
-
-float CPixelPathSearch::StepCost(const CProvinceTemplate& from, const CProvinceTemplate& neighbour,
-                                 const CProvinceTemplate* there, int32_t x, int32_t y) const {
-    if (from.IsLand() && neighbour.IsSeaZone() && there && there->IsSeaZone()) return 0.01f;
-    if (!there || there->IsLand() != from.IsLand()) return 200.0f;
-    return static_cast<float>(m_map.GetTerrainAt(x, y)->GetMovementCost().GetRaw()) / 1000.0f;
+    : m_map(map), m_width(map.GetWidth()), m_height(map.GetHeight()), m_templates(map.GetPixelTable().data()) {
+    const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    m_land.resize(count);
+    m_costs.resize(count);
+    m_visited.assign(count, 0);
+    for (int32_t y = 0; y < m_height; ++y) {
+        for (int32_t x = 0; x < m_width; ++x) {
+            const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+            m_land[index] = m_templates[index] && m_templates[index]->IsLand();
+            const CTerrain* terrain = map.GetTerrainAt(x, y);
+            m_costs[index] = terrain ? static_cast<float>(terrain->GetMovementCost().GetRaw()) / 1000.0f : NoTerrain;
+        }
+    }
 }
 
 void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTemplate& neighbour,
@@ -37,11 +44,16 @@ void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTe
         std::fill(m_visited.begin(), m_visited.end(), 0);
         m_generation = 1;
     }
-    const int32_t width = m_map.GetWidth();
-    const int32_t height = m_map.GetHeight();
-    auto indexOf = [width](int32_t x, int32_t y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); };
+    const int32_t width = m_width;
+    const uint32_t generation = m_generation;
+    uint32_t* const visited = m_visited.data();
+    const uint8_t* const land = m_land.data();
+    const float* const costs = m_costs.data();
+    const bool fromLand = from.IsLand();
+    // Every sea pixel costs 0.01 on the way from land to its sea zone.
+    const bool landToSea = fromLand && neighbour.IsSeaZone();
 
-    SetVisited(indexOf(start.x, start.y));
+    visited[static_cast<size_t>(start.y) * static_cast<size_t>(width) + static_cast<size_t>(start.x)] = generation;
     m_heap.Push(m_nodes.Make(start.x, start.y, 0.0f, 0.0f, nullptr));
     while (CVisiblePathNode* node = m_heap.Pop()) {
         if (node->x == goal.x && node->y == goal.y) {
@@ -55,23 +67,26 @@ void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTe
             if (x < 0) x += width;
             if (y < 0) continue;
             if (x >= width) x -= width;
-            if (y >= height) continue;
-            const CProvinceTemplate* there = m_map.GetTemplateAt(x, y);
-            if (there && there->IsLand() && there != &from && there != &neighbour) continue;
-            const size_t index = indexOf(x, y);
-            if (IsVisited(index)) continue;
-            if (!m_map.GetTerrainAt(x, y)) {
+            if (y >= m_height) continue;
+            const size_t index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const CProvinceTemplate* there = m_templates[index];
+            const bool thereLand = land[index] != 0;
+            if (thereLand && there != &from && there != &neighbour) continue;
+            if (visited[index] == generation) continue;
+            if (costs[index] == NoTerrain) {
                 LOG(LOG_ERROR) << "WARNING: Pixel without terrain found at " << x << " " << y << std::endl;
                 continue;
             }
-            const bool isGoal = x == goal.x && y == goal.y;
-            const float cost = isGoal ? 0.0f : StepCost(from, neighbour, there, x, y);
+            float cost;
+            if (x == goal.x && y == goal.y) cost = 0.0f;
+            else if (landToSea && there && !thereLand) cost = 0.01f;
+            else if (!there || thereLand != fromLand) cost = 200.0f;
+            else cost = costs[index];
             const float dx = static_cast<float>(goal.x - x);
             const float dy = static_cast<float>(goal.y - y);
-            const float estimate = 1.5f * std::sqrt(dx * dx + dy * dy);
-            const float total = node->cost + cost + estimate;
+            const float total = node->cost + cost + 1.5f * std::sqrt(dx * dx + dy * dy);
             m_heap.Push(m_nodes.Make(x, y, total, total, node));
-            SetVisited(index);
+            visited[index] = generation;
         }
     }
     m_heap.Clear();

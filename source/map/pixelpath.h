@@ -1,8 +1,9 @@
 // The search for the visible path between two neighbouring provinces over the map's pixels: a best-first
 // search from one province's unit (or port) position to the neighbour's, over pixels of the two
 // provinces and of sea, each step costing its terrain's movement cost (water in and out of land dearly).
-// The map runs it once per neighbour of every province while it builds its caches, so the search keeps
-// its visited table, heap and nodes between calls and allocates nothing once warmed up.
+// The map runs it once per neighbour of every province while it builds its caches, the heaviest work of
+// start-up: so the search takes the map's per-pixel facts into flat tables once, keeps its visited table,
+// heap and nodes between calls, and allocates nothing once warmed up.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct CVisiblePathNode {
 
 class CPixelPathSearch {
 public:
+    // Takes the map's pixel tables, which must be built.
     explicit CPixelPathSearch(const CMap& map);
 
     // The pixels from start to goal, start first, for the step from one template to its neighbour;
@@ -32,13 +34,14 @@ public:
                   const Point& goal, std::vector<Point>& path);
 
 private:
-    // The cost of stepping onto pixel (x, y) whose template is there (none for black and white).
-    float StepCost(const CProvinceTemplate& from, const CProvinceTemplate& neighbour,
-                   const CProvinceTemplate* there, int32_t x, int32_t y) const;
-    bool IsVisited(size_t index) const { return m_visited[index] == m_generation; }
-    void SetVisited(size_t index) { m_visited[index] = m_generation; }
-
     const CMap& m_map;
+    int32_t m_width;
+    int32_t m_height;
+    // Per pixel: its template (none for black and white), whether that is land, and its terrain's
+    // movement cost per pixel (negative for a pixel without terrain).
+    const CProvinceTemplate* const* m_templates;
+    std::vector<uint8_t> m_land;
+    std::vector<float> m_costs;
     // A pixel is visited when its entry equals the generation of the current search, so the table is
     // never cleared between searches.
     std::vector<uint32_t> m_visited;

@@ -1,14 +1,25 @@
 // The graphical culture types and their database.
 #include "mappresentation/graphicalculturetype.h"
 
+#include <memory>
+
 CNullGraphicalCultureType& CNullGraphicalCultureType::GetInstance() {
     static CNullGraphicalCultureType instance;
     return instance;
 }
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CGraphicalCultureTypeDatabase> g_graphicalCultureTypeDatabase;
+}  // namespace
+
 CGraphicalCultureTypeDatabase& CGraphicalCultureTypeDatabase::GetInstance() {
-    static CGraphicalCultureTypeDatabase instance;
-    return instance;
+    if (!g_graphicalCultureTypeDatabase) g_graphicalCultureTypeDatabase.reset(new CGraphicalCultureTypeDatabase);
+    return *g_graphicalCultureTypeDatabase;
+}
+
+void CGraphicalCultureTypeDatabase::Release() {
+    g_graphicalCultureTypeDatabase.reset();
 }
 
 CGraphicalCultureTypeDatabase::CGraphicalCultureTypeDatabase() {

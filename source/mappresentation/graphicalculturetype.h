@@ -39,6 +39,9 @@ class CGraphicalCultureTypeDatabase {
 public:
     // Made on first use with the null type at index 0.
     static CGraphicalCultureTypeDatabase& GetInstance();
+    // Takes the database out of its holder and deletes it with its entries; the next GetInstance
+    // makes a new, empty one.
+    static void Release();
 
     // Appends a type under the next index.
     CGraphicalCultureType& Add(std::string name);

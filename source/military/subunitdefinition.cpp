@@ -6,36 +6,15 @@
 #include "definitions/directorysettings.h"
 #include "definitions/technology.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "persist/writer.h"
 
 namespace {
-enum : int32_t {
-    KEY_TYPE = 218,
-    KEY_TECHNOLOGY_GROUP = 461,
-    KEY_INFANTRY = 505,
-    KEY_CAVALRY = 506,
-    KEY_ARTILLERY = 507,
-    KEY_BIG_SHIP = 508,
-    KEY_LIGHT_SHIP = 509,
-    KEY_GALLEY = 510,
-    KEY_MANEUVER = 512,
-    KEY_OFFENSIVE_MORALE = 513,
-    KEY_DEFENSIVE_MORALE = 514,
-    KEY_OFFENSIVE_FIRE = 515,
-    KEY_DEFENSIVE_FIRE = 516,
-    KEY_OFFENSIVE_SHOCK = 517,
-    KEY_DEFENSIVE_SHOCK = 518,
-    KEY_HULL_SIZE = 519,
-    KEY_BASE_CANNONS = 520,
-    KEY_SAIL_SPEED = 521,
-    KEY_TRANSPORT = 898,
-};
-
 // The keyword of each category, by category number.
-constexpr int32_t CategoryKeywords[] = {KEY_INFANTRY,   KEY_CAVALRY, KEY_ARTILLERY, KEY_BIG_SHIP,
-                                        KEY_LIGHT_SHIP, KEY_GALLEY,  KEY_TRANSPORT};
+constexpr int32_t CategoryKeywords[] = {KEYWORD_INFANTRY,   KEYWORD_CAVALRY, KEYWORD_ARTILLERY, KEYWORD_BIG_SHIP,
+                                        KEYWORD_LIGHT_SHIP, KEYWORD_GALLEY,  KEYWORD_TRANSPORT};
 constexpr const char* CategoryTextKeys[] = {"INFANTRY",   "CAVALRY", "ARTILLERY", "BIG_SHIP",
                                             "LIGHT_SHIP", "GALLEY",  "TRANSPORT"};
 
@@ -55,26 +34,26 @@ CSubUnitDefinition::CSubUnitDefinition(std::string name, int32_t id)
 
 void CSubUnitDefinition::WriteContents(CWriter& writer) const {
     const int32_t category = (m_category >= 0 && m_category < SubUnitCategoryCount) ? m_category : _TYPE_INFANTRY_;
-    writer.WriteKeywordValue(KEY_TYPE, CategoryKeywords[category]);
+    writer.WriteKeywordValue(KEYWORD_TYPE, CategoryKeywords[category]);
     // A type whose file named an unknown group has no group to write.
-    if (HasTechnologyGroup()) writer.WriteString(KEY_TECHNOLOGY_GROUP, m_technologyGroup->GetTag());
-    const std::pair<int32_t, int32_t> values[] = {{KEY_MANEUVER, m_maneuver},
-                                                  {KEY_OFFENSIVE_MORALE, m_offensiveMorale},
-                                                  {KEY_DEFENSIVE_MORALE, m_defensiveMorale},
-                                                  {KEY_OFFENSIVE_FIRE, m_offensiveFire},
-                                                  {KEY_DEFENSIVE_FIRE, m_defensiveFire},
-                                                  {KEY_OFFENSIVE_SHOCK, m_offensiveShock},
-                                                  {KEY_DEFENSIVE_SHOCK, m_defensiveShock},
-                                                  {KEY_HULL_SIZE, m_hullSize},
-                                                  {KEY_BASE_CANNONS, m_baseCannons},
-                                                  {KEY_SAIL_SPEED, m_sailSpeed}};
+    if (HasTechnologyGroup()) writer.WriteString(KEYWORD_TECHNOLOGY_GROUP, m_technologyGroup->GetTag());
+    const std::pair<int32_t, int32_t> values[] = {{KEYWORD_MANEUVER, m_maneuver},
+                                                  {KEYWORD_OFFENSIVE_MORALE, m_offensiveMorale},
+                                                  {KEYWORD_DEFENSIVE_MORALE, m_defensiveMorale},
+                                                  {KEYWORD_OFFENSIVE_FIRE, m_offensiveFire},
+                                                  {KEYWORD_DEFENSIVE_FIRE, m_defensiveFire},
+                                                  {KEYWORD_OFFENSIVE_SHOCK, m_offensiveShock},
+                                                  {KEYWORD_DEFENSIVE_SHOCK, m_defensiveShock},
+                                                  {KEYWORD_HULL_SIZE, m_hullSize},
+                                                  {KEYWORD_BASE_CANNONS, m_baseCannons},
+                                                  {KEYWORD_SAIL_SPEED, m_sailSpeed}};
     for (const auto& [key, value] : values) writer.WriteInt(key, value);
 }
 
 void CSubUnitDefinition::HandleToken(CReader& reader, int32_t kind) {
     const int32_t value = reader.GetValue().ToInt();
     switch (kind) {
-        case KEY_TYPE: {
+        case KEYWORD_TYPE: {
             const int32_t word = reader.GetValue().GetKind();
             const int32_t* found = std::find(std::begin(CategoryKeywords), std::end(CategoryKeywords), word);
             m_category = found == std::end(CategoryKeywords)
@@ -82,17 +61,17 @@ void CSubUnitDefinition::HandleToken(CReader& reader, int32_t kind) {
                              : static_cast<int32_t>(found - std::begin(CategoryKeywords));
             break;
         }
-        case KEY_TECHNOLOGY_GROUP: ReadTechnologyGroup(reader); break;
-        case KEY_MANEUVER: m_maneuver = value; break;
-        case KEY_OFFENSIVE_MORALE: m_offensiveMorale = CappedValue(reader); break;
-        case KEY_DEFENSIVE_MORALE: m_defensiveMorale = CappedValue(reader); break;
-        case KEY_OFFENSIVE_FIRE: m_offensiveFire = CappedValue(reader); break;
-        case KEY_DEFENSIVE_FIRE: m_defensiveFire = CappedValue(reader); break;
-        case KEY_OFFENSIVE_SHOCK: m_offensiveShock = CappedValue(reader); break;
-        case KEY_DEFENSIVE_SHOCK: m_defensiveShock = CappedValue(reader); break;
-        case KEY_HULL_SIZE: m_hullSize = value; break;
-        case KEY_BASE_CANNONS: m_baseCannons = value; break;
-        case KEY_SAIL_SPEED: m_sailSpeed = value; break;
+        case KEYWORD_TECHNOLOGY_GROUP: ReadTechnologyGroup(reader); break;
+        case KEYWORD_MANEUVER: m_maneuver = value; break;
+        case KEYWORD_OFFENSIVE_MORALE: m_offensiveMorale = CappedValue(reader); break;
+        case KEYWORD_DEFENSIVE_MORALE: m_defensiveMorale = CappedValue(reader); break;
+        case KEYWORD_OFFENSIVE_FIRE: m_offensiveFire = CappedValue(reader); break;
+        case KEYWORD_DEFENSIVE_FIRE: m_defensiveFire = CappedValue(reader); break;
+        case KEYWORD_OFFENSIVE_SHOCK: m_offensiveShock = CappedValue(reader); break;
+        case KEYWORD_DEFENSIVE_SHOCK: m_defensiveShock = CappedValue(reader); break;
+        case KEYWORD_HULL_SIZE: m_hullSize = value; break;
+        case KEYWORD_BASE_CANNONS: m_baseCannons = value; break;
+        case KEYWORD_SAIL_SPEED: m_sailSpeed = value; break;
         default: break;
     }
     // An unknown key's block is passed over whole, so the keys after it are still read.

@@ -176,6 +176,7 @@ TEST_F(ServerTransportTest, PostedCommandsGoToAllOrToTheirTarget) {
     loopback::CLogRecorder log;
     auto first = Join();
     auto second = Join();
+    auto stranger = Connect();  // connected, not joined: gets nothing
     m_session.SetState(SESSION_STATE_RUNNING);  // as the metaserver runs its session
     m_session.SetTick(40000);
     m_session.PostCommand(std::make_unique<CTestOrder>(7));
@@ -185,7 +186,7 @@ TEST_F(ServerTransportTest, PostedCommandsGoToAllOrToTheirTarget) {
     ASSERT_EQ(GetExecutions().size(), 1u);
     EXPECT_EQ(GetExecutions()[0].value, 7);
     EXPECT_EQ(m_session.GetTick(), 40000);  // the server leaves the tick alone
-    ASSERT_TRUE(RunUntil({first.get(), second.get()}, [&] {
+    ASSERT_TRUE(RunUntil({first.get(), second.get(), stranger.get()}, [&] {
         return first->GetReceived().size() == 3 && second->GetReceived().size() == 3;
     }));
     for (auto* peer : {first.get(), second.get()}) {
@@ -212,6 +213,8 @@ TEST_F(ServerTransportTest, PostedCommandsGoToAllOrToTheirTarget) {
     Settle({first.get(), second.get()});
     EXPECT_EQ(first->GetReceived().size(), 3u);
     EXPECT_TRUE(m_server.GetReceivedCommands().IsEmpty());  // neither is executed here
+    stranger->Pump();
+    EXPECT_TRUE(stranger->GetReceived().empty());
 }
 
 TEST_F(ServerTransportTest, ABannedAddressIsToldSoAndStaysConnected) {

@@ -33,19 +33,9 @@ public:
     void Output(uint32_t, const std::string&, int, const std::string&) override {}
 };
 
-class CMarkedInfo final : public TMarked<CSystemInfo> {
+class CMarkedInfo final : public TMarked<CNullSystemInfo> {
 public:
     CMarkedInfo() : TMarked("system info") {}
-    std::string GetFixedDriveName(int) override { return std::string(); }
-    int GetFixedDriveCount() override { return 0; }
-    uint64_t GetDiskFreeBytes(int) override { return 0; }
-    std::string GetCDDriveName(int) override { return std::string(); }
-    int GetCDDriveCount() override { return 0; }
-    uint32_t GetAvailablePhysicalMemory() override { return 0; }
-    uint32_t GetTotalPhysicalMemory() override { return 0; }
-    uint32_t GetAvailableVirtualMemory() override { return 0; }
-    uint32_t GetTotalVirtualMemory() override { return 0; }
-    uint32_t GetMemoryLoad() override { return 0; }
 };
 
 // Defined in this file, hence built before the program's entry like the engine's own objects; when

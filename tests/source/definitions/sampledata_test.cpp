@@ -1,5 +1,5 @@
-// The sample world's definition files: every database loads from data/ in the loader's order without
-// a single error line or missing text, and the world has what the rules need.
+// The sample world's definition files: the start-up loader reads every database from data/ without a
+// single error line or missing text, and the world has what the rules need.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "databasetestsupport.h"
 #include "definitions/building.h"
 #include "definitions/culture.h"
+#include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/government.h"
 #include "definitions/nativetype.h"
@@ -53,11 +54,6 @@ void LoadSampleTexts() {
     InitTextDatabase(tables, 1);
 }
 
-std::unique_ptr<CReader> CommonFile(const char* name) {
-    return std::make_unique<CReader>(new CTextLexer(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, name)),
-                                     "UNNAMED_SESSION");
-}
-
 class SampleWorld : public testing::Test {
 protected:
     void SetUp() override {
@@ -68,23 +64,13 @@ protected:
         for (const CSubUnitDefinition* unit : GetSubUnitDefinitionRegistry().GetDefinitions())
             m_earlierUnits.push_back("\"" + unit->GetTag() + "\"");
         m_log = std::make_unique<CLogRecorder>();
-        // The database loader's order.
-        CTechnologyDatabase::GetInstance().Read(*CommonFile("technology.txt"));
-        CStaticModifierDatabase& statics = CStaticModifierDatabase::GetInstance();
-        statics.Clear();
-        statics.Read(*CommonFile("static_modifiers.txt"));
-        statics.Read(*CommonFile("event_modifiers.txt"));
-        statics.ReportMissingBuiltins();
-        CPolicyDatabase::GetInstance().Read(*CommonFile("policies.txt"));
-        CCultureDatabase::GetInstance().Load(*CommonFile("cultures.txt"));
-        CReligionDatabase::GetInstance().Load(*CommonFile("religion.txt"));
-        CBuildingDatabase::GetInstance().Read(*CommonFile("buildings.txt"));
-        CTradeGoodsDatabase::GetInstance().Load(*CommonFile("tradegoods.txt"));
-        CGovernmentDatabase::GetInstance().Load(*CommonFile("governments.txt"));
-        m_tablesRead = CTechnologyDatabase::GetInstance().ReadTables();
-        CNativeTypeDatabase::GetInstance().Load(*CommonFile("natives.txt"), m_templates);
+        // The world as start-up loads it, from empty databases.
+        ReleaseDefinitionDatabases();
+        ASSERT_NO_THROW(LoadDefinitionDatabases());
+        LoadNativeTypes(m_templates);
     }
     void TearDown() override {
+        ReleaseDefinitionDatabases();
         m_log.reset();
         SetTextDatabase(nullptr);
     }
@@ -93,13 +79,11 @@ protected:
     CModifierTypes m_types;
     std::unique_ptr<CLogRecorder> m_log;
     CSampleTemplates m_templates;
-    bool m_tablesRead = false;
     std::vector<std::string> m_earlierUnits;
 };
 }  // namespace
 
 TEST_F(SampleWorld, EveryDatabaseLoadsWithoutAnErrorOrAMissingText) {
-    EXPECT_TRUE(m_tablesRead);
     EXPECT_EQ(m_log->Lines(LOG_ERROR), std::vector<std::string>());
     EXPECT_EQ(m_log->Lines(LOG_OSTREL_ERROR), std::vector<std::string>());
     std::vector<std::string> warnings = m_log->Lines(LOG_TEXT_WARNINGS);

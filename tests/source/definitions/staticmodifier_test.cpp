@@ -11,8 +11,8 @@ using database_test::ReaderOver;
 
 TEST(StaticModifiers, TwoFilesFormOneNameSpace) {
     CModifierTypes types;
+    CStaticModifierDatabase::Release();
     CStaticModifierDatabase& database = CStaticModifierDatabase::GetInstance();
-    database.Clear();
     CLogRecorder log;
     database.Read(
         *ReaderOver("static_modifiers.txt", "coastal = { local_tax_modifier = 0.1 icon = 3 }\nempty = { }\n"));
@@ -40,8 +40,8 @@ TEST(StaticModifiers, TwoFilesFormOneNameSpace) {
 
 TEST(StaticModifiers, MissingBuiltinsAreReportedByName) {
     CModifierTypes types;
+    CStaticModifierDatabase::Release();
     CStaticModifierDatabase& database = CStaticModifierDatabase::GetInstance();
-    database.Clear();
     std::string all;
     for (int32_t which = 0; which < STATIC_BUILTIN_COUNT; ++which) {
         if (which != STATIC_LOOTED && which != STATIC_VERY_HARD_AI)
@@ -54,5 +54,5 @@ TEST(StaticModifiers, MissingBuiltinsAreReportedByName) {
                                                               "Missing built-in static modifier 'very_hard_ai'\n"}));
     EXPECT_EQ(database.GetBuiltin(STATIC_LOOTED), nullptr);
     EXPECT_NE(database.GetBuiltin(STATIC_DISCIPLINE), nullptr);
-    database.Clear();
+    CStaticModifierDatabase::Release();
 }

@@ -1,0 +1,98 @@
+#include "definitions/definitionloader.h"
+
+#include <memory>
+#include <string>
+
+#include "base/exception.h"
+#include "definitions/building.h"
+#include "definitions/culture.h"
+#include "definitions/defines.h"
+#include "definitions/directorysettings.h"
+#include "definitions/government.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/nativetype.h"
+#include "definitions/policy.h"
+#include "definitions/religion.h"
+#include "definitions/staticmodifier.h"
+#include "definitions/technology.h"
+#include "definitions/tradegoods.h"
+#include "log/logstream.h"
+#include "mappresentation/graphicalculturetype.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+
+namespace {
+
+std::string CommonFilePath(const char* name) {
+    return GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, name);
+}
+
+// A reader over a data file; throws CFileException when it cannot be opened.
+std::unique_ptr<CReader> OpenDataFile(const std::string& path) {
+    return std::make_unique<CReader>(new CTextLexer(path), "UNNAMED_SESSION");
+}
+
+std::unique_ptr<CReader> OpenCommonFile(const char* name) { return OpenDataFile(CommonFilePath(name)); }
+
+void LogInitialized(const char* what) { LOG(LOG_KERNEL_RELEASE) << what << std::endl; }
+
+// The technology database has logged, under "Error", the path that it could not open.
+void CheckTechnologyRead(bool read) {
+    if (!read) OSTREL_THROW(CFileException, "Could not read the technology files: a table or unit file is missing");
+}
+
+void LoadStaticModifiers() {
+    CStaticModifierDatabase& modifiers = CStaticModifierDatabase::GetInstance();
+    modifiers.Read(*OpenCommonFile("static_modifiers.txt"));
+    modifiers.Read(*OpenCommonFile("event_modifiers.txt"));
+    modifiers.ReportMissingBuiltins();
+}
+
+}  // namespace
+
+void LoadDefinitionDatabases() {
+    CModifierDefinition::CreateDefinitions();
+    CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    CheckTechnologyRead(technology.Read(*OpenCommonFile("technology.txt")));
+    LogInitialized("TechnologyDatabase Phase #1 Initialized");
+    LoadStaticModifiers();
+    LogInitialized("Static Modifiers Initialized");
+    CPolicyDatabase::GetInstance().Read(*OpenCommonFile("policies.txt"));
+    LogInitialized("PolicyDatabase Initialized");
+    CCultureDatabase::GetInstance().Load(*OpenCommonFile("cultures.txt"));
+    LogInitialized("CultureDatabase Initialized");
+    CReligionDatabase::GetInstance().Load(*OpenCommonFile("religion.txt"));
+    LogInitialized("ReligionDatabase Initialized");
+    CBuildingDatabase::GetInstance().Read(*OpenCommonFile("buildings.txt"));
+    LogInitialized("BuildingDatabase Initialized");
+    CTradeGoodsDatabase::GetInstance().Load(*OpenCommonFile("tradegoods.txt"));
+    LogInitialized("TradeGoodsDatabase Initialized");
+    // Without game-play settings the legal conversions are counted, as with the default option.
+    CGovernmentDatabase::GetInstance().Load(*OpenCommonFile("governments.txt"), true);
+    LogInitialized("GovernmentDatabase Initialized");
+    CheckTechnologyRead(technology.ReadTables());
+    LogInitialized("TechnologyDatabase Phase #2 Initialized");
+}
+
+void LoadNativeTypes(TNativeTypeTarget& map) {
+    LOG(LOG_KERNEL_RELEASE) << "natives " << std::endl;
+    const std::string path = CommonFilePath("natives.txt");
+    LOG(LOG_KERNEL_RELEASE) << "natives 2" << std::endl;
+    CNativeTypeDatabase::GetInstance().Load(*OpenDataFile(path), map);
+    LOG(LOG_KERNEL_RELEASE) << " natives done " << std::endl;
+}
+
+void ReleaseDefinitionDatabases() {
+    CGraphicalCultureTypeDatabase::Release();
+    CNativeTypeDatabase::Release();
+    CTechnologyDatabase::Release();
+    CCultureDatabase::Release();
+    CReligionDatabase::Release();
+    CBuildingDatabase::Release();
+    CTradeGoodsDatabase::Release();
+    CGovernmentDatabase::Release();
+    CPolicyDatabase::Release();
+    CModifierDefinition::DestroyDefinitions();
+    CDefines::Release();
+    CStaticModifierDatabase::Release();
+}

@@ -1,0 +1,101 @@
+// Measures the map's heaviest start-up work, the cache build, and the province path searches on a
+// generated map of about 2,000 provinces.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "country/countrydatabase.h"
+#include "gamestate/gamestate.h"
+#include "largemap.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
+#include "map/pathfind.h"
+#include "map/provincetemplate.h"
+#include "military/unit.h"
+
+namespace {
+
+// The working folder of the run, with the map in "map".
+struct SLargeMap {
+    SLargeMap() {
+        folder = std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        facts = WriteLargeMap("map");
+    }
+    ~SLargeMap() { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+    SLargeMapFacts facts;
+};
+
+SLargeMap& GetLargeMap() {
+    static SLargeMap map;
+    return map;
+}
+
+void BM_CacheBuild(benchmark::State& state) {
+    const SLargeMapFacts facts = GetLargeMap().facts;
+    for (auto _ : state) {
+        std::filesystem::remove_all("map/cache");
+        CreateMap(nullptr);
+        DestroyMap();
+    }
+    state.counters["provinces"] = facts.landCount + facts.seaCount;
+    state.counters["land"] = facts.landCount;
+}
+BENCHMARK(BM_CacheBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CacheReuse(benchmark::State& state) {
+    GetLargeMap();
+    CreateMap(nullptr)->WriteCacheStamp();
+    DestroyMap();
+    for (auto _ : state) {
+        CreateMap(nullptr);
+        DestroyMap();
+    }
+}
+BENCHMARK(BM_CacheReuse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Army paths between land provinces far apart (pairs without a connection count too: they search
+// their whole landmass).
+void BM_ArmyPathSearch(benchmark::State& state) {
+    const SLargeMapFacts facts = GetLargeMap().facts;
+    CMap& map = *CreateMap(nullptr);
+    CArmy army;
+    army.SetOwner(CCountryDatabase::GetInstance().AddCountry("BEN"));
+    CPathFind finder;
+    int64_t found = 0;
+    for (auto _ : state) {
+        for (int32_t start = 1; start < facts.landCount; start += facts.landCount / 10) {
+            const int32_t goal = facts.landCount - start;
+            CList<int32_t> path;
+            found += finder.FindPath(army, *map.GetProvince(start), *map.GetProvince(goal), path);
+        }
+    }
+    state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+    DestroyMap();
+}
+BENCHMARK(BM_ArmyPathSearch)->Unit(benchmark::kMicrosecond);
+
+// Open-sea paths across the map, as the naval distances search them.
+void BM_OpenSeaPathSearch(benchmark::State& state) {
+    const SLargeMapFacts facts = GetLargeMap().facts;
+    CMap& map = *CreateMap(nullptr);
+    const int32_t first = facts.landCount + 1, last = facts.landCount + facts.seaCount;
+    for (auto _ : state) {
+        for (int32_t start = first; start <= last; start += facts.seaCount / 10) {
+            CList<int32_t> path;
+            benchmark::DoNotOptimize(map.FindProvincePath(start, last + first - start, path));
+        }
+    }
+    DestroyMap();
+}
+BENCHMARK(BM_OpenSeaPathSearch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

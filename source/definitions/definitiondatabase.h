@@ -6,6 +6,9 @@
 // A database is filled once at start-up from one file of the "common" folder: every top-level key
 // names a new entry (indices counted in file order), which reads its own block. Then the database
 // resolves the names that entries give of each other and writes one "Setup" log line per entry.
+// Each database lives in an owning holder of its source file: GetInstance makes it, empty, on first
+// use, and its Release deletes it with its entries at the application's teardown; a GetInstance after
+// that makes a new, empty one. The null entries are singletons of their own and outlive the releases.
 #pragma once
 
 #include <cassert>

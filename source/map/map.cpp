@@ -166,6 +166,7 @@ void CMap::PostRead() {
     BuildAdjacencies();
     ReadAdjacencies();
     AssignContinents();
+    CollectOpenSeas();
     ComputeCentres();
     ReadPositions();
     ReadClimate();

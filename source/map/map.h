@@ -173,6 +173,9 @@ public:
     void BuildAdjacencies();
     void ReadAdjacencies();
     void AssignContinents();
+    // Notes which provinces are open sea (sea zones that are no lakes), for the naval searches; after
+    // the adjacencies and continents.
+    void CollectOpenSeas();
     void ComputeCentres();
     void ReadPositions();
     void ReadClimate();
@@ -226,6 +229,7 @@ private:
     CZAMIdler* m_idler = nullptr;
     int32_t m_navalCount = 0;
     std::vector<float> m_navalDistances;
+    std::vector<uint8_t> m_openSea;
     int32_t m_width = 0;
     int32_t m_height = 0;
     CZAMGraphics* m_graphics = nullptr;

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -85,6 +86,64 @@ bool GetModificationTime(const std::string& name, int64_t& time) {
     }
 }
 
+// Which provinces an open-sea search can join. The search from one province to another walks only
+// over open sea (or steps straight into the goal), so it fails exactly when the two are no passable
+// neighbours and touch no common basin of open sea; such pairs need no search at all, which spares the
+// naval distances a full sweep of a basin for every pair of ports on two unconnected waters.
+class COpenSeaBasins {
+public:
+    COpenSeaBasins(const CMap& map, const std::vector<uint8_t>& openSea) : m_map(map), m_root(openSea.size()) {
+        for (size_t id = 0; id < m_root.size(); ++id) m_root[id] = static_cast<int32_t>(id);
+        for (int32_t id = 0; id < map.GetTemplateCount(); ++id) {
+            if (!openSea[static_cast<size_t>(id)]) continue;
+            for (const SAdjacency& adjacency : map.GetTemplate(id)->GetAdjacencies()) {
+                if (adjacency.type != ADJACENCY_IMPASSABLE && IsOpenSea(openSea, adjacency.neighbour))
+                    m_root[static_cast<size_t>(Find(id))] = Find(adjacency.neighbour);
+            }
+        }
+        m_basins.resize(openSea.size());
+        for (int32_t id = 0; id < map.GetTemplateCount(); ++id) {
+            std::vector<int32_t>& basins = m_basins[static_cast<size_t>(id)];
+            if (openSea[static_cast<size_t>(id)]) basins.push_back(Find(id));
+            for (const SAdjacency& adjacency : map.GetTemplate(id)->GetAdjacencies()) {
+                if (adjacency.type != ADJACENCY_IMPASSABLE && IsOpenSea(openSea, adjacency.neighbour))
+                    basins.push_back(Find(adjacency.neighbour));
+            }
+            std::sort(basins.begin(), basins.end());
+            basins.erase(std::unique(basins.begin(), basins.end()), basins.end());
+        }
+    }
+
+    // Whether the open-sea search from one province can reach the other.
+    bool CanReach(int32_t from, int32_t to) const {
+        if (from == to || m_map.GetTemplate(from)->HasPassableAdjacencyTo(to)) return true;
+        const std::vector<int32_t>& a = m_basins[static_cast<size_t>(from)];
+        const std::vector<int32_t>& b = m_basins[static_cast<size_t>(to)];
+        for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+            if (a[i] == b[j]) return true;
+            if (a[i] < b[j]) ++i;
+            else ++j;
+        }
+        return false;
+    }
+
+private:
+    static bool IsOpenSea(const std::vector<uint8_t>& openSea, int32_t id) {
+        return id >= 0 && static_cast<size_t>(id) < openSea.size() && openSea[static_cast<size_t>(id)];
+    }
+    int32_t Find(int32_t id) {
+        while (m_root[static_cast<size_t>(id)] != id) {
+            m_root[static_cast<size_t>(id)] = m_root[static_cast<size_t>(m_root[static_cast<size_t>(id)])];
+            id = m_root[static_cast<size_t>(id)];
+        }
+        return id;
+    }
+
+    const CMap& m_map;
+    std::vector<int32_t> m_root;
+    std::vector<std::vector<int32_t>> m_basins;
+};
+
 }  // namespace
 
 std::vector<std::string> CMap::GetCacheSourceFiles() const {
@@ -145,6 +204,7 @@ void CMap::CalcNavalDistances() {
 void CMap::SearchNavalDistances() {
     const auto count = static_cast<size_t>(m_navalCount);
     auto entry = [&](size_t row, size_t column) -> float& { return m_navalDistances[row * count + column]; };
+    const COpenSeaBasins basins(*this, m_openSea);
     CList<int32_t> path;
     for (const CProvinceTemplate* from : m_templates) {
         if (from->GetNavalIndex() < 0) continue;
@@ -155,7 +215,7 @@ void CMap::SearchNavalDistances() {
             if (entry(h, f) != 0.0f) continue;
             path.RemoveAll();
             float total = 0.0f;
-            if (FindProvincePath(from->GetId(), to->GetId(), path)) {
+            if (basins.CanReach(from->GetId(), to->GetId()) && FindProvincePath(from->GetId(), to->GetId(), path)) {
                 int32_t previous = from->GetId();
                 for (int32_t id : path) {
                     total += static_cast<float>(GetDistance(previous, id).GetRaw()) / 1000.0f;

@@ -333,6 +333,11 @@ void CMap::AssignContinents() {
     }
 }
 
+void CMap::CollectOpenSeas() {
+    m_openSea.assign(m_templates.size(), 0);
+    for (size_t id = 0; id < m_templates.size(); ++id) m_openSea[id] = m_templates[id]->IsSeaZone() && !m_templates[id]->IsLake();
+}
+
 void CMap::ComputeCentres() {
     for (CProvinceTemplate* provinceTemplate : m_templates) provinceTemplate->ComputeCentre(m_width);
 }

@@ -150,14 +150,15 @@ struct SCountryRules {
 
 // The rules of the naval distance search: open sea only, ports at both ends.
 struct SOpenSeaRules {
-    const CMap& map;
+    const std::vector<CMapProvince*>& provinces;
+    const std::vector<uint8_t>& openSea;
     CProvince& goal;
 
-    CProvince* Province(int32_t id) const { return map.GetProvince(id); }
+    CProvince* Province(int32_t id) const { return provinces[static_cast<size_t>(id)]; }
     bool Expands(CProvince&) const { return true; }
     bool Considers(CProvince&, CProvince& to, const SAdjacency& adjacency) const {
         if (adjacency.type == ADJACENCY_IMPASSABLE) return false;
-        return &to == &goal || (to.IsSeaZone() && !to.GetTemplate().IsLake());
+        return &to == &goal || openSea[static_cast<size_t>(to.GetId())];
     }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
@@ -239,8 +240,10 @@ bool FindPathForAI(const CCountryTag& tag, CProvince& start, CProvince& goal, CL
 }
 
 bool CMap::FindProvincePath(int32_t start, int32_t goal, CList<int32_t>& path) const {
-    if (start < 0 || start >= GetProvinceCount() || goal < 0 || goal >= GetProvinceCount()) return false;
+    if (start < 0 || start >= GetProvinceCount() || goal < 0 || goal >= GetProvinceCount() ||
+        m_openSea.size() != m_provinces.size())
+        return false;
     CProvince& goalProvince = *m_provinces[static_cast<size_t>(goal)];
-    SOpenSeaRules rules{*this, goalProvince};
+    SOpenSeaRules rules{m_provinces, m_openSea, goalProvince};
     return SearchProvinces(m_maxProvinces, *m_provinces[static_cast<size_t>(start)], goalProvince, rules, path);
 }

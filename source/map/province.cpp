@@ -5,13 +5,10 @@
 #include "map/provincetemplate.h"
 #include "military/unit.h"
 
-CProvince::CProvince(int32_t id, CProvinceTemplate& provinceTemplate) : m_id(id), m_template(provinceTemplate) {}
+CProvince::CProvince(int32_t id, CProvinceTemplate& provinceTemplate)
+    : m_id(id), m_template(provinceTemplate), m_isLand(provinceTemplate.IsLand()) {}
 
 CProvince::~CProvince() = default;
-
-bool CProvince::IsLand() const {
-    return m_template.IsLand();
-}
 
 void CProvince::SetName(const std::string& name) {
     m_template.SetName(name);

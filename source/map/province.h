@@ -31,8 +31,8 @@ public:
 
     int32_t GetId() const { return m_id; }
     CProvinceTemplate& GetTemplate() const { return m_template; }
-    bool IsLand() const;
-    bool IsSeaZone() const { return !IsLand(); }
+    bool IsLand() const { return m_isLand; }
+    bool IsSeaZone() const { return !m_isLand; }
     // The name is the template's.
     virtual void SetName(const std::string& name);
 
@@ -79,6 +79,7 @@ public:
 private:
     int32_t m_id;
     CProvinceTemplate& m_template;
+    bool m_isLand;
     CZAMIdler* m_listener = nullptr;
     CUnitList m_units;
     CUnitList m_unitDisplayOrder;

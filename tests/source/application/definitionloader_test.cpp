@@ -238,13 +238,15 @@ TEST_F(DefinitionLoader, ReleaseEmptiesTheDatabasesAndASecondLoadBuildsTheSameWo
     CGraphicalCultureTypeDatabase::GetInstance().Add("released_gfx");
     CWorkingFolder data(OSTREL_DATA);
     ASSERT_TRUE(data.IsEntered());
+    const size_t unitsBefore = GetSubUnitDefinitionRegistry().GetDefinitions().size();
     LoadDefinitionDatabases();
     CProvinceTemplates map;
     LoadNativeTypes(map);
     const std::vector<int32_t> first = DatabaseCounts();
     const std::vector<std::string> firstWorld = DescribeWorld();
     EXPECT_EQ(Shadowed(firstWorld), std::vector<std::string>());
-    const size_t unitCount = GetSubUnitDefinitionRegistry().GetDefinitions().size();
+    const size_t unitsLoaded = GetSubUnitDefinitionRegistry().GetDefinitions().size() - unitsBefore;
+    ASSERT_GT(unitsLoaded, 0u);
 
     // Every database starts again empty: not even the null entries that a load puts first are there.
     ReleaseDefinitionDatabases();
@@ -266,7 +268,7 @@ TEST_F(DefinitionLoader, ReleaseEmptiesTheDatabasesAndASecondLoadBuildsTheSameWo
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     // The unit types stay registered for the run (regiments point at them); the second load registers
     // its own, which the names find.
-    EXPECT_EQ(GetSubUnitDefinitionRegistry().GetDefinitions().size(), 2 * unitCount);
+    EXPECT_EQ(GetSubUnitDefinitionRegistry().GetDefinitions().size(), unitsBefore + 2 * unitsLoaded);
     const CTechnologyTable& table = CTechnologyDatabase::GetInstance().GetTable(0);
     for (int32_t level = 0; level < table.GetLevelCount(); ++level) {
         for (const CSubUnitDefinition* unit : table.GetTechnology(level).GetEnabledUnitTypes())

@@ -196,7 +196,8 @@ private:
     void AssignSeaNavalIndices();
     void SearchNavalDistances();
     void WriteNavalDistances() const;
-    // The map presentation's view of the current screen, or none.
+    // The ground point under a screen point through the current screen's map view, brought once around
+    // the map; false without a map view or when the line misses the ground.
     bool GetGroundPoint(float x, float y, float& mapX, float& mapY) const;
 
     bool m_cachesOutdated = false;

@@ -1,6 +1,7 @@
 // The province path searches: one search scheme, four sets of rules.
 #include "map/pathfind.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -172,9 +173,12 @@ bool MayGoTo(const CCountry& country, const CProvince& goal) {
 }  // namespace
 
 int64_t IntegerSqrt(int64_t a) {
+    // Newton's steps from a / 2 end at the floor of the root; the floating-point root, corrected by a
+    // step either way, gives the same number without the divisions.
     if (a <= 1) return a;
-    int64_t root = a / 2;
-    for (int64_t next = (root + a / root) / 2; next < root; next = (root + a / root) / 2) root = next;
+    auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+    while (root * root > a) --root;
+    while ((root + 1) * (root + 1) <= a) ++root;
     return root;
 }
 

@@ -30,7 +30,8 @@ struct CProvincePathNode {
     CProvincePathNode* parent = nullptr;
 };
 
-// The integer square root: a for a <= 1, else Newton's steps from a / 2 while they decrease.
+// The integer square root: a for a <= 1, else the floor of the root (where Newton's steps from a / 2
+// end while they decrease).
 int64_t IntegerSqrt(int64_t a);
 
 class CPathFind {

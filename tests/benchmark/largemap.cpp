@@ -62,7 +62,7 @@ SLargeMapFacts WriteLargeMap(const std::string& folder) {
         for (int32_t column = 0; column < Columns; ++column) {
             const int32_t x = column * CellWidth + 4 + static_cast<int32_t>(Hash(column, row, 1) % (CellWidth - 8));
             const int32_t y = row * CellHeight + 4 + static_cast<int32_t>(Hash(column, row, 2) % (CellHeight - 8));
-            const bool land = row > 1 && row < Rows - 2 && SmoothNoise(column, row, 6, Columns / 6 * 6) > 110;
+            const bool land = row > 1 && row < Rows - 2 && SmoothNoise(column, row, 6, Columns / 6 * 6) > 85;
             seeds.push_back({x, y, land});
         }
     }

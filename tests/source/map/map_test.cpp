@@ -8,7 +8,9 @@
 #include "map/port.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "application/zamidler.h"
 #include "mapfixture.h"
+#include "mappresentation/mapview.h"
 
 namespace {
 
@@ -180,4 +182,61 @@ TEST_F(CMapTest, AMissingFileEndsTheLoad) {
     std::filesystem::remove(MapPath("climate.txt"));
     EXPECT_THROW(LoadMap(), CFileException);
     EXPECT_EQ(GetMap(), nullptr);
+}
+
+namespace {
+
+// A screen with a 3D map view whose ray under every screen point is given.
+class CViewIdler final : public CZAMIdler, public TMapView {
+public:
+    void Update() override {}
+    void Init() override {}
+    void Exit() override {}
+    bool UnprojectScreenPoint(float, float, SVector3& nearPoint, SVector3& farPoint) const override {
+        nearPoint = m_near;
+        farPoint = m_far;
+        return true;
+    }
+    CMapPoint GetCameraTarget() const override { return m_target; }
+
+    SVector3 m_near;
+    SVector3 m_far;
+    CMapPoint m_target;
+};
+
+}  // namespace
+
+TEST_F(CMapTest, FindsTheMapPixelUnderTheMouse) {
+    CMap& map = LoadMap();
+    EXPECT_EQ(map.ScreenToMapPixel(10, 10), (Point{0, 0}));  // no screen
+    CViewIdler idler;
+    map.SetIdler(&idler);
+    EXPECT_EQ(map.GetProvince(3)->GetListener(), &idler);
+    struct Case {
+        SVector3 nearPoint, farPoint;
+        CMapPoint target;
+        Point pixel;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{1.0f, 1.0f, 2.0f}, {1.0f, -1.0f, 2.0f}, {3.0f, 4.0f}, {4, 6}},
+             {{0.0f, 2.0f, 0.0f}, {2.0f, -2.0f, 2.0f}, {0.0f, 0.0f}, {1, 1}},
+             {{-0.5f, 1.0f, 2.0f}, {-0.5f, -1.0f, 2.0f}, {0.0f, 0.0f}, {15, 2}},  // just left of the edge
+             {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 5.0f}, {0.0f, 0.0f}, {0, 0}}}) {    // parallel to the ground
+        idler.m_near = c.nearPoint;
+        idler.m_far = c.farPoint;
+        idler.m_target = c.target;
+        EXPECT_EQ(map.ScreenToMapPixel(0, 0), c.pixel) << c.pixel.x << "," << c.pixel.y;
+    }
+    idler.m_near = {-0.5f, 1.0f, 2.0f};
+    idler.m_far = {-0.5f, -1.0f, 2.0f};
+    EXPECT_EQ(map.ScreenToMapPosition(0, 0), (SVector3{15.5f, 0.0f, 2.0f}));
+    map.SetIdler(nullptr);
+}
+
+TEST_F(CMapTest, InterpolatesHeightsAndNamesTerrainVariants) {
+    CMap& map = LoadMap();
+    EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(0.5f, 1.5f), map.GetHeight(0, 1));
+    EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(7.0f, 3.5f), (map.GetHeight(6, 3) + map.GetHeight(7, 3)) / 2);
+    EXPECT_EQ(map.GetTerrainVariantAt(12, 2), 4);  // the first colour of its terrain
+    EXPECT_EQ(map.FindTerrainIndexPixels(0, 0, 16, 8).size(), 0u);
 }

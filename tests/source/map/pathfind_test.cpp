@@ -66,12 +66,17 @@ protected:
 
 }  // namespace
 
-TEST(IntegerSqrt, TruncatesTheRoot) {
-    struct Case {
-        int64_t value, root;
+TEST(IntegerSqrt, GivesWhereNewtonsStepsEnd) {
+    // The steps of the rule: from a / 2 while the next step is smaller.
+    auto newton = [](int64_t a) {
+        if (a <= 1) return a;
+        int64_t root = a / 2;
+        for (int64_t next = (root + a / root) / 2; next < root; next = (root + a / root) / 2) root = next;
+        return root;
     };
-    for (const Case& c : std::initializer_list<Case>{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {8, 2}, {9, 3}, {17, 4}, {1000000, 1000}})
-        EXPECT_EQ(IntegerSqrt(c.value), c.root) << c.value;
+    for (int64_t a = -3; a < 20000; ++a) ASSERT_EQ(IntegerSqrt(a), newton(a)) << a;
+    for (int64_t a : {int64_t{1} << 40, (int64_t{1} << 40) - 1, int64_t{4294967295}, int64_t{999999999999}})
+        EXPECT_EQ(IntegerSqrt(a), newton(a)) << a;
 }
 
 TEST_F(CPathFindTest, ArmiesWalkAroundImpassableBordersOverStraits) {

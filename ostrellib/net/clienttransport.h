@@ -62,9 +62,6 @@ public:
     bool IsLanSearching() override;
 
     int32_t GetLastSynchronisedTick() const { return m_lastSynchronisedTick; }
-    // How long one update waits for the first network event; machines that run in one thread (a
-    // test) shorten it.
-    void SetServiceTimeout(int32_t milliseconds) { m_serviceTimeout = milliseconds; }
 
 private:
     // Looks at the network, waiting in short sleeps (TransportSleep) up to the given time for an

@@ -40,12 +40,7 @@ void CLocalTransport::PostCommand(std::unique_ptr<CCommand> command) {
 }
 
 void CLocalTransport::Update(int32_t) {
-    for (const auto& posted : m_postedCommands) {
-        std::unique_ptr<CCommand> clone = posted->Clone(m_session->GetName());
-        if (!clone) continue;
-        clone->SetIdentity(posted->GetIdentity());
-        m_receivedCommands.AddTail(std::move(clone));
-    }
+    for (const auto& posted : m_postedCommands) AppendCopy(m_receivedCommands, *posted);
     m_postedCommands.RemoveAll();
     m_session->SetTick(static_cast<int32_t>(static_cast<uint32_t>(m_session->GetTick()) + 1u));
 }

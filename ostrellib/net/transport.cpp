@@ -6,6 +6,7 @@
 #include <enet/enet.h>
 
 #include "net/session.h"
+#include "net/wireprotocol.h"
 
 namespace {
 bool g_networkInitialised = false;
@@ -53,23 +54,23 @@ void CTransport::SendControlMessage(const void* data, int32_t length, int32_t pe
 }
 
 void CTransport::OnConnectionDetected(ENetEvent& event) {
-    if (event.peer) {
-        delete static_cast<int32_t*>(event.peer->data);
-        event.peer->data = nullptr;
-    }
+    if (event.peer) ClearPeerData(*event.peer);
     TRANSPORT_LOG() << "CONNECTION DETECTED" << std::endl;
 }
 
 void CTransport::SendQueuedCommands() {
     if (m_queuedPackets.IsEmpty()) return;
     TRANSPORT_LOG() << "Sending " << m_queuedPackets.GetCount() << " commands" << std::endl;
-    if (m_networkHost) {
-        for (const CMemoryBuffer& buffer : m_queuedPackets) {
-            ENetPacket* packet = enet_packet_create(buffer.Data(), buffer.Size(), ENET_PACKET_FLAG_RELIABLE);
-            if (packet) enet_host_broadcast(m_networkHost, CHANNEL_COMMANDS, packet);
-        }
-    }
+    for (const CMemoryBuffer& buffer : m_queuedPackets)
+        BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, buffer.Data(), buffer.Size());
     m_queuedPackets.RemoveAll();
+}
+
+void CTransport::AppendCopy(CCommandList& list, const CCommand& command) const {
+    std::unique_ptr<CCommand> copy = command.Clone(m_session->GetName());
+    if (!copy) return;
+    copy->SetIdentity(command.GetIdentity());
+    list.AddTail(std::move(copy));
 }
 
 uint16_t CTransport::GetCurrentTickStamp() const {

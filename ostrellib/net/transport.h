@@ -73,12 +73,16 @@ public:
     virtual void OnConnectionDetected(ENetEvent& event);
     // Sends the session-command history to a joining peer; the host transport does.
     virtual void SendGameState(int32_t peerIndex) {}
-    // Broadcasts the queued command packets on the command channel and frees them.
+    // Broadcasts the queued command packets on the command channel to every machine of the session
+    // (the peers that have joined) and frees them.
     virtual void SendQueuedCommands();
 
     CSession& GetSession() { return *m_session; }
     ENetHost* GetNetworkHost() { return m_networkHost; }
     int32_t GetServiceTimeout() const { return m_serviceTimeout; }
+    // How long one update waits for the first network event; machines that run in one thread (a
+    // test) shorten it.
+    void SetServiceTimeout(int32_t milliseconds) { m_serviceTimeout = milliseconds; }
 
     // Whether ENet is initialised, and how often it has been (each transport destruction clears the
     // flag, so the next transport initialises it again).
@@ -92,6 +96,9 @@ protected:
     // form also requires the peer to be connected.
     int32_t FindPeer(uint32_t address, uint16_t port) const;
     int32_t FindConnectedPeer(uint32_t address, uint16_t port) const;
+    // Appends to the list a clone of the command under the session's name, with the command's
+    // identity (nothing when the command cannot be cloned).
+    void AppendCopy(CCommandList& list, const CCommand& command) const;
 
     CSessionConfigurationList m_lanResults;
     int32_t m_port = 0;

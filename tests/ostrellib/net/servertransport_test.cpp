@@ -228,3 +228,26 @@ TEST_F(ServerTransportTest, ABannedAddressIsToldSoAndStaysConnected) {
     EXPECT_TRUE(banned->IsConnected());
     EXPECT_EQ(m_server.GetClientCount(), 1);
 }
+
+TEST_F(ServerTransportTest, ATransportWhosePortIsTakenLogsAndStaysUnusable) {
+    loopback::CLogRecorder log;
+    const int32_t taken = m_server.GetPort();
+    struct Case {
+        std::function<std::unique_ptr<CPeerTransport>()> make;
+        std::string line;
+    };
+    for (const Case& c : {Case{[&] { return std::make_unique<CServerTransport>(m_session, loopback::ADDRESS, taken, 4); },
+                               "META SERVER FAILED TO START on port "},
+                          Case{[&] {
+                                   return std::make_unique<CHostTransport>(m_session, loopback::ADDRESS, taken, 4, 0, 0);
+                               },
+                               "Could not create the network host on port "}}) {
+        log.Clear();
+        std::unique_ptr<CPeerTransport> transport = c.make();
+        EXPECT_FALSE(transport->IsListening()) << c.line;
+        EXPECT_EQ(transport->GetPort(), taken) << c.line;
+        EXPECT_TRUE(log.Has(c.line + std::to_string(taken))) << c.line;
+        EXPECT_FALSE(log.Has("META SERVER STARTED")) << c.line;
+    }
+    EXPECT_TRUE(m_server.IsListening());  // the first one keeps its port
+}

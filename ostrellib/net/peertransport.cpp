@@ -1,0 +1,189 @@
+// The transports that accept connections: listening, the event loop, client records, leaves and the
+// steps of a join and of a version answer.
+#include "net/peertransport.h"
+
+#include <algorithm>
+
+#include <enet/enet.h>
+
+#include "net/session.h"
+#include "net/wireprotocol.h"
+
+CPeerTransport::~CPeerTransport() { DestroyNetworkHost(m_networkHost); }
+
+bool CPeerTransport::ResolveBindAddress(const std::string& addressText, int32_t port, ENetAddress& address) {
+    address.host = ENET_HOST_ANY;
+    address.port = static_cast<uint16_t>(port);
+    return addressText == "localhost" || ResolveHostName(addressText, address.host);
+}
+
+bool CPeerTransport::CreateHost(const ENetAddress& address, int32_t peerLimit, uint32_t incomingBandwidth,
+                                uint32_t outgoingBandwidth, const char* failureText) {
+    m_port = address.port;
+    // ENet numbers peers with 12 bits; a larger limit (a session made from a configuration asks for
+    // 10000) would make no host at all.
+    const size_t peers = static_cast<size_t>(std::clamp<int32_t>(peerLimit, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID));
+    m_networkHost = CreateNetworkHost(&address, peers, incomingBandwidth, outgoingBandwidth);
+    if (!m_networkHost) {
+        TRANSPORT_LOG() << failureText << address.port << std::endl;
+        return false;
+    }
+    m_port = m_networkHost->address.port;
+    return true;
+}
+
+void CPeerTransport::SendToTarget(const CCommand& command) {
+    const CMemoryBuffer wireForm = EncodeCommand(command);
+    const int32_t peerIndex = FindPeer(command.GetTargetAddress(), command.GetTargetPort());
+    if (peerIndex >= 0 &&
+        !SendReliable(&m_networkHost->peers[peerIndex], CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size())) {
+        TRANSPORT_LOG() << "Failed to send message to " << command.GetTargetAddress() << " " << command.GetTargetPort()
+                        << std::endl;
+    }
+}
+
+void CPeerTransport::ServiceNetwork(const char* failureText) {
+    if (!m_networkHost) return;
+    ENetEvent event;
+    int32_t result = enet_host_service(m_networkHost, &event, static_cast<uint32_t>(m_serviceTimeout));
+    while (result > 0) {
+        HandleEvent(event);
+        result = enet_host_service(m_networkHost, &event, 0);
+    }
+    if (result < 0) TRANSPORT_LOG() << failureText << std::endl;
+}
+
+void CPeerTransport::HandleEvent(ENetEvent& event) {
+    switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+        OnConnectionDetected(event);
+        ApplyPeerTimeouts(event.peer);
+        m_malformedCounts.erase(event.peer);
+        break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+        HandleDisconnect(*event.peer);
+        break;
+    case ENET_EVENT_TYPE_RECEIVE:
+        // A peer that is being disconnected is no longer listened to.
+        if (event.peer->state == ENET_PEER_STATE_CONNECTED) {
+            if (event.channelID == CHANNEL_CONTROL)
+                HandleControlMessage(*event.peer, event.packet->data, event.packet->dataLength);
+            else if (event.channelID == CHANNEL_COMMANDS)
+                HandleCommandPacket(*event.peer, event.packet->data, event.packet->dataLength);
+        }
+        enet_packet_destroy(event.packet);
+        break;
+    default:
+        TRANSPORT_LOG() << "Unhandled network event" << std::endl;
+        break;
+    }
+}
+
+void CPeerTransport::HandleDisconnect(ENetPeer& peer) {
+    m_malformedCounts.erase(&peer);
+    const int32_t machineId = GetPeerMachineId(peer);
+    if (machineId != 0) {
+        const int32_t next = m_session->RemoveMachine(machineId);
+        if (const SClientRecord* record = FindClient(machineId))
+            m_session->AddDepartedPeer(machineId, record->address, static_cast<uint16_t>(record->port));
+        m_clientLeft = true;
+        OnClientLeft(machineId, next);
+        m_clients.erase(machineId);
+        TRANSPORT_LOG() << "Client Dissconnneced" << std::endl;
+    }
+    ClearPeerData(peer);
+}
+
+void CPeerTransport::HandleConnectionRequest(ENetPeer& peer) {
+    if (m_session->IsBanned(peer.address.host)) {
+        RefuseBanned(peer);
+    } else if (GetPeerMachineId(peer) != 0) {
+        // A second join would hand the same peer another machine id and record.
+        TRANSPORT_LOG() << "Connection request from joined machine " << GetPeerMachineId(peer) << " ignored"
+                        << std::endl;
+    } else {
+        Join(peer);
+    }
+}
+
+int32_t CPeerTransport::AssignMachineId(ENetPeer& peer, int32_t peerIndex) {
+    const int32_t machineId = m_session->AllocateMachineId();
+    // The peer is a machine of the session from here on, so what goes to all reaches it too.
+    SetPeerMachineId(peer, machineId);
+    SendControl(CONTROL_MACHINE_ID, static_cast<uint32_t>(machineId), peerIndex);
+    return machineId;
+}
+
+void CPeerTransport::AddClient(const ENetPeer& peer, int32_t machineId) {
+    m_clients[machineId] = SClientRecord{peer.address.host, peer.address.port, 0, machineId};
+    m_session->AddMachine(machineId);
+}
+
+void CPeerTransport::FinishJoin(int32_t peerIndex) {
+    enet_host_flush(m_networkHost);
+    SendGameState(peerIndex);
+    m_session->NotifySessionEvent(SESSION_EVENT_STATE_SENT);
+    enet_host_flush(m_networkHost);
+    TRANSPORT_LOG() << "New Client Connected" << std::endl;
+}
+
+void CPeerTransport::SendGameState(int32_t peerIndex) {
+    if (!m_networkHost || peerIndex < 0 || static_cast<size_t>(peerIndex) >= m_networkHost->peerCount) return;
+    const CMemoryBuffer message = EncodeGameStateMessage(m_session->GetHistory());
+    ENetPeer& peer = m_networkHost->peers[peerIndex];
+    if (!SendReliable(&peer, CHANNEL_CONTROL, message.Data(), message.Size()))
+        TRANSPORT_LOG() << "Failed to send gamestate to " << peer.address.host << " " << peer.address.port << std::endl;
+}
+
+void CPeerTransport::AnswerVersionRequest(ENetPeer& peer, const char* versionText, const char* typeText) {
+    if (versionText) TRANSPORT_LOG() << versionText << std::endl;
+    const CMemoryBuffer reply = EncodeVersionMessage(m_session->GetVersion());
+    if (!SendReliable(&peer, CHANNEL_CONTROL, reply.Data(), reply.Size()))
+        TRANSPORT_LOG() << "Failed to send version" << std::endl;
+    if (typeText) TRANSPORT_LOG() << typeText << std::endl;
+    Answer(peer, CONTROL_SERVER_TYPE, static_cast<uint32_t>(m_session->GetSessionType()), "Failed to send type to ");
+}
+
+void CPeerTransport::SendControl(int32_t type, uint32_t value, int32_t peerIndex) {
+    const auto header = EncodeControlHeader(type, value);
+    if (peerIndex == -1) BroadcastToMachines(m_networkHost, CHANNEL_CONTROL, header.data(), header.size());
+    else SendControlMessage(header.data(), static_cast<int32_t>(header.size()), peerIndex, true);
+}
+
+void CPeerTransport::Answer(ENetPeer& peer, int32_t type, uint32_t value, const char* failure) {
+    const auto header = EncodeControlHeader(type, value);
+    if (!SendReliable(&peer, CHANNEL_CONTROL, header.data(), header.size()))
+        TRANSPORT_LOG() << failure << peer.address.host << " " << peer.address.port << std::endl;
+}
+
+CPeerTransport::SClientRecord* CPeerTransport::FindSender(const ENetPeer& peer) {
+    TRANSPORT_LOG() << "COMMAND RECEIVED" << std::endl;
+    const int32_t machineId = GetPeerMachineId(peer);
+    auto record = m_clients.find(machineId);
+    if (machineId != 0 && record != m_clients.end()) return &record->second;
+    TRANSPORT_LOG() << "Command from a peer that has not joined (" << peer.address.host << " " << peer.address.port
+                    << "). Dropped." << std::endl;
+    return nullptr;
+}
+
+void CPeerTransport::CountMalformed(ENetPeer& peer) {
+    if (++m_malformedCounts[&peer] < MALFORMED_PACKET_LIMIT) return;
+    TRANSPORT_LOG() << "Peer " << peer.address.host << " " << peer.address.port
+                    << " keeps sending malformed packets; disconnected" << std::endl;
+    m_malformedCounts.erase(&peer);
+    enet_peer_disconnect(&peer, 0);
+}
+
+const CPeerTransport::SClientRecord* CPeerTransport::FindClient(int32_t machineId) const {
+    auto record = m_clients.find(machineId);
+    return record == m_clients.end() ? nullptr : &record->second;
+}
+
+int32_t CPeerTransport::GetMachineAddress(int32_t machineId) {
+    const SClientRecord* record = FindClient(machineId);
+    return record ? static_cast<int32_t>(record->address) : -1;
+}
+
+int32_t CPeerTransport::GetPeerIndex(const ENetPeer& peer) const {
+    return static_cast<int32_t>(&peer - m_networkHost->peers);
+}

@@ -1,0 +1,112 @@
+// The common part of the two transports that accept connections, the host's and the metaserver-side
+// server's: the ENet host they listen on, the records of the joined clients, the event loop, the
+// leave handling and the steps of a join and of the answers that both give.
+//
+// A peer that has joined carries its machine id as its data (wireprotocol.h) and has a client record;
+// only such peers are machines of the session: what goes to all reaches them alone, and only their
+// command packets are read. Each kind handles the control messages and command packets itself and
+// runs its own join from the steps below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "net/transport.h"
+
+typedef struct _ENetAddress ENetAddress;
+typedef struct _ENetPeer ENetPeer;
+
+class CPeerTransport : public CTransport {
+public:
+    // What is known of a joined client.
+    struct SClientRecord {
+        uint32_t address = 0;  // network address, as ENet reports it
+        int32_t port = 0;
+        uint32_t lastAcceptedIdentity = 0;  // the host's order check; the server leaves it 0
+        int32_t machineId = 0;
+    };
+
+    // How many senseless packets (no command, unreadable, unknown control type) a peer may send
+    // before it is disconnected; the kinds that count them say so (CountMalformed).
+    static constexpr int32_t MALFORMED_PACKET_LIMIT = 3;
+
+    // Destroys the ENet host, with the machine ids its peers carry.
+    ~CPeerTransport() override;
+
+    bool Connect(int32_t flag, int32_t value) override { return true; }
+    // The address of the joined client's record, -1 when there is none.
+    int32_t GetMachineAddress(int32_t machineId) override;
+    // Sends the session-command history (control message 15) to the peer of that index.
+    void SendGameState(int32_t peerIndex) override;
+
+    // False when ENet refused to make the host (the port is in use, for instance).
+    bool IsListening() const { return m_networkHost != nullptr; }
+    // The record of a joined client, or none.
+    const SClientRecord* FindClient(int32_t machineId) const;
+    int32_t GetClientCount() const { return static_cast<int32_t>(m_clients.size()); }
+
+protected:
+    using CTransport::CTransport;
+
+    // The address to bind to: any local address for "localhost", otherwise the resolved address
+    // text, with the port; false when the text resolves to nothing.
+    static bool ResolveBindAddress(const std::string& addressText, int32_t port, ENetAddress& address);
+    // Makes the ENet host on the address for the peer limit (at most the 4095 peers ENet can number)
+    // and the bandwidths, and stores the port it bound (also when port 0 asked for a free one). When
+    // ENet refuses (the port is in use), logs the failure text with the port, keeps the asked port
+    // and returns false.
+    bool CreateHost(const ENetAddress& address, int32_t peerLimit, uint32_t incomingBandwidth,
+                    uint32_t outgoingBandwidth, const char* failureText);
+
+    // Sends an asynchronous command's wire form at once to the peer of its target address and port;
+    // nowhere when there is none.
+    void SendToTarget(const CCommand& command);
+    // Takes the network events for up to the service time-out and then every waiting one; logs the
+    // failure text when the last service call failed.
+    void ServiceNetwork(const char* failureText);
+
+    // The packets of a connected peer, by channel.
+    virtual void HandleControlMessage(ENetPeer& peer, const uint8_t* data, size_t length) = 0;
+    virtual void HandleCommandPacket(ENetPeer& peer, const uint8_t* data, size_t length) = 0;
+    // A joined client disconnected: its machine is removed (next is what RemoveMachine gave) and the
+    // record is about to go. The host tells the others here.
+    virtual void OnClientLeft(int32_t machineId, int32_t next) {}
+
+    // A connection request (control message 8): a banned address is refused, a second request of a
+    // joined peer is logged and ignored, any other peer joins.
+    void HandleConnectionRequest(ENetPeer& peer);
+    virtual void RefuseBanned(ENetPeer& peer) = 0;
+    virtual void Join(ENetPeer& peer) = 0;
+
+    // The steps of a join. The new machine id becomes the peer's data and is sent to it (control
+    // message 0); returns the id.
+    int32_t AssignMachineId(ENetPeer& peer, int32_t peerIndex);
+    // The client record of the peer; the machine joins the session.
+    void AddClient(const ENetPeer& peer, int32_t machineId);
+    // Flushes, sends the game state, tells the session's observers and flushes again.
+    void FinishJoin(int32_t peerIndex);
+
+    // Answers a version request (control message 13): the version message, then the session type
+    // (message 14). The texts, when given, are logged before each.
+    void AnswerVersionRequest(ENetPeer& peer, const char* versionText, const char* typeText);
+    // The control header alone, to one peer (by index) or to every machine (-1).
+    void SendControl(int32_t type, uint32_t value, int32_t peerIndex);
+    // Sends the header to the asking peer; logs the failure with the given text and the peer.
+    void Answer(ENetPeer& peer, int32_t type, uint32_t value, const char* failure);
+    // Logs "COMMAND RECEIVED"; the record of the joined client that sent a command packet, or none
+    // (logged) for a peer that has not joined.
+    SClientRecord* FindSender(const ENetPeer& peer);
+    // Counts a senseless packet of the peer and disconnects it at the limit.
+    void CountMalformed(ENetPeer& peer);
+    int32_t GetPeerIndex(const ENetPeer& peer) const;
+
+    std::unordered_map<int32_t, SClientRecord> m_clients;
+    bool m_clientLeft = false;  // a client left during the current update
+
+private:
+    void HandleEvent(ENetEvent& event);
+    void HandleDisconnect(ENetPeer& peer);
+
+    std::unordered_map<const ENetPeer*, int32_t> m_malformedCounts;
+};

@@ -7,12 +7,25 @@
 #include "definitions/directorysettings.h"
 #include "definitions/settings.h"
 #include "log/logstream.h"
+#include "map/map.h"
+#include "mappresentation/zamgraphics.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "platform/input.h"
 #include "sound/dxmusic.h"
 #include "sound/music.h"
 #include "sound/zamsound.h"
+
+namespace {
+
+// The game's graphics object, so far only the loading screen on which the map shows that it
+// calculates its caches. The map keeps it, so it lives as long as the program.
+CZAMGraphics& GetGraphics() {
+    static CZAMGraphics graphics;
+    return graphics;
+}
+
+}  // namespace
 
 CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
     : CApplication(system, settings, "ZAM", "ZAM v2.2") {}
@@ -30,7 +43,11 @@ void CZAMApplication::Init() {
     InitSound();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
-    LoadDefinitionDatabases();
+    LoadDefinitionDatabasesWithMap(&GetGraphics());
+    // The map presentation, once it builds its world here, stamps the map caches itself; until then the
+    // stamp is written now, so that the next start reuses the caches just calculated.
+    GetMap()->WriteCacheStamp();
+    LoadNativeTypes(*GetMap());
     // The history is applied here (NULL_DATE to BASE_HISTORY_END_DATE, then to the current date)
     // once the game state and the history loader exist.
     auto* frontEnd = new CFrontEndIdler(m_frameLimit);

@@ -16,7 +16,9 @@
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/map.h"
 #include "mappresentation/graphicalculturetype.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
@@ -74,6 +76,14 @@ void LoadDefinitionDatabases() {
     LogInitialized("TechnologyDatabase Phase #2 Initialized");
 }
 
+void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
+    // The countries, the message types and the advisor types come between the databases and the map
+    // once they are read; the triggered modifiers, the spy actions and the history after it.
+    LoadDefinitionDatabases();
+    CreateMap(graphics);
+    LogInitialized("Map Initialized");
+}
+
 void LoadNativeTypes(TNativeTypeTarget& map) {
     LOG(LOG_KERNEL_RELEASE) << "natives " << std::endl;
     const std::string path = CommonFilePath("natives.txt");
@@ -95,4 +105,8 @@ void ReleaseDefinitionDatabases() {
     CModifierDefinition::DestroyDefinitions();
     CDefines::Release();
     CStaticModifierDatabase::Release();
+    // The game refers to the provinces, and the provinces to the databases' entries; nothing reads
+    // those references while they go.
+    DestroyCurrentGameState();
+    DestroyMap();
 }

@@ -1,7 +1,9 @@
 // The start-up loader of the definition databases: the sample world loads in order without an error
 // line and fills every database; release deletes them, so that every database starts empty again and a
 // second load builds the same world, without a leak; a definition file that cannot be opened stops
-// loading, and the program, with exit code 1.
+// loading, and the program, with exit code 1. With the map, the sample world's map loads after the
+// databases without an error or a missing text, takes the native types, and is stamped so that the next
+// start reuses its caches; release deletes it with the game state.
 #include "definitions/definitionloader.h"
 
 #include "../definitions/definitionstestsupport.h"
@@ -19,16 +21,26 @@
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
 #include "logrecorder.h"
+#include "map/continent.h"
+#include "map/map.h"
+#include "map/maptext.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
 #include "mappresentation/graphicalculturetype.h"
+#include "mappresentation/zamgraphics.h"
 #include "military/subunitdefinition.h"
+#include "samplegame.h"
 #include "testsupport.h"
+#include "text/textdatabase.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -181,19 +193,6 @@ std::vector<std::string> ErrorLines(const CLogRecorder& log) {
     return lines;
 }
 
-// A copy of the sample world's "common" folder in a game folder of its own, the other data folders
-// linked in.
-void MakeGameFolder(const CTempFolder& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_DATA)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_directory() || name == "logs") continue;
-        if (name == "common")
-            std::filesystem::copy(entry.path(), folder.Join(name), std::filesystem::copy_options::recursive);
-        else
-            std::filesystem::create_directory_symlink(entry.path(), folder.Join(name));
-    }
-}
-
 class DefinitionLoader : public testing::Test {
 protected:
     void SetUp() override { GetDirectorySettings().LoadMod(""); }
@@ -305,8 +304,7 @@ TEST_F(DefinitionLoader, AFileThatCannotBeOpenedStopsLoading) {
     for (const Case c : {Case{"cultures.txt", "PolicyDatabase Initialized"},
                          Case{"technology/trade_tech.txt", "GovernmentDatabase Initialized"},
                          Case{"units/galleon.txt", "GovernmentDatabase Initialized"}}) {
-        CTempFolder game;
-        MakeGameFolder(game);
+        CSampleGameFolder game({"common"});
         ASSERT_TRUE(std::filesystem::remove(game.Join(std::string("common/") + c.removed))) << c.removed;
         CWorkingFolder folder(game.GetPath());
         CLogRecorder log;
@@ -322,8 +320,7 @@ TEST_F(DefinitionLoader, AFileThatCannotBeOpenedStopsLoading) {
 
 TEST(DefinitionLoaderDeathTest, TheProgramEndsWithOneWhenATechnologyFileIsMissing) {
     testing::FLAGS_gtest_death_test_style = "fast";
-    CTempFolder game;
-    MakeGameFolder(game);
+    CSampleGameFolder game({"common"});
     ASSERT_TRUE(std::filesystem::remove(game.Join("common/technology/land_tech.txt")));
     const auto run = [&game] {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -338,4 +335,128 @@ TEST(DefinitionLoaderDeathTest, TheProgramEndsWithOneWhenATechnologyFileIsMissin
                 testing::AllOf(testing::HasSubstr("Could not open file: common\\technology\\land_tech.txt"),
                                testing::HasSubstr("Error!: File exception: ")));
     EXPECT_NE(ReadTestFile(game.Join("logs/system_error.log")).find("technology files"), std::string::npos);
+}
+
+namespace {
+
+// The start-up load with the map, done once for the tests of the suite: the sample map's caches take
+// seconds to calculate when they are not current.
+class DefinitionLoaderWithMap : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_game = std::make_unique<CSampleGameFolder>();
+        s_mapCache = std::make_unique<CSampleMapCacheLock>();
+        s_folder = std::make_unique<CWorkingFolder>(s_game->GetPath());
+        GetDirectorySettings().LoadMod("");
+        InitSampleTexts(1);
+        s_graphics = std::make_unique<CZAMGraphics>();
+        s_log = std::make_unique<CLogRecorder>();
+        // As the application starts: the map presentation would stamp the caches before the natives.
+        LoadDefinitionDatabasesWithMap(s_graphics.get());
+        s_cachesOutdated = GetMap()->AreCachesOutdated();
+        GetMap()->WriteCacheStamp();
+        LoadNativeTypes(*GetMap());
+    }
+    static void TearDownTestSuite() {
+        ReleaseDefinitionDatabases();
+        s_log.reset();
+        s_graphics.reset();
+        SetTextDatabase(nullptr);
+        s_folder.reset();
+        s_mapCache.reset();
+        s_game.reset();
+    }
+
+    void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the start-up load failed"; }
+
+    static CMap& Map() { return *GetMap(); }
+
+    static std::unique_ptr<CSampleGameFolder> s_game;
+    static std::unique_ptr<CSampleMapCacheLock> s_mapCache;
+    static std::unique_ptr<CWorkingFolder> s_folder;
+    static std::unique_ptr<CZAMGraphics> s_graphics;
+    static std::unique_ptr<CLogRecorder> s_log;
+    static bool s_cachesOutdated;
+};
+
+std::unique_ptr<CSampleGameFolder> DefinitionLoaderWithMap::s_game;
+std::unique_ptr<CSampleMapCacheLock> DefinitionLoaderWithMap::s_mapCache;
+std::unique_ptr<CWorkingFolder> DefinitionLoaderWithMap::s_folder;
+std::unique_ptr<CZAMGraphics> DefinitionLoaderWithMap::s_graphics;
+std::unique_ptr<CLogRecorder> DefinitionLoaderWithMap::s_log;
+bool DefinitionLoaderWithMap::s_cachesOutdated = false;
+
+// Every key that the map looks up in the text database.
+std::vector<std::string> MapTextKeys(const CMap& map) {
+    std::vector<std::string> keys = {"CALC_PATHS", "PORT"};
+    for (int32_t id = 1; id < map.GetTemplateCount(); ++id) keys.push_back("PROV" + std::to_string(id));
+    for (const CTerrain* terrain : map.GetTerrains()) keys.push_back(terrain->GetName());
+    for (const CContinent* continent : map.GetContinents()) keys.push_back(continent->GetName());
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMissingText) {
+    EXPECT_EQ(ErrorLines(*s_log), std::vector<std::string>());
+    EXPECT_EQ(Lines(*s_log, LOG_KERNEL_RELEASE),
+              (std::vector<std::string>{"TechnologyDatabase Phase #1 Initialized", "Static Modifiers Initialized",
+                                        "PolicyDatabase Initialized", "CultureDatabase Initialized",
+                                        "ReligionDatabase Initialized", "BuildingDatabase Initialized",
+                                        "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized",
+                                        "TechnologyDatabase Phase #2 Initialized", "Map Initialized", "natives ",
+                                        "natives 2", " natives done "}));
+    for (const std::string& warning : Lines(*s_log, LOG_TEXT_WARNINGS))
+        EXPECT_EQ(warning.find("Missing text-key"), std::string::npos) << warning;
+    // A lookup adds a missing key to the database: the tables alone must have every key.
+    InitSampleTexts(1);
+    const std::vector<std::string> keys = MapTextKeys(Map());
+    EXPECT_EQ(keys.size(), 2u + 60u + 10u + 4u);
+    for (const std::string& key : keys) EXPECT_TRUE(GetTextDatabase().HasKey(key)) << key;
+    // The loading screen showed the calculation of the caches exactly when they were not current.
+    const std::vector<std::string> expectedFrames =
+        s_cachesOutdated ? std::vector<std::string>{"Calculating the paths between provinces..."}
+                         : std::vector<std::string>{};
+    EXPECT_EQ(s_graphics->GetLoadingScreenTexts(), expectedFrames);
+}
+
+TEST_F(DefinitionLoaderWithMap, NamesTheMapInEachLanguageAndPutsTheNativesInItsProvinces) {
+    EXPECT_EQ(Map().GetTemplate(1)->GetName(), "Valmont");
+    EXPECT_EQ(Map().GetTemplate(56)->GetName(), "Kestrel Sound");
+    EXPECT_EQ(Map().GetTerrainByName("inland_sea")->GetDisplayName(), "Inland sea");
+    EXPECT_EQ(Map().GetContinentByName("verdania")->GetDisplayName(), "Verdania");
+    // The German column, in Windows-1252.
+    InitSampleTexts(3);
+    struct Case { const char* key; const char* german; };
+    for (const Case c : {Case{"PROV28", "S\xFC" "dmark"}, Case{"PROV47", "\xD6stliches Binnenmeer"},
+                         Case{"verdania", "Verdanien"}, Case{"lake", "See"}, Case{"PORT", "Hafen"}})
+        EXPECT_EQ(LocalizeMapText(c.key), c.german) << c.key;
+    InitSampleTexts(1);
+
+    struct Natives { int32_t id; const char* type; };
+    for (const Natives c : {Natives{31, "verdanian_hunters"}, Natives{38, "verdanian_farmers"},
+                            Natives{42, "verdanian_warriors"}}) {
+        EXPECT_EQ(Map().GetTemplate(c.id)->GetNativeType().GetTag(), c.type) << c.id;
+    }
+    for (const int32_t id : {1, 30, 43, 45})
+        EXPECT_EQ(Map().GetTemplate(id)->GetNativeType().GetTag(), "noNativeType") << id;
+}
+
+// Last of the suite: it releases the map and starts again.
+TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
+    EXPECT_FALSE(Map().IsCacheOutdated());
+    GetCurrentGameState();  // as in a running game
+    ReleaseDefinitionDatabases();
+    EXPECT_EQ(GetMap(), nullptr);
+    EXPECT_EQ(PeekCurrentGameState(), nullptr);
+
+    CLogRecorder log;
+    CZAMGraphics graphics;
+    LoadDefinitionDatabasesWithMap(&graphics);
+    LoadNativeTypes(*GetMap());
+    EXPECT_FALSE(Map().AreCachesOutdated());
+    EXPECT_EQ(graphics.GetLoadingScreenTexts(), std::vector<std::string>());
+    EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
+    EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
+    EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");
 }

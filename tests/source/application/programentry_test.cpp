@@ -1,7 +1,9 @@
-// The whole program, headless: a few frames in a copy of the sample game folder end with exit code
-// 0; a folder without localisation ends with exit code 1 and the working-directory message.
+// The whole program, headless: a few frames in the sample game folder load the databases and the
+// map, stamp the map caches for the next start and end with exit code 0; a folder without
+// localisation ends with exit code 1 and the working-directory message.
 #include "application/programentry.h"
 
+#include "samplegame.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A game folder: the sample game's folders linked in, a localisation table of its own.
-void MakeGameFolder(const CTempFolder& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_DATA)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_directory() && name != "localisation")
-            std::filesystem::create_directory_symlink(entry.path(), folder.Join(name));
-    }
-    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
-}
 
 int RunIn(const std::string& path, const char* frames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -36,14 +28,22 @@ int RunIn(const std::string& path, const char* frames) {
 TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     // A forked child runs in the folder made here, which is then read for what the run left.
     testing::FLAGS_gtest_death_test_style = "fast";
-    CTempFolder folder;
-    MakeGameFolder(folder);
+    // A localisation table of its own: the program runs with any texts.
+    CSampleGameFolder folder({}, {"localisation"});
+    const CSampleMapCacheLock mapCache;
+    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+    const auto start = std::filesystem::file_time_type::clock::now();
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(0), "");
     const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
     for (const char* line : {"Init Text Database", "Text Database Done", "App Init", "Cursors Defines", "Sound...",
-                             "Sound Init Done", "Playing sound beep", "Playing music music\\theme.wav",
+                             "Sound Init Done", "TechnologyDatabase Phase #2 Initialized", "Map Initialized",
+                             " natives done ", "Playing sound beep", "Playing music music\\theme.wav",
                              "Frame limit of 3 reached"})
         EXPECT_NE(systemLog.find(line), std::string::npos) << line;
+    EXPECT_EQ(ReadTestFile(folder.Join("logs/error.log")), "");
+    // The stamp that makes the next start reuse the map caches.
+    std::error_code missing;
+    EXPECT_GE(std::filesystem::last_write_time(folder.Join("map/cache/time"), missing), start) << missing.message();
     EXPECT_NE(ReadTestFile(folder.Join("settings.txt")).find("master_volume"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.Join("ZAM.lock")));
 }

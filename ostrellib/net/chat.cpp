@@ -1,5 +1,6 @@
 // Chat lines, the chat buffer and the two chat commands.
 #include "net/chat.h"
+#include "persist/keywordids.h"
 
 #include <utility>
 
@@ -10,18 +11,6 @@
 #include "persist/writer.h"
 
 namespace {
-constexpr int32_t KEY_NAME = 26;
-constexpr int32_t KEY_IDENTITY_NUMBER = 244;
-constexpr int32_t KEY_USER = 225;
-constexpr int32_t KEY_MESSAGE = 226;
-constexpr int32_t KEY_CHATTEXT = 227;
-constexpr int32_t KEY_USERSLIST = 236;
-constexpr int32_t KEY_ALLUSERLIST = 252;
-constexpr int32_t KEY_CHATBUFFER = 331;
-constexpr int32_t KEY_STANDARDCHATMESSAGE = 208;
-constexpr int32_t KEY_SYSTEMMESSAGE = 302;
-constexpr int32_t KEY_PERSONALMESSAGE = 303;
-constexpr int32_t KEY_COUNTRYCHAT = 339;
 
 // The chat buffer's text limit.
 constexpr int32_t CHAT_TEXT_LIMIT = 250;
@@ -29,10 +18,10 @@ constexpr int32_t CHAT_TEXT_LIMIT = 250;
 
 // Chat lines.
 
-void CChatLine::WriteContents(CWriter& writer) const { writer.WriteString(KEY_MESSAGE, m_message); }
+void CChatLine::WriteContents(CWriter& writer) const { writer.WriteString(KEYWORD_MESSAGE, m_message); }
 
 void CChatLine::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_MESSAGE) reader.ReadString(m_message);
+    if (kind == KEYWORD_MESSAGE) reader.ReadString(m_message);
     else CPersistent::HandleToken(reader, kind);
 }
 
@@ -42,11 +31,11 @@ CUserChatLine::CUserChatLine(const std::string& user, const std::string& message
 
 void CUserChatLine::WriteContents(CWriter& writer) const {
     CChatLine::WriteContents(writer);
-    if (!m_user.empty()) writer.WriteString(KEY_USER, m_user);
+    if (!m_user.empty()) writer.WriteString(KEYWORD_USER, m_user);
 }
 
 void CUserChatLine::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_USER) reader.ReadString(m_user);
+    if (kind == KEYWORD_USER) reader.ReadString(m_user);
     else CChatLine::HandleToken(reader, kind);
 }
 
@@ -63,16 +52,16 @@ CPersonalChatLine::CPersonalChatLine(const std::string& user, const std::string&
 
 void CPersonalChatLine::WriteContents(CWriter& writer) const {
     CChatLine::WriteContents(writer);
-    writer.WriteBool(KEY_ALLUSERLIST, m_toAll);
-    if (!m_user.empty()) writer.WriteString(KEY_USER, m_user);
-    for (const std::string& recipient : m_recipients) writer.WriteString(KEY_USERSLIST, recipient);
+    writer.WriteBool(KEYWORD_ALLUSERLIST, m_toAll);
+    if (!m_user.empty()) writer.WriteString(KEYWORD_USER, m_user);
+    for (const std::string& recipient : m_recipients) writer.WriteString(KEYWORD_USERSLIST, recipient);
 }
 
 void CPersonalChatLine::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_ALLUSERLIST: reader.ReadBool(m_toAll); break;
-    case KEY_USER: reader.ReadString(m_user); break;
-    case KEY_USERSLIST: {
+    case KEYWORD_ALLUSERLIST: reader.ReadBool(m_toAll); break;
+    case KEYWORD_USER: reader.ReadString(m_user); break;
+    case KEYWORD_USERSLIST: {
         std::string recipient;
         if (reader.ReadString(recipient)) m_recipients.push_back(recipient);
         break;
@@ -92,13 +81,13 @@ CCountryChatLine::CCountryChatLine(const std::string& user, const std::string& m
 
 void CCountryChatLine::WriteContents(CWriter& writer) const {
     CPersonalChatLine::WriteContents(writer);
-    writer.WriteInt(KEY_IDENTITY_NUMBER, m_sender);
-    writer.WriteString(KEY_NAME, m_countryName);
+    writer.WriteInt(KEYWORD_IDENTITY, m_sender);
+    writer.WriteString(KEYWORD_NAME, m_countryName);
 }
 
 void CCountryChatLine::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_IDENTITY_NUMBER) reader.ReadInt(m_sender);
-    else if (kind == KEY_NAME) reader.ReadString(m_countryName);
+    if (kind == KEYWORD_IDENTITY) reader.ReadInt(m_sender);
+    else if (kind == KEYWORD_NAME) reader.ReadString(m_countryName);
     else CPersonalChatLine::HandleToken(reader, kind);
 }
 
@@ -110,10 +99,10 @@ std::string CCountryChatLine::GetDisplayText() const {
 
 std::unique_ptr<CChatLine> CreateChatLine(int32_t keyId) {
     switch (keyId) {
-    case KEY_STANDARDCHATMESSAGE: return std::make_unique<CUserChatLine>();
-    case KEY_SYSTEMMESSAGE: return std::make_unique<CSystemChatLine>();
-    case KEY_PERSONALMESSAGE: return std::make_unique<CPersonalChatLine>();
-    case KEY_COUNTRYCHAT: return std::make_unique<CCountryChatLine>();
+    case KEYWORD_STANDARDCHATMESSAGE: return std::make_unique<CUserChatLine>();
+    case KEYWORD_SYSTEMMESSAGE: return std::make_unique<CSystemChatLine>();
+    case KEYWORD_PERSONALMESSAGE: return std::make_unique<CPersonalChatLine>();
+    case KEYWORD_COUNTRYCHAT: return std::make_unique<CCountryChatLine>();
     default: return nullptr;
     }
 }
@@ -160,16 +149,16 @@ CChatBuffer::CWriteToChatBuffer::CWriteToChatBuffer(const CChatBuffer& buffer, c
 
 void CChatBuffer::CWriteToChatBuffer::WriteContents(CWriter& writer) const {
     CCommand::WriteContents(writer);
-    writer.WriteObjectIdField(KEY_CHATBUFFER, m_buffer.GetObjectId());
-    writer.WriteString(KEY_CHATTEXT, m_text);
-    writer.WriteString(KEY_USER, m_user);
+    writer.WriteObjectIdField(KEYWORD_CHATBUFFER, m_buffer.GetObjectId());
+    writer.WriteString(KEYWORD_CHATTEXT, m_text);
+    writer.WriteString(KEYWORD_USER, m_user);
 }
 
 void CChatBuffer::CWriteToChatBuffer::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_CHATBUFFER: m_buffer.Read(reader); break;
-    case KEY_CHATTEXT: reader.ReadString(m_text); break;
-    case KEY_USER: reader.ReadString(m_user); break;
+    case KEYWORD_CHATBUFFER: m_buffer.Read(reader); break;
+    case KEYWORD_CHATTEXT: reader.ReadString(m_text); break;
+    case KEYWORD_USER: reader.ReadString(m_user); break;
     default: CCommand::HandleToken(reader, kind); break;
     }
 }
@@ -200,12 +189,12 @@ CChatMessageCommand::CChatMessageCommand(const CChatMessageCommand& other)
 
 void CChatMessageCommand::WriteContents(CWriter& writer) const {
     CCommand::WriteContents(writer);
-    writer.WriteObjectIdField(KEY_CHATBUFFER, m_buffer.GetObjectId());
+    writer.WriteObjectIdField(KEYWORD_CHATBUFFER, m_buffer.GetObjectId());
     if (m_line) writer.WriteObject(m_line->GetType(), *m_line);
 }
 
 void CChatMessageCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_CHATBUFFER) {
+    if (kind == KEYWORD_CHATBUFFER) {
         m_buffer.Read(reader);
         return;
     }

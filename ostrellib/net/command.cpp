@@ -22,17 +22,17 @@ CCommand::CCommand(const CCommand& other)
       m_identity(other.m_identity) {}
 
 void CCommand::WriteContents(CWriter& writer) const {
-    writer.WriteInt(KEY_TICKSTAMP, m_tickStamp);
-    writer.WriteBool(KEY_ISTARGETASYNCHRONOUS, m_targetAsynchronous);
-    writer.WriteUnsigned(KEY_IDENTITY, m_identity);
+    writer.WriteInt(KEYWORD_TICKSTAMP, m_tickStamp);
+    writer.WriteBool(KEYWORD_ISTARGETASYNCHRONOUS, m_targetAsynchronous);
+    writer.WriteUnsigned(KEYWORD_IDENTITY, m_identity);
 }
 
 void CCommand::HandleToken(CReader& reader, int32_t kind) {
     if (m_sourceName.empty()) m_sourceName = reader.GetSessionName();
     switch (kind) {
-    case KEY_TICKSTAMP: reader.ReadUnsignedShort(m_tickStamp); break;
-    case KEY_ISTARGETASYNCHRONOUS: reader.ReadBool(m_targetAsynchronous); break;
-    case KEY_IDENTITY: reader.ReadUnsigned(m_identity); break;
+    case KEYWORD_TICKSTAMP: reader.ReadUnsignedShort(m_tickStamp); break;
+    case KEYWORD_ISTARGETASYNCHRONOUS: reader.ReadBool(m_targetAsynchronous); break;
+    case KEYWORD_IDENTITY: reader.ReadUnsigned(m_identity); break;
     default: reader.SkipValue(); break;  // unknown keys are ignored, blocks included
     }
 }

@@ -13,13 +13,9 @@
 #include <string>
 
 #include "persist/persistent.h"
+#include "persist/keywordids.h"
 
 class CMemoryBuffer;
-
-// The keys of the base members.
-constexpr int32_t KEY_TICKSTAMP = 196;
-constexpr int32_t KEY_ISTARGETASYNCHRONOUS = 201;
-constexpr int32_t KEY_IDENTITY = 244;
 
 // The tick stamp of a command that no transport has stamped yet.
 constexpr uint16_t TICKSTAMP_NONE = 0xFFFF;

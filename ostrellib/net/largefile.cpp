@@ -1,5 +1,6 @@
 // Large-file transfer: the transfer object, its three commands and the handler look-up.
 #include "net/largefile.h"
+#include "persist/keywordids.h"
 
 #include "log/logstream.h"
 #include "net/commandregistry.h"
@@ -8,13 +9,6 @@
 #include "persist/writer.h"
 
 namespace {
-constexpr int32_t KEY_NAME = 26;
-constexpr int32_t KEY_SIZE = 46;
-constexpr int32_t KEY_UP = 107;
-constexpr int32_t KEY_HANDLER = 221;
-constexpr int32_t KEY_USER = 225;
-constexpr int32_t KEY_ANNOUNCEDONE = 245;
-constexpr int32_t KEY_DATA = 280;
 
 // Where the commands for a machine go: its address and port as the session's transport knows them.
 uint32_t GetTargetAddress(CSession& session, int32_t machineId) {
@@ -114,18 +108,18 @@ CStartFileTransfer::CStartFileTransfer(int32_t chunkCount, const CLargeFileTrans
 
 void CStartFileTransfer::WriteContents(CWriter& writer) const {
     CCommand::WriteContents(writer);
-    writer.WriteInt(KEY_SIZE, m_chunkCount);
-    writer.WriteObjectIdField(KEY_HANDLER, m_transfer.GetObjectId());
-    writer.WriteInt(KEY_DATA, m_dataValue);
-    writer.WriteString(KEY_NAME, m_name);
+    writer.WriteInt(KEYWORD_SIZE, m_chunkCount);
+    writer.WriteObjectIdField(KEYWORD_HANDLER, m_transfer.GetObjectId());
+    writer.WriteInt(KEYWORD_DATA, m_dataValue);
+    writer.WriteString(KEYWORD_NAME, m_name);
 }
 
 void CStartFileTransfer::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_SIZE: reader.ReadInt(m_chunkCount); break;
-    case KEY_HANDLER: m_transfer.Read(reader); break;
-    case KEY_DATA: reader.ReadInt(m_dataValue); break;
-    case KEY_NAME: reader.ReadString(m_name); break;
+    case KEYWORD_SIZE: reader.ReadInt(m_chunkCount); break;
+    case KEYWORD_HANDLER: m_transfer.Read(reader); break;
+    case KEYWORD_DATA: reader.ReadInt(m_dataValue); break;
+    case KEYWORD_NAME: reader.ReadString(m_name); break;
     default: CCommand::HandleToken(reader, kind); break;
     }
 }
@@ -175,14 +169,14 @@ CSendChunkCommand::CSendChunkCommand(const CMemoryBuffer& chunk, const CLargeFil
 
 void CSendChunkCommand::WriteContents(CWriter& writer) const {
     CCommand::WriteContents(writer);
-    writer.WriteBlob(KEY_DATA, m_chunk);
-    writer.WriteObjectIdField(KEY_HANDLER, m_transfer.GetObjectId());
+    writer.WriteBlob(KEYWORD_DATA, m_chunk);
+    writer.WriteObjectIdField(KEYWORD_HANDLER, m_transfer.GetObjectId());
 }
 
 void CSendChunkCommand::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_DATA: reader.ReadBlob(m_chunk); break;
-    case KEY_HANDLER: m_transfer.Read(reader); break;
+    case KEYWORD_DATA: reader.ReadBlob(m_chunk); break;
+    case KEYWORD_HANDLER: m_transfer.Read(reader); break;
     default: CCommand::HandleToken(reader, kind); break;
     }
 }
@@ -215,16 +209,16 @@ CChunkReceivedCommand::CChunkReceivedCommand(int32_t machineId, float progress, 
 
 void CChunkReceivedCommand::WriteContents(CWriter& writer) const {
     CCommand::WriteContents(writer);
-    writer.WriteInt(KEY_USER, m_machineId);
-    writer.WriteFloat(KEY_UP, m_progress);
-    writer.WriteBool(KEY_ANNOUNCEDONE, m_done);
+    writer.WriteInt(KEYWORD_USER, m_machineId);
+    writer.WriteFloat(KEYWORD_UP, m_progress);
+    writer.WriteBool(KEYWORD_ANNOUNCEDONE, m_done);
 }
 
 void CChunkReceivedCommand::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_USER: reader.ReadInt(m_machineId); break;
-    case KEY_UP: reader.ReadFloat(m_progress); break;
-    case KEY_ANNOUNCEDONE: reader.ReadBool(m_done); break;
+    case KEYWORD_USER: reader.ReadInt(m_machineId); break;
+    case KEYWORD_UP: reader.ReadFloat(m_progress); break;
+    case KEYWORD_ANNOUNCEDONE: reader.ReadBool(m_done); break;
     default: CCommand::HandleToken(reader, kind); break;
     }
 }

@@ -1,22 +1,11 @@
 // The session configuration and its flat key form.
 #include "net/sessionconfiguration.h"
+#include "persist/keywordids.h"
 
 #include <utility>
 
 #include "persist/reader.h"
 #include "persist/writer.h"
-
-namespace {
-enum : int32_t {
-    KEY_PORT = 202,
-    KEY_STRING_ADDRESS = 203,
-    KEY_SESSION_NAME = 204,
-    KEY_STATUS = 205,
-    KEY_ADDRESS = 206,
-    KEY_BASIC_TYPE = 207,
-    KEY_TYPE = 218,
-};
-}  // namespace
 
 CSessionConfiguration::CSessionConfiguration(std::string sessionName, std::string addressText, int32_t port,
                                              std::string gameName, int32_t status, int32_t basicType,
@@ -38,24 +27,24 @@ CSessionConfiguration::CSessionConfiguration(std::string sessionName, std::strin
       m_version(version) {}
 
 void CSessionConfiguration::Write(CWriter& writer) const {
-    writer.WriteInt(KEY_PORT, m_port);
-    writer.WriteInt(KEY_TYPE, m_sessionType);
-    writer.WriteString(KEY_STRING_ADDRESS, m_addressText);
-    writer.WriteInt(KEY_STATUS, m_status);
-    writer.WriteString(KEY_SESSION_NAME, m_sessionName);
-    writer.WriteUnsigned(KEY_ADDRESS, m_address);
-    writer.WriteInt(KEY_BASIC_TYPE, m_basicType);
+    writer.WriteInt(KEYWORD_PORT, m_port);
+    writer.WriteInt(KEYWORD_TYPE, m_sessionType);
+    writer.WriteString(KEYWORD_STRING_ADDRESS, m_addressText);
+    writer.WriteInt(KEYWORD_STATUS, m_status);
+    writer.WriteString(KEYWORD_SESSION_NAME, m_sessionName);
+    writer.WriteUnsigned(KEYWORD_ADDRESS, m_address);
+    writer.WriteInt(KEYWORD_BASIC_TYPE, m_basicType);
 }
 
 void CSessionConfiguration::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_PORT: reader.ReadInt(m_port); break;
-    case KEY_STATUS: reader.ReadInt(m_status); break;
-    case KEY_BASIC_TYPE: reader.ReadInt(m_basicType); break;
-    case KEY_TYPE: reader.ReadInt(m_sessionType); break;
-    case KEY_STRING_ADDRESS: reader.ReadString(m_addressText); break;
-    case KEY_SESSION_NAME: reader.ReadString(m_sessionName); break;
-    case KEY_ADDRESS: reader.ReadUnsigned(m_address); break;
+    case KEYWORD_PORT: reader.ReadInt(m_port); break;
+    case KEYWORD_STATUS: reader.ReadInt(m_status); break;
+    case KEYWORD_BASIC_TYPE: reader.ReadInt(m_basicType); break;
+    case KEYWORD_TYPE: reader.ReadInt(m_sessionType); break;
+    case KEYWORD_STRING_ADDRESS: reader.ReadString(m_addressText); break;
+    case KEYWORD_SESSION_NAME: reader.ReadString(m_sessionName); break;
+    case KEYWORD_ADDRESS: reader.ReadUnsigned(m_address); break;
     default: CPersistent::HandleToken(reader, kind); break;
     }
 }

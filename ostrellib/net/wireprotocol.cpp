@@ -1,5 +1,6 @@
 // The session wire protocol: control headers, payloads, command packets and the shared ENet calls.
 #include "net/wireprotocol.h"
+#include "persist/keywordids.h"
 
 #include <chrono>
 #include <thread>
@@ -18,8 +19,6 @@
 #include "platform/clock.h"
 #include "platform/systeminterface.h"
 
-constexpr int32_t KEY_COMMANDLIST = 200;
-constexpr int32_t KEY_VERSION = 278;
 
 namespace {
 std::function<void(uint32_t)>& GetSleepFunction() {
@@ -67,7 +66,7 @@ CMemoryBuffer EncodeVersionPayload(const CVersion& version) {
     CMemoryBuffer buffer;
     {
         CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_BINARY));
-        writer.WriteObject(KEY_VERSION, version);
+        writer.WriteObject(KEYWORD_VERSION, version);
     }
     return buffer;
 }
@@ -97,7 +96,7 @@ CMemoryBuffer EncodeGameStateMessage(const CList<std::unique_ptr<CCommand>>& his
     message.Append(header.data(), header.size());
     if (history.IsEmpty()) return message;
     CWriter writer(new CMemoryFile(&message, true, CFile::MODE_BINARY));
-    writer.WriteKey(KEY_COMMANDLIST);
+    writer.WriteKey(KEYWORD_COMMANDLIST);
     writer.BeginBlock();
     for (const auto& command : history) writer.WriteObject(command->GetType(), *command);
     writer.EndBlock();

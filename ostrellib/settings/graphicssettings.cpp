@@ -1,5 +1,6 @@
 // The graphics settings: reading with clamps, writing, the multisampling table and the probe.
 #include "settings/graphicssettings.h"
+#include "persist/keywordids.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,23 +10,6 @@
 #include "persist/writer.h"
 
 namespace {
-enum : int32_t {
-    KEY_SIZE = 46,
-    KEY_FULL_SCREEN = 47,
-    KEY_REFRESH_RATE = 95,
-    KEY_FIRST_RUN = 96,
-    KEY_USER_ANISOTROPY = 97,
-    KEY_SHADOWS = 98,
-    KEY_ANTI_ALIAS_GEOMETRY = 110,
-    KEY_DYNAMIC_LIGHTS = 112,
-    KEY_GAMMA = 117,
-    KEY_VSYNC = 286,
-    KEY_DEBUG_MONITOR = 287,
-    KEY_ADAPTER = 342,
-    KEY_MULTISAMPLING = 355,
-    KEY_ANISOTROPIC_FILTERING = 356,
-    KEY_SHADOW_SIZE = 361,
-};
 
 std::unique_ptr<CGraphicsProbe> g_probe;
 
@@ -47,36 +31,36 @@ CGraphicsProbe& GetGraphicsProbe() {
 void SetGraphicsProbe(std::unique_ptr<CGraphicsProbe> probe) { g_probe = std::move(probe); }
 
 void CGraphicsSettings::WriteContents(CWriter& writer) const {
-    writer.WritePoint(KEY_SIZE, m_resolution.x, m_resolution.y);
-    writer.WriteInt(KEY_REFRESH_RATE, m_refreshRate);
-    writer.WriteBool(KEY_FULL_SCREEN, m_fullScreen);
-    writer.WriteBool(KEY_SHADOWS, m_shadows);
-    writer.WriteInt(KEY_SHADOW_SIZE, m_shadowSize);
-    writer.WriteInt(KEY_MULTISAMPLING, m_multisampling);
-    writer.WriteInt(KEY_ANISOTROPIC_FILTERING, m_anisotropicFiltering);
-    writer.WriteFloat(KEY_GAMMA, m_gamma);
-    if (m_adapter != 0) writer.WriteInt(KEY_ADAPTER, m_adapter);
-    if (!m_vsync) writer.WriteBool(KEY_VSYNC, false);
-    if (m_debugMonitor && m_adapter == 0) writer.WriteBool(KEY_DEBUG_MONITOR, true);
+    writer.WritePoint(KEYWORD_SIZE, m_resolution.x, m_resolution.y);
+    writer.WriteInt(KEYWORD_REFRESH_RATE, m_refreshRate);
+    writer.WriteBool(KEYWORD_FULL_SCREEN, m_fullScreen);
+    writer.WriteBool(KEYWORD_SHADOWS, m_shadows);
+    writer.WriteInt(KEYWORD_SHADOW_SIZE, m_shadowSize);
+    writer.WriteInt(KEYWORD_MULTISAMPLING, m_multisampling);
+    writer.WriteInt(KEYWORD_ANISOTROPIC_FILTERING, m_anisotropicFiltering);
+    writer.WriteFloat(KEYWORD_GAMMA, m_gamma);
+    if (m_adapter != 0) writer.WriteInt(KEYWORD_ADAPTER, m_adapter);
+    if (!m_vsync) writer.WriteBool(KEYWORD_VSYNC, false);
+    if (m_debugMonitor && m_adapter == 0) writer.WriteBool(KEYWORD_DEBUGMONITOR, true);
 }
 
 void CGraphicsSettings::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_SIZE: ReadResolution(reader); break;
-    case KEY_FULL_SCREEN: reader.ReadBool(m_fullScreen); break;
-    case KEY_REFRESH_RATE: reader.ReadInt(m_refreshRate); break;
-    case KEY_SHADOWS: reader.ReadBool(m_shadows); break;
-    case KEY_GAMMA: reader.ReadFloat(m_gamma); break;
-    case KEY_VSYNC: reader.ReadBool(m_vsync); break;
-    case KEY_DEBUG_MONITOR: reader.ReadBool(m_debugMonitor); break;
-    case KEY_ADAPTER: reader.ReadInt(m_adapter); break;
-    case KEY_MULTISAMPLING: reader.ReadInt(m_multisampling); break;
-    case KEY_ANISOTROPIC_FILTERING: reader.ReadInt(m_anisotropicFiltering); break;
-    case KEY_SHADOW_SIZE: ReadShadowSize(reader); break;
-    case KEY_FIRST_RUN:
-    case KEY_USER_ANISOTROPY:
-    case KEY_ANTI_ALIAS_GEOMETRY:
-    case KEY_DYNAMIC_LIGHTS: reader.SkipValue(); break;  // keys of earlier versions: read and dropped
+    case KEYWORD_SIZE: ReadResolution(reader); break;
+    case KEYWORD_FULL_SCREEN: reader.ReadBool(m_fullScreen); break;
+    case KEYWORD_REFRESH_RATE: reader.ReadInt(m_refreshRate); break;
+    case KEYWORD_SHADOWS: reader.ReadBool(m_shadows); break;
+    case KEYWORD_GAMMA: reader.ReadFloat(m_gamma); break;
+    case KEYWORD_VSYNC: reader.ReadBool(m_vsync); break;
+    case KEYWORD_DEBUGMONITOR: reader.ReadBool(m_debugMonitor); break;
+    case KEYWORD_ADAPTER: reader.ReadInt(m_adapter); break;
+    case KEYWORD_MULTISAMPLING: reader.ReadInt(m_multisampling); break;
+    case KEYWORD_ANISOTROPIC_FILTERING: reader.ReadInt(m_anisotropicFiltering); break;
+    case KEYWORD_SHADOW_SIZE: ReadShadowSize(reader); break;
+    case KEYWORD_FIRST_RUN:
+    case KEYWORD_USER_ANISOTROPY:
+    case KEYWORD_ANTI_ALIAS_GEOMETRY:
+    case KEYWORD_DYNAMIC_LIGHTS: reader.SkipValue(); break;  // keys of earlier versions: read and dropped
     default: CPersistent::HandleToken(reader, kind); break;
     }
 }

@@ -1,5 +1,6 @@
 // The language of the interface, saved as a keyword.
 #include "settings/guisettings.h"
+#include "persist/keywordids.h"
 
 #include <iterator>
 
@@ -7,7 +8,6 @@
 #include "persist/writer.h"
 
 namespace {
-constexpr int32_t KEY_LANGUAGE = 184;
 
 // The keywords of the languages 1 to 13.
 constexpr int32_t LanguageKeywords[] = {
@@ -41,11 +41,11 @@ int32_t CGuiSettings::GetKeywordLanguage(int32_t keyword) {
 
 void CGuiSettings::WriteContents(CWriter& writer) const {
     int32_t keyword = GetLanguageKeyword(m_grammar.language);
-    if (keyword != 0) writer.WriteKeywordValue(KEY_LANGUAGE, keyword);
+    if (keyword != 0) writer.WriteKeywordValue(KEYWORD_LANGUAGE, keyword);
 }
 
 void CGuiSettings::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_LANGUAGE) {
+    if (kind == KEYWORD_LANGUAGE) {
         int32_t language = GetKeywordLanguage(reader.GetValue().GetKind());
         if (language != 0) m_grammar.language = language;
     }

@@ -1,5 +1,6 @@
 // Reading and writing the engine's settings, and the processor speed of the system report.
 #include "settings/systemsettings.h"
+#include "persist/keywordids.h"
 
 #include <unistd.h>
 
@@ -23,18 +24,6 @@
 #include "settings/systemreport.h"
 
 namespace {
-enum : int32_t {
-    KEY_GUI = 189,
-    KEY_GRAPHICS = 190,
-    KEY_SOUND_FX_VOLUME = 271,
-    KEY_MUSIC_VOLUME = 272,
-    KEY_SCROLL_SPEED = 273,
-    KEY_CAMERA_ROTATION_SPEED = 274,
-    KEY_ZOOM_SPEED = 275,
-    KEY_MOUSE_SPEED = 276,
-    KEY_MASTER_VOLUME = 277,
-    KEY_AMBIENT_VOLUME = 362,
-};
 
 // Writes the settings into a new text file of that name and makes sure its bytes reached the disc.
 // Returns why that failed, or nothing; path receives the file's path once the file exists.
@@ -78,24 +67,24 @@ bool CSystemSettings::Save() {
 }
 
 void CSystemSettings::WriteContents(CWriter& writer) const {
-    writer.WriteObject(KEY_GUI, m_gui);
-    writer.WriteObject(KEY_GRAPHICS, m_graphics);
-    writer.WriteFloat(KEY_SOUND_FX_VOLUME, m_effectsVolume);
-    writer.WriteFloat(KEY_MUSIC_VOLUME, m_musicVolume);
-    writer.WriteFloat(KEY_SCROLL_SPEED, m_scrollSpeed);
-    writer.WriteFloat(KEY_CAMERA_ROTATION_SPEED, m_cameraRotationSpeed);
-    writer.WriteFloat(KEY_ZOOM_SPEED, m_zoomSpeed);
-    writer.WriteFloat(KEY_MOUSE_SPEED, m_mouseSpeed);
-    writer.WriteFloat(KEY_MASTER_VOLUME, m_masterVolume);
-    writer.WriteFloat(KEY_AMBIENT_VOLUME, m_ambientVolume);
+    writer.WriteObject(KEYWORD_GUI, m_gui);
+    writer.WriteObject(KEYWORD_GRAPHICS, m_graphics);
+    writer.WriteFloat(KEYWORD_SOUND_FX_VOLUME, m_effectsVolume);
+    writer.WriteFloat(KEYWORD_MUSIC_VOLUME, m_musicVolume);
+    writer.WriteFloat(KEYWORD_SCROLL_SPEED, m_scrollSpeed);
+    writer.WriteFloat(KEYWORD_CAMERA_ROTATION_SPEED, m_cameraRotationSpeed);
+    writer.WriteFloat(KEYWORD_ZOOM_SPEED, m_zoomSpeed);
+    writer.WriteFloat(KEYWORD_MOUSE_SPEED, m_mouseSpeed);
+    writer.WriteFloat(KEYWORD_MASTER_VOLUME, m_masterVolume);
+    writer.WriteFloat(KEYWORD_AMBIENT_VOLUME, m_ambientVolume);
 }
 
 void CSystemSettings::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEY_GUI || kind == KEY_GRAPHICS) {
+    if (kind == KEYWORD_GUI || kind == KEYWORD_GRAPHICS) {
         // A block reader would take the rest of the file for a value that is no block.
         if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
             reader.ReportMalformed();
-        } else if (kind == KEY_GUI) {
+        } else if (kind == KEYWORD_GUI) {
             CallRead(m_gui, reader);
         } else {
             CallRead(m_graphics, reader);
@@ -109,14 +98,14 @@ void CSystemSettings::HandleToken(CReader& reader, int32_t kind) {
 
 float* CSystemSettings::FindFloat(int32_t kind) {
     switch (kind) {
-    case KEY_SOUND_FX_VOLUME: return &m_effectsVolume;
-    case KEY_MUSIC_VOLUME: return &m_musicVolume;
-    case KEY_SCROLL_SPEED: return &m_scrollSpeed;
-    case KEY_CAMERA_ROTATION_SPEED: return &m_cameraRotationSpeed;
-    case KEY_ZOOM_SPEED: return &m_zoomSpeed;
-    case KEY_MOUSE_SPEED: return &m_mouseSpeed;
-    case KEY_MASTER_VOLUME: return &m_masterVolume;
-    case KEY_AMBIENT_VOLUME: return &m_ambientVolume;
+    case KEYWORD_SOUND_FX_VOLUME: return &m_effectsVolume;
+    case KEYWORD_MUSIC_VOLUME: return &m_musicVolume;
+    case KEYWORD_SCROLL_SPEED: return &m_scrollSpeed;
+    case KEYWORD_CAMERA_ROTATION_SPEED: return &m_cameraRotationSpeed;
+    case KEYWORD_ZOOM_SPEED: return &m_zoomSpeed;
+    case KEYWORD_MOUSE_SPEED: return &m_mouseSpeed;
+    case KEYWORD_MASTER_VOLUME: return &m_masterVolume;
+    case KEYWORD_AMBIENT_VOLUME: return &m_ambientVolume;
     default: return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 // range (about 146 000 years either way) read from a data file gives a meaningless date, never
 // undefined behaviour.
 #include "text/gregoriandate.h"
+#include "persist/keywordids.h"
 
 #include <array>
 #include <cstdlib>
@@ -14,14 +15,6 @@
 #include "text/textdatabase.h"
 
 namespace {
-// Keyword ids of the date's keys.
-constexpr int32_t KEY_GREGORIANDATE = 118;
-constexpr int32_t KEY_YEAR = 119;
-constexpr int32_t KEY_MONTH = 120;
-constexpr int32_t KEY_DAY = 121;
-constexpr int32_t KEY_UPPER = 357;
-constexpr int32_t KEY_LOWER = 358;
-
 constexpr int64_t MicrosecondsPerHour = 3'600'000'000;
 constexpr int64_t MicrosecondsPerMinute = 60'000'000;
 constexpr int64_t MicrosecondsPerSecond = 1'000'000;
@@ -88,35 +81,35 @@ std::string CDate::ToText(const std::string& format) const { return {}; }
 
 bool CDate::FromString(const std::string& text) { return false; }
 
-int32_t CGregorianDate::GetTypeKeyword() const { return KEY_GREGORIANDATE; }
+int32_t CGregorianDate::GetTypeKeyword() const { return KEYWORD_GREGORIANDAT; }
 
 void CGregorianDate::WriteContents(CWriter& writer) const {
     if (writer.IsBinary()) {
-        writer.WriteUnsigned(KEY_LOWER, static_cast<uint32_t>(m_time));
-        writer.WriteUnsigned(KEY_UPPER, static_cast<uint32_t>(m_time >> 32));
+        writer.WriteUnsigned(KEYWORD_LOWER, static_cast<uint32_t>(m_time));
+        writer.WriteUnsigned(KEYWORD_UPPER, static_cast<uint32_t>(m_time >> 32));
     } else {
-        writer.WriteInt(KEY_YEAR, GetYear());
-        writer.WriteInt(KEY_MONTH, GetMonth());
-        writer.WriteInt(KEY_DAY, GetDay());
+        writer.WriteInt(KEYWORD_YEAR, GetYear());
+        writer.WriteInt(KEYWORD_MONTH, GetMonth());
+        writer.WriteInt(KEYWORD_DAY, GetDay());
     }
 }
 
 void CGregorianDate::HandleToken(CReader& reader, int32_t kind) {
     int32_t value = 0;
     switch (kind) {
-    case KEY_YEAR:
+    case KEYWORD_YEAR:
         if (reader.ReadInt(value)) SetYear(value);
         break;
-    case KEY_MONTH:
+    case KEYWORD_MONTH:
         if (reader.ReadInt(value)) SetMonth(value);
         break;
-    case KEY_DAY:
+    case KEYWORD_DAY:
         if (reader.ReadInt(value)) SetDay(value);
         break;
-    case KEY_LOWER:
+    case KEYWORD_LOWER:
         reader.ReadUnsigned(m_stagedLower);
         break;
-    case KEY_UPPER:
+    case KEYWORD_UPPER:
         if (reader.ReadUnsigned(m_stagedUpper)) m_time = static_cast<uint64_t>(m_stagedUpper) << 32 | m_stagedLower;
         break;
     default:

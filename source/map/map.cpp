@@ -1,6 +1,7 @@
 // The map object: construction, the load sequence, pixel and province lookups, distances and the
 // screen-to-map conversions. The map files are read in mapfiles.cpp, the caches in mapcache.cpp.
 #include "map/map.h"
+#include "persist/keywordids.h"
 
 #include <cmath>
 
@@ -25,24 +26,6 @@
 
 namespace {
 
-enum : int32_t {
-    KEY_X = 31,
-    KEY_Y = 32,
-    KEY_PROVINCES = 406,
-    KEY_MAX_PROVINCES = 407,
-    KEY_DEFINITIONS = 408,
-    KEY_TERRAIN = 454,
-    KEY_TERRAIN_DEFINITION = 455,
-    KEY_TERRAIN_TOPOLOGY = 531,
-    KEY_SEA_STARTS = 598,
-    KEY_TREE_DEFINITION = 614,
-    KEY_POSITIONS = 619,
-    KEY_RIVERS = 637,
-    KEY_CONTINENT = 725,
-    KEY_ADJACENCIES = 908,
-    KEY_CLIMATE = 956,
-};
-
 // The most province ids a map may have; a larger "max_provinces" is refused.
 constexpr int32_t MaxProvinceLimit = 100000;
 
@@ -61,8 +44,8 @@ CFixedPoint FixedFromFloat(float value) {
 class CIntPointReader final : public CPersistent {
 public:
     void HandleToken(CReader& reader, int32_t kind) override {
-        if (kind == KEY_X) reader.ReadInt(point.x);
-        else if (kind == KEY_Y) reader.ReadInt(point.y);
+        if (kind == KEYWORD_X) reader.ReadInt(point.x);
+        else if (kind == KEYWORD_Y) reader.ReadInt(point.y);
         else reader.SkipValue();
     }
 
@@ -113,19 +96,19 @@ std::string CMap::ResolvePath(const std::string& fileName) {
 void CMap::HandleToken(CReader& reader, int32_t kind) {
     std::string* file = nullptr;
     switch (kind) {
-    case KEY_MAX_PROVINCES: reader.ReadInt(m_maxProvinces); return;
-    case KEY_SEA_STARTS: reader.ReadInt(m_seaStart); return;
-    case KEY_DEFINITIONS: file = &m_definitionsFile; break;
-    case KEY_PROVINCES: file = &m_provincesBitmapFile; break;
-    case KEY_TERRAIN: file = &m_terrainBitmapFile; break;
-    case KEY_TERRAIN_TOPOLOGY: file = &m_topologyBitmapFile; break;
-    case KEY_RIVERS: file = &m_riversBitmapFile; break;
-    case KEY_TERRAIN_DEFINITION: file = &m_terrainDefinitionFile; break;
-    case KEY_TREE_DEFINITION: file = &m_treeDefinitionFile; break;
-    case KEY_CONTINENT: file = &m_continentFile; break;
-    case KEY_POSITIONS: file = &m_positionsFile; break;
-    case KEY_ADJACENCIES: file = &m_adjacenciesFile; break;
-    case KEY_CLIMATE: file = &m_climateFile; break;
+    case KEYWORD_MAX_PROVINCES: reader.ReadInt(m_maxProvinces); return;
+    case KEYWORD_SEA_STARTS: reader.ReadInt(m_seaStart); return;
+    case KEYWORD_DEFINITIONS: file = &m_definitionsFile; break;
+    case KEYWORD_PROVINCES: file = &m_provincesBitmapFile; break;
+    case KEYWORD_TERRAIN: file = &m_terrainBitmapFile; break;
+    case KEYWORD_TERRAIN_TOPOLOGY: file = &m_topologyBitmapFile; break;
+    case KEYWORD_RIVERS: file = &m_riversBitmapFile; break;
+    case KEYWORD_TERRAIN_DEFINITION: file = &m_terrainDefinitionFile; break;
+    case KEYWORD_TREE_DEFINITION: file = &m_treeDefinitionFile; break;
+    case KEYWORD_CONTINENT: file = &m_continentFile; break;
+    case KEYWORD_POSITIONS: file = &m_positionsFile; break;
+    case KEYWORD_ADJACENCIES: file = &m_adjacenciesFile; break;
+    case KEYWORD_CLIMATE: file = &m_climateFile; break;
     default:
         LOG(LOG_ERROR) << "Unknown field '" << reader.GetKey().GetText() << "' in mapfile" << std::endl;
         reader.SkipValue();

@@ -2,6 +2,7 @@
 // hash, the four bitmaps, trees, terrains, continents, the pixel tables with the bounding boxes, the
 // neighbours from pixel contact and the adjacencies file, positions and ports, and the climate.
 #include "map/map.h"
+#include "persist/keywordids.h"
 
 #include <functional>
 
@@ -20,25 +21,6 @@
 #include "persist/textlexer.h"
 
 namespace {
-
-enum : int32_t {
-    KEY_PORT = 202,
-    KEY_TRADE = 477,
-    KEY_UNIT = 538,
-    KEY_CITY = 618,
-    KEY_PORT_ROTATION = 714,
-    KEY_MANUFACTORY = 871,
-    KEY_CITY_NUDGE = 940,
-    KEY_MANUFACTORY_NUDGE = 941,
-    KEY_TRADE_NUDGE = 942,
-    KEY_TEXT_POSITION = 944,
-    KEY_TEXT_ROTATION = 945,
-    KEY_TEXT_SCALE = 948,
-    KEY_TROPICAL = 952,
-    KEY_MILD_WINTER = 953,
-    KEY_NORMAL_WINTER = 954,
-    KEY_SEVERE_WINTER = 955,
-};
 
 // The terrain bitmap's check reports this many pixels one by one, the rest as a count.
 constexpr int32_t MaxReportedTerrainPixels = 100;
@@ -98,10 +80,10 @@ public:
 
     void HandleToken(CReader& reader, int32_t kind) override {
         switch (kind) {
-        case KEY_TROPICAL: Apply(reader, [](CProvinceTemplate& t) { t.SetTropical(); }); break;
-        case KEY_MILD_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(1); }); break;
-        case KEY_NORMAL_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(2); }); break;
-        case KEY_SEVERE_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(3); }); break;
+        case KEYWORD_TROPICAL: Apply(reader, [](CProvinceTemplate& t) { t.SetTropical(); }); break;
+        case KEYWORD_MILD_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(1); }); break;
+        case KEYWORD_NORMAL_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(2); }); break;
+        case KEYWORD_SEVERE_WINTER: Apply(reader, [](CProvinceTemplate& t) { t.SetWinter(3); }); break;
         default: reader.SkipValue(); break;
         }
     }
@@ -361,14 +343,14 @@ void CMap::ReadPositions() {
 void CMap::ReadPositionEntry(CReader& reader, CProvinceTemplate& provinceTemplate) {
     CProvinceTemplate& t = provinceTemplate;
     switch (reader.GetKey().GetKind()) {
-    case KEY_UNIT: {
+    case KEYWORD_UNIT: {
         const Point position = ReadIntPoint(reader);
         t.SetUnitPosition(position);
         if (GetTemplateAt(position.x, position.y) != &t)
             LOG(LOG_ERROR) << "Unit position outside province for #" << t.GetId() << " " << t.GetName() << std::endl;
         break;
     }
-    case KEY_TEXT_POSITION: {
+    case KEYWORD_TEXT_POSITION: {
         const CMapPoint position = ReadMapPoint(reader);
         t.SetTextPosition(position);
         if (t.IsSeaZone()) {
@@ -379,21 +361,21 @@ void CMap::ReadPositionEntry(CReader& reader, CProvinceTemplate& provinceTemplat
         }
         break;
     }
-    case KEY_PORT: {
+    case KEYWORD_PORT: {
         const CMapPoint position = ReadMapPoint(reader);
         t.SetPortPosition(position);
         PlacePort(t, position);
         break;
     }
-    case KEY_CITY: t.SetCityPosition(ReadMapPoint(reader)); break;
-    case KEY_TRADE: t.SetTradePosition(ReadMapPoint(reader)); break;
-    case KEY_MANUFACTORY: t.SetManufactoryPosition(ReadMapPoint(reader)); break;
-    case KEY_CITY_NUDGE: t.SetCityNudge(ReadFloatValue(reader, t.GetCityNudge())); break;
-    case KEY_TRADE_NUDGE: t.SetTradeNudge(ReadFloatValue(reader, t.GetTradeNudge())); break;
-    case KEY_MANUFACTORY_NUDGE: t.SetManufactoryNudge(ReadFloatValue(reader, t.GetManufactoryNudge())); break;
-    case KEY_PORT_ROTATION: t.SetPortRotation(ReadFloatValue(reader, t.GetPortRotation())); break;
-    case KEY_TEXT_ROTATION: t.SetTextRotation(ReadFloatValue(reader, t.GetTextRotation())); break;
-    case KEY_TEXT_SCALE: t.SetTextScale(ReadFloatValue(reader, t.GetTextScale())); break;
+    case KEYWORD_CITY: t.SetCityPosition(ReadMapPoint(reader)); break;
+    case KEYWORD_TRADE: t.SetTradePosition(ReadMapPoint(reader)); break;
+    case KEYWORD_MANUFACTORY: t.SetManufactoryPosition(ReadMapPoint(reader)); break;
+    case KEYWORD_CITY_NUDGE: t.SetCityNudge(ReadFloatValue(reader, t.GetCityNudge())); break;
+    case KEYWORD_TRADE_NUDGE: t.SetTradeNudge(ReadFloatValue(reader, t.GetTradeNudge())); break;
+    case KEYWORD_MANUFACTORY_NUDGE: t.SetManufactoryNudge(ReadFloatValue(reader, t.GetManufactoryNudge())); break;
+    case KEYWORD_PORT_ROTATION: t.SetPortRotation(ReadFloatValue(reader, t.GetPortRotation())); break;
+    case KEYWORD_TEXT_ROTATION: t.SetTextRotation(ReadFloatValue(reader, t.GetTextRotation())); break;
+    case KEYWORD_TEXT_SCALE: t.SetTextScale(ReadFloatValue(reader, t.GetTextScale())); break;
     default: reader.ReportUnexpected(); break;
     }
 }

@@ -1,5 +1,6 @@
 // Province templates: neighbours, centres, pixel paths and crossing costs, and the positions entry.
 #include "map/provincetemplate.h"
+#include "persist/keywordids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,21 +15,6 @@
 #include "persist/writer.h"
 
 namespace {
-
-enum : int32_t {
-    KEY_PORT = 202,
-    KEY_TRADE = 477,
-    KEY_UNIT = 538,
-    KEY_CITY = 618,
-    KEY_PORT_ROTATION = 714,
-    KEY_MANUFACTORY = 871,
-    KEY_CITY_NUDGE = 940,
-    KEY_MANUFACTORY_NUDGE = 941,
-    KEY_TRADE_NUDGE = 942,
-    KEY_TEXT_POSITION = 944,
-    KEY_TEXT_ROTATION = 945,
-    KEY_TEXT_SCALE = 948,
-};
 
 // One decimal: floor(v x 10 + 0.5) / 10.
 float RoundToTenth(float value) {
@@ -228,25 +214,25 @@ void CProvinceTemplate::Write(CWriter& writer) const {
     writer.GetFile().WriteString("#" + m_name + "\n" + std::to_string(m_id) + " = ");
     writer.BeginBlock();
     if (city) {
-        WriteRoundedPoint(writer, KEY_CITY, m_cityPosition);
-        if (m_cityNudge != 0) writer.WriteFloat(KEY_CITY_NUDGE, m_cityNudge);
+        WriteRoundedPoint(writer, KEYWORD_CITY, m_cityPosition);
+        if (m_cityNudge != 0) writer.WriteFloat(KEYWORD_CITY_NUDGE, m_cityNudge);
     }
-    if (unit) writer.WritePointF(KEY_UNIT, static_cast<float>(m_unitPosition.x), static_cast<float>(m_unitPosition.y));
+    if (unit) writer.WritePointF(KEYWORD_UNIT, static_cast<float>(m_unitPosition.x), static_cast<float>(m_unitPosition.y));
     if (port) {
-        WriteRoundedPoint(writer, KEY_PORT, m_portPosition);
-        writer.WriteFloat(KEY_PORT_ROTATION, m_portRotation);
+        WriteRoundedPoint(writer, KEYWORD_PORT, m_portPosition);
+        writer.WriteFloat(KEYWORD_PORT_ROTATION, m_portRotation);
     }
     if (trade) {
-        WriteRoundedPoint(writer, KEY_TRADE, m_tradePosition);
-        if (m_tradeNudge != 0) writer.WriteFloat(KEY_TRADE_NUDGE, m_tradeNudge);
+        WriteRoundedPoint(writer, KEYWORD_TRADE, m_tradePosition);
+        if (m_tradeNudge != 0) writer.WriteFloat(KEYWORD_TRADE_NUDGE, m_tradeNudge);
     }
     if (manufactory) {
-        WriteRoundedPoint(writer, KEY_MANUFACTORY, m_manufactoryPosition);
-        if (m_manufactoryNudge != 0) writer.WriteFloat(KEY_MANUFACTORY_NUDGE, m_manufactoryNudge);
+        WriteRoundedPoint(writer, KEYWORD_MANUFACTORY, m_manufactoryPosition);
+        if (m_manufactoryNudge != 0) writer.WriteFloat(KEYWORD_MANUFACTORY_NUDGE, m_manufactoryNudge);
     }
-    if (label) WriteRoundedPoint(writer, KEY_TEXT_POSITION, m_textPosition);
-    if (rotation) writer.WriteFloat(KEY_TEXT_ROTATION, m_textRotation);
-    if (scale) writer.WriteFloat(KEY_TEXT_SCALE, m_textScale);
+    if (label) WriteRoundedPoint(writer, KEYWORD_TEXT_POSITION, m_textPosition);
+    if (rotation) writer.WriteFloat(KEYWORD_TEXT_ROTATION, m_textRotation);
+    if (scale) writer.WriteFloat(KEYWORD_TEXT_SCALE, m_textScale);
     writer.EndBlock();
     writer.GetFile().WriteString("\n");
 }

@@ -1,5 +1,6 @@
 // Reading terrain and tree types.
 #include "map/terrain.h"
+#include "persist/keywordids.h"
 
 #include "base/conversions.h"
 #include "log/logstream.h"
@@ -8,20 +9,6 @@
 #include "persist/reader.h"
 
 namespace {
-
-enum : int32_t {
-    KEY_OBJECTS = 61,
-    KEY_COLOR = 85,
-    KEY_MOVEMENT_COST = 456,
-    KEY_ALTITUDE = 530,
-    KEY_IS_WATER = 555,
-    KEY_HAS_TEXTURE = 565,
-    KEY_TREE = 613,
-    KEY_TREE_DENSITY = 615,
-    KEY_TEXTURE = 616,
-    KEY_DEFENDER = 634,
-    KEY_INLAND_SEA = 932,
-};
 
 // The "objects" block: pairs of a map object's name and a number.
 class CObjectListReader final : public CPersistent {
@@ -48,7 +35,7 @@ std::string CTerrain::GetDisplayName() const {
 
 void CTerrain::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_OBJECTS:
+    case KEYWORD_OBJECTS:
         if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
             CObjectListReader objects(m_objects);
             CallRead(objects, reader);
@@ -56,14 +43,14 @@ void CTerrain::HandleToken(CReader& reader, int32_t kind) {
             reader.ReportMalformed();
         }
         break;
-    case KEY_COLOR: ReadIntList(reader, [this](int32_t index) { m_colors.push_back(index); }); break;
-    case KEY_MOVEMENT_COST: ReadMovementCost(reader); break;
-    case KEY_ALTITUDE: reader.ReadFloat(m_altitude); break;
-    case KEY_IS_WATER: reader.ReadBool(m_isWater); break;
-    case KEY_HAS_TEXTURE: reader.ReadBool(m_hasTexture); break;
-    case KEY_TREE: reader.ReadString(m_tree); break;
-    case KEY_DEFENDER: reader.ReadInt(m_defender); break;
-    case KEY_INLAND_SEA: reader.ReadBool(m_inlandSea); break;
+    case KEYWORD_COLOR: ReadIntList(reader, [this](int32_t index) { m_colors.push_back(index); }); break;
+    case KEYWORD_MOVEMENT_COST: ReadMovementCost(reader); break;
+    case KEYWORD_ALTITUDE: reader.ReadFloat(m_altitude); break;
+    case KEYWORD_IS_WATER: reader.ReadBool(m_isWater); break;
+    case KEYWORD_HAS_TEXTURE: reader.ReadBool(m_hasTexture); break;
+    case KEYWORD_TREE: reader.ReadString(m_tree); break;
+    case KEYWORD_DEFENDER: reader.ReadInt(m_defender); break;
+    case KEYWORD_INLAND_SEA: reader.ReadBool(m_inlandSea); break;
     default: reader.SkipValue(); break;
     }
 }
@@ -80,8 +67,8 @@ void CTerrain::ReadMovementCost(CReader& reader) {
 
 void CTree::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEY_TREE_DENSITY: m_density = static_cast<float>(StringToDouble(reader.GetValue().GetText())); break;
-    case KEY_TEXTURE: reader.ReadString(m_texture); break;
+    case KEYWORD_TREE_DENSITY: m_density = static_cast<float>(StringToDouble(reader.GetValue().GetText())); break;
+    case KEYWORD_TEXTURE: reader.ReadString(m_texture); break;
     default: reader.SkipValue(); break;
     }
 }

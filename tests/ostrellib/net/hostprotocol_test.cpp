@@ -50,9 +50,9 @@ std::vector<uint8_t> CommandTokens(int32_t type, uint32_t identity, const std::f
     return Tokens([&](CWriter& writer) {
         writer.WriteKey(type);
         writer.BeginBlock();
-        writer.WriteInt(KEY_TICKSTAMP, 0);
-        writer.WriteBool(KEY_ISTARGETASYNCHRONOUS, false);
-        writer.WriteUnsigned(KEY_IDENTITY, identity);
+        writer.WriteInt(KEYWORD_TICKSTAMP, 0);
+        writer.WriteBool(KEYWORD_ISTARGETASYNCHRONOUS, false);
+        writer.WriteUnsigned(KEYWORD_IDENTITY, identity);
         members(writer);
         writer.EndBlock();
     });

@@ -309,11 +309,16 @@ bool CReader::ReadObject(std::unique_ptr<CPersistent>& target, CFactory& factory
         SkipValue();
         return false;
     }
+    if (!ReadBlock(*object)) return false;
+    target = std::move(object);
+    return true;
+}
+
+bool CReader::ReadBlock(CPersistent& object) {
     if (!m_value.IsKind(TOKEN_OPEN_BRACE)) {
         ReportMalformed();
         return false;
     }
-    object->Read(*this);
-    target = std::move(object);
+    object.Read(*this);
     return true;
 }

@@ -116,6 +116,9 @@ public:
     // created object whose value is no block records "Malformed" and is dropped. The target holds the
     // object, or none.
     bool ReadObject(std::unique_ptr<CPersistent>& target, CFactory& factory);
+    // Reads the current value into the object as its block; a value that is no block is recorded as
+    // "Malformed" and the object left unread (so a plain value can never take the rest of a file).
+    bool ReadBlock(CPersistent& object);
 
 private:
     void RecordError(const char* message, const std::string& token);

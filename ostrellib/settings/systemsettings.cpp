@@ -80,15 +80,10 @@ void CSystemSettings::WriteContents(CWriter& writer) const {
 }
 
 void CSystemSettings::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_GUI || kind == KEYWORD_GRAPHICS) {
-        // A block reader would take the rest of the file for a value that is no block.
-        if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-            reader.ReportMalformed();
-        } else if (kind == KEYWORD_GUI) {
-            CallRead(m_gui, reader);
-        } else {
-            CallRead(m_graphics, reader);
-        }
+    if (kind == KEYWORD_GUI) {
+        reader.ReadBlock(m_gui);
+    } else if (kind == KEYWORD_GRAPHICS) {
+        reader.ReadBlock(m_graphics);
     } else if (float* value = FindFloat(kind)) {
         reader.ReadFloat(*value);
     } else {

@@ -115,10 +115,6 @@ void CDefines::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void ReadFixedList(CReader& reader, std::vector<CFixedPoint>& values) {
-    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        reader.ReportMalformed();
-        return;
-    }
     CFixedListReader list(values);
-    CallRead(list, reader);
+    reader.ReadBlock(list);
 }

@@ -122,11 +122,7 @@ void CSettings::WriteOutliner(CWriter& writer) const {
 void CSettings::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
     case KEYWORD_MAP_RENDERING_OPTIONS:
-        if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-            CallRead(m_mapRenderingOptions, reader);
-        } else {
-            reader.ReportMalformed();
-        }
+        reader.ReadBlock(m_mapRenderingOptions);
         break;
     case KEYWORD_LASTPLAYER: reader.ReadString(m_lastPlayer); break;
     case KEYWORD_LASTHOST: reader.ReadString(m_lastHost); break;
@@ -138,12 +134,8 @@ void CSettings::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CSettings::ReadOutliner(CReader& reader) {
-    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        reader.ReportMalformed();
-        return;
-    }
     CIntListReader list(m_outliner);
-    CallRead(list, reader);
+    reader.ReadBlock(list);
 }
 
 // "localhost" is what the address field shows for a game on this machine, never the metaserver.

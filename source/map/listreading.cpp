@@ -22,10 +22,6 @@ private:
 }  // namespace
 
 void ReadIntList(CReader& reader, const std::function<void(int32_t)>& add) {
-    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        reader.ReportMalformed();
-        return;
-    }
     CIntListReader list(add);
-    CallRead(list, reader);
+    reader.ReadBlock(list);
 }

@@ -370,8 +370,7 @@ void CMap::ClearTemplatePixels() {
 
 Point CMap::ReadIntPoint(CReader& reader) {
     CIntPointReader point;
-    if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) CallRead(point, reader);
-    else reader.ReportMalformed();
+    reader.ReadBlock(point);
     return point.point;
 }
 

@@ -57,7 +57,7 @@ bool IsBlockValue(CReader& reader) {
 
 CMapPoint ReadMapPoint(CReader& reader) {
     CMapPoint point;
-    if (IsBlockValue(reader)) CallRead(point, reader);
+    reader.ReadBlock(point);
     return point;
 }
 

@@ -1,3 +1,5 @@
+// The game's application: start-up of defines, window, cursors, sound, the definition databases and the
+// map, then the front end; the destructor releases the game's single instances in the teardown order.
 #include "application/zamapplication.h"
 
 #include "application/frontendidler.h"
@@ -8,24 +10,12 @@
 #include "definitions/settings.h"
 #include "log/logstream.h"
 #include "map/map.h"
-#include "mappresentation/zamgraphics.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "platform/input.h"
 #include "sound/dxmusic.h"
 #include "sound/music.h"
 #include "sound/zamsound.h"
-
-namespace {
-
-// The game's graphics object, so far only the loading screen on which the map shows that it
-// calculates its caches. The map keeps it, so it lives as long as the program.
-CZAMGraphics& GetGraphics() {
-    static CZAMGraphics graphics;
-    return graphics;
-}
-
-}  // namespace
 
 CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
     : CApplication(system, settings, "ZAM", "ZAM v2.2") {}
@@ -43,7 +33,7 @@ void CZAMApplication::Init() {
     InitSound();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
-    LoadDefinitionDatabasesWithMap(&GetGraphics());
+    LoadDefinitionDatabasesWithMap(&m_graphics);
     // The map presentation, once it builds its world here, stamps the map caches itself; until then the
     // stamp is written now, so that the next start reuses the caches just calculated.
     GetMap()->WriteCacheStamp();

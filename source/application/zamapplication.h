@@ -3,6 +3,7 @@
 // reads the sound definitions and installs the front end as the first screen.
 #pragma once
 
+#include "mappresentation/zamgraphics.h"
 #include "platform/application.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ private:
     void InitSound();
 
     int m_frameLimit = 0;
+    // The game's graphics, so far the loading screen on which the map shows its cache work; the map
+    // keeps a pointer to it, and the map goes in the destructor's releases, before this member.
+    CZAMGraphics m_graphics;
 };
 
 // The cursors of the game, by index.

@@ -1,3 +1,4 @@
+// The application window on SDL2, the main loop and its passes, and the mapping of SDL events to input events.
 #include "platform/application.h"
 
 #include "log/logstream.h"

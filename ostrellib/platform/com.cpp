@@ -1,3 +1,4 @@
+// Audio start-up: starts SDL's audio subsystem once for the sound system and the music player.
 #include "platform/com.h"
 
 #include "base/exception.h"

@@ -1,3 +1,4 @@
+// The hardware sound system on SDL2_mixer: slots, voices, volumes as attenuation, pan, fades and pitch.
 #include "sound/directsound.h"
 
 #include "base/exception.h"

@@ -1,3 +1,4 @@
+// The music player on SDL2_mixer's music stream, with the end of a track reported once.
 #include "sound/dxmusic.h"
 
 #include "base/exception.h"

@@ -1,3 +1,4 @@
+// The shared SDL2_mixer output device: opened by its first user, closed by its last.
 #include "sound/mixerdevice.h"
 
 #include "log/logstream.h"

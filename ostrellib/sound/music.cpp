@@ -1,3 +1,4 @@
+// The music interface's process-wide player and its silent backend.
 #include "sound/music.h"
 
 #include "sound/musicplaylist.h"

@@ -1,3 +1,4 @@
+// Music playlists: reading "dir" and "file", and walking the tracks in order with wrap-around.
 #include "sound/musicplaylist.h"
 
 #include "persist/keywordids.h"

@@ -1,3 +1,4 @@
+// The sound-effect interface's process-wide object, its silent backend and the sound-name table.
 #include "sound/sound.h"
 
 #include "gui/ternary.h"

@@ -1,3 +1,4 @@
+// Reading sound definitions: one configurator per entry, loaded into the sound object when its block is read.
 #include "sound/soundconfigurator.h"
 
 #include "log/logstream.h"

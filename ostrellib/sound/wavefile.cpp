@@ -1,3 +1,4 @@
+// RIFF WAVE parsing within the file's real size.
 #include "sound/wavefile.h"
 
 #include <cstring>

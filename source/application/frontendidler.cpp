@@ -1,3 +1,4 @@
+// The front end in its least form: the first screen, with its sound, music and the quit keys.
 #include "application/frontendidler.h"
 
 #include "application/zamapplication.h"

@@ -1,3 +1,4 @@
+// The game's idler base: the mouse and keyboard it keeps and its queue of input events.
 #include "application/zamidler.h"
 
 #include "platform/input.h"

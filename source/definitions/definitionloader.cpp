@@ -1,3 +1,4 @@
+// Loading the definition databases and the map at start-up in their order, and releasing them at exit.
 #include "definitions/definitionloader.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The game's sound object and sound configurator, which find sound files through the directory settings.
 #include "sound/zamsound.h"
 
 #include "definitions/directorysettings.h"

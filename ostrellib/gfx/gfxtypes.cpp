@@ -1,0 +1,82 @@
+// Names and sizes of the graphics layer's results and formats.
+#include "gfx/gfxtypes.h"
+
+const char* GfxResultName(EGfxResult result) {
+    switch (result) {
+        case EGfxResult::Ok: return "Ok";
+        case EGfxResult::False: return "False";
+        case EGfxResult::InvalidCall: return "InvalidCall";
+        case EGfxResult::NotAvailable: return "NotAvailable";
+        case EGfxResult::DeviceLost: return "DeviceLost";
+        case EGfxResult::DeviceNotReset: return "DeviceNotReset";
+        case EGfxResult::OutOfVideoMemory: return "OutOfVideoMemory";
+        case EGfxResult::InvalidData: return "InvalidData";
+        case EGfxResult::NotFound: return "NotFound";
+        case EGfxResult::TooManyInfluences: return "TooManyInfluences";
+        case EGfxResult::Fail: return "Fail";
+        case EGfxResult::OutOfMemory: return "OutOfMemory";
+    }
+    return "Unknown";
+}
+
+const char* GfxFormatName(EGfxFormat format) {
+    switch (format) {
+        case EGfxFormat::Unknown: return "Unknown";
+        case EGfxFormat::A8R8G8B8: return "A8R8G8B8";
+        case EGfxFormat::X8R8G8B8: return "X8R8G8B8";
+        case EGfxFormat::R8G8B8: return "R8G8B8";
+        case EGfxFormat::R5G6B5: return "R5G6B5";
+        case EGfxFormat::X1R5G5B5: return "X1R5G5B5";
+        case EGfxFormat::A1R5G5B5: return "A1R5G5B5";
+        case EGfxFormat::A4R4G4B4: return "A4R4G4B4";
+        case EGfxFormat::X4R4G4B4: return "X4R4G4B4";
+        case EGfxFormat::A2R10G10B10: return "A2R10G10B10";
+        case EGfxFormat::L8: return "L8";
+        case EGfxFormat::A8: return "A8";
+        case EGfxFormat::A8L8: return "A8L8";
+        case EGfxFormat::R16F: return "R16F";
+        case EGfxFormat::R32F: return "R32F";
+        case EGfxFormat::DXT1: return "DXT1";
+        case EGfxFormat::DXT3: return "DXT3";
+        case EGfxFormat::DXT5: return "DXT5";
+        case EGfxFormat::D16: return "D16";
+        case EGfxFormat::D24X8: return "D24X8";
+        case EGfxFormat::Index16: return "Index16";
+        case EGfxFormat::Index32: return "Index32";
+        case EGfxFormat::Inst: return "INST";
+    }
+    return "Unknown";
+}
+
+int GfxFormatBytesPerPixel(EGfxFormat format) {
+    switch (format) {
+        case EGfxFormat::A8R8G8B8:
+        case EGfxFormat::X8R8G8B8:
+        case EGfxFormat::A2R10G10B10:
+        case EGfxFormat::R32F:
+        case EGfxFormat::D24X8:
+        case EGfxFormat::Index32: return 4;
+        case EGfxFormat::R8G8B8: return 3;
+        case EGfxFormat::R5G6B5:
+        case EGfxFormat::X1R5G5B5:
+        case EGfxFormat::A1R5G5B5:
+        case EGfxFormat::A4R4G4B4:
+        case EGfxFormat::X4R4G4B4:
+        case EGfxFormat::A8L8:
+        case EGfxFormat::R16F:
+        case EGfxFormat::D16:
+        case EGfxFormat::Index16: return 2;
+        case EGfxFormat::L8:
+        case EGfxFormat::A8: return 1;
+        default: return 0;
+    }
+}
+
+bool GfxFormatIsCompressed(EGfxFormat format) {
+    return format == EGfxFormat::DXT1 || format == EGfxFormat::DXT3 || format == EGfxFormat::DXT5;
+}
+
+int GfxFormatBlockBytes(EGfxFormat format) {
+    if (format == EGfxFormat::DXT1) return 8;
+    return GfxFormatIsCompressed(format) ? 16 : 0;
+}

@@ -39,10 +39,22 @@ void ClearCommandPrototypes() {
 
 int32_t GetCommandPrototypeCount() { return GetRegistry().count; }
 
-std::unique_ptr<CCommand> CreateCommand(CReader& reader, int32_t typeId) {
+namespace {
+const CCommand* FindPrototype(int32_t typeId) {
     for (const auto& prototype : BucketOf(typeId))
-        if (prototype->GetType() == typeId) return prototype->Clone(reader.GetSessionName());
+        if (prototype->GetType() == typeId) return prototype.get();
     return nullptr;
+}
+}  // namespace
+
+bool IsTargetAsynchronousType(int32_t typeId) {
+    const CCommand* prototype = FindPrototype(typeId);
+    return prototype && prototype->IsTargetAsynchronous();
+}
+
+std::unique_ptr<CCommand> CreateCommand(CReader& reader, int32_t typeId) {
+    const CCommand* prototype = FindPrototype(typeId);
+    return prototype ? prototype->Clone(reader.GetSessionName()) : nullptr;
 }
 
 std::unique_ptr<CCommand> ReadCommand(CReader& reader) {

@@ -23,6 +23,12 @@ std::forward_list<std::unique_ptr<CCommand>>& BucketOf(int32_t typeId) {
     const uint32_t bucket = static_cast<uint32_t>(typeId) % COMMAND_PROTOTYPE_BUCKETS;
     return GetRegistry().buckets[bucket];
 }
+
+const CCommand* FindPrototype(int32_t typeId) {
+    for (const auto& prototype : BucketOf(typeId))
+        if (prototype->GetType() == typeId) return prototype.get();
+    return nullptr;
+}
 }  // namespace
 
 void RegisterCommandPrototype(std::unique_ptr<CCommand> prototype) {
@@ -38,14 +44,6 @@ void ClearCommandPrototypes() {
 }
 
 int32_t GetCommandPrototypeCount() { return GetRegistry().count; }
-
-namespace {
-const CCommand* FindPrototype(int32_t typeId) {
-    for (const auto& prototype : BucketOf(typeId))
-        if (prototype->GetType() == typeId) return prototype.get();
-    return nullptr;
-}
-}  // namespace
 
 bool IsTargetAsynchronousType(int32_t typeId) {
     const CCommand* prototype = FindPrototype(typeId);

@@ -203,6 +203,35 @@ TEST_F(HostProtocol, ARepeatedIdentityOfAClientIsDropped) {
     EXPECT_EQ(commandsBack, 1);
 }
 
+// A peer cannot flood the log: what is dropped from one peer is logged once a second at most, and
+// packets that make no sense (here commands before joining) end the connection after the third.
+TEST_F(HostProtocol, DroppedPacketsOfAPeerAreLoggedOnceASecondAtMost) {
+    Connect(true);
+    CTestOrder order(1);
+    order.SetIdentity(9);
+    m_peer->SendCommand(order);
+    ASSERT_TRUE(RunUntil([this] { return !GetExecutions().empty(); }));
+    m_log.Clear();
+    for (int32_t i = 0; i < 20; ++i) m_peer->SendCommand(order);  // replays: dropped, not counted
+    ASSERT_TRUE(RunUntil([this] { return m_log.Count("COMMAND RECEIVED") == 20; }));
+    EXPECT_EQ(m_log.Count("Out of order message with id 9"), 1);
+    EXPECT_FALSE(m_peer->WasDisconnected());
+
+    CRawPeer stranger(m_host->GetPort());
+    ASSERT_TRUE(loopback::RunUntil([&] { return stranger.IsConnected(); }, [&] {
+        Step();
+        stranger.Pump();
+    }));
+    m_log.Clear();
+    for (int32_t i = 0; i < CPeerTransport::MALFORMED_PACKET_LIMIT; ++i) stranger.SendCommand(order);
+    EXPECT_TRUE(loopback::RunUntil([&] { return stranger.WasDisconnected(); }, [&] {
+        Step();
+        stranger.Pump();
+    }));
+    EXPECT_EQ(m_log.Count("Command from a peer that has not joined"), 1);
+    EXPECT_EQ(m_log.Count("Peer "), 1);  // " keeps sending malformed packets; disconnected"
+}
+
 // Every hostile case: what the peer does, what the host logs, and whether the peer ends up
 // disconnected. Nothing of the peer's may run anywhere, the host keeps serving newcomers, and the next
 // command of an honest client in the same game runs on every machine (unless the case banned the

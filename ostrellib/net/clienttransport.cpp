@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
 #include <enet/enet.h>
 
@@ -23,6 +24,19 @@ constexpr uint32_t QUERY_WAIT_MS = 20;
 constexpr uint32_t QUERY_CLOSE_WAIT_MS = 3000;
 // The longest single sleep of a blocking wait, so that an answer is noticed soon after it arrives.
 constexpr uint32_t WAIT_SLICE_MS = 5;
+
+// A machine id or a tick from the host leaves room for the one that follows it; a client's own machine
+// id is never the host's.
+bool IsPossibleValue(int32_t type, uint32_t value) {
+    constexpr uint32_t LARGEST = static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) - 1u;
+    switch (type) {
+    case CONTROL_MACHINE_ID: return value > HOST_MACHINE_ID && value <= LARGEST;
+    case CONTROL_MACHINE_PRESENT: return value >= HOST_MACHINE_ID && value <= LARGEST;
+    case CONTROL_TICK_RESET:
+    case CONTROL_TICK_SYNCH: return value <= LARGEST;
+    default: return true;
+    }
+}
 
 bool IsJoinSettled(int32_t state) {
     return state == SESSION_STATE_RUNNING || state == SESSION_STATE_AWAITING_SYNCH || state == SESSION_STATE_BANNED ||
@@ -159,12 +173,17 @@ bool CClientTransport::CloseConnection(ENetPeer* peer, uint32_t milliseconds) {
 
 void CClientTransport::PostCommand(std::unique_ptr<CCommand> command) {
     if (!command) return;
-    m_sent = false;
     if (!command->IsTargetAsynchronous()) {
-        command->SetIdentity(++m_nextIdentity);
+        // A command that the host could not read back is not sent: it would only count against this
+        // machine there.
+        command->SetIdentity(m_nextIdentity + 1);
+        if (!CanReadBack(EncodeCommand(*command), *command)) return;
+        ++m_nextIdentity;
+        m_sent = false;
         m_postedCommands.AddTail(std::move(command));
         return;
     }
+    m_sent = false;
     const CMemoryBuffer wireForm = EncodeCommand(*command);
     if (!SendReliable(m_connectionPeer, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size()))
         TRANSPORT_LOG() << "Failed to post order!" << std::endl;
@@ -210,6 +229,11 @@ void CClientTransport::Update(int32_t) {
 }
 
 bool CClientTransport::HandleEvent(ENetEvent& event) {
+    // Only the host speaks for the session: a connection that the LAN search left behind is not it.
+    if (event.peer != m_connectionPeer) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        return true;
+    }
     switch (event.type) {
     case ENET_EVENT_TYPE_DISCONNECT:
         TRANSPORT_LOG() << "Server lost!" << std::endl;
@@ -233,6 +257,13 @@ void CClientTransport::HandleCommandPacket(const uint8_t* data, size_t length) {
         return;
     if (state == SESSION_STATE_AWAITING_SYNCH) TRANSPORT_LOG() << "EARLY COMMAND RECEIVED" << std::endl;
     std::unique_ptr<CCommand> command = ReadCommandPacket(data, length, m_session->GetName());
+    if (!command && state == SESSION_STATE_RUNNING) {
+        // The host has given this command an identity of the ordered stream, which can never arrive
+        // again: a stand-in lets the session step over it instead of waiting for it for ever.
+        std::unique_ptr<CCommand> standIn = ReadCommandStandIn(data, length, m_session->GetName());
+        if (standIn && !standIn->IsTargetAsynchronous()) m_receivedCommands.AddTail(std::move(standIn));
+        return;
+    }
     if (!command) return;
     if (state == SESSION_STATE_RUNNING) m_receivedCommands.AddTail(std::move(command));
     else if (state == SESSION_STATE_JOINED) m_waitingCommands.AddTail(std::move(command));
@@ -244,6 +275,11 @@ void CClientTransport::HandleControlMessage(const uint8_t* data, size_t length) 
     SControlMessage message;
     if (!DecodeControlMessage(data, length, message)) {
         TRANSPORT_LOG() << "Control message of " << length << " bytes is too short" << std::endl;
+        return;
+    }
+    if (!IsPossibleValue(message.type, message.value)) {
+        TRANSPORT_LOG() << "Control message " << message.type << " with impossible value " << message.value
+                        << " dropped" << std::endl;
         return;
     }
     const auto value = static_cast<int32_t>(message.value);
@@ -266,8 +302,8 @@ void CClientTransport::HandleControlMessage(const uint8_t* data, size_t length) 
         TRANSPORT_LOG() << "Tick reset to " << value << std::endl;
         break;
     case CONTROL_TICK_SYNCH:
-        if (value == m_lastSynchronisedTick) m_session->SetTick(m_session->GetTick() + 1);
-        else m_session->SetTick(value);
+        if (value != m_lastSynchronisedTick) m_session->SetTick(value);
+        else if (m_session->GetTick() < std::numeric_limits<int32_t>::max()) m_session->SetTick(m_session->GetTick() + 1);
         m_lastSynchronisedTick = m_session->GetTick();
         break;
     case CONTROL_SUCCESSOR:

@@ -23,6 +23,12 @@ std::forward_list<std::unique_ptr<CCommand>>& BucketOf(int32_t typeId) {
     const uint32_t bucket = static_cast<uint32_t>(typeId) % COMMAND_PROTOTYPE_BUCKETS;
     return GetRegistry().buckets[bucket];
 }
+
+const CCommand* FindPrototype(int32_t typeId) {
+    for (const auto& prototype : BucketOf(typeId))
+        if (prototype->GetType() == typeId) return prototype.get();
+    return nullptr;
+}
 }  // namespace
 
 void RegisterCommandPrototype(std::unique_ptr<CCommand> prototype) {
@@ -39,10 +45,14 @@ void ClearCommandPrototypes() {
 
 int32_t GetCommandPrototypeCount() { return GetRegistry().count; }
 
+bool IsTargetAsynchronousType(int32_t typeId) {
+    const CCommand* prototype = FindPrototype(typeId);
+    return prototype && prototype->IsTargetAsynchronous();
+}
+
 std::unique_ptr<CCommand> CreateCommand(CReader& reader, int32_t typeId) {
-    for (const auto& prototype : BucketOf(typeId))
-        if (prototype->GetType() == typeId) return prototype->Clone(reader.GetSessionName());
-    return nullptr;
+    const CCommand* prototype = FindPrototype(typeId);
+    return prototype ? prototype->Clone(reader.GetSessionName()) : nullptr;
 }
 
 std::unique_ptr<CCommand> ReadCommand(CReader& reader) {

@@ -21,6 +21,10 @@ void RegisterCommandPrototype(std::unique_ptr<CCommand> prototype);
 void ClearCommandPrototypes();
 int32_t GetCommandPrototypeCount();
 
+// Whether the prototype of the type id is target-asynchronous: a command sent straight to one machine,
+// outside the ordered stream, whatever flag its wire form carries. False for an unknown type id.
+bool IsTargetAsynchronousType(int32_t typeId);
+
 // A clone of the prototype of the type id, given the reader's name; none for an unknown type id.
 std::unique_ptr<CCommand> CreateCommand(CReader& reader, int32_t typeId);
 

@@ -8,6 +8,7 @@
 
 #include <enet/enet.h>
 
+#include "net/commandregistry.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
 
@@ -79,8 +80,13 @@ void CHostTransport::PostCommand(std::unique_ptr<CCommand> command) {
         SendToTarget(*command);
         return;
     }
-    command->SetIdentity(++m_nextIdentity);
-    m_queuedPackets.AddTail(EncodeCommand(*command));
+    // The identity counts as used only once every machine can read the command back; otherwise the
+    // next command would be out of order everywhere.
+    command->SetIdentity(m_nextIdentity + 1);
+    CMemoryBuffer wireForm = EncodeCommand(*command);
+    if (!CanReadBack(wireForm, *command)) return;
+    ++m_nextIdentity;
+    m_queuedPackets.AddTail(std::move(wireForm));
     AppendCopy(m_ownCommands, *command);
 }
 
@@ -110,7 +116,7 @@ void CHostTransport::OnClientLeft(int32_t machineId, int32_t next) {
 void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, size_t length) {
     SControlMessage message;
     if (!DecodeControlMessage(data, length, message)) {
-        TRANSPORT_LOG() << "Control message of " << length << " bytes is too short" << std::endl;
+        LogDropped(peer, "Control message of ", length, " bytes is too short");
         CountMalformed(peer);
         return;
     }
@@ -134,7 +140,7 @@ void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, s
         break;
     }
     default:
-        TRANSPORT_LOG() << "Unknown message received" << std::endl;
+        LogDropped(peer, "Unknown message received");
         CountMalformed(peer);
         break;
     }
@@ -171,37 +177,42 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
     if (!client) return;
     const int32_t machineId = client->machineId;
     if (m_session->IsBanned(peer.address.host)) {
-        TRANSPORT_LOG() << "Command from banned machine " << machineId << " ignored" << std::endl;
+        LogDropped(peer, "Command from banned machine ", machineId, " ignored");
         return;
     }
-    std::unique_ptr<CCommand> command = ReadCommandPacket(data, length, m_session->GetName());
+    std::string failure;
+    std::unique_ptr<CCommand> command = ReadCommandPacket(data, length, m_session->GetName(), &failure);
     if (!command) {
+        LogDropped(peer, failure);
+        CountMalformed(peer);
+        return;
+    }
+    // Commands outside the ordered stream (the file transfer's among them) go from the host to one
+    // machine; honest clients never send one here, and numbering one would break everybody's order.
+    if (command->IsTargetAsynchronous() || IsTargetAsynchronousType(command->GetType())) {
+        LogDropped(peer, "Asynchronous command with token ", command->GetType(), " refused from machine ", machineId);
         CountMalformed(peer);
         return;
     }
     if (!command->IsValid()) {
-        TRANSPORT_LOG() << "COMMAND LOST! " << command->GetType() << "; Sent: " << command->GetTickStamp()
-                        << "; Received: " << m_session->GetTick() << std::endl;
+        LogDropped(peer, "COMMAND LOST! ", command->GetType(), "; Sent: ", command->GetTickStamp(),
+                   "; Received: ", m_session->GetTick());
         return;
     }
     if (!command->IsAllowedFrom(static_cast<uint32_t>(machineId))) {
-        TRANSPORT_LOG() << "Command with token " << command->GetType() << " refused from machine " << machineId
-                        << std::endl;
+        LogDropped(peer, "Command with token ", command->GetType(), " refused from machine ", machineId);
         return;
     }
     if (command->GetIdentity() <= client->lastAcceptedIdentity) {
-        TRANSPORT_LOG() << "Out of order message with id " << command->GetIdentity() << " Last id processed from client "
-                        << machineId << " was " << client->lastAcceptedIdentity << std::endl;
+        LogDropped(peer, "Out of order message with id ", command->GetIdentity(), " Last id processed from client ",
+                   machineId, " was ", client->lastAcceptedIdentity);
         return;
     }
-    const bool asynchronous = command->IsTargetAsynchronous();
-    if (!asynchronous) client->lastAcceptedIdentity = command->GetIdentity();
+    client->lastAcceptedIdentity = command->GetIdentity();
     command->SetIdentity(++m_nextIdentity);
-    if (!asynchronous) {
-        const CMemoryBuffer wireForm = EncodeCommand(*command);
-        TRANSPORT_LOG() << "New Command to all" << std::endl;
-        BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
-    }
+    const CMemoryBuffer wireForm = EncodeCommand(*command);
+    TRANSPORT_LOG() << "New Command to all" << std::endl;
+    BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
     m_receivedCommands.AddTail(std::move(command));
 }
 
@@ -215,6 +226,15 @@ void CHostTransport::DropMachine(int32_t machineId) {
     SendControl(CONTROL_MACHINE_DROPPED, static_cast<uint32_t>(machineId), -1);
     if (m_networkHost) enet_host_flush(m_networkHost);
     m_session->RemoveMachine(machineId);
+    // The dropped client is meant to leave by itself; the host does not wait for it: the peer is
+    // disconnected once the message has gone, and from now on nothing it sends is read. Its
+    // disconnect event runs the leave handling.
+    if (!m_networkHost || machineId == 0) return;
+    for (size_t i = 0; i < m_networkHost->peerCount; ++i) {
+        ENetPeer& peer = m_networkHost->peers[i];
+        if (GetPeerMachineId(peer) == machineId && peer.state == ENET_PEER_STATE_CONNECTED)
+            enet_peer_disconnect_later(&peer, 0);
+    }
 }
 
 uint16_t CHostTransport::GetMachinePort(int32_t machineId) {

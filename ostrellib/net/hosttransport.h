@@ -4,10 +4,12 @@
 // and the clients' commands all take their identity from the host's counter and reach every machine
 // from here, so that all machines execute one stream. Every 11th update it tells the clients its tick.
 //
-// The host is the authority: a client's command is accepted only from a joined, unbanned peer, when
-// it reads back whole, is valid, passes the command's sender check (IsAllowedFrom) and carries an
-// identity greater than the last one accepted from that client. A peer that keeps sending packets that
-// make no sense is disconnected. Messages for all go to the joined machines only.
+// The host is the authority: a client's command is accepted only from a joined, unbanned machine that
+// the session has not dropped, when it reads back whole, belongs to the ordered stream (a command
+// outside it, such as the file transfer's, goes only from the host to a client), is valid, passes the
+// command's sender check (IsAllowedFrom) and carries an identity greater than the last one accepted
+// from that client. A peer that keeps sending packets that make no sense is disconnected, and so is a
+// dropped machine. Messages for all go to the joined machines only.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,8 @@ public:
     void Disconnect(int32_t milliseconds) override;
     // Stamps the command; an asynchronous one goes at once to the peer of its target address and
     // port, any other gets the next identity and is queued for the next update, which executes a
-    // copy here and sends it to every client.
+    // copy here and sends it to every client. A command that cannot be read back is dropped before it
+    // takes an identity.
     void PostCommand(std::unique_ptr<CCommand> command) override;
     // Sends the own commands queued since the last update, services the network (joins, leaves,
     // queries, clients' commands), and advances the tick (telling it to all every 11th update).
@@ -40,7 +43,8 @@ public:
     // Gives every received command the session's name, then returns the list.
     CCommandList& GetReceivedCommands() override;
     int32_t GetServerType() override { return 3; }
-    // Tells every machine that the machine is dropped and removes it from the session.
+    // Tells every machine that the machine is dropped, removes it from the session and disconnects its
+    // peer once the message has gone.
     void DropMachine(int32_t machineId) override;
     uint16_t GetMachinePort(int32_t machineId) override;
     // This machine's IPv4 address from its host name, looked up once and cached.

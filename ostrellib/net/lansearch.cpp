@@ -172,8 +172,6 @@ void CLanSearch::Stop() {
     m_searching = false;
     m_clock->Reset();
     CloseAllConnections();
-    m_candidates.clear();
-    m_candidateIndex = 0;
 }
 
 void CLanSearch::ServiceEvents(std::vector<SLanCandidate>& candidates, EForm form,

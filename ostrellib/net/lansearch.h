@@ -63,7 +63,9 @@ public:
     // and 5 seconds have passed), then, while the search runs, every waiting network event. Returns
     // the games found.
     const CSessionConfigurationList& Update();
-    // Ends the search: closes every connection; later Updates open none.
+    // Ends the search: closes every connection. The candidates, the games found and the pacing stay:
+    // a later Update still tries the next candidate but takes no answer (the client transport
+    // listens to its host alone), and Start begins afresh.
     void Stop();
     bool IsSearching() const { return m_searching; }
 

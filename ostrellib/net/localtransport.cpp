@@ -2,6 +2,7 @@
 #include "net/localtransport.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "net/session.h"
@@ -30,13 +31,19 @@ void CLocalTransport::Disconnect(int32_t) { m_session->SetState(SESSION_STATE_ID
 void CLocalTransport::PostCommand(std::unique_ptr<CCommand> command) {
     if (!command || !command->IsValid()) return;
     command->SetTickStamp(GetCurrentTickStamp());
-    if (!command->IsTargetAsynchronous()) command->SetIdentity(m_nextIdentity++);
+    const bool numbered = !command->IsTargetAsynchronous();
+    if (numbered) command->SetIdentity(m_nextIdentity);
     const CMemoryBuffer wireForm = EncodeCommand(*command);
+    // Every copy is read back before the identity counts as used: a command that cannot come back (its
+    // class has no registered prototype) is logged and lost without leaving a gap in the order.
+    std::vector<std::pair<CLocalTransport*, std::unique_ptr<CCommand>>> copies;
     for (CLocalTransport* transport : GetLocalTransports()) {
         std::unique_ptr<CCommand> received = DecodeCommand(wireForm, transport->m_session->GetName());
-        // A command whose class has no registered prototype cannot come back; it is logged and lost.
-        if (received) transport->m_postedCommands.AddTail(std::move(received));
+        if (!received) return;
+        copies.emplace_back(transport, std::move(received));
     }
+    if (numbered) ++m_nextIdentity;
+    for (auto& [transport, received] : copies) transport->m_postedCommands.AddTail(std::move(received));
 }
 
 void CLocalTransport::Update(int32_t) {

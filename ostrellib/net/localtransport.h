@@ -20,7 +20,8 @@ public:
     // The session goes idle (state 0).
     void Disconnect(int32_t milliseconds) override;
     // Drops an invalid command unstamped; otherwise stamps it, gives a non-asynchronous one the next
-    // identity and delivers its wire form to every local transport.
+    // identity and delivers its wire form to every local transport. A command that cannot be read
+    // back is dropped and leaves the identity unused, so the next command takes it.
     void PostCommand(std::unique_ptr<CCommand> command) override;
     // Clones of the posted commands (with their identities) go to the received list; tick + 1.
     void Update(int32_t flag) override;

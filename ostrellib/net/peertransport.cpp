@@ -8,6 +8,9 @@
 
 #include "net/session.h"
 #include "net/wireprotocol.h"
+#include "platform/clock.h"
+
+CPeerTransport::CPeerTransport(CSession& session) : CTransport(session), m_clock(StartWaitClock()) {}
 
 CPeerTransport::~CPeerTransport() { DestroyNetworkHost(m_networkHost); }
 
@@ -58,19 +61,15 @@ void CPeerTransport::HandleEvent(ENetEvent& event) {
     case ENET_EVENT_TYPE_CONNECT:
         OnConnectionDetected(event);
         ApplyPeerTimeouts(event.peer);
-        m_malformedCounts.erase(event.peer);
+        m_peerCounts.erase(event.peer);
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
         HandleDisconnect(*event.peer);
         break;
     case ENET_EVENT_TYPE_RECEIVE:
         // A peer that is being disconnected is no longer listened to.
-        if (event.peer->state == ENET_PEER_STATE_CONNECTED) {
-            if (event.channelID == CHANNEL_CONTROL)
-                HandleControlMessage(*event.peer, event.packet->data, event.packet->dataLength);
-            else if (event.channelID == CHANNEL_COMMANDS)
-                HandleCommandPacket(*event.peer, event.packet->data, event.packet->dataLength);
-        }
+        if (event.peer->state == ENET_PEER_STATE_CONNECTED)
+            HandlePacket(*event.peer, event.channelID, event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         break;
     default:
@@ -79,8 +78,13 @@ void CPeerTransport::HandleEvent(ENetEvent& event) {
     }
 }
 
+void CPeerTransport::HandlePacket(ENetPeer& peer, uint8_t channel, const uint8_t* data, size_t length) {
+    if (channel == CHANNEL_CONTROL) HandleControlMessage(peer, data, length);
+    else if (channel == CHANNEL_COMMANDS) HandleCommandPacket(peer, data, length);
+}
+
 void CPeerTransport::HandleDisconnect(ENetPeer& peer) {
-    m_malformedCounts.erase(&peer);
+    m_peerCounts.erase(&peer);
     const int32_t machineId = GetPeerMachineId(peer);
     if (machineId != 0) {
         const int32_t next = m_session->RemoveMachine(machineId);
@@ -156,22 +160,38 @@ void CPeerTransport::Answer(ENetPeer& peer, int32_t type, uint32_t value, const 
         TRANSPORT_LOG() << failure << peer.address.host << " " << peer.address.port << std::endl;
 }
 
-CPeerTransport::SClientRecord* CPeerTransport::FindSender(const ENetPeer& peer) {
+CPeerTransport::SClientRecord* CPeerTransport::FindSender(ENetPeer& peer) {
     TRANSPORT_LOG() << "COMMAND RECEIVED" << std::endl;
     const int32_t machineId = GetPeerMachineId(peer);
     auto record = m_clients.find(machineId);
-    if (machineId != 0 && record != m_clients.end()) return &record->second;
-    TRANSPORT_LOG() << "Command from a peer that has not joined (" << peer.address.host << " " << peer.address.port
-                    << "). Dropped." << std::endl;
-    return nullptr;
+    if (machineId == 0 || record == m_clients.end()) {
+        LogDropped(peer, "Command from a peer that has not joined (", peer.address.host, " ", peer.address.port,
+                   "). Dropped.");
+        CountMalformed(peer);
+        return nullptr;
+    }
+    // A dropped machine that has not left yet is no longer obeyed.
+    if (!m_session->GetMachines().Contains(machineId)) {
+        LogDropped(peer, "Command from dropped machine ", machineId, " refused");
+        return nullptr;
+    }
+    return &record->second;
 }
 
 void CPeerTransport::CountMalformed(ENetPeer& peer) {
-    if (++m_malformedCounts[&peer] < MALFORMED_PACKET_LIMIT) return;
+    if (++m_peerCounts[&peer].malformed < MALFORMED_PACKET_LIMIT) return;
     TRANSPORT_LOG() << "Peer " << peer.address.host << " " << peer.address.port
                     << " keeps sending malformed packets; disconnected" << std::endl;
-    m_malformedCounts.erase(&peer);
+    m_peerCounts.erase(&peer);
     enet_peer_disconnect(&peer, 0);
+}
+
+bool CPeerTransport::IsDropLogDue(const ENetPeer& peer) {
+    SPeerCounts& counts = m_peerCounts[&peer];
+    const double now = m_clock->GetTime();
+    if (counts.lastDropLog >= 0.0 && now - counts.lastDropLog < DROP_LOG_INTERVAL_SECONDS) return false;
+    counts.lastDropLog = now;
+    return true;
 }
 
 const CPeerTransport::SClientRecord* CPeerTransport::FindClient(int32_t machineId) const {

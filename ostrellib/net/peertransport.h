@@ -4,16 +4,23 @@
 //
 // A peer that has joined carries its machine id as its data (wireprotocol.h) and has a client record;
 // only such peers are machines of the session: what goes to all reaches them alone, and only their
-// command packets are read. Each kind handles the control messages and command packets itself and
-// runs its own join from the steps below.
+// command packets are read (a machine that the session has dropped is no longer listened to). Each
+// kind handles the control messages and command packets itself and runs its own join from the steps
+// below.
+//
+// Every peer is an adversary until it has joined, and a joined one may still turn hostile: a peer that
+// sends MALFORMED_PACKET_LIMIT packets that make no sense is disconnected, and what is dropped from one
+// peer is logged at most once a second, so that no peer can flood the log.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "net/transport.h"
 
+class CClock;
 typedef struct _ENetAddress ENetAddress;
 typedef struct _ENetPeer ENetPeer;
 
@@ -27,12 +34,19 @@ public:
         int32_t machineId = 0;
     };
 
-    // How many senseless packets (no command, unreadable, unknown control type) a peer may send
-    // before it is disconnected; the kinds that count them say so (CountMalformed).
+    // How many senseless packets (no command, unreadable, unknown control type, a command from a peer
+    // that has not joined) a peer may send before it is disconnected; the kinds that count them say so
+    // (CountMalformed).
     static constexpr int32_t MALFORMED_PACKET_LIMIT = 3;
+    // The log tells of packets dropped from one peer at most once in this many seconds.
+    static constexpr double DROP_LOG_INTERVAL_SECONDS = 1.0;
 
     // Destroys the ENet host, with the machine ids its peers carry.
     ~CPeerTransport() override;
+
+    // A packet that came from a connected peer, by channel: what the ENet event loop hands on. Public
+    // so that a test or a fuzz target can feed packets without sockets.
+    void HandlePacket(ENetPeer& peer, uint8_t channel, const uint8_t* data, size_t length);
 
     bool Connect(int32_t flag, int32_t value) override { return true; }
     // The address of the joined client's record, -1 when there is none.
@@ -47,7 +61,7 @@ public:
     int32_t GetClientCount() const { return static_cast<int32_t>(m_clients.size()); }
 
 protected:
-    using CTransport::CTransport;
+    explicit CPeerTransport(CSession& session);
 
     // The address to bind to: any local address for "localhost", otherwise the resolved address
     // text, with the port; false when the text resolves to nothing.
@@ -94,19 +108,37 @@ protected:
     void SendControl(int32_t type, uint32_t value, int32_t peerIndex);
     // Sends the header to the asking peer; logs the failure with the given text and the peer.
     void Answer(ENetPeer& peer, int32_t type, uint32_t value, const char* failure);
-    // Logs "COMMAND RECEIVED"; the record of the joined client that sent a command packet, or none
-    // (logged) for a peer that has not joined.
-    SClientRecord* FindSender(const ENetPeer& peer);
+    // Logs "COMMAND RECEIVED"; the record of the joined client that sent a command packet, or none for
+    // a peer that has not joined (counted as malformed) or a machine that the session has dropped
+    // (both logged).
+    SClientRecord* FindSender(ENetPeer& peer);
     // Counts a senseless packet of the peer and disconnects it at the limit.
     void CountMalformed(ENetPeer& peer);
+    // Logs one line of the parts, unless a line about a dropped packet of this peer was logged less
+    // than DROP_LOG_INTERVAL_SECONDS ago.
+    template <class... TParts>
+    void LogDropped(const ENetPeer& peer, const TParts&... parts) {
+        if (!IsDropLogDue(peer)) return;
+        CLogStream line = TRANSPORT_LOG();
+        (line << ... << parts);
+        line << std::endl;
+    }
     int32_t GetPeerIndex(const ENetPeer& peer) const;
 
     std::unordered_map<int32_t, SClientRecord> m_clients;
     bool m_clientLeft = false;  // a client left during the current update
 
 private:
+    // What is counted of a connected peer's packets.
+    struct SPeerCounts {
+        int32_t malformed = 0;
+        double lastDropLog = -1.0;  // when a dropped packet was last logged; never yet
+    };
+
     void HandleEvent(ENetEvent& event);
     void HandleDisconnect(ENetPeer& peer);
+    bool IsDropLogDue(const ENetPeer& peer);
 
-    std::unordered_map<const ENetPeer*, int32_t> m_malformedCounts;
+    std::unordered_map<const ENetPeer*, SPeerCounts> m_peerCounts;
+    std::unique_ptr<CClock> m_clock;  // runs from construction; times the drop log lines
 };

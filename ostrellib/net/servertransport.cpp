@@ -2,14 +2,12 @@
 // command packets kept for the metaserver's message handling.
 #include "net/servertransport.h"
 
+#include <algorithm>
+
 #include <enet/enet.h>
 
 #include "net/session.h"
 #include "net/wireprotocol.h"
-
-namespace {
-uint64_t SenderKey(uint32_t address, uint16_t port) { return (static_cast<uint64_t>(address) << 16) | port; }
-}  // namespace
 
 CServerTransport::CServerTransport(CSession& session, const std::string& addressText, int32_t port, int32_t peerLimit)
     : CPeerTransport(session) {
@@ -62,21 +60,40 @@ void CServerTransport::Join(ENetPeer& peer) {
     FinishJoin(peerIndex);
 }
 
+void CServerTransport::OnConnectionDetected(ENetEvent& event) {
+    CPeerTransport::OnConnectionDetected(event);
+    if (event.peer) m_connections[event.peer] = m_nextConnection++;
+}
+
+void CServerTransport::OnClientLeft(int32_t machineId, int32_t) {
+    // The peer entry goes to the next connection; what this one left waiting is no longer counted.
+    for (auto connection = m_connections.begin(); connection != m_connections.end(); ++connection) {
+        if (GetPeerMachineId(*connection->first) != machineId) continue;
+        m_waiting.erase(connection->second);
+        m_connections.erase(connection);
+        return;
+    }
+}
+
 void CServerTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, size_t length) {
     if (!FindSender(peer)) return;
-    int32_t& waiting = m_waitingCounts[SenderKey(peer.address.host, peer.address.port)];
-    if (waiting >= INCOMING_MESSAGE_LIMIT) {
-        TRANSPORT_LOG() << "Client " << peer.address.host << " " << peer.address.port << " has "
-                        << INCOMING_MESSAGE_LIMIT << " messages waiting; disconnected" << std::endl;
+    const uint64_t connection = m_connections[&peer];
+    SWaiting& waiting = m_waiting[connection];
+    const bool overBytes = waiting.bytes > 0 && waiting.bytes + length > m_waitingByteLimit;
+    if (waiting.messages >= INCOMING_MESSAGE_LIMIT || overBytes) {
+        TRANSPORT_LOG() << "Client " << peer.address.host << " " << peer.address.port << " has " << waiting.messages
+                        << " messages of " << waiting.bytes << " bytes waiting; disconnected" << std::endl;
         enet_peer_disconnect(&peer, 0);
         return;
     }
-    ++waiting;
+    ++waiting.messages;
+    waiting.bytes += length;
     auto message = std::make_unique<SIncomingMessage>();
     message->address = peer.address.host;
     message->port = peer.address.port;
     message->bytes = CMemoryBuffer(data, length);
     message->sessionName = m_session->GetName();
+    message->connection = connection;
     m_incomingMessages.AddTail(std::move(message));
 }
 
@@ -85,7 +102,11 @@ std::unique_ptr<SIncomingMessage> CServerTransport::TakeIncomingMessage() {
     if (!head) return nullptr;
     std::unique_ptr<SIncomingMessage> message = std::move(head->value);
     m_incomingMessages.RemoveHead();
-    auto waiting = m_waitingCounts.find(SenderKey(message->address, message->port));
-    if (waiting != m_waitingCounts.end() && --waiting->second <= 0) m_waitingCounts.erase(waiting);
+    auto waiting = m_waiting.find(message->connection);
+    if (waiting != m_waiting.end()) {
+        --waiting->second.messages;
+        waiting->second.bytes -= std::min(waiting->second.bytes, message->bytes.Size());
+        if (waiting->second.messages <= 0) m_waiting.erase(waiting);
+    }
     return message;
 }

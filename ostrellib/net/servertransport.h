@@ -6,8 +6,11 @@
 // asynchronous command, by its target address and port) or, in the next update, to every client that
 // has joined.
 //
-// Only clients that have joined are listened to, and each may have at most INCOMING_MESSAGE_LIMIT
-// messages waiting in the list; a client that sends more is logged and disconnected.
+// Only clients that have joined are listened to, and each connection may have at most
+// INCOMING_MESSAGE_LIMIT messages and the waiting byte limit (a setting, 1 MiB unless changed)
+// waiting in the list; a client that sends more is logged and disconnected. What a connection has
+// waiting is counted for that connection alone: a client that disconnects and connects again starts
+// afresh, while its earlier messages stay in the list until they are taken.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +28,15 @@ struct SIncomingMessage {
     uint16_t port = 0;     // and port
     CMemoryBuffer bytes;   // the packet, undecoded
     std::string sessionName;
+    uint64_t connection = 0;  // the server's number of the connection it came by
 };
 
 class CServerTransport final : public CPeerTransport {
 public:
     // How many messages of one client may wait in the incoming list.
     static constexpr int32_t INCOMING_MESSAGE_LIMIT = 256;
+    // How many bytes of one client may wait in the incoming list unless set otherwise.
+    static constexpr size_t DEFAULT_WAITING_BYTE_LIMIT = 1024 * 1024;
 
     // Binds to any local address for "localhost", otherwise to the resolved address text; port 0 takes
     // a free port, which GetPort then tells. The ENet host has room for the peer limit, at most the
@@ -52,7 +58,21 @@ public:
     // Takes the oldest message (none when the list is empty); the caller owns it from then on.
     std::unique_ptr<SIncomingMessage> TakeIncomingMessage();
 
+    // The setting of how many bytes of one client may wait in the incoming list (at least one
+    // packet's worth is always let in).
+    void SetWaitingByteLimit(size_t bytes) { m_waitingByteLimit = bytes; }
+    size_t GetWaitingByteLimit() const { return m_waitingByteLimit; }
+
 private:
+    // What one connection has waiting in the incoming list.
+    struct SWaiting {
+        int32_t messages = 0;
+        size_t bytes = 0;
+    };
+
+    // A new connection gets the next number; a closed one is forgotten.
+    void OnConnectionDetected(ENetEvent& event) override;
+    void OnClientLeft(int32_t machineId, int32_t next) override;
     // Packets without a header and control types the server does not handle are ignored.
     void HandleControlMessage(ENetPeer& peer, const uint8_t* data, size_t length) override;
     void HandleCommandPacket(ENetPeer& peer, const uint8_t* data, size_t length) override;
@@ -62,6 +82,9 @@ private:
     void Join(ENetPeer& peer) override;
 
     CList<std::unique_ptr<SIncomingMessage>> m_incomingMessages;
-    // Messages waiting in the list per sender (address and port).
-    std::unordered_map<uint64_t, int32_t> m_waitingCounts;
+    // The number of each connected peer's connection, and what each connection has waiting.
+    std::unordered_map<const ENetPeer*, uint64_t> m_connections;
+    std::unordered_map<uint64_t, SWaiting> m_waiting;
+    uint64_t m_nextConnection = 1;
+    size_t m_waitingByteLimit = DEFAULT_WAITING_BYTE_LIMIT;
 };

@@ -54,7 +54,10 @@ CSession::CSession(const SSessionParameters& parameters)
       m_configuration(parameters.name, parameters.addressText, parameters.port, "Default Game", 0, 0,
                       parameters.basicType, 1, CVersion()),
       m_version(parameters.version) {
-    CreateTransport(parameters.basicType, parameters);
+    // Any basic type but those of a client, a host and a local session makes a metaserver-side server.
+    const bool known = parameters.basicType == SESSION_BASIC_CLIENT || parameters.basicType == SESSION_BASIC_HOST ||
+                       parameters.basicType == SESSION_BASIC_LOCAL;
+    CreateTransport(known ? parameters.basicType : SESSION_BASIC_SERVER, parameters);
     Init(parameters.basicType);
 }
 

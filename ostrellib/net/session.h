@@ -80,7 +80,10 @@ struct SDepartedPeer {
 
 class CSession : public CObservable<CSessionInfoObserver, CSessionInfoClassObservable> {
 public:
+    // The transport by the basic type: client, host, local, and a metaserver-side server for any other
+    // value.
     explicit CSession(const SSessionParameters& parameters);
+    // The transport by the configuration's basic type; none when it is not one of the four kinds.
     explicit CSession(const CSessionConfiguration& configuration);
     ~CSession() override;
     CSession(const CSession&) = delete;

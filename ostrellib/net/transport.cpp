@@ -73,6 +73,14 @@ void CTransport::AppendCopy(CCommandList& list, const CCommand& command) const {
     list.AddTail(std::move(copy));
 }
 
+bool CTransport::CanReadBack(const CMemoryBuffer& wireForm, const CCommand& command) const {
+    std::string failure;
+    if (ReadCommandPacket(wireForm.Data(), wireForm.Size(), m_session->GetName(), &failure)) return true;
+    TRANSPORT_LOG() << "Command with token " << command.GetType() << " cannot be read back (" << failure
+                    << "); not posted" << std::endl;
+    return false;
+}
+
 uint16_t CTransport::GetCurrentTickStamp() const {
     const int32_t tick = m_session->GetTick();
     return (tick > 0x7FFF || tick < 0) ? 0 : static_cast<uint16_t>(tick);

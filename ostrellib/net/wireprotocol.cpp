@@ -3,6 +3,7 @@
 #include "persist/keywordids.h"
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include <enet/enet.h>
@@ -43,6 +44,19 @@ struct SPacketReader {
         : buffer(data, length), reader(new CBinaryLexer(new CMemoryFile(&buffer, false, CFile::MODE_BINARY)), name) {}
     CMemoryBuffer buffer;
     CReader reader;
+};
+
+// A command packet that the registry cannot re-create, read for its base members only: every key
+// but those of the base is passed over. It is never valid, so it never executes.
+class CCommandStandIn final : public CCommand {
+public:
+    explicit CCommandStandIn(int32_t typeId) : CCommand(typeId, 0, false, 0, 0) {}
+    int32_t GetType() const override { return GetTypeId(); }
+    bool IsSessionCommand() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override {
+        return CloneCommand(*this, sourceName);
+    }
+    bool IsValid() const override { return false; }
 };
 }  // namespace
 
@@ -103,24 +117,35 @@ CMemoryBuffer EncodeGameStateMessage(const CList<std::unique_ptr<CCommand>>& his
     return message;
 }
 
-std::unique_ptr<CCommand> ReadCommandPacket(const uint8_t* data, size_t length, const std::string& readerName) {
+std::unique_ptr<CCommand> ReadCommandPacket(const uint8_t* data, size_t length, const std::string& readerName,
+                                            std::string* failure) {
     SPacketReader packet(data, length, readerName);
     std::unique_ptr<CCommand> command = ReadCommand(packet.reader);
-    if (!command) {
-        TRANSPORT_LOG() << "Packet of " << length << " bytes holds no known command. Dropped." << std::endl;
-        return nullptr;
-    }
-    if (!packet.reader.IsOk()) {
-        TRANSPORT_LOG() << "Broken command with token " << command->GetType() << ": "
-                        << packet.reader.GetErrorText() << "Dropped." << std::endl;
-        return nullptr;
-    }
-    return command;
+    std::ostringstream text;
+    if (!command) text << "Packet of " << length << " bytes holds no known command. Dropped.";
+    else if (!packet.reader.IsOk())
+        text << "Broken command with token " << command->GetType() << ": " << packet.reader.GetErrorText() << "Dropped.";
+    else return command;
+    if (failure) *failure = text.str();
+    else TRANSPORT_LOG() << text.str() << std::endl;
+    return nullptr;
+}
+
+std::unique_ptr<CCommand> ReadCommandStandIn(const uint8_t* data, size_t length, const std::string& readerName) {
+    SPacketReader packet(data, length, readerName);
+    CReader& reader = packet.reader;
+    if (!reader.NextToken() || !reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) return nullptr;
+    auto standIn = std::make_unique<CCommandStandIn>(reader.GetKey().GetKind());
+    standIn->Read(reader);
+    if (standIn->GetIdentity() == 0) return nullptr;
+    return standIn;
 }
 
 ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32_t incomingBandwidth,
                             uint32_t outgoingBandwidth) {
-    return enet_host_create(address, peerCount, NETWORK_CHANNEL_COUNT, incomingBandwidth, outgoingBandwidth);
+    ENetHost* host = enet_host_create(address, peerCount, NETWORK_CHANNEL_COUNT, incomingBandwidth, outgoingBandwidth);
+    if (host) host->maximumPacketSize = MAXIMUM_PACKET_SIZE;
+    return host;
 }
 
 void ApplyPeerTimeouts(ENetPeer* peer) {
@@ -158,6 +183,11 @@ void BroadcastToMachines(ENetHost* host, uint8_t channel, const void* data, size
 
 bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length) {
     if (!peer) return false;
+    if (length > MAXIMUM_PACKET_SIZE) {
+        TRANSPORT_LOG() << "Packet of " << length << " bytes is larger than the largest packet (" << MAXIMUM_PACKET_SIZE
+                        << " bytes). Not sent." << std::endl;
+        return false;
+    }
     ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return false;
     if (enet_peer_send(peer, channel, packet) == 0) return true;

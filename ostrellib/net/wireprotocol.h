@@ -54,6 +54,13 @@ constexpr uint32_t HOST_MACHINE_ID = 1;
 constexpr uint32_t PEER_TIMEOUT_MAXIMUM_MS = 60000;
 constexpr uint32_t PEER_TIMEOUT_MINIMUM_MS = 30000;
 
+// The largest packet that any ENet host of the transports sends or takes (ENet's own default is 32
+// MiB). The largest legal packets are the game state that a joining machine receives (the host's
+// session-command history) and the version answer; a command block, a file-transfer chunk of 1024
+// bytes with its headers, or a control header are far smaller. ENet discards a larger incoming packet
+// unread (its sender's connection then times out); a larger outgoing one is refused with a log line.
+constexpr size_t MAXIMUM_PACKET_SIZE = 256 * 1024;
+
 // One control message as it arrived; the payload points into the packet.
 struct SControlMessage {
     int32_t type = 0;
@@ -81,11 +88,20 @@ CMemoryBuffer EncodeGameStateMessage(const CList<std::unique_ptr<CCommand>>& his
 
 // A command packet: the command's wire form. Reading re-creates the command through the prototype
 // registry under the reader name; none when the bytes hold no command of a registered type or its
-// block is broken (a log line says which).
-std::unique_ptr<CCommand> ReadCommandPacket(const uint8_t* data, size_t length, const std::string& readerName);
+// block is broken. What went wrong is logged, or, when failure is given, put there instead (a caller
+// that limits the log lines of a peer logs it itself).
+std::unique_ptr<CCommand> ReadCommandPacket(const uint8_t* data, size_t length, const std::string& readerName,
+                                            std::string* failure = nullptr);
+// A stand-in for a command packet that gives no command: an invalid command (it never executes) of
+// the packet's type id with the tick stamp, flag and identity that the block's base members hold. A
+// receiver hands it on in the ordered stream so that the session steps over the identity, which can
+// never arrive again, instead of dropping every later command as out of order. None when the
+// packet holds no keyword block or its block carries no identity.
+std::unique_ptr<CCommand> ReadCommandStandIn(const uint8_t* data, size_t length, const std::string& readerName);
 
 // Creates an ENet host with the two channels: bound to the address (none: no fixed address), with the
-// peer count and the bandwidth limits (0 = unlimited). None when ENet refuses (a port in use).
+// peer count and the bandwidth limits (0 = unlimited), taking packets up to MAXIMUM_PACKET_SIZE. None
+// when ENet refuses (a port in use).
 ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32_t incomingBandwidth,
                             uint32_t outgoingBandwidth);
 // Gives a peer the time-outs above; every connect and connection attempt calls it.
@@ -101,7 +117,8 @@ void DestroyNetworkHost(ENetHost*& host);
 // machine id): what goes "to all" is for the machines of the session, not for peers that are still
 // connecting, only asking a question, or banned before they joined. Logs a send that ENet refuses.
 void BroadcastToMachines(ENetHost* host, uint8_t channel, const void* data, size_t length);
-// Sends a reliable copy of the bytes on the channel to one peer; false when ENet refuses it.
+// Sends a reliable copy of the bytes on the channel to one peer; false when ENet refuses it (a packet
+// larger than MAXIMUM_PACKET_SIZE is refused with a log line).
 bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length);
 // The host name (a name or a dotted address) as an IPv4 network address; false when it resolves to
 // nothing.

@@ -74,6 +74,8 @@ public:
         m_peer = std::make_unique<CRawPeer>(m_host->GetPort());
     }
     void TearDown() override {
+        SetTransportSleep(nullptr);
+        m_honest.reset();
         m_peer.reset();
         m_host.reset();
         ClearCommandPrototypes();
@@ -83,6 +85,7 @@ public:
     void Step() {
         m_host->Update();
         m_peer->Pump();
+        if (m_honest && m_honest->GetState() == SESSION_STATE_RUNNING) m_honest->Update();
     }
     bool RunUntil(const std::function<bool()>& done) { return loopback::RunUntil(done, [this] { Step(); }); }
     void Settle(int32_t updates = 10) {
@@ -96,9 +99,35 @@ public:
         ASSERT_TRUE(RunUntil([this] { return m_peer->FindControl(CONTROL_GAME_STATE) != nullptr; }));
     }
 
+    // A real client joins beside the raw peer; while it waits for the host, the host and the peer go on.
+    void JoinHonestClient() {
+        m_honest = std::make_unique<CSession>(loopback::ClientParameters("honest", m_host->GetPort()));
+        loopback::MakeQuick(*m_honest);
+        SetTransportSleep([this](uint32_t) {
+            m_host->Update();
+            m_peer->Pump();
+        });
+        ASSERT_TRUE(m_honest->Connect(0));
+        SetTransportSleep(nullptr);
+        m_honest->Synch();
+        ASSERT_EQ(m_honest->GetState(), SESSION_STATE_RUNNING);
+    }
+    // The honest client posts an order: it must run on the host and on the client, whatever the raw
+    // peer did before.
+    void ExpectHonestCommandRuns(int32_t value) {
+        m_honest->PostCommand(std::make_unique<CTestOrder>(value));
+        const auto ranOn = [value](const std::string& machine) {
+            for (const SExecution& execution : GetExecutions())
+                if (execution.value == value && execution.sourceName == machine) return true;
+            return false;
+        };
+        EXPECT_TRUE(RunUntil([&] { return ranOn("host") && ranOn("honest"); }));
+    }
+
     loopback::CLogRecorder m_log;
     std::unique_ptr<CSession> m_host;
     std::unique_ptr<CRawPeer> m_peer;
+    std::unique_ptr<CSession> m_honest;
     std::unique_ptr<CLargeFileTransfer> m_keep;  // an object a case needs while it runs
 };
 }  // namespace
@@ -174,16 +203,48 @@ TEST_F(HostProtocol, ARepeatedIdentityOfAClientIsDropped) {
     EXPECT_EQ(commandsBack, 1);
 }
 
+// A peer cannot flood the log: what is dropped from one peer is logged once a second at most, and
+// packets that make no sense (here commands before joining) end the connection after the third.
+TEST_F(HostProtocol, DroppedPacketsOfAPeerAreLoggedOnceASecondAtMost) {
+    Connect(true);
+    CTestOrder order(1);
+    order.SetIdentity(9);
+    m_peer->SendCommand(order);
+    ASSERT_TRUE(RunUntil([this] { return !GetExecutions().empty(); }));
+    m_log.Clear();
+    for (int32_t i = 0; i < 20; ++i) m_peer->SendCommand(order);  // replays: dropped, not counted
+    ASSERT_TRUE(RunUntil([this] { return m_log.Count("COMMAND RECEIVED") == 20; }));
+    EXPECT_EQ(m_log.Count("Out of order message with id 9"), 1);
+    EXPECT_FALSE(m_peer->WasDisconnected());
+
+    CRawPeer stranger(m_host->GetPort());
+    ASSERT_TRUE(loopback::RunUntil([&] { return stranger.IsConnected(); }, [&] {
+        Step();
+        stranger.Pump();
+    }));
+    m_log.Clear();
+    for (int32_t i = 0; i < CPeerTransport::MALFORMED_PACKET_LIMIT; ++i) stranger.SendCommand(order);
+    EXPECT_TRUE(loopback::RunUntil([&] { return stranger.WasDisconnected(); }, [&] {
+        Step();
+        stranger.Pump();
+    }));
+    EXPECT_EQ(m_log.Count("Command from a peer that has not joined"), 1);
+    EXPECT_EQ(m_log.Count("Peer "), 1);  // " keeps sending malformed packets; disconnected"
+}
+
 // Every hostile case: what the peer does, what the host logs, and whether the peer ends up
-// disconnected. Nothing may run on the host, and the host keeps working.
+// disconnected. Nothing of the peer's may run anywhere, the host keeps serving newcomers, and the next
+// command of an honest client in the same game runs on every machine (unless the case banned the
+// address that every machine of the test shares).
 TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
     using CAct = std::function<void(HostProtocol&)>;
     struct Case {
         const char* name;
         bool join;
         CAct act;
-        const char* logged;
+        const char* logged;  // none: nothing to wait for
         bool disconnected;
+        bool honestGoesOn = true;
     };
     const std::vector<uint8_t> garbage{0xFF, 0x13, 0x37, 0x00, 0x42};
     const auto repeat = [](int32_t times, const CAct& act) {
@@ -194,6 +255,13 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
     const auto sendOn = [](uint8_t channel, std::vector<uint8_t> bytes) {
         return [channel, bytes](HostProtocol& test) { test.m_peer->Send(channel, bytes); };
     };
+    const auto asynchronousOrder = [](uint32_t identity) {
+        return [identity](HostProtocol& test) {
+            CTestOrder order(1, true, true);
+            order.SetIdentity(identity);
+            test.m_peer->SendCommand(order);
+        };
+    };
     const auto transferTo = [](SObjectId id, int32_t count) {
         return CommandTokens(TYPE_START_TRANSFER, 5, [id, count](CWriter& writer) {
             writer.WriteInt(46, count);  // "size"
@@ -202,8 +270,27 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
         });
     };
     const std::vector<Case> cases{
-        {"garbage commands from a peer that has not joined", false, sendOn(CHANNEL_COMMANDS, garbage),
+        {"a command from a peer that has not joined", false, sendOn(CHANNEL_COMMANDS, garbage),
          "Command from a peer that has not joined", false},
+        {"garbage commands from a peer that has not joined", false, repeat(3, sendOn(CHANNEL_COMMANDS, garbage)),
+         "Command from a peer that has not joined", true},
+        {"an asynchronous command from a client", true, asynchronousOrder(5),
+         "Asynchronous command with token 1098 refused from machine 2", false},
+        {"an asynchronous command replayed", true, repeat(3, asynchronousOrder(7)),
+         "Asynchronous command with token 1098 refused from machine 2", true},
+        {"an asynchronous command with identity 0", true, asynchronousOrder(0),
+         "Asynchronous command with token 1098 refused from machine 2", false},
+        {"a dropped machine that does not leave", true,
+         [](HostProtocol& test) {
+             test.m_host->DropMachine(2);
+             CTestOrder order(1);
+             order.SetIdentity(5);
+             test.m_peer->SendCommand(order);
+         },
+         "Client Dissconnneced", true},
+        // ENet discards it unread; the sender's connection would time out much later.
+        {"a packet larger than the largest packet", true,
+         sendOn(CHANNEL_COMMANDS, std::vector<uint8_t>(MAXIMUM_PACKET_SIZE + 1, 0x44)), nullptr, false},
         {"a control message shorter than its header", false, repeat(3, sendOn(CHANNEL_CONTROL, {1, 2, 3})),
          "Control message of 3 bytes is too short", true},
         {"an empty control message", false, sendOn(CHANNEL_CONTROL, {}), "Control message of 0 bytes", false},
@@ -230,7 +317,7 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
              order.SetIdentity(5);
              test.m_peer->SendCommand(order);
          },
-         "Command from banned machine 2 ignored", false},
+         "Command from banned machine 2 ignored", false, false},
         {"a client posting a host-only command", true,
          [](HostProtocol& test) {
              CHostOnlyOrder order;
@@ -239,7 +326,7 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
          },
          "Command with token 1100 refused from machine 2", false},
         {"a huge chunk count", true, sendOn(CHANNEL_COMMANDS, transferTo({4713, 9}, 0x7FFFFFFF)),
-         "COMMAND LOST! 345", false},
+         "Asynchronous command with token 345 refused from machine 2", false},
         {"a chunk larger than the chunk size", true,
          [](HostProtocol& test) {
              CLargeFileTransfer transfer({4713, 77}, 1);
@@ -248,15 +335,15 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
                                    writer.WriteBlob(280, chunk.GetChunk());
                                }));
          },
-         "COMMAND LOST! 346", false},
+         "Asynchronous command with token 346 refused from machine 2", false},
         {"a transfer id naming the chat buffer", true, sendOn(CHANNEL_COMMANDS, transferTo(CHAT_ID, 1)),
-         "Transfer id 22 26 cannot be used", false},
+         "Asynchronous command with token 345 refused from machine 2", false},
         {"a chunk for the chat buffer", true,
          sendOn(CHANNEL_COMMANDS, CommandTokens(TYPE_SEND_CHUNK, 5, [](CWriter& writer) {
                     writer.WriteBlob(280, CMemoryBuffer("abc", 3));
                     writer.WriteObjectIdField(221, CHAT_ID);
                 })),
-         "Chunk for a transfer that does not exist here", false},
+         "Asynchronous command with token 346 refused from machine 2", false},
         {"a chat line for a transfer", true,
          [](HostProtocol& test) {
              test.m_keep = std::make_unique<CLargeFileTransfer>(SObjectId{4713, 78}, 1);
@@ -279,10 +366,11 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
         TearDown();
         SetUp();
         CChatBuffer chat(std::make_unique<CTextBuffer>(), "chat", CHAT_ID);
-        m_log.Clear();
         Connect(c.join);
+        JoinHonestClient();
+        m_log.Clear();
         c.act(*this);
-        EXPECT_TRUE(RunUntil([&] { return m_log.Has(c.logged); })) << c.logged;
+        if (c.logged) EXPECT_TRUE(RunUntil([&] { return m_log.Has(c.logged); })) << c.logged;
         if (c.disconnected) {
             EXPECT_TRUE(RunUntil([this] { return m_peer->WasDisconnected(); }));
         }
@@ -291,6 +379,7 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
         EXPECT_TRUE(GetExecutions().empty());
         EXPECT_EQ(CChatBuffer::Find(CHAT_ID), &chat);
         EXPECT_TRUE(chat.GetChatLines().IsEmpty());
+        if (c.honestGoesOn) ExpectHonestCommandRuns(77);
         // The host still serves a newcomer.
         CRawPeer newcomer(m_host->GetPort());
         EXPECT_TRUE(loopback::RunUntil([&] { return newcomer.IsConnected(); }, [&] {

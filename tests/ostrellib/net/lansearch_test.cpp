@@ -159,20 +159,22 @@ struct SSearcher {
     CLanSearch search;
 };
 
-// A game host at 127.0.0.5 on a free port: the host transport of a host session, updated through the
-// session (or on its own while sessions make no network transports).
+// A game host at 127.0.0.5 (or the given address) on a free port (or the given one): the host
+// transport of a host session, updated through the session (or on its own while sessions make no
+// network transports).
 struct SHost {
-    SHost() : session(Parameters()) {
+    explicit SHost(const char* address = HOST_ADDRESS, int32_t port = 0) : session(Parameters(address, port)) {
         transport = dynamic_cast<CHostTransport*>(session.GetTransport());
         if (!transport) {
-            own = std::make_unique<CHostTransport>(session, HOST_ADDRESS, 0, 8, 0, 0);
+            own = std::make_unique<CHostTransport>(session, address, port, 8, 0, 0);
             transport = own.get();
         }
         transport->SetServiceTimeout(1);
     }
-    static SSessionParameters Parameters() {
-        SSessionParameters parameters = loopback::HostParameters("host");
-        parameters.addressText = HOST_ADDRESS;
+    static SSessionParameters Parameters(const char* address, int32_t port) {
+        SSessionParameters parameters = loopback::HostParameters(std::string("host ") + address);
+        parameters.addressText = address;
+        parameters.port = port;
         return parameters;
     }
     void Update() {
@@ -261,11 +263,16 @@ TEST(LanSearch, OneCandidatePerStepAndNeverTheBroadcastAddress) {
     EXPECT_EQ(searcher.search.GetCandidateIndex(), 0);
     EXPECT_EQ(searcher.transport.CountPeers(NetworkAddress("127.0.0.254")), 0);  // unanswered attempts dropped
 
-    // After Stop no step opens a connection any more.
+    // Stop closes every connection and keeps the candidates; later steps still move the pacing on.
+    searcher.search.Update();
+    EXPECT_EQ(searcher.transport.CountPeers(NetworkAddress("127.0.0.1")), 1);
     searcher.search.Stop();
-    for (int step = 0; step < 3; ++step) searcher.search.Update();
-    EXPECT_EQ(searcher.transport.CountPeers(NetworkAddress("127.0.0.1")), 0);
     EXPECT_FALSE(searcher.search.IsSearching());
+    EXPECT_EQ(searcher.transport.CountPeers(NetworkAddress("127.0.0.1")), 0);
+    EXPECT_EQ(searcher.search.GetCandidates().size(), 255u);
+    EXPECT_EQ(searcher.search.GetCandidateIndex(), 1);
+    searcher.search.Update();
+    EXPECT_EQ(searcher.search.GetCandidateIndex(), 2);
 }
 
 TEST(LanSearch, AHostIsFoundOnceLostOnDisconnectAndFoundAgain) {
@@ -303,6 +310,52 @@ TEST(LanSearch, AHostIsFoundOnceLostOnDisconnectAndFoundAgain) {
     searcher.now += 6.0;
     ASSERT_TRUE(StepUntil(searcher.search, updateHost, [&] { return searcher.search.GetFoundSessions().GetCount() == 1; }));
     EXPECT_EQ(searcher.search.GetFoundSessions().GetHead()->value.GetAddressText(), HOST_ADDRESS);
+}
+
+// Each host's game is kept with its own address and port: when the host listed first leaves, the other
+// stays, and when that one leaves too, the list is empty (a game found by its position in the list
+// would be looked for at a position that no longer exists).
+TEST(LanSearch, TwoHostsAreListedAndLostEachByItsOwnAddress) {
+    SHost alpha;
+    ASSERT_TRUE(alpha.transport->IsListening());
+    SHost beta("127.0.0.6", alpha.transport->GetPort());
+    ASSERT_TRUE(beta.transport->IsListening());
+    alpha.session.GetConfiguration().SetGameName("Alpha");
+    beta.session.GetConfiguration().SetGameName("Beta");
+    SSearcher searcher(alpha.transport->GetPort());
+    const auto updateHosts = [&] {
+        alpha.Update();
+        beta.Update();
+    };
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const CSessionConfiguration& game : searcher.search.GetFoundSessions())
+            found.push_back(game.GetAddressText() + " " + game.GetGameName());
+        return found;
+    };
+
+    searcher.search.Start();
+    ASSERT_TRUE(StepUntil(searcher.search, updateHosts, [&] { return names().size() == 2; }));
+    EXPECT_EQ(names(), (std::vector<std::string>{"127.0.0.5 Alpha", "127.0.0.6 Beta"}));
+    for (const CSessionConfiguration& game : searcher.search.GetFoundSessions()) {
+        EXPECT_EQ(game.GetSessionType(), SESSION_TYPE_HOST);
+        EXPECT_EQ(game.GetPort(), alpha.transport->GetPort());
+    }
+
+    alpha.transport->Disconnect(0);
+    ASSERT_TRUE(StepUntil(searcher.search, updateHosts, [&] { return names().size() == 1; }));
+    EXPECT_EQ(names(), (std::vector<std::string>{"127.0.0.6 Beta"}));
+    beta.transport->Disconnect(0);
+    EXPECT_TRUE(StepUntil(searcher.search, updateHosts, [&] { return names().empty(); }));
+
+    // Both are found again in the next pass; Stop keeps what was found, Start begins afresh.
+    ASSERT_TRUE(StepUntil(searcher.search, updateHosts, [&] { return searcher.search.GetCandidateIndex() == 255; }));
+    searcher.now += 6.0;
+    ASSERT_TRUE(StepUntil(searcher.search, updateHosts, [&] { return names().size() == 2; }));
+    searcher.search.Stop();
+    EXPECT_EQ(names().size(), 2u);
+    searcher.search.Start();
+    EXPECT_TRUE(names().empty());
 }
 
 TEST(LanSearch, ShortAndMalformedAnswers) {

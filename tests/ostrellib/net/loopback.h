@@ -173,17 +173,44 @@ private:
     bool m_inSleep = false;
 };
 
+// A bare ENet host that sends the bytes a test gives it, reliable, to the peer of one connection.
+class CPacketSender {
+public:
+    void Send(uint8_t channel, const void* data, size_t length) {
+        ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
+        if (!m_peer || enet_peer_send(m_peer, channel, packet) != 0) enet_packet_destroy(packet);
+        if (m_host) enet_host_flush(m_host);
+    }
+    void Send(uint8_t channel, const std::vector<uint8_t>& bytes) { Send(channel, bytes.data(), bytes.size()); }
+    void SendControl(int32_t type, uint32_t value) {
+        const auto header = EncodeControlHeader(type, value);
+        Send(CHANNEL_CONTROL, header.data(), header.size());
+    }
+    void SendCommand(const CCommand& command) {
+        const CMemoryBuffer wireForm = EncodeCommand(command);
+        Send(CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
+    }
+
+protected:
+    ENetHost* m_host = nullptr;
+    ENetPeer* m_peer = nullptr;  // the other end
+};
+
 // A bare ENet peer that speaks no protocol of its own: it sends the bytes a test gives it and keeps
 // what arrives.
-class CRawPeer {
+class CRawPeer : public CPacketSender {
 public:
     struct SPacket {
         uint8_t channel;
         std::vector<uint8_t> bytes;
     };
 
-    explicit CRawPeer(int32_t port) {
-        m_host = enet_host_create(nullptr, 1, NETWORK_CHANNEL_COUNT, 0, 0);
+    // Connects to the port of 127.0.0.1, from the local port when one is given (otherwise a free one).
+    explicit CRawPeer(int32_t port, uint16_t localPort = 0) {
+        ENetAddress local{};
+        enet_address_set_host(&local, ADDRESS);
+        local.port = localPort;
+        m_host = enet_host_create(&local, 1, NETWORK_CHANNEL_COUNT, 0, 0);
         ENetAddress address{};
         enet_address_set_host(&address, ADDRESS);
         address.port = static_cast<uint16_t>(port);
@@ -195,21 +222,6 @@ public:
     }
     CRawPeer(const CRawPeer&) = delete;
     CRawPeer& operator=(const CRawPeer&) = delete;
-
-    void Send(uint8_t channel, const void* data, size_t length) {
-        ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(m_peer, channel, packet) != 0) enet_packet_destroy(packet);
-        enet_host_flush(m_host);
-    }
-    void Send(uint8_t channel, const std::vector<uint8_t>& bytes) { Send(channel, bytes.data(), bytes.size()); }
-    void SendControl(int32_t type, uint32_t value) {
-        const auto header = EncodeControlHeader(type, value);
-        Send(CHANNEL_CONTROL, header.data(), header.size());
-    }
-    void SendCommand(const CCommand& command) {
-        const CMemoryBuffer wireForm = EncodeCommand(command);
-        Send(CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
-    }
 
     // Takes every waiting event.
     void Pump() {
@@ -229,6 +241,8 @@ public:
     }
 
     bool IsConnected() const { return m_connected; }
+    // The local port the peer sends from.
+    uint16_t GetLocalPort() const { return m_host ? m_host->address.port : 0; }
     bool WasDisconnected() const { return m_disconnected; }
     const std::vector<SPacket>& GetReceived() const { return m_received; }
     // The control messages received so far, in order.
@@ -253,8 +267,6 @@ public:
     }
 
 private:
-    ENetHost* m_host = nullptr;
-    ENetPeer* m_peer = nullptr;
     bool m_connected = false;
     bool m_disconnected = false;
     std::vector<SPacket> m_received;

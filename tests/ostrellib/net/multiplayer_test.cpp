@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "file/memoryfile.h"
 #include "id/id.h"
 #include "loopback.h"
+#include "persist/writer.h"
 #include "testcommands.h"
 
 using loopback::CLoopbackGame;
@@ -143,15 +147,48 @@ TEST_F(Multiplayer, EveryMachineExecutesOneIdentityStreamUnderConcurrentPosts) {
     EXPECT_EQ(StreamOf("first"), stream);
     EXPECT_EQ(StreamOf("second"), stream);
     for (size_t i = 1; i < stream.size(); ++i) EXPECT_EQ(stream[i].first, stream[i - 1].first + 1) << i;
-    std::vector<int32_t> values;
-    for (const auto& executed : stream) values.push_back(executed.second);
-    std::sort(values.begin(), values.end());
-    EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end()) << "a command ran twice";
-    // One client's commands keep their order within the stream.
-    std::vector<int32_t> fromFirst;
-    for (int32_t value : values)
-        if (value >= 2000 && value < 2500) fromFirst.push_back(value);
-    EXPECT_EQ(fromFirst.size(), static_cast<size_t>(ROUNDS));
+    std::vector<int32_t> sorted;
+    for (const auto& executed : stream) sorted.push_back(executed.second);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a command ran twice";
+    // Each machine's commands run in the order in which that machine posted them.
+    std::map<int32_t, std::vector<int32_t>> posted;  // by the machine's value range
+    for (int32_t round = 0; round < ROUNDS; ++round) {
+        posted[1000].push_back(1000 + round);
+        posted[2000].push_back(2000 + round);
+        posted[2000].push_back(2500 + round);
+        posted[3000].push_back(3000 + round);
+    }
+    std::map<int32_t, std::vector<int32_t>> executed;
+    for (const auto& [identity, value] : stream) executed[value / 1000 * 1000].push_back(value);
+    EXPECT_EQ(executed, posted);
+}
+
+TEST_F(Multiplayer, ACommandThatCannotBeReadBackLeavesNoGapOnAnyMachine) {
+    using CUnregistered = TTestCommand<TYPE_UNREGISTERED_ORDER, false>;
+    CLoopbackGame game;
+    ASSERT_TRUE(game.AddAndJoin("first"));
+    CSession& first = game.Client(0);
+    for (CSession* poster : {&game.Host(), &first}) {
+        GetExecutions().clear();
+        poster->PostCommand(std::make_unique<CTestOrder>(1));
+        poster->PostCommand(std::make_unique<CUnregistered>(99));
+        poster->PostCommand(std::make_unique<CTestOrder>(2));
+        game.UpdateAll();
+        poster->PostCommand(std::make_unique<CTestOrder>(3));
+        const auto values = [](const std::string& machine) {
+            std::vector<int32_t> run;
+            for (const auto& executed : StreamOf(machine)) run.push_back(executed.second);
+            return run;
+        };
+        EXPECT_TRUE(game.RunUntil([&] { return values("host").size() == 3 && values("first").size() == 3; }))
+            << poster->GetName();
+        for (int32_t i = 0; i < 5; ++i) game.UpdateAll();
+        EXPECT_EQ(values("host"), (std::vector<int32_t>{1, 2, 3})) << poster->GetName();
+        EXPECT_EQ(values("first"), (std::vector<int32_t>{1, 2, 3})) << poster->GetName();
+    }
+    EXPECT_TRUE(m_log.Has("Command with token 1102 cannot be read back"));
+    EXPECT_FALSE(m_log.Has("Out of order message"));
 }
 
 TEST_F(Multiplayer, ClientsTakeTheHostsTick) {
@@ -358,4 +395,172 @@ TEST_F(Multiplayer, AClientSurvivesAHostileHost) {
     SetTransportSleep(nullptr);
     client.Disconnect(0);
     enet_host_destroy(hostile);
+}
+
+namespace {
+// A bare ENet host on 127.0.0.1 that plays the host of one client: it answers the join request with
+// machine id 2 and an empty game state, and otherwise sends what the test gives it.
+class CScriptedHost : public loopback::CPacketSender {
+public:
+    CScriptedHost() {
+        ENetAddress bind{};
+        enet_address_set_host(&bind, loopback::ADDRESS);
+        m_host = enet_host_create(&bind, 2, NETWORK_CHANNEL_COUNT, 0, 0);
+    }
+    ~CScriptedHost() {
+        if (m_host) enet_host_destroy(m_host);
+    }
+    CScriptedHost(const CScriptedHost&) = delete;
+    CScriptedHost& operator=(const CScriptedHost&) = delete;
+
+    int32_t GetPort() const { return m_host ? m_host->address.port : 0; }
+    void Pump() {
+        ENetEvent event;
+        while (m_host && enet_host_service(m_host, &event, 0) > 0) {
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            SControlMessage message;
+            const bool join = event.channelID == CHANNEL_CONTROL &&
+                              DecodeControlMessage(event.packet->data, event.packet->dataLength, message) &&
+                              message.type == CONTROL_CONNECTION_REQUEST;
+            m_peer = event.peer;
+            enet_packet_destroy(event.packet);
+            if (!join) continue;
+            SendControl(CONTROL_MACHINE_ID, 2);
+            SendControl(CONTROL_GAME_STATE, 0);
+        }
+    }
+};
+
+// A client that has joined a scripted host and runs.
+struct SScriptedGame {
+    SScriptedGame() : client(loopback::ClientParameters("first", host.GetPort())) {
+        loopback::MakeQuick(client);
+        SetTransportSleep([this](uint32_t) { host.Pump(); });
+        connected = client.Connect(0);
+        SetTransportSleep(nullptr);
+        client.Synch();
+    }
+    ~SScriptedGame() { client.Disconnect(0); }
+    // Sends a control message and waits until the client has taken it: control messages arrive in
+    // order, so a successor address sent after it tells when.
+    bool Control(int32_t type, uint32_t value) {
+        host.SendControl(type, value);
+        host.SendControl(CONTROL_SUCCESSOR_ADDRESS, ++marker);
+        return Run([this] { return client.GetHostAddress() == marker; });
+    }
+    bool Run(const std::function<bool()>& done) {
+        return loopback::RunUntil(done, [this] {
+            host.Pump();
+            client.Update();
+        });
+    }
+    // Sends the host's order with the identity and waits until the client has executed it.
+    bool Order(uint32_t identity, int32_t value) {
+        CTestOrder order(value);
+        order.SetIdentity(identity);
+        host.SendCommand(order);
+        return Run([value] {
+            for (const SExecution& execution : GetExecutions())
+                if (execution.value == value) return true;
+            return false;
+        });
+    }
+
+    CScriptedHost host;
+    CSession client;
+    bool connected = false;
+    uint32_t marker = 0x10000;
+};
+}  // namespace
+
+// A hostile host's values from the wire are checked before any arithmetic: an impossible machine id or
+// tick is logged and dropped, and the client goes on executing the stream.
+TEST_F(Multiplayer, AClientDropsImpossibleValuesOfAHostileHost) {
+    SScriptedGame game;
+    ASSERT_TRUE(game.connected);
+    ASSERT_EQ(game.client.GetState(), SESSION_STATE_RUNNING);
+    ASSERT_EQ(game.client.GetMachineId(), 2);
+    struct Case { int32_t type; uint32_t value; bool possible; };
+    for (const Case& c : std::initializer_list<Case>{
+             {CONTROL_MACHINE_ID, 0, false}, {CONTROL_MACHINE_ID, 0xFFFFFFFF, false},
+             {CONTROL_MACHINE_ID, 0x7FFFFFFF, false}, {CONTROL_MACHINE_ID, 0x80000000, false},
+             {CONTROL_MACHINE_ID, 1, false},  // the host's own id
+             {CONTROL_MACHINE_PRESENT, 0, false}, {CONTROL_MACHINE_PRESENT, 0xFFFFFFFF, false},
+             {CONTROL_MACHINE_PRESENT, 0x7FFFFFFF, false}, {CONTROL_MACHINE_PRESENT, 0x80000000, false},
+             {CONTROL_MACHINE_PRESENT, 0x7FFFFFFE, true},
+             {CONTROL_TICK_RESET, 0, true}, {CONTROL_TICK_RESET, 0xFFFFFFFF, false},
+             {CONTROL_TICK_RESET, 0x7FFFFFFF, false}, {CONTROL_TICK_RESET, 0x80000000, false},
+             {CONTROL_TICK_SYNCH, 0, true}, {CONTROL_TICK_SYNCH, 0xFFFFFFFF, false},
+             {CONTROL_TICK_SYNCH, 0x7FFFFFFF, false}, {CONTROL_TICK_SYNCH, 0x80000000, false}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " value " << c.value);
+        m_log.Clear();
+        const int32_t tick = game.client.GetTick();
+        ASSERT_TRUE(game.Control(c.type, c.value));
+        const std::string dropped =
+            "Control message " + std::to_string(c.type) + " with impossible value " + std::to_string(c.value) + " dropped";
+        EXPECT_EQ(m_log.Has(dropped), !c.possible);
+        EXPECT_EQ(game.client.GetMachineId(), 2);
+        EXPECT_EQ(game.client.GetState(), SESSION_STATE_RUNNING);
+        if (!c.possible) EXPECT_EQ(game.client.GetTick(), tick);
+    }
+    EXPECT_TRUE(game.client.GetMachines().Contains(0x7FFFFFFE));
+    EXPECT_EQ(game.client.GetTick(), 1);  // type 5 with the value that type 4 set: one tick on
+
+    // The largest tick there is: the same value again moves it on by one, never beyond.
+    ASSERT_TRUE(game.Control(CONTROL_TICK_RESET, 0x7FFFFFFE));
+    ASSERT_TRUE(game.Control(CONTROL_TICK_SYNCH, 0x7FFFFFFE));
+    EXPECT_EQ(game.client.GetTick(), 0x7FFFFFFF);
+    ASSERT_TRUE(game.Control(CONTROL_TICK_SYNCH, 0x7FFFFFFF));
+    EXPECT_EQ(game.client.GetTick(), 0x7FFFFFFF);
+
+    // The stream goes on.
+    EXPECT_TRUE(game.Order(1, 5));
+    EXPECT_TRUE(game.Order(2, 6));
+}
+
+TEST_F(Multiplayer, TheSameTickMessageTwiceMovesTheTickOnByOne) {
+    SScriptedGame game;
+    ASSERT_TRUE(game.connected);
+    struct Case { int32_t type; uint32_t value; int32_t tick; };
+    for (const Case& c : std::initializer_list<Case>{{CONTROL_TICK_RESET, 10, 10},
+                                                    {CONTROL_TICK_SYNCH, 20, 20},   // another value is taken
+                                                    {CONTROL_TICK_SYNCH, 20, 21},   // the same again: tick + 1
+                                                    {CONTROL_TICK_SYNCH, 21, 22},   // the last synchronised tick
+                                                    {CONTROL_TICK_SYNCH, 15, 15}}) {
+        ASSERT_TRUE(game.Control(c.type, c.value));
+        EXPECT_EQ(game.client.GetTick(), c.tick) << c.type << " " << c.value;
+        EXPECT_EQ(static_cast<CClientTransport*>(game.client.GetTransport())->GetLastSynchronisedTick(), c.tick);
+    }
+}
+
+// A command of the host's stream that this machine cannot read still takes its identity: the client
+// steps over it instead of dropping every later command.
+TEST_F(Multiplayer, AClientStepsOverACommandItCannotRead) {
+    SScriptedGame game;
+    ASSERT_TRUE(game.connected);
+    ASSERT_TRUE(game.Order(1, 1));
+    TTestCommand<TYPE_UNREGISTERED_ORDER, false> unknown(99);
+    unknown.SetIdentity(2);
+    game.host.SendCommand(unknown);
+    ASSERT_TRUE(game.Order(3, 3));
+    // A block that breaks after the identity.
+    const std::vector<uint8_t> broken = [] {
+        CMemoryBuffer buffer;
+        {
+            CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_BINARY));
+            writer.WriteKey(TYPE_TEST_ORDER);
+            writer.BeginBlock();
+            writer.WriteUnsigned(KEYWORD_IDENTITY, 4);
+            writer.WriteString(KEY_TEST_VALUE, "not a number");
+            writer.EndBlock();
+        }
+        return buffer.GetBytes();
+    }();
+    game.host.Send(CHANNEL_COMMANDS, broken.data(), broken.size());
+    ASSERT_TRUE(game.Order(5, 5));
+    std::vector<int32_t> values;
+    for (const SExecution& execution : GetExecutions()) values.push_back(execution.value);
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(game.client.GetLastExecutedIdentity(), 5u);
+    EXPECT_FALSE(m_log.Has("Out of order message"));
 }

@@ -172,6 +172,60 @@ TEST_F(ServerTransportTest, AClientWithTooManyWaitingMessagesIsDisconnected) {
     EXPECT_EQ(m_server.GetMachineAddress(2), -1);
 }
 
+// The waiting messages are counted per connection: a client that comes back from the same address and
+// port starts afresh, and taking the messages of the old connection changes nothing for the new one.
+TEST_F(ServerTransportTest, WhatAConnectionHasWaitingIsCountedForItAlone) {
+    loopback::CLogRecorder log;
+    auto member = Join();
+    const uint16_t localPort = member->GetLocalPort();
+    ASSERT_NE(localPort, 0);
+    const std::vector<uint8_t> packet{1, 2, 3};
+    for (int32_t i = 0; i < CServerTransport::INCOMING_MESSAGE_LIMIT; ++i) member->Send(CHANNEL_COMMANDS, packet);
+    ASSERT_TRUE(RunUntil({member.get()}, [&] {
+        return m_server.GetIncomingMessages().GetCount() == CServerTransport::INCOMING_MESSAGE_LIMIT;
+    }));
+    member.reset();  // disconnects at once
+    ASSERT_TRUE(RunUntil({}, [&] { return m_server.GetClientCount() == 0; }));
+
+    auto again = std::make_unique<loopback::CRawPeer>(m_server.GetPort(), localPort);
+    ASSERT_TRUE(RunUntil({again.get()}, [&] { return again->IsConnected(); }));
+    again->SendControl(CONTROL_CONNECTION_REQUEST, 0);
+    ASSERT_TRUE(RunUntil({again.get()}, [&] { return m_server.GetClientCount() == 1; }));
+    m_server.TakeIncomingMessage();  // one of the old connection's
+    for (int32_t i = 0; i < 3; ++i) again->Send(CHANNEL_COMMANDS, packet);
+    ASSERT_TRUE(RunUntil({again.get()}, [&] {
+        return m_server.GetIncomingMessages().GetCount() == CServerTransport::INCOMING_MESSAGE_LIMIT + 2;
+    }));
+    Settle({again.get()});
+    EXPECT_FALSE(again->WasDisconnected());
+    EXPECT_FALSE(log.Has("Client 16777343"));
+    EXPECT_EQ(m_server.GetIncomingMessages().GetTail()->value->port, localPort);
+}
+
+TEST_F(ServerTransportTest, AClientWithTooManyBytesWaitingIsDisconnected) {
+    loopback::CLogRecorder log;
+    EXPECT_EQ(m_server.GetWaitingByteLimit(), CServerTransport::DEFAULT_WAITING_BYTE_LIMIT);
+    m_server.SetWaitingByteLimit(100);
+    auto member = Join();
+    const std::vector<uint8_t> packet(60, 7);
+    member->Send(CHANNEL_COMMANDS, packet);
+    ASSERT_TRUE(RunUntil({member.get()}, [&] { return m_server.GetIncomingMessages().GetCount() == 1; }));
+    // Taken, its bytes no longer count; two waiting are too many.
+    m_server.TakeIncomingMessage();
+    member->Send(CHANNEL_COMMANDS, packet);
+    member->Send(CHANNEL_COMMANDS, packet);
+    ASSERT_TRUE(RunUntil({member.get()}, [&] { return member->WasDisconnected(); }));
+    EXPECT_EQ(m_server.GetIncomingMessages().GetCount(), 1);
+    EXPECT_TRUE(log.Has("Client "));
+
+    // A single packet larger than the limit still gets in when nothing waits.
+    auto other = Join();
+    m_server.TakeIncomingMessage();
+    other->Send(CHANNEL_COMMANDS, std::vector<uint8_t>(500, 1));
+    ASSERT_TRUE(RunUntil({other.get()}, [&] { return m_server.GetIncomingMessages().GetCount() == 1; }));
+    EXPECT_FALSE(other->WasDisconnected());
+}
+
 TEST_F(ServerTransportTest, PostedCommandsGoToAllOrToTheirTarget) {
     loopback::CLogRecorder log;
     auto first = Join();

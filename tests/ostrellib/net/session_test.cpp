@@ -12,6 +12,7 @@
 #include "id/id.h"
 #include "log/logstream.h"
 #include "net/localtransport.h"
+#include "net/servertransport.h"
 #include "net/session.h"
 #include "persist/writer.h"
 #include "random/random.h"
@@ -154,6 +155,21 @@ TEST_F(Session, AnInvalidPostIsDroppedBeforeItIsStamped) {
     m_session->Update();
     EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{2}));
     EXPECT_EQ(GetExecutions()[0].identity, 1u);
+}
+
+TEST_F(Session, ACommandThatCannotBeReadBackLeavesNoGapInTheOrder) {
+    using CUnregistered = TTestCommand<TYPE_UNREGISTERED_ORDER, false>;
+    auto* transport = static_cast<CLocalTransport*>(m_session->GetTransport());
+    m_session->PostCommand(std::make_unique<CTestOrder>(1));
+    m_session->PostCommand(std::make_unique<CUnregistered>(99));
+    EXPECT_EQ(transport->GetNextIdentity(), 2u);
+    m_session->PostCommand(std::make_unique<CTestOrder>(2));
+    m_session->Update();
+    m_session->PostCommand(std::make_unique<CTestOrder>(3));
+    m_session->Update();
+    EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(m_session->GetLastExecutedIdentity(), 3u);
+    EXPECT_EQ(CountLogged("Out of order message with id 3 Last id processed was 2"), 0);
 }
 
 TEST_F(Session, TheTickStampIsZeroBeyond32767) {
@@ -467,6 +483,22 @@ TEST_F(Session, ASessionMadeFromAConfigurationTakesItsNameAndType) {
     EXPECT_EQ(session.GetVersion().GetName(), "v");
     EXPECT_EQ(session.GetState(), SESSION_STATE_RUNNING);
     EXPECT_NE(session.GetTransport(), nullptr);
+}
+
+TEST_F(Session, EveryOtherBasicTypeMakesAMetaserverSideServer) {
+    struct Case { int32_t basicType; int32_t sessionType; };
+    for (auto c : std::initializer_list<Case>{{SESSION_BASIC_SERVER, SESSION_TYPE_SERVER}, {4, SESSION_TYPE_LOCAL},
+                                              {-1, SESSION_TYPE_LOCAL}, {0x7FFFFFFF, SESSION_TYPE_LOCAL}}) {
+        SSessionParameters parameters = LocalParameters("Other");
+        parameters.addressText = "127.0.0.1";
+        parameters.port = 0;
+        parameters.basicType = c.basicType;
+        CSession session(parameters);
+        EXPECT_NE(dynamic_cast<CServerTransport*>(session.GetTransport()), nullptr) << c.basicType;
+        EXPECT_EQ(session.GetServerType(), SESSION_TYPE_SERVER) << c.basicType;
+        EXPECT_EQ(session.GetSessionType(), c.sessionType) << c.basicType;
+        EXPECT_FALSE(session.IsAuthoritative()) << c.basicType;
+    }
 }
 
 TEST_F(Session, ASessionWithoutATransportIsHarmless) {

@@ -14,6 +14,8 @@
 // Keyword ids borrowed as type ids and member keys.
 constexpr int32_t TYPE_TEST_ORDER = 1098;          // "text1"
 constexpr int32_t TYPE_TEST_SESSION_COMMAND = 1099;  // "text2"
+// A type id that no test registers: its commands cannot be read back from their wire form.
+constexpr int32_t TYPE_UNREGISTERED_ORDER = 1102;  // "text5"
 constexpr int32_t KEY_TEST_VALUE = 622;            // "value"
 constexpr int32_t KEY_TEST_VALID = 511;            // "enable"
 

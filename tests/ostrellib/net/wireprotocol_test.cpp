@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include <enet/enet.h>
+
+#include "loopback.h"
 #include "net/wireprotocol.h"
 #include "persist/version.h"
 #include "testcommands.h"
@@ -78,4 +83,50 @@ TEST(WireProtocol, ACommandPacketReadsBackOrGivesNothing) {
         }
     }
     ClearCommandPrototypes();
+}
+
+TEST(WireProtocol, EveryNetworkHostTakesPacketsUpToTheLargestPacketOnly) {
+    ENetHost* host = CreateNetworkHost(nullptr, 1, 0, 0);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->maximumPacketSize, MAXIMUM_PACKET_SIZE);
+    // A game state of a long history still fits.
+    CList<std::unique_ptr<CCommand>> history;
+    for (int32_t i = 0; i < 1000; ++i) history.AddTail(std::make_unique<CTestSessionCommand>(i));
+    EXPECT_LT(EncodeGameStateMessage(history).Size(), MAXIMUM_PACKET_SIZE);
+
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = 1;
+    ENetPeer* peer = enet_host_connect(host, &address, NETWORK_CHANNEL_COUNT, 0);
+    ASSERT_NE(peer, nullptr);
+    loopback::CLogRecorder log;
+    const std::vector<uint8_t> large(MAXIMUM_PACKET_SIZE + 1, 0);
+    EXPECT_FALSE(SendReliable(peer, CHANNEL_COMMANDS, large.data(), large.size()));
+    EXPECT_TRUE(log.Has("Packet of " + std::to_string(large.size()) + " bytes is larger than the largest packet"));
+    DestroyNetworkHost(host);
+}
+
+TEST(WireProtocol, AStandInCarriesTheIdentityOfACommandThatCannotBeRead) {
+    struct Case { const char* name; std::vector<uint8_t> bytes; bool standIn; uint32_t identity; bool asynchronous; };
+    const auto wire = [](const CCommand& command) { return EncodeCommand(command).GetBytes(); };
+    TTestCommand<TYPE_UNREGISTERED_ORDER, false> unknown(1);
+    unknown.SetIdentity(7);
+    TTestCommand<TYPE_UNREGISTERED_ORDER, false> unknownAsynchronous(1, true, true);
+    unknownAsynchronous.SetIdentity(8);
+    TTestCommand<TYPE_UNREGISTERED_ORDER, false> unnumbered(1);
+    for (const Case& c : std::initializer_list<Case>{{"unknown type", wire(unknown), true, 7, false},
+                                                    {"asynchronous", wire(unknownAsynchronous), true, 8, true},
+                                                    {"no identity", wire(unnumbered), false, 0, false},
+                                                    {"no block", {0xFF, 0x13}, false, 0, false},
+                                                    {"empty", {}, false, 0, false}}) {
+        loopback::CLogRecorder log;
+        EXPECT_EQ(ReadCommandPacket(c.bytes.data(), c.bytes.size(), "reader"), nullptr) << c.name;
+        std::unique_ptr<CCommand> standIn = ReadCommandStandIn(c.bytes.data(), c.bytes.size(), "reader");
+        ASSERT_EQ(standIn != nullptr, c.standIn) << c.name;
+        if (!standIn) continue;
+        EXPECT_EQ(standIn->GetIdentity(), c.identity) << c.name;
+        EXPECT_EQ(standIn->IsTargetAsynchronous(), c.asynchronous) << c.name;
+        EXPECT_EQ(standIn->GetType(), TYPE_UNREGISTERED_ORDER) << c.name;
+        EXPECT_FALSE(standIn->IsValid()) << c.name;
+    }
 }

@@ -46,6 +46,18 @@ std::string Charge(std::string text) {
     return text;
 }
 
+// The text that `produce` makes, charged for the bytes that were not charged while it was made: a
+// text parameter's own text is formatted within the same call, and its bytes count once.
+template <typename TProduce>
+std::string ChargeProduced(TProduce produce) {
+    size_t before = g_evaluation->output;
+    std::string text = produce();
+    size_t charged = std::min(g_evaluation->output - before, text.size());
+    std::string rest = Charge(text.substr(charged));
+    text.resize(charged + rest.size());
+    return text;
+}
+
 // Whether the text reference to the key may be evaluated: not once the budget is spent, nor when it
 // leads back to an entry being evaluated or nests too deep (warned once per key and call).
 bool TakeReference(const std::string& key, const CTextEntry& entry, const CParameterTable& parameters) {
@@ -131,13 +143,18 @@ std::string CTaggedLiteralPart::ToSource() const {
 std::string CParameterPart::Evaluate(const CParameterTable& parameters, const SGrammar& grammar) const {
     CTextEvaluationScope scope;
     const CLocalizedParameter* parameter = FindParameter(parameters, m_name);
-    return Charge(parameter ? parameter->ToString(grammar) : MissingParameterText(m_name));
+    if (parameter == nullptr) return Charge(MissingParameterText(m_name));
+    return ChargeProduced([&] { return parameter->ToString(grammar); });
 }
 
 std::string CFormattedParameterPart::Evaluate(const CParameterTable& parameters, const SGrammar& grammar) const {
     CTextEvaluationScope scope;
     const CLocalizedParameter* parameter = FindParameter(parameters, m_name);
     if (parameter == nullptr) return Charge(MissingParameterText(m_name));
+    return ChargeProduced([&] { return Apply(*parameter, grammar); });
+}
+
+std::string CFormattedParameterPart::Apply(const CLocalizedParameter& parameter, const SGrammar& grammar) const {
     // Only "%d" or "%s" followed by plain text is applied: any other format is refused whole, so that
     // a table text never makes printf read an argument that is not there.
     std::string result;
@@ -146,16 +163,16 @@ std::string CFormattedParameterPart::Evaluate(const CParameterTable& parameters,
     bool single = FormatTail(std::string_view(m_format).substr(std::min<size_t>(2, m_format.size())), tail);
     if (conversion == 'd' && single) {
         char digits[16];
-        auto [end, error] = std::to_chars(digits, digits + sizeof digits, parameter->GetInt());
+        auto [end, error] = std::to_chars(digits, digits + sizeof digits, parameter.GetInt());
         result.assign(digits, end);
         result += tail;
     } else if (conversion == 's' && single) {
-        result = parameter->ToString(grammar) + tail;
+        result = parameter.ToString(grammar) + tail;
     } else {
         result = "Unknown format: " + m_format;
     }
     if (result.size() > MaxResultLength) result.resize(MaxResultLength);
-    return Charge(std::move(result));
+    return result;
 }
 
 std::string CTextReferencePart::Evaluate(const CParameterTable& parameters, const SGrammar& grammar) const {

@@ -107,6 +107,9 @@ public:
     std::vector<std::string> GetParameterNames() const override { return {m_name}; }
 
 private:
+    // The parameter through the format.
+    std::string Apply(const CLocalizedParameter& parameter, const SGrammar& grammar) const;
+
     std::string m_name;
     std::string m_format;
 };

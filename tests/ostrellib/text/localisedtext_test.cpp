@@ -257,6 +257,22 @@ TEST_F(LocalisedText, AWideFanOutStopsAtTheBudgetOfTheCall) {
     }
 }
 
+// A text parameter is formatted within the call that shows it, and its bytes count once.
+TEST_F(LocalisedText, ATextParameterSpendsTheBudgetOnce) {
+    std::string rows = "BIG;";
+    for (int i = 0; i < 20; ++i) rows += "$KB#N$";
+    rows += ";x\nKB;" + std::string(2000, 'k') + ";x\nOUT;$P$$P$;x\n";
+    Load(rows);
+    CLocalizedText big = Text("BIG");
+    big.AddIntParameter("N", 1);
+    CLocalizedText out = Text("OUT");
+    out.AddTextParameter("P", big);
+    m_log.Clear();
+    EXPECT_EQ(out.Format(English), std::string(64 * 1024, 'k'));
+    EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS),
+              (std::vector<std::string>{"TEXT ERROR: text cut after 65536 bytes and 33 text references\n"}));
+}
+
 TEST_F(LocalisedText, ReferencesNestAtMostThirtyTwoDeep) {
     std::string rows;
     for (int level = 0; level < 40; ++level)

@@ -253,7 +253,8 @@ TEST(Reader, BareValuesAreItemsWithoutValue) {
     EXPECT_TRUE(reader->IsBlockEnd());
 }
 
-// A block where a simple value belongs is "Malformed" and skipped whole, whatever the typed read.
+// A block where a simple value belongs is "Malformed" and skipped whole, whatever the typed read; so
+// is a block where a point or a vector has a number.
 TEST(Reader, ATypedReadOfABlockSkipsTheBlock) {
     using TRead = std::function<bool(CReader&)>;
     int32_t i = 7;
@@ -263,23 +264,21 @@ TEST(Reader, ATypedReadOfABlockSkipsTheBlock) {
     char d = '7';
     bool b = true;
     std::string text = "kept";
-    struct Case { const char* what; TRead read; };
+    const char* const block = "{ 1 { 2 } a = b }";
+    struct Case { const char* what; const char* value; TRead read; };
     for (const auto& c : std::vector<Case>{
-             {"int", [&](CReader& r) { return r.ReadInt(i); }},
-             {"unsigned", [&](CReader& r) { return r.ReadUnsigned(u); }},
-             {"unsigned short", [&](CReader& r) { return r.ReadUnsignedShort(s); }},
-             {"float", [&](CReader& r) { return r.ReadFloat(f); }},
-             {"digit", [&](CReader& r) { return r.ReadDigit(d); }},
-             {"bool", [&](CReader& r) { return r.ReadBool(b); }},
-             {"fixed point", [&](CReader& r) { return r.ReadFixedPoint(i); }},
-             {"string", [&](CReader& r) { return r.ReadString(text); }},
-             {"point", [&](CReader& r) { return r.ReadPoint(i, i); }},
-             {"vector", [&](CReader& r) { return r.ReadVector3(f, f, f); }},
+             {"int", block, [&](CReader& r) { return r.ReadInt(i); }},
+             {"unsigned", block, [&](CReader& r) { return r.ReadUnsigned(u); }},
+             {"unsigned short", block, [&](CReader& r) { return r.ReadUnsignedShort(s); }},
+             {"float", block, [&](CReader& r) { return r.ReadFloat(f); }},
+             {"digit", block, [&](CReader& r) { return r.ReadDigit(d); }},
+             {"bool", block, [&](CReader& r) { return r.ReadBool(b); }},
+             {"fixed point", block, [&](CReader& r) { return r.ReadFixedPoint(i); }},
+             {"string", block, [&](CReader& r) { return r.ReadString(text); }},
+             {"point", "{ x = { 1 } y = 2 }", [&](CReader& r) { return r.ReadPoint(i, i); }},
+             {"vector", "{ { 1 } 2 3 }", [&](CReader& r) { return r.ReadVector3(f, f, f); }},
          }) {
-        // The point and the vector meet the nested block where their first number goes.
-        bool numbers = std::string(c.what) == "point" || std::string(c.what) == "vector";
-        SItem item(numbers ? (std::string(c.what) == "point" ? "{ x = { 1 } y = 2 } next = 1" : "{ { 1 } 2 3 } next = 1")
-                           : "{ 1 { 2 } a = b } next = 1");
+        SItem item(std::string(c.value) + " next = 1");
         EXPECT_FALSE(c.read(*item.reader)) << c.what;
         EXPECT_EQ(item.reader->GetErrorText(), "Malformed token: {, near line: 1\n") << c.what;
         ASSERT_TRUE(item.reader->NextToken()) << c.what;
@@ -288,6 +287,9 @@ TEST(Reader, ATypedReadOfABlockSkipsTheBlock) {
     EXPECT_EQ(i, 7);
     EXPECT_EQ(u, 7u);
     EXPECT_EQ(s, 0);  // an unsigned short that fails becomes 0
+    EXPECT_EQ(f, 7.0f);
+    EXPECT_EQ(d, '7');
+    EXPECT_TRUE(b);
     EXPECT_EQ(text, "kept");
 }
 

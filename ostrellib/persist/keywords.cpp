@@ -1,5 +1,5 @@
 // The process-wide keyword state: the keyword map (text to id, case ignored), the run-time keywords
-// and the id-to-text table, which is rebuilt whenever the number of keywords has changed.
+// and the id-to-text table, which is rebuilt whenever the keywords have changed.
 #include "persist/keywords.h"
 
 #include <algorithm>
@@ -21,6 +21,7 @@ struct SKeywordState {
     bool loaded = false;
     int32_t nextFreeId = 0;
     std::vector<std::string> idTexts;
+    bool idTextsCurrent = false;  // false once a keyword was loaded, added or cleared since the last rebuild
 };
 
 SKeywordState& GetState() {
@@ -45,6 +46,7 @@ void LoadBuiltinKeywords(SKeywordState& state) {
     state.map.EndBatch();
     state.nextFreeId = largest + 1;
     state.loaded = true;
+    state.idTextsCurrent = false;
 }
 
 void RebuildIdTexts(SKeywordState& state) {
@@ -67,6 +69,7 @@ void RebuildIdTexts(SKeywordState& state) {
     store(TOKEN_NEWLINE, "\n");
     store(TOKEN_INDENT, "    ");
     store(TOKEN_SPACE, " ");
+    state.idTextsCurrent = true;
 }
 
 }  // namespace
@@ -92,6 +95,7 @@ int32_t GetOrAddKeyword(const std::string& name) {
     state.runtimeKeywords.push_back(keyword);
     AddToMap(state, keyword.GetText(), id);
     state.nextFreeId = id + 1;
+    state.idTextsCurrent = false;
     return id;
 }
 
@@ -102,7 +106,7 @@ int32_t FindKeyword(const char* text) {
 
 std::string GetKeywordText(int32_t id) {
     SKeywordState& state = GetState();
-    if (!state.loaded || state.idTexts.size() != static_cast<size_t>(state.nextFreeId)) RebuildIdTexts(state);
+    if (!state.loaded || !state.idTextsCurrent) RebuildIdTexts(state);
     if (id < 0 || static_cast<size_t>(id) >= state.idTexts.size()) return std::string();
     return state.idTexts[static_cast<size_t>(id)];
 }
@@ -117,4 +121,8 @@ void ClearKeywords() {
     state.map.Clear();
     state.mapValues.clear();
     state.loaded = false;
+    // The texts of the cleared run-time keywords go too: their ids are given to new words after a
+    // reload.
+    state.idTexts.clear();
+    state.idTextsCurrent = false;
 }

@@ -29,5 +29,6 @@ int32_t FindKeyword(const char* text);
 std::string GetKeywordText(int32_t id);
 // One more than the largest keyword id in use (0 before the first load).
 int32_t GetNextFreeKeywordId();
-// Empties the keyword map and the run-time keywords; called once at program exit.
+// Empties the keyword map, the run-time keywords and the id-to-text table; called once at program
+// exit.
 void ClearKeywords();

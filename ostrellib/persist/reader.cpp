@@ -65,18 +65,29 @@ void CReader::RecordError(const char* message, const std::string& token) {
 }
 
 bool CReader::NextToken() {
-    m_lexer->Peek();
-    if (!m_lexer->NextToken()) return false;
-    m_key = m_lexer->GetToken();
-    if (!m_lexer->Peek().IsKind(TOKEN_EQUALS)) {
-        // A bare value: the token that follows belongs to the next item (or ends the block).
+    while (true) {
+        m_lexer->Peek();
+        if (!m_lexer->NextToken()) return false;
+        m_key = m_lexer->GetToken();
         m_equals = CToken();
         m_value = CToken();
-        return true;
+        if (!m_key.IsKind(TOKEN_OPEN_BRACE)) break;
+        // A block without a key: nobody can handle it, so it is skipped whole, by its braces.
+        RecordError("Unexpected", m_key.GetText());
+        SkipBlock();
+        if (IsBlockEnd()) return false;
     }
+    // A bare value: the token that follows belongs to the next item (or ends the block).
+    if (!m_lexer->Peek().IsKind(TOKEN_EQUALS)) return true;
     m_lexer->NextToken();
     m_equals = m_lexer->GetToken();
-    m_value = m_lexer->NextToken() ? m_lexer->GetToken() : CToken();
+    if (IsBlockEnd()) {
+        // "key = }": the brace is no value; it stays to close its block, and the item goes unhandled.
+        RecordError("Malformed", m_key.GetText());
+        return false;
+    }
+    m_lexer->NextToken();
+    m_value = m_lexer->GetToken();
     return true;
 }
 
@@ -122,35 +133,45 @@ bool CReader::Checked(bool ok) {
     return ok;
 }
 
+bool CReader::IsSimpleValue() {
+    if (!m_value.IsKind(TOKEN_OPEN_BRACE)) return true;
+    ReportMalformed();
+    SkipValue();
+    return false;
+}
+
 bool CReader::ReadInt(int32_t& target) {
-    return Checked(m_value.ScanInt(target));
+    return IsSimpleValue() && Checked(m_value.ScanInt(target));
 }
 
 bool CReader::ReadUnsigned(uint32_t& target) {
-    return Checked(m_value.ScanUnsigned(target));
+    return IsSimpleValue() && Checked(m_value.ScanUnsigned(target));
 }
 
 bool CReader::ReadUnsignedShort(uint16_t& target) {
-    return Checked(m_value.ScanUnsignedShort(target));
+    if (IsSimpleValue()) return Checked(m_value.ScanUnsignedShort(target));
+    target = 0;
+    return false;
 }
 
 bool CReader::ReadFloat(float& target) {
-    return Checked(m_value.ScanFloat(target));
+    return IsSimpleValue() && Checked(m_value.ScanFloat(target));
 }
 
 bool CReader::ReadDigit(char& target) {
-    return Checked(m_value.ScanDigit(target));
+    return IsSimpleValue() && Checked(m_value.ScanDigit(target));
 }
 
 bool CReader::ReadBool(bool& target) {
-    return Checked(m_value.ToBool(target));
+    return IsSimpleValue() && Checked(m_value.ToBool(target));
 }
 
 bool CReader::ReadFixedPoint(int32_t& raw) {
-    return Checked(m_lexer->IsBinary() ? m_value.ScanInt(raw) : m_value.ParseFixed(raw));
+    return IsSimpleValue() && Checked(m_lexer->IsBinary() ? m_value.ScanInt(raw) : m_value.ParseFixed(raw));
 }
 
 bool CReader::ReadString(std::string& target, bool allowMultiLine) {
+    if (!IsSimpleValue()) return false;
     std::string text = m_value.GetText();
     if (allowMultiLine || text.find('\n') == std::string::npos) {
         target = std::move(text);
@@ -165,14 +186,14 @@ void CReader::ReadObjectIdItem(SObjectId& target) {
     uint16_t shortValue = 0;
     switch (m_key.GetKind()) {
         case KEYWORD_ID:
-            Checked(m_value.ScanUnsigned(target.id));
+            ReadUnsigned(target.id);
             break;
         case KEYWORD_IDTYPE:
-            Checked(m_value.ScanUnsignedShort(shortValue));
+            ReadUnsignedShort(shortValue);
             target.type = shortValue;
             break;
         case KEYWORD_MACHINEID:
-            Checked(m_value.ScanUnsignedShort(shortValue));
+            ReadUnsignedShort(shortValue);
             break;
         default:
             RecordError("Malformed", m_key.GetText());
@@ -202,6 +223,14 @@ bool CReader::Expect(int32_t kind) {
     return matches;
 }
 
+bool CReader::SkipsNestedBlock() {
+    if (!m_lexer->GetToken().IsKind(TOKEN_OPEN_BRACE)) return false;
+    ReportMalformed();
+    SkipBlock();  // the nested block
+    SkipBlock();  // the rest of the block being read
+    return true;
+}
+
 bool CReader::ReadPointTexts(CToken& x, CToken& y, int32_t numberKind) {
     if (!Expect(TOKEN_OPEN_BRACE)) return false;
     size_t errorsBefore = m_errors.size();
@@ -210,6 +239,7 @@ bool CReader::ReadPointTexts(CToken& x, CToken& y, int32_t numberKind) {
     CToken* numbers[] = {nullptr, nullptr, &x, nullptr, nullptr, &y, nullptr};
     for (size_t i = 0; i < std::size(layout); ++i) {
         if (!m_lexer->NextToken()) return false;
+        if (SkipsNestedBlock()) return false;
         // A block that ends early is malformed; its brace is consumed and nothing beyond it.
         bool early = layout[i] != TOKEN_CLOSE_BRACE && m_lexer->GetToken().IsKind(TOKEN_CLOSE_BRACE);
         if (early) {
@@ -242,6 +272,7 @@ bool CReader::ReadFloats(float* values, int count) {
     size_t errorsBefore = m_errors.size();
     for (int i = 0; i < count; ++i) {
         if (!m_lexer->NextToken()) return false;
+        if (SkipsNestedBlock()) return false;
         if (m_lexer->GetToken().IsKind(TOKEN_CLOSE_BRACE)) {
             ReportMalformed();
             return false;

@@ -67,7 +67,10 @@ public:
     // Reads the next item: the key, and when "=" follows, the "=" and the value ("{" for a block,
     // which the key's owner reads or skips). A key without "=" (a bare value of a list) is an item
     // without value: equals and value are cleared and the following token is left for the next item.
-    // False when the input has no further token.
+    // Two typos are dealt with here, each with one error, so that they spoil nothing beyond their own
+    // item: a block without a key is "Unexpected" and skipped by its braces; a "}" (or the end of
+    // input) right after "=" is "Malformed", is not consumed and the item is not handed out.
+    // False when the input, or the block, has no further item.
     bool NextToken();
     // Peeks: true when the next token is "}" or the end of input. Consumes nothing.
     bool IsBlockEnd();
@@ -86,7 +89,8 @@ public:
     void ReportMalformed();
 
     // Typed reads of the current value. Each returns true on success; on failure it records
-    // "Malformed" and leaves the target unchanged (ReadUnsignedShort sets it to 0).
+    // "Malformed" and leaves the target unchanged (ReadUnsignedShort sets it to 0). A block where a
+    // simple value belongs is "Malformed" and skipped whole.
     bool ReadInt(int32_t& target);
     bool ReadUnsigned(uint32_t& target);
     bool ReadUnsignedShort(uint16_t& target);
@@ -124,9 +128,14 @@ private:
     void RecordError(const char* message, const std::string& token);
     // Records "Malformed" unless ok; returns ok.
     bool Checked(bool ok);
+    // False, after recording "Malformed" and skipping the block, when the value is a block.
+    bool IsSimpleValue();
     // Records "Malformed" when the lexer's current token is not of that kind (TOKEN_REAL also takes a
     // number).
     bool Expect(int32_t kind);
+    // Inside a block of numbers (a point, a vector): when the lexer's current token opens a nested
+    // block, records "Malformed" and skips it and the rest of the enclosing block; true then.
+    bool SkipsNestedBlock();
     // The shared body of ReadPoint and ReadPointF: the number tokens of x and y (kind 12, or for
     // floats also 13).
     bool ReadPointTexts(CToken& x, CToken& y, int32_t numberKind);

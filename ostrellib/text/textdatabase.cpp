@@ -12,7 +12,6 @@
 namespace {
 constexpr size_t MaxTextLength = 2047;        // a translated table text holds at most this many bytes
 constexpr char GrammarTagMark = '\xA3';       // "£" in Windows-1252: the grammar tags of a variant follow
-constexpr int MaxReferenceDepth = 32;         // nested text references before a cycle is assumed
 
 CTextDatabase* g_textDatabase = nullptr;
 
@@ -161,20 +160,11 @@ const STextVariant* CTextEntry::SelectVariant(const SGrammar& grammar) const {
 }
 
 std::string CTextEntry::Evaluate(const CParameterTable& parameters, const SGrammar& grammar) const {
-    // Text references can form a cycle in the tables (a text that refers to itself); cut it off
-    // instead of recursing until the stack is gone.
-    static thread_local int depth = 0;
     const STextVariant* variant = SelectVariant(grammar);
     if (variant == nullptr) return {};
-    if (depth >= MaxReferenceDepth) {
-        LOG(LOG_TEXT_WARNINGS) << "TEXT ERROR: text references nested too deeply in \""
-                               << variant->textTemplate.ToSource() << "\"\n";
-        return {};
-    }
-    ++depth;
-    std::string text = variant->textTemplate.Evaluate(parameters, grammar);
-    --depth;
-    return text;
+    // Text references back to this entry, from its own text or deeper, are cut as cycles.
+    CTextEvaluationScope scope(this, &parameters);
+    return variant->textTemplate.Evaluate(parameters, grammar);
 }
 
 void CTextDatabase::Build(const CTextTable& table, int32_t language) {

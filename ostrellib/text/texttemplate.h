@@ -16,10 +16,35 @@
 #include "text/namehash.h"
 
 class CTextDatabase;
+class CTextEntry;
 class CLocalizedParameter;
 
 // The parameters of one text instance, by name.
 using CParameterTable = CNameTable<CLocalizedParameter>;
+
+// Marks one evaluation of an entry (or of a part) within the Format call running on this thread; the
+// first scope of a call starts it. A call keeps the entries it is evaluating, so that a text reference
+// back to one of them (a cycle, however much it branches) is cut with one "TEXT ERROR" warning per key,
+// and it spends a budget: after MaxOutput bytes of text or MaxReferences text references it stops,
+// with one warning. Text references nest at most MaxDepth deep.
+class CTextEvaluationScope {
+public:
+    static constexpr size_t MaxOutput = 64 * 1024;
+    static constexpr int MaxReferences = 10000;
+    static constexpr int MaxDepth = 32;
+
+    // Enters nothing: a part or a template evaluated on its own joins or starts the call.
+    CTextEvaluationScope() : CTextEvaluationScope(nullptr, nullptr) {}
+    // Enters the entry, evaluated with the parameter table.
+    CTextEvaluationScope(const CTextEntry* entry, const CParameterTable* parameters);
+    ~CTextEvaluationScope();
+    CTextEvaluationScope(const CTextEvaluationScope&) = delete;
+    CTextEvaluationScope& operator=(const CTextEvaluationScope&) = delete;
+
+private:
+    bool m_started;
+    bool m_entered;
+};
 
 class CTextPart {
 public:
@@ -37,7 +62,7 @@ public:
     // Removes the escapes: each "\" is dropped and the byte after it kept.
     explicit CLiteralPart(std::string_view escapedText);
     std::unique_ptr<CTextPart> Clone() const override { return std::make_unique<CLiteralPart>(*this); }
-    std::string Evaluate(const CParameterTable&, const SGrammar&) const override { return m_text; }
+    std::string Evaluate(const CParameterTable&, const SGrammar&) const override;
     std::string ToSource() const override { return m_text; }
     const std::string& GetText() const { return m_text; }
 
@@ -82,6 +107,9 @@ public:
     std::vector<std::string> GetParameterNames() const override { return {m_name}; }
 
 private:
+    // The parameter through the format.
+    std::string Apply(const CLocalizedParameter& parameter, const SGrammar& grammar) const;
+
     std::string m_name;
     std::string m_format;
 };

@@ -101,6 +101,25 @@ TEST_F(KeywordTest, RuntimeKeywordsFollowTheTable) {
     EXPECT_EQ(GetOrAddKeyword("Verdania"), 1122);
 }
 
+// A reload after clearing gives the run-time ids to new words (here as many as before, so the table
+// has its old size); their texts are the new ones, whether or not the table was asked for in between.
+TEST_F(KeywordTest, AReloadNamesItsOwnRuntimeKeywords) {
+    for (bool askInBetween : {false, true}) {
+        ClearKeywords();
+        InitLexerKeywords();
+        ASSERT_EQ(GetOrAddKeyword("Aldmark"), 1122);
+        EXPECT_EQ(GetKeywordText(1122), "Aldmark");
+        ClearKeywords();
+        if (askInBetween) EXPECT_EQ(GetKeywordText(1122), "") << askInBetween;
+        InitLexerKeywords();
+        EXPECT_EQ(GetKeywordText(1122), "") << askInBetween;
+        ASSERT_EQ(GetOrAddKeyword("Ostmark"), 1122);
+        EXPECT_EQ(GetKeywordText(1122), "Ostmark") << askInBetween;
+        EXPECT_EQ(GetKeywordText(1123), "") << askInBetween;
+        EXPECT_EQ(GetKeywordText(1121), "args") << askInBetween;
+    }
+}
+
 TEST_F(KeywordTest, RuntimeNamesAreCutTo255Characters) {
     const std::string longName(300, 'q');
     const int id = GetOrAddKeyword(longName);

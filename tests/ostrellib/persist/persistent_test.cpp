@@ -235,3 +235,26 @@ TEST(Persistent, ABlockCutShortByTheEndOfInputEndsLikeAComplete) {
     EXPECT_EQ(root.children.at(0)->count, 3);
     EXPECT_EQ(finished, (std::vector<std::string>{"b", "a"}));
 }
+
+// Three typos of a hand-edited file: each spoils only its own item, with one error, and the objects
+// and keys after it are read as written.
+TEST(Persistent, ATypoSpoilsOnlyItsOwnItem) {
+    struct Case { const char* typo; const char* text; const char* error; };
+    for (auto c : std::initializer_list<Case>{
+             {"a block where a number goes", "object = { count = { 1 2 } name = b } count = 5", "Malformed token: {"},
+             {"a block without a key", "object = { name = a { x = 1 } } object = { name = b } count = 5",
+              "Unexpected token: {"},
+             {"a missing value", "object = { name = a count = } object = { name = b } count = 5",
+              "Malformed token: count"},
+         }) {
+        CMemoryReader reader(c.text);
+        CNode root;
+        CallRead(root, *reader);
+        EXPECT_EQ(root.count, 5) << c.typo;
+        ASSERT_FALSE(root.children.empty()) << c.typo;
+        EXPECT_EQ(root.children.back()->name, "b") << c.typo;
+        ASSERT_EQ(reader->GetErrorCount(), 1u) << c.typo;
+        EXPECT_EQ(reader->GetErrors()[0].GetText(), std::string(c.error) + ", near line: 1") << c.typo;
+        EXPECT_TRUE(reader->IsEndOfFile()) << c.typo;
+    }
+}

@@ -2,7 +2,9 @@
 // lists by their braces, blobs with malformed base64, and objects that a factory cannot create.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "file/memorybuffer.h"
 #include "persist/factory.h"
@@ -251,6 +253,70 @@ TEST(Reader, BareValuesAreItemsWithoutValue) {
     EXPECT_TRUE(reader->IsBlockEnd());
 }
 
+// A block where a simple value belongs is "Malformed" and skipped whole, whatever the typed read; so
+// is a block where a point or a vector has a number.
+TEST(Reader, ATypedReadOfABlockSkipsTheBlock) {
+    using TRead = std::function<bool(CReader&)>;
+    int32_t i = 7;
+    uint32_t u = 7;
+    uint16_t s = 7;
+    float f = 7;
+    char d = '7';
+    bool b = true;
+    std::string text = "kept";
+    const char* const block = "{ 1 { 2 } a = b }";
+    struct Case { const char* what; const char* value; TRead read; };
+    for (const auto& c : std::vector<Case>{
+             {"int", block, [&](CReader& r) { return r.ReadInt(i); }},
+             {"unsigned", block, [&](CReader& r) { return r.ReadUnsigned(u); }},
+             {"unsigned short", block, [&](CReader& r) { return r.ReadUnsignedShort(s); }},
+             {"float", block, [&](CReader& r) { return r.ReadFloat(f); }},
+             {"digit", block, [&](CReader& r) { return r.ReadDigit(d); }},
+             {"bool", block, [&](CReader& r) { return r.ReadBool(b); }},
+             {"fixed point", block, [&](CReader& r) { return r.ReadFixedPoint(i); }},
+             {"string", block, [&](CReader& r) { return r.ReadString(text); }},
+             {"point", "{ x = { 1 } y = 2 }", [&](CReader& r) { return r.ReadPoint(i, i); }},
+             {"vector", "{ { 1 } 2 3 }", [&](CReader& r) { return r.ReadVector3(f, f, f); }},
+         }) {
+        SItem item(std::string(c.value) + " next = 1");
+        EXPECT_FALSE(c.read(*item.reader)) << c.what;
+        EXPECT_EQ(item.reader->GetErrorText(), "Malformed token: {, near line: 1\n") << c.what;
+        ASSERT_TRUE(item.reader->NextToken()) << c.what;
+        EXPECT_STREQ(item.reader->GetKey().GetText(), "next") << c.what;
+    }
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(u, 7u);
+    EXPECT_EQ(s, 0);  // an unsigned short that fails becomes 0
+    EXPECT_EQ(f, 7.0f);
+    EXPECT_EQ(d, '7');
+    EXPECT_TRUE(b);
+    EXPECT_EQ(text, "kept");
+}
+
+TEST(Reader, ABlockWithoutAKeyIsSkippedByItsBraces) {
+    CMemoryReader reader("a = 1 { b = { 2 } c } d = 3 }\n");
+    ASSERT_TRUE(reader->NextToken());
+    ASSERT_TRUE(reader->NextToken());
+    EXPECT_STREQ(reader->GetKey().GetText(), "d");
+    EXPECT_STREQ(reader->GetValue().GetText(), "3");
+    EXPECT_EQ(reader->GetErrorText(), "Unexpected token: {, near line: 1\n");
+
+    // At the end of its enclosing block there is no further item; the "}" is left to close it.
+    CMemoryReader last("{ x = 1 } } next = 1\n");
+    EXPECT_FALSE(last->NextToken());
+    EXPECT_TRUE(last->IsBlockEnd());
+    EXPECT_FALSE(last->IsEndOfFile());
+}
+
+TEST(Reader, AMissingValueLeavesTheBraceToItsBlock) {
+    for (const char* text : {"a = }", "a ="}) {
+        CMemoryReader reader(text);
+        EXPECT_FALSE(reader->NextToken()) << text;
+        EXPECT_TRUE(reader->IsBlockEnd()) << text;
+        EXPECT_EQ(reader->GetErrorText(), "Malformed token: a, near line: 1\n") << text;
+    }
+}
+
 TEST(Reader, MalformedBase64RecordsMalformedAndAppendsNothing) {
     struct Case { const char* what; const char* value; };
     for (auto c : std::initializer_list<Case>{
@@ -294,6 +360,17 @@ TEST(Reader, AnObjectTheFactoryCannotCreateIsUnexpectedAndSkipped) {
             EXPECT_EQ(static_cast<CNode&>(*object).name, "b");
         }
     }
+}
+
+// Both ways of the factory interface default to "a key it does not create".
+TEST(Reader, TheDefaultFactoryCreatesNothingFromAToken) {
+    CFactory none;
+    CMemoryReader reader("mystery = { a = 1 } next = 1\n");
+    ASSERT_TRUE(reader->NextToken());
+    EXPECT_EQ(none.CreateFromToken(*reader, reader->GetKey(), reader->GetValue()), nullptr);
+    EXPECT_EQ(reader->GetErrorText(), "Unexpected token: mystery, near line: 1\n");
+    ASSERT_TRUE(reader->NextToken());
+    EXPECT_STREQ(reader->GetKey().GetText(), "next");
 }
 
 TEST(Reader, AnObjectWhoseValueIsNoBlockIsDropped) {

@@ -83,7 +83,7 @@ TEST_F(LocalisedText, FormattedParameters) {
                                               {"$N:%x$", true, "Unknown format: %x"},
                                               {"$N:d$", true, "UNKNOWN TEXT FORMAT"},
                                               {"[$N:%d%%$]", true, "[42%]"},
-                                              {"$N:%d%s%n$", true, "42%s%n"}}) {  // no argument for a second conversion
+                                              {"$N:%d%s$", true, "Unknown format: %d%s"}}) {  // one conversion only
         Load(std::string("T;") + c.text + ";x\n");
         CLocalizedText text = Text("T");
         if (c.isInt) {
@@ -189,36 +189,116 @@ TEST_F(LocalisedText, ReferenceToAnUndefinedKeyIsEmptyAndAddsItQuietly) {
     EXPECT_TRUE(m_log.Lines(LOG_TEXT_WARNINGS).empty());
 }
 
-TEST_F(LocalisedText, CyclicReferencesAreCutWithAWarning) {
-    Load("LOOP;again $LOOP#N$;x\nPING;ping $PONG#N$;x\nPONG;pong $PING#N$;x\n");
-    struct Case { const char* key; std::string shown; const char* cutAt; };
-    std::string again, pingPong;
-    for (int i = 0; i < 16; ++i) {
-        again += "again again ";
-        pingPong += "ping pong ";
+// A reference back to a text being evaluated is cut at once, however often the text branches back,
+// with one warning per key and call.
+TEST_F(LocalisedText, ReferenceCyclesAreCutAtTheFirstRepeatedKey) {
+    Load("LOOP;again $LOOP#N$;x\n"
+         "PING;ping $PONG#N$;x\nPONG;pong $PING#N$;x\n"
+         "A;x$A#N$$A#N$;x\n"
+         "B;b$C#N$$C#N$;x\nC;c$B#N$$C#N$$B#N$;x\n");
+    struct Case { const char* key; const char* shown; std::vector<std::string> cut; };
+    for (const auto& c : std::vector<Case>{{"LOOP", "again ", {"LOOP"}},
+                                           {"PING", "ping pong ", {"PING"}},
+                                           {"A", "x", {"A"}},
+                                           {"B", "bcc", {"B", "C"}}}) {
+        for (int call = 0; call < 2; ++call) {  // each call warns again
+            CLocalizedText text = Text(c.key);
+            text.AddIntParameter("N", 1);
+            m_log.Clear();
+            EXPECT_EQ(text.Format(English), c.shown) << c.key;
+            std::vector<std::string> warnings;
+            for (const std::string& key : c.cut) warnings.push_back("TEXT ERROR: text reference cycle at key \"" + key + "\"\n");
+            EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS), warnings) << c.key;
+        }
     }
-    for (const auto& c : std::vector<Case>{{"LOOP", again, "again $LOOP#N$"}, {"PING", pingPong, "ping $PONG#N$"}}) {
+}
+
+// A text may name itself through a text parameter: that is a value the code made, not a cycle.
+TEST_F(LocalisedText, ATextParameterOfTheSameKeyIsNoCycle) {
+    Load("QUOTE;<$INNER$ $SHIPS#N$>;x\nSHIPS;ships;x\n");
+    CLocalizedText inner = Text("QUOTE");
+    inner.AddStringParameter("INNER", "hi");
+    inner.AddIntParameter("N", 2);
+    CLocalizedText outer = Text("QUOTE");
+    outer.AddTextParameter("INNER", inner);
+    outer.AddIntParameter("N", 2);
+    m_log.Clear();
+    EXPECT_EQ(outer.Format(English), "<<hi ships> ships>");
+    EXPECT_TRUE(m_log.Lines(LOG_TEXT_WARNINGS).empty());
+}
+
+// Texts that fan out without a cycle are bounded by the budget of one Format call: 10,000 text
+// references or 64 KiB of output, after which the call stops with one warning.
+TEST_F(LocalisedText, AWideFanOutStopsAtTheBudgetOfTheCall) {
+    // Twenty levels that each name the next twice: about two million references.
+    std::string rows;
+    for (int level = 0; level < 20; ++level) {
+        std::string next = "L" + std::to_string(level + 1);
+        rows += "L" + std::to_string(level) + ";$" + next + "#N$$" + next + "#N$;x\n";
+    }
+    rows += "L20;w;x\n";
+    // Ten times ten texts of 1000 bytes: 100 KB.
+    rows += "WIDE;";
+    for (int i = 0; i < 10; ++i) rows += "$TEN#N$";
+    rows += ";x\nTEN;";
+    for (int i = 0; i < 10; ++i) rows += "$KB#N$";
+    rows += ";x\nKB;" + std::string(1000, 'k') + ";x\n";
+    Load(rows);
+
+    struct Case { const char* key; std::string shown; const char* warning; };
+    for (const auto& c : std::vector<Case>{
+             {"L0", std::string(4993, 'w'), "TEXT ERROR: text cut after 4993 bytes and 10000 text references\n"},
+             {"WIDE", std::string(64 * 1024, 'k'), "TEXT ERROR: text cut after 65536 bytes and 73 text references\n"}}) {
         CLocalizedText text = Text(c.key);
         text.AddIntParameter("N", 1);
         m_log.Clear();
         EXPECT_EQ(text.Format(English), c.shown) << c.key;
-        EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS),
-                  (std::vector<std::string>{std::string("TEXT ERROR: text references nested too deeply in \"") + c.cutAt + "\"\n"}))
-            << c.key;
+        EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS), (std::vector<std::string>{c.warning})) << c.key;
     }
 }
 
+// A text parameter is formatted within the call that shows it, and its bytes count once.
+TEST_F(LocalisedText, ATextParameterSpendsTheBudgetOnce) {
+    std::string rows = "BIG;";
+    for (int i = 0; i < 20; ++i) rows += "$KB#N$";
+    rows += ";x\nKB;" + std::string(2000, 'k') + ";x\nOUT;$P$$P$;x\n";
+    Load(rows);
+    CLocalizedText big = Text("BIG");
+    big.AddIntParameter("N", 1);
+    CLocalizedText out = Text("OUT");
+    out.AddTextParameter("P", big);
+    m_log.Clear();
+    EXPECT_EQ(out.Format(English), std::string(64 * 1024, 'k'));
+    EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS),
+              (std::vector<std::string>{"TEXT ERROR: text cut after 65536 bytes and 33 text references\n"}));
+}
+
+TEST_F(LocalisedText, ReferencesNestAtMostThirtyTwoDeep) {
+    std::string rows;
+    for (int level = 0; level < 40; ++level)
+        rows += "D" + std::to_string(level) + ";" + std::to_string(level % 10) + "$D" + std::to_string(level + 1) + "#N$;x\n";
+    Load(rows);
+    CLocalizedText text = Text("D0");
+    text.AddIntParameter("N", 1);
+    m_log.Clear();
+    EXPECT_EQ(text.Format(English), "01234567890123456789012345678901");
+    EXPECT_EQ(m_log.Lines(LOG_TEXT_WARNINGS),
+              (std::vector<std::string>{"TEXT ERROR: text references nested too deeply at key \"D32\"\n"}));
+}
+
 // Formats come from the tables, so they never reach printf: only "%d" or "%s" followed by plain text
-// is applied, and a parameter's own text is never read as a format.
+// ("%%" included) is applied, any other format is refused whole, and a parameter's own text is never
+// read as a format.
 TEST_F(LocalisedText, HostileFormatsAreHarmless) {
     struct Case { const char* text; std::string value; std::string shown; };
     for (const auto& c : std::vector<Case>{
-             {"$N:%s%s%s%s%n$", "17", "17%s%s%s%n"},
+             {"$N:%s%s%s%s%n$", "17", "Unknown format: %s%s%s%s%n"},
              {"$N:%n$", "17", "Unknown format: %n"},
              {"$N:%$", "17", "Unknown format: %"},
              {"$N:%999999999d$", "17", "Unknown format: %999999999d"},
              {"$N:%.99999s$", "17", "Unknown format: %.99999s"},
-             {"$N:%d%$", "17", "17%"},
+             {"$N:%d%$", "17", "Unknown format: %d%"},
+             {"$N:%s%%s$", "17", "17%s"},
              {"$N:%s$", "%s%n%x", "%s%n%x"},
              {"$N:%s$", std::string(5000, 'a'), std::string(4095, 'a')}}) {
         Load(std::string("T;") + c.text + ";x\n");

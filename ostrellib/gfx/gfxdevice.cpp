@@ -122,9 +122,11 @@ EGfxResult CGfxDevice::Reset(SGfxPresentParameters& parameters) {
     if (m_sceneDepth > 0) return Refuse("Reset inside a scene");
     std::string kind;
     EGfxResult result = GfxCheckPresentParameters(m_backend->GetSystemInfo(), m_adapter, parameters, kind);
-    if (result == EGfxResult::InvalidCall) return Refuse("Reset: " + kind);
     if (result == EGfxResult::Ok && (m_lostAnswers > 0 || m_backend->IsDeviceLost())) result = EGfxResult::DeviceLost;
     if (result != EGfxResult::Ok) {
+        // As in D3D9, a reset that fails leaves the device to be reset again.
+        m_needsReset = true;
+        if (result == EGfxResult::InvalidCall) return Refuse("Reset: " + kind);
         m_backend->Note(EGfxCall::Reset, result, "");
         return result;
     }
@@ -165,10 +167,16 @@ void CGfxDevice::SetGammaRamp(uint32_t swapChain, uint32_t flags, const SGfxGamm
     m_backend->SetGammaRamp(ramp);
 }
 
-void CGfxDevice::GetGammaRamp(uint32_t swapChain, SGfxGammaRamp& ramp) const { ramp = m_gammaRamp; }
+void CGfxDevice::GetGammaRamp(uint32_t swapChain, SGfxGammaRamp& ramp) const {
+    if (swapChain != 0) {
+        Refuse("GetGammaRamp: swap chain");
+        return;
+    }
+    ramp = m_gammaRamp;
+}
 
 EGfxResult CGfxDevice::GetDisplayMode(uint32_t swapChain, SGfxDisplayMode& mode) const {
-    if (swapChain != 0) return EGfxResult::InvalidCall;
+    if (swapChain != 0) return Refuse("GetDisplayMode: swap chain");
     mode = GfxAdapterDesktopMode(m_backend->GetSystemInfo(), m_adapter);
     mode.width = m_parameters.backBufferWidth;
     mode.height = m_parameters.backBufferHeight;
@@ -259,7 +267,7 @@ EGfxResult CGfxDevice::SetRenderState(EGfxRenderState state, uint32_t value) {
 }
 
 EGfxResult CGfxDevice::GetRenderState(EGfxRenderState state, uint32_t& value) const {
-    if (static_cast<uint32_t>(state) >= GfxRenderStateCount) return EGfxResult::InvalidCall;
+    if (static_cast<uint32_t>(state) >= GfxRenderStateCount) return Refuse("GetRenderState: state");
     value = m_state.GetRenderState(state);
     return EGfxResult::Ok;
 }
@@ -274,7 +282,7 @@ EGfxResult CGfxDevice::SetTextureStageState(uint32_t stage, EGfxTextureStageStat
 
 EGfxResult CGfxDevice::GetTextureStageState(uint32_t stage, EGfxTextureStageState state, uint32_t& value) const {
     if (stage >= GfxTextureStageCount || static_cast<uint32_t>(state) >= GfxTextureStageStateCount) {
-        return EGfxResult::InvalidCall;
+        return Refuse("GetTextureStageState: stage or state");
     }
     value = m_state.GetStageState(stage, state);
     return EGfxResult::Ok;
@@ -290,7 +298,7 @@ EGfxResult CGfxDevice::SetSamplerState(uint32_t sampler, EGfxSamplerState state,
 
 EGfxResult CGfxDevice::GetSamplerState(uint32_t sampler, EGfxSamplerState state, uint32_t& value) const {
     if (sampler >= GfxSamplerCount || static_cast<uint32_t>(state) >= GfxSamplerStateCount) {
-        return EGfxResult::InvalidCall;
+        return Refuse("GetSamplerState: sampler or state");
     }
     value = m_state.GetSamplerState(sampler, state);
     return EGfxResult::Ok;
@@ -311,7 +319,7 @@ EGfxResult CGfxDevice::SetTexture(uint32_t stage, std::shared_ptr<CGfxResource> 
 }
 
 EGfxResult CGfxDevice::GetTexture(uint32_t stage, std::shared_ptr<CGfxResource>& texture) const {
-    if (stage >= GfxSamplerCount) return EGfxResult::InvalidCall;
+    if (stage >= GfxSamplerCount) return Refuse("GetTexture: stage");
     texture = m_state.textures[stage];
     return EGfxResult::Ok;
 }
@@ -323,7 +331,7 @@ EGfxResult CGfxDevice::SetTransform(EGfxTransform transform, const SGfxMatrix& m
 }
 
 EGfxResult CGfxDevice::GetTransform(EGfxTransform transform, SGfxMatrix& matrix) const {
-    if (static_cast<uint32_t>(transform) >= GfxTransformCount) return EGfxResult::InvalidCall;
+    if (static_cast<uint32_t>(transform) >= GfxTransformCount) return Refuse("GetTransform: transform");
     matrix = m_state.GetTransform(transform);
     return EGfxResult::Ok;
 }
@@ -339,7 +347,7 @@ EGfxResult CGfxDevice::SetLight(uint32_t index, const SGfxLight& light) {
 
 EGfxResult CGfxDevice::GetLight(uint32_t index, SGfxLight& light) const {
     auto slot = m_state.lights.find(index);
-    if (slot == m_state.lights.end()) return EGfxResult::InvalidCall;
+    if (slot == m_state.lights.end()) return Refuse("GetLight: no light at the index");
     light = slot->second.light;
     return EGfxResult::Ok;
 }
@@ -356,7 +364,7 @@ EGfxResult CGfxDevice::LightEnable(uint32_t index, bool enable) {
 
 EGfxResult CGfxDevice::GetLightEnable(uint32_t index, bool& enabled) const {
     auto slot = m_state.lights.find(index);
-    if (slot == m_state.lights.end()) return EGfxResult::InvalidCall;
+    if (slot == m_state.lights.end()) return Refuse("GetLightEnable: no light at the index");
     enabled = slot->second.enabled;
     return EGfxResult::Ok;
 }

@@ -103,7 +103,7 @@ public:
     CGfxBackend& GetBackend() { return *m_backend; }
 
 private:
-    EGfxResult Refuse(const std::string& kind) { return m_invalidCalls.Refuse(*m_backend, kind); }
+    EGfxResult Refuse(const std::string& kind) const { return m_invalidCalls.Refuse(*m_backend, kind); }
     bool IsLost();
     void MakeImplicitSurfaces();
     void BindDefaultTargets();
@@ -111,7 +111,7 @@ private:
 
     std::shared_ptr<CGfxBackend> m_backend;
     std::shared_ptr<CGfxResourceRegistry> m_registry;
-    CGfxInvalidCalls m_invalidCalls;
+    mutable CGfxInvalidCalls m_invalidCalls;
     uint32_t m_adapter;
     SGfxPresentParameters m_parameters;
     SGfxDeviceState m_state;

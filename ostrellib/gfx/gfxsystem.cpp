@@ -83,7 +83,7 @@ EGfxResult GfxCheckPresentParameters(const SGfxSystemInfo& info, uint32_t adapte
 uint32_t CGfxSystem::GetAdapterCount() const { return static_cast<uint32_t>(Info().adapters.size()); }
 
 EGfxResult CGfxSystem::GetAdapterIdentifier(uint32_t adapter, uint32_t flags, SGfxAdapterIdentifier& identifier) const {
-    if (adapter >= GetAdapterCount()) return EGfxResult::InvalidCall;
+    if (adapter >= GetAdapterCount()) return Refuse("GetAdapterIdentifier: adapter");
     identifier = Info().adapters[adapter].identifier;
     return EGfxResult::Ok;
 }
@@ -95,22 +95,22 @@ uint32_t CGfxSystem::GetAdapterModeCount(uint32_t adapter, EGfxFormat format) co
 
 EGfxResult CGfxSystem::EnumAdapterModes(uint32_t adapter, EGfxFormat format, uint32_t index,
                                         SGfxDisplayMode& mode) const {
-    if (adapter >= GetAdapterCount() || format != EGfxFormat::X8R8G8B8) return EGfxResult::InvalidCall;
+    if (adapter >= GetAdapterCount() || format != EGfxFormat::X8R8G8B8) return Refuse("EnumAdapterModes: adapter or format");
     std::vector<SGfxDisplayMode> modes = GfxAdapterModes(Info(), adapter);
-    if (index >= modes.size()) return EGfxResult::InvalidCall;
+    if (index >= modes.size()) return Refuse("EnumAdapterModes: index");
     mode = modes[index];
     return EGfxResult::Ok;
 }
 
 EGfxResult CGfxSystem::GetAdapterDisplayMode(uint32_t adapter, SGfxDisplayMode& mode) const {
-    if (adapter >= GetAdapterCount()) return EGfxResult::InvalidCall;
+    if (adapter >= GetAdapterCount()) return Refuse("GetAdapterDisplayMode: adapter");
     mode = GfxAdapterDesktopMode(Info(), adapter);
     return EGfxResult::Ok;
 }
 
 EGfxResult CGfxSystem::CheckDeviceFormat(uint32_t adapter, EGfxDeviceType type, EGfxFormat adapterFormat,
                                          uint32_t usage, EGfxResourceType resourceType, EGfxFormat format) const {
-    if (adapter >= GetAdapterCount()) return EGfxResult::InvalidCall;
+    if (adapter >= GetAdapterCount()) return Refuse("CheckDeviceFormat: adapter");
     const SGfxSystemInfo& info = Info();
     bool supported = Contains(info.textureFormats, format);
     if ((usage & GfxUsageRenderTarget) != 0) supported = Contains(info.renderTargetFormats, format);
@@ -120,7 +120,7 @@ EGfxResult CGfxSystem::CheckDeviceFormat(uint32_t adapter, EGfxDeviceType type, 
 
 EGfxResult CGfxSystem::CheckDeviceMultiSampleType(uint32_t adapter, EGfxDeviceType type, EGfxFormat format,
                                                   bool windowed, uint32_t samples, uint32_t* qualityLevels) const {
-    if (adapter >= GetAdapterCount() || samples > 16) return EGfxResult::InvalidCall;
+    if (adapter >= GetAdapterCount() || samples > 16) return Refuse("CheckDeviceMultiSampleType: adapter or count");
     const SGfxSystemInfo& info = Info();
     bool renderable = Contains(info.renderTargetFormats, format) || Contains(info.depthStencilFormats, format);
     bool supported = renderable && (samples == 0 || (samples >= 2 && samples <= info.maxSamples));
@@ -129,7 +129,7 @@ EGfxResult CGfxSystem::CheckDeviceMultiSampleType(uint32_t adapter, EGfxDeviceTy
 }
 
 EGfxResult CGfxSystem::GetDeviceCaps(uint32_t adapter, EGfxDeviceType type, SGfxCaps& caps) const {
-    if (adapter >= GetAdapterCount()) return EGfxResult::InvalidCall;
+    if (adapter >= GetAdapterCount()) return Refuse("GetDeviceCaps: adapter");
     caps = Info().caps;
     caps.deviceType = type;
     caps.adapterOrdinal = adapter;
@@ -140,12 +140,12 @@ EGfxResult CGfxSystem::CreateDevice(uint32_t adapter, EGfxDeviceType type, SDL_W
                                     SGfxPresentParameters& parameters, std::shared_ptr<CGfxDevice>& device) {
     uint32_t processing = flags & (GfxCreateHardwareVertexProcessing | GfxCreateSoftwareVertexProcessing);
     if (processing != GfxCreateHardwareVertexProcessing && processing != GfxCreateSoftwareVertexProcessing) {
-        return m_invalidCalls.Refuse(*m_backend, "CreateDevice: vertex processing flags");
+        return Refuse("CreateDevice: vertex processing flags");
     }
-    if (!m_device.expired()) return m_invalidCalls.Refuse(*m_backend, "CreateDevice: a second device");
+    if (!m_device.expired()) return Refuse("CreateDevice: a second device");
     std::string kind;
     EGfxResult result = GfxCheckPresentParameters(Info(), adapter, parameters, kind);
-    if (result == EGfxResult::InvalidCall) return m_invalidCalls.Refuse(*m_backend, "CreateDevice: " + kind);
+    if (result == EGfxResult::InvalidCall) return Refuse("CreateDevice: " + kind);
     if (result != EGfxResult::Ok) {
         m_backend->Note(EGfxCall::CreateDevice, result, "no such mode");
         return result;

@@ -44,9 +44,10 @@ public:
 
 private:
     const SGfxSystemInfo& Info() const { return m_backend->GetSystemInfo(); }
+    EGfxResult Refuse(const std::string& kind) const { return m_invalidCalls.Refuse(*m_backend, kind); }
 
     std::shared_ptr<CGfxBackend> m_backend;
-    CGfxInvalidCalls m_invalidCalls;
+    mutable CGfxInvalidCalls m_invalidCalls;
     std::weak_ptr<CGfxDevice> m_device;
 };
 

@@ -105,6 +105,8 @@ TEST_F(GfxDeviceTest, StartsAndResetsWithD3D9Defaults) {
 }
 
 TEST_F(GfxDeviceTest, RefusesStatesOutsideItsTables) {
+    SGfxLight typeless;
+    typeless.type = static_cast<EGfxLightType>(0);
     struct Case { const char* name; EGfxResult result; };
     for (const Case& c : std::initializer_list<Case>{
              {"stage 4", device->SetTextureStageState(4, EGfxTextureStageState::ColorOp, EGfxTextureOp::Disable)},
@@ -112,7 +114,7 @@ TEST_F(GfxDeviceTest, RefusesStatesOutsideItsTables) {
              {"world matrix 4", device->SetTransform(GfxWorldMatrix(4), GfxIdentityMatrix())},
              {"texture stage 8", device->SetTexture(8, nullptr)},
              {"render state past the table", device->SetRenderState(EGfxRenderState::Count, 0u)},
-             {"light type 0", device->SetLight(0, SGfxLight{static_cast<EGfxLightType>(0)})}}) {
+             {"light type 0", device->SetLight(0, typeless)}}) {
         EXPECT_EQ(c.result, EGfxResult::InvalidCall) << c.name;
     }
     EXPECT_EQ(backend->TakeFailures().size(), 6u);
@@ -183,6 +185,16 @@ TEST_F(GfxDeviceTest, RetriesAFailedReset) {
                 ElementsAre("Reset simulated failure -> Fail", "TestCooperativeLevel -> DeviceNotReset",
                             "TestCooperativeLevel -> DeviceNotReset", "Reset 1024x768 windowed",
                             "TestCooperativeLevel"));
+
+    // A mode the adapter does not list fails the reset too, and the device waits for another.
+    SGfxPresentParameters unlisted = WindowedParameters();
+    unlisted.windowed = false;
+    unlisted.backBufferWidth = 1600;
+    unlisted.backBufferHeight = 1200;
+    EXPECT_EQ(device->Reset(unlisted), EGfxResult::NotAvailable);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceNotReset);
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::Ok);
 }
 
 TEST_F(GfxDeviceTest, LosesAFullScreenDeviceWhileTheWindowIsMinimised) {
@@ -293,6 +305,7 @@ TEST_F(GfxDeviceTest, TakesLightsAtAnyIndexAndUsesTheFirstEightEnabled) {
     bool enabled = false;
     EXPECT_EQ(device->GetLightEnable(40, enabled), EGfxResult::Ok);
     EXPECT_TRUE(enabled);
+    EXPECT_THAT(backend->TakeFailures(), ElementsAre("InvalidCall: GetLight: no light at the index"));
 }
 
 TEST(GfxLight, HasD3DsLayout) {

@@ -1,5 +1,7 @@
-// Names and sizes of the graphics layer's results and formats.
+// Names and sizes of the graphics layer's results, formats and states.
 #include "gfx/gfxtypes.h"
+
+#include <iterator>
 
 const char* GfxResultName(EGfxResult result) {
     switch (result) {
@@ -79,4 +81,65 @@ bool GfxFormatIsCompressed(EGfxFormat format) {
 int GfxFormatBlockBytes(EGfxFormat format) {
     if (format == EGfxFormat::DXT1) return 8;
     return GfxFormatIsCompressed(format) ? 16 : 0;
+}
+
+namespace {
+template <typename E, size_t N>
+const char* NameAt(const char* const (&names)[N], E value) {
+    auto index = static_cast<size_t>(value);
+    return index < N ? names[index] : "Unknown";
+}
+
+const char* const RenderStateNames[] = {
+    "ZENABLE", "FILLMODE", "SHADEMODE", "ZWRITEENABLE", "ALPHATESTENABLE", "LASTPIXEL", "SRCBLEND", "DESTBLEND",
+    "CULLMODE", "ZFUNC", "ALPHAREF", "ALPHAFUNC", "DITHERENABLE", "ALPHABLENDENABLE", "FOGENABLE",
+    "SPECULARENABLE", "FOGCOLOR", "FOGTABLEMODE", "FOGSTART", "FOGEND", "FOGDENSITY", "RANGEFOGENABLE",
+    "STENCILENABLE", "STENCILFAIL", "STENCILZFAIL", "STENCILPASS", "STENCILFUNC", "STENCILREF", "STENCILMASK",
+    "STENCILWRITEMASK", "TEXTUREFACTOR", "WRAP0", "CLIPPING", "LIGHTING", "AMBIENT", "FOGVERTEXMODE",
+    "COLORVERTEX", "LOCALVIEWER", "NORMALIZENORMALS", "DIFFUSEMATERIALSOURCE", "SPECULARMATERIALSOURCE",
+    "AMBIENTMATERIALSOURCE", "EMISSIVEMATERIALSOURCE", "VERTEXBLEND", "CLIPPLANEENABLE", "POINTSIZE",
+    "POINTSIZE_MIN", "POINTSPRITEENABLE", "POINTSCALEENABLE", "POINTSCALE_A", "POINTSCALE_B", "POINTSCALE_C",
+    "MULTISAMPLEANTIALIAS", "MULTISAMPLEMASK", "POINTSIZE_MAX", "INDEXEDVERTEXBLENDENABLE", "COLORWRITEENABLE",
+    "TWEENFACTOR", "BLENDOP", "SCISSORTESTENABLE", "SLOPESCALEDEPTHBIAS", "ANTIALIASEDLINEENABLE",
+    "BLENDFACTOR", "DEPTHBIAS", "SEPARATEALPHABLENDENABLE", "SRCBLENDALPHA", "DESTBLENDALPHA", "BLENDOPALPHA",
+};
+static_assert(std::size(RenderStateNames) == GfxRenderStateCount);
+
+const char* const TextureStageStateNames[] = {
+    "COLOROP", "COLORARG1", "COLORARG2", "ALPHAOP", "ALPHAARG1", "ALPHAARG2", "BUMPENVMAT00", "BUMPENVMAT01",
+    "BUMPENVMAT10", "BUMPENVMAT11", "TEXCOORDINDEX", "BUMPENVLSCALE", "BUMPENVLOFFSET", "TEXTURETRANSFORMFLAGS",
+    "COLORARG0", "ALPHAARG0", "RESULTARG", "CONSTANT",
+};
+static_assert(std::size(TextureStageStateNames) == GfxTextureStageStateCount);
+
+const char* const SamplerStateNames[] = {
+    "ADDRESSU", "ADDRESSV", "ADDRESSW", "BORDERCOLOR", "MAGFILTER",
+    "MINFILTER", "MIPFILTER", "MIPMAPLODBIAS", "MAXMIPLEVEL", "MAXANISOTROPY",
+};
+static_assert(std::size(SamplerStateNames) == GfxSamplerStateCount);
+
+const char* const TransformNames[] = {
+    "VIEW", "PROJECTION", "TEXTURE0", "TEXTURE1", "TEXTURE2", "TEXTURE3", "TEXTURE4",
+    "TEXTURE5", "TEXTURE6", "TEXTURE7", "WORLD", "WORLD1", "WORLD2", "WORLD3",
+};
+static_assert(std::size(TransformNames) == GfxTransformCount);
+
+const char* const ResourceTypeNames[] = {
+    "Unknown", "Surface", "Volume", "Texture", "VolumeTexture", "CubeTexture", "VertexBuffer", "IndexBuffer",
+};
+static_assert(std::size(ResourceTypeNames) == GfxResourceTypeCount);
+}  // namespace
+
+const char* GfxRenderStateName(EGfxRenderState state) { return NameAt(RenderStateNames, state); }
+const char* GfxTextureStageStateName(EGfxTextureStageState state) { return NameAt(TextureStageStateNames, state); }
+const char* GfxSamplerStateName(EGfxSamplerState state) { return NameAt(SamplerStateNames, state); }
+const char* GfxTransformName(EGfxTransform transform) { return NameAt(TransformNames, transform); }
+const char* GfxResourceTypeName(EGfxResourceType type) { return NameAt(ResourceTypeNames, type); }
+
+SGfxGammaRamp GfxIdentityGammaRamp() {
+    SGfxGammaRamp ramp;
+    for (uint16_t i = 0; i < 256; ++i) {
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 257);
+    }
+    return ramp;
 }

@@ -1,66 +1,57 @@
-// SDL2 and OpenGL queries of the graphics probe.
+// The graphics probe as a client of the graphics layer's system object.
 #include "settings/sdlgraphicsprobe.h"
-
-#include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 
-#include "log/logstream.h"
+#include "gfx/gfxsystem.h"
 
 namespace {
-// The modes of one display, one entry per size with its refresh rates in ascending order.
-std::vector<SDisplayMode> ListDisplayModes(int display) {
+// The modes of one adapter, one entry per size with its refresh rates in ascending order.
+std::vector<SDisplayMode> ListDisplayModes(const CGfxSystem& system, uint32_t adapter) {
     std::vector<SDisplayMode> modes;
-    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    for (uint32_t i = 0; i < system.GetAdapterModeCount(adapter, EGfxFormat::X8R8G8B8); ++i) {
+        SGfxDisplayMode mode;
+        if (system.EnumAdapterModes(adapter, EGfxFormat::X8R8G8B8, i, mode) != EGfxResult::Ok) continue;
+        auto width = static_cast<int32_t>(mode.width), height = static_cast<int32_t>(mode.height);
         auto same = std::find_if(modes.begin(), modes.end(),
-                                 [&](const SDisplayMode& m) { return m.width == mode.w && m.height == mode.h; });
-        if (same == modes.end()) same = modes.insert(modes.end(), SDisplayMode{mode.w, mode.h, {}});
+                                 [&](const SDisplayMode& m) { return m.width == width && m.height == height; });
+        if (same == modes.end()) same = modes.insert(modes.end(), SDisplayMode{width, height, {}});
         std::vector<int32_t>& rates = same->refreshRates;
-        if (std::find(rates.begin(), rates.end(), mode.refresh_rate) == rates.end()) rates.push_back(mode.refresh_rate);
+        auto rate = static_cast<int32_t>(mode.refreshRate);
+        if (std::find(rates.begin(), rates.end(), rate) == rates.end()) rates.push_back(rate);
     }
     for (SDisplayMode& mode : modes) std::sort(mode.refreshRates.begin(), mode.refreshRates.end());
     return modes;
 }
 
-// Fills the renderer and the multisampling limit from a hidden window's OpenGL 3.3 context.
-bool QueryOpenGl(SGraphicsCapabilities& capabilities) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return false;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context != nullptr) {
-        GLint samples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &samples);
-        capabilities.maxSamples = samples;
-        const GLubyte* renderer = glGetString(GL_RENDERER);
-        capabilities.renderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
-        SDL_GL_DeleteContext(context);
+// The largest multisampling count from 2 to 16 of windowed X8R8G8B8 surfaces; 0 when there is none.
+int32_t LargestSampleCount(const CGfxSystem& system, uint32_t adapter) {
+    int32_t largest = 0;
+    for (uint32_t samples = 2; samples <= 16; ++samples) {
+        if (system.CheckDeviceMultiSampleType(adapter, EGfxDeviceType::Hal, EGfxFormat::X8R8G8B8, true, samples,
+                                              nullptr) == EGfxResult::Ok) {
+            largest = static_cast<int32_t>(samples);
+        }
     }
-    SDL_DestroyWindow(window);
-    return context != nullptr;
+    return largest;
 }
 }  // namespace
 
+CSdlGraphicsProbe::CSdlGraphicsProbe() = default;
+CSdlGraphicsProbe::CSdlGraphicsProbe(std::shared_ptr<CGfxSystem> system) : m_system(std::move(system)) {}
+CSdlGraphicsProbe::~CSdlGraphicsProbe() = default;
+
 SGraphicsCapabilities CSdlGraphicsProbe::Query(int32_t adapter) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LOG(LOG_KERNEL_RELEASE) << "Graphics probe: no video (" << SDL_GetError() << ")." << std::endl;
-        return {};
-    }
+    std::shared_ptr<CGfxSystem> system = m_system;
+    if (!system) system = GfxCreateSystem();
+    if (!system || system->GetAdapterCount() == 0) return {};
     SGraphicsCapabilities capabilities;
-    capabilities.adapterCount = std::max(SDL_GetNumVideoDisplays(), 0);
-    if (QueryOpenGl(capabilities)) {
-        capabilities.deviceAvailable = true;
-        int display = adapter >= 0 && adapter < capabilities.adapterCount ? adapter : 0;
-        capabilities.displayModes = ListDisplayModes(display);
-    } else {
-        LOG(LOG_KERNEL_RELEASE) << "Graphics probe: no OpenGL 3.3 context (" << SDL_GetError() << ")." << std::endl;
-        capabilities = SGraphicsCapabilities();
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    capabilities.deviceAvailable = true;
+    capabilities.adapterCount = static_cast<int32_t>(system->GetAdapterCount());
+    uint32_t asked = adapter >= 0 && adapter < capabilities.adapterCount ? static_cast<uint32_t>(adapter) : 0;
+    capabilities.displayModes = ListDisplayModes(*system, asked);
+    capabilities.maxSamples = LargestSampleCount(*system, asked);
+    SGfxAdapterIdentifier identifier;
+    if (system->GetAdapterIdentifier(asked, 0, identifier) == EGfxResult::Ok) capabilities.renderer = identifier.description;
     return capabilities;
 }

@@ -1,0 +1,125 @@
+// The device: the frame (scenes, clears, present), lost-device handling and reset, the gamma ramp,
+// targets and viewport, and the state tables (render, stage and sampler states, transforms, lights,
+// material, texture bindings). It keeps every state itself, refuses misuse with InvalidCall (logged once
+// per kind) and hands the backend only the work.
+//
+// Scenes nest: a BeginScene inside an open scene opens an inner one and answers Ok, so code that renders
+// into a texture in the middle of the frame works; an EndScene without an open scene is refused.
+// TestCooperativeLevel answers DeviceLost while the presentation is lost (or after SimulateDeviceLoss),
+// then DeviceNotReset until a Reset succeeds; a Reset restores D3D9's default states.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "gfx/gfxbackend.h"
+#include "gfx/gfxresource.h"
+#include "gfx/gfxstate.h"
+#include "gfx/gfxsurface.h"
+#include "gfx/gfxtypes.h"
+
+class CGfxDevice {
+public:
+    // Made by CGfxSystem::CreateDevice once the backend has made the presentation.
+    CGfxDevice(std::shared_ptr<CGfxBackend> backend, uint32_t adapter, const SGfxPresentParameters& parameters);
+    ~CGfxDevice();
+    CGfxDevice(const CGfxDevice&) = delete;
+    CGfxDevice& operator=(const CGfxDevice&) = delete;
+
+    // ---- Frame
+    EGfxResult BeginScene();
+    EGfxResult EndScene();
+    // Clears the current targets inside the viewport, or inside the given rectangles.
+    EGfxResult Clear(uint32_t rectCount, const SGfxRect* rects, uint32_t flags, uint32_t color, float z,
+                     uint32_t stencil);
+    EGfxResult Present();
+    EGfxResult TestCooperativeLevel();
+    EGfxResult Reset(SGfxPresentParameters& parameters);
+    void SetGammaRamp(uint32_t swapChain, uint32_t flags, const SGfxGammaRamp& ramp);
+    void GetGammaRamp(uint32_t swapChain, SGfxGammaRamp& ramp) const;
+    // Windowed: the back buffer's size, so that a screenshot is the game's picture.
+    EGfxResult GetDisplayMode(uint32_t swapChain, SGfxDisplayMode& mode) const;
+    EGfxResult GetBackBuffer(uint32_t swapChain, uint32_t index, std::shared_ptr<CGfxSurface>& surface);
+    EGfxResult GetDepthStencilSurface(std::shared_ptr<CGfxSurface>& surface);
+    // Binding a target sets the viewport to the whole target.
+    EGfxResult SetRenderTarget(uint32_t index, std::shared_ptr<CGfxSurface> surface);
+    EGfxResult GetRenderTarget(uint32_t index, std::shared_ptr<CGfxSurface>& surface);
+    // None detaches the depth surface.
+    EGfxResult SetDepthStencilSurface(std::shared_ptr<CGfxSurface> surface);
+    EGfxResult SetViewport(const SGfxViewport& viewport);
+    EGfxResult GetViewport(SGfxViewport& viewport) const;
+    // NotAvailable when the backend offers no resource query.
+    EGfxResult CreateQuery(EGfxQueryType type, std::shared_ptr<CGfxQuery>& query);
+    EGfxResult GetDeviceCaps(SGfxCaps& caps) const;
+    const SGfxPresentParameters& GetPresentParameters() const { return m_parameters; }
+
+    // ---- States
+    EGfxResult SetRenderState(EGfxRenderState state, uint32_t value);
+    template <typename E>
+        requires std::is_enum_v<E>
+    EGfxResult SetRenderState(EGfxRenderState state, E value) {
+        return SetRenderState(state, static_cast<uint32_t>(value));
+    }
+    EGfxResult GetRenderState(EGfxRenderState state, uint32_t& value) const;
+    EGfxResult SetTextureStageState(uint32_t stage, EGfxTextureStageState state, uint32_t value);
+    template <typename E>
+        requires std::is_enum_v<E>
+    EGfxResult SetTextureStageState(uint32_t stage, EGfxTextureStageState state, E value) {
+        return SetTextureStageState(stage, state, static_cast<uint32_t>(value));
+    }
+    EGfxResult GetTextureStageState(uint32_t stage, EGfxTextureStageState state, uint32_t& value) const;
+    EGfxResult SetSamplerState(uint32_t sampler, EGfxSamplerState state, uint32_t value);
+    template <typename E>
+        requires std::is_enum_v<E>
+    EGfxResult SetSamplerState(uint32_t sampler, EGfxSamplerState state, E value) {
+        return SetSamplerState(sampler, state, static_cast<uint32_t>(value));
+    }
+    EGfxResult GetSamplerState(uint32_t sampler, EGfxSamplerState state, uint32_t& value) const;
+    // A texture or volume texture of this device, or none.
+    EGfxResult SetTexture(uint32_t stage, std::shared_ptr<CGfxResource> texture);
+    EGfxResult GetTexture(uint32_t stage, std::shared_ptr<CGfxResource>& texture) const;
+    EGfxResult SetTransform(EGfxTransform transform, const SGfxMatrix& matrix);
+    EGfxResult GetTransform(EGfxTransform transform, SGfxMatrix& matrix) const;
+    EGfxResult SetLight(uint32_t index, const SGfxLight& light);
+    EGfxResult GetLight(uint32_t index, SGfxLight& light) const;
+    // Any index; enabling one that holds no light puts the default light there.
+    EGfxResult LightEnable(uint32_t index, bool enable);
+    EGfxResult GetLightEnable(uint32_t index, bool& enabled) const;
+    EGfxResult SetMaterial(const SGfxMaterial& material);
+    EGfxResult GetMaterial(SGfxMaterial& material) const;
+    const SGfxDeviceState& GetState() const { return m_state; }
+    int GetSceneDepth() const { return m_sceneDepth; }
+
+    // ---- Tests
+    // The next lostAnswers calls of TestCooperativeLevel answer DeviceLost (and Present fails); after
+    // that DeviceNotReset until a Reset succeeds.
+    void SimulateDeviceLoss(uint32_t lostAnswers = 1);
+    // The next failures calls of Reset fail.
+    void SimulateResetFailure(uint32_t failures = 1);
+
+    // For the layer's resource classes: the registry new resources join.
+    const std::shared_ptr<CGfxResourceRegistry>& GetResourceRegistry() const { return m_registry; }
+    CGfxBackend& GetBackend() { return *m_backend; }
+
+private:
+    EGfxResult Refuse(const std::string& kind) const { return m_invalidCalls.Refuse(*m_backend, kind); }
+    bool IsLost();
+    void MakeImplicitSurfaces();
+    void BindDefaultTargets();
+    SGfxViewport WholeTarget() const;
+
+    std::shared_ptr<CGfxBackend> m_backend;
+    std::shared_ptr<CGfxResourceRegistry> m_registry;
+    mutable CGfxInvalidCalls m_invalidCalls;
+    uint32_t m_adapter;
+    SGfxPresentParameters m_parameters;
+    SGfxDeviceState m_state;
+    SGfxGammaRamp m_gammaRamp;
+    std::shared_ptr<CGfxSurface> m_backBuffer;
+    std::shared_ptr<CGfxSurface> m_depthSurface;  // the automatic one
+    int m_sceneDepth = 0;
+    uint32_t m_lostAnswers = 0;
+    uint32_t m_resetFailures = 0;
+    bool m_needsReset = false;
+};

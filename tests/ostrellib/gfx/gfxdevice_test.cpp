@@ -1,0 +1,380 @@
+// The device on the recording backend: D3D9's default states, nested scenes, the lost-device and reset
+// sequence, targets and viewport, lights by any index, the resource query and lifetimes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "gfxtestsupport.h"
+#include "logrecorder.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+template <typename E>
+uint32_t Value(E value) {
+    return static_cast<uint32_t>(value);
+}
+
+std::shared_ptr<CGfxSurface> MakeRenderTarget(const CGfxDevice& device, uint32_t width, uint32_t height) {
+    SGfxResourceDesc desc;
+    desc.usage = GfxUsageRenderTarget;
+    desc.format = EGfxFormat::R32F;
+    desc.width = width;
+    desc.height = height;
+    desc.bytes = uint64_t{width} * height * 4;
+    desc.name = "rt " + std::to_string(width) + "x" + std::to_string(height);
+    return std::make_shared<CGfxSurface>(device.GetResourceRegistry(), desc);
+}
+
+// The defaults the engine relies on, read back from the device.
+void ExpectDefaults(const CGfxDevice& device, const char* when) {
+    struct RenderCase { EGfxRenderState state; uint32_t value; };
+    for (RenderCase c : std::initializer_list<RenderCase>{
+             {EGfxRenderState::Lighting, 1},
+             {EGfxRenderState::CullMode, Value(EGfxCull::CCW)},
+             {EGfxRenderState::ZFunc, Value(EGfxCompare::LessEqual)},
+             {EGfxRenderState::TextureFactor, 0xFFFFFFFF},
+             {EGfxRenderState::ZEnable, 1},  // the device has an automatic depth surface
+             {EGfxRenderState::ZWriteEnable, 1},
+             {EGfxRenderState::AlphaBlendEnable, 0},
+             {EGfxRenderState::AlphaTestEnable, 0},
+             {EGfxRenderState::AlphaFunc, Value(EGfxCompare::Always)},
+             {EGfxRenderState::SrcBlend, Value(EGfxBlend::One)},
+             {EGfxRenderState::DestBlend, Value(EGfxBlend::Zero)},
+             {EGfxRenderState::FillMode, Value(EGfxFillMode::Solid)},
+             {EGfxRenderState::ColorWriteEnable, 0xF},
+             {EGfxRenderState::SpecularEnable, 0},
+             {EGfxRenderState::PointSize, GfxFloatBits(1.0f)},
+             {EGfxRenderState::FogEnd, GfxFloatBits(1.0f)},
+             {EGfxRenderState::VertexBlend, Value(EGfxVertexBlend::Disable)}}) {
+        uint32_t value = 12345;
+        EXPECT_EQ(device.GetRenderState(c.state, value), EGfxResult::Ok);
+        EXPECT_EQ(value, c.value) << when << " " << GfxRenderStateName(c.state);
+    }
+    struct StageCase { uint32_t stage; EGfxTextureStageState state; uint32_t value; };
+    for (StageCase c : std::initializer_list<StageCase>{
+             {0, EGfxTextureStageState::ColorOp, Value(EGfxTextureOp::Modulate)},
+             {0, EGfxTextureStageState::ColorArg1, Value(EGfxTextureArg::Texture)},
+             {0, EGfxTextureStageState::ColorArg2, Value(EGfxTextureArg::Current)},
+             {0, EGfxTextureStageState::AlphaOp, Value(EGfxTextureOp::SelectArg1)},
+             {0, EGfxTextureStageState::TextureTransformFlags, GfxTextureTransformDisable},
+             {1, EGfxTextureStageState::ColorOp, Value(EGfxTextureOp::Disable)},
+             {1, EGfxTextureStageState::AlphaOp, Value(EGfxTextureOp::Disable)},
+             {3, EGfxTextureStageState::ColorArg1, Value(EGfxTextureArg::Texture)},
+             {3, EGfxTextureStageState::TexCoordIndex, 3}}) {
+        uint32_t value = 12345;
+        EXPECT_EQ(device.GetTextureStageState(c.stage, c.state, value), EGfxResult::Ok);
+        EXPECT_EQ(value, c.value) << when << " stage " << c.stage << " " << GfxTextureStageStateName(c.state);
+    }
+    for (uint32_t sampler = 0; sampler < GfxSamplerCount; ++sampler) {
+        struct SamplerCase { EGfxSamplerState state; uint32_t value; };
+        for (SamplerCase c : std::initializer_list<SamplerCase>{
+                 {EGfxSamplerState::MinFilter, Value(EGfxTextureFilter::Point)},
+                 {EGfxSamplerState::MagFilter, Value(EGfxTextureFilter::Point)},
+                 {EGfxSamplerState::MipFilter, Value(EGfxTextureFilter::None)},
+                 {EGfxSamplerState::AddressU, Value(EGfxTextureAddress::Wrap)},
+                 {EGfxSamplerState::AddressV, Value(EGfxTextureAddress::Wrap)}}) {
+            uint32_t value = 12345;
+            EXPECT_EQ(device.GetSamplerState(sampler, c.state, value), EGfxResult::Ok);
+            EXPECT_EQ(value, c.value) << when << " sampler " << sampler << " " << GfxSamplerStateName(c.state);
+        }
+    }
+    for (EGfxTransform transform : {EGfxTransform::World, EGfxTransform::View, EGfxTransform::Texture7,
+                                    GfxWorldMatrix(3)}) {
+        SGfxMatrix matrix;
+        EXPECT_EQ(device.GetTransform(transform, matrix), EGfxResult::Ok);
+        EXPECT_EQ(matrix, GfxIdentityMatrix()) << when << " " << GfxTransformName(transform);
+    }
+}
+}  // namespace
+
+TEST_F(GfxDeviceTest, StartsAndResetsWithD3D9Defaults) {
+    ExpectDefaults(*device, "fresh");
+    SGfxMatrix moved;
+    GfxMatrixTranslation(&moved, 1.0f, 2.0f, 3.0f);
+    device->SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
+    device->SetRenderState(EGfxRenderState::Lighting, false);
+    device->SetTextureStageState(1, EGfxTextureStageState::ColorOp, EGfxTextureOp::Modulate);
+    device->SetSamplerState(7, EGfxSamplerState::MinFilter, EGfxTextureFilter::Anisotropic);
+    device->SetTransform(GfxWorldMatrix(3), moved);
+    SGfxPresentParameters parameters = WindowedParameters();
+    ASSERT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    ExpectDefaults(*device, "after a reset");
+}
+
+TEST_F(GfxDeviceTest, RefusesStatesOutsideItsTables) {
+    SGfxLight typeless;
+    typeless.type = static_cast<EGfxLightType>(0);
+    struct Case { const char* name; EGfxResult result; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"stage 4", device->SetTextureStageState(4, EGfxTextureStageState::ColorOp, EGfxTextureOp::Disable)},
+             {"sampler 8", device->SetSamplerState(8, EGfxSamplerState::MinFilter, EGfxTextureFilter::Linear)},
+             {"world matrix 4", device->SetTransform(GfxWorldMatrix(4), GfxIdentityMatrix())},
+             {"texture stage 8", device->SetTexture(8, nullptr)},
+             {"render state past the table", device->SetRenderState(EGfxRenderState::Count, 0u)},
+             {"light type 0", device->SetLight(0, typeless)}}) {
+        EXPECT_EQ(c.result, EGfxResult::InvalidCall) << c.name;
+    }
+    EXPECT_EQ(backend->TakeFailures().size(), 6u);
+}
+
+TEST_F(GfxDeviceTest, NestsScenesAndRefusesAnUnmatchedEnd) {
+    CLogRecorder log;
+    backend->ClearLog();
+    EXPECT_EQ(device->BeginScene(), EGfxResult::Ok);
+    EXPECT_EQ(device->Clear(0, nullptr, GfxClearTarget | GfxClearZBuffer, 0xff000000, 1.0f, 0), EGfxResult::Ok);
+    EXPECT_EQ(device->BeginScene(), EGfxResult::Ok);  // a texture rendered in the middle of the frame
+    EXPECT_EQ(device->GetSceneDepth(), 2);
+    EXPECT_EQ(device->EndScene(), EGfxResult::Ok);
+    EXPECT_EQ(device->EndScene(), EGfxResult::Ok);
+    EXPECT_EQ(device->EndScene(), EGfxResult::InvalidCall);
+    EXPECT_EQ(device->EndScene(), EGfxResult::InvalidCall);
+    EXPECT_EQ(device->Present(), EGfxResult::Ok);
+    EXPECT_THAT(backend->Describe(), ElementsAre("BeginScene 1",
+                                                 "Clear target+zbuffer ff000000 z=1 stencil=0 viewport=0,0 1024x768 rects=0",
+                                                 "BeginScene 2", "EndScene 2", "EndScene 1",
+                                                 "InvalidCall EndScene without BeginScene",
+                                                 "InvalidCall EndScene without BeginScene", "Present 1"));
+    EXPECT_EQ(backend->Find(EGfxCall::Clear).front().sceneDepth, 1);
+    // Logged once per kind, refused every time.
+    EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), ElementsAre("Graphics: invalid call: EndScene without BeginScene\n"));
+    EXPECT_EQ(backend->TakeFailures().size(), 2u);
+}
+
+// Alt-tab out of full screen as the engine's frame sees it: the lost frames, the reset, the next frame.
+TEST_F(GfxDeviceTest, GoesThroughLossAndReset) {
+    device->SimulateDeviceLoss(3);
+    backend->ClearLog();
+    EXPECT_EQ(device->Present(), EGfxResult::DeviceLost);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceLost);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceLost);
+    SGfxPresentParameters parameters = WindowedParameters();
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::DeviceLost);  // too early: still lost
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceLost);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceNotReset);
+    EXPECT_EQ(device->Present(), EGfxResult::DeviceLost);
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::Ok);
+    EXPECT_EQ(device->Present(), EGfxResult::Ok);
+    EXPECT_THAT(backend->Describe({EGfxCall::Present, EGfxCall::TestCooperativeLevel, EGfxCall::Reset}),
+                ElementsAre("Present -> DeviceLost", "TestCooperativeLevel -> DeviceLost",
+                            "TestCooperativeLevel -> DeviceLost", "Reset -> DeviceLost",
+                            "TestCooperativeLevel -> DeviceLost", "TestCooperativeLevel -> DeviceNotReset", "Present -> DeviceLost",
+                            "Reset 1024x768 windowed", "TestCooperativeLevel", "Present 1"));
+    std::shared_ptr<CGfxSurface> backBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, backBuffer), EGfxResult::Ok);
+    std::shared_ptr<CGfxSurface> target;
+    ASSERT_EQ(device->GetRenderTarget(0, target), EGfxResult::Ok);
+    EXPECT_EQ(target, backBuffer);
+}
+
+TEST_F(GfxDeviceTest, RetriesAFailedReset) {
+    device->SimulateDeviceLoss();
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceLost);
+    device->SimulateResetFailure();
+    backend->ClearLog();
+    SGfxPresentParameters parameters = WindowedParameters();
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Fail);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceNotReset);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceNotReset);
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::Ok);
+    EXPECT_THAT(backend->Describe({EGfxCall::TestCooperativeLevel, EGfxCall::Reset}),
+                ElementsAre("Reset simulated failure -> Fail", "TestCooperativeLevel -> DeviceNotReset",
+                            "TestCooperativeLevel -> DeviceNotReset", "Reset 1024x768 windowed",
+                            "TestCooperativeLevel"));
+
+    // A mode the adapter does not list fails the reset too, and the device waits for another.
+    SGfxPresentParameters unlisted = WindowedParameters();
+    unlisted.windowed = false;
+    unlisted.backBufferWidth = 1600;
+    unlisted.backBufferHeight = 1200;
+    EXPECT_EQ(device->Reset(unlisted), EGfxResult::NotAvailable);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceNotReset);
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::Ok);
+}
+
+TEST_F(GfxDeviceTest, LosesAFullScreenDeviceWhileTheWindowIsMinimised) {
+    device.reset();
+    SGfxPresentParameters parameters = WindowedParameters();
+    parameters.windowed = false;
+    parameters.backBufferWidth = 1024;
+    parameters.backBufferHeight = 768;
+    parameters.fullScreenRefreshRateInHz = 60;
+    ASSERT_EQ(system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters, device),
+              EGfxResult::Ok);
+    backend->SetWindowMinimised(true);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceLost);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceLost);
+    EXPECT_EQ(device->Present(), EGfxResult::DeviceLost);
+    backend->SetWindowMinimised(false);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceNotReset);
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::Ok);
+
+    // A window stays usable when minimised.
+    SGfxPresentParameters windowed = WindowedParameters();
+    ASSERT_EQ(device->Reset(windowed), EGfxResult::Ok);
+    backend->SetWindowMinimised(true);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::Ok);
+}
+
+// The reset succeeds with a default-pool resource alive; the resource is reported once, and fails a
+// strict test. Managed resources survive resets.
+TEST_F(GfxDeviceTest, ReportsDefaultPoolResourcesAliveAtReset) {
+    auto shadowMap = std::make_shared<CTestResource>(*device, EGfxResourceType::Texture, EGfxPool::Default, 1024,
+                                                     "rt 16x16");
+    auto managed = std::make_shared<CTestResource>(*device, EGfxResourceType::Texture, EGfxPool::Managed, 1024,
+                                                   "gfx/flag.dds");
+    std::shared_ptr<CGfxSurface> heldBackBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, heldBackBuffer), EGfxResult::Ok);
+    CLogRecorder log;
+    SGfxPresentParameters parameters = WindowedParameters();
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_THAT(backend->Describe({EGfxCall::LiveResource}),
+                ElementsAre("LiveResource back buffer at reset", "LiveResource rt 16x16 at reset"));
+    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 2u);
+    EXPECT_THAT(backend->TakeFailures(), ElementsAre("back buffer (default pool) is alive at a reset",
+                                                     "rt 16x16 (default pool) is alive at a reset"));
+    std::shared_ptr<CGfxSurface> newBackBuffer;
+    device->GetBackBuffer(0, 0, newBackBuffer);
+    EXPECT_NE(newBackBuffer, heldBackBuffer);
+}
+
+TEST_F(GfxDeviceTest, FailsAResourceThatOutlivesItsDevice) {
+    auto texture = std::make_shared<CTestResource>(*device, EGfxResourceType::Texture, EGfxPool::Managed, 64, "late");
+    device.reset();
+    EXPECT_THAT(backend->TakeFailures(), ElementsAre("late outlives its device"));
+    texture.reset();  // released after the device: safe, and nothing more is reported
+    EXPECT_THAT(backend->GetFailures(), IsEmpty());
+    EXPECT_EQ(backend->GetLiveResourceCount(), 1u);  // the backend was not asked to destroy it any more
+}
+
+TEST_F(GfxDeviceTest, SwitchesTargetsAndKeepsTheViewportInside) {
+    std::shared_ptr<CGfxSurface> backBuffer, depth, target = MakeRenderTarget(*device, 256, 16);
+    ASSERT_EQ(device->GetBackBuffer(0, 0, backBuffer), EGfxResult::Ok);
+    ASSERT_EQ(device->GetDepthStencilSurface(depth), EGfxResult::Ok);
+    backend->ClearLog();
+    EXPECT_EQ(device->SetRenderTarget(0, target), EGfxResult::Ok);
+    EXPECT_EQ(device->SetDepthStencilSurface(nullptr), EGfxResult::Ok);
+    SGfxViewport viewport;
+    device->GetViewport(viewport);
+    EXPECT_EQ(viewport, (SGfxViewport{0, 0, 256, 16, 0.0f, 1.0f}));
+    EXPECT_EQ(device->Clear(0, nullptr, GfxClearTarget, 0xffffffff, 1.0f, 0), EGfxResult::Ok);
+    EXPECT_EQ(device->Clear(0, nullptr, GfxClearZBuffer, 0, 1.0f, 0), EGfxResult::InvalidCall);  // no depth surface
+    std::shared_ptr<CGfxSurface> none;
+    EXPECT_EQ(device->GetDepthStencilSurface(none), EGfxResult::NotFound);
+    EXPECT_EQ(device->SetViewport({0, 8, 256, 16, 0.0f, 1.0f}), EGfxResult::InvalidCall);
+    EXPECT_EQ(device->SetViewport({0xFFFFFFFF, 0, 2, 2, 0.0f, 1.0f}), EGfxResult::InvalidCall);
+    EXPECT_EQ(device->SetViewport({0, 0, 16, 16, 0.5f, 2.0f}), EGfxResult::InvalidCall);
+    EXPECT_EQ(device->SetViewport({128, 8, 128, 8, 0.0f, 1.0f}), EGfxResult::Ok);
+    EXPECT_EQ(device->SetRenderTarget(0, nullptr), EGfxResult::InvalidCall);
+    EXPECT_EQ(device->SetRenderTarget(0, depth), EGfxResult::InvalidCall);
+    EXPECT_EQ(device->SetRenderTarget(0, backBuffer), EGfxResult::Ok);
+    EXPECT_EQ(device->SetDepthStencilSurface(depth), EGfxResult::Ok);
+    EXPECT_THAT(backend->Describe({EGfxCall::SetRenderTarget, EGfxCall::SetDepthStencilSurface, EGfxCall::Clear}),
+                ElementsAre("SetRenderTarget 0 rt 256x16", "SetDepthStencilSurface none",
+                            "Clear target ffffffff z=1 stencil=0 viewport=0,0 256x16 rects=0",
+                            "SetRenderTarget 0 back buffer", "SetDepthStencilSurface depth buffer"));
+    EXPECT_EQ(backend->TakeFailures().size(), 6u);
+}
+
+TEST_F(GfxDeviceTest, TakesLightsAtAnyIndexAndUsesTheFirstEightEnabled) {
+    SGfxLight light;
+    light.type = EGfxLightType::Point;
+    light.range = 10.0f;
+    for (uint32_t index = 0; index < 11; ++index) {
+        light.position.x = static_cast<float>(index);
+        EXPECT_EQ(device->SetLight(index, light), EGfxResult::Ok);
+        EXPECT_EQ(device->LightEnable(index, index != 3), EGfxResult::Ok);
+    }
+    EXPECT_THAT(device->GetState().GetActiveLights(), ElementsAre(0, 1, 2, 4, 5, 6, 7, 8));
+    SGfxLight read;
+    EXPECT_EQ(device->GetLight(9, read), EGfxResult::Ok);
+    EXPECT_EQ(read.position.x, 9.0f);
+
+    // Enabling an index without a light puts the default light there; an untouched index has none.
+    EXPECT_EQ(device->LightEnable(40, true), EGfxResult::Ok);
+    EXPECT_EQ(device->GetLight(40, read), EGfxResult::Ok);
+    EXPECT_EQ(read, GfxDefaultLight());
+    EXPECT_EQ(device->GetLight(41, read), EGfxResult::InvalidCall);
+    bool enabled = false;
+    EXPECT_EQ(device->GetLightEnable(40, enabled), EGfxResult::Ok);
+    EXPECT_TRUE(enabled);
+    EXPECT_THAT(backend->TakeFailures(), ElementsAre("InvalidCall: GetLight: no light at the index"));
+}
+
+TEST(GfxLight, HasD3DsLayout) {
+    struct Case { const char* field; size_t offset; size_t expected; };
+    for (Case c : std::initializer_list<Case>{{"type", offsetof(SGfxLight, type), 0},
+                                              {"diffuse", offsetof(SGfxLight, diffuse), 4},
+                                              {"specular", offsetof(SGfxLight, specular), 20},
+                                              {"ambient", offsetof(SGfxLight, ambient), 36},
+                                              {"position", offsetof(SGfxLight, position), 52},
+                                              {"direction", offsetof(SGfxLight, direction), 64},
+                                              {"range", offsetof(SGfxLight, range), 76},
+                                              {"falloff", offsetof(SGfxLight, falloff), 80},
+                                              {"attenuation0", offsetof(SGfxLight, attenuation0), 84},
+                                              {"attenuation1", offsetof(SGfxLight, attenuation1), 88},
+                                              {"attenuation2", offsetof(SGfxLight, attenuation2), 92},
+                                              {"theta", offsetof(SGfxLight, theta), 96},
+                                              {"phi", offsetof(SGfxLight, phi), 100}}) {
+        EXPECT_EQ(c.offset, c.expected) << c.field;
+    }
+    EXPECT_EQ(sizeof(SGfxLight), 104u);
+    EXPECT_EQ(Value(EGfxLightType::Point), 1u);
+    EXPECT_EQ(Value(EGfxLightType::Spot), 2u);
+    EXPECT_EQ(Value(EGfxLightType::Directional), 3u);
+}
+
+// One resource of each type: the query answers the layer's own bytes per type; the device's back
+// buffer and depth surface are not counted.
+TEST_F(GfxDeviceTest, AnswersTheResourceQueryWithTheLayersBytes) {
+    std::vector<std::shared_ptr<CTestResource>> resources;
+    for (uint32_t type = 1; type <= 7; ++type) {
+        resources.push_back(std::make_shared<CTestResource>(*device, static_cast<EGfxResourceType>(type),
+                                                            EGfxPool::Managed, 1000 * type + 23, "resource"));
+    }
+    std::shared_ptr<CGfxQuery> query;
+    ASSERT_EQ(device->CreateQuery(EGfxQueryType::ResourceManager, query), EGfxResult::Ok);
+    SGfxResourceManagerInfo info;
+    EXPECT_EQ(query->GetData(info, GfxGetDataFlush), EGfxResult::InvalidCall);  // not issued yet
+    ASSERT_EQ(query->Issue(GfxIssueEnd), EGfxResult::Ok);
+    ASSERT_EQ(query->GetData(info, GfxGetDataFlush), EGfxResult::Ok);
+    for (uint32_t type = 1; type <= 7; ++type) {
+        EXPECT_EQ(info.stats[type].totalBytes, 1000 * type + 23) << GfxResourceTypeName(static_cast<EGfxResourceType>(type));
+        EXPECT_EQ(info.stats[type].totalManaged, 1u);
+    }
+    resources.erase(resources.begin() + 2);  // the texture
+    query->Issue(GfxIssueEnd);
+    query->GetData(info, GfxGetDataFlush);
+    EXPECT_EQ(info.stats[3].totalBytes, 0u);
+    EXPECT_EQ(info.stats[6].totalBytes, 6023u);
+
+    backend->SetResourceQueryAvailable(false);
+    std::shared_ptr<CGfxQuery> none;
+    EXPECT_EQ(device->CreateQuery(EGfxQueryType::ResourceManager, none), EGfxResult::NotAvailable);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(GfxDeviceTest, KeepsTheGammaRampAndAnswersTheDisplayMode) {
+    SGfxGammaRamp ramp = GfxIdentityGammaRamp();
+    ramp.red[255] = 1000;
+    device->SetGammaRamp(0, 0, ramp);
+    SGfxGammaRamp read;
+    device->GetGammaRamp(0, read);
+    EXPECT_EQ(read, ramp);
+    EXPECT_EQ(backend->GetGammaRamp(), ramp);
+
+    backend->SetWindowSize(800, 600);
+    SGfxPresentParameters parameters = WindowedParameters();
+    ASSERT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    EXPECT_EQ(parameters.backBufferWidth, 800u);  // a windowed size of 0 is the window's
+    SGfxDisplayMode mode;
+    ASSERT_EQ(device->GetDisplayMode(0, mode), EGfxResult::Ok);
+    EXPECT_EQ(mode, (SGfxDisplayMode{800, 600, 60, EGfxFormat::X8R8G8B8}));  // a screenshot is the back buffer
+}

@@ -91,6 +91,11 @@ CNullTechnologyGroup& CNullTechnologyGroup::GetInstance() {
     return instance;
 }
 
+CNullTechnologyGroup& CNullTechnologyGroup::GetUnknownInstance() {
+    static CNullTechnologyGroup instance;
+    return instance;
+}
+
 CTechnology::CTechnology(int32_t id)
     : m_id(id),
       m_buildings(static_cast<size_t>(CBuildingDatabase::GetInstance().GetCount()), 0),

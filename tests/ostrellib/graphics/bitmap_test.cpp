@@ -41,7 +41,7 @@ bool LoadBytes(CBitmap& bitmap, const std::string& bytes) {
     CTempFolder folder;
     const std::string path = folder.Join("image.bmp");
     WriteTestFile(path, bytes);
-    CDiscFile file(path, CFile::MODE_BINARY, false, "");
+    CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, false, "");
     return bitmap.Load(file);
 }
 
@@ -138,13 +138,13 @@ TEST(Bitmap, SavesWithoutPaletteAndReadsBack) {
     CTempFolder folder;
     const std::string path = folder.Join("saved.bmp");
     {
-        CDiscFile file(path, CFile::MODE_BINARY, true, "");
+        CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, true, "");
         ASSERT_TRUE(image.Save(file));
     }
     const std::string bytes = ReadTestFile(path);
     EXPECT_EQ(static_cast<uint8_t>(bytes[2]), 180);  // declared size: width + 3 x height + 110
     EXPECT_EQ(static_cast<uint8_t>(bytes[10]), 54);   // pixels right after the headers
-    CDiscFile file(path, CFile::MODE_BINARY, false, "");
+    CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, false, "");
     CBitmap loaded(file);
     ASSERT_TRUE(loaded.IsValid());
     EXPECT_EQ(loaded.GetBitsPerPixel(), 8);

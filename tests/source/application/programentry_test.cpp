@@ -40,6 +40,11 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
                              " natives done ", "Playing sound beep", "Playing music music\\theme.wav",
                              "Frame limit of 3 reached"})
         EXPECT_NE(systemLog.find(line), std::string::npos) << line;
+    // The SDL2 / OpenGL probe was asked: it names the renderer it found or why it found none, where
+    // the null probe says nothing of its own.
+    EXPECT_TRUE(systemLog.find(", adapters: ") != std::string::npos ||
+                systemLog.find("Graphics probe: no ") != std::string::npos)
+        << systemLog;
     EXPECT_EQ(ReadTestFile(folder.Join("logs/error.log")), "");
     // The stamp that makes the next start reuse the map caches.
     std::error_code missing;

@@ -179,3 +179,21 @@ TEST_F(CPathFindTest, OpenSeaPathsJoinPortsOverNonLakeSeaZones) {
     EXPECT_FALSE(m_map->FindProvincePath(7, 5, path));
     EXPECT_FALSE(m_map->FindProvincePath(7, 99, path));
 }
+
+
+// Without the wall between 1 and 2 an army at 2 has two ways to 4: over 3 and the strait, or west
+// over 1 (across the map's edge). Unknown land costs three times as much to cross, which is what
+// turns the route while 3 is unknown and turns it back once 3 is discovered.
+TEST_F(CPathFindTest, TerraIncognitaMakesAnArmyGoAroundUnknownLand) {
+    WriteMapFile("adjacencies.csv", "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n-1;-1;;;\n");
+    DestroyMap();
+    m_map = &LoadMap();
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 2);
+    EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));
+    GetCurrentGameState().SetTerraIncognita(true);
+    Province(1).Discover(m_own);
+    EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{1, 4}));
+    Province(3).Discover(m_own);
+    EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));
+}

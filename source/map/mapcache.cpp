@@ -182,13 +182,18 @@ bool CMap::ReadNavalDistances() {
         LOG(LOG_ERROR) << "File exception:\n" << "Could not read file: " << GetNavalDistanceFileName() << std::endl;
         return false;
     }
+    const bool sound = ParseNavalDistances(bytes);
+    if (!sound) LOG(LOG_ERROR) << "Map cache " << GetNavalDistanceFileName() << " is stale and is rebuilt." << std::endl;
+    return sound;
+}
+
+bool CMap::ParseNavalDistances(const std::vector<uint8_t>& bytes) {
     bool sound = bytes.size() == m_navalDistances.size() * 4;
     for (size_t i = 0; sound && i < m_navalDistances.size(); ++i) {
         const float distance = ReadFloat32(&bytes[i * 4]);
         sound = std::isfinite(distance) && distance >= 0 && distance <= MaxNavalDistance;
         m_navalDistances[i] = distance;
     }
-    if (!sound) LOG(LOG_ERROR) << "Map cache " << GetNavalDistanceFileName() << " is stale and is rebuilt." << std::endl;
     return sound;
 }
 

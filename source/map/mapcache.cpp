@@ -67,7 +67,8 @@ bool ReadCacheFile(const std::string& name, std::vector<uint8_t>& bytes) {
 void WriteCacheFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     try {
         CDiscFile file(name, CFile::MODE_BINARY, true, "");
-        file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        // A map without ports has an empty naval distance matrix: the file is made empty.
+        if (!bytes.empty()) file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     } catch (const CFileException& exception) {
         LOG(LOG_ERROR) << "File exception:\n" << exception.GetDescription() << std::endl;
         LOG(LOG_ERROR) << "Map cache " << name << " not written; its data is kept in memory only." << std::endl;

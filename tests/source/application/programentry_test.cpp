@@ -59,3 +59,20 @@ TEST(ProgramEntryDeathTest, EndsWithOneWhereTheLocalisationIsMissing) {
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(1),
                 "The working directory doesn't seem to be correct.");
 }
+
+// A negative master volume in the settings file is its switch that turns sound off: the program runs
+// silent and writes the switch back.
+TEST(ProgramEntryDeathTest, ANegativeMasterVolumeSwitchesSoundOffAndStaysInTheFile) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CSampleGameFolder folder({}, {"localisation"});
+    const CSampleMapCacheLock mapCache;
+    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+    ASSERT_TRUE(WriteTestFile(folder.Join("settings.txt"), "master_volume=-1\nmusic_volume=250\n"));
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(0), "");
+    EXPECT_NE(ReadTestFile(folder.Join("logs/setup.log"))
+                  .find("Sound disabled (mastervolume is set to a negative value in settings.txt)."),
+              std::string::npos);
+    const std::string saved = ReadTestFile(folder.Join("settings.txt"));
+    EXPECT_NE(saved.find("master_volume=-1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("music_volume=100"), std::string::npos) << saved;
+}

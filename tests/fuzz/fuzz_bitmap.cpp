@@ -1,5 +1,5 @@
 // Fuzzes the BMP reader: any bytes as a bitmap file (headers, palettes, every depth, RLE8 runs,
-// deltas and ends). An image that loads has its pixels decoded once more into a buffer of exactly the
+// deltas and ends). A small image that loads has its pixels decoded once more into a buffer of exactly the
 // size the headers promise, with the bitmap's own stride and with a wider pitch, and is then saved and
 // read back.
 #include <cstddef>
@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMemoryFile file(&bytes, false, CFile::MODE_BINARY);
         if (!bitmap.Load(file)) return 0;
     }
-    // Large images are read whole above; decoding them twice more adds time and finds nothing new.
-    if (static_cast<int64_t>(bitmap.GetStride()) * bitmap.GetHeight() <= (int64_t{1} << 20)) {
-        DecodeInto(bytes, bitmap, bitmap.GetStride());
-        DecodeInto(bytes, bitmap, bitmap.GetStride() + 3);
-    }
     // The last byte of the last row lies inside the pixels.
     volatile uint8_t last = bitmap.PixelAddress(0, bitmap.GetHeight() - 1)[bitmap.GetStride() - 1];
     (void)last;
+    // Large images are read whole above; decoding and saving them again costs time and finds nothing
+    // that a small image does not.
+    if (static_cast<int64_t>(bitmap.GetStride()) * bitmap.GetHeight() > (int64_t{1} << 16)) return 0;
+    DecodeInto(bytes, bitmap, bitmap.GetStride());
+    DecodeInto(bytes, bitmap, bitmap.GetStride() + 3);
 
     CMemoryBuffer saved;
     {

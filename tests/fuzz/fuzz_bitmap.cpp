@@ -1,7 +1,7 @@
 // Fuzzes the BMP reader: any bytes as a bitmap file (headers, palettes, every depth, RLE8 runs,
-// deltas and ends). A small image that loads has its pixels decoded once more into a buffer of exactly the
-// size the headers promise, with the bitmap's own stride and with a wider pitch, and is then saved and
-// read back.
+// deltas and ends). A small image that loads has its pixels decoded once more into a buffer of
+// exactly the size the headers promise, with the bitmap's own stride and with a wider pitch, and is
+// then saved and read back.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -114,6 +114,7 @@ EResolve Resolve(const std::string& baseFolder, const std::string& name, bool al
     resolved = path;
     return EResolve::FOUND;
 }
+
 // The working-folder path of name; throws when the name is refused.
 std::string ResolveInWorkingFolder(const std::string& name, bool allowAbsolute, bool forWriting) {
     std::string resolved;

@@ -38,8 +38,17 @@ bool IsFolder(std::FILE* stream) {
     return ::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Opens the resolved path of name; a folder is no file and does not open.
+// Something that exists at path and is no regular file (a named pipe, a device, a folder), which
+// opening for reading could wait on for ever.
+bool IsSpecialFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// Opens the resolved path of name; a folder is no file and does not open, nor for reading does
+// anything that is no regular file.
 std::FILE* OpenStream(const std::string& path, const std::string& openMode) {
+    if (openMode.front() == 'r' && IsSpecialFile(path)) return nullptr;
     std::FILE* stream = std::fopen(path.c_str(), openMode.c_str());
     if (stream != nullptr && IsFolder(stream)) {
         std::fclose(stream);
@@ -94,18 +103,26 @@ void SetCurrentFileName(const std::string& name) { CurrentFileName() = name; }
 CDiscFile::CDiscFile(const std::string& name, int32_t mode, bool write, const std::string& modeSuffix)
     : CFile(name, mode) {
     SetCurrentFileName(name);
-    Open(write, modeSuffix);
+    Open(ResolveWorkingPath(name, write), write, modeSuffix);
 }
 
 CDiscFile::CDiscFile(const std::string& name, bool write) : CDiscFile(name, MODE_TEXT, write, std::string()) {}
+
+CDiscFile::CDiscFile(const CProgramPath& path, int32_t mode, bool write, const std::string& modeSuffix)
+    : CFile(path.Get(), mode) {
+    SetCurrentFileName(path.Get());
+    Open(ResolveProgramPath(path, write), write, modeSuffix);
+}
+
+CDiscFile::CDiscFile(const CProgramPath& path, bool write) : CDiscFile(path, MODE_TEXT, write, std::string()) {}
 
 CDiscFile::~CDiscFile() {
     if (m_stream != nullptr) std::fclose(m_stream);
     if (m_wideInput != nullptr) std::fclose(m_wideInput);
 }
 
-void CDiscFile::Open(bool write, const std::string& modeSuffix) {
-    m_path = ResolveWorkingPath(m_name, write);
+void CDiscFile::Open(const std::string& path, bool write, const std::string& modeSuffix) {
+    m_path = path;
     if (write) CreateDirectories(m_path);
     switch (m_mode) {
         case MODE_BINARY:
@@ -247,16 +264,25 @@ int32_t CDiscFile::GetSize() {
 // ---------------------------------------------------------------------------------------------------
 // CBufferedDiscFile
 
-CBufferedDiscFile::CBufferedDiscFile(const std::string& name, int32_t mode, bool write, const std::string& modeSuffix)
+CBufferedDiscFile::CBufferedDiscFile(const std::string& name, int32_t mode, bool, const std::string& modeSuffix)
     : CFile(name, mode) {
     SetCurrentFileName(name);
-    m_path = ResolveWorkingPath(name, false);
-    m_stream = OpenStream(m_path, "rb" + modeSuffix);
-    if (m_stream == nullptr) ThrowFileError(__LINE__, "Could not open file: " + name);
+    Open(ResolveWorkingPath(name, false), modeSuffix);
 }
 
 CBufferedDiscFile::CBufferedDiscFile(const std::string& name, bool write)
     : CBufferedDiscFile(name, MODE_TEXT, write, std::string()) {}
+
+CBufferedDiscFile::CBufferedDiscFile(const CProgramPath& path, bool) : CFile(path.Get(), MODE_TEXT) {
+    SetCurrentFileName(path.Get());
+    Open(ResolveProgramPath(path, false), std::string());
+}
+
+void CBufferedDiscFile::Open(const std::string& path, const std::string& modeSuffix) {
+    m_path = path;
+    m_stream = OpenStream(m_path, "rb" + modeSuffix);
+    if (m_stream == nullptr) ThrowFileError(__LINE__, "Could not open file: " + m_name);
+}
 
 CBufferedDiscFile::~CBufferedDiscFile() { std::fclose(m_stream); }
 

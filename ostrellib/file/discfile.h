@@ -2,7 +2,8 @@
 // three modes; CBufferedDiscFile is a read-only file with a 2048-byte buffer for the text lexer.
 //
 // Names are Windows-style (backslashes, any letter case); they are resolved against the working folder
-// by the path resolver (pathresolver.h), which also refuses a name that would leave that folder.
+// by the path resolver (pathresolver.h), which refuses an absolute name and one that would leave that
+// folder. Only the program's own paths, wrapped in a CProgramPath, may be absolute.
 // Text mode writes CR LF for every line feed and reads bytes unchanged. A wide-text file starts with
 // the bytes FE FF and holds one 16-bit little-endian unit per character.
 // Every disc file, when it is made, stores its name as the process-wide current file name (which the
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "file/file.h"
+#include "file/pathresolver.h"
 
 #include <cstddef>
 #include <string>
@@ -26,6 +28,9 @@ public:
     CDiscFile(const std::string& name, int32_t mode, bool write, const std::string& modeSuffix);
     // Text mode, no suffix.
     CDiscFile(const std::string& name, bool write);
+    // The same for one of the program's own paths, which may be absolute.
+    CDiscFile(const CProgramPath& path, int32_t mode, bool write, const std::string& modeSuffix);
+    CDiscFile(const CProgramPath& path, bool write);
     ~CDiscFile() override;
 
     uint8_t GetChar() override;
@@ -49,7 +54,7 @@ public:
     const std::string& GetPath() const { return m_path; }
 
 private:
-    void Open(bool write, const std::string& modeSuffix);
+    void Open(const std::string& path, bool write, const std::string& modeSuffix);
     // Writes bytes, each line feed as CR LF in text mode; returns how many of the given bytes were written.
     std::size_t WriteBytes(const void* data, std::size_t length);
 
@@ -67,6 +72,8 @@ public:
     // Throws CFileException "Could not open file: <name>" when the file cannot be opened.
     CBufferedDiscFile(const std::string& name, int32_t mode, bool write, const std::string& modeSuffix);
     CBufferedDiscFile(const std::string& name, bool write);
+    // The same for one of the program's own paths, which may be absolute.
+    CBufferedDiscFile(const CProgramPath& path, bool write);
     ~CBufferedDiscFile() override;
 
     uint8_t GetChar() override;
@@ -89,6 +96,8 @@ public:
     const std::string& GetPath() const { return m_path; }
 
 private:
+    void Open(const std::string& path, const std::string& modeSuffix);
+
     std::FILE* m_stream = nullptr;
     std::string m_path;
     uint8_t m_buffer[BUFFER_SIZE] = {};

@@ -1,8 +1,10 @@
 // Windows-style names to paths of this system: backslashes become slashes, each component is found
-// case-insensitively when the exact name does not exist, and ".." may not climb out of the base folder.
+// case-insensitively when the exact name does not exist, ".." may not climb out of the base folder and
+// a data name may not be absolute.
 #include "file/pathresolver.h"
 
 #include "base/exception.h"
+#include "log/logstream.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -71,17 +73,25 @@ bool SplitComponents(const std::string& name, std::vector<std::string>& componen
     return finish();
 }
 
-EResolve Resolve(const std::string& baseFolder, const std::string& name, bool forWriting, std::string& resolved,
-                 std::string& error) {
+// Resolves name against baseFolder; allowAbsolute (the program's own paths only) resolves a name that
+// begins with '/' against the root instead.
+EResolve Resolve(const std::string& baseFolder, const std::string& name, bool allowAbsolute, bool forWriting,
+                 std::string& resolved, std::string& error) {
     resolved.clear();
     if (name.empty()) {
         error = "the file name is empty";
         return EResolve::REFUSED;
     }
-    const std::string root = name.front() == '/' ? "/" : (baseFolder.empty() ? "." : baseFolder);
+    if (!allowAbsolute && IsAbsoluteName(name)) {
+        error = "\"" + name + "\" is not a relative name";
+        LOG(LOG_OSTREL_ERROR) << "Refused file name " << error << std::endl;
+        return EResolve::REFUSED;
+    }
+    const std::string root = allowAbsolute && name.front() == '/' ? "/" : (baseFolder.empty() ? "." : baseFolder);
     std::vector<std::string> components;
     if (!SplitComponents(name, components)) {
         error = "\"" + name + "\" leaves the folder \"" + root + "\"";
+        LOG(LOG_OSTREL_ERROR) << "Refused file name " << error << std::endl;
         return EResolve::REFUSED;
     }
     std::string path = root;
@@ -104,18 +114,34 @@ EResolve Resolve(const std::string& baseFolder, const std::string& name, bool fo
     resolved = path;
     return EResolve::FOUND;
 }
-}  // namespace
 
-bool ResolvePath(const std::string& baseFolder, const std::string& name, std::string& resolved, std::string& error,
-                 bool forWriting) {
-    return Resolve(baseFolder, name, forWriting, resolved, error) == EResolve::FOUND;
-}
-
-std::string ResolveWorkingPath(const std::string& name, bool forWriting) {
+// The working-folder path of name; throws when the name is refused.
+std::string ResolveInWorkingFolder(const std::string& name, bool allowAbsolute, bool forWriting) {
     std::string resolved;
     std::string error;
-    if (Resolve(".", name, forWriting, resolved, error) == EResolve::REFUSED) {
+    if (Resolve(".", name, allowAbsolute, forWriting, resolved, error) == EResolve::REFUSED) {
         throw CFileException(__LINE__, "pathresolver", "Could not resolve file name: " + name + " (" + error + ")");
     }
     return resolved;
+}
+}  // namespace
+
+bool IsAbsoluteName(const std::string& name) {
+    if (name.empty()) return false;
+    if (name.front() == '/' || name.front() == '\\') return true;
+    const char letter = LowerAscii(name.front());
+    return name.size() >= 2 && letter >= 'a' && letter <= 'z' && name[1] == ':';
+}
+
+bool ResolvePath(const std::string& baseFolder, const std::string& name, std::string& resolved, std::string& error,
+                 bool forWriting) {
+    return Resolve(baseFolder, name, false, forWriting, resolved, error) == EResolve::FOUND;
+}
+
+std::string ResolveWorkingPath(const std::string& name, bool forWriting) {
+    return ResolveInWorkingFolder(name, false, forWriting);
+}
+
+std::string ResolveProgramPath(const CProgramPath& path, bool forWriting) {
+    return ResolveInWorkingFolder(path.Get(), true, forWriting);
 }

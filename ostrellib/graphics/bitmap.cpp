@@ -245,7 +245,8 @@ const uint8_t* CBitmap::PixelAddress(int32_t x, int32_t y) const {
 
 bool CBitmap::Save(CFile& file) const {
     if (!IsValid()) return false;
-    const int32_t bits = m_bitsPerPixel == 8 ? 8 : m_bitsPerPixel == 16 ? 16 : 24;
+    // A 1-bit image is written with a byte per pixel (its bit as the index); 32 bits lose the fourth byte.
+    const int32_t bits = m_bitsPerPixel == 8 || m_bitsPerPixel == 1 ? 8 : m_bitsPerPixel == 16 ? 16 : 24;
     const int32_t bytesPerPixel = bits / 8;
     uint8_t headers[HEADERS_SIZE] = {};
     PutU16(headers, BITMAP_TYPE);
@@ -262,8 +263,15 @@ bool CBitmap::Save(CFile& file) const {
     // Rows are padded to a multiple of 4 bytes, as every reader (this one included) expects them.
     std::vector<uint8_t> row(static_cast<size_t>(FileRowSizeOf(m_width, bits)), 0);
     for (int32_t y = m_height - 1; y >= 0; --y) {
-        for (int32_t x = 0; x < m_width; ++x)
-            std::memcpy(&row[static_cast<size_t>(x * bytesPerPixel)], PixelAddress(x, y), static_cast<size_t>(bytesPerPixel));
+        const uint8_t* pixels = PixelAddress(0, y);
+        for (int32_t x = 0; x < m_width; ++x) {
+            if (m_bitsPerPixel == 1) {
+                row[static_cast<size_t>(x)] = static_cast<uint8_t>((pixels[x / 8] >> (7 - x % 8)) & 1);
+            } else {
+                std::memcpy(&row[static_cast<size_t>(x * bytesPerPixel)], pixels + static_cast<size_t>(x * m_bytesPerPixel),
+                            static_cast<size_t>(bytesPerPixel));
+            }
+        }
         file.Write(row.data(), static_cast<int32_t>(row.size()));
     }
     return true;

@@ -37,8 +37,9 @@ public:
     // The first byte of the pixel (x, y); the caller keeps x and y inside the image.
     virtual uint8_t* PixelAddress(int32_t x, int32_t y);
     virtual const uint8_t* PixelAddress(int32_t x, int32_t y) const;
-    // Writes the image: the two headers (no palette, pixel data at offset 54), then the rows bottom-up
-    // without padding. False when the bitmap is empty.
+    // Writes the image: the two headers (no palette, pixel data at offset 54), then the rows bottom-up,
+    // each padded to 4 bytes. A 1-bit image is written with 8 bits per pixel (each bit its own byte),
+    // a 32-bit one with 24. False when the bitmap is empty.
     virtual bool Save(CFile& file) const;
     // Decodes the file's pixels into destination, one row every pitch bytes (-1: the bitmap's stride,
     // set from the file's row size when still unset). The destination must hold pitch x height bytes of

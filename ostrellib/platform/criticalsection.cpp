@@ -45,6 +45,12 @@ CNamedCriticalSection::~CNamedCriticalSection() {
     if (--found->second.count == 0) table.sections.erase(found);
 }
 
+bool CNamedCriticalSection::HasSection(const std::string& name) {
+    SSectionTable& table = GetSectionTable();
+    std::lock_guard<std::mutex> guard(table.guard);
+    return table.sections.count(name) != 0;
+}
+
 bool CNamedCriticalSection::TryEnter() {
     return m_section->section.try_lock();
 }

@@ -38,6 +38,9 @@ public:
     void Leave() override;
     const std::string& GetName() const override { return m_name; }
 
+    // Whether the process holds a section of that name now, that is while a lock of the name lives.
+    static bool HasSection(const std::string& name);
+
 private:
     std::string m_name;
     SNamedSection* m_section;  // the shared section of the name, kept alive by this object's count

@@ -12,7 +12,6 @@
 #include "sound/dxmusic.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,15 +125,13 @@ bool CPosixSystemInterface::RemoveFile(const std::string& name) {
     return ResolveName(name, path) && ::unlink(path.c_str()) == 0;
 }
 
+// Asked of the file's status, never by opening it: opening a named pipe or a device could wait for
+// ever. Only a regular file that may be read counts.
 bool CPosixSystemInterface::FileExists(const std::string& name) {
     std::string path;
     if (!ResolveName(name, path)) return false;
-    int descriptor = ::open(path.c_str(), O_RDONLY);
-    if (descriptor < 0) return false;
     struct stat status;
-    bool isFile = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
-    ::close(descriptor);
-    return isFile;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 
 bool CPosixSystemInterface::MakeWritable(const std::string& name) {

@@ -1,6 +1,7 @@
 // Programs started with posix_spawn, polled with waitpid and reaped when they end.
 #include "platform/process.h"
 
+#include "base/exception.h"
 #include "file/pathresolver.h"
 
 #include <cerrno>
@@ -28,13 +29,15 @@ pid_t WaitFor(pid_t processId, int options) {
 }
 
 // The file to run for a program argument: a name without a folder is searched on the PATH by
-// posix_spawnp; one with a folder (written with either separator) goes through the path resolver.
+// posix_spawnp; one with a folder (written with either separator) goes through the path resolver's
+// entry for the program's own paths, since the command line is the program's, never data.
 std::string ProgramPath(const std::string& program) {
     if (program.find_first_of("/\\") == std::string::npos) return program;
-    std::string resolved;
-    std::string error;
-    ResolvePath(".", program, resolved, error);
-    return resolved.empty() ? program : resolved;
+    try {
+        return ResolveProgramPath(CProgramPath(program));
+    } catch (const CFileException&) {
+        return program;
+    }
 }
 
 // The process id of the started program, or -1 when it could not be started.

@@ -40,7 +40,8 @@ public:
     virtual CSystemInfo& GetSystemInfo() = 0;
 
     virtual bool RemoveFile(const std::string& name) = 0;
-    // True when the name opens as a file for reading; false for a folder.
+    // True when the name is a regular file that may be read (found by its status, never opened);
+    // false for a folder, a named pipe or a device.
     virtual bool FileExists(const std::string& name) = 0;
     // Clears the read-only state of a file.
     virtual bool MakeWritable(const std::string& name) = 0;

@@ -1,6 +1,7 @@
 // Reading and writing the engine's settings, and the processor speed of the system report.
 #include "settings/systemsettings.h"
 #include "persist/keywordids.h"
+#include "persist/keywords.h"
 
 #include <unistd.h>
 
@@ -25,6 +26,8 @@
 
 namespace {
 
+CSystemSettings::CpuSpeedMeasurement g_cpuSpeedMeasurement = &CSystemSettings::MeasureCpuSpeed;
+
 // Writes the settings into a new text file of that name and makes sure its bytes reached the disc.
 // Returns why that failed, or nothing; path receives the file's path once the file exists.
 std::string WriteSettingsFile(const CPersistent& settings, const std::string& name, std::string& path) {
@@ -46,7 +49,7 @@ void CSystemSettings::Load() {
         CReader reader(new CTextLexer(FileName), "UNNAMED_SESSION");
         Read(reader);
     }
-    WriteSystemReport(GatherSystemFacts(MeasureCpuSpeed()));
+    WriteSystemReport(GatherSystemFacts(g_cpuSpeedMeasurement()));
     m_graphics.Probe();
 }
 
@@ -75,7 +78,7 @@ void CSystemSettings::WriteContents(CWriter& writer) const {
     writer.WriteFloat(KEYWORD_CAMERA_ROTATION_SPEED, m_cameraRotationSpeed);
     writer.WriteFloat(KEYWORD_ZOOM_SPEED, m_zoomSpeed);
     writer.WriteFloat(KEYWORD_MOUSE_SPEED, m_mouseSpeed);
-    writer.WriteFloat(KEYWORD_MASTER_VOLUME, m_masterVolume);
+    writer.WriteFloat(KEYWORD_MASTER_VOLUME, m_soundSwitchedOff ? -1.0f : m_masterVolume);
     writer.WriteFloat(KEYWORD_AMBIENT_VOLUME, m_ambientVolume);
 }
 
@@ -85,7 +88,7 @@ void CSystemSettings::HandleToken(CReader& reader, int32_t kind) {
     } else if (kind == KEYWORD_GRAPHICS) {
         reader.ReadBlock(m_graphics);
     } else if (float* value = FindFloat(kind)) {
-        reader.ReadFloat(*value);
+        if (reader.ReadFloat(*value)) ClampVolume(kind, *value);
     } else {
         reader.SkipValue();
     }
@@ -104,6 +107,36 @@ float* CSystemSettings::FindFloat(int32_t kind) {
     default: return nullptr;
     }
 }
+
+void CSystemSettings::SetMasterVolume(float value) {
+    m_soundSwitchedOff = value < 0.0f;
+    m_masterVolume = m_soundSwitchedOff ? 0.0f : value;
+}
+
+// A volume outside 0 .. 100 would reach the fourth root and the integer level of the sound and music
+// players as NaN or an overflow; it is brought to the nearer end (a value that is no number to 0).
+void CSystemSettings::ClampVolume(int32_t kind, float& value) {
+    const bool isVolume = kind == KEYWORD_MASTER_VOLUME || kind == KEYWORD_SOUND_FX_VOLUME ||
+                          kind == KEYWORD_MUSIC_VOLUME || kind == KEYWORD_AMBIENT_VOLUME;
+    if (!isVolume) return;
+    if (kind == KEYWORD_MASTER_VOLUME && value < 0.0f) {
+        SetMasterVolume(value);
+        LOG(LOG_KERNEL_RELEASE) << "master_volume is negative in " << FileName << ": sound is switched off" << std::endl;
+        return;
+    }
+    if (kind == KEYWORD_MASTER_VOLUME) m_soundSwitchedOff = false;
+    if (value >= 0.0f && value <= 100.0f) return;
+    const float clamped = value > 100.0f ? 100.0f : 0.0f;
+    LOG(LOG_OSTREL_ERROR) << GetKeywordText(kind) << " = " << value << " in " << FileName
+                          << " lies outside 0 .. 100; using " << clamped << std::endl;
+    value = clamped;
+}
+
+void CSystemSettings::SetCpuSpeedMeasurement(CpuSpeedMeasurement measurement) {
+    g_cpuSpeedMeasurement = measurement != nullptr ? measurement : &CSystemSettings::MeasureCpuSpeed;
+}
+
+CSystemSettings::CpuSpeedMeasurement CSystemSettings::GetCpuSpeedMeasurement() { return g_cpuSpeedMeasurement; }
 
 int64_t CSystemSettings::MeasureCpuSpeed() {
 #if defined(__x86_64__) || defined(__i386__)

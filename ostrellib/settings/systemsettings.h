@@ -33,15 +33,23 @@ public:
     // The processor clock in MHz, measured over a busy second with the time-stamp counter (0 where the
     // processor has none).
     static int64_t MeasureCpuSpeed();
+    // The measurement that Load's system report uses: MeasureCpuSpeed unless another is installed (the
+    // tests install one that does not wait a second). None restores MeasureCpuSpeed.
+    using CpuSpeedMeasurement = int64_t (*)();
+    static void SetCpuSpeedMeasurement(CpuSpeedMeasurement measurement);
+    static CpuSpeedMeasurement GetCpuSpeedMeasurement();
 
     CGraphicsSettings& GetGraphicsSettings() { return m_graphics; }
     const CGraphicsSettings& GetGraphicsSettings() const { return m_graphics; }
     CGuiSettings& GetGuiSettings() { return m_gui; }
     const CGuiSettings& GetGuiSettings() const { return m_gui; }
 
-    // Percent values. A negative master volume switches sound off.
+    // Percent values. The volumes read from the file are kept within 0 .. 100. A negative master
+    // volume is the file's switch that turns sound off: it reads as the master volume 0 with sound
+    // switched off, and is written back as -1 so the switch stays in the file.
     float GetMasterVolume() const { return m_masterVolume; }
-    void SetMasterVolume(float value) { m_masterVolume = value; }
+    void SetMasterVolume(float value);
+    bool IsSoundSwitchedOff() const { return m_soundSwitchedOff; }
     float GetSoundEffectsVolume() const { return m_effectsVolume; }
     void SetSoundEffectsVolume(float value) { m_effectsVolume = value; }
     float GetMusicVolume() const { return m_musicVolume; }
@@ -64,6 +72,8 @@ public:
 private:
     // The float member of a volume or speed key; null for other keys.
     float* FindFloat(int32_t kind);
+    // Brings a volume read from the file into 0 .. 100, with a log line when it was not.
+    void ClampVolume(int32_t kind, float& value);
 
     CGraphicsSettings m_graphics;
     CGuiSettings m_gui;
@@ -75,5 +85,6 @@ private:
     float m_cameraRotationSpeed = 50.0f;
     float m_zoomSpeed = 50.0f;
     float m_mouseSpeed = 50.0f;
+    bool m_soundSwitchedOff = false;
     std::string m_modName;
 };

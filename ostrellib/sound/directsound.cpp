@@ -323,7 +323,7 @@ void CDirectSound::SetPan(int id, int pan) {
 }
 
 void CDirectSound::SetMasterVolume(float fraction) {
-    SetMasterVolumePercent(static_cast<int>(std::pow(fraction, 0.25f) * 100.0f));
+    SetMasterVolumePercent(static_cast<int>(std::pow(ClampVolumeFraction(fraction), 0.25f) * 100.0f));
 }
 
 void CDirectSound::SetMasterVolumePercent(int percent) {

@@ -124,7 +124,7 @@ bool CDirectShowMusic::SetVolumeLevel(int attenuation) {
 }
 
 bool CDirectShowMusic::SetVolume(float fraction) {
-    return SetVolumeLevel(static_cast<int>(std::pow(fraction, 0.25f) * 10000.0f - 10000.0f));
+    return SetVolumeLevel(static_cast<int>(std::pow(ClampVolumeFraction(fraction), 0.25f) * 10000.0f - 10000.0f));
 }
 
 int CDirectShowMusic::GetVolumeLevel() { return GetMusicState().lastAttenuation; }

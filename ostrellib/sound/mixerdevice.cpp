@@ -34,3 +34,8 @@ int MixerVolumeFromAttenuation(int attenuation) {
     const double gain = std::pow(10.0, attenuation / 2000.0);
     return static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
 }
+
+float ClampVolumeFraction(float fraction) {
+    if (!(fraction > 0.0f)) return 0.0f;  // negative, zero or no number
+    return fraction < 1.0f ? fraction : 1.0f;
+}

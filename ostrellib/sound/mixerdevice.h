@@ -11,3 +11,7 @@ bool IsMixerDeviceOpen();
 
 // An attenuation in hundredths of a decibel (-10000 to 0) as a mixer volume 0 to 128.
 int MixerVolumeFromAttenuation(int attenuation);
+
+// A volume fraction brought into 0 .. 1 (a value that is no number gives 0), so that its fourth root
+// and the level made from it stay defined.
+float ClampVolumeFraction(float fraction);

@@ -15,6 +15,7 @@
 #include "net/commandregistry.h"
 #include "platform/application.h"
 #include "platform/posixsystem.h"
+#include "settings/sdlgraphicsprobe.h"
 #include "sound/music.h"
 #include "sound/sound.h"
 #include "text/textdatabase.h"
@@ -101,6 +102,7 @@ bool RunApplication(CZAMApplication& application) {
 // The reverse of the start-up, after the application is gone: commands, ids, platform, logs.
 void TearDownFoundation() {
     ClearCommandPrototypes();
+    SetGraphicsProbe(nullptr);
     ShutdownIdRegistry();
     DestroySystemInterface();
     DestroyLogOutputs();
@@ -118,6 +120,8 @@ int RunProgram(int argc, char** argv) {
     CreateLogOutputs();
     InitIdRegistry(0, 1);
     RegisterCommandPrototypes();
+    // The settings check themselves against what the graphics hardware offers while they load.
+    SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
     CSettings& settings = CSettings::GetInstance();
     settings.Load();
     const std::string& modName = GetDirectorySettings().GetModName();

@@ -67,7 +67,7 @@ void CZAMApplication::InitCursors() {
 
 void CZAMApplication::InitSound() {
     LOG(LOG_KERNEL_RELEASE) << "Sound..." << std::endl;
-    if (GetSettings().GetMasterVolume() < 0.0f) {
+    if (GetSettings().IsSoundSwitchedOff()) {
         LOG(LOG_SETUP) << "Sound disabled (mastervolume is set to a negative value in settings.txt)." << std::endl;
         SetMusic(new CNullMusic);
         SetSound(new CNullSound);

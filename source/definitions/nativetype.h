@@ -49,10 +49,13 @@ private:
     CList<int32_t> m_provinces;
 };
 
-// "noNativeType", index 0: the type of every province without natives.
+// "noNativeType", index 0: the type of every province without natives. It keeps IsValid (true) and
+// adds IsReal, which tells the null type apart.
 class CNullNativeType final : public CNativeType {
 public:
     static CNullNativeType& GetInstance();
+    // False: the null type describes no natives.
+    virtual bool IsReal() const { return false; }
 
 private:
     CNullNativeType();

@@ -91,6 +91,11 @@ CNullTechnologyGroup& CNullTechnologyGroup::GetInstance() {
     return instance;
 }
 
+CNullTechnologyGroup& CNullTechnologyGroup::GetUnknownInstance() {
+    static CNullTechnologyGroup instance;
+    return instance;
+}
+
 CTechnology::CTechnology(int32_t id)
     : m_id(id),
       m_buildings(static_cast<size_t>(CBuildingDatabase::GetInstance().GetCount()), 0),
@@ -181,7 +186,7 @@ void CTechnology::GetEffectsText(const CTechnology& current, const CTechnologyGr
     for (const CSubUnitDefinition* unit : m_unitTypes) {
         // A unit type of another real group is not the country's to raise; one whose file named an
         // unknown group belongs to no group and is listed.
-        if (unit->HasTechnologyGroup() && unit->GetTechnologyGroup().IsValid() && !unit->IsOfGroup(group)) continue;
+        if (unit->GetTechnologyGroup().IsValid() && !unit->IsOfGroup(group)) continue;
         text += EffectLine("ENABLES", "WHICH", unit->GetName());
     }
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();

@@ -54,6 +54,9 @@ private:
 class CNullTechnologyGroup final : public CTechnologyGroup {
 public:
     static CNullTechnologyGroup& GetInstance();
+    // A second null group, never the shared one nor a real group: the group of a unit type whose file
+    // named an unknown group, so that the type equals no group and still has an object to show.
+    static CNullTechnologyGroup& GetUnknownInstance();
     bool IsValid() const override { return false; }
 
 private:

@@ -141,6 +141,10 @@ public:
     void WriteCacheStamp() const;
     // Reads the naval distances file; false when it is missing or not exactly naval count squared floats.
     bool ReadNavalDistances();
+    // Takes the naval distances from a cache file's bytes: exactly naval count squared floats, each
+    // finite, not negative and no farther than any map reaches. False when they are not (the distances
+    // are then to be searched again).
+    bool ParseNavalDistances(const std::vector<uint8_t>& bytes);
     // Reads the naval distances, or searches them and writes the file.
     void CalcNavalDistances();
 

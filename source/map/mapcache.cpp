@@ -67,7 +67,8 @@ bool ReadCacheFile(const std::string& name, std::vector<uint8_t>& bytes) {
 void WriteCacheFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     try {
         CDiscFile file(name, CFile::MODE_BINARY, true, "");
-        file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        // A map without ports has an empty naval distance matrix: the file is made empty.
+        if (!bytes.empty()) file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     } catch (const CFileException& exception) {
         LOG(LOG_ERROR) << "File exception:\n" << exception.GetDescription() << std::endl;
         LOG(LOG_ERROR) << "Map cache " << name << " not written; its data is kept in memory only." << std::endl;
@@ -182,13 +183,18 @@ bool CMap::ReadNavalDistances() {
         LOG(LOG_ERROR) << "File exception:\n" << "Could not read file: " << GetNavalDistanceFileName() << std::endl;
         return false;
     }
+    const bool sound = ParseNavalDistances(bytes);
+    if (!sound) LOG(LOG_ERROR) << "Map cache " << GetNavalDistanceFileName() << " is stale and is rebuilt." << std::endl;
+    return sound;
+}
+
+bool CMap::ParseNavalDistances(const std::vector<uint8_t>& bytes) {
     bool sound = bytes.size() == m_navalDistances.size() * 4;
     for (size_t i = 0; sound && i < m_navalDistances.size(); ++i) {
         const float distance = ReadFloat32(&bytes[i * 4]);
         sound = std::isfinite(distance) && distance >= 0 && distance <= MaxNavalDistance;
         m_navalDistances[i] = distance;
     }
-    if (!sound) LOG(LOG_ERROR) << "Map cache " << GetNavalDistanceFileName() << " is stale and is rebuilt." << std::endl;
     return sound;
 }
 

@@ -182,11 +182,12 @@ public:
 
     // The path of the template's cache file: the map folder of the mod (or "map") + "\cache\<id>-paths.bin".
     std::string GetPathsCacheFile() const;
+    // Takes the paths from a cache file's bytes when they fit the adjacencies exactly: per adjacency a
+    // pixel count and that many points inside the map, and nothing after. False (paths unchanged) else.
+    bool ParsePathsCache(const CMap& map, const std::vector<uint8_t>& bytes);
 
 private:
     bool ReadPathsCache(const CMap& map);
-    // Takes the paths from a cache file's bytes when they fit the adjacencies exactly.
-    bool ParsePathsCache(const CMap& map, const std::vector<uint8_t>& bytes);
     void WritePathsCache() const;
 
     bool m_lake = false;

@@ -82,8 +82,13 @@ void CSubUnitDefinition::ReadTechnologyGroup(CReader& reader) {
     const std::string name = reader.GetValue().GetText();
     m_technologyGroup = CTechnologyDatabase::GetInstance().FindGroup(name);
     if (!m_technologyGroup) {
+        m_technologyGroup = &CNullTechnologyGroup::GetUnknownInstance();
         LOG(LOG_ERROR) << "unknown technology_group '" << name << "' in file " << reader.GetFileName() << std::endl;
     }
+}
+
+bool CSubUnitDefinition::HasTechnologyGroup() const {
+    return m_technologyGroup != &CNullTechnologyGroup::GetUnknownInstance();
 }
 
 std::string CSubUnitDefinition::GetName() const {

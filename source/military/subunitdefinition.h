@@ -55,8 +55,8 @@ public:
     bool IsLand() const { return m_category <= 2; }
     bool IsNaval() const { return m_category > 2; }
     // True when the type belongs to a group; false after its file named an unknown group.
-    bool HasTechnologyGroup() const { return m_technologyGroup != nullptr; }
-    // The type's group; only valid when HasTechnologyGroup.
+    bool HasTechnologyGroup() const;
+    // The type's group; after an unknown group the null group kept for them, which is no other group.
     const CTechnologyGroup& GetTechnologyGroup() const { return *m_technologyGroup; }
     // True when the type's group is that group (never for a type without a group).
     bool IsOfGroup(const CTechnologyGroup& group) const { return m_technologyGroup == &group; }
@@ -77,7 +77,7 @@ private:
     std::string m_name;
     int32_t m_id;
     int32_t m_category = _TYPE_INFANTRY_;
-    const CTechnologyGroup* m_technologyGroup;  // null: the file named an unknown group
+    const CTechnologyGroup* m_technologyGroup;  // never null; the unknown-group object after an unknown name
     int32_t m_maneuver = 0;
     int32_t m_offensiveMorale = 0;
     int32_t m_defensiveMorale = 0;

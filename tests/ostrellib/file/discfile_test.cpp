@@ -232,14 +232,48 @@ TEST_F(DiscFileTest, OpenFailuresNameTheFile) {
         EXPECT_EQ(OpenError<CBufferedDiscFile>(name, false), std::string("Could not open file: ") + name);
         EXPECT_EQ(GetCurrentFileName(), name) << "the name is recorded before the open";
     }
-    if (::geteuid() != 0) {  // the super-user reads any file
+    if (::geteuid() != 0) {  // the super-user reads any file; the pipe below fails for everyone
         ASSERT_TRUE(WriteTestFile("locked.txt", "secret"));
         ASSERT_EQ(::chmod("locked.txt", 0), 0);
         EXPECT_EQ(OpenError<CDiscFile>("locked.txt", false), "Could not open file: locked.txt");
     }
+    // A named pipe would make the open wait for a writer: it is no file to read.
+    ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
+    EXPECT_EQ(OpenError<CDiscFile>("pipe.txt", false), "Could not open file: pipe.txt");
+    EXPECT_EQ(OpenError<CBufferedDiscFile>("pipe.txt", false), "Could not open file: pipe.txt");
     const std::string escape = OpenError<CDiscFile>("..\\outside.txt", true);
     EXPECT_NE(escape.find("..\\outside.txt"), std::string::npos) << escape;
     EXPECT_NE(escape.find("leaves the folder"), std::string::npos) << escape;
+}
+
+// A file cut short after it was opened: the read past the new end fails, without an exception.
+TEST_F(DiscFileTest, AReadPastATruncationFails) {
+    ASSERT_TRUE(WriteTestFile("cut.bin", std::string(100, 'x')));
+    CDiscFile file("cut.bin", CFile::MODE_BINARY, false, "");
+    ASSERT_EQ(::truncate("cut.bin", 10), 0);
+    char data[50];
+    EXPECT_FALSE(file.Read(data, 50));
+    EXPECT_FALSE(file.IsGood());
+}
+
+// Data names are relative; only the program's own paths, wrapped explicitly, may be absolute.
+TEST_F(DiscFileTest, OnlyTheProgramsOwnPathsMayBeAbsolute) {
+    ASSERT_TRUE(WriteTestFile("own.txt", "mine"));
+    const std::string absolute = m_folder.Join("own.txt");
+    for (const std::string& name : std::initializer_list<std::string>{absolute, "\\own.txt", "C:\\own.txt"}) {
+        const std::string refused = OpenError<CDiscFile>(name, false);
+        EXPECT_NE(refused.find(name + "\" is not a relative name"), std::string::npos) << refused;
+        EXPECT_NE(OpenError<CBufferedDiscFile>(name, false), "") << name;
+        EXPECT_NE(OpenError<CDiscFile>(name, true), "") << name;
+    }
+    CBufferedDiscFile buffered(CProgramPath(absolute), false);
+    EXPECT_EQ(ReadChars(buffered), "mine");
+    EXPECT_EQ(buffered.GetPath(), absolute);
+    {
+        CDiscFile file(CProgramPath(m_folder.Join("made/new.txt")), true);
+        file.WriteString("written");
+    }
+    EXPECT_EQ(ReadTestFile("made/new.txt"), "written");
 }
 
 TEST_F(DiscFileTest, ConstructionSetsTheCurrentFileName) {

@@ -41,7 +41,7 @@ bool LoadBytes(CBitmap& bitmap, const std::string& bytes) {
     CTempFolder folder;
     const std::string path = folder.Join("image.bmp");
     WriteTestFile(path, bytes);
-    CDiscFile file(path, CFile::MODE_BINARY, false, "");
+    CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, false, "");
     return bitmap.Load(file);
 }
 
@@ -138,18 +138,39 @@ TEST(Bitmap, SavesWithoutPaletteAndReadsBack) {
     CTempFolder folder;
     const std::string path = folder.Join("saved.bmp");
     {
-        CDiscFile file(path, CFile::MODE_BINARY, true, "");
+        CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, true, "");
         ASSERT_TRUE(image.Save(file));
     }
     const std::string bytes = ReadTestFile(path);
     EXPECT_EQ(static_cast<uint8_t>(bytes[2]), 180);  // declared size: width + 3 x height + 110
     EXPECT_EQ(static_cast<uint8_t>(bytes[10]), 54);   // pixels right after the headers
-    CDiscFile file(path, CFile::MODE_BINARY, false, "");
+    CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, false, "");
     CBitmap loaded(file);
     ASSERT_TRUE(loaded.IsValid());
     EXPECT_EQ(loaded.GetBitsPerPixel(), 8);
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 10; ++x) ASSERT_EQ(*loaded.PixelAddress(x, y), x + 10 * y) << x << "," << y;
+}
+
+// A 1-bit image has no byte per pixel: it is written with one, each its bit, and never read past its rows.
+TEST(Bitmap, SavesAOneBitImageWithAByteForEachPixel) {
+    const std::string bottom("\xFF\xC0\x00\x00", 4);
+    const std::string top("\x80\x00\x00\x00", 4);
+    CBitmap bitmap;
+    ASSERT_TRUE(LoadBytes(bitmap, BmpBytes(10, 2, 1, 0, bottom + top)));
+    CTempFolder folder;
+    const std::string path = folder.Join("bits.bmp");
+    {
+        CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, true, "");
+        ASSERT_TRUE(bitmap.Save(file));
+    }
+    CDiscFile file(CProgramPath(path), CFile::MODE_BINARY, false, "");
+    CBitmap loaded(file);
+    ASSERT_TRUE(loaded.IsValid());
+    EXPECT_EQ(loaded.GetBitsPerPixel(), 8);
+    const uint8_t rows[2][10] = {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(*loaded.PixelAddress(x, y), rows[y][x]) << x << "," << y;
 }
 
 TEST(Bitmap, NewBitmapsOfUnknownDepthAreEmpty) {

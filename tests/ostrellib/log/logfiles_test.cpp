@@ -107,7 +107,7 @@ TEST(LogFileOutput, AFailingWriteDropsTheLineAndSaysSoOnce) {
 // A full disc: the bytes go into the stream's buffer and the flush fails.
 TEST(LogFileOutput, AFullDiscIsNoticedAtTheFlush) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    CFileLogOutput output(new CDiscFile("/dev/full", true));
+    CFileLogOutput output(new CDiscFile(CProgramPath("/dev/full"), true));
     testing::internal::CaptureStderr();
     for (int line = 0; line < 3; ++line) output.Output(LOG_GAME, "a.cpp", line, "text\n");
     std::string reported = testing::internal::GetCapturedStderr();

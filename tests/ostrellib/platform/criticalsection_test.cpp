@@ -57,13 +57,20 @@ TEST(CriticalSection, LocksOfOneNameShareOneSection) {
 }
 
 TEST(CriticalSection, LastLockOfANameFreesItsSection) {
+    EXPECT_FALSE(CNamedCriticalSection::HasSection("TEST_SHORT_LIVED"));
     {
         CNamedCriticalSection lock("TEST_SHORT_LIVED");
-        lock.Enter();
-        lock.Leave();
+        {
+            CNamedCriticalSection second("TEST_SHORT_LIVED");
+            second.Enter();
+            second.Leave();
+        }
+        EXPECT_TRUE(CNamedCriticalSection::HasSection("TEST_SHORT_LIVED")) << "one lock of the name lives on";
     }
+    EXPECT_FALSE(CNamedCriticalSection::HasSection("TEST_SHORT_LIVED"));
     // A new lock of the name starts with a fresh, free section.
     CNamedCriticalSection again("TEST_SHORT_LIVED");
+    EXPECT_TRUE(CNamedCriticalSection::HasSection("TEST_SHORT_LIVED"));
     EXPECT_TRUE(OtherThreadCanEnter(again));
 }
 

@@ -239,7 +239,7 @@ TEST(Mouse, UnreadableCursorFilesAreLogged) {
     CTestMouse mouse;
     // A good file is no error even where, without a display, it cannot become a cursor.
     mouse.LoadCursors({"missing.cur", "", "broken.cur", "good.cur", "../outside.cur"});
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Error loading cursor: missing.cur\n",
+    EXPECT_EQ(log.Lines(LOG_KERNEL_RELEASE), (std::vector<std::string>{"Error loading cursor: missing.cur\n",
                                                      "Error loading cursor: broken.cur\n",
                                                      "Error loading cursor: ../outside.cur\n"}));
 }

@@ -34,20 +34,34 @@ TEST_F(PosixSystemTest, CreatesEveryFolderBeforeTheLastSeparator) {
     struct Case { const char* path; std::vector<const char*> made; std::vector<const char*> notMade; };
     for (const auto& c : std::initializer_list<Case>{
              {"one/two/three/file.txt", {"one", "one/two", "one/two/three"}, {"one/two/three/file.txt"}},
-             {"/lead//double/end", {"lead", "lead/double"}, {"lead/double/end"}},
+             {"lead//double/end", {"lead", "lead/double"}, {"lead/double/end"}},
              {"plain", {}, {"plain"}},
              {"back\\slash\\x", {"back", "back/slash"}, {"back/slash/x"}}}) {
         CTempFolder folder;
         folder.Enter();
-        std::string path = c.path;
-        // A leading separator would reach the root; keep the test inside its folder.
-        if (path[0] == '/') path = folder.GetPath() + path;
-        m_system.CreateDirectories(path);
+        m_system.CreateDirectories(c.path);
         for (const char* made : c.made) EXPECT_TRUE(IsFolder(folder.Join(made))) << c.path << ": " << made;
         for (const char* notMade : c.notMade)
             EXPECT_FALSE(IsFolder(folder.Join(notMade))) << c.path << ": " << notMade;
-        m_system.CreateDirectories(path);  // existing folders are no error
+        m_system.CreateDirectories(c.path);  // existing folders are no error
     }
+}
+
+TEST_F(PosixSystemTest, NamesThatAreNotRelativeAreRefused) {
+    m_folder.Enter();
+    ASSERT_TRUE(WriteTestFile("kept.txt", "x"));
+    // Each name points into this folder, so nothing outside it is touched should the refusal fail.
+    for (const std::string& name : std::initializer_list<std::string>{m_folder.Join("made/file"), "\\made\\file", "C:\\made\\file", "c:made/file"}) {
+        m_system.CreateDirectories(name);
+        EXPECT_FALSE(IsFolder(m_folder.Join("made"))) << name;
+    }
+    for (const std::string& name : std::initializer_list<std::string>{m_folder.Join("kept.txt"), "\\kept.txt", "C:\\kept.txt"}) {
+        EXPECT_FALSE(m_system.FileExists(name)) << name;
+        EXPECT_FALSE(m_system.MakeWritable(name)) << name;
+        EXPECT_FALSE(m_system.RemoveFile(name)) << name;
+        EXPECT_TRUE(m_system.ListFiles(name, "").IsEmpty()) << name;
+    }
+    EXPECT_TRUE(m_system.FileExists("kept.txt"));
 }
 
 TEST_F(PosixSystemTest, ListsFilesAndFoldersInCaseInsensitiveOrder) {
@@ -55,39 +69,46 @@ TEST_F(PosixSystemTest, ListsFilesAndFoldersInCaseInsensitiveOrder) {
         ASSERT_TRUE(WriteTestFile(m_folder.Join(name), "x"));
     for (const char* name : {"Zeta", "alpha", "beta.txt"}) ASSERT_EQ(::mkdir(m_folder.Join(name).c_str(), 0777), 0);
 
-    EXPECT_EQ(Names(m_system.ListFiles(m_folder.GetPath(), ".txt")), (std::vector<std::string>{"A.txt", "b.txt"}));
-    EXPECT_EQ(Names(m_system.ListFiles(m_folder.GetPath(), "")),
-              (std::vector<std::string>{"A.txt", "b.txt", "c.TXT", "d.csv", "txt"}));
-    EXPECT_EQ(Names(m_system.ListDirectories(m_folder.GetPath())),
-              (std::vector<std::string>{"alpha", "beta.txt", "Zeta"}));
+    m_folder.Enter();
+    EXPECT_EQ(Names(m_system.ListFiles(".", ".txt")), (std::vector<std::string>{"A.txt", "b.txt"}));
+    EXPECT_EQ(Names(m_system.ListFiles(".", "")), (std::vector<std::string>{"A.txt", "b.txt", "c.TXT", "d.csv", "txt"}));
+    EXPECT_EQ(Names(m_system.ListDirectories(".")), (std::vector<std::string>{"alpha", "beta.txt", "Zeta"}));
 
     CList<std::string> skip;
-    EXPECT_EQ(Names(m_system.ListFilesExcept(m_folder.GetPath(), skip, ".txt")),
-              Names(m_system.ListFiles(m_folder.GetPath(), ".txt")));
+    EXPECT_EQ(Names(m_system.ListFilesExcept(".", skip, ".txt")), Names(m_system.ListFiles(".", ".txt")));
     skip.AddTail("b.txt");
     skip.AddTail("a.txt");  // names to skip are compared exactly
-    EXPECT_EQ(Names(m_system.ListFilesExcept(m_folder.GetPath(), skip, ".txt")), (std::vector<std::string>{"A.txt"}));
+    EXPECT_EQ(Names(m_system.ListFilesExcept(".", skip, ".txt")), (std::vector<std::string>{"A.txt"}));
 
-    EXPECT_TRUE(m_system.ListFiles(m_folder.Join("missing"), "").IsEmpty());
-    EXPECT_TRUE(m_system.ListDirectories(m_folder.Join("alpha")).IsEmpty());
+    EXPECT_TRUE(m_system.ListFiles("missing", "").IsEmpty());
+    EXPECT_TRUE(m_system.ListDirectories("alpha").IsEmpty());
 }
 
 TEST_F(PosixSystemTest, FileOperations) {
-    const std::string file = m_folder.Join("save.eu");
+    m_folder.Enter();
+    const std::string file = "save.eu";
     ASSERT_TRUE(WriteTestFile(file, "data"));
     EXPECT_TRUE(m_system.FileExists(file));
-    EXPECT_FALSE(m_system.FileExists(m_folder.GetPath()));  // a folder is no file
-    EXPECT_FALSE(m_system.FileExists(m_folder.Join("missing")));
+    EXPECT_FALSE(m_system.FileExists("."));  // a folder is no file
+    EXPECT_FALSE(m_system.FileExists("missing"));
 
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     EXPECT_TRUE(m_system.MakeWritable(file));
     EXPECT_EQ(::access(file.c_str(), W_OK), 0);
-    EXPECT_FALSE(m_system.MakeWritable(m_folder.Join("missing")));
+    EXPECT_FALSE(m_system.MakeWritable("missing"));
 
     EXPECT_TRUE(m_system.RemoveFile(file));
     EXPECT_FALSE(m_system.FileExists(file));
     EXPECT_FALSE(m_system.RemoveFile(file));
-    EXPECT_FALSE(m_system.RemoveFile(m_folder.GetPath()));
+    EXPECT_FALSE(m_system.RemoveFile("."));
+}
+
+// Opening a named pipe for reading waits for a writer; FileExists must answer without opening it.
+TEST_F(PosixSystemTest, ANamedPipeIsNoFileAndIsNeverOpened) {
+    m_folder.Enter();
+    ASSERT_EQ(::mkfifo("settings.txt", 0600), 0);
+    EXPECT_FALSE(m_system.FileExists("settings.txt"));
+    EXPECT_FALSE(m_system.FileExists("SETTINGS.TXT"));
 }
 
 TEST_F(PosixSystemTest, KeepsStringsPerThread) {
@@ -145,10 +166,10 @@ TEST_F(PosixPathsTest, FileExistsWithEitherSeparatorAndAnyCase) {
              {"Map", false},
              {"Save\\Games\\second.eu", false},
              {"..\\outside.eu", false},  // leaves the working folder: refused
+             {"\\Save\\Games\\first.eu", false},  // not relative: refused
              {"", false}}) {
         EXPECT_EQ(m_system.FileExists(c.name), c.exists) << c.name;
     }
-    EXPECT_TRUE(m_system.FileExists(m_folder.Join("Save/Games/first.eu")));  // absolute names too
 }
 
 TEST_F(PosixPathsTest, ListsFoldersGivenTheWindowsWay) {

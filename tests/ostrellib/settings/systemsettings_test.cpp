@@ -1,5 +1,5 @@
 // The engine's part of "settings.txt": defaults without a file, reading with skipped and clamped keys,
-// the written file, and a round trip. Each Load measures the processor for one second.
+// the written file, and a round trip. The processor speed comes from the test entry's measurement.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,7 +156,8 @@ TEST_F(SystemSettings, BadValuesAreReportedAndTheRestIsRead) {
                               "gui=5\ngraphics={ gamma=bright }\nmaster_volume=-1\nzoom_speed=fast\nscroll_speed=75\n"));
     CSystemSettings settings;
     settings.Load();
-    EXPECT_EQ(settings.GetMasterVolume(), -1.0f);  // sound off
+    EXPECT_EQ(settings.GetMasterVolume(), 0.0f);
+    EXPECT_TRUE(settings.IsSoundSwitchedOff());
     EXPECT_EQ(settings.GetZoomSpeed(), 50.0f);
     EXPECT_EQ(settings.GetScrollSpeed(), 75.0f);
     EXPECT_EQ(settings.GetGraphicsSettings().GetGamma(), 50.0f);
@@ -184,6 +185,7 @@ TEST_F(SystemSettings, RoundTrip) {
     written.SetMouseSpeed(80.0f);
     ASSERT_TRUE(written.Save());
     EXPECT_NE(SavedText().find("refreshRate=0\n"), std::string::npos);  // windowed: the desktop's rate
+    EXPECT_NE(SavedText().find("master_volume=-1"), std::string::npos);  // the switch stays in the file
 
     CSystemSettings read;
     read.Load();
@@ -194,7 +196,8 @@ TEST_F(SystemSettings, RoundTrip) {
     EXPECT_TRUE(read.GetGraphicsSettings().GetShadows());
     EXPECT_EQ(read.GetGraphicsSettings().GetGamma(), 42.25f);
     EXPECT_EQ(read.GetGraphicsSettings().GetMultisampling(), 8);
-    EXPECT_EQ(read.GetMasterVolume(), -1.0f);
+    EXPECT_EQ(read.GetMasterVolume(), 0.0f);
+    EXPECT_TRUE(read.IsSoundSwitchedOff());
     EXPECT_EQ(read.GetSoundEffectsVolume(), 12.5f);
     EXPECT_EQ(read.GetMusicVolume(), 33.0f);
     EXPECT_EQ(read.GetAmbientVolume(), 0.0f);
@@ -203,4 +206,42 @@ TEST_F(SystemSettings, RoundTrip) {
     EXPECT_EQ(read.GetZoomSpeed(), 2.5f);
     EXPECT_EQ(read.GetMouseSpeed(), 80.0f);
     EXPECT_TRUE(m_log.Lines(LOG_OSTREL_ERROR).empty());
+}
+
+TEST_F(SystemSettings, VolumesAreKeptWithinZeroToAHundredWhereTheyAreRead) {
+    struct Case { const char* text; float volume; bool logged; };
+    for (auto c : std::initializer_list<Case>{{"music_volume=-5", 0.0f, true},
+                                              {"music_volume=250", 100.0f, true},
+                                              {"music_volume=-2147483648", 0.0f, true},
+                                              {"music_volume=1000000", 100.0f, true},
+                                              {"music_volume=0", 0.0f, false},
+                                              {"music_volume=100", 100.0f, false},
+                                              {"music_volume=42.5", 42.5f, false}}) {
+        ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName, c.text));
+        m_log.Clear();
+        CSystemSettings settings;
+        settings.Load();
+        EXPECT_EQ(settings.GetMusicVolume(), c.volume) << c.text;
+        EXPECT_EQ(m_log.Contains(LOG_OSTREL_ERROR, "music_volume"), c.logged) << c.text;
+    }
+    ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName,
+                              "sound_fx_volume=-1\nambient_volume=101\nmaster_volume=300\n"));
+    m_log.Clear();
+    CSystemSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.GetSoundEffectsVolume(), 0.0f);
+    EXPECT_EQ(settings.GetAmbientVolume(), 100.0f);
+    EXPECT_EQ(settings.GetMasterVolume(), 100.0f);
+    EXPECT_FALSE(settings.IsSoundSwitchedOff());
+    EXPECT_EQ(m_log.Lines(LOG_OSTREL_ERROR).size(), 3u);
+    EXPECT_TRUE(m_log.Contains(LOG_OSTREL_ERROR, "in settings.txt lies outside 0 .. 100"));
+}
+
+TEST_F(SystemSettings, TheReportTakesTheInstalledProcessorMeasurement) {
+    const CSystemSettings::CpuSpeedMeasurement previous = CSystemSettings::GetCpuSpeedMeasurement();
+    CSystemSettings::SetCpuSpeedMeasurement([]() -> int64_t { return 2345; });
+    CSystemSettings settings;
+    settings.Load();
+    CSystemSettings::SetCpuSpeedMeasurement(previous);
+    EXPECT_TRUE(m_log.Contains(LOG_KERNEL_RELEASE, "CPU speed:       2345MHz"));
 }

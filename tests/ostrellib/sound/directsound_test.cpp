@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -142,6 +144,13 @@ TEST_F(DirectSoundTest, PlaysStopsAndSetsTheAttenuationFromFactorAndLevel) {
     EXPECT_EQ(m_sound->GetAttenuation(5, 1), -5800);
     m_sound->Stop(5);
     EXPECT_FALSE(m_sound->IsPlaying(5));
+    // A master fraction outside 0 .. 1 is taken as the nearer end.
+    for (const float fraction : {-1.0f, std::nanf("")}) {
+        m_sound->SetMasterVolume(fraction);
+        EXPECT_EQ(m_sound->GetVolumeLevel(), 0) << fraction;
+    }
+    m_sound->SetMasterVolume(7.0f);
+    EXPECT_EQ(m_sound->GetVolumeLevel(), 10000);
 }
 
 TEST_F(DirectSoundTest, SoundVolumeIsClampedAndAppliesToEveryVoice) {

@@ -13,6 +13,8 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -86,7 +88,9 @@ TEST(NullMusic, AnswersSilence) {
 
 TEST_F(MixerMusicTest, VolumeGoesThroughAFourthRoot) {
     struct Case { float fraction; int attenuation; };
-    for (const Case c : {Case{1.0f, 0}, Case{0.5f, -1591}, Case{0.0f, -10000}}) {
+    // A fraction outside 0 .. 1 (a settings file's bad volume) is taken as the nearer end.
+    for (const Case c : {Case{1.0f, 0}, Case{0.5f, -1591}, Case{0.0f, -10000}, Case{-0.5f, -10000},
+                         Case{4.0f, 0}, Case{std::nanf(""), -10000}}) {
         EXPECT_TRUE(m_music->SetVolume(c.fraction));
         EXPECT_EQ(m_music->GetVolumeLevel(), c.attenuation) << c.fraction;
     }

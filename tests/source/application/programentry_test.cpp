@@ -40,6 +40,11 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
                              " natives done ", "Playing sound beep", "Playing music music\\theme.wav",
                              "Frame limit of 3 reached"})
         EXPECT_NE(systemLog.find(line), std::string::npos) << line;
+    // The SDL2 / OpenGL probe was asked: it names the renderer it found or why it found none, where
+    // the null probe says nothing of its own.
+    EXPECT_TRUE(systemLog.find(", adapters: ") != std::string::npos ||
+                systemLog.find("Graphics probe: no ") != std::string::npos)
+        << systemLog;
     EXPECT_EQ(ReadTestFile(folder.Join("logs/error.log")), "");
     // The stamp that makes the next start reuse the map caches.
     std::error_code missing;
@@ -53,4 +58,21 @@ TEST(ProgramEntryDeathTest, EndsWithOneWhereTheLocalisationIsMissing) {
     CTempFolder folder;
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(1),
                 "The working directory doesn't seem to be correct.");
+}
+
+// A negative master volume in the settings file is its switch that turns sound off: the program runs
+// silent and writes the switch back.
+TEST(ProgramEntryDeathTest, ANegativeMasterVolumeSwitchesSoundOffAndStaysInTheFile) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CSampleGameFolder folder({}, {"localisation"});
+    const CSampleMapCacheLock mapCache;
+    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+    ASSERT_TRUE(WriteTestFile(folder.Join("settings.txt"), "master_volume=-1\nmusic_volume=250\n"));
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(0), "");
+    EXPECT_NE(ReadTestFile(folder.Join("logs/setup.log"))
+                  .find("Sound disabled (mastervolume is set to a negative value in settings.txt)."),
+              std::string::npos);
+    const std::string saved = ReadTestFile(folder.Join("settings.txt"));
+    EXPECT_NE(saved.find("master_volume=-1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("music_volume=100"), std::string::npos) << saved;
 }

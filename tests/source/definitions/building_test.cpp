@@ -5,7 +5,9 @@
 #include "databasetestsupport.h"
 #include "definitions/building.h"
 #include "definitions/tradegoods.h"
+#include "file/memorybuffer.h"
 #include "logrecorder.h"
+#include "text/textdatabase.h"
 
 using database_test::CModifierTypes;
 using database_test::ReaderOver;
@@ -70,6 +72,24 @@ TEST_F(BuildingsAndGoods, ResolveManufactoryGoodsOnceTheGoodsAreRead) {
     EXPECT_FALSE(weaver.IsEconomyBuilding());
     EXPECT_TRUE(Building("temple").IsEconomyBuilding());
     EXPECT_EQ(Building("temple").GetValuesText().find("MANU_INCOME"), std::string::npos);
+}
+
+TEST_F(BuildingsAndGoods, TheManufactoryTextJoinsItsGoodsWithCommasAndOr) {
+    const std::string rows = "MANU_INCOME_D;[makes $GOODS$];x\nOR;or;x\nwool;Wool;x\ncloth;Cloth;x\nsilk;Silk;x\n";
+    CMemoryBuffer buffer(rows.data(), rows.size());
+    InitTextDatabase(buffer, 1);
+    Load("three = { onmap = yes manufactory = { wool cloth silk } }\n"
+         "two = { onmap = yes manufactory = { wool cloth } }\none = { onmap = yes manufactory = { silk } }\n",
+         "wool = { }\ncloth = { }\nsilk = { }\n");
+    auto good = [](const char* name) { return std::string(ColourYellow) + name + ColourNormal; };
+    struct Case { const char* building; std::string goods; };
+    for (const auto& c : std::initializer_list<Case>{{"three", good("Wool") + ", " + good("Cloth") + " or " + good("Silk")},
+                                                     {"two", good("Wool") + " or " + good("Cloth")},
+                                                     {"one", good("Silk")}}) {
+        const std::string text = Building(c.building).GetValuesText();
+        EXPECT_EQ(text.substr(0, text.find('\n')), "[makes " + c.goods + "]") << c.building;
+    }
+    SetTextDatabase(nullptr);
 }
 
 TEST_F(BuildingsAndGoods, ClassifyBuildings) {

@@ -90,7 +90,8 @@ TEST(Defines, MissingFileKeepsTheValues) {
 TEST(Defines, SampleWorldFileReadsCleanly) {
     CLogLines errors(LOG_OSTREL_ERROR);
     CDefines defines;
-    ASSERT_TRUE(defines.Load(OSTREL_DATA "/common/defines.txt"));
+    definitions_test::CWorkingFolder data(OSTREL_DATA);
+    ASSERT_TRUE(defines.Load("common\\defines.txt"));
     EXPECT_TRUE(errors.Get().empty());
     EXPECT_EQ(defines.GetEconomy(1).GetRaw(), -10);
     EXPECT_EQ(defines.GetEconomy(5).GetRaw(), 10000);

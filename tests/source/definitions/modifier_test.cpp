@@ -50,7 +50,7 @@ class CEnglishTexts {
 public:
     CEnglishTexts() {
         CMemoryBuffer buffer;
-        CDiscFile file(OSTREL_DATA "/localisation/definitions.csv", 0, false, "");
+        CDiscFile file(CProgramPath(OSTREL_DATA "/localisation/definitions.csv"), 0, false, "");
         file.ReadAll(buffer);
         InitTextDatabase(buffer, 1);
     }

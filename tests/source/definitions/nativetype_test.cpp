@@ -57,6 +57,7 @@ TEST(NativeTypes, AssignProvincesAndCheckTheirIds) {
     EXPECT_EQ(setup[2], "NativeType #2 tag = farmers name = farmers provinces = 4\n");
     // Every native type, the null one included, is valid through the type's interface.
     EXPECT_TRUE(static_cast<const CNativeType&>(CNullNativeType::GetInstance()).IsValid());
+    EXPECT_FALSE(CNullNativeType::GetInstance().IsReal());  // what tells the null type apart
     EXPECT_EQ(&database.GetNativeType(0), &CNullNativeType::GetInstance());
 }
 

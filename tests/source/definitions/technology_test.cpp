@@ -7,9 +7,11 @@
 #include "definitions/government.h"
 #include "definitions/modifier.h"
 #include "definitions/technology.h"
+#include "file/memorybuffer.h"
 #include "logrecorder.h"
 #include "military/subunitdefinition.h"
 #include "persist/keywords.h"
+#include "text/textdatabase.h"
 
 using database_test::CModifierTypes;
 using database_test::ReaderOver;
@@ -198,17 +200,28 @@ TEST_F(Technology, AFileThatCannotBeOpenedStopsLoadingWithItsPath) {
 }
 
 TEST_F(Technology, EffectsTextListsWhatALevelBrings) {
+    WriteTestFile("common/units/tech_test_lost.txt", "type = infantry technology_group = nowhere\n");
     WriteTestFile("common/technology/file_tech.txt",
-                  "technology = { trade_efficiency = 0.1 }\n"
+                  "technology = { trade_efficiency = 0.1 production_efficiency = 0.1 naval_morale = 1 }\n"
                   "technology = { allowed_ideas = 1 blockade = yes range = 150\n"
-                  "               trade_efficiency = 0.15 land_morale = 0.5\n"
-                  "               enable = tech_test_levy enable = tech_test_riders temple = yes monarchy = yes }\n");
+                  "               trade_efficiency = 0.15 production_efficiency = 0.17 land_morale = 0.5\n"
+                  "               naval_morale = 1.25 enable = tech_test_levy enable = tech_test_riders\n"
+                  "               enable = tech_test_lost temple = yes monarchy = yes }\n");
     ReadPhaseOne(TwoTables);
     ASSERT_TRUE(m_database.ReadTables());
+    // The texts that carry the values; the other keys show as themselves.
+    const std::string rows = "TRADE_EFF;[trade $VALUE$];x\nPROD_EFF;[production $VALUE$];x\n"
+                             "LAND_MORALE_INCREASED;[land $VALUE$];x\nNAVAL_MORALE_INCREASED;[naval $VALUE$];x\n"
+                             "ENABLES;[unit $WHICH$];x\ntech_test_levy;Levy;x\ntech_test_lost;Lost;x\n";
+    CMemoryBuffer buffer(rows.data(), rows.size());
+    InitTextDatabase(buffer, 1);
     const CTechnologyTable& table = *m_database.FindTable("file_tech");
     std::string text;
-    // The riders belong to the other real group and are left out.
+    // The riders belong to the other real group and are left out; the type whose file named an
+    // unknown group belongs to none and is listed. Efficiencies show as whole signed percentages,
+    // morale with two signed decimals.
     table.GetTechnology(1).GetEffectsText(table.GetTechnology(0), *m_database.FindGroup("west"), text);
-    EXPECT_EQ(text, "NEW_IDEAMAY_BLOCKADELEDGER_COLONIAL_RANGE: 150\nTRADE_EFFLAND_MORALE_INCREASEDENABLES"
-                    "NEW_BUILDINGNEW_GOVERNMENT");
+    SetTextDatabase(nullptr);
+    EXPECT_EQ(text, "NEW_IDEAMAY_BLOCKADELEDGER_COLONIAL_RANGE: 150\n[trade +5%][production +7%][land +0.50]"
+                    "[naval +0.25][unit Levy][unit Lost]NEW_BUILDINGNEW_GOVERNMENT");
 }

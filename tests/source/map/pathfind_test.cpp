@@ -1,13 +1,16 @@
-// The province path searches on the test map: units, safe paths, colonists, the computer player and
-// the open-sea search.
+// The province path searches on the test map: units, safe paths, terra incognita, colonists, the
+// computer player and the open-sea search; and two equally costly routes on the twin-routes map.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "country/countrydatabase.h"
 #include "gamestate/gamestate.h"
 #include "map/mapprovince.h"
+#include "logrecorder.h"
 #include "map/pathfind.h"
+#include "map/provincetemplate.h"
 #include "mapfixture.h"
 #include "military/unit.h"
 
@@ -178,4 +181,51 @@ TEST_F(CPathFindTest, OpenSeaPathsJoinPortsOverNonLakeSeaZones) {
     EXPECT_EQ(ToVector(path), (std::vector<int32_t>{5, 4}));
     EXPECT_FALSE(m_map->FindProvincePath(7, 5, path));
     EXPECT_FALSE(m_map->FindProvincePath(7, 99, path));
+}
+
+
+// Without the wall between 1 and 2 an army at 2 has two ways to 4: over 3 and the strait, or west
+// over 1 (across the map's edge). Unknown land costs three times as much to cross, which is what
+// turns the route while 3 is unknown and turns it back once 3 is discovered.
+TEST_F(CPathFindTest, TerraIncognitaMakesAnArmyGoAroundUnknownLand) {
+    WriteMapFile("adjacencies.csv", "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n-1;-1;;;\n");
+    DestroyMap();
+    m_map = &LoadMap();
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 2);
+    EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));
+    GetCurrentGameState().SetTerraIncognita(true);
+    Province(1).Discover(m_own);
+    EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{1, 4}));
+    Province(3).Discover(m_own);
+    EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));
+}
+
+
+// The twin-routes map: 1 (west) and 3 (east) are joined over 2 (north) and over 4 (south), which
+// mirror each other, so both routes cost the same. The search expands each province once, so the
+// route over the neighbour that the heap pops first wins, and 3, once reached over it, keeps it.
+TEST_F(CPathFindTest, OfTwoEquallyCostlyRoutesTheOnePoppedFirstWins) {
+    DestroyMap();
+    std::filesystem::remove_all("map");
+    std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/twinroutes", "map");
+    CLogRecorder log;
+    m_map = &LoadMap();
+    // A map without ports writes an empty naval distance cache, which is no error.
+    EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{});
+    // The two routes are twins: equal crossing costs, centroids mirrored across the middle row.
+    auto cost = [this](int32_t from, int32_t to) {
+        const CProvinceTemplate& source = *m_map->GetTemplate(from);
+        const auto& adjacencies = source.GetAdjacencies();
+        for (size_t i = 0; i < adjacencies.size(); ++i)
+            if (adjacencies[i].neighbour == to) return source.GetPathRecord(static_cast<int32_t>(i)).crossingCost.GetRaw();
+        return -1;
+    };
+    ASSERT_EQ(cost(1, 2), cost(1, 4));
+    ASSERT_EQ(cost(2, 3), cost(4, 3));
+    ASSERT_EQ(cost(3, 2), cost(3, 4));
+    ASSERT_EQ(m_map->GetTemplate(2)->GetCentroid().y - 4, 4 - m_map->GetTemplate(4)->GetCentroid().y);
+    CPathFind finder;
+    EXPECT_EQ(PathOf(finder, Army(m_own, 1), 3), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(PathOf(finder, Army(m_own, 3), 1), (std::vector<int32_t>{2, 1}));
 }

@@ -74,6 +74,9 @@ TEST_F(SubUnitDefinitions, AnUnknownGroupEqualsNoGroupAndAnUnknownBlockIsSkipped
     const std::string message = "unknown technology_group 'southern' in file common\\units\\unknown_test.txt\n";
     EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{message});
     EXPECT_FALSE(unit.HasTechnologyGroup());
+    // The group is still an object to ask (a null group), but it is none of the others.
+    EXPECT_FALSE(unit.GetTechnologyGroup().IsValid());
+    EXPECT_EQ(unit.GetTechnologyGroup().GetTag(), "notechgroup");
     EXPECT_FALSE(unit.IsOfGroup(CNullTechnologyGroup::GetInstance()));
     EXPECT_FALSE(unit.IsOfGroup(*CTechnologyDatabase::GetInstance().FindGroup("western")));
     // The block's keys are not taken as the file's, and the key after it is still read.

@@ -3,6 +3,7 @@
 #include "sound/zamsound.h"
 
 #include "definitions/directorysettings.h"
+#include "file/discfile.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "persist/reader.h"
@@ -72,7 +73,7 @@ TEST(ZAMDirectSound, LoadsTheSampleGameSounds) {
     auto* sound = new CZAMDirectSound;
     SetSound(sound);
     const int first = GetNextSoundId();
-    CReader reader(new CTextLexer(std::string(OSTREL_DATA) + "/interface/sound.sfx"), "UNNAMED_SESSION");
+    CReader reader(new CTextLexer(new CBufferedDiscFile(CProgramPath(std::string(OSTREL_DATA) + "/interface/sound.sfx"), false)), "UNNAMED_SESSION");
     sound->LoadSoundDefinitions(reader);
     EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText();
     for (const char* name : {"click", "beep", "alert"}) {

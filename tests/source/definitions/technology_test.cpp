@@ -2,11 +2,13 @@
 // enable, a year that goes backwards, files that cannot be opened, and the effects text of a level.
 #include <gtest/gtest.h>
 
+#include "country/countrydatabase.h"
 #include "databasetestsupport.h"
 #include "definitions/building.h"
 #include "definitions/government.h"
 #include "definitions/modifier.h"
 #include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "logrecorder.h"
 #include "military/subunitdefinition.h"
 #include "persist/keywords.h"
@@ -206,9 +208,21 @@ TEST_F(Technology, EffectsTextListsWhatALevelBrings) {
     ReadPhaseOne(TwoTables);
     ASSERT_TRUE(m_database.ReadTables());
     const CTechnologyTable& table = *m_database.FindTable("file_tech");
+    // A western country at level 0 of every table: its record holds level 0's trade efficiency.
+    const CCountryTag tag = CCountryDatabase::GetInstance().AddCountry("WES");
+    CCountry& country = *tag.GetCountry();
+    country.SetTechnologyGroup(*m_database.FindGroup("west"));
+    country.GetTechnologyStatus().Recalculate();
     std::string text;
     // The riders belong to the other real group and are left out.
-    table.GetTechnology(1).GetEffectsText(table.GetTechnology(0), *m_database.FindGroup("west"), text);
+    table.GetTechnology(1).GetEffectsText(tag, text);
     EXPECT_EQ(text, "NEW_IDEAMAY_BLOCKADELEDGER_COLONIAL_RANGE: 150\nTRADE_EFFLAND_MORALE_INCREASEDENABLES"
                     "NEW_BUILDINGNEW_GOVERNMENT");
+    // Once the country has the level's trade efficiency, the level brings none.
+    country.GetTechnologyStatus().SetLevel(table, 1, false);
+    country.GetTechnologyStatus().Recalculate();
+    text.clear();
+    table.GetTechnology(1).GetEffectsText(tag, text);
+    EXPECT_EQ(text.find("TRADE_EFF"), std::string::npos) << text;
+    CCountryDatabase::Release();
 }

@@ -1,0 +1,39 @@
+// History entries and the country changes.
+#include "history/historyentry.h"
+
+#include <algorithm>
+
+#include "persist/keywordids.h"
+
+CHistoryEntry::~CHistoryEntry() = default;
+
+void CHistoryEntry::SetDate(const CZAMDate& date) {
+    if (!m_head)
+        for (auto& child : m_entries) child->SetDate(date);
+    m_date = date;
+}
+
+CHistoryEntry& CHistoryEntry::AddEntry(std::unique_ptr<CHistoryEntry> child) {
+    child->SetDate(m_date);
+    return InsertEntry(std::move(child));
+}
+
+CHistoryEntry& CHistoryEntry::InsertEntry(std::unique_ptr<CHistoryEntry> child) {
+    const auto later = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&child](const auto& entry) { return entry->GetDate() > child->GetDate(); });
+    return **m_entries.insert(later, std::move(child));
+}
+
+void CHistoryEntry::Reset() {
+    m_entries.clear();
+    m_date = CZAMDate();
+}
+
+CCountryHistoryEntry::CCountryHistoryEntry(const CCountryTag& tag) : CHistoryEntry(KEYWORD_DATE), m_tag(tag) {}
+
+CTechnologyChange::CTechnologyChange(const CCountryTag& tag, int32_t tableIndex, int32_t tableKeyword)
+    : CHistoryEntry(tableKeyword), m_tag(tag), m_tableIndex(tableIndex) {}
+
+CElectorChange::CElectorChange(const CCountryTag& tag) : CHistoryEntry(KEYWORD_ELECTOR), m_tag(tag) {}
+
+CEmperorChange::CEmperorChange(const CCountryTag& tag) : CHistoryEntry(KEYWORD_EMPEROR), m_tag(tag) {}

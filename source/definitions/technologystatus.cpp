@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "country/country.h"
+#include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
 #include "history/historyentry.h"
 #include "log/logstream.h"
@@ -15,8 +16,6 @@
 #include "persist/writer.h"
 
 namespace {
-constexpr int32_t ModifierTechnologyCost = 87;  // the built-in type "technology_cost"
-
 // a × b / c in 128 bits, truncated toward zero, saturated to the 32-bit range of a raw value.
 int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
     const __int128 result = static_cast<__int128>(a) * b / c;
@@ -150,8 +149,8 @@ CFixedPoint CTechnologyStatus::GetSizeFactor() const {
     const int32_t cities = m_country->GetNumCities();
     if (cities < 8) return CFixedPoint::FromRaw(SmallFactors[std::max(cities, 0)]);
     const int64_t perEight = static_cast<int64_t>(cities) * 125;
-    const int32_t factor = MulDiv(perEight - 1000, 100, 1000) + 1000;
-    return CFixedPoint::FromRaw(std::clamp(factor, 500, 2000));
+    const int64_t factor = (perEight - 1000) * 100 / 1000 + 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(factor, 500, 2000)));
 }
 
 CFixedPoint CTechnologyStatus::GetCost(const CTechnologyTable& table, int32_t level) const {
@@ -166,7 +165,7 @@ CFixedPoint CTechnologyStatus::GetCost(const CTechnologyTable& table, int32_t le
     cost = MulDiv(cost, 1000, group > 0 ? group : CNullTechnologyGroup::GetInstance().GetValue().GetRaw());
     cost = MulDiv(cost, GetSizeFactor().GetRaw(), 1000);
     const CModifier& modifier = m_country->GetModifier();
-    cost = MulDiv(cost, 1000 + ValueOf(modifier, ModifierTechnologyCost) + ValueOf(modifier, table.GetCostModifierIndex()),
+    cost = MulDiv(cost, 1000 + ValueOf(modifier, MODIFIER_TECHNOLOGY_COST) + ValueOf(modifier, table.GetCostModifierIndex()),
                   1000);
     if (level >= 1) {
         const int64_t ahead = GetYearsAhead(table, level - 1);

@@ -226,3 +226,14 @@ TEST_F(Technology, EffectsTextListsWhatALevelBrings) {
     EXPECT_EQ(text.find("TRADE_EFF"), std::string::npos) << text;
     CCountryDatabase::Release();
 }
+
+TEST_F(Technology, AGroupWithoutAPositiveValueCostsAsTheNullGroup) {
+    ReadPhaseOne("groups = { free = 0 negative = -1.0 block = { } west = 1.0 }\n");
+    ASSERT_EQ(m_database.GetGroupCount(), 5);
+    for (const char* name : {"free", "negative", "block"}) {
+        EXPECT_EQ(m_database.FindGroup(name)->GetValue().GetRaw(), 10) << name;
+        EXPECT_TRUE(m_log.Contains(LOG_ERROR, std::string("Technology group '") + name + "' needs a value above 0"))
+            << name;
+    }
+    EXPECT_EQ(m_database.FindGroup("west")->GetValue().GetRaw(), 1000);
+}

@@ -72,7 +72,8 @@ void CEmpire::AddElector(const CCountryTag& tag, bool record) {
     Record(tag, std::move(change));
 }
 
-void CEmpire::RemoveElector(const CCountryTag& tag, bool record) {
+void CEmpire::RemoveElector(const CCountryTag& elector, bool record) {
+    const CCountryTag tag = elector;  // the caller's tag may be an entry of the list
     const auto found = std::find(m_electors.begin(), m_electors.end(), tag);
     if (found != m_electors.end()) m_electors.erase(found);
     if (!record) return;

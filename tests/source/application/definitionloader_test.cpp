@@ -33,6 +33,8 @@
 #include "map/terrain.h"
 #include "mappresentation/graphicalculturetype.h"
 #include "mappresentation/zamgraphics.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
 #include "message/messagehandler.h"
 #include "military/subunitdefinition.h"
 #include "samplegame.h"
@@ -340,6 +342,31 @@ TEST_F(DefinitionLoader, AFileThatCannotBeOpenedStopsLoading) {
         }
         ReleaseDefinitionDatabases();
     }
+}
+
+TEST_F(DefinitionLoader, ThePlayersMessageTypesWinAndNoModReplacesThem) {
+    // Whether the player's file and the mod exist is asked of the platform object.
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    CSampleGameFolder game({"interface", "mod"});
+    WriteTestFile(game.Join("interface/messagetypes_custom.txt"), "EMPEROR = { popup = no onmap = yes }\n");
+    // A mod that replaces the interface folder brings message types of its own, which are not read.
+    WriteTestFile(game.Join("mod/quiet.mod"), "name = \"Quiet\"\nreplace = interface\n");
+    WriteTestFile(game.Join("mod/quiet/interface/messagetypes.txt"), "EMPEROR = { log = no }\nQUIET = { }\n");
+    CWorkingFolder folder(game.GetPath());
+    CLogRecorder log;
+    ASSERT_TRUE(GetDirectorySettings().LoadMod("quiet")) << testing::PrintToString(log.Texts());
+    LoadDefinitionDatabases();
+    const CMessageHandler& messages = CMessageHandler::GetInstance();
+    const CMessageType& emperor = messages.GetMessageType("EMPEROR");
+    EXPECT_FALSE(emperor.IsPopup());
+    EXPECT_TRUE(emperor.IsOnMap());
+    EXPECT_TRUE(emperor.IsLog());
+    // The shipped types that the player's file leaves out keep their settings.
+    EXPECT_TRUE(messages.GetMessageType("NEWIDEAWE").IsPopup());
+    EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
+    EXPECT_EQ(&messages.GetMessageType("QUIET"), &GetNullMessageType());
+    GetDirectorySettings().LoadMod("");
+    DestroySystemInterface();
 }
 
 TEST(DefinitionLoaderDeathTest, TheProgramEndsWithOneWhenATechnologyFileIsMissing) {

@@ -6,6 +6,7 @@
 
 #include "definitions/definitiondatabase.h"
 #include "definitions/staticmodifier.h"
+#include "gamestate/gameplaysettings.h"
 #include "military/leader.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -130,6 +131,15 @@ std::string CMonarch::GetMILText() const { return AbilityText("monarch_mil", m_m
 
 int32_t CMonarch::GetIdCounter() { return g_monarchIdCounter; }
 void CMonarch::SetIdCounter(int32_t counter) { g_monarchIdCounter = counter; }
+
+void CMonarch::WriteIdCounter(CWriter& writer, const CGamePlaySettings& settings) {
+    if (settings.GetSetting(0) != 1) writer.WriteInt(KEYWORD_MONARCH, g_monarchIdCounter);
+}
+
+void CMonarch::ReadIdCounter(CReader& reader) {
+    g_monarchIdCounter = std::max(reader.GetValue().ToInt(), 1);
+    reader.SkipValue();
+}
 
 CNullMonarch::CNullMonarch() {
     SetMonarchName("No Ruler");

@@ -15,6 +15,7 @@
 #include "definitions/modifier.h"
 #include "id/id.h"
 
+class CGamePlaySettings;
 class CLeader;
 class CReader;
 
@@ -75,6 +76,10 @@ public:
     // The next number of the id counter.
     static int32_t GetIdCounter();
     static void SetIdCounter(int32_t counter);
+    // The saved game's top-level "monarch" item: the id counter, left out when game-play option 0 is 1.
+    static void WriteIdCounter(CWriter& writer, const CGamePlaySettings& settings);
+    // Reads the counter from the current "monarch" item; a value below 1 (or none) gives 1.
+    static void ReadIdCounter(CReader& reader);
 
 private:
     std::string m_name;

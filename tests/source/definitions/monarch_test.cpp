@@ -9,6 +9,7 @@
 #include "databasetestsupport.h"
 #include "definitions/monarch.h"
 #include "definitions/staticmodifier.h"
+#include "gamestate/gameplaysettings.h"
 #include "definitionstestsupport.h"
 #include "id/id.h"
 #include "logrecorder.h"
@@ -195,4 +196,28 @@ TEST_F(Monarch, TheNullMonarchIsNoRuler) {
     EXPECT_FALSE(none.IsValid());
     EXPECT_FALSE(none.HasLeader());
     EXPECT_TRUE(CMonarch().IsValid());
+}
+
+TEST_F(Monarch, TheSavedGameKeepsTheIdCounterUnlessOptionZeroIsSet) {
+    CMonarch::SetIdCounter(42);
+    CGamePlaySettings settings;
+    CMemoryBuffer buffer;
+    {
+        CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_TEXT));
+        CMonarch::WriteIdCounter(writer, settings);
+        settings.SetSetting(0, 1);
+        CMonarch::WriteIdCounter(writer, settings);
+    }
+    EXPECT_EQ(std::string(buffer.GetBytes().begin(), buffer.GetBytes().end()), "monarch=42\n");
+    struct Case { const char* text; int32_t counter; };
+    for (const Case c : {Case{"monarch = 77", 77}, Case{"monarch = -5", 1}, Case{"monarch = { 9 }", 1},
+                         Case{"monarch = x", 1}}) {
+        WriteTestFile("counter.txt", std::string(c.text) + "\nafter = 1\n");
+        CReader reader(new CTextLexer("counter.txt"), "UNNAMED_SESSION");
+        ASSERT_TRUE(reader.NextToken());
+        CMonarch::ReadIdCounter(reader);
+        EXPECT_EQ(CMonarch::GetIdCounter(), c.counter) << c.text;
+        ASSERT_TRUE(reader.NextToken());
+        EXPECT_STREQ(reader.GetKey().GetText(), "after") << c.text;
+    }
 }

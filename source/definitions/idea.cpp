@@ -9,24 +9,15 @@
 #include "persist/keywords.h"
 #include "persist/reader.h"
 
-namespace {
-// True exactly when the value is the keyword yes; a block value is passed over.
-bool ReadYes(CReader& reader) {
-    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
-    reader.SkipValue();
-    return yes;
-}
-}  // namespace
-
 CIdea::CIdea(std::string name, CIdeaGroup& group, int32_t index)
     : m_keywordId(GetOrAddKeyword(name)), m_name(std::move(name)), m_group(&group), m_index(index) {}
 
 void CIdea::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-        case KEYWORD_MAY_EXPLORE: m_mayExplore = ReadYes(reader); break;
-        case KEYWORD_CB_ON_RELIGIOUS_ENEMIES: m_cbOnReligiousEnemies = ReadYes(reader); break;
-        case KEYWORD_CB_ON_GOVERNMENT_ENEMIES: m_cbOnGovernmentEnemies = ReadYes(reader); break;
-        case KEYWORD_NO_RELIGION_PENALTY: m_noReligionPenalty = ReadYes(reader); break;
+        case KEYWORD_MAY_EXPLORE: m_mayExplore = ReadYesValue(reader); break;
+        case KEYWORD_CB_ON_RELIGIOUS_ENEMIES: m_cbOnReligiousEnemies = ReadYesValue(reader); break;
+        case KEYWORD_CB_ON_GOVERNMENT_ENEMIES: m_cbOnGovernmentEnemies = ReadYesValue(reader); break;
+        case KEYWORD_NO_RELIGION_PENALTY: m_noReligionPenalty = ReadYesValue(reader); break;
         case KEYWORD_TRIGGER: reader.ReadBlock(m_trigger); break;
         default: CModifier::HandleToken(reader, kind); break;
     }

@@ -37,12 +37,6 @@ std::string AbilityText(const char* name, int32_t ability) {
     CModifier scaled;
     return ScaledStatic(name, ability, scaled) ? scaled.GetValuesText() : std::string();
 }
-
-bool ReadYes(CReader& reader) {
-    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
-    reader.SkipValue();
-    return yes;
-}
 }  // namespace
 
 std::string CMonarchModifier::GetName() const {
@@ -73,8 +67,8 @@ void CMonarch::HandleToken(CReader& reader, int32_t kind) {
         case KEYWORD_DIP: m_dip = reader.GetValue().ToInt(); reader.SkipValue(); break;
         case KEYWORD_MIL: m_mil = reader.GetValue().ToInt(); reader.SkipValue(); break;
         case KEYWORD_ADM: m_adm = reader.GetValue().ToInt(); reader.SkipValue(); break;
-        case KEYWORD_REGENT: m_regent = ReadYes(reader); break;
-        case KEYWORD_FEMALE: m_female = ReadYes(reader); break;
+        case KEYWORD_REGENT: m_regent = ReadYesValue(reader); break;
+        case KEYWORD_FEMALE: m_female = ReadYesValue(reader); break;
         case KEYWORD_LEADER: {
             // A second leader replaces the first, which goes with its registration.
             auto leader = std::make_unique<CLeader>();

@@ -31,9 +31,6 @@ void CHistoryEntry::Reset() {
 
 CCountryHistoryEntry::CCountryHistoryEntry(const CCountryTag& tag) : CHistoryEntry(KEYWORD_DATE), m_tag(tag) {}
 
-CTechnologyChange::CTechnologyChange(const CCountryTag& tag, int32_t tableIndex, int32_t tableKeyword)
-    : CHistoryEntry(tableKeyword), m_tag(tag), m_tableIndex(tableIndex) {}
+CElectorChange::CElectorChange(const CCountryTag& tag) : CCountryChange(KEYWORD_ELECTOR, tag) {}
 
-CElectorChange::CElectorChange(const CCountryTag& tag) : CHistoryEntry(KEYWORD_ELECTOR), m_tag(tag) {}
-
-CEmperorChange::CEmperorChange(const CCountryTag& tag) : CHistoryEntry(KEYWORD_EMPEROR), m_tag(tag) {}
+CEmperorChange::CEmperorChange(const CCountryTag& tag) : CCountryChange(KEYWORD_EMPEROR, tag) {}

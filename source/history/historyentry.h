@@ -61,34 +61,35 @@ private:
     CCountryTag m_tag;
 };
 
-// The level of one technology table (the value); its type is the table's keyword.
-class CTechnologyChange final : public CHistoryEntry {
+// A change of one country's history.
+class CCountryChange : public CHistoryEntry {
 public:
-    CTechnologyChange(const CCountryTag& tag, int32_t tableIndex, int32_t tableKeyword);
+    CCountryChange(int32_t type, const CCountryTag& tag) : CHistoryEntry(type), m_tag(tag) {}
     const CCountryTag& GetTag() const { return m_tag; }
-    int32_t GetTableIndex() const { return m_tableIndex; }
 
 private:
     CCountryTag m_tag;
+};
+
+// The level of one technology table (the value); its type is the table's keyword.
+class CTechnologyChange final : public CCountryChange {
+public:
+    CTechnologyChange(const CCountryTag& tag, int32_t tableIndex, int32_t tableKeyword)
+        : CCountryChange(tableKeyword, tag), m_tableIndex(tableIndex) {}
+    int32_t GetTableIndex() const { return m_tableIndex; }
+
+private:
     int32_t m_tableIndex;
 };
 
 // "elector": the value 1 makes the country an elector, 0 ends it.
-class CElectorChange final : public CHistoryEntry {
+class CElectorChange final : public CCountryChange {
 public:
     explicit CElectorChange(const CCountryTag& tag);
-    const CCountryTag& GetTag() const { return m_tag; }
-
-private:
-    CCountryTag m_tag;
 };
 
 // "emperor": the country becomes the emperor.
-class CEmperorChange final : public CHistoryEntry {
+class CEmperorChange final : public CCountryChange {
 public:
     explicit CEmperorChange(const CCountryTag& tag);
-    const CCountryTag& GetTag() const { return m_tag; }
-
-private:
-    CCountryTag m_tag;
 };

@@ -31,6 +31,15 @@ bool ReadYesValue(CReader& reader) {
     return yes;
 }
 
+void ReadTextValue(CReader& reader, std::string& target) {
+    if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        reader.SkipValue();
+        return;
+    }
+    if (!reader.ReadString(target)) target.clear();
+}
+
 void ReadWordList(CReader& reader, const std::function<void(std::string word)>& add) {
     if (!ExpectBlockValue(reader)) return;
     while (!reader.IsBlockEnd() && reader.NextToken()) {

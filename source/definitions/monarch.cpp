@@ -60,10 +60,7 @@ void CMonarch::WriteContents(CWriter& writer) const {
 
 void CMonarch::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-        case KEYWORD_NAME:
-            if (!reader.ReadString(m_name)) m_name.clear();
-            reader.SkipValue();
-            break;
+        case KEYWORD_NAME: ReadTextValue(reader, m_name); break;
         case KEYWORD_DIP: m_dip = reader.GetValue().ToInt(); reader.SkipValue(); break;
         case KEYWORD_MIL: m_mil = reader.GetValue().ToInt(); reader.SkipValue(); break;
         case KEYWORD_ADM: m_adm = reader.GetValue().ToInt(); reader.SkipValue(); break;

@@ -1,6 +1,7 @@
 // Leaders and their id counter.
 #include "military/leader.h"
 
+#include "definitions/definitiondatabase.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
@@ -19,8 +20,7 @@ void CLeader::WriteContents(CWriter& writer) const {
 
 void CLeader::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_NAME) {
-        if (!reader.ReadString(m_leaderName)) m_leaderName.clear();
-        reader.SkipValue();
+        ReadTextValue(reader, m_leaderName);
     } else if (kind == KEYWORD_ID) {
         CReferenceObject::HandleToken(reader, kind);
         SetName(std::string());

@@ -156,7 +156,8 @@ TEST_F(Monarch, AnIdAtOrAboveTheCounterMovesTheCounterPastIt) {
 TEST_F(Monarch, RegistersOnlyForItsIdAndAnUnregisteredOneTakesANewId) {
     CLogRecorder log;
     CMonarch monarch;
-    ReadFromText(monarch, "name = \"Old King\" throne = gold DIP = 5\n");
+    ReadFromText(monarch, "name = \"Old King\" name = { \"A\" \"B\" } throne = gold DIP = 5\n");
+    EXPECT_EQ(monarch.GetMonarchName(), "Old King");  // a block is no name
     EXPECT_FALSE(monarch.IsRegistered());
     EXPECT_EQ(monarch.GetDIP(), 5);
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "throne"));

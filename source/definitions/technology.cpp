@@ -216,7 +216,8 @@ void CTechnology::Merge(const CTechnology& level) {
         if (std::find(m_unitTypes.begin(), m_unitTypes.end(), unit) == m_unitTypes.end()) m_unitTypes.push_back(unit);
 }
 
-void CTechnology::AppendEffectsText(const CTechnology& current, const CTechnologyGroup& group, std::string& text) const {
+void CTechnology::AppendEffectsText(const CTechnology& current, const CTechnologyGroup& group,
+                                    std::string& text) const {
     if (m_allowedIdeas > 0) text += LocalizeKey(OSTREL_TEXT_SOURCE, "NEW_IDEA");
     const std::pair<bool, const char*> permissions[] = {{m_monopoly, "MAY_MONOPOLY"},
                                                         {m_merchants, "MAY_MERCHANTS"},

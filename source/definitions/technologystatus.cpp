@@ -165,8 +165,9 @@ CFixedPoint CTechnologyStatus::GetCost(const CTechnologyTable& table, int32_t le
     cost = MulDiv(cost, 1000, group > 0 ? group : CNullTechnologyGroup::GetInstance().GetValue().GetRaw());
     cost = MulDiv(cost, GetSizeFactor().GetRaw(), 1000);
     const CModifier& modifier = m_country->GetModifier();
-    cost = MulDiv(cost, 1000 + ValueOf(modifier, MODIFIER_TECHNOLOGY_COST) + ValueOf(modifier, table.GetCostModifierIndex()),
-                  1000);
+    const int64_t modifiers =
+        ValueOf(modifier, MODIFIER_TECHNOLOGY_COST) + ValueOf(modifier, table.GetCostModifierIndex());
+    cost = MulDiv(cost, 1000 + modifiers, 1000);
     if (level >= 1) {
         const int64_t ahead = GetYearsAhead(table, level - 1);
         if (ahead >= 1) cost = MulDiv(cost, 1000 + 200 * ahead, 1000);

@@ -173,7 +173,8 @@ std::vector<std::string> DescribeWorld() {
     for (int32_t i = 0; i < ideas.GetGroupCount(); ++i) {
         std::string members;
         for (const CIdea* idea : ideas.GetGroup(i).GetIdeas())
-            members += " " + std::to_string(idea->GetIndex()) + ":" + idea->GetTag() + Lookup(ideas.FindIdea(idea->GetTag()), idea);
+            members += " " + std::to_string(idea->GetIndex()) + ":" + idea->GetTag() +
+                       Lookup(ideas.FindIdea(idea->GetTag()), idea);
         add("idea group", i, ideas.GetGroup(i).GetTag() + members);
     }
     for (const auto& type : CMessageHandler::GetInstance().GetMessageTypes())

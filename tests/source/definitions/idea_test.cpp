@@ -89,7 +89,8 @@ TEST_F(Ideas, TheValuesTextListsThePermissionsBeforeTheValues) {
 TEST_F(Ideas, TheTriggerSaysWhoMayAdoptTheIdea) {
     const CCountryTag valdoria = CCountryDatabase::GetInstance().AddCountry("VAL");
     const CCountryTag merrow = CCountryDatabase::GetInstance().AddCountry("MER");
-    Read("exploration = { new_world = { trigger = { tag = val } } ventures = { } nobody = { trigger = { tag = ZZZ } } }\n");
+    Read("exploration = { new_world = { trigger = { tag = val } } ventures = { }\n"
+         "                nobody = { trigger = { tag = ZZZ } } }\n");
     struct Case { const char* idea; bool valdoria; bool merrow; };
     for (const Case c : {Case{"new_world", true, false}, Case{"ventures", true, true}, Case{"nobody", false, false}}) {
         EXPECT_EQ(m_ideas.FindIdea(c.idea)->IsAllowed(valdoria), c.valdoria) << c.idea;

@@ -23,7 +23,8 @@ class ModifierDatabases : public testing::Test {
 protected:
     void SetUp() override {
         CStaticModifierDatabase::GetInstance().Read(*ReaderOver(
-            "event_modifiers.txt", "good_harvest = { global_tax_modifier = 0.1 }\nplague = { global_manpower = -1 }\n"));
+            "event_modifiers.txt",
+            "good_harvest = { global_tax_modifier = 0.1 }\nplague = { global_manpower = -1 }\n"));
     }
     void TearDown() override {
         CTriggeredModifierDatabase::Release();
@@ -41,8 +42,8 @@ TEST_F(ModifierDatabases, ATriggeredModifierHoldsForTheCountriesOfItsTrigger) {
     const CCountryTag valdoria = CCountryDatabase::GetInstance().AddCountry("VAL");
     const CCountryTag merrow = CCountryDatabase::GetInstance().AddCountry("MER");
     CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
-    database.Read(*ReaderOver("triggered_modifiers.txt",
-                              "charter = { trigger = { tag = VAL } colonists = 0.5 }\neveryone = { trade_efficiency = 0.05 }\n"));
+    database.Read(*ReaderOver("triggered_modifiers.txt", "charter = { trigger = { tag = VAL } colonists = 0.5 }\n"
+                                                         "everyone = { trade_efficiency = 0.05 }\n"));
     ASSERT_EQ(database.GetCount(), 2);
     const CTriggeredModifier& charter = *database.FindModifier("charter");
     EXPECT_EQ(charter.GetValue(MODIFIER_COLONISTS).GetRaw(), 500);

@@ -1,7 +1,25 @@
-// The country's war and access tests.
+// The country: relations, war and access tests, provinces, ruler, technology, modifier and history.
 #include "country/country.h"
 
+#include <algorithm>
+
+#include "definitions/definitiondatabase.h"
+#include "definitions/empire.h"
+#include "definitions/monarch.h"
+#include "definitions/staticmodifier.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "gamestate/gamestate.h"
 #include "map/province.h"
+
+CCountry::CCountry(const CCountryTag& tag)
+    : m_tag(tag), m_candidate(tag), m_technologyStatus(std::make_unique<CTechnologyStatus>(*this)) {}
+
+CCountry::~CCountry() = default;
+
+std::string CCountry::GetName() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_tag.GetCode());
+}
 
 CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) {
     const auto index = static_cast<size_t>(tag.GetIndex() < 0 ? 0 : tag.GetIndex());
@@ -32,4 +50,71 @@ bool CCountry::HasAccessToProvince(const CProvince& province) const {
     if ((controller.IsValid() && HasPassage(controller)) || (owner.IsValid() && HasPassage(owner))) return true;
     if (owner.IsValid()) return m_tag.IsRebels();
     return true;
+}
+
+void CCountry::AddOwnedProvince(int32_t provinceId) {
+    if (std::find(m_ownedProvinces.begin(), m_ownedProvinces.end(), provinceId) == m_ownedProvinces.end())
+        m_ownedProvinces.push_back(provinceId);
+}
+
+void CCountry::RemoveOwnedProvince(int32_t provinceId) {
+    std::erase(m_ownedProvinces, provinceId);
+}
+
+CProvince* CCountry::GetCapitalProvince() const {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || m_capitalId <= 0 || m_capitalId >= state->GetProvinceCount()) return nullptr;
+    return state->GetProvince(m_capitalId);
+}
+
+CMonarch& CCountry::GetMonarch() const {
+    return m_monarch ? *m_monarch : CNullMonarch::GetInstance();
+}
+
+void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch) {
+    m_monarch = std::move(monarch);
+}
+
+CCountryTag CCountry::ChooseCandidate() const {
+    return m_candidate;
+}
+
+const CTechnologyGroup& CCountry::GetTechnologyGroup() const {
+    if (m_technologyGroup) return *m_technologyGroup;
+    return CNullTechnologyGroup::GetInstance();
+}
+
+void CCountry::RecalculateModifier() {
+    m_modifier = CModifier();
+    CMonarch& monarch = GetMonarch();
+    monarch.UpdateModifier();
+    m_modifier.Add(monarch.GetModifier());
+    CEmpire& empire = GetCurrentGameState().GetEmpire();
+    if (empire.GetEmperor() == m_tag && m_tag.IsValid()) {
+        empire.UpdateStatesModifier();
+        m_modifier.Add(empire.GetStatesModifier());
+    }
+    m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
+}
+
+bool CCountry::AddTimedModifier(const std::string& name, int32_t days) {
+    if (!m_timedModifiers.Add(name, days, GetCurrentGameState().GetCurrentDate())) return false;
+    RecalculateModifier();
+    return true;
+}
+
+void CCountry::RemoveTimedModifier(const CStaticModifier& modifier) {
+    m_timedModifiers.Remove(modifier);
+}
+
+void CCountry::AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date) {
+    const auto& entries = m_history.GetEntries();
+    if (!entries.empty() && entries.back()->GetDate() == date) {
+        entries.back()->AddEntry(std::move(change));
+        return;
+    }
+    auto entry = std::make_unique<CCountryHistoryEntry>(m_tag);
+    entry->SetDate(date);
+    entry->AddEntry(std::move(change));
+    m_history.InsertEntry(std::move(entry));
 }

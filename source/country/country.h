@@ -1,20 +1,38 @@
-// A country, as far as the map and path finding need it so far: its tag, its status toward every other
-// country, the war test and the test whether its units may enter a province.
+// A country, as far as the definitions, the map and path finding need it so far: its tag, its status
+// toward every other country, the war and access tests, its provinces and cities, its capital, its
+// ruler, its technology, the combined modifier with its timed modifiers, the elector's candidate and
+// its history.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "country/countrytag.h"
 #include "country/diplomacystatus.h"
+#include "definitions/modifier.h"
+#include "definitions/timedmodifier.h"
+#include "history/historyentry.h"
 
+class CMonarch;
 class CProvince;
+class CStaticModifier;
+class CTechnologyGroup;
+class CTechnologyStatus;
+class CZAMDate;
 
 class CCountry {
 public:
-    explicit CCountry(const CCountryTag& tag) : m_tag(tag) {}
+    // The technology status has one level per technology table that exists now.
+    explicit CCountry(const CCountryTag& tag);
+    ~CCountry();
+    CCountry(const CCountry&) = delete;
+    CCountry& operator=(const CCountry&) = delete;
 
     const CCountryTag& GetTag() const { return m_tag; }
+    // The localised name of the country (the text of its three letters).
+    std::string GetName() const;
 
     // The status toward the country of the tag (one record per country index, made on first use).
     CDiplomacyStatus& GetRelation(const CCountryTag& tag);
@@ -27,10 +45,61 @@ public:
     // land with an owner admits only the rebels and land without an owner admits everyone.
     bool HasAccessToProvince(const CProvince& province) const;
 
+    // The ids of the provinces the country owns; adding an id already there does nothing.
+    const std::vector<int32_t>& GetOwnedProvinces() const { return m_ownedProvinces; }
+    void AddOwnedProvince(int32_t provinceId);
+    void RemoveOwnedProvince(int32_t provinceId);
+    // The number of owned cities, kept by the province statistics.
+    int32_t GetNumCities() const { return m_numCities; }
+    void SetNumCities(int32_t cities) { m_numCities = cities; }
+    int32_t GetCapitalId() const { return m_capitalId; }
+    void SetCapitalId(int32_t provinceId) { m_capitalId = provinceId; }
+    // The capital's province; none without a capital or a map.
+    CProvince* GetCapitalProvince() const;
+
+    // The reigning monarch; the null monarch when the country has none.
+    CMonarch& GetMonarch() const;
+    void SetMonarch(std::unique_ptr<CMonarch> monarch);
+    // The tag that the country votes for as an elector: its own until it chooses another.
+    CCountryTag ChooseCandidate() const;
+    void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }
+
+    CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
+    // The null group when the country has none.
+    const CTechnologyGroup& GetTechnologyGroup() const;
+    void SetTechnologyGroup(const CTechnologyGroup& group) { m_technologyGroup = &group; }
+
+    // The combined modifier: values per modifier type, rebuilt by RecalculateModifier.
+    const CModifier& GetModifier() const { return m_modifier; }
+    CModifier& GetModifier() { return m_modifier; }
+    // Rebuilds the combined modifier from the monarch, the empire's states modifier for the emperor and
+    // the timed modifiers that have not expired today (those expired are dropped).
+    void RecalculateModifier();
+    // The static modifier of that name until today + days, then the modifier rebuilt. False (logged)
+    // when no static modifier has the name.
+    bool AddTimedModifier(const std::string& name, int32_t days);
+    void RemoveTimedModifier(const CStaticModifier& modifier);
+    CTimedModifierList& GetTimedModifiers() { return m_timedModifiers; }
+
+    // Adds a history change under a date: to the latest dated entry when it has that date, else to a
+    // new dated entry.
+    void AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date);
+    const CHistoryEntry& GetHistory() const { return m_history; }
+
 private:
     // Whether the status toward that country grants passage (the country's own land always does).
     bool HasPassage(const CCountryTag& tag) const;
 
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;
+    std::vector<int32_t> m_ownedProvinces;
+    int32_t m_numCities = 0;
+    int32_t m_capitalId = 0;
+    std::unique_ptr<CMonarch> m_monarch;
+    CCountryTag m_candidate;
+    std::unique_ptr<CTechnologyStatus> m_technologyStatus;
+    const CTechnologyGroup* m_technologyGroup = nullptr;
+    CModifier m_modifier;
+    CTimedModifierList m_timedModifiers;
+    CHistoryEntry m_history{0, true};
 };

@@ -14,9 +14,18 @@ std::string NormalisedCode(const std::string& code) {
 
 }  // namespace
 
+namespace {
+// The one database: set by GetInstance on first use, emptied by Release.
+std::unique_ptr<CCountryDatabase> g_countryDatabase;
+}  // namespace
+
 CCountryDatabase& CCountryDatabase::GetInstance() {
-    static CCountryDatabase database;
-    return database;
+    if (!g_countryDatabase) g_countryDatabase.reset(new CCountryDatabase);
+    return *g_countryDatabase;
+}
+
+void CCountryDatabase::Release() {
+    g_countryDatabase.reset();
 }
 
 CCountryDatabase::CCountryDatabase() {

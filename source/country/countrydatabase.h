@@ -18,6 +18,8 @@ public:
 
     // The single database, made on first use with the null country.
     static CCountryDatabase& GetInstance();
+    // Deletes the database with its countries; the next GetInstance makes a new one.
+    static void Release();
 
     // Appends a country with the next index and returns its tag.
     CCountryTag AddCountry(const std::string& code);

@@ -3,6 +3,7 @@
 
 #include "definitions/settings.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
 
 std::string LocalizeKey(const SSourceLocation& requester, std::string_view key) {
@@ -22,6 +23,21 @@ void ReadDefinitionEntries(CReader& reader, const std::function<CPersistent&(std
         CPersistent& entry = make(reader.GetKey().GetText());
         entry.Read(reader);
     }
+}
+
+bool ReadYesValue(CReader& reader) {
+    const bool yes = reader.GetValue().IsKind(KEYWORD_YES);
+    reader.SkipValue();
+    return yes;
+}
+
+void ReadTextValue(CReader& reader, std::string& target) {
+    if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        reader.SkipValue();
+        return;
+    }
+    if (!reader.ReadString(target)) target.clear();
 }
 
 void ReadWordList(CReader& reader, const std::function<void(std::string word)>& add) {

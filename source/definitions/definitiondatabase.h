@@ -114,6 +114,13 @@ std::string LocalizeKey(const SSourceLocation& requester, std::string_view key);
 // block, naming the file; the caller then passes the item over.
 bool ExpectBlockValue(CReader& reader);
 
+// True exactly when the current item's value is the keyword yes; a block value is passed over whole.
+bool ReadYesValue(CReader& reader);
+
+// Reads the current item's value as a text. A block is no text: it is recorded as malformed and passed
+// over whole, and the target keeps its text. A text of several lines gives the empty text.
+void ReadTextValue(CReader& reader, std::string& target);
+
 // Reads the bare words of the current item's block value ({ a b c }) and its closing brace, handing
 // each word's text to add in order. A value that is no block adds nothing; items of the form
 // key = value inside the block are passed over with their values.

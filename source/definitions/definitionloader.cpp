@@ -9,7 +9,10 @@
 #include "definitions/culture.h"
 #include "definitions/defines.h"
 #include "definitions/directorysettings.h"
+#include "country/countrydatabase.h"
+#include "definitions/advisortype.h"
 #include "definitions/government.h"
+#include "definitions/idea.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/nativetype.h"
 #include "definitions/policy.h"
@@ -17,10 +20,12 @@
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
+#include "definitions/triggeredmodifier.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "mappresentation/graphicalculturetype.h"
+#include "message/messagehandler.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 
@@ -42,6 +47,16 @@ void LogInitialized(const char* what) { LOG(LOG_KERNEL_RELEASE) << what << std::
 // The technology database has logged, under "Error", the path that it could not open.
 void CheckTechnologyRead(bool read) {
     if (!read) OSTREL_THROW(CFileException, "Could not read the technology files: a table or unit file is missing");
+}
+
+// The message types: the player's own settings first, when the file exists, so that they win over
+// the shipped ones. Both are fixed paths in the game's "interface" folder, which no mod replaces.
+void LoadMessageTypes() {
+    const std::string folder = GetDirectorySettings().GetFolderName(DATA_FOLDER_INTERFACE) + "\\";
+    CMessageHandler& handler = CMessageHandler::GetInstance();
+    if (DataFileExists(folder + "messagetypes_custom.txt"))
+        handler.ReadMessageTypes(OpenDataFile(folder + "messagetypes_custom.txt"));
+    handler.ReadMessageTypes(OpenDataFile(folder + "messagetypes.txt"));
 }
 
 void LoadStaticModifiers() {
@@ -73,16 +88,23 @@ void LoadDefinitionDatabases() {
     // Without game-play settings the legal conversions are counted, as with the default option.
     CGovernmentDatabase::GetInstance().Load(*OpenCommonFile("governments.txt"), true);
     LogInitialized("GovernmentDatabase Initialized");
+    CIdeaDatabase::GetInstance().Read(*OpenCommonFile("ideas.txt"));
+    LogInitialized("IdeaDatabase Initialized");
     CheckTechnologyRead(technology.ReadTables());
     LogInitialized("TechnologyDatabase Phase #2 Initialized");
+    LoadMessageTypes();
+    CAdvisorTypeDatabase::GetInstance().Load(*OpenCommonFile("advisortypes.txt"));
+    LogInitialized("AdvisorTypeDatabase Initialized");
 }
 
 void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
-    // The countries, the message types and the advisor types come between the databases and the map
-    // once they are read; the triggered modifiers, the spy actions and the history after it.
+    // The countries come before the message types once they are read; the spy actions and the history
+    // after the triggered modifiers.
     LoadDefinitionDatabases();
     CreateMap(graphics);
     LogInitialized("Map Initialized");
+    CTriggeredModifierDatabase::GetInstance().Read(*OpenCommonFile("triggered_modifiers.txt"));
+    LogInitialized("Triggered Modifiers Initialized");
 }
 
 void LoadNativeTypes(TNativeTypeTarget& map) {
@@ -102,10 +124,15 @@ void ReleaseDefinitionDatabases() {
     CBuildingDatabase::Release();
     CTradeGoodsDatabase::Release();
     CGovernmentDatabase::Release();
+    CIdeaDatabase::Release();
+    CCountryDatabase::Release();
     CPolicyDatabase::Release();
     CModifierDefinition::DestroyDefinitions();
     CDefines::Release();
     CStaticModifierDatabase::Release();
+    CTriggeredModifierDatabase::Release();
+    CMessageHandler::Release();
+    CAdvisorTypeDatabase::Release();
     // The game refers to the provinces, and the provinces to the databases' entries; nothing reads
     // those references while they go.
     DestroyCurrentGameState();

@@ -1,15 +1,19 @@
 // Technology: groups, levels, tables and the two loading phases of the database.
 #include "definitions/technology.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/conversions.h"
 #include "base/exception.h"
+#include "country/country.h"
+#include "country/countrytag.h"
 #include "definitions/building.h"
 #include "definitions/directorysettings.h"
 #include "definitions/government.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/settings.h"
+#include "definitions/technologystatus.h"
 #include "log/logstream.h"
 #include "military/subunitdefinition.h"
 #include "persist/keywordids.h"
@@ -161,7 +165,64 @@ bool CTechnology::EnablesGovernment(const CGovernment& government) const {
     return IsEnabled(m_governments, government.GetIndex());
 }
 
-void CTechnology::GetEffectsText(const CTechnology& current, const CTechnologyGroup& group, std::string& text) const {
+void CTechnology::GetEffectsText(const CCountryTag& country, std::string& text) const {
+    const CCountry* owner = country.GetCountry();
+    if (owner) {
+        AppendEffectsText(owner->GetTechnologyStatus(), owner->GetTechnologyGroup(), text);
+        return;
+    }
+    CTechnology empty(0);
+    empty.Clear();
+    AppendEffectsText(empty, CNullTechnologyGroup::GetInstance(), text);
+}
+
+void CTechnology::Clear() {
+    m_allowedIdeas = 0;
+    m_tradeEfficiency = m_productionEfficiency = m_landMorale = m_navalMorale = CFixedPoint();
+    m_fire.fill(CFixedPoint());
+    m_shock.fill(CFixedPoint());
+    m_range = m_supplyLimit = CFixedPoint();
+    m_monopoly = m_merchants = m_blockade = m_reducedNavalAttrition = false;
+    m_spriteLevel = 1;
+    m_unitTypes.clear();
+    std::fill(m_buildings.begin(), m_buildings.end(), 0);
+    std::fill(m_governments.begin(), m_governments.end(), 0);
+}
+
+namespace {
+// Sets every byte of the list that is set in the level's (the record grows to the level's size).
+void MergeEnabled(std::vector<uint8_t>& record, const std::vector<uint8_t>& level) {
+    if (record.size() < level.size()) record.resize(level.size(), 0);
+    for (size_t i = 0; i < level.size(); ++i)
+        if (level[i]) record[i] = 1;
+}
+}  // namespace
+
+void CTechnology::Merge(const CTechnology& level) {
+    MergeEnabled(m_buildings, level.m_buildings);
+    MergeEnabled(m_governments, level.m_governments);
+    m_allowedIdeas = std::max(m_allowedIdeas, level.m_allowedIdeas);
+    m_tradeEfficiency = std::max(m_tradeEfficiency, level.m_tradeEfficiency);
+    m_productionEfficiency = std::max(m_productionEfficiency, level.m_productionEfficiency);
+    m_landMorale = std::max(m_landMorale, level.m_landMorale);
+    m_navalMorale = std::max(m_navalMorale, level.m_navalMorale);
+    m_spriteLevel = std::max(m_spriteLevel, level.m_spriteLevel);
+    for (size_t i = 0; i < m_fire.size(); ++i) {
+        m_fire[i] = std::max(m_fire[i], level.m_fire[i]);
+        m_shock[i] = std::max(m_shock[i], level.m_shock[i]);
+    }
+    m_supplyLimit = std::max(m_supplyLimit, level.m_supplyLimit);
+    m_range = std::max(m_range, level.m_range);
+    m_monopoly = m_monopoly || level.m_monopoly;
+    m_merchants = m_merchants || level.m_merchants;
+    m_blockade = m_blockade || level.m_blockade;
+    m_reducedNavalAttrition = m_reducedNavalAttrition || level.m_reducedNavalAttrition;
+    for (const CSubUnitDefinition* unit : level.m_unitTypes)
+        if (std::find(m_unitTypes.begin(), m_unitTypes.end(), unit) == m_unitTypes.end()) m_unitTypes.push_back(unit);
+}
+
+void CTechnology::AppendEffectsText(const CTechnology& current, const CTechnologyGroup& group,
+                                    std::string& text) const {
     if (m_allowedIdeas > 0) text += LocalizeKey(OSTREL_TEXT_SOURCE, "NEW_IDEA");
     const std::pair<bool, const char*> permissions[] = {{m_monopoly, "MAY_MONOPOLY"},
                                                         {m_merchants, "MAY_MERCHANTS"},
@@ -295,6 +356,13 @@ void CTechnologyDatabase::ReadGroups(CReader& reader) {
     while (!reader.IsBlockEnd() && reader.NextToken()) {
         CFixedPoint value;
         ReadFixed(reader, value);
+        // The value divides every cost: a group without a positive one costs as the null group does.
+        if (value.GetRaw() <= 0) {
+            LOG(LOG_ERROR) << "Technology group '" << reader.GetKey().GetText() << "' needs a value above 0 in file "
+                           << reader.GetFileName() << "; it takes " << CNullTechnologyGroup::GetInstance().GetValue()
+                           << std::endl;
+            value = CNullTechnologyGroup::GetInstance().GetValue();
+        }
         m_groups.Add(std::make_unique<CTechnologyGroup>(reader.GetKey().GetText(), m_groups.GetCount(), value));
         reader.SkipValue();
     }

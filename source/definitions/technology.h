@@ -22,6 +22,7 @@
 #include "persist/persistent.h"
 
 class CBuilding;
+class CCountryTag;
 class CGovernment;
 class CReader;
 
@@ -110,11 +111,19 @@ public:
     bool EnablesBuilding(const CBuilding& building) const;
     bool EnablesGovernment(const CGovernment& government) const;
 
-    // What this level brings to a country whose combined technology record is `current` and whose
-    // group is `group`: the localised lines of new idea slots, permissions, colonial range, better
-    // efficiencies and morale, and the unit types (those of another real group left out), buildings
-    // and governments it enables, appended to the text.
-    void GetEffectsText(const CTechnology& current, const CTechnologyGroup& group, std::string& text) const;
+    // What this level brings to the country of the tag, read through its technology status (its
+    // combined record) and its group: the localised lines of new idea slots, permissions, colonial
+    // range, better efficiencies and morale than the country has, and the unit types (those of
+    // another real group left out), buildings and governments it enables, appended to the text. A tag
+    // of no country compares with an empty record and the null group.
+    void GetEffectsText(const CCountryTag& country, std::string& text) const;
+
+    // The combined record of a country: everything empty, sprite level 1 (the id and average year
+    // stay).
+    void Clear();
+    // Merges one level into this combined record: the larger value of every number, the flags, the
+    // buildings and governments it enables, and its unit types not yet listed, appended in order.
+    void Merge(const CTechnology& level);
 
 protected:
     int32_t m_id;
@@ -138,6 +147,8 @@ protected:
     std::vector<uint8_t> m_governments;                  // by government index
 
 private:
+    // The effects text against a combined record and a group.
+    void AppendEffectsText(const CTechnology& current, const CTechnologyGroup& group, std::string& text) const;
     void EnableUnitType(CReader& reader);
     // A building's or government's name as key; false when the key is neither.
     bool HandleEnableByName(CReader& reader);

@@ -64,3 +64,11 @@ private:
     // The localised month name.
     std::string GetMonthName() const;
 };
+
+// The date marks of the game. NULL_DATE is no date (it lies before 1 January of year 1, the default
+// date): a timed modifier dated so never expires. The undated part of the history ends at
+// BASE_HISTORY_END_DATE. NEVER_DATE is a date that has not come yet, the first value of a date that
+// records when something happens (a discovery, a death).
+inline const CZAMDate NULL_DATE{std::string("-1.1.1")};
+inline const CZAMDate BASE_HISTORY_END_DATE{std::string("2.1.1")};
+inline const CZAMDate NEVER_DATE{std::string("9999.1.1")};

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "definitions/empire.h"
 #include "map/map.h"
 #include "map/mapprovince.h"
 
@@ -21,6 +22,10 @@ int32_t CGameState::GetProvinceCount() const {
     const CMap* map = GetMap();
     return map ? map->GetProvinceCount() : 0;
 }
+
+CCurrentGameState::CCurrentGameState() : m_empire(std::make_unique<CEmpire>()) {}
+
+CCurrentGameState::~CCurrentGameState() = default;
 
 CCurrentGameState& GetCurrentGameState() {
     if (!g_gameState) g_gameState = std::make_unique<CCurrentGameState>();

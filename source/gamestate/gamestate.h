@@ -1,13 +1,17 @@
-// The game state: the provinces of the world as the game's rules see them. CGameState is the base
-// that the province loops and the path searches ask; CCurrentGameState is the single running game,
-// reached through GetCurrentGameState from every game subsystem.
+// The game state: the provinces of the world as the game's rules see them, the game-play settings and
+// the empire. CGameState is the base that the province loops and the path searches ask;
+// CCurrentGameState is the single running game, reached through GetCurrentGameState from every game
+// subsystem.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "country/countrytag.h"
 #include "definitions/zamdate.h"
+#include "gamestate/gameplaysettings.h"
 
+class CEmpire;
 class CProvince;
 
 class CGameState {
@@ -23,6 +27,9 @@ public:
 
 class CCurrentGameState : public CGameState {
 public:
+    CCurrentGameState();
+    ~CCurrentGameState() override;
+
     const CZAMDate& GetCurrentDate() const { return m_currentDate; }
     void SetCurrentDate(const CZAMDate& date) { m_currentDate = date; }
     // The country of the local player.
@@ -33,12 +40,17 @@ public:
     void SetTerraIncognita(bool on) { m_terraIncognita = on; }
     bool IsFogOfWar() const { return m_fogOfWar; }
     void SetFogOfWar(bool on) { m_fogOfWar = on; }
+    CGamePlaySettings& GetGamePlaySettings() { return m_gamePlaySettings; }
+    const CGamePlaySettings& GetGamePlaySettings() const { return m_gamePlaySettings; }
+    CEmpire& GetEmpire() { return *m_empire; }
 
 private:
     CZAMDate m_currentDate;
     CCountryTag m_playerTag;
     bool m_terraIncognita = false;
     bool m_fogOfWar = false;
+    CGamePlaySettings m_gamePlaySettings;
+    std::unique_ptr<CEmpire> m_empire;
 };
 
 // The single game state, made on first use.

@@ -1,6 +1,8 @@
 // The province's least state: owner, continent, port, discovery and units.
 #include "map/province.h"
 
+#include "definitions/empire.h"
+#include "gamestate/gamestate.h"
 #include "map/port.h"
 #include "map/provincetemplate.h"
 #include "military/unit.h"
@@ -56,4 +58,10 @@ void CProvince::GetTooltipText(CTooltipText& tooltip) const {
 
 void CProvince::OnSelected(CSelection& selection) {
     if (m_listener && IsSeaZone()) SelectionClear(selection);
+}
+
+void CProvince::RemoveFromEmpire(bool) {
+    // The history entry of the change joins with the province's history.
+    m_inEmpire = false;
+    GetCurrentGameState().GetEmpire().RemoveProvince(*this);
 }

@@ -58,6 +58,10 @@ public:
     void Discover(const CCountryTag& tag);
     void ClearDiscoveredBy(const CCountryTag& tag);
 
+    // Whether the province belongs to the empire; leaving clears its flag and the empire's.
+    bool IsInEmpire() const { return m_inEmpire; }
+    void RemoveFromEmpire(bool record);
+
     // Every army and navy standing here, navies in the port included.
     CUnitList& GetUnits() { return m_units; }
     const CUnitList& GetUnits() const { return m_units; }
@@ -89,4 +93,5 @@ private:
     const CContinent* m_continent = nullptr;
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
+    bool m_inEmpire = false;
 };

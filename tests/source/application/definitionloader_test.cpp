@@ -10,10 +10,12 @@
 #include "application/programentry.h"
 #include "base/exception.h"
 #include "definitions/building.h"
+#include "definitions/advisortype.h"
 #include "definitions/culture.h"
 #include "definitions/defines.h"
 #include "definitions/directorysettings.h"
 #include "definitions/government.h"
+#include "definitions/idea.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/nativetype.h"
 #include "definitions/policy.h"
@@ -21,6 +23,7 @@
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
+#include "definitions/triggeredmodifier.h"
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
 #include "map/continent.h"
@@ -30,6 +33,9 @@
 #include "map/terrain.h"
 #include "mappresentation/graphicalculturetype.h"
 #include "mappresentation/zamgraphics.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "message/messagehandler.h"
 #include "military/subunitdefinition.h"
 #include "samplegame.h"
 #include "testsupport.h"
@@ -69,7 +75,11 @@ std::vector<int32_t> DatabaseCounts() {
             CReligionDatabase::GetInstance().GetGroupCount(),
             CBuildingDatabase::GetInstance().GetCount(),
             CTradeGoodsDatabase::GetInstance().GetCount(),
-            CGovernmentDatabase::GetInstance().GetCount()};
+            CGovernmentDatabase::GetInstance().GetCount(),
+            CIdeaDatabase::GetInstance().GetGroupCount(),
+            CIdeaDatabase::GetInstance().GetIdeaCount(),
+            static_cast<int32_t>(CMessageHandler::GetInstance().GetMessageTypes().size()),
+            CAdvisorTypeDatabase::GetInstance().GetCount()};
 }
 
 // The tags of the entries in a list of pointers, each after a space.
@@ -159,6 +169,21 @@ std::vector<std::string> DescribeWorld() {
                 " limits " + government.GetLimitedPolicy().GetTag() + " converts " +
                 std::to_string(government.CountLegalConversions()));
     }
+    const CIdeaDatabase& ideas = CIdeaDatabase::GetInstance();
+    for (int32_t i = 0; i < ideas.GetGroupCount(); ++i) {
+        std::string members;
+        for (const CIdea* idea : ideas.GetGroup(i).GetIdeas())
+            members += " " + std::to_string(idea->GetIndex()) + ":" + idea->GetTag() +
+                       Lookup(ideas.FindIdea(idea->GetTag()), idea);
+        add("idea group", i, ideas.GetGroup(i).GetTag() + members);
+    }
+    for (const auto& type : CMessageHandler::GetInstance().GetMessageTypes())
+        add("message type", 0, type->GetTag() + (type->IsPopup() ? " popup" : ""));
+    const CAdvisorTypeDatabase& advisors = CAdvisorTypeDatabase::GetInstance();
+    for (int32_t i = 0; i < advisors.GetCount(); ++i) {
+        const CAdvisorType& type = advisors.GetAdvisorType(i);
+        add("advisor type", type.GetIndex(), type.GetTag() + Lookup(advisors.FindAdvisorType(type.GetTag()), &type));
+    }
     const CNativeTypeDatabase& natives = CNativeTypeDatabase::GetInstance();
     for (int32_t i = 0; i < natives.GetCount(); ++i) {
         const CNativeType& type = natives.GetNativeType(i);
@@ -215,7 +240,8 @@ TEST_F(DefinitionLoader, LoadsTheSampleWorldInOrderWithoutAnError) {
                                         "PolicyDatabase Initialized", "CultureDatabase Initialized",
                                         "ReligionDatabase Initialized", "BuildingDatabase Initialized",
                                         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized",
-                                        "TechnologyDatabase Phase #2 Initialized", "natives ", "natives 2",
+                                        "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
+                                        "AdvisorTypeDatabase Initialized", "natives ", "natives 2",
                                         " natives done "}));
     // Every database holds entries beyond its null entry; the tables added their modifier types.
     const std::vector<int32_t> counts = DatabaseCounts();
@@ -302,8 +328,9 @@ TEST(DefinitionLoaderDeathTest, LoadingAndReleasingTwiceLeavesNothingBehind) {
 TEST_F(DefinitionLoader, AFileThatCannotBeOpenedStopsLoading) {
     struct Case { const char* removed; const char* lastLine; };
     for (const Case c : {Case{"cultures.txt", "PolicyDatabase Initialized"},
-                         Case{"technology/trade_tech.txt", "GovernmentDatabase Initialized"},
-                         Case{"units/galleon.txt", "GovernmentDatabase Initialized"}}) {
+                         Case{"technology/trade_tech.txt", "IdeaDatabase Initialized"},
+                         Case{"units/galleon.txt", "IdeaDatabase Initialized"},
+                         Case{"advisortypes.txt", "TechnologyDatabase Phase #2 Initialized"}}) {
         CSampleGameFolder game({"common"});
         ASSERT_TRUE(std::filesystem::remove(game.Join(std::string("common/") + c.removed))) << c.removed;
         CWorkingFolder folder(game.GetPath());
@@ -311,11 +338,36 @@ TEST_F(DefinitionLoader, AFileThatCannotBeOpenedStopsLoading) {
         EXPECT_THROW(LoadDefinitionDatabases(), CFileException) << c.removed;
         EXPECT_EQ(Lines(log, LOG_KERNEL_RELEASE).back(), c.lastLine) << c.removed;
         // The technology database names the file it could not open.
-        if (std::string(c.removed) != "cultures.txt") {
+        if (std::string(c.removed).find('/') != std::string::npos) {
             EXPECT_TRUE(log.Contains(LOG_ERROR, std::filesystem::path(c.removed).filename().string())) << c.removed;
         }
         ReleaseDefinitionDatabases();
     }
+}
+
+TEST_F(DefinitionLoader, ThePlayersMessageTypesWinAndNoModReplacesThem) {
+    // Whether the player's file and the mod exist is asked of the platform object.
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    CSampleGameFolder game({"interface", "mod"});
+    WriteTestFile(game.Join("interface/messagetypes_custom.txt"), "EMPEROR = { popup = no onmap = yes }\n");
+    // A mod that replaces the interface folder brings message types of its own, which are not read.
+    WriteTestFile(game.Join("mod/quiet.mod"), "name = \"Quiet\"\nreplace = interface\n");
+    WriteTestFile(game.Join("mod/quiet/interface/messagetypes.txt"), "EMPEROR = { log = no }\nQUIET = { }\n");
+    CWorkingFolder folder(game.GetPath());
+    CLogRecorder log;
+    ASSERT_TRUE(GetDirectorySettings().LoadMod("quiet")) << testing::PrintToString(log.Texts());
+    LoadDefinitionDatabases();
+    const CMessageHandler& messages = CMessageHandler::GetInstance();
+    const CMessageType& emperor = messages.GetMessageType("EMPEROR");
+    EXPECT_FALSE(emperor.IsPopup());
+    EXPECT_TRUE(emperor.IsOnMap());
+    EXPECT_TRUE(emperor.IsLog());
+    // The shipped types that the player's file leaves out keep their settings.
+    EXPECT_TRUE(messages.GetMessageType("NEWIDEAWE").IsPopup());
+    EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
+    EXPECT_EQ(&messages.GetMessageType("QUIET"), &GetNullMessageType());
+    GetDirectorySettings().LoadMod("");
+    DestroySystemInterface();
 }
 
 TEST(DefinitionLoaderDeathTest, TheProgramEndsWithOneWhenATechnologyFileIsMissing) {
@@ -404,8 +456,12 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
                                         "PolicyDatabase Initialized", "CultureDatabase Initialized",
                                         "ReligionDatabase Initialized", "BuildingDatabase Initialized",
                                         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized",
-                                        "TechnologyDatabase Phase #2 Initialized", "Map Initialized", "natives ",
-                                        "natives 2", " natives done "}));
+                                        "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
+                                        "AdvisorTypeDatabase Initialized", "Map Initialized",
+                                        "Triggered Modifiers Initialized", "natives ", "natives 2",
+                                        " natives done "}));
+    // The triggered modifiers follow the map; the release deletes them with the other databases.
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 2);
     for (const std::string& warning : Lines(*s_log, LOG_TEXT_WARNINGS))
         EXPECT_EQ(warning.find("Missing text-key"), std::string::npos) << warning;
     // A lookup adds a missing key to the database: the tables alone must have every key.
@@ -449,6 +505,7 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     ReleaseDefinitionDatabases();
     EXPECT_EQ(GetMap(), nullptr);
     EXPECT_EQ(PeekCurrentGameState(), nullptr);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 0);
 
     CLogRecorder log;
     CZAMGraphics graphics;
@@ -459,4 +516,5 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
     EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 2);
 }

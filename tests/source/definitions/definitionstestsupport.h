@@ -1,5 +1,6 @@
-// Helpers of the definition tests: a reader over text in memory, a recorder of log lines, and a
-// guard that runs a test from another working folder (the game's directory of a sample).
+// Helpers of the definition tests: a reader over text in memory, the text an object writes, a recorder
+// of log lines, and a guard that runs a test from another working folder (the game's directory of a
+// sample).
 #pragma once
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "persist/persistent.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
+#include "persist/writer.h"
 
 namespace definitions_test {
 
@@ -23,6 +25,16 @@ inline void ReadFromText(CPersistent& object, const std::string& text) {
     CMemoryBuffer buffer(text.data(), text.size());
     CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
     object.Read(reader);
+}
+
+// The object's members as a text data file writes them.
+inline std::string WriteMembers(const CPersistent& object) {
+    CMemoryBuffer buffer;
+    {
+        CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_TEXT));
+        object.WriteContents(writer);
+    }
+    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
 }
 
 // Keeps the lines of one log category while it lives.

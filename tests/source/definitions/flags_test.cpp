@@ -14,18 +14,7 @@
 
 using definitions_test::CLogLines;
 using definitions_test::ReadFromText;
-
-namespace {
-// The object's members as a text data file writes them.
-std::string WriteMembers(const CPersistent& object) {
-    CMemoryBuffer buffer;
-    {
-        CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_TEXT));
-        object.WriteContents(writer);
-    }
-    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
-}
-}  // namespace
+using definitions_test::WriteMembers;
 
 TEST(Flags, NamesIgnoreLetterCase) {
     CFlags flags;

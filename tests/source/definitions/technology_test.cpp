@@ -2,11 +2,13 @@
 // enable, a year that goes backwards, files that cannot be opened, and the effects text of a level.
 #include <gtest/gtest.h>
 
+#include "country/countrydatabase.h"
 #include "databasetestsupport.h"
 #include "definitions/building.h"
 #include "definitions/government.h"
 #include "definitions/modifier.h"
 #include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "file/memorybuffer.h"
 #include "logrecorder.h"
 #include "military/subunitdefinition.h"
@@ -216,12 +218,35 @@ TEST_F(Technology, EffectsTextListsWhatALevelBrings) {
     CMemoryBuffer buffer(rows.data(), rows.size());
     InitTextDatabase(buffer, 1);
     const CTechnologyTable& table = *m_database.FindTable("file_tech");
+    // A western country at level 0 of every table: its record holds level 0's trade efficiency.
+    const CCountryTag tag = CCountryDatabase::GetInstance().AddCountry("WES");
+    CCountry& country = *tag.GetCountry();
+    country.SetTechnologyGroup(*m_database.FindGroup("west"));
+    country.GetTechnologyStatus().Recalculate();
     std::string text;
     // The riders belong to the other real group and are left out; the type whose file named an
     // unknown group belongs to none and is listed. Efficiencies show as whole signed percentages,
     // morale with two signed decimals.
-    table.GetTechnology(1).GetEffectsText(table.GetTechnology(0), *m_database.FindGroup("west"), text);
-    SetTextDatabase(nullptr);
+    table.GetTechnology(1).GetEffectsText(tag, text);
     EXPECT_EQ(text, "NEW_IDEAMAY_BLOCKADELEDGER_COLONIAL_RANGE: 150\n[trade +5%][production +7%][land +0.50]"
                     "[naval +0.25][unit Levy][unit Lost]NEW_BUILDINGNEW_GOVERNMENT");
+    // Once the country has the level's trade efficiency, the level brings none.
+    country.GetTechnologyStatus().SetLevel(table, 1, false);
+    country.GetTechnologyStatus().Recalculate();
+    text.clear();
+    table.GetTechnology(1).GetEffectsText(tag, text);
+    EXPECT_EQ(text.find("[trade"), std::string::npos) << text;
+    SetTextDatabase(nullptr);
+    CCountryDatabase::Release();
+}
+
+TEST_F(Technology, AGroupWithoutAPositiveValueCostsAsTheNullGroup) {
+    ReadPhaseOne("groups = { free = 0 negative = -1.0 block = { } west = 1.0 }\n");
+    ASSERT_EQ(m_database.GetGroupCount(), 5);
+    for (const char* name : {"free", "negative", "block"}) {
+        EXPECT_EQ(m_database.FindGroup(name)->GetValue().GetRaw(), 10) << name;
+        EXPECT_TRUE(m_log.Contains(LOG_ERROR, std::string("Technology group '") + name + "' needs a value above 0"))
+            << name;
+    }
+    EXPECT_EQ(m_database.FindGroup("west")->GetValue().GetRaw(), 1000);
 }

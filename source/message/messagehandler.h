@@ -1,0 +1,135 @@
+// Message types, messages and the message handler.
+//
+// Every notification of the game is a CMessage of a named CMessageType, whose settings say how it
+// reaches the player (log, map text, popup, pausing popup, an option popup). The handler owns the
+// types, read at start-up from "interface\messagetypes_custom.txt" (the player's own settings, when it
+// exists) and then "interface\messagetypes.txt": the first definition of a name wins, so the player's
+// settings replace the shipped ones. A name that no file defines gives the null type "NULL_MESSAGE".
+//
+// Posting records the message in the handler's list of posted messages while messages are enabled;
+// the dialogs, the map texts and the message log take them from there as the interface grows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "country/countrytag.h"
+#include "definitions/definitiondatabase.h"
+#include "persist/persistent.h"
+
+class CReader;
+
+class CMessageType : public CPersistent {
+public:
+    explicit CMessageType(std::string name) : m_name(std::move(name)) {}
+
+    // "log", "onmap", "popup", "idle", "option", "pausepopup" as yes or no.
+    void WriteContents(CWriter& writer) const override;
+    // The six keys, each yes or no; any other key, or another value, is a read error.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    const std::string& GetTag() const { return m_name; }
+    bool IsOnMap() const { return m_onMap; }
+    bool IsLog() const { return m_log; }
+    bool IsPopup() const { return m_popup; }
+    bool IsIdle() const { return m_idle; }
+    bool IsPausePopup() const { return m_pausePopup; }
+    bool IsOption() const { return m_option; }
+    void SetOnMap(bool on) { m_onMap = on; }
+    void SetLog(bool on) { m_log = on; }
+    void SetPopup(bool on) { m_popup = on; }
+    void SetPausePopup(bool on) { m_pausePopup = on; }
+    // The popup layout: 0 default, 1 land battle, 2 naval battle, 3 new colony.
+    int32_t GetDialogKind() const { return m_dialogKind; }
+    void SetDialogKind(int32_t kind) { m_dialogKind = kind; }
+
+private:
+    bool m_onMap = false;
+    bool m_log = true;
+    bool m_popup = false;
+    bool m_idle = false;
+    bool m_pausePopup = false;
+    std::string m_name;
+    int32_t m_dialogKind = 0;
+    bool m_option = false;
+};
+
+// "NULL_MESSAGE" with every default: the type of names that no file defines.
+class CNullMessageType final : public CMessageType {
+public:
+    CNullMessageType() : CMessageType("NULL_MESSAGE") {}
+};
+
+CMessageType& GetNullMessageType();
+
+// One named text parameter of a message: the placeholder key ("KING", "COUNTRY") and its value.
+struct CTextParameter {
+    std::string key;
+    std::string value;
+};
+using CTextParameterList = std::vector<CTextParameter>;
+
+// A notification: its type, the text parameters, the countries and the province it concerns and an
+// extra text. A message without a province concerns the capital of its first set country.
+class CMessage {
+public:
+    CMessage(const CMessageType& type, CTextParameterList parameters, const CCountryTag& firstTag,
+             int32_t provinceId = 0, const CCountryTag& secondTag = CCountryTag(), std::string extraText = {});
+
+    const CMessageType& GetType() const { return *m_type; }
+    const CTextParameterList& GetParameters() const { return m_parameters; }
+    // The value of a parameter; empty when the message has none of that key.
+    std::string GetParameter(const std::string& key) const;
+    const CCountryTag& GetFirstTag() const { return m_firstTag; }
+    const CCountryTag& GetSecondTag() const { return m_secondTag; }
+    int32_t GetProvinceId() const { return m_provinceId; }
+    const std::string& GetExtraText() const { return m_extraText; }
+
+private:
+    const CMessageType* m_type;
+    CTextParameterList m_parameters;
+    CCountryTag m_firstTag;
+    int32_t m_provinceId;
+    CCountryTag m_secondTag;
+    std::string m_extraText;
+};
+
+class CMessageHandler {
+public:
+    // The single handler, made on first use: enabled, no types.
+    static CMessageHandler& GetInstance();
+    // Deletes the handler with its types and posted messages; the next GetInstance makes a new one.
+    static void Release();
+
+    // Reads one message types file to its end (see above) and deletes the reader. A read error logs
+    // "Failed to read message types" and ends the file; the types read before it stay.
+    void ReadMessageTypes(std::unique_ptr<CReader> reader);
+    // The type of exactly that name; else logs "Failed to find message type: " and the name under
+    // "Error" and gives the null type.
+    CMessageType& GetMessageType(const std::string& name) const;
+    // The types in the order they were first read.
+    const std::vector<std::unique_ptr<CMessageType>>& GetMessageTypes() const { return m_types; }
+
+    void Enable() { m_enabled = true; }
+    void Disable() { m_enabled = false; }
+    bool IsEnabled() const { return m_enabled; }
+    // 1, 2, ... 10, then 0 again: the cascade of popups.
+    int32_t NextPopupIndex();
+
+    // Posts a message: recorded while messages are enabled, dropped otherwise.
+    void AddMessage(CMessage message);
+    const std::vector<CMessage>& GetPostedMessages() const { return m_posted; }
+    void ClearPostedMessages() { m_posted.clear(); }
+
+private:
+    CMessageHandler() = default;
+
+    CNameHash<CMessageType> m_table;
+    std::vector<std::unique_ptr<CMessageType>> m_types;
+    int32_t m_popupIndex = 0;
+    bool m_enabled = true;
+    std::vector<CMessage> m_posted;
+};

@@ -1,0 +1,55 @@
+// The trigger language: conditions read from data blocks that hold or not in an event scope.
+//
+// CTrigger is the base of every condition and owns its child conditions. CAndTrigger is the root that
+// definitions embed (the "trigger" block of a national idea or a triggered modifier): it holds when
+// every child holds, so an empty trigger holds. The conditions join the root's reader as the language
+// grows; so far a block knows "tag" (the scope's country has that tag). Any other key is recorded as
+// unexpected by the reader, which logs it with the file name, and is passed over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "persist/persistent.h"
+
+class CEventScope;
+
+class CTrigger : public CPersistent {
+public:
+    CTrigger() = default;
+    ~CTrigger() override;
+    CTrigger(const CTrigger&) = delete;
+    CTrigger& operator=(const CTrigger&) = delete;
+
+    // Whether the condition holds in the scope.
+    virtual bool Evaluate(const CEventScope& scope) const = 0;
+
+    int32_t GetChildCount() const { return static_cast<int32_t>(m_children.size()); }
+
+protected:
+    // Reads one condition key into a new child; unknown keys go to CPersistent::HandleToken.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    bool EvaluateAll(const CEventScope& scope) const;
+
+private:
+    std::vector<std::unique_ptr<CTrigger>> m_children;
+};
+
+// The conjunction of its children; the root trigger of definitions.
+class CAndTrigger : public CTrigger {
+public:
+    bool Evaluate(const CEventScope& scope) const override { return EvaluateAll(scope); }
+};
+
+// "tag = ABC": the scope's country is the country with that code (letters compared without regard
+// to case, looked up when evaluated). A code that no country has never holds.
+class CTagTrigger final : public CTrigger {
+public:
+    explicit CTagTrigger(std::string code) : m_code(std::move(code)) {}
+    bool Evaluate(const CEventScope& scope) const override;
+
+private:
+    std::string m_code;
+};

@@ -1,0 +1,210 @@
+// A country's technology status: the cost of the next level with its factors in order, investing,
+// the combined record, levels set with their history, and the saved "technology" block.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "databasetestsupport.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "definitionstestsupport.h"
+#include "gamestate/gamestate.h"
+#include "history/historyentry.h"
+#include "logrecorder.h"
+#include "persist/keywords.h"
+
+using database_test::CModifierTypes;
+using database_test::ReaderOver;
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
+
+namespace {
+// One table "A" of five levels ten years apart from 1440, each with more trade efficiency.
+const char* const TechnologyFile =
+    "tables = { A = {\n"
+    "  technology = { average_year = 1440 }\n"
+    "  technology = { average_year = 1450 trade_efficiency = 0.1 }\n"
+    "  technology = { average_year = 1460 trade_efficiency = 0.2 allowed_ideas = 1 }\n"
+    "  technology = { average_year = 1470 trade_efficiency = 0.3 }\n"
+    "  technology = { average_year = 1480 trade_efficiency = 0.4 blockade = yes }\n"
+    "} }\n"
+    "groups = { west = 1.000 east = 0.500 }\n";
+
+class TechnologyStatus : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_technology.Read(*ReaderOver("technology.txt", TechnologyFile)));
+        m_table = m_technology.FindTable("A");
+        ASSERT_NE(m_table, nullptr);
+        // The country is made after the tables, so that its status has an entry for each.
+        m_country = CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
+        m_country->SetTechnologyGroup(*m_technology.FindGroup("west"));
+        m_country->SetNumCities(8);
+        SetYear(1450);
+    }
+    void TearDown() override {
+        CCountryDatabase::Release();
+        CTechnologyDatabase::Release();
+        DestroyCurrentGameState();
+    }
+
+    static void SetYear(int32_t year) { GetCurrentGameState().SetCurrentDate(CZAMDate(std::to_string(year) + ".1.1")); }
+    CTechnologyStatus& Status() { return m_country->GetTechnologyStatus(); }
+
+    CModifierTypes m_types;
+    CTechnologyDatabase& m_technology = CTechnologyDatabase::GetInstance();
+    const CTechnologyTable* m_table = nullptr;
+    CCountry* m_country = nullptr;
+};
+}  // namespace
+
+TEST_F(TechnologyStatus, TheCostOfALevelFollowsItsFactorsInOrder) {
+    // From the level of 1450 to that of 1460: 2500.000 for ten years, × 1.042 for 1460 after 1453.
+    struct Case { const char* group; int32_t cost; };
+    for (const Case c : {Case{"west", 2605000}, Case{"east", 5210000}, Case{nullptr, 260500000}}) {
+        if (c.group) m_country->SetTechnologyGroup(*m_technology.FindGroup(c.group));
+        else m_country->SetTechnologyGroup(CNullTechnologyGroup::GetInstance());
+        EXPECT_EQ(Status().GetCost(*m_table, 1).GetRaw(), c.cost) << (c.group ? c.group : "null group");
+    }
+    m_country->SetTechnologyGroup(*m_technology.FindGroup("west"));
+    // Up to 1453 no factor for the year: 1440 to 1450 costs 2500.000.
+    EXPECT_EQ(Status().GetCost(*m_table, 0).GetRaw(), 2500000);
+    // The current level when none is given.
+    Status().SetLevel(*m_table, 1, false);
+    EXPECT_EQ(Status().GetCost(*m_table).GetRaw(), 2605000);
+}
+
+TEST_F(TechnologyStatus, TheSizeFactorGrowsWithTheCities) {
+    struct Case { int32_t cities; int32_t factor; };
+    for (const Case c : {Case{-3, 500}, Case{0, 500}, Case{1, 500}, Case{2, 600}, Case{7, 950}, Case{8, 1000},
+                         Case{9, 1012}, Case{16, 1100}, Case{40, 1400}, Case{88, 2000}, Case{100, 2000},
+                         Case{INT32_MAX, 2000}}) {
+        m_country->SetNumCities(c.cities);
+        EXPECT_EQ(Status().GetSizeFactor().GetRaw(), c.factor) << c.cities;
+    }
+    m_country->SetNumCities(9);
+    // 2605.000 × 1.012 = 2636.260
+    EXPECT_EQ(Status().GetCost(*m_table, 1).GetRaw(), 2636260);
+}
+
+TEST_F(TechnologyStatus, CostModifiersOfTheCountryMultiplyTogether) {
+    CModifier& modifier = m_country->GetModifier();
+    modifier.SetValue(MODIFIER_TECHNOLOGY_COST, CFixedPoint::FromRaw(-100));
+    modifier.SetValue(m_table->GetCostModifierIndex(), CFixedPoint::FromRaw(50));
+    // 2605.000 × 0.950
+    EXPECT_EQ(Status().GetCost(*m_table, 1).GetRaw(), 2474750);
+}
+
+TEST_F(TechnologyStatus, ALevelBelowTheCurrentOneLyingAheadCostsMore) {
+    // From 1460 to 1470: 2500.000 × 1.102 = 2755.000; the level below (1450) lies `ahead` years on.
+    struct Case { int32_t year; int32_t cost; };
+    for (const Case c : {Case{1447, 4408000}, Case{1449, 3306000}, Case{1450, 2755000}, Case{1460, 2755000}}) {
+        SetYear(c.year);
+        EXPECT_EQ(Status().GetCost(*m_table, 2).GetRaw(), c.cost) << c.year;
+    }
+    // At level 0 there is no level below.
+    SetYear(1400);
+    EXPECT_EQ(Status().GetCost(*m_table, 0).GetRaw(), 2500000);
+}
+
+TEST_F(TechnologyStatus, InvestingReachesOneLevelAtATimeAndKeepsTheRest) {
+    Status().SetLevel(*m_table, 1, false);
+    Status().Recalculate();
+    EXPECT_TRUE(Status().Invest(*m_table, CFixedPoint::FromRaw(2 * 2605000)));
+    EXPECT_EQ(Status().GetTableEntry(*m_table), 2);
+    EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), 2605000);
+    // The record merged the level reached.
+    EXPECT_EQ(Status().GetAllowedIdeas(), 1);
+    EXPECT_EQ(Status().GetTradeEfficiency().GetRaw(), 200);
+    // Not enough for the next one: the amount stays invested.
+    EXPECT_FALSE(Status().Invest(*m_table, CFixedPoint::FromRaw(-2605000)));
+    EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), 0);
+}
+
+TEST_F(TechnologyStatus, ATableAtItsLastLevelCostsNothingAndNeverAdvances) {
+    Status().SetLevel(*m_table, 4, false);
+    EXPECT_TRUE(Status().IsAtMaxLevel(*m_table));
+    EXPECT_EQ(Status().GetCost(*m_table).GetRaw(), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Status().Invest(*m_table, CFixedPoint(100)));
+    EXPECT_EQ(Status().GetTableEntry(*m_table), 4);
+    EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), 300000);
+}
+
+TEST_F(TechnologyStatus, SetLevelClampsAndRecordsItsHistory) {
+    CLogRecorder log;
+    struct Case { int32_t level; int32_t set; bool logged; };
+    for (const Case c : {Case{3, 3, false}, Case{-1, 0, true}, Case{5, 4, true}, Case{INT32_MIN, 0, true}}) {
+        log.Clear();
+        Status().SetLevel(*m_table, c.level, false);
+        EXPECT_EQ(Status().GetTableEntry(*m_table), c.set) << c.level;
+        EXPECT_EQ(log.Lines(LOG_ERROR).size(), c.logged ? 1u : 0u) << c.level;
+    }
+    // Nothing is recomputed until Recalculate.
+    EXPECT_EQ(Status().GetTradeEfficiency().GetRaw(), 0);
+    Status().SetLevel(*m_table, 3, true);
+    Status().SetLevel(*m_table, 2, true);
+    const CHistoryEntry& history = m_country->GetHistory();
+    ASSERT_EQ(history.GetEntries().size(), 1u);
+    const CHistoryEntry& entry = *history.GetEntries()[0];
+    EXPECT_EQ(entry.GetDate(), CZAMDate("1450.1.1"));
+    ASSERT_EQ(entry.GetEntries().size(), 2u);
+    const auto& change = dynamic_cast<const CTechnologyChange&>(*entry.GetEntries()[1]);
+    EXPECT_EQ(change.GetTableIndex(), m_table->GetIndex());
+    EXPECT_EQ(change.GetType(), m_table->GetKeywordId());
+    EXPECT_EQ(change.GetValue(), 2);
+    EXPECT_EQ(change.GetDate(), CZAMDate("1450.1.1"));
+}
+
+TEST_F(TechnologyStatus, RecalculateCombinesTheBestOfEveryLevelReached) {
+    Status().SetLevel(*m_table, 4, false);
+    Status().Recalculate();
+    EXPECT_EQ(Status().GetTradeEfficiency().GetRaw(), 400);
+    EXPECT_EQ(Status().GetAllowedIdeas(), 1);
+    EXPECT_TRUE(Status().HasBlockade());
+    Status().ResetAll();
+    EXPECT_EQ(Status().GetTableEntry(*m_table), 0);
+    EXPECT_TRUE(Status().HasBlockade());  // the record stays until it is rebuilt
+    Status().Recalculate();
+    EXPECT_FALSE(Status().HasBlockade());
+    EXPECT_EQ(Status().GetSpriteLevel(), 1);
+}
+
+TEST_F(TechnologyStatus, TheSavedBlockReadsAndWritesBackByteForByte) {
+    ReadFromText(Status(), "A={3 120.500}\n");
+    EXPECT_EQ(Status().GetTableEntry(*m_table), 3);
+    EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), 120500);
+    EXPECT_EQ(Status().GetTradeEfficiency().GetRaw(), 0);  // only Recalculate rebuilds the record
+    EXPECT_EQ(WriteMembers(Status()), "A={3 120.500}\n");
+    Status().Recalculate();
+    EXPECT_EQ(Status().GetTradeEfficiency().GetRaw(), 300);
+
+    Status().ScaleInvestments(CFixedPoint::FromRaw(500));
+    EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), 60250);
+}
+
+TEST_F(TechnologyStatus, SavedValuesOutsideTheTableOrOfAnotherKindAreMadeSafe) {
+    struct Case { const char* text; int32_t level; int32_t investment; bool logged; };
+    for (const Case c : {Case{"A={-1 5.000}", 0, 5000, true}, Case{"A={5 1.000}", 4, 1000, true},
+                         Case{"A={x y}", 0, 0, false}, Case{"A={}", 0, 0, false},
+                         Case{"A={{1 2} 3}", 0, 3000, false}, Case{"A={2 1.5 9 9}", 2, 1500, false},
+                         Case{"A=3", 1, 0, false}}) {
+        Status().ResetAll();
+        Status().SetLevel(*m_table, 1, false);
+        CLogRecorder log;
+        ReadFromText(Status(), std::string(c.text) + "\nafter={1 1}\n");
+        EXPECT_EQ(Status().GetTableEntry(*m_table), c.level) << c.text;
+        EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), c.investment) << c.text;
+        EXPECT_EQ(!log.Lines(LOG_ERROR).empty(), c.logged) << c.text;
+        EXPECT_TRUE(log.Lines(LOG_OSTREL_ERROR).empty()) << c.text;
+    }
+}
+
+TEST_F(TechnologyStatus, AnEnableKeyOfALevelIsNoTableAndIsSkippedWhole) {
+    CLogRecorder log;
+    ReadFromText(Status(), "enable = { no_such_unit }\nenable = no_such_unit\nA={2 0.000}\n");
+    EXPECT_EQ(Status().GetTableEntry(*m_table), 2);
+    EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+    EXPECT_TRUE(Status().GetEnabledUnitTypes().empty());
+}

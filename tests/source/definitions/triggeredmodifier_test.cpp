@@ -1,0 +1,119 @@
+// Triggered modifiers, and timed modifiers with their expiry and saved form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "databasetestsupport.h"
+#include "definitions/staticmodifier.h"
+#include "definitions/timedmodifier.h"
+#include "definitions/triggeredmodifier.h"
+#include "definitionstestsupport.h"
+#include "gamestate/gamestate.h"
+#include "logrecorder.h"
+
+using database_test::CModifierTypes;
+using database_test::ReaderOver;
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
+
+namespace {
+class ModifierDatabases : public testing::Test {
+protected:
+    void SetUp() override {
+        CStaticModifierDatabase::GetInstance().Read(*ReaderOver(
+            "event_modifiers.txt",
+            "good_harvest = { global_tax_modifier = 0.1 }\nplague = { global_manpower = -1 }\n"));
+    }
+    void TearDown() override {
+        CTriggeredModifierDatabase::Release();
+        CStaticModifierDatabase::Release();
+        CCountryDatabase::Release();
+        DestroyCurrentGameState();
+    }
+
+    CModifierTypes m_types;
+    CLogRecorder m_log;
+};
+}  // namespace
+
+TEST_F(ModifierDatabases, ATriggeredModifierHoldsForTheCountriesOfItsTrigger) {
+    const CCountryTag valdoria = CCountryDatabase::GetInstance().AddCountry("VAL");
+    const CCountryTag merrow = CCountryDatabase::GetInstance().AddCountry("MER");
+    CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
+    database.Read(*ReaderOver("triggered_modifiers.txt", "charter = { trigger = { tag = VAL } colonists = 0.5 }\n"
+                                                         "everyone = { trade_efficiency = 0.05 }\n"));
+    ASSERT_EQ(database.GetCount(), 2);
+    const CTriggeredModifier& charter = *database.FindModifier("charter");
+    EXPECT_EQ(charter.GetValue(MODIFIER_COLONISTS).GetRaw(), 500);
+    EXPECT_TRUE(charter.IsActive(valdoria));
+    EXPECT_FALSE(charter.IsActive(merrow));
+    EXPECT_TRUE(database.FindModifier("everyone")->IsActive(merrow));
+    EXPECT_EQ(m_log.Lines(LOG_SETUP).back(), "TriggeredModifier #1 tag = everyone name = everyone\n");
+
+    // Reading again leaves only the second file's entries.
+    database.Read(*ReaderOver("triggered_modifiers.txt", "guilds = { trigger = { tag = MER } }\n"));
+    EXPECT_EQ(database.GetCount(), 1);
+    EXPECT_EQ(database.FindModifier("charter"), nullptr);
+    EXPECT_TRUE(database.FindModifier("guilds")->IsActive(merrow));
+}
+
+TEST_F(ModifierDatabases, ATimedModifierAppliesThroughItsDateAndGoesAtTheNextRebuild) {
+    CCountry& country = *CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1453.1.1"));
+    ASSERT_TRUE(country.AddTimedModifier("good_harvest", 1));
+    ASSERT_EQ(country.GetTimedModifiers().GetCount(), 1);
+    EXPECT_EQ(country.GetTimedModifiers().Get(0).GetDate(), CZAMDate("1453.1.2"));
+    struct Case { const char* today; int32_t tax; int32_t count; };
+    for (const Case c : {Case{"1453.1.1", 100, 1}, Case{"1453.1.2", 100, 1}, Case{"1453.1.3", 0, 0}}) {
+        GetCurrentGameState().SetCurrentDate(CZAMDate(c.today));
+        country.RecalculateModifier();
+        EXPECT_EQ(country.GetModifier().GetValue(MODIFIER_GLOBAL_TAX_MODIFIER).GetRaw(), c.tax) << c.today;
+        EXPECT_EQ(country.GetTimedModifiers().GetCount(), c.count) << c.today;
+    }
+}
+
+TEST_F(ModifierDatabases, ATimedModifierOfNoStaticModifierIsNeverKept) {
+    CCountry& country = *CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
+    EXPECT_FALSE(country.AddTimedModifier("no_such_modifier", 30));
+    EXPECT_TRUE(m_log.Contains(LOG_ERROR, "'no_such_modifier'"));
+    CTimedModifierList list;
+    WriteTestFile("saved.txt", "modifier = { modifier = \"plague\" date = { year = 1460 month = 0 day = 0 } }\n"
+                               "modifier = { modifier = \"gone\" date = { year = 1460 month = 0 day = 0 } }\n"
+                               "modifier = { date = { year = 1460 month = 0 day = 0 } odd = { 1 } }\n"
+                               "modifier = 3\n");
+    CReader reader(new CTextLexer("saved.txt"), "UNNAMED_SESSION");
+    while (!reader.IsEndOfFile() && reader.NextToken()) list.Read(reader);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.Get(0).GetModifier(), CStaticModifierDatabase::GetInstance().FindModifier("plague"));
+    EXPECT_EQ(list.Get(0).GetDate(), CZAMDate("1460.1.1"));
+}
+
+TEST_F(ModifierDatabases, ATimedModifierIsSavedAsItsNameAndDate) {
+    const CTimedModifier timed(*CStaticModifierDatabase::GetInstance().FindModifier("plague"), CZAMDate("1461.3.5"));
+    const std::string text = WriteMembers(timed);
+    EXPECT_EQ(text, "modifier=\"plague\"\ndate={\nyear=1461\nmonth=2\nday=4\n}\n");
+    CTimedModifier read;
+    ReadFromText(read, text + "unexpected = 1\n");
+    EXPECT_EQ(read.GetModifier(), timed.GetModifier());
+    EXPECT_EQ(read.GetDate(), timed.GetDate());
+    // Removing by static modifier drops every entry of it; NULL_DATE never expires.
+    CTimedModifierList list;
+    const CZAMDate today("1453.1.1");
+    ASSERT_TRUE(list.Add("plague", 10, today));
+    ASSERT_TRUE(list.Add("good_harvest", 10, today));
+    ASSERT_TRUE(list.Add("plague", 20, today));
+    list.Remove(*timed.GetModifier());
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(CTimedModifier(*timed.GetModifier(), NULL_DATE).IsExpired(NEVER_DATE));
+}
+
+TEST(DateMarks, LieInTheirOrder) {
+    EXPECT_LT(NULL_DATE, CZAMDate());
+    EXPECT_LT(CZAMDate(), BASE_HISTORY_END_DATE);
+    EXPECT_LT(BASE_HISTORY_END_DATE, NEVER_DATE);
+    EXPECT_EQ(NULL_DATE.GetYear(), -1);
+    EXPECT_EQ(BASE_HISTORY_END_DATE.ToString(), "2.1.1");
+    EXPECT_EQ(NEVER_DATE.ToString(), "9999.1.1");
+}

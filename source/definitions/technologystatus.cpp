@@ -29,15 +29,12 @@ int64_t ValueOf(const CModifier& modifier, int32_t typeIndex) {
     return modifier.GetValue(typeIndex).GetRaw();
 }
 
-// Reads the next item of a block as a bare value: a nested block counts as no value and is passed
-// over; an item key = value is passed over with its value. False at the block's end.
+// Reads the next item of a block as a bare value: an item key = value is passed over with its value
+// (the reader itself passes over a block without a key). False at the block's end.
 bool NextBareValue(CReader& reader, CToken& value) {
     if (reader.IsBlockEnd() || !reader.NextToken()) return false;
     value = reader.GetKey();
-    if (value.IsKind(TOKEN_OPEN_BRACE)) {
-        reader.SkipBlock();
-        value = CToken();
-    } else if (reader.GetEquals().IsKind(TOKEN_EQUALS)) {
+    if (reader.GetEquals().IsKind(TOKEN_EQUALS)) {
         reader.SkipValue();
         value = CToken();
     }

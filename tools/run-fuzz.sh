@@ -6,7 +6,7 @@
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${FUZZ_BUILD:-$ROOT/build/fuzz}"
-TARGETS="textlexer binarystream persistent"
+TARGETS="textlexer binarystream persistent image"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-30}"
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-// The largest image the layer makes or accepts from a file: sides up to 16384 texels and at most 64 Mi
-// texels in level 0 (all slices of a volume together). Checked before any memory is sized.
+// The largest image the layer makes or accepts from a file: sides up to 16384 texels and at most 16 Mi
+// texels (4096 x 4096) in level 0, all slices of a volume together. Checked before any memory is sized.
 inline constexpr int GfxMaxImageSide = 16384;
-inline constexpr int64_t GfxMaxImageTexels = int64_t{1} << 26;
+inline constexpr int64_t GfxMaxImageTexels = int64_t{1} << 24;
 
 struct SGfxImageLevel {
     int width = 0;

@@ -115,4 +115,23 @@ TEST(ImageOps, ReadingTexelsChecksBounds) {
     EXPECT_EQ(texel, 0u);
 }
 
+
+TEST(ImageOps, SizeLimits) {
+    struct Case {
+        int64_t width, height, depth;
+        bool allowed;
+    };
+    for (const Case& c : std::initializer_list<Case>{{1, 1, 1, true},          {4096, 4096, 1, true},   {4096, 4097, 1, false},
+                                                    {16384, 1024, 1, true},    {16385, 1, 1, false},    {256, 256, 256, true},
+                                                    {256, 256, 257, false},    {0, 1, 1, false},        {1, -1, 1, false},
+                                                    {1, 1, 0, false},          {INT32_MAX, INT32_MAX, INT32_MAX, false}}) {
+        EXPECT_EQ(GfxImageSizeAllowed(c.width, c.height, c.depth), c.allowed) << c.width << " x " << c.height << " x " << c.depth;
+    }
+    EXPECT_EQ(GfxFullMipCount(4096, 1, 1), 13);
+    EXPECT_EQ(GfxFullMipCount(1, 1, 1), 1);
+    EXPECT_EQ(GfxNextPowerOfTwo(0), 1);
+    EXPECT_EQ(GfxNextPowerOfTwo(3), 4);
+    EXPECT_EQ(GfxNextPowerOfTwo(4096), 4096);
+}
+
 }  // namespace

@@ -13,8 +13,8 @@ constexpr size_t HeaderBytes = 4 + 124;  // the magic, then the header
 
 // Header fields, as offsets from the start of the file.
 constexpr size_t HeaderSizeAt = 4, FlagsAt = 8, HeightAt = 12, WidthAt = 16, PitchAt = 20, DepthAt = 24,
-                 MipCountAt = 28, FormatSizeAt = 76, FormatFlagsAt = 80, FourCcAt = 84, BitCountAt = 88,
-                 RedMaskAt = 92, GreenMaskAt = 96, BlueMaskAt = 100, AlphaMaskAt = 104, CapsAt = 108, Caps2At = 112;
+                 MipCountAt = 28, FormatSizeAt = 76, FormatFlagsAt = 80, FourCcAt = 84, BitCountAt = 88, RedMaskAt = 92,
+                 GreenMaskAt = 96, BlueMaskAt = 100, AlphaMaskAt = 104, CapsAt = 108, Caps2At = 112;
 
 constexpr uint32_t FlagCaps = 0x1, FlagHeight = 0x2, FlagWidth = 0x4, FlagPitch = 0x8, FlagPixelFormat = 0x1000,
                    FlagMipCount = 0x20000, FlagLinearSize = 0x80000, FlagDepth = 0x800000;
@@ -23,7 +23,8 @@ constexpr uint32_t PixelAlphaPixels = 0x1, PixelAlpha = 0x2, PixelFourCc = 0x4, 
 constexpr uint32_t CapsComplex = 0x8, CapsTexture = 0x1000, CapsMipMap = 0x400000;
 constexpr uint32_t Caps2CubeMap = 0x200, Caps2Volume = 0x200000;
 
-constexpr uint32_t FourCc(const char (&code)[5]) {
+// The four characters of a code as the header's little-endian word.
+constexpr uint32_t FourCc(const char* code) {
     return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
            uint32_t(uint8_t(code[3])) << 24;
 }
@@ -62,16 +63,21 @@ EGfxResult ReadPixelFormat(std::span<const uint8_t> bytes, SFileFormat& format) 
     uint32_t flags = ReadU32(bytes, FormatFlagsAt);
     if (flags & PixelFourCc) {
         uint32_t code = ReadU32(bytes, FourCcAt);
-        if (code == FourCc("DXT1")) format.stored = EGfxFormat::DXT1;
-        else if (code == FourCc("DXT3")) format.stored = EGfxFormat::DXT3;
-        else if (code == FourCc("DXT5")) format.stored = EGfxFormat::DXT5;
-        else if (code == FourCc("DXT2") || code == FourCc("DXT4")) return Refuse(EGfxResult::NotAvailable, "premultiplied " + FourCcText(code) + " is not supported");
-        else if (code == FourCc("DX10")) return Refuse(EGfxResult::NotAvailable, "DX10 headers are not supported");
-        else return Refuse(EGfxResult::NotAvailable, "unknown format code " + FourCcText(code));
+        for (EGfxFormat blocks : {EGfxFormat::DXT1, EGfxFormat::DXT3, EGfxFormat::DXT5}) {
+            if (code == FourCc(GfxFormatName(blocks))) format.stored = blocks;
+        }
+        if (code == FourCc("DXT2") || code == FourCc("DXT4")) {
+            return Refuse(EGfxResult::NotAvailable, "premultiplied " + FourCcText(code) + " is not supported");
+        }
+        if (code == FourCc("DX10")) return Refuse(EGfxResult::NotAvailable, "DX10 headers are not supported");
+        if (format.stored == EGfxFormat::Unknown) {
+            return Refuse(EGfxResult::NotAvailable, "unknown format code " + FourCcText(code));
+        }
         return EGfxResult::Ok;
     }
     if (flags & PixelPalette8) return Refuse(EGfxResult::NotAvailable, "palettes are not supported");
-    if (!(flags & (PixelRgb | PixelLuminance | PixelAlpha))) return Refuse(EGfxResult::NotAvailable, "unknown pixel format");
+    if (!(flags & (PixelRgb | PixelLuminance | PixelAlpha)))
+        return Refuse(EGfxResult::NotAvailable, "unknown pixel format");
     uint32_t bitCount = ReadU32(bytes, BitCountAt);
     if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
         return Refuse(EGfxResult::InvalidData, "bit count " + std::to_string(bitCount));
@@ -81,11 +87,11 @@ EGfxResult ReadPixelFormat(std::span<const uint8_t> bytes, SFileFormat& format) 
     uint32_t red = (flags & (PixelRgb | PixelLuminance)) ? ReadU32(bytes, RedMaskAt) : 0;
     uint32_t green = (flags & PixelRgb) ? ReadU32(bytes, GreenMaskAt) : 0;
     uint32_t blue = (flags & PixelRgb) ? ReadU32(bytes, BlueMaskAt) : 0;
-    format.masks = {EGfxFormat::Unknown, static_cast<int>(bitCount), red, green, blue, alpha ? ReadU32(bytes, AlphaMaskAt) : 0,
-                    luminance};
+    uint32_t alphaMask = alpha ? ReadU32(bytes, AlphaMaskAt) : 0;
+    format.masks = {EGfxFormat::Unknown, static_cast<int>(bitCount), red, green, blue, alphaMask, luminance};
     for (const SGfxMaskFormat& known : GfxMaskFormats()) {
         if (known.bitCount == format.masks.bitCount && known.redMask == red && known.greenMask == green &&
-            known.blueMask == blue && known.alphaMask == format.masks.alphaMask && known.luminance == luminance) {
+            known.blueMask == blue && known.alphaMask == alphaMask && known.luminance == luminance) {
             format.masks.format = known.format;
         }
     }
@@ -101,7 +107,8 @@ int64_t FileSliceBytes(const SFileFormat& format, int width, int height) {
 }
 
 // A level read from the file's bytes, expanded through the masks when the format asks for it.
-SGfxImageLevel ReadLevel(const uint8_t* data, const SFileFormat& format, EGfxFormat target, int width, int height, int depth) {
+SGfxImageLevel ReadLevel(const uint8_t* data, const SFileFormat& format, EGfxFormat target, int width, int height,
+                         int depth) {
     if (!format.expand) {
         SGfxImageLevel level = GfxMakeImageLevel(target, width, height, depth);
         std::memcpy(level.data.data(), data, level.data.size());
@@ -120,7 +127,9 @@ SGfxImageLevel ReadLevel(const uint8_t* data, const SFileFormat& format, EGfxFor
 
 }  // namespace
 
-bool GfxIsDdsFile(std::span<const uint8_t> bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0; }
+bool GfxIsDdsFile(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0;
+}
 
 EGfxResult GfxReadDds(std::span<const uint8_t> bytes, SGfxImage& image) {
     image = SGfxImage{};
@@ -138,8 +147,8 @@ EGfxResult GfxReadDds(std::span<const uint8_t> bytes, SGfxImage& image) {
     uint32_t width = ReadU32(bytes, WidthAt), height = ReadU32(bytes, HeightAt);
     uint32_t depth = volume ? ReadU32(bytes, DepthAt) : 1;
     if (!GfxImageSizeAllowed(width, height, depth)) {
-        return Refuse(EGfxResult::InvalidData, "size " + std::to_string(width) + " x " + std::to_string(height) + " x " +
-                                                   std::to_string(depth) + " out of range");
+        return Refuse(EGfxResult::InvalidData, "size " + std::to_string(width) + " x " + std::to_string(height) +
+                                                   " x " + std::to_string(depth) + " out of range");
     }
     uint32_t levelCount = (ReadU32(bytes, FlagsAt) & FlagMipCount) ? ReadU32(bytes, MipCountAt) : 1;
     levelCount = levelCount == 0 ? 1 : levelCount;
@@ -154,12 +163,13 @@ EGfxResult GfxReadDds(std::span<const uint8_t> bytes, SGfxImage& image) {
                   std::max(1u, depth >> i);
     }
     if (needed > bytes.size()) {
-        return Refuse(EGfxResult::InvalidData, "the file ends " + std::to_string(needed - bytes.size()) +
-                                                   " bytes before its last level");
+        return Refuse(EGfxResult::InvalidData,
+                      "the file ends " + std::to_string(needed - bytes.size()) + " bytes before its last level");
     }
 
     // Blocks cannot make a 3D texture: a DXT volume is decoded.
-    EGfxFormat target = format.expand ? (format.masks.alphaMask ? EGfxFormat::A8R8G8B8 : EGfxFormat::X8R8G8B8) : format.stored;
+    EGfxFormat target =
+        format.expand ? (format.masks.alphaMask ? EGfxFormat::A8R8G8B8 : EGfxFormat::X8R8G8B8) : format.stored;
     if (volume && GfxFormatIsCompressed(format.stored)) target = EGfxFormat::A8R8G8B8;
     SGfxImage result;
     result.format = target;
@@ -206,7 +216,7 @@ EGfxResult GfxWriteDds(const SGfxImage& image, std::vector<uint8_t>& file) {
     WriteU32(file, FormatSizeAt, 32);
     if (compressed) {
         WriteU32(file, FormatFlagsAt, PixelFourCc);
-        WriteU32(file, FourCcAt, image.format == EGfxFormat::DXT1 ? FourCc("DXT1") : image.format == EGfxFormat::DXT3 ? FourCc("DXT3") : FourCc("DXT5"));
+        WriteU32(file, FourCcAt, FourCc(GfxFormatName(image.format)));  // the names are the codes
     } else {
         uint32_t pixelFlags = mask->luminance ? PixelLuminance : (mask->redMask ? PixelRgb : 0);
         if (mask->alphaMask) pixelFlags |= pixelFlags ? PixelAlphaPixels : PixelAlpha;

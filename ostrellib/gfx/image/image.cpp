@@ -52,7 +52,8 @@ void WriteLittleEndian(uint8_t* bytes, int count, uint32_t value) {
 bool LevelIsWhole(const SGfxImageLevel& level, EGfxFormat format) {
     if (level.width < 1 || level.height < 1 || level.depth < 1) return false;
     int64_t slice = GfxImageSliceBytes(format, level.width, level.height);
-    return slice > 0 && level.slicePitch == slice && level.rowPitch == GfxImageSliceBytes(format, level.width, 1) && static_cast<int64_t>(level.data.size()) >= slice * level.depth;
+    return slice > 0 && level.slicePitch == slice && level.rowPitch == GfxImageSliceBytes(format, level.width, 1) &&
+           static_cast<int64_t>(level.data.size()) >= slice * level.depth;
 }
 
 }  // namespace
@@ -128,8 +129,8 @@ bool GfxReadTexel(const SGfxImageLevel& level, EGfxFormat format, int x, int y, 
     const uint8_t* slice = level.data.data() + static_cast<size_t>(level.slicePitch) * z;
     if (GfxFormatIsCompressed(format)) {
         uint32_t texels[16];
-        const uint8_t* block =
-            slice + static_cast<size_t>(y / 4) * level.rowPitch + static_cast<size_t>(x / 4) * GfxFormatBlockBytes(format);
+        const uint8_t* block = slice + static_cast<size_t>(y / 4) * level.rowPitch +
+                               static_cast<size_t>(x / 4) * GfxFormatBlockBytes(format);
         GfxDecodeDxtBlock(format, block, texels);
         argb = texels[(y % 4) * 4 + x % 4];
         return true;
@@ -160,8 +161,8 @@ SGfxPixels GfxDecodeLevel(const SGfxImageLevel& level, EGfxFormat format) {
             for (int by = 0; by < level.height; by += 4) {
                 for (int bx = 0; bx < level.width; bx += 4) {
                     uint32_t texels[16];
-                    GfxDecodeDxtBlock(format, slice + static_cast<size_t>(by / 4) * level.rowPitch + (bx / 4) * blockBytes,
-                                      texels);
+                    GfxDecodeDxtBlock(
+                        format, slice + static_cast<size_t>(by / 4) * level.rowPitch + (bx / 4) * blockBytes, texels);
                     for (int y = by; y < std::min(by + 4, level.height); ++y) {
                         for (int x = bx; x < std::min(bx + 4, level.width); ++x) {
                             pixels.At(x, y, z) = texels[(y - by) * 4 + (x - bx)];
@@ -194,7 +195,8 @@ SGfxImageLevel GfxEncodeLevel(const SGfxPixels& pixels, EGfxFormat format) {
                     // Texels past the edge repeat the last row and column, so they pull no colour in.
                     uint32_t texels[16];
                     for (int i = 0; i < 16; ++i) {
-                        texels[i] = pixels.At(std::min(bx + i % 4, pixels.width - 1), std::min(by + i / 4, pixels.height - 1), z);
+                        texels[i] = pixels.At(std::min(bx + i % 4, pixels.width - 1),
+                                              std::min(by + i / 4, pixels.height - 1), z);
                     }
                     GfxEncodeDxtBlock(format, texels,
                                       slice + static_cast<size_t>(by / 4) * level.rowPitch + (bx / 4) * blockBytes);
@@ -206,7 +208,8 @@ SGfxImageLevel GfxEncodeLevel(const SGfxPixels& pixels, EGfxFormat format) {
         int bytes = mask->bitCount / 8;
         for (int y = 0; y < pixels.height; ++y) {
             uint8_t* row = slice + static_cast<size_t>(y) * level.rowPitch;
-            for (int x = 0; x < pixels.width; ++x) WriteLittleEndian(row + x * bytes, bytes, GfxPackTexel(pixels.At(x, y, z), *mask));
+            for (int x = 0; x < pixels.width; ++x)
+                WriteLittleEndian(row + x * bytes, bytes, GfxPackTexel(pixels.At(x, y, z), *mask));
         }
     }
     return level;
@@ -219,7 +222,8 @@ EGfxResult GfxConvertImage(const SGfxImage& source, EGfxFormat target, SGfxImage
     converted.volume = source.volume;
     for (const SGfxImageLevel& level : source.levels) {
         if (!LevelIsWhole(level, source.format)) return EGfxResult::InvalidData;
-        converted.levels.push_back(target == source.format ? level : GfxEncodeLevel(GfxDecodeLevel(level, source.format), target));
+        converted.levels.push_back(
+            target == source.format ? level : GfxEncodeLevel(GfxDecodeLevel(level, source.format), target));
     }
     result = std::move(converted);
     return EGfxResult::Ok;

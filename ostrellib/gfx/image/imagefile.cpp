@@ -26,7 +26,8 @@ EGfxResult ReadStbFile(std::span<const uint8_t> bytes, SGfxImage& image) {
         return EGfxResult::InvalidData;
     }
     if (!GfxImageSizeAllowed(width, height, 1)) {
-        LOG(LOG_OSTREL_ERROR) << "Image file refused: size " << width << " x " << height << " out of range" << std::endl;
+        LOG(LOG_OSTREL_ERROR) << "Image file refused: size " << width << " x " << height << " out of range"
+                              << std::endl;
         return EGfxResult::InvalidData;
     }
     std::vector<uint8_t> rgba;
@@ -78,7 +79,8 @@ EGfxResult GfxLoadImage(std::span<const uint8_t> bytes, const SGfxImageLoadOptio
         return EGfxResult::InvalidData;
     }
     if (options.format != EGfxFormat::Unknown && !GfxIsImageFormat(options.format)) {
-        LOG(LOG_OSTREL_ERROR) << "Image file refused: no image of format " << GfxFormatName(options.format) << std::endl;
+        LOG(LOG_OSTREL_ERROR) << "Image file refused: no image of format " << GfxFormatName(options.format)
+                              << std::endl;
         return EGfxResult::NotAvailable;
     }
     loaded.volume = options.volume;
@@ -99,9 +101,12 @@ EGfxResult GfxLoadImage(std::span<const uint8_t> bytes, const SGfxImageLoadOptio
     if (width != desc.width || height != desc.height || depth != desc.depth) {
         GfxResizeImage(loaded, width, height, depth, options.filter);
     }
-    if (options.format != EGfxFormat::Unknown && options.format != loaded.format) {
+    // Blocks cannot make a 3D texture: a volume is held decoded.
+    EGfxFormat format = options.format == EGfxFormat::Unknown ? loaded.format : options.format;
+    if (options.volume && GfxFormatIsCompressed(format)) format = EGfxFormat::A8R8G8B8;
+    if (format != loaded.format) {
         SGfxImage converted;
-        GfxConvertImage(loaded, options.format, converted);
+        GfxConvertImage(loaded, format, converted);
         loaded = std::move(converted);
     }
     GfxCompleteMipChain(loaded, options.levels, options.mipFilter);

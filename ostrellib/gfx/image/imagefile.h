@@ -31,15 +31,15 @@ struct SGfxImageFileDesc {
 
 // How the loaded image is shaped.
 struct SGfxImageLoadOptions {
-    int width = 0;   // 0: the file's, rounded up to a power of two
-    int height = 0;  // 0: likewise
-    int depth = 0;   // volumes; 0: likewise
-    int levels = 0;  // 0: a full chain; otherwise at most a full chain
+    int width = 0;                            // 0: the file's, rounded up to a power of two
+    int height = 0;                           // 0: likewise
+    int depth = 0;                            // volumes; 0: likewise
+    int levels = 0;                           // 0: a full chain; otherwise at most a full chain
     EGfxFormat format = EGfxFormat::Unknown;  // Unknown: the file's
     EGfxImageFilter filter = EGfxImageFilter::Default;
     EGfxImageFilter mipFilter = EGfxImageFilter::Default;
     uint32_t colourKey = 0;  // 0: none; keyed, a DXT image or one without alpha becomes A8R8G8B8
-    bool volume = false;     // a volume texture is wanted (a 2D file gives depth 1)
+    bool volume = false;     // a volume texture is wanted (a 2D file gives depth 1; DXT is decoded)
 };
 
 // Reads any supported image file as the file holds it.

@@ -21,7 +21,8 @@ SGfxPixels Blank(int width, int height, int depth) {
 
 // One slice stretched through stb_image_resize.
 void StretchSlice(const SGfxPixels& source, int sourceZ, SGfxPixels& target, int targetZ) {
-    const auto* from = reinterpret_cast<const uint8_t*>(&source.argb[static_cast<size_t>(sourceZ) * source.width * source.height]);
+    const auto* from =
+        reinterpret_cast<const uint8_t*>(&source.argb[static_cast<size_t>(sourceZ) * source.width * source.height]);
     auto* to = reinterpret_cast<uint8_t*>(&target.argb[static_cast<size_t>(targetZ) * target.width * target.height]);
     GfxStbResize(from, source.width, source.height, to, target.width, target.height);
 }
@@ -39,8 +40,10 @@ void PadBlocks(SGfxImage& image, int width, int height) {
     int oldRows = (old.height + 3) / 4, oldColumns = (old.width + 3) / 4;
     for (int z = 0; z < old.depth; ++z) {
         for (int row = 0; row < oldRows; ++row) {
-            const uint8_t* from = &old.data[static_cast<size_t>(z) * old.slicePitch + static_cast<size_t>(row) * old.rowPitch];
-            uint8_t* to = &level.data[static_cast<size_t>(z) * level.slicePitch + static_cast<size_t>(row) * level.rowPitch];
+            const uint8_t* from =
+                &old.data[static_cast<size_t>(z) * old.slicePitch + static_cast<size_t>(row) * old.rowPitch];
+            uint8_t* to =
+                &level.data[static_cast<size_t>(z) * level.slicePitch + static_cast<size_t>(row) * level.rowPitch];
             std::memcpy(to, from, old.rowPitch);
             for (int column = 0; column < oldColumns; ++column) {
                 bool cutRight = column == oldColumns - 1 && old.width % 4 != 0 && width > old.width;
@@ -90,7 +93,8 @@ SGfxPixels GfxResizePixels(const SGfxPixels& pixels, int width, int height, int 
         }
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                result.At(x, y, z) = pixels.At(Nearest(x, pixels.width, width), Nearest(y, pixels.height, height), sourceZ);
+                result.At(x, y, z) =
+                    pixels.At(Nearest(x, pixels.width, width), Nearest(y, pixels.height, height), sourceZ);
             }
         }
     }
@@ -98,7 +102,8 @@ SGfxPixels GfxResizePixels(const SGfxPixels& pixels, int width, int height, int 
 }
 
 SGfxPixels GfxNextMipLevel(const SGfxPixels& pixels, EGfxImageFilter filter) {
-    SGfxPixels next = Blank(std::max(1, pixels.width / 2), std::max(1, pixels.height / 2), std::max(1, pixels.depth / 2));
+    SGfxPixels next =
+        Blank(std::max(1, pixels.width / 2), std::max(1, pixels.height / 2), std::max(1, pixels.depth / 2));
     for (int z = 0; z < next.depth; ++z) {
         for (int y = 0; y < next.height; ++y) {
             for (int x = 0; x < next.width; ++x) {

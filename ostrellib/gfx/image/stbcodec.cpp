@@ -61,7 +61,8 @@ bool GfxStbDecode(std::span<const uint8_t> bytes, int& width, int& height, int& 
         reason = "file too large";
         return false;
     }
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!pixels) {
         reason = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
         return false;

@@ -24,50 +24,102 @@ TEST(ImageDds, DecodesEveryFormatToItsTexels) {
         EGfxFormat loaded;
         std::vector<uint32_t> texels;  // the top row, 0xAARRGGBB
     };
-    const Bytes dxtColours = {0xFF, 0xFF, 0x00, 0x00, 0xE4, 0, 0, 0};  // white, black, the two blends
+    // An alpha half, then colours white, black and the two blends in the top row.
+    auto withColours = [](Bytes alpha) {
+        alpha.insert(alpha.end(), {0xFF, 0xFF, 0x00, 0x00, 0xE4, 0, 0, 0});
+        return alpha;
+    };
     for (const Case& c : std::initializer_list<Case>{
-             {"A8R8G8B8", DdsMasks(Rgb | AlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+             {"A8R8G8B8",
+              DdsMasks(Rgb | AlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
               {0x10, 0x20, 0x30, 0x40, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
-              EGfxFormat::A8R8G8B8, {0x40302010, 0x800000FF, 0, 0xFFFFFFFF}},
-             {"X8R8G8B8", DdsMasks(Rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0),
+              EGfxFormat::A8R8G8B8,
+              {0x40302010, 0x800000FF, 0, 0xFFFFFFFF}},
+             {"X8R8G8B8",
+              DdsMasks(Rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0),
               {0x10, 0x20, 0x30, 0, 1, 2, 3, 0x77, 0, 0, 0, 0, 0, 0, 0, 0},
-              EGfxFormat::X8R8G8B8, {0xFF302010, 0xFF030201, 0xFF000000, 0xFF000000}},
-             {"R8G8B8 expanded", DdsMasks(Rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0),
+              EGfxFormat::X8R8G8B8,
+              {0xFF302010, 0xFF030201, 0xFF000000, 0xFF000000}},
+             {"R8G8B8 expanded",
+              DdsMasks(Rgb, 24, 0xFF0000, 0xFF00, 0xFF, 0),
               {0x10, 0x20, 0x30, 1, 2, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF},
-              EGfxFormat::X8R8G8B8, {0xFF302010, 0xFF030201, 0xFF000000, 0xFFFFFFFF}},
-             {"R5G6B5", DdsMasks(Rgb, 16, 0xF800, 0x7E0, 0x1F, 0), {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84},
-              EGfxFormat::R5G6B5, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284}},
-             {"X1R5G5B5", DdsMasks(Rgb, 16, 0x7C00, 0x3E0, 0x1F, 0), {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x80, 0, 0},
-              EGfxFormat::X1R5G5B5, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000}},
-             {"A1R5G5B5", DdsMasks(Rgb | AlphaPixels, 16, 0x7C00, 0x3E0, 0x1F, 0x8000),
-              {0x00, 0xFC, 0xE0, 0x03, 0x1F, 0x80, 0, 0}, EGfxFormat::A1R5G5B5,
+              EGfxFormat::X8R8G8B8,
+              {0xFF302010, 0xFF030201, 0xFF000000, 0xFFFFFFFF}},
+             {"R5G6B5",
+              DdsMasks(Rgb, 16, 0xF800, 0x7E0, 0x1F, 0),
+              {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84},
+              EGfxFormat::R5G6B5,
+              {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284}},
+             {"X1R5G5B5",
+              DdsMasks(Rgb, 16, 0x7C00, 0x3E0, 0x1F, 0),
+              {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x80, 0, 0},
+              EGfxFormat::X1R5G5B5,
+              {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000}},
+             {"A1R5G5B5",
+              DdsMasks(Rgb | AlphaPixels, 16, 0x7C00, 0x3E0, 0x1F, 0x8000),
+              {0x00, 0xFC, 0xE0, 0x03, 0x1F, 0x80, 0, 0},
+              EGfxFormat::A1R5G5B5,
               {0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0}},
-             {"A4R4G4B4", DdsMasks(Rgb | AlphaPixels, 16, 0xF00, 0xF0, 0xF, 0xF000),
-              {0xA5, 0xF0, 0x34, 0x12, 0, 0, 0xFF, 0xFF}, EGfxFormat::A4R4G4B4,
+             {"A4R4G4B4",
+              DdsMasks(Rgb | AlphaPixels, 16, 0xF00, 0xF0, 0xF, 0xF000),
+              {0xA5, 0xF0, 0x34, 0x12, 0, 0, 0xFF, 0xFF},
+              EGfxFormat::A4R4G4B4,
               {0xFF00AA55, 0x11223344, 0, 0xFFFFFFFF}},
-             {"X4R4G4B4", DdsMasks(Rgb, 16, 0xF00, 0xF0, 0xF, 0), {0x00, 0x0F, 0x34, 0x12, 0, 0, 0, 0},
-              EGfxFormat::X4R4G4B4, {0xFFFF0000, 0xFF223344, 0xFF000000, 0xFF000000}},
-             {"L8", DdsMasks(Luminance, 8, 0xFF, 0, 0, 0), {0x80, 0x00, 0xFF, 0x11}, EGfxFormat::L8,
+             {"X4R4G4B4",
+              DdsMasks(Rgb, 16, 0xF00, 0xF0, 0xF, 0),
+              {0x00, 0x0F, 0x34, 0x12, 0, 0, 0, 0},
+              EGfxFormat::X4R4G4B4,
+              {0xFFFF0000, 0xFF223344, 0xFF000000, 0xFF000000}},
+             {"L8",
+              DdsMasks(Luminance, 8, 0xFF, 0, 0, 0),
+              {0x80, 0x00, 0xFF, 0x11},
+              EGfxFormat::L8,
               {0xFF808080, 0xFF000000, 0xFFFFFFFF, 0xFF111111}},
-             {"A8", DdsMasks(AlphaOnly, 8, 0, 0, 0, 0xFF), {0x80, 0x00, 0xFF, 0x11}, EGfxFormat::A8,
+             {"A8",
+              DdsMasks(AlphaOnly, 8, 0, 0, 0, 0xFF),
+              {0x80, 0x00, 0xFF, 0x11},
+              EGfxFormat::A8,
               {0x80000000, 0, 0xFF000000, 0x11000000}},
-             {"A8L8", DdsMasks(Luminance | AlphaPixels, 16, 0xFF, 0, 0, 0xFF00), {0x40, 0xC0, 0xFF, 0x00, 0, 0xFF, 0, 0},
-              EGfxFormat::A8L8, {0xC0404040, 0x00FFFFFF, 0xFF000000, 0}},
-             {"A8B8G8R8 expanded", DdsMasks(Rgb | AlphaPixels, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
-              {0x10, 0x20, 0x30, 0x40, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0}, EGfxFormat::A8R8G8B8,
+             {"A8L8",
+              DdsMasks(Luminance | AlphaPixels, 16, 0xFF, 0, 0, 0xFF00),
+              {0x40, 0xC0, 0xFF, 0x00, 0, 0xFF, 0, 0},
+              EGfxFormat::A8L8,
+              {0xC0404040, 0x00FFFFFF, 0xFF000000, 0}},
+             {"A8B8G8R8 expanded",
+              DdsMasks(Rgb | AlphaPixels, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
+              {0x10, 0x20, 0x30, 0x40, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0},
+              EGfxFormat::A8R8G8B8,
               {0x40102030, 0x80FF0000, 0, 0}},
-             {"DXT1 four colours", DdsBlocks("DXT1"), {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0}, EGfxFormat::DXT1,
+             {"DXT1 four colours",
+              DdsBlocks("DXT1"),
+              {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0},
+              EGfxFormat::DXT1,
               {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA}},
-             {"DXT1 three colours", DdsBlocks("DXT1"), {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0}, EGfxFormat::DXT1,
+             {"DXT1 three colours",
+              DdsBlocks("DXT1"),
+              {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0},
+              EGfxFormat::DXT1,
               {0xFF0000FF, 0xFFFF0000, 0xFF800080, 0x00000000}},
-             {"DXT3", DdsBlocks("DXT3"), [&] { Bytes b = {0x21, 0xF0, 0, 0, 0, 0, 0, 0}; b.insert(b.end(), dxtColours.begin(), dxtColours.end()); return b; }(),
-              EGfxFormat::DXT3, {0x11FFFFFF, 0x22000000, 0x00AAAAAA, 0xFF555555}},
-             {"DXT3 colours never three", DdsBlocks("DXT3"), Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0xFF, 0xFF, 0xE4, 0, 0, 0},
-              EGfxFormat::DXT3, {0x00000000, 0x00FFFFFF, 0x00555555, 0x00AAAAAA}},
-             {"DXT5 eight alphas", DdsBlocks("DXT5"), [&] { Bytes b = {0xFF, 0x00, 0x88, 0x0E, 0, 0, 0, 0}; b.insert(b.end(), dxtColours.begin(), dxtColours.end()); return b; }(),
-              EGfxFormat::DXT5, {0xFFFFFFFF, 0x00000000, 0xDBAAAAAA, 0x24555555}},
-             {"DXT5 six alphas", DdsBlocks("DXT5"), [&] { Bytes b = {0x00, 0xFF, 0x32, 0x0E, 0, 0, 0, 0}; b.insert(b.end(), dxtColours.begin(), dxtColours.end()); return b; }(),
-              EGfxFormat::DXT5, {0x33FFFFFF, 0x00000000, 0x00AAAAAA, 0xFF555555}},
+             {"DXT3",
+              DdsBlocks("DXT3"),
+              withColours({0x21, 0xF0, 0, 0, 0, 0, 0, 0}),
+              EGfxFormat::DXT3,
+              {0x11FFFFFF, 0x22000000, 0x00AAAAAA, 0xFF555555}},
+             {"DXT3 colours never three",
+              DdsBlocks("DXT3"),
+              Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0xFF, 0xFF, 0xE4, 0, 0, 0},
+              EGfxFormat::DXT3,
+              {0x00000000, 0x00FFFFFF, 0x00555555, 0x00AAAAAA}},
+             {"DXT5 eight alphas",
+              DdsBlocks("DXT5"),
+              withColours({0xFF, 0x00, 0x88, 0x0E, 0, 0, 0, 0}),
+              EGfxFormat::DXT5,
+              {0xFFFFFFFF, 0x00000000, 0xDBAAAAAA, 0x24555555}},
+             {"DXT5 six alphas",
+              DdsBlocks("DXT5"),
+              withColours({0x00, 0xFF, 0x32, 0x0E, 0, 0, 0, 0}),
+              EGfxFormat::DXT5,
+              {0x33FFFFFF, 0x00000000, 0x00AAAAAA, 0xFF555555}},
          }) {
         bool blocks = c.format.flags == 0x4;
         SGfxImage image;
@@ -89,7 +141,8 @@ TEST(ImageDds, DecodesEveryFormatToItsTexels) {
 TEST(ImageDds, Dxt3AlphaNibblesReadByPosition) {
     Bytes body;
     for (int block = 0; block < 4; ++block) {  // an 8 x 8 image: alpha = nibble number + block number
-        for (int i = 0; i < 8; ++i) body.push_back(static_cast<uint8_t>(((2 * i + block) & 15) | (((2 * i + 1 + block) & 15) << 4)));
+        for (int i = 0; i < 8; ++i)
+            body.push_back(static_cast<uint8_t>(((2 * i + block) & 15) | (((2 * i + 1 + block) & 15) << 4)));
         for (int i = 0; i < 8; ++i) body.push_back(i < 2 ? 0xFF : 0);
     }
     SGfxImage image;
@@ -113,15 +166,31 @@ TEST(ImageDds, ShortFilesAreInvalidData) {
         const char* field;
         size_t length;
     };
-    for (const Case& c : std::initializer_list<Case>{{"empty", 0},           {"magic", 2},           {"header size", 6},
-                                                    {"flags", 10},          {"height", 14},         {"width", 18},
-                                                    {"pitch", 22},          {"depth", 26},          {"mip count", 30},
-                                                    {"reserved", 50},       {"format size", 78},    {"format flags", 82},
-                                                    {"four-character code", 86}, {"bit count", 90}, {"red mask", 94},
-                                                    {"green mask", 98},     {"blue mask", 102},     {"alpha mask", 106},
-                                                    {"caps", 110},          {"caps 2", 114},        {"caps 3", 118},
-                                                    {"caps 4", 122},        {"reserved 2", 126},    {"header only", 128},
-                                                    {"body one byte short", whole.size() - 1}}) {
+    for (const Case& c : std::initializer_list<Case>{{"empty", 0},
+                                                     {"magic", 2},
+                                                     {"header size", 6},
+                                                     {"flags", 10},
+                                                     {"height", 14},
+                                                     {"width", 18},
+                                                     {"pitch", 22},
+                                                     {"depth", 26},
+                                                     {"mip count", 30},
+                                                     {"reserved", 50},
+                                                     {"format size", 78},
+                                                     {"format flags", 82},
+                                                     {"four-character code", 86},
+                                                     {"bit count", 90},
+                                                     {"red mask", 94},
+                                                     {"green mask", 98},
+                                                     {"blue mask", 102},
+                                                     {"alpha mask", 106},
+                                                     {"caps", 110},
+                                                     {"caps 2", 114},
+                                                     {"caps 3", 118},
+                                                     {"caps 4", 122},
+                                                     {"reserved 2", 126},
+                                                     {"header only", 128},
+                                                     {"body one byte short", whole.size() - 1}}) {
         // An exact-size copy: ASan reports any read past its end.
         Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
         SGfxImage image;
@@ -218,14 +287,15 @@ TEST(ImageDds, ReadsMipLevelsAndVolumes) {
 
 TEST(ImageDds, WriterAndReaderRoundTrip) {
     // Every format the writer knows, with a level of odd size and its chain.
-    for (EGfxFormat format : {EGfxFormat::A8R8G8B8, EGfxFormat::X8R8G8B8, EGfxFormat::R5G6B5, EGfxFormat::A1R5G5B5,
-                              EGfxFormat::A4R4G4B4, EGfxFormat::L8, EGfxFormat::A8, EGfxFormat::A8L8, EGfxFormat::DXT1,
-                              EGfxFormat::DXT3, EGfxFormat::DXT5}) {
+    for (EGfxFormat format :
+         {EGfxFormat::A8R8G8B8, EGfxFormat::X8R8G8B8, EGfxFormat::R5G6B5, EGfxFormat::A1R5G5B5, EGfxFormat::A4R4G4B4,
+          EGfxFormat::L8, EGfxFormat::A8, EGfxFormat::A8L8, EGfxFormat::DXT1, EGfxFormat::DXT3, EGfxFormat::DXT5}) {
         SGfxImage image;
         image.format = format;
         for (int level = 0; level < 3; ++level) {
             image.levels.push_back(GfxMakeImageLevel(format, std::max(1, 5 >> level), std::max(1, 3 >> level), 1));
-            for (size_t i = 0; i < image.levels.back().data.size(); ++i) image.levels.back().data[i] = static_cast<uint8_t>(i * 37 + level);
+            for (size_t i = 0; i < image.levels.back().data.size(); ++i)
+                image.levels.back().data[i] = static_cast<uint8_t>(i * 37 + level);
         }
         Bytes file;
         ASSERT_EQ(GfxWriteDds(image, file), EGfxResult::Ok) << GfxFormatName(format);
@@ -233,10 +303,12 @@ TEST(ImageDds, WriterAndReaderRoundTrip) {
         ASSERT_EQ(GfxReadDds(file, read), EGfxResult::Ok) << GfxFormatName(format);
         EXPECT_EQ(read.format, format);
         ASSERT_EQ(read.levels.size(), 3u);
-        for (int level = 0; level < 3; ++level) EXPECT_EQ(read.levels[level].data, image.levels[level].data) << GfxFormatName(format);
+        for (int level = 0; level < 3; ++level)
+            EXPECT_EQ(read.levels[level].data, image.levels[level].data) << GfxFormatName(format);
     }
     SGfxImage volume;
-    ASSERT_EQ(GfxReadDds(DdsFile(DdsMasks(Rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), 1, 1, Bytes(8, 3), 1, 2), volume), EGfxResult::Ok);
+    ASSERT_EQ(GfxReadDds(DdsFile(DdsMasks(Rgb, 32, 0xFF0000, 0xFF00, 0xFF, 0), 1, 1, Bytes(8, 3), 1, 2), volume),
+              EGfxResult::Ok);
     Bytes file;
     ASSERT_EQ(GfxWriteDds(volume, file), EGfxResult::Ok);
     SGfxImage read;

@@ -2,12 +2,15 @@
 // powers of two, colour keys, volumes, PNG writing and sizes refused before decoding.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gfx/image/dds.h"
 #include "gfx/image/image.h"
 #include "gfx/image/imagefile.h"
 #include "gfx/image/stbcodec.h"
 #include "image_testbytes.h"
 #include "logrecorder.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -22,7 +25,9 @@ std::vector<uint32_t> Texels(int width, int height) {
     return texels;
 }
 
-SGfxPixels Decoded(const SGfxImage& image, size_t level = 0) { return GfxDecodeLevel(image.levels[level], image.format); }
+SGfxPixels Decoded(const SGfxImage& image, size_t level = 0) {
+    return GfxDecodeLevel(image.levels[level], image.format);
+}
 
 TEST(ImageFile, TgaOfEitherOriginGivesTheSameTexels) {
     for (int bits : {24, 32}) {
@@ -38,6 +43,38 @@ TEST(ImageFile, TgaOfEitherOriginGivesTheSameTexels) {
             for (int x = 0; x < 3; ++x) EXPECT_EQ(pixels.At(x, y), Texel(x, y)) << bits << " bits at " << x << "," << y;
         }
     }
+}
+
+TEST(ImageFile, ReadsBmpAndJpg) {
+    // A 24-bit BMP of 3 x 2 texels, rows bottom-up and padded to four bytes.
+    Bytes bmp = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0};
+    bmp.resize(54, 0);
+    for (int y : {1, 0}) {
+        for (int x = 0; x < 3; ++x) {
+            for (int c = 0; c < 3; ++c) bmp.push_back(static_cast<uint8_t>(Texel(x, y) >> (8 * c)));
+        }
+        bmp.insert(bmp.end(), 3, 0);
+    }
+    SGfxImage image;
+    SGfxImageFileDesc desc;
+    ASSERT_EQ(GfxReadImageFile(bmp, image, desc), EGfxResult::Ok);
+    EXPECT_EQ(desc.fileFormat, EGfxImageFileFormat::Bmp);
+    EXPECT_EQ(image.format, EGfxFormat::X8R8G8B8);
+    EXPECT_EQ(Decoded(image).argb, Texels(3, 2));
+
+    std::string jpg = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/gradient_8x8.jpg");
+    ASSERT_FALSE(jpg.empty());
+    ASSERT_EQ(GfxReadImageFile(Bytes(jpg.begin(), jpg.end()), image, desc), EGfxResult::Ok);
+    EXPECT_EQ(desc.fileFormat, EGfxImageFileFormat::Jpg);
+    EXPECT_EQ(image.format, EGfxFormat::X8R8G8B8);
+    EXPECT_EQ(desc.width, 8);
+    EXPECT_EQ(desc.height, 8);
+    // Lossy: the top-left texel is near (0, 255, 0), the bottom-right near (252, 3, 224).
+    SGfxPixels pixels = Decoded(image);
+    EXPECT_LT((pixels.At(0, 0) >> 16) & 0xFF, 40u);
+    EXPECT_GT((pixels.At(0, 0) >> 8) & 0xFF, 215u);
+    EXPECT_GT((pixels.At(7, 7) >> 16) & 0xFF, 212u);
+    EXPECT_LT((pixels.At(7, 7) >> 8) & 0xFF, 40u);
 }
 
 TEST(ImageFile, TgaAlphaSetsTheFormatAndXBytesAreOpaque) {
@@ -73,7 +110,8 @@ TEST(ImageFile, PaddingPutsTheImageTopLeftAndReportsTheFileSize) {
 TEST(ImageFile, DxtPaddingKeepsTheFileBlocks) {
     // 6 x 6 DXT1: four blocks, each one colour; padded to 8 x 8.
     Bytes body;
-    for (uint32_t colour : {0xF800u, 0x07E0u, 0x001Fu, 0xFFFFu}) body.insert(body.end(), {uint8_t(colour), uint8_t(colour >> 8), 0, 0, 0, 0, 0, 0});
+    for (uint32_t colour : {0xF800u, 0x07E0u, 0x001Fu, 0xFFFFu})
+        body.insert(body.end(), {uint8_t(colour), uint8_t(colour >> 8), 0, 0, 0, 0, 0, 0});
     SGfxImageLoadOptions options;
     options.filter = EGfxImageFilter::None;
     options.levels = 1;
@@ -84,7 +122,8 @@ TEST(ImageFile, DxtPaddingKeepsTheFileBlocks) {
     EXPECT_EQ(image.GetWidth(), 8);
     EXPECT_EQ(desc.width, 6);
     // The block the edge does not cut is the file's, byte for byte.
-    EXPECT_EQ(Bytes(image.levels[0].data.begin(), image.levels[0].data.begin() + 8), Bytes(body.begin(), body.begin() + 8));
+    EXPECT_EQ(Bytes(image.levels[0].data.begin(), image.levels[0].data.begin() + 8),
+              Bytes(body.begin(), body.begin() + 8));
     SGfxPixels pixels = Decoded(image);
     EXPECT_EQ(pixels.At(0, 0), 0xFFFF0000u);
     EXPECT_EQ(pixels.At(5, 0), 0xFF00FF00u);
@@ -101,7 +140,8 @@ TEST(ImageFile, DefaultFilterStretches) {
     SGfxImageFileDesc desc;
     SGfxImageLoadOptions options;
     options.levels = 1;
-    ASSERT_EQ(GfxLoadImage(TgaFile(3, 5, 24, std::vector<uint32_t>(15, 0xFF336699), true), options, image, desc), EGfxResult::Ok);
+    ASSERT_EQ(GfxLoadImage(TgaFile(3, 5, 24, std::vector<uint32_t>(15, 0xFF336699), true), options, image, desc),
+              EGfxResult::Ok);
     EXPECT_EQ(image.GetWidth(), 4);
     EXPECT_EQ(image.GetHeight(), 8);
     EXPECT_EQ(desc.width, 3);
@@ -109,7 +149,8 @@ TEST(ImageFile, DefaultFilterStretches) {
     for (uint32_t texel : pixels.argb) EXPECT_EQ(texel, 0xFF336699u);
 
     // Red left, blue right, stretched from 3 to 4 columns: the edges keep their colour.
-    ASSERT_EQ(GfxLoadImage(TgaFile(3, 1, 24, {0xFF0000, 0xFF0000, 0x0000FF}, true), options, image, desc), EGfxResult::Ok);
+    ASSERT_EQ(GfxLoadImage(TgaFile(3, 1, 24, {0xFF0000, 0xFF0000, 0x0000FF}, true), options, image, desc),
+              EGfxResult::Ok);
     pixels = Decoded(image);
     EXPECT_GT((pixels.At(0, 0) >> 16) & 0xFF, 0xF0u);
     EXPECT_GT(pixels.At(3, 0) & 0xFF, 0xF0u);
@@ -148,6 +189,11 @@ TEST(ImageFile, VolumesLoadOnlyAsVolumes) {
     ASSERT_EQ(GfxLoadImage(TgaFile(2, 2, 24, Texels(2, 2), true), options, image, desc), EGfxResult::Ok);
     EXPECT_TRUE(image.volume);
     EXPECT_EQ(image.GetDepth(), 1);
+    // Blocks make no volume: a 2D DXT file asked for as one is decoded.
+    ASSERT_EQ(GfxLoadImage(DdsFile(DdsBlocks("DXT1"), 4, 4, {0x00, 0xF8, 0, 0, 0, 0, 0, 0}), options, image, desc),
+              EGfxResult::Ok);
+    EXPECT_EQ(image.format, EGfxFormat::A8R8G8B8);
+    EXPECT_EQ(Decoded(image).argb, std::vector<uint32_t>(16, 0xFFFF0000));
 }
 
 TEST(ImageFile, PngWrittenAndReadBackIsEqual) {
@@ -177,8 +223,8 @@ TEST(ImageFile, PngWrittenAndReadBackIsEqual) {
 
 TEST(ImageFile, RefusesAbsurdSizesBeforeDecoding) {
     // A PNG header of 16000 x 16000 (past the texel limit) with no data, and a TGA of 20000 x 1.
-    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                 0, 0, 0x3E, 0x80, 0, 0, 0x3E, 0x80, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    Bytes png = {0x89, 'P',  'N',  'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                 0,    0x3E, 0x80, 0,   0,    0x3E, 0x80, 8,    6, 0, 0, 0,  0,   0,   0,   0};
     Bytes tga = TgaFile(1, 1, 24, {0}, true);
     tga[12] = 0x20, tga[13] = 0x4E;
     for (const Bytes& file : {png, tga, Bytes{}, Bytes{'B', 'M', 1}}) {

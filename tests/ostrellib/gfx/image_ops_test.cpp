@@ -14,9 +14,9 @@ TEST(ImageOps, MipLevelsAreBoxFilteredFromTheLevelAbove) {
     // 4 x 2: each 2 x 2 box averages to a known mean (rounded per channel).
     SGfxImage image;
     image.format = EGfxFormat::A8R8G8B8;
-    image.levels.push_back(GfxEncodeLevel(Pixels(4, 2, {0xFF000000, 0x01020304, 0x10101010, 0x10101010,
-                                                        0xFF000002, 0x01020304, 0x10101010, 0x30303030}),
-                                          image.format));
+    image.levels.push_back(GfxEncodeLevel(
+        Pixels(4, 2, {0xFF000000, 0x01020304, 0x10101010, 0x10101010, 0xFF000002, 0x01020304, 0x10101010, 0x30303030}),
+        image.format));
     GfxCompleteMipChain(image, 0, EGfxImageFilter::Default);
     ASSERT_EQ(image.levels.size(), 3u);
     EXPECT_EQ(GfxDecodeLevel(image.levels[1], image.format).argb, (std::vector<uint32_t>{0x80010203, 0x18181818}));
@@ -34,7 +34,8 @@ TEST(ImageOps, DxtFileWithOneLevelGetsAFullChainOfBlocks) {
     for (int block = 0; block < 4; ++block) body.insert(body.end(), {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0});
     SGfxImage image;
     SGfxImageFileDesc desc;
-    ASSERT_EQ(GfxLoadImage(DdsFile(DdsBlocks("DXT1"), 8, 8, body), SGfxImageLoadOptions{}, image, desc), EGfxResult::Ok);
+    ASSERT_EQ(GfxLoadImage(DdsFile(DdsBlocks("DXT1"), 8, 8, body), SGfxImageLoadOptions{}, image, desc),
+              EGfxResult::Ok);
     EXPECT_EQ(desc.levels, 1);
     EXPECT_EQ(image.format, EGfxFormat::DXT1);
     ASSERT_EQ(image.levels.size(), 4u);
@@ -42,7 +43,8 @@ TEST(ImageOps, DxtFileWithOneLevelGetsAFullChainOfBlocks) {
     for (size_t level = 1; level < 4; ++level) {
         EXPECT_EQ(image.levels[level].width, 8 >> level);
         EXPECT_EQ(image.levels[level].data.size(), 8u);  // one block each
-        for (uint32_t texel : GfxDecodeLevel(image.levels[level], image.format).argb) EXPECT_EQ(texel, 0xFFFF0000u) << level;
+        for (uint32_t texel : GfxDecodeLevel(image.levels[level], image.format).argb)
+            EXPECT_EQ(texel, 0xFFFF0000u) << level;
     }
 }
 
@@ -52,8 +54,8 @@ TEST(ImageOps, Dxt1EncodingOfTwoColourBlocksDecodesToThoseColours) {
         uint32_t first, second;
     };
     for (const Case& c : std::initializer_list<Case>{{"red and blue", 0xFFFF0000, 0xFF0000FF},
-                                                    {"white and black", 0xFFFFFFFF, 0xFF000000},
-                                                    {"green and transparent", 0xFF00FF00, 0x00000000}}) {
+                                                     {"white and black", 0xFFFFFFFF, 0xFF000000},
+                                                     {"green and transparent", 0xFF00FF00, 0x00000000}}) {
         std::vector<uint32_t> texels;
         for (int i = 0; i < 16; ++i) texels.push_back((i % 4 < 2) != (i / 4 == 3) ? c.first : c.second);
         SGfxPixels pixels = Pixels(4, 4, texels);
@@ -102,9 +104,15 @@ TEST(ImageOps, ReadingTexelsChecksBounds) {
         int x, y, z;
         uint8_t alpha;
     };
-    for (const Case& c : std::initializer_list<Case>{
-             {0, 0, 0, 0x80}, {1, 0, 0, 0x40}, {-1, 0, 0, 0}, {2, 0, 0, 0}, {0, 1, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0},
-             {INT32_MIN, 0, 0, 0}, {INT32_MAX, 0, 0, 0}}) {
+    for (const Case& c : std::initializer_list<Case>{{0, 0, 0, 0x80},
+                                                     {1, 0, 0, 0x40},
+                                                     {-1, 0, 0, 0},
+                                                     {2, 0, 0, 0},
+                                                     {0, 1, 0, 0},
+                                                     {0, -1, 0, 0},
+                                                     {0, 0, 1, 0},
+                                                     {INT32_MIN, 0, 0, 0},
+                                                     {INT32_MAX, 0, 0, 0}}) {
         EXPECT_EQ(GfxReadAlpha(level, EGfxFormat::A8R8G8B8, c.x, c.y, c.z), c.alpha) << c.x << "," << c.y << "," << c.z;
     }
     uint32_t texel = 1;
@@ -115,17 +123,24 @@ TEST(ImageOps, ReadingTexelsChecksBounds) {
     EXPECT_EQ(texel, 0u);
 }
 
-
 TEST(ImageOps, SizeLimits) {
     struct Case {
         int64_t width, height, depth;
         bool allowed;
     };
-    for (const Case& c : std::initializer_list<Case>{{1, 1, 1, true},          {4096, 4096, 1, true},   {4096, 4097, 1, false},
-                                                    {16384, 1024, 1, true},    {16385, 1, 1, false},    {256, 256, 256, true},
-                                                    {256, 256, 257, false},    {0, 1, 1, false},        {1, -1, 1, false},
-                                                    {1, 1, 0, false},          {INT32_MAX, INT32_MAX, INT32_MAX, false}}) {
-        EXPECT_EQ(GfxImageSizeAllowed(c.width, c.height, c.depth), c.allowed) << c.width << " x " << c.height << " x " << c.depth;
+    for (const Case& c : std::initializer_list<Case>{{1, 1, 1, true},
+                                                     {4096, 4096, 1, true},
+                                                     {4096, 4097, 1, false},
+                                                     {16384, 1024, 1, true},
+                                                     {16385, 1, 1, false},
+                                                     {256, 256, 256, true},
+                                                     {256, 256, 257, false},
+                                                     {0, 1, 1, false},
+                                                     {1, -1, 1, false},
+                                                     {1, 1, 0, false},
+                                                     {INT32_MAX, INT32_MAX, INT32_MAX, false}}) {
+        EXPECT_EQ(GfxImageSizeAllowed(c.width, c.height, c.depth), c.allowed)
+            << c.width << " x " << c.height << " x " << c.depth;
     }
     EXPECT_EQ(GfxFullMipCount(4096, 1, 1), 13);
     EXPECT_EQ(GfxFullMipCount(1, 1, 1), 1);

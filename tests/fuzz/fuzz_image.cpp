@@ -5,14 +5,24 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gfx/image/dds.h"
 #include "gfx/image/image.h"
 #include "gfx/image/imagefile.h"
+#include "gfx/image/stbcodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
+    // A few bytes of PNG or JPG can ask for millions of texels: decoding them finds nothing the small
+    // ones do not and slows the search down. DDS sizes are bounded by the file.
+    int width = 0, height = 0, channels = 0;
+    std::string reason;
+    if (!GfxIsDdsFile(bytes) && GfxStbReadInfo(bytes, width, height, channels, reason) &&
+        int64_t{width} * height > (1 << 16)) {
+        return 0;
+    }
     SGfxImage image;
     SGfxImageFileDesc desc;
     if (GfxReadImageFile(bytes, image, desc) != EGfxResult::Ok) return 0;
@@ -25,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.levels[i].data != image.levels[i].data) std::abort();
     }
 
-    // Shaping large images finds nothing the small ones do not, and slows the search down.
     if (int64_t{desc.width} * desc.height * desc.depth > (1 << 16)) return 0;
 
     // The last byte picks the filter and whether the result is converted.

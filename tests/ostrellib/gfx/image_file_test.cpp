@@ -77,6 +77,19 @@ TEST(ImageFile, ReadsBmpAndJpg) {
     EXPECT_LT((pixels.At(7, 7) >> 8) & 0xFF, 40u);
 }
 
+// stb_image would decode a scan with a Huffman table the file never defined from uninitialised memory.
+TEST(ImageFile, RefusesJpegScansWithUndefinedHuffmanTables) {
+    std::string jpg = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/gradient_8x8.jpg");
+    size_t scan = jpg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    jpg[scan + 6] = 0x23;  // the first component's tables: DC 2 and AC 3, neither defined
+    CLogRecorder log;
+    SGfxImage image;
+    SGfxImageFileDesc desc;
+    EXPECT_EQ(GfxReadImageFile(Bytes(jpg.begin(), jpg.end()), image, desc), EGfxResult::InvalidData);
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Huffman table"));
+}
+
 TEST(ImageFile, TgaAlphaSetsTheFormatAndXBytesAreOpaque) {
     SGfxImage image;
     SGfxImageFileDesc desc;

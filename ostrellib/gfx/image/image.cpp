@@ -48,14 +48,6 @@ void WriteLittleEndian(uint8_t* bytes, int count, uint32_t value) {
     for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// Whether the level's bytes cover what its size and pitches say.
-bool LevelIsWhole(const SGfxImageLevel& level, EGfxFormat format) {
-    if (level.width < 1 || level.height < 1 || level.depth < 1) return false;
-    int64_t slice = GfxImageSliceBytes(format, level.width, level.height);
-    return slice > 0 && level.slicePitch == slice && level.rowPitch == GfxImageSliceBytes(format, level.width, 1) &&
-           static_cast<int64_t>(level.data.size()) >= slice * level.depth;
-}
-
 }  // namespace
 
 const SGfxMaskFormat* GfxFindMaskFormat(EGfxFormat format) {
@@ -111,6 +103,13 @@ int64_t GfxImageSliceBytes(EGfxFormat format, int width, int height) {
     return mask ? int64_t{width} * height * (mask->bitCount / 8) : 0;
 }
 
+bool GfxLevelIsWhole(const SGfxImageLevel& level, EGfxFormat format) {
+    if (level.width < 1 || level.height < 1 || level.depth < 1) return false;
+    int64_t slice = GfxImageSliceBytes(format, level.width, level.height);
+    return slice > 0 && level.slicePitch == slice && level.rowPitch == GfxImageSliceBytes(format, level.width, 1) &&
+           static_cast<int64_t>(level.data.size()) >= slice * level.depth;
+}
+
 SGfxImageLevel GfxMakeImageLevel(EGfxFormat format, int width, int height, int depth) {
     SGfxImageLevel level;
     level.width = width;
@@ -125,7 +124,7 @@ SGfxImageLevel GfxMakeImageLevel(EGfxFormat format, int width, int height, int d
 bool GfxReadTexel(const SGfxImageLevel& level, EGfxFormat format, int x, int y, int z, uint32_t& argb) {
     argb = 0;
     if (x < 0 || y < 0 || z < 0 || x >= level.width || y >= level.height || z >= level.depth) return false;
-    if (!LevelIsWhole(level, format)) return false;
+    if (!GfxLevelIsWhole(level, format)) return false;
     const uint8_t* slice = level.data.data() + static_cast<size_t>(level.slicePitch) * z;
     if (GfxFormatIsCompressed(format)) {
         uint32_t texels[16];
@@ -149,7 +148,7 @@ uint8_t GfxReadAlpha(const SGfxImageLevel& level, EGfxFormat format, int x, int 
 
 SGfxPixels GfxDecodeLevel(const SGfxImageLevel& level, EGfxFormat format) {
     SGfxPixels pixels;
-    if (!LevelIsWhole(level, format)) return pixels;
+    if (!GfxLevelIsWhole(level, format)) return pixels;
     pixels.width = level.width;
     pixels.height = level.height;
     pixels.depth = level.depth;
@@ -185,6 +184,9 @@ SGfxPixels GfxDecodeLevel(const SGfxImageLevel& level, EGfxFormat format) {
 }
 
 SGfxImageLevel GfxEncodeLevel(const SGfxPixels& pixels, EGfxFormat format) {
+    bool whole = pixels.width > 0 && pixels.height > 0 && pixels.depth > 0 &&
+                 pixels.argb.size() == static_cast<size_t>(pixels.width) * pixels.height * pixels.depth;
+    if (!whole || !GfxIsImageFormat(format)) return {};
     SGfxImageLevel level = GfxMakeImageLevel(format, pixels.width, pixels.height, pixels.depth);
     for (int z = 0; z < pixels.depth; ++z) {
         uint8_t* slice = level.data.data() + static_cast<size_t>(level.slicePitch) * z;
@@ -221,7 +223,7 @@ EGfxResult GfxConvertImage(const SGfxImage& source, EGfxFormat target, SGfxImage
     converted.format = target;
     converted.volume = source.volume;
     for (const SGfxImageLevel& level : source.levels) {
-        if (!LevelIsWhole(level, source.format)) return EGfxResult::InvalidData;
+        if (!GfxLevelIsWhole(level, source.format)) return EGfxResult::InvalidData;
         converted.levels.push_back(
             target == source.format ? level : GfxEncodeLevel(GfxDecodeLevel(level, source.format), target));
     }

@@ -76,6 +76,8 @@ bool GfxImageSizeAllowed(int64_t width, int64_t height, int64_t depth);
 int GfxFullMipCount(int width, int height, int depth);
 // Bytes of one slice of a level of the format; 0 for a format levels cannot hold.
 int64_t GfxImageSliceBytes(EGfxFormat format, int width, int height);
+// Whether the level's sizes, pitches and bytes agree for the format (tight rows, no padding).
+bool GfxLevelIsWhole(const SGfxImageLevel& level, EGfxFormat format);
 // A zero-filled level (sizes within the limits, format one levels can hold).
 SGfxImageLevel GfxMakeImageLevel(EGfxFormat format, int width, int height, int depth);
 
@@ -87,7 +89,8 @@ uint8_t GfxReadAlpha(const SGfxImageLevel& level, EGfxFormat format, int x, int 
 
 // The whole level decoded.
 SGfxPixels GfxDecodeLevel(const SGfxImageLevel& level, EGfxFormat format);
-// Texels encoded as a level of the format (DXT through stb_dxt); the format must be one levels hold.
+// Texels encoded as a level of the format (DXT through stb_dxt); an empty level when the format is
+// not one levels hold or the texels do not fill their size.
 SGfxImageLevel GfxEncodeLevel(const SGfxPixels& pixels, EGfxFormat format);
 // Every level converted to the target format (decoded, then encoded). NotAvailable for a format the
 // layer cannot hold; the same format copies.

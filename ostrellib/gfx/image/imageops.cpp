@@ -133,6 +133,7 @@ SGfxPixels GfxNextMipLevel(const SGfxPixels& pixels, EGfxImageFilter filter) {
 void GfxResizeImage(SGfxImage& image, int width, int height, int depth, EGfxImageFilter filter) {
     if (image.levels.empty()) return;
     const SGfxImageLevel& top = image.levels[0];
+    if (!GfxLevelIsWhole(top, image.format)) return;
     if (top.width == width && top.height == height && top.depth == depth) {
         image.levels.resize(1);
         return;
@@ -142,8 +143,8 @@ void GfxResizeImage(SGfxImage& image, int width, int height, int depth, EGfxImag
         PadBlocks(image, width, height);
         return;
     }
-    SGfxPixels pixels = GfxResizePixels(GfxDecodeLevel(top, image.format), width, height, depth, filter);
-    image.levels.assign(1, GfxEncodeLevel(pixels, image.format));
+    SGfxPixels pixels = GfxDecodeLevel(top, image.format);
+    image.levels.assign(1, GfxEncodeLevel(GfxResizePixels(pixels, width, height, depth, filter), image.format));
 }
 
 void GfxCompleteMipChain(SGfxImage& image, int levelCount, EGfxImageFilter mipFilter) {
@@ -155,6 +156,7 @@ void GfxCompleteMipChain(SGfxImage& image, int levelCount, EGfxImageFilter mipFi
         return;
     }
     SGfxPixels pixels = GfxDecodeLevel(image.levels.back(), image.format);
+    if (pixels.argb.empty()) return;  // the level's bytes do not fill its size
     while (image.levels.size() < wanted) {
         pixels = GfxNextMipLevel(pixels, mipFilter);
         image.levels.push_back(GfxEncodeLevel(pixels, image.format));

@@ -121,6 +121,18 @@ TEST(ImageOps, ReadingTexelsChecksBounds) {
     level.data.pop_back();
     EXPECT_FALSE(GfxReadTexel(level, EGfxFormat::A8R8G8B8, 0, 0, 0, texel));
     EXPECT_EQ(texel, 0u);
+    EXPECT_TRUE(GfxDecodeLevel(level, EGfxFormat::A8R8G8B8).argb.empty());
+    EXPECT_TRUE(GfxEncodeLevel(Pixels(2, 2, {1, 2, 3}), EGfxFormat::A8R8G8B8).data.empty());
+    EXPECT_TRUE(GfxEncodeLevel(Pixels(1, 1, {1}), EGfxFormat::R32F).data.empty());
+
+    // An image whose level lacks bytes is left as it is rather than read past its end.
+    SGfxImage broken;
+    broken.format = EGfxFormat::A8R8G8B8;
+    broken.levels.push_back(level);
+    GfxCompleteMipChain(broken, 0, EGfxImageFilter::Default);
+    GfxResizeImage(broken, 4, 4, 1, EGfxImageFilter::None);
+    ASSERT_EQ(broken.levels.size(), 1u);
+    EXPECT_EQ(broken.levels[0].width, 2);
 }
 
 TEST(ImageOps, SizeLimits) {

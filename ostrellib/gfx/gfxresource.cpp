@@ -6,6 +6,9 @@
 EGfxResult CGfxResourceRegistry::Add(SGfxResourceDesc& resource) {
     resource.id = m_nextId++;
     if (!m_deviceAlive) return EGfxResult::InvalidCall;
+    // The query counts types 1 to 7 in a table of that size.
+    auto type = static_cast<uint32_t>(resource.type);
+    if (type == 0 || type >= GfxResourceTypeCount) return m_invalidCalls.Refuse(*m_backend, "resource type");
     EGfxResult result = m_backend->CreateResource(resource);
     if (result == EGfxResult::Ok) m_live[resource.id] = SEntry{resource};
     return result;

@@ -17,7 +17,7 @@ class CGfxResourceRegistry {
 public:
     explicit CGfxResourceRegistry(std::shared_ptr<CGfxBackend> backend) : m_backend(std::move(backend)) {}
 
-    // Gives the resource its id and has the backend create it.
+    // Gives the resource its id and has the backend create it; a type outside 1 to 7 is refused.
     EGfxResult Add(SGfxResourceDesc& resource);
     void Remove(uint32_t id);
     // Reports every default-pool resource alive that was not yet reported at a reset.
@@ -35,6 +35,7 @@ private:
         bool reportedAtReset = false;
     };
     std::shared_ptr<CGfxBackend> m_backend;
+    CGfxInvalidCalls m_invalidCalls;
     std::map<uint32_t, SEntry> m_live;
     uint32_t m_nextId = 1;
     bool m_deviceAlive = true;

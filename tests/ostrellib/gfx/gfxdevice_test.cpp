@@ -308,6 +308,13 @@ TEST_F(GfxDeviceTest, TakesLightsAtAnyIndexAndUsesTheFirstEightEnabled) {
     bool enabled = false;
     EXPECT_EQ(device->GetLightEnable(40, enabled), EGfxResult::Ok);
     EXPECT_TRUE(enabled);
+    // Disabling one puts it there too, switched off, as the scene's lights switch off indices up to 7.
+    EXPECT_EQ(device->LightEnable(42, false), EGfxResult::Ok);
+    EXPECT_EQ(device->GetLight(42, read), EGfxResult::Ok);
+    EXPECT_EQ(read, GfxDefaultLight());
+    EXPECT_EQ(device->GetLightEnable(42, enabled), EGfxResult::Ok);
+    EXPECT_FALSE(enabled);
+    EXPECT_THAT(device->GetState().GetActiveLights(), ElementsAre(0, 1, 2, 4, 5, 6, 7, 8));
     EXPECT_THAT(backend->TakeFailures(), ElementsAre("InvalidCall: GetLight: no light at the index"));
 }
 
@@ -428,7 +435,8 @@ TEST_F(GfxDeviceTest, RefusesEveryIndexOutsideItsTable) {
         {"GetTransform", GfxTransformCount,
          [&](uint32_t i) { return device->GetTransform(static_cast<EGfxTransform>(i), matrix); }},
         {"SetTransform world matrix", 4, [&](uint32_t i) { return device->SetTransform(GfxWorldMatrix(i), matrix); }},
-        {"SetTransform texture matrix", 8, [&](uint32_t i) { return device->SetTransform(GfxTextureMatrix(i), matrix); }},
+        {"SetTransform texture matrix", 8,
+         [&](uint32_t i) { return device->SetTransform(GfxTextureMatrix(i), matrix); }},
         {"GetBackBuffer swap chain", 1, [&](uint32_t i) { return device->GetBackBuffer(i, 0, surface); }},
         {"GetBackBuffer index", 1, [&](uint32_t i) { return device->GetBackBuffer(0, i, surface); }},
         {"SetRenderTarget", GfxRenderTargetCount, [&](uint32_t i) { return device->SetRenderTarget(i, backBuffer); }},

@@ -26,6 +26,8 @@ public:
     void DetachDevice();
 
     SGfxResourceManagerInfo GetStatistics() const;
+    // Misuse of a resource or query of the device: InvalidCall, logged once per kind.
+    EGfxResult Refuse(const std::string& kind) { return m_invalidCalls.Refuse(*m_backend, kind); }
     size_t GetLiveCount() const { return m_live.size(); }
     CGfxBackend& GetBackend() { return *m_backend; }
 

@@ -353,6 +353,7 @@ TEST_F(GfxDeviceTest, AnswersTheResourceQueryWithTheLayersBytes) {
     ASSERT_EQ(device->CreateQuery(EGfxQueryType::ResourceManager, query), EGfxResult::Ok);
     SGfxResourceManagerInfo info;
     EXPECT_EQ(query->GetData(info, GfxGetDataFlush), EGfxResult::InvalidCall);  // not issued yet
+    EXPECT_THAT(backend->TakeFailures(), ElementsAre("InvalidCall: GetData: query not issued"));
     ASSERT_EQ(query->Issue(GfxIssueEnd), EGfxResult::Ok);
     ASSERT_EQ(query->GetData(info, GfxGetDataFlush), EGfxResult::Ok);
     for (uint32_t type = 1; type <= 7; ++type) {
@@ -406,6 +407,10 @@ TEST_F(GfxDeviceTest, RefusesEveryIndexOutsideItsTable) {
     ASSERT_EQ(device->GetBackBuffer(0, 0, backBuffer), EGfxResult::Ok);
     SGfxDisplayMode mode;
     SGfxLight light;
+    std::shared_ptr<CGfxQuery> query;
+    ASSERT_EQ(device->CreateQuery(EGfxQueryType::ResourceManager, query), EGfxResult::Ok);
+    ASSERT_EQ(query->Issue(GfxIssueEnd), EGfxResult::Ok);
+    SGfxResourceManagerInfo info;
     struct Call { const char* name; uint32_t first; std::function<EGfxResult(uint32_t)> call; };
     std::vector<Call> calls{
         {"SetRenderState", GfxRenderStateCount,
@@ -452,6 +457,8 @@ TEST_F(GfxDeviceTest, RefusesEveryIndexOutsideItsTable) {
              std::shared_ptr<CGfxQuery> query;
              return device->CreateQuery(static_cast<EGfxQueryType>(i), query);
          }},
+        {"Issue flags", GfxIssueBegin, [&](uint32_t i) { return query->Issue(i); }},
+        {"GetData flags", GfxGetDataFlush + 1, [&](uint32_t i) { return query->GetData(info, i); }},
     };
     for (const Call& call : calls) {
         for (const Bad& bad : bads(call.first)) {

@@ -355,7 +355,6 @@ EGfxResult CGfxDevice::GetLight(uint32_t index, SGfxLight& light) const {
 EGfxResult CGfxDevice::LightEnable(uint32_t index, bool enable) {
     auto slot = m_state.lights.find(index);
     if (slot == m_state.lights.end()) {
-        if (!enable) return EGfxResult::Ok;
         slot = m_state.lights.emplace(index, SGfxLightSlot{GfxDefaultLight(), false}).first;
     }
     slot->second.enabled = enable;

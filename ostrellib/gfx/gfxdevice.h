@@ -83,7 +83,7 @@ public:
     EGfxResult GetTransform(EGfxTransform transform, SGfxMatrix& matrix) const;
     EGfxResult SetLight(uint32_t index, const SGfxLight& light);
     EGfxResult GetLight(uint32_t index, SGfxLight& light) const;
-    // Any index; enabling one that holds no light puts the default light there.
+    // Any index; enabling or disabling one that holds no light puts the default light there, as D3D9 does.
     EGfxResult LightEnable(uint32_t index, bool enable);
     EGfxResult GetLightEnable(uint32_t index, bool& enabled) const;
     EGfxResult SetMaterial(const SGfxMaterial& material);

@@ -6,6 +6,9 @@
 EGfxResult CGfxResourceRegistry::Add(SGfxResourceDesc& resource) {
     resource.id = m_nextId++;
     if (!m_deviceAlive) return EGfxResult::InvalidCall;
+    // The query counts types 1 to 7 in a table of that size.
+    auto type = static_cast<uint32_t>(resource.type);
+    if (type == 0 || type >= GfxResourceTypeCount) return Refuse("resource type");
     EGfxResult result = m_backend->CreateResource(resource);
     if (result == EGfxResult::Ok) m_live[resource.id] = SEntry{resource};
     return result;
@@ -56,14 +59,15 @@ CGfxResource::CGfxResource(std::shared_ptr<CGfxResourceRegistry> registry, SGfxR
 CGfxResource::~CGfxResource() { m_registry->Remove(m_desc.id); }
 
 EGfxResult CGfxQuery::Issue(uint32_t flags) {
-    if (flags != GfxIssueEnd) return EGfxResult::InvalidCall;
+    if (flags != GfxIssueEnd) return m_registry->Refuse("Issue: flags");
     m_data = m_registry->GetStatistics();
     m_issued = true;
     return EGfxResult::Ok;
 }
 
 EGfxResult CGfxQuery::GetData(SGfxResourceManagerInfo& data, uint32_t flags) const {
-    if (!m_issued) return EGfxResult::InvalidCall;
+    if ((flags & ~GfxGetDataFlush) != 0) return m_registry->Refuse("GetData: flags");
+    if (!m_issued) return m_registry->Refuse("GetData: query not issued");
     data = m_data;
     return EGfxResult::Ok;
 }

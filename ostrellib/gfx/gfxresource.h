@@ -17,7 +17,7 @@ class CGfxResourceRegistry {
 public:
     explicit CGfxResourceRegistry(std::shared_ptr<CGfxBackend> backend) : m_backend(std::move(backend)) {}
 
-    // Gives the resource its id and has the backend create it.
+    // Gives the resource its id and has the backend create it; a type outside 1 to 7 is refused.
     EGfxResult Add(SGfxResourceDesc& resource);
     void Remove(uint32_t id);
     // Reports every default-pool resource alive that was not yet reported at a reset.
@@ -26,6 +26,8 @@ public:
     void DetachDevice();
 
     SGfxResourceManagerInfo GetStatistics() const;
+    // Misuse of a resource or query of the device: InvalidCall, logged once per kind.
+    EGfxResult Refuse(const std::string& kind) { return m_invalidCalls.Refuse(*m_backend, kind); }
     size_t GetLiveCount() const { return m_live.size(); }
     CGfxBackend& GetBackend() { return *m_backend; }
 
@@ -35,6 +37,7 @@ private:
         bool reportedAtReset = false;
     };
     std::shared_ptr<CGfxBackend> m_backend;
+    CGfxInvalidCalls m_invalidCalls;
     std::map<uint32_t, SEntry> m_live;
     uint32_t m_nextId = 1;
     bool m_deviceAlive = true;

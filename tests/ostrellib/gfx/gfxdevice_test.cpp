@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "gfxtestsupport.h"
 #include "logrecorder.h"
@@ -305,6 +308,13 @@ TEST_F(GfxDeviceTest, TakesLightsAtAnyIndexAndUsesTheFirstEightEnabled) {
     bool enabled = false;
     EXPECT_EQ(device->GetLightEnable(40, enabled), EGfxResult::Ok);
     EXPECT_TRUE(enabled);
+    // Disabling one puts it there too, switched off, as the scene's lights switch off indices up to 7.
+    EXPECT_EQ(device->LightEnable(42, false), EGfxResult::Ok);
+    EXPECT_EQ(device->GetLight(42, read), EGfxResult::Ok);
+    EXPECT_EQ(read, GfxDefaultLight());
+    EXPECT_EQ(device->GetLightEnable(42, enabled), EGfxResult::Ok);
+    EXPECT_FALSE(enabled);
+    EXPECT_THAT(device->GetState().GetActiveLights(), ElementsAre(0, 1, 2, 4, 5, 6, 7, 8));
     EXPECT_THAT(backend->TakeFailures(), ElementsAre("InvalidCall: GetLight: no light at the index"));
 }
 
@@ -343,6 +353,7 @@ TEST_F(GfxDeviceTest, AnswersTheResourceQueryWithTheLayersBytes) {
     ASSERT_EQ(device->CreateQuery(EGfxQueryType::ResourceManager, query), EGfxResult::Ok);
     SGfxResourceManagerInfo info;
     EXPECT_EQ(query->GetData(info, GfxGetDataFlush), EGfxResult::InvalidCall);  // not issued yet
+    EXPECT_THAT(backend->TakeFailures(), ElementsAre("InvalidCall: GetData: query not issued"));
     ASSERT_EQ(query->Issue(GfxIssueEnd), EGfxResult::Ok);
     ASSERT_EQ(query->GetData(info, GfxGetDataFlush), EGfxResult::Ok);
     for (uint32_t type = 1; type <= 7; ++type) {
@@ -377,4 +388,131 @@ TEST_F(GfxDeviceTest, KeepsTheGammaRampAndAnswersTheDisplayMode) {
     SGfxDisplayMode mode;
     ASSERT_EQ(device->GetDisplayMode(0, mode), EGfxResult::Ok);
     EXPECT_EQ(mode, (SGfxDisplayMode{800, 600, 60, EGfxFormat::X8R8G8B8}));  // a screenshot is the back buffer
+}
+
+// Every index a caller passes, at -1, INT_MAX, INT_MIN and the first value past the table: InvalidCall,
+// and nothing read or written outside the device's tables (the sanitizer watches).
+TEST_F(GfxDeviceTest, RefusesEveryIndexOutsideItsTable) {
+    struct Bad { const char* name; uint32_t value; };
+    auto bads = [](uint32_t first) {
+        return std::vector<Bad>{{"-1", static_cast<uint32_t>(-1)},
+                                {"INT_MAX", static_cast<uint32_t>(INT32_MAX)},
+                                {"INT_MIN", static_cast<uint32_t>(INT32_MIN)},
+                                {"first invalid", first}};
+    };
+    uint32_t value = 0;
+    SGfxMatrix matrix;
+    std::shared_ptr<CGfxResource> texture;
+    std::shared_ptr<CGfxSurface> surface, backBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, backBuffer), EGfxResult::Ok);
+    SGfxDisplayMode mode;
+    SGfxLight light;
+    std::shared_ptr<CGfxQuery> query;
+    ASSERT_EQ(device->CreateQuery(EGfxQueryType::ResourceManager, query), EGfxResult::Ok);
+    ASSERT_EQ(query->Issue(GfxIssueEnd), EGfxResult::Ok);
+    SGfxResourceManagerInfo info;
+    struct Call { const char* name; uint32_t first; std::function<EGfxResult(uint32_t)> call; };
+    std::vector<Call> calls{
+        {"SetRenderState", GfxRenderStateCount,
+         [&](uint32_t i) { return device->SetRenderState(static_cast<EGfxRenderState>(i), 0u); }},
+        {"GetRenderState", GfxRenderStateCount,
+         [&](uint32_t i) { return device->GetRenderState(static_cast<EGfxRenderState>(i), value); }},
+        {"SetTextureStageState stage", GfxTextureStageCount,
+         [&](uint32_t i) { return device->SetTextureStageState(i, EGfxTextureStageState::ColorOp, 0u); }},
+        {"SetTextureStageState state", GfxTextureStageStateCount,
+         [&](uint32_t i) { return device->SetTextureStageState(0, static_cast<EGfxTextureStageState>(i), 0u); }},
+        {"GetTextureStageState stage", GfxTextureStageCount,
+         [&](uint32_t i) { return device->GetTextureStageState(i, EGfxTextureStageState::ColorOp, value); }},
+        {"GetTextureStageState state", GfxTextureStageStateCount,
+         [&](uint32_t i) { return device->GetTextureStageState(0, static_cast<EGfxTextureStageState>(i), value); }},
+        {"SetSamplerState sampler", GfxSamplerCount,
+         [&](uint32_t i) { return device->SetSamplerState(i, EGfxSamplerState::MinFilter, 0u); }},
+        {"SetSamplerState state", GfxSamplerStateCount,
+         [&](uint32_t i) { return device->SetSamplerState(0, static_cast<EGfxSamplerState>(i), 0u); }},
+        {"GetSamplerState sampler", GfxSamplerCount,
+         [&](uint32_t i) { return device->GetSamplerState(i, EGfxSamplerState::MinFilter, value); }},
+        {"GetSamplerState state", GfxSamplerStateCount,
+         [&](uint32_t i) { return device->GetSamplerState(0, static_cast<EGfxSamplerState>(i), value); }},
+        {"SetTexture", GfxSamplerCount, [&](uint32_t i) { return device->SetTexture(i, nullptr); }},
+        {"GetTexture", GfxSamplerCount, [&](uint32_t i) { return device->GetTexture(i, texture); }},
+        {"SetTransform", GfxTransformCount,
+         [&](uint32_t i) { return device->SetTransform(static_cast<EGfxTransform>(i), matrix); }},
+        {"GetTransform", GfxTransformCount,
+         [&](uint32_t i) { return device->GetTransform(static_cast<EGfxTransform>(i), matrix); }},
+        {"SetTransform world matrix", 4, [&](uint32_t i) { return device->SetTransform(GfxWorldMatrix(i), matrix); }},
+        {"SetTransform texture matrix", 8,
+         [&](uint32_t i) { return device->SetTransform(GfxTextureMatrix(i), matrix); }},
+        {"GetBackBuffer swap chain", 1, [&](uint32_t i) { return device->GetBackBuffer(i, 0, surface); }},
+        {"GetBackBuffer index", 1, [&](uint32_t i) { return device->GetBackBuffer(0, i, surface); }},
+        {"SetRenderTarget", GfxRenderTargetCount, [&](uint32_t i) { return device->SetRenderTarget(i, backBuffer); }},
+        {"GetRenderTarget", GfxRenderTargetCount, [&](uint32_t i) { return device->GetRenderTarget(i, surface); }},
+        {"GetDisplayMode", 1, [&](uint32_t i) { return device->GetDisplayMode(i, mode); }},
+        {"SetLight type", 4,
+         [&](uint32_t i) {
+             light.type = static_cast<EGfxLightType>(i);
+             return device->SetLight(0, light);
+         }},
+        {"CreateQuery", 1,
+         [&](uint32_t i) {
+             std::shared_ptr<CGfxQuery> query;
+             return device->CreateQuery(static_cast<EGfxQueryType>(i), query);
+         }},
+        {"Issue flags", GfxIssueBegin, [&](uint32_t i) { return query->Issue(i); }},
+        {"GetData flags", GfxGetDataFlush + 1, [&](uint32_t i) { return query->GetData(info, i); }},
+    };
+    for (const Call& call : calls) {
+        for (const Bad& bad : bads(call.first)) {
+            EXPECT_EQ(call.call(bad.value), EGfxResult::InvalidCall) << call.name << " " << bad.name;
+        }
+    }
+    for (const Bad& bad : bads(1)) {
+        SGfxGammaRamp ramp = GfxIdentityGammaRamp();
+        ramp.red[0] = 7;
+        device->SetGammaRamp(bad.value, 0, ramp);
+        device->GetGammaRamp(bad.value, ramp);
+        EXPECT_EQ(ramp.red[0], 7) << bad.name;
+        EXPECT_EQ(backend->GetGammaRamp(), GfxIdentityGammaRamp()) << bad.name;
+        // Lights take any index.
+        SGfxLight any;
+        any.type = EGfxLightType::Directional;
+        EXPECT_EQ(device->SetLight(bad.value, any), EGfxResult::Ok) << bad.name;
+        EXPECT_EQ(device->LightEnable(bad.value, true), EGfxResult::Ok) << bad.name;
+    }
+    // The names of values past their tables.
+    for (const Bad& bad : bads(GfxRenderStateCount)) {
+        EXPECT_STREQ(GfxRenderStateName(static_cast<EGfxRenderState>(bad.value)), "Unknown") << bad.name;
+    }
+    for (const Bad& bad : bads(GfxTextureStageStateCount)) {
+        EXPECT_STREQ(GfxTextureStageStateName(static_cast<EGfxTextureStageState>(bad.value)), "Unknown") << bad.name;
+    }
+    for (const Bad& bad : bads(GfxSamplerStateCount)) {
+        EXPECT_STREQ(GfxSamplerStateName(static_cast<EGfxSamplerState>(bad.value)), "Unknown") << bad.name;
+    }
+    for (const Bad& bad : bads(GfxTransformCount)) {
+        EXPECT_STREQ(GfxTransformName(static_cast<EGfxTransform>(bad.value)), "Unknown") << bad.name;
+    }
+    SGfxViewport viewport;
+    EXPECT_EQ(device->GetViewport(viewport), EGfxResult::Ok);
+    EXPECT_EQ(viewport, (SGfxViewport{0, 0, 1024, 768, 0.0f, 1.0f}));
+    EXPECT_EQ(backend->TakeFailures().size(), (calls.size() + 2) * 4);
+}
+
+// Resources only come in the types 1 to 7 the query counts; any other type is refused when made, and
+// the query's figures stay within its table.
+TEST_F(GfxDeviceTest, RefusesResourcesOfAnUnknownType) {
+    backend->ClearLog();
+    for (uint32_t type : {0u, 8u, static_cast<uint32_t>(-1), static_cast<uint32_t>(INT32_MAX),
+                          static_cast<uint32_t>(INT32_MIN)}) {
+        CTestResource resource(*device, static_cast<EGfxResourceType>(type), EGfxPool::Managed, 100, "odd");
+        EXPECT_EQ(resource.GetCreateResult(), EGfxResult::InvalidCall) << type;
+        std::shared_ptr<CGfxQuery> query;
+        ASSERT_EQ(device->CreateQuery(EGfxQueryType::ResourceManager, query), EGfxResult::Ok);
+        ASSERT_EQ(query->Issue(GfxIssueEnd), EGfxResult::Ok);
+        SGfxResourceManagerInfo info;
+        ASSERT_EQ(query->GetData(info, GfxGetDataFlush), EGfxResult::Ok);
+        for (const SGfxResourceStats& stats : info.stats) EXPECT_EQ(stats.totalBytes, 0u) << type;
+        EXPECT_STREQ(GfxResourceTypeName(static_cast<EGfxResourceType>(type)), "Unknown");
+    }
+    EXPECT_EQ(backend->Count(EGfxCall::CreateResource), 0);
+    EXPECT_EQ(backend->TakeFailures().size(), 5u);
 }

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "gfxtestsupport.h"
 #include "settings/sdlgraphicsprobe.h"
 
@@ -188,4 +192,56 @@ TEST(GfxSystem, FeedsTheSettingsProbe) {
     SGraphicsCapabilities none = probe.Query(0);
     EXPECT_FALSE(none.deviceAvailable);
     EXPECT_EQ(none.adapterCount, 0);
+}
+
+// Adapter, mode and sample indices at -1, INT_MAX, INT_MIN and the first value past the list.
+TEST(GfxSystem, RefusesEveryIndexOutsideItsList) {
+    auto backend = std::make_shared<CRecordingBackend>();
+    backend->SetStrict(true);
+    CGfxSystem system(backend);
+    ASSERT_EQ(system.GetAdapterCount(), 1u);
+    SGfxAdapterIdentifier identifier;
+    SGfxDisplayMode mode;
+    SGfxCaps caps;
+    std::shared_ptr<CGfxDevice> device;
+    struct Call { const char* name; uint32_t first; std::function<EGfxResult(uint32_t)> call; };
+    std::vector<Call> calls{
+        {"GetAdapterIdentifier", 1, [&](uint32_t i) { return system.GetAdapterIdentifier(i, 0, identifier); }},
+        {"EnumAdapterModes adapter", 1, [&](uint32_t i) { return system.EnumAdapterModes(i, X8, 0, mode); }},
+        {"EnumAdapterModes index", 1, [&](uint32_t i) { return system.EnumAdapterModes(0, X8, i, mode); }},
+        {"GetAdapterDisplayMode", 1, [&](uint32_t i) { return system.GetAdapterDisplayMode(i, mode); }},
+        {"CheckDeviceFormat", 1,
+         [&](uint32_t i) {
+             return system.CheckDeviceFormat(i, EGfxDeviceType::Hal, X8, 0, EGfxResourceType::Texture, X8);
+         }},
+        {"CheckDeviceMultiSampleType adapter", 1,
+         [&](uint32_t i) { return system.CheckDeviceMultiSampleType(i, EGfxDeviceType::Hal, X8, true, 2, nullptr); }},
+        {"CheckDeviceMultiSampleType samples", 17,
+         [&](uint32_t i) { return system.CheckDeviceMultiSampleType(0, EGfxDeviceType::Hal, X8, true, i, nullptr); }},
+        {"GetDeviceCaps", 1, [&](uint32_t i) { return system.GetDeviceCaps(i, EGfxDeviceType::Hal, caps); }},
+        {"CreateDevice", 1,
+         [&](uint32_t i) {
+             SGfxPresentParameters parameters = WindowedParameters();
+             return system.CreateDevice(i, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing,
+                                        parameters, device);
+         }},
+    };
+    for (const Call& call : calls) {
+        for (uint32_t bad : {static_cast<uint32_t>(-1), static_cast<uint32_t>(INT32_MAX),
+                             static_cast<uint32_t>(INT32_MIN), call.first}) {
+            EXPECT_EQ(call.call(bad), EGfxResult::InvalidCall) << call.name << " " << bad;
+            EXPECT_EQ(system.GetAdapterModeCount(bad, X8), 0u) << bad;
+        }
+    }
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(backend->TakeFailures().size(), calls.size() * 4);
+
+    // The settings probe asked for an adapter that does not exist answers for adapter 0.
+    CSdlGraphicsProbe probe(std::make_shared<CGfxSystem>(backend));
+    for (int32_t adapter : {-1, INT32_MAX, INT32_MIN, 1}) {
+        SGraphicsCapabilities capabilities = probe.Query(adapter);
+        EXPECT_TRUE(capabilities.deviceAvailable) << adapter;
+        EXPECT_EQ(capabilities.displayModes, (std::vector<SDisplayMode>{{1024, 768, {60}}})) << adapter;
+    }
+    EXPECT_THAT(backend->GetFailures(), testing::IsEmpty());
 }

@@ -211,12 +211,13 @@ void CClientTransport::Update(int32_t) {
     if (!m_networkHost || m_lanSearch->IsSearching()) return;
     ENetEvent event;
     int32_t result = enet_host_service(m_networkHost, &event, static_cast<uint32_t>(m_serviceTimeout));
-    while (result > 0) {
+    for (int32_t handled = 1; result > 0; ++handled) {
         if (m_session->GetState() == SESSION_STATE_BANNED) {
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
             break;
         }
         if (!HandleEvent(event)) return;
+        if (handled == MAXIMUM_EVENTS_PER_UPDATE) break;
         result = enet_host_service(m_networkHost, &event, 0);
     }
     if (result < 0) TRANSPORT_LOG() << "Error while updating" << std::endl;

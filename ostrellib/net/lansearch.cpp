@@ -179,7 +179,9 @@ void CLanSearch::ServiceEvents(std::vector<SLanCandidate>& candidates, EForm for
     ENetHost* host = m_transport.GetNetworkHost();
     const uint32_t timeout = static_cast<uint32_t>(std::max(0, m_transport.GetServiceTimeout()));
     ENetEvent event;
-    while (enet_host_service(host, &event, timeout) > 0) HandleEvent(event, candidates, form, swept);
+    for (int32_t handled = 0; handled < MAXIMUM_EVENTS_PER_UPDATE && enet_host_service(host, &event, timeout) > 0;
+         ++handled)
+        HandleEvent(event, candidates, form, swept);
 }
 
 void CLanSearch::HandleEvent(ENetEvent& event, std::vector<SLanCandidate>& candidates, EForm form,

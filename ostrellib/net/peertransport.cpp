@@ -49,8 +49,9 @@ void CPeerTransport::ServiceNetwork(const char* failureText) {
     if (!m_networkHost) return;
     ENetEvent event;
     int32_t result = enet_host_service(m_networkHost, &event, static_cast<uint32_t>(m_serviceTimeout));
-    while (result > 0) {
+    for (int32_t handled = 1; result > 0; ++handled) {
         HandleEvent(event);
+        if (handled == MAXIMUM_EVENTS_PER_UPDATE) break;
         result = enet_host_service(m_networkHost, &event, 0);
     }
     if (result < 0) TRANSPORT_LOG() << failureText << std::endl;

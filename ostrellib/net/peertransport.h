@@ -76,8 +76,9 @@ protected:
     // Sends an asynchronous command's wire form at once to the peer of its target address and port;
     // nowhere when there is none.
     void SendToTarget(const CCommand& command);
-    // Takes the network events for up to the service time-out and then every waiting one; logs the
-    // failure text when the last service call failed.
+    // Takes the network events for up to the service time-out and then every waiting one, at most
+    // MAXIMUM_EVENTS_PER_UPDATE (the rest wait for the next update); logs the failure text when the
+    // last service call failed.
     void ServiceNetwork(const char* failureText);
 
     // The packets of a connected peer, by channel.

@@ -61,6 +61,11 @@ constexpr uint32_t PEER_TIMEOUT_MINIMUM_MS = 30000;
 // unread (its sender's connection then times out); a larger outgoing one is refused with a log line.
 constexpr size_t MAXIMUM_PACKET_SIZE = 256 * 1024;
 
+// How many network events one update of a transport (or one look of the LAN search) takes at most;
+// the others wait in ENet for the next. A peer that sends faster than its packets are handled cannot
+// hold a machine in one update, and what it sends then waits in the socket, not in memory.
+constexpr int32_t MAXIMUM_EVENTS_PER_UPDATE = 256;
+
 // One control message as it arrived; the payload points into the packet.
 struct SControlMessage {
     int32_t type = 0;

@@ -232,6 +232,24 @@ TEST_F(HostProtocol, ARepeatedIdentityOfAClientIsDropped) {
     EXPECT_EQ(commandsBack, 1);
 }
 
+// A peer that sends faster than the host reads cannot hold the host in one update: an update takes
+// a limited number of network events, the others wait for the next update, and none is lost.
+TEST_F(HostProtocol, ABurstOfCommandsIsSpreadOverUpdates) {
+    Connect(true);
+    const int32_t count = 2 * MAXIMUM_EVENTS_PER_UPDATE + 10;
+    for (int32_t i = 1; i <= count; ++i) {
+        CTestOrder order(i);
+        order.SetIdentity(static_cast<uint32_t>(i));
+        const CMemoryBuffer wireForm = EncodeCommand(order);
+        m_peer->Queue(CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
+    }
+    m_peer->Flush();
+    m_host->Update();
+    EXPECT_LE(GetExecutions().size(), static_cast<size_t>(MAXIMUM_EVENTS_PER_UPDATE));
+    ASSERT_TRUE(RunUntil([&] { return GetExecutions().size() == static_cast<size_t>(count); }));
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(GetExecutions()[static_cast<size_t>(i)].value, i + 1);
+}
+
 // A peer cannot flood the log: what is dropped from one peer is logged once a second at most, and
 // packets that make no sense (here commands before joining) end the connection after the third.
 TEST_F(HostProtocol, DroppedPacketsOfAPeerAreLoggedOnceASecondAtMost) {

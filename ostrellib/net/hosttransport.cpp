@@ -125,9 +125,10 @@ void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, s
         HandleConnectionRequest(peer);
         break;
     case CONTROL_VERSION_REQUEST:
-        AnswerVersionRequest(peer, nullptr, "Type request received.");
+        if (IsFirstRequest(peer, CONTROL_VERSION_REQUEST)) AnswerVersionRequest(peer, nullptr, "Type request received.");
         break;
     case CONTROL_GAME_INFO_REQUEST: {
+        if (!IsFirstRequest(peer, CONTROL_GAME_INFO_REQUEST)) break;
         TRANSPORT_LOG() << "Gameinfo request received." << std::endl;
         Answer(peer, CONTROL_SERVER_TYPE, static_cast<uint32_t>(m_session->GetSessionType()),
                "Failed to send game info to ");
@@ -223,6 +224,7 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
     }
     client->lastAcceptedIdentity = sentIdentity;
     ++m_nextIdentity;
+    TRANSPORT_LOG() << "COMMAND RECEIVED" << std::endl;
     TRANSPORT_LOG() << "New Command to all" << std::endl;
     BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
     m_receivedCommands.AddTail(std::move(command));

@@ -101,11 +101,11 @@ void CPeerTransport::HandleDisconnect(ENetPeer& peer) {
 
 void CPeerTransport::HandleConnectionRequest(ENetPeer& peer) {
     if (m_session->IsBanned(peer.address.host)) {
-        RefuseBanned(peer);
+        if (IsFirstRequest(peer, CONTROL_BANNED)) RefuseBanned(peer);
     } else if (GetPeerMachineId(peer) != 0) {
         // A second join would hand the same peer another machine id and record.
-        TRANSPORT_LOG() << "Connection request from joined machine " << GetPeerMachineId(peer) << " ignored"
-                        << std::endl;
+        LogDropped(peer, "Connection request from joined machine ", GetPeerMachineId(peer), " ignored");
+        CountMalformed(peer);
     } else {
         Join(peer);
     }
@@ -162,7 +162,6 @@ void CPeerTransport::Answer(ENetPeer& peer, int32_t type, uint32_t value, const 
 }
 
 CPeerTransport::SClientRecord* CPeerTransport::FindSender(ENetPeer& peer) {
-    TRANSPORT_LOG() << "COMMAND RECEIVED" << std::endl;
     const int32_t machineId = GetPeerMachineId(peer);
     auto record = m_clients.find(machineId);
     if (machineId == 0 || record == m_clients.end()) {
@@ -185,6 +184,19 @@ void CPeerTransport::CountMalformed(ENetPeer& peer) {
                     << " keeps sending malformed packets; disconnected" << std::endl;
     m_peerCounts.erase(&peer);
     enet_peer_disconnect(&peer, 0);
+}
+
+bool CPeerTransport::IsFirstRequest(ENetPeer& peer, int32_t answerType) {
+    const uint32_t bit = answerType >= 0 && answerType < 32 ? 1u << answerType : 0u;
+    SPeerCounts& counts = m_peerCounts[&peer];
+    if (!(counts.answered & bit)) {
+        counts.answered |= bit;
+        return true;
+    }
+    LogDropped(peer, "Repeated request for message ", answerType, " from ", peer.address.host, " ",
+               peer.address.port, " dropped");
+    CountMalformed(peer);
+    return false;
 }
 
 bool CPeerTransport::IsDropLogDue(const ENetPeer& peer) {

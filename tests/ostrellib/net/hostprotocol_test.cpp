@@ -260,8 +260,12 @@ TEST_F(HostProtocol, DroppedPacketsOfAPeerAreLoggedOnceASecondAtMost) {
     ASSERT_TRUE(RunUntil([this] { return !GetExecutions().empty(); }));
     m_log.Clear();
     for (int32_t i = 0; i < 20; ++i) m_peer->SendCommand(order);  // replays: dropped, not counted
-    ASSERT_TRUE(RunUntil([this] { return m_log.Count("COMMAND RECEIVED") == 20; }));
+    CTestOrder next(2);
+    next.SetIdentity(10);
+    m_peer->SendCommand(next);  // arrives after every replay
+    ASSERT_TRUE(RunUntil([this] { return GetExecutions().size() == 2; }));
     EXPECT_EQ(m_log.Count("Out of order message with id 9"), 1);
+    EXPECT_EQ(m_log.Count("COMMAND RECEIVED"), 1);  // the command that was kept
     EXPECT_FALSE(m_peer->WasDisconnected());
 
     CRawPeer stranger(m_host->GetPort());
@@ -368,6 +372,24 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
          "Broken command with token 1098", false},
         {"an unknown control type", false,
          repeat(3, [](HostProtocol& test) { test.m_peer->SendControl(99, 0); }), "Unknown message received", true},
+        {"repeated version requests", false, repeat(4, [](HostProtocol& test) {
+             test.m_peer->SendControl(CONTROL_VERSION_REQUEST, 0);
+         }),
+         "Repeated request for message 13", true},
+        {"repeated game information requests", false, repeat(4, [](HostProtocol& test) {
+             test.m_peer->SendControl(CONTROL_GAME_INFO_REQUEST, 0);
+         }),
+         "Repeated request for message 21", true},
+        {"a joined peer asking to join again and again", true, repeat(3, [](HostProtocol& test) {
+             test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0);
+         }),
+         "Connection request from joined machine 2 ignored", true},
+        {"a banned peer asking to join again and again", true,
+         [](HostProtocol& test) {
+             test.m_host->BanMachine(2);
+             for (int32_t i = 0; i < 4; ++i) test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0);
+         },
+         "Repeated request for message 17", true, false},
         {"a joined peer asking to join again", true,
          [](HostProtocol& test) { test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0); },
          "Connection request from joined machine 2 ignored", false},

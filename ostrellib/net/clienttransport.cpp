@@ -50,8 +50,10 @@ CClientTransport::CClientTransport(CSession& session, const std::string& address
     m_port = port;
     if (!ResolveHostName(addressText, m_serverAddress))
         TRANSPORT_LOG() << "Could not resolve the server address " << addressText << std::endl;
+    // The game state that the host sends a joining client is the one packet larger than
+    // MAXIMUM_PACKET_SIZE.
     m_networkHost = CreateNetworkHost(nullptr, CLIENT_PEER_COUNT, static_cast<uint32_t>(incomingBandwidth),
-                                      static_cast<uint32_t>(outgoingBandwidth));
+                                      static_cast<uint32_t>(outgoingBandwidth), MAXIMUM_GAME_STATE_SIZE);
     if (!m_networkHost) TRANSPORT_LOG() << "Could not create the network host" << std::endl;
     m_serviceTimeout = 35;
     m_lanSearch = std::make_unique<CLanSearch>(*this);

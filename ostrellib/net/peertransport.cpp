@@ -136,7 +136,7 @@ void CPeerTransport::SendGameState(int32_t peerIndex) {
     if (!m_networkHost || peerIndex < 0 || static_cast<size_t>(peerIndex) >= m_networkHost->peerCount) return;
     const CMemoryBuffer message = EncodeGameStateMessage(m_session->GetHistory());
     ENetPeer& peer = m_networkHost->peers[peerIndex];
-    if (!SendReliable(&peer, CHANNEL_CONTROL, message.Data(), message.Size()))
+    if (!SendReliable(&peer, CHANNEL_CONTROL, message.Data(), message.Size(), MAXIMUM_GAME_STATE_SIZE))
         TRANSPORT_LOG() << "Failed to send gamestate to " << peer.address.host << " " << peer.address.port << std::endl;
 }
 

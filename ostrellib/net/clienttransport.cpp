@@ -50,8 +50,10 @@ CClientTransport::CClientTransport(CSession& session, const std::string& address
     m_port = port;
     if (!ResolveHostName(addressText, m_serverAddress))
         TRANSPORT_LOG() << "Could not resolve the server address " << addressText << std::endl;
+    // The game state that the host sends a joining client is the one packet larger than
+    // MAXIMUM_PACKET_SIZE.
     m_networkHost = CreateNetworkHost(nullptr, CLIENT_PEER_COUNT, static_cast<uint32_t>(incomingBandwidth),
-                                      static_cast<uint32_t>(outgoingBandwidth));
+                                      static_cast<uint32_t>(outgoingBandwidth), MAXIMUM_GAME_STATE_SIZE);
     if (!m_networkHost) TRANSPORT_LOG() << "Could not create the network host" << std::endl;
     m_serviceTimeout = 35;
     m_lanSearch = std::make_unique<CLanSearch>(*this);
@@ -211,12 +213,13 @@ void CClientTransport::Update(int32_t) {
     if (!m_networkHost || m_lanSearch->IsSearching()) return;
     ENetEvent event;
     int32_t result = enet_host_service(m_networkHost, &event, static_cast<uint32_t>(m_serviceTimeout));
-    while (result > 0) {
+    for (int32_t handled = 1; result > 0; ++handled) {
         if (m_session->GetState() == SESSION_STATE_BANNED) {
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
             break;
         }
         if (!HandleEvent(event)) return;
+        if (handled == MAXIMUM_EVENTS_PER_UPDATE) break;
         result = enet_host_service(m_networkHost, &event, 0);
     }
     if (result < 0) TRANSPORT_LOG() << "Error while updating" << std::endl;

@@ -42,8 +42,9 @@ public:
     // A command for the ordered stream gets the next identity and goes out at the end of the update;
     // an asynchronous one is sent at once, unstamped.
     void PostCommand(std::unique_ptr<CCommand> command) override;
-    // Takes every waiting event (commands by the session's state, control messages), then sends the
-    // posted commands; leaves when the host has dropped this machine.
+    // Takes the waiting events (commands by the session's state, control messages), at most
+    // MAXIMUM_EVENTS_PER_UPDATE, then sends the posted commands; leaves when the host has dropped this
+    // machine.
     void Update(int32_t flag) override;
     // The kind of the server at the address: 3 a host, 4 the metaserver-side server, 0 no answer
     // within 5 seconds. A version that differs from the session's puts the session in state 10.

@@ -125,9 +125,10 @@ void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, s
         HandleConnectionRequest(peer);
         break;
     case CONTROL_VERSION_REQUEST:
-        AnswerVersionRequest(peer, nullptr, "Type request received.");
+        if (IsFirstRequest(peer, CONTROL_VERSION_REQUEST)) AnswerVersionRequest(peer, nullptr, "Type request received.");
         break;
     case CONTROL_GAME_INFO_REQUEST: {
+        if (!IsFirstRequest(peer, CONTROL_GAME_INFO_REQUEST)) break;
         TRANSPORT_LOG() << "Gameinfo request received." << std::endl;
         Answer(peer, CONTROL_SERVER_TYPE, static_cast<uint32_t>(m_session->GetSessionType()),
                "Failed to send game info to ");
@@ -208,9 +209,22 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
                    machineId, " was ", client->lastAcceptedIdentity);
         return;
     }
-    client->lastAcceptedIdentity = command->GetIdentity();
-    command->SetIdentity(++m_nextIdentity);
+    // The host's wire form is what every machine receives; it may be larger than what the client
+    // sent (a string is read from a token of any kind). An identity that could not reach every
+    // machine would stop everybody's stream at it.
+    const uint32_t sentIdentity = command->GetIdentity();
+    command->SetIdentity(m_nextIdentity + 1);
     const CMemoryBuffer wireForm = EncodeCommand(*command);
+    std::string undeliverable;
+    if (!CanReadBack(wireForm, *command, &undeliverable)) {
+        LogDropped(peer, "Command with token ", command->GetType(), " from machine ", machineId,
+                   " cannot go to every machine: ", undeliverable);
+        CountMalformed(peer);
+        return;
+    }
+    client->lastAcceptedIdentity = sentIdentity;
+    ++m_nextIdentity;
+    TRANSPORT_LOG() << "COMMAND RECEIVED" << std::endl;
     TRANSPORT_LOG() << "New Command to all" << std::endl;
     BroadcastToMachines(m_networkHost, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
     m_receivedCommands.AddTail(std::move(command));

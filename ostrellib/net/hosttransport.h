@@ -7,8 +7,9 @@
 // The host is the authority: a client's command is accepted only from a joined, unbanned machine that
 // the session has not dropped, when it reads back whole, belongs to the ordered stream (a command
 // outside it, such as the file transfer's, goes only from the host to a client), is valid, passes the
-// command's sender check (IsAllowedFrom) and carries an identity greater than the last one accepted
-// from that client. A peer that keeps sending packets that make no sense is disconnected, and so is a
+// command's sender check (IsAllowedFrom), carries an identity greater than the last one accepted
+// from that client, and, as the host writes it again, fits a packet and reads back, so that it reaches
+// every machine. A peer that keeps sending packets that make no sense is disconnected, and so is a
 // dropped machine. Messages for all go to the joined machines only.
 #pragma once
 

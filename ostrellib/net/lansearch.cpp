@@ -179,7 +179,9 @@ void CLanSearch::ServiceEvents(std::vector<SLanCandidate>& candidates, EForm for
     ENetHost* host = m_transport.GetNetworkHost();
     const uint32_t timeout = static_cast<uint32_t>(std::max(0, m_transport.GetServiceTimeout()));
     ENetEvent event;
-    while (enet_host_service(host, &event, timeout) > 0) HandleEvent(event, candidates, form, swept);
+    for (int32_t handled = 0; handled < MAXIMUM_EVENTS_PER_UPDATE && enet_host_service(host, &event, timeout) > 0;
+         ++handled)
+        HandleEvent(event, candidates, form, swept);
 }
 
 void CLanSearch::HandleEvent(ENetEvent& event, std::vector<SLanCandidate>& candidates, EForm form,
@@ -232,7 +234,13 @@ void CLanSearch::HandleAnswer(const uint8_t* data, size_t length, SLanCandidate&
         candidate.status = std::max(0, static_cast<int32_t>(message.value));
         return;
     }
-    // Anything else is the game name, when the host has told its status.
+    // Anything else is the game name, when the host has told its status. The search runs on the client's
+    // ENet host, which takes a game state of any size; no name is kept that is larger than a packet of
+    // the session may be.
+    if (length > MAXIMUM_PACKET_SIZE) {
+        TRANSPORT_LOG() << "Local games: answer of " << length << " bytes is too large; dropped" << std::endl;
+        return;
+    }
     const bool listable = form == EForm::SWEEP ? candidate.status != 0 : candidate.status == 1 || candidate.status == 2;
     if (!listable) return;
     TRANSPORT_LOG() << "Added game..." << std::endl;

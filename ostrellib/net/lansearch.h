@@ -81,7 +81,8 @@ private:
     // The candidates prefix + 1 to prefix + count; none without a prefix.
     std::vector<SLanCandidate> MakeCandidates(int32_t count);
     void Connect(const SLanCandidate& candidate);
-    // Takes every event that comes within the service time-out, handling each for the form.
+    // Takes every event that comes within the service time-out, at most MAXIMUM_EVENTS_PER_UPDATE,
+    // handling each for the form.
     void ServiceEvents(std::vector<SLanCandidate>& candidates, EForm form, std::vector<CSessionConfiguration>* swept);
     void HandleEvent(ENetEvent& event, std::vector<SLanCandidate>& candidates, EForm form,
                      std::vector<CSessionConfiguration>* swept);

@@ -49,8 +49,9 @@ void CPeerTransport::ServiceNetwork(const char* failureText) {
     if (!m_networkHost) return;
     ENetEvent event;
     int32_t result = enet_host_service(m_networkHost, &event, static_cast<uint32_t>(m_serviceTimeout));
-    while (result > 0) {
+    for (int32_t handled = 1; result > 0; ++handled) {
         HandleEvent(event);
+        if (handled == MAXIMUM_EVENTS_PER_UPDATE) break;
         result = enet_host_service(m_networkHost, &event, 0);
     }
     if (result < 0) TRANSPORT_LOG() << failureText << std::endl;
@@ -100,11 +101,11 @@ void CPeerTransport::HandleDisconnect(ENetPeer& peer) {
 
 void CPeerTransport::HandleConnectionRequest(ENetPeer& peer) {
     if (m_session->IsBanned(peer.address.host)) {
-        RefuseBanned(peer);
+        if (IsFirstRequest(peer, CONTROL_BANNED)) RefuseBanned(peer);
     } else if (GetPeerMachineId(peer) != 0) {
         // A second join would hand the same peer another machine id and record.
-        TRANSPORT_LOG() << "Connection request from joined machine " << GetPeerMachineId(peer) << " ignored"
-                        << std::endl;
+        LogDropped(peer, "Connection request from joined machine ", GetPeerMachineId(peer), " ignored");
+        CountMalformed(peer);
     } else {
         Join(peer);
     }
@@ -135,7 +136,7 @@ void CPeerTransport::SendGameState(int32_t peerIndex) {
     if (!m_networkHost || peerIndex < 0 || static_cast<size_t>(peerIndex) >= m_networkHost->peerCount) return;
     const CMemoryBuffer message = EncodeGameStateMessage(m_session->GetHistory());
     ENetPeer& peer = m_networkHost->peers[peerIndex];
-    if (!SendReliable(&peer, CHANNEL_CONTROL, message.Data(), message.Size()))
+    if (!SendReliable(&peer, CHANNEL_CONTROL, message.Data(), message.Size(), MAXIMUM_GAME_STATE_SIZE))
         TRANSPORT_LOG() << "Failed to send gamestate to " << peer.address.host << " " << peer.address.port << std::endl;
 }
 
@@ -161,7 +162,6 @@ void CPeerTransport::Answer(ENetPeer& peer, int32_t type, uint32_t value, const 
 }
 
 CPeerTransport::SClientRecord* CPeerTransport::FindSender(ENetPeer& peer) {
-    TRANSPORT_LOG() << "COMMAND RECEIVED" << std::endl;
     const int32_t machineId = GetPeerMachineId(peer);
     auto record = m_clients.find(machineId);
     if (machineId == 0 || record == m_clients.end()) {
@@ -184,6 +184,19 @@ void CPeerTransport::CountMalformed(ENetPeer& peer) {
                     << " keeps sending malformed packets; disconnected" << std::endl;
     m_peerCounts.erase(&peer);
     enet_peer_disconnect(&peer, 0);
+}
+
+bool CPeerTransport::IsFirstRequest(ENetPeer& peer, int32_t answerType) {
+    const uint32_t bit = answerType >= 0 && answerType < 32 ? 1u << answerType : 0u;
+    SPeerCounts& counts = m_peerCounts[&peer];
+    if (!(counts.answered & bit)) {
+        counts.answered |= bit;
+        return true;
+    }
+    LogDropped(peer, "Repeated request for message ", answerType, " from ", peer.address.host, " ",
+               peer.address.port, " dropped");
+    CountMalformed(peer);
+    return false;
 }
 
 bool CPeerTransport::IsDropLogDue(const ENetPeer& peer) {

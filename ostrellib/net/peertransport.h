@@ -10,7 +10,9 @@
 //
 // Every peer is an adversary until it has joined, and a joined one may still turn hostile: a peer that
 // sends MALFORMED_PACKET_LIMIT packets that make no sense is disconnected, and what is dropped from one
-// peer is logged at most once a second, so that no peer can flood the log.
+// peer is logged at most once a second, so that no peer can flood the log. A connection asks each
+// question (type, version, game information) and is told of its ban once; asking again makes no sense
+// (honest peers never do), so that no peer can make the host answer and log without end.
 #pragma once
 
 #include <cstdint>
@@ -76,8 +78,9 @@ protected:
     // Sends an asynchronous command's wire form at once to the peer of its target address and port;
     // nowhere when there is none.
     void SendToTarget(const CCommand& command);
-    // Takes the network events for up to the service time-out and then every waiting one; logs the
-    // failure text when the last service call failed.
+    // Takes the network events for up to the service time-out and then every waiting one, at most
+    // MAXIMUM_EVENTS_PER_UPDATE (the rest wait for the next update); logs the failure text when the
+    // last service call failed.
     void ServiceNetwork(const char* failureText);
 
     // The packets of a connected peer, by channel.
@@ -87,8 +90,8 @@ protected:
     // record is about to go. The host tells the others here.
     virtual void OnClientLeft(int32_t machineId, int32_t next) {}
 
-    // A connection request (control message 8): a banned address is refused, a second request of a
-    // joined peer is logged and ignored, any other peer joins.
+    // A connection request (control message 8): a banned address is refused (once per connection), a
+    // second request of a joined peer is dropped, any other peer joins. Repeats count as malformed.
     void HandleConnectionRequest(ENetPeer& peer);
     virtual void RefuseBanned(ENetPeer& peer) = 0;
     virtual void Join(ENetPeer& peer) = 0;
@@ -108,12 +111,15 @@ protected:
     void SendControl(int32_t type, uint32_t value, int32_t peerIndex);
     // Sends the header to the asking peer; logs the failure with the given text and the peer.
     void Answer(ENetPeer& peer, int32_t type, uint32_t value, const char* failure);
-    // Logs "COMMAND RECEIVED"; the record of the joined client that sent a command packet, or none for
-    // a peer that has not joined (counted as malformed) or a machine that the session has dropped
-    // (both logged).
+    // The record of the joined client that sent a command packet, or none for a peer that has not
+    // joined (counted as malformed) or a machine that the session has dropped (both logged). The
+    // caller logs "COMMAND RECEIVED" for a command it keeps.
     SClientRecord* FindSender(ENetPeer& peer);
     // Counts a senseless packet of the peer and disconnects it at the limit.
     void CountMalformed(ENetPeer& peer);
+    // True the first time that the connection asks for the answer of this control type; a repeat is
+    // logged (limited), counted as malformed and gives false.
+    bool IsFirstRequest(ENetPeer& peer, int32_t answerType);
     // Logs one line of the parts, unless a line about a dropped packet of this peer was logged less
     // than DROP_LOG_INTERVAL_SECONDS ago.
     template <class... TParts>
@@ -133,6 +139,7 @@ private:
     struct SPeerCounts {
         int32_t malformed = 0;
         double lastDropLog = -1.0;  // when a dropped packet was last logged; never yet
+        uint32_t answered = 0;      // a bit per control type (below 32) already answered
     };
 
     void HandleEvent(ENetEvent& event);

@@ -44,7 +44,8 @@ void CServerTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data,
     SControlMessage message;
     if (!DecodeControlMessage(data, length, message)) return;
     if (message.type == CONTROL_CONNECTION_REQUEST) HandleConnectionRequest(peer);
-    else if (message.type == CONTROL_VERSION_REQUEST) AnswerVersionRequest(peer, "Sending Version...", "Sending Type...");
+    else if (message.type == CONTROL_VERSION_REQUEST && IsFirstRequest(peer, CONTROL_VERSION_REQUEST))
+        AnswerVersionRequest(peer, "Sending Version...", "Sending Type...");
 }
 
 void CServerTransport::RefuseBanned(ENetPeer& peer) {
@@ -86,6 +87,7 @@ void CServerTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, 
         enet_peer_disconnect(&peer, 0);
         return;
     }
+    TRANSPORT_LOG() << "COMMAND RECEIVED" << std::endl;
     ++waiting.messages;
     waiting.bytes += length;
     auto message = std::make_unique<SIncomingMessage>();

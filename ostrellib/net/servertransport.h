@@ -73,7 +73,8 @@ private:
     // A new connection gets the next number; a closed one is forgotten.
     void OnConnectionDetected(ENetEvent& event) override;
     void OnClientLeft(int32_t machineId, int32_t next) override;
-    // Packets without a header and control types the server does not handle are ignored.
+    // Packets without a header and control types the server does not handle are ignored; a repeated
+    // version request counts as malformed.
     void HandleControlMessage(ENetPeer& peer, const uint8_t* data, size_t length) override;
     void HandleCommandPacket(ENetPeer& peer, const uint8_t* data, size_t length) override;
     // Sends the ban without looking at the result.

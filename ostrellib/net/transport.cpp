@@ -2,6 +2,7 @@
 #include "net/transport.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <enet/enet.h>
 
@@ -73,11 +74,17 @@ void CTransport::AppendCopy(CCommandList& list, const CCommand& command) const {
     list.AddTail(std::move(copy));
 }
 
-bool CTransport::CanReadBack(const CMemoryBuffer& wireForm, const CCommand& command) const {
-    std::string failure;
-    if (ReadCommandPacket(wireForm.Data(), wireForm.Size(), m_session->GetName(), &failure)) return true;
-    TRANSPORT_LOG() << "Command with token " << command.GetType() << " cannot be read back (" << failure
-                    << "); not posted" << std::endl;
+bool CTransport::CanReadBack(const CMemoryBuffer& wireForm, const CCommand& command, std::string* failure) const {
+    std::string problem;
+    if (wireForm.Size() > MAXIMUM_PACKET_SIZE) {
+        problem = "Packet of " + std::to_string(wireForm.Size()) + " bytes is larger than the largest packet (" +
+                  std::to_string(MAXIMUM_PACKET_SIZE) + " bytes)";
+    } else if (ReadCommandPacket(wireForm.Data(), wireForm.Size(), m_session->GetName(), &problem)) {
+        return true;
+    }
+    if (failure) *failure = problem;
+    else TRANSPORT_LOG() << "Command with token " << command.GetType() << " cannot be read back (" << problem
+                         << "); not posted" << std::endl;
     return false;
 }
 

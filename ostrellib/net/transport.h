@@ -99,9 +99,11 @@ protected:
     // Appends to the list a clone of the command under the session's name, with the command's
     // identity (nothing when the command cannot be cloned).
     void AppendCopy(CCommandList& list, const CCommand& command) const;
-    // Whether the command's wire form reads back into a command (its class has a registered prototype
-    // and its block is whole); logs a command that does not, which the caller then drops.
-    bool CanReadBack(const CMemoryBuffer& wireForm, const CCommand& command) const;
+    // Whether the command's wire form can reach every machine: it is no larger than the largest packet
+    // and reads back into a command (its class has a registered prototype and its block is whole).
+    // What is wrong with one that cannot is logged, or, when failure is given, put there instead; the
+    // caller then drops the command.
+    bool CanReadBack(const CMemoryBuffer& wireForm, const CCommand& command, std::string* failure = nullptr) const;
 
     CSessionConfigurationList m_lanResults;
     int32_t m_port = 0;

@@ -142,9 +142,9 @@ std::unique_ptr<CCommand> ReadCommandStandIn(const uint8_t* data, size_t length,
 }
 
 ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32_t incomingBandwidth,
-                            uint32_t outgoingBandwidth) {
+                            uint32_t outgoingBandwidth, size_t largestPacket) {
     ENetHost* host = enet_host_create(address, peerCount, NETWORK_CHANNEL_COUNT, incomingBandwidth, outgoingBandwidth);
-    if (host) host->maximumPacketSize = MAXIMUM_PACKET_SIZE;
+    if (host) host->maximumPacketSize = largestPacket;
     return host;
 }
 
@@ -181,16 +181,23 @@ void BroadcastToMachines(ENetHost* host, uint8_t channel, const void* data, size
     }
 }
 
-bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length) {
+bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length, size_t largestPacket) {
     if (!peer) return false;
-    if (length > MAXIMUM_PACKET_SIZE) {
-        TRANSPORT_LOG() << "Packet of " << length << " bytes is larger than the largest packet (" << MAXIMUM_PACKET_SIZE
+    if (length > largestPacket) {
+        TRANSPORT_LOG() << "Packet of " << length << " bytes is larger than the largest packet (" << largestPacket
                         << " bytes). Not sent." << std::endl;
         return false;
     }
     ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return false;
-    if (enet_peer_send(peer, channel, packet) == 0) return true;
+    // ENet holds what a host sends to the limit of what it takes; a larger packet that may be sent
+    // (the game state) lifts that limit for this send alone, so that what the host takes stays limited.
+    ENetHost* host = peer->host;
+    const size_t taken = host->maximumPacketSize;
+    if (length > taken) host->maximumPacketSize = length;
+    const bool sent = enet_peer_send(peer, channel, packet) == 0;
+    host->maximumPacketSize = taken;
+    if (sent) return true;
     enet_packet_destroy(packet);  // a refused packet stays with the sender
     return false;
 }

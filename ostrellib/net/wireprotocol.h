@@ -54,12 +54,21 @@ constexpr uint32_t HOST_MACHINE_ID = 1;
 constexpr uint32_t PEER_TIMEOUT_MAXIMUM_MS = 60000;
 constexpr uint32_t PEER_TIMEOUT_MINIMUM_MS = 30000;
 
-// The largest packet that any ENet host of the transports sends or takes (ENet's own default is 32
-// MiB). The largest legal packets are the game state that a joining machine receives (the host's
-// session-command history) and the version answer; a command block, a file-transfer chunk of 1024
-// bytes with its headers, or a control header are far smaller. ENet discards a larger incoming packet
-// unread (its sender's connection then times out); a larger outgoing one is refused with a log line.
+// The largest packet that the ENet hosts of the transports send or take, but for the game state below
+// (ENet's own default is 32 MiB). A command block, a file-transfer chunk of 1024 bytes with its
+// headers, the version answer or a control header are far smaller. ENet discards a larger incoming
+// packet unread (its sender's connection then times out); a larger outgoing one is refused with a log
+// line.
 constexpr size_t MAXIMUM_PACKET_SIZE = 256 * 1024;
+// The game state holds every session command of the game so far and has no bound of its own: it may
+// be as large as ENet allows by default. Only a client's ENet host takes packets this large, and
+// only from the host it joins.
+constexpr size_t MAXIMUM_GAME_STATE_SIZE = 32 * 1024 * 1024;
+
+// How many network events one update of a transport (or one look of the LAN search) takes at most;
+// the others wait in ENet for the next. A peer that sends faster than its packets are handled cannot
+// hold a machine in one update, and what it sends then waits in the socket, not in memory.
+constexpr int32_t MAXIMUM_EVENTS_PER_UPDATE = 256;
 
 // One control message as it arrived; the payload points into the packet.
 struct SControlMessage {
@@ -100,10 +109,10 @@ std::unique_ptr<CCommand> ReadCommandPacket(const uint8_t* data, size_t length, 
 std::unique_ptr<CCommand> ReadCommandStandIn(const uint8_t* data, size_t length, const std::string& readerName);
 
 // Creates an ENet host with the two channels: bound to the address (none: no fixed address), with the
-// peer count and the bandwidth limits (0 = unlimited), taking packets up to MAXIMUM_PACKET_SIZE. None
+// peer count and the bandwidth limits (0 = unlimited), taking packets up to the largest size. None
 // when ENet refuses (a port in use).
 ENetHost* CreateNetworkHost(const ENetAddress* address, size_t peerCount, uint32_t incomingBandwidth,
-                            uint32_t outgoingBandwidth);
+                            uint32_t outgoingBandwidth, size_t largestPacket = MAXIMUM_PACKET_SIZE);
 // Gives a peer the time-outs above; every connect and connection attempt calls it.
 void ApplyPeerTimeouts(ENetPeer* peer);
 // On the host and the metaserver-side server a joined peer carries its machine id as its data, an
@@ -118,8 +127,10 @@ void DestroyNetworkHost(ENetHost*& host);
 // connecting, only asking a question, or banned before they joined. Logs a send that ENet refuses.
 void BroadcastToMachines(ENetHost* host, uint8_t channel, const void* data, size_t length);
 // Sends a reliable copy of the bytes on the channel to one peer; false when ENet refuses it (a packet
-// larger than MAXIMUM_PACKET_SIZE is refused with a log line).
-bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length);
+// larger than the largest size is refused with a log line). A largest size above what the peer's ENet
+// host takes holds for this send alone.
+bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length,
+                  size_t largestPacket = MAXIMUM_PACKET_SIZE);
 // The host name (a name or a dotted address) as an IPv4 network address; false when it resolves to
 // nothing.
 bool ResolveHostName(const std::string& name, uint32_t& address);

@@ -19,6 +19,8 @@ using loopback::CRawPeer;
 
 namespace {
 constexpr int32_t TYPE_HOST_ONLY_ORDER = 1100;  // keyword "text3" borrowed as a type id
+constexpr int32_t TYPE_BLOB_ORDER = 1101;       // "text4"
+constexpr int32_t KEY_BLOB = 280;               // "data"
 constexpr SObjectId CHAT_ID{22, 26};
 
 // An order that only the host may issue (as the random seed or the daily tick).
@@ -33,6 +35,32 @@ public:
     }
     bool IsValid() const override { return true; }
     bool IsAllowedFrom(uint32_t senderMachineId) const override { return senderMachineId == HOST_MACHINE_ID; }
+};
+
+// An order that carries bytes, as a command of the game may.
+class CBlobOrder final : public CCommand {
+public:
+    CBlobOrder() : CCommand(TYPE_BLOB_ORDER, 0, false, 0, 0) {}
+    void WriteContents(CWriter& writer) const override {
+        CCommand::WriteContents(writer);
+        writer.WriteBlob(KEY_BLOB, m_data);
+    }
+    void HandleToken(CReader& reader, int32_t kind) override {
+        if (kind == KEY_BLOB) reader.ReadBlob(m_data);
+        else CCommand::HandleToken(reader, kind);
+    }
+    void Execute() override {
+        GetExecutions().push_back({TYPE_BLOB_ORDER, static_cast<int32_t>(m_data.Size()), GetIdentity(), GetSourceName()});
+    }
+    int32_t GetType() const override { return TYPE_BLOB_ORDER; }
+    bool IsSessionCommand() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override {
+        return CloneCommand(*this, sourceName);
+    }
+    bool IsValid() const override { return true; }
+
+private:
+    CMemoryBuffer m_data;
 };
 
 // Binary tokens written by hand: a command as a hostile peer could shape it.
@@ -68,6 +96,7 @@ public:
         RegisterChatCommandPrototypes();
         RegisterLargeFileCommandPrototypes();
         RegisterCommandPrototype(std::make_unique<CHostOnlyOrder>());
+        RegisterCommandPrototype(std::make_unique<CBlobOrder>());
         GetExecutions().clear();
         m_host = std::make_unique<CSession>(loopback::HostParameters("host"));
         loopback::MakeQuick(*m_host);
@@ -203,6 +232,24 @@ TEST_F(HostProtocol, ARepeatedIdentityOfAClientIsDropped) {
     EXPECT_EQ(commandsBack, 1);
 }
 
+// A peer that sends faster than the host reads cannot hold the host in one update: an update takes
+// a limited number of network events, the others wait for the next update, and none is lost.
+TEST_F(HostProtocol, ABurstOfCommandsIsSpreadOverUpdates) {
+    Connect(true);
+    const int32_t count = 2 * MAXIMUM_EVENTS_PER_UPDATE + 10;
+    for (int32_t i = 1; i <= count; ++i) {
+        CTestOrder order(i);
+        order.SetIdentity(static_cast<uint32_t>(i));
+        const CMemoryBuffer wireForm = EncodeCommand(order);
+        m_peer->Queue(CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
+    }
+    m_peer->Flush();
+    m_host->Update();
+    EXPECT_LE(GetExecutions().size(), static_cast<size_t>(MAXIMUM_EVENTS_PER_UPDATE));
+    ASSERT_TRUE(RunUntil([&] { return GetExecutions().size() == static_cast<size_t>(count); }));
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(GetExecutions()[static_cast<size_t>(i)].value, i + 1);
+}
+
 // A peer cannot flood the log: what is dropped from one peer is logged once a second at most, and
 // packets that make no sense (here commands before joining) end the connection after the third.
 TEST_F(HostProtocol, DroppedPacketsOfAPeerAreLoggedOnceASecondAtMost) {
@@ -213,8 +260,12 @@ TEST_F(HostProtocol, DroppedPacketsOfAPeerAreLoggedOnceASecondAtMost) {
     ASSERT_TRUE(RunUntil([this] { return !GetExecutions().empty(); }));
     m_log.Clear();
     for (int32_t i = 0; i < 20; ++i) m_peer->SendCommand(order);  // replays: dropped, not counted
-    ASSERT_TRUE(RunUntil([this] { return m_log.Count("COMMAND RECEIVED") == 20; }));
+    CTestOrder next(2);
+    next.SetIdentity(10);
+    m_peer->SendCommand(next);  // arrives after every replay
+    ASSERT_TRUE(RunUntil([this] { return GetExecutions().size() == 2; }));
     EXPECT_EQ(m_log.Count("Out of order message with id 9"), 1);
+    EXPECT_EQ(m_log.Count("COMMAND RECEIVED"), 1);  // the command that was kept
     EXPECT_FALSE(m_peer->WasDisconnected());
 
     CRawPeer stranger(m_host->GetPort());
@@ -269,6 +320,18 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
             writer.WriteString(26, "file");
         });
     };
+    // A string is read from any token: a keyword token of 2 bytes comes back as its text. Written
+    // again by the host, these base64 pieces take more than five times the bytes the peer sent.
+    const std::vector<uint8_t> growingOrder = Tokens([](CWriter& writer) {
+        writer.WriteKey(TYPE_BLOB_ORDER);
+        writer.BeginBlock();
+        writer.WriteUnsigned(KEYWORD_IDENTITY, 5);
+        writer.WriteKey(KEY_BLOB);
+        writer.BeginBlock();
+        for (int32_t i = 0; i < 28000; ++i) writer.WriteKeyword(KEYWORD_COMMANDLIST);  // "commandlist"
+        writer.EndBlock();
+        writer.EndBlock();
+    });
     const std::vector<Case> cases{
         {"a command from a peer that has not joined", false, sendOn(CHANNEL_COMMANDS, garbage),
          "Command from a peer that has not joined", false},
@@ -289,6 +352,9 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
          },
          "Client Dissconnneced", true},
         // ENet discards it unread; the sender's connection would time out much later.
+        {"a command that grows past the largest packet when the host writes it", true,
+         sendOn(CHANNEL_COMMANDS, growingOrder), "Command with token 1101 from machine 2 cannot go to every machine",
+         false},
         {"a packet larger than the largest packet", true,
          sendOn(CHANNEL_COMMANDS, std::vector<uint8_t>(MAXIMUM_PACKET_SIZE + 1, 0x44)), nullptr, false},
         {"a control message shorter than its header", false, repeat(3, sendOn(CHANNEL_CONTROL, {1, 2, 3})),
@@ -306,6 +372,24 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
          "Broken command with token 1098", false},
         {"an unknown control type", false,
          repeat(3, [](HostProtocol& test) { test.m_peer->SendControl(99, 0); }), "Unknown message received", true},
+        {"repeated version requests", false, repeat(4, [](HostProtocol& test) {
+             test.m_peer->SendControl(CONTROL_VERSION_REQUEST, 0);
+         }),
+         "Repeated request for message 13", true},
+        {"repeated game information requests", false, repeat(4, [](HostProtocol& test) {
+             test.m_peer->SendControl(CONTROL_GAME_INFO_REQUEST, 0);
+         }),
+         "Repeated request for message 21", true},
+        {"a joined peer asking to join again and again", true, repeat(3, [](HostProtocol& test) {
+             test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0);
+         }),
+         "Connection request from joined machine 2 ignored", true},
+        {"a banned peer asking to join again and again", true,
+         [](HostProtocol& test) {
+             test.m_host->BanMachine(2);
+             for (int32_t i = 0; i < 4; ++i) test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0);
+         },
+         "Repeated request for message 17", true, false},
         {"a joined peer asking to join again", true,
          [](HostProtocol& test) { test.m_peer->SendControl(CONTROL_CONNECTION_REQUEST, 0); },
          "Connection request from joined machine 2 ignored", false},
@@ -368,6 +452,10 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
         CChatBuffer chat(std::make_unique<CTextBuffer>(), "chat", CHAT_ID);
         Connect(c.join);
         JoinHonestClient();
+        // Every machine has executed a command: a machine that has executed none takes any identity
+        // next, so that a gap in the order would pass unseen.
+        ExpectHonestCommandRuns(76);
+        GetExecutions().clear();
         m_log.Clear();
         c.act(*this);
         if (c.logged) EXPECT_TRUE(RunUntil([&] { return m_log.Has(c.logged); })) << c.logged;

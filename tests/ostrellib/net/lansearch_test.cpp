@@ -46,7 +46,7 @@ class CSearchingTransport final : public CTransport {
 public:
     CSearchingTransport(CSession& session, int32_t port) : CTransport(session) {
         m_port = port;
-        m_networkHost = CreateNetworkHost(nullptr, 255, 0, 0);
+        m_networkHost = CreateNetworkHost(nullptr, 255, 0, 0, MAXIMUM_GAME_STATE_SIZE);  // as the client's
         m_serviceTimeout = 2;
     }
     ~CSearchingTransport() override {
@@ -379,7 +379,9 @@ TEST(LanSearch, ShortAndMalformedAnswers) {
              {"status 0 is never listed", {Control(14, 3), Control(20, 0), Bytes("Closed")}, {}, false, 0, ""},
              {"status 3 is never listed", {Control(14, 3), Control(20, 3), Bytes("Full")}, {}, false, 0, ""},
              {"negative status", {Control(14, 3), Control(20, 0xFFFFFFFF), Bytes("Odd")}, {}, false, 0, ""},
-             {"a type of its own", {Control(99, 1), Control(20, 1), Bytes("Own")}, {}, true, 0, "Own"}}) {
+             {"a type of its own", {Control(99, 1), Control(20, 1), Bytes("Own")}, {}, true, 0, "Own"},
+             {"a name larger than the largest packet",
+              {Control(14, 3), Control(20, 1), std::vector<uint8_t>(MAXIMUM_PACKET_SIZE + 1, 'x')}, {}, false, 0, ""}}) {
         CScriptedHost host;
         ASSERT_NE(host.GetPort(), 0);
         host.SetAnswer(c.answer);

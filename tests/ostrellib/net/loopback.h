@@ -177,8 +177,16 @@ private:
 class CPacketSender {
 public:
     void Send(uint8_t channel, const void* data, size_t length) {
+        Queue(channel, data, length);
+        Flush();
+    }
+    // Queues a packet without sending it yet: packets queued together leave in as few datagrams as
+    // they fit in, and so arrive at once.
+    void Queue(uint8_t channel, const void* data, size_t length) {
         ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
         if (!m_peer || enet_peer_send(m_peer, channel, packet) != 0) enet_packet_destroy(packet);
+    }
+    void Flush() {
         if (m_host) enet_host_flush(m_host);
     }
     void Send(uint8_t channel, const std::vector<uint8_t>& bytes) { Send(channel, bytes.data(), bytes.size()); }

@@ -228,6 +228,24 @@ TEST_F(Multiplayer, AJoiningMachineReplaysTheSessionHistory) {
     EXPECT_EQ(replayed[0].second, 7);
 }
 
+// The history has no bound of its own (a long game's chat lines are session commands): a game state
+// larger than the largest command packet still reaches a joining machine.
+TEST_F(Multiplayer, AJoiningMachineGetsAGameStateLargerThanTheLargestPacket) {
+    CLoopbackGame game;
+    int32_t count = 0;
+    while (EncodeGameStateMessage(game.Host().GetHistory()).Size() <= MAXIMUM_PACKET_SIZE) {
+        for (int32_t i = 0; i < 500; ++i) game.Host().PostCommand(std::make_unique<CTestSessionCommand>(++count));
+        game.Host().Update();
+        game.Host().Update();
+    }
+    CSession& late = game.AddClient("late");
+    ASSERT_TRUE(game.Join(late));
+    EXPECT_EQ(late.GetState(), SESSION_STATE_RUNNING);
+    const auto replayed = StreamOf("late");
+    ASSERT_EQ(replayed.size(), static_cast<size_t>(count));
+    EXPECT_EQ(replayed.back().second, count);
+}
+
 TEST_F(Multiplayer, ACommandThatArrivesDuringTheReplayRunsAfterIt) {
     CLoopbackGame game;
     game.Host().PostCommand(std::make_unique<CTrigger>());

@@ -94,6 +94,17 @@ TEST_F(ServerTransportTest, AnswersTheVersionAndThenItsType) {
     EXPECT_EQ(m_server.GetClientCount(), 0);  // asking is not joining
 }
 
+// A connection asks once: repeats are not answered, and the third repeat ends the connection, so that
+// no peer can make the server answer and log without end.
+TEST_F(ServerTransportTest, RepeatedVersionRequestsEndTheConnection) {
+    loopback::CLogRecorder log;
+    auto peer = Connect();
+    for (int32_t i = 0; i <= CPeerTransport::MALFORMED_PACKET_LIMIT; ++i) peer->SendControl(CONTROL_VERSION_REQUEST, 0);
+    ASSERT_TRUE(RunUntil({peer.get()}, [&] { return peer->WasDisconnected(); }));
+    EXPECT_EQ(log.Count("Sending Version..."), 1);  // the one answer
+    EXPECT_EQ(log.Count("Sending Type..."), 1);
+}
+
 TEST_F(ServerTransportTest, AJoiningClientGetsAMachineIdAndTheGameStateOnly) {
     auto first = Join();
     auto second = Join();

@@ -38,13 +38,6 @@ bool IsFolder(std::FILE* stream) {
     return ::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Something that exists at path and is no regular file (a named pipe, a device, a folder), which
-// opening for reading could wait on for ever.
-bool IsSpecialFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
 // Opens the resolved path of name; a folder is no file and does not open, nor for reading does
 // anything that is no regular file.
 std::FILE* OpenStream(const std::string& path, const std::string& openMode) {
@@ -96,6 +89,11 @@ std::string ReadWideLines(std::FILE* stream) {
 const std::string& GetCurrentFileName() { return CurrentFileName(); }
 
 void SetCurrentFileName(const std::string& name) { CurrentFileName() = name; }
+
+bool IsSpecialFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // CDiscFile

@@ -20,6 +20,10 @@
 const std::string& GetCurrentFileName();
 void SetCurrentFileName(const std::string& name);
 
+// True when something exists at the resolved path that is no regular file (a named pipe, a device, a
+// folder): opening it for reading could wait for ever, so readers that open files themselves ask first.
+bool IsSpecialFile(const std::string& path);
+
 class CDiscFile : public CFile {
 public:
     // Opens name for reading or writing in mode 0 (binary), 1 (text) or 2 (wide text); modeSuffix is

@@ -14,9 +14,16 @@ void CPersistent::Write(CWriter& writer) const {
 void CPersistent::WriteContents(CWriter&) const {}
 
 void CPersistent::Read(CReader& reader) {
+    // A whole file has no braces around it: a "}" at its top level is a stray one, skipped with one
+    // error, and the rest of the file is still read.
+    const bool topLevel = reader.IsAtStartOfFile();
     size_t errorsBefore = reader.GetErrorCount();
-    while (!reader.IsBlockEnd()) {
-        if (!reader.NextToken()) break;
+    while (!reader.IsItemsEnd(topLevel)) {
+        // No item: a typo left a "}" that ends the block (or is skipped as a stray one), or the input ends.
+        if (!reader.NextToken()) {
+            if (reader.IsBlockEnd()) continue;
+            break;
+        }
         HandleToken(reader, reader.GetKey().GetKind());
     }
     reader.Advance();

@@ -124,6 +124,17 @@ void CReader::ReportUnexpected() {
     SkipValue();
 }
 
+bool CReader::IsItemsEnd(bool topLevel) {
+    while (topLevel && IsBlockEnd() && !IsEndOfFile()) {
+        m_lexer->NextToken();
+        SReadError stray{"Unexpected", GetLine(), m_lexer->GetToken().GetText()};
+        // The last "}" of a file is the one a root write ends with; any other closes nothing.
+        if (IsEndOfFile()) break;
+        m_errors.push_back(std::move(stray));
+    }
+    return IsBlockEnd();
+}
+
 void CReader::ReportMalformed() {
     RecordError("Malformed", m_lexer->GetToken().GetText());
 }

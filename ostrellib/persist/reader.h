@@ -85,6 +85,14 @@ public:
     void SkipBlock();
     // Records "Unexpected" with the key's text, then skips the value.
     void ReportUnexpected();
+    // True while the reader has handed out no item: what it reads next is the top level of a whole
+    // file, which no brace closes.
+    bool IsAtStartOfFile() const { return m_key.IsKind(TOKEN_NONE); }
+    // The end of a loop over the items of a block: true when the next token is "}" or the end of
+    // input. At the top level of a whole file (topLevel) only the end of input ends the items: a "}"
+    // there closes nothing and is consumed, recorded as "Unexpected" unless it is the last token of
+    // the file (a root write ends with one).
+    bool IsItemsEnd(bool topLevel);
     // Records "Malformed" with the text of the lexer's current token; skips nothing.
     void ReportMalformed();
 

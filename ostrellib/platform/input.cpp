@@ -1,7 +1,8 @@
 // The SDL keyboard and mouse, and the reading of Windows cursor files.
 #include "platform/input.h"
 
-#include "file/pathresolver.h"
+#include "file/discfile.h"
+#include "file/memorybuffer.h"
 #include "base/exception.h"
 #include "log/logstream.h"
 #include "platform/inputevent.h"
@@ -9,7 +10,6 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 bool CSdlKeyboard::HandleMessage(uint32_t message, uint64_t wParam, int64_t) {
@@ -207,18 +207,17 @@ bool DecodeAnimatedCursor(const std::string& bytes, SCursorImage& image) {
     return false;
 }
 
-// Reads and decodes a cursor file; false when it is missing or broken.
+// Reads and decodes a cursor file; false when it is missing or broken. It is read as every file is,
+// so a name that leaves the folder, a folder or a named pipe is no cursor file either.
 bool ReadCursorFile(const std::string& fileName, SCursorImage& image) {
-    std::string path;
+    CMemoryBuffer bytes;
     try {
-        path = ResolveWorkingPath(fileName);
+        CDiscFile file(fileName, CFile::MODE_BINARY, false, "");
+        file.ReadAll(bytes);
     } catch (const CException&) {
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return DecodeCursorFile(bytes, image);
+    return DecodeCursorFile(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), image);
 }
 
 // The cursor of a picture; none when the video driver has no cursors (as without a display).

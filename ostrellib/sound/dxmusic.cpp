@@ -2,6 +2,7 @@
 #include "sound/dxmusic.h"
 
 #include "base/exception.h"
+#include "file/discfile.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
 #include "platform/com.h"
@@ -65,7 +66,9 @@ bool CDirectShowMusic::PlayFile(const std::string& fileName) {
     GetMusicState().lastFile = fileName;
     Mix_Music* track = nullptr;
     try {
-        track = Mix_LoadMUS(ResolveWorkingPath(fileName).c_str());
+        // A named pipe or a folder is no track: opening it could wait for ever.
+        const std::string path = ResolveWorkingPath(fileName);
+        if (!IsSpecialFile(path)) track = Mix_LoadMUS(path.c_str());
     } catch (const CFileException&) {
         // A name that leaves the game's folder is refused like a missing file.
     }

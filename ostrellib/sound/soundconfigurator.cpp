@@ -55,8 +55,13 @@ void CSoundConfigurator::PostRead() {
 }
 
 void ReadSoundDefinitions(CReader& reader, TSoundConfiguratorMaker make) {
-    while (!reader.IsBlockEnd()) {
-        if (!reader.NextToken()) break;
+    // Read from the start of the file, a stray "}" ends nothing: the sounds after it are still read.
+    const bool topLevel = reader.IsAtStartOfFile();
+    while (!reader.IsItemsEnd(topLevel)) {
+        if (!reader.NextToken()) {
+            if (reader.IsBlockEnd()) continue;
+            break;
+        }
         if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
             reader.ReportMalformed();
             continue;

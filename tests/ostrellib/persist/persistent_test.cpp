@@ -246,6 +246,8 @@ TEST(Persistent, ATypoSpoilsOnlyItsOwnItem) {
               "Unexpected token: {"},
              {"a missing value", "object = { name = a count = } object = { name = b } count = 5",
               "Malformed token: count"},
+             {"a stray closing brace at the top level", "object = { name = a } } object = { name = b } count = 5",
+              "Unexpected token: }"},
          }) {
         CMemoryReader reader(c.text);
         CNode root;

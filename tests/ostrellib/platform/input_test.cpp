@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -235,13 +237,17 @@ TEST(Mouse, CursorIndexChangesUnlessRepeated) {
 TEST(Mouse, UnreadableCursorFilesAreLogged) {
     ASSERT_TRUE(WriteTestFile("broken.cur", "not a cursor"));
     ASSERT_TRUE(WriteTestFile("good.cur", Make32BitCursor()));
+    ASSERT_EQ(::mkfifo("pipe.cur", 0600), 0);  // opening it would wait for a writer
+    ASSERT_EQ(::mkdir("folder.cur", 0700), 0);
     CLogRecorder log;
     CTestMouse mouse;
     // A good file is no error even where, without a display, it cannot become a cursor.
-    mouse.LoadCursors({"missing.cur", "", "broken.cur", "good.cur", "../outside.cur"});
+    mouse.LoadCursors({"missing.cur", "", "broken.cur", "good.cur", "../outside.cur", "pipe.cur", "folder.cur"});
     EXPECT_EQ(log.Lines(LOG_KERNEL_RELEASE), (std::vector<std::string>{"Error loading cursor: missing.cur\n",
                                                      "Error loading cursor: broken.cur\n",
-                                                     "Error loading cursor: ../outside.cur\n"}));
+                                                     "Error loading cursor: ../outside.cur\n",
+                                                     "Error loading cursor: pipe.cur\n",
+                                                     "Error loading cursor: folder.cur\n"}));
 }
 
 TEST(CursorFile, DecodesPicturesAndHotSpot) {

@@ -13,6 +13,8 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include <chrono>
@@ -122,7 +124,8 @@ TEST_F(MixerMusicTest, AFileThatCannotBeOpenedIsLoggedAndLeavesTheTrackGoing) {
     ASSERT_TRUE(m_music->PlayFile("music/a.wav"));
     m_music->Resume();
     CLogRecorder log;
-    for (const char* file : {"music/broken.wav", "music/missing.wav", "../outside.wav"}) {
+    ASSERT_EQ(::mkfifo("music/pipe.wav", 0600), 0);  // opening it would wait for a writer
+    for (const char* file : {"music/broken.wav", "music/missing.wav", "../outside.wav", "music/pipe.wav", "music"}) {
         EXPECT_FALSE(m_music->PlayFile(file)) << file;
         EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, std::string("Couldn't play music file: ") + file)) << file;
     }

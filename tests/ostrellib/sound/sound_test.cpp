@@ -155,3 +155,15 @@ TEST(SoundDefinitions, BadEntriesAreReportedAndSkipped) {
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Malformed"));
     SetSound(nullptr);
 }
+
+// A hand-edited file with one "}" too many: the sounds after it are still defined.
+TEST(SoundDefinitions, AStrayBraceSpoilsNoLaterSound) {
+    auto* sound = new CRecordingSound;
+    SetSound(sound);
+    CLogRecorder log;
+    LoadDefinitions("strayFirst = { file = \"first.wav\" } }\nstraySecond = { file = \"second.wav\" }\n");
+    ASSERT_EQ(sound->loads.size(), 2u);
+    EXPECT_EQ(sound->loads[1].file, "second.wav");
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Unexpected token: }"));
+    SetSound(nullptr);
+}

@@ -282,8 +282,8 @@ EGfxResult CGfxEffect::Begin(uint32_t* passes, uint32_t flags) {
 
 EGfxResult CGfxEffect::BeginPass(uint32_t pass) {
     if (!m_begun) return Refuse("BeginPass without Begin");
-    if (m_pass >= 0) return Refuse("BeginPass inside a pass");
     if (pass >= m_passStates[m_technique].size()) return Refuse("BeginPass: no such pass");
+    if (m_pass >= 0) EndPass();  // callers that run the passes one after another without EndPass
     m_pass = static_cast<int>(pass);
     for (const SDeviceRenderState& set : m_passStates[m_technique][pass]) m_device->SetRenderState(set.state, set.value);
     for (size_t i = 0; i < m_samplerKeys.size(); ++i)
@@ -430,6 +430,11 @@ EGfxResult CGfxEffect::GetTexture(CGfxHandleOrName parameter, std::shared_ptr<CG
 }
 
 // ---- Loading ----------------------------------------------------------------------------------------
+
+EGfxResult GfxCreateEffectPool(std::shared_ptr<CGfxEffectPool>& pool) {
+    pool = std::make_shared<CGfxEffectPool>();
+    return EGfxResult::Ok;
+}
 
 EGfxResult GfxCreateEffect(const std::shared_ptr<CGfxDevice>& device, const std::string& text, const std::string& name,
                            CGfxEffectPool* /*pool*/, std::shared_ptr<CGfxEffect>& effect, std::string& errors) {

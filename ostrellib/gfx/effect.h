@@ -10,8 +10,8 @@
 // unit (a sampler named texN takes unit N, the others the lowest free units in declaration order) and
 // writes only the sampler keys the file gives, so the device's other sampler states (a LOD bias set
 // before the pass) stay. Begin without GfxEffectDoNotSaveState saves the render states the technique's
-// passes name, the texture bindings and the sampler states of the effect's units; End restores them. End
-// also ends a pass still open. While a scene nested inside the pass's scene is open the pass is
+// passes name, the texture bindings and the sampler states of the effect's units; End restores them.
+// BeginPass and End end a pass still open, as callers that omit EndPass expect. While a scene nested inside the pass's scene is open the pass is
 // suspended (its draws use no effect) and it resumes at that scene's EndScene.
 //
 // Effect instances and parameter blocks are not offered; an effect pool is accepted and shares nothing.
@@ -87,6 +87,7 @@ public:
     // ---- Running
     // Begins the current technique; passes takes its number of passes (may be nullptr).
     EGfxResult Begin(uint32_t* passes, uint32_t flags);
+    // A pass still open ends first, as End ends it.
     EGfxResult BeginPass(uint32_t pass);
     // Hands the values to the backend at once; outside a pass, or while it is suspended, it does nothing.
     EGfxResult CommitChanges();
@@ -165,6 +166,8 @@ private:
     bool m_saving = false;
     SSaved m_saved;
 };
+
+EGfxResult GfxCreateEffectPool(std::shared_ptr<CGfxEffectPool>& pool);
 
 // Makes an effect from an effect file's text; errors takes the parser's or the backend's error text.
 // Fails with InvalidData on a parse error (errors "name(line): message") and when the file has more

@@ -236,10 +236,9 @@ TEST_F(GfxEffectTest, EndRestoresWhatThePassesTouched) {
     EXPECT_EQ(SamplerState(1, EGfxSamplerState::AddressU), N(EGfxTextureAddress::Clamp));
     EXPECT_EQ(SamplerState(1, EGfxSamplerState::MipMapLodBias), GfxFloatBits(-2.5f));
     EXPECT_EQ(device->GetState().textures[1], mine);
-    EXPECT_EQ(effect->EndPass(), EGfxResult::Ok);
+    // The next pass without EndPass, as the mesh subsets run theirs.
     EXPECT_EQ(effect->BeginPass(1), EGfxResult::Ok);
     EXPECT_EQ(RenderState(EGfxRenderState::ZEnable), 0U);
-    EXPECT_EQ(effect->EndPass(), EGfxResult::Ok);
     EXPECT_EQ(effect->End(), EGfxResult::Ok);
 
     const SGfxDeviceState& after = device->GetState();
@@ -352,9 +351,8 @@ TEST_F(GfxEffectTest, RunningIsRefusedOutOfOrder) {
     EXPECT_EQ(effect->BeginPass(2), EGfxResult::InvalidCall);
     EXPECT_EQ(effect->EndPass(), EGfxResult::InvalidCall);
     EXPECT_EQ(effect->BeginPass(0), EGfxResult::Ok);
-    EXPECT_EQ(effect->BeginPass(1), EGfxResult::InvalidCall);
     EXPECT_EQ(effect->End(), EGfxResult::Ok);
-    EXPECT_EQ(backend->TakeFailures().size(), 7U);
+    EXPECT_EQ(backend->TakeFailures().size(), 6U);
 }
 
 TEST_F(GfxEffectTest, AnEffectLeftBegunRestoresTheDeviceWhenReleased) {

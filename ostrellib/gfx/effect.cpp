@@ -106,6 +106,7 @@ CGfxEffect::CGfxEffect(std::shared_ptr<CGfxDevice> device, SGfxEffectFile file, 
     m_desc.name = std::move(name);
     m_desc.file = &m_file;
     m_valid.assign(m_file.techniques.size(), true);
+    m_reportedInvalid.assign(m_file.techniques.size(), false);
     for (const SGfxEffectParameter& parameter : m_file.parameters) m_values.push_back(parameter.defaults);
     m_textures.resize(m_file.parameters.size());
     MapStates();
@@ -253,8 +254,11 @@ EGfxResult CGfxEffect::SetTechnique(CGfxHandleOrName technique) {
 EGfxResult CGfxEffect::Begin(uint32_t* passes, uint32_t flags) {
     if (m_begun) return Refuse("Begin twice");
     if (!m_valid[m_technique]) {
-        LOG(LOG_OSTREL_ERROR) << "Graphics: effect " << m_desc.name << ": technique "
-                              << m_file.techniques[m_technique].name << " does not run on this device." << std::endl;
+        if (!m_reportedInvalid[m_technique]) {  // once per technique: callers may try every frame
+            m_reportedInvalid[m_technique] = true;
+            LOG(LOG_OSTREL_ERROR) << "Graphics: effect " << m_desc.name << ": technique "
+                                  << m_file.techniques[m_technique].name << " does not run on this device." << std::endl;
+        }
         if (passes != nullptr) *passes = 0;
         return EGfxResult::Fail;
     }

@@ -159,6 +159,7 @@ private:
     std::vector<std::vector<std::vector<SDeviceRenderState>>> m_passStates;  // per technique, per pass
     std::vector<std::vector<SDeviceSamplerState>> m_samplerKeys;             // per parameter
     std::vector<bool> m_valid;                                               // per technique
+    std::vector<bool> m_reportedInvalid;  // per technique: Begin has logged that it does not run
     uint32_t m_unitMask = 0;  // the units the samplers take
     uint32_t m_technique = 0;
     int m_pass = -1;

@@ -23,6 +23,9 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::CreateQuery: return "CreateQuery";
         case EGfxCall::InvalidCall: return "InvalidCall";
         case EGfxCall::LiveResource: return "LiveResource";
+        case EGfxCall::CreateEffect: return "CreateEffect";
+        case EGfxCall::DestroyEffect: return "DestroyEffect";
+        case EGfxCall::EffectPass: return "EffectPass";
     }
     return "Unknown";
 }

@@ -73,6 +73,9 @@ enum class EGfxCall {
     CreateQuery,
     InvalidCall,
     LiveResource,
+    CreateEffect,
+    DestroyEffect,
+    EffectPass,
 };
 const char* GfxCallName(EGfxCall call);
 
@@ -80,6 +83,26 @@ const char* GfxCallName(EGfxCall call);
 enum class EGfxLiveCheck { Reset, DeviceDestroyed };
 
 struct SGfxDeviceState;
+struct SGfxEffectFile;
+
+// An effect as the device made it from its file; the id is unique for the device's life.
+struct SGfxEffectDesc {
+    uint32_t id = 0;
+    std::string name;                    // the file name the caller gave, for log lines
+    const SGfxEffectFile* file = nullptr;  // its techniques, passes and parameters, alive as long as the effect
+};
+
+// The effect pass a draw uses, as the device hands it to the backend at BeginPass, at CommitChanges and
+// before every draw inside the pass. values[i] holds the words of the effect's parameter i (its type's
+// components, as SGfxEffectParameter::defaults); a sampler's holds the unit its texture is bound to in
+// the device's texture table (a unit that holds none samples opaque black). The pass's render and sampler
+// states are in the device's tables already.
+struct SGfxEffectPassValues {
+    const SGfxEffectDesc* effect = nullptr;
+    uint32_t technique = 0;  // 0-based, into the file's techniques
+    uint32_t pass = 0;
+    const std::vector<std::vector<uint32_t>>* values = nullptr;
+};
 
 class CGfxBackend {
 public:
@@ -113,6 +136,16 @@ public:
                        uint32_t color, float z, uint32_t stencil) = 0;
     virtual EGfxResult Present() = 0;
     virtual void SetGammaRamp(const SGfxGammaRamp& ramp) = 0;
+
+    // Makes an effect from its text: the GL backend compiles every pass (a compile error fails the load with
+    // its log as errors) and says per technique whether its passes link (valid[t]); the recording backend
+    // compiles nothing and answers invalid only for the techniques a test marked.
+    virtual EGfxResult CreateEffect(const SGfxEffectDesc& effect, const std::string& text, std::vector<bool>& valid,
+                                    std::string& errors) = 0;
+    virtual void DestroyEffect(const SGfxEffectDesc& effect) = 0;
+    // The effect pass the next draws use; nullptr: none (no pass open, or the pass is suspended by a nested
+    // scene), so draws use the fixed-function family.
+    virtual void SetEffectPass(const SGfxEffectPassValues* pass) = 0;
 
     // Misuse the device refused (InvalidCall), each time it happens.
     virtual void ReportInvalidCall(const std::string& kind) = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gfx/effect.h"
 #include "gfx/gfxsystem.h"
 
 namespace {
@@ -376,6 +377,30 @@ EGfxResult CGfxDevice::SetMaterial(const SGfxMaterial& material) {
 EGfxResult CGfxDevice::GetMaterial(SGfxMaterial& material) const {
     material = m_state.material;
     return EGfxResult::Ok;
+}
+
+// ---- Effect passes ----------------------------------------------------------------------------------
+
+void CGfxDevice::PrepareDraw() {
+    if (!m_effectPasses.empty() && IsEffectPassRunning(m_effectPasses.back().effect)) {
+        m_effectPasses.back().effect->PrepareDraw();
+    } else {
+        m_backend->SetEffectPass(nullptr);
+    }
+}
+
+void CGfxDevice::BeginEffectPass(CGfxEffect* effect) { m_effectPasses.push_back({effect, m_sceneDepth}); }
+
+void CGfxDevice::EndEffectPass(CGfxEffect* effect) {
+    std::erase_if(m_effectPasses, [effect](const SEffectPass& pass) { return pass.effect == effect; });
+    m_backend->SetEffectPass(nullptr);
+}
+
+bool CGfxDevice::IsEffectPassRunning(const CGfxEffect* effect) const {
+    if (m_effectPasses.empty() || m_effectPasses.back().effect != effect) return false;
+    // A pass begun outside any scene is not suspended by the scenes that follow.
+    const int depth = m_effectPasses.back().sceneDepth;
+    return depth == 0 || m_sceneDepth <= depth;
 }
 
 // ---- Tests ------------------------------------------------------------------------------------------

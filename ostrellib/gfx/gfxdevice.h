@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/gfxbackend.h"
 #include "gfx/gfxresource.h"
 #include "gfx/gfxstate.h"
 #include "gfx/gfxsurface.h"
 #include "gfx/gfxtypes.h"
+
+class CGfxEffect;
 
 class CGfxDevice {
 public:
@@ -91,6 +94,19 @@ public:
     const SGfxDeviceState& GetState() const { return m_state; }
     int GetSceneDepth() const { return m_sceneDepth; }
 
+    // ---- Effect passes
+    // Every draw calls this before it hands its work to the backend. Inside an effect pass the effect binds
+    // its textures into the texture table and hands the backend its current values, so values set since
+    // BeginPass reach the draw without CommitChanges. With no pass open, or while the open pass is
+    // suspended by a scene nested inside the pass's scene, the backend is told that the draw uses no effect.
+    void PrepareDraw();
+    // For CGfxEffect: a pass begins in the current scene, or ends. Passes stack: the one begun last runs.
+    void BeginEffectPass(CGfxEffect* effect);
+    void EndEffectPass(CGfxEffect* effect);
+    // True when the effect's pass is the one the next draw runs (begun last and not suspended).
+    bool IsEffectPassRunning(const CGfxEffect* effect) const;
+    uint32_t NextEffectId() { return m_nextEffectId++; }
+
     // ---- Tests
     // The next lostAnswers calls of TestCooperativeLevel answer DeviceLost (and Present fails); after
     // that DeviceNotReset until a Reset succeeds.
@@ -119,6 +135,13 @@ private:
     std::shared_ptr<CGfxSurface> m_backBuffer;
     std::shared_ptr<CGfxSurface> m_depthSurface;  // the automatic one
     int m_sceneDepth = 0;
+    // The open effect passes with the scene depth each began in; the last one runs.
+    struct SEffectPass {
+        CGfxEffect* effect;
+        int sceneDepth;
+    };
+    std::vector<SEffectPass> m_effectPasses;
+    uint32_t m_nextEffectId = 1;
     uint32_t m_lostAnswers = 0;
     uint32_t m_resetFailures = 0;
     bool m_needsReset = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gfx/effectfile.h"
 #include "gfx/gfxstate.h"
 
 namespace {
@@ -29,6 +30,32 @@ std::string ClearFlagWords(uint32_t flags) {
     return words;
 }
 }  // namespace
+
+std::vector<uint32_t> SGfxRecordedEffectPass::GetValue(const std::string& name) const {
+    for (const SValue& value : values)
+        if (value.name == name) return value.words;
+    return {};
+}
+
+std::vector<float> SGfxRecordedEffectPass::GetFloats(const std::string& name) const {
+    std::vector<float> floats;
+    for (uint32_t word : GetValue(name)) floats.push_back(GfxBitsFloat(word));
+    return floats;
+}
+
+std::string SGfxRecordedEffectPass::Describe() const {
+    std::string text = effect + " " + technique + " " + std::to_string(pass);
+    for (const SValue& value : values) {
+        text += " " + value.name + "=";
+        for (size_t i = 0; i < value.words.size(); ++i) {
+            char number[32];
+            if (value.floats) std::snprintf(number, sizeof number, "%g", static_cast<double>(GfxBitsFloat(value.words[i])));
+            else std::snprintf(number, sizeof number, "%d", static_cast<int32_t>(value.words[i]));
+            text += (i > 0 ? "," : "") + std::string(number);
+        }
+    }
+    return text;
+}
 
 std::string SGfxRecord::Describe() const {
     std::string text = GfxCallName(call);
@@ -158,6 +185,43 @@ EGfxResult CRecordingBackend::Present() {
 void CRecordingBackend::SetGammaRamp(const SGfxGammaRamp& ramp) {
     m_gammaRamp = ramp;
     Record(EGfxCall::SetGammaRamp, EGfxResult::Ok, "");
+}
+
+EGfxResult CRecordingBackend::CreateEffect(const SGfxEffectDesc& effect, const std::string& /*text*/,
+                                           std::vector<bool>& valid, std::string& /*errors*/) {
+    std::string invalid;
+    for (size_t i = 0; i < effect.file->techniques.size() && i < valid.size(); ++i) {
+        const std::string& name = effect.file->techniques[i].name;
+        valid[i] = std::find(m_invalidTechniques.begin(), m_invalidTechniques.end(), name) == m_invalidTechniques.end();
+        if (!valid[i]) invalid += " " + name;
+    }
+    m_effects[effect.id] = effect.name;
+    Record(EGfxCall::CreateEffect, EGfxResult::Ok, effect.name + (invalid.empty() ? "" : " invalid:" + invalid));
+    return EGfxResult::Ok;
+}
+
+void CRecordingBackend::DestroyEffect(const SGfxEffectDesc& effect) {
+    m_effects.erase(effect.id);
+    Record(EGfxCall::DestroyEffect, EGfxResult::Ok, effect.name);
+}
+
+void CRecordingBackend::SetEffectPass(const SGfxEffectPassValues* pass) {
+    if (pass == nullptr) {
+        if (m_effectPass) Record(EGfxCall::EffectPass, EGfxResult::Ok, "none");
+        m_effectPass.reset();
+        return;
+    }
+    const SGfxEffectFile& file = *pass->effect->file;
+    SGfxRecordedEffectPass recorded{pass->effect->name, file.techniques[pass->technique].name, pass->pass, {}};
+    for (size_t i = 0; i < file.parameters.size(); ++i) {
+        const EGfxEffectParameterType type = file.parameters[i].type;
+        const bool floats = type != EGfxEffectParameterType::Int && type != EGfxEffectParameterType::Bool &&
+                            GfxEffectParameterComponents(type) > 0;
+        recorded.values.push_back({file.parameters[i].name, floats, (*pass->values)[i]});
+    }
+    Record(EGfxCall::EffectPass, EGfxResult::Ok, recorded.Describe());
+    if (m_logging) m_effectPasses.push_back(recorded);
+    m_effectPass = std::move(recorded);
 }
 
 void CRecordingBackend::ReportInvalidCall(const std::string& kind) {

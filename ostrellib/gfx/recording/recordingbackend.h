@@ -1,5 +1,6 @@
 // The recording backend: draws nothing, logs every call the device hands down (scene nesting, clears,
-// presents, target switches, resets, resources, misuse) and answers with what a test injected: adapters,
+// presents, target switches, resets, resources, effects and their passes with the values a draw takes,
+// misuse) and answers with what a test injected: adapters,
 // modes, caps, formats, memory, the window's size and state, and whether the resource query exists.
 // With its log off it is the headless null driver.
 //
@@ -9,11 +10,33 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gfx/gfxbackend.h"
+
+// The effect pass a draw runs, as the backend was handed it: the effect's file name, the technique's
+// name, the pass and every parameter's words (a sampler's: its unit).
+struct SGfxRecordedEffectPass {
+    struct SValue {
+        std::string name;
+        bool floats = true;  // float, vector or matrix words; else int, bool or a sampler's unit
+        std::vector<uint32_t> words;
+    };
+    std::string effect;
+    std::string technique;
+    uint32_t pass = 0;
+    std::vector<SValue> values;
+
+    // The words of the named parameter; empty when the effect has none of that name.
+    std::vector<uint32_t> GetValue(const std::string& name) const;
+    // The words read as floats.
+    std::vector<float> GetFloats(const std::string& name) const;
+    // "effect technique pass name=v,v,... ...", floats as %g, the others as numbers.
+    std::string Describe() const;
+};
 
 // One logged call.
 struct SGfxRecord {
@@ -39,6 +62,8 @@ public:
     void SetWindowMinimised(bool minimised) { m_minimised = minimised; }
     void SetLogging(bool logging) { m_logging = logging; }
     void SetStrict(bool strict) { m_strict = strict; }
+    // Effects made from now on answer this technique (by name) invalid on this device.
+    void MarkTechniqueInvalid(const std::string& technique) { m_invalidTechniques.push_back(technique); }
 
     // ---- Queries
     const std::vector<SGfxRecord>& GetLog() const { return m_log; }
@@ -46,7 +71,10 @@ public:
     int Count(EGfxCall call) const;
     // Every record described, in order; with calls given, only those.
     std::vector<std::string> Describe(const std::vector<EGfxCall>& calls = {}) const;
-    void ClearLog() { m_log.clear(); }
+    void ClearLog() {
+        m_log.clear();
+        m_effectPasses.clear();
+    }
     const std::vector<std::string>& GetFailures() const { return m_failures; }
     // The failures so far, which are then forgotten.
     std::vector<std::string> TakeFailures() { return std::exchange(m_failures, {}); }
@@ -54,6 +82,12 @@ public:
     size_t GetLiveResourceCount() const { return m_resources.size(); }
     // The name of the resource of an id the device made and has not destroyed; empty otherwise.
     std::string GetResourceName(uint32_t id) const;
+    // The effect pass the next draw runs; nullptr when draws use no effect. Draws copy it into their record.
+    const SGfxRecordedEffectPass* GetEffectPass() const { return m_effectPass ? &*m_effectPass : nullptr; }
+    // Every effect pass handed down (at BeginPass, CommitChanges and each draw in a pass), in order since
+    // the log was last cleared.
+    const std::vector<SGfxRecordedEffectPass>& GetEffectPasses() const { return m_effectPasses; }
+    size_t GetLiveEffectCount() const { return m_effects.size(); }
 
     // ---- CGfxBackend
     const SGfxSystemInfo& GetSystemInfo() override { return m_info; }
@@ -73,6 +107,10 @@ public:
                float z, uint32_t stencil) override;
     EGfxResult Present() override;
     void SetGammaRamp(const SGfxGammaRamp& ramp) override;
+    EGfxResult CreateEffect(const SGfxEffectDesc& effect, const std::string& text, std::vector<bool>& valid,
+                            std::string& errors) override;
+    void DestroyEffect(const SGfxEffectDesc& effect) override;
+    void SetEffectPass(const SGfxEffectPassValues* pass) override;
     void ReportInvalidCall(const std::string& kind) override;
     void Note(EGfxCall call, EGfxResult result, const std::string& detail) override;
 
@@ -86,6 +124,10 @@ private:
     SGfxPresentParameters m_parameters;
     SGfxGammaRamp m_gammaRamp;
     std::map<uint32_t, std::string> m_resources;
+    std::map<uint32_t, std::string> m_effects;
+    std::vector<std::string> m_invalidTechniques;
+    std::optional<SGfxRecordedEffectPass> m_effectPass;
+    std::vector<SGfxRecordedEffectPass> m_effectPasses;
     std::vector<SGfxRecord> m_log;
     std::vector<std::string> m_failures;
     uint32_t m_windowWidth = 1024;

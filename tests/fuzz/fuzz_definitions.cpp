@@ -105,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default: {
-            std::unique_ptr<CMonarch> monarch = ReadMonarch(*reader);
-            monarch->UpdateModifier();
-            WriteBack(*monarch);
+            // A monarch's block is the value of its item, as in a country's block: monarch = { ... }.
+            if (reader->NextToken()) {
+                std::unique_ptr<CMonarch> monarch = ReadMonarch(*reader);
+                monarch->UpdateModifier();
+                WriteBack(*monarch);
+            }
             CTimedModifierList timed;
             CMemoryBuffer again(data + 1, size - 1);
             std::unique_ptr<CReader> second = ReaderOver(again);

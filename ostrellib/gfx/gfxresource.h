@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gfx/gfxbackend.h"
@@ -28,6 +29,9 @@ public:
     SGfxResourceManagerInfo GetStatistics() const;
     size_t GetLiveCount() const { return m_live.size(); }
     CGfxBackend& GetBackend() { return *m_backend; }
+    bool IsDeviceAlive() const { return m_deviceAlive; }
+    // Refuses misuse of a resource (a lock, an unlock): InvalidCall, logged once per kind.
+    EGfxResult Refuse(const std::string& kind) { return m_invalidCalls.Refuse(*m_backend, kind); }
 
 private:
     struct SEntry {
@@ -36,6 +40,7 @@ private:
     };
     std::shared_ptr<CGfxBackend> m_backend;
     std::map<uint32_t, SEntry> m_live;
+    CGfxInvalidCalls m_invalidCalls;
     uint32_t m_nextId = 1;
     bool m_deviceAlive = true;
 };
@@ -57,6 +62,7 @@ public:
 
 protected:
     CGfxResource(std::shared_ptr<CGfxResourceRegistry> registry, SGfxResourceDesc desc);
+    CGfxResourceRegistry& GetRegistry() const { return *m_registry; }
 
 private:
     std::shared_ptr<CGfxResourceRegistry> m_registry;

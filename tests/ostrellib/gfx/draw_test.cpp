@@ -203,6 +203,27 @@ TEST_F(GfxDrawTest, PointListsStartAtTheirFirstVertex) {
     buffer.reset();
 }
 
+// A dynamic buffer refilled under Discard between two draws: each draw keeps the vertices it read.
+TEST_F(GfxDrawTest, DiscardLeavesEarlierDrawsAsTheyWere) {
+    Target(64, 64);
+    std::shared_ptr<CGfxVertexBuffer> buffer;
+    ASSERT_EQ(device->CreateVertexBuffer(48, GfxUsageWriteOnly | GfxUsageDynamic, 0x042, EGfxPool::Default, buffer),
+              EGfxResult::Ok);
+    ASSERT_EQ(device->SetFVF(0x042), EGfxResult::Ok);
+    ASSERT_EQ(device->SetStreamSource(0, buffer, 0, 16), EGfxResult::Ok);
+    for (uint32_t first : {0u, 10u}) {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, GfxLockDiscard), EGfxResult::Ok);
+        std::vector<SColourVertex> row = Row(first + 3);
+        std::memcpy(data, row.data() + first, 48);
+        ASSERT_EQ(buffer->Unlock(), EGfxResult::Ok);
+        ASSERT_EQ(device->DrawPrimitive(EGfxPrimitiveType::TriangleList, 0, 1), EGfxResult::Ok);
+    }
+    ASSERT_EQ(backend->GetDraws().size(), 2u);
+    EXPECT_THAT(Xs(backend->GetDraws()[0]), ElementsAre(0.0f, 1.0f, 2.0f));
+    EXPECT_THAT(Xs(backend->GetDraws()[1]), ElementsAre(10.0f, 11.0f, 12.0f));
+}
+
 TEST_F(GfxDrawTest, IndexedDrawsFromMemoryAndUnsetTheStream) {
     Target(64, 64);
     auto buffer = VertexBuffer(Row(4), 0x042);

@@ -2,6 +2,7 @@
 #include "gfx/gfxbackend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "log/logstream.h"
 
@@ -26,8 +27,37 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::CreateEffect: return "CreateEffect";
         case EGfxCall::DestroyEffect: return "DestroyEffect";
         case EGfxCall::EffectPass: return "EffectPass";
+        case EGfxCall::UpdateBuffer: return "UpdateBuffer";
+        case EGfxCall::Draw: return "Draw";
     }
     return "Unknown";
+}
+
+const char* GfxDrawKindName(EGfxDrawKind kind) {
+    switch (kind) {
+        case EGfxDrawKind::Primitive: return "DrawPrimitive";
+        case EGfxDrawKind::IndexedPrimitive: return "DrawIndexedPrimitive";
+        case EGfxDrawKind::PrimitiveUP: return "DrawPrimitiveUP";
+        case EGfxDrawKind::IndexedPrimitiveUP: return "DrawIndexedPrimitiveUP";
+    }
+    return "Unknown";
+}
+
+uint32_t SGfxDrawCall::IndexAt(uint32_t k) const {
+    const uint8_t* at = indexData + (uint64_t{startIndex} + k) * indexSize;
+    if (indexSize == 2) {
+        uint16_t index;
+        std::memcpy(&index, at, sizeof index);
+        return index;
+    }
+    uint32_t index;
+    std::memcpy(&index, at, sizeof index);
+    return index;
+}
+
+int64_t SGfxDrawCall::StreamVertexAt(uint32_t k) const {
+    if (!IsIndexed()) return int64_t{startVertex} + k;
+    return int64_t{baseVertex} + IndexAt(k);
 }
 
 std::vector<EGfxFormat> GfxTextureFormats(bool s3tc) {

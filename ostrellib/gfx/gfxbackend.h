@@ -4,14 +4,16 @@
 // and destroys resources, and carries out the frame's work (scenes, target switches, clears, present).
 // The OpenGL backend draws; the recording backend (recording/) logs every call and draws nothing.
 //
-// Later groups of calls extend this interface beside the ones here: uploads and read-backs of buffers
-// and textures, and the draws with the device's state.
+// Buffers upload the bytes a lock changed (UpdateBuffer); the device validates every draw (format,
+// stream, indices, ranges) and hands the backend one SGfxDrawCall with the device's state. Later groups
+// of calls extend this interface beside the ones here: uploads and read-backs of textures.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "gfx/gfxfvf.h"
 #include "gfx/gfxtypes.h"
 
 // One adapter as the platform lists it, before the system's corrections.
@@ -76,6 +78,8 @@ enum class EGfxCall {
     CreateEffect,
     DestroyEffect,
     EffectPass,
+    UpdateBuffer,
+    Draw,
 };
 const char* GfxCallName(EGfxCall call);
 
@@ -102,6 +106,42 @@ struct SGfxEffectPassValues {
     uint32_t technique = 0;  // 0-based, into the file's techniques
     uint32_t pass = 0;
     const std::vector<std::vector<uint32_t>>* values = nullptr;
+};
+
+// The four draw calls of the device.
+enum class EGfxDrawKind { Primitive, IndexedPrimitive, PrimitiveUP, IndexedPrimitiveUP };
+const char* GfxDrawKindName(EGfxDrawKind kind);
+
+// One validated draw: every vertex and index it reads lies inside its buffer (or, for user-pointer draws,
+// inside what the caller passed). Vertex v of the stream (v counted from the stream's first byte) starts
+// at streamData + v × stride; for buffer draws streamData is the CPU copy from the stream offset on.
+struct SGfxDrawCall {
+    EGfxDrawKind kind = EGfxDrawKind::Primitive;
+    EGfxPrimitiveType primitive = EGfxPrimitiveType::TriangleList;
+    uint32_t primitiveCount = 0;
+    uint32_t vertexCount = 0;  // the vertices (or, indexed, the indices) the primitives take
+    const SGfxFvfLayout* layout = nullptr;  // the device's FVF, decoded
+    uint32_t stride = 0;                    // the stream's, at least the format's
+    const uint8_t* streamData = nullptr;
+    const SGfxResourceDesc* vertexBuffer = nullptr;  // none for user-pointer draws
+    uint32_t streamOffset = 0;                       // bytes into the vertex buffer
+    uint32_t startVertex = 0;                        // DrawPrimitive's first vertex
+    // Indexed draws: index k is read at indexData + (startIndex + k) × indexSize and names stream vertex
+    // baseVertex + index; every index lies in [minVertexIndex, minVertexIndex + numVertices).
+    const uint8_t* indexData = nullptr;
+    const SGfxResourceDesc* indexBuffer = nullptr;  // none for user-pointer draws
+    uint32_t indexSize = 0;                         // 2 or 4; 0 when not indexed
+    uint32_t startIndex = 0;
+    int32_t baseVertex = 0;
+    uint32_t minVertexIndex = 0;
+    uint32_t numVertices = 0;
+
+    bool IsIndexed() const { return indexSize != 0; }
+    // The index read for the draw's k-th vertex (indexed draws).
+    uint32_t IndexAt(uint32_t k) const;
+    // The stream vertex of the draw's k-th vertex, in drawing order.
+    int64_t StreamVertexAt(uint32_t k) const;
+    const uint8_t* VertexData(uint32_t k) const { return streamData + StreamVertexAt(k) * stride; }
 };
 
 class CGfxBackend {
@@ -146,6 +186,12 @@ public:
     // The effect pass the next draws use; nullptr: none (no pass open, or the pass is suspended by a nested
     // scene), so draws use the fixed-function family.
     virtual void SetEffectPass(const SGfxEffectPassValues* pass) = 0;
+    // The bytes [offset, offset + size) of a buffer's CPU copy (data, the whole copy) changed under a lock
+    // with these flags: the backend uploads them, orphaning its storage first on Discard.
+    virtual void UpdateBuffer(const SGfxResourceDesc& buffer, const uint8_t* data, uint32_t offset, uint32_t size,
+                              uint32_t lockFlags) = 0;
+    // Draws with the device's state (its FVF, stream and indices are in the call).
+    virtual void Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) = 0;
 
     // Misuse the device refused (InvalidCall), each time it happens.
     virtual void ReportInvalidCall(const std::string& kind) = 0;

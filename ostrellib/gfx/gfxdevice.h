@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/gfxbackend.h"
+#include "gfx/gfxbuffer.h"
 #include "gfx/gfxresource.h"
 #include "gfx/gfxstate.h"
 #include "gfx/gfxsurface.h"
@@ -106,6 +107,36 @@ public:
     // True when the effect's pass is the one the next draw runs (begun last and not suspended).
     bool IsEffectPassRunning(const CGfxEffect* effect) const;
     uint32_t NextEffectId() { return m_nextEffectId++; }
+    // ---- Geometry (gfxdevicedraw.cpp)
+    // usage: WriteOnly, Dynamic, Points, RenderTarget; fvf 0 or a format GfxDecodeFvf reads, with room for
+    // one vertex at least.
+    EGfxResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, EGfxPool pool,
+                                  std::shared_ptr<CGfxVertexBuffer>& buffer);
+    // format: Index16 or Index32.
+    EGfxResult CreateIndexBuffer(uint32_t length, uint32_t usage, EGfxFormat format, EGfxPool pool,
+                                 std::shared_ptr<CGfxIndexBuffer>& buffer);
+    // 0 sets none; every draw needs one.
+    EGfxResult SetFVF(uint32_t fvf);
+    EGfxResult GetFVF(uint32_t& fvf) const;
+    // Stream 0 only; none unbinds.
+    EGfxResult SetStreamSource(uint32_t stream, std::shared_ptr<CGfxVertexBuffer> buffer, uint32_t offset,
+                               uint32_t stride);
+    EGfxResult GetStreamSource(uint32_t stream, std::shared_ptr<CGfxVertexBuffer>& buffer, uint32_t& offset,
+                               uint32_t& stride) const;
+    EGfxResult SetIndices(std::shared_ptr<CGfxIndexBuffer> indices);
+    EGfxResult GetIndices(std::shared_ptr<CGfxIndexBuffer>& indices) const;
+    // Draws inside a scene with the FVF set. A draw that would read past a buffer, or an index outside
+    // [minVertexIndex, minVertexIndex + numVertices), is refused and reads nothing; a draw of 0 primitives,
+    // or while the device is lost, answers Ok and draws nothing. The user-pointer draws leave stream 0
+    // (and the indexed one the indices) unset, as D3D9 does.
+    EGfxResult DrawPrimitive(EGfxPrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
+    EGfxResult DrawIndexedPrimitive(EGfxPrimitiveType type, int32_t baseVertexIndex, uint32_t minVertexIndex,
+                                    uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount);
+    EGfxResult DrawPrimitiveUP(EGfxPrimitiveType type, uint32_t primitiveCount, const void* vertexData,
+                               uint32_t vertexStride);
+    EGfxResult DrawIndexedPrimitiveUP(EGfxPrimitiveType type, uint32_t minVertexIndex, uint32_t numVertices,
+                                      uint32_t primitiveCount, const void* indexData, EGfxFormat indexFormat,
+                                      const void* vertexData, uint32_t vertexStride);
 
     // ---- Tests
     // The next lostAnswers calls of TestCooperativeLevel answer DeviceLost (and Present fails); after
@@ -124,6 +155,14 @@ private:
     void MakeImplicitSurfaces();
     void BindDefaultTargets();
     SGfxViewport WholeTarget() const;
+    // The checks every draw makes; fills the call's primitive, counts, layout and stride. Ok with
+    // drawNothing set when the draw is valid but has nothing to draw.
+    EGfxResult ValidateDraw(EGfxDrawKind kind, EGfxPrimitiveType type, uint32_t primitiveCount, uint32_t stride,
+                            SGfxDrawCall& draw, bool& drawNothing);
+    // Hands a validated draw to the backend, after the open effect pass has prepared it (PrepareDraw).
+    void SubmitDraw(const SGfxDrawCall& draw);
+    // Draws an indexed draw when every index lies in its vertex range.
+    EGfxResult DrawIndexed(const SGfxDrawCall& draw);
 
     std::shared_ptr<CGfxBackend> m_backend;
     std::shared_ptr<CGfxResourceRegistry> m_registry;

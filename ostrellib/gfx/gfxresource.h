@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gfx/gfxbackend.h"
@@ -26,10 +27,11 @@ public:
     void DetachDevice();
 
     SGfxResourceManagerInfo GetStatistics() const;
-    // Misuse of a resource or query of the device: InvalidCall, logged once per kind.
+    // Misuse of a resource (a lock, an unlock) or query of the device: InvalidCall, logged once per kind.
     EGfxResult Refuse(const std::string& kind) { return m_invalidCalls.Refuse(*m_backend, kind); }
     size_t GetLiveCount() const { return m_live.size(); }
     CGfxBackend& GetBackend() { return *m_backend; }
+    bool IsDeviceAlive() const { return m_deviceAlive; }
 
 private:
     struct SEntry {
@@ -60,6 +62,7 @@ public:
 
 protected:
     CGfxResource(std::shared_ptr<CGfxResourceRegistry> registry, SGfxResourceDesc desc);
+    CGfxResourceRegistry& GetRegistry() const { return *m_registry; }
 
 private:
     std::shared_ptr<CGfxResourceRegistry> m_registry;

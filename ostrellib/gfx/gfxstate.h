@@ -1,5 +1,6 @@
 // The device's state tables: render states, texture stages 0 to 3, samplers 0 to 7, transforms, lights,
-// material, texture bindings, viewport and targets, with D3D9's defaults for a fresh or reset device.
+// material, texture bindings, viewport and targets, the vertex format, stream and indices, with D3D9's
+// defaults for a fresh or reset device.
 // Backends read the whole table when they clear and draw.
 #pragma once
 
@@ -9,10 +10,21 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/gfxfvf.h"
 #include "gfx/gfxtypes.h"
 
 class CGfxResource;
 class CGfxSurface;
+class CGfxVertexBuffer;
+class CGfxIndexBuffer;
+
+// Stream 0, the only stream: a vertex buffer, the byte offset of its first vertex and the step between
+// vertices (which may exceed the format's stride).
+struct SGfxStreamSource {
+    std::shared_ptr<CGfxVertexBuffer> buffer;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+};
 
 // A light slot: any index may hold one; the first eight enabled (in index order) light the scene.
 struct SGfxLightSlot {
@@ -34,6 +46,10 @@ struct SGfxDeviceState {
     SGfxViewport viewport;
     std::array<std::shared_ptr<CGfxSurface>, GfxRenderTargetCount> renderTargets;
     std::shared_ptr<CGfxSurface> depthStencil;
+    uint32_t fvf = 0;
+    SGfxFvfLayout fvfLayout;  // fvf decoded
+    SGfxStreamSource stream;
+    std::shared_ptr<CGfxIndexBuffer> indices;
 
     uint32_t GetRenderState(EGfxRenderState state) const { return renderStates[static_cast<uint32_t>(state)]; }
     uint32_t GetStageState(uint32_t stage, EGfxTextureStageState state) const {

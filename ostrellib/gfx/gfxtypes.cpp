@@ -128,6 +128,10 @@ const char* const ResourceTypeNames[] = {
     "Unknown", "Surface", "Volume", "Texture", "VolumeTexture", "CubeTexture", "VertexBuffer", "IndexBuffer",
 };
 static_assert(std::size(ResourceTypeNames) == GfxResourceTypeCount);
+
+const char* const PrimitiveTypeNames[] = {
+    "Unknown", "PointList", "LineList", "LineStrip", "TriangleList", "TriangleStrip", "TriangleFan",
+};
 }  // namespace
 
 const char* GfxRenderStateName(EGfxRenderState state) { return NameAt(RenderStateNames, state); }
@@ -135,6 +139,20 @@ const char* GfxTextureStageStateName(EGfxTextureStageState state) { return NameA
 const char* GfxSamplerStateName(EGfxSamplerState state) { return NameAt(SamplerStateNames, state); }
 const char* GfxTransformName(EGfxTransform transform) { return NameAt(TransformNames, transform); }
 const char* GfxResourceTypeName(EGfxResourceType type) { return NameAt(ResourceTypeNames, type); }
+const char* GfxPrimitiveTypeName(EGfxPrimitiveType type) { return NameAt(PrimitiveTypeNames, type); }
+
+uint64_t GfxPrimitiveVertexCount(EGfxPrimitiveType type, uint32_t primitiveCount) {
+    uint64_t count = primitiveCount;
+    switch (type) {
+        case EGfxPrimitiveType::PointList: return count;
+        case EGfxPrimitiveType::LineList: return count * 2;
+        case EGfxPrimitiveType::LineStrip: return count + 1;
+        case EGfxPrimitiveType::TriangleList: return count * 3;
+        case EGfxPrimitiveType::TriangleStrip:
+        case EGfxPrimitiveType::TriangleFan: return count + 2;
+    }
+    return 0;
+}
 
 SGfxGammaRamp GfxIdentityGammaRamp() {
     SGfxGammaRamp ramp;

@@ -348,13 +348,35 @@ const char* GfxResourceTypeName(EGfxResourceType type);
 
 enum class EGfxPool : uint32_t { Default, Managed, SystemMem, Scratch };
 
-// Usage bits of resources and format checks.
+// Usage bits of resources and format checks, with D3D's numbers (callers quote 0x208 for a dynamic,
+// write-only buffer).
 inline constexpr uint32_t GfxUsageRenderTarget = 0x1;
 inline constexpr uint32_t GfxUsageDepthStencil = 0x2;
-inline constexpr uint32_t GfxUsageDynamic = 0x4;
 inline constexpr uint32_t GfxUsageWriteOnly = 0x8;
-inline constexpr uint32_t GfxUsagePoints = 0x10;
-inline constexpr uint32_t GfxUsageAutoGenMipMap = 0x20;
+inline constexpr uint32_t GfxUsagePoints = 0x40;
+inline constexpr uint32_t GfxUsageDynamic = 0x200;
+inline constexpr uint32_t GfxUsageAutoGenMipMap = 0x400;
+
+// Lock flags of buffers, with D3D's numbers.
+inline constexpr uint32_t GfxLockReadOnly = 0x10;
+inline constexpr uint32_t GfxLockNoSysLock = 0x800;
+inline constexpr uint32_t GfxLockNoOverwrite = 0x1000;
+inline constexpr uint32_t GfxLockDiscard = 0x2000;
+
+// What a draw call's vertices make, with D3D's numbers.
+enum class EGfxPrimitiveType : uint32_t {
+    PointList = 1,
+    LineList = 2,
+    LineStrip = 3,
+    TriangleList = 4,
+    TriangleStrip = 5,
+    TriangleFan = 6,
+};
+
+// The type's name for log lines ("TriangleFan", ...); "Unknown" for a number that names none.
+const char* GfxPrimitiveTypeName(EGfxPrimitiveType type);
+// The vertices (or indices) that count primitives of the type take; 0 for an unknown type.
+uint64_t GfxPrimitiveVertexCount(EGfxPrimitiveType type, uint32_t primitiveCount);
 
 enum class EGfxDeviceType : uint32_t { Hal, Ref };
 

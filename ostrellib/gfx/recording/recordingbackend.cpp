@@ -2,10 +2,12 @@
 #include "gfx/recording/recordingbackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "gfx/effectfile.h"
 #include "gfx/gfxstate.h"
+#include "gfx/gfxsurface.h"
 
 namespace {
 std::string Presentation(const SGfxPresentParameters& parameters) {
@@ -29,6 +31,27 @@ std::string ClearFlagWords(uint32_t flags) {
     }
     return words;
 }
+std::string LockFlagWords(uint32_t flags) {
+    std::string words;
+    for (auto [flag, word] : {std::pair{GfxLockDiscard, "discard"}, std::pair{GfxLockNoOverwrite, "nooverwrite"},
+                              std::pair{GfxLockNoSysLock, "nosyslock"}}) {
+        if ((flags & flag) == 0) continue;
+        words += " ";
+        words += word;
+    }
+    return words;
+}
+
+// p × m for a row vector, in double.
+std::array<double, 4> Transform(const std::array<double, 4>& p, const SGfxMatrix& m) {
+    std::array<double, 4> out{};
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) out[column] += p[row] * m.m[row][column];
+    }
+    return out;
+}
+
+double Snap(double pixels) { return std::round(pixels * 256.0) / 256.0; }
 }  // namespace
 
 std::vector<uint32_t> SGfxRecordedEffectPass::GetValue(const std::string& name) const {
@@ -55,6 +78,37 @@ std::string SGfxRecordedEffectPass::Describe() const {
         }
     }
     return text;
+}
+
+SGfxRect SGfxDrawRecord::DrawnRect() const {
+    const SGfxViewport& v = viewport;
+    SGfxRect whole{static_cast<int32_t>(v.x), static_cast<int32_t>(v.y), static_cast<int32_t>(v.x + v.width),
+                   static_cast<int32_t>(v.y + v.height)};
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    double half = primitive == EGfxPrimitiveType::PointList ? pointSize / 2.0 : 0.0;
+    for (const SGfxDecodedVertex& vertex : vertices) {
+        std::array<double, 4> p{vertex.position.x, vertex.position.y, vertex.position.z, 1.0};
+        p = Transform(Transform(Transform(p, world), view), projection);
+        if (!(p[3] > 1e-9)) return whole;
+        double x = Snap(v.x + (p[0] / p[3] + 1.0) * 0.5 * v.width);
+        double y = Snap(v.y + (1.0 - p[1] / p[3]) * 0.5 * v.height);
+        left = std::min(left, x - half);
+        right = std::max(right, x + half);
+        top = std::min(top, y - half);
+        bottom = std::max(bottom, y + half);
+    }
+    if (vertices.empty()) return SGfxRect{};
+    // Pixel centres c with left <= c < right, inside the viewport.
+    auto clamp = [](double value, int32_t low, int32_t high) {
+        return std::clamp(value, static_cast<double>(low), static_cast<double>(high));
+    };
+    double x1 = clamp(std::ceil(left), whole.x1, whole.x2);
+    double x2 = clamp(std::ceil(right), whole.x1, whole.x2);
+    double y1 = clamp(std::ceil(top), whole.y1, whole.y2);
+    double y2 = clamp(std::ceil(bottom), whole.y1, whole.y2);
+    if (x1 >= x2 || y1 >= y2) return SGfxRect{};
+    return SGfxRect{static_cast<int32_t>(x1), static_cast<int32_t>(y1), static_cast<int32_t>(x2),
+                    static_cast<int32_t>(y2)};
 }
 
 std::string SGfxRecord::Describe() const {
@@ -222,6 +276,52 @@ void CRecordingBackend::SetEffectPass(const SGfxEffectPassValues* pass) {
     Record(EGfxCall::EffectPass, EGfxResult::Ok, recorded.Describe());
     if (m_logging) m_effectPasses.push_back(recorded);
     m_effectPass = std::move(recorded);
+}
+
+void CRecordingBackend::UpdateBuffer(const SGfxResourceDesc& buffer, const uint8_t* data, uint32_t offset,
+                                     uint32_t size, uint32_t lockFlags) {
+    if (!m_logging) return;
+    Record(EGfxCall::UpdateBuffer, EGfxResult::Ok,
+           buffer.name + " " + std::to_string(offset) + " " + std::to_string(size) + LockFlagWords(lockFlags));
+}
+
+void CRecordingBackend::Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) {
+    if (!m_logging) return;
+    SGfxDrawRecord record;
+    record.kind = draw.kind;
+    record.primitive = draw.primitive;
+    record.primitiveCount = draw.primitiveCount;
+    record.fvf = draw.layout->fvf;
+    record.stride = draw.stride;
+    record.startVertex = draw.startVertex;
+    record.baseVertex = draw.baseVertex;
+    record.minVertexIndex = draw.minVertexIndex;
+    record.numVertices = draw.numVertices;
+    record.startIndex = draw.startIndex;
+    if (draw.vertexBuffer != nullptr) record.vertexBuffer = draw.vertexBuffer->name;
+    if (draw.indexBuffer != nullptr) record.indexBuffer = draw.indexBuffer->name;
+    record.vertices.reserve(draw.vertexCount);
+    for (uint32_t k = 0; k < draw.vertexCount; ++k) {
+        if (draw.IsIndexed()) record.indices.push_back(draw.IndexAt(k));
+        record.vertices.push_back(GfxDecodeVertex(*draw.layout, draw.VertexData(k)));
+    }
+    record.world = state.GetTransform(EGfxTransform::World);
+    record.view = state.GetTransform(EGfxTransform::View);
+    record.projection = state.GetTransform(EGfxTransform::Projection);
+    record.viewport = state.viewport;
+    record.pointSize = GfxBitsFloat(state.GetRenderState(EGfxRenderState::PointSize));
+    if (state.renderTargets[0]) record.renderTarget = state.renderTargets[0]->GetName();
+    for (uint32_t stage = 0; stage < GfxSamplerCount; ++stage) {
+        if (state.textures[stage]) record.textures[stage] = state.textures[stage]->GetName();
+    }
+    record.sceneDepth = m_sceneDepth;
+    record.effectPass = m_effectPass;
+
+    char detail[160];
+    std::snprintf(detail, sizeof detail, "%s %s %u fvf 0x%03x stride %u", GfxDrawKindName(draw.kind),
+                  GfxPrimitiveTypeName(draw.primitive), draw.primitiveCount, record.fvf, draw.stride);
+    Record(EGfxCall::Draw, EGfxResult::Ok, detail);
+    m_draws.push_back(std::move(record));
 }
 
 void CRecordingBackend::ReportInvalidCall(const std::string& kind) {

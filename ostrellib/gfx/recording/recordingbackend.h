@@ -1,13 +1,14 @@
 // The recording backend: draws nothing, logs every call the device hands down (scene nesting, clears,
-// presents, target switches, resets, resources, effects and their passes with the values a draw takes,
-// misuse) and answers with what a test injected: adapters,
-// modes, caps, formats, memory, the window's size and state, and whether the resource query exists.
+// presents, target switches, resets, resources, buffer uploads, draws with their decoded vertices and the
+// effect pass with the values each takes, misuse) and answers with what a test injected: adapters, modes,
+// caps, formats, memory, the window's size and state, and whether the resource query exists.
 // With its log off it is the headless null driver.
 //
 // Lifetime checks: a resource alive when its device ends is a failure. Strict mode adds every InvalidCall
 // and every default-pool resource alive at a reset to the failures; tests expect none.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -49,6 +50,42 @@ struct SGfxRecord {
     std::string Describe() const;
 };
 
+// One draw as the caller made it: the call, primitive, counts, format and stride, the indices read and
+// the vertices decoded in drawing order (an indexed draw's vertex k is the one its k-th index names),
+// with the matrices, viewport, point size, target and textures it drew with.
+struct SGfxDrawRecord {
+    EGfxDrawKind kind = EGfxDrawKind::Primitive;
+    EGfxPrimitiveType primitive = EGfxPrimitiveType::TriangleList;
+    uint32_t primitiveCount = 0;
+    uint32_t fvf = 0;
+    uint32_t stride = 0;
+    uint32_t startVertex = 0;
+    int32_t baseVertex = 0;
+    uint32_t minVertexIndex = 0;
+    uint32_t numVertices = 0;
+    uint32_t startIndex = 0;
+    std::string vertexBuffer;  // the buffers' names; empty for user-pointer draws
+    std::string indexBuffer;
+    std::vector<uint32_t> indices;
+    std::vector<SGfxDecodedVertex> vertices;
+    SGfxMatrix world;
+    SGfxMatrix view;
+    SGfxMatrix projection;
+    SGfxViewport viewport;
+    float pointSize = 1.0f;
+    std::string renderTarget;
+    std::array<std::string, GfxSamplerCount> textures;  // names; empty where none is bound
+    int sceneDepth = 0;
+    std::optional<SGfxRecordedEffectPass> effectPass;  // the effect pass the draw ran; none: fixed function
+
+    // The pixels the draw covers, as a rectangle of the target (right and bottom excluded): the
+    // positions through world, view and projection onto the viewport, snapped to 1/256 pixel, and the
+    // pixel centres (at whole coordinates, as in D3D9) inside their bounds, the left and top edges
+    // included; a point covers a square of the point size around it. Clipped to the viewport; a vertex
+    // at or behind the eye gives the whole viewport; nothing covered gives an empty rectangle at 0.
+    SGfxRect DrawnRect() const;
+};
+
 class CRecordingBackend final : public CGfxBackend {
 public:
     CRecordingBackend();
@@ -74,7 +111,10 @@ public:
     void ClearLog() {
         m_log.clear();
         m_effectPasses.clear();
+        m_draws.clear();
     }
+    // The draws logged, in order.
+    const std::vector<SGfxDrawRecord>& GetDraws() const { return m_draws; }
     const std::vector<std::string>& GetFailures() const { return m_failures; }
     // The failures so far, which are then forgotten.
     std::vector<std::string> TakeFailures() { return std::exchange(m_failures, {}); }
@@ -111,6 +151,9 @@ public:
                             std::string& errors) override;
     void DestroyEffect(const SGfxEffectDesc& effect) override;
     void SetEffectPass(const SGfxEffectPassValues* pass) override;
+    void UpdateBuffer(const SGfxResourceDesc& buffer, const uint8_t* data, uint32_t offset, uint32_t size,
+                      uint32_t lockFlags) override;
+    void Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) override;
     void ReportInvalidCall(const std::string& kind) override;
     void Note(EGfxCall call, EGfxResult result, const std::string& detail) override;
 
@@ -129,6 +172,7 @@ private:
     std::optional<SGfxRecordedEffectPass> m_effectPass;
     std::vector<SGfxRecordedEffectPass> m_effectPasses;
     std::vector<SGfxRecord> m_log;
+    std::vector<SGfxDrawRecord> m_draws;
     std::vector<std::string> m_failures;
     uint32_t m_windowWidth = 1024;
     uint32_t m_windowHeight = 768;

@@ -47,6 +47,18 @@ protected:
         return values;
     }
     uint32_t RenderState(EGfxRenderState state) { return device->GetState().GetRenderState(state); }
+    // One point drawn from memory, as any caller's draw.
+    void DrawPoint() {
+        const float position[3] = {0, 0, 0};
+        EXPECT_EQ(device->SetFVF(0x002), EGfxResult::Ok);
+        EXPECT_EQ(device->DrawPrimitiveUP(EGfxPrimitiveType::PointList, 1, position, sizeof position), EGfxResult::Ok);
+    }
+    // The values of a parameter in the effect pass draw i ran; empty when it ran none.
+    std::vector<float> DrawnFloats(size_t i, const char* name) {
+        const std::vector<SGfxDrawRecord>& draws = backend->GetDraws();
+        if (i >= draws.size() || !draws[i].effectPass) return {};
+        return draws[i].effectPass->GetFloats(name);
+    }
     uint32_t SamplerState(uint32_t unit, EGfxSamplerState state) { return device->GetState().GetSamplerState(unit, state); }
 };
 
@@ -286,9 +298,11 @@ TEST_F(GfxEffectTest, EveryDrawInAPassTakesTheCurrentValues) {
     // Set after BeginPass and never committed, as the sprites do between their draws.
     EXPECT_EQ(effect->SetVector("Color", SGfxVector4{1, 0, 0, 1}), EGfxResult::Ok);
     EXPECT_EQ(effect->SetTexture("tex1", texture), EGfxResult::Ok);
-    device->PrepareDraw();
+    DrawPoint();
     EXPECT_EQ(effect->SetVector("Color", SGfxVector4{0, 1, 0, 1}), EGfxResult::Ok);
-    device->PrepareDraw();
+    DrawPoint();
+    EXPECT_EQ(DrawnFloats(0, "Color"), (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(DrawnFloats(1, "Color"), (std::vector<float>{0, 1, 0, 1}));
     const std::vector<SGfxRecordedEffectPass>& draws = backend->GetEffectPasses();
     ASSERT_EQ(draws.size(), 2U);
     EXPECT_EQ(draws[0].GetFloats("Color"), (std::vector<float>{1, 0, 0, 1}));
@@ -306,8 +320,10 @@ TEST_F(GfxEffectTest, EveryDrawInAPassTakesTheCurrentValues) {
     EXPECT_EQ(effect->CommitChanges(), EGfxResult::Ok);
     EXPECT_EQ(backend->GetEffectPasses().back().GetFloats("vXOffset"), std::vector<float>{0.5f});
     EXPECT_EQ(effect->End(), EGfxResult::Ok);
-    device->PrepareDraw();
+    DrawPoint();
     EXPECT_EQ(backend->GetEffectPass(), nullptr);
+    ASSERT_EQ(backend->GetDraws().size(), 3U);
+    EXPECT_FALSE(backend->GetDraws()[2].effectPass.has_value());
     EXPECT_EQ(backend->GetEffectPasses().size(), 3U);
     device->EndScene();
 }
@@ -318,25 +334,31 @@ TEST_F(GfxEffectTest, ANestedSceneSuspendsTheOpenPass) {
     EXPECT_EQ(effect->SetTechnique("plain"), EGfxResult::Ok);
     EXPECT_EQ(effect->Begin(nullptr, 0), EGfxResult::Ok);
     EXPECT_EQ(effect->BeginPass(0), EGfxResult::Ok);
-    device->PrepareDraw();
+    DrawPoint();
     ASSERT_NE(backend->GetEffectPass(), nullptr);
 
     // Text rendered into a texture on its first draw, in the middle of the button pass.
     EXPECT_EQ(device->BeginScene(), EGfxResult::Ok);
-    device->PrepareDraw();
+    DrawPoint();
     EXPECT_EQ(backend->GetEffectPass(), nullptr);
     const size_t uploads = backend->GetEffectPasses().size();
     EXPECT_EQ(effect->SetFloat("vXOffset", 0.25f), EGfxResult::Ok);
     EXPECT_EQ(effect->CommitChanges(), EGfxResult::Ok);  // waits for the pass to resume
-    device->PrepareDraw();
+    DrawPoint();
     EXPECT_EQ(backend->GetEffectPass(), nullptr);
     EXPECT_EQ(backend->GetEffectPasses().size(), uploads);
     EXPECT_EQ(device->EndScene(), EGfxResult::Ok);
 
-    device->PrepareDraw();
+    DrawPoint();
     ASSERT_NE(backend->GetEffectPass(), nullptr);
     EXPECT_EQ(backend->GetEffectPass()->technique, "plain");
     EXPECT_EQ(backend->GetEffectPass()->GetFloats("vXOffset"), std::vector<float>{0.25f});
+    // The draws themselves: in the pass, twice without the effect inside the nested scene, in it again.
+    ASSERT_EQ(backend->GetDraws().size(), 4U);
+    EXPECT_EQ(DrawnFloats(0, "vXOffset"), std::vector<float>{0.0f});
+    EXPECT_FALSE(backend->GetDraws()[1].effectPass.has_value());
+    EXPECT_FALSE(backend->GetDraws()[2].effectPass.has_value());
+    EXPECT_EQ(DrawnFloats(3, "vXOffset"), std::vector<float>{0.25f});
     EXPECT_EQ(effect->End(), EGfxResult::Ok);
     device->EndScene();
 }

@@ -23,6 +23,7 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::CreateQuery: return "CreateQuery";
         case EGfxCall::InvalidCall: return "InvalidCall";
         case EGfxCall::LiveResource: return "LiveResource";
+        case EGfxCall::UpdateTexture: return "UpdateTexture";
     }
     return "Unknown";
 }

@@ -356,6 +356,12 @@ inline constexpr uint32_t GfxUsageWriteOnly = 0x8;
 inline constexpr uint32_t GfxUsagePoints = 0x10;
 inline constexpr uint32_t GfxUsageAutoGenMipMap = 0x20;
 
+// Lock flags of buffers and textures, with D3D's numbers.
+inline constexpr uint32_t GfxLockReadOnly = 0x10;
+inline constexpr uint32_t GfxLockNoSysLock = 0x800;
+inline constexpr uint32_t GfxLockNoOverwrite = 0x1000;
+inline constexpr uint32_t GfxLockDiscard = 0x2000;
+
 enum class EGfxDeviceType : uint32_t { Hal, Ref };
 
 // Creation flags, with D3D's numbers as the settings store them.
@@ -541,6 +547,52 @@ struct SGfxImageInfo {
     uint32_t mipLevels = 0;
     EGfxFormat format = EGfxFormat::Unknown;
     EGfxResourceType resourceType = EGfxResourceType::Texture;
+};
+
+// A surface or a texture level as GetDesc and GetLevelDesc describe it.
+struct SGfxSurfaceDesc {
+    EGfxFormat format = EGfxFormat::Unknown;
+    EGfxResourceType type = EGfxResourceType::Surface;
+    uint32_t usage = 0;
+    EGfxPool pool = EGfxPool::Default;
+    uint32_t multiSampleType = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A level of a volume texture.
+struct SGfxVolumeDesc {
+    EGfxFormat format = EGfxFormat::Unknown;
+    EGfxResourceType type = EGfxResourceType::Volume;
+    uint32_t usage = 0;
+    EGfxPool pool = EGfxPool::Default;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;
+};
+
+// What LockRect hands out: the first texel (or block) of the rectangle and the bytes from one row (of
+// texels, or of 4 x 4 blocks) to the next.
+struct SGfxLockedRect {
+    int32_t pitch = 0;
+    void* bits = nullptr;
+};
+
+// What LockBox hands out; slicePitch the bytes from one slice to the next.
+struct SGfxLockedBox {
+    int32_t rowPitch = 0;
+    int32_t slicePitch = 0;
+    void* bits = nullptr;
+};
+
+// A box of a volume from (left, top, front) to (right, bottom, back), those edges excluded.
+struct SGfxBox {
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    uint32_t front = 0;
+    uint32_t back = 0;
 };
 
 // A run of faces (and the vertices they use) of one attribute id in a mesh.

@@ -1,7 +1,8 @@
 // The recording backend: draws nothing, logs every call the device hands down (scene nesting, clears,
 // presents, target switches, resets, resources, misuse) and answers with what a test injected: adapters,
 // modes, caps, formats, memory, the window's size and state, and whether the resource query exists.
-// With its log off it is the headless null driver.
+// With its log off it is the headless null driver. Texture uploads are decoded on the CPU exactly as the
+// GL device takes them, so tests read the texels a draw would sample.
 //
 // Lifetime checks: a resource alive when its device ends is a failure. Strict mode adds every InvalidCall
 // and every default-pool resource alive at a reset to the failures; tests expect none.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "gfx/gfxbackend.h"
+#include "gfx/image/image.h"
 
 // One logged call.
 struct SGfxRecord {
@@ -54,6 +56,9 @@ public:
     size_t GetLiveResourceCount() const { return m_resources.size(); }
     // The name of the resource of an id the device made and has not destroyed; empty otherwise.
     std::string GetResourceName(uint32_t id) const;
+    // The texels of a level of a live texture as the last upload left them, decoded to 0xAARRGGBB as the
+    // GL device samples them; null before any upload and while the log is off.
+    const SGfxPixels* GetTexels(uint32_t id, uint32_t level) const;
 
     // ---- CGfxBackend
     const SGfxSystemInfo& GetSystemInfo() override { return m_info; }
@@ -65,6 +70,8 @@ public:
     void DestroyResource(const SGfxResourceDesc& resource) override;
     void ReportLiveResource(const SGfxResourceDesc& resource, EGfxLiveCheck check) override;
     bool IsResourceQueryAvailable() override { return m_resourceQueryAvailable; }
+    void UpdateTexture(const SGfxResourceDesc& resource, uint32_t level, EGfxFormat format,
+                       const SGfxImageLevel& texels) override;
     void BeginScene(int depth) override;
     void EndScene(int depth) override;
     void SetRenderTarget(uint32_t index, const SGfxResourceDesc* surface) override;
@@ -86,6 +93,7 @@ private:
     SGfxPresentParameters m_parameters;
     SGfxGammaRamp m_gammaRamp;
     std::map<uint32_t, std::string> m_resources;
+    std::map<std::pair<uint32_t, uint32_t>, SGfxPixels> m_texels;  // by id and level
     std::vector<SGfxRecord> m_log;
     std::vector<std::string> m_failures;
     uint32_t m_windowWidth = 1024;

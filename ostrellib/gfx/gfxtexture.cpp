@@ -127,6 +127,18 @@ EGfxResult CGfxBaseTexture::SetLevelTexels(uint32_t level, SGfxImageLevel texels
     return EGfxResult::Ok;
 }
 
+EGfxResult CGfxBaseTexture::ReadLevelAlpha(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint8_t& alpha) const {
+    alpha = 0;
+    if (level >= GetLevelCount() || !HasCpuCopy()) return Refuse("ReadAlpha: level");
+    const SGfxImageLevel& texels = m_image.levels[level];
+    if (x >= static_cast<uint32_t>(texels.width) || y >= static_cast<uint32_t>(texels.height) ||
+        z >= static_cast<uint32_t>(texels.depth)) {
+        return Refuse("ReadAlpha: outside the level");
+    }
+    alpha = GfxReadAlpha(texels, m_image.format, static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+    return EGfxResult::Ok;
+}
+
 // ---- Textures ---------------------------------------------------------------------------------------
 
 EGfxResult CGfxTexture::GetLevelDesc(uint32_t level, SGfxSurfaceDesc& desc) const {
@@ -167,14 +179,7 @@ EGfxResult CGfxTexture::LockRect(uint32_t level, SGfxLockedRect& locked, const S
 EGfxResult CGfxTexture::UnlockRect(uint32_t level) { return UnlockLevel("UnlockRect", level); }
 
 EGfxResult CGfxTexture::ReadAlpha(uint32_t level, uint32_t x, uint32_t y, uint8_t& alpha) const {
-    alpha = 0;
-    if (level >= GetLevelCount() || !HasCpuCopy()) return Refuse("ReadAlpha: level");
-    const SGfxImageLevel& texels = m_image.levels[level];
-    if (x >= static_cast<uint32_t>(texels.width) || y >= static_cast<uint32_t>(texels.height)) {
-        return Refuse("ReadAlpha: outside the level");
-    }
-    alpha = GfxReadAlpha(texels, m_image.format, static_cast<int>(x), static_cast<int>(y));
-    return EGfxResult::Ok;
+    return ReadLevelAlpha(level, x, y, 0, alpha);
 }
 
 // ---- Volume textures --------------------------------------------------------------------------------
@@ -199,15 +204,7 @@ EGfxResult CGfxVolumeTexture::LockBox(uint32_t level, SGfxLockedBox& locked, con
 EGfxResult CGfxVolumeTexture::UnlockBox(uint32_t level) { return UnlockLevel("UnlockBox", level); }
 
 EGfxResult CGfxVolumeTexture::ReadAlpha(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint8_t& alpha) const {
-    alpha = 0;
-    if (level >= GetLevelCount() || !HasCpuCopy()) return Refuse("ReadAlpha: level");
-    const SGfxImageLevel& texels = m_image.levels[level];
-    if (x >= static_cast<uint32_t>(texels.width) || y >= static_cast<uint32_t>(texels.height) ||
-        z >= static_cast<uint32_t>(texels.depth)) {
-        return Refuse("ReadAlpha: outside the level");
-    }
-    alpha = GfxReadAlpha(texels, m_image.format, static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
-    return EGfxResult::Ok;
+    return ReadLevelAlpha(level, x, y, z, alpha);
 }
 
 // ---- The device's calls -----------------------------------------------------------------------------

@@ -47,6 +47,7 @@ protected:
     EGfxResult LockLevel(const std::string& call, uint32_t level, const SGfxBox& box, uint32_t flags, uint8_t*& bits,
                          int32_t& rowPitch, int32_t& slicePitch);
     EGfxResult UnlockLevel(const std::string& call, uint32_t level);
+    EGfxResult ReadLevelAlpha(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint8_t& alpha) const;
     // The whole box of a level.
     SGfxBox LevelBox(uint32_t level) const;
     EGfxResult Refuse(const std::string& kind) const { return m_invalidCalls.Refuse(m_registry->GetBackend(), kind); }

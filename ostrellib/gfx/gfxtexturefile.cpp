@@ -1,6 +1,7 @@
 // Textures from image files, saving textures and surfaces, and surface conversion.
 #include "gfx/gfxtexturefile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -71,6 +72,25 @@ EGfxResult LoadTextureImage(const std::string& name, const SGfxImageLoadOptions&
     return EGfxResult::Ok;
 }
 
+// The load options of a file texture's arguments; sizes beyond any image are kept beyond it, so that
+// the loader refuses them.
+SGfxImageLoadOptions LoadOptions(uint32_t width, uint32_t height, uint32_t depth, uint32_t mipLevels,
+                                 EGfxFormat format, EGfxImageFilter filter, EGfxImageFilter mipFilter,
+                                 uint32_t colourKey, bool volume) {
+    auto side = [](uint32_t size) { return static_cast<int>(std::min<uint32_t>(size, GfxMaxImageSide + 1)); };
+    SGfxImageLoadOptions options;
+    options.width = side(width);
+    options.height = side(height);
+    options.depth = side(depth);
+    options.levels = static_cast<int>(std::min<uint32_t>(mipLevels, 32));
+    options.format = format;
+    options.filter = filter;
+    options.mipFilter = mipFilter;
+    options.colourKey = colourKey;
+    options.volume = volume;
+    return options;
+}
+
 SGfxResourceDesc FileTextureDesc(const std::string& name, const SGfxImage& image, EGfxResourceType type,
                                  uint32_t usage, EGfxPool pool) {
     SGfxResourceDesc desc;
@@ -93,14 +113,7 @@ EGfxResult GfxCreateTextureFromFileEx(CGfxDevice& device, const std::string& nam
                                       uint32_t mipLevels, uint32_t usage, EGfxFormat format, EGfxPool pool,
                                       EGfxImageFilter filter, EGfxImageFilter mipFilter, uint32_t colourKey,
                                       SGfxImageInfo* info, std::shared_ptr<CGfxTexture>& texture) {
-    SGfxImageLoadOptions options;
-    options.width = static_cast<int>(std::min<uint32_t>(width, GfxMaxImageSide + 1));
-    options.height = static_cast<int>(std::min<uint32_t>(height, GfxMaxImageSide + 1));
-    options.levels = static_cast<int>(std::min<uint32_t>(mipLevels, 32));
-    options.format = format;
-    options.filter = filter;
-    options.mipFilter = mipFilter;
-    options.colourKey = colourKey;
+    SGfxImageLoadOptions options = LoadOptions(width, height, 0, mipLevels, format, filter, mipFilter, colourKey, false);
     SGfxImage image;
     if (EGfxResult result = LoadTextureImage(name, options, usage, image, info); result != EGfxResult::Ok) {
         return result;
@@ -123,16 +136,8 @@ EGfxResult GfxCreateVolumeTextureFromFileEx(CGfxDevice& device, const std::strin
                                             EGfxFormat format, EGfxPool pool, EGfxImageFilter filter,
                                             EGfxImageFilter mipFilter, uint32_t colourKey, SGfxImageInfo* info,
                                             std::shared_ptr<CGfxVolumeTexture>& texture) {
-    SGfxImageLoadOptions options;
-    options.width = static_cast<int>(std::min<uint32_t>(width, GfxMaxImageSide + 1));
-    options.height = static_cast<int>(std::min<uint32_t>(height, GfxMaxImageSide + 1));
-    options.depth = static_cast<int>(std::min<uint32_t>(depth, GfxMaxImageSide + 1));
-    options.levels = static_cast<int>(std::min<uint32_t>(mipLevels, 32));
-    options.format = format;
-    options.filter = filter;
-    options.mipFilter = mipFilter;
-    options.colourKey = colourKey;
-    options.volume = true;
+    SGfxImageLoadOptions options =
+        LoadOptions(width, height, depth, mipLevels, format, filter, mipFilter, colourKey, true);
     SGfxImage image;
     if (EGfxResult result = LoadTextureImage(name, options, usage, image, info); result != EGfxResult::Ok) {
         return result;

@@ -87,6 +87,17 @@ TEST_F(TextureFileTest, MissingRefusedAndBrokenFiles) {
     EXPECT_EQ(Load("../outside.tga", EGfxImageFilter::None, info, texture), EGfxResult::InvalidCall);
     EXPECT_EQ(Load("/etc/passwd", EGfxImageFilter::None, info, texture), EGfxResult::InvalidCall);
     EXPECT_EQ(Load("broken.dds", EGfxImageFilter::None, info, texture), EGfxResult::InvalidData);
+    Write("fine.tga", TgaFile(2, 2, 24, Texels(2, 2), false));
+    for (uint32_t size : {0xFFFFFFFFu, 0x80000000u, 16385u}) {
+        EXPECT_EQ(GfxCreateTextureFromFileEx(*device, "fine.tga", size, 2, 0, 0, EGfxFormat::Unknown, EGfxPool::Managed,
+                                             EGfxImageFilter::None, EGfxImageFilter::Default, 0, &info, texture),
+                  EGfxResult::InvalidData)
+            << size;
+    }
+    EXPECT_EQ(GfxCreateTextureFromFileEx(*device, "fine.tga", 0, 0, 0, GfxUsageRenderTarget, EGfxFormat::Unknown,
+                                         EGfxPool::Default, EGfxImageFilter::None, EGfxImageFilter::Default, 0, &info,
+                                         texture),
+              EGfxResult::InvalidCall);
     EXPECT_EQ(texture, nullptr);
 }
 

@@ -29,6 +29,7 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::EffectPass: return "EffectPass";
         case EGfxCall::UpdateBuffer: return "UpdateBuffer";
         case EGfxCall::Draw: return "Draw";
+        case EGfxCall::UpdateTexture: return "UpdateTexture";
     }
     return "Unknown";
 }

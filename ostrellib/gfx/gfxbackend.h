@@ -54,7 +54,9 @@ struct SGfxResourceDesc {
     uint32_t multiSampleType = 0;
     uint64_t bytes = 0;  // what the resource query counts
     std::string name;    // for log lines: a file path, "rt 256x16", "back buffer"
-    bool implicit = false;  // the device's own back buffer and depth surface, not counted by the query
+    // Not counted by the query: the device's own back buffer and depth surface, and the level surfaces
+    // of textures (counted with their texture).
+    bool implicit = false;
 };
 
 // The calls the recording log knows.
@@ -80,6 +82,7 @@ enum class EGfxCall {
     EffectPass,
     UpdateBuffer,
     Draw,
+    UpdateTexture,
 };
 const char* GfxCallName(EGfxCall call);
 
@@ -143,6 +146,7 @@ struct SGfxDrawCall {
     int64_t StreamVertexAt(uint32_t k) const;
     const uint8_t* VertexData(uint32_t k) const { return streamData + StreamVertexAt(k) * stride; }
 };
+struct SGfxImageLevel;
 
 class CGfxBackend {
 public:
@@ -164,6 +168,11 @@ public:
     // A resource alive when it should not be; the device logs it once per resource and check.
     virtual void ReportLiveResource(const SGfxResourceDesc& resource, EGfxLiveCheck check) = 0;
     virtual bool IsResourceQueryAvailable() = 0;
+    // The texels of one level of a texture or volume texture in its format, as the layer keeps them
+    // (after creation from a file, and at every unlock that may have written). A DXT level comes as the
+    // file's blocks; a backend without S3TC decodes them.
+    virtual void UpdateTexture(const SGfxResourceDesc& resource, uint32_t level, EGfxFormat format,
+                               const SGfxImageLevel& texels) {}
 
     // depth: the scene's nesting level, 1 for the outermost.
     virtual void BeginScene(int depth) = 0;

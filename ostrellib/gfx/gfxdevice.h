@@ -22,6 +22,8 @@
 #include "gfx/gfxtypes.h"
 
 class CGfxEffect;
+class CGfxTexture;
+class CGfxVolumeTexture;
 
 class CGfxDevice {
 public:
@@ -56,6 +58,18 @@ public:
     // NotAvailable when the backend offers no resource query.
     EGfxResult CreateQuery(EGfxQueryType type, std::shared_ptr<CGfxQuery>& query);
     EGfxResult GetDeviceCaps(SGfxCaps& caps) const;
+
+    // ---- Textures and surfaces (gfxtexture.cpp)
+    // levels 0: a full chain. A render target (usage GfxUsageRenderTarget) takes the default pool and
+    // keeps its pixels on the device; other textures of a format with a CPU form keep a zeroed copy.
+    // NotAvailable for a format the backend does not sample (or render to, for a target).
+    EGfxResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, EGfxFormat format,
+                             EGfxPool pool, std::shared_ptr<CGfxTexture>& texture);
+    EGfxResult CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
+                                   EGfxFormat format, EGfxPool pool, std::shared_ptr<CGfxVolumeTexture>& texture);
+    // A lockable surface of zeroed texels, in any pool but the managed one.
+    EGfxResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, EGfxFormat format, EGfxPool pool,
+                                           std::shared_ptr<CGfxSurface>& surface);
     const SGfxPresentParameters& GetPresentParameters() const { return m_parameters; }
 
     // ---- States

@@ -357,12 +357,6 @@ inline constexpr uint32_t GfxUsagePoints = 0x40;
 inline constexpr uint32_t GfxUsageDynamic = 0x200;
 inline constexpr uint32_t GfxUsageAutoGenMipMap = 0x400;
 
-// Lock flags of buffers, with D3D's numbers.
-inline constexpr uint32_t GfxLockReadOnly = 0x10;
-inline constexpr uint32_t GfxLockNoSysLock = 0x800;
-inline constexpr uint32_t GfxLockNoOverwrite = 0x1000;
-inline constexpr uint32_t GfxLockDiscard = 0x2000;
-
 // What a draw call's vertices make, with D3D's numbers.
 enum class EGfxPrimitiveType : uint32_t {
     PointList = 1,
@@ -377,6 +371,12 @@ enum class EGfxPrimitiveType : uint32_t {
 const char* GfxPrimitiveTypeName(EGfxPrimitiveType type);
 // The vertices (or indices) that count primitives of the type take; 0 for an unknown type.
 uint64_t GfxPrimitiveVertexCount(EGfxPrimitiveType type, uint32_t primitiveCount);
+
+// Lock flags of buffers and textures, with D3D's numbers.
+inline constexpr uint32_t GfxLockReadOnly = 0x10;
+inline constexpr uint32_t GfxLockNoSysLock = 0x800;
+inline constexpr uint32_t GfxLockNoOverwrite = 0x1000;
+inline constexpr uint32_t GfxLockDiscard = 0x2000;
 
 enum class EGfxDeviceType : uint32_t { Hal, Ref };
 
@@ -563,6 +563,52 @@ struct SGfxImageInfo {
     uint32_t mipLevels = 0;
     EGfxFormat format = EGfxFormat::Unknown;
     EGfxResourceType resourceType = EGfxResourceType::Texture;
+};
+
+// A surface or a texture level as GetDesc and GetLevelDesc describe it.
+struct SGfxSurfaceDesc {
+    EGfxFormat format = EGfxFormat::Unknown;
+    EGfxResourceType type = EGfxResourceType::Surface;
+    uint32_t usage = 0;
+    EGfxPool pool = EGfxPool::Default;
+    uint32_t multiSampleType = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A level of a volume texture.
+struct SGfxVolumeDesc {
+    EGfxFormat format = EGfxFormat::Unknown;
+    EGfxResourceType type = EGfxResourceType::Volume;
+    uint32_t usage = 0;
+    EGfxPool pool = EGfxPool::Default;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;
+};
+
+// What LockRect hands out: the first texel (or block) of the rectangle and the bytes from one row (of
+// texels, or of 4 x 4 blocks) to the next.
+struct SGfxLockedRect {
+    int32_t pitch = 0;
+    void* bits = nullptr;
+};
+
+// What LockBox hands out; slicePitch the bytes from one slice to the next.
+struct SGfxLockedBox {
+    int32_t rowPitch = 0;
+    int32_t slicePitch = 0;
+    void* bits = nullptr;
+};
+
+// A box of a volume from (left, top, front) to (right, bottom, back), those edges excluded.
+struct SGfxBox {
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    uint32_t front = 0;
+    uint32_t back = 0;
 };
 
 // A run of faces (and the vertices they use) of one attribute id in a mesh.

@@ -189,6 +189,7 @@ EGfxResult CRecordingBackend::CreateResource(const SGfxResourceDesc& resource) {
 
 void CRecordingBackend::DestroyResource(const SGfxResourceDesc& resource) {
     m_resources.erase(resource.id);
+    std::erase_if(m_texels, [&resource](const auto& entry) { return entry.first.first == resource.id; });
     Record(EGfxCall::DestroyResource, EGfxResult::Ok, resource.name);
 }
 
@@ -331,4 +332,19 @@ void CRecordingBackend::ReportInvalidCall(const std::string& kind) {
 
 void CRecordingBackend::Note(EGfxCall call, EGfxResult result, const std::string& detail) {
     Record(call, result, detail);
+}
+
+void CRecordingBackend::UpdateTexture(const SGfxResourceDesc& resource, uint32_t level, EGfxFormat format,
+                                      const SGfxImageLevel& texels) {
+    if (!m_logging) return;  // the null driver keeps no texels
+    m_texels[{resource.id, level}] = GfxDecodeLevel(texels, format);
+    Record(EGfxCall::UpdateTexture, EGfxResult::Ok,
+           resource.name + " level " + std::to_string(level) + " " + std::to_string(texels.width) + "x" +
+               std::to_string(texels.height) + (texels.depth > 1 ? "x" + std::to_string(texels.depth) : "") + " " +
+               GfxFormatName(format));
+}
+
+const SGfxPixels* CRecordingBackend::GetTexels(uint32_t id, uint32_t level) const {
+    auto found = m_texels.find({id, level});
+    return found != m_texels.end() ? &found->second : nullptr;
 }

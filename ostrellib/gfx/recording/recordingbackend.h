@@ -2,7 +2,8 @@
 // presents, target switches, resets, resources, buffer uploads, draws with their decoded vertices and the
 // effect pass with the values each takes, misuse) and answers with what a test injected: adapters, modes,
 // caps, formats, memory, the window's size and state, and whether the resource query exists.
-// With its log off it is the headless null driver.
+// With its log off it is the headless null driver. Texture uploads are decoded on the CPU exactly as the
+// GL device takes them, so tests read the texels a draw would sample.
 //
 // Lifetime checks: a resource alive when its device ends is a failure. Strict mode adds every InvalidCall
 // and every default-pool resource alive at a reset to the failures; tests expect none.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "gfx/gfxbackend.h"
+#include "gfx/image/image.h"
 
 // The effect pass a draw runs, as the backend was handed it: the effect's file name, the technique's
 // name, the pass and every parameter's words (a sampler's: its unit).
@@ -128,6 +130,9 @@ public:
     // the log was last cleared.
     const std::vector<SGfxRecordedEffectPass>& GetEffectPasses() const { return m_effectPasses; }
     size_t GetLiveEffectCount() const { return m_effects.size(); }
+    // The texels of a level of a live texture as the last upload left them, decoded to 0xAARRGGBB as the
+    // GL device samples them; null before any upload and while the log is off.
+    const SGfxPixels* GetTexels(uint32_t id, uint32_t level) const;
 
     // ---- CGfxBackend
     const SGfxSystemInfo& GetSystemInfo() override { return m_info; }
@@ -139,6 +144,8 @@ public:
     void DestroyResource(const SGfxResourceDesc& resource) override;
     void ReportLiveResource(const SGfxResourceDesc& resource, EGfxLiveCheck check) override;
     bool IsResourceQueryAvailable() override { return m_resourceQueryAvailable; }
+    void UpdateTexture(const SGfxResourceDesc& resource, uint32_t level, EGfxFormat format,
+                       const SGfxImageLevel& texels) override;
     void BeginScene(int depth) override;
     void EndScene(int depth) override;
     void SetRenderTarget(uint32_t index, const SGfxResourceDesc* surface) override;
@@ -171,6 +178,7 @@ private:
     std::vector<std::string> m_invalidTechniques;
     std::optional<SGfxRecordedEffectPass> m_effectPass;
     std::vector<SGfxRecordedEffectPass> m_effectPasses;
+    std::map<std::pair<uint32_t, uint32_t>, SGfxPixels> m_texels;  // by id and level
     std::vector<SGfxRecord> m_log;
     std::vector<SGfxDrawRecord> m_draws;
     std::vector<std::string> m_failures;

@@ -127,6 +127,45 @@ void CProvince::RemoveUnit(CUnit* unit) {
     m_unitDisplayOrder.Remove(m_unitDisplayOrder.FindNode(unit));
 }
 
+int32_t CProvince::GetColonySizeLevel() const {
+    return std::max(m_citySize.GetRaw() / 100'000, 1);
+}
+
+CFixedPoint CProvince::GetCitySizeFactor() const {
+    if (IsCity()) {
+        const int64_t above = static_cast<int64_t>(m_citySize.GetRaw()) - CityCitySize;
+        return CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(1000 + above * 1000 / 200'000'000, 2000)));
+    }
+    if (IsColony()) return CFixedPoint::FromRaw(std::min(100 * GetColonySizeLevel(), 1000));
+    return CFixedPoint::FromRaw(1000);
+}
+
+template <class Test>
+bool CProvince::BordersWhere(const Test& test) const {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return false;
+    for (const SAdjacency& adjacency : m_template.GetAdjacencies()) {
+        if (adjacency.type == ADJACENCY_IMPASSABLE) continue;
+        const CProvince* neighbour = state->GetProvince(adjacency.neighbour);
+        if (neighbour && neighbour->GetId() == adjacency.neighbour && test(*neighbour)) return true;
+    }
+    return false;
+}
+
+bool CProvince::BordersController(const CCountryTag& tag) const {
+    return BordersWhere([&tag](const CProvince& other) { return other.GetController().GetIndex() == tag.GetIndex(); });
+}
+
+bool CProvince::BordersCountry(const CCountryTag& tag) const {
+    return BordersWhere([&tag](const CProvince& other) {
+        return other.GetOwner().GetIndex() == tag.GetIndex() || other.GetController().GetIndex() == tag.GetIndex();
+    });
+}
+
+bool CProvince::BordersOwner(const CCountryTag& tag) const {
+    return BordersWhere([&tag](const CProvince& other) { return other.GetOwner().GetIndex() == tag.GetIndex(); });
+}
+
 void CProvince::GetTooltipText(CTooltipText& tooltip) const {
     tooltip.text = GetName();
 }

@@ -116,6 +116,23 @@ public:
     const CZAMDate& GetLootedDate() const { return m_lootedDate; }
     bool IsBlockaded() const { return m_blockaded; }
 
+    // Population: a colony from 999 (thousandths of a person), a city from 1000 people.
+    bool IsPopulated() const { return m_citySize.GetRaw() >= ColonyCitySize; }
+    bool IsColony() const { return m_citySize.GetRaw() >= ColonyCitySize && m_citySize.GetRaw() < CityCitySize; }
+    bool IsCity() const { return m_citySize.GetRaw() >= CityCitySize; }
+    // Whole hundreds of people, at least 1.
+    int32_t GetColonySizeLevel() const;
+    // A city: 1.000 plus 0.005 per 1000 people above 1000, at most 2.000; a colony: 0.100 per colony
+    // level, at most 1.000; else 1.000.
+    CFixedPoint GetCitySizeFactor() const;
+    bool HasNatives() const { return m_nativeSize.GetRaw() > 0; }
+
+    // Whether a neighbour across a passable border has the tag as controller, as owner or controller,
+    // or as owner.
+    bool BordersController(const CCountryTag& tag) const;
+    bool BordersCountry(const CCountryTag& tag) const;
+    bool BordersOwner(const CCountryTag& tag) const;
+
     // Buildings: one slot per building of the database, the null building when empty.
     bool HasBuilding(const CBuilding& building) const;
     // With `record` the history gets the change.
@@ -190,6 +207,9 @@ public:
     std::string GetName() const override;
 
 private:
+    // Whether a neighbour across a passable border passes the test.
+    template <class Test>
+    bool BordersWhere(const Test& test) const;
     // The reading side of the saved form's lists.
     void ReadDates(CReader& reader, std::vector<CZAMDate>& dates);
     void ReadDiscoveredBy(CReader& reader);

@@ -335,3 +335,43 @@ TEST_F(TheProvince, SelectionShowsALandProvinceAndClearsForASeaZone) {
     EXPECT_TRUE(selection.IsEmpty());
     EXPECT_EQ(screen.GetShownProvinces(), (std::vector<int32_t>{2}));
 }
+
+TEST_F(TheProvince, CitySizeGivesItsClassAndFactor) {
+    struct Case {
+        int32_t people;  // thousandths of a person
+        bool colony;
+        bool city;
+        int32_t level;
+        int32_t factor;
+    };
+    for (const Case& c : std::vector<Case>{
+             {998, false, false, 1, 1000},
+             {999, true, false, 1, 100},
+             {150'000, true, false, 1, 100},
+             {999'000, true, false, 9, 900},
+             {1'000'000, false, true, 10, 1000},
+             {201'000'000, false, true, 2010, 2000},
+             {301'000'000, false, true, 3010, 2000},
+         }) {
+        Province(2).SetCitySize(CFixedPoint::FromRaw(c.people), false, false);
+        EXPECT_EQ(Province(2).IsColony(), c.colony) << c.people;
+        EXPECT_EQ(Province(2).IsCity(), c.city) << c.people;
+        EXPECT_EQ(Province(2).IsPopulated(), c.colony || c.city) << c.people;
+        EXPECT_EQ(Province(2).GetColonySizeLevel(), c.level) << c.people;
+        EXPECT_EQ(Province(2).GetCitySizeFactor(), CFixedPoint::FromRaw(c.factor)) << c.people;
+    }
+}
+
+TEST_F(TheProvince, BordersCountOnlyPassableNeighbours) {
+    // 1 and 2 share only an impassable border; 2 and 3 a plain one.
+    Province(1).SetOwner(Tag(1), CZAMDate(), false, false);
+    Province(3).SetOwnerAndController(Tag(2), CZAMDate(), false);
+    Province(3).SetController(Tag(3), CZAMDate(), false);
+    EXPECT_FALSE(Province(2).BordersOwner(Tag(1)));
+    EXPECT_TRUE(Province(2).BordersOwner(Tag(2)));
+    EXPECT_FALSE(Province(2).BordersController(Tag(2)));
+    EXPECT_TRUE(Province(2).BordersController(Tag(3)));
+    EXPECT_TRUE(Province(2).BordersCountry(Tag(2)));
+    EXPECT_TRUE(Province(2).BordersCountry(Tag(3)));
+    EXPECT_FALSE(Province(2).BordersCountry(Tag(1)));
+}

@@ -80,6 +80,7 @@ public:
     // Files the change under a dated entry of the history (the change is not applied again).
     void AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date);
     const CProvinceModifier& GetModifier() const { return m_modifier; }
+    CProvinceModifier& GetModifier() { return m_modifier; }
     CTimedModifierList& GetTimedModifiers() { return m_timedModifiers; }
 
     // Values. The setters clamp as noted; with `record` the change goes into the history at today's
@@ -132,6 +133,19 @@ public:
     bool BordersController(const CCountryTag& tag) const;
     bool BordersCountry(const CCountryTag& tag) const;
     bool BordersOwner(const CCountryTag& tag) const;
+
+    // Revolt risk: the base, plus the controller's global and the province's local value; the
+    // effective risk is raised to the province's minimum.
+    CFixedPoint GetTotalRevoltRisk() const;
+    CFixedPoint GetEffectiveRevoltRisk() const;
+    // The years of nationalism left: 30 minus the years since the owner took the province, when that
+    // owner has no core here, the province is no colony and an earlier owner is recorded; else 0.
+    int32_t GetNationalismYears() const;
+    // The date of the newest recorded owner change to the tag; the default date when none.
+    CZAMDate GetLastOwnerChangeDate(const CCountryTag& tag) const;
+    // The owner changes to set countries, counted from the newest dated entry back to one that
+    // leaves the province unowned.
+    int32_t GetOwnerChangeCount() const;
 
     // Buildings: one slot per building of the database, the null building when empty.
     bool HasBuilding(const CBuilding& building) const;

@@ -8,6 +8,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/building.h"
 #include "definitions/empire.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "gamestate/gamestate.h"
@@ -240,6 +241,55 @@ void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool
 void CProvince::SetOwnerAndController(const CCountryTag& tag, const CZAMDate& date, bool record) {
     SetController(tag, date, record);
     SetOwner(tag, date, record, false);
+}
+
+CFixedPoint CProvince::GetTotalRevoltRisk() const {
+    CFixedPoint total = m_revoltRisk;
+    if (m_controller.IsValid()) {
+        if (const CCountry* controller = m_controller.GetCountry())
+            total += controller->GetModifier().GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
+    }
+    return total + m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK);
+}
+
+CFixedPoint CProvince::GetEffectiveRevoltRisk() const {
+    return std::max(GetTotalRevoltRisk(), m_modifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+}
+
+CZAMDate CProvince::GetLastOwnerChangeDate(const CCountryTag& tag) const {
+    const auto& entries = m_history->GetEntries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const auto& changes = (*entry)->GetEntries();
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            const auto* owner = dynamic_cast<const COwnerChange*>(change->get());
+            if (owner && owner->GetTag() == tag && (*entry)->GetDate().GetYear() > 1) return (*entry)->GetDate();
+        }
+    }
+    return CZAMDate();
+}
+
+int32_t CProvince::GetOwnerChangeCount() const {
+    int32_t count = 0;
+    const auto& entries = m_history->GetEntries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const auto& changes = (*entry)->GetEntries();
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            const auto* owner = dynamic_cast<const COwnerChange*>(change->get());
+            if (!owner) continue;
+            if (!owner->GetTag().IsValid()) return count;
+            ++count;
+            break;
+        }
+    }
+    return count;
+}
+
+int32_t CProvince::GetNationalismYears() const {
+    if (IsColony() || IsCore(m_owner) || !m_owner.IsValid()) return 0;
+    const int64_t years = static_cast<int64_t>(GetCurrentGameState().GetCurrentDate().GetYear()) -
+                          GetLastOwnerChangeDate(m_owner).GetYear();
+    if (years < 30 && GetOwnerChangeCount() > 1) return static_cast<int32_t>(30 - years);
+    return 0;
 }
 
 bool CProvince::IsCore(const CCountryTag& tag) const {

@@ -13,6 +13,7 @@
 #include "definitions/building.h"
 #include "definitions/culture.h"
 #include "definitions/empire.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
@@ -374,4 +375,42 @@ TEST_F(TheProvince, BordersCountOnlyPassableNeighbours) {
     EXPECT_TRUE(Province(2).BordersCountry(Tag(2)));
     EXPECT_TRUE(Province(2).BordersCountry(Tag(3)));
     EXPECT_FALSE(Province(2).BordersCountry(Tag(1)));
+}
+
+TEST_F(TheProvince, RevoltRiskAddsUpAndIsRaisedToItsMinimum) {
+    CProvince& province = Province(2);
+    province.SetRevoltRisk(CFixedPoint::FromRaw(2'000), false);
+    province.GetModifier().SetValue(MODIFIER_LOCAL_REVOLT_RISK, CFixedPoint::FromRaw(-4'000));
+    province.GetModifier().SetValue(MODIFIER_MINIMUM_REVOLT_RISK, CFixedPoint::FromRaw(500));
+    Country(1).GetModifier().SetValue(MODIFIER_GLOBAL_REVOLT_RISK, CFixedPoint::FromRaw(1'000));
+    // Without a controller the global value does not count.
+    EXPECT_EQ(province.GetTotalRevoltRisk(), CFixedPoint::FromRaw(-2'000));
+    province.SetController(Tag(1), CZAMDate(), false);
+    EXPECT_EQ(province.GetTotalRevoltRisk(), CFixedPoint::FromRaw(-1'000));
+    EXPECT_EQ(province.GetEffectiveRevoltRisk(), CFixedPoint::FromRaw(500));
+}
+
+TEST_F(TheProvince, NationalismLastsThirtyYearsAfterTheOwnerChange) {
+    CProvince& province = Province(2);
+    auto at = [](const char* date) { GetCurrentGameState().SetCurrentDate(CZAMDate(std::string(date))); };
+    province.SetOwner(Tag(1), CZAMDate(std::string("1550.1.1")), true, false);
+    at("1599.1.1");
+    // The first recorded owner never causes nationalism.
+    EXPECT_EQ(province.GetNationalismYears(), 0);
+    province.SetOwnerAndController(Tag(2), CZAMDate(std::string("1600.5.1")), true);
+    EXPECT_EQ(province.GetLastOwnerChangeDate(Tag(2)), CZAMDate(std::string("1600.5.1")));
+    struct Case {
+        const char* date;
+        int32_t years;
+    };
+    for (const Case& c : std::vector<Case>{{"1600.12.31", 30}, {"1601.1.1", 29}, {"1629.6.1", 1}, {"1630.1.1", 0}}) {
+        at(c.date);
+        EXPECT_EQ(province.GetNationalismYears(), c.years) << c.date;
+    }
+    at("1601.1.1");
+    province.SetCitySize(CFixedPoint::FromRaw(500'000), false, false);
+    EXPECT_EQ(province.GetNationalismYears(), 0);  // a colony
+    province.SetCitySize(CFixedPoint::FromRaw(5'000'000), false, false);
+    province.AddCore(Tag(2), false);
+    EXPECT_EQ(province.GetNationalismYears(), 0);  // a core of its owner
 }

@@ -5,12 +5,30 @@
 #include "platform/idler.h"
 #include "platform/inputevent.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class CZAMIdler : public CIdler {
 public:
     void Attach(CMouse* mouse, CKeyboard* keyboard) override;
     void PostInputEvent(const CInputEvent& event) override;
+
+    // Province refresh kinds: 1 owner or controller, 2 fog of war, 4 discovery, 8 winter began or
+    // ended, 16 winter level, 256 (with id 0) the map mode's colours.
+    enum : int32_t {
+        REFRESH_OWNER = 1,
+        REFRESH_FOG = 2,
+        REFRESH_DISCOVERY = 4,
+        REFRESH_WINTER = 8,
+        REFRESH_WINTER_LEVEL = 16,
+        REFRESH_MAP_MODE = 256,
+    };
+    // Asks the screen to redraw what the kind names of the province; until the map presentation
+    // draws, the requests are kept as (kind, province id) pairs, oldest first.
+    virtual void RequestRefresh(int32_t kind, int32_t provinceId) { m_refreshes.emplace_back(kind, provinceId); }
+    const std::vector<std::pair<int32_t, int32_t>>& GetRefreshRequests() const { return m_refreshes; }
+    void ClearRefreshRequests() { m_refreshes.clear(); }
 
 protected:
     // The events queued since the last call, oldest first; the queue is empty afterwards.
@@ -24,4 +42,5 @@ protected:
 
 private:
     std::vector<CInputEvent> m_events;
+    std::vector<std::pair<int32_t, int32_t>> m_refreshes;
 };

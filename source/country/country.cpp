@@ -6,6 +6,7 @@
 #include "definitions/definitiondatabase.h"
 #include "definitions/empire.h"
 #include "definitions/monarch.h"
+#include "definitions/religion.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
@@ -52,13 +53,41 @@ bool CCountry::HasAccessToProvince(const CProvince& province) const {
     return true;
 }
 
+namespace {
+
+void AddProvinceId(std::vector<int32_t>& ids, int32_t provinceId) {
+    if (std::find(ids.begin(), ids.end(), provinceId) == ids.end()) ids.push_back(provinceId);
+}
+
+}  // namespace
+
 void CCountry::AddOwnedProvince(int32_t provinceId) {
-    if (std::find(m_ownedProvinces.begin(), m_ownedProvinces.end(), provinceId) == m_ownedProvinces.end())
-        m_ownedProvinces.push_back(provinceId);
+    AddProvinceId(m_ownedProvinces, provinceId);
 }
 
 void CCountry::RemoveOwnedProvince(int32_t provinceId) {
     std::erase(m_ownedProvinces, provinceId);
+}
+
+void CCountry::AddControlledProvince(int32_t provinceId) {
+    AddProvinceId(m_controlledProvinces, provinceId);
+}
+
+void CCountry::RemoveControlledProvince(int32_t provinceId) {
+    std::erase(m_controlledProvinces, provinceId);
+}
+
+void CCountry::AddCoreProvince(int32_t provinceId) {
+    AddProvinceId(m_coreProvinces, provinceId);
+}
+
+void CCountry::RemoveCoreProvince(int32_t provinceId) {
+    std::erase(m_coreProvinces, provinceId);
+}
+
+const CReligion& CCountry::GetReligion() const {
+    if (m_religion) return *m_religion;
+    return CNullReligion::GetInstance();
 }
 
 CProvince* CCountry::GetCapitalProvince() const {

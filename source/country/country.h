@@ -1,7 +1,7 @@
 // A country, as far as the definitions, the map and path finding need it so far: its tag, its status
-// toward every other country, the war and access tests, its provinces and cities, its capital, its
-// ruler, its technology, the combined modifier with its timed modifiers, the elector's candidate and
-// its history.
+// toward every other country, the war and access tests, its owned, controlled and core provinces and
+// cities, its capital, its ruler, its state religion and prestige, its technology, the combined
+// modifier with its timed modifiers, the elector's candidate and its history.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,14 @@
 
 #include "country/countrytag.h"
 #include "country/diplomacystatus.h"
+#include "definitions/fixedpoint.h"
 #include "definitions/modifier.h"
 #include "definitions/timedmodifier.h"
 #include "history/historyentry.h"
 
 class CMonarch;
 class CProvince;
+class CReligion;
 class CStaticModifier;
 class CTechnologyGroup;
 class CTechnologyStatus;
@@ -49,6 +51,13 @@ public:
     const std::vector<int32_t>& GetOwnedProvinces() const { return m_ownedProvinces; }
     void AddOwnedProvince(int32_t provinceId);
     void RemoveOwnedProvince(int32_t provinceId);
+    // The ids of the provinces its troops hold, and of those it has a core on; as above.
+    const std::vector<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
+    void AddControlledProvince(int32_t provinceId);
+    void RemoveControlledProvince(int32_t provinceId);
+    const std::vector<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
+    void AddCoreProvince(int32_t provinceId);
+    void RemoveCoreProvince(int32_t provinceId);
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     void SetNumCities(int32_t cities) { m_numCities = cities; }
@@ -63,6 +72,12 @@ public:
     // The tag that the country votes for as an elector: its own until it chooses another.
     CCountryTag ChooseCandidate() const;
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }
+
+    // The state religion; the null religion when the country has none.
+    const CReligion& GetReligion() const;
+    void SetReligion(const CReligion& religion) { m_religion = &religion; }
+    CFixedPoint GetPrestige() const { return m_prestige; }
+    void ChangePrestige(CFixedPoint amount) { m_prestige += amount; }
 
     CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
     // The null group when the country has none.
@@ -93,6 +108,10 @@ private:
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;
     std::vector<int32_t> m_ownedProvinces;
+    std::vector<int32_t> m_controlledProvinces;
+    std::vector<int32_t> m_coreProvinces;
+    const CReligion* m_religion = nullptr;
+    CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     int32_t m_capitalId = 0;
     std::unique_ptr<CMonarch> m_monarch;

@@ -1,9 +1,12 @@
 // A province: one numbered piece of the world, land or sea zone, with the state that changes during a
-// game. Its shape, name and neighbours live in its template; the province keeps its owner and
-// controller, its continent, its port, which countries know it, and the units standing in it.
+// game: owner and controller, cores, culture, religion, trade goods, buildings, population, natives,
+// discovery, the units standing in it, its timed modifiers and its history. Its shape, name and
+// neighbours live in its template.
 //
 // The map creates one province per template id, always as CMapProvince, and every subsystem reaches it
-// through the map or the game state by id.
+// through the map or the game state by id. The province writes itself into saved games and reads
+// itself back (province.cpp); the operations that change it, with their history entries, country
+// lists and refreshes, are in provinceoperations.cpp.
 #pragma once
 
 #include <cstdint>
@@ -12,22 +15,51 @@
 #include <vector>
 
 #include "country/countrytag.h"
-#include "military/unitlist.h"
+#include "definitions/fixedpoint.h"
+#include "definitions/flags.h"
+#include "definitions/provincemodifier.h"
+#include "definitions/timedmodifier.h"
+#include "definitions/zamdate.h"
 #include "map/selectable.h"
+#include "military/unitlist.h"
 #include "persist/persistent.h"
 
+class CBuilding;
+class CCenterOfTrade;
 class CContinent;
+class CCulture;
+class CHistoryEntry;
+class COwnerArea;
 class CPort;
+class CProvinceHistory;
 class CProvinceTemplate;
+class CReligion;
+class CTechnologyGroup;
+class CTradeGoods;
 class CUnit;
 class CZAMIdler;
 
 class CProvince : public CPersistent, public CSelectable {
 public:
+    // City sizes in thousandths of a person: a colony from 999, a city from 1000 people.
+    static constexpr int32_t ColonyCitySize = 999;
+    static constexpr int32_t CityCitySize = 1'000'000;
+    static constexpr int32_t MaxCitySize = 999'999'000;
+
+    // Sizes the building slots and the discovery tables from the databases as they are now, then
+    // resets.
     CProvince(int32_t id, CProvinceTemplate& provinceTemplate);
     ~CProvince() override;
     CProvince(const CProvince&) = delete;
     CProvince& operator=(const CProvince&) = delete;
+
+    // Every game-state field back to its default (before a new game and before a saved game loads).
+    void Reset();
+
+    // The saved form: the keys in their fixed order, each only when it holds something.
+    void WriteContents(CWriter& writer) const override;
+    // Unknown tags, names and keys spoil only their own value.
+    void HandleToken(CReader& reader, int32_t kind) override;
 
     int32_t GetId() const { return m_id; }
     CProvinceTemplate& GetTemplate() const { return m_template; }
@@ -35,32 +67,140 @@ public:
     bool IsSeaZone() const { return !m_isLand; }
     // The name is the template's.
     virtual void SetName(const std::string& name);
+    // The capital text, or the name when there is none.
+    std::string GetCapitalName() const;
+    const std::string& GetCapital() const { return m_capital; }
 
     // The screen that redraws provinces; may be none.
     CZAMIdler* GetListener() const { return m_listener; }
     void SetListener(CZAMIdler* listener) { m_listener = listener; }
 
+    CFlags& GetFlags() { return m_flags; }
+    CProvinceHistory& GetHistory() const { return *m_history; }
+    // Files the change under a dated entry of the history (the change is not applied again).
+    void AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date);
+    const CProvinceModifier& GetModifier() const { return m_modifier; }
+    CProvinceModifier& GetModifier() { return m_modifier; }
+    CTimedModifierList& GetTimedModifiers() { return m_timedModifiers; }
+
+    // Values. The setters clamp as noted; with `record` the change goes into the history at today's
+    // date.
+    CFixedPoint GetBaseTax() const { return m_baseTax; }
+    void SetBaseTax(CFixedPoint value, bool record);  // at least 0
+    CFixedPoint GetManpower() const { return m_manpower; }
+    void SetManpower(CFixedPoint value, bool record);  // at least 0
+    CFixedPoint GetRevoltRisk() const { return m_revoltRisk; }
+    void SetRevoltRisk(CFixedPoint value, bool record);  // at least 0
+    CFixedPoint GetCitySize() const { return m_citySize; }
+    // At least 0 (at least 1000 people when keepCity is set and the province is a city), at most
+    // 999,999 people.
+    void SetCitySize(CFixedPoint value, bool record, bool keepCity);
+    void AddCitySize(CFixedPoint amount);
+    CFixedPoint GetGarrison() const { return m_garrison; }
+    CFixedPoint GetNativeSize() const { return m_nativeSize; }
+    void SetNativeSize(CFixedPoint value, bool record);  // at least 0
+    int32_t GetNativeFerocity() const { return m_nativeFerocity; }
+    void SetNativeFerocity(int32_t value, bool record);  // at least 0
+    int32_t GetNativeHostileness() const { return m_nativeHostileness; }
+    void SetNativeHostileness(int32_t value, bool record);  // at least 0
+    const CCulture& GetCulture() const { return *m_culture; }
+    void SetCulture(const CCulture& culture, bool record);
+    const CReligion& GetReligion() const { return *m_religion; }
+    // Moves one province of the religions' counts from the old religion to the new.
+    void SetReligion(const CReligion& religion, bool record);
+    const CTradeGoods& GetTradeGoods() const { return *m_tradeGoods; }
+    void SetTradeGoods(const CTradeGoods& goods, bool record);
+    void SetCapitalName(const std::string& name, bool record);
+    int32_t GetWinterLevel() const { return m_winter; }
+    bool IsWinter() const { return m_winter != 0; }
+    bool IsLooted() const { return m_looted; }
+    const CZAMDate& GetLootedDate() const { return m_lootedDate; }
+    bool IsBlockaded() const { return m_blockaded; }
+
+    // Population: a colony from 999 (thousandths of a person), a city from 1000 people.
+    bool IsPopulated() const { return m_citySize.GetRaw() >= ColonyCitySize; }
+    bool IsColony() const { return m_citySize.GetRaw() >= ColonyCitySize && m_citySize.GetRaw() < CityCitySize; }
+    bool IsCity() const { return m_citySize.GetRaw() >= CityCitySize; }
+    // Whole hundreds of people, at least 1.
+    int32_t GetColonySizeLevel() const;
+    // A city: 1.000 plus 0.005 per 1000 people above 1000, at most 2.000; a colony: 0.100 per colony
+    // level, at most 1.000; else 1.000.
+    CFixedPoint GetCitySizeFactor() const;
+    bool HasNatives() const { return m_nativeSize.GetRaw() > 0; }
+
+    // Whether a neighbour across a passable border has the tag as controller, as owner or controller,
+    // or as owner.
+    bool BordersController(const CCountryTag& tag) const;
+    bool BordersCountry(const CCountryTag& tag) const;
+    bool BordersOwner(const CCountryTag& tag) const;
+
+    // Revolt risk: the base, plus the controller's global and the province's local value; the
+    // effective risk is raised to the province's minimum.
+    CFixedPoint GetTotalRevoltRisk() const;
+    CFixedPoint GetEffectiveRevoltRisk() const;
+    // The years of nationalism left: 30 minus the years since the owner took the province, when that
+    // owner has no core here, the province is no colony and an earlier owner is recorded; else 0.
+    int32_t GetNationalismYears() const;
+    // The date of the newest recorded owner change to the tag; the default date when none.
+    CZAMDate GetLastOwnerChangeDate(const CCountryTag& tag) const;
+    // The owner changes to set countries, counted from the newest dated entry back to one that
+    // leaves the province unowned.
+    int32_t GetOwnerChangeCount() const;
+
+    // Buildings: one slot per building of the database, the null building when empty.
+    bool HasBuilding(const CBuilding& building) const;
+    // With `record` the history gets the change.
+    void AddBuilding(const CBuilding& building, bool record);
+    void RemoveBuilding(const CBuilding& building, bool record);
+
+    // Whether the province belongs to the empire; joining and leaving keep the empire's list.
+    bool IsInEmpire() const { return m_inEmpire; }
+    void AddToEmpire(bool record);
+    void RemoveFromEmpire(bool record);
+
+    // Owner and controller, with the countries' lists, history, refreshes and their consequences.
     const CCountryTag& GetOwner() const { return m_owner; }
-    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
     const CCountryTag& GetController() const { return m_controller; }
-    void SetController(const CCountryTag& controller) { m_controller = controller; }
+    // Rebels, natives and pirates never own: they are ignored.
+    void SetOwner(const CCountryTag& tag, const CZAMDate& date, bool record, bool skipLists);
+    // `full`: a real game change (history, the capital's prestige loss).
+    void SetController(const CCountryTag& tag, const CZAMDate& date, bool full);
+    void SetOwnerAndController(const CCountryTag& tag, const CZAMDate& date, bool record);
+    // The controller (the first besieger while sieges exist).
+    const CCountryTag& GetMilitaryController() const { return m_controller; }
+
+    // Cores, in the order added; adding a present or removing an absent core is logged.
+    const std::vector<CCountryTag>& GetCores() const { return m_cores; }
+    bool IsCore(const CCountryTag& tag) const;
+    void AddCore(const CCountryTag& tag, bool record);
+    void RemoveCore(const CCountryTag& tag, bool record);
+
+    // Discovery: who knows the province, and since when each technology group and religion does.
+    bool IsDiscoveredBy(const CCountryTag& tag) const;
+    // Marks the country as knowing the province; with `message` the local player is told.
+    void Discover(const CCountryTag& tag, const CZAMDate& date, bool record, bool message);
+    void ClearDiscoveredBy(const CCountryTag& tag);
+    // The template's discovery flag from the terra-incognita switch and the local player.
+    void UpdateTerraIncognita();
+    // NEVER_DATE for a group outside the table.
+    CZAMDate GetDiscoveryDate(const CTechnologyGroup& group) const;
+    CZAMDate GetReligionDiscoveryDate(const CReligion& religion) const;
+    // Stores the date when it is earlier, or always when forced.
+    void SetDiscoveryDate(const CTechnologyGroup& group, const CZAMDate& date, bool force);
+    bool IsUnderFogOfWar() const;
+    void SetFogOfWar(bool fog);
 
     const CContinent* GetContinent() const { return m_continent; }
     void SetContinent(const CContinent* continent) { m_continent = continent; }
+    COwnerArea* GetOwnerArea() const { return m_ownerArea; }
+    void SetOwnerArea(COwnerArea* area) { m_ownerArea = area; }
+    CCenterOfTrade* GetCenterOfTrade() const { return m_centerOfTrade; }
+    void SetCenterOfTrade(CCenterOfTrade* center) { m_centerOfTrade = center; }
 
     // The port of a coastal province; none elsewhere.
     CPort* GetPort() const { return m_port.get(); }
     // Makes the port that opens onto the sea zone (replacing one made before).
     void CreatePort(int32_t seaZone);
-
-    // Whether the country of the tag knows the province.
-    bool IsDiscoveredBy(const CCountryTag& tag) const;
-    void Discover(const CCountryTag& tag);
-    void ClearDiscoveredBy(const CCountryTag& tag);
-
-    // Whether the province belongs to the empire; leaving clears its flag and the empire's.
-    bool IsInEmpire() const { return m_inEmpire; }
-    void RemoveFromEmpire(bool record);
 
     // Every army and navy standing here, navies in the port included.
     CUnitList& GetUnits() { return m_units; }
@@ -74,24 +214,70 @@ public:
     int32_t GetSelectableType() const override { return SELECTABLE_PROVINCE; }
     bool CanSelect() const override { return true; }
     void GetTooltipText(CTooltipText& tooltip) const override;
-    // A sea zone picked on a shown map clears the selection.
+    // A land province asks the in-game screen to show it; a sea zone clears the selection.
     void OnSelected(CSelection& selection) override;
     void OnDeselected() override {}
     bool OnTargetProvince(CProvince&, bool) override { return false; }
     std::string GetName() const override;
 
 private:
+    // Whether a neighbour across a passable border passes the test.
+    template <class Test>
+    bool BordersWhere(const Test& test) const;
+    // The reading side of the saved form's lists.
+    void ReadDates(CReader& reader, std::vector<CZAMDate>& dates);
+    void ReadDiscoveredBy(CReader& reader);
+    void WriteDates(CWriter& writer, int32_t key, const std::vector<CZAMDate>& dates) const;
+    // Files a change made for this province at today's date.
+    void Record(std::unique_ptr<CHistoryEntry> change);
+    // Tells the listener, when there is one.
+    void Refresh(int32_t kind, int32_t provinceId) const;
+    // The owner's refreshes after a change of owner or controller: kind 1, then the map mode.
+    void RefreshOwnership() const;
+    // The building slot of the building; none outside the slots.
+    const CBuilding** SlotOf(const CBuilding& building);
+    void SetBuildingSlot(const CBuilding& building, bool built, bool record);
+
     int32_t m_id;
     CProvinceTemplate& m_template;
     bool m_isLand;
+    CFlags m_flags;
     CZAMIdler* m_listener = nullptr;
+    std::unique_ptr<CProvinceHistory> m_history;
+    CProvinceModifier m_modifier;
+    CTimedModifierList m_timedModifiers;
+    CCenterOfTrade* m_centerOfTrade = nullptr;
+    CZAMDate m_lootedDate;
+    bool m_looted = false;
+    COwnerArea* m_ownerArea = nullptr;
     CUnitList m_units;
     CUnitList m_unitDisplayOrder;
+    std::string m_capital;
+    std::vector<const CBuilding*> m_buildings;
+    CFixedPoint m_manpower;
+    CFixedPoint m_baseTax;
+    CFixedPoint m_citySize;
+    CFixedPoint m_garrison;
+    CFixedPoint m_revoltRisk;
+    bool m_inEmpire = false;
+    const CCulture* m_culture;
+    const CReligion* m_religion;
+    const CTradeGoods* m_tradeGoods;
     CCountryTag m_owner;
     CCountryTag m_controller;
+    std::vector<CCountryTag> m_cores;
     std::unique_ptr<CPort> m_port;
     const CContinent* m_continent = nullptr;
+    int32_t m_winter = 0;
+    CFixedPoint m_nativeSize;
+    int32_t m_nativeFerocity = 0;
+    int32_t m_nativeHostileness = 0;
+    bool m_blockaded = false;
+    // The earliest day a country of each technology group, and of each state religion, knew the
+    // province; NEVER_DATE while none has.
+    std::vector<CZAMDate> m_groupDiscoveryDates;
+    std::vector<CZAMDate> m_religionDiscoveryDates;
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
-    bool m_inEmpire = false;
+    bool m_fogOfWar = false;
 };

@@ -119,7 +119,7 @@ TEST_F(TheEmpire, AnElectionSetsTheEmperorAndAnnouncesItToWhoKnowsTheCapital) {
     EXPECT_NE(dynamic_cast<const CEmperorChange*>(Country(1).GetHistory().GetEntries()[0]->GetEntries()[0].get()),
               nullptr);
 
-    GetCurrentGameState().GetProvince(1)->Discover(Tag(2));
+    GetCurrentGameState().GetProvince(1)->Discover(Tag(2), CZAMDate(), false, false);
     Empire().HoldElection();
     const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
     ASSERT_EQ(posted.size(), 1u);

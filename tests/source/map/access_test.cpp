@@ -32,8 +32,8 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     CProvince& land = *map.GetProvince(2);
     CCountry& country = *own.GetCountry();
     EXPECT_TRUE(country.HasAccessToProvince(land));  // nobody's land
-    land.SetOwner(other);
-    land.SetController(other);
+    land.SetOwner(other, CZAMDate(), false, false);
+    land.SetController(other, CZAMDate(), false);
     EXPECT_FALSE(country.HasAccessToProvince(land));
     EXPECT_TRUE(rebels.GetCountry()->HasAccessToProvince(land));
     EXPECT_TRUE(other.GetCountry()->HasAccessToProvince(land));  // its own land
@@ -57,8 +57,8 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     EXPECT_FALSE(army.CanEnter(*map.GetProvince(6)));
     EXPECT_TRUE(navy.CanEnter(*map.GetProvince(6)));
     EXPECT_TRUE(navy.CanEnter(*map.GetProvince(3)));
-    map.GetProvince(3)->SetOwner(other);
-    map.GetProvince(3)->SetController(other);
+    map.GetProvince(3)->SetOwner(other, CZAMDate(), false, false);
+    map.GetProvince(3)->SetController(other, CZAMDate(), false);
     country.GetRelation(other).SetWar(false);
     EXPECT_FALSE(navy.CanEnter(*map.GetProvince(3)));
 }

@@ -98,7 +98,7 @@ TEST_F(CPathFindTest, AGoalTheUnitMayNotEnterFailsAtOnce) {
     EXPECT_FALSE(finder.FindPath(army, Province(2), Province(5), path));
     EXPECT_EQ(ToVector(path), std::vector<int32_t>{42});
     // Owned land of another country admits only the rebels.
-    Province(3).SetOwner(m_enemy);
+    Province(3).SetOwner(m_enemy, CZAMDate(), false, false);
     EXPECT_EQ(PathOf(finder, army, 3), std::vector<int32_t>{-1});
 }
 
@@ -148,7 +148,7 @@ TEST_F(CPathFindTest, TerraIncognitaHidesUndiscoveredGoalsFromColonists) {
     EXPECT_EQ(ToVector(path), (std::vector<int32_t>{3, 4}));
     GetCurrentGameState().SetTerraIncognita(true);
     EXPECT_FALSE(FindColonistPath(m_own, Province(2), Province(4), path));
-    Province(4).Discover(m_own);
+    Province(4).Discover(m_own, CZAMDate(), false, false);
     EXPECT_TRUE(FindColonistPath(m_own, Province(2), Province(4), path));
     // A unit still finds its way through unknown land, at three times the cost.
     CPathFind finder;
@@ -157,7 +157,7 @@ TEST_F(CPathFindTest, TerraIncognitaHidesUndiscoveredGoalsFromColonists) {
 
 TEST_F(CPathFindTest, ColonistsDoNotWalkToTheirEnemies) {
     DeclareWar();
-    Province(4).SetOwner(m_enemy);
+    Province(4).SetOwner(m_enemy, CZAMDate(), false, false);
     CList<int32_t> path;
     EXPECT_FALSE(FindColonistPath(m_own, Province(2), Province(4), path));
     EXPECT_FALSE(FindPathForAI(CCountryTag("ZZZ", 77), Province(2), Province(4), path));
@@ -195,9 +195,9 @@ TEST_F(CPathFindTest, TerraIncognitaMakesAnArmyGoAroundUnknownLand) {
     const CArmy& army = Army(m_own, 2);
     EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));
     GetCurrentGameState().SetTerraIncognita(true);
-    Province(1).Discover(m_own);
+    Province(1).Discover(m_own, CZAMDate(), false, false);
     EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{1, 4}));
-    Province(3).Discover(m_own);
+    Province(3).Discover(m_own, CZAMDate(), false, false);
     EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));
 }
 

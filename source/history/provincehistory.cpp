@@ -1,0 +1,281 @@
+// The province history: its head, its dated entries, the keyword factory and the change classes.
+#include "history/provincehistory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "country/countrydatabase.h"
+#include "definitions/building.h"
+#include "definitions/culture.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "definitions/tradegoods.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/token.h"
+#include "persist/writer.h"
+
+namespace {
+
+// A change of the province for a keyword of the factory; none for a key it does not make.
+std::unique_ptr<CProvinceChange> MakeChange(CProvince& province, int32_t kind) {
+    switch (kind) {
+    case KEYWORD_BASE_TAX: return std::make_unique<CBaseTaxChange>(province);
+    case KEYWORD_MANPOWER: return std::make_unique<CManpowerChange>(province);
+    case KEYWORD_REVOLT_RISK: return std::make_unique<CRevoltRiskChange>(province);
+    case KEYWORD_CITYSIZE: return std::make_unique<CCitySizeChange>(province);
+    case KEYWORD_NATIVE_SIZE: return std::make_unique<CNativeSizeChange>(province);
+    case KEYWORD_NATIVE_FEROCITY: return std::make_unique<CNativeFerocityChange>(province);
+    case KEYWORD_NATIVE_HOSTILENESS: return std::make_unique<CNativeHostilenessChange>(province);
+    case KEYWORD_OWNER: return std::make_unique<COwnerChange>(province);
+    case KEYWORD_CONTROLLER: return std::make_unique<CControllerChange>(province);
+    case KEYWORD_ADD_CORE: return std::make_unique<CAddCoreChange>(province);
+    case KEYWORD_REMOVE_CORE: return std::make_unique<CRemoveCoreChange>(province);
+    case KEYWORD_CULTURE: return std::make_unique<CProvinceCultureChange>(province);
+    case KEYWORD_RELIGION: return std::make_unique<CProvinceReligionChange>(province);
+    case KEYWORD_TRADE_GOODS: return std::make_unique<CTradeGoodsChange>(province);
+    case KEYWORD_CAPITAL: return std::make_unique<CCapitalChange>(province);
+    case KEYWORD_HRE: return std::make_unique<CEmpireStatusChange>(province);
+    case KEYWORD_DISCOVERED_BY: return std::make_unique<CDiscoverChange>(province);
+    default: return nullptr;
+    }
+}
+
+bool IsYes(const CToken& value) {
+    return value.IsKind(KEYWORD_YES) || value.GetText() == "yes";
+}
+
+}  // namespace
+
+CProvinceHistoryEntry::CProvinceHistoryEntry(CProvince& province, int32_t type, bool head)
+    : CHistoryEntry(type, head), m_province(&province) {}
+
+void CProvinceHistoryEntry::WriteContents(CWriter& writer) const {
+    for (const auto& child : GetEntries()) dynamic_cast<const CPersistent&>(*child).Write(writer);
+}
+
+void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
+    const std::string key = reader.GetKey().GetText();
+    if (kind == KEYWORD_ADVISOR || kind == KEYWORD_COT) {
+        LOG(LOG_ERROR) << "History command '" << key << "' is not kept yet; skipped for province: "
+                       << m_province->GetName() << std::endl;
+        reader.SkipValue();
+        return;
+    }
+    if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE) || !reader.GetEquals().IsKind(TOKEN_EQUALS)) {
+        LOG(LOG_ERROR) << "Unknown History Command ==>'" << key << "'<==  for province: " << reader.GetFileName()
+                       << std::endl;
+        reader.SkipValue();
+        return;
+    }
+    std::unique_ptr<CProvinceChange> change = MakeChange(*m_province, kind);
+    if (!change) {
+        const CBuilding* building = CBuildingDatabase::GetInstance().FindBuilding(key);
+        if (!building || !building->IsValid()) {
+            LOG(LOG_ERROR) << "Unknown History Command ==>'" << key << "'<==  for province: " << reader.GetFileName()
+                           << std::endl;
+            return;
+        }
+        change = std::make_unique<CBuildingChange>(*m_province, *building);
+    }
+    change->SetValue(reader.GetValue());
+    AddEntry(std::move(change));
+}
+
+CProvinceHistory::CProvinceHistory(CProvince& province) : CProvinceHistoryEntry(province, 424, true) {}
+
+void CProvinceHistory::WriteContents(CWriter& writer) const {
+    for (const auto& child : GetEntries()) {
+        if (dynamic_cast<const CProvinceChange*>(child.get())) {
+            dynamic_cast<const CPersistent&>(*child).Write(writer);
+        } else if (!child->GetEntries().empty()) {
+            // A dated entry whose keys were all rejected holds nothing worth writing.
+            writer.WriteNamedObject(child->GetDate().ToString(), dynamic_cast<const CPersistent&>(*child));
+        }
+    }
+}
+
+void CProvinceHistory::HandleToken(CReader& reader, int32_t kind) {
+    const std::string key = reader.GetKey().GetText();
+    if (std::atoi(key.c_str()) == 0) {
+        CProvinceHistoryEntry::HandleToken(reader, kind);
+        return;
+    }
+    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        reader.SkipValue();
+        return;
+    }
+    CZAMDate date;
+    if (!date.FromString(key)) date = CZAMDate();
+    SetDate(date);
+    auto entry = std::make_unique<CProvinceHistoryEntry>(GetProvince());
+    reader.ReadBlock(*entry);
+    AddEntry(std::move(entry));
+}
+
+void CProvinceFixedChange::SetValue(const CToken& value) {
+    int32_t raw = 0;
+    if (value.ParseFixed(raw)) SetChangeValue(raw);
+}
+
+void CProvinceFixedChange::Write(CWriter& writer) const {
+    writer.WriteFixed(GetType(), GetValue());
+}
+
+CBaseTaxChange::CBaseTaxChange(CProvince& province) : CProvinceFixedChange(province, KEYWORD_BASE_TAX) {}
+CManpowerChange::CManpowerChange(CProvince& province) : CProvinceFixedChange(province, KEYWORD_MANPOWER) {}
+CRevoltRiskChange::CRevoltRiskChange(CProvince& province) : CProvinceFixedChange(province, KEYWORD_REVOLT_RISK) {}
+CCitySizeChange::CCitySizeChange(CProvince& province) : CProvinceFixedChange(province, KEYWORD_CITYSIZE) {}
+CNativeSizeChange::CNativeSizeChange(CProvince& province) : CProvinceFixedChange(province, KEYWORD_NATIVE_SIZE) {}
+
+void CCitySizeChange::SetValue(const CToken& value) {
+    const float number = value.ToFloat();
+    const float scaled = std::floor((number + 0.0005f) * 1000.0f);
+    // Beyond what the count holds the value saturates.
+    if (!(scaled > -2147483648.0f)) SetChangeValue(INT32_MIN);
+    else if (!(scaled < 2147483647.0f)) SetChangeValue(INT32_MAX);
+    else SetChangeValue(static_cast<int32_t>(scaled));
+}
+
+void CNativeSizeChange::SetValue(const CToken& value) {
+    const int64_t whole = value.ToInt();
+    SetChangeValue(static_cast<int32_t>(std::clamp<int64_t>(whole * 1000, INT32_MIN, INT32_MAX)));
+}
+
+void CProvinceIntChange::SetValue(const CToken& value) {
+    SetChangeValue(value.ToInt());
+}
+
+void CProvinceIntChange::Write(CWriter& writer) const {
+    writer.WriteInt(GetType(), GetValue());
+}
+
+CNativeFerocityChange::CNativeFerocityChange(CProvince& province)
+    : CProvinceIntChange(province, KEYWORD_NATIVE_FEROCITY) {}
+CNativeHostilenessChange::CNativeHostilenessChange(CProvince& province)
+    : CProvinceIntChange(province, KEYWORD_NATIVE_HOSTILENESS) {}
+
+void CProvinceTagChange::SetValue(const CToken& value) {
+    const std::string code = value.GetText();
+    m_tag = CCountryDatabase::GetInstance().FindTag(code);
+    if (m_tag.IsValid() || (m_acceptsNoCountry && m_tag.IsNoCountry())) return;
+    if (GetType() == KEYWORD_OWNER) {
+        LOG(LOG_ERROR) << "Unknown countrytag for " << code << " owner-change in " << GetProvince().GetName()
+                       << std::endl;
+    } else {
+        LOG(LOG_ERROR) << "Unknown countrytag " << code << " for " << m_what << " in " << GetProvince().GetName()
+                       << std::endl;
+    }
+}
+
+void CProvinceTagChange::Write(CWriter& writer) const {
+    writer.WriteString(GetType(), m_tag.GetCode());
+}
+
+COwnerChange::COwnerChange(CProvince& province) : CProvinceTagChange(province, KEYWORD_OWNER, "owner-change", true) {}
+CControllerChange::CControllerChange(CProvince& province)
+    : CProvinceTagChange(province, KEYWORD_CONTROLLER, "control-change", true) {}
+CAddCoreChange::CAddCoreChange(CProvince& province)
+    : CProvinceTagChange(province, KEYWORD_ADD_CORE, "add-core", false) {}
+CRemoveCoreChange::CRemoveCoreChange(CProvince& province)
+    : CProvinceTagChange(province, KEYWORD_REMOVE_CORE, "remove-core", false) {}
+
+CProvinceCultureChange::CProvinceCultureChange(CProvince& province)
+    : CProvinceChange(province, KEYWORD_CULTURE), m_culture(&CNullCulture::GetInstance()) {}
+
+void CProvinceCultureChange::SetValue(const CToken& value) {
+    if (const CCulture* culture = CCultureDatabase::GetInstance().FindCulture(value.GetText())) {
+        m_culture = culture;
+        return;
+    }
+    LOG(LOG_ERROR) << "Unknown Culture in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
+                   << GetProvince().GetName() << std::endl;
+}
+
+void CProvinceCultureChange::Write(CWriter& writer) const {
+    writer.WriteString(GetType(), m_culture->GetTag());
+}
+
+CProvinceReligionChange::CProvinceReligionChange(CProvince& province)
+    : CProvinceChange(province, KEYWORD_RELIGION), m_religion(&CNullReligion::GetInstance()) {}
+
+void CProvinceReligionChange::SetValue(const CToken& value) {
+    if (const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(value.GetText())) {
+        m_religion = religion;
+        return;
+    }
+    LOG(LOG_ERROR) << "Unknown Religion in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
+                   << GetProvince().GetName() << std::endl;
+}
+
+void CProvinceReligionChange::Write(CWriter& writer) const {
+    writer.WriteString(GetType(), m_religion->GetTag());
+}
+
+CTradeGoodsChange::CTradeGoodsChange(CProvince& province)
+    : CProvinceChange(province, KEYWORD_TRADE_GOODS), m_goods(&CNullTradeGoods::GetInstance()) {}
+
+void CTradeGoodsChange::SetValue(const CToken& value) {
+    if (const CTradeGoods* goods = CTradeGoodsDatabase::GetInstance().FindTradeGoods(value.GetText())) {
+        m_goods = goods;
+        return;
+    }
+    LOG(LOG_ERROR) << "Unknown TradeGoods in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
+                   << GetProvince().GetName() << std::endl;
+}
+
+void CTradeGoodsChange::Write(CWriter& writer) const {
+    writer.WriteString(GetType(), m_goods->GetTag());
+}
+
+CCapitalChange::CCapitalChange(CProvince& province) : CProvinceChange(province, KEYWORD_CAPITAL) {}
+
+void CCapitalChange::SetValue(const CToken& value) {
+    m_name = value.GetText();
+}
+
+void CCapitalChange::Write(CWriter& writer) const {
+    writer.WriteString(GetType(), m_name);
+}
+
+CBuildingChange::CBuildingChange(CProvince& province, const CBuilding& building)
+    : CProvinceChange(province, KEYWORD_BUILDING), m_building(&building) {}
+
+void CBuildingChange::SetValue(const CToken& value) {
+    m_built = IsYes(value);
+}
+
+void CBuildingChange::Write(CWriter& writer) const {
+    writer.WriteNamedKeyToken(m_building->GetTag(), m_built ? KEYWORD_YES : KEYWORD_NO);
+}
+
+CEmpireStatusChange::CEmpireStatusChange(CProvince& province) : CProvinceChange(province, KEYWORD_HRE) {}
+
+void CEmpireStatusChange::SetValue(const CToken& value) {
+    m_inEmpire = IsYes(value);
+}
+
+void CEmpireStatusChange::Write(CWriter& writer) const {
+    writer.WriteKeywordValue(GetType(), m_inEmpire ? KEYWORD_YES : KEYWORD_NO);
+}
+
+CDiscoverChange::CDiscoverChange(CProvince& province)
+    : CProvinceChange(province, KEYWORD_DISCOVERED_BY), m_group(&CNullTechnologyGroup::GetInstance()) {}
+
+void CDiscoverChange::SetValue(const CToken& value) {
+    if (const CTechnologyGroup* group = CTechnologyDatabase::GetInstance().FindGroup(value.GetText())) {
+        m_group = group;
+        return;
+    }
+    m_tag = CCountryDatabase::GetInstance().FindTag(value.GetText());
+}
+
+void CDiscoverChange::Write(CWriter& writer) const {
+    writer.WriteString(GetType(), m_group->IsValid() ? m_group->GetTag() : m_tag.GetCode());
+}

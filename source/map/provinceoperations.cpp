@@ -1,0 +1,413 @@
+// The operations that change a province: recording setters, owner and controller, cores, buildings,
+// the empire, discovery, fog of war and selection. Whoever makes a change, the country lists, history
+// entries and refreshes follow the same way.
+#include <algorithm>
+
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/building.h"
+#include "definitions/empire.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "gamestate/gamestate.h"
+#include "history/provincehistory.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "message/messagehandler.h"
+#include "persist/token.h"
+
+namespace {
+
+CFixedPoint AtLeastZero(CFixedPoint value) {
+    return std::max(value, CFixedPoint());
+}
+
+// A fixed-point change with its value.
+template <class Change>
+std::unique_ptr<Change> FixedChange(CProvince& province, CFixedPoint value) {
+    auto change = std::make_unique<Change>(province);
+    change->SetChangeValue(value.GetRaw());
+    return change;
+}
+
+// A tag change: the tag's letters, looked up again as a read change would be.
+template <class Change>
+std::unique_ptr<Change> TagChange(CProvince& province, const CCountryTag& tag) {
+    auto change = std::make_unique<Change>(province);
+    CToken value;
+    value.SetString(tag.GetCode());
+    change->SetValue(value);
+    return change;
+}
+
+bool IsLocalPlayer(const CCountryTag& tag) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && tag.GetIndex() != 0 && state->GetPlayerTag() == tag;
+}
+
+}  // namespace
+
+void CProvince::AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date) {
+    auto entry = std::make_unique<CProvinceHistoryEntry>(*this);
+    entry->SetDate(date);
+    entry->AddEntry(std::move(change));
+    m_history->SetDate(date);
+    m_history->AddEntry(std::move(entry));
+}
+
+void CProvince::Record(std::unique_ptr<CHistoryEntry> change) {
+    AddHistoryEntry(std::move(change), GetCurrentGameState().GetCurrentDate());
+}
+
+void CProvince::Refresh(int32_t kind, int32_t provinceId) const {
+    if (m_listener) m_listener->RequestRefresh(kind, provinceId);
+}
+
+void CProvince::RefreshOwnership() const {
+    Refresh(CZAMIdler::REFRESH_OWNER, m_id);
+    Refresh(CZAMIdler::REFRESH_MAP_MODE, 0);
+}
+
+void CProvince::SetBaseTax(CFixedPoint value, bool record) {
+    m_baseTax = AtLeastZero(value);
+    if (record) Record(FixedChange<CBaseTaxChange>(*this, m_baseTax));
+}
+
+void CProvince::SetManpower(CFixedPoint value, bool record) {
+    m_manpower = AtLeastZero(value);
+    if (record) Record(FixedChange<CManpowerChange>(*this, m_manpower));
+}
+
+void CProvince::SetRevoltRisk(CFixedPoint value, bool record) {
+    m_revoltRisk = AtLeastZero(value);
+    if (record) Record(FixedChange<CRevoltRiskChange>(*this, m_revoltRisk));
+}
+
+void CProvince::SetNativeSize(CFixedPoint value, bool record) {
+    m_nativeSize = AtLeastZero(value);
+    if (record) Record(FixedChange<CNativeSizeChange>(*this, m_nativeSize));
+}
+
+void CProvince::SetNativeFerocity(int32_t value, bool record) {
+    m_nativeFerocity = std::max(value, 0);
+    if (!record) return;
+    auto change = std::make_unique<CNativeFerocityChange>(*this);
+    change->SetChangeValue(m_nativeFerocity);
+    Record(std::move(change));
+}
+
+void CProvince::SetNativeHostileness(int32_t value, bool record) {
+    m_nativeHostileness = std::max(value, 0);
+    if (!record) return;
+    auto change = std::make_unique<CNativeHostilenessChange>(*this);
+    change->SetChangeValue(m_nativeHostileness);
+    Record(std::move(change));
+}
+
+void CProvince::SetCitySize(CFixedPoint value, bool record, bool keepCity) {
+    const int32_t least = keepCity && m_citySize.GetRaw() >= CityCitySize ? CityCitySize : 0;
+    m_citySize = CFixedPoint::FromRaw(std::clamp(value.GetRaw(), least, MaxCitySize));
+    if (record) Record(FixedChange<CCitySizeChange>(*this, m_citySize));
+}
+
+void CProvince::AddCitySize(CFixedPoint amount) {
+    // The sum saturates rather than wrapping around.
+    const int64_t sum = static_cast<int64_t>(m_citySize.GetRaw()) + amount.GetRaw();
+    SetCitySize(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX))), false,
+                false);
+}
+
+void CProvince::SetCulture(const CCulture& culture, bool record) {
+    m_culture = &culture;
+    if (!record) return;
+    auto change = std::make_unique<CProvinceCultureChange>(*this);
+    change->SetCulture(culture);
+    Record(std::move(change));
+}
+
+void CProvince::SetReligion(const CReligion& religion, bool record) {
+    auto& newReligion = const_cast<CReligion&>(religion);
+    auto& oldReligion = const_cast<CReligion&>(*m_religion);
+    newReligion.SetProvinceCount(newReligion.GetProvinceCount() + 1);
+    oldReligion.SetProvinceCount(oldReligion.GetProvinceCount() - 1);
+    m_religion = &religion;
+    if (!record) return;
+    auto change = std::make_unique<CProvinceReligionChange>(*this);
+    change->SetReligion(religion);
+    Record(std::move(change));
+}
+
+void CProvince::SetTradeGoods(const CTradeGoods& goods, bool record) {
+    m_tradeGoods = &goods;
+    if (!record) return;
+    auto change = std::make_unique<CTradeGoodsChange>(*this);
+    change->SetTradeGoods(goods);
+    Record(std::move(change));
+}
+
+void CProvince::SetCapitalName(const std::string& name, bool record) {
+    m_capital = name;
+    if (!record) return;
+    auto change = std::make_unique<CCapitalChange>(*this);
+    change->SetName(name);
+    Record(std::move(change));
+}
+
+const CBuilding** CProvince::SlotOf(const CBuilding& building) {
+    const int32_t index = building.GetIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_buildings.size()) return nullptr;
+    return &m_buildings[static_cast<size_t>(index)];
+}
+
+bool CProvince::HasBuilding(const CBuilding& building) const {
+    const int32_t index = building.GetIndex();
+    return index >= 0 && static_cast<size_t>(index) < m_buildings.size() &&
+           m_buildings[static_cast<size_t>(index)]->IsValid();
+}
+
+void CProvince::SetBuildingSlot(const CBuilding& building, bool built, bool record) {
+    const CBuilding** slot = SlotOf(building);
+    if (!slot || !building.IsValid()) return;
+    *slot = built ? &building : &CNullBuilding::GetInstance();
+    if (!record) return;
+    auto change = std::make_unique<CBuildingChange>(*this, building);
+    change->SetBuilt(built);
+    Record(std::move(change));
+}
+
+void CProvince::AddBuilding(const CBuilding& building, bool record) {
+    SetBuildingSlot(building, true, record);
+}
+
+void CProvince::RemoveBuilding(const CBuilding& building, bool record) {
+    SetBuildingSlot(building, false, record);
+}
+
+void CProvince::AddToEmpire(bool record) {
+    m_inEmpire = true;
+    GetCurrentGameState().GetEmpire().AddProvince(*this);
+    if (!record) return;
+    auto change = std::make_unique<CEmpireStatusChange>(*this);
+    change->SetValue(true);
+    Record(std::move(change));
+}
+
+void CProvince::RemoveFromEmpire(bool record) {
+    m_inEmpire = false;
+    GetCurrentGameState().GetEmpire().RemoveProvince(*this);
+    if (!record) return;
+    auto change = std::make_unique<CEmpireStatusChange>(*this);
+    change->SetValue(false);
+    Record(std::move(change));
+}
+
+void CProvince::SetOwner(const CCountryTag& tag, const CZAMDate& date, bool record, bool skipLists) {
+    if (tag.IsRebels() || tag.IsNatives() || tag.IsPirates()) return;
+    const bool changed = tag.GetIndex() != m_owner.GetIndex();
+    if (record && changed) AddHistoryEntry(TagChange<COwnerChange>(*this, tag), date);
+    if (m_owner.IsValid() && !skipLists) {
+        if (CCountry* country = m_owner.GetCountry()) country->RemoveOwnedProvince(m_id);
+    }
+    m_owner = tag;
+    if (m_owner.IsValid() && !skipLists) {
+        if (CCountry* country = m_owner.GetCountry()) country->AddOwnedProvince(m_id);
+    }
+    if (!m_controller.IsValid() && tag.IsValid()) SetController(tag, date, false);
+    if (changed) RefreshOwnership();
+}
+
+void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool full) {
+    const CCountryTag oldController = m_controller;
+    const bool changed = tag.GetIndex() != m_controller.GetIndex();
+    if (full && changed) AddHistoryEntry(TagChange<CControllerChange>(*this, tag), date);
+    if (m_controller.IsValid()) {
+        if (CCountry* country = m_controller.GetCountry()) country->RemoveControlledProvince(m_id);
+    }
+    m_controller = tag;
+    if (m_controller.IsValid()) {
+        if (CCountry* country = m_controller.GetCountry()) country->AddControlledProvince(m_id);
+    }
+    if (!m_owner.IsValid() && tag.IsValid()) SetOwner(tag, date, false, false);
+    if (full && oldController == m_owner && tag != m_owner) {
+        CCountry* owner = m_owner.GetCountry();
+        if (owner && owner->GetCapitalId() == m_id) owner->ChangePrestige(CFixedPoint::FromRaw(-200));
+    }
+    if (changed) RefreshOwnership();
+}
+
+void CProvince::SetOwnerAndController(const CCountryTag& tag, const CZAMDate& date, bool record) {
+    SetController(tag, date, record);
+    SetOwner(tag, date, record, false);
+}
+
+CFixedPoint CProvince::GetTotalRevoltRisk() const {
+    CFixedPoint total = m_revoltRisk;
+    if (m_controller.IsValid()) {
+        if (const CCountry* controller = m_controller.GetCountry())
+            total += controller->GetModifier().GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
+    }
+    return total + m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK);
+}
+
+CFixedPoint CProvince::GetEffectiveRevoltRisk() const {
+    return std::max(GetTotalRevoltRisk(), m_modifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+}
+
+CZAMDate CProvince::GetLastOwnerChangeDate(const CCountryTag& tag) const {
+    const auto& entries = m_history->GetEntries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const auto& changes = (*entry)->GetEntries();
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            const auto* owner = dynamic_cast<const COwnerChange*>(change->get());
+            if (owner && owner->GetTag() == tag && (*entry)->GetDate().GetYear() > 1) return (*entry)->GetDate();
+        }
+    }
+    return CZAMDate();
+}
+
+int32_t CProvince::GetOwnerChangeCount() const {
+    int32_t count = 0;
+    const auto& entries = m_history->GetEntries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const auto& changes = (*entry)->GetEntries();
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            const auto* owner = dynamic_cast<const COwnerChange*>(change->get());
+            if (!owner) continue;
+            if (!owner->GetTag().IsValid()) return count;
+            ++count;
+            break;
+        }
+    }
+    return count;
+}
+
+int32_t CProvince::GetNationalismYears() const {
+    if (IsColony() || IsCore(m_owner) || !m_owner.IsValid()) return 0;
+    const int64_t years = static_cast<int64_t>(GetCurrentGameState().GetCurrentDate().GetYear()) -
+                          GetLastOwnerChangeDate(m_owner).GetYear();
+    if (years < 30 && GetOwnerChangeCount() > 1) return static_cast<int32_t>(30 - years);
+    return 0;
+}
+
+bool CProvince::IsCore(const CCountryTag& tag) const {
+    return std::find(m_cores.begin(), m_cores.end(), tag) != m_cores.end();
+}
+
+void CProvince::AddCore(const CCountryTag& tag, bool record) {
+    if (IsCore(tag)) {
+        LOG(LOG_ERROR) << "Failed to set prov " << m_id << " as core for " << tag.GetCode() << ", it is allready core!"
+                       << std::endl;
+        return;
+    }
+    if (record) Record(TagChange<CAddCoreChange>(*this, tag));
+    m_cores.push_back(tag);
+    if (CCountry* country = tag.GetCountry()) country->AddCoreProvince(m_id);
+}
+
+void CProvince::RemoveCore(const CCountryTag& tag, bool record) {
+    if (!IsCore(tag)) {
+        LOG(LOG_ERROR) << "Failed to remove prov " << m_id << " as core for " << tag.GetCode()
+                       << ", it hasnt got it!" << std::endl;
+        return;
+    }
+    if (record) Record(TagChange<CRemoveCoreChange>(*this, tag));
+    m_cores.erase(std::find(m_cores.begin(), m_cores.end(), tag));
+    if (CCountry* country = tag.GetCountry()) country->RemoveCoreProvince(m_id);
+}
+
+bool CProvince::IsDiscoveredBy(const CCountryTag& tag) const {
+    const int32_t index = tag.GetIndex();
+    return index >= 0 && static_cast<size_t>(index) < m_discoveredBy.size() &&
+           m_discoveredBy[static_cast<size_t>(index)] == 1;
+}
+
+void CProvince::Discover(const CCountryTag& tag, const CZAMDate& date, bool record, bool message) {
+    if (tag.GetIndex() <= 0) return;
+    bool refresh = false;
+    if (IsLocalPlayer(tag) && m_template.GetDiscovery()) {
+        m_template.SetDiscovery(false);
+        refresh = true;
+    }
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    // Countries made after the province get their byte on first use.
+    if (index >= m_discoveredBy.size()) m_discoveredBy.resize(index + 1, 0);
+    if (m_discoveredBy[index] == 1) record = false;
+    m_discoveredBy[index] = 1;
+    if (const CCountry* country = tag.GetCountry()) {
+        SetDiscoveryDate(country->GetTechnologyGroup(), date, false);
+        const int32_t religion = country->GetReligion().GetIndex();
+        if (religion >= 0 && static_cast<size_t>(religion) < m_religionDiscoveryDates.size() &&
+            date < m_religionDiscoveryDates[static_cast<size_t>(religion)]) {
+            m_religionDiscoveryDates[static_cast<size_t>(religion)] = date;
+        }
+    }
+    if (refresh) Refresh(CZAMIdler::REFRESH_DISCOVERY, m_id);
+    if (record) Record(TagChange<CDiscoverChange>(*this, tag));
+    if (message && IsLocalPlayer(tag)) {
+        CMessageHandler& messages = CMessageHandler::GetInstance();
+        messages.AddMessage(CMessage(messages.GetMessageType("DISCOVER"), {{"PROV", GetName()}}, tag, m_id, tag));
+    }
+    if (m_owner.IsValid()) {
+        const CCountry* owner = m_owner.GetCountry();
+        CProvince* capital = owner ? owner->GetCapitalProvince() : nullptr;
+        if (capital && capital != this && !capital->IsDiscoveredBy(tag)) capital->Discover(tag, date, record, message);
+    }
+}
+
+void CProvince::ClearDiscoveredBy(const CCountryTag& tag) {
+    if (IsLocalPlayer(tag)) m_template.SetDiscovery(true);
+    if (IsDiscoveredBy(tag)) m_discoveredBy[static_cast<size_t>(tag.GetIndex())] = 0;
+    if (tag.GetIndex() == m_controller.GetIndex()) Refresh(CZAMIdler::REFRESH_DISCOVERY, m_id);
+}
+
+void CProvince::UpdateTerraIncognita() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || !state->IsTerraIncognita()) {
+        m_template.SetDiscovery(false);
+        return;
+    }
+    m_template.SetDiscovery(!IsDiscoveredBy(state->GetPlayerTag()));
+}
+
+CZAMDate CProvince::GetDiscoveryDate(const CTechnologyGroup& group) const {
+    const int32_t index = group.GetIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_groupDiscoveryDates.size()) return NEVER_DATE;
+    return m_groupDiscoveryDates[static_cast<size_t>(index)];
+}
+
+CZAMDate CProvince::GetReligionDiscoveryDate(const CReligion& religion) const {
+    const int32_t index = religion.GetIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_religionDiscoveryDates.size()) return NEVER_DATE;
+    return m_religionDiscoveryDates[static_cast<size_t>(index)];
+}
+
+void CProvince::SetDiscoveryDate(const CTechnologyGroup& group, const CZAMDate& date, bool force) {
+    const int32_t index = group.GetIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_groupDiscoveryDates.size()) return;
+    CZAMDate& slot = m_groupDiscoveryDates[static_cast<size_t>(index)];
+    if (force || date < slot) slot = date;
+}
+
+bool CProvince::IsUnderFogOfWar() const {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && state->IsFogOfWar() && m_fogOfWar;
+}
+
+void CProvince::SetFogOfWar(bool fog) {
+    const bool changed = fog != m_fogOfWar;
+    m_fogOfWar = fog;
+    m_template.SetFog(fog);
+    if (changed) Refresh(CZAMIdler::REFRESH_FOG, m_id);
+}
+
+void CProvince::OnSelected(CSelection& selection) {
+    if (!m_listener) return;
+    if (IsSeaZone()) {
+        SelectionClear(selection);
+        return;
+    }
+    if (auto* screen = dynamic_cast<CInGameIdler*>(m_listener)) screen->ShowProvince(*this);
+}

@@ -2,6 +2,8 @@
 #include "gfx/effect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +92,12 @@ bool IsSampler(const SGfxEffectParameter& parameter) { return GfxEffectParameter
 
 uint32_t FloatWord(EGfxEffectParameterType type, float value) {
     switch (type) {
-        case EGfxEffectParameterType::Int: return static_cast<uint32_t>(static_cast<int32_t>(value));
+        case EGfxEffectParameterType::Int: {  // towards zero, saturating; NaN is 0
+            if (std::isnan(value)) return 0;
+            if (value >= 2147483648.0f) return static_cast<uint32_t>(INT32_MAX);
+            if (value <= -2147483648.0f) return static_cast<uint32_t>(INT32_MIN);
+            return static_cast<uint32_t>(static_cast<int32_t>(value));
+        }
         case EGfxEffectParameterType::Bool: return value != 0.0f ? 1 : 0;
         default: return GfxFloatBits(value);
     }

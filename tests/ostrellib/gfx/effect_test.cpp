@@ -392,3 +392,28 @@ TEST_F(GfxEffectTest, AnEffectLeftBegunRestoresTheDeviceWhenReleased) {
     EXPECT_EQ(backend->Describe({EGfxCall::DestroyEffect}), std::vector<std::string>{"DestroyEffect test.fx"});
 }
 
+TEST_F(GfxEffectTest, AResetInsideAPassLeavesTheResetDeviceAsItIs) {
+    device->SetTexture(1, Texture("before.dds"));
+    device->SetRenderState(EGfxRenderState::CullMode, EGfxCull::CW);
+    const auto effect = Make(kEffect);
+    EXPECT_EQ(effect->Begin(nullptr, 0), EGfxResult::Ok);
+    EXPECT_EQ(effect->BeginPass(0), EGfxResult::Ok);
+    SGfxPresentParameters parameters = WindowedParameters();
+    ASSERT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    const SGfxDeviceState reset = device->GetState();
+
+    device->PrepareDraw();  // the pass ended with the device's tables
+    EXPECT_EQ(backend->GetEffectPass(), nullptr);
+    EXPECT_EQ(effect->End(), EGfxResult::Ok);
+    EXPECT_EQ(device->GetState().renderStates, reset.renderStates);
+    EXPECT_EQ(device->GetState().samplerStates, reset.samplerStates);
+    EXPECT_EQ(device->GetState().textures, reset.textures);
+
+    // Begun again after the reset, it saves and restores as before.
+    EXPECT_EQ(effect->Begin(nullptr, 0), EGfxResult::Ok);
+    EXPECT_EQ(effect->BeginPass(0), EGfxResult::Ok);
+    device->PrepareDraw();
+    EXPECT_NE(backend->GetEffectPass(), nullptr);
+    EXPECT_EQ(effect->End(), EGfxResult::Ok);
+    EXPECT_EQ(device->GetState().renderStates, reset.renderStates);
+}

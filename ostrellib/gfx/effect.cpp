@@ -2,6 +2,8 @@
 #include "gfx/effect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +92,12 @@ bool IsSampler(const SGfxEffectParameter& parameter) { return GfxEffectParameter
 
 uint32_t FloatWord(EGfxEffectParameterType type, float value) {
     switch (type) {
-        case EGfxEffectParameterType::Int: return static_cast<uint32_t>(static_cast<int32_t>(value));
+        case EGfxEffectParameterType::Int: {  // towards zero, saturating; NaN is 0
+            if (std::isnan(value)) return 0;
+            if (value >= 2147483648.0f) return static_cast<uint32_t>(INT32_MAX);
+            if (value <= -2147483648.0f) return static_cast<uint32_t>(INT32_MIN);
+            return static_cast<uint32_t>(static_cast<int32_t>(value));
+        }
         case EGfxEffectParameterType::Bool: return value != 0.0f ? 1 : 0;
         default: return GfxFloatBits(value);
     }
@@ -263,6 +270,7 @@ EGfxResult CGfxEffect::Begin(uint32_t* passes, uint32_t flags) {
         return EGfxResult::Fail;
     }
     m_saving = (flags & GfxEffectDoNotSaveState) == 0;
+    m_beginResetCount = m_device->GetResetCount();
     if (m_saving) {
         const SGfxDeviceState& state = m_device->GetState();
         m_saved.renderStates.clear();
@@ -314,7 +322,10 @@ EGfxResult CGfxEffect::End() {
     if (!m_begun) return Refuse("End without Begin");
     if (m_pass >= 0) EndPass();  // as D3DX, End closes the pass a caller left open
     m_begun = false;
-    if (!m_saving) return EGfxResult::Ok;
+    if (!m_saving || m_device->GetResetCount() != m_beginResetCount) {  // a reset has emptied the tables since
+        m_saved = SSaved();
+        return EGfxResult::Ok;
+    }
     for (const SDeviceRenderState& saved : m_saved.renderStates) m_device->SetRenderState(saved.state, saved.value);
     for (uint32_t unit = 0; unit < GfxSamplerCount; ++unit) {
         if ((m_unitMask & (1U << unit)) == 0) continue;

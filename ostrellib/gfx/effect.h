@@ -11,7 +11,8 @@
 // writes only the sampler keys the file gives, so the device's other sampler states (a LOD bias set
 // before the pass) stay. Begin without GfxEffectDoNotSaveState saves the render states the technique's
 // passes name, the texture bindings and the sampler states of the effect's units; End restores them.
-// BeginPass and End end a pass still open, as callers that omit EndPass expect. While a scene nested inside the pass's scene is open the pass is
+// A device reset between Begin and End ends the open pass, and End then restores nothing: the reset
+// has emptied the tables. BeginPass and End end a pass still open, as callers that omit EndPass expect. While a scene nested inside the pass's scene is open the pass is
 // suspended (its draws use no effect) and it resumes at that scene's EndScene.
 //
 // Effect instances and parameter blocks are not offered; an effect pool is accepted and shares nothing.
@@ -165,6 +166,7 @@ private:
     int m_pass = -1;
     bool m_begun = false;
     bool m_saving = false;
+    uint32_t m_beginResetCount = 0;  // the device's reset count at Begin
     SSaved m_saved;
 };
 

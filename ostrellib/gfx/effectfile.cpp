@@ -139,9 +139,13 @@ bool IsIdentifier(std::string_view text) {
     return true;
 }
 
-// Names the file may not define: GLSL's own, main, and the layer's (ostrel in any case).
+// Names the file may not define: GLSL's own, main, and the layer's (ostrel in any case, and the vertex
+// attributes the pass source declares before the file).
 bool IsReserved(std::string_view name) {
     if (name == "main" || name.starts_with("gl_")) return true;
+    for (std::string_view attribute : {"inPosition", "inNormal", "inDiffuse", "inSpecular", "inBlendWeights"})
+        if (name == attribute) return true;
+    if (name.size() == 11 && name.starts_with("inTexCoord") && name[10] >= '0' && name[10] <= '7') return true;
     if (name.size() < 6) return false;
     for (size_t i = 0; i < 6; ++i) if ((name[i] | 0x20) != "ostrel"[i]) return false;
     return true;

@@ -23,6 +23,8 @@ CGfxDevice::CGfxDevice(std::shared_ptr<CGfxBackend> backend, uint32_t adapter, c
 
 CGfxDevice::~CGfxDevice() {
     m_state = SGfxDeviceState();
+    m_effectPasses.clear();  // an open pass runs no more; its effect's End restores nothing
+    ++m_resetCount;
     m_backBuffer.reset();
     m_depthSurface.reset();
     m_registry->DetachDevice();
@@ -133,6 +135,8 @@ EGfxResult CGfxDevice::Reset(SGfxPresentParameters& parameters) {
     }
     // Everything the device holds goes; what callers still hold of the default pool is reported.
     m_state = SGfxDeviceState();
+    m_effectPasses.clear();  // an open pass runs no more; its effect's End restores nothing
+    ++m_resetCount;
     m_backBuffer.reset();
     m_depthSurface.reset();
     m_registry->ReportAliveAtReset();

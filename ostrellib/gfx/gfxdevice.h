@@ -121,6 +121,8 @@ public:
     // True when the effect's pass is the one the next draw runs (begun last and not suspended).
     bool IsEffectPassRunning(const CGfxEffect* effect) const;
     uint32_t NextEffectId() { return m_nextEffectId++; }
+    // Counts the resets that emptied the tables; an effect begun before one restores nothing at End.
+    uint32_t GetResetCount() const { return m_resetCount; }
     // ---- Geometry (gfxdevicedraw.cpp)
     // usage: WriteOnly, Dynamic, Points, RenderTarget; fvf 0 or a format GfxDecodeFvf reads, with room for
     // one vertex at least.
@@ -195,6 +197,7 @@ private:
     };
     std::vector<SEffectPass> m_effectPasses;
     uint32_t m_nextEffectId = 1;
+    uint32_t m_resetCount = 0;
     uint32_t m_lostAnswers = 0;
     uint32_t m_resetFailures = 0;
     bool m_needsReset = false;

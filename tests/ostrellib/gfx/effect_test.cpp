@@ -2,7 +2,9 @@
 // restore, sampler units, the values each draw takes, and a pass suspended by a nested scene.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,28 @@ TEST_F(GfxEffectTest, ValuesTakeTheParametersShape) {
     EXPECT_EQ(effect->SetValue("Color", nullptr, 4), EGfxResult::InvalidCall);
     EXPECT_EQ(Floats(*effect, "Color", 4), (std::vector<float>{2.0f, -1.0f, 0.5f, 0.5f}));
     EXPECT_EQ(backend->TakeFailures().size(), 2U);
+}
+
+TEST_F(GfxEffectTest, NumbersIntoAnIntParameterSaturateAndNaNIsZero) {
+    const auto effect = Make(kEffect);
+    struct Case {
+        float value;
+        int32_t expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{{-2.9f, -2},
+                                                     {std::numeric_limits<float>::quiet_NaN(), 0},
+                                                     {std::numeric_limits<float>::infinity(), INT32_MAX},
+                                                     {3.0e9f, INT32_MAX},
+                                                     {-3.0e9f, INT32_MIN},
+                                                     {-std::numeric_limits<float>::infinity(), INT32_MIN}}) {
+        EXPECT_EQ(effect->SetFloat("Count", c.value), EGfxResult::Ok) << c.value;
+        int32_t number = 1;
+        EXPECT_EQ(effect->GetValue("Count", &number, sizeof number), EGfxResult::Ok);
+        EXPECT_EQ(number, c.expected) << c.value;
+        EXPECT_EQ(effect->SetVector("Count", SGfxVector4{c.value, 0, 0, 0}), EGfxResult::Ok);
+        EXPECT_EQ(effect->GetValue("Count", &number, sizeof number), EGfxResult::Ok);
+        EXPECT_EQ(number, c.expected) << c.value;
+    }
 }
 
 TEST_F(GfxEffectTest, FirstValidTechniqueSkipsOneTheDeviceCannotRun) {
@@ -388,4 +412,30 @@ TEST_F(GfxEffectTest, AnEffectLeftBegunRestoresTheDeviceWhenReleased) {
     EXPECT_EQ(backend->GetEffectPass(), nullptr);
     EXPECT_EQ(backend->GetLiveEffectCount(), 0U);
     EXPECT_EQ(backend->Describe({EGfxCall::DestroyEffect}), std::vector<std::string>{"DestroyEffect test.fx"});
+}
+
+TEST_F(GfxEffectTest, AResetInsideAPassLeavesTheResetDeviceAsItIs) {
+    device->SetTexture(1, Texture("before.dds"));
+    device->SetRenderState(EGfxRenderState::CullMode, EGfxCull::CW);
+    const auto effect = Make(kEffect);
+    EXPECT_EQ(effect->Begin(nullptr, 0), EGfxResult::Ok);
+    EXPECT_EQ(effect->BeginPass(0), EGfxResult::Ok);
+    SGfxPresentParameters parameters = WindowedParameters();
+    ASSERT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    const SGfxDeviceState reset = device->GetState();
+
+    device->PrepareDraw();  // the pass ended with the device's tables
+    EXPECT_EQ(backend->GetEffectPass(), nullptr);
+    EXPECT_EQ(effect->End(), EGfxResult::Ok);
+    EXPECT_EQ(device->GetState().renderStates, reset.renderStates);
+    EXPECT_EQ(device->GetState().samplerStates, reset.samplerStates);
+    EXPECT_EQ(device->GetState().textures, reset.textures);
+
+    // Begun again after the reset, it saves and restores as before.
+    EXPECT_EQ(effect->Begin(nullptr, 0), EGfxResult::Ok);
+    EXPECT_EQ(effect->BeginPass(0), EGfxResult::Ok);
+    device->PrepareDraw();
+    EXPECT_NE(backend->GetEffectPass(), nullptr);
+    EXPECT_EQ(effect->End(), EGfxResult::Ok);
+    EXPECT_EQ(device->GetState().renderStates, reset.renderStates);
 }

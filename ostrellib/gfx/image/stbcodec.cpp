@@ -89,6 +89,19 @@ const char* JpegTableFault(std::span<const uint8_t> bytes) {
     return nullptr;
 }
 
+// stb_image 2.27 grows its buffer to a PNG data chunk's stated length before reading the chunk, so a few
+// bytes can ask for gigabytes: a chunk longer than what is left of the file is refused first.
+const char* PngChunkFault(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1A\n", 8) != 0) return nullptr;
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 | uint64_t{bytes[at + 2]} << 8 |
+                          bytes[at + 3];
+        if (at + 8 + length > bytes.size()) return "a PNG chunk is longer than the file";
+        at += 12 + length;  // the chunk's length, type, data and check sum
+    }
+    return nullptr;
+}
+
 void AppendBytes(void* context, void* data, int size) {
     auto* file = static_cast<std::vector<uint8_t>*>(context);
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -119,7 +132,9 @@ bool GfxStbDecode(std::span<const uint8_t> bytes, int& width, int& height, int& 
         reason = "file too large";
         return false;
     }
-    if (const char* fault = JpegTableFault(bytes)) {
+    const char* fault = JpegTableFault(bytes);
+    if (fault == nullptr) fault = PngChunkFault(bytes);
+    if (fault != nullptr) {
         reason = fault;
         return false;
     }

@@ -113,6 +113,22 @@ TEST(ImageFile, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
     }
 }
 
+// stb_image would grow its buffer to a data chunk's stated length before finding the file too short.
+TEST(ImageFile, RefusesPngChunksLongerThanTheFile) {
+    std::vector<uint8_t> png;
+    ASSERT_EQ(GfxWritePng(GfxMakeImageLevel(EGfxFormat::A8R8G8B8, 2, 2, 1), EGfxFormat::A8R8G8B8, png),
+              EGfxResult::Ok);
+    std::string file(png.begin(), png.end());
+    size_t data = file.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    file.replace(data - 4, 4, "\x7F\xFF\xFF\xF0");
+    CLogRecorder log;
+    SGfxImage image;
+    SGfxImageFileDesc desc;
+    EXPECT_EQ(GfxReadImageFile(Bytes(file.begin(), file.end()), image, desc), EGfxResult::InvalidData);
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "PNG chunk"));
+}
+
 TEST(ImageFile, TgaAlphaSetsTheFormatAndXBytesAreOpaque) {
     SGfxImage image;
     SGfxImageFileDesc desc;

@@ -87,6 +87,7 @@ SGfxBox CGfxBaseTexture::LevelBox(uint32_t level) const {
 }
 
 void CGfxBaseTexture::Upload(uint32_t level) {
+    if (!m_registry->IsDeviceAlive()) return;  // a lock taken before the device ended
     m_registry->GetBackend().UpdateTexture(GetDesc(), level, m_image.format, m_image.levels[level]);
 }
 
@@ -96,6 +97,7 @@ EGfxResult CGfxBaseTexture::LockLevel(const std::string& call, uint32_t level, c
     rowPitch = slicePitch = 0;
     if (level >= GetLevelCount()) return Refuse(call + ": level");
     if (!HasCpuCopy()) return Refuse(call + ": a texture whose pixels live on the device");
+    if (!m_registry->IsDeviceAlive()) return Refuse(call + ": the texture's device has ended");
     if (m_lockedLevels[level] != 0) return Refuse(call + ": level already locked");
     SGfxImageLevel& texels = m_image.levels[level];
     bits = GfxLevelBoxBits(texels, m_image.format, box);
@@ -116,6 +118,7 @@ EGfxResult CGfxBaseTexture::UnlockLevel(const std::string& call, uint32_t level)
 
 EGfxResult CGfxBaseTexture::SetLevelTexels(uint32_t level, SGfxImageLevel texels) {
     if (level >= GetLevelCount() || !HasCpuCopy()) return Refuse("SetLevelTexels: level");
+    if (!m_registry->IsDeviceAlive()) return Refuse("SetLevelTexels: the texture's device has ended");
     if (m_lockedLevels[level] != 0) return Refuse("SetLevelTexels: level locked");
     const SGfxImageLevel& old = m_image.levels[level];
     if (texels.width != old.width || texels.height != old.height || texels.depth != old.depth ||

@@ -48,6 +48,13 @@ EGfxResult WriteDataFile(const std::string& name, const std::vector<uint8_t>& by
     }
 }
 
+// The layer writes DDS and PNG files only; any other file format is refused with a log line.
+bool FileFormatSaved(const std::string& name, EGfxImageFileFormat fileFormat) {
+    if (fileFormat == EGfxImageFileFormat::Dds || fileFormat == EGfxImageFileFormat::Png) return true;
+    LOG(LOG_OSTREL_ERROR) << "Graphics: " << name << " not saved: only DDS and PNG files are written" << std::endl;
+    return false;
+}
+
 // Reads and shapes the image of a texture file; the file's description goes into info.
 EGfxResult LoadTextureImage(const std::string& name, const SGfxImageLoadOptions& options, uint32_t usage,
                             SGfxImage& image, SGfxImageInfo* info) {
@@ -156,6 +163,7 @@ EGfxResult GfxSaveTextureToFile(const std::string& name, EGfxImageFileFormat fil
         LOG(LOG_OSTREL_ERROR) << "Graphics: " << texture.GetName() << " has no texels to save" << std::endl;
         return EGfxResult::NotAvailable;
     }
+    if (!FileFormatSaved(name, fileFormat)) return EGfxResult::NotAvailable;
     std::vector<uint8_t> file;
     EGfxResult result = EGfxResult::NotAvailable;
     if (fileFormat == EGfxImageFileFormat::Dds) result = GfxWriteDds(texture.GetImage(), file);
@@ -171,6 +179,7 @@ EGfxResult GfxSaveSurfaceToFile(const std::string& name, EGfxImageFileFormat fil
         LOG(LOG_OSTREL_ERROR) << "Graphics: " << surface.GetName() << " has no texels to save" << std::endl;
         return EGfxResult::NotAvailable;
     }
+    if (!FileFormatSaved(name, fileFormat)) return EGfxResult::NotAvailable;
     std::vector<uint8_t> file;
     EGfxResult result = EGfxResult::NotAvailable;
     if (fileFormat == EGfxImageFileFormat::Png) result = GfxWritePng(*texels, surface.GetFormat(), file);

@@ -4,6 +4,7 @@
 
 #include "gfx/image/image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,12 +37,15 @@ namespace {
 bool FitsInt(std::span<const uint8_t> bytes) { return bytes.size() <= static_cast<size_t>(INT32_MAX); }
 
 // stb_image 2.27 decodes a JPEG scan whose Huffman table the file never defined from uninitialised
-// memory, which reads wild addresses; such files are refused before stb sees them. Walks the markers
-// (skipping the entropy-coded data between them) and checks every scan's tables against the tables
-// defined before it: the DC table when the scan starts at coefficient 0, the AC table when it goes past
-// it (a baseline scan always does).
-bool JpegScansHaveTables(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;  // not a JPEG
+// memory, which reads wild addresses, and builds a table of more than 256 codes past the ends of its
+// arrays; such files are refused before stb sees them, with the reason. Walks the markers (skipping the
+// entropy-coded data between them), checks every table's size and every scan's tables against the
+// tables defined before it: the DC table when the scan starts at coefficient 0, the AC table when it
+// goes past it (a baseline scan always does).
+constexpr const char* UndefinedTable = "a JPEG scan uses a Huffman table the file does not define";
+
+const char* JpegTableFault(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return nullptr;  // not a JPEG
     bool defined[2][4] = {};
     bool progressive = false;
     size_t at = 2;
@@ -53,13 +57,16 @@ bool JpegScansHaveTables(std::span<const uint8_t> bytes) {
         }
         if (marker == 0xD9) break;  // end of image
         size_t length = size_t{bytes[at + 2]} << 8 | bytes[at + 3];
-        if (length < 2 || at + 2 + length > bytes.size()) return true;  // stb refuses the cut segment itself
-        std::span<const uint8_t> segment = bytes.subspan(at + 4, length - 2);
+        if (length < 2) return nullptr;  // stb refuses the segment itself
+        // stb reads a segment cut by the file's end as far as the file goes.
+        std::span<const uint8_t> segment = bytes.subspan(at + 4, std::min(bytes.size(), at + 2 + length) - (at + 4));
         if (marker == 0xC2) progressive = true;
         if (marker == 0xC4) {
-            for (size_t table = 0; table + 17 <= segment.size();) {
+            for (size_t table = 0; table < segment.size();) {
+                if (table + 17 > segment.size()) return "a JPEG Huffman table is cut short";
                 size_t count = 0;
                 for (size_t i = 1; i <= 16; ++i) count += segment[table + i];
+                if (count > 256) return "a JPEG Huffman table holds more than 256 codes";
                 if ((segment[table] >> 4) < 2 && (segment[table] & 15) < 4) {
                     defined[segment[table] >> 4][segment[table] & 15] = true;
                 }
@@ -68,16 +75,31 @@ bool JpegScansHaveTables(std::span<const uint8_t> bytes) {
         }
         if (marker == 0xDA) {
             size_t components = segment.empty() ? 0 : segment[0];
-            if (segment.size() < 4 + 2 * components) return false;
+            if (segment.size() < 4 + 2 * components) return UndefinedTable;
             bool usesDc = segment[1 + 2 * components] == 0, usesAc = !progressive || segment[2 + 2 * components] > 0;
             for (size_t c = 0; c < components; ++c) {
                 size_t dc = segment[2 + 2 * c] >> 4, ac = segment[2 + 2 * c] & 15;
-                if ((usesDc && (dc > 3 || !defined[0][dc])) || (usesAc && (ac > 3 || !defined[1][ac]))) return false;
+                if ((usesDc && (dc > 3 || !defined[0][dc])) || (usesAc && (ac > 3 || !defined[1][ac]))) {
+                    return UndefinedTable;
+                }
             }
         }
         at += 2 + length;
     }
-    return true;
+    return nullptr;
+}
+
+// stb_image 2.27 grows its buffer to a PNG data chunk's stated length before reading the chunk, so a few
+// bytes can ask for gigabytes: a chunk longer than what is left of the file is refused first.
+const char* PngChunkFault(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1A\n", 8) != 0) return nullptr;
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 | uint64_t{bytes[at + 2]} << 8 |
+                          bytes[at + 3];
+        if (at + 8 + length > bytes.size()) return "a PNG chunk is longer than the file";
+        at += 12 + length;  // the chunk's length, type, data and check sum
+    }
+    return nullptr;
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -93,6 +115,10 @@ bool GfxStbReadInfo(std::span<const uint8_t> bytes, int& width, int& height, int
         reason = "file too large";
         return false;
     }
+    if (const char* fault = JpegTableFault(bytes)) {  // the header stb reads may hold the tables
+        reason = fault;
+        return false;
+    }
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels)) {
         reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
         return false;
@@ -106,8 +132,10 @@ bool GfxStbDecode(std::span<const uint8_t> bytes, int& width, int& height, int& 
         reason = "file too large";
         return false;
     }
-    if (!JpegScansHaveTables(bytes)) {
-        reason = "a JPEG scan uses a Huffman table the file does not define";
+    const char* fault = JpegTableFault(bytes);
+    if (fault == nullptr) fault = PngChunkFault(bytes);
+    if (fault != nullptr) {
+        reason = fault;
         return false;
     }
     stbi_uc* pixels =

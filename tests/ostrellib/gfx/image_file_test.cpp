@@ -90,6 +90,45 @@ TEST(ImageFile, RefusesJpegScansWithUndefinedHuffmanTables) {
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Huffman table"));
 }
 
+// stb_image would build a Huffman table of more than 256 codes past the ends of its arrays, also when
+// only the header is read; a table cut short by its segment or the file is refused as well.
+TEST(ImageFile, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
+    const std::string jpg = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/gradient_8x8.jpg");
+    const size_t table = jpg.find("\xFF\xC4");
+    const size_t frame = jpg.find("\xFF\xC0");
+    ASSERT_NE(table, std::string::npos);
+    ASSERT_NE(frame, std::string::npos);
+    std::string oversized = jpg;
+    oversized.replace(table + 5, 16, std::string(16, '\x20'));  // 16 lengths of 32 codes
+    // The same table moved before the frame header, where the header read meets it.
+    std::string early = oversized.substr(0, frame) + oversized.substr(table) + oversized.substr(frame, table - frame);
+    std::string cut = jpg.substr(0, table + 12);  // the file ends inside the table's lengths
+    cut.replace(table + 5, 7, std::string(7, '\xFF'));
+    for (const std::string& file : {oversized, early, cut}) {
+        CLogRecorder log;
+        SGfxImage image;
+        SGfxImageFileDesc desc;
+        EXPECT_EQ(GfxReadImageFile(Bytes(file.begin(), file.end()), image, desc), EGfxResult::InvalidData);
+        EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Huffman table"));
+    }
+}
+
+// stb_image would grow its buffer to a data chunk's stated length before finding the file too short.
+TEST(ImageFile, RefusesPngChunksLongerThanTheFile) {
+    std::vector<uint8_t> png;
+    ASSERT_EQ(GfxWritePng(GfxMakeImageLevel(EGfxFormat::A8R8G8B8, 2, 2, 1), EGfxFormat::A8R8G8B8, png),
+              EGfxResult::Ok);
+    std::string file(png.begin(), png.end());
+    size_t data = file.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    file.replace(data - 4, 4, "\x7F\xFF\xFF\xF0");
+    CLogRecorder log;
+    SGfxImage image;
+    SGfxImageFileDesc desc;
+    EXPECT_EQ(GfxReadImageFile(Bytes(file.begin(), file.end()), image, desc), EGfxResult::InvalidData);
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "PNG chunk"));
+}
+
 TEST(ImageFile, TgaAlphaSetsTheFormatAndXBytesAreOpaque) {
     SGfxImage image;
     SGfxImageFileDesc desc;

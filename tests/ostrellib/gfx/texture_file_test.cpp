@@ -11,6 +11,7 @@
 #include "gfx/gfxtexturefile.h"
 #include "gfxtestsupport.h"
 #include "image_testbytes.h"
+#include "logrecorder.h"
 #include "testsupport.h"
 
 namespace {
@@ -222,6 +223,26 @@ TEST_F(TextureFileTest, SurfaceSavedAsPngLoadsBackEqual) {
     std::shared_ptr<CGfxSurface> back;
     device->GetBackBuffer(0, 0, back);
     EXPECT_EQ(GfxSaveSurfaceToFile("back.png", EGfxImageFileFormat::Png, *back), EGfxResult::NotAvailable);
+}
+
+TEST_F(TextureFileTest, SavesRefusedWithALogLine) {
+    std::shared_ptr<CGfxTexture> texture;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, texture), EGfxResult::Ok);
+    std::shared_ptr<CGfxSurface> surface;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, surface), EGfxResult::Ok);
+    struct Case {
+        const char* name;
+        EGfxImageFileFormat format;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"../outside.dds", EGfxImageFileFormat::Dds},
+                                                     {"/tmp/outside.png", EGfxImageFileFormat::Png},
+                                                     {"shot.tga", EGfxImageFileFormat::Tga},
+                                                     {"shot.jpg", EGfxImageFileFormat::Jpg}}) {
+        CLogRecorder log;
+        EXPECT_NE(GfxSaveTextureToFile(c.name, c.format, *texture), EGfxResult::Ok) << c.name;
+        EXPECT_NE(GfxSaveSurfaceToFile(c.name, c.format, *surface), EGfxResult::Ok) << c.name;
+        EXPECT_GE(log.Lines(LOG_OSTREL_ERROR).size(), 2u) << c.name;  // one at least for each refusal
+    }
 }
 
 }  // namespace

@@ -265,9 +265,21 @@ TEST_F(TextureTest, LifetimesInStrictMode) {
     SGfxPresentParameters parameters = WindowedParameters();
     EXPECT_EQ(device->Reset(parameters), EGfxResult::Ok);
     EXPECT_EQ(backend->TakeFailures(), std::vector<std::string>{"rt 4x4 (default pool) is alive at a reset"});
+    std::shared_ptr<CGfxSurface> level;
+    ASSERT_EQ(managed->GetSurfaceLevel(0, level), EGfxResult::Ok);
     target.reset();
     device.reset();
-    EXPECT_EQ(backend->TakeFailures(), std::vector<std::string>{"texture 4x4 outlives its device"});
+    EXPECT_EQ(backend->TakeFailures(),
+              (std::vector<std::string>{"texture 4x4 outlives its device", "texture 4x4 level 0 outlives its device"}));
+    // Its texels can no longer reach the device: locks are refused and nothing is uploaded.
+    int uploads = backend->Count(EGfxCall::UpdateTexture);
+    SGfxLockedRect locked;
+    EXPECT_EQ(managed->LockRect(0, locked, nullptr, 0), EGfxResult::InvalidCall);
+    EXPECT_EQ(locked.bits, nullptr);
+    EXPECT_EQ(level->SetTexels(GfxMakeImageLevel(EGfxFormat::A8R8G8B8, 4, 4, 1)), EGfxResult::InvalidCall);
+    EXPECT_EQ(backend->Count(EGfxCall::UpdateTexture), uploads);
+    EXPECT_EQ(backend->TakeFailures().size(), 2u);
+    level.reset();
     managed.reset();  // a late release is safe
 }
 

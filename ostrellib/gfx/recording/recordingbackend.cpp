@@ -261,7 +261,8 @@ void CRecordingBackend::DestroyEffect(const SGfxEffectDesc& effect) {
 }
 
 void CRecordingBackend::SetEffectPass(const SGfxEffectPassValues* pass) {
-    if (pass == nullptr) {
+    // The null driver (log off) keeps nothing: this runs before every draw inside a pass.
+    if (pass == nullptr || !m_logging) {
         if (m_effectPass) Record(EGfxCall::EffectPass, EGfxResult::Ok, "none");
         m_effectPass.reset();
         return;
@@ -275,7 +276,7 @@ void CRecordingBackend::SetEffectPass(const SGfxEffectPassValues* pass) {
         recorded.values.push_back({file.parameters[i].name, floats, (*pass->values)[i]});
     }
     Record(EGfxCall::EffectPass, EGfxResult::Ok, recorded.Describe());
-    if (m_logging) m_effectPasses.push_back(recorded);
+    m_effectPasses.push_back(recorded);
     m_effectPass = std::move(recorded);
 }
 

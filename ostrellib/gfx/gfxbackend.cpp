@@ -30,6 +30,7 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::UpdateBuffer: return "UpdateBuffer";
         case EGfxCall::Draw: return "Draw";
         case EGfxCall::UpdateTexture: return "UpdateTexture";
+        case EGfxCall::ReadBack: return "ReadBack";
     }
     return "Unknown";
 }

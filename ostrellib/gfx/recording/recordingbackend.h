@@ -153,6 +153,9 @@ public:
     void Clear(const SGfxDeviceState& state, const std::vector<SGfxRect>& rects, uint32_t flags, uint32_t color,
                float z, uint32_t stencil) override;
     EGfxResult Present() override;
+    // The read-backs answer black pixels of the surface's size: targets hold no pixels here.
+    EGfxResult ReadFrontBuffer(SGfxPixels& pixels) override;
+    EGfxResult ReadRenderTarget(const SGfxResourceDesc& surface, SGfxPixels& pixels) override;
     void SetGammaRamp(const SGfxGammaRamp& ramp) override;
     EGfxResult CreateEffect(const SGfxEffectDesc& effect, const std::string& text, std::vector<bool>& valid,
                             std::string& errors) override;

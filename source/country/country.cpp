@@ -57,14 +57,16 @@ bool CCountry::HasAccessToProvince(const CProvince& province) const {
 
 namespace {
 
-void AddProvinceId(std::vector<int32_t>& ids, int32_t provinceId) {
-    if (std::find(ids.begin(), ids.end(), provinceId) == ids.end()) ids.push_back(provinceId);
+// Appends the value unless it is listed already.
+template <class T>
+void AddOnce(std::vector<T>& values, T value) {
+    if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
 }
 
 }  // namespace
 
 void CCountry::AddOwnedProvince(int32_t provinceId) {
-    AddProvinceId(m_ownedProvinces, provinceId);
+    AddOnce(m_ownedProvinces, provinceId);
 }
 
 void CCountry::RemoveOwnedProvince(int32_t provinceId) {
@@ -72,7 +74,7 @@ void CCountry::RemoveOwnedProvince(int32_t provinceId) {
 }
 
 void CCountry::AddControlledProvince(int32_t provinceId) {
-    AddProvinceId(m_controlledProvinces, provinceId);
+    AddOnce(m_controlledProvinces, provinceId);
 }
 
 void CCountry::RemoveControlledProvince(int32_t provinceId) {
@@ -80,11 +82,50 @@ void CCountry::RemoveControlledProvince(int32_t provinceId) {
 }
 
 void CCountry::AddCoreProvince(int32_t provinceId) {
-    AddProvinceId(m_coreProvinces, provinceId);
+    AddOnce(m_coreProvinces, provinceId);
 }
 
 void CCountry::RemoveCoreProvince(int32_t provinceId) {
     std::erase(m_coreProvinces, provinceId);
+}
+
+void CCountry::AddOwnerArea(COwnerArea* area) {
+    AddOnce(m_ownerAreas, area);
+}
+
+void CCountry::RemoveOwnerArea(COwnerArea* area) {
+    std::erase(m_ownerAreas, area);
+}
+
+void CCountry::AddAreaGroup(CAreaGroup* group) {
+    AddOnce(m_areaGroups, group);
+}
+
+void CCountry::RemoveAreaGroup(CAreaGroup* group) {
+    std::erase(m_areaGroups, group);
+}
+
+void CCountry::UpdateProvinceStatistics() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    int32_t cities = 0;
+    for (int32_t id : m_ownedProvinces) {
+        const CProvince* province = state ? state->GetProvince(id) : nullptr;
+        if (province && province->GetId() == id && province->IsCity()) ++cities;
+    }
+    m_numCities = cities;
+}
+
+void CCountry::UpdateBlockadeShare() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    int64_t ports = 0;
+    int64_t closed = 0;
+    for (int32_t id : m_ownedProvinces) {
+        const CProvince* province = state ? state->GetProvince(id) : nullptr;
+        if (!province || province->GetId() != id || !province->GetPort()) continue;
+        ++ports;
+        if (province->IsBlockaded() || province->GetController() != m_tag) ++closed;
+    }
+    m_blockadeShare = CFixedPoint::FromRaw(ports == 0 ? 0 : static_cast<int32_t>(closed * 1000 / ports));
 }
 
 const CReligion& CCountry::GetReligion() const {

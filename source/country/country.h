@@ -19,7 +19,9 @@
 
 class CCulture;
 class CIdea;
+class CAreaGroup;
 class CMonarch;
+class COwnerArea;
 class CProvince;
 class CReligion;
 class CStaticModifier;
@@ -61,6 +63,21 @@ public:
     const std::vector<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
     void AddCoreProvince(int32_t provinceId);
     void RemoveCoreProvince(int32_t provinceId);
+    // The connected areas its troops hold and their groups (owner areas); adding one already listed
+    // does nothing. The areas' store owns them.
+    const std::vector<COwnerArea*>& GetOwnerAreas() const { return m_ownerAreas; }
+    void AddOwnerArea(COwnerArea* area);
+    void RemoveOwnerArea(COwnerArea* area);
+    void ClearOwnerAreas() { m_ownerAreas.clear(); }
+    const std::vector<CAreaGroup*>& GetAreaGroups() const { return m_areaGroups; }
+    void AddAreaGroup(CAreaGroup* group);
+    void RemoveAreaGroup(CAreaGroup* group);
+    void ClearAreaGroups() { m_areaGroups.clear(); }
+    // The cached counts from the provinces: so far the owned cities.
+    void UpdateProvinceStatistics();
+    // The share of the owned ports that are blockaded or held by another country (0 without ports).
+    void UpdateBlockadeShare();
+    CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     void SetNumCities(int32_t cities) { m_numCities = cities; }
@@ -136,6 +153,9 @@ private:
     std::vector<const CIdea*> m_ideas;
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
+    std::vector<COwnerArea*> m_ownerAreas;
+    std::vector<CAreaGroup*> m_areaGroups;
+    CFixedPoint m_blockadeShare;
     int32_t m_capitalId = 0;
     std::unique_ptr<CMonarch> m_monarch;
     CCountryTag m_candidate;

@@ -18,8 +18,8 @@ struct SCell {
 
 struct SCellHash {
     size_t operator()(const SCell& cell) const {
-        return static_cast<size_t>(cell.x * 73856093) ^ static_cast<size_t>(cell.y * 19349663) ^
-               static_cast<size_t>(cell.z * 83492791);
+        return static_cast<size_t>(static_cast<uint64_t>(cell.x) * 73856093u ^ static_cast<uint64_t>(cell.y) * 19349663u ^
+                                   static_cast<uint64_t>(cell.z) * 83492791u);
     }
 };
 

@@ -10,30 +10,16 @@
 
 #include "gfx/gfxbuffer.h"
 #include "gfx/gfxdevice.h"
-#include "gfx/gfxsystem.h"
 #include "gfx/mesh/gfxmesh.h"
 #include "gfx/mesh/meshgeometry.h"
 #include "gfx/mesh/xfile.h"
-#include "gfx/recording/recordingbackend.h"
+#include "fuzzdevice.h"
 
 // Assimp 5.2's X parser leaks what it was building when a file ends early, and its reader of compressed
 // files the inflate state of a broken block; those leaks are the library's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\nleak:inflateInit2_\n"; }
 
 namespace {
-
-std::shared_ptr<CGfxDevice> MakeDevice() {
-    auto backend = std::make_shared<CRecordingBackend>();
-    backend->SetLogging(false);
-    CGfxSystem system(backend);
-    SGfxPresentParameters parameters;
-    parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
-    std::shared_ptr<CGfxDevice> device;
-    if (system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters, device) !=
-        EGfxResult::Ok)
-        std::abort();
-    return device;
-}
 
 void UseMesh(const std::shared_ptr<CGfxDevice>& device, CGfxMesh& mesh, size_t materials,
              const std::vector<uint32_t>& adjacency) {
@@ -75,7 +61,7 @@ void UseMesh(const std::shared_ptr<CGfxDevice>& device, CGfxMesh& mesh, size_t m
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::shared_ptr<CGfxDevice> device = MakeDevice();
+    static const std::shared_ptr<CGfxDevice> device = MakeFuzzDevice();
     const std::vector<uint8_t> bytes(data, data + size);
     std::shared_ptr<CGfxMesh> mesh;
     std::vector<uint32_t> adjacency;

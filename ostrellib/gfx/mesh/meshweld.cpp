@@ -26,7 +26,8 @@ struct SCellHash {
 // Vertices by grid cube. A position that is not finite, or too far out for the grid, matches nothing.
 class CSpatialHash {
 public:
-    explicit CSpatialHash(float epsilon) : m_size(epsilon > 0.0f ? double(epsilon) : 1.0) {}
+    // Cubes of at least 1/64: with a tinier epsilon ordinary coordinates would lie beyond the grid.
+    explicit CSpatialHash(float epsilon) : m_size(std::max(double(epsilon), 1.0 / 64.0)) {}
 
     bool Cell(const SGfxVector3& p, SCell& cell) const {
         const double q[3] = {std::floor(p.x / m_size), std::floor(p.y / m_size), std::floor(p.z / m_size)};

@@ -13,6 +13,7 @@
 #include "gfx/mesh/gfxmesh.h"
 #include "gfx/mesh/xfile.h"
 #include "gfxtestsupport.h"
+#include "logrecorder.h"
 #include "testsupport.h"
 
 using testing::ElementsAre;
@@ -189,20 +190,27 @@ TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
         std::memcpy(&*(at + 6), &count, 4);
         return file;
     };
-    struct Case { const char* what; std::vector<uint8_t> file; };
-    for (const Case& c : {Case{"vertices", replaced("    3;\n    -0.5", "    4000000000;\n    -0.5")},
-                          Case{"negative vertices", replaced("    3;\n    -0.5", "    -1;\n    -0.5")},
-                          Case{"faces", replaced("    1;\n    3;0,1,2;;", "    900000;\n    3;0,1,2;;")},
-                          Case{"binary vertices", patched(0x7FFFFFFF)},
-                          Case{"binary list past the end", [&] {
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c : {Case{"vertices", replaced("    3;\n    -0.5", "    4000000000;\n    -0.5"),
+                               "the count 4000000000 is larger than the file"},
+                          Case{"negative vertices", replaced("    3;\n    -0.5", "    -1;\n    -0.5"),
+                               "the count -1 is larger than the file"},
+                          Case{"faces", replaced("    1;\n    3;0,1,2;;", "    900000;\n    3;0,1,2;;"),
+                               "the count 900000 is larger than the file"},
+                          Case{"binary vertices", patched(0x7FFFFFFF), "a count larger than the file"},
+                          Case{"binary token past the end",
+                               [&] {
                                    std::vector<uint8_t> file = binary;
                                    file.resize(file.size() - 5);
                                    return file;
-                               }()}}) {
+                               }(),
+                               "a token cut short by the end of the file"}}) {
+        CLogRecorder log;
         std::shared_ptr<CGfxMesh> mesh;
         EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
             << c.what;
         EXPECT_FALSE(mesh) << c.what;
+        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr(c.reason))) << c.what;
     }
     std::shared_ptr<CGfxMesh> mesh;  // the same count as the file's passes
     EXPECT_EQ(GfxLoadMeshFromXInMemory(patched(3), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);

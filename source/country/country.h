@@ -1,9 +1,17 @@
-// A country, as far as the definitions, the map and path finding need it so far: its tag, its status
-// toward every other country, the war and access tests, its owned, controlled and core provinces and
-// cities, its capital, its ruler, its state religion and prestige, its technology, the combined
-// modifier with its timed modifiers, the elector's candidate and its history.
+// A country: its tag, its status toward every other country, the war and access tests, its owned,
+// controlled and core provinces and cities, its capital, its ruler, its state religion and prestige,
+// its technology, the combined modifier with its timed modifiers, the elector's candidate and its
+// history; its treasury, ledger, budget sliders and loans, its pools, policies and ideas, and the
+// definition that its file gives (colour, names, graphics, historical ideas and units).
+//
+// Countries are made once, when the countries list is read, and live until the database goes; a new
+// game or a saved game resets them (Reset) and reads them again in place. The country reads and
+// writes itself as one block: its definition file at start-up and its block of a saved game share the
+// reader; the definition keys ("color", the name tables, "graphical_culture", "historical_ideas",
+// "historical_units") are never written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,24 +19,46 @@
 
 #include "country/countrytag.h"
 #include "country/diplomacystatus.h"
+#include "country/ledger.h"
 #include "definitions/fixedpoint.h"
+#include "definitions/flags.h"
 #include "definitions/modifier.h"
+#include "definitions/nametable.h"
 #include "definitions/timedmodifier.h"
+#include "definitions/zamdate.h"
 #include "history/historyentry.h"
+#include "persist/color.h"
+#include "persist/persistent.h"
 
+class CCountryAI;
+class CCulture;
+class CDistributionSetting;
+class CGovernment;
+class CGraphicalCultureType;
+class CIdea;
+class CLeader;
+class CLoan;
 class CMonarch;
+class CPolicy;
 class CProvince;
 class CReligion;
 class CStaticModifier;
+class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
-class CZAMDate;
 
-class CCountry {
+// The envoy pools, in their saved order.
+enum : int32_t { POOL_COLONISTS, POOL_MERCHANTS, POOL_MISSIONARIES, POOL_SPIES, POOL_DIPLOMATS, POOL_COUNT };
+// The seven categories of default sub-units, in their saved order.
+enum : int32_t { DEFAULT_SUB_UNIT_COUNT = 7 };
+
+class CCountry : public CPersistent {
 public:
     // The technology status has one level per technology table that exists now.
+    // The sliders, policies, pools, idea slots and per-religion values sized from the databases that
+    // exist now, then Reset.
     explicit CCountry(const CCountryTag& tag);
-    ~CCountry();
+    ~CCountry() override;
     CCountry(const CCountry&) = delete;
     CCountry& operator=(const CCountry&) = delete;
 
@@ -101,7 +131,92 @@ public:
     void AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date);
     const CHistoryEntry& GetHistory() const { return m_history; }
 
+    // --- The country's game values, their definition and its saved block ---
+
+    // Every game value back to its default: money, sliders (equal shares), pools, policies, ideas,
+    // loans, timed modifiers, provinces, ruler, culture, religion, government and relations.
+    void Reset();
+    // One relation record per country index.
+    void InitRelations(int32_t countryCount);
+
+    // The saved block, in its fixed order of keys.
+    void WriteContents(CWriter& writer) const override;
+    // One key of a definition file or of a saved block.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // The "latingfx" graphics when none was read (logged), the technology's levels re-applied.
+    void PostRead() override;
+
+    CCountryAI* GetAI() const { return m_ai; }
+    bool HasAI() const { return m_ai != nullptr; }
+    const std::vector<std::string>& GetLeaderNames() const { return m_leaderNames; }
+    const std::vector<std::string>& GetShipNames() const { return m_shipNames; }
+    const CWeightedStringTable& GetMonarchNames() const { return m_monarchNames; }
+    CColor GetColor() const { return m_color; }
+    void SetColor(const CColor& color) { m_color = color; }
+    bool HasColor() const { return m_hasColor; }
+    // Colours 1 to 3 of "country_colors.txt", by index 0 to 2 (others are ignored / white).
+    CColor GetColors(int32_t index) const;
+    void SetColors(int32_t index, const CColor& color);
+    // The graphics of its units and cities; null until its definition is read.
+    const CGraphicalCultureType* GetGraphicalCulture() const { return m_graphicalCulture; }
+    CFlags& GetFlags() { return m_flags; }
+    const CCulture& GetPrimaryCulture() const;
+    const std::vector<const CCulture*>& GetAcceptedCultures() const { return m_acceptedCultures; }
+    const std::vector<CFixedPoint>& GetTolerance() const { return m_tolerance; }
+    void SetConvert() { m_convert = true; }
+    bool HasLuck() const { return m_luck; }
+    void SetLuck(bool luck) { m_luck = luck; }
+    const CGovernment& GetGovernment() const;
+    const std::vector<std::unique_ptr<CPolicy>>& GetPolicies() const { return m_policies; }
+    // The idea slots (the null idea in an empty one) and the ideas its definition lists.
+    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
+    const std::vector<const CIdea*>& GetHistoricalIdeas() const { return m_historicalIdeas; }
+    // Adopts the idea into the first empty slot; nothing when it is held already or no slot is free.
+    void AddIdea(const CIdea& idea);
+    const std::vector<const CSubUnitDefinition*>& GetHistoricalUnits() const { return m_historicalUnits; }
+    // The default sub-unit type of a category 0..6 (the null definition outside).
+    const CSubUnitDefinition& GetDefaultSubUnit(int32_t category) const;
+    const std::vector<const CLeader*>& GetLeaders() const { return m_leaders; }
+    const std::vector<CMonarch*>& GetPreviousMonarchs() const { return m_previousMonarchs; }
+    CFixedPoint GetPool(int32_t pool) const;
+    void GetStability(CFixedPoint& out) const { out = m_stability; }
+    void GetStabilityInvestment(CFixedPoint& out) const { out = m_stabilityInvestment; }
+    void GetTreasury(CFixedPoint& out) const { out = m_treasury; }
+    void GetInflation(CFixedPoint& out) const { out = m_inflation; }
+    void GetEstimatedMonthlyIncome(CFixedPoint& out) const { out = m_estimatedMonthlyIncome; }
+    void GetLandMaintenance(CFixedPoint& out) const { out = m_landMaintenance; }
+    void GetNavalMaintenance(CFixedPoint& out) const { out = m_navalMaintenance; }
+    void GetManpower(CFixedPoint& out) const { out = m_manpower; }
+    void GetMaxManpower(CFixedPoint& out) const { out = m_maxManpower; }
+    void GetBlockade(CFixedPoint& out) const { out = m_blockade; }
+    void GetArmyTradition(CFixedPoint& out) const { out = m_armyTradition; }
+    void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
+    void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
+    CLedger& GetLedger() { return m_ledger; }
+    const std::vector<std::unique_ptr<CDistributionSetting>>& GetDistribution() const { return m_distribution; }
+    int32_t GetLoanSize() const { return m_loanSize; }
+    void SetLoanSize(int32_t size) { m_loanSize = size; }
+    const std::vector<std::unique_ptr<CLoan>>& GetLoans() const { return m_loans; }
+    void AddCancelledLoan() { ++m_cancelledLoans; }
+    CCountryTag GetVote() const { return m_candidate; }
+    bool IsAtWar() const { return m_atWar; }
+    const std::vector<CDiplomacyStatus>& GetRelations() const { return m_relations; }
+
+    // Command helpers that post the country's orders come with the commands they post.
+
 private:
+    // The definition keys and the keys whose value names a definition.
+    bool HandleDefinitionToken(CReader& reader, int32_t kind);
+    // The fixed, date and whole-number fields; false for another key.
+    bool HandleValueToken(CReader& reader, int32_t kind);
+    // The lists of objects and references; false for another key.
+    bool HandleListToken(CReader& reader, int32_t kind);
+    // A policy, an idea or another country's tag; otherwise logged as unknown and passed over.
+    void HandleNamedToken(CReader& reader);
+    void WriteDefinitions(CWriter& writer) const;
+    void WriteMoney(CWriter& writer) const;
+    void WriteCourt(CWriter& writer) const;
+
     // Whether the status toward that country grants passage (the country's own land always does).
     bool HasPassage(const CCountryTag& tag) const;
 
@@ -121,4 +236,57 @@ private:
     CModifier m_modifier;
     CTimedModifierList m_timedModifiers;
     CHistoryEntry m_history{0, true};
+
+    // The game values of Reset and the saved block.
+    CCountryAI* m_ai = nullptr;
+    bool m_autoSendMerchants = true;
+    CFlags m_flags;
+    CLedger m_ledger;
+    CFixedPoint m_treasury;
+    CFixedPoint m_currentIncome;
+    std::vector<std::unique_ptr<CDistributionSetting>> m_distribution;
+    int32_t m_loanSize = 6;
+    bool m_luck = false;
+    CFixedPoint m_inflation;
+    CFixedPoint m_stability;
+    CFixedPoint m_stabilityInvestment;
+    bool m_convert = false;
+    CZAMDate m_wartax;
+    bool m_atWar = false;
+    CFixedPoint m_warExhaustion;
+    std::vector<const CSubUnitDefinition*> m_defaultSubUnits;
+    std::vector<const CSubUnitDefinition*> m_historicalUnits;
+    CFixedPoint m_manpower;
+    CFixedPoint m_maxManpower;
+    CFixedPoint m_blockade;
+    int32_t m_cancelledLoans = 0;
+    std::vector<std::unique_ptr<CLoan>> m_loans;
+    CZAMDate m_lastBankrupt;
+    CFixedPoint m_landMaintenance;
+    CFixedPoint m_navalMaintenance;
+    CFixedPoint m_estimatedMonthlyIncome;
+    CFixedPoint m_armyTradition;
+    CFixedPoint m_navyTradition;
+    CFixedPoint m_badboy;
+    CColor m_color;
+    bool m_hasColor = false;
+    std::array<CColor, 3> m_colors;
+    std::vector<std::string> m_leaderNames;
+    std::vector<std::string> m_shipNames;
+    CWeightedStringTable m_monarchNames;
+    const CCulture* m_primaryCulture = nullptr;
+    std::vector<const CCulture*> m_acceptedCultures;
+    CZAMDate m_rulerDate;
+    // The monarch read by reference from a saved game (not owned); SetMonarch's own one otherwise.
+    CMonarch* m_monarchReference = nullptr;
+    std::vector<CMonarch*> m_previousMonarchs;
+    std::vector<std::unique_ptr<CPolicy>> m_policies;
+    CZAMDate m_lastPolicyChange;
+    const CGovernment* m_government = nullptr;
+    std::vector<const CIdea*> m_historicalIdeas;
+    std::vector<const CIdea*> m_ideas;
+    std::vector<const CLeader*> m_leaders;
+    std::array<CFixedPoint, POOL_COUNT> m_pools;
+    const CGraphicalCultureType* m_graphicalCulture = nullptr;
+    std::vector<CFixedPoint> m_tolerance;
 };

@@ -202,8 +202,6 @@ public:
     bool IsAtWar() const { return m_atWar; }
     const std::vector<CDiplomacyStatus>& GetRelations() const { return m_relations; }
 
-    // Command helpers that post the country's orders come with the commands they post.
-
 private:
     // The definition keys and the keys whose value names a definition.
     bool HandleDefinitionToken(CReader& reader, int32_t kind);

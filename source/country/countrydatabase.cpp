@@ -52,8 +52,10 @@ public:
             reader.ReportUnexpected();
             return;
         }
+        // A colour block with a bad component is recorded by the reader and not taken.
+        const size_t errors = reader.GetErrorCount();
         CColor color;
-        if (reader.ReadBlock(color)) {
+        if (reader.ReadBlock(color) && reader.GetErrorCount() == errors) {
             m_colors[static_cast<size_t>(slot)] = color;
             m_read[static_cast<size_t>(slot)] = true;
         }

@@ -14,6 +14,7 @@
 #include "definitions/definitionloader.h"
 #include "definitions/monarch.h"
 #include "definitions/technology.h"
+#include "gamestate/gamestate.h"
 #include "id/id.h"
 #include "logrecorder.h"
 #include "mappresentation/graphicalculturetype.h"
@@ -29,6 +30,7 @@ class Country : public testing::Test {
 protected:
     void SetUp() override { InitIdRegistry(0, 0); }
     void TearDown() override {
+        DestroyCurrentGameState();
         ReleaseDefinitionDatabases();
         ShutdownIdRegistry();
     }
@@ -139,8 +141,10 @@ TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {
                            "distribution = { 0.1 0.2 0.3 0.1 0.1 0.1 0.1 }\nloan_size = 40\ncancelled_loans = 2\n"
                            "ledger = { income = { 1 2 3 } lastmonthincome = 4.5 }\n"
                            "loan = { id = { id = 3 idtype = 40 } lender = \"MER\" interest = 7 amount = 300 "
-                           "expiry_date = { year = 1460 month = 1 day = 1 } }\nspies = 2.5\nbadboy = 1.25\n");
+                           "expiry_date = { year = 1460 month = 1 day = 1 } }\nspies = 2.5\nbadboy = 1.25\n"
+                           "elector = yes\n");
     const std::string first = WriteMembers(valdoria);
+    EXPECT_NE(first.find("elector=yes"), std::string::npos) << first;
     CCountry& copy = Make("KES");
     ReadFromText(copy, first);
     EXPECT_EQ(WriteMembers(copy), first);

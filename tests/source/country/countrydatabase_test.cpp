@@ -120,7 +120,7 @@ TEST_F(CountryDatabase, ReadsColoursInAnyOrderAndBadEntriesSpoilNothingElse) {
     Load();
     LoadColors("VAL = { color3 = { 255 0 0 } color1 = { 0 255 0 } }\n"
                "ZZZ = { color1 = { 0 0 255 } }\n"
-               "MER = { color1 = 5 color2 = { 0 0 0 } }\n"
+               "MER = { color1 = 5 color2 = { 0 0 0 } color3 = { 0 0 } }\n"
                "LAV = 7\n"
                "REB = { color2 = { 255 255 0 } }\n");
     struct Case { const char* code; uint32_t colors[3]; };

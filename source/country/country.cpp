@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "country/distributionsetting.h"
+#include "definitions/building.h"
 #include "country/loan.h"
 #include "definitions/culture.h"
 #include "definitions/definitiondatabase.h"
@@ -17,6 +18,7 @@
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "definitions/tradegoods.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
@@ -37,6 +39,10 @@ CCountry::CCountry(const CCountryTag& tag)
     m_defaultSubUnits.assign(DEFAULT_SUB_UNIT_COUNT, &CNullSubUnitDefinition::GetInstance());
     m_ideas.assign(static_cast<size_t>(std::max(0, CIdeaDatabase::GetInstance().GetIdeaCount())),
                    &CNullIdea::GetInstance());
+    m_buildingCounts.assign(static_cast<size_t>(CBuildingDatabase::GetInstance().GetCount()), 0);
+    m_queuedBuildingCounts = m_buildingCounts;
+    m_tradeGoodsCounts.assign(static_cast<size_t>(CTradeGoodsDatabase::GetInstance().GetCount()), 0);
+    m_religionCounts.assign(m_tolerance.size(), 0);
     Reset();
 }
 
@@ -51,6 +57,18 @@ void CCountry::Reset() {
     m_ledger.Reset();
     m_treasury = m_currentIncome = m_estimatedMonthlyIncome = m_blockade = CFixedPoint();
     m_badboy = m_prestige = CFixedPoint();
+    m_flaggedBuildings = 0;
+    m_isVassal = m_isSubject = m_isUnionJunior = false;
+    m_overlord = CCountryTag();
+    m_totalProvinceValue = m_revolts = m_revoltValue = 0;
+    for (auto* tags : {&m_neighbours, &m_allies, &m_guarantors, &m_enemies, &m_vassals}) tags->clear();
+    std::fill(m_neighbourFlags.begin(), m_neighbourFlags.end(), 0);
+    m_counters.fill(0);
+    m_leadersOfType.fill(0);
+    m_numCities = 0;
+    m_statisticsValue = CFixedPoint();
+    for (auto* counts : {&m_buildingCounts, &m_queuedBuildingCounts, &m_tradeGoodsCounts, &m_religionCounts})
+        std::fill(counts->begin(), counts->end(), 0);
     m_armyTradition = m_navyTradition = CFixedPoint();
     m_luck = false;
     for (CDiplomacyStatus& relation : m_relations) relation = CDiplomacyStatus();
@@ -89,6 +107,12 @@ void CCountry::Reset() {
 
 void CCountry::InitRelations(int32_t countryCount) {
     m_relations.assign(static_cast<size_t>(std::max(countryCount, 0)), CDiplomacyStatus());
+    m_neighbourFlags.assign(m_relations.size(), 0);
+}
+
+int32_t CCountry::GetNumLeadersOfType(int32_t type) const {
+    if (type < 0 || type >= static_cast<int32_t>(m_leadersOfType.size())) return 0;
+    return m_leadersOfType[static_cast<size_t>(type)];
 }
 
 CColor CCountry::GetColors(int32_t index) const {

@@ -202,6 +202,42 @@ public:
     bool IsAtWar() const { return m_atWar; }
     const std::vector<CDiplomacyStatus>& GetRelations() const { return m_relations; }
 
+    // Subject status, the related countries and the cached statistics, rebuilt from the provinces
+    // and the relations; all 0 or empty after Reset.
+    bool IsVassal() const { return m_isVassal; }
+    bool IsSubject() const { return m_isSubject; }
+    bool IsUnionJunior() const { return m_isUnionJunior; }
+    const CCountryTag& GetOverlord() const { return m_overlord; }
+    const std::vector<CCountryTag>& GetAllies() const { return m_allies; }
+    const std::vector<CCountryTag>& GetGuarantors() const { return m_guarantors; }
+    const std::vector<CCountryTag>& GetNeighbours() const { return m_neighbours; }
+    const std::vector<CCountryTag>& GetEnemies() const { return m_enemies; }
+    const std::vector<CCountryTag>& GetVassals() const { return m_vassals; }
+    int32_t GetRevolts() const { return m_revolts; }
+    int32_t GetRevoltValue() const { return m_revoltValue; }
+    int32_t GetTotalProvinceValue() const { return m_totalProvinceValue; }
+    void GetStatisticsValue(CFixedPoint& out) const { out = m_statisticsValue; }
+    // The number of leaders of a type 0..3 (0 outside).
+    int32_t GetNumLeadersOfType(int32_t type) const;
+    int32_t GetNumHomePorts() const { return m_counters[COUNTER_HOME_PORTS]; }
+    int32_t GetNumPorts() const { return m_counters[COUNTER_PORTS]; }
+    int32_t GetNumMonopolies() const { return m_counters[COUNTER_MONOPOLIES]; }
+    int32_t GetTotalMerchants() const { return m_counters[COUNTER_TOTAL_MERCHANTS]; }
+    int32_t GetNumOwnedCentersOfTrade() const { return m_counters[COUNTER_OWNED_COTS]; }
+    int32_t GetNumTradeAgreements() const { return m_counters[COUNTER_TRADE_AGREEMENTS]; }
+    int32_t GetNumTradeRefusals() const { return m_counters[COUNTER_TRADE_REFUSALS]; }
+    int32_t GetNumAllies() const { return m_counters[COUNTER_ALLIES]; }
+    int32_t GetNumRoyalMarriages() const { return m_counters[COUNTER_ROYAL_MARRIAGES]; }
+    int32_t GetNumVassals() const { return m_counters[COUNTER_VASSALS]; }
+    int32_t GetNumUnions() const { return m_counters[COUNTER_UNIONS]; }
+    int32_t GetNumCardinals() const { return m_counters[COUNTER_CARDINALS]; }
+    int32_t GetNumColonies() const { return m_counters[COUNTER_COLONIES]; }
+    int32_t GetNumOverseasProvinces() const { return m_counters[COUNTER_OVERSEAS_PROVINCES]; }
+    const std::vector<int32_t>& GetBuildingCounts() const { return m_buildingCounts; }
+    const std::vector<int32_t>& GetQueuedBuildingCounts() const { return m_queuedBuildingCounts; }
+    const std::vector<int32_t>& GetTradeGoodsCounts() const { return m_tradeGoodsCounts; }
+    const std::vector<int32_t>& GetReligionCounts() const { return m_religionCounts; }
+
 private:
     // The definition keys and the keys whose value names a definition.
     bool HandleDefinitionToken(CReader& reader, int32_t kind);
@@ -287,4 +323,33 @@ private:
     std::array<CFixedPoint, POOL_COUNT> m_pools;
     const CGraphicalCultureType* m_graphicalCulture = nullptr;
     std::vector<CFixedPoint> m_tolerance;
+
+    // Subject status, related countries and cached statistics.
+    enum : size_t {
+        COUNTER_HOME_PORTS, COUNTER_PORTS, COUNTER_MONOPOLIES, COUNTER_TOTAL_MERCHANTS, COUNTER_MERCENARIES,
+        COUNTER_OWNED_COTS, COUNTER_TRADE_AGREEMENTS, COUNTER_TRADE_REFUSALS, COUNTER_ALLIES,
+        COUNTER_ROYAL_MARRIAGES, COUNTER_VASSALS, COUNTER_UNIONS, COUNTER_CARDINALS, COUNTER_COLONIES,
+        COUNTER_OVERSEAS_PROVINCES, COUNTER_COUNT
+    };
+    bool m_isVassal = false;
+    bool m_isSubject = false;
+    bool m_isUnionJunior = false;
+    CCountryTag m_overlord;
+    std::vector<CCountryTag> m_allies;
+    std::vector<CCountryTag> m_guarantors;
+    std::vector<CCountryTag> m_neighbours;
+    std::vector<CCountryTag> m_enemies;
+    std::vector<CCountryTag> m_vassals;
+    std::vector<uint8_t> m_neighbourFlags;
+    int32_t m_revolts = 0;
+    int32_t m_revoltValue = 0;
+    int32_t m_totalProvinceValue = 0;
+    int32_t m_flaggedBuildings = 0;
+    std::array<int32_t, COUNTER_COUNT> m_counters{};
+    std::array<int32_t, 4> m_leadersOfType{};
+    CFixedPoint m_statisticsValue;
+    std::vector<int32_t> m_buildingCounts;
+    std::vector<int32_t> m_queuedBuildingCounts;
+    std::vector<int32_t> m_tradeGoodsCounts;
+    std::vector<int32_t> m_religionCounts;
 };

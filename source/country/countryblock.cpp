@@ -312,7 +312,10 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
         if (const CLeader* leader = ReadReference<CLeader>(reader)) m_leaders.push_back(leader);
         return true;
     case KEYWORD_HISTORY:
-        // The country's history is saved with the history entries; its block is passed over until then.
+    case KEYWORD_ARMY:
+    case KEYWORD_NAVY:
+        // The country's history and its units are saved with the history entries and the units; their
+        // blocks are passed over until then.
         reader.SkipValue();
         return true;
     case KEYWORD_ADVISOR:

@@ -116,13 +116,14 @@ TEST_F(Country, UnknownNamesAreLoggedAndSpoilOnlyTheirKey) {
     CGraphicalCultureTypeDatabase::GetInstance().Add("latingfx");
     CCountry& valdoria = Make("VAL");
     CLogRecorder log;
-    ReadFromText(valdoria, "infantry = \"no_such_unit\"\nwibble = 3\nmystery = { a = { b } }\n"
+    ReadFromText(valdoria, "infantry = \"no_such_unit\"\nwibble = 3\nmystery = { a = { b } }\narmy = { name = x }\n"
                            "historical_ideas = { no_idea }\ntreasury = 12.5\n");
     EXPECT_EQ(&valdoria.GetDefaultSubUnit(0), &CNullSubUnitDefinition::GetInstance());
     EXPECT_TRUE(log.Contains(LOG_ERROR, "no_such_unit"));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown tag ==>'wibble'<==  in country file "));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown tag ==>'mystery'<==  in country file "));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown idea-type ==>'no_idea'<== for historical ideas"));
+    EXPECT_FALSE(log.Contains(LOG_ERROR, "'army'"));
     CFixedPoint treasury;
     valdoria.GetTreasury(treasury);
     EXPECT_EQ(treasury.GetRaw(), 12500);
@@ -130,6 +131,19 @@ TEST_F(Country, UnknownNamesAreLoggedAndSpoilOnlyTheirKey) {
     EXPECT_TRUE(log.Contains(LOG_ERROR, "No gfxculturetype set for VAL"));
     ASSERT_NE(valdoria.GetGraphicalCulture(), nullptr);
     EXPECT_EQ(valdoria.GetGraphicalCulture()->GetTag(), "latingfx");
+}
+
+TEST_F(Country, ResetGivesBackTheDefaults) {
+    MakeFiveTables();
+    CCountry& valdoria = Make("VAL");
+    const std::string fresh = WriteMembers(valdoria);
+    ReadFromText(valdoria, "capital = 7\nluck = yes\ntreasury = 5\nflags = { crusade = yes }\nloan_size = 40\n"
+                           "distribution = { 0.1 0.2 }\nledger = { income = { 1 2 3 } }\nloan = { amount = 3 }\n"
+                           "manpower = 2\nwartax = { year = 1450 month = 3 day = 2 }\nmerchants = 1\n");
+    ASSERT_NE(WriteMembers(valdoria), fresh);
+    valdoria.Reset();
+    EXPECT_EQ(WriteMembers(valdoria), fresh);
+    EXPECT_TRUE(valdoria.GetLoans().empty());
 }
 
 TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {

@@ -128,6 +128,22 @@ TEST_F(CGameStateTest, InitTakesTheSettingsOfTheGameOrOfTheMod) {
     SetSystemInterface(std::make_unique<CNullSystemInterface>());
 }
 
+// The sample game's file: difficulty normal and both spread periods 50 years, the rest at 0.
+TEST_F(CGameStateTest, TheSampleGameStartsWithItsSettingsFile) {
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    {
+        definitions_test::CWorkingFolder sample(OSTREL_DATA);
+        CSettings::GetInstance().SetModName("");
+        CLogRecorder log;
+        GetCurrentGameState().Init();
+        EXPECT_EQ(GetCurrentGameState().GetGamePlaySettings().GetValues(),
+                  (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 1, 0}));
+        EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+        EXPECT_TRUE(log.Lines(LOG_OSTREL_ERROR).empty());
+    }
+    SetSystemInterface(std::make_unique<CNullSystemInterface>());
+}
+
 TEST_F(CGameStateTest, ResetEmptiesTheGameButKeepsPlayersAndSettings) {
     CCurrentGameState& game = GetCurrentGameState();
     game.AddPlayer(SPlayerEntry("Anna", 2));

@@ -1,6 +1,6 @@
 // The in-game screen in its least form: it shows the province it is asked to show, and keeps the
-// provinces it was asked to show so far. The screen's frame, interface and map come with the in-game
-// interface.
+// provinces it was asked to show so far, and the dialogs it is handed; it offers the game clock its
+// day, month and year hooks. The screen's frame, interface and map come with the in-game interface.
 #pragma once
 
 #include <cstdint>

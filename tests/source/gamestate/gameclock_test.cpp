@@ -199,3 +199,12 @@ TEST_F(GameClock, AMismatchAdoptsThePostersStateAndTellsThePlayerOnce) {
     EXPECT_EQ(m_idler.GetInfoDialogs().size(), 1u);
     EXPECT_EQ(GetRandomBaseSeed(), 9);
 }
+
+TEST_F(GameClock, TheLocalPlayerIsTheEntryOfTheSessionsMachine) {
+    CSession& session = Attach(SESSION_BASIC_LOCAL);
+    CCurrentGameState& game = GetCurrentGameState();
+    game.AddPlayer(SPlayerEntry("Guest", 2));
+    EXPECT_EQ(game.GetLocalPlayer().machineId, -1);
+    game.AddPlayer(SPlayerEntry("Host", session.GetMachineId()));
+    EXPECT_EQ(game.GetLocalPlayer().name, "Host");
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/image/image.h"
 #include "log/logstream.h"
 
 const char* GfxCallName(EGfxCall call) {
@@ -30,6 +31,8 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::UpdateBuffer: return "UpdateBuffer";
         case EGfxCall::Draw: return "Draw";
         case EGfxCall::UpdateTexture: return "UpdateTexture";
+        case EGfxCall::DrawText: return "DrawText";
+        case EGfxCall::ReadRenderTarget: return "ReadRenderTarget";
     }
     return "Unknown";
 }
@@ -102,6 +105,12 @@ SGfxSystemInfo GfxDefaultSystemInfo() {
     info.textureFormats = GfxTextureFormats(true);
     info.videoMemory = 134217728;
     return info;
+}
+
+EGfxResult CGfxBackend::ReadRenderTarget(const SGfxResourceDesc& target, SGfxImageLevel& pixels) {
+    if (!GfxIsImageFormat(target.format)) return EGfxResult::NotAvailable;
+    pixels = GfxMakeImageLevel(target.format, static_cast<int>(target.width), static_cast<int>(target.height), 1);
+    return EGfxResult::Ok;
 }
 
 EGfxResult CGfxInvalidCalls::Refuse(CGfxBackend& backend, const std::string& kind) {

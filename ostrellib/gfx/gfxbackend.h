@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/gfxfvf.h"
+#include "gfx/gfxtextlayout.h"
 #include "gfx/gfxtypes.h"
 
 // One adapter as the platform lists it, before the system's corrections.
@@ -83,6 +84,8 @@ enum class EGfxCall {
     UpdateBuffer,
     Draw,
     UpdateTexture,
+    DrawText,
+    ReadRenderTarget,
 };
 const char* GfxCallName(EGfxCall call);
 
@@ -201,6 +204,12 @@ public:
                               uint32_t lockFlags) = 0;
     // Draws with the device's state (its FVF, stream and indices are in the call).
     virtual void Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) = 0;
+
+    // A text a font draws, laid out; its glyphs follow as sprite draws.
+    virtual void DrawText(const std::string& font, uint32_t format, uint32_t color, const SGfxTextLayout& layout) {}
+    // The pixels of a render target (a texture level or a surface of the device) in its format, for the
+    // copy at the end of a render-to-surface scene. A backend that keeps no pixels answers zeros.
+    virtual EGfxResult ReadRenderTarget(const SGfxResourceDesc& target, SGfxImageLevel& pixels);
 
     // Misuse the device refused (InvalidCall), each time it happens.
     virtual void ReportInvalidCall(const std::string& kind) = 0;

@@ -223,6 +223,6 @@ std::unique_ptr<CCommand> CChatMessageCommand::Clone(const std::string& sourceNa
 bool CChatMessageCommand::IsValid() const { return CChatBuffer::Find(m_buffer.GetObjectId()) != nullptr; }
 
 void RegisterChatCommandPrototypes() {
-    RegisterCommandPrototype(std::make_unique<CChatBuffer::CWriteToChatBuffer>());
     RegisterCommandPrototype(std::make_unique<CChatMessageCommand>());
+    RegisterCommandPrototype(std::make_unique<CChatBuffer::CWriteToChatBuffer>());
 }

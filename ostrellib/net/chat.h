@@ -222,5 +222,5 @@ private:
     std::unique_ptr<CChatLine> m_line;
 };
 
-// Registers the prototypes of the two chat commands.
+// Registers the prototypes of the two chat commands: the chat message, then the chat buffer's line.
 void RegisterChatCommandPrototypes();

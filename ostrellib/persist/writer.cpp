@@ -177,6 +177,20 @@ void CWriter::WriteRoot(const CPersistent& object) {
     object.Write(*this);
 }
 
+void CWriter::WriteIntList(int32_t key, const std::vector<int32_t>& values) {
+    WriteKey(key);
+    BeginBlock();
+    WriteIndent();
+    for (int32_t value : values) {
+        CToken token;
+        token.SetInt(value);
+        WriteToken(token);
+        WriteKeyword(TOKEN_SPACE);
+    }
+    WriteKeyword(TOKEN_NEWLINE);
+    EndBlock();
+}
+
 void CWriter::WriteObjectId(const SObjectId& objectId) {
     BeginBlock();
     WriteUnsigned(KEYWORD_ID, objectId.id);

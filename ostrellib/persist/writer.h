@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "persist/records.h"
 
@@ -76,6 +77,9 @@ public:
     // The buffer's base64 text in a block, as string pieces of 254 characters. Text files get quoted
     // pieces of up to 253 characters, which the text lexer reads back.
     void WriteBlob(int32_t key, const CMemoryBuffer& buffer);
+    // key = { then, on the next line, every value followed by a space, then the closing brace on a
+    // line of its own.
+    void WriteIntList(int32_t key, const std::vector<int32_t>& values);
 
 private:
     // key = { x = .. y = .. } with the values already as tokens.

@@ -1,9 +1,10 @@
 // The in-game screen in its least form: it shows the province it is asked to show, and keeps the
-// provinces it was asked to show so far. The screen's frame, interface and map come with the in-game
-// interface.
+// provinces it was asked to show so far, and the dialogs it is handed; it offers the game clock its
+// day, month and year hooks. The screen's frame, interface and map come with the in-game interface.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "application/zamidler.h"
@@ -21,6 +22,25 @@ public:
     // The ids of the provinces shown so far, oldest first.
     const std::vector<int32_t>& GetShownProvinces() const { return m_shownProvinces; }
 
+    // The game clock's hooks: inside the daily pass, after the monthly pass and after the yearly
+    // pass. Nothing yet; the autosave check joins the month's hook with saved games.
+    virtual void OnNewDay() {}
+    virtual void OnNewMonth() {}
+    virtual void OnNewYear() {}
+
+    // A dialog of the interface type with its title and description texts, handed to the screen. Until
+    // the screen draws dialogs, each is kept as it was asked for, oldest first.
+    struct SInfoDialog {
+        std::string type;
+        std::string title;
+        std::string description;
+    };
+    virtual void ShowInfoDialog(const std::string& type, const std::string& title, const std::string& description) {
+        m_infoDialogs.push_back({type, title, description});
+    }
+    const std::vector<SInfoDialog>& GetInfoDialogs() const { return m_infoDialogs; }
+
 private:
     std::vector<int32_t> m_shownProvinces;
+    std::vector<SInfoDialog> m_infoDialogs;
 };

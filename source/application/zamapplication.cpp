@@ -8,6 +8,7 @@
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/settings.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "persist/reader.h"
@@ -38,8 +39,10 @@ void CZAMApplication::Init() {
     // stamp is written now, so that the next start reuses the caches just calculated.
     GetMap()->WriteCacheStamp();
     LoadNativeTypes(*GetMap());
-    // The history is applied here (NULL_DATE to BASE_HISTORY_END_DATE, then to the current date)
-    // once the game state and the history loader exist.
+    // The game state starts at the default start date; the history is applied here (NULL_DATE to
+    // BASE_HISTORY_END_DATE, then to the current date) once the history loader exists.
+    GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+    GetCurrentGameState().Init();
     auto* frontEnd = new CFrontEndIdler(m_frameLimit);
     SetIdler(frontEnd);
 }

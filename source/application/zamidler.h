@@ -9,10 +9,16 @@
 #include <utility>
 #include <vector>
 
+class CSession;
+
 class CZAMIdler : public CIdler {
 public:
     void Attach(CMouse* mouse, CKeyboard* keyboard) override;
     void PostInputEvent(const CInputEvent& event) override;
+
+    // The session of the application, not owned; none until a game session exists.
+    CSession* GetSession() const { return m_session; }
+    void SetSession(CSession* session) { m_session = session; }
 
     // Province refresh kinds: 1 owner or controller, 2 fog of war, 4 discovery, 8 winter began or
     // ended, 16 winter level, 256 (with id 0) the map mode's colours.
@@ -41,6 +47,7 @@ protected:
     CKeyboard* m_keyboard = nullptr;
 
 private:
+    CSession* m_session = nullptr;
     std::vector<CInputEvent> m_events;
     std::vector<std::pair<int32_t, int32_t>> m_refreshes;
 };

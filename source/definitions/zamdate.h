@@ -72,3 +72,5 @@ private:
 inline const CZAMDate NULL_DATE{std::string("-1.1.1")};
 inline const CZAMDate BASE_HISTORY_END_DATE{std::string("2.1.1")};
 inline const CZAMDate NEVER_DATE{std::string("9999.1.1")};
+// The date a game stands at until a bookmark or a saved game chooses another: 30 May 1453.
+inline const CZAMDate DEFAULT_START_DATE{std::string("1453.5.30")};

@@ -1,21 +1,74 @@
-// The game state.
+// The game state: its life cycle, registries, players, controllers and saved keys. The clock and the
+// passes are in gameclock.cpp.
 #include "gamestate/gamestate.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "ai/countryai.h"
+#include "country/countrydatabase.h"
+#include "definitions/directorysettings.h"
 #include "definitions/empire.h"
+#include "definitions/religion.h"
+#include "definitions/settings.h"
+#include "application/ingameidler.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/trademanagement.h"
 #include "map/mapprovince.h"
 #include "military/unit.h"
+#include "net/session.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "persist/writer.h"
+#include "random/random.h"
 
 namespace {
 
 std::unique_ptr<CCurrentGameState> g_gameState;
 
+constexpr const char* GAME_PLAY_SETTINGS_FILE = "gameplaysettings.txt";
+
+// The first entry of the machine that is not marked as removed; none when there is none.
+SListNode<SPlayerEntry>* FindPlayerNode(const CList<SPlayerEntry>& players, int32_t machineId) {
+    for (auto* node = players.GetHead(); node; node = node->next) {
+        if (!node->removed && node->value.machineId == machineId) return node;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+CGameState::CGameState() : m_empire(std::make_unique<CEmpire>()) {}
+
+CGameState::~CGameState() = default;
+
+void CGameState::WriteContents(CWriter& writer) const {
+    writer.WriteObject(KEYWORD_GAMEPLAYSETTINGS, m_gamePlaySettings);
+    writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
+    writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
+    writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
+}
+
+void CGameState::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEYWORD_GAMEPLAYSETTINGS:
+        reader.ReadBlock(m_gamePlaySettings);
+        break;
+    case KEYWORD_INCOME_STATISTICS:
+        reader.ReadBlock(m_incomeStatistics);
+        break;
+    case KEYWORD_NATION_SIZE_STATISTICS:
+        reader.ReadBlock(m_nationSizeStatistics);
+        break;
+    case KEYWORD_INFLATION_STATISTICS:
+        reader.ReadBlock(m_inflationStatistics);
+        break;
+    default:
+        CPersistent::HandleToken(reader, kind);
+    }
+}
 
 CProvince* CGameState::GetProvince(int32_t id) const {
     CMap* map = GetMap();
@@ -27,8 +80,57 @@ int32_t CGameState::GetProvinceCount() const {
     return map ? map->GetProvinceCount() : 0;
 }
 
-CCurrentGameState::CCurrentGameState()
-    : m_empire(std::make_unique<CEmpire>()), m_tradeManagement(std::make_unique<CTradeManagement>()) {}
+CCountry* CGameState::GetCountry(const CCountryTag& tag) const {
+    const int32_t index = tag.GetIndex();
+    return index >= 0 && index < GetCountryCount() ? m_countries[static_cast<size_t>(index)] : nullptr;
+}
+
+void CGameState::Reset() {
+    m_revolutionTarget = CCountryTag();
+    m_clockAccumulator = 0.0f;
+    m_loadedFromSave = false;
+    m_outOfSyncReported = false;
+    m_speed = 0;
+    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+        if (CProvince* province = GetProvince(id)) province->Reset();
+    }
+    // Wars join the diplomacy; until then both lists stay empty.
+    m_activeWars.RemoveAll();
+    m_previousWars.RemoveAll();
+    CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {
+        CReligion& religion = religions.GetReligion(index);
+        religion.SetDefender(CCountryTag());
+        religion.SetProvinceCount(0);
+        // A religion that comes at a date is enabled anew when that date is reached.
+        if (religion.HasDate()) religion.Disable();
+    }
+    m_empire->Reset();
+    m_aiThinkQueue.RemoveAll();
+    m_computerPlayers.clear();
+    m_incomeStatistics.Clear();
+    m_nationSizeStatistics.Clear();
+    m_inflationStatistics.Clear();
+}
+
+void CGameState::SetupProvinces() {
+    m_empire->Reset();
+    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+        const CProvince* province = GetProvince(id);
+        if (province && province->IsInEmpire()) m_empire->AddProvince(*province);
+    }
+}
+
+void CGameState::SetupCountries() {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    m_countries.assign(static_cast<size_t>(database.GetCount()), nullptr);
+    m_controllers.assign(static_cast<size_t>(database.GetCount()), CONTROLLER_COMPUTER);
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        m_countries[static_cast<size_t>(index)] = database.GetCountry(index);
+    }
+}
+
+CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {}
 
 CCurrentGameState::~CCurrentGameState() = default;
 
@@ -36,6 +138,132 @@ void CCurrentGameState::QueueUnitDeletion(CUnit& unit) {
     LOG(LOG_GAME) << "Delete unit next " << unit.GetName() << std::endl;
     if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) == m_unitDeletions.end())
         m_unitDeletions.push_back(&unit);
+}
+
+void CCurrentGameState::Init() {
+    m_idler = nullptr;
+    m_loadedFromSave = false;
+    m_gameStarted = false;
+    m_tutorialNumber = 0;
+    Reset();
+    SetupProvinces();
+    SetupCountries();
+    m_empire->Reset();
+    LoadGamePlaySettings();
+}
+
+void CCurrentGameState::LoadGamePlaySettings() {
+    const std::string& mod = CSettings::GetInstance().GetModName();
+    // The mod's name comes from the command line; one that would leave the mod folder reads nothing.
+    if (mod.find_first_of("\\/:") != std::string::npos || mod == "." || mod == "..") {
+        LOG(LOG_ERROR) << "Mod name \"" << mod << "\" is no folder name: " << GAME_PLAY_SETTINGS_FILE << " not read"
+                       << std::endl;
+        return;
+    }
+    const std::string path = mod.empty() ? GAME_PLAY_SETTINGS_FILE : "mod\\" + mod + "\\" + GAME_PLAY_SETTINGS_FILE;
+    if (!DataFileExists(path)) return;
+    CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+    Read(reader);
+}
+
+void CCurrentGameState::AddPlayer(const SPlayerEntry& player) {
+    m_players.AddTail(player);
+    m_controllersChanged = true;
+}
+
+void CCurrentGameState::RemovePlayer(const SPlayerEntry& player) {
+    m_players.Remove(FindPlayerNode(m_players, player.machineId));
+    m_controllersChanged = true;
+}
+
+SPlayerEntry& CCurrentGameState::FindPlayer(int32_t machineId) {
+    auto* node = FindPlayerNode(m_players, machineId);
+    return node ? node->value : m_defaultPlayer;
+}
+
+SPlayerEntry& CCurrentGameState::GetLocalPlayer() {
+    const CSession* session = m_idler ? m_idler->GetSession() : nullptr;
+    // Without a session no entry is this machine's.
+    if (!session) return m_defaultPlayer;
+    return FindPlayer(session->GetMachineId());
+}
+
+void CCurrentGameState::DetachMachine(int32_t machineId) {
+    for (SPlayerEntry& player : m_players) {
+        if (player.machineId == machineId) player.machineId = -1;
+    }
+}
+
+void CCurrentGameState::ClearPlayers() {
+    m_players.RemoveAll();
+    std::fill(m_controllers.begin(), m_controllers.end(), CONTROLLER_COMPUTER);
+    m_playerTag = CCountryTag();
+}
+
+bool CCurrentGameState::IsPlayerOf(int32_t machineId, const CCountryTag& tag) const {
+    for (auto* node = m_players.GetHead(); node; node = node->next) {
+        if (!node->removed && node->value.machineId == machineId && node->value.country == tag) return true;
+    }
+    return false;
+}
+
+void CCurrentGameState::SetController(const CCountryTag& tag, int32_t value) {
+    const int32_t index = tag.GetIndex();
+    if (index < 0 || index >= static_cast<int32_t>(m_controllers.size())) {
+        LOG(LOG_ERROR) << "No controller for country " << tag.GetCode() << " (" << index << ")" << std::endl;
+        return;
+    }
+    m_controllers[static_cast<size_t>(index)] = value;
+    m_controllersChanged = true;
+    if (value == CONTROLLER_LOCAL_HUMAN) m_playerTag = tag;
+}
+
+int32_t CCurrentGameState::GetController(const CCountryTag& tag) const {
+    const int32_t index = tag.GetIndex();
+    if (index < 0 || index >= static_cast<int32_t>(m_controllers.size())) return CONTROLLER_COMPUTER;
+    return m_controllers[static_cast<size_t>(index)];
+}
+
+bool CCurrentGameState::IsAIControlled(const CCountryTag& tag) const {
+    return GetController(tag) == CONTROLLER_COMPUTER;
+}
+
+bool CCurrentGameState::ConsumeControllersChanged() {
+    const bool changed = m_controllersChanged;
+    m_controllersChanged = false;
+    return changed;
+}
+
+void CCurrentGameState::SetSpeed(int32_t speed) {
+    m_speed = std::clamp(speed, 0, MaxSpeed);
+}
+
+void CCurrentGameState::StoreRandomState() {
+    // The generator's own accessors, not this object's copies of them.
+    m_randomCallCount = ::GetRandomCallCount();
+    m_randomStartSeed = ::GetRandomBaseSeed();
+}
+
+void CCurrentGameState::AddComputerPlayer(std::unique_ptr<CCountryAI> player) {
+    m_computerPlayers.push_back(std::move(player));
+}
+
+void CCurrentGameState::QueueForThink(CCountryAI& player) {
+    m_aiThinkQueue.AddTail(&player);
+}
+
+std::string CCurrentGameState::GetLedgerSortColumn(int32_t page) const {
+    return page >= 0 && page < LedgerPageCount ? m_ledgerSortColumns[static_cast<size_t>(page)] : std::string();
+}
+
+bool CCurrentGameState::GetLedgerSortFlag(int32_t page) const {
+    return page >= 0 && page < LedgerPageCount && m_ledgerSortFlags[static_cast<size_t>(page)];
+}
+
+void CCurrentGameState::SetLedgerSort(int32_t page, const std::string& column, bool flag) {
+    if (page < 0 || page >= LedgerPageCount) return;
+    m_ledgerSortColumns[static_cast<size_t>(page)] = column;
+    m_ledgerSortFlags[static_cast<size_t>(page)] = flag;
 }
 
 CCurrentGameState& GetCurrentGameState() {

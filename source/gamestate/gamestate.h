@@ -1,31 +1,124 @@
-// The game state: the provinces of the world as the game's rules see them, the game-play settings and
-// the empire. CGameState is the base that the province loops and the path searches ask;
+// The game state: everything a running game holds beyond the map and the definitions. CGameState
+// keeps the players and which countries they control, the registries of provinces and countries, the
+// empire, the date and the game clock, the computer players and their think queue, the wars, the
+// yearly graph statistics and the game-play settings; it is the root object of a saved game.
 // CCurrentGameState is the single running game, reached through GetCurrentGameState from every game
 // subsystem.
+//
+// The game clock: the machine with the session's authority collects wall-clock time (AdvanceClock)
+// and, once a day's worth has passed and no computer player is still thinking, posts a daily tick;
+// every machine runs DailyTick when it executes that command: the date moves on, the synchronised
+// random generator is checked against the poster's, and the daily, monthly and yearly passes run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "base/list.h"
 #include "country/countrytag.h"
 #include "definitions/zamdate.h"
 #include "gamestate/gameplaysettings.h"
+#include "gamestate/graphstatistics.h"
+#include "persist/persistent.h"
 
+class CCountry;
+class CCountryAI;
 class CEmpire;
 class CTradeManagement;
+class CInGameIdler;
 class CProvince;
 class CUnit;
+class CWar;
 
-class CGameState {
+// One human player of the session.
+struct SPlayerEntry {
+    SPlayerEntry() = default;
+    // A new entry: no country yet, not the primary local human, shield shown.
+    SPlayerEntry(const std::string& name, int32_t machineId) : name(name), machineId(machineId) {}
+
+    std::string name;
+    int32_t machineId = -1;  // -1: no machine (after a disconnect)
+    CCountryTag country;
+    bool primaryLocal = false;
+    bool shieldShown = true;
+};
+
+// Who plays a country: the computer, the human of this machine, a human on another machine.
+enum : int32_t {
+    CONTROLLER_COMPUTER = 0,
+    CONTROLLER_LOCAL_HUMAN = 1,
+    CONTROLLER_REMOTE_HUMAN = 2,
+};
+
+class CGameState : public CPersistent {
 public:
-    virtual ~CGameState() = default;
+    // The ledger has this many pages whose sort column the game keeps.
+    static constexpr int32_t LedgerPageCount = 28;
+    // The clock's speeds, 0 to 4.
+    static constexpr int32_t MaxSpeed = 4;
 
-    // The province of the id (from the map); province 0 for an id outside the provinces, none while
-    // there is no map.
+    CGameState();
+    ~CGameState() override;
+    CGameState(const CGameState&) = delete;
+    CGameState& operator=(const CGameState&) = delete;
+
+    // The saved-game keys of the game state so far: the game-play settings and the three statistics.
+    void WriteContents(CWriter& writer) const override;
+    // gameplaysettings, income_statistics, nation_size_statistics, inflation_statistics; other keys
+    // are reported and passed over.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    // The province of the id (from the map, which owns the provinces and numbers them by id);
+    // province 0 for an id outside the provinces, none while there is no map.
     virtual CProvince* GetProvince(int32_t id) const;
     // The number of provinces: it bounds the province loops and sizes the tables of the searches.
     virtual int32_t GetProvinceCount() const;
+    // The country at the tag's index; none for an index outside the registry.
+    CCountry* GetCountry(const CCountryTag& tag) const;
+    virtual int32_t GetCountryCount() const { return static_cast<int32_t>(m_countries.size()); }
+
+    // Back to the set-up state: flags, clock and speed cleared, provinces reset, wars, computer
+    // players, the think queue and the statistics emptied, religions and the empire reset. The
+    // players, the controllers and the game-play settings stay.
+    void Reset();
+    // The empire sized for the map's provinces, every province of the empire marked in it.
+    void SetupProvinces();
+    // The country registry from the country database (entry i its country i), every controller 0.
+    void SetupCountries();
+
+protected:
+    CList<SPlayerEntry> m_players;
+    SPlayerEntry m_defaultPlayer;
+    bool m_controllersChanged = false;
+    CCountryTag m_revolutionTarget;
+    std::vector<std::unique_ptr<CCountryAI>> m_computerPlayers;
+    std::unique_ptr<CEmpire> m_empire;
+    std::vector<CCountry*> m_countries;
+    std::vector<int32_t> m_controllers;
+    CZAMDate m_currentDate;
+    float m_clockAccumulator = 0.0f;
+    CInGameIdler* m_idler = nullptr;
+    int32_t m_speed = 0;
+    CList<CWar*> m_activeWars;
+    CList<CWar*> m_previousWars;
+    CCountryTag m_playerTag;
+    int32_t m_randomCallCount = 0;
+    int32_t m_randomStartSeed = 0;
+    CList<CCountryAI*> m_aiThinkQueue;
+    CGraphStatistics m_incomeStatistics;
+    CGraphStatistics m_nationSizeStatistics;
+    CGraphStatistics m_inflationStatistics;
+    int32_t m_yearsPassed = 0;
+    bool m_outOfSyncReported = false;
+    CGamePlaySettings m_gamePlaySettings;
+    std::array<std::string, LedgerPageCount> m_ledgerSortColumns;
+    std::array<bool, LedgerPageCount> m_ledgerSortFlags{};
+    bool m_loadedFromSave = false;
+    bool m_terraIncognita = false;
+    bool m_fogOfWar = false;
 };
 
 class CCurrentGameState : public CGameState {
@@ -33,9 +126,17 @@ public:
     CCurrentGameState();
     ~CCurrentGameState() override;
 
+    // A new game: no idler, not loaded, not started; Reset; the registries from the map and the
+    // country database; the empire sized anew; then the game-play settings from "gameplaysettings.txt"
+    // (the active mod's copy under a mod), left as they were when that file does not exist.
+    void Init();
+    // Stores the idler (not owned; none clears it).
+    void SetIdler(CInGameIdler* idler) { m_idler = idler; }
+    CInGameIdler* GetIdler() const { return m_idler; }
+
     const CZAMDate& GetCurrentDate() const { return m_currentDate; }
     void SetCurrentDate(const CZAMDate& date) { m_currentDate = date; }
-    // The country of the local player.
+    // The country of the local player; "---" when none.
     const CCountryTag& GetPlayerTag() const { return m_playerTag; }
     void SetPlayerTag(const CCountryTag& tag) { m_playerTag = tag; }
     // When on, provinces are known only to the countries that discovered them.
@@ -46,23 +147,103 @@ public:
     CGamePlaySettings& GetGamePlaySettings() { return m_gamePlaySettings; }
     const CGamePlaySettings& GetGamePlaySettings() const { return m_gamePlaySettings; }
     CEmpire& GetEmpire() { return *m_empire; }
-    CTradeManagement& GetTradeManagement() { return *m_tradeManagement; }
+    const CCountryTag& GetRevolutionTarget() const { return m_revolutionTarget; }
+
+    // Players. AddPlayer appends a copy; RemovePlayer removes the first entry with the same machine
+    // id (only marked while the list is walked). Both flag the controllers as changed, RemovePlayer
+    // even when no entry has the id.
+    void AddPlayer(const SPlayerEntry& player);
+    void RemovePlayer(const SPlayerEntry& player);
+    // The first entry with the machine id; the default entry (no name, machine -1, "---") when none.
+    SPlayerEntry& FindPlayer(int32_t machineId);
+    // The entry of the session's machine id; the default entry without a session or a match.
+    SPlayerEntry& GetLocalPlayer();
+    // Every entry of the machine id gets machine id -1.
+    void DetachMachine(int32_t machineId);
+    // No players, every controller 0, no player country.
+    void ClearPlayers();
+    const CList<SPlayerEntry>& GetPlayers() const { return m_players; }
+    // Whether a player entry of the machine holds the country (by index): who may order for it.
+    bool IsPlayerOf(int32_t machineId, const CCountryTag& tag) const;
+
+    // Controllers: 0 the computer, 1 the human of this machine (who then plays the player country),
+    // 2 a human elsewhere. A tag outside the registry changes nothing.
+    void SetController(const CCountryTag& tag, int32_t value);
+    int32_t GetController(const CCountryTag& tag) const;
+    // True when the computer plays the country (and for a tag outside the registry).
+    bool IsAIControlled(const CCountryTag& tag) const;
+    // Returns whether players or controllers changed since the last call, and clears the flag.
+    bool ConsumeControllersChanged();
+
+    // The clock's speed, kept within 0..4.
+    void SetSpeed(int32_t speed);
+    int32_t GetSpeed() const { return m_speed; }
+    // Wall-clock seconds per game day at the speed.
+    static float GetSecondsPerDay(int32_t speed);
+    // Copies the synchronised generator's call count and start seed (the state the next tick checks).
+    void StoreRandomState();
+    int32_t GetRandomCallCount() const { return m_randomCallCount; }
+    int32_t GetRandomStartSeed() const { return m_randomStartSeed; }
+    float GetClockAccumulator() const { return m_clockAccumulator; }
+    bool IsOutOfSyncReported() const { return m_outOfSyncReported; }
+    int32_t GetYearsPassed() const { return m_yearsPassed; }
+
+    // The game clock (see the top of this file). AdvanceClock adds the frame's seconds and, on the
+    // authority machine with no computer player waiting, posts a daily tick once a day's worth has
+    // passed (the rest of the time is dropped). RunAIQueue lets the waiting computer players think
+    // until 0.02 s of wall-clock time are used.
+    void AdvanceClock(float seconds);
+    void RunAIQueue();
+    // One day: the date, the synchronisation check against the poster's seed and count, the daily
+    // pass, then the monthly and yearly passes when the month and the year change.
+    void DailyTick(int32_t seed, int32_t count);
+    void DailyPass();
+    void MonthlyPass();
+    void YearlyPass();
+    // Owns the computer player of a country (the AI start makes them).
+    void AddComputerPlayer(std::unique_ptr<CCountryAI> player);
+    const std::vector<std::unique_ptr<CCountryAI>>& GetComputerPlayers() const { return m_computerPlayers; }
+    // Appends the computer player to the think queue.
+    void QueueForThink(CCountryAI& player);
+    const CList<CCountryAI*>& GetAIThinkQueue() const { return m_aiThinkQueue; }
+
+    // The wars; empty until the diplomacy keeps wars.
+    const CList<CWar*>& GetActiveWars() const { return m_activeWars; }
+    const CList<CWar*>& GetPreviousWars() const { return m_previousWars; }
+
+    CGraphStatistics& GetIncomeStatistics() { return m_incomeStatistics; }
+    CGraphStatistics& GetNationSizeStatistics() { return m_nationSizeStatistics; }
+    CGraphStatistics& GetInflationStatistics() { return m_inflationStatistics; }
+
+    bool IsTutorial() const { return m_tutorial; }
+    void SetTutorial(bool tutorial) { m_tutorial = tutorial; }
+    int32_t GetTutorialNumber() const { return m_tutorialNumber; }
+    void SetTutorialNumber(int32_t number) { m_tutorialNumber = number; }
+    bool IsLoadedGame() const { return m_loadedFromSave; }
+    void ClearLoadedGame() { m_loadedFromSave = false; }
     // True once the in-game screen has finished starting; owner changes skip their side effects before.
     bool IsGameStarted() const { return m_gameStarted; }
     void SetGameStarted(bool started) { m_gameStarted = started; }
+    CTradeManagement& GetTradeManagement() { return *m_tradeManagement; }
     // Logs "Delete unit next " and queues the unit for deletion at the end of the daily tick (once).
     void QueueUnitDeletion(CUnit& unit);
     const std::vector<CUnit*>& GetUnitDeletionQueue() const { return m_unitDeletions; }
 
+    // The sort column and direction of a ledger page (0..27); empty and false outside.
+    std::string GetLedgerSortColumn(int32_t page) const;
+    bool GetLedgerSortFlag(int32_t page) const;
+    void SetLedgerSort(int32_t page, const std::string& column, bool flag);
+
 private:
-    CZAMDate m_currentDate;
-    CCountryTag m_playerTag;
-    bool m_terraIncognita = false;
-    bool m_fogOfWar = false;
-    CGamePlaySettings m_gamePlaySettings;
-    std::unique_ptr<CEmpire> m_empire;
-    std::unique_ptr<CTradeManagement> m_tradeManagement;
+    // Reads the game-play settings file when it exists.
+    void LoadGamePlaySettings();
+    // The synchronisation check of a tick: logs, adopts the poster's state and tells the player once.
+    void ReportOutOfSync(int32_t seed, int32_t count);
+
+    bool m_tutorial = false;
+    int32_t m_tutorialNumber = 0;
     bool m_gameStarted = false;
+    std::unique_ptr<CTradeManagement> m_tradeManagement;
     std::vector<CUnit*> m_unitDeletions;
 };
 

@@ -169,6 +169,29 @@ TEST(Writer, WritesAListAsBareValuesOnOneIndentedLine) {
     }
 }
 
+// The int-list item: each value followed by a space on the line after the brace; an empty list keeps
+// its empty line.
+TEST(Writer, WritesAnIntListItem) {
+    struct Case {
+        std::vector<int32_t> values;
+        std::string text;
+    };
+    for (const Case& c : {Case{{0, -1, 2147483647}, "args={\n0 -1 2147483647 \n}\n"}, Case{{}, "args={\n\n}\n"}}) {
+        EXPECT_EQ(WriteToString(false, [&](CWriter& w) { w.WriteIntList(KW_ARGS, c.values); }), c.text);
+    }
+    EXPECT_EQ(WriteToString(true, [](CWriter& w) { w.WriteIntList(KW_ARGS, {7}); }),
+              Bytes({0x61, 0x04, 0x01, 0x00, 0x03, 0, 0x0C, 0, 7, 0, 0, 0, 0x04, 0}));
+    // Nested one block deeper the values line is indented like the keys of that block.
+    EXPECT_EQ(WriteToString(false,
+                            [](CWriter& w) {
+                                w.WriteKey(KW_OBJECT);
+                                w.BeginBlock();
+                                w.WriteIntList(KW_ARGS, {4, 5});
+                                w.EndBlock();
+                            }),
+              "object={\nargs={\n    4 5 \n}\n}\n");
+}
+
 TEST(Writer, TextStringsKeepBothQuotesAndAtMost253Characters) {
     std::string longText(300, 'a');
     std::string text = WriteToString(false, [&](CWriter& w) { w.WriteString(KW_NAME, longText); });

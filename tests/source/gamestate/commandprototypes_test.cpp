@@ -1,0 +1,151 @@
+// The game's command registry: the classes registered so far, the chains of shared buckets, unknown
+// type ids, the source names of clones, the daily tick's wire form and the host's sender checks.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "gamestate/commandprototypes.h"
+#include "gamestate/controlcommands.h"
+#include "gamestatefixture.h"
+#include "net/chat.h"
+#include "net/commandregistry.h"
+#include "net/wireprotocol.h"
+#include "persist/binarylexer.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+
+namespace {
+
+// A reader over nothing, for CreateCommand: the clone takes its name.
+class CEmptyReader {
+public:
+    explicit CEmptyReader(const std::string& name)
+        : m_reader(new CBinaryLexer(new CMemoryFile(&m_buffer, false, CFile::MODE_BINARY)), name) {}
+    CReader& Get() { return m_reader; }
+
+private:
+    CMemoryBuffer m_buffer;
+    CReader m_reader;
+};
+
+// A country order for the sender check: it acts for the country it names.
+class CTestCountryOrder final : public CGameCommand {
+public:
+    explicit CTestCountryOrder(const CCountryTag& country, int32_t typeId = KEYWORD_DAILY_TICK + 511)
+        : CGameCommand(typeId), m_country(country) {}
+    CCountryTag GetActingCountry() const override { return m_country; }
+    int32_t GetType() const override { return GetTypeId(); }
+    bool IsSessionCommand() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string&) const override {
+        return std::make_unique<CTestCountryOrder>(*this);
+    }
+    bool IsValid() const override { return true; }
+
+private:
+    CCountryTag m_country;
+};
+
+class CommandPrototypes : public CGameStateTest {
+protected:
+    void SetUp() override {
+        CGameStateTest::SetUp();
+        ClearCommandPrototypes();
+        RegisterCommandPrototypes();
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandPrototypes, EveryRegisteredTypeIdMakesItsCommandAndOthersNone) {
+    CEmptyReader reader("UNNAMED_SESSION");
+    for (int32_t type : {KEYWORD_DAILY_TICK, KEYWORD_CHATMESSAGE, KEYWORD_WRITETOCHATBUFFER, KEYWORD_STARTTRANSFER,
+                         KEYWORD_SENDCHUNK, KEYWORD_CHUNKRECEIVED}) {
+        std::unique_ptr<CCommand> command = CreateCommand(reader.Get(), type);
+        ASSERT_NE(command, nullptr) << type;
+        EXPECT_EQ(command->GetType(), type);
+    }
+    // Classes still to come (send_merchant, destroy_cot), the metaserver's messages (requestlogin,
+    // sendgame) and ids that are no keyword at all.
+    for (int32_t type : {574, 1085, 211, 306, 0, -1, KEYWORD_DAILY_TICK + 511, INT_MAX, INT_MIN}) {
+        EXPECT_EQ(CreateCommand(reader.Get(), type), nullptr) << type;
+    }
+}
+
+// Prototypes in one bucket are found by their own ids; for one id the later registration stands
+// first in the chain.
+TEST_F(CommandPrototypes, ABucketChainHoldsBothTypesTheLaterFirst) {
+    const CCountryTag tag = Tag("BBB");
+    RegisterCommandPrototype(std::make_unique<CTestCountryOrder>(tag));  // 1108, the daily tick's bucket
+    RegisterCommandPrototype(std::make_unique<CTestCountryOrder>(tag, KEYWORD_DAILY_TICK));
+    CEmptyReader reader("UNNAMED_SESSION");
+    std::unique_ptr<CCommand> later = CreateCommand(reader.Get(), KEYWORD_DAILY_TICK);
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(dynamic_cast<CTestCountryOrder*>(later.get()), nullptr);
+    std::unique_ptr<CCommand> sharing = CreateCommand(reader.Get(), KEYWORD_DAILY_TICK + 511);
+    ASSERT_NE(sharing, nullptr);
+    EXPECT_EQ(sharing->GetType(), KEYWORD_DAILY_TICK + 511);
+    EXPECT_NE(CreateCommand(reader.Get(), KEYWORD_CHATMESSAGE), nullptr);
+}
+
+TEST_F(CommandPrototypes, AGameCommandTakesItsSourceNameFromItsFirstKey) {
+    CEmptyReader reader("UNNAMED_SESSION");
+    std::unique_ptr<CCommand> chat = CreateCommand(reader.Get(), KEYWORD_WRITETOCHATBUFFER);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->GetSourceName(), "UNNAMED_SESSION");
+    auto* line = dynamic_cast<CChatBuffer::CWriteToChatBuffer*>(chat.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetBufferId().id, 0u);
+    EXPECT_EQ(line->GetText(), "");
+    EXPECT_EQ(line->GetUser(), "");
+
+    std::unique_ptr<CCommand> tick = CDailyTickCommand().Clone("UNNAMED_SESSION");
+    EXPECT_EQ(tick->GetSourceName(), "");
+    const CMemoryBuffer wire = EncodeCommand(CDailyTickCommand(-5, 9));
+    std::unique_ptr<CCommand> read = DecodeCommand(wire, "UNNAMED_SESSION");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetSourceName(), "UNNAMED_SESSION");
+}
+
+TEST_F(CommandPrototypes, ADailyTickCarriesTheSeedAndTheCount) {
+    const CDailyTickCommand prototype;
+    EXPECT_EQ(prototype.GetSeed(), -1);
+    EXPECT_EQ(prototype.GetCount(), -1);
+    EXPECT_FALSE(prototype.IsSessionCommand());
+    EXPECT_FALSE(prototype.IsTargetAsynchronous());
+    for (auto [seed, count] : {std::pair{12345, 7}, std::pair{INT_MIN, INT_MAX}, std::pair{-1, 0}}) {
+        std::unique_ptr<CCommand> read = DecodeCommand(EncodeCommand(CDailyTickCommand(seed, count)), "r");
+        auto* tick = dynamic_cast<CDailyTickCommand*>(read.get());
+        ASSERT_NE(tick, nullptr);
+        EXPECT_EQ(tick->GetSeed(), seed);
+        EXPECT_EQ(tick->GetCount(), count);
+    }
+}
+
+// Before relaying a client's command the host asks whether that machine may send it.
+TEST_F(CommandPrototypes, TheHostRefusesADailyTickOrAnotherCountrysOrderFromAClient) {
+    CCurrentGameState& game = GetCurrentGameState();
+    SPlayerEntry anna("Anna", 2);
+    anna.country = Tag("BBB");
+    game.AddPlayer(anna);
+    struct Case {
+        const char* what;
+        std::unique_ptr<CGameCommand> command;
+        uint32_t sender;
+        bool allowed;
+    };
+    Case cases[] = {
+        {"daily tick from the host", std::make_unique<CDailyTickCommand>(1, 2), HOST_MACHINE_ID, true},
+        {"daily tick from a client", std::make_unique<CDailyTickCommand>(1, 2), 2, false},
+        {"order for the client's country", std::make_unique<CTestCountryOrder>(Tag("BBB")), 2, true},
+        {"order for another country", std::make_unique<CTestCountryOrder>(Tag("CCC")), 2, false},
+        {"order from a machine without a player", std::make_unique<CTestCountryOrder>(Tag("BBB")), 3, false},
+        {"order for no country", std::make_unique<CTestCountryOrder>(CCountryTag()), 3, true},
+        {"order from the host for any country", std::make_unique<CTestCountryOrder>(Tag("CCC")), HOST_MACHINE_ID, true},
+        {"machine id beyond the ids", std::make_unique<CTestCountryOrder>(Tag("BBB")), 0xFFFFFFFEu, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.command->IsAllowedFrom(c.sender), c.allowed) << c.what;
+}

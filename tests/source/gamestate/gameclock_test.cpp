@@ -1,0 +1,210 @@
+// The game clock: days posted by wall-clock time on the authority machine only and never while a
+// computer player thinks, the order of the passes and hooks at a year's end, and the synchronisation
+// check with its log lines and its one dialog.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/countryai.h"
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "gamestate/commandprototypes.h"
+#include "gamestatefixture.h"
+#include "id/id.h"
+#include "logrecorder.h"
+#include "net/session.h"
+#include "random/random.h"
+
+namespace {
+
+std::vector<std::string>& Events() {
+    static std::vector<std::string> events;
+    return events;
+}
+
+// The screen's hooks, recorded.
+class CRecordingIdler final : public CInGameIdler {
+public:
+    void OnNewDay() override { Events().push_back("day"); }
+    void OnNewMonth() override { Events().push_back("month hook"); }
+    void OnNewYear() override { Events().push_back("year hook"); }
+};
+
+// A computer player that records its thinking.
+class CRecordingAI final : public CCountryAI {
+public:
+    using CCountryAI::CCountryAI;
+    void Think() override { Events().push_back("think " + GetTag().GetCode()); }
+    void MonthlyUpdate() override { Events().push_back("monthly " + GetTag().GetCode()); }
+};
+
+SSessionParameters Parameters(int32_t basicType) {
+    SSessionParameters parameters;
+    parameters.name = "InitialSession";
+    parameters.addressText = basicType == SESSION_BASIC_LOCAL ? "NoAdress" : "127.0.0.1";
+    parameters.basicType = basicType;
+    parameters.port = 666;
+    parameters.peerLimit = 32;
+    return parameters;
+}
+
+class GameClock : public CGameStateTest {
+protected:
+    void SetUp() override {
+        CGameStateTest::SetUp();
+        ShutdownIdRegistry();
+        InitIdRegistry(0, 1);
+        ClearCommandPrototypes();
+        RegisterCommandPrototypes();
+        Events().clear();
+        SetRandomBaseSeed(0);
+        SetRandomCallCount(0);
+        RestoreRandomState();
+        GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1453.5.30")));
+    }
+    void TearDown() override {
+        GetCurrentGameState().SetIdler(nullptr);
+        m_session.reset();
+        CGameStateTest::TearDown();
+        ShutdownIdRegistry();
+    }
+    // A session of the kind, attached to the recording idler and the game state.
+    CSession& Attach(int32_t basicType) {
+        m_session = std::make_unique<CSession>(Parameters(basicType));
+        m_idler.SetSession(m_session.get());
+        GetCurrentGameState().SetIdler(&m_idler);
+        return *m_session;
+    }
+    // Days between the game's date and 30 May 1453.
+    static int64_t DaysPassed() {
+        return static_cast<int64_t>(GetCurrentGameState().GetCurrentDate().GetTime() -
+                                    CZAMDate(std::string("1453.5.30")).GetTime()) /
+               CZAMDate::MicrosecondsPerDay;
+    }
+
+    CRecordingIdler m_idler;
+    std::unique_ptr<CSession> m_session;
+};
+
+}  // namespace
+
+TEST_F(GameClock, TheAuthorityPostsADayOnceADaysTimeHasPassed) {
+    struct Case { int32_t speed; float seconds; int64_t days; float left; };
+    for (auto c : std::initializer_list<Case>{{1, 3.7f, 1, 0.0f}, {1, 1.9f, 0, 1.9f}, {0, 4.9f, 0, 4.9f},
+                                              {0, 5.0f, 1, 0.0f}, {4, 0.001f, 1, 0.0f}, {3, 0.5f, 1, 0.0f}}) {
+        SetUp();
+        CSession& session = Attach(SESSION_BASIC_LOCAL);
+        CCurrentGameState& game = GetCurrentGameState();
+        game.SetSpeed(c.speed);
+        game.AdvanceClock(c.seconds);
+        session.Update();
+        EXPECT_EQ(DaysPassed(), c.days) << c.speed << " " << c.seconds;
+        EXPECT_FLOAT_EQ(game.GetClockAccumulator(), c.left) << c.speed << " " << c.seconds;
+        TearDown();
+    }
+}
+
+TEST_F(GameClock, AClientPostsNothingAndTheTimeAddsUp) {
+    CSession& session = Attach(SESSION_BASIC_CLIENT);
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetSpeed(1);
+    game.AdvanceClock(3.7f);
+    game.AdvanceClock(3.7f);
+    session.Update();
+    EXPECT_EQ(DaysPassed(), 0);
+    EXPECT_FLOAT_EQ(game.GetClockAccumulator(), 7.4f);
+}
+
+TEST_F(GameClock, NoDayComesWhileAComputerPlayerThinks) {
+    CSession& session = Attach(SESSION_BASIC_LOCAL);
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetSpeed(4);
+    for (const char* code : {"AAA", "CCC"}) {
+        game.AddComputerPlayer(std::make_unique<CRecordingAI>(Tag(code)));
+        game.QueueForThink(*game.GetComputerPlayers().back());
+    }
+    game.AdvanceClock(3.7f);
+    session.Update();
+    EXPECT_EQ(DaysPassed(), 0);
+    EXPECT_TRUE(Events().empty());
+
+    // With no time limit on a null clock the queue empties in its order; the waiting day follows.
+    game.RunAIQueue();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"think AAA", "think CCC"}));
+    game.AdvanceClock(0.0f);
+    session.Update();
+    EXPECT_EQ(DaysPassed(), 1);
+}
+
+// The passes run after the date moved: daily always, monthly and yearly when the month and the year
+// change; only computer players of countries with land think or take their monthly step.
+TEST_F(GameClock, TheEndOfAYearRunsTheDayTheMonthThenTheYear) {
+    Attach(SESSION_BASIC_LOCAL);
+    CCurrentGameState& game = GetCurrentGameState();
+    Tag("BBB").GetCountry()->AddOwnedProvince(4);
+    game.AddComputerPlayer(std::make_unique<CRecordingAI>(Tag("AAA")));
+    game.AddComputerPlayer(std::make_unique<CRecordingAI>(Tag("BBB")));
+    struct Case { const char* from; const char* to; std::vector<std::string> events; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"1453.5.30", "1453.5.31", {"day"}},
+             {"1453.2.28", "1453.3.1", {"day", "monthly BBB", "month hook"}},
+             {"1453.12.31", "1454.1.1", {"day", "monthly BBB", "month hook", "year hook"}},
+         }) {
+        Events().clear();
+        game.SetCurrentDate(CZAMDate(std::string(c.from)));
+        game.DailyTick(0, 0);
+        EXPECT_EQ(game.GetCurrentDate().ToString(), c.to);
+        EXPECT_EQ(Events(), c.events) << c.from;
+        // The day queued the computer player with land for its think.
+        ASSERT_EQ(game.GetAIThinkQueue().GetCount(), 1) << c.from;
+        EXPECT_EQ(game.GetAIThinkQueue().GetHead()->value->GetTag().GetCode(), "BBB");
+        game.RunAIQueue();
+    }
+    EXPECT_EQ(game.GetYearsPassed(), 1);
+    const SGraphStatisticsItem* size = game.GetNationSizeStatistics().FindItem("BBB");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->years, std::vector<int32_t>{1454});
+    EXPECT_EQ(size->values, std::vector<int32_t>{1});
+}
+
+TEST_F(GameClock, AMismatchAdoptsThePostersStateAndTellsThePlayerOnce) {
+    Attach(SESSION_BASIC_LOCAL);
+    CCurrentGameState& game = GetCurrentGameState();
+    CLogRecorder log;
+    game.DailyTick(5, 2);
+    const std::string line = "Games out of synch: Seed is 0, should be 5 Count is 0, should be 2 on 1453.5.31\n";
+    EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{line});
+    EXPECT_EQ(log.Lines(LOG_RANDOM), (std::vector<std::string>{"Daily tick on 1453.5.31\n", line}));
+    EXPECT_EQ(GetRandomBaseSeed(), 5);
+    EXPECT_EQ(GetRandomCallCount(), 2);
+    EXPECT_EQ(GetRandomCurrentSeed(), StepRandomSeed(5, 2u));
+    EXPECT_EQ(GetCurrentGameState().GetRandomStartSeed(), 5);
+    EXPECT_EQ(GetCurrentGameState().GetRandomCallCount(), 2);
+    ASSERT_EQ(m_idler.GetInfoDialogs().size(), 1u);
+    EXPECT_EQ(m_idler.GetInfoDialogs()[0].type, "DefaultInfoDialog");
+
+    // In step: only the tick's line.
+    log.Clear();
+    game.DailyTick(5, 2);
+    EXPECT_EQ(log.Lines(LOG_RANDOM), std::vector<std::string>{"Daily tick on 1453.6.1\n"});
+    EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+
+    // Out of step again: both lines again, no second dialog.
+    log.Clear();
+    game.DailyTick(9, 0);
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+    EXPECT_EQ(log.Lines(LOG_RANDOM).size(), 2u);
+    EXPECT_EQ(m_idler.GetInfoDialogs().size(), 1u);
+    EXPECT_EQ(GetRandomBaseSeed(), 9);
+}
+
+TEST_F(GameClock, TheLocalPlayerIsTheEntryOfTheSessionsMachine) {
+    CSession& session = Attach(SESSION_BASIC_LOCAL);
+    CCurrentGameState& game = GetCurrentGameState();
+    game.AddPlayer(SPlayerEntry("Guest", 2));
+    EXPECT_EQ(game.GetLocalPlayer().machineId, -1);
+    game.AddPlayer(SPlayerEntry("Host", session.GetMachineId()));
+    EXPECT_EQ(game.GetLocalPlayer().name, "Host");
+}

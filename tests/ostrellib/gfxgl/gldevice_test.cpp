@@ -84,7 +84,7 @@ TEST_F(GlDeviceFrameTest, FileTexturesDrawnOneToOneEqualTheirCpuDecode) {
     std::shared_ptr<CGfxSurface> surface;
     auto target = MakeTarget(Size, Size, surface);
     ASSERT_EQ(device->SetRenderTarget(0, surface), EGfxResult::Ok);
-    for (bool s3tc : {false}) {
+    for (bool s3tc : {true, false}) {
         backend->SetS3tcEnabled(s3tc);
         for (const Case& c : cases) {
             const std::string name = std::string("texture_") + c.what + (c.file[0] == 'D' ? ".dds" : ".tga");

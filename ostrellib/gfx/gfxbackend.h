@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/gfxfvf.h"
+#include "gfx/gfxtextlayout.h"
 #include "gfx/gfxtypes.h"
 
 // One adapter as the platform lists it, before the system's corrections.
@@ -86,6 +87,7 @@ enum class EGfxCall {
     UpdateBuffer,
     Draw,
     UpdateTexture,
+    DrawText,
     ReadBack,
 };
 const char* GfxCallName(EGfxCall call);
@@ -212,6 +214,9 @@ public:
                               uint32_t lockFlags) = 0;
     // Draws with the device's state (its FVF, stream and indices are in the call).
     virtual void Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) = 0;
+
+    // A text a font draws, laid out; its glyphs follow as sprite draws.
+    virtual void DrawText(const std::string& font, uint32_t format, uint32_t color, const SGfxTextLayout& layout) {}
 
     // Misuse the device refused (InvalidCall), each time it happens.
     virtual void ReportInvalidCall(const std::string& kind) = 0;

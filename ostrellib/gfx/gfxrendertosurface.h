@@ -1,8 +1,10 @@
-// The render-to-surface helper: a scene drawn into a surface of a given size and format, which need not
-// be a render target. A target surface is bound as it is; any other surface with texels (the level of a
-// managed texture, an offscreen plain surface) is drawn through a render-target texture of the helper's
-// own, whose pixels EndScene copies into the surface (and so into the texture's CPU copy, uploaded).
-// The device's target, depth surface and viewport are restored by EndScene.
+// Rendering into a surface that need not be a render target: BeginScene binds a target of the surface's
+// size (the surface itself when it is a render target, else a target of the helper's own), no depth
+// surface unless one was asked for, opens a scene (nested when one is open) and sets the viewport;
+// EndScene closes the scene, copies the target's pixels into the surface's texels (level 0 of a managed
+// texture, or an offscreen plain surface) in the surface's format, rebuilds the texture's lower levels
+// by the mip filter (none: they stay), and puts back the device's target, depth surface and viewport.
+// A managed texture rendered this way can then be converted and saved as its texels show.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "gfx/gfxbackend.h"
 #include "gfx/gfxtypes.h"
+#include "gfx/image/imageops.h"
 
 class CGfxDevice;
 class CGfxSurface;
@@ -20,33 +23,36 @@ public:
     CGfxRenderToSurface(std::shared_ptr<CGfxDevice> device, uint32_t width, uint32_t height, EGfxFormat format,
                         bool depthStencil, EGfxFormat depthStencilFormat);
     ~CGfxRenderToSurface();
+    CGfxRenderToSurface(const CGfxRenderToSurface&) = delete;
+    CGfxRenderToSurface& operator=(const CGfxRenderToSurface&) = delete;
 
-    // Begins a scene on the surface (of the helper's size), in the viewport or the whole surface. Without a
-    // depth buffer the scene draws with none.
+    // The surface must have the helper's size; viewport nullptr: the whole surface. InvalidCall inside
+    // an open BeginScene, for a surface of another size or device, or one whose texels cannot be reached.
     EGfxResult BeginScene(std::shared_ptr<CGfxSurface> surface, const SGfxViewport* viewport);
-    // Ends the scene, copies the pixels into a surface that is not a target and restores the device's
-    // target, depth surface and viewport. mipFilter: accepted, the surfaces have one level.
-    EGfxResult EndScene(uint32_t mipFilter);
-    // The helper's own target lives in the default pool: it goes before a reset and comes back on demand.
-    void OnLostDevice();
+    EGfxResult EndScene(EGfxImageFilter mipFilter);
+    // The helper's own target lives from BeginScene to EndScene only: nothing to do around a reset.
+    void OnLostDevice() {}
     void OnResetDevice() {}
 
 private:
-    EGfxResult Refuse(const char* kind) const;
+    EGfxResult Refuse(const std::string& kind);
+    void RestoreTargets();
+    void CopyIntoSurface(EGfxImageFilter mipFilter);
 
     std::shared_ptr<CGfxDevice> m_device;
+    CGfxInvalidCalls m_invalidCalls;
     uint32_t m_width;
     uint32_t m_height;
     EGfxFormat m_format;
     bool m_depthStencil;
-    std::shared_ptr<CGfxTexture> m_target;         // drawn into for surfaces that are not targets
-    std::shared_ptr<CGfxSurface> m_targetSurface;  // its level 0
-    std::shared_ptr<CGfxSurface> m_surface;        // the scene's surface while one is open
-    std::shared_ptr<CGfxSurface> m_savedTarget;
-    std::shared_ptr<CGfxSurface> m_savedDepth;
-    SGfxViewport m_savedViewport;
+    // During a scene: the destination, the target drawn into, and what the device had bound.
+    std::shared_ptr<CGfxSurface> m_surface;
+    std::shared_ptr<CGfxTexture> m_ownTarget;
+    std::shared_ptr<CGfxSurface> m_target;
+    std::shared_ptr<CGfxSurface> m_oldTarget;
+    std::shared_ptr<CGfxSurface> m_oldDepth;
+    SGfxViewport m_oldViewport;
     bool m_inScene = false;
-    mutable CGfxInvalidCalls m_invalidCalls;
 };
 
 EGfxResult GfxCreateRenderToSurface(const std::shared_ptr<CGfxDevice>& device, uint32_t width, uint32_t height,

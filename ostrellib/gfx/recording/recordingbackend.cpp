@@ -349,6 +349,15 @@ void CRecordingBackend::Draw(const SGfxDeviceState& state, const SGfxDrawCall& d
     m_draws.push_back(std::move(record));
 }
 
+void CRecordingBackend::DrawText(const std::string& font, uint32_t format, uint32_t color,
+                                 const SGfxTextLayout& layout) {
+    if (!m_logging) return;
+    char detail[64];
+    std::snprintf(detail, sizeof detail, " 0x%03x 0x%08X: ", format, color);
+    Record(EGfxCall::DrawText, EGfxResult::Ok, font + detail + layout.Describe());
+    m_texts.push_back(SGfxTextRecord{font, format, color, layout, m_sceneDepth});
+}
+
 void CRecordingBackend::ReportInvalidCall(const std::string& kind) {
     Record(EGfxCall::InvalidCall, EGfxResult::Ok, kind);
     if (m_strict) Fail("InvalidCall: " + kind);

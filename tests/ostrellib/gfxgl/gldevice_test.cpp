@@ -291,7 +291,7 @@ TEST_F(GlDeviceFrameTest, RenderToSurfaceFillsAManagedTextureAndRestoresTheTarge
     ASSERT_EQ(renderToSurface->BeginScene(level, nullptr), EGfxResult::Ok);
     device->Clear(0, nullptr, GfxClearTarget, White, 1.0f, 0);
     FillRect(0.0f, 0.0f, 4.0f, 8.0f, 0xFFFF0000u);
-    ASSERT_EQ(renderToSurface->EndScene(0), EGfxResult::Ok);
+    ASSERT_EQ(renderToSurface->EndScene(EGfxImageFilter::None), EGfxResult::Ok);
 
     const SGfxPixels copied = GfxDecodeLevel(atlas->GetImage().levels[0], EGfxFormat::A8R8G8B8);
     EXPECT_EQ(CountMismatches(copied, 0, 0, 4, 8, 0xFFFF0000u, White), 0);

@@ -37,6 +37,12 @@ CGlBackend::CGlBackend(SGfxSystemInfo info) : m_info(std::move(info)) {
 
 CGlBackend::~CGlBackend() { DestroyDevice(); }
 
+void CGlBackend::Finish() {
+    if (m_context == nullptr) return;
+    FlushPending();
+    glFinish();
+}
+
 void CGlBackend::SetMergingEnabled(bool enabled) {
     FlushPending();
     m_merging = enabled;
@@ -80,6 +86,8 @@ bool CGlBackend::MakeContext(SDL_Window* window) {
             return false;
         }
     }
+    // Under the flip, point sprites take the lower-left origin so that v = 0 stays on top.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     // Formats without a colour draw white; the other attributes read (0, 0, 0, 1) when absent.
     glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -168,6 +176,8 @@ void CGlBackend::DestroyGlObjects() {
             for (SGlProgram& program : technique) GlDeleteProgram(program);
     m_effects.clear();
     m_effectProgram = nullptr;
+    m_lastPassEffect = nullptr;
+    m_lastPassProgram = nullptr;
     for (auto& program : m_plainPrograms)
         if (program) GlDeleteProgram(*program);
     if (m_presentProgram) GlDeleteProgram(*m_presentProgram);
@@ -680,6 +690,8 @@ void CGlBackend::DestroyEffect(const SGfxEffectDesc& effect) {
         }
     }
     m_effects.erase(found);
+    m_lastPassEffect = nullptr;
+    m_lastPassProgram = nullptr;
     InvalidateShadow();
 }
 
@@ -688,14 +700,18 @@ void CGlBackend::SetEffectPass(const SGfxEffectPassValues* pass) {
         m_effectProgram = nullptr;
         return;
     }
-    auto found = m_effects.find(pass->effect->id);
-    if (found == m_effects.end() || pass->technique >= found->second->passes.size() ||
-        pass->pass >= found->second->passes[pass->technique].size()) {
-        m_effectProgram = nullptr;
-        return;
+    if (pass->effect != m_lastPassEffect || pass->technique != m_lastPassTechnique || pass->pass != m_lastPass) {
+        auto found = m_effects.find(pass->effect->id);
+        const bool known = found != m_effects.end() && pass->technique < found->second->passes.size() &&
+                           pass->pass < found->second->passes[pass->technique].size();
+        m_lastPassEffect = pass->effect;
+        m_lastPassTechnique = pass->technique;
+        m_lastPass = pass->pass;
+        m_lastPassProgram = known ? &found->second->passes[pass->technique][pass->pass] : nullptr;
     }
-    SGlProgram& program = found->second->passes[pass->technique][pass->pass];
-    m_effectProgram = &program;
+    m_effectProgram = m_lastPassProgram;
+    if (m_effectProgram == nullptr) return;
+    SGlProgram& program = *m_effectProgram;
     // Values set between draws without CommitChanges reach the next draw: what differs waits for upload,
     // and a merged draw begun with the old values is drawn first.
     const std::vector<std::vector<uint32_t>>& values = *pass->values;

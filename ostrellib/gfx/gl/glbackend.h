@@ -47,6 +47,8 @@ public:
     uint64_t GetGlDrawCount() const { return m_glDraws; }
     // Draws the pending merged draw now.
     void Flush() { FlushPending(); }
+    // Draws what is pending and waits until GL has finished all its work.
+    void Finish();
     const std::string& GetRenderer() const { return m_renderer; }
 
     // ---- CGfxBackend
@@ -211,6 +213,11 @@ private:
     std::array<std::unique_ptr<SGlProgram>, 4> m_plainPrograms;  // the draws without an effect, by key
     std::unordered_map<uint32_t, std::unique_ptr<SGlEffect>> m_effects;
     SGlProgram* m_effectProgram = nullptr;  // the pass the next draws run; nullptr: none
+    // The pass last looked up, so that the draws inside one pass find its program without hashing.
+    const SGfxEffectDesc* m_lastPassEffect = nullptr;
+    uint32_t m_lastPassTechnique = 0;
+    uint32_t m_lastPass = 0;
+    SGlProgram* m_lastPassProgram = nullptr;
     uint32_t m_blackTexture = 0;
     uint32_t m_emptyVertexArray = 0;
 

@@ -15,17 +15,29 @@ uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24)
 
 uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
-// A 5:6:5 colour as opaque 0xAARRGGBB, each channel scaled to 8 bits rounded.
+// The palettes are computed as OpenGL's software rasteriser decodes S3TC, so that texels decoded here equal
+// those the GL device samples from the same blocks: channels widened by bit replication, the thirds and
+// sevenths as a + (b - a) x floor(255 k / n) / 256 rounded down, the half of the three-colour mode rounded up.
+
+// A 5:6:5 colour as opaque 0xAARRGGBB, each channel widened to 8 bits by replicating its high bits.
 uint32_t Expand565(uint32_t c) {
-    uint32_t r = ((c >> 11) & 31) * 255 + 15, g = ((c >> 5) & 63) * 255 + 31, b = (c & 31) * 255 + 15;
-    return Argb(255, r / 31, g / 63, b / 31);
+    uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+    return Argb(255, r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
 }
 
-// (wa × a + wb × b) / (wa + wb) per channel, rounded; alpha opaque.
-uint32_t Blend(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
-    uint32_t sum = wa + wb, result = 0xFF000000;
+// a + (b - a) x weight / 256 per 8-bit value, rounded down.
+uint32_t Lerp(uint32_t a, uint32_t b, int weight) {
+    const int delta = (static_cast<int>(b) - static_cast<int>(a)) * weight;
+    return static_cast<uint32_t>(static_cast<int>(a) + (delta >= 0 ? delta / 256 : -((-delta + 255) / 256)));
+}
+
+// The colour k / n of the way from a to b per channel; alpha opaque.
+uint32_t Blend(uint32_t a, uint32_t b, int k, int n) {
+    uint32_t result = 0xFF000000;
     for (int shift = 0; shift < 24; shift += 8) {
-        result |= ((Channel(a, shift) * wa + Channel(b, shift) * wb + sum / 2) / sum) << shift;
+        const uint32_t ca = Channel(a, shift), cb = Channel(b, shift);
+        const uint32_t mixed = n == 2 ? (ca + cb + 1) / 2 : Lerp(ca, cb, 255 * k / n);
+        result |= mixed << shift;
     }
     return result;
 }
@@ -35,10 +47,10 @@ void DecodeColours(const uint8_t* block, bool allowThreeColours, uint32_t texels
     uint32_t c0 = ReadU16(block), c1 = ReadU16(block + 2), indices = ReadU32(block + 4);
     uint32_t palette[4] = {Expand565(c0), Expand565(c1), 0, 0};
     if (c0 > c1 || !allowThreeColours) {
-        palette[2] = Blend(palette[0], palette[1], 2, 1);
-        palette[3] = Blend(palette[0], palette[1], 1, 2);
+        palette[2] = Blend(palette[0], palette[1], 1, 3);
+        palette[3] = Blend(palette[0], palette[1], 2, 3);
     } else {
-        palette[2] = Blend(palette[0], palette[1], 1, 1);
+        palette[2] = Blend(palette[0], palette[1], 1, 2);
         palette[3] = 0;  // transparent black
     }
     for (int i = 0; i < 16; ++i) texels[i] = palette[(indices >> (2 * i)) & 3];
@@ -55,9 +67,9 @@ void DecodeExplicitAlpha(const uint8_t* block, uint32_t texels[16]) {
 void DecodeInterpolatedAlpha(const uint8_t* block, uint32_t texels[16]) {
     uint32_t a0 = block[0], a1 = block[1], palette[8] = {a0, a1};
     if (a0 > a1) {
-        for (uint32_t i = 2; i < 8; ++i) palette[i] = ((8 - i) * a0 + (i - 1) * a1 + 3) / 7;
+        for (uint32_t i = 2; i < 8; ++i) palette[i] = Lerp(a0, a1, static_cast<int>(255 * (i - 1) / 7));
     } else {
-        for (uint32_t i = 2; i < 6; ++i) palette[i] = ((6 - i) * a0 + (i - 1) * a1 + 2) / 5;
+        for (uint32_t i = 2; i < 6; ++i) palette[i] = Lerp(a0, a1, static_cast<int>(255 * (i - 1) / 5));
         palette[6] = 0;
         palette[7] = 255;
     }
@@ -101,7 +113,7 @@ void EncodeDxt1WithTransparency(const uint32_t texels[16], uint8_t* block) {
         c0 = std::min(ReadU16(colours), ReadU16(colours + 2));
         c1 = std::max(ReadU16(colours), ReadU16(colours + 2));
     }
-    uint32_t palette[3] = {Expand565(c0), Expand565(c1), Blend(Expand565(c0), Expand565(c1), 1, 1)};
+    uint32_t palette[3] = {Expand565(c0), Expand565(c1), Blend(Expand565(c0), Expand565(c1), 1, 2)};
     uint32_t indices = 0;
     for (int i = 0; i < 16; ++i) {
         uint32_t index = 3;

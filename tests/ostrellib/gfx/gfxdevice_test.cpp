@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/gfxtexture.h"
 #include "gfxtestsupport.h"
 #include "logrecorder.h"
 
@@ -388,6 +389,42 @@ TEST_F(GfxDeviceTest, KeepsTheGammaRampAndAnswersTheDisplayMode) {
     SGfxDisplayMode mode;
     ASSERT_EQ(device->GetDisplayMode(0, mode), EGfxResult::Ok);
     EXPECT_EQ(mode, (SGfxDisplayMode{800, 600, 60, EGfxFormat::X8R8G8B8}));  // a screenshot is the back buffer
+}
+
+TEST_F(GfxDeviceTest, CopiesTheFrontBufferAndTargetsOnlyIntoSurfacesThatFitThem) {
+    std::shared_ptr<CGfxSurface> back, shot, small, wrongFormat, levelSurface;
+    device->GetBackBuffer(0, 0, back);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(1024, 768, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, shot), EGfxResult::Ok);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 16, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, small), EGfxResult::Ok);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(1024, 768, EGfxFormat::R5G6B5, EGfxPool::Scratch, wrongFormat),
+              EGfxResult::Ok);
+    std::shared_ptr<CGfxTexture> target;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, GfxUsageRenderTarget, EGfxFormat::A8R8G8B8, EGfxPool::Default, target),
+              EGfxResult::Ok);
+    target->GetSurfaceLevel(0, levelSurface);
+    backend->SetStrict(false);
+    struct Case {
+        const char* what;
+        EGfxResult result;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"front buffer into a surface of its size", device->GetFrontBufferData(0, shot)},
+             {"front buffer of swap chain 1", device->GetFrontBufferData(1, shot)},
+             {"front buffer into a smaller surface", device->GetFrontBufferData(0, small)},
+             {"front buffer into another format", device->GetFrontBufferData(0, wrongFormat)},
+             {"front buffer into no surface", device->GetFrontBufferData(0, nullptr)},
+             {"front buffer into the back buffer", device->GetFrontBufferData(0, back)},
+             {"a target into a surface of its size", device->GetRenderTargetData(levelSurface, small)},
+             {"a target into a larger surface", device->GetRenderTargetData(levelSurface, shot)},
+             {"the back buffer, not a target texture", device->GetRenderTargetData(back, shot)},
+             {"a plain surface as the target", device->GetRenderTargetData(small, small)},
+         }) {
+        const bool fits = std::string(c.what).find("of its size") != std::string::npos;
+        EXPECT_EQ(c.result, fits ? EGfxResult::Ok : EGfxResult::InvalidCall) << c.what;
+    }
+    backend->TakeFailures();
+    EXPECT_EQ(backend->Count(EGfxCall::ReadBack), 2);
+    EXPECT_EQ(shot->GetTexels()->data[3], 0xFF);  // the recording backend's front buffer is opaque black
 }
 
 // Every index a caller passes, at -1, INT_MAX, INT_MIN and the first value past the table: InvalidCall,

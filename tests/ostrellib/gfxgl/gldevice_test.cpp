@@ -3,6 +3,7 @@
 // draws, and merged user-pointer draws that draw what separate draws would.
 #include <cmath>
 
+#include "gfx/gfxrendertosurface.h"
 #include "gfx/gfxtexturefile.h"
 #include "../gfx/image_testbytes.h"
 #include "gltestsupport.h"
@@ -84,7 +85,7 @@ TEST_F(GlDeviceFrameTest, FileTexturesDrawnOneToOneEqualTheirCpuDecode) {
     std::shared_ptr<CGfxSurface> surface;
     auto target = MakeTarget(Size, Size, surface);
     ASSERT_EQ(device->SetRenderTarget(0, surface), EGfxResult::Ok);
-    for (bool s3tc : {false}) {
+    for (bool s3tc : {true, false}) {
         backend->SetS3tcEnabled(s3tc);
         for (const Case& c : cases) {
             const std::string name = std::string("texture_") + c.what + (c.file[0] == 'D' ? ".dds" : ".tga");
@@ -276,4 +277,42 @@ TEST_F(GlMergingTest, EqualStateDrawsJoinOneGlDrawThatDrawsTheSamePixels) {
         EXPECT_EQ(merged.At(22, 2), 0xFF000000u | 220u << 16 | 0x80u) << c.what;
         EXPECT_EQ(merged.At(23, 2), Black) << c.what;
     }
+}
+
+TEST_F(GlDeviceFrameTest, RenderToSurfaceFillsAManagedTextureAndRestoresTheTarget) {
+    std::shared_ptr<CGfxTexture> atlas;
+    ASSERT_EQ(device->CreateTexture(16, 8, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, atlas), EGfxResult::Ok);
+    std::shared_ptr<CGfxSurface> level, back;
+    atlas->GetSurfaceLevel(0, level);
+    device->GetBackBuffer(0, 0, back);
+    std::shared_ptr<CGfxRenderToSurface> renderToSurface;
+    ASSERT_EQ(GfxCreateRenderToSurface(device, 16, 8, EGfxFormat::A8R8G8B8, false, EGfxFormat::Unknown, renderToSurface),
+              EGfxResult::Ok);
+    ASSERT_EQ(renderToSurface->BeginScene(level, nullptr), EGfxResult::Ok);
+    device->Clear(0, nullptr, GfxClearTarget, White, 1.0f, 0);
+    FillRect(0.0f, 0.0f, 4.0f, 8.0f, 0xFFFF0000u);
+    ASSERT_EQ(renderToSurface->EndScene(EGfxImageFilter::None), EGfxResult::Ok);
+
+    const SGfxPixels copied = GfxDecodeLevel(atlas->GetImage().levels[0], EGfxFormat::A8R8G8B8);
+    EXPECT_EQ(CountMismatches(copied, 0, 0, 4, 8, 0xFFFF0000u, White), 0);
+    std::shared_ptr<CGfxSurface> target;
+    device->GetRenderTarget(0, target);
+    EXPECT_EQ(target, back);
+    SGfxViewport viewport;
+    device->GetViewport(viewport);
+    EXPECT_EQ(viewport.width, Size);
+
+    // The copy reached the texture on the device too.
+    std::shared_ptr<CGfxEffect> effect = LoadEffect("pointtexture.fx");
+    effect->SetTexture("tex0", atlas);
+    ClearTarget(Black);
+    const std::vector<STexturedVertex> quad{{-0.5f, -0.5f, 0.5f, White, 0.0f, 0.0f},
+                                            {15.5f, -0.5f, 0.5f, White, 1.0f, 0.0f},
+                                            {15.5f, 7.5f, 0.5f, White, 1.0f, 1.0f},
+                                            {-0.5f, 7.5f, 0.5f, White, 0.0f, 1.0f}};
+    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, quad, TexturedVertexFvf);
+    const SGfxPixels pixels = Screenshot();
+    EXPECT_EQ(pixels.At(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(pixels.At(10, 2), White);
+    renderToSurface->OnLostDevice();
 }

@@ -1,0 +1,154 @@
+// Measures the border map's full redraw on the OpenGL device: one DrawPrimitiveUP fan of 16-byte vertices
+// per map pixel of a 1024 x 512 map, 524,288 draws into a 2048 x 1024 A8R8G8B8 target with the border
+// states (red, green and alpha written), merged into ring draws and, for comparison, drawn one GL draw
+// per quad. Runs on SDL's offscreen driver and llvmpipe with two threads unless the environment says
+// otherwise. The draws go through a fixture effect that passes the vertex colour.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gfx/effect.h"
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxsystem.h"
+#include "gfx/gfxtexture.h"
+#include "gfx/gl/glbackend.h"
+
+namespace {
+
+constexpr uint32_t MapWidth = 1024;
+constexpr uint32_t MapHeight = 512;
+
+struct SVertex {
+    float x, y, z;
+    uint32_t color;
+};
+
+// The device, the border target, the effect and every fan of the map, made once.
+struct SBorderScene {
+    SBorderScene() {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        std::optional<SGfxSystemInfo> info = GfxQueryPlatform();
+        if (!info) return;
+        window = SDL_CreateWindow("bench_gfx", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        backend = std::make_shared<CGlBackend>(std::move(*info));
+        system = std::make_unique<CGfxSystem>(backend);
+        SGfxPresentParameters parameters;
+        parameters.backBufferWidth = parameters.backBufferHeight = 64;
+        parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
+        parameters.presentationInterval = EGfxPresentInterval::Immediate;
+        if (system->CreateDevice(0, EGfxDeviceType::Hal, window, GfxCreateHardwareVertexProcessing, parameters,
+                                 device) != EGfxResult::Ok) {
+            return;
+        }
+        device->CreateTexture(2 * MapWidth, 2 * MapHeight, 1, GfxUsageRenderTarget, EGfxFormat::A8R8G8B8,
+                              EGfxPool::Default, target);
+        target->GetSurfaceLevel(0, surface);
+        std::ifstream file(std::string(OSTREL_FIXTURES) + "/gfx/vertexcolor.fx");
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string errors;
+        GfxCreateEffect(device, text.str(), "vertexcolor.fx", nullptr, effect, errors);
+        // Map pixel (x, y) is the quad x - 0.7 .. x + 0.3, y - 0.7 .. y + 0.3 of map coordinates.
+        vertices.reserve(size_t{MapWidth} * MapHeight * 4);
+        for (uint32_t y = 0; y < MapHeight; ++y) {
+            for (uint32_t x = 0; x < MapWidth; ++x) {
+                const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+                const uint32_t color = 0xFF000000u | (x * 7 & 255) << 16 | (y * 13 & 255) << 8;
+                vertices.push_back({fx - 0.7f, fy - 0.7f, 0.5f, color});
+                vertices.push_back({fx + 0.3f, fy - 0.7f, 0.5f, color});
+                vertices.push_back({fx + 0.3f, fy + 0.3f, 0.5f, color});
+                vertices.push_back({fx - 0.7f, fy + 0.3f, 0.5f, color});
+            }
+        }
+    }
+    ~SBorderScene() {
+        effect.reset();
+        surface.reset();
+        target.reset();
+        device.reset();
+        system.reset();
+        backend.reset();
+        if (window != nullptr) SDL_DestroyWindow(window);
+    }
+
+    bool IsReady() const { return device && effect && surface; }
+
+    void Redraw() {
+        device->BeginScene();
+        device->SetRenderTarget(0, surface);
+        device->SetRenderState(EGfxRenderState::ZEnable, 0u);
+        device->SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
+        device->SetRenderState(EGfxRenderState::ColorWriteEnable,
+                               GfxColorWriteRed | GfxColorWriteGreen | GfxColorWriteAlpha);
+        device->Clear(0, nullptr, GfxClearTarget, 0, 1.0f, 0);
+        SGfxMatrix projection{};  // map coordinates onto the whole target
+        projection.m[0][0] = 2.0f / MapWidth;
+        projection.m[1][1] = -2.0f / MapHeight;
+        projection.m[2][2] = 1.0f;
+        projection.m[3][0] = -1.0f;
+        projection.m[3][1] = 1.0f;
+        projection.m[3][3] = 1.0f;
+        effect->SetMatrix("Projection", projection);
+        effect->Begin(nullptr, 0);
+        effect->BeginPass(0);
+        device->SetFVF(0x042);
+        for (size_t quad = 0; quad < size_t{MapWidth} * MapHeight; ++quad) {
+            device->DrawPrimitiveUP(EGfxPrimitiveType::TriangleFan, 2, &vertices[quad * 4], sizeof(SVertex));
+        }
+        effect->EndPass();
+        effect->End();
+        device->EndScene();
+        backend->Finish();
+    }
+
+    SDL_Window* window = nullptr;
+    std::shared_ptr<CGlBackend> backend;
+    std::unique_ptr<CGfxSystem> system;
+    std::shared_ptr<CGfxDevice> device;
+    std::shared_ptr<CGfxTexture> target;
+    std::shared_ptr<CGfxSurface> surface;
+    std::shared_ptr<CGfxEffect> effect;
+    std::vector<SVertex> vertices;
+};
+
+SBorderScene& GetScene() {
+    static SBorderScene scene;
+    return scene;
+}
+
+void RunRedraw(benchmark::State& state, bool merging) {
+    SBorderScene& scene = GetScene();
+    if (!scene.IsReady()) {
+        state.SkipWithError("no OpenGL 3.3 device");
+        return;
+    }
+    scene.backend->SetMergingEnabled(merging);
+    for (auto _ : state) scene.Redraw();
+    state.counters["draws"] = static_cast<double>(MapWidth) * MapHeight;
+}
+
+void BM_BorderRedrawMerged(benchmark::State& state) { RunRedraw(state, true); }
+void BM_BorderRedrawOneGlDrawPerQuad(benchmark::State& state) { RunRedraw(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_BorderRedrawMerged)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BorderRedrawOneGlDrawPerQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    // llvmpipe on SDL's offscreen driver, in a 3.3 core context, with two threads as on a two-core machine.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

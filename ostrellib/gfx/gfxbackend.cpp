@@ -32,7 +32,7 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::Draw: return "Draw";
         case EGfxCall::UpdateTexture: return "UpdateTexture";
         case EGfxCall::DrawText: return "DrawText";
-        case EGfxCall::ReadRenderTarget: return "ReadRenderTarget";
+        case EGfxCall::ReadBack: return "ReadBack";
     }
     return "Unknown";
 }
@@ -105,12 +105,6 @@ SGfxSystemInfo GfxDefaultSystemInfo() {
     info.textureFormats = GfxTextureFormats(true);
     info.videoMemory = 134217728;
     return info;
-}
-
-EGfxResult CGfxBackend::ReadRenderTarget(const SGfxResourceDesc& target, SGfxImageLevel& pixels) {
-    if (!GfxIsImageFormat(target.format)) return EGfxResult::NotAvailable;
-    pixels = GfxMakeImageLevel(target.format, static_cast<int>(target.width), static_cast<int>(target.height), 1);
-    return EGfxResult::Ok;
 }
 
 EGfxResult CGfxInvalidCalls::Refuse(CGfxBackend& backend, const std::string& kind) {

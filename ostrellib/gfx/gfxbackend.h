@@ -58,6 +58,9 @@ struct SGfxResourceDesc {
     // Not counted by the query: the device's own back buffer and depth surface, and the level surfaces
     // of textures (counted with their texture).
     bool implicit = false;
+    // A level surface of a texture: the texture's id and the level (0 for the others).
+    uint32_t container = 0;
+    uint32_t level = 0;
 };
 
 // The calls the recording log knows.
@@ -85,7 +88,7 @@ enum class EGfxCall {
     Draw,
     UpdateTexture,
     DrawText,
-    ReadRenderTarget,
+    ReadBack,
 };
 const char* GfxCallName(EGfxCall call);
 
@@ -150,6 +153,7 @@ struct SGfxDrawCall {
     const uint8_t* VertexData(uint32_t k) const { return streamData + StreamVertexAt(k) * stride; }
 };
 struct SGfxImageLevel;
+struct SGfxPixels;
 
 class CGfxBackend {
 public:
@@ -187,6 +191,12 @@ public:
     virtual void Clear(const SGfxDeviceState& state, const std::vector<SGfxRect>& rects, uint32_t flags,
                        uint32_t color, float z, uint32_t stencil) = 0;
     virtual EGfxResult Present() = 0;
+    // The resolved picture of the last Present before the gamma ramp, 0xAARRGGBB with opaque alpha, top row
+    // first (black of the back buffer's size before any Present).
+    virtual EGfxResult ReadFrontBuffer(SGfxPixels& pixels) = 0;
+    // The pixels of a render-target texture's level surface as 0xAARRGGBB, top row first; NotAvailable for
+    // a target whose format has no such form.
+    virtual EGfxResult ReadRenderTarget(const SGfxResourceDesc& surface, SGfxPixels& pixels) = 0;
     virtual void SetGammaRamp(const SGfxGammaRamp& ramp) = 0;
 
     // Makes an effect from its text: the GL backend compiles every pass (a compile error fails the load with
@@ -207,9 +217,6 @@ public:
 
     // A text a font draws, laid out; its glyphs follow as sprite draws.
     virtual void DrawText(const std::string& font, uint32_t format, uint32_t color, const SGfxTextLayout& layout) {}
-    // The pixels of a render target (a texture level or a surface of the device) in its format, for the
-    // copy at the end of a render-to-surface scene. A backend that keeps no pixels answers zeros.
-    virtual EGfxResult ReadRenderTarget(const SGfxResourceDesc& target, SGfxImageLevel& pixels);
 
     // Misuse the device refused (InvalidCall), each time it happens.
     virtual void ReportInvalidCall(const std::string& kind) = 0;

@@ -78,13 +78,13 @@ EGfxResult CGfxRenderToSurface::EndScene(EGfxImageFilter mipFilter) {
 }
 
 void CGfxRenderToSurface::CopyIntoSurface(EGfxImageFilter mipFilter) {
-    SGfxImageLevel pixels;
+    SGfxPixels pixels;
     if (m_device->GetBackend().ReadRenderTarget(m_target->GetDesc(), pixels) != EGfxResult::Ok) {
         LOG(LOG_OSTREL_ERROR) << "Graphics: render-to-surface: the pixels of " << m_target->GetName()
                               << " cannot be read back." << std::endl;
         return;
     }
-    SGfxImage read{m_ownTarget->GetDesc().format, false, {std::move(pixels)}};
+    SGfxImage read{EGfxFormat::A8R8G8B8, false, {GfxEncodeLevel(pixels, EGfxFormat::A8R8G8B8)}};
     SGfxImage converted;
     if (GfxConvertImage(read, m_surface->GetFormat(), converted) != EGfxResult::Ok) return;
     const std::shared_ptr<CGfxTexture>& texture = m_surface->GetContainer();

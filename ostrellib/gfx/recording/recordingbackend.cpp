@@ -237,6 +237,29 @@ EGfxResult CRecordingBackend::Present() {
     return EGfxResult::Ok;
 }
 
+namespace {
+SGfxPixels BlackPixels(uint32_t width, uint32_t height) {
+    SGfxPixels pixels;
+    pixels.width = static_cast<int>(width);
+    pixels.height = static_cast<int>(height);
+    pixels.argb.assign(size_t{width} * height, 0xFF000000u);
+    return pixels;
+}
+}  // namespace
+
+EGfxResult CRecordingBackend::ReadFrontBuffer(SGfxPixels& pixels) {
+    pixels = BlackPixels(m_parameters.backBufferWidth, m_parameters.backBufferHeight);
+    Record(EGfxCall::ReadBack, EGfxResult::Ok, "front buffer");
+    return EGfxResult::Ok;
+}
+
+EGfxResult CRecordingBackend::ReadRenderTarget(const SGfxResourceDesc& surface, SGfxPixels& pixels) {
+    pixels = BlackPixels(surface.width, surface.height);
+    pixels.argb.assign(pixels.argb.size(), 0);
+    Record(EGfxCall::ReadBack, EGfxResult::Ok, surface.name);
+    return EGfxResult::Ok;
+}
+
 void CRecordingBackend::SetGammaRamp(const SGfxGammaRamp& ramp) {
     m_gammaRamp = ramp;
     Record(EGfxCall::SetGammaRamp, EGfxResult::Ok, "");
@@ -333,12 +356,6 @@ void CRecordingBackend::DrawText(const std::string& font, uint32_t format, uint3
     std::snprintf(detail, sizeof detail, " 0x%03x 0x%08X: ", format, color);
     Record(EGfxCall::DrawText, EGfxResult::Ok, font + detail + layout.Describe());
     m_texts.push_back(SGfxTextRecord{font, format, color, layout, m_sceneDepth});
-}
-
-EGfxResult CRecordingBackend::ReadRenderTarget(const SGfxResourceDesc& target, SGfxImageLevel& pixels) {
-    EGfxResult result = CGfxBackend::ReadRenderTarget(target, pixels);
-    if (m_logging) Record(EGfxCall::ReadRenderTarget, result, target.name);
-    return result;
 }
 
 void CRecordingBackend::ReportInvalidCall(const std::string& kind) {

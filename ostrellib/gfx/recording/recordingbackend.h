@@ -165,6 +165,9 @@ public:
     void Clear(const SGfxDeviceState& state, const std::vector<SGfxRect>& rects, uint32_t flags, uint32_t color,
                float z, uint32_t stencil) override;
     EGfxResult Present() override;
+    // The read-backs answer black pixels of the surface's size: targets hold no pixels here.
+    EGfxResult ReadFrontBuffer(SGfxPixels& pixels) override;
+    EGfxResult ReadRenderTarget(const SGfxResourceDesc& surface, SGfxPixels& pixels) override;
     void SetGammaRamp(const SGfxGammaRamp& ramp) override;
     EGfxResult CreateEffect(const SGfxEffectDesc& effect, const std::string& text, std::vector<bool>& valid,
                             std::string& errors) override;
@@ -174,7 +177,6 @@ public:
                       uint32_t lockFlags) override;
     void Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) override;
     void DrawText(const std::string& font, uint32_t format, uint32_t color, const SGfxTextLayout& layout) override;
-    EGfxResult ReadRenderTarget(const SGfxResourceDesc& target, SGfxImageLevel& pixels) override;
     void ReportInvalidCall(const std::string& kind) override;
     void Note(EGfxCall call, EGfxResult result, const std::string& detail) override;
 

@@ -64,7 +64,7 @@ TEST_F(GfxRenderToSurfaceTest, CopiesItsSceneIntoAManagedTexture) {
     EXPECT_EQ(backend->GetDraws()[0].renderTarget, "rt 64x32 level 0");
     EXPECT_EQ(backend->GetDraws()[0].sceneDepth, 2);
     // The target's pixels (zeros on this backend) replace the texture's level 0, which is uploaded.
-    EXPECT_EQ(backend->Count(EGfxCall::ReadRenderTarget), 1);
+    EXPECT_EQ(backend->Count(EGfxCall::ReadBack), 1);
     EXPECT_TRUE(std::all_of(atlas->GetImage().levels[0].data.begin(), atlas->GetImage().levels[0].data.end(),
                             [](uint8_t byte) { return byte == 0; }));
     const SGfxPixels* uploaded = backend->GetTexels(atlas->GetDesc().id, 0);
@@ -110,7 +110,7 @@ TEST_F(GfxRenderToSurfaceTest, DrawsIntoARenderTargetDirectly) {
     renderToSurface->EndScene(EGfxImageFilter::None);
     ASSERT_EQ(backend->GetDraws().size(), 1u);
     EXPECT_EQ(backend->GetDraws()[0].renderTarget, "rt 16x16 level 0");
-    EXPECT_EQ(backend->Count(EGfxCall::ReadRenderTarget), 0);
+    EXPECT_EQ(backend->Count(EGfxCall::ReadBack), 0);
     EXPECT_EQ(backend->Count(EGfxCall::CreateResource), 0);
 }
 

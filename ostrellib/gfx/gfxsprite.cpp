@@ -33,6 +33,7 @@ EGfxResult CGfxSprite::Begin(uint32_t flags) {
 void CGfxSprite::SetStates() {
     CGfxStateSaver& s = m_states;
     s.SetScreenSpace((m_flags & GfxSpriteAlphaBlend) != 0);
+    s.SetStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::Modulate);
     s.SetStageState(0, EGfxTextureStageState::ColorArg1, EGfxTextureArg::Texture);
     s.SetStageState(0, EGfxTextureStageState::ColorArg2, EGfxTextureArg::Diffuse);
     s.SetStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::Modulate);
@@ -77,12 +78,6 @@ void CGfxSprite::DrawRun(const std::vector<const SQuad*>& run) {
         for (int corner : {0, 1, 2, 0, 2, 3}) m_vertices.push_back(quad->corners[corner]);
     }
     const std::shared_ptr<CGfxTexture>& texture = run.front()->texture;
-    if ((m_flags & GfxSpriteDoNotModifyRenderState) == 0) {
-        // The glyph atlas holds coverage only: its colour comes from the vertices.
-        bool coverage = texture->GetDesc().format == EGfxFormat::A8;
-        m_states.SetStageState(0, EGfxTextureStageState::ColorOp,
-                               coverage ? EGfxTextureOp::SelectArg2 : EGfxTextureOp::Modulate);
-    }
     m_states.SetTexture(texture);
     m_states.SetFVF(SpriteFvf);
     m_states.KeepStream();

@@ -233,7 +233,7 @@ bool CGfxFont::GrowAtlas(int minimumHeight) {
     if (height < minimumHeight) return false;
     if (height == m_atlasHeight && m_atlas) return true;
     std::shared_ptr<CGfxTexture> atlas;
-    if (m_device->CreateTexture(m_atlasWidth, height, 1, 0, EGfxFormat::A8, EGfxPool::Managed, atlas) !=
+    if (m_device->CreateTexture(m_atlasWidth, height, 1, 0, EGfxFormat::A8L8, EGfxPool::Managed, atlas) !=
         EGfxResult::Ok) {
         return false;
     }
@@ -304,8 +304,12 @@ bool CGfxFont::PrepareGlyphs(const SGfxTextLayout& layout) {
         }
     }
     if (m_atlasChanged && m_atlas) {
-        SGfxImageLevel level = GfxMakeImageLevel(EGfxFormat::A8, m_atlasWidth, m_atlasHeight, 1);
-        level.data = m_atlasTexels;
+        // White with the coverage as alpha: modulated by the vertex colour, the glyph takes that colour.
+        SGfxImageLevel level = GfxMakeImageLevel(EGfxFormat::A8L8, m_atlasWidth, m_atlasHeight, 1);
+        for (size_t texel = 0; texel < m_atlasTexels.size(); ++texel) {
+            level.data[texel * 2] = 0xFF;
+            level.data[texel * 2 + 1] = m_atlasTexels[texel];
+        }
         m_atlas->SetLevelTexels(0, std::move(level));
         m_atlasChanged = false;
     }

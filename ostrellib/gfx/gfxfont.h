@@ -1,6 +1,7 @@
 // Fonts: a TrueType face found by family name among the system's font files (else DejaVu Sans), its
-// advances for the 256 bytes of Windows-1252, and its glyphs rendered on demand into one A8 atlas
-// texture (R8 on the GL device) that grows as glyphs arrive. DrawText lays a text out (gfxtextlayout.h)
+// advances for the 256 bytes of Windows-1252, and its glyphs rendered on demand into one atlas texture
+// that grows as glyphs arrive: A8L8, white with the glyph's coverage as alpha, so that the sprite's
+// modulation by the vertex colour draws the text in that colour on either backend. DrawText lays a text out (gfxtextlayout.h)
 // and draws each glyph as a sprite quad from the atlas, so a text is one draw.
 //
 // Sizes as GDI takes them: a positive height is the cell height (ascent plus descent), a negative one
@@ -91,7 +92,7 @@ private:
     int m_shelfHeight = 0;
     bool m_atlasChanged = false;
     bool m_atlasFullLogged = false;
-    std::vector<uint8_t> m_atlasTexels;  // A8, m_atlasWidth per row
+    std::vector<uint8_t> m_atlasTexels;  // coverage, m_atlasWidth per row
     std::string m_logName;  // "family height" for log lines
 };
 

@@ -32,42 +32,18 @@ EGfxResult CGfxSprite::Begin(uint32_t flags) {
 
 void CGfxSprite::SetStates() {
     CGfxStateSaver& s = m_states;
-    s.SetRenderState(EGfxRenderState::AlphaBlendEnable, (m_flags & GfxSpriteAlphaBlend) != 0 ? 1u : 0u);
-    s.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);
-    s.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::InvSrcAlpha);
-    s.SetRenderState(EGfxRenderState::BlendOp, EGfxBlendOp::Add);
-    s.SetRenderState(EGfxRenderState::SeparateAlphaBlendEnable, 0u);
-    s.SetRenderState(EGfxRenderState::AlphaTestEnable, 0u);
-    s.SetRenderState(EGfxRenderState::ZEnable, 0u);
-    s.SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
-    s.SetRenderState(EGfxRenderState::FillMode, EGfxFillMode::Solid);
-    s.SetRenderState(EGfxRenderState::Lighting, 0u);
-    s.SetRenderState(EGfxRenderState::FogEnable, 0u);
-    s.SetRenderState(EGfxRenderState::SpecularEnable, 0u);
-    s.SetRenderState(EGfxRenderState::VertexBlend, EGfxVertexBlend::Disable);
-    s.SetRenderState(EGfxRenderState::ColorWriteEnable, 0xFu);
+    s.SetScreenSpace((m_flags & GfxSpriteAlphaBlend) != 0);
+    s.SetStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::Modulate);
     s.SetStageState(0, EGfxTextureStageState::ColorArg1, EGfxTextureArg::Texture);
     s.SetStageState(0, EGfxTextureStageState::ColorArg2, EGfxTextureArg::Diffuse);
     s.SetStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::Modulate);
     s.SetStageState(0, EGfxTextureStageState::AlphaArg1, EGfxTextureArg::Texture);
     s.SetStageState(0, EGfxTextureStageState::AlphaArg2, EGfxTextureArg::Diffuse);
-    s.SetStageState(0, EGfxTextureStageState::TexCoordIndex, 0u);
-    s.SetStageState(0, EGfxTextureStageState::TextureTransformFlags, GfxTextureTransformDisable);
-    s.SetStageState(1, EGfxTextureStageState::ColorOp, EGfxTextureOp::Disable);
-    s.SetStageState(1, EGfxTextureStageState::AlphaOp, EGfxTextureOp::Disable);
     s.SetSamplerState(0, EGfxSamplerState::AddressU, EGfxTextureAddress::Clamp);
     s.SetSamplerState(0, EGfxSamplerState::AddressV, EGfxTextureAddress::Clamp);
     s.SetSamplerState(0, EGfxSamplerState::MinFilter, EGfxTextureFilter::Point);
     s.SetSamplerState(0, EGfxSamplerState::MagFilter, EGfxTextureFilter::Point);
     s.SetSamplerState(0, EGfxSamplerState::MipFilter, EGfxTextureFilter::None);
-    // Pixels of the viewport, top-left at (0, 0).
-    const SGfxViewport& viewport = m_device->GetState().viewport;
-    SGfxMatrix projection;
-    GfxMatrixOrthoOffCenterLH(&projection, 0.0f, static_cast<float>(viewport.width),
-                              static_cast<float>(viewport.height), 0.0f, 0.0f, 1.0f);
-    s.SetTransform(EGfxTransform::World, GfxIdentityMatrix());
-    s.SetTransform(EGfxTransform::View, GfxIdentityMatrix());
-    s.SetTransform(EGfxTransform::Projection, projection);
 }
 
 EGfxResult CGfxSprite::Draw(const std::shared_ptr<CGfxTexture>& texture, const SGfxRect* sourceRect,
@@ -102,12 +78,6 @@ void CGfxSprite::DrawRun(const std::vector<const SQuad*>& run) {
         for (int corner : {0, 1, 2, 0, 2, 3}) m_vertices.push_back(quad->corners[corner]);
     }
     const std::shared_ptr<CGfxTexture>& texture = run.front()->texture;
-    if ((m_flags & GfxSpriteDoNotModifyRenderState) == 0) {
-        // The glyph atlas holds coverage only: its colour comes from the vertices.
-        bool coverage = texture->GetDesc().format == EGfxFormat::A8;
-        m_states.SetStageState(0, EGfxTextureStageState::ColorOp,
-                               coverage ? EGfxTextureOp::SelectArg2 : EGfxTextureOp::Modulate);
-    }
     m_states.SetTexture(texture);
     m_states.SetFVF(SpriteFvf);
     m_states.KeepStream();

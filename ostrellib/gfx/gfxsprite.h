@@ -6,8 +6,7 @@
 // projection over the viewport) and End puts back what they were, unless DoNotSaveState.
 //
 // A quad's corners lie half a pixel up and left of its pixel position, so that each texel lands on one
-// pixel. A texture of format A8 (the glyph atlas of the fonts) gives the quad the vertex colour with
-// the texture's alpha.
+// pixel.
 #pragma once
 
 #include <cstdint>

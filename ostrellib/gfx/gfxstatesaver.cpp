@@ -70,6 +70,34 @@ void CGfxStateSaver::KeepStream() {
     if (!m_stream) m_stream = m_device.GetState().stream;
 }
 
+void CGfxStateSaver::SetScreenSpace(bool alphaBlend) {
+    SetRenderState(EGfxRenderState::AlphaBlendEnable, alphaBlend ? 1u : 0u);
+    SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);
+    SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::InvSrcAlpha);
+    SetRenderState(EGfxRenderState::BlendOp, EGfxBlendOp::Add);
+    SetRenderState(EGfxRenderState::SeparateAlphaBlendEnable, 0u);
+    SetRenderState(EGfxRenderState::AlphaTestEnable, 0u);
+    SetRenderState(EGfxRenderState::ZEnable, 0u);
+    SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
+    SetRenderState(EGfxRenderState::FillMode, EGfxFillMode::Solid);
+    SetRenderState(EGfxRenderState::Lighting, 0u);
+    SetRenderState(EGfxRenderState::FogEnable, 0u);
+    SetRenderState(EGfxRenderState::SpecularEnable, 0u);
+    SetRenderState(EGfxRenderState::VertexBlend, EGfxVertexBlend::Disable);
+    SetRenderState(EGfxRenderState::ColorWriteEnable, 0xFu);
+    SetStageState(0, EGfxTextureStageState::TexCoordIndex, 0u);
+    SetStageState(0, EGfxTextureStageState::TextureTransformFlags, GfxTextureTransformDisable);
+    SetStageState(1, EGfxTextureStageState::ColorOp, EGfxTextureOp::Disable);
+    SetStageState(1, EGfxTextureStageState::AlphaOp, EGfxTextureOp::Disable);
+    const SGfxViewport& viewport = m_device.GetState().viewport;
+    SGfxMatrix projection;
+    GfxMatrixOrthoOffCenterLH(&projection, 0.0f, static_cast<float>(viewport.width),
+                              static_cast<float>(viewport.height), 0.0f, 0.0f, 1.0f);
+    SetTransform(EGfxTransform::World, GfxIdentityMatrix());
+    SetTransform(EGfxTransform::View, GfxIdentityMatrix());
+    SetTransform(EGfxTransform::Projection, projection);
+}
+
 void CGfxStateSaver::Restore(bool save) {
     if (save && m_device.GetResetCount() == m_resetCount) {
         for (const SSaved& entry : m_renderStates) {

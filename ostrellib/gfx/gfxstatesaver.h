@@ -40,6 +40,10 @@ public:
     void SetFVF(uint32_t fvf);
     // Draws through user pointers unset stream 0: the stream is put back too.
     void KeepStream();
+    // What every 2D helper draws with: blending on or off (source alpha over the rest), no depth test,
+    // culling, lighting, fog, alpha test or vertex blending, stages from 1 on off, and world and view
+    // identity with a projection that maps the viewport's pixels, (0, 0) at its top-left.
+    void SetScreenSpace(bool alphaBlend);
 
     // Starts remembering (forgets what an earlier Begin remembered).
     void Begin();

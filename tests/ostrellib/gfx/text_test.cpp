@@ -199,17 +199,19 @@ TEST_F(GfxFontTest, DrawsATextAsOneDrawFromTheAtlas) {
     EXPECT_EQ(draw.fvf, 0x142u);
     ASSERT_TRUE(font->GetAtlas());
     EXPECT_EQ(draw.textures[0], font->GetAtlas()->GetName());
-    EXPECT_EQ(font->GetAtlas()->GetDesc().format, EGfxFormat::A8);
+    EXPECT_EQ(font->GetAtlas()->GetDesc().format, EGfxFormat::A8L8);
     for (const SGfxDecodedVertex& vertex : draw.vertices) EXPECT_EQ(vertex.diffuse, 0xFF102030u);
     SGfxRect drawn = draw.DrawnRect();
     EXPECT_GE(drawn.x1, text.layout.lines[0].x);
     EXPECT_LE(drawn.x2, text.layout.lines[0].x + text.layout.lines[0].width + 1);
     EXPECT_GE(drawn.y1, 32);
     EXPECT_LE(drawn.y2, 32 + 16);
-    // The atlas holds the glyphs' coverage.
+    // The atlas holds the glyphs' coverage as the alpha of white texels.
     const SGfxPixels* atlas = backend->GetTexels(font->GetAtlas()->GetDesc().id, 0);
     ASSERT_NE(atlas, nullptr);
     EXPECT_TRUE(std::any_of(atlas->argb.begin(), atlas->argb.end(), [](uint32_t argb) { return (argb >> 24) > 0x80; }));
+    EXPECT_TRUE(std::all_of(atlas->argb.begin(), atlas->argb.end(),
+                            [](uint32_t argb) { return (argb & 0xFFFFFF) == 0xFFFFFF; }));
     device->EndScene();
     EXPECT_TRUE(before == SGfxStateTables(device->GetState()));
 }

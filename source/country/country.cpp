@@ -14,6 +14,7 @@
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
+#include "military/subunitdefinition.h"
 
 CCountry::CCountry(const CCountryTag& tag)
     : m_tag(tag), m_candidate(tag), m_technologyStatus(std::make_unique<CTechnologyStatus>(*this)) {}
@@ -134,6 +135,17 @@ void CCountry::SetTolerance(const CReligion& religion, CFixedPoint value) {
     if (index < 0) return;
     if (static_cast<size_t>(index) >= m_tolerance.size()) m_tolerance.resize(static_cast<size_t>(index) + 1);
     m_tolerance[static_cast<size_t>(index)] = value;
+}
+
+const CSubUnitDefinition& CCountry::GetPreferredSubUnit(int32_t category) const {
+    if (category < 0 || category >= SubUnitCategoryCount || !m_preferredSubUnits[static_cast<size_t>(category)])
+        return CNullSubUnitDefinition::GetInstance();
+    return *m_preferredSubUnits[static_cast<size_t>(category)];
+}
+
+void CCountry::SetPreferredSubUnit(int32_t category, const CSubUnitDefinition& type) {
+    if (category < 0 || category >= SubUnitCategoryCount) return;
+    m_preferredSubUnits[static_cast<size_t>(category)] = &type;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // elector's candidate and its history.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class CMonarch;
 class CProvince;
 class CReligion;
 class CStaticModifier;
+class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
 class CZAMDate;
@@ -98,6 +100,11 @@ public:
     CFixedPoint GetTradeEfficiency() const;
     CFixedPoint GetProductionEfficiency() const;
 
+    // The country's unit type of each category (0 to 6, infantry to transports); the null type when it
+    // has none, and for a category outside 0..6.
+    const CSubUnitDefinition& GetPreferredSubUnit(int32_t category) const;
+    void SetPreferredSubUnit(int32_t category, const CSubUnitDefinition& type);
+
     CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
     // The null group when the country has none.
     const CTechnologyGroup& GetTechnologyGroup() const;
@@ -134,6 +141,7 @@ private:
     std::vector<const CCulture*> m_acceptedCultures;
     std::vector<CFixedPoint> m_tolerance;
     std::vector<const CIdea*> m_ideas;
+    std::array<const CSubUnitDefinition*, 7> m_preferredSubUnits{};  // by category; null for none
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     int32_t m_capitalId = 0;

@@ -312,6 +312,17 @@ void CCountry::SetTolerance(const CReligion& religion, CFixedPoint value) {
     m_tolerance[static_cast<size_t>(index)] = value;
 }
 
+const CSubUnitDefinition& CCountry::GetPreferredSubUnit(int32_t category) const {
+    if (category < 0 || category >= SubUnitCategoryCount || !m_preferredSubUnits[static_cast<size_t>(category)])
+        return CNullSubUnitDefinition::GetInstance();
+    return *m_preferredSubUnits[static_cast<size_t>(category)];
+}
+
+void CCountry::SetPreferredSubUnit(int32_t category, const CSubUnitDefinition& type) {
+    if (category < 0 || category >= SubUnitCategoryCount) return;
+    m_preferredSubUnits[static_cast<size_t>(category)] = &type;
+}
+
 namespace {
 
 // Efficiencies never fall below 0.010.

@@ -138,6 +138,11 @@ public:
     CFixedPoint GetTradeEfficiency() const;
     CFixedPoint GetProductionEfficiency() const;
 
+    // The country's unit type of each category (0 to 6, infantry to transports); the null type when it
+    // has none, and for a category outside 0..6.
+    const CSubUnitDefinition& GetPreferredSubUnit(int32_t category) const;
+    void SetPreferredSubUnit(int32_t category, const CSubUnitDefinition& type);
+
     CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
     // The null group when the country has none.
     const CTechnologyGroup& GetTechnologyGroup() const;
@@ -289,6 +294,7 @@ private:
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
     const CReligion* m_religion = nullptr;
+    std::array<const CSubUnitDefinition*, 7> m_preferredSubUnits{};  // by category; null for none
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     std::vector<COwnerArea*> m_ownerAreas;

@@ -42,6 +42,7 @@ class CProvinceTemplate;
 class CReligion;
 class CSiegeCombat;
 class CStaticModifier;
+class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTradeGoods;
 class CUnit;
@@ -208,6 +209,14 @@ public:
     // An owned province with a port; with ships lying in it.
     bool HasPort() const;
     bool HasShipsInPort() const;
+    // Unit types: up to four land types of the core countries, best first, the last place given up down
+    // the list until every land category has been seen; the owner's ship types for a port; whether a
+    // core country (land) or the owner (ships) may raise the type here; whether a's seven combat
+    // values sum above b's.
+    std::vector<const CSubUnitDefinition*> GetCoreUnitTypes() const;
+    std::vector<const CSubUnitDefinition*> GetShipTypes() const;
+    bool CanBuildUnitType(const CSubUnitDefinition& type) const;
+    static bool IsUnitTypeBetter(const CSubUnitDefinition& a, const CSubUnitDefinition& b);
     // Map distances by land and by sea.
     CFixedPoint GetDistanceTo(const CProvince& province) const;
     CFixedPoint GetDistanceToId(int32_t provinceId) const;

@@ -1,8 +1,10 @@
 // What a province yields and what it answers about itself: tax, goods value, production income, trade
-// attraction, the manufactory; the garrison, fort and attrition queries, ports and distances; and the
-// breakdown texts of the province view (tax, production, revolt risk). Pure functions of the province,
-// its combined modifier and the combined modifiers of its owner and controller.
+// attraction, the manufactory; the garrison, fort and attrition queries, ports, distances and the unit
+// types the province can raise; and the breakdown texts of the province view (tax, production, revolt
+// risk). Pure functions of the province, its combined modifier and the combined modifiers of its owner
+// and controller.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -19,6 +21,7 @@
 #include "map/maptext.h"
 #include "map/port.h"
 #include "map/province.h"
+#include "military/subunitdefinition.h"
 #include "text/textdatabase.h"
 
 namespace {
@@ -238,4 +241,78 @@ CFixedPoint CProvince::GetDistanceToId(int32_t provinceId) const {
 CFixedPoint CProvince::GetNavalDistanceTo(int32_t provinceId) const {
     const CMap* map = GetMap();
     return map ? map->GetNavalDistance(m_id, provinceId) : CFixedPoint();
+}
+
+namespace {
+
+// The seven combat values of a type, summed.
+int32_t CombatSum(const CSubUnitDefinition& type) {
+    return type.GetManeuver() + type.GetOffensiveMorale() + type.GetDefensiveMorale() + type.GetOffensiveFire() +
+           type.GetDefensiveFire() + type.GetOffensiveShock() + type.GetDefensiveShock();
+}
+
+// The country's preferred type of the category when it is a real one; none otherwise.
+const CSubUnitDefinition* PreferredType(const CCountry* country, int32_t category) {
+    if (!country) return nullptr;
+    const CSubUnitDefinition& type = country->GetPreferredSubUnit(category);
+    return type.IsReal() ? &type : nullptr;
+}
+
+constexpr int32_t CoreUnitTypeCount = 4;
+
+}  // namespace
+
+std::vector<const CSubUnitDefinition*> CProvince::GetCoreUnitTypes() const {
+    // The candidates in ascending order of their combat sums; an equal sum goes after those there.
+    std::vector<const CSubUnitDefinition*> candidates;
+    for (const CCountryTag& core : m_cores) {
+        const CCountry* country = core.GetCountry();
+        for (int32_t category = _TYPE_INFANTRY_; category <= _TYPE_ARTILLERY_; ++category) {
+            const CSubUnitDefinition* type = PreferredType(country, category);
+            if (!type || std::find(candidates.begin(), candidates.end(), type) != candidates.end()) continue;
+            const auto at = std::upper_bound(candidates.begin(), candidates.end(), type,
+                                             [](const CSubUnitDefinition* a, const CSubUnitDefinition* b) {
+                                                 return CombatSum(*a) < CombatSum(*b);
+                                             });
+            candidates.insert(at, type);
+        }
+    }
+    // The best four, the last place given up down the list until every land category has been seen.
+    std::vector<const CSubUnitDefinition*> result;
+    std::array<bool, 3> seen{};
+    for (auto candidate = candidates.rbegin(); candidate != candidates.rend(); ++candidate) {
+        const int32_t category = (*candidate)->GetCategory();
+        if (static_cast<int32_t>(result.size()) < CoreUnitTypeCount) {
+            result.push_back(*candidate);
+        } else {
+            if (seen[0] && seen[1] && seen[2]) break;
+            result.back() = *candidate;
+        }
+        if (category >= 0 && category < 3) seen[static_cast<size_t>(category)] = true;
+    }
+    return result;
+}
+
+std::vector<const CSubUnitDefinition*> CProvince::GetShipTypes() const {
+    std::vector<const CSubUnitDefinition*> types;
+    if (!HasPort()) return types;
+    const CCountry* owner = m_owner.GetCountry();
+    for (int32_t category = _TYPE_BIG_SHIP_; category <= _TYPE_TRANSPORT_; ++category)
+        if (const CSubUnitDefinition* type = PreferredType(owner, category)) types.push_back(type);
+    return types;
+}
+
+bool CProvince::CanBuildUnitType(const CSubUnitDefinition& type) const {
+    const int32_t category = type.GetCategory();
+    if (!type.IsReal() || category < 0 || category >= SubUnitCategoryCount) return false;
+    if (type.IsLand()) {
+        return std::any_of(m_cores.begin(), m_cores.end(), [&](const CCountryTag& core) {
+            return PreferredType(core.GetCountry(), category) == &type;
+        });
+    }
+    return PreferredType(m_owner.IsValid() ? m_owner.GetCountry() : nullptr, category) == &type;
+}
+
+bool CProvince::IsUnitTypeBetter(const CSubUnitDefinition& a, const CSubUnitDefinition& b) {
+    return CombatSum(b) < CombatSum(a);
 }

@@ -49,6 +49,7 @@ protected:
         CIdeaDatabase::GetInstance().Read(
             *ReaderOver("ideas.txt", "faith = { open_faith = { no_religion_penalty = yes } }\n"));
         CStaticModifierDatabase::GetInstance().Read(*ReaderOver("static_modifiers.txt", StaticModifiers()));
+        m_tags.clear();
         for (const char* code : {"AAA", "BBB", "CCC"}) m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
         GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1450.3.4")));
         m_map = &LoadMap();

@@ -3,12 +3,16 @@
 // production and revolt risk, byte for byte with the sample world's texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "definitions/defines.h"
 #include "definitions/modifierdefinition.h"
+#include "military/subunitdefinition.h"
+#include "../definitions/definitionstestsupport.h"
 #include "provinceworld.h"
 
 namespace {
@@ -235,4 +239,107 @@ TEST_F(ProvinceYields, RevoltRiskTextShowsNationalismAndTheMinimum) {
     province.RecalculateModifier();
     ASSERT_EQ(province.GetNationalismYears(), 0);
     EXPECT_EQ(province.GetRevoltRiskText(), "Minimum revolt risk: \xA7Y0.00%\xA7W\n");
+}
+
+namespace {
+
+// A unit type of a category whose seven combat values sum to the given number.
+struct SUnitType {
+    const char* name;
+    const char* category;
+    int32_t sum;
+};
+
+}  // namespace
+
+TEST_F(ProvinceYields, CoreUnitTypesAreTheBestFourWithEveryLandCategory) {
+    // Five core countries; each prefers one infantry type, two of them also a cavalry or artillery
+    // type. The candidates are walked from the best down; once four are taken the last place goes
+    // to the next candidate until infantry, cavalry and artillery have all been seen.
+    struct Case {
+        std::vector<SUnitType> cavalryAndArtillery;  // of the first and the second core country
+        std::vector<std::string> result;
+    };
+    const std::vector<SUnitType> infantry{
+        {"i1", "infantry", 60}, {"i2", "infantry", 50}, {"i3", "infantry", 40}, {"i4", "infantry", 35},
+        {"i5", "infantry", 30}};
+    for (const Case& c : std::vector<Case>{
+             {{{"c", "cavalry", 20}, {"a", "artillery", 10}}, {"i1", "i2", "i3", "a"}},
+             {{{"c", "cavalry", 20}, {"a", "artillery", 25}}, {"i1", "i2", "i3", "c"}},
+             {{{"c", "cavalry", 45}, {"a", "artillery", 10}}, {"i1", "i2", "c", "a"}},
+             // Every category among the first four: the walk stops there.
+             {{{"c", "cavalry", 45}, {"a", "artillery", 55}}, {"i1", "a", "i2", "c"}},
+             // Without cavalry nor artillery the last place ends with the weakest infantry.
+             {{}, {"i1", "i2", "i3", "i5"}},
+         }) {
+        TearDown();
+        std::filesystem::remove_all("map");
+        SetUp();
+        std::vector<std::unique_ptr<CSubUnitDefinition>> types;
+        auto makeType = [&types](const SUnitType& type) -> const CSubUnitDefinition& {
+            types.push_back(std::make_unique<CSubUnitDefinition>(type.name, static_cast<int32_t>(types.size())));
+            definitions_test::ReadFromText(*types.back(), std::string("type = ") + type.category +
+                                                               " maneuver = " + std::to_string(type.sum));
+            return *types.back();
+        };
+        for (const char* code : {"DDD", "EEE"}) m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
+        CProvince& province = Province(2);
+        for (int32_t index = 1; index <= 5; ++index) {
+            Country(index).SetPreferredSubUnit(_TYPE_INFANTRY_, makeType(infantry[static_cast<size_t>(index - 1)]));
+            province.AddCore(Tag(index), false);
+        }
+        for (size_t i = 0; i < c.cavalryAndArtillery.size(); ++i) {
+            const CSubUnitDefinition& type = makeType(c.cavalryAndArtillery[i]);
+            Country(static_cast<int32_t>(i) + 1).SetPreferredSubUnit(type.GetCategory(), type);
+        }
+        // A type preferred twice is one candidate.
+        Country(5).SetPreferredSubUnit(_TYPE_CAVALRY_, Country(5).GetPreferredSubUnit(_TYPE_INFANTRY_));
+        std::vector<std::string> names;
+        for (const CSubUnitDefinition* type : province.GetCoreUnitTypes()) names.push_back(type->GetTag());
+        EXPECT_EQ(names, c.result) << c.result.back();
+    }
+}
+
+TEST_F(ProvinceYields, ShipsComeFromTheOwnerAndLandTypesFromTheCores) {
+    std::vector<std::unique_ptr<CSubUnitDefinition>> types;
+    auto makeType = [&types](const SUnitType& type) -> const CSubUnitDefinition& {
+        types.push_back(std::make_unique<CSubUnitDefinition>(type.name, static_cast<int32_t>(types.size())));
+        definitions_test::ReadFromText(*types.back(), std::string("type = ") + type.category +
+                                                           " maneuver = " + std::to_string(type.sum));
+        return *types.back();
+    };
+    const CSubUnitDefinition& pikes = makeType({"pikes", "infantry", 10});
+    const CSubUnitDefinition& knights = makeType({"knights", "cavalry", 12});
+    const CSubUnitDefinition& carrack = makeType({"carrack", "big_ship", 20});
+    const CSubUnitDefinition& cog = makeType({"cog", "transport", 5});
+    Country(1).SetPreferredSubUnit(_TYPE_BIG_SHIP_, carrack);
+    Country(1).SetPreferredSubUnit(_TYPE_TRANSPORT_, cog);
+    Country(1).SetPreferredSubUnit(_TYPE_CAVALRY_, knights);
+    Country(2).SetPreferredSubUnit(_TYPE_INFANTRY_, pikes);
+    Country(2).SetPreferredSubUnit(_TYPE_BIG_SHIP_, carrack);
+
+    CProvince& province = Province(2);
+    province.CreatePort(5);
+    EXPECT_TRUE(province.GetShipTypes().empty());  // no owner, no port to build in
+    EXPECT_FALSE(province.HasPort());
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    province.AddCore(Tag(2), false);
+    EXPECT_TRUE(province.HasPort());
+    EXPECT_FALSE(province.HasShipsInPort());
+    EXPECT_EQ(province.GetShipTypes(), (std::vector<const CSubUnitDefinition*>{&carrack, &cog}));
+
+    struct Case {
+        const CSubUnitDefinition* type;
+        bool canBuild;
+    };
+    for (const Case& c : std::vector<Case>{{&pikes, true},  // the core's infantry
+                                           {&knights, false},  // the owner's cavalry, but no core of it
+                                           {&carrack, true},   // the owner's ship
+                                           {&cog, true},
+                                           {&CNullSubUnitDefinition::GetInstance(), false}}) {
+        EXPECT_EQ(province.CanBuildUnitType(*c.type), c.canBuild) << c.type->GetTag();
+    }
+    EXPECT_TRUE(CProvince::IsUnitTypeBetter(knights, pikes));
+    EXPECT_FALSE(CProvince::IsUnitTypeBetter(pikes, knights));
+    EXPECT_FALSE(CProvince::IsUnitTypeBetter(pikes, pikes));
 }

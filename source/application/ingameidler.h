@@ -1,5 +1,5 @@
 // The in-game screen in its least form: it shows the province it is asked to show, and keeps the
-// provinces it was asked to show so far. The screen's frame, interface and map come with the in-game
+// provinces it was asked to show so far; it keeps a selection and the province the map is turned to. The screen's frame, interface and map come with the in-game
 // interface.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "application/zamidler.h"
+#include "map/selectable.h"
 
 class CProvince;
 
@@ -21,6 +22,17 @@ public:
     // The ids of the provinces shown so far, oldest first.
     const std::vector<int32_t>& GetShownProvinces() const { return m_shownProvinces; }
 
+    // The selection and the view.
+    void ClearSelection() { SelectionClear(m_selection); }
+    void TurnMapTo(const CProvince& province);
+    // Adds the object when the selection may take it.
+    void Select(CSelectable& object);
+    CSelection& GetSelection() { return m_selection; }
+    // The province the map was last turned to; 0 before.
+    int32_t GetMapProvince() const { return m_mapProvince; }
+
 private:
     std::vector<int32_t> m_shownProvinces;
+    CSelection m_selection;
+    int32_t m_mapProvince = 0;
 };

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "definitions/culture.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/empire.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/staticmodifier.h"
@@ -147,6 +149,50 @@ void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch) {
 
 CCountryTag CCountry::ChooseCandidate() const {
     return m_candidate;
+}
+
+const CCulture& CCountry::GetPrimaryCulture() const {
+    if (m_primaryCulture) return *m_primaryCulture;
+    return CNullCulture::GetInstance();
+}
+
+bool CCountry::IsAcceptedCulture(const CCulture& culture) const {
+    return std::find(m_acceptedCultures.begin(), m_acceptedCultures.end(), &culture) != m_acceptedCultures.end();
+}
+
+void CCountry::AddAcceptedCulture(const CCulture& culture) {
+    if (!IsAcceptedCulture(culture)) m_acceptedCultures.push_back(&culture);
+}
+
+CFixedPoint CCountry::GetTolerance(const CReligion& religion) const {
+    const int32_t index = religion.GetIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_tolerance.size()) return CFixedPoint();
+    return m_tolerance[static_cast<size_t>(index)];
+}
+
+void CCountry::SetTolerance(const CReligion& religion, CFixedPoint value) {
+    const int32_t index = religion.GetIndex();
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= m_tolerance.size()) m_tolerance.resize(static_cast<size_t>(index) + 1);
+    m_tolerance[static_cast<size_t>(index)] = value;
+}
+
+namespace {
+
+// Efficiencies never fall below 0.010.
+CFixedPoint EfficiencyOf(CFixedPoint technology, CFixedPoint modifier) {
+    return std::max(technology + modifier, CFixedPoint::FromRaw(10));
+}
+
+}  // namespace
+
+CFixedPoint CCountry::GetTradeEfficiency() const {
+    return EfficiencyOf(m_technologyStatus->GetTradeEfficiency(), m_modifier.GetValue(MODIFIER_TRADE_EFFICIENCY));
+}
+
+CFixedPoint CCountry::GetProductionEfficiency() const {
+    return EfficiencyOf(m_technologyStatus->GetProductionEfficiency(),
+                        m_modifier.GetValue(MODIFIER_PRODUCTION_EFFICIENCY));
 }
 
 const CTechnologyGroup& CCountry::GetTechnologyGroup() const {

@@ -1,7 +1,8 @@
 // A country, as far as the definitions, the map and path finding need it so far: its tag, its status
 // toward every other country, the war and access tests, its owned, controlled and core provinces and
-// cities, its capital, its ruler, its state religion and prestige, its technology, the combined
-// modifier with its timed modifiers, the elector's candidate and its history.
+// cities, its capital, its ruler, its state religion and prestige, its cultures, tolerance and national
+// ideas, its technology and efficiencies, the combined modifier with its timed modifiers, the
+// elector's candidate and its history.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include "history/historyentry.h"
 
 class CAreaGroup;
+class CCulture;
+class CIdea;
 class CMonarch;
 class COwnerArea;
 class CProvince;
@@ -96,6 +99,22 @@ public:
     CFixedPoint GetPrestige() const { return m_prestige; }
     void ChangePrestige(CFixedPoint amount) { m_prestige += amount; }
 
+    // Cultures: the primary one and the accepted ones (the primary culture is not tested as accepted).
+    // The null culture when the country has no primary culture.
+    const CCulture& GetPrimaryCulture() const;
+    void SetPrimaryCulture(const CCulture& culture) { m_primaryCulture = &culture; }
+    bool IsAcceptedCulture(const CCulture& culture) const;
+    void AddAcceptedCulture(const CCulture& culture);
+    // The tolerance of a religion, by the religion's index; 0 for one never set.
+    CFixedPoint GetTolerance(const CReligion& religion) const;
+    void SetTolerance(const CReligion& religion, CFixedPoint value);
+    // The national ideas, in the order taken.
+    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
+    void AddIdea(const CIdea& idea) { m_ideas.push_back(&idea); }
+    // The technology's value plus the modifier of the same name, at least 0.010.
+    CFixedPoint GetTradeEfficiency() const;
+    CFixedPoint GetProductionEfficiency() const;
+
     CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
     // The null group when the country has none.
     const CTechnologyGroup& GetTechnologyGroup() const;
@@ -128,6 +147,10 @@ private:
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
     const CReligion* m_religion = nullptr;
+    const CCulture* m_primaryCulture = nullptr;
+    std::vector<const CCulture*> m_acceptedCultures;
+    std::vector<CFixedPoint> m_tolerance;
+    std::vector<const CIdea*> m_ideas;
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     std::vector<COwnerArea*> m_ownerAreas;

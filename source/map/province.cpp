@@ -87,6 +87,7 @@ void CProvince::Reset() {
     m_timedModifiers = CTimedModifierList();
     std::fill(m_buildings.begin(), m_buildings.end(), &CNullBuilding::GetInstance());
     m_modifier.Reset();
+    m_winterModifier = nullptr;
     m_cores.clear();
     m_units.RemoveAll();
     m_unitDisplayOrder.RemoveAll();

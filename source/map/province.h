@@ -6,9 +6,11 @@
 // The map creates one province per template id, always as CMapProvince, and every subsystem reaches it
 // through the map or the game state by id. The province writes itself into saved games and reads
 // itself back (province.cpp); the operations that change it, with their history entries, country
-// lists and refreshes, are in provinceoperations.cpp.
+// lists and refreshes, are in provinceoperations.cpp; the rebuild of its combined modifier in
+// provincemodifier.cpp; its yields, queries and breakdown texts in provinceyields.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "definitions/fixedpoint.h"
 #include "definitions/flags.h"
 #include "definitions/provincemodifier.h"
+#include "definitions/staticmodifier.h"
 #include "definitions/timedmodifier.h"
 #include "definitions/zamdate.h"
 #include "map/selectable.h"
@@ -29,6 +32,7 @@ class CCenterOfTrade;
 class CCombat;
 class CConstruction;
 class CContinent;
+class CCountry;
 class CCulture;
 class CHistoryEntry;
 class CMessage;
@@ -157,6 +161,59 @@ public:
     // leaves the province unowned.
     int32_t GetOwnerChangeCount() const;
 
+    // Revolt risk's breakdown: the base, the controller's global sources, the province's local ones
+    // (nationalism with its end date) and the minimum; no total.
+    std::string GetRevoltRiskText() const;
+
+    // Rebuilds the combined modifier from the religion, buildings, culture and religion of the
+    // controller, geography, winter, the scaled situations and the timed modifiers (those expired
+    // before today are dropped). A capital-only building outside its owner's capital is removed, with
+    // history. Reuses the province's scaled slots: nothing is allocated for them.
+    void RecalculateModifier();
+    // The winter static modifier of the last rebuild; none without winter.
+    const CStaticModifier* GetWinterModifier() const { return m_winterModifier; }
+
+    // Yields, per year. Tax: (base tax + tax income) x the controller's global and the province's
+    // local tax modifiers (plus the controller's overseas income overseas), never below 0; no 1.0 is
+    // added to the multiplier.
+    CFixedPoint GetTaxIncome() const;
+    // The city size factor times the goods' price (at least 0), plus the trade income, times 1.0 plus
+    // the trade income modifiers.
+    CFixedPoint GetGoodsValue() const;
+    // 0 without colony; gold: 40 x the city size factor; else the goods value x the controller's
+    // production efficiency.
+    CFixedPoint GetProductionIncome() const;
+    // -1.000 without owner; else the city size factor + 0.100 + 3 x the owner's trade efficiency.
+    CFixedPoint GetTradeAttraction() const;
+    // 6.000 for the first manufactory held (in database order), 12.000 when it makes the province's
+    // goods; 0 when none.
+    CFixedPoint GetManufactoryIncome() const;
+    // The breakdowns of the province view; they show no total of the tax.
+    std::string GetTaxIncomeText() const;
+    std::string GetProductionText() const;
+
+    // Military queries from the combined modifier and the garrison.
+    CFixedPoint GetCitySizeFactorEighth() const;
+    int32_t GetFortLevel() const;
+    int32_t GetMaxAttrition() const;
+    std::string GetMaxAttritionText() const;
+    // The whole fort level x the first military define.
+    CFixedPoint GetMaxGarrison() const;
+    // Clamped to 0 .. the maximum garrison.
+    void SetGarrison(CFixedPoint value);
+    void FillGarrison();
+    // 1.000 without fort; else garrison / maximum garrison.
+    CFixedPoint GetGarrisonRatio() const;
+    // The tag controls the province and the garrison ratio is at most 0.500.
+    bool IsGarrisonWeakFor(const CCountryTag& tag) const;
+    // An owned province with a port; with ships lying in it.
+    bool HasPort() const;
+    bool HasShipsInPort() const;
+    // Map distances by land and by sea.
+    CFixedPoint GetDistanceTo(const CProvince& province) const;
+    CFixedPoint GetDistanceToId(int32_t provinceId) const;
+    CFixedPoint GetNavalDistanceTo(int32_t provinceId) const;
+
     // Buildings: one slot per building of the database, the null building when empty.
     bool HasBuilding(const CBuilding& building) const;
     // With `record` the history gets the change.
@@ -283,8 +340,6 @@ public:
     void Loot();
     // A city takes in its natives: 100 people per whole native size, without history.
     void AbsorbNatives();
-    // Rebuilds the combined modifier from everything that bears on the province.
-    void RecalculateModifier();
 
     // A battle or siege message (first tag the attackers, second the defenders) clicked by the local
     // player: while it goes on, the player's first unit on the player's side is selected, else the
@@ -373,4 +428,28 @@ private:
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
     bool m_fogOfWar = false;
+    // The rebuild's working copies of static modifiers, each scaled by a value of the province.
+    enum EScaledModifier : int32_t {
+        SCALED_REVOLT_RISK,
+        SCALED_PROVINCIAL_TAX_INCOME,
+        SCALED_MANPOWER,
+        SCALED_CITY_SIZE,
+        SCALED_NATIVE_AGGRESSIVENESS,
+        SCALED_TOLERANCE,
+        SCALED_NATIONALISM,
+        SCALED_COUNT,
+    };
+    std::array<CStaticModifier, SCALED_COUNT> m_scaledModifiers;
+    const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
+    // The rebuild's steps.
+    void AddBuildingModifiers();
+    void AddControllerModifiers(const CCountry* controller);
+    void AddGeographyModifiers(const CCountry* controller);
+    void AddScaledModifiers(const CCountry* controller);
+    // Copies the built-in into its slot, scales it by the factor and adds it; nothing when the
+    // database lacks the built-in.
+    void AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor);
+    // Whether the province lies overseas for the tax: in another owner area than the owner's capital
+    // and on another continent than the controller's capital.
+    bool IsOverseasForTax() const;
 };

@@ -62,6 +62,7 @@ protected:
         return added;
     }
 
+    database_test::CModifierTypes m_types;
     std::vector<CCountryTag> m_tags;
     CMap* m_map = nullptr;
 };

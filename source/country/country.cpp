@@ -1,24 +1,157 @@
-// The country: relations, war and access tests, provinces, ruler, technology, modifier and history.
+// The country: relations, war and access tests, provinces, ruler, technology, modifier and history;
+// construction and reset of its game values (the saved block is in countryblock.cpp).
 #include "country/country.h"
 
 #include <algorithm>
 
+#include "country/distributionsetting.h"
+#include "country/loan.h"
+#include "definitions/building.h"
 #include "definitions/culture.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/empire.h"
+#include "definitions/government.h"
+#include "definitions/idea.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/monarch.h"
+#include "definitions/policy.h"
 #include "definitions/religion.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "definitions/tradegoods.h"
 #include "gamestate/gamestate.h"
+#include "log/logstream.h"
 #include "map/province.h"
+#include "military/leader.h"
+#include "military/subunitdefinition.h"
 
 CCountry::CCountry(const CCountryTag& tag)
-    : m_tag(tag), m_candidate(tag), m_technologyStatus(std::make_unique<CTechnologyStatus>(*this)) {}
+    : m_tag(tag), m_candidate(tag), m_technologyStatus(std::make_unique<CTechnologyStatus>(*this)) {
+    const CPolicyDatabase& policies = CPolicyDatabase::GetInstance();
+    for (int32_t i = 0; i < policies.GetCount(); ++i)
+        m_policies.push_back(std::make_unique<CPolicy>(policies.GetPolicy(i)));
+    m_distribution.push_back(std::make_unique<CDistributeTreasury>(*this));
+    m_distribution.push_back(std::make_unique<CDistributeStability>(*this));
+    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    for (int32_t i = 0; i < technology.GetTableCount(); ++i)
+        m_distribution.push_back(std::make_unique<CDistributeTechnology>(*this, technology.GetTable(i)));
+    m_tolerance.assign(static_cast<size_t>(CReligionDatabase::GetInstance().GetReligionCount()), CFixedPoint());
+    m_defaultSubUnits.assign(DEFAULT_SUB_UNIT_COUNT, &CNullSubUnitDefinition::GetInstance());
+    m_ideas.assign(static_cast<size_t>(std::max(0, CIdeaDatabase::GetInstance().GetIdeaCount())),
+                   &CNullIdea::GetInstance());
+    m_buildingCounts.assign(static_cast<size_t>(CBuildingDatabase::GetInstance().GetCount()), 0);
+    m_queuedBuildingCounts = m_buildingCounts;
+    m_tradeGoodsCounts.assign(static_cast<size_t>(CTradeGoodsDatabase::GetInstance().GetCount()), 0);
+    m_religionCounts.assign(m_tolerance.size(), 0);
+    Reset();
+}
 
 CCountry::~CCountry() = default;
+
+void CCountry::Reset() {
+    m_ai = nullptr;
+    m_flags.Clear();
+    m_loanSize = 6;
+    m_convert = false;
+    m_modifier.Reset();
+    m_ledger.Reset();
+    m_treasury = m_currentIncome = m_estimatedMonthlyIncome = m_blockade = CFixedPoint();
+    m_badboy = m_prestige = CFixedPoint();
+    m_flaggedBuildings = 0;
+    m_isVassal = m_isSubject = m_isUnionJunior = false;
+    m_overlord = CCountryTag();
+    m_totalProvinceValue = m_revolts = m_revoltValue = 0;
+    for (auto* tags : {&m_neighbours, &m_allies, &m_guarantors, &m_enemies, &m_vassals}) tags->clear();
+    std::fill(m_neighbourFlags.begin(), m_neighbourFlags.end(), 0);
+    m_counters.fill(0);
+    m_leadersOfType.fill(0);
+    m_numCities = 0;
+    m_statisticsValue = CFixedPoint();
+    for (auto* counts : {&m_buildingCounts, &m_queuedBuildingCounts, &m_tradeGoodsCounts, &m_religionCounts})
+        std::fill(counts->begin(), counts->end(), 0);
+    m_armyTradition = m_navyTradition = CFixedPoint();
+    m_luck = false;
+    for (CDiplomacyStatus& relation : m_relations) relation = CDiplomacyStatus();
+    m_warExhaustion = m_stability = m_stabilityInvestment = m_inflation = CFixedPoint();
+    m_landMaintenance = m_navalMaintenance = CFixedPoint(1);
+    m_capitalId = 0;
+    m_manpower = m_maxManpower = CFixedPoint();
+    m_cancelledLoans = 0;
+    m_atWar = false;
+    m_timedModifiers = CTimedModifierList();
+    m_loans.clear();
+    m_leaders.clear();
+    m_history.Reset();
+    m_lastBankrupt = m_wartax = m_lastPolicyChange = m_rulerDate = CZAMDate();
+    const auto count = static_cast<float>(m_distribution.size());
+    const CFixedPoint share = CFixedPoint::FromRaw(static_cast<int32_t>((1.0f / count + 0.0005f) * 1000.0f));
+    for (const auto& slider : m_distribution) slider->SetValue(share);
+    m_technologyStatus->ResetAll();
+    for (const auto& policy : m_policies) policy->SetValue(0);
+    m_pools.fill(CFixedPoint());
+    std::fill(m_defaultSubUnits.begin(), m_defaultSubUnits.end(), &CNullSubUnitDefinition::GetInstance());
+    m_primaryCulture = nullptr;
+    m_religion = nullptr;
+    m_monarch.reset();
+    m_monarchReference = nullptr;
+    m_government = nullptr;
+    m_technologyGroup = nullptr;
+    m_acceptedCultures.clear();
+    m_ownedProvinces.clear();
+    m_controlledProvinces.clear();
+    m_coreProvinces.clear();
+    m_previousMonarchs.clear();
+    std::fill(m_ideas.begin(), m_ideas.end(), &CNullIdea::GetInstance());
+    std::fill(m_tolerance.begin(), m_tolerance.end(), CFixedPoint());
+}
+
+void CCountry::InitRelations(int32_t countryCount) {
+    m_relations.assign(static_cast<size_t>(std::max(countryCount, 0)), CDiplomacyStatus());
+    m_neighbourFlags.assign(m_relations.size(), 0);
+}
+
+int32_t CCountry::GetNumLeadersOfType(int32_t type) const {
+    if (type < 0 || type >= static_cast<int32_t>(m_leadersOfType.size())) return 0;
+    return m_leadersOfType[static_cast<size_t>(type)];
+}
+
+CColor CCountry::GetColors(int32_t index) const {
+    if (index < 0 || index >= 3) return CColor();
+    return m_colors[static_cast<size_t>(index)];
+}
+
+void CCountry::SetColors(int32_t index, const CColor& color) {
+    if (index >= 0 && index < 3) m_colors[static_cast<size_t>(index)] = color;
+}
+
+const CCulture& CCountry::GetPrimaryCulture() const {
+    return m_primaryCulture ? *m_primaryCulture : CNullCulture::GetInstance();
+}
+
+const CGovernment& CCountry::GetGovernment() const {
+    return m_government ? *m_government : CNullGovernment::GetInstance();
+}
+
+const CSubUnitDefinition& CCountry::GetDefaultSubUnit(int32_t category) const {
+    if (category < 0 || category >= DEFAULT_SUB_UNIT_COUNT) return CNullSubUnitDefinition::GetInstance();
+    return *m_defaultSubUnits[static_cast<size_t>(category)];
+}
+
+CFixedPoint CCountry::GetPool(int32_t pool) const {
+    if (pool < 0 || pool >= POOL_COUNT) return CFixedPoint();
+    return m_pools[static_cast<size_t>(pool)];
+}
+
+void CCountry::AddIdea(const CIdea& idea) {
+    if (std::find(m_ideas.begin(), m_ideas.end(), &idea) != m_ideas.end()) return;
+    for (const CIdea*& slot : m_ideas) {
+        if (!slot->IsValid()) {
+            slot = &idea;
+            return;
+        }
+    }
+}
 
 std::string CCountry::GetName() const {
     return LocalizeKey(OSTREL_TEXT_SOURCE, m_tag.GetCode());
@@ -135,25 +268,27 @@ const CReligion& CCountry::GetReligion() const {
 
 CProvince* CCountry::GetCapitalProvince() const {
     const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || m_capitalId <= 0 || m_capitalId >= state->GetProvinceCount()) return nullptr;
+    if (!state || m_capitalId == 0) return nullptr;
+    if (m_capitalId < 0 || m_capitalId >= state->GetProvinceCount()) {
+        LOG(LOG_ERROR) << m_tag.GetCode() << " has the capital " << m_capitalId
+                       << " outside the province table; province 0 stands for it" << std::endl;
+        return state->GetProvince(0);
+    }
     return state->GetProvince(m_capitalId);
 }
 
 CMonarch& CCountry::GetMonarch() const {
+    if (m_monarchReference) return *m_monarchReference;
     return m_monarch ? *m_monarch : CNullMonarch::GetInstance();
 }
 
 void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch) {
     m_monarch = std::move(monarch);
+    m_monarchReference = nullptr;
 }
 
 CCountryTag CCountry::ChooseCandidate() const {
     return m_candidate;
-}
-
-const CCulture& CCountry::GetPrimaryCulture() const {
-    if (m_primaryCulture) return *m_primaryCulture;
-    return CNullCulture::GetInstance();
 }
 
 bool CCountry::IsAcceptedCulture(const CCulture& culture) const {

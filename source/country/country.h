@@ -1,10 +1,18 @@
-// A country, as far as the definitions, the map and path finding need it so far: its tag, its status
-// toward every other country, the war and access tests, its owned, controlled and core provinces and
-// cities, its capital, its ruler, its state religion and prestige, its cultures, tolerance and national
-// ideas, its technology and efficiencies, the combined modifier with its timed modifiers, the
-// elector's candidate and its history.
+// A country: its tag, its status toward every other country, the war and access tests, its owned,
+// controlled and core provinces and cities, its owner areas and area groups, its capital, its ruler,
+// its state religion and prestige, its cultures, tolerance and national ideas, its technology and
+// efficiencies, the combined modifier with its timed modifiers, the elector's candidate and its
+// history; its treasury, ledger, budget sliders and loans, its pools, policies and ideas, and the
+// definition that its file gives (colour, names, graphics, historical ideas and units).
+//
+// Countries are made once, when the countries list is read, and live until the database goes; a new
+// game or a saved game resets them (Reset) and reads them again in place. The country reads and
+// writes itself as one block: its definition file at start-up and its block of a saved game share the
+// reader; the definition keys ("color", the name tables, "graphical_culture", "historical_ideas",
+// "historical_units") are never written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,28 +20,48 @@
 
 #include "country/countrytag.h"
 #include "country/diplomacystatus.h"
+#include "country/ledger.h"
 #include "definitions/fixedpoint.h"
+#include "definitions/flags.h"
 #include "definitions/modifier.h"
+#include "definitions/nametable.h"
 #include "definitions/timedmodifier.h"
+#include "definitions/zamdate.h"
 #include "history/historyentry.h"
+#include "persist/color.h"
+#include "persist/persistent.h"
 
 class CAreaGroup;
+class CCountryAI;
 class CCulture;
+class CDistributionSetting;
+class CGovernment;
+class CGraphicalCultureType;
 class CIdea;
+class CLeader;
+class CLoan;
 class CMonarch;
 class COwnerArea;
+class CPolicy;
 class CProvince;
 class CReligion;
 class CStaticModifier;
+class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
-class CZAMDate;
 
-class CCountry {
+// The envoy pools, in their saved order.
+enum : int32_t { POOL_COLONISTS, POOL_MERCHANTS, POOL_MISSIONARIES, POOL_SPIES, POOL_DIPLOMATS, POOL_COUNT };
+// The seven categories of default sub-units, in their saved order.
+enum : int32_t { DEFAULT_SUB_UNIT_COUNT = 7 };
+
+class CCountry : public CPersistent {
 public:
     // The technology status has one level per technology table that exists now.
+    // The sliders, policies, pools, idea slots and per-religion values sized from the databases that
+    // exist now, then Reset.
     explicit CCountry(const CCountryTag& tag);
-    ~CCountry();
+    ~CCountry() override;
     CCountry(const CCountry&) = delete;
     CCountry& operator=(const CCountry&) = delete;
 
@@ -100,17 +128,12 @@ public:
     void ChangePrestige(CFixedPoint amount) { m_prestige += amount; }
 
     // Cultures: the primary one and the accepted ones (the primary culture is not tested as accepted).
-    // The null culture when the country has no primary culture.
-    const CCulture& GetPrimaryCulture() const;
     void SetPrimaryCulture(const CCulture& culture) { m_primaryCulture = &culture; }
     bool IsAcceptedCulture(const CCulture& culture) const;
     void AddAcceptedCulture(const CCulture& culture);
     // The tolerance of a religion, by the religion's index; 0 for one never set.
     CFixedPoint GetTolerance(const CReligion& religion) const;
     void SetTolerance(const CReligion& religion, CFixedPoint value);
-    // The national ideas, in the order taken.
-    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
-    void AddIdea(const CIdea& idea) { m_ideas.push_back(&idea); }
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
     CFixedPoint GetProductionEfficiency() const;
@@ -137,7 +160,126 @@ public:
     void AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date);
     const CHistoryEntry& GetHistory() const { return m_history; }
 
+    // --- The country's game values, their definition and its saved block ---
+
+    // Every game value back to its default: money, sliders (equal shares), pools, policies, ideas,
+    // loans, timed modifiers, provinces, ruler, culture, religion, government and relations.
+    void Reset();
+    // One relation record per country index.
+    void InitRelations(int32_t countryCount);
+
+    // The saved block, in its fixed order of keys.
+    void WriteContents(CWriter& writer) const override;
+    // One key of a definition file or of a saved block.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // The "latingfx" graphics when none was read (logged), the technology's levels re-applied.
+    void PostRead() override;
+
+    CCountryAI* GetAI() const { return m_ai; }
+    bool HasAI() const { return m_ai != nullptr; }
+    const std::vector<std::string>& GetLeaderNames() const { return m_leaderNames; }
+    const std::vector<std::string>& GetShipNames() const { return m_shipNames; }
+    const CWeightedStringTable& GetMonarchNames() const { return m_monarchNames; }
+    CColor GetColor() const { return m_color; }
+    void SetColor(const CColor& color) { m_color = color; }
+    bool HasColor() const { return m_hasColor; }
+    // Colours 1 to 3 of "country_colors.txt", by index 0 to 2 (others are ignored / white).
+    CColor GetColors(int32_t index) const;
+    void SetColors(int32_t index, const CColor& color);
+    // The graphics of its units and cities; null until its definition is read.
+    const CGraphicalCultureType* GetGraphicalCulture() const { return m_graphicalCulture; }
+    CFlags& GetFlags() { return m_flags; }
+    const CCulture& GetPrimaryCulture() const;
+    const std::vector<const CCulture*>& GetAcceptedCultures() const { return m_acceptedCultures; }
+    const std::vector<CFixedPoint>& GetTolerance() const { return m_tolerance; }
+    void SetConvert() { m_convert = true; }
+    bool HasLuck() const { return m_luck; }
+    void SetLuck(bool luck) { m_luck = luck; }
+    const CGovernment& GetGovernment() const;
+    const std::vector<std::unique_ptr<CPolicy>>& GetPolicies() const { return m_policies; }
+    // The idea slots (the null idea in an empty one) and the ideas its definition lists.
+    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
+    const std::vector<const CIdea*>& GetHistoricalIdeas() const { return m_historicalIdeas; }
+    // Adopts the idea into the first empty slot; nothing when it is held already or no slot is free.
+    void AddIdea(const CIdea& idea);
+    const std::vector<const CSubUnitDefinition*>& GetHistoricalUnits() const { return m_historicalUnits; }
+    // The default sub-unit type of a category 0..6 (the null definition outside).
+    const CSubUnitDefinition& GetDefaultSubUnit(int32_t category) const;
+    const std::vector<const CLeader*>& GetLeaders() const { return m_leaders; }
+    const std::vector<CMonarch*>& GetPreviousMonarchs() const { return m_previousMonarchs; }
+    CFixedPoint GetPool(int32_t pool) const;
+    void GetStability(CFixedPoint& out) const { out = m_stability; }
+    void GetStabilityInvestment(CFixedPoint& out) const { out = m_stabilityInvestment; }
+    void GetTreasury(CFixedPoint& out) const { out = m_treasury; }
+    void GetInflation(CFixedPoint& out) const { out = m_inflation; }
+    void GetEstimatedMonthlyIncome(CFixedPoint& out) const { out = m_estimatedMonthlyIncome; }
+    void GetLandMaintenance(CFixedPoint& out) const { out = m_landMaintenance; }
+    void GetNavalMaintenance(CFixedPoint& out) const { out = m_navalMaintenance; }
+    void GetManpower(CFixedPoint& out) const { out = m_manpower; }
+    void GetMaxManpower(CFixedPoint& out) const { out = m_maxManpower; }
+    void GetBlockade(CFixedPoint& out) const { out = m_blockade; }
+    void GetArmyTradition(CFixedPoint& out) const { out = m_armyTradition; }
+    void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
+    void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
+    CLedger& GetLedger() { return m_ledger; }
+    const std::vector<std::unique_ptr<CDistributionSetting>>& GetDistribution() const { return m_distribution; }
+    int32_t GetLoanSize() const { return m_loanSize; }
+    void SetLoanSize(int32_t size) { m_loanSize = size; }
+    const std::vector<std::unique_ptr<CLoan>>& GetLoans() const { return m_loans; }
+    void AddCancelledLoan() { ++m_cancelledLoans; }
+    CCountryTag GetVote() const { return m_candidate; }
+    bool IsAtWar() const { return m_atWar; }
+    const std::vector<CDiplomacyStatus>& GetRelations() const { return m_relations; }
+
+    // Subject status, the related countries and the cached statistics, rebuilt from the provinces
+    // and the relations; all 0 or empty after Reset.
+    bool IsVassal() const { return m_isVassal; }
+    bool IsSubject() const { return m_isSubject; }
+    bool IsUnionJunior() const { return m_isUnionJunior; }
+    const CCountryTag& GetOverlord() const { return m_overlord; }
+    const std::vector<CCountryTag>& GetAllies() const { return m_allies; }
+    const std::vector<CCountryTag>& GetGuarantors() const { return m_guarantors; }
+    const std::vector<CCountryTag>& GetNeighbours() const { return m_neighbours; }
+    const std::vector<CCountryTag>& GetEnemies() const { return m_enemies; }
+    const std::vector<CCountryTag>& GetVassals() const { return m_vassals; }
+    int32_t GetRevolts() const { return m_revolts; }
+    int32_t GetRevoltValue() const { return m_revoltValue; }
+    int32_t GetTotalProvinceValue() const { return m_totalProvinceValue; }
+    void GetStatisticsValue(CFixedPoint& out) const { out = m_statisticsValue; }
+    // The number of leaders of a type 0..3 (0 outside).
+    int32_t GetNumLeadersOfType(int32_t type) const;
+    int32_t GetNumHomePorts() const { return m_counters[COUNTER_HOME_PORTS]; }
+    int32_t GetNumPorts() const { return m_counters[COUNTER_PORTS]; }
+    int32_t GetNumMonopolies() const { return m_counters[COUNTER_MONOPOLIES]; }
+    int32_t GetTotalMerchants() const { return m_counters[COUNTER_TOTAL_MERCHANTS]; }
+    int32_t GetNumOwnedCentersOfTrade() const { return m_counters[COUNTER_OWNED_COTS]; }
+    int32_t GetNumTradeAgreements() const { return m_counters[COUNTER_TRADE_AGREEMENTS]; }
+    int32_t GetNumTradeRefusals() const { return m_counters[COUNTER_TRADE_REFUSALS]; }
+    int32_t GetNumAllies() const { return m_counters[COUNTER_ALLIES]; }
+    int32_t GetNumRoyalMarriages() const { return m_counters[COUNTER_ROYAL_MARRIAGES]; }
+    int32_t GetNumVassals() const { return m_counters[COUNTER_VASSALS]; }
+    int32_t GetNumUnions() const { return m_counters[COUNTER_UNIONS]; }
+    int32_t GetNumCardinals() const { return m_counters[COUNTER_CARDINALS]; }
+    int32_t GetNumColonies() const { return m_counters[COUNTER_COLONIES]; }
+    int32_t GetNumOverseasProvinces() const { return m_counters[COUNTER_OVERSEAS_PROVINCES]; }
+    const std::vector<int32_t>& GetBuildingCounts() const { return m_buildingCounts; }
+    const std::vector<int32_t>& GetQueuedBuildingCounts() const { return m_queuedBuildingCounts; }
+    const std::vector<int32_t>& GetTradeGoodsCounts() const { return m_tradeGoodsCounts; }
+    const std::vector<int32_t>& GetReligionCounts() const { return m_religionCounts; }
+
 private:
+    // The definition keys and the keys whose value names a definition.
+    bool HandleDefinitionToken(CReader& reader, int32_t kind);
+    // The fixed, date and whole-number fields; false for another key.
+    bool HandleValueToken(CReader& reader, int32_t kind);
+    // The lists of objects and references; false for another key.
+    bool HandleListToken(CReader& reader, int32_t kind);
+    // A policy, an idea or another country's tag; otherwise logged as unknown and passed over.
+    void HandleNamedToken(CReader& reader);
+    void WriteDefinitions(CWriter& writer) const;
+    void WriteMoney(CWriter& writer) const;
+    void WriteCourt(CWriter& writer) const;
+
     // Whether the status toward that country grants passage (the country's own land always does).
     bool HasPassage(const CCountryTag& tag) const;
 
@@ -147,10 +289,6 @@ private:
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
     const CReligion* m_religion = nullptr;
-    const CCulture* m_primaryCulture = nullptr;
-    std::vector<const CCulture*> m_acceptedCultures;
-    std::vector<CFixedPoint> m_tolerance;
-    std::vector<const CIdea*> m_ideas;
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     std::vector<COwnerArea*> m_ownerAreas;
@@ -164,4 +302,86 @@ private:
     CModifier m_modifier;
     CTimedModifierList m_timedModifiers;
     CHistoryEntry m_history{0, true};
+
+    // The game values of Reset and the saved block.
+    CCountryAI* m_ai = nullptr;
+    bool m_autoSendMerchants = true;
+    CFlags m_flags;
+    CLedger m_ledger;
+    CFixedPoint m_treasury;
+    CFixedPoint m_currentIncome;
+    std::vector<std::unique_ptr<CDistributionSetting>> m_distribution;
+    int32_t m_loanSize = 6;
+    bool m_luck = false;
+    CFixedPoint m_inflation;
+    CFixedPoint m_stability;
+    CFixedPoint m_stabilityInvestment;
+    bool m_convert = false;
+    CZAMDate m_wartax;
+    bool m_atWar = false;
+    CFixedPoint m_warExhaustion;
+    std::vector<const CSubUnitDefinition*> m_defaultSubUnits;
+    std::vector<const CSubUnitDefinition*> m_historicalUnits;
+    CFixedPoint m_manpower;
+    CFixedPoint m_maxManpower;
+    CFixedPoint m_blockade;
+    int32_t m_cancelledLoans = 0;
+    std::vector<std::unique_ptr<CLoan>> m_loans;
+    CZAMDate m_lastBankrupt;
+    CFixedPoint m_landMaintenance;
+    CFixedPoint m_navalMaintenance;
+    CFixedPoint m_estimatedMonthlyIncome;
+    CFixedPoint m_armyTradition;
+    CFixedPoint m_navyTradition;
+    CFixedPoint m_badboy;
+    CColor m_color;
+    bool m_hasColor = false;
+    std::array<CColor, 3> m_colors;
+    std::vector<std::string> m_leaderNames;
+    std::vector<std::string> m_shipNames;
+    CWeightedStringTable m_monarchNames;
+    const CCulture* m_primaryCulture = nullptr;
+    std::vector<const CCulture*> m_acceptedCultures;
+    CZAMDate m_rulerDate;
+    // The monarch read by reference from a saved game (not owned); SetMonarch's own one otherwise.
+    CMonarch* m_monarchReference = nullptr;
+    std::vector<CMonarch*> m_previousMonarchs;
+    std::vector<std::unique_ptr<CPolicy>> m_policies;
+    CZAMDate m_lastPolicyChange;
+    const CGovernment* m_government = nullptr;
+    std::vector<const CIdea*> m_historicalIdeas;
+    std::vector<const CIdea*> m_ideas;
+    std::vector<const CLeader*> m_leaders;
+    std::array<CFixedPoint, POOL_COUNT> m_pools;
+    const CGraphicalCultureType* m_graphicalCulture = nullptr;
+    std::vector<CFixedPoint> m_tolerance;
+
+    // Subject status, related countries and cached statistics.
+    enum : size_t {
+        COUNTER_HOME_PORTS, COUNTER_PORTS, COUNTER_MONOPOLIES, COUNTER_TOTAL_MERCHANTS, COUNTER_MERCENARIES,
+        COUNTER_OWNED_COTS, COUNTER_TRADE_AGREEMENTS, COUNTER_TRADE_REFUSALS, COUNTER_ALLIES,
+        COUNTER_ROYAL_MARRIAGES, COUNTER_VASSALS, COUNTER_UNIONS, COUNTER_CARDINALS, COUNTER_COLONIES,
+        COUNTER_OVERSEAS_PROVINCES, COUNTER_COUNT
+    };
+    bool m_isVassal = false;
+    bool m_isSubject = false;
+    bool m_isUnionJunior = false;
+    CCountryTag m_overlord;
+    std::vector<CCountryTag> m_allies;
+    std::vector<CCountryTag> m_guarantors;
+    std::vector<CCountryTag> m_neighbours;
+    std::vector<CCountryTag> m_enemies;
+    std::vector<CCountryTag> m_vassals;
+    std::vector<uint8_t> m_neighbourFlags;
+    int32_t m_revolts = 0;
+    int32_t m_revoltValue = 0;
+    int32_t m_totalProvinceValue = 0;
+    int32_t m_flaggedBuildings = 0;
+    std::array<int32_t, COUNTER_COUNT> m_counters{};
+    std::array<int32_t, 4> m_leadersOfType{};
+    CFixedPoint m_statisticsValue;
+    std::vector<int32_t> m_buildingCounts;
+    std::vector<int32_t> m_queuedBuildingCounts;
+    std::vector<int32_t> m_tradeGoodsCounts;
+    std::vector<int32_t> m_religionCounts;
 };

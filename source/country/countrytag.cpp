@@ -17,3 +17,11 @@ bool CCountryTag::HasCode(const char* code) const {
 CCountry* CCountryTag::GetCountry() const {
     return CCountryDatabase::GetInstance().GetCountry(m_index);
 }
+
+std::string CCountryTag::GetName() const {
+    return GetCountryName(m_code);
+}
+
+std::string CCountryTag::GetAdjective() const {
+    return GetCountryAdjective(m_code);
+}

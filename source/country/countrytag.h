@@ -1,7 +1,7 @@
 // The identifier of a country: its three letters and its index in the country database. Two tags are
 // equal when their indices are; the null tag "---" has index 0. "REB", "NAT" and "PIR" are the rebels,
 // natives and pirates, which never own provinces and count as at war with everyone; "XXX" is no
-// country.
+// country: it stands in the database's buckets with index 0, so that finding it gives the null country.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,10 @@ public:
     int32_t GetIndex() const { return m_index; }
     // The country at the tag's index in the country database; null when there is none.
     CCountry* GetCountry() const;
+    // The localised name and adjective that the countries list stored for the letters; "" for letters
+    // never loaded.
+    std::string GetName() const;
+    std::string GetAdjective() const;
 
 private:
     bool HasCode(const char* code) const;

@@ -66,9 +66,23 @@ void LoadStaticModifiers() {
     modifiers.ReportMissingBuiltins();
 }
 
+// The countries list, then their colours; the country files name the graphical culture types and the
+// definitions read before them.
+void LoadCountries() {
+    CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    countries.Load(*OpenCommonFile("countries.txt"));
+    countries.LoadColors(*OpenCommonFile("country_colors.txt"));
+    LogInitialized("CountryDatabase Initialized");
+}
+
 }  // namespace
 
+void LoadGraphicalCultureTypes() {
+    CGraphicalCultureTypeDatabase::GetInstance().Load(*OpenCommonFile("graphicalculturetype.txt"));
+}
+
 void LoadDefinitionDatabases() {
+    LoadGraphicalCultureTypes();
     CModifierDefinition::CreateDefinitions();
     CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
     CheckTechnologyRead(technology.Read(*OpenCommonFile("technology.txt")));
@@ -92,14 +106,14 @@ void LoadDefinitionDatabases() {
     LogInitialized("IdeaDatabase Initialized");
     CheckTechnologyRead(technology.ReadTables());
     LogInitialized("TechnologyDatabase Phase #2 Initialized");
+    LoadCountries();
     LoadMessageTypes();
     CAdvisorTypeDatabase::GetInstance().Load(*OpenCommonFile("advisortypes.txt"));
     LogInitialized("AdvisorTypeDatabase Initialized");
 }
 
 void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
-    // The countries come before the message types once they are read; the spy actions and the history
-    // after the triggered modifiers.
+    // The spy actions and the history come after the triggered modifiers.
     LoadDefinitionDatabases();
     CreateMap(graphics);
     LogInitialized("Map Initialized");

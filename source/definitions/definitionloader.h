@@ -5,13 +5,17 @@
 // tables add modifier types that every later file may use as keys), the static and event modifiers,
 // policies, cultures, religions, buildings, trade goods (which resolve the buildings' manufactory
 // goods), governments, and technology phase 2 (the table and unit files, which name buildings and
-// governments), then the map, whose terrain, continent and province names are localised texts. The
-// native types follow once the map exists, because they are assigned to its provinces. Each step is
+// governments), the countries with their colours (whose files name all of these), then the map,
+// whose terrain, continent and province names are localised texts. The native types follow once the map exists, because they are assigned to its provinces. Each step is
 // followed by its log line ("CultureDatabase Initialized", "Map Initialized").
 #pragma once
 
 class CZAMGraphics;
 class TNativeTypeTarget;
+
+// Reads "graphicalculturetype.txt", the graphics sets that the country and native files name; the
+// first step of LoadDefinitionDatabases.
+void LoadGraphicalCultureTypes();
 
 // Loads the databases in start-up order up to the map, without it (for tests and tools that need no
 // geography). Throws CFileException when a definition file cannot be opened; a technology table or unit

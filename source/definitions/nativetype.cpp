@@ -30,9 +30,13 @@ CNativeType::CNativeType(std::string name, int32_t index)
 
 void CNativeType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-        case KEYWORD_GRAPHICS:
-            m_graphics = &CGraphicalCultureTypeDatabase::GetInstance().FindByName(reader.GetValue().GetText());
+        case KEYWORD_GRAPHICS: {
+            // A name that no type has keeps the null type, so the graphics are never missing.
+            const CGraphicalCultureType* type =
+                CGraphicalCultureTypeDatabase::GetInstance().FindByName(reader.GetValue().GetText());
+            m_graphics = type ? type : &CNullGraphicalCultureType::GetInstance();
             break;
+        }
         case KEYWORD_UNIT: ReadUnit(reader); break;
         case KEYWORD_PROVINCES: ReadIntList(reader, [this](int32_t id) { m_provinces.AddTail(id); }); return;
         default: break;

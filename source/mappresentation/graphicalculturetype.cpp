@@ -3,6 +3,16 @@
 
 #include <memory>
 
+#include "persist/keywords.h"
+#include "persist/reader.h"
+
+CGraphicalCultureType::CGraphicalCultureType(std::string name, int32_t index)
+    : m_keywordId(GetOrAddKeyword(name)), m_name(std::move(name)), m_index(index) {}
+
+std::string CGraphicalCultureType::GetLocalisedName() const {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, m_name);
+}
+
 CNullGraphicalCultureType& CNullGraphicalCultureType::GetInstance() {
     static CNullGraphicalCultureType instance;
     return instance;
@@ -26,11 +36,22 @@ CGraphicalCultureTypeDatabase::CGraphicalCultureTypeDatabase() {
     m_table.AddUnowned(CNullGraphicalCultureType::GetInstance());
 }
 
+void CGraphicalCultureTypeDatabase::Load(CReader& reader) {
+    m_table.Clear();
+    m_table.AddUnowned(CNullGraphicalCultureType::GetInstance());
+    // Every token is a name; an item written as name = value gives its key, and a block value is
+    // passed over.
+    while (!reader.IsEndOfFile() && reader.NextToken()) {
+        const std::string name = reader.GetKey().GetText();
+        reader.SkipValue();
+        if (!name.empty()) Add(name);
+    }
+}
+
 CGraphicalCultureType& CGraphicalCultureTypeDatabase::Add(std::string name) {
     return m_table.Add(std::make_unique<CGraphicalCultureType>(std::move(name), m_table.GetCount()));
 }
 
-const CGraphicalCultureType& CGraphicalCultureTypeDatabase::FindByName(std::string_view name) const {
-    const CGraphicalCultureType* type = m_table.Find(name);
-    return type ? *type : CNullGraphicalCultureType::GetInstance();
+const CGraphicalCultureType* CGraphicalCultureTypeDatabase::FindByName(std::string_view name) const {
+    return m_table.Find(name);
 }

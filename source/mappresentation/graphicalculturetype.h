@@ -1,6 +1,7 @@
 // Graphical culture types: the looks of a people on the map (the unit and city models that stand for
-// them), found by name. A name that no type has gives the null type "nographicalculture", which is
-// also the default of every definition that names none (a native type's "graphics").
+// them), read at start-up from "graphicalculturetype.txt", a plain list of names, and found by their
+// exact names. The null type "noCultureType" stands at index 0 for no culture; every name becomes a
+// keyword, so that it can serve as a key in data files.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,12 @@
 
 #include "definitions/definitiondatabase.h"
 
+class CReader;
+
 class CGraphicalCultureType {
 public:
-    CGraphicalCultureType(std::string name, int32_t index) : m_name(std::move(name)), m_index(index) {}
+    // Registers the name as a keyword.
+    CGraphicalCultureType(std::string name, int32_t index);
     virtual ~CGraphicalCultureType() = default;
     CGraphicalCultureType(const CGraphicalCultureType&) = delete;
     CGraphicalCultureType& operator=(const CGraphicalCultureType&) = delete;
@@ -19,9 +23,13 @@ public:
     // False for the null type.
     virtual bool IsValid() const { return true; }
     const std::string& GetTag() const { return m_name; }
+    int32_t GetKeywordId() const { return m_keywordId; }
     int32_t GetIndex() const { return m_index; }
+    // The localised text of the name.
+    std::string GetLocalisedName() const;
 
 private:
+    int32_t m_keywordId;
     std::string m_name;
     int32_t m_index;
 };
@@ -32,7 +40,7 @@ public:
     bool IsValid() const override { return false; }
 
 private:
-    CNullGraphicalCultureType() : CGraphicalCultureType("nographicalculture", 0) {}
+    CNullGraphicalCultureType() : CGraphicalCultureType("noCultureType", 0) {}
 };
 
 class CGraphicalCultureTypeDatabase {
@@ -43,10 +51,13 @@ public:
     // makes a new, empty one.
     static void Release();
 
+    // Reads the list of names: the database starts again from the null type, then every token of
+    // the file is a name, the next index in file order. A name listed twice is found as the later.
+    void Load(CReader& reader);
     // Appends a type under the next index.
     CGraphicalCultureType& Add(std::string name);
-    // The type of that name; the null type when there is none.
-    const CGraphicalCultureType& FindByName(std::string_view name) const;
+    // The type of exactly that name (letter case counts); null when there is none.
+    const CGraphicalCultureType* FindByName(std::string_view name) const;
     int32_t GetCount() const { return m_table.GetCount(); }
 
 private:

@@ -241,7 +241,7 @@ TEST_F(DefinitionLoader, LoadsTheSampleWorldInOrderWithoutAnError) {
                                         "ReligionDatabase Initialized", "BuildingDatabase Initialized",
                                         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized",
                                         "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
-                                        "AdvisorTypeDatabase Initialized", "natives ", "natives 2",
+                                        "CountryDatabase Initialized", "AdvisorTypeDatabase Initialized", "natives ", "natives 2",
                                         " natives done "}));
     // Every database holds entries beyond its null entry; the tables added their modifier types.
     const std::vector<int32_t> counts = DatabaseCounts();
@@ -279,7 +279,7 @@ TEST_F(DefinitionLoader, ReleaseEmptiesTheDatabasesAndASecondLoadBuildsTheSameWo
     EXPECT_EQ(CNativeTypeDatabase::GetInstance().GetCount(), 0);
     EXPECT_EQ(CCultureDatabase::GetInstance().FindCulture("noculture"), nullptr);
     EXPECT_EQ(CGraphicalCultureTypeDatabase::GetInstance().GetCount(), 1);
-    EXPECT_FALSE(CGraphicalCultureTypeDatabase::GetInstance().FindByName("released_gfx").IsValid());
+    EXPECT_EQ(CGraphicalCultureTypeDatabase::GetInstance().FindByName("released_gfx"), nullptr);
     EXPECT_EQ(CDefines::GetInstance().GetEconomy(0).GetRaw(), CDefines().GetEconomy(0).GetRaw());
     EXPECT_EQ(DescribeWorld(), std::vector<std::string>());
 
@@ -330,7 +330,8 @@ TEST_F(DefinitionLoader, AFileThatCannotBeOpenedStopsLoading) {
     for (const Case c : {Case{"cultures.txt", "PolicyDatabase Initialized"},
                          Case{"technology/trade_tech.txt", "IdeaDatabase Initialized"},
                          Case{"units/galleon.txt", "IdeaDatabase Initialized"},
-                         Case{"advisortypes.txt", "TechnologyDatabase Phase #2 Initialized"}}) {
+                         Case{"country_colors.txt", "TechnologyDatabase Phase #2 Initialized"},
+                         Case{"advisortypes.txt", "CountryDatabase Initialized"}}) {
         CSampleGameFolder game({"common"});
         ASSERT_TRUE(std::filesystem::remove(game.Join(std::string("common/") + c.removed))) << c.removed;
         CWorkingFolder folder(game.GetPath());
@@ -457,7 +458,7 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
                                         "ReligionDatabase Initialized", "BuildingDatabase Initialized",
                                         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized",
                                         "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
-                                        "AdvisorTypeDatabase Initialized", "Map Initialized",
+                                        "CountryDatabase Initialized", "AdvisorTypeDatabase Initialized", "Map Initialized",
                                         "Triggered Modifiers Initialized", "natives ", "natives 2",
                                         " natives done "}));
     // The triggered modifiers follow the map; the release deletes them with the other databases.

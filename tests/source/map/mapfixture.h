@@ -21,6 +21,7 @@
 #include "country/countrydatabase.h"
 #include "gamestate/gamestate.h"
 #include "history/provincehistory.h"
+#include "definitions/modifierdefinition.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "mappresentation/zamgraphics.h"
@@ -29,6 +30,8 @@
 class CMapTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The game always has its modifier catalogue before any country or province exists.
+        CModifierDefinition::CreateDefinitions();
         m_folder.Enter();
         std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/map", "map");
     }

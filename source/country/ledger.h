@@ -1,0 +1,58 @@
+// A country's book of money movements: 14 income and 25 expense categories for this month, last
+// month, this year and last year. The book only records; the treasury is the country's. Saved inside
+// the country under "ledger": the eight tables as blocks of fixed values and last month's two totals;
+// last year's totals are sums of their tables, recomputed after reading.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "definitions/fixedpoint.h"
+#include "persist/persistent.h"
+
+class CLedger : public CPersistent {
+public:
+    static constexpr int32_t IncomeCount = 14;
+    static constexpr int32_t ExpenseCount = 25;
+
+    // Every table at its length, all zeros.
+    CLedger();
+
+    // All entries and totals back to 0.
+    void Reset();
+
+    // The eight tables, then "lastmonthincome" and "lastmonthexpense".
+    void WriteContents(CWriter& writer) const override;
+    // A table key fills its table from index 0 on (extra values dropped, missing ones kept); the two
+    // totals read one value each; other keys are passed over with their values.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // Last year's totals as the sums of their tables.
+    void PostRead() override;
+
+    const std::vector<CFixedPoint>& GetThisYearIncome() const { return m_income; }
+    const std::vector<CFixedPoint>& GetThisYearExpense() const { return m_expense; }
+    const std::vector<CFixedPoint>& GetLastYearIncome() const { return m_lastYearIncome; }
+    const std::vector<CFixedPoint>& GetLastYearExpense() const { return m_lastYearExpense; }
+    CFixedPoint GetLastYearIncomeTotal() const { return m_lastYearIncomeTotal; }
+    CFixedPoint GetLastYearExpenseTotal() const { return m_lastYearExpenseTotal; }
+    CFixedPoint GetLastMonthIncomeTotal() const { return m_lastMonthIncomeTotal; }
+    CFixedPoint GetLastMonthExpenseTotal() const { return m_lastMonthExpenseTotal; }
+
+private:
+    std::vector<CFixedPoint> m_income;
+    std::vector<CFixedPoint> m_expense;
+    std::vector<CFixedPoint> m_thisMonthIncome;
+    std::vector<CFixedPoint> m_thisMonthExpense;
+    std::vector<CFixedPoint> m_lastMonthIncome;
+    std::vector<CFixedPoint> m_lastMonthExpense;
+    std::vector<CFixedPoint> m_lastYearIncome;
+    std::vector<CFixedPoint> m_lastYearExpense;
+    CFixedPoint m_lastYearIncomeTotal;
+    CFixedPoint m_lastYearExpenseTotal;
+    CFixedPoint m_lastMonthIncomeTotal;
+    CFixedPoint m_lastMonthExpenseTotal;
+};
+
+// The fixed-point list form: key = { v v v } with a blank after every value in text; nothing at all
+// for an empty list.
+void WriteFixedList(CWriter& writer, int32_t key, const std::vector<CFixedPoint>& values);

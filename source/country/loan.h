@@ -1,0 +1,39 @@
+// A loan of a country: who lent it (the null tag for the bank), its yearly interest in whole per cent,
+// its amount and its expiry date. The borrower holds it in its loan list and saves it there under
+// "loan": the id, "lender" (quoted letters), "interest", "amount" and "expiry_date". The commands that
+// take, extend, pay and cancel loans and the monthly interest come with the country's money.
+#pragma once
+
+#include <cstdint>
+
+#include "country/countrytag.h"
+#include "definitions/zamdate.h"
+#include "id/id.h"
+
+class CLoan : public CReferenceObject {
+public:
+    // A bank loan of nothing, interest 0, expiring 1.1.1, not registered (as read from a save).
+    CLoan() = default;
+
+    void WriteContents(CWriter& writer) const override;
+    // "interest" and "amount" read their leading digits (0 without any); "lender" looks the letters
+    // up (an unknown code gives the null tag, a bank loan); "expiry_date" a date block; "id" the id,
+    // under which the loan then registers; other keys are passed over.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    const CCountryTag& GetLender() const { return m_lender; }
+    void SetLender(const CCountryTag& lender) { m_lender = lender; }
+    int32_t GetInterest() const { return m_interest; }
+    void SetInterest(int32_t interest) { m_interest = interest; }
+    int32_t GetAmount() const { return m_amount; }
+    const CZAMDate& GetExpiryDate() const { return m_expiryDate; }
+    void SetExpiryDate(const CZAMDate& date) { m_expiryDate = date; }
+    // No lender country: index 0 or "XXX".
+    bool IsBankLoan() const { return m_lender.GetIndex() == 0 || m_lender.IsNoCountry(); }
+
+private:
+    CCountryTag m_lender;
+    int32_t m_interest = 0;
+    int32_t m_amount = 0;
+    CZAMDate m_expiryDate;
+};

@@ -1,0 +1,170 @@
+// The country's block: a fresh country's exact text, the rules of the reader (loan size, a short
+// distribution list, references of the wrong class, unknown sub-unit types and keys), the graphics
+// fallback, and a block written, read and written again unchanged.
+#include "country/country.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../definitions/definitionstestsupport.h"
+#include "country/countrydatabase.h"
+#include "country/distributionsetting.h"
+#include "country/loan.h"
+#include "definitions/definitionloader.h"
+#include "definitions/monarch.h"
+#include "definitions/technology.h"
+#include "gamestate/gamestate.h"
+#include "id/id.h"
+#include "logrecorder.h"
+#include "mappresentation/graphicalculturetype.h"
+#include "military/leader.h"
+#include "military/subunitdefinition.h"
+
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
+
+namespace {
+
+class Country : public testing::Test {
+protected:
+    void SetUp() override { InitIdRegistry(0, 0); }
+    void TearDown() override {
+        DestroyCurrentGameState();
+        ReleaseDefinitionDatabases();
+        ShutdownIdRegistry();
+    }
+    static CCountry& Make(const char* code) { return *CCountryDatabase::GetInstance().AddCountry(code).GetCountry(); }
+    // Five technology tables: the country has seven budget sliders.
+    static void MakeFiveTables() {
+        ReadFromTextInto("tables = { A = { technology = { } } B = { technology = { } } C = { technology = { } }\n"
+                         "           D = { technology = { } } E = { technology = { } } }\n");
+    }
+    static void ReadFromTextInto(const std::string& text) {
+        CMemoryBuffer buffer(text.data(), text.size());
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        CTechnologyDatabase::GetInstance().Read(reader);
+    }
+    static std::vector<int32_t> Shares(const CCountry& country) {
+        std::vector<int32_t> shares;
+        for (const auto& slider : country.GetDistribution()) shares.push_back(slider->GetValue().GetRaw());
+        return shares;
+    }
+};
+
+TEST_F(Country, AFreshCountryWritesItsDefaults) {
+    CCountry& valdoria = Make("VAL");
+    const auto zeros = [](int count) {
+        std::string values;
+        for (int i = 0; i < count; ++i) values += "0.000 ";
+        return "{" + values + "}\n";
+    };
+    const std::string date = "{\nyear=1\nmonth=0\nday=0\n}\n";
+    const std::string ledger = "ledger={\nincome=" + zeros(14) + "expense=" + zeros(25) + "thismonthincome=" +
+                               zeros(14) + "thismonthexpense=" + zeros(25) + "lastmonthincometable=" + zeros(14) +
+                               "lastmonthexpensetable=" + zeros(25) + "lastyearincome=" + zeros(14) +
+                               "lastyearexpense=" + zeros(25) + "lastmonthincome=0.000\nlastmonthexpense=0.000\n}\n";
+    EXPECT_EQ(WriteMembers(valdoria),
+              "human=yes\nflags={\n}\ncapital=0\ntechnology={\n}\nauto_send_merchants=yes\nprestige=0.000\n"
+              "stability=0.000\nstability_investment=0.000\ntreasury=0.000\ncurrent_income=0.000\n"
+              "estimated_monthly_income=0.000\ninflation=0.000\nlast_bankrupt=" + date + "wartax=" + date +
+                  "war_exhaustion=0.000\nland_maintenance=1.000\nnaval_maintenance=1.000\narmy_tradition=0.000\n"
+                  "navy_tradition=0.000\ndistribution={0.500 0.500 }\n" + ledger +
+                  "cancelled_loans=0\nloan_size=6\nbadboy=0.000\ncolonists=0.000\nmerchants=0.000\n"
+                  "missionaries=0.000\nspies=0.000\ndiplomats=0.000\nlast_policy_change=" + date +
+                  "manpower=0.000\n");
+    // The rebels, natives and pirates are never written as played by a person.
+    for (const char* code : {"REB", "NAT", "PIR"})
+        EXPECT_EQ(WriteMembers(Make(code)).find("human"), std::string::npos) << code;
+}
+
+TEST_F(Country, ReadsTheLoanSizeWithinOneToAHundred) {
+    CCountry& valdoria = Make("VAL");
+    struct Case { const char* text; int32_t size; };
+    for (const Case& c : {Case{"0", 1}, Case{"101", 1}, Case{"250", 1}, Case{"100", 100}, Case{"-2147483648", 1},
+                          Case{"37", 37}}) {
+        ReadFromText(valdoria, std::string("loan_size = ") + c.text + "\n");
+        EXPECT_EQ(valdoria.GetLoanSize(), c.size) << c.text;
+    }
+}
+
+TEST_F(Country, AShortDistributionListSetsOnlyItsSliders) {
+    MakeFiveTables();
+    CCountry& valdoria = Make("VAL");
+    ASSERT_EQ(Shares(valdoria), (std::vector<int32_t>{143, 143, 143, 143, 143, 143, 143}));
+    ReadFromText(valdoria, "distribution = { 0.300 0.200 }\n");
+    EXPECT_EQ(Shares(valdoria), (std::vector<int32_t>{300, 200, 143, 143, 143, 143, 143}));
+    // Extra values are dropped.
+    ReadFromText(valdoria, "distribution = { 1 2 3 4 5 6 7 8 9 }\n");
+    EXPECT_EQ(Shares(valdoria), (std::vector<int32_t>{1000, 2000, 3000, 4000, 5000, 6000, 7000}));
+    valdoria.Reset();
+    EXPECT_EQ(Shares(valdoria), (std::vector<int32_t>{143, 143, 143, 143, 143, 143, 143}));
+}
+
+TEST_F(Country, AReferenceToAnObjectOfAnotherClassStaysUnresolved) {
+    CLeader leader;
+    leader.Register(SObjectId{CLeader::IdType, 5});
+    CCountry& valdoria = Make("VAL");
+    const std::string block = "{ id = 5 idtype = 38 }\n";
+    ReadFromText(valdoria, "monarch = " + block + "previous_monarch = " + block + "leader = " + block);
+    EXPECT_FALSE(valdoria.GetMonarch().IsValid());
+    EXPECT_TRUE(valdoria.GetPreviousMonarchs().empty());
+    EXPECT_EQ(valdoria.GetLeaders(), (std::vector<const CLeader*>{&leader}));
+}
+
+TEST_F(Country, UnknownNamesAreLoggedAndSpoilOnlyTheirKey) {
+    CGraphicalCultureTypeDatabase::GetInstance().Add("latingfx");
+    CCountry& valdoria = Make("VAL");
+    CLogRecorder log;
+    ReadFromText(valdoria, "infantry = \"no_such_unit\"\nwibble = 3\nmystery = { a = { b } }\narmy = { name = x }\n"
+                           "historical_ideas = { no_idea }\ntreasury = 12.5\n");
+    EXPECT_EQ(&valdoria.GetDefaultSubUnit(0), &CNullSubUnitDefinition::GetInstance());
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "no_such_unit"));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown tag ==>'wibble'<==  in country file "));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown tag ==>'mystery'<==  in country file "));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown idea-type ==>'no_idea'<== for historical ideas"));
+    EXPECT_FALSE(log.Contains(LOG_ERROR, "'army'"));
+    CFixedPoint treasury;
+    valdoria.GetTreasury(treasury);
+    EXPECT_EQ(treasury.GetRaw(), 12500);
+    // Without "graphical_culture" the country takes "latingfx", with one line.
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "No gfxculturetype set for VAL"));
+    ASSERT_NE(valdoria.GetGraphicalCulture(), nullptr);
+    EXPECT_EQ(valdoria.GetGraphicalCulture()->GetTag(), "latingfx");
+}
+
+TEST_F(Country, ResetGivesBackTheDefaults) {
+    MakeFiveTables();
+    CCountry& valdoria = Make("VAL");
+    const std::string fresh = WriteMembers(valdoria);
+    ReadFromText(valdoria, "capital = 7\nluck = yes\ntreasury = 5\nflags = { crusade = yes }\nloan_size = 40\n"
+                           "distribution = { 0.1 0.2 }\nledger = { income = { 1 2 3 } }\nloan = { amount = 3 }\n"
+                           "manpower = 2\nwartax = { year = 1450 month = 3 day = 2 }\nmerchants = 1\n");
+    ASSERT_NE(WriteMembers(valdoria), fresh);
+    valdoria.Reset();
+    EXPECT_EQ(WriteMembers(valdoria), fresh);
+    EXPECT_TRUE(valdoria.GetLoans().empty());
+}
+
+TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {
+    MakeFiveTables();
+    CCountryDatabase::GetInstance().AddCountry("MER");
+    CCountry& valdoria = Make("VAL");
+    ReadFromText(valdoria, "capital = 7\nluck = yes\nconvert = yes\nauto_send_merchants = no\ntreasury = -12.250\n"
+                           "flags = { crusade = yes }\nwartax = { year = 1450 month = 3 day = 2 }\n"
+                           "distribution = { 0.1 0.2 0.3 0.1 0.1 0.1 0.1 }\nloan_size = 40\ncancelled_loans = 2\n"
+                           "ledger = { income = { 1 2 3 } lastmonthincome = 4.5 }\n"
+                           "loan = { id = { id = 3 idtype = 40 } lender = \"MER\" interest = 7 amount = 300 "
+                           "expiry_date = { year = 1460 month = 1 day = 1 } }\nspies = 2.5\nbadboy = 1.25\n"
+                           "elector = yes\n");
+    const std::string first = WriteMembers(valdoria);
+    EXPECT_NE(first.find("elector=yes"), std::string::npos) << first;
+    CCountry& copy = Make("KES");
+    ReadFromText(copy, first);
+    EXPECT_EQ(WriteMembers(copy), first);
+    ASSERT_EQ(copy.GetLoans().size(), 1u);
+    EXPECT_EQ(copy.GetLoans()[0]->GetLender().GetCode(), "MER");
+    EXPECT_FALSE(copy.GetLoans()[0]->IsBankLoan());
+}
+
+}  // namespace

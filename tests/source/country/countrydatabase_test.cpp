@@ -1,0 +1,207 @@
+// The country database: the countries list (the first entry exempt from the definition checks, a
+// duplicate tag logged and passed over, inline blocks, country files inside the common folder only and
+// taken from the mod as its mode says), the colours file (keys in any order, bad entries spoiling
+// nothing else), the name tables, the lookup by letters, swapping, and a release after which a second
+// load builds the same countries.
+#include "country/countrydatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../definitions/definitionstestsupport.h"
+#include "definitions/directorysettings.h"
+#include "file/memorybuffer.h"
+#include "logrecorder.h"
+#include "persist/reader.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "persist/textlexer.h"
+#include "testsupport.h"
+#include "text/textdatabase.h"
+
+namespace {
+
+const char* const CountriesList =
+    "REB = { }\n"
+    "VAL = \"countries\\Valdoria.txt\"\n"
+    "MER = { color = { 0 255 0 } monarch_names = { \"Ada I\" = 5 } leader_names = { a b c d e f g h i }\n"
+    "        ship_names = { a b c d e f g h i j } }\n"
+    "VAL = \"countries\\Other.txt\"\n"
+    "LONG = { color = { 1 1 1 } }\n"
+    "LAV = \"..\\outside.txt\"\n"
+    "SUN = \"/etc/passwd\"\n"
+    "XXX = { }\n"
+    "--- = { }\n";
+
+const char* const ValdoriaFile =
+    "color = { 0 0 255 }\n"
+    "monarch_names = { \"Aldric I\" = 10 }\n"
+    "leader_names = { a b c d e f g h i j }\n"
+    "ship_names = { a b c d e f g h i j }\n";
+
+class CountryDatabase : public testing::Test {
+protected:
+    void SetUp() override {
+        m_folder.Enter();
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        GetDirectorySettings().LoadMod("");
+        const std::string texts = "VAL;Valdoria;x\nVAL_ADJ;Valdorian;x\nMER;Merrow;x\nMER_ADJ;Merrowese;x\n";
+        CMemoryBuffer buffer(texts.data(), texts.size());
+        InitTextDatabase(buffer, 1);
+        Write("common/countries.txt", CountriesList);
+        Write("common/countries/Valdoria.txt", ValdoriaFile);
+    }
+    void TearDown() override {
+        CCountryDatabase::Release();
+        GetDirectorySettings().LoadMod("");
+        SetSystemInterface(std::make_unique<CNullSystemInterface>());
+        SetTextDatabase(nullptr);
+    }
+
+    void Write(const std::string& name, const std::string& text) { ASSERT_TRUE(WriteTestFile(m_folder.Join(name), text)); }
+    static void Load() {
+        CReader reader(new CTextLexer(std::string("common\\countries.txt")), "UNNAMED_SESSION");
+        CCountryDatabase::GetInstance().Load(reader);
+    }
+    static void LoadColors(const std::string& text) {
+        CMemoryBuffer buffer(text.data(), text.size());
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        CCountryDatabase::GetInstance().LoadColors(reader);
+    }
+    static CCountry& Country(const char* code) { return *CCountryDatabase::GetInstance().FindTag(code).GetCountry(); }
+    static uint32_t ARGB(const CColor& color) { return color.ToARGB(); }
+
+    CTempFolder m_folder;
+};
+
+TEST_F(CountryDatabase, LoadsTheListWithItsChecksAndLogLines) {
+    CLogRecorder log;
+    Load();
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    // ---, REB, VAL, MER, LAV and SUN: the duplicate and the four-letter key make no country.
+    ASSERT_EQ(database.GetCount(), 6);
+    const std::vector<std::string> codes = {"---", "REB", "VAL", "MER", "LAV", "SUN"};
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
+        EXPECT_EQ(database.GetTagAt(i).GetCode(), codes[static_cast<size_t>(i)]);
+        EXPECT_EQ(database.GetTagAt(i).GetIndex(), i);
+    }
+    // The first entry has neither names nor colour and no line about it; the others do.
+    for (const std::string& line : log.Lines(LOG_ERROR)) EXPECT_NE(line.rfind("REB has", 0), 0u) << line;
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Duplicate Country Tag - VAL"));
+    for (const char* reserved : {"XXX", "---"})
+        EXPECT_TRUE(log.Contains(LOG_ERROR, std::string("Reserved Country Tag - ") + reserved)) << reserved;
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "MER has less than 10 random leader names "));
+    EXPECT_FALSE(log.Contains(LOG_ERROR, "MER has less than 10 random ship names"));
+    EXPECT_FALSE(log.Contains(LOG_ERROR, "MER has no monarch names"));
+    EXPECT_FALSE(log.Contains(LOG_ERROR, "VAL has"));
+    // A file name that leaves the common folder is refused with a line; its country stays undefined.
+    for (const char* code : {"LAV", "SUN"}) {
+        EXPECT_TRUE(log.Contains(LOG_ERROR, std::string("of ") + code + " is refused")) << code;
+        EXPECT_TRUE(log.Contains(LOG_ERROR, std::string(code) + " has no color defined. ")) << code;
+    }
+    EXPECT_TRUE(log.Contains(LOG_SETUP, "Country ID #2 tag = VAL name = Valdoria #leader_names = 10"));
+    EXPECT_TRUE(log.Contains(LOG_SETUP, "Bucket #35 size = 2"));
+    // The file and the inline block both define their countries.
+    EXPECT_TRUE(Country("VAL").HasColor());
+    EXPECT_EQ(ARGB(Country("VAL").GetColor()), 0xFF0000FFu);
+    EXPECT_EQ(Country("MER").GetLeaderNames().size(), 9u);
+    EXPECT_EQ(Country("VAL").GetMonarchNames().GetCount(), 1);
+    // Names and adjectives; letters never loaded give "".
+    EXPECT_EQ(database.FindTag("VAL").GetName(), "Valdoria");
+    EXPECT_EQ(database.FindTag("MER").GetAdjective(), "Merrowese");
+    EXPECT_EQ(GetCountryName("QQQ"), "");
+    // Every country has one relation record per country.
+    EXPECT_EQ(Country("MER").GetRelations().size(), 6u);
+}
+
+TEST_F(CountryDatabase, ReadsColoursInAnyOrderAndBadEntriesSpoilNothingElse) {
+    Load();
+    LoadColors("VAL = { color3 = { 255 0 0 } color1 = { 0 255 0 } }\n"
+               "ZZZ = { color1 = { 0 0 255 } }\n"
+               "MER = { color1 = 5 color2 = { 0 0 0 } color3 = { 0 0 } }\n"
+               "LAV = 7\n"
+               "REB = { color2 = { 255 255 0 } }\n");
+    struct Case { const char* code; uint32_t colors[3]; };
+    for (const Case& c : {Case{"VAL", {0xFF00FF00u, 0xFFFFFFFFu, 0xFFFF0000u}},
+                          Case{"XXX", {0xFF0000FFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},  // the unknown tag's, at index 0
+                          Case{"MER", {0xFF00FF00u, 0xFF000000u, 0xFFFFFFFFu}},  // colour 1 from "color"
+                          Case{"LAV", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+                          Case{"REB", {0xFFFFFFFFu, 0xFFFFFF00u, 0xFFFFFFFFu}}}) {
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(ARGB(Country(c.code).GetColors(i)), c.colors[i]) << c.code << " colour " << i + 1;
+    }
+}
+
+TEST_F(CountryDatabase, TakesCountryFilesFromTheModAsTheFolderModeSays) {
+    Write("common/countries/Valdoria.txt", std::string(ValdoriaFile));
+    Write("common/countries.txt", "VAL = \"countries\\Valdoria.txt\"\nMER = \"countries\\Merrow.txt\"\n");
+    Write("common/countries/Merrow.txt", "color = { 0 255 0 }\n");
+    Write("mod/test/common/countries/Valdoria.txt", "color = { 255 0 0 }\n");
+    struct Case { const char* mode; uint32_t valdoria; bool merrowRead; };
+    for (const Case& c : {Case{"extend", 0xFFFF0000u, true}, Case{"replace", 0xFFFF0000u, false}}) {
+        Write("mod/test.mod", std::string(c.mode) + " = common\n");
+        ASSERT_TRUE(GetDirectorySettings().LoadMod("test")) << c.mode;
+        CLogRecorder log;
+        Load();
+        EXPECT_EQ(ARGB(Country("VAL").GetColor()), c.valdoria) << c.mode;
+        EXPECT_EQ(Country("MER").HasColor(), c.merrowRead) << c.mode;
+        EXPECT_EQ(log.Contains(LOG_ERROR, "Could not read the country file"), !c.merrowRead) << c.mode;
+    }
+}
+
+TEST_F(CountryDatabase, ReleaseEmptiesTheNamesAndASecondLoadBuildsTheSameCountries) {
+    const auto snapshot = [] {
+        std::vector<std::string> rows;
+        const CCountryDatabase& database = CCountryDatabase::GetInstance();
+        for (int32_t i = 0; i < database.GetCount(); ++i) {
+            const CCountry& country = *database.GetCountry(i);
+            rows.push_back(country.GetTag().GetCode() + " " + std::to_string(country.GetTag().GetIndex()) + " " +
+                           country.GetTag().GetName() + " " + std::to_string(country.GetColor().ToARGB()) + " " +
+                           std::to_string(country.GetLeaderNames().size()));
+        }
+        return rows;
+    };
+    Load();
+    const std::vector<std::string> first = snapshot();
+    CCountryDatabase::Release();
+    EXPECT_EQ(GetCountryName("VAL"), "");
+    EXPECT_EQ(CCountryDatabase::GetInstance().GetCount(), 1);
+    Load();
+    EXPECT_EQ(snapshot(), first);
+}
+
+TEST_F(CountryDatabase, FindsTagsByTheirLettersInAnyCase) {
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const CCountryTag valdoria = database.AddCountry("VAL");
+    const CCountryTag lav = database.AddCountry("LAV");
+    EXPECT_EQ(CCountryDatabase::BucketOf("VAL"), 35);
+    EXPECT_EQ(CCountryDatabase::BucketOf("LAV"), 35);
+    struct Case { const char* letters; const char* code; int32_t index; bool valid; };
+    for (const Case& c : {Case{"VAL", "VAL", valdoria.GetIndex(), true}, Case{"val", "VAL", valdoria.GetIndex(), true},
+                          Case{"vAlx", "VAL", valdoria.GetIndex(), true}, Case{"LAV", "LAV", lav.GetIndex(), true},
+                          Case{"XXX", "XXX", 0, false}, Case{"xxx", "XXX", 0, false}, Case{"VA", "---", 0, false},
+                          Case{"", "---", 0, false}, Case{"QQQ", "---", 0, false}}) {
+        const CCountryTag tag = database.FindTag(c.letters);
+        EXPECT_EQ(tag.GetCode(), c.code) << c.letters;
+        EXPECT_EQ(tag.GetIndex(), c.index) << c.letters;
+        EXPECT_EQ(tag.IsValid(), c.valid) << c.letters;
+    }
+    EXPECT_EQ(GetCountryName("ZZZ"), "");
+}
+
+TEST_F(CountryDatabase, SwapsTwoCountriesAndLeavesTheTagsAlone) {
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const CCountryTag valdoria = database.AddCountry("VAL");
+    const CCountryTag merrow = database.AddCountry("MER");
+    database.SwapCountries(valdoria.GetIndex(), merrow.GetIndex());
+    EXPECT_EQ(database.GetCountry(valdoria.GetIndex())->GetTag().GetCode(), "MER");
+    EXPECT_EQ(database.GetCountry(merrow.GetIndex())->GetTag().GetCode(), "VAL");
+    EXPECT_EQ(database.FindTag("VAL").GetIndex(), valdoria.GetIndex());
+    // An index outside the database changes nothing.
+    database.SwapCountries(valdoria.GetIndex(), 99);
+    EXPECT_EQ(database.GetCountry(valdoria.GetIndex())->GetTag().GetCode(), "MER");
+}
+
+}  // namespace

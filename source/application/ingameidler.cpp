@@ -1,8 +1,16 @@
-// The in-game screen's least form: the provinces it shows.
+// The in-game screen's least form: the provinces it shows, its selection and the map's province.
 #include "application/ingameidler.h"
 
 #include "map/province.h"
 
 void CInGameIdler::ShowProvince(const CProvince& province) {
     m_shownProvinces.push_back(province.GetId());
+}
+
+void CInGameIdler::TurnMapTo(const CProvince& province) {
+    m_mapProvince = province.GetId();
+}
+
+void CInGameIdler::Select(CSelectable& object) {
+    if (SelectionCanAdd(m_selection, object)) SelectionAdd(m_selection, object);
 }

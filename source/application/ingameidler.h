@@ -1,6 +1,7 @@
 // The in-game screen in its least form: it shows the province it is asked to show, and keeps the
-// provinces it was asked to show so far, and the dialogs it is handed; it offers the game clock its
-// day, month and year hooks. The screen's frame, interface and map come with the in-game interface.
+// provinces it was asked to show so far, and the dialogs it is handed; it keeps a selection and the
+// province the map is turned to, and offers the game clock its day, month and year hooks. The screen's
+// frame, interface and map come with the in-game interface.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "application/zamidler.h"
+#include "map/selectable.h"
 
 class CProvince;
 
@@ -40,7 +42,18 @@ public:
     }
     const std::vector<SInfoDialog>& GetInfoDialogs() const { return m_infoDialogs; }
 
+    // The selection and the view.
+    void ClearSelection() { SelectionClear(m_selection); }
+    void TurnMapTo(const CProvince& province);
+    // Adds the object when the selection may take it.
+    void Select(CSelectable& object);
+    CSelection& GetSelection() { return m_selection; }
+    // The province the map was last turned to; 0 before.
+    int32_t GetMapProvince() const { return m_mapProvince; }
+
 private:
     std::vector<int32_t> m_shownProvinces;
     std::vector<SInfoDialog> m_infoDialogs;
+    CSelection m_selection;
+    int32_t m_mapProvince = 0;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "country/countrydatabase.h"
 #include "definitions/building.h"
@@ -47,7 +48,7 @@ std::unique_ptr<CProvinceChange> MakeChange(CProvince& province, int32_t kind) {
 }
 
 bool IsYes(const CToken& value) {
-    return value.IsKind(KEYWORD_YES) || value.GetText() == "yes";
+    return value.IsKind(KEYWORD_YES) || std::string_view(value.GetText()) == "yes";
 }
 
 }  // namespace

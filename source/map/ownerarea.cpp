@@ -92,13 +92,11 @@ void COwnerArea::AddProvince(CProvince& province) {
     if (std::find(m_provinces.begin(), m_provinces.end(), &province) != m_provinces.end()) return;
     m_provinces.push_back(&province);
     UpdateRepresentative();
-    RecomputeLandlocked();
 }
 
 void COwnerArea::RemoveProvince(CProvince& province) {
     std::erase(m_provinces, &province);
     UpdateRepresentative();
-    RecomputeLandlocked();
 }
 
 int32_t COwnerArea::GetBorderCount(const COwnerArea& other) const {
@@ -112,7 +110,7 @@ void COwnerArea::UpdateRepresentative() {
     m_representative = 0;
     int32_t best = INT_MIN;
     for (const CProvince* province : m_provinces) {
-        const int32_t value = province->GetPort() ? province->GetBaseTax().GetRaw() / 1000 : 1;
+        const int32_t value = province->HasPort() ? province->GetBaseTax().GetRaw() / 1000 : 1;
         if (value > best) {
             best = value;
             m_representative = province->GetId();
@@ -120,9 +118,9 @@ void COwnerArea::UpdateRepresentative() {
     }
 }
 
-void COwnerArea::RecomputeLandlocked() {
-    m_landlocked = std::none_of(m_provinces.begin(), m_provinces.end(),
-                                [](const CProvince* province) { return province->GetPort() != nullptr; });
+bool COwnerArea::IsLandlocked() const {
+    return std::none_of(m_provinces.begin(), m_provinces.end(),
+                        [](const CProvince* province) { return province->HasPort(); });
 }
 
 void COwnerArea::AdjustNeighbour(COwnerArea& other, int32_t delta) {
@@ -174,7 +172,6 @@ void COwnerArea::Grow(CProvince& province) {
             claim(*neighbour);
     }
     UpdateRepresentative();
-    RecomputeLandlocked();
 }
 
 void COwnerArea::RebuildNeighbours() {
@@ -201,9 +198,7 @@ void COwnerArea::Merge(COwnerArea& other) {
     }
     other.m_neighbours.clear();
     other.UpdateRepresentative();
-    other.RecomputeLandlocked();
     UpdateRepresentative();
-    RecomputeLandlocked();
 }
 
 void COwnerArea::Split(const CCountryTag& tag) {
@@ -248,11 +243,9 @@ void COwnerArea::Split(const CCountryTag& tag) {
             });
         }
         part->UpdateRepresentative();
-        part->RecomputeLandlocked();
         if (country) country->AddOwnerArea(part);
     }
     UpdateRepresentative();
-    RecomputeLandlocked();
 }
 
 CCountryTag COwnerArea::GetController() const {

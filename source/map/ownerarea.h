@@ -43,9 +43,9 @@ public:
     COwnerArea(const COwnerArea&) = delete;
     COwnerArea& operator=(const COwnerArea&) = delete;
 
-    // Appends the province unless it is a member; then the representative and the landlocked flag.
+    // Appends the province unless it is a member; then the representative.
     virtual void AddProvince(CProvince& province);
-    // Takes it out; then the representative and the landlocked flag.
+    // Takes it out; then the representative.
     virtual void RemoveProvince(CProvince& province);
 
     const std::vector<CProvince*>& GetProvinces() const { return m_provinces; }
@@ -56,8 +56,8 @@ public:
     // The id of the main province: the one with a port and the greatest whole base tax (1 for a
     // province without a port), the first on ties; 0 for an empty area.
     int32_t GetRepresentative() const { return m_representative; }
-    // No member has a port.
-    bool IsLandlocked() const { return m_landlocked; }
+    // No member has a port (asked afresh: a member's port counts only while it has an owner).
+    bool IsLandlocked() const;
     CAreaGroup* GetGroup() const { return m_group; }
     void SetGroup(CAreaGroup* group) { m_group = group; }
     // The computer player's working words, 0 at creation.
@@ -91,7 +91,6 @@ public:
     static void UpdateForControlChange(CProvince& province, const CCountryTag& newTag, const CCountryTag& oldTag);
 
 private:
-    void RecomputeLandlocked();
     // Moves the neighbour entries of the province that lie in other areas by delta on both sides.
     void AdjustBordersOf(const CProvince& province, int32_t delta);
 
@@ -99,7 +98,6 @@ private:
     std::vector<SAreaNeighbour> m_neighbours;
     int32_t m_id;
     int32_t m_representative = 0;
-    bool m_landlocked = true;
     std::array<int32_t, 3> m_computerPlayerWords{};
     CAreaGroup* m_group = nullptr;
 };

@@ -35,6 +35,7 @@ class CContinent;
 class CCountry;
 class CCulture;
 class CHistoryEntry;
+class CMessage;
 class COwnerArea;
 class CPort;
 class CProvinceHistory;
@@ -346,6 +347,14 @@ public:
     // Looted while the looting lies less than 180 days back.
     void UpdateLooted();
     void Loot();
+    // A city takes in its natives: 100 people per whole native size, without history.
+    void AbsorbNatives();
+
+    // A battle or siege message (first tag the attackers, second the defenders) clicked by the local
+    // player: while it goes on, the player's first unit on the player's side is selected, else the
+    // first unit of the other side; once over, the map turns to the province and selects it.
+    void OnBattleMessageClicked(const CMessage& message);
+    void OnSiegeMessageClicked(const CMessage& message);
 
     // The selectable province (kind 2).
     int32_t GetSelectableType() const override { return SELECTABLE_PROVINCE; }
@@ -376,6 +385,8 @@ private:
     void FollowMilitaryController(const CCountryTag& before, bool groups);
     // The culture and religion of the first such changes among the history's undated changes, recorded.
     void RestoreFirstCultureAndReligion();
+    // The click on a battle or siege message with the units of its two sides (none once it is over).
+    void OnFightMessageClicked(const CMessage& message, CUnitList* attackers, CUnitList* defenders);
     // The building slot of the building; none outside the slots.
     const CBuilding** SlotOf(const CBuilding& building);
     void SetBuildingSlot(const CBuilding& building, bool built, bool record);

@@ -2,6 +2,7 @@
 // occupied province at peace and the looting; the monthly winter roll; the spread of geographic
 // knowledge; and the timed modifiers and constructions that those steps age.
 #include <algorithm>
+#include <climits>
 
 #include "application/zamidler.h"
 #include "country/country.h"
@@ -181,6 +182,12 @@ void CProvince::SpreadDiscovery(bool quiet) {
         Discover(tag, today, false, false);
         if (!quiet && tag == state.GetPlayerTag()) Refresh(CZAMIdler::REFRESH_DISCOVERY, m_id);
     }
+}
+
+void CProvince::AbsorbNatives() {
+    if (!IsCity() || m_nativeSize.GetRaw() <= 0) return;
+    AddCitySize(CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(int64_t{m_nativeSize.GetRaw()} * 100, INT32_MAX))));
+    m_nativeSize = CFixedPoint();
 }
 
 void CProvince::SetReligionDiscoveryDate(const CReligion& religion, const CZAMDate& date) {

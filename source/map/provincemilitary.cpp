@@ -1,10 +1,12 @@
 // The military side of a province: the units standing in it and their display order, the battle and
 // the siege under way, the military controller that follows from them and the owner areas it moves.
+#include "application/ingameidler.h"
 #include "gamestate/gamestate.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "message/messagehandler.h"
 #include "military/combat.h"
 #include "military/unit.h"
 
@@ -85,4 +87,46 @@ void CProvince::ClearSiege() {
     m_siege.reset();
     m_template.SetRedraw(true);
     if (GetMilitaryController().GetIndex() != before.GetIndex()) FollowMilitaryController(before, true);
+}
+
+void CProvince::OnBattleMessageClicked(const CMessage& message) {
+    const std::shared_ptr<CCombat> combat = GetCombat();
+    OnFightMessageClicked(message, combat ? &combat->GetAttackers() : nullptr, combat ? &combat->GetDefenders() : nullptr);
+}
+
+void CProvince::OnSiegeMessageClicked(const CMessage& message) {
+    const std::shared_ptr<CSiegeCombat> siege = GetSiege();
+    OnFightMessageClicked(message, siege ? &siege->GetBesiegers() : nullptr, siege ? &siege->GetDefenders() : nullptr);
+}
+
+void CProvince::OnFightMessageClicked(const CMessage& message, CUnitList* attackers, CUnitList* defenders) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    auto* screen = dynamic_cast<CInGameIdler*>(m_listener);
+    if (!state || !screen) return;
+    const CCountryTag& player = state->GetPlayerTag();
+    if (player.GetIndex() == 0) return;
+    CUnitList* mine = nullptr;
+    CUnitList* theirs = nullptr;
+    if (message.GetFirstTag() == player) {
+        mine = attackers;
+        theirs = defenders;
+    } else if (message.GetSecondTag() == player) {
+        mine = defenders;
+        theirs = attackers;
+    } else {
+        return;
+    }
+    if (!mine) {
+        screen->ClearSelection();
+        screen->TurnMapTo(*this);
+        screen->Select(*this);
+        return;
+    }
+    for (CUnit* unit : *mine) {
+        if (unit->GetOwner() == player) {
+            screen->Select(*unit);
+            return;
+        }
+    }
+    if (theirs && !theirs->IsEmpty()) screen->Select(*theirs->GetHead()->value);
 }

@@ -13,6 +13,7 @@
 #include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
 #include "gamestate/gamestate.h"
+#include "map/centeroftrade.h"
 #include "map/map.h"
 #include "map/mapprovince.h"
 #include "map/province.h"
@@ -107,6 +108,11 @@ void CProvince::AddGeographyModifiers(const CCountry* controller) {
     }
     if (!neighbourControlled) AddBuiltin(m_modifier, STATIC_NO_ADJACENT_CONTROLLED);
     if (m_looted) AddBuiltin(m_modifier, STATIC_LOOTED);
+    if (m_centerOfTrade && m_centerOfTrade->GetLocation() == this) {
+        AddBuiltin(m_modifier, STATIC_HAS_CENTER_OF_TRADE);
+        if (!IsCore(m_owner)) AddBuiltin(m_modifier, STATIC_NON_CULTURE_COT);
+    }
+    if (HasSiege()) AddBuiltin(m_modifier, STATIC_UNDER_SIEGE);
     if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_modifier, STATIC_OCCUPIED);
 
     static constexpr EStaticModifier Winters[] = {STATIC_MILD_WINTER, STATIC_NORMAL_WINTER, STATIC_SEVERE_WINTER};

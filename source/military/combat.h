@@ -21,10 +21,13 @@ private:
 class CSiegeCombat {
 public:
     virtual ~CSiegeCombat() = default;
+    // The besieging side, then the units defending the province.
     CUnitList& GetBesiegers() { return m_besiegers; }
+    CUnitList& GetDefenders() { return m_defenders; }
     // The owner of the first besieger; the null tag while there is none.
     CCountryTag GetFirstBesieger() const;
 
 private:
     CUnitList m_besiegers;
+    CUnitList m_defenders;
 };

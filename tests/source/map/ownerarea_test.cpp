@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../definitions/databasetestsupport.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "gamestate/gamestate.h"
@@ -105,6 +106,7 @@ protected:
     }
     std::set<SMembers> AreasOf(int32_t country) const { return Picture(GetCurrentGameState()).countryAreas[country]; }
 
+    database_test::CModifierTypes m_types;
     std::vector<CCountryTag> m_tags;
     CMap* m_map = nullptr;
 };
@@ -257,7 +259,7 @@ TEST_F(OwnerAreas, TheCostCallbacksFollowAccessAndOwnership) {
 
 // One test: the sample map's caches are the slow part.
 TEST(OwnerAreasOnTheSampleMap, StayAsAFreshBuildWouldMakeThem) {
-    CModifierDefinition::CreateDefinitions();
+    database_test::CModifierTypes types;
     CTempFolder folder;
     folder.Enter();
     std::filesystem::copy(std::string(OSTREL_DATA) + "/map", "map");

@@ -62,6 +62,7 @@ protected:
         return added;
     }
 
+    database_test::CModifierTypes m_types;
     std::vector<CCountryTag> m_tags;
     CMap* m_map = nullptr;
 };
@@ -270,5 +271,21 @@ TEST_F(ProvinceDays, TheHistoryTellsWhenThingsLastHappened) {
              {"temple", province.GetLastBuildingDate(temple), CZAMDate()},
          }) {
         EXPECT_EQ(c.found, c.expected) << c.what;
+    }
+}
+
+TEST_F(ProvinceDays, ACityTakesInItsNatives) {
+    struct Case { int32_t citySize, nativeSize, citySizeAfter, nativeSizeAfter; };
+    for (const Case& c : std::initializer_list<Case>{{1'000'000, 2'500, 1'250'000, 0},
+                                                      {900'000, 2'500, 900'000, 2'500},  // a colony keeps them
+                                                      {1'000'000, 0, 1'000'000, 0},
+                                                      {999'000'000, 2'000'000'000, CProvince::MaxCitySize, 0}}) {
+        CProvince& province = Province(2);
+        province.SetCitySize(CFixedPoint::FromRaw(c.citySize), false, false);
+        province.SetNativeSize(CFixedPoint::FromRaw(c.nativeSize), false);
+        province.AbsorbNatives();
+        EXPECT_EQ(province.GetCitySize().GetRaw(), c.citySizeAfter) << c.citySize << " " << c.nativeSize;
+        EXPECT_EQ(province.GetNativeSize().GetRaw(), c.nativeSizeAfter) << c.citySize << " " << c.nativeSize;
+        EXPECT_TRUE(province.GetHistory().GetEntries().empty());
     }
 }

@@ -1,5 +1,5 @@
 // Province operations beyond the setters: what a change of hands brings with it, occupation, timed
-// modifiers, constructions, units, battles and the blockade, on the test map.
+// modifiers, constructions, units, battles, sieges, their messages and the blockade, on the test map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../definitions/databasetestsupport.h"
+#include "../definitions/definitionstestsupport.h"
+#include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/culture.h"
@@ -273,4 +275,62 @@ TEST_F(ProvinceChanges, HostileShipsInThePortsSeaBlockadeIt) {
     Province(5).AddUnit(fleet.get());
     EXPECT_FALSE(province.IsBlockaded());
     Province(5).RemoveUnit(fleet.get());
+}
+
+TEST_F(ProvinceChanges, AFightMessageSelectsThePlayersUnitOrTheProvince) {
+    GetCurrentGameState().SetPlayerTag(Tag(2));
+    CInGameIdler screen;
+    CProvince& province = Province(2);
+    province.SetListener(&screen);
+    auto attacker = MakeUnit<CArmy, CRegiment>(Tag(1), {1000});
+    auto defender = MakeUnit<CArmy, CRegiment>(Tag(2), {1000});
+    auto ally = MakeUnit<CArmy, CRegiment>(Tag(3), {1000});
+    auto battle = std::make_shared<CCombat>();
+    battle->GetAttackers().AddTail(attacker.get());
+    battle->GetDefenders().AddTail(ally.get());
+    battle->GetDefenders().AddTail(defender.get());
+    province.SetCombat(battle);
+    const auto selected = [&screen]() {
+        std::vector<CSelectable*> objects(screen.GetSelection().begin(), screen.GetSelection().end());
+        return objects;
+    };
+    struct Case {
+        const char* what;
+        int32_t first, second;
+        std::vector<CSelectable*> selection;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"the player defends: its own unit", 1, 2, {defender.get()}},
+             {"the player attacks with nobody of its own: the other side's first", 2, 1, {ally.get()}},
+             {"the player is no side: nothing", 1, 3, {}},
+         }) {
+        screen.ClearSelection();
+        province.OnBattleMessageClicked(CMessage(GetNullMessageType(), {}, Tag(c.first), 2, Tag(c.second)));
+        EXPECT_EQ(selected(), c.selection) << c.what;
+    }
+    // Over: the map turns to the province, which is selected and shown.
+    screen.ClearSelection();
+    battle.reset();
+    province.OnBattleMessageClicked(CMessage(GetNullMessageType(), {}, Tag(1), 2, Tag(2)));
+    EXPECT_EQ(selected(), (std::vector<CSelectable*>{&province}));
+    EXPECT_EQ(screen.GetMapProvince(), 2);
+    EXPECT_EQ(screen.GetShownProvinces(), (std::vector<int32_t>{2}));
+    screen.ClearSelection();
+    // A siege without defenders: the player besieging selects its own unit.
+    auto siege = std::make_shared<CSiegeCombat>();
+    siege->GetBesiegers().AddTail(defender.get());
+    province.SetSiege(siege);
+    province.OnSiegeMessageClicked(CMessage(GetNullMessageType(), {}, Tag(2), 2, Tag(1)));
+    EXPECT_EQ(selected(), (std::vector<CSelectable*>{defender.get()}));
+    screen.ClearSelection();
+    province.ClearSiege();
+}
+
+TEST_F(ProvinceChanges, HistoryReadsAQuotedYesAsYes) {
+    CProvince& province = Province(2);
+    definitions_test::ReadFromText(province.GetHistory(), "hre = \"yes\"\nhre = yes\nhre = no\nhre = \"no\"\n");
+    std::vector<bool> values;
+    for (const auto& change : province.GetHistory().GetEntries())
+        values.push_back(dynamic_cast<const CEmpireStatusChange&>(*change).IsInEmpire());
+    EXPECT_EQ(values, (std::vector<bool>{true, true, false, false}));
 }

@@ -38,6 +38,8 @@ CCountry::CCountry(const CCountryTag& tag)
         m_distribution.push_back(std::make_unique<CDistributeTechnology>(*this, technology.GetTable(i)));
     m_tolerance.assign(static_cast<size_t>(CReligionDatabase::GetInstance().GetReligionCount()), CFixedPoint());
     m_defaultSubUnits.assign(DEFAULT_SUB_UNIT_COUNT, &CNullSubUnitDefinition::GetInstance());
+    m_ideas.assign(static_cast<size_t>(std::max(0, CIdeaDatabase::GetInstance().GetIdeaCount())),
+                   &CNullIdea::GetInstance());
     m_buildingCounts.assign(static_cast<size_t>(CBuildingDatabase::GetInstance().GetCount()), 0);
     m_queuedBuildingCounts = m_buildingCounts;
     m_tradeGoodsCounts.assign(static_cast<size_t>(CTradeGoodsDatabase::GetInstance().GetCount()), 0);
@@ -54,7 +56,7 @@ void CCountry::Reset() {
     m_convert = false;
     m_modifier.Reset();
     m_ledger.Reset();
-    m_treasury = m_currentIncome = m_estimatedMonthlyIncome = m_blockadeShare = CFixedPoint();
+    m_treasury = m_currentIncome = m_estimatedMonthlyIncome = m_blockade = CFixedPoint();
     m_badboy = m_prestige = CFixedPoint();
     m_flaggedBuildings = 0;
     m_isVassal = m_isSubject = m_isUnionJunior = false;
@@ -100,8 +102,7 @@ void CCountry::Reset() {
     m_controlledProvinces.clear();
     m_coreProvinces.clear();
     m_previousMonarchs.clear();
-    m_ideas.clear();
-    m_ownerAreas.clear();
+    std::fill(m_ideas.begin(), m_ideas.end(), &CNullIdea::GetInstance());
     std::fill(m_tolerance.begin(), m_tolerance.end(), CFixedPoint());
 }
 
@@ -124,6 +125,10 @@ void CCountry::SetColors(int32_t index, const CColor& color) {
     if (index >= 0 && index < 3) m_colors[static_cast<size_t>(index)] = color;
 }
 
+const CCulture& CCountry::GetPrimaryCulture() const {
+    return m_primaryCulture ? *m_primaryCulture : CNullCulture::GetInstance();
+}
+
 const CGovernment& CCountry::GetGovernment() const {
     return m_government ? *m_government : CNullGovernment::GetInstance();
 }
@@ -139,7 +144,13 @@ CFixedPoint CCountry::GetPool(int32_t pool) const {
 }
 
 void CCountry::AddIdea(const CIdea& idea) {
-    if (std::find(m_ideas.begin(), m_ideas.end(), &idea) == m_ideas.end()) m_ideas.push_back(&idea);
+    if (std::find(m_ideas.begin(), m_ideas.end(), &idea) != m_ideas.end()) return;
+    for (const CIdea*& slot : m_ideas) {
+        if (!slot->IsValid()) {
+            slot = &idea;
+            return;
+        }
+    }
 }
 
 std::string CCountry::GetName() const {
@@ -278,11 +289,6 @@ void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch) {
 
 CCountryTag CCountry::ChooseCandidate() const {
     return m_candidate;
-}
-
-const CCulture& CCountry::GetPrimaryCulture() const {
-    if (m_primaryCulture) return *m_primaryCulture;
-    return CNullCulture::GetInstance();
 }
 
 bool CCountry::IsAcceptedCulture(const CCulture& culture) const {

@@ -1,9 +1,9 @@
 // A country: its tag, its status toward every other country, the war and access tests, its owned,
-// controlled and core provinces and cities, its capital, its ruler, its state religion and prestige,
-// its cultures, tolerance and national ideas, its technology and efficiencies, the combined modifier
-// with its timed modifiers, the elector's candidate and its history; its treasury, ledger, budget
-// sliders and loans, its pools and policies, and the definition that its file gives (colour, names,
-// graphics, historical ideas and units).
+// controlled and core provinces and cities, its owner areas and area groups, its capital, its ruler,
+// its state religion and prestige, its cultures, tolerance and national ideas, its technology and
+// efficiencies, the combined modifier with its timed modifiers, the elector's candidate and its
+// history; its treasury, ledger, budget sliders and loans, its pools, policies and ideas, and the
+// definition that its file gives (colour, names, graphics, historical ideas and units).
 //
 // Countries are made once, when the countries list is read, and live until the database goes; a new
 // game or a saved game resets them (Reset) and reads them again in place. The country reads and
@@ -41,8 +41,8 @@ class CIdea;
 class CLeader;
 class CLoan;
 class CMonarch;
-class CPolicy;
 class COwnerArea;
+class CPolicy;
 class CProvince;
 class CReligion;
 class CStaticModifier;
@@ -128,18 +128,12 @@ public:
     void ChangePrestige(CFixedPoint amount) { m_prestige += amount; }
 
     // Cultures: the primary one and the accepted ones (the primary culture is not tested as accepted).
-    // The null culture when the country has no primary culture.
-    const CCulture& GetPrimaryCulture() const;
     void SetPrimaryCulture(const CCulture& culture) { m_primaryCulture = &culture; }
     bool IsAcceptedCulture(const CCulture& culture) const;
     void AddAcceptedCulture(const CCulture& culture);
     // The tolerance of a religion, by the religion's index; 0 for one never set.
     CFixedPoint GetTolerance(const CReligion& religion) const;
     void SetTolerance(const CReligion& religion, CFixedPoint value);
-    // The national ideas, in the order taken; an idea held already is not taken again, so the ideas
-    // never outnumber the idea database's.
-    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
-    void AddIdea(const CIdea& idea);
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
     CFixedPoint GetProductionEfficiency() const;
@@ -195,16 +189,19 @@ public:
     // The graphics of its units and cities; null until its definition is read.
     const CGraphicalCultureType* GetGraphicalCulture() const { return m_graphicalCulture; }
     CFlags& GetFlags() { return m_flags; }
+    const CCulture& GetPrimaryCulture() const;
     const std::vector<const CCulture*>& GetAcceptedCultures() const { return m_acceptedCultures; }
-    // The tolerance values by religion index.
     const std::vector<CFixedPoint>& GetTolerance() const { return m_tolerance; }
     void SetConvert() { m_convert = true; }
     bool HasLuck() const { return m_luck; }
     void SetLuck(bool luck) { m_luck = luck; }
     const CGovernment& GetGovernment() const;
     const std::vector<std::unique_ptr<CPolicy>>& GetPolicies() const { return m_policies; }
-    // The ideas its definition lists.
+    // The idea slots (the null idea in an empty one) and the ideas its definition lists.
+    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
     const std::vector<const CIdea*>& GetHistoricalIdeas() const { return m_historicalIdeas; }
+    // Adopts the idea into the first empty slot; nothing when it is held already or no slot is free.
+    void AddIdea(const CIdea& idea);
     const std::vector<const CSubUnitDefinition*>& GetHistoricalUnits() const { return m_historicalUnits; }
     // The default sub-unit type of a category 0..6 (the null definition outside).
     const CSubUnitDefinition& GetDefaultSubUnit(int32_t category) const;
@@ -220,7 +217,7 @@ public:
     void GetNavalMaintenance(CFixedPoint& out) const { out = m_navalMaintenance; }
     void GetManpower(CFixedPoint& out) const { out = m_manpower; }
     void GetMaxManpower(CFixedPoint& out) const { out = m_maxManpower; }
-    void GetBlockade(CFixedPoint& out) const { out = m_blockadeShare; }
+    void GetBlockade(CFixedPoint& out) const { out = m_blockade; }
     void GetArmyTradition(CFixedPoint& out) const { out = m_armyTradition; }
     void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
@@ -292,10 +289,6 @@ private:
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
     const CReligion* m_religion = nullptr;
-    const CCulture* m_primaryCulture = nullptr;
-    std::vector<const CCulture*> m_acceptedCultures;
-    std::vector<CFixedPoint> m_tolerance;
-    std::vector<const CIdea*> m_ideas;
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     std::vector<COwnerArea*> m_ownerAreas;
@@ -331,6 +324,7 @@ private:
     std::vector<const CSubUnitDefinition*> m_historicalUnits;
     CFixedPoint m_manpower;
     CFixedPoint m_maxManpower;
+    CFixedPoint m_blockade;
     int32_t m_cancelledLoans = 0;
     std::vector<std::unique_ptr<CLoan>> m_loans;
     CZAMDate m_lastBankrupt;
@@ -346,6 +340,8 @@ private:
     std::vector<std::string> m_leaderNames;
     std::vector<std::string> m_shipNames;
     CWeightedStringTable m_monarchNames;
+    const CCulture* m_primaryCulture = nullptr;
+    std::vector<const CCulture*> m_acceptedCultures;
     CZAMDate m_rulerDate;
     // The monarch read by reference from a saved game (not owned); SetMonarch's own one otherwise.
     CMonarch* m_monarchReference = nullptr;
@@ -354,9 +350,11 @@ private:
     CZAMDate m_lastPolicyChange;
     const CGovernment* m_government = nullptr;
     std::vector<const CIdea*> m_historicalIdeas;
+    std::vector<const CIdea*> m_ideas;
     std::vector<const CLeader*> m_leaders;
     std::array<CFixedPoint, POOL_COUNT> m_pools;
     const CGraphicalCultureType* m_graphicalCulture = nullptr;
+    std::vector<CFixedPoint> m_tolerance;
 
     // Subject status, related countries and cached statistics.
     enum : size_t {

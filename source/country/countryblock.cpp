@@ -194,7 +194,8 @@ bool CCountry::HandleDefinitionToken(CReader& reader, int32_t kind) {
         return true;
     case KEYWORD_ACCEPTED_CULTURE:
         if (ReadName(reader, name))
-            if (const CCulture* culture = CCultureDatabase::GetInstance().FindCulture(name)) AddAcceptedCulture(*culture);
+            if (const CCulture* culture = CCultureDatabase::GetInstance().FindCulture(name))
+                m_acceptedCultures.push_back(culture);
         return true;
     case KEYWORD_RELIGION:
         if (ReadName(reader, name))

@@ -257,6 +257,7 @@ TEST_F(OwnerAreas, TheCostCallbacksFollowAccessAndOwnership) {
 
 // One test: the sample map's caches are the slow part.
 TEST(OwnerAreasOnTheSampleMap, StayAsAFreshBuildWouldMakeThem) {
+    CModifierDefinition::CreateDefinitions();
     CTempFolder folder;
     folder.Enter();
     std::filesystem::copy(std::string(OSTREL_DATA) + "/map", "map");

@@ -351,6 +351,7 @@ double CGfxAnimationController::NextEventTime(double end) const {
 EGfxResult CGfxAnimationController::AdvanceTime(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0) return Refuse("AdvanceTime: time step negative or not finite");
     double end = m_time + seconds;
+    if (!std::isfinite(end)) return Refuse("AdvanceTime: controller time beyond the doubles");
     StartDueEvents();
     // Between two event moments every speed is linear in time, so the trapezoid of each step is exact.
     while (m_time < end) {

@@ -345,6 +345,10 @@ TEST(AnimationController, RefusesMisuse) {
     EXPECT_EQ(controller->KeyTrackEnable(0, true, 5.0), EGfxResult::InvalidCall);  // no room for a ninth
     EXPECT_EQ(controller->UnregisterAnimationSet(wave), EGfxResult::Ok);
     EXPECT_EQ(controller->GetNumAnimationSets(), 0u);
+    // Controller time stays a number.
+    EXPECT_EQ(controller->AdvanceTime(1e308), EGfxResult::Ok);
+    EXPECT_EQ(controller->AdvanceTime(1e308), EGfxResult::InvalidCall);
+    EXPECT_EQ(controller->GetTime(), 1e308);
     std::shared_ptr<CGfxAnimationController> huge;
     EXPECT_EQ(GfxCreateAnimationController(1, 1, 0xFFFFFFFFu, 1, &huge), EGfxResult::InvalidCall);
     EXPECT_EQ(huge, nullptr);

@@ -17,26 +17,6 @@
 
 namespace {
 
-// Reads the whole file of a data name.
-EGfxResult ReadDataFile(const std::string& name, std::vector<uint8_t>& bytes) {
-    try {
-        std::string path = ResolveWorkingPath(name);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) return EGfxResult::NotFound;
-        CDiscFile file(name, 0, false, "");
-        CMemoryBuffer buffer;
-        if (!file.ReadAll(buffer)) {
-            LOG(LOG_OSTREL_ERROR) << "Graphics: could not read " << name << std::endl;
-            return EGfxResult::InvalidData;
-        }
-        bytes = buffer.GetBytes();
-        return EGfxResult::Ok;
-    } catch (const CFileException& exception) {
-        LOG(LOG_OSTREL_ERROR) << "Graphics: " << exception.GetDescription() << std::endl;
-        return EGfxResult::InvalidCall;
-    }
-}
-
 EGfxResult WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     try {
         CDiscFile file(name, 0, true, "");
@@ -64,7 +44,7 @@ EGfxResult LoadTextureImage(const std::string& name, const SGfxImageLoadOptions&
         return EGfxResult::InvalidCall;
     }
     std::vector<uint8_t> bytes;
-    if (EGfxResult result = ReadDataFile(name, bytes); result != EGfxResult::Ok) return result;
+    if (EGfxResult result = GfxReadDataFile(name, bytes); result != EGfxResult::Ok) return result;
     SGfxImageFileDesc desc;
     if (EGfxResult result = GfxLoadImage(bytes, options, image, desc); result != EGfxResult::Ok) {
         LOG(LOG_OSTREL_ERROR) << "Graphics: texture file " << name << " not loaded: " << GfxResultName(result)
@@ -115,6 +95,25 @@ SGfxResourceDesc FileTextureDesc(const std::string& name, const SGfxImage& image
 }
 
 }  // namespace
+
+EGfxResult GfxReadDataFile(const std::string& name, std::vector<uint8_t>& bytes) {
+    try {
+        std::string path = ResolveWorkingPath(name);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) return EGfxResult::NotFound;
+        CDiscFile file(name, 0, false, "");
+        CMemoryBuffer buffer;
+        if (!file.ReadAll(buffer)) {
+            LOG(LOG_OSTREL_ERROR) << "Graphics: could not read " << name << std::endl;
+            return EGfxResult::InvalidData;
+        }
+        bytes = buffer.GetBytes();
+        return EGfxResult::Ok;
+    } catch (const CFileException& exception) {
+        LOG(LOG_OSTREL_ERROR) << "Graphics: " << exception.GetDescription() << std::endl;
+        return EGfxResult::InvalidCall;
+    }
+}
 
 EGfxResult GfxCreateTextureFromFileEx(CGfxDevice& device, const std::string& name, uint32_t width, uint32_t height,
                                       uint32_t mipLevels, uint32_t usage, EGfxFormat format, EGfxPool pool,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/gfxtypes.h"
 #include "gfx/image/imagefile.h"
@@ -20,6 +21,10 @@ class CGfxDevice;
 class CGfxSurface;
 class CGfxTexture;
 class CGfxVolumeTexture;
+
+// The whole file of a data name (textures, meshes): NotFound when it does not exist, InvalidCall when the
+// name is refused, InvalidData when it cannot be read; each failure but NotFound is logged.
+EGfxResult GfxReadDataFile(const std::string& name, std::vector<uint8_t>& bytes);
 
 // A texture from a file. width, height: 0 takes the file's, rounded up to a power of two; mipLevels 0 a
 // full chain; format Unknown the file's; filter None puts the image at the top-left with the rest

@@ -1,0 +1,274 @@
+// X files through Assimp: the import with matrices in the layer's layout, meshes from sub-meshes, the
+// flattened mesh of a file and the frame matrices of a positions file.
+#include "gfx/mesh/xfile.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxfvf.h"
+#include "gfx/gfxtexturefile.h"
+#include "gfx/mesh/gfxmesh.h"
+#include "log/logstream.h"
+
+namespace {
+
+constexpr unsigned kImportSteps = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate |
+                                  aiProcess_JoinIdenticalVertices;
+
+// Calls visit(node, combined matrix) for every node, depth-first in file order, without recursion.
+template <typename Visit>
+void WalkNodes(const aiNode* root, Visit visit) {
+    std::vector<std::pair<const aiNode*, SGfxMatrix>> pending{{root, GfxIdentityMatrix()}};
+    while (!pending.empty()) {
+        auto [node, parent] = pending.back();
+        pending.pop_back();
+        SGfxMatrix local = GfxXNodeMatrix(*node), combined;
+        GfxMatrixMultiply(&combined, &local, &parent);
+        visit(*node, combined);
+        for (unsigned i = node->mNumChildren; i > 0; --i) pending.emplace_back(node->mChildren[i - 1], combined);
+    }
+}
+
+void TransposeMatrices(aiScene& scene) {
+    WalkNodes(scene.mRootNode, [](const aiNode& node, const SGfxMatrix&) {
+        const_cast<aiNode&>(node).mTransformation.Transpose();
+    });
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        for (unsigned b = 0; b < scene.mMeshes[m]->mNumBones; ++b) scene.mMeshes[m]->mBones[b]->mOffsetMatrix.Transpose();
+    }
+}
+
+SGfxColorValue Colour(const aiMaterial& material, const char* key, unsigned type, unsigned index, bool withAlpha) {
+    aiColor4D colour(0.0f, 0.0f, 0.0f, 1.0f);
+    material.Get(key, type, index, colour);
+    return {colour.r, colour.g, colour.b, withAlpha ? colour.a : 1.0f};
+}
+
+SGfxExtendedMaterial XMaterial(const aiMaterial& material) {
+    SGfxExtendedMaterial extended;
+    extended.material.diffuse = Colour(material, AI_MATKEY_COLOR_DIFFUSE, true);
+    extended.material.specular = Colour(material, AI_MATKEY_COLOR_SPECULAR, false);
+    extended.material.emissive = Colour(material, AI_MATKEY_COLOR_EMISSIVE, false);
+    material.Get(AI_MATKEY_SHININESS, extended.material.power);
+    for (int type = aiTextureType_DIFFUSE; type <= aiTextureType_UNKNOWN && extended.textureFilename.empty(); ++type) {
+        aiString path;
+        if (material.GetTextureCount(aiTextureType(type)) > 0 &&
+            material.GetTexture(aiTextureType(type), 0, &path) == aiReturn_SUCCESS) {
+            extended.textureFilename = path.C_Str();
+        }
+    }
+    return extended;
+}
+
+// The format of a mesh made of the sub-meshes.
+uint32_t PartsFvf(const aiScene& scene, const std::vector<SGfxXMeshPart>& parts) {
+    uint32_t fvf = GfxFvfXyz, sets = 0;
+    for (const SGfxXMeshPart& part : parts) {
+        const aiMesh& mesh = *scene.mMeshes[part.meshIndex];
+        if (mesh.HasNormals()) fvf |= GfxFvfNormal;
+        if (mesh.HasVertexColors(0)) fvf |= GfxFvfDiffuse;
+        sets = std::max(sets, std::min(mesh.GetNumUVChannels(), GfxFvfMaxTexCoordSets));
+    }
+    return fvf | GfxFvfTex(sets);
+}
+
+uint8_t ColourByte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The bytes of vertex v of the sub-mesh in the layout, placed by the part's matrix.
+void WriteVertex(const aiMesh& mesh, unsigned v, const SGfxXMeshPart& part, const SGfxFvfLayout& layout,
+                 uint8_t* out) {
+    const SGfxVector3 file{mesh.mVertices[v].x, mesh.mVertices[v].y, mesh.mVertices[v].z};
+    SGfxVector3 position;
+    GfxVec3TransformCoord(&position, &file, &part.transform);
+    std::memcpy(out + layout.position.offset, &position, sizeof position);
+    if (layout.normal.IsPresent() && mesh.HasNormals()) {
+        const SGfxVector3 fileNormal{mesh.mNormals[v].x, mesh.mNormals[v].y, mesh.mNormals[v].z};
+        SGfxVector3 normal;
+        GfxVec3TransformNormal(&normal, &fileNormal, &part.transform);
+        GfxVec3Normalize(&normal, &normal);
+        std::memcpy(out + layout.normal.offset, &normal, sizeof normal);
+    }
+    if (layout.diffuse.IsPresent() && mesh.HasVertexColors(0)) {
+        const aiColor4D& c = mesh.mColors[0][v];
+        const uint32_t argb = uint32_t{ColourByte(c.a)} << 24 | uint32_t{ColourByte(c.r)} << 16 |
+                              uint32_t{ColourByte(c.g)} << 8 | ColourByte(c.b);
+        std::memcpy(out + layout.diffuse.offset, &argb, 4);
+    }
+    for (uint32_t set = 0; set < layout.texCoordSets && mesh.HasTextureCoords(set); ++set) {
+        const float uv[2] = {mesh.mTextureCoords[set][v].x, mesh.mTextureCoords[set][v].y};
+        std::memcpy(out + layout.texCoords[set].offset, uv, sizeof uv);
+    }
+}
+
+EGfxResult Refused(const std::string& name, const std::string& reason) {
+    LOG(LOG_OSTREL_ERROR) << "Graphics: X file " << name << " not read: " << reason << std::endl;
+    return EGfxResult::InvalidData;
+}
+
+}  // namespace
+
+CGfxXScene::CGfxXScene(aiScene* scene) : m_scene(scene) {}
+
+CGfxXScene::~CGfxXScene() { delete m_scene; }
+
+EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name, std::unique_ptr<CGfxXScene>& scene) {
+    scene.reset();
+    if (bytes.empty()) return Refused(name, "the file is empty");
+    Assimp::Importer importer;
+    if (importer.ReadFileFromMemory(bytes.data(), bytes.size(), kImportSteps, "x") == nullptr) {
+        return Refused(name, importer.GetErrorString());
+    }
+    aiScene* read = importer.GetOrphanedScene();
+    if (read->mRootNode == nullptr) {
+        delete read;
+        return Refused(name, "no frames");
+    }
+    TransposeMatrices(*read);
+    scene = std::make_unique<CGfxXScene>(read);
+    return EGfxResult::Ok;
+}
+
+EGfxResult GfxImportXFile(const std::string& fileName, std::unique_ptr<CGfxXScene>& scene) {
+    scene.reset();
+    std::vector<uint8_t> bytes;
+    if (EGfxResult result = GfxReadDataFile(fileName, bytes); result != EGfxResult::Ok) return result;
+    return GfxImportX(bytes, fileName, scene);
+}
+
+SGfxMatrix GfxXNodeMatrix(const aiNode& node) {
+    SGfxMatrix matrix;
+    static_assert(sizeof(node.mTransformation) == sizeof(matrix.m));
+    std::memcpy(matrix.m, &node.mTransformation, sizeof matrix.m);
+    return matrix;
+}
+
+bool GfxIsXDummyNode(const aiNode& node) { return std::strncmp(node.mName.C_Str(), "$dummy", 6) == 0; }
+
+EGfxResult GfxCreateXMesh(const CGfxXScene& scene, const std::vector<SGfxXMeshPart>& parts, uint32_t options,
+                          const std::shared_ptr<CGfxDevice>& device, std::shared_ptr<CGfxMesh>& mesh,
+                          std::vector<SGfxExtendedMaterial>& materials, std::vector<uint32_t>& adjacency) {
+    mesh.reset();
+    materials.clear();
+    adjacency.clear();
+    const aiScene& s = scene.GetScene();
+    for (const SGfxXMeshPart& part : parts)
+        if (part.meshIndex >= s.mNumMeshes) return EGfxResult::InvalidCall;
+    SGfxFvfLayout layout;
+    GfxDecodeFvf(PartsFvf(s, parts), layout);
+
+    std::vector<uint8_t> vertices, vertex(layout.stride);
+    std::unordered_map<std::string, uint32_t> shared;
+    std::vector<uint32_t> indices, attributes;
+    for (uint32_t rank = 0; rank < parts.size(); ++rank) {
+        const aiMesh& part = *s.mMeshes[parts[rank].meshIndex];
+        std::vector<uint32_t> local(part.mNumVertices);
+        for (unsigned v = 0; v < part.mNumVertices; ++v) {
+            std::fill(vertex.begin(), vertex.end(), 0);
+            WriteVertex(part, v, parts[rank], layout, vertex.data());
+            auto [found, added] = shared.try_emplace(std::string(vertex.begin(), vertex.end()),
+                                                     static_cast<uint32_t>(vertices.size() / layout.stride));
+            if (added) vertices.insert(vertices.end(), vertex.begin(), vertex.end());
+            local[v] = found->second;
+        }
+        for (unsigned f = 0; f < part.mNumFaces; ++f) {
+            const aiFace& face = part.mFaces[f];
+            if (face.mNumIndices != 3) continue;  // points and lines draw nothing in a triangle mesh
+            for (unsigned k = 0; k < 3; ++k) {
+                if (face.mIndices[k] >= part.mNumVertices) return EGfxResult::InvalidData;
+                indices.push_back(local[face.mIndices[k]]);
+            }
+            attributes.push_back(rank);
+        }
+        const aiMaterial* material = part.mMaterialIndex < s.mNumMaterials ? s.mMaterials[part.mMaterialIndex] : nullptr;
+        materials.push_back(material != nullptr ? XMaterial(*material) : SGfxExtendedMaterial{});
+    }
+    if (attributes.empty()) {
+        materials.clear();
+        return EGfxResult::InvalidData;
+    }
+    const uint32_t count = static_cast<uint32_t>(vertices.size() / layout.stride);
+    std::shared_ptr<CGfxMesh> made;
+    EGfxResult result = GfxCreateMeshFVF(static_cast<uint32_t>(attributes.size()), count,
+                                         options | (count > 0xFFFF ? GfxMesh32Bit : 0), layout.fvf, device, made);
+    if (result == EGfxResult::Ok) result = made->Write(vertices, indices);
+    uint32_t* ids = nullptr;
+    if (result == EGfxResult::Ok && (result = made->LockAttributeBuffer(0, &ids)) == EGfxResult::Ok) {
+        std::copy(attributes.begin(), attributes.end(), ids);
+        result = made->UnlockAttributeBuffer();
+    }
+    if (result == EGfxResult::Ok) result = made->GenerateAdjacency(0.0f, adjacency);
+    if (result != EGfxResult::Ok) {
+        materials.clear();
+        return result;
+    }
+    mesh = std::move(made);
+    return EGfxResult::Ok;
+}
+
+namespace {
+
+// Every sub-mesh of the scene placed by its frame's combined matrix, as one mesh.
+EGfxResult FlattenedMesh(const std::unique_ptr<CGfxXScene>& scene, uint32_t options,
+                         const std::shared_ptr<CGfxDevice>& device, std::vector<uint32_t>* adjacency,
+                         std::vector<SGfxExtendedMaterial>* materials, std::shared_ptr<CGfxMesh>& mesh) {
+    std::vector<SGfxXMeshPart> parts;
+    WalkNodes(scene->GetScene().mRootNode, [&](const aiNode& node, const SGfxMatrix& combined) {
+        for (unsigned i = 0; i < node.mNumMeshes; ++i) parts.push_back({node.mMeshes[i], combined});
+    });
+    std::vector<uint32_t> madeAdjacency;
+    std::vector<SGfxExtendedMaterial> madeMaterials;
+    EGfxResult result = GfxCreateXMesh(*scene, parts, options, device, mesh, madeMaterials, madeAdjacency);
+    if (result != EGfxResult::Ok) return result;
+    if (adjacency != nullptr) *adjacency = std::move(madeAdjacency);
+    if (materials != nullptr) *materials = std::move(madeMaterials);
+    return EGfxResult::Ok;
+}
+
+void NamedFrames(const CGfxXScene& scene, std::vector<SGfxXFrameMatrix>& frames) {
+    WalkNodes(scene.GetScene().mRootNode, [&](const aiNode& node, const SGfxMatrix&) {
+        if (node.mName.length > 0 && !GfxIsXDummyNode(node)) frames.push_back({node.mName.C_Str(), GfxXNodeMatrix(node)});
+    });
+}
+
+}  // namespace
+
+EGfxResult GfxLoadMeshFromX(const std::string& fileName, uint32_t options, const std::shared_ptr<CGfxDevice>& device,
+                            std::vector<uint32_t>* adjacency, std::vector<SGfxExtendedMaterial>* materials,
+                            std::shared_ptr<CGfxMesh>& mesh) {
+    mesh.reset();
+    std::unique_ptr<CGfxXScene> scene;
+    if (EGfxResult result = GfxImportXFile(fileName, scene); result != EGfxResult::Ok) return result;
+    return FlattenedMesh(scene, options, device, adjacency, materials, mesh);
+}
+
+EGfxResult GfxLoadMeshFromXInMemory(const std::vector<uint8_t>& bytes, uint32_t options,
+                                    const std::shared_ptr<CGfxDevice>& device, std::vector<uint32_t>* adjacency,
+                                    std::vector<SGfxExtendedMaterial>* materials, std::shared_ptr<CGfxMesh>& mesh) {
+    mesh.reset();
+    std::unique_ptr<CGfxXScene> scene;
+    if (EGfxResult result = GfxImportX(bytes, "in memory", scene); result != EGfxResult::Ok) return result;
+    return FlattenedMesh(scene, options, device, adjacency, materials, mesh);
+}
+
+EGfxResult GfxReadXFrames(const std::string& fileName, std::vector<SGfxXFrameMatrix>& frames) {
+    frames.clear();
+    std::unique_ptr<CGfxXScene> scene;
+    if (EGfxResult result = GfxImportXFile(fileName, scene); result != EGfxResult::Ok) return result;
+    NamedFrames(*scene, frames);
+    return EGfxResult::Ok;
+}
+
+EGfxResult GfxReadXFramesInMemory(const std::vector<uint8_t>& bytes, std::vector<SGfxXFrameMatrix>& frames) {
+    frames.clear();
+    std::unique_ptr<CGfxXScene> scene;
+    if (EGfxResult result = GfxImportX(bytes, "in memory", scene); result != EGfxResult::Ok) return result;
+    NamedFrames(*scene, frames);
+    return EGfxResult::Ok;
+}

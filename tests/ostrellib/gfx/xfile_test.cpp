@@ -1,0 +1,194 @@
+// X files through the import: one triangle read exactly as the file wrote it (positions, v, winding)
+// in text, binary and compressed form, materials paired with attribute ranges, frame matrices and
+// framed meshes placed, and files that are cut short or missing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/gfxbuffer.h"
+#include "gfx/mesh/gfxmesh.h"
+#include "gfx/mesh/xfile.h"
+#include "gfxtestsupport.h"
+#include "testsupport.h"
+
+using testing::ElementsAre;
+
+// Assimp 5.2's X parser leaks the frames and meshes it was building when a file ends early (the
+// truncated files below); the leak is the library's, so the suite's leak check passes over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+
+namespace {
+
+std::vector<uint8_t> Fixture(const std::string& name) {
+    const std::string bytes = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/" + name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    return {bytes.begin(), bytes.end()};
+}
+
+// The corners of every face in face order, as positions.
+std::vector<SGfxVector3> Corners(const CGfxMesh& mesh) {
+    std::vector<SGfxVector3> corners;
+    for (uint32_t face = 0; face < mesh.GetNumFaces(); ++face)
+        for (uint32_t corner = 0; corner < 3; ++corner) corners.push_back(mesh.GetPosition(mesh.GetIndex(face, corner)));
+    return corners;
+}
+
+SGfxDecodedVertex Vertex(const CGfxMesh& mesh, uint32_t index) {
+    return GfxDecodeVertex(mesh.GetLayout(), mesh.GetVertexBuffer()->GetData().data() + index * mesh.GetNumBytesPerVertex());
+}
+
+SGfxMatrix Rows(std::initializer_list<float> values) {
+    SGfxMatrix matrix;
+    auto value = values.begin();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) matrix.m[row][column] = *value++;
+    return matrix;
+}
+
+class GfxXFileTest : public GfxDeviceTest {
+protected:
+    std::shared_ptr<CGfxMesh> Load(const std::string& name, uint32_t options = GfxMeshManaged) {
+        std::shared_ptr<CGfxMesh> mesh;
+        adjacency.clear();
+        materials.clear();
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(Fixture(name), options, device, &adjacency, &materials, mesh), EGfxResult::Ok)
+            << name;
+        return mesh;
+    }
+
+    std::vector<uint32_t> adjacency;
+    std::vector<SGfxExtendedMaterial> materials;
+};
+
+TEST_F(GfxXFileTest, OneTriangleKeepsPositionsTextureCoordinatesAndWindingOfTheFile) {
+    for (const char* name : {"one_triangle.x", "one_triangle_binary.x", "one_triangle_binary64.x",
+                             "one_triangle_compressed.x"}) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<CGfxMesh> mesh = Load(name);
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(mesh->GetFVF(), GfxFvfXyz | GfxFvfNormal | GfxFvfTex(1));
+        EXPECT_EQ(mesh->GetNumBytesPerVertex(), 32u);
+        ASSERT_EQ(mesh->GetNumFaces(), 1u);
+        ASSERT_EQ(mesh->GetNumVertices(), 3u);
+        struct Corner { SGfxVector3 position; float u, v; };
+        const Corner file[] = {{{-0.5f, -0.5f, 0.25f}, 0.0f, 1.0f},
+                               {{0.0f, 0.5f, 0.25f}, 0.5f, 0.0f},
+                               {{0.5f, -0.5f, 0.25f}, 1.0f, 0.75f}};
+        for (uint32_t corner = 0; corner < 3; ++corner) {
+            const SGfxDecodedVertex vertex = Vertex(*mesh, mesh->GetIndex(0, corner));
+            EXPECT_EQ(vertex.position, file[corner].position) << corner;
+            EXPECT_EQ(vertex.texCoords[0].x, file[corner].u) << corner;
+            EXPECT_EQ(vertex.texCoords[0].y, file[corner].v) << corner;
+            EXPECT_EQ(vertex.normal, (SGfxVector3{0.0f, 0.0f, -1.0f})) << corner;
+        }
+        EXPECT_THAT(adjacency, ElementsAre(GfxNoNeighbour, GfxNoNeighbour, GfxNoNeighbour));
+        ASSERT_EQ(materials.size(), 1u);
+        const SGfxMaterial& material = materials[0].material;
+        EXPECT_EQ(material.diffuse, (SGfxColorValue{1.0f, 0.5f, 0.25f, 0.75f}));
+        EXPECT_EQ(material.specular, (SGfxColorValue{0.1f, 0.2f, 0.3f, 1.0f}));
+        EXPECT_EQ(material.emissive, (SGfxColorValue{0.4f, 0.5f, 0.6f, 1.0f}));
+        EXPECT_EQ(material.ambient, SGfxColorValue{});  // X files have none; the caller sets it
+        EXPECT_EQ(material.power, 8.0f);
+        EXPECT_EQ(materials[0].textureFilename, "white.dds");
+    }
+}
+
+TEST_F(GfxXFileTest, InterleavedMaterialsDrawTheirOwnFaces) {
+    // Faces of the strip: 0 (0,1,2) and 2 (2,3,4) are Red, 1 (2,1,3) and 3 (4,3,5) Blue, or the last
+    // material of three whose middle one has no face.
+    const SGfxVector3 p[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    for (const char* name : {"two_materials.x", "faceless_material.x"}) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<CGfxMesh> mesh = Load(name);
+        ASSERT_TRUE(mesh);
+        ASSERT_EQ(materials.size(), 2u);
+        EXPECT_EQ(materials[0].material.diffuse, (SGfxColorValue{1.0f, 0.0f, 0.0f, 1.0f}));
+        EXPECT_EQ(materials[1].material.diffuse, (SGfxColorValue{0.0f, 0.0f, 1.0f, 1.0f}));
+        std::vector<SGfxAttributeRange> table;
+        ASSERT_EQ(mesh->GetAttributeTable(table), EGfxResult::Ok);
+        ASSERT_EQ(table.size(), 2u);
+        EXPECT_EQ(table[0].attribId, 0u);
+        EXPECT_EQ(table[0].faceStart, 0u);
+        EXPECT_EQ(table[0].faceCount, 2u);
+        EXPECT_EQ(table[1].attribId, 1u);
+        EXPECT_EQ(table[1].faceStart, 2u);
+        EXPECT_EQ(table[1].faceCount, 2u);
+        EXPECT_THAT(Corners(*mesh), ElementsAre(p[0], p[1], p[2], p[2], p[3], p[4], p[2], p[1], p[3], p[4], p[3], p[5]));
+        // The strip's inner edges join faces across the two materials.
+        constexpr uint32_t N = GfxNoNeighbour;
+        EXPECT_THAT(adjacency, ElementsAre(N, 2u, N, 2u, 3u, N, 0u, N, 1u, 1u, N, N));
+
+        ASSERT_EQ(device->BeginScene(), EGfxResult::Ok);
+        backend->ClearLog();
+        ASSERT_EQ(mesh->DrawSubset(1), EGfxResult::Ok);
+        ASSERT_EQ(mesh->DrawSubset(7), EGfxResult::Ok);  // no faces: nothing drawn
+        ASSERT_EQ(device->EndScene(), EGfxResult::Ok);
+        ASSERT_EQ(backend->GetDraws().size(), 1u);
+        const SGfxDrawRecord& draw = backend->GetDraws()[0];
+        EXPECT_EQ(draw.kind, EGfxDrawKind::IndexedPrimitive);
+        EXPECT_EQ(draw.primitive, EGfxPrimitiveType::TriangleList);
+        EXPECT_EQ(draw.startIndex, 6u);
+        EXPECT_EQ(draw.primitiveCount, 2u);
+        EXPECT_EQ(draw.fvf, GfxFvfXyz);
+        std::vector<SGfxVector3> drawn;
+        for (const SGfxDecodedVertex& vertex : draw.vertices) drawn.push_back(vertex.position);
+        EXPECT_THAT(drawn, ElementsAre(p[2], p[1], p[3], p[4], p[3], p[5]));
+    }
+}
+
+TEST_F(GfxXFileTest, FramesComeDepthFirstWithTheFilesMatrices) {
+    std::vector<SGfxXFrameMatrix> frames;
+    ASSERT_EQ(GfxReadXFramesInMemory(Fixture("frame_tree.x"), frames), EGfxResult::Ok);
+    struct Expected { const char* name; SGfxMatrix matrix; };
+    const Expected expected[] = {
+        {"SCENE_ROOT", Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 20, 1})},
+        {"temple_0", Rows({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1})},
+        {"market_0", Rows({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, -4, 0.5f, 6, 1})},
+        {"market_stall_1", Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25f, 0, -0.75f, 1})},
+        {"well_0", Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1.5f, 0, 1})},
+        {"groundPlane_transform", Rows({3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 3, 0, 0, -1, 0, 1})},
+    };
+    ASSERT_EQ(frames.size(), std::size(expected));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].name, expected[i].name) << i;
+        EXPECT_EQ(frames[i].matrix, expected[i].matrix) << expected[i].name;
+    }
+}
+
+TEST_F(GfxXFileTest, FramedMeshesArePlacedByTheirCombinedMatrices) {
+    std::shared_ptr<CGfxMesh> mesh = Load("two_framed_meshes.x");
+    ASSERT_TRUE(mesh);
+    // First: (v + (10, 0, 0)) × 2; second: v turned a quarter about y, then moved up by 5.
+    EXPECT_THAT(Corners(*mesh), ElementsAre(SGfxVector3{20, 0, 0}, SGfxVector3{20, 2, 0}, SGfxVector3{22, 0, 0},
+                                            SGfxVector3{0, 5, 0}, SGfxVector3{0, 6, 0}, SGfxVector3{0, 5, -1}));
+    EXPECT_EQ(materials.size(), 2u);
+    EXPECT_EQ(mesh->GetAttributes(), (std::vector<uint32_t>{0, 1}));
+}
+
+TEST_F(GfxXFileTest, TruncatedAndMissingFilesFail) {
+    const std::vector<uint8_t> whole = Fixture("one_triangle.x");
+    for (size_t length : {size_t{0}, size_t{4}, size_t{16}, whole.size() / 2, whole.size() - 3}) {
+        SCOPED_TRACE(length);
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + length);  // exactly the bytes given
+        std::shared_ptr<CGfxMesh> mesh;
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(cut, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData);
+        EXPECT_FALSE(mesh);
+        std::vector<SGfxXFrameMatrix> frames;
+        EXPECT_EQ(GfxReadXFramesInMemory(cut, frames), EGfxResult::InvalidData);
+    }
+    CTempFolder folder;
+    folder.Enter();
+    std::shared_ptr<CGfxMesh> mesh;
+    EXPECT_EQ(GfxLoadMeshFromX("gfx\\cityview\\missing.x", GfxMeshManaged, device, nullptr, nullptr, mesh),
+              EGfxResult::NotFound);
+    std::vector<SGfxXFrameMatrix> frames;
+    EXPECT_EQ(GfxReadXFrames("missing.x", frames), EGfxResult::NotFound);
+    ASSERT_TRUE(WriteTestFile(folder.Join("gfx/cityview/one_triangle.x"), std::string(whole.begin(), whole.end())));
+    EXPECT_EQ(GfxLoadMeshFromX("gfx\\CityView\\one_triangle.x", GfxMeshManaged, device, nullptr, nullptr, mesh),
+              EGfxResult::Ok);
+    EXPECT_TRUE(mesh);
+}
+
+}  // namespace

@@ -4,7 +4,7 @@ set -e
 PACKAGES="build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libassimp-dev libfreetype-dev libstb-dev
   libenet-dev libbz2-dev libsqlite3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri locales"
+  libgl1-mesa-dri locales fonts-dejavu-core"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

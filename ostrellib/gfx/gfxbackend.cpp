@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/image/image.h"
 #include "log/logstream.h"
 
 const char* GfxCallName(EGfxCall call) {
@@ -30,6 +31,8 @@ const char* GfxCallName(EGfxCall call) {
         case EGfxCall::UpdateBuffer: return "UpdateBuffer";
         case EGfxCall::Draw: return "Draw";
         case EGfxCall::UpdateTexture: return "UpdateTexture";
+        case EGfxCall::DrawText: return "DrawText";
+        case EGfxCall::ReadBack: return "ReadBack";
     }
     return "Unknown";
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/gfxfvf.h"
+#include "gfx/gfxtextlayout.h"
 #include "gfx/gfxtypes.h"
 
 // One adapter as the platform lists it, before the system's corrections.
@@ -57,6 +58,9 @@ struct SGfxResourceDesc {
     // Not counted by the query: the device's own back buffer and depth surface, and the level surfaces
     // of textures (counted with their texture).
     bool implicit = false;
+    // A level surface of a texture: the texture's id and the level (0 for the others).
+    uint32_t container = 0;
+    uint32_t level = 0;
 };
 
 // The calls the recording log knows.
@@ -83,6 +87,8 @@ enum class EGfxCall {
     UpdateBuffer,
     Draw,
     UpdateTexture,
+    DrawText,
+    ReadBack,
 };
 const char* GfxCallName(EGfxCall call);
 
@@ -147,6 +153,7 @@ struct SGfxDrawCall {
     const uint8_t* VertexData(uint32_t k) const { return streamData + StreamVertexAt(k) * stride; }
 };
 struct SGfxImageLevel;
+struct SGfxPixels;
 
 class CGfxBackend {
 public:
@@ -184,6 +191,12 @@ public:
     virtual void Clear(const SGfxDeviceState& state, const std::vector<SGfxRect>& rects, uint32_t flags,
                        uint32_t color, float z, uint32_t stencil) = 0;
     virtual EGfxResult Present() = 0;
+    // The resolved picture of the last Present before the gamma ramp, 0xAARRGGBB with opaque alpha, top row
+    // first (black of the back buffer's size before any Present).
+    virtual EGfxResult ReadFrontBuffer(SGfxPixels& pixels) = 0;
+    // The pixels of a render-target texture's level surface as 0xAARRGGBB, top row first; NotAvailable for
+    // a target whose format has no such form.
+    virtual EGfxResult ReadRenderTarget(const SGfxResourceDesc& surface, SGfxPixels& pixels) = 0;
     virtual void SetGammaRamp(const SGfxGammaRamp& ramp) = 0;
 
     // Makes an effect from its text: the GL backend compiles every pass (a compile error fails the load with
@@ -201,6 +214,9 @@ public:
                               uint32_t lockFlags) = 0;
     // Draws with the device's state (its FVF, stream and indices are in the call).
     virtual void Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) = 0;
+
+    // A text a font draws, laid out; its glyphs follow as sprite draws.
+    virtual void DrawText(const std::string& font, uint32_t format, uint32_t color, const SGfxTextLayout& layout) {}
 
     // Misuse the device refused (InvalidCall), each time it happens.
     virtual void ReportInvalidCall(const std::string& kind) = 0;

@@ -191,6 +191,50 @@ EGfxResult CGfxDevice::GetDisplayMode(uint32_t swapChain, SGfxDisplayMode& mode)
     return EGfxResult::Ok;
 }
 
+namespace {
+// Puts decoded pixels into a surface of their size as its format's texels.
+EGfxResult StorePixels(const SGfxPixels& pixels, CGfxSurface& surface) {
+    SGfxImageLevel texels = GfxEncodeLevel(pixels, surface.GetFormat());
+    if (texels.data.empty()) return EGfxResult::InvalidCall;
+    return surface.SetTexels(std::move(texels));
+}
+}  // namespace
+
+EGfxResult CGfxDevice::GetFrontBufferData(uint32_t swapChain, const std::shared_ptr<CGfxSurface>& surface) {
+    if (swapChain != 0) return Refuse("GetFrontBufferData: swap chain");
+    if (!surface || !surface->BelongsTo(*m_registry)) return Refuse("GetFrontBufferData: surface");
+    if (surface->GetTexels() == nullptr || surface->GetFormat() != EGfxFormat::A8R8G8B8 ||
+        surface->GetWidth() != m_parameters.backBufferWidth || surface->GetHeight() != m_parameters.backBufferHeight) {
+        return Refuse("GetFrontBufferData: not an A8R8G8B8 surface of the back buffer's size");
+    }
+    SGfxPixels pixels;
+    EGfxResult result = m_backend->ReadFrontBuffer(pixels);
+    if (result != EGfxResult::Ok) return result;
+    if (pixels.width != static_cast<int>(surface->GetWidth()) || pixels.height != static_cast<int>(surface->GetHeight())) {
+        return EGfxResult::Fail;
+    }
+    return StorePixels(pixels, *surface);
+}
+
+EGfxResult CGfxDevice::GetRenderTargetData(const std::shared_ptr<CGfxSurface>& target,
+                                           const std::shared_ptr<CGfxSurface>& destination) {
+    if (!target || !destination || !target->BelongsTo(*m_registry) || !destination->BelongsTo(*m_registry)) {
+        return Refuse("GetRenderTargetData: surface");
+    }
+    if (!target->IsRenderTarget() || !target->GetContainer()) return Refuse("GetRenderTargetData: not a target texture");
+    if (destination->GetTexels() == nullptr || destination->GetWidth() != target->GetWidth() ||
+        destination->GetHeight() != target->GetHeight()) {
+        return Refuse("GetRenderTargetData: destination without texels of the target's size");
+    }
+    SGfxPixels pixels;
+    EGfxResult result = m_backend->ReadRenderTarget(target->GetDesc(), pixels);
+    if (result != EGfxResult::Ok) return result;
+    if (pixels.width != static_cast<int>(target->GetWidth()) || pixels.height != static_cast<int>(target->GetHeight())) {
+        return EGfxResult::Fail;
+    }
+    return StorePixels(pixels, *destination);
+}
+
 EGfxResult CGfxDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, std::shared_ptr<CGfxSurface>& surface) {
     if (swapChain != 0 || index != 0) return Refuse("GetBackBuffer: index");
     surface = m_backBuffer;

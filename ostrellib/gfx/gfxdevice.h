@@ -46,6 +46,13 @@ public:
     void GetGammaRamp(uint32_t swapChain, SGfxGammaRamp& ramp) const;
     // Windowed: the back buffer's size, so that a screenshot is the game's picture.
     EGfxResult GetDisplayMode(uint32_t swapChain, SGfxDisplayMode& mode) const;
+    // Copies the resolved picture of the last Present, before the gamma ramp, into an A8R8G8B8 surface with
+    // texels of the back buffer's size (an offscreen plain surface).
+    EGfxResult GetFrontBufferData(uint32_t swapChain, const std::shared_ptr<CGfxSurface>& surface);
+    // Copies a render target's pixels into a surface with texels of its size and format (an offscreen plain
+    // surface or the level of a texture with a CPU copy, which is then uploaded).
+    EGfxResult GetRenderTargetData(const std::shared_ptr<CGfxSurface>& target,
+                                   const std::shared_ptr<CGfxSurface>& destination);
     EGfxResult GetBackBuffer(uint32_t swapChain, uint32_t index, std::shared_ptr<CGfxSurface>& surface);
     EGfxResult GetDepthStencilSurface(std::shared_ptr<CGfxSurface>& surface);
     // Binding a target sets the viewport to the whole target.

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "gfx/gfxdevice.h"
-#include "gfx/recording/recordingbackend.h"
+#include "gfx/gl/glbackend.h"
 #include "log/logstream.h"
 
 namespace {
@@ -249,8 +249,5 @@ std::optional<SGfxSystemInfo> GfxQueryPlatform() {
 std::unique_ptr<CGfxSystem> GfxCreateSystem() {
     std::optional<SGfxSystemInfo> info = GfxQueryPlatform();
     if (!info) return nullptr;
-    auto backend = std::make_shared<CRecordingBackend>();
-    backend->SetLogging(false);
-    backend->ChangeSystemInfo() = *info;
-    return std::make_unique<CGfxSystem>(backend);
+    return std::make_unique<CGfxSystem>(std::make_shared<CGlBackend>(std::move(*info)));
 }

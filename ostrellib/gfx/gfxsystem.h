@@ -63,6 +63,6 @@ EGfxResult GfxCheckPresentParameters(const SGfxSystemInfo& info, uint32_t adapte
 // What SDL's displays and a hidden 1 x 1 OpenGL 3.3 core context tell; nothing without video or a context.
 std::optional<SGfxSystemInfo> GfxQueryPlatform();
 
-// The system of the program over the platform; nullptr without video or an OpenGL 3.3 context. Until the
-// OpenGL device lands its device is the recording backend with the log off, which draws nothing.
+// The system of the program over the platform, on the OpenGL device; nullptr without video or an OpenGL 3.3
+// context.
 std::unique_ptr<CGfxSystem> GfxCreateSystem();

@@ -163,6 +163,8 @@ EGfxResult CGfxTexture::GetSurfaceLevel(uint32_t level, std::shared_ptr<CGfxSurf
     desc.bytes = 0;
     desc.implicit = true;
     desc.name = GetName() + " level " + std::to_string(level);
+    desc.container = GetDesc().id;
+    desc.level = level;
     auto made = std::make_shared<CGfxSurface>(m_registry, std::move(desc), shared_from_this(), level);
     if (made->GetCreateResult() != EGfxResult::Ok) return made->GetCreateResult();
     surface = std::move(made);

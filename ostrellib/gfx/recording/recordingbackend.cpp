@@ -237,6 +237,29 @@ EGfxResult CRecordingBackend::Present() {
     return EGfxResult::Ok;
 }
 
+namespace {
+SGfxPixels BlackPixels(uint32_t width, uint32_t height) {
+    SGfxPixels pixels;
+    pixels.width = static_cast<int>(width);
+    pixels.height = static_cast<int>(height);
+    pixels.argb.assign(size_t{width} * height, 0xFF000000u);
+    return pixels;
+}
+}  // namespace
+
+EGfxResult CRecordingBackend::ReadFrontBuffer(SGfxPixels& pixels) {
+    pixels = BlackPixels(m_parameters.backBufferWidth, m_parameters.backBufferHeight);
+    Record(EGfxCall::ReadBack, EGfxResult::Ok, "front buffer");
+    return EGfxResult::Ok;
+}
+
+EGfxResult CRecordingBackend::ReadRenderTarget(const SGfxResourceDesc& surface, SGfxPixels& pixels) {
+    pixels = BlackPixels(surface.width, surface.height);
+    pixels.argb.assign(pixels.argb.size(), 0);
+    Record(EGfxCall::ReadBack, EGfxResult::Ok, surface.name);
+    return EGfxResult::Ok;
+}
+
 void CRecordingBackend::SetGammaRamp(const SGfxGammaRamp& ramp) {
     m_gammaRamp = ramp;
     Record(EGfxCall::SetGammaRamp, EGfxResult::Ok, "");
@@ -324,6 +347,15 @@ void CRecordingBackend::Draw(const SGfxDeviceState& state, const SGfxDrawCall& d
                   GfxPrimitiveTypeName(draw.primitive), draw.primitiveCount, record.fvf, draw.stride);
     Record(EGfxCall::Draw, EGfxResult::Ok, detail);
     m_draws.push_back(std::move(record));
+}
+
+void CRecordingBackend::DrawText(const std::string& font, uint32_t format, uint32_t color,
+                                 const SGfxTextLayout& layout) {
+    if (!m_logging) return;
+    char detail[64];
+    std::snprintf(detail, sizeof detail, " 0x%03x 0x%08X: ", format, color);
+    Record(EGfxCall::DrawText, EGfxResult::Ok, font + detail + layout.Describe());
+    m_texts.push_back(SGfxTextRecord{font, format, color, layout, m_sceneDepth});
 }
 
 void CRecordingBackend::ReportInvalidCall(const std::string& kind) {

@@ -1,6 +1,6 @@
 // The recording backend: draws nothing, logs every call the device hands down (scene nesting, clears,
 // presents, target switches, resets, resources, buffer uploads, draws with their decoded vertices and the
-// effect pass with the values each takes, misuse) and answers with what a test injected: adapters, modes,
+// effect pass with the values each takes, texts with their laid-out lines, misuse) and answers with what a test injected: adapters, modes,
 // caps, formats, memory, the window's size and state, and whether the resource query exists.
 // With its log off it is the headless null driver. Texture uploads are decoded on the CPU exactly as the
 // GL device takes them, so tests read the texels a draw would sample.
@@ -88,6 +88,15 @@ struct SGfxDrawRecord {
     SGfxRect DrawnRect() const;
 };
 
+// One DrawText as the font handed it down: the font ("family height"), format, colour and laid-out lines.
+struct SGfxTextRecord {
+    std::string font;
+    uint32_t format = 0;
+    uint32_t color = 0;
+    SGfxTextLayout layout;
+    int sceneDepth = 0;
+};
+
 class CRecordingBackend final : public CGfxBackend {
 public:
     CRecordingBackend();
@@ -114,9 +123,12 @@ public:
         m_log.clear();
         m_effectPasses.clear();
         m_draws.clear();
+        m_texts.clear();
     }
     // The draws logged, in order.
     const std::vector<SGfxDrawRecord>& GetDraws() const { return m_draws; }
+    // The texts the fonts drew, in order.
+    const std::vector<SGfxTextRecord>& GetTexts() const { return m_texts; }
     const std::vector<std::string>& GetFailures() const { return m_failures; }
     // The failures so far, which are then forgotten.
     std::vector<std::string> TakeFailures() { return std::exchange(m_failures, {}); }
@@ -153,6 +165,9 @@ public:
     void Clear(const SGfxDeviceState& state, const std::vector<SGfxRect>& rects, uint32_t flags, uint32_t color,
                float z, uint32_t stencil) override;
     EGfxResult Present() override;
+    // The read-backs answer black pixels of the surface's size: targets hold no pixels here.
+    EGfxResult ReadFrontBuffer(SGfxPixels& pixels) override;
+    EGfxResult ReadRenderTarget(const SGfxResourceDesc& surface, SGfxPixels& pixels) override;
     void SetGammaRamp(const SGfxGammaRamp& ramp) override;
     EGfxResult CreateEffect(const SGfxEffectDesc& effect, const std::string& text, std::vector<bool>& valid,
                             std::string& errors) override;
@@ -161,6 +176,7 @@ public:
     void UpdateBuffer(const SGfxResourceDesc& buffer, const uint8_t* data, uint32_t offset, uint32_t size,
                       uint32_t lockFlags) override;
     void Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) override;
+    void DrawText(const std::string& font, uint32_t format, uint32_t color, const SGfxTextLayout& layout) override;
     void ReportInvalidCall(const std::string& kind) override;
     void Note(EGfxCall call, EGfxResult result, const std::string& detail) override;
 
@@ -181,6 +197,7 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, SGfxPixels> m_texels;  // by id and level
     std::vector<SGfxRecord> m_log;
     std::vector<SGfxDrawRecord> m_draws;
+    std::vector<SGfxTextRecord> m_texts;
     std::vector<std::string> m_failures;
     uint32_t m_windowWidth = 1024;
     uint32_t m_windowHeight = 768;

@@ -27,6 +27,22 @@ private:
     }
 };
 
+// The device tables a 2D helper may change while it draws, to compare before and after.
+struct SGfxStateTables {
+    explicit SGfxStateTables(const SGfxDeviceState& state)
+        : renderStates(state.renderStates), stageStates(state.stageStates), samplerStates(state.samplerStates),
+          transforms(state.transforms), texture0(state.textures[0]), fvf(state.fvf), stream(state.stream.buffer) {}
+    bool operator==(const SGfxStateTables&) const = default;
+
+    std::array<uint32_t, GfxRenderStateCount> renderStates;
+    std::array<std::array<uint32_t, GfxTextureStageStateCount>, GfxTextureStageCount> stageStates;
+    std::array<std::array<uint32_t, GfxSamplerStateCount>, GfxSamplerCount> samplerStates;
+    std::array<SGfxMatrix, GfxTransformCount> transforms;
+    std::shared_ptr<CGfxResource> texture0;
+    uint32_t fvf;
+    std::shared_ptr<CGfxVertexBuffer> stream;
+};
+
 inline SGfxPresentParameters WindowedParameters() {
     SGfxPresentParameters parameters;
     parameters.windowed = true;

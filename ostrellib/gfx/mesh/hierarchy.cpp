@@ -251,9 +251,15 @@ EGfxResult MakeController(const aiScene& scene, const std::vector<SGfxFrame*>& f
     return EGfxResult::Ok;
 }
 
-EGfxResult LoadHierarchy(const CGfxXScene& scene, uint32_t options, const std::shared_ptr<CGfxDevice>& device,
-                         TGfxAllocateHierarchy& allocator, SGfxFrame** root,
-                         std::shared_ptr<CGfxAnimationController>* controller) {
+}  // namespace
+
+EGfxResult GfxLoadMeshHierarchyFromXScene(const CGfxXScene& scene, uint32_t options,
+                                          const std::shared_ptr<CGfxDevice>& device, TGfxAllocateHierarchy& allocator,
+                                          SGfxFrame** root, std::shared_ptr<CGfxAnimationController>* controller) {
+    if (!root) return EGfxResult::InvalidCall;
+    *root = nullptr;
+    if (controller) controller->reset();
+    if (!scene.GetScene().mRootNode) return EGfxResult::InvalidData;
     SLoad load{scene, options, device, allocator, {}};
     const aiNode& top = *scene.GetScene().mRootNode;
     SGfxFrame* made = nullptr;
@@ -273,7 +279,6 @@ EGfxResult LoadHierarchy(const CGfxXScene& scene, uint32_t options, const std::s
     if (controller) *controller = std::move(animation);
     return EGfxResult::Ok;
 }
-}  // namespace
 
 EGfxResult GfxLoadMeshHierarchyFromX(const std::string& fileName, uint32_t options,
                                      const std::shared_ptr<CGfxDevice>& device, TGfxAllocateHierarchy& allocator,
@@ -283,7 +288,7 @@ EGfxResult GfxLoadMeshHierarchyFromX(const std::string& fileName, uint32_t optio
     if (controller) controller->reset();
     std::unique_ptr<CGfxXScene> scene;
     if (EGfxResult result = GfxImportXFile(fileName, scene); result != EGfxResult::Ok) return result;
-    return LoadHierarchy(*scene, options, device, allocator, root, controller);
+    return GfxLoadMeshHierarchyFromXScene(*scene, options, device, allocator, root, controller);
 }
 
 EGfxResult GfxLoadMeshHierarchyFromXInMemory(const std::vector<uint8_t>& bytes, uint32_t options,
@@ -295,7 +300,7 @@ EGfxResult GfxLoadMeshHierarchyFromXInMemory(const std::vector<uint8_t>& bytes, 
     if (controller) controller->reset();
     std::unique_ptr<CGfxXScene> scene;
     if (EGfxResult result = GfxImportX(bytes, "in memory", scene); result != EGfxResult::Ok) return result;
-    return LoadHierarchy(*scene, options, device, allocator, root, controller);
+    return GfxLoadMeshHierarchyFromXScene(*scene, options, device, allocator, root, controller);
 }
 
 EGfxResult GfxFrameCalculateBoundingSphere(const SGfxFrame* root, SGfxVector3* centre, float* radius) {

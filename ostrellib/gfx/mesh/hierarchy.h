@@ -24,6 +24,7 @@ class CGfxAnimationController;
 class CGfxDevice;
 class CGfxMesh;
 class CGfxSkinInfo;
+class CGfxXScene;
 
 // Makes and frees a hierarchy's records; the loader calls it, GfxFrameDestroy hands them back.
 class TGfxAllocateHierarchy {
@@ -55,6 +56,11 @@ EGfxResult GfxLoadMeshHierarchyFromXInMemory(const std::vector<uint8_t>& bytes, 
                                              const std::shared_ptr<CGfxDevice>& device,
                                              TGfxAllocateHierarchy& allocator, SGfxFrame** root,
                                              std::shared_ptr<CGfxAnimationController>* controller);
+
+// The same for an imported X file.
+EGfxResult GfxLoadMeshHierarchyFromXScene(const CGfxXScene& scene, uint32_t options,
+                                          const std::shared_ptr<CGfxDevice>& device, TGfxAllocateHierarchy& allocator,
+                                          SGfxFrame** root, std::shared_ptr<CGfxAnimationController>* controller);
 
 // Hands a frame, its siblings and children and all their containers back to the allocator.
 EGfxResult GfxFrameDestroy(SGfxFrame* root, TGfxAllocateHierarchy& allocator);

@@ -3,15 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
-#include "log/logstream.h"
+#include "gfx/gfxbackend.h"
 
 namespace {
+// Misuse of any animation set or controller, logged once per kind.
 EGfxResult Refuse(const std::string& kind) {
-    static std::set<std::string> logged;
-    if (logged.insert(kind).second) LOG(LOG_OSTREL_ERROR) << "Graphics: invalid call: " << kind << std::endl;
-    return EGfxResult::InvalidCall;
+    static CGfxInvalidCalls calls;
+    return calls.Refuse(kind);
 }
 
 bool Finite(const SGfxVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -4,18 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
 
+#include "gfx/gfxbackend.h"
 #include "gfx/gfxbuffer.h"
 #include "gfx/gfxfvf.h"
 #include "gfx/mesh/gfxmesh.h"
-#include "log/logstream.h"
 
 namespace {
+// Misuse of any skin, logged once per kind.
 EGfxResult Refuse(const std::string& kind) {
-    static std::set<std::string> logged;
-    if (logged.insert(kind).second) LOG(LOG_OSTREL_ERROR) << "Graphics: invalid call: " << kind << std::endl;
-    return EGfxResult::InvalidCall;
+    static CGfxInvalidCalls calls;
+    return calls.Refuse(kind);
 }
 
 const std::string kNoName;

@@ -113,6 +113,37 @@ public:
         m_count = 0;
     }
 
+    // Hands every node (marked ones unmarked) to the end of the spare list and leaves this list empty,
+    // whatever the lock: a list that is emptied and refilled often keeps its nodes for AddTailReusing
+    // instead of freeing and allocating them again.
+    void MoveAllTo(CList& spare) {
+        if (!m_head || &spare == this) return;
+        for (Node* node = m_head; node; node = node->next) node->removed = false;
+        m_head->previous = spare.m_tail;
+        if (spare.m_tail) spare.m_tail->next = m_head;
+        else spare.m_head = m_head;
+        spare.m_tail = m_tail;
+        spare.m_count += m_count;
+        m_head = m_tail = nullptr;
+        m_count = 0;
+    }
+
+    // AddTail with the first node of the spare list when it has one; a new node otherwise.
+    Node* AddTailReusing(T value, CList& spare) {
+        Node* node = spare.m_head;
+        if (!node || &spare == this) return AddTail(std::move(value));
+        spare.m_head = node->next;
+        if (spare.m_head) spare.m_head->previous = nullptr;
+        else spare.m_tail = nullptr;
+        --spare.m_count;
+        *node = Node{std::move(value), m_tail, nullptr, false};
+        if (m_tail) m_tail->next = node;
+        else m_head = node;
+        m_tail = node;
+        ++m_count;
+        return node;
+    }
+
     // Starts a walk that may remove elements.
     void Lock() { ++m_locks; }
     // Ends a walk; when it was the outermost one, frees every marked node.

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "definitions/culture.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/empire.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/staticmodifier.h"
@@ -55,14 +57,16 @@ bool CCountry::HasAccessToProvince(const CProvince& province) const {
 
 namespace {
 
-void AddProvinceId(std::vector<int32_t>& ids, int32_t provinceId) {
-    if (std::find(ids.begin(), ids.end(), provinceId) == ids.end()) ids.push_back(provinceId);
+// Appends the value unless it is listed already.
+template <class T>
+void AddOnce(std::vector<T>& values, T value) {
+    if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
 }
 
 }  // namespace
 
 void CCountry::AddOwnedProvince(int32_t provinceId) {
-    AddProvinceId(m_ownedProvinces, provinceId);
+    AddOnce(m_ownedProvinces, provinceId);
 }
 
 void CCountry::RemoveOwnedProvince(int32_t provinceId) {
@@ -70,7 +74,7 @@ void CCountry::RemoveOwnedProvince(int32_t provinceId) {
 }
 
 void CCountry::AddControlledProvince(int32_t provinceId) {
-    AddProvinceId(m_controlledProvinces, provinceId);
+    AddOnce(m_controlledProvinces, provinceId);
 }
 
 void CCountry::RemoveControlledProvince(int32_t provinceId) {
@@ -78,11 +82,50 @@ void CCountry::RemoveControlledProvince(int32_t provinceId) {
 }
 
 void CCountry::AddCoreProvince(int32_t provinceId) {
-    AddProvinceId(m_coreProvinces, provinceId);
+    AddOnce(m_coreProvinces, provinceId);
 }
 
 void CCountry::RemoveCoreProvince(int32_t provinceId) {
     std::erase(m_coreProvinces, provinceId);
+}
+
+void CCountry::AddOwnerArea(COwnerArea* area) {
+    AddOnce(m_ownerAreas, area);
+}
+
+void CCountry::RemoveOwnerArea(COwnerArea* area) {
+    std::erase(m_ownerAreas, area);
+}
+
+void CCountry::AddAreaGroup(CAreaGroup* group) {
+    AddOnce(m_areaGroups, group);
+}
+
+void CCountry::RemoveAreaGroup(CAreaGroup* group) {
+    std::erase(m_areaGroups, group);
+}
+
+void CCountry::UpdateProvinceStatistics() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    int32_t cities = 0;
+    for (int32_t id : m_ownedProvinces) {
+        const CProvince* province = state ? state->GetProvince(id) : nullptr;
+        if (province && province->GetId() == id && province->IsCity()) ++cities;
+    }
+    m_numCities = cities;
+}
+
+void CCountry::UpdateBlockadeShare() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    int64_t ports = 0;
+    int64_t closed = 0;
+    for (int32_t id : m_ownedProvinces) {
+        const CProvince* province = state ? state->GetProvince(id) : nullptr;
+        if (!province || province->GetId() != id || !province->GetPort()) continue;
+        ++ports;
+        if (province->IsBlockaded() || province->GetController() != m_tag) ++closed;
+    }
+    m_blockadeShare = CFixedPoint::FromRaw(ports == 0 ? 0 : static_cast<int32_t>(closed * 1000 / ports));
 }
 
 const CReligion& CCountry::GetReligion() const {
@@ -106,6 +149,50 @@ void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch) {
 
 CCountryTag CCountry::ChooseCandidate() const {
     return m_candidate;
+}
+
+const CCulture& CCountry::GetPrimaryCulture() const {
+    if (m_primaryCulture) return *m_primaryCulture;
+    return CNullCulture::GetInstance();
+}
+
+bool CCountry::IsAcceptedCulture(const CCulture& culture) const {
+    return std::find(m_acceptedCultures.begin(), m_acceptedCultures.end(), &culture) != m_acceptedCultures.end();
+}
+
+void CCountry::AddAcceptedCulture(const CCulture& culture) {
+    if (!IsAcceptedCulture(culture)) m_acceptedCultures.push_back(&culture);
+}
+
+CFixedPoint CCountry::GetTolerance(const CReligion& religion) const {
+    const int32_t index = religion.GetIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_tolerance.size()) return CFixedPoint();
+    return m_tolerance[static_cast<size_t>(index)];
+}
+
+void CCountry::SetTolerance(const CReligion& religion, CFixedPoint value) {
+    const int32_t index = religion.GetIndex();
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= m_tolerance.size()) m_tolerance.resize(static_cast<size_t>(index) + 1);
+    m_tolerance[static_cast<size_t>(index)] = value;
+}
+
+namespace {
+
+// Efficiencies never fall below 0.010.
+CFixedPoint EfficiencyOf(CFixedPoint technology, CFixedPoint modifier) {
+    return std::max(technology + modifier, CFixedPoint::FromRaw(10));
+}
+
+}  // namespace
+
+CFixedPoint CCountry::GetTradeEfficiency() const {
+    return EfficiencyOf(m_technologyStatus->GetTradeEfficiency(), m_modifier.GetValue(MODIFIER_TRADE_EFFICIENCY));
+}
+
+CFixedPoint CCountry::GetProductionEfficiency() const {
+    return EfficiencyOf(m_technologyStatus->GetProductionEfficiency(),
+                        m_modifier.GetValue(MODIFIER_PRODUCTION_EFFICIENCY));
 }
 
 const CTechnologyGroup& CCountry::GetTechnologyGroup() const {

@@ -1,7 +1,8 @@
 // A country, as far as the definitions, the map and path finding need it so far: its tag, its status
 // toward every other country, the war and access tests, its owned, controlled and core provinces and
-// cities, its capital, its ruler, its state religion and prestige, its technology, the combined
-// modifier with its timed modifiers, the elector's candidate and its history.
+// cities, its capital, its ruler, its state religion and prestige, its cultures, tolerance and national
+// ideas, its technology and efficiencies, the combined modifier with its timed modifiers, the
+// elector's candidate and its history.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,11 @@
 #include "definitions/timedmodifier.h"
 #include "history/historyentry.h"
 
+class CCulture;
+class CIdea;
+class CAreaGroup;
 class CMonarch;
+class COwnerArea;
 class CProvince;
 class CReligion;
 class CStaticModifier;
@@ -58,6 +63,21 @@ public:
     const std::vector<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
     void AddCoreProvince(int32_t provinceId);
     void RemoveCoreProvince(int32_t provinceId);
+    // The connected areas its troops hold and their groups (owner areas); adding one already listed
+    // does nothing. The areas' store owns them.
+    const std::vector<COwnerArea*>& GetOwnerAreas() const { return m_ownerAreas; }
+    void AddOwnerArea(COwnerArea* area);
+    void RemoveOwnerArea(COwnerArea* area);
+    void ClearOwnerAreas() { m_ownerAreas.clear(); }
+    const std::vector<CAreaGroup*>& GetAreaGroups() const { return m_areaGroups; }
+    void AddAreaGroup(CAreaGroup* group);
+    void RemoveAreaGroup(CAreaGroup* group);
+    void ClearAreaGroups() { m_areaGroups.clear(); }
+    // The cached counts from the provinces: so far the owned cities.
+    void UpdateProvinceStatistics();
+    // The share of the owned ports that are blockaded or held by another country (0 without ports).
+    void UpdateBlockadeShare();
+    CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     void SetNumCities(int32_t cities) { m_numCities = cities; }
@@ -78,6 +98,22 @@ public:
     void SetReligion(const CReligion& religion) { m_religion = &religion; }
     CFixedPoint GetPrestige() const { return m_prestige; }
     void ChangePrestige(CFixedPoint amount) { m_prestige += amount; }
+
+    // Cultures: the primary one and the accepted ones (the primary culture is not tested as accepted).
+    // The null culture when the country has no primary culture.
+    const CCulture& GetPrimaryCulture() const;
+    void SetPrimaryCulture(const CCulture& culture) { m_primaryCulture = &culture; }
+    bool IsAcceptedCulture(const CCulture& culture) const;
+    void AddAcceptedCulture(const CCulture& culture);
+    // The tolerance of a religion, by the religion's index; 0 for one never set.
+    CFixedPoint GetTolerance(const CReligion& religion) const;
+    void SetTolerance(const CReligion& religion, CFixedPoint value);
+    // The national ideas, in the order taken.
+    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
+    void AddIdea(const CIdea& idea) { m_ideas.push_back(&idea); }
+    // The technology's value plus the modifier of the same name, at least 0.010.
+    CFixedPoint GetTradeEfficiency() const;
+    CFixedPoint GetProductionEfficiency() const;
 
     CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
     // The null group when the country has none.
@@ -111,8 +147,15 @@ private:
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
     const CReligion* m_religion = nullptr;
+    const CCulture* m_primaryCulture = nullptr;
+    std::vector<const CCulture*> m_acceptedCultures;
+    std::vector<CFixedPoint> m_tolerance;
+    std::vector<const CIdea*> m_ideas;
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
+    std::vector<COwnerArea*> m_ownerAreas;
+    std::vector<CAreaGroup*> m_areaGroups;
+    CFixedPoint m_blockadeShare;
     int32_t m_capitalId = 0;
     std::unique_ptr<CMonarch> m_monarch;
     CCountryTag m_candidate;

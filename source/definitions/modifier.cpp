@@ -120,7 +120,7 @@ const CModifierEntry& CModifier::GetEntry(int32_t typeIndex) const {
 
 void CModifier::Reset() {
     for (CModifierEntry& entry : m_values) entry.value.SetRaw(0);
-    m_sources.RemoveAll();
+    m_sources.MoveAllTo(m_spareSources);
 }
 
 void CModifier::CopyValues(const CModifier& other) {
@@ -131,7 +131,7 @@ void CModifier::CopyValues(const CModifier& other) {
 void CModifier::Add(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
     for (size_t i = 0; i < count; ++i) m_values[i].value += other.m_values[i].value;
-    m_sources.AddTail(&other);
+    m_sources.AddTailReusing(&other, m_spareSources);
 }
 
 void CModifier::Multiply(const CModifier& other) {
@@ -139,11 +139,13 @@ void CModifier::Multiply(const CModifier& other) {
     for (size_t i = 0; i < count; ++i) {
         m_values[i].value *= other.m_values[i].value;
     }
-    m_sources.AddTail(&other);
+    m_sources.AddTailReusing(&other, m_spareSources);
 }
 
 void CModifier::Scale(CFixedPoint factor) {
-    for (CModifierEntry& entry : m_values) entry.value *= factor;
+    // Most values of a set are 0 and stay 0: only the others pay for the product.
+    for (CModifierEntry& entry : m_values)
+        if (entry.value.GetRaw() != 0) entry.value *= factor;
 }
 
 void CModifier::AddEntry(const CModifierEntry& entry) {

@@ -79,7 +79,8 @@ public:
     const CList<const CModifier*>& GetSources() const { return m_sources; }
     CList<const CModifier*>& GetSources() { return m_sources; }
 
-    // Every value 0 and the source list emptied (its lock is left as it is).
+    // Every value 0 and the source list emptied (its lock is left as it is); its nodes are kept for the
+    // next additions.
     void Reset();
     // Entry i becomes the other set's entry i; the sources stay as they are.
     void CopyValues(const CModifier& other);
@@ -98,5 +99,8 @@ public:
 private:
     std::vector<CModifierEntry> m_values;
     CList<const CModifier*> m_sources;
+    // The nodes of earlier source lists, reused by Add and Multiply: a total rebuilt every month by
+    // Reset and Add allocates nothing once it has been built.
+    CList<const CModifier*> m_spareSources;
     int32_t m_icon = 0;
 };

@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "country/countrytag.h"
 #include "definitions/zamdate.h"
 #include "gamestate/gameplaysettings.h"
 
 class CEmpire;
+class CTradeManagement;
 class CProvince;
+class CUnit;
 
 class CGameState {
 public:
@@ -43,6 +46,13 @@ public:
     CGamePlaySettings& GetGamePlaySettings() { return m_gamePlaySettings; }
     const CGamePlaySettings& GetGamePlaySettings() const { return m_gamePlaySettings; }
     CEmpire& GetEmpire() { return *m_empire; }
+    CTradeManagement& GetTradeManagement() { return *m_tradeManagement; }
+    // True once the in-game screen has finished starting; owner changes skip their side effects before.
+    bool IsGameStarted() const { return m_gameStarted; }
+    void SetGameStarted(bool started) { m_gameStarted = started; }
+    // Logs "Delete unit next " and queues the unit for deletion at the end of the daily tick (once).
+    void QueueUnitDeletion(CUnit& unit);
+    const std::vector<CUnit*>& GetUnitDeletionQueue() const { return m_unitDeletions; }
 
 private:
     CZAMDate m_currentDate;
@@ -51,6 +61,9 @@ private:
     bool m_fogOfWar = false;
     CGamePlaySettings m_gamePlaySettings;
     std::unique_ptr<CEmpire> m_empire;
+    std::unique_ptr<CTradeManagement> m_tradeManagement;
+    bool m_gameStarted = false;
+    std::vector<CUnit*> m_unitDeletions;
 };
 
 // The single game state, made on first use.

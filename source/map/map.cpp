@@ -13,6 +13,7 @@
 #include "map/continent.h"
 #include "map/mapprovince.h"
 #include "map/maptext.h"
+#include "map/ownerarea.h"
 #include "map/pixelpath.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
@@ -69,6 +70,8 @@ CMap::CMap() {
 }
 
 CMap::~CMap() {
+    // The owner areas point into the provinces.
+    DestroyOwnerAreas();
     for (CMapProvince* province : m_provinces) delete province;
     for (CProvinceTemplate* provinceTemplate : m_templates) delete provinceTemplate;
     for (CTerrain* terrain : m_terrains) delete terrain;

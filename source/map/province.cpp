@@ -13,10 +13,12 @@
 #include "gamestate/gamestate.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
+#include "map/centeroftrade.h"
+#include "map/construction.h"
 #include "map/listreading.h"
 #include "map/port.h"
 #include "map/provincetemplate.h"
-#include "military/unit.h"
+#include "military/combat.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"
@@ -76,7 +78,7 @@ void CProvince::Reset() {
     m_tradeGoods = &CNullTradeGoods::GetInstance();
     m_capital.clear();
     m_inEmpire = false;
-    m_centerOfTrade = nullptr;
+    m_centerOfTrade = &GetNullCenter();
     m_revoltRisk = CFixedPoint();
     m_blockaded = false;
     m_nativeSize = CFixedPoint();
@@ -85,9 +87,14 @@ void CProvince::Reset() {
     m_timedModifiers = CTimedModifierList();
     std::fill(m_buildings.begin(), m_buildings.end(), &CNullBuilding::GetInstance());
     m_modifier.Reset();
+    m_winterModifier = nullptr;
     m_cores.clear();
     m_units.RemoveAll();
     m_unitDisplayOrder.RemoveAll();
+    m_combat.reset();
+    m_siege.reset();
+    m_constructions.clear();
+    m_colonistsUnderWay.clear();
     m_template.UpdateName();
     m_lootedDate = CZAMDate();
     m_looted = false;
@@ -113,18 +120,6 @@ std::string CProvince::GetCapitalName() const {
 
 void CProvince::CreatePort(int32_t seaZone) {
     m_port = std::make_unique<CPort>(seaZone);
-}
-
-void CProvince::AddUnit(CUnit* unit) {
-    if (unit->IsNavy() && IsLand() && m_port) m_port->AddUnit(unit);
-    m_units.AddTail(unit);
-    m_unitDisplayOrder.AddTail(unit);
-}
-
-void CProvince::RemoveUnit(CUnit* unit) {
-    if (unit->IsNavy() && IsLand() && m_port) m_port->RemoveUnit(unit);
-    m_units.Remove(m_units.FindNode(unit));
-    m_unitDisplayOrder.Remove(m_unitDisplayOrder.FindNode(unit));
 }
 
 int32_t CProvince::GetColonySizeLevel() const {
@@ -223,6 +218,7 @@ void CProvince::WriteContents(CWriter& writer) const {
     if (m_looted) writer.WriteString(KEYWORD_LOOTED, m_lootedDate.ToString());
     if (m_winter > 0) writer.WriteInt(KEYWORD_WINTER, m_winter);
     m_timedModifiers.Write(writer);
+    for (const auto& construction : m_constructions) writer.WriteObject(construction->GetTypeKeyword(), *construction);
 }
 
 void CProvince::ReadDates(CReader& reader, std::vector<CZAMDate>& dates) {

@@ -6,9 +6,11 @@
 // The map creates one province per template id, always as CMapProvince, and every subsystem reaches it
 // through the map or the game state by id. The province writes itself into saved games and reads
 // itself back (province.cpp); the operations that change it, with their history entries, country
-// lists and refreshes, are in provinceoperations.cpp.
+// lists and refreshes, are in provinceoperations.cpp; the rebuild of its combined modifier in
+// provincemodifier.cpp; its yields, queries and breakdown texts in provinceyields.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "definitions/fixedpoint.h"
 #include "definitions/flags.h"
 #include "definitions/provincemodifier.h"
+#include "definitions/staticmodifier.h"
 #include "definitions/timedmodifier.h"
 #include "definitions/zamdate.h"
 #include "map/selectable.h"
@@ -26,7 +29,10 @@
 
 class CBuilding;
 class CCenterOfTrade;
+class CCombat;
+class CConstruction;
 class CContinent;
+class CCountry;
 class CCulture;
 class CHistoryEntry;
 class COwnerArea;
@@ -34,6 +40,8 @@ class CPort;
 class CProvinceHistory;
 class CProvinceTemplate;
 class CReligion;
+class CSiegeCombat;
+class CStaticModifier;
 class CTechnologyGroup;
 class CTradeGoods;
 class CUnit;
@@ -143,9 +151,67 @@ public:
     int32_t GetNationalismYears() const;
     // The date of the newest recorded owner change to the tag; the default date when none.
     CZAMDate GetLastOwnerChangeDate(const CCountryTag& tag) const;
+    // The date of the newest recorded controller change to the tag, core added for the tag, or change
+    // of the building; the default date when none.
+    CZAMDate GetLastControllerChangeDate(const CCountryTag& tag) const;
+    CZAMDate GetLastCoreAddedDate(const CCountryTag& tag) const;
+    CZAMDate GetLastBuildingDate(const CBuilding& building) const;
     // The owner changes to set countries, counted from the newest dated entry back to one that
     // leaves the province unowned.
     int32_t GetOwnerChangeCount() const;
+
+    // Revolt risk's breakdown: the base, the controller's global sources, the province's local ones
+    // (nationalism with its end date) and the minimum; no total.
+    std::string GetRevoltRiskText() const;
+
+    // Rebuilds the combined modifier from the religion, buildings, culture and religion of the
+    // controller, geography, winter, the scaled situations and the timed modifiers (those expired
+    // before today are dropped). A capital-only building outside its owner's capital is removed, with
+    // history. Reuses the province's scaled slots: nothing is allocated for them.
+    void RecalculateModifier();
+    // The winter static modifier of the last rebuild; none without winter.
+    const CStaticModifier* GetWinterModifier() const { return m_winterModifier; }
+
+    // Yields, per year. Tax: (base tax + tax income) x the controller's global and the province's
+    // local tax modifiers (plus the controller's overseas income overseas), never below 0; no 1.0 is
+    // added to the multiplier.
+    CFixedPoint GetTaxIncome() const;
+    // The city size factor times the goods' price (at least 0), plus the trade income, times 1.0 plus
+    // the trade income modifiers.
+    CFixedPoint GetGoodsValue() const;
+    // 0 without colony; gold: 40 x the city size factor; else the goods value x the controller's
+    // production efficiency.
+    CFixedPoint GetProductionIncome() const;
+    // -1.000 without owner; else the city size factor + 0.100 + 3 x the owner's trade efficiency.
+    CFixedPoint GetTradeAttraction() const;
+    // 6.000 for the first manufactory held (in database order), 12.000 when it makes the province's
+    // goods; 0 when none.
+    CFixedPoint GetManufactoryIncome() const;
+    // The breakdowns of the province view; they show no total of the tax.
+    std::string GetTaxIncomeText() const;
+    std::string GetProductionText() const;
+
+    // Military queries from the combined modifier and the garrison.
+    CFixedPoint GetCitySizeFactorEighth() const;
+    int32_t GetFortLevel() const;
+    int32_t GetMaxAttrition() const;
+    std::string GetMaxAttritionText() const;
+    // The whole fort level x the first military define.
+    CFixedPoint GetMaxGarrison() const;
+    // Clamped to 0 .. the maximum garrison.
+    void SetGarrison(CFixedPoint value);
+    void FillGarrison();
+    // 1.000 without fort; else garrison / maximum garrison.
+    CFixedPoint GetGarrisonRatio() const;
+    // The tag controls the province and the garrison ratio is at most 0.500.
+    bool IsGarrisonWeakFor(const CCountryTag& tag) const;
+    // An owned province with a port; with ships lying in it.
+    bool HasPort() const;
+    bool HasShipsInPort() const;
+    // Map distances by land and by sea.
+    CFixedPoint GetDistanceTo(const CProvince& province) const;
+    CFixedPoint GetDistanceToId(int32_t provinceId) const;
+    CFixedPoint GetNavalDistanceTo(int32_t provinceId) const;
 
     // Buildings: one slot per building of the database, the null building when empty.
     bool HasBuilding(const CBuilding& building) const;
@@ -166,8 +232,11 @@ public:
     // `full`: a real game change (history, the capital's prestige loss).
     void SetController(const CCountryTag& tag, const CZAMDate& date, bool full);
     void SetOwnerAndController(const CCountryTag& tag, const CZAMDate& date, bool record);
-    // The controller (the first besieger while sieges exist).
-    const CCountryTag& GetMilitaryController() const { return m_controller; }
+    // The first besieger while a siege with besiegers is under way, else the controller.
+    CCountryTag GetMilitaryController() const;
+    // Units of the tag won or took the province: natives may destroy a colony, rebels give way to the
+    // owner, and control passes as the wars allow.
+    void ResolveOccupation(const CCountryTag& tag);
 
     // Cores, in the order added; adding a present or removing an absent core is logged.
     const std::vector<CCountryTag>& GetCores() const { return m_cores; }
@@ -187,6 +256,8 @@ public:
     CZAMDate GetReligionDiscoveryDate(const CReligion& religion) const;
     // Stores the date when it is earlier, or always when forced.
     void SetDiscoveryDate(const CTechnologyGroup& group, const CZAMDate& date, bool force);
+    // Stores the religion's date when it is earlier.
+    void SetReligionDiscoveryDate(const CReligion& religion, const CZAMDate& date);
     bool IsUnderFogOfWar() const;
     void SetFogOfWar(bool fog);
 
@@ -206,9 +277,66 @@ public:
     CUnitList& GetUnits() { return m_units; }
     const CUnitList& GetUnits() const { return m_units; }
     const CUnitList& GetUnitDisplayOrder() const { return m_unitDisplayOrder; }
-    // A navy in a land province also lies in its port.
+    // A navy in a land province also lies in its port; a unit entering or leaving a sea zone has its
+    // neighbours recompute their blockades.
     void AddUnit(CUnit* unit);
     void RemoveUnit(CUnit* unit);
+    // To the front of the display order; a unit not displayed here changes nothing.
+    void PromoteUnit(CUnit* unit);
+    void BringUnitToFront(CUnit* unit);
+    // A sea zone's neighbours recompute their blockades; a land province does nothing.
+    void UpdateSeaBlockades();
+    // Blockaded: hostile ships lie in the port's sea zone (an owned province with a port only); then the
+    // owner recounts its blockade share.
+    void UpdateBlockade();
+
+    // The battle and the siege under way here, held weakly: empty when none or over.
+    // A battle is stored only while no live one is held.
+    void SetCombat(const std::shared_ptr<CCombat>& combat);
+    void ClearCombat() { m_combat.reset(); }
+    std::shared_ptr<CCombat> GetCombat() const { return m_combat.lock(); }
+    bool HasCombat() const { return !m_combat.expired(); }
+    // Starting and ending a siege may change the military controller, and with it the owner areas.
+    void SetSiege(const std::shared_ptr<CSiegeCombat>& siege);
+    void ClearSiege();
+    std::shared_ptr<CSiegeCombat> GetSiege() const { return m_siege.lock(); }
+    bool HasSiege() const { return !m_siege.expired(); }
+
+    // Timed modifiers: the static modifier of the name until today + days (then the modifier is
+    // rebuilt); removing takes out every entry of that static modifier.
+    void AddTimedModifier(const std::string& name, int32_t days);
+    void RemoveTimedModifier(const CStaticModifier& modifier);
+    bool HasTimedModifier(const CStaticModifier& modifier) const;
+
+    // Constructions under way here, owned, in the order added; adding tells the construction its
+    // province (which starts it).
+    void AddConstruction(std::unique_ptr<CConstruction> construction);
+    const std::vector<std::unique_ptr<CConstruction>>& GetConstructions() const { return m_constructions; }
+    bool HasConstructions() const { return !m_constructions.empty(); }
+    bool HasMilitaryConstruction() const;
+    // A construction other than a unit whose completion date has not come.
+    bool HasPendingConstruction() const;
+    // The country of the first colony construction; the null tag when none.
+    CCountryTag GetColonizingCountry() const;
+    // Colony constructions of any country whose colonists are walking through this province.
+    void AddColonistUnderWay(CConstruction* colony);
+    void RemoveColonistUnderWay(CConstruction* colony);
+    const std::vector<CConstruction*>& GetColonistsUnderWay() const { return m_colonistsUnderWay; }
+
+    // The daily step: advances the constructions (one unit at a time), returns an occupied province to
+    // its owner at peace and ages the looting.
+    void DailyUpdate();
+    // The month's winter roll (caller id 26) for a province whose climate has winters.
+    void UpdateWinter();
+    // One step up, never above the climate's severity; one step down.
+    void IncreaseWinter();
+    void DecreaseWinter();
+    // Countries whose technology group or religion has known the province long enough discover it;
+    // quiet: nothing is queued for redrawing.
+    void SpreadDiscovery(bool quiet);
+    // Looted while the looting lies less than 180 days back.
+    void UpdateLooted();
+    void Loot();
 
     // The selectable province (kind 2).
     int32_t GetSelectableType() const override { return SELECTABLE_PROVINCE; }
@@ -234,6 +362,11 @@ private:
     void Refresh(int32_t kind, int32_t provinceId) const;
     // The owner's refreshes after a change of owner or controller: kind 1, then the map mode.
     void RefreshOwnership() const;
+    // After the military controller may have changed from `before`: the owner areas follow, and with
+    // `groups` the area groups are rebuilt.
+    void FollowMilitaryController(const CCountryTag& before, bool groups);
+    // The culture and religion of the first such changes among the history's undated changes, recorded.
+    void RestoreFirstCultureAndReligion();
     // The building slot of the building; none outside the slots.
     const CBuilding** SlotOf(const CBuilding& building);
     void SetBuildingSlot(const CBuilding& building, bool built, bool record);
@@ -252,6 +385,10 @@ private:
     COwnerArea* m_ownerArea = nullptr;
     CUnitList m_units;
     CUnitList m_unitDisplayOrder;
+    std::weak_ptr<CCombat> m_combat;
+    std::weak_ptr<CSiegeCombat> m_siege;
+    std::vector<std::unique_ptr<CConstruction>> m_constructions;
+    std::vector<CConstruction*> m_colonistsUnderWay;
     std::string m_capital;
     std::vector<const CBuilding*> m_buildings;
     CFixedPoint m_manpower;
@@ -280,4 +417,28 @@ private:
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
     bool m_fogOfWar = false;
+    // The rebuild's working copies of static modifiers, each scaled by a value of the province.
+    enum EScaledModifier : int32_t {
+        SCALED_REVOLT_RISK,
+        SCALED_PROVINCIAL_TAX_INCOME,
+        SCALED_MANPOWER,
+        SCALED_CITY_SIZE,
+        SCALED_NATIVE_AGGRESSIVENESS,
+        SCALED_TOLERANCE,
+        SCALED_NATIONALISM,
+        SCALED_COUNT,
+    };
+    std::array<CStaticModifier, SCALED_COUNT> m_scaledModifiers;
+    const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
+    // The rebuild's steps.
+    void AddBuildingModifiers();
+    void AddControllerModifiers(const CCountry* controller);
+    void AddGeographyModifiers(const CCountry* controller);
+    void AddScaledModifiers(const CCountry* controller);
+    // Copies the built-in into its slot, scales it by the factor and adds it; nothing when the
+    // database lacks the built-in.
+    void AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor);
+    // Whether the province lies overseas for the tax: in another owner area than the owner's capital
+    // and on another continent than the controller's capital.
+    bool IsOverseasForTax() const;
 };

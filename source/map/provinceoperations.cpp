@@ -2,6 +2,7 @@
 // the empire, discovery, fog of war and selection. Whoever makes a change, the country lists, history
 // entries and refreshes follow the same way.
 #include <algorithm>
+#include <climits>
 
 #include "application/ingameidler.h"
 #include "country/country.h"
@@ -14,9 +15,15 @@
 #include "gamestate/gamestate.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
+#include "map/construction.h"
+#include "map/maptext.h"
+#include "map/ownerarea.h"
+#include "map/port.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/trademanagement.h"
 #include "message/messagehandler.h"
+#include "military/unit.h"
 #include "persist/token.h"
 
 namespace {
@@ -41,6 +48,11 @@ std::unique_ptr<Change> TagChange(CProvince& province, const CCountryTag& tag) {
     value.SetString(tag.GetCode());
     change->SetValue(value);
     return change;
+}
+
+// The country of a set tag; none for the null tag.
+CCountry* CountryOf(const CCountryTag& tag) {
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
 }
 
 bool IsLocalPlayer(const CCountryTag& tag) {
@@ -220,6 +232,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CZAMDate& date, bool reco
 }
 
 void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool full) {
+    const CCountryTag militaryBefore = GetMilitaryController();
     const CCountryTag oldController = m_controller;
     const bool changed = tag.GetIndex() != m_controller.GetIndex();
     if (full && changed) AddHistoryEntry(TagChange<CControllerChange>(*this, tag), date);
@@ -235,12 +248,98 @@ void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool
         CCountry* owner = m_owner.GetCountry();
         if (owner && owner->GetCapitalId() == m_id) owner->ChangePrestige(CFixedPoint::FromRaw(-200));
     }
+    UpdateBlockade();
+    FollowMilitaryController(militaryBefore, full);
     if (changed) RefreshOwnership();
 }
 
 void CProvince::SetOwnerAndController(const CCountryTag& tag, const CZAMDate& date, bool record) {
+    const CCountryTag oldOwner = m_owner;
     SetController(tag, date, record);
     SetOwner(tag, date, record, false);
+    m_units.MarkUnitsWithoutAccess(*this);
+    CCurrentGameState& state = GetCurrentGameState();
+    if (state.IsGameStarted()) {
+        if (m_owner.IsValid() && m_port) {
+            CProvince* sea = state.GetProvince(m_port->GetSeaZone());
+            if (sea && sea->GetId() == m_port->GetSeaZone() && !sea->IsDiscoveredBy(m_owner))
+                sea->Discover(m_owner, state.GetCurrentDate(), true, IsLocalPlayer(m_owner));
+        }
+        state.GetTradeManagement().AttachProvince(*this);
+        // The emperor taking a province of the empire from a country of his own faith.
+        CCountry* newOwner = CountryOf(m_owner);
+        const CCountry* previous = CountryOf(oldOwner);
+        if (m_inEmpire && newOwner && previous && state.GetEmpire().GetEmperor().GetIndex() == m_owner.GetIndex() &&
+            &newOwner->GetReligion() == &previous->GetReligion()) {
+            newOwner->ChangePrestige(CFixedPoint::FromRaw(-100));
+        }
+    }
+    for (const auto& construction : m_constructions) construction->SetCountry(tag);
+    RecalculateModifier();
+}
+
+void CProvince::ResolveOccupation(const CCountryTag& tag) {
+    const CCountryTag before = m_controller;
+    CCurrentGameState& state = GetCurrentGameState();
+    const CZAMDate today = state.GetCurrentDate();
+    // Units are queued, not deleted: the lists stay as they are while they are walked.
+    const auto queueUnits = [this, &state](auto test) {
+        for (CUnit* unit : m_units) {
+            if (test(*unit)) state.QueueUnitDeletion(*unit);
+        }
+    };
+    if (tag.IsNatives()) {
+        int64_t strength = 0;
+        queueUnits([&strength](const CUnit& unit) {
+            if (!unit.GetOwner().IsNatives()) return false;
+            strength += unit.GetTotalStrength().GetRaw();
+            return true;
+        });
+        const int64_t left = static_cast<int64_t>(m_citySize.GetRaw()) - 100 * strength;
+        SetCitySize(CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(left, INT32_MIN))), false, false);
+        if (IsLocalPlayer(m_owner)) {
+            CMessageHandler& messages = CMessageHandler::GetInstance();
+            messages.AddMessage(CMessage(messages.GetMessageType("COLONYDAMAGED"),
+                                         {{"PROVINCE", GetName()}, {"MESSENGER", LocalizeMapText("MESSAGE_HEAD_MARS")}},
+                                         m_owner, m_id));
+        }
+        if (m_citySize.GetRaw() < ColonyCitySize && m_owner.IsValid()) {
+            SetOwner(CCountryTag(), today, true, false);
+            SetController(CCountryTag(), today, true);
+            queueUnits([](const CUnit& unit) { return unit.IsNavy(); });
+            RestoreFirstCultureAndReligion();
+        }
+    } else {
+        CCountryTag next = tag;
+        if (tag.IsRebels() && m_owner != m_controller && !m_controller.IsRebels()) {
+            queueUnits([](const CUnit& unit) { return unit.GetOwner().IsRebels(); });
+            next = m_owner;
+        }
+        const CCountry* controller = CountryOf(m_controller);
+        const CCountry* owner = CountryOf(m_owner);
+        if (controller && !controller->IsAtWarWith(tag)) next = m_controller;
+        else if (owner && !owner->IsAtWarWith(tag)) next = m_owner;
+        if (next.GetIndex() != m_controller.GetIndex()) SetController(next, today, true);
+    }
+    if (m_controller.GetIndex() == before.GetIndex()) return;
+    m_constructions.clear();
+    if (CCountry* country = CountryOf(before)) country->UpdateProvinceStatistics();
+    if (CCountry* country = CountryOf(m_controller)) country->UpdateProvinceStatistics();
+    RebuildAreaGroups();
+    RecalculateModifier();
+}
+
+void CProvince::RestoreFirstCultureAndReligion() {
+    const CCulture* culture = nullptr;
+    const CReligion* religion = nullptr;
+    for (const auto& change : m_history->GetEntries()) {
+        if (const auto* cultureChange = dynamic_cast<const CProvinceCultureChange*>(change.get()); cultureChange && !culture)
+            culture = &cultureChange->GetCulture();
+        if (const auto* religionChange = dynamic_cast<const CProvinceReligionChange*>(change.get()); religionChange && !religion)
+            religion = &religionChange->GetReligion();
+    }
+    if (culture) SetCulture(*culture, true);
+    if (religion) SetReligion(*religion, true);
 }
 
 CFixedPoint CProvince::GetTotalRevoltRisk() const {
@@ -338,11 +437,7 @@ void CProvince::Discover(const CCountryTag& tag, const CZAMDate& date, bool reco
     m_discoveredBy[index] = 1;
     if (const CCountry* country = tag.GetCountry()) {
         SetDiscoveryDate(country->GetTechnologyGroup(), date, false);
-        const int32_t religion = country->GetReligion().GetIndex();
-        if (religion >= 0 && static_cast<size_t>(religion) < m_religionDiscoveryDates.size() &&
-            date < m_religionDiscoveryDates[static_cast<size_t>(religion)]) {
-            m_religionDiscoveryDates[static_cast<size_t>(religion)] = date;
-        }
+        SetReligionDiscoveryDate(country->GetReligion(), date);
     }
     if (refresh) Refresh(CZAMIdler::REFRESH_DISCOVERY, m_id);
     if (record) Record(TagChange<CDiscoverChange>(*this, tag));

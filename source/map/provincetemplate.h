@@ -158,6 +158,8 @@ public:
     void SetVisibility(int32_t visibility) { m_visibility = visibility; }
     // The coastal display flag of land, the sea display flag of a sea zone.
     void SetDisplayFlag();
+    bool IsCoastalDisplay() const { return m_coastalDisplay; }
+    bool IsSeaDisplay() const { return m_seaDisplay; }
     bool GetRedraw() const { return m_redraw; }
     void SetRedraw(bool redraw) { m_redraw = redraw; }
     bool GetDiscovery() const { return m_discovery; }

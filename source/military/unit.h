@@ -31,6 +31,9 @@ public:
     CProvince* GetLocation() const { return m_location; }
     void SetLocation(CProvince* location) { m_location = location; }
     bool IsRetreating() const { return m_retreating; }
+    // Set when the unit may no longer stay where it stands (its province changed hands).
+    bool MustLeave() const { return m_mustLeave; }
+    void SetMustLeave(bool mustLeave) { m_mustLeave = mustLeave; }
     void SetRetreating(bool retreating) { m_retreating = retreating; }
     // The province ids still to walk; moving while it is not empty.
     CList<int32_t>& GetPath() { return m_path; }
@@ -58,6 +61,7 @@ private:
     CCountryTag m_owner;
     CProvince* m_location = nullptr;
     bool m_retreating = false;
+    bool m_mustLeave = false;
     CList<int32_t> m_path;
     std::vector<std::unique_ptr<CSubUnit>> m_subUnits;
 };

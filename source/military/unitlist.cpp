@@ -18,3 +18,10 @@ int32_t CUnitList::CountSubUnits() const {
     for (const CUnit* unit : *this) count += unit->GetSubUnitCount();
     return count;
 }
+
+void CUnitList::MarkUnitsWithoutAccess(const CProvince& province) {
+    for (CUnit* unit : *this) {
+        const CCountry* owner = unit->GetOwner().GetCountry();
+        if (owner && unit->GetOwner().GetIndex() != 0 && !owner->HasAccessToProvince(province)) unit->SetMustLeave(true);
+    }
+}

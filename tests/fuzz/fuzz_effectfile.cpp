@@ -11,23 +11,9 @@
 #include "gfx/effect.h"
 #include "gfx/effectfile.h"
 #include "gfx/gfxdevice.h"
-#include "gfx/gfxsystem.h"
-#include "gfx/recording/recordingbackend.h"
+#include "fuzzdevice.h"
 
 namespace {
-
-std::shared_ptr<CGfxDevice> MakeDevice() {
-    auto backend = std::make_shared<CRecordingBackend>();
-    backend->SetLogging(false);
-    CGfxSystem system(backend);
-    SGfxPresentParameters parameters;
-    parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
-    std::shared_ptr<CGfxDevice> device;
-    if (system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters, device) !=
-        EGfxResult::Ok)
-        std::abort();
-    return device;
-}
 
 void RunEveryPass(const std::shared_ptr<CGfxDevice>& device, const std::string& text) {
     std::shared_ptr<CGfxEffect> effect;
@@ -55,7 +41,7 @@ void RunEveryPass(const std::shared_ptr<CGfxDevice>& device, const std::string& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::shared_ptr<CGfxDevice> device = MakeDevice();
+    static const std::shared_ptr<CGfxDevice> device = MakeFuzzDevice();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     SGfxEffectFile file;
     SGfxEffectFileError error;

@@ -12,27 +12,13 @@
 
 #include "gfx/gfxdevice.h"
 #include "gfx/gfxfont.h"
-#include "gfx/gfxsystem.h"
 #include "gfx/gfxtextlayout.h"
-#include "gfx/recording/recordingbackend.h"
+#include "fuzzdevice.h"
 
 namespace {
 
-std::shared_ptr<CGfxDevice> MakeDevice() {
-    auto backend = std::make_shared<CRecordingBackend>();
-    backend->SetLogging(false);
-    CGfxSystem system(backend);
-    SGfxPresentParameters parameters;
-    parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
-    std::shared_ptr<CGfxDevice> device;
-    if (system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters, device) !=
-        EGfxResult::Ok)
-        std::abort();
-    return device;
-}
-
 struct SFixture {
-    std::shared_ptr<CGfxDevice> device = MakeDevice();
+    std::shared_ptr<CGfxDevice> device = MakeFuzzDevice();
     std::shared_ptr<CGfxFont> font;
     SFixture() {
         SGfxFontDesc desc;

@@ -18,15 +18,16 @@ struct SCell {
 
 struct SCellHash {
     size_t operator()(const SCell& cell) const {
-        return static_cast<size_t>(cell.x * 73856093) ^ static_cast<size_t>(cell.y * 19349663) ^
-               static_cast<size_t>(cell.z * 83492791);
+        return static_cast<size_t>(static_cast<uint64_t>(cell.x) * 73856093u ^ static_cast<uint64_t>(cell.y) * 19349663u ^
+                                   static_cast<uint64_t>(cell.z) * 83492791u);
     }
 };
 
 // Vertices by grid cube. A position that is not finite, or too far out for the grid, matches nothing.
 class CSpatialHash {
 public:
-    explicit CSpatialHash(float epsilon) : m_size(epsilon > 0.0f ? double(epsilon) : 1.0) {}
+    // Cubes of at least 1/64: with a tinier epsilon ordinary coordinates would lie beyond the grid.
+    explicit CSpatialHash(float epsilon) : m_size(std::max(double(epsilon), 1.0 / 64.0)) {}
 
     bool Cell(const SGfxVector3& p, SCell& cell) const {
         const double q[3] = {std::floor(p.x / m_size), std::floor(p.y / m_size), std::floor(p.z / m_size)};

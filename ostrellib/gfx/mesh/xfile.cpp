@@ -7,6 +7,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -123,6 +124,169 @@ void WriteVertex(const aiMesh& mesh, unsigned v, const SGfxXMeshPart& part, cons
     }
 }
 
+// The counts of an X file checked before Assimp reads it: Assimp sizes its arrays by the counts a file
+// states before it reads their elements, so a count beyond the file would make it allocate and fill
+// memory the file cannot back. Every integer of the objects whose counts size arrays (and the key count
+// of animation keys, the word count of FVF data, the element count of declaration data) must be at most
+// the file's size, as every element takes at least a byte; key times and packed data may be larger.
+class CXCountCheck {
+public:
+    explicit CXCountCheck(uint64_t bound) : m_bound(bound) {}
+
+    void Open(std::string name) { m_objects.push_back({std::move(name), 0}); }
+    void Close() {
+        if (!m_objects.empty()) m_objects.pop_back();
+    }
+    // An integer of the file (negative ones as the 32-bit words Assimp takes them for).
+    bool Integer(uint64_t value) {
+        if (m_objects.empty()) return true;
+        SObject& object = m_objects.back();
+        const uint32_t position = object.integers++;
+        return !Counted(object.name, position) || value <= m_bound;
+    }
+
+private:
+    struct SObject {
+        std::string name;
+        uint32_t integers = 0;
+    };
+    static bool Counted(const std::string& name, uint32_t position) {
+        if (name == "AnimationKey" || name == "FVFData") return position == 1;
+        if (name == "DeclData") return position == 0;
+        for (const char* sized : {"Mesh", "MeshNormals", "MeshTextureCoords", "MeshVertexColors", "MeshMaterialList",
+                                  "SkinWeights", "XSkinMeshHeader", "VertexDuplicationIndices", "MeshFaceWraps"})
+            if (name == sized) return true;
+        return false;
+    }
+
+    uint64_t m_bound;
+    std::vector<SObject> m_objects;
+};
+
+bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
+
+// The text form: names, braces and integer literals; strings, GUIDs, comments and floats pass.
+bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
+    CXCountCheck check(bytes.size());
+    const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;
+    const char* end = reinterpret_cast<const char*>(bytes.data()) + bytes.size();
+    std::string lastName;
+    while (p < end) {
+        const char c = *p;
+        if (c == '/' || c == '#') {
+            while (p < end && *p != '\n') ++p;
+        } else if (c == '"') {
+            ++p;
+            while (p < end && *p != '"') ++p;
+            ++p;
+        } else if (c == '<') {
+            while (p < end && *p != '>') ++p;
+            ++p;
+        } else if (c == '{') {
+            check.Open(lastName);
+            lastName.clear();
+            ++p;
+        } else if (c == '}') {
+            check.Close();
+            lastName.clear();
+            ++p;
+        } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
+            const char* start = p++;
+            while (p < end && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E' ||
+                               ((*p == '-' || *p == '+') && (p[-1] == 'e' || p[-1] == 'E'))))
+                ++p;
+            const std::string number(start, p);
+            if (number.find_first_of(".eE") != std::string::npos) continue;
+            const bool negative = number[0] == '-';
+            const std::string digits = number.substr(number[0] == '-' || number[0] == '+' ? 1 : 0);
+            if (digits.empty()) continue;
+            const uint64_t value = digits.size() > 10 ? UINT64_MAX : negative ? 0xFFFFFFFFull : std::stoull(digits);
+            if (!check.Integer(value)) {
+                reason = "the count " + number + " is larger than the file";
+                return false;
+            }
+        } else if (IsNameCharacter(c)) {
+            const char* start = p;
+            while (p < end && IsNameCharacter(*p)) ++p;
+            if (lastName.empty()) lastName.assign(start, p);  // the template, not the object's own name
+        } else {
+            if (c == ';' || c == ',') lastName.clear();
+            ++p;
+        }
+    }
+    return true;
+}
+
+// The binary form's tokens, with D3D's numbers.
+enum EXToken : uint16_t {
+    XName = 1, XString = 2, XInteger = 3, XGuid = 5, XIntegerList = 6, XFloatList = 7, XOpenBrace = 10, XCloseBrace = 11,
+};
+
+// The binary form: every token known and within the file, every counted integer within bounds.
+bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std::string& reason) {
+    CXCountCheck check(bytes.size());
+    size_t at = 16;
+    auto left = [&]() { return bytes.size() - at; };
+    auto dword = [&]() {
+        uint32_t value;
+        std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return value;
+    };
+    std::string lastName;
+    while (left() >= 2) {
+        uint16_t token;
+        std::memcpy(&token, bytes.data() + at, 2);
+        at += 2;
+        if (token == XName || token == XString) {
+            if (left() < 4) break;
+            const uint32_t length = dword();
+            if (length > left()) break;
+            if (token == XName && lastName.empty()) lastName.assign(bytes.begin() + at, bytes.begin() + at + length);
+            at += length;
+            if (token == XString) at += std::min<size_t>(2, left());  // the string's terminator
+        } else if (token == XInteger) {
+            if (left() < 4) break;
+            if (!check.Integer(dword())) return reason = "a count larger than the file", false;
+        } else if (token == XGuid) {
+            if (left() < 16) break;
+            at += 16;
+        } else if (token == XIntegerList || token == XFloatList) {
+            if (left() < 4) break;
+            const uint64_t count = dword();
+            const uint64_t size = token == XIntegerList ? 4 : floatBytes;
+            if (count * size > left()) break;
+            if (token == XFloatList) {
+                at += count * size;
+                continue;
+            }
+            for (uint64_t i = 0; i < count; ++i)
+                if (!check.Integer(dword())) return reason = "a count larger than the file", false;
+        } else if (token == XOpenBrace) {
+            check.Open(lastName);
+            lastName.clear();
+        } else if (token == XCloseBrace) {
+            check.Close();
+            lastName.clear();
+        } else if ((token >= 12 && token <= 20) || token == 31 || (token >= 40 && token <= 53)) {
+            lastName.clear();
+        } else {
+            return reason = "an unknown token " + std::to_string(token), false;
+        }
+    }
+    if (left() != 0) return reason = "a token cut short by the end of the file", false;
+    return true;
+}
+
+// Whether the file's counts fit it (text and binary; compressed files are checked by Assimp alone).
+bool CountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
+    if (bytes.size() < 16 || std::memcmp(bytes.data(), "xof ", 4) != 0) return reason = "no X file header", false;
+    const std::string format(bytes.begin() + 8, bytes.begin() + 12), floats(bytes.begin() + 12, bytes.begin() + 16);
+    if (format == "txt ") return TextCountsFit(bytes, reason);
+    if (format == "bin ") return BinaryCountsFit(bytes, floats == "0064" ? 8 : 4, reason);
+    return true;
+}
+
 EGfxResult Refused(const std::string& name, const std::string& reason) {
     LOG(LOG_OSTREL_ERROR) << "Graphics: X file " << name << " not read: " << reason << std::endl;
     return EGfxResult::InvalidData;
@@ -137,6 +301,7 @@ CGfxXScene::~CGfxXScene() { delete m_scene; }
 EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name, std::unique_ptr<CGfxXScene>& scene) {
     scene.reset();
     if (bytes.empty()) return Refused(name, "the file is empty");
+    if (std::string reason; !CountsFit(bytes, reason)) return Refused(name, reason);
     Assimp::Importer importer;
     if (importer.ReadFileFromMemory(bytes.data(), bytes.size(), kImportSteps, "x") == nullptr) {
         return Refused(name, importer.GetErrorString());

@@ -178,3 +178,38 @@ TEST(List, FindsByValue) {
     EXPECT_FALSE(list.Contains(&c));
     EXPECT_EQ(list.FindNodeIf([](int* p) { return *p == 2; }), second);
 }
+
+TEST(List, RefillsFromTheNodesOfItsSpareList) {
+    CList<int> list = MakeList({1, 2, 3});
+    CList<int> spare = MakeList({9});
+    // A node marked during a walk is handed over unmarked.
+    list.Lock();
+    list.Remove(list.GetHead()->next);
+    list.MoveAllTo(spare);
+    list.PurgeRemoved();
+    EXPECT_TRUE(list.IsEmpty());
+    ExpectConsistent(list);
+    EXPECT_EQ(Values(spare), (std::vector<int>{9, 1, 2, 3}));
+    ExpectConsistent(spare);
+    for (const SListNode<int>* node = spare.GetHead(); node; node = node->next) EXPECT_FALSE(node->removed);
+
+    // Refilling takes the spare nodes from the front, then makes new ones.
+    const SListNode<int>* first = spare.GetHead();
+    const SListNode<int>* second = first->next;
+    EXPECT_EQ(list.AddTailReusing(5, spare), first);
+    EXPECT_EQ(list.AddTailReusing(6, spare), second);
+    for (int value : {7, 8, 10}) list.AddTailReusing(value, spare);
+    EXPECT_EQ(Values(list), (std::vector<int>{5, 6, 7, 8, 10}));
+    EXPECT_TRUE(spare.IsEmpty());
+    ExpectConsistent(list);
+    ExpectConsistent(spare);
+
+    // An empty list hands nothing over; a list never feeds itself.
+    CList<int> empty;
+    empty.MoveAllTo(spare);
+    EXPECT_TRUE(spare.IsEmpty());
+    list.MoveAllTo(list);
+    list.AddTailReusing(11, list);
+    EXPECT_EQ(Values(list), (std::vector<int>{5, 6, 7, 8, 10, 11}));
+    ExpectConsistent(list);
+}

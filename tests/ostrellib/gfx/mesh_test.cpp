@@ -72,8 +72,10 @@ TEST_F(GfxMeshTest, QuadWithDuplicatedCornersWeldsToFourVerticesWithTheDiagonalA
     std::shared_ptr<CGfxMesh> mesh = Positions({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 0, 0}},
                                                {0, 1, 2, 3, 4, 5});
     std::vector<uint32_t> adjacency;
-    ASSERT_EQ(mesh->GenerateAdjacency(0.01f, adjacency), EGfxResult::Ok);
-    EXPECT_THAT(adjacency, ElementsAre(N, N, 1u, N, N, 0u));
+    for (float epsilon : {0.0f, 1e-9f, 0.01f}) {
+        ASSERT_EQ(mesh->GenerateAdjacency(epsilon, adjacency), EGfxResult::Ok);
+        EXPECT_THAT(adjacency, ElementsAre(N, N, 1u, N, N, 0u)) << epsilon;
+    }
     const SGfxWeldEpsilons epsilons = TerrainEpsilons();
     std::vector<uint32_t> welded, vertexRemap;
     ASSERT_EQ(GfxWeldVertices(*mesh, GfxWeldPartialMatches, &epsilons, adjacency.data(), &welded, nullptr, &vertexRemap),

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,14 @@
 #include "gfx/mesh/gfxmesh.h"
 #include "gfx/mesh/xfile.h"
 #include "gfxtestsupport.h"
+#include "logrecorder.h"
 #include "testsupport.h"
 
 using testing::ElementsAre;
 
 // Assimp 5.2's X parser leaks the frames and meshes it was building when a file ends early (the
 // truncated files below); the leak is the library's, so the suite's leak check passes over it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\nleak:inflateInit2_\n"; }
 
 namespace {
 
@@ -165,6 +168,52 @@ TEST_F(GfxXFileTest, FramedMeshesArePlacedByTheirCombinedMatrices) {
                                             SGfxVector3{0, 5, 0}, SGfxVector3{0, 6, 0}, SGfxVector3{0, 5, -1}));
     EXPECT_EQ(materials.size(), 2u);
     EXPECT_EQ(mesh->GetAttributes(), (std::vector<uint32_t>{0, 1}));
+}
+
+TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
+    // The triangle's vertex or face count made larger than the file can back, in text and in binary.
+    const std::vector<uint8_t> text = Fixture("one_triangle.x");
+    const std::vector<uint8_t> binary = Fixture("one_triangle_binary.x");
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string file(text.begin(), text.end());
+        const size_t at = file.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        file.replace(at, from.size(), to);
+        return std::vector<uint8_t>(file.begin(), file.end());
+    };
+    auto patched = [&](uint32_t count) {
+        // The first integer list holds the vertex count alone: token 6, length 1, the count.
+        const uint8_t list[] = {6, 0, 1, 0, 0, 0, 3, 0, 0, 0};
+        std::vector<uint8_t> file = binary;
+        auto at = std::search(file.begin(), file.end(), std::begin(list), std::end(list));
+        EXPECT_NE(at, file.end());
+        std::memcpy(&*(at + 6), &count, 4);
+        return file;
+    };
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c : {Case{"vertices", replaced("    3;\n    -0.5", "    4000000000;\n    -0.5"),
+                               "the count 4000000000 is larger than the file"},
+                          Case{"negative vertices", replaced("    3;\n    -0.5", "    -1;\n    -0.5"),
+                               "the count -1 is larger than the file"},
+                          Case{"faces", replaced("    1;\n    3;0,1,2;;", "    900000;\n    3;0,1,2;;"),
+                               "the count 900000 is larger than the file"},
+                          Case{"binary vertices", patched(0x7FFFFFFF), "a count larger than the file"},
+                          Case{"binary token past the end",
+                               [&] {
+                                   std::vector<uint8_t> file = binary;
+                                   file.resize(file.size() - 5);
+                                   return file;
+                               }(),
+                               "a token cut short by the end of the file"}}) {
+        CLogRecorder log;
+        std::shared_ptr<CGfxMesh> mesh;
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
+            << c.what;
+        EXPECT_FALSE(mesh) << c.what;
+        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr(c.reason))) << c.what;
+    }
+    std::shared_ptr<CGfxMesh> mesh;  // the same count as the file's passes
+    EXPECT_EQ(GfxLoadMeshFromXInMemory(patched(3), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
 }
 
 TEST_F(GfxXFileTest, TruncatedAndMissingFilesFail) {

@@ -191,9 +191,15 @@ TEST_F(Modifiers, AddAndSubtractKeepTheirSources) {
     EXPECT_EQ(total.GetValue(MODIFIER_LAND_MORALE).GetRaw(), 60);
     EXPECT_EQ(total.GetSources().GetCount(), 2);
 
+    const auto* firstNode = total.GetSources().GetHead();
     total.Reset();
     EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 0);
     EXPECT_TRUE(total.GetSources().IsEmpty());
+    // A rebuilt total takes the nodes of its earlier sources again.
+    total.Add(b);
+    EXPECT_EQ(total.GetSources().GetHead(), firstNode);
+    EXPECT_EQ(total.GetSources().GetHead()->value, &b);
+    EXPECT_EQ(total.GetSources().GetCount(), 1);
 }
 
 TEST_F(Modifiers, SubtractDuringAWalkOnlyFlagsTheSource) {

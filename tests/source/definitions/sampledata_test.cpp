@@ -134,6 +134,13 @@ TEST_F(SampleWorld, HasEveryBuiltinStaticModifier) {
               5000);
 }
 
+TEST_F(SampleWorld, BaseValuesGiveProvincesAWholeTaxMultiplier) {
+    // The tax multiplier comes from modifiers alone: without this, no province would yield tax.
+    const CStaticModifier* base = CStaticModifierDatabase::GetInstance().GetBuiltin(STATIC_BASE_VALUES);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetValue(MODIFIER_GLOBAL_TAX_MODIFIER), CFixedPoint::FromRaw(1000));
+}
+
 TEST_F(SampleWorld, TechnologyEnablesEveryBuildingGovernmentAndUnitType) {
     const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
     EXPECT_EQ(technology.GetTableCount(), 5);

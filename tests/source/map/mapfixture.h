@@ -16,16 +16,22 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "country/countrydatabase.h"
 #include "gamestate/gamestate.h"
+#include "history/provincehistory.h"
+#include "definitions/modifierdefinition.h"
 #include "map/map.h"
+#include "map/province.h"
 #include "mappresentation/zamgraphics.h"
 #include "testsupport.h"
 
 class CMapTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The game always has its modifier catalogue before any country or province exists.
+        CModifierDefinition::CreateDefinitions();
         m_folder.Enter();
         std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/map", "map");
     }
@@ -45,3 +51,11 @@ protected:
     CTempFolder m_folder;
     CZAMGraphics m_graphics;
 };
+
+// The types of a province history's changes, oldest first.
+inline std::vector<int32_t> HistoryTypes(const CProvince& province) {
+    std::vector<int32_t> types;
+    for (const auto& entry : province.GetHistory().GetEntries())
+        for (const auto& change : entry->GetEntries()) types.push_back(change->GetType());
+    return types;
+}

@@ -71,14 +71,6 @@ protected:
     CProvince& Province(int32_t id) const { return *m_map->GetProvince(id); }
     static const CBuilding& Building(const char* name) { return *CBuildingDatabase::GetInstance().FindBuilding(name); }
 
-    // The history's changes, each as the type of its change, oldest first.
-    static std::vector<int32_t> HistoryTypes(const CProvince& province) {
-        std::vector<int32_t> types;
-        for (const auto& entry : province.GetHistory().GetEntries())
-            for (const auto& change : entry->GetEntries()) types.push_back(change->GetType());
-        return types;
-    }
-
     CModifierTypes m_types;
     std::vector<CCountryTag> m_tags;
     CMap* m_map = nullptr;

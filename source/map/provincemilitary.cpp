@@ -1,0 +1,88 @@
+// The military side of a province: the units standing in it and their display order, the battle and
+// the siege under way, the military controller that follows from them and the owner areas it moves.
+#include "gamestate/gamestate.h"
+#include "map/ownerarea.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "military/combat.h"
+#include "military/unit.h"
+
+CCountryTag CProvince::GetMilitaryController() const {
+    if (const std::shared_ptr<CSiegeCombat> siege = m_siege.lock()) {
+        if (!siege->GetBesiegers().IsEmpty()) return siege->GetFirstBesieger();
+    }
+    return m_controller;
+}
+
+void CProvince::FollowMilitaryController(const CCountryTag& before, bool groups) {
+    COwnerArea::UpdateForControlChange(*this, GetMilitaryController(), before);
+    if (groups) RebuildAreaGroups();
+}
+
+void CProvince::AddUnit(CUnit* unit) {
+    if (unit->IsNavy() && IsLand()) {
+        if (m_port) m_port->AddUnit(unit);
+        m_units.AddTail(unit);
+        m_unitDisplayOrder.AddTail(unit);
+        return;
+    }
+    if (unit->IsArmy() && IsSeaZone()) {
+        // Carried by a fleet.
+        m_units.AddTail(unit);
+        m_unitDisplayOrder.AddTail(unit);
+        return;
+    }
+    const CCurrentGameState* state = PeekCurrentGameState();
+    const bool local = state && unit->GetOwner().GetIndex() != 0 && unit->GetOwner() == state->GetPlayerTag();
+    if (local) m_unitDisplayOrder.AddHead(unit);
+    else m_unitDisplayOrder.AddTail(unit);
+    m_units.AddTail(unit);
+    UpdateSeaBlockades();
+}
+
+void CProvince::RemoveUnit(CUnit* unit) {
+    if (unit->IsNavy() && IsLand() && m_port) m_port->RemoveUnit(unit);
+    m_units.Remove(m_units.FindNode(unit));
+    m_unitDisplayOrder.Remove(m_unitDisplayOrder.FindNode(unit));
+    UpdateSeaBlockades();
+}
+
+void CProvince::PromoteUnit(CUnit* unit) {
+    BringUnitToFront(unit);
+}
+
+void CProvince::BringUnitToFront(CUnit* unit) {
+    auto* node = m_unitDisplayOrder.FindNode(unit);
+    if (!node) return;
+    m_unitDisplayOrder.Remove(node);
+    m_unitDisplayOrder.AddHead(unit);
+}
+
+void CProvince::UpdateSeaBlockades() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (IsLand() || !state) return;
+    for (const SAdjacency& adjacency : m_template.GetAdjacencies()) {
+        CProvince* neighbour = state->GetProvince(adjacency.neighbour);
+        if (neighbour && neighbour->GetId() == adjacency.neighbour) neighbour->UpdateBlockade();
+    }
+}
+
+void CProvince::SetCombat(const std::shared_ptr<CCombat>& combat) {
+    if (m_combat.expired()) m_combat = combat;
+}
+
+void CProvince::SetSiege(const std::shared_ptr<CSiegeCombat>& siege) {
+    const CCountryTag before = GetMilitaryController();
+    m_siege = siege;
+    RecalculateModifier();
+    m_template.SetRedraw(true);
+    if (GetMilitaryController().GetIndex() != before.GetIndex()) FollowMilitaryController(before, true);
+}
+
+void CProvince::ClearSiege() {
+    const CCountryTag before = GetMilitaryController();
+    m_siege.reset();
+    m_template.SetRedraw(true);
+    if (GetMilitaryController().GetIndex() != before.GetIndex()) FollowMilitaryController(before, true);
+}

@@ -1,0 +1,158 @@
+// The rebuild of a province's combined modifier: the religion, the buildings, the controller's view of
+// culture and religion, geography, winter, the scaled situations and the timed modifiers, always in
+// the same order so that a tooltip lists its sources the same way on every machine. It runs every
+// month for every province, so it reuses the province's scaled slots and makes nothing of its own.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "country/country.h"
+#include "definitions/building.h"
+#include "definitions/culture.h"
+#include "definitions/idea.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/religion.h"
+#include "gamestate/gamestate.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+
+namespace {
+
+const CStaticModifier* Builtin(EStaticModifier which) {
+    return CStaticModifierDatabase::GetInstance().GetBuiltin(which);
+}
+
+// Adds the built-in unless the database lacks it.
+void AddBuiltin(CModifier& total, EStaticModifier which) {
+    if (const CStaticModifier* modifier = Builtin(which)) total.Add(*modifier);
+}
+
+CCountry* CountryOf(const CCountryTag& tag) {
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
+}
+
+bool HasNoReligionPenalty(const CCountry& country) {
+    for (const CIdea* idea : country.GetIdeas())
+        if (idea->HasNoReligionPenalty()) return true;
+    return false;
+}
+
+}  // namespace
+
+void CProvince::RecalculateModifier() {
+    const CCountry* controller = CountryOf(m_controller);
+    m_modifier.Reset();
+    m_modifier.Add(m_religion->GetProvinceModifier());
+    AddBuildingModifiers();
+    AddControllerModifiers(controller);
+    AddGeographyModifiers(controller);
+    AddScaledModifiers(controller);
+    m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
+}
+
+void CProvince::AddBuildingModifiers() {
+    const CCountry* owner = CountryOf(m_owner);
+    const bool isCapital = owner && owner->GetCapitalId() == m_id;
+    for (const CBuilding* building : m_buildings) {
+        if (!building->IsValid()) continue;
+        // A capital-only building does not outlast the move of the capital.
+        if (building->IsCapitalOnly() && !isCapital) {
+            RemoveBuilding(*building, true);
+            continue;
+        }
+        m_modifier.Add(*building);
+    }
+}
+
+void CProvince::AddControllerModifiers(const CCountry* controller) {
+    if (!controller) return;
+    if (m_culture != &controller->GetPrimaryCulture() && !controller->IsAcceptedCulture(*m_culture)) {
+        const bool sameGroup = &m_culture->GetGroup() == &controller->GetPrimaryCulture().GetGroup();
+        AddBuiltin(m_modifier, sameGroup ? STATIC_SAME_CULTURE_GROUP : STATIC_NON_ACCEPTED_CULTURE);
+    }
+    if (m_religion != &controller->GetReligion() && !HasNoReligionPenalty(*controller)) {
+        const bool sameGroup = &m_religion->GetGroup() == &controller->GetReligion().GetGroup();
+        AddBuiltin(m_modifier, sameGroup ? STATIC_SAME_RELIGION_GROUP : STATIC_DIFFERENT_RELIGION);
+    }
+}
+
+void CProvince::AddGeographyModifiers(const CCountry* controller) {
+    const CProvince* controllerCapital = controller ? controller->GetCapitalProvince() : nullptr;
+    if (controllerCapital && m_ownerArea != controllerCapital->GetOwnerArea() &&
+        m_continent != controllerCapital->GetContinent()) {
+        AddBuiltin(m_modifier, STATIC_OVERSEAS);
+    }
+    if (m_template.IsTropical()) {
+        const CCountry* owner = CountryOf(m_owner);
+        const CProvince* ownerCapital = owner ? owner->GetCapitalProvince() : nullptr;
+        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical()) AddBuiltin(m_modifier, STATIC_TROPICAL);
+    }
+    if (IsCore(m_owner)) AddBuiltin(m_modifier, STATIC_CORE);
+    if (m_template.IsCoastalDisplay()) AddBuiltin(m_modifier, STATIC_COASTAL);
+    else if (m_isLand) AddBuiltin(m_modifier, STATIC_NON_COASTAL);
+    else if (m_template.IsSeaDisplay()) AddBuiltin(m_modifier, STATIC_COASTAL_SEA);
+
+    bool neighbourControlled = false;
+    if (m_controller.IsValid()) {
+        const CMap* map = GetMap();
+        for (const SAdjacency& adjacency : m_template.GetAdjacencies()) {
+            const CProvince* neighbour = map ? map->GetProvince(adjacency.neighbour) : nullptr;
+            if (neighbour && neighbour->GetController().GetIndex() == m_controller.GetIndex()) {
+                neighbourControlled = true;
+                break;
+            }
+        }
+    }
+    if (!neighbourControlled) AddBuiltin(m_modifier, STATIC_NO_ADJACENT_CONTROLLED);
+    if (m_looted) AddBuiltin(m_modifier, STATIC_LOOTED);
+    if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_modifier, STATIC_OCCUPIED);
+
+    static constexpr EStaticModifier Winters[] = {STATIC_MILD_WINTER, STATIC_NORMAL_WINTER, STATIC_SEVERE_WINTER};
+    m_winterModifier = nullptr;
+    if (m_winter >= 1 && m_winter <= 3) {
+        m_winterModifier = Builtin(Winters[m_winter - 1]);
+        if (m_winterModifier) m_modifier.Add(*m_winterModifier);
+    }
+    if (m_blockaded) AddBuiltin(m_modifier, STATIC_BLOCKADED);
+    AddBuiltin(m_modifier, m_isLand ? STATIC_LAND_PROVINCE : STATIC_SEA_ZONE);
+}
+
+void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor) {
+    const CStaticModifier* modifier = Builtin(which);
+    if (!modifier) return;
+    CStaticModifier& scaled = m_scaledModifiers[slot];
+    // Assignment keeps the slot's storage: the values and the name's characters are copied in place.
+    scaled = *modifier;
+    scaled.Scale(factor);
+    m_modifier.Add(scaled);
+}
+
+void CProvince::AddScaledModifiers(const CCountry* controller) {
+    if (controller) {
+        AddScaled(SCALED_TOLERANCE, STATIC_TOLERANCE,
+                  controller->GetTolerance(*m_religion) + controller->GetModifier().GetValue(MODIFIER_TOLERANCE));
+    }
+    if (const CFixedPoint risk = GetEffectiveRevoltRisk(); risk.GetRaw() > 0)
+        AddScaled(SCALED_REVOLT_RISK, STATIC_REVOLT_RISK, risk);
+    if (m_baseTax.GetRaw() > 0) AddScaled(SCALED_PROVINCIAL_TAX_INCOME, STATIC_PROVINCIAL_TAX_INCOME, m_baseTax);
+    if (m_manpower.GetRaw() > 0) AddScaled(SCALED_MANPOWER, STATIC_MANPOWER, m_manpower);
+    if (IsColony()) {
+        AddScaled(SCALED_CITY_SIZE, STATIC_COLONY_LEVEL, CFixedPoint::FromRaw(GetColonySizeLevel() * 1000));
+    } else if (IsCity()) {
+        AddBuiltin(m_modifier, STATIC_CITY);
+        // The population in thousands, at least 1.
+        const int64_t thousands = static_cast<int64_t>(m_citySize.GetRaw()) * 1000 / CityCitySize;
+        AddScaled(SCALED_CITY_SIZE, STATIC_CITY_POPULATION,
+                  CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(thousands, 1000))));
+    }
+    if (m_nativeSize.GetRaw() > 0) {
+        // Hostileness is not clamped above: the factor saturates rather than wrapping.
+        const int64_t factor = static_cast<int64_t>(m_nativeHostileness) * 1000;
+        AddScaled(SCALED_NATIVE_AGGRESSIVENESS, STATIC_NATIVE_AGGRESSIVENESS,
+                  CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(factor, INT32_MAX))));
+    }
+    if (const int32_t years = GetNationalismYears(); years != 0)
+        AddScaled(SCALED_NATIONALISM, STATIC_NATIONALISM, CFixedPoint::FromRaw(years * 1000));
+}

@@ -1,0 +1,107 @@
+// The construction base: dates and progress, the daily delay, its saved keys and its selectable side.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../definitions/definitionstestsupport.h"
+#include "country/countrydatabase.h"
+#include "gamestate/gamestate.h"
+#include "testconstruction.h"
+
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
+
+namespace {
+
+CZAMDate Date(const char* text) {
+    return CZAMDate(std::string(text));
+}
+
+class Constructions : public testing::Test {
+protected:
+    void SetUp() override {
+        m_tag = CCountryDatabase::GetInstance().AddCountry("AAA");
+        GetCurrentGameState().SetCurrentDate(Date("1450.3.4"));
+    }
+    void TearDown() override {
+        DestroyCurrentGameState();
+        CCountryDatabase::GetInstance().Clear();
+    }
+
+    CCountryTag m_tag;
+};
+
+}  // namespace
+
+TEST_F(Constructions, CountDaysAndProgressOverYearEnds) {
+    struct Case {
+        const char* start;
+        const char* completion;
+        const char* today;
+        int32_t totalDays;
+        int32_t progress;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"1450.3.1", "1450.3.11", "1450.3.4", 10, 30},
+             {"1449.12.1", "1450.12.1", "1450.6.1", 365, 49},
+             {"1450.3.4", "1450.3.4", "1450.3.4", 0, 100},  // due at once: as good as done
+             {"1450.3.10", "1450.3.20", "1450.3.4", 10, -60},
+         }) {
+        GetCurrentGameState().SetCurrentDate(Date(c.today));
+        CTestConstruction construction(false);
+        construction.SetDates(Date(c.start), Date(c.completion));
+        EXPECT_EQ(construction.GetTotalDays(), c.totalDays) << c.start;
+        EXPECT_EQ(construction.GetProgress(), c.progress) << c.start;
+    }
+}
+
+TEST_F(Constructions, ADelayMovesBothDates) {
+    CTestConstruction construction(true);
+    construction.SetDates(Date("1450.12.31"), Date("1451.1.5"));
+    construction.Delay();
+    EXPECT_EQ(construction.GetStartDate(), Date("1451.1.1"));
+    EXPECT_EQ(construction.GetCompletionDate(), Date("1451.1.6"));
+    EXPECT_EQ(construction.GetTotalDays(), 5);
+}
+
+TEST_F(Constructions, SaveTheirDatesAndCountry) {
+    CTestConstruction construction(false);
+    construction.SetDates(Date("1450.3.1"), Date("1450.3.11"));
+    const std::string unowned = WriteMembers(construction);
+    EXPECT_EQ(unowned.find("country"), std::string::npos) << unowned;
+    construction.SetCountry(m_tag);
+    const std::string text = WriteMembers(construction);
+    EXPECT_NE(text.find("start_date="), std::string::npos) << text;
+    EXPECT_LT(text.find("start_date="), text.find("date=", text.find("start_date=") + 1));
+    EXPECT_NE(text.find("country=\"AAA\""), std::string::npos) << text;
+
+    CTestConstruction read(false);
+    ReadFromText(read, text);
+    EXPECT_EQ(read.GetStartDate(), Date("1450.3.1"));
+    EXPECT_EQ(read.GetCompletionDate(), Date("1450.3.11"));
+    EXPECT_EQ(read.GetCountry(), m_tag);
+    // Reading recomputes the days and the progress to today.
+    EXPECT_EQ(read.GetTotalDays(), 10);
+    EXPECT_EQ(read.GetProgress(), 30);
+    EXPECT_TRUE(read.IsRefreshPending());
+    EXPECT_EQ(WriteMembers(read), text);
+}
+
+TEST_F(Constructions, SkipWhatTheyDoNotKnow) {
+    CTestConstruction read(false);
+    ReadFromText(read, "country = \"ZZZ\"\ndate = 1450\nstart_date = { year = 1450 month = 2 day = 0 }\nunknown = { a = b }\n");
+    EXPECT_FALSE(read.GetCountry().IsValid());
+    EXPECT_EQ(read.GetStartDate(), Date("1450.3.1"));
+    EXPECT_EQ(read.GetCompletionDate(), CZAMDate());
+}
+
+TEST_F(Constructions, CannotBeSelected) {
+    CTestConstruction construction(false);
+    EXPECT_EQ(construction.GetSelectableType(), SELECTABLE_CONSTRUCTION);
+    EXPECT_FALSE(construction.CanSelect());
+    CSelection selection;
+    SelectionAdd(selection, construction);
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_FALSE(construction.IsSelected());
+    EXPECT_EQ(construction.GetName(), "");
+}

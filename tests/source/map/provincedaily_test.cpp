@@ -1,0 +1,274 @@
+// The province's daily step (constructions, the return of an occupied province, looting), the winter
+// roll and the spread of discovery, on the test map.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../definitions/databasetestsupport.h"
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/building.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "history/provincehistory.h"
+#include "logrecorder.h"
+#include "map/mapprovince.h"
+#include "map/provincetemplate.h"
+#include "mapfixture.h"
+#include "persist/keywordids.h"
+#include "randomdraws.h"
+#include "testconstruction.h"
+
+using database_test::ReaderOver;
+
+namespace {
+
+CZAMDate Date(const char* text) {
+    return CZAMDate(std::string(text));
+}
+
+// Two technology groups and the countries AAA and BBB, there before the map makes its provinces.
+class ProvinceDays : public CMapTest {
+protected:
+    void SetUp() override {
+        CMapTest::SetUp();
+        CTechnologyDatabase::GetInstance().Read(
+            *ReaderOver("technology.txt", "groups = { western = 1.000 eastern = 0.800 }\n"));
+        CBuildingDatabase::GetInstance().Read(*ReaderOver("buildings.txt", "fort = { }\ntemple = { }\n"));
+        for (const char* code : {"AAA", "BBB"}) m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
+        Today("1450.1.2");
+        m_map = &LoadMap();
+    }
+
+    void TearDown() override {
+        CMapTest::TearDown();
+        CBuildingDatabase::Release();
+        CTechnologyDatabase::Release();
+    }
+
+    static void Today(const char* date) { GetCurrentGameState().SetCurrentDate(Date(date)); }
+    const CCountryTag& Tag(int32_t index) const { return m_tags[static_cast<size_t>(index - 1)]; }
+    CCountry& Country(int32_t index) const { return *Tag(index).GetCountry(); }
+    CProvince& Province(int32_t id) const { return *m_map->GetProvince(id); }
+    // A construction of the kind from start to completion, added to the province.
+    CTestConstruction& Construct(int32_t id, bool military, const char* start, const char* completion) {
+        auto construction = std::make_unique<CTestConstruction>(military);
+        construction->SetDates(Date(start), Date(completion));
+        CTestConstruction& added = *construction;
+        Province(id).AddConstruction(std::move(construction));
+        return added;
+    }
+
+    std::vector<CCountryTag> m_tags;
+    CMap* m_map = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ProvinceDays, OnlyTheFirstUnitUnderWayAdvancesAndTheOthersWait) {
+    CTestConstruction& first = Construct(2, true, "1450.1.1", "1450.1.11");
+    CTestConstruction& second = Construct(2, true, "1450.1.1", "1450.1.6");
+    CTestConstruction& building = Construct(2, false, "1450.1.1", "1450.1.21");
+    EXPECT_EQ(first.starts, 1);
+    EXPECT_EQ(first.GetTotalDays(), 10);
+
+    Province(2).DailyUpdate();
+    EXPECT_EQ(first.GetProgress(), 10);
+    EXPECT_EQ(second.GetStartDate(), Date("1450.1.2"));
+    EXPECT_EQ(second.GetCompletionDate(), Date("1450.1.7"));
+    EXPECT_EQ(building.GetStartDate(), Date("1450.1.1"));
+    EXPECT_EQ(building.GetProgress(), 5);
+
+    // Until the first is due the second waits a day each day.
+    for (const char* day : {"1450.1.3", "1450.1.4", "1450.1.5", "1450.1.6", "1450.1.7", "1450.1.8", "1450.1.9",
+                            "1450.1.10"}) {
+        Today(day);
+        Province(2).DailyUpdate();
+    }
+    EXPECT_EQ(first.GetProgress(), 90);
+    EXPECT_EQ(first.completions, 0);
+    EXPECT_EQ(second.GetCompletionDate(), Date("1450.1.15"));
+    EXPECT_EQ(building.GetCompletionDate(), Date("1450.1.21"));
+    // On its day the first completes and goes, and the second advances.
+    Today("1450.1.11");
+    Province(2).DailyUpdate();
+    ASSERT_EQ(Province(2).GetConstructions().size(), 2u);
+    EXPECT_EQ(Province(2).GetConstructions()[0].get(), &second);
+    EXPECT_EQ(second.GetCompletionDate(), Date("1450.1.15"));
+    EXPECT_EQ(second.GetProgress(), 20);
+    EXPECT_EQ(building.GetProgress(), 50);
+    EXPECT_TRUE(Province(2).HasMilitaryConstruction());
+    EXPECT_TRUE(Province(2).HasPendingConstruction());
+}
+
+TEST_F(ProvinceDays, AConstructionThatDoesNotFinishStays) {
+    CTestConstruction& stubborn = Construct(2, false, "1449.12.1", "1450.1.1");
+    stubborn.completes = false;
+    Province(2).DailyUpdate();
+    Today("1450.1.3");
+    Province(2).DailyUpdate();
+    EXPECT_EQ(stubborn.completions, 2);
+    EXPECT_EQ(Province(2).GetConstructions().size(), 1u);
+    EXPECT_FALSE(Province(2).HasPendingConstruction());
+    EXPECT_FALSE(Province(2).HasMilitaryConstruction());
+}
+
+TEST_F(ProvinceDays, AnOccupiedProvinceReturnsToItsOwnerAtPeace) {
+    CProvince& province = Province(2);
+    province.SetOwnerAndController(Tag(1), Date("1440.1.1"), false);
+    Country(1).GetRelation(Tag(2)).SetWar(true);
+    Country(2).GetRelation(Tag(1)).SetWar(true);
+    province.SetController(Tag(2), Date("1449.6.1"), false);
+
+    province.DailyUpdate();
+    EXPECT_EQ(province.GetController(), Tag(2));
+    EXPECT_TRUE(province.GetHistory().GetEntries().empty());
+
+    Country(1).GetRelation(Tag(2)).SetWar(false);
+    Country(2).GetRelation(Tag(1)).SetWar(false);
+    province.DailyUpdate();
+    EXPECT_EQ(province.GetController(), Tag(1));
+    EXPECT_EQ(Country(1).GetControlledProvinces(), (std::vector<int32_t>{2}));
+    ASSERT_EQ(province.GetHistory().GetEntries().size(), 1u);
+    const auto& entry = *province.GetHistory().GetEntries()[0];
+    EXPECT_EQ(entry.GetDate(), Date("1450.1.2"));
+    ASSERT_EQ(entry.GetEntries().size(), 1u);
+    EXPECT_EQ(entry.GetEntries()[0]->GetType(), KEYWORD_CONTROLLER);
+}
+
+TEST_F(ProvinceDays, ALootingLastsLessThanHalfAYear) {
+    CProvince& province = Province(2);
+    province.Loot();
+    EXPECT_TRUE(province.IsLooted());
+    struct Case { const char* today; bool looted; };
+    for (const Case& c : std::initializer_list<Case>{{"1450.6.30", true}, {"1450.7.1", false}, {"1451.1.2", false}}) {
+        Today(c.today);  // 179 and 180 days after 2 January
+        province.DailyUpdate();
+        EXPECT_EQ(province.IsLooted(), c.looted) << c.today;
+    }
+    EXPECT_FALSE(Province(3).IsLooted());  // the default date lies far back
+}
+
+TEST_F(ProvinceDays, WinterRollsFromCaller26) {
+    constexpr int32_t BaseSeed = 1453;
+    CRandomState keep;
+    CInGameIdler screen;
+    CProvince& province = Province(2);
+    province.SetListener(&screen);
+    const std::vector<std::pair<int32_t, int32_t>> none;
+    const std::vector<std::pair<int32_t, int32_t>> level{{16, 2}};
+    const std::vector<std::pair<int32_t, int32_t>> onOrOff{{16, 2}, {8, 2}};
+    struct Case {
+        const char* today;
+        int32_t severity;
+        int32_t levelBefore;
+        bool wintryNeighbour;
+        int draw;
+        int32_t levelAfter;
+        const std::vector<std::pair<int32_t, int32_t>>* refreshes;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             // January: severity squared is the chance in twenty.
+             {"1450.1.15", 2, 0, false, 3, 1, &onOrOff},
+             {"1450.1.15", 2, 0, false, 4, 0, &none},
+             // November adds 1; December 2 and one per wintry neighbour.
+             {"1450.11.15", 2, 0, false, 4, 1, &onOrOff},
+             {"1450.12.15", 1, 0, false, 3, 0, &none},
+             {"1450.12.15", 1, 0, true, 3, 1, &onOrOff},
+             // Never above the climate's severity.
+             {"1450.1.15", 1, 1, false, 0, 1, &none},
+             // March: falls when the draw reaches severity squared minus twice the month.
+             {"1450.3.15", 3, 3, false, 4, 3, &none},
+             {"1450.3.15", 3, 3, false, 5, 2, &level},
+             // From April on it always falls.
+             {"1450.5.15", 3, 1, false, 0, 0, &onOrOff},
+         }) {
+        const std::string what = std::string(c.today) + " draw " + std::to_string(c.draw);
+        Today(c.today);
+        province.GetTemplate().SetWinter(c.severity);
+        while (province.GetWinterLevel() < c.levelBefore) province.IncreaseWinter();
+        Province(3).GetTemplate().SetWinter(1);
+        if (c.wintryNeighbour) Province(3).IncreaseWinter();
+        StartRandomAt(BaseSeed, FindRandomCallCount(BaseSeed, {c.draw}, 20));
+        SetRandomLogging(true);
+        screen.ClearRefreshRequests();
+        CLogRecorder log;
+        province.UpdateWinter();
+        SetRandomLogging(false);
+        EXPECT_EQ(province.GetWinterLevel(), c.levelAfter) << what;
+        EXPECT_EQ(screen.GetRefreshRequests(), *c.refreshes) << what;
+        const std::vector<std::string> draws = log.Lines(LOG_RANDOM);
+        ASSERT_EQ(draws.size(), 1u) << what;
+        EXPECT_EQ(draws[0].rfind("Random called from 26 ", 0), 0u) << draws[0];
+        while (province.IsWinter()) province.DecreaseWinter();
+        Province(3).DecreaseWinter();
+    }
+    // A climate without winters draws nothing and never starts one.
+    province.GetTemplate().SetWinter(0);
+    SetRandomLogging(true);
+    CLogRecorder log;
+    Today("1450.12.15");
+    province.UpdateWinter();
+    SetRandomLogging(false);
+    EXPECT_FALSE(province.IsWinter());
+    EXPECT_TRUE(log.Lines(LOG_RANDOM).empty());
+}
+
+TEST_F(ProvinceDays, KnowledgeSpreadsToAGroupsCountriesAfterTheSettingsYears) {
+    GetCurrentGameState().SetTerraIncognita(true);
+    const CTechnologyGroup& western = *CTechnologyDatabase::GetInstance().FindGroup("western");
+    Country(1).SetTechnologyGroup(western);
+    Country(2).SetTechnologyGroup(western);
+    Province(1).SetOwnerAndController(Tag(1), CZAMDate(), false);
+    CProvince& province = Province(2);
+    province.SetDiscoveryDate(western, Date("1450.1.1"), true);
+    struct Case { int32_t setting; const char* before; const char* on; };
+    for (const Case& c : std::initializer_list<Case>{{0, "1474.12.31", "1475.1.1"},
+                                                      {4, "1649.12.31", "1650.1.1"},
+                                                      {9, "1499.12.31", "1500.1.1"}}) {
+        GetCurrentGameState().GetGamePlaySettings().SetSetting(10, c.setting);
+        province.ClearDiscoveredBy(Tag(1));
+        Today(c.before);
+        province.SpreadDiscovery(true);
+        EXPECT_FALSE(province.IsDiscoveredBy(Tag(1))) << c.before;
+        Today(c.on);
+        province.SpreadDiscovery(true);
+        EXPECT_TRUE(province.IsDiscoveredBy(Tag(1))) << c.on;
+        // A country without provinces learns nothing.
+        EXPECT_FALSE(province.IsDiscoveredBy(Tag(2))) << c.on;
+    }
+    // With the switch off nothing spreads.
+    GetCurrentGameState().SetTerraIncognita(false);
+    province.ClearDiscoveredBy(Tag(1));
+    province.SpreadDiscovery(true);
+    EXPECT_FALSE(province.IsDiscoveredBy(Tag(1)));
+}
+
+TEST_F(ProvinceDays, TheHistoryTellsWhenThingsLastHappened) {
+    CProvince& province = Province(2);
+    const CBuilding& fort = *CBuildingDatabase::GetInstance().FindBuilding("fort");
+    const CBuilding& temple = *CBuildingDatabase::GetInstance().FindBuilding("temple");
+    Today("1440.1.1");
+    province.SetOwnerAndController(Tag(1), Date("1440.1.1"), true);
+    province.AddCore(Tag(1), true);
+    province.AddBuilding(fort, true);
+    Today("1445.5.5");
+    province.SetController(Tag(2), Date("1445.5.5"), true);
+    province.AddCore(Tag(2), true);
+    Today("1448.8.8");
+    province.SetController(Tag(1), Date("1448.8.8"), true);
+    struct Case { const char* what; CZAMDate found; CZAMDate expected; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"controller AAA", province.GetLastControllerChangeDate(Tag(1)), Date("1448.8.8")},
+             {"controller BBB", province.GetLastControllerChangeDate(Tag(2)), Date("1445.5.5")},
+             {"core AAA", province.GetLastCoreAddedDate(Tag(1)), Date("1440.1.1")},
+             {"core BBB", province.GetLastCoreAddedDate(Tag(2)), Date("1445.5.5")},
+             {"fort", province.GetLastBuildingDate(fort), Date("1440.1.1")},
+             {"temple", province.GetLastBuildingDate(temple), CZAMDate()},
+         }) {
+        EXPECT_EQ(c.found, c.expected) << c.what;
+    }
+}

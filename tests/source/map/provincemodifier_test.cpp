@@ -1,0 +1,230 @@
+// The rebuild of a province's combined modifier: its sources in their fixed order, the situations that
+// depend on the controller and the owner, timed modifiers on their last day, capital-only buildings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../definitions/definitionstestsupport.h"
+#include "definitions/modifierdefinition.h"
+#include "history/provincehistory.h"
+#include "provinceworld.h"
+
+using definitions_test::ReadFromText;
+
+namespace {
+
+class ModifierRebuild : public CProvinceWorld {
+protected:
+    // The sources of the province's total, each by its data name (a building, a static modifier, the
+    // religion whose province modifier it is).
+    static std::vector<std::string> Sources(const CProvince& province) {
+        std::vector<std::string> names;
+        for (const CModifier* source : province.GetModifier().GetSources()) {
+            if (const auto* building = dynamic_cast<const CBuilding*>(source)) names.push_back(building->GetTag());
+            else if (const auto* named = dynamic_cast<const CStaticModifier*>(source)) names.push_back(named->GetTag());
+            else names.push_back("?");
+        }
+        return names;
+    }
+
+    static bool HasSource(const CProvince& province, const std::string& name) {
+        const std::vector<std::string> names = Sources(province);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // Province 2, owned by AAA (its capital, with a core of CCC, taken from CCC in 1440) and occupied by
+    // BBB, whose capital lies on the other continent in another owner area.
+    void SetUpOccupiedProvince() {
+        CProvince& province = Province(2);
+        Country(1).SetCapitalId(2);
+        Country(2).SetCapitalId(4);
+        Country(2).SetPrimaryCulture(Culture("valdorian"));
+        Country(2).SetReligion(Religion("moon"));
+        Country(2).SetTolerance(Religion("solar"), CFixedPoint::FromRaw(2'000));
+        Province(4).SetOwnerArea(OwnerArea(1));
+        province.SetOwnerArea(OwnerArea(0));
+        province.SetOwner(Tag(3), CZAMDate(std::string("1420.1.1")), true, false);
+        province.SetOwnerAndController(Tag(1), CZAMDate(std::string("1440.6.1")), true);
+        province.SetController(Tag(2), CZAMDate(std::string("1450.1.1")), true);
+        province.AddCore(Tag(3), false);
+        province.SetCulture(Culture("kestrish"), false);
+        province.SetReligion(Religion("solar"), false);
+        province.AddBuilding(Building("fort"), false);
+        province.AddBuilding(Building("palace"), false);
+        province.SetBaseTax(CFixedPoint::FromRaw(5'000), false);
+        province.SetManpower(CFixedPoint::FromRaw(2'000), false);
+        province.SetRevoltRisk(CFixedPoint::FromRaw(3'000), false);
+        province.SetCitySize(CFixedPoint::FromRaw(5'000'000), false, false);
+        province.SetNativeSize(CFixedPoint::FromRaw(2'000), false);
+        province.SetNativeHostileness(3, false);
+        ReadFromText(province, "winter = 2");
+        province.GetTimedModifiers().Add("extra_tax", 10, GetCurrentGameState().GetCurrentDate());
+    }
+};
+
+}  // namespace
+
+TEST_F(ModifierRebuild, AddsItsSourcesInTheirOrder) {
+    SetUpOccupiedProvince();
+    CProvince& province = Province(2);
+    ASSERT_NE(Province(2).GetContinent(), Province(4).GetContinent());
+    province.RecalculateModifier();
+    EXPECT_EQ(Sources(province),
+              (std::vector<std::string>{"solar", "fort", "palace", "same_culture_group", "same_religion_group",
+                                        "overseas", "non_coastal", "no_adjacent_controlled", "occupied",
+                                        "normal_winter", "land_province", "tolerance", "revolt_risk",
+                                        "provincial_tax_income", "manpower", "city", "city_population",
+                                        "native_aggressiveness", "nationalism", "extra_tax"}));
+    ASSERT_NE(province.GetWinterModifier(), nullptr);
+    EXPECT_EQ(province.GetWinterModifier()->GetTag(), "normal_winter");
+
+    // Scaled copies: tolerance x 2, revolt risk x 4 (3 base, +1 culture, +1 religion, -1 tolerance), tax
+    // x 5, manpower x 2, population x 5 (thousands), natives x 3, nationalism x 20 (taken in 1440).
+    const CModifier& total = province.GetModifier();
+    EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), CFixedPoint::FromRaw(5'000));
+    EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_MANPOWER), CFixedPoint::FromRaw(500));
+    EXPECT_EQ(total.GetValue(MODIFIER_SUPPLY_LIMIT), CFixedPoint::FromRaw(5'505));
+    EXPECT_EQ(total.GetValue(MODIFIER_ATTRITION), CFixedPoint::FromRaw(3'300));
+    // 1 + 1 - 1 (tolerance) + 4 (nationalism)
+    EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_REVOLT_RISK), CFixedPoint::FromRaw(5'000));
+    // 0.100 solar + 0.200 palace - 0.250 overseas - 0.750 occupied - 0.200 revolt risk + 0.300 timed
+    EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint::FromRaw(-600));
+    EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_MANPOWER_MODIFIER), CFixedPoint::FromRaw(100));
+
+    // A second rebuild gives the same total from the same slots.
+    const std::vector<std::string> first = Sources(province);
+    const CFixedPoint tax = total.GetValue(MODIFIER_LOCAL_TAX_MODIFIER);
+    province.RecalculateModifier();
+    EXPECT_EQ(Sources(province), first);
+    EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_TAX_MODIFIER), tax);
+    EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_REVOLT_RISK), CFixedPoint::FromRaw(5'000));
+}
+
+TEST_F(ModifierRebuild, SituationsFollowTheControllerAndTheOwner) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* present;  // a source the change brings, or none
+        const char* absent;   // a source the change takes away, or none
+    };
+    const std::vector<Case> cases{
+        {"the controller's primary culture",
+         [this] { Province(2).SetCulture(Culture("valdorian"), false); }, nullptr,
+         "same_culture_group"},
+        {"an accepted culture", [this] { Country(2).AddAcceptedCulture(Culture("kestrish")); },
+         nullptr, "same_culture_group"},
+        {"a culture of another group",
+         [this] { Province(2).SetCulture(Culture("oskari"), false); }, "non_accepted_culture",
+         "same_culture_group"},
+        {"the state religion", [this] { Country(2).SetReligion(Religion("solar")); }, nullptr,
+         "same_religion_group"},
+        {"an idea without religion penalty",
+         [this] { Country(2).AddIdea(*CIdeaDatabase::GetInstance().FindIdea("open_faith")); },
+         nullptr, "same_religion_group"},
+        {"a religion of another group",
+         [this] { Province(2).SetReligion(Religion("star"), false); }, "different_religion",
+         "same_religion_group"},
+        {"the controller's capital in the same owner area",
+         [this] { Province(4).SetOwnerArea(OwnerArea(0)); }, nullptr, "overseas"},
+        {"the controller's capital on the same continent",
+         [this] { Country(2).SetCapitalId(3); }, nullptr, "overseas"},
+        {"a core of the owner", [this] { Province(2).AddCore(Tag(1), false); }, "core",
+         "nationalism"},
+        {"a neighbour held by the controller",
+         [this] { Province(3).SetOwnerAndController(Tag(2), CZAMDate(), false); }, nullptr,
+         "no_adjacent_controlled"},
+        {"the owner back in control",
+         [this] { Province(2).SetController(Tag(1), CZAMDate(), false); }, nullptr, "occupied"},
+        {"no winter", [this] { ReadFromText(Province(2), "winter = 0"); }, nullptr,
+         "normal_winter"},
+        {"a colony", [this] { Province(2).SetCitySize(CFixedPoint::FromRaw(350'000), false, false); },
+         "colony_level", "city"},
+        {"no natives", [this] { Province(2).SetNativeSize(CFixedPoint(), false); }, nullptr,
+         "native_aggressiveness"},
+        {"no base tax nor manpower",
+         [this] {
+             Province(2).SetBaseTax(CFixedPoint(), false);
+             Province(2).SetManpower(CFixedPoint(), false);
+         },
+         nullptr, "provincial_tax_income"},
+        {"no revolt risk",
+         [this] {
+             Province(2).SetRevoltRisk(CFixedPoint(), false);
+             Country(2).GetModifier().SetValue(MODIFIER_GLOBAL_REVOLT_RISK, CFixedPoint::FromRaw(-5'000));
+         },
+         nullptr, "revolt_risk"},
+    };
+    for (const Case& c : cases) {
+        // A fresh world per case.
+        TearDown();
+        std::filesystem::remove_all("map");
+        SetUp();
+        SetUpOccupiedProvince();
+        c.change();
+        Province(2).RecalculateModifier();
+        if (c.present) EXPECT_TRUE(HasSource(Province(2), c.present)) << c.what;
+        if (c.absent) EXPECT_FALSE(HasSource(Province(2), c.absent)) << c.what;
+    }
+}
+
+TEST_F(ModifierRebuild, GeographyOfTheTemplate) {
+    // 4 is tropical and on the other continent; its owner's capital is not tropical.
+    Country(1).SetCapitalId(1);
+    Province(1).SetOwnerAndController(Tag(1), CZAMDate(), false);
+    Province(4).SetOwnerAndController(Tag(1), CZAMDate(), false);
+    Province(4).RecalculateModifier();
+    EXPECT_TRUE(HasSource(Province(4), "tropical"));
+    // A tropical capital takes the tropical penalty away.
+    Country(1).SetCapitalId(4);
+    Province(4).RecalculateModifier();
+    EXPECT_FALSE(HasSource(Province(4), "tropical"));
+    // A sea zone without controller.
+    Province(5).RecalculateModifier();
+    EXPECT_TRUE(HasSource(Province(5), "sea_zone"));
+    EXPECT_FALSE(HasSource(Province(5), "land_province"));
+    EXPECT_FALSE(HasSource(Province(5), "occupied"));
+}
+
+TEST_F(ModifierRebuild, ATimedModifierCountsOnItsLastDay) {
+    CProvince& province = Province(3);
+    province.GetTimedModifiers().Add("extra_tax", 10, GetCurrentGameState().GetCurrentDate());
+    SetToday("1450.3.14");
+    province.RecalculateModifier();
+    EXPECT_TRUE(HasSource(province, "extra_tax"));
+    EXPECT_EQ(province.GetModifier().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint::FromRaw(300));
+    SetToday("1450.3.15");
+    province.RecalculateModifier();
+    EXPECT_FALSE(HasSource(province, "extra_tax"));
+    EXPECT_EQ(province.GetTimedModifiers().GetCount(), 0);
+    EXPECT_EQ(province.GetModifier().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint());
+}
+
+TEST_F(ModifierRebuild, ACapitalOnlyBuildingGoesOutsideTheCapital) {
+    CProvince& province = Province(2);
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    province.AddBuilding(Building("fort"), false);
+    province.AddBuilding(Building("palace"), false);
+    Country(1).SetCapitalId(2);
+    province.RecalculateModifier();
+    EXPECT_TRUE(province.HasBuilding(Building("palace")));
+    EXPECT_TRUE(province.GetHistory().GetEntries().empty());
+
+    // The capital moves: the palace goes at the next rebuild, with history, and adds nothing.
+    Country(1).SetCapitalId(3);
+    province.RecalculateModifier();
+    EXPECT_FALSE(province.HasBuilding(Building("palace")));
+    EXPECT_TRUE(province.HasBuilding(Building("fort")));
+    EXPECT_EQ(Sources(province), (std::vector<std::string>{"noreligion", "fort", "non_coastal", "no_adjacent_controlled",
+                                                           "land_province", "tolerance"}));
+    ASSERT_EQ(province.GetHistory().GetEntries().size(), 1u);
+    const auto& entry = *province.GetHistory().GetEntries().front();
+    EXPECT_EQ(entry.GetDate(), GetCurrentGameState().GetCurrentDate());
+    ASSERT_EQ(entry.GetEntries().size(), 1u);
+    const auto* change = dynamic_cast<const CBuildingChange*>(entry.GetEntries().front().get());
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(&change->GetBuilding(), &Building("palace"));
+    EXPECT_FALSE(change->IsBuilt());
+}

@@ -1,0 +1,276 @@
+// Province operations beyond the setters: what a change of hands brings with it, occupation, timed
+// modifiers, constructions, units, battles and the blockade, on the test map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../definitions/databasetestsupport.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/culture.h"
+#include "definitions/empire.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/religion.h"
+#include "definitions/staticmodifier.h"
+#include "gamestate/gamestate.h"
+#include "history/provincehistory.h"
+#include "logrecorder.h"
+#include "map/centeroftrade.h"
+#include "map/mapprovince.h"
+#include "map/port.h"
+#include "mapfixture.h"
+#include "message/messagehandler.h"
+#include "military/combat.h"
+#include "military/unit.h"
+#include "persist/keywordids.h"
+#include "testconstruction.h"
+
+using database_test::CModifierTypes;
+using database_test::ReaderOver;
+
+namespace {
+
+CZAMDate Date(const char* text) {
+    return CZAMDate(std::string(text));
+}
+
+// A unit of the country with sub-units of the strengths given (in thousandths).
+template <class Unit, class SubUnit>
+std::unique_ptr<CUnit> MakeUnit(const CCountryTag& owner, const std::vector<int32_t>& strengths) {
+    auto unit = std::make_unique<Unit>();
+    unit->SetOwner(owner);
+    for (int32_t strength : strengths) {
+        auto subUnit = std::make_unique<SubUnit>();
+        subUnit->SetStrength(CFixedPoint::FromRaw(strength));
+        unit->AddSubUnit(std::move(subUnit));
+    }
+    return unit;
+}
+
+// The countries AAA, BBB, CCC, REB and NAT; a static modifier "looted"; today 1450.3.4.
+class ProvinceChanges : public CMapTest {
+protected:
+    void SetUp() override {
+        CMapTest::SetUp();
+        CReligionDatabase::GetInstance().Load(*ReaderOver("religion.txt", "solarian = { solar = { } moon = { } }\n"));
+        CStaticModifierDatabase::GetInstance().Read(
+            *ReaderOver("static_modifiers.txt", "looted = { local_tax_modifier = -0.500 }\n"));
+        for (const char* code : {"AAA", "BBB", "CCC", "REB", "NAT"})
+            m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
+        GetCurrentGameState().SetCurrentDate(Date("1450.3.4"));
+        m_map = &LoadMap();
+        GetCurrentGameState().GetEmpire().Reset();
+    }
+
+    void TearDown() override {
+        CMapTest::TearDown();
+        CMessageHandler::Release();
+        CStaticModifierDatabase::Release();
+        CReligionDatabase::Release();
+    }
+
+    const CCountryTag& Tag(int32_t index) const { return m_tags[static_cast<size_t>(index - 1)]; }
+    CCountry& Country(int32_t index) const { return *Tag(index).GetCountry(); }
+    CProvince& Province(int32_t id) const { return *m_map->GetProvince(id); }
+    void War(int32_t first, int32_t second, bool war) {
+        Country(first).GetRelation(Tag(second)).SetWar(war);
+        Country(second).GetRelation(Tag(first)).SetWar(war);
+    }
+    CModifierTypes m_types;
+    std::vector<CCountryTag> m_tags;
+    CMap* m_map = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ProvinceChanges, AChangeOfHandsOnceTheGameRunsCarriesItsConsequences) {
+    CCurrentGameState& state = GetCurrentGameState();
+    CProvince& province = Province(2);  // with a port on sea zone 5
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    CTestConstruction& construction = *new CTestConstruction(false);
+    construction.SetCountry(Tag(1));
+    province.AddConstruction(std::unique_ptr<CConstruction>(&construction));
+    CCenterOfTrade centre(&Province(3));
+    centre.AddMember(province);
+    province.SetCenterOfTrade(&centre);
+    auto army = MakeUnit<CArmy, CRegiment>(Tag(1), {1000});
+    province.AddUnit(army.get());
+    // The emperor takes a province of the empire from a country of his faith.
+    const CReligion& solar = *CReligionDatabase::GetInstance().FindReligion("solar");
+    Country(1).SetReligion(solar);
+    Country(2).SetReligion(solar);
+    Country(3).SetReligion(solar);
+    province.AddToEmpire(false);
+    state.GetEmpire().SetEmperor(Tag(2), false);
+
+    // Before the game has started only the hands change.
+    province.SetOwnerAndController(Tag(3), CZAMDate(), false);
+    EXPECT_EQ(construction.GetCountry(), Tag(3));
+    EXPECT_EQ(centre.GetMembers().size(), 1u);
+    EXPECT_FALSE(Province(5).IsDiscoveredBy(Tag(3)));
+    EXPECT_TRUE(army->MustLeave());  // AAA may not stay on CCC's land
+
+    state.SetGameStarted(true);
+    province.SetOwnerAndController(Tag(2), state.GetCurrentDate(), true);
+    EXPECT_EQ(construction.GetCountry(), Tag(2));
+    EXPECT_TRUE(centre.GetMembers().empty());
+    EXPECT_FALSE(province.GetCenterOfTrade()->IsValid());
+    EXPECT_TRUE(Province(5).IsDiscoveredBy(Tag(2)));
+    EXPECT_EQ(HistoryTypes(Province(5)), (std::vector<int32_t>{KEYWORD_DISCOVERED_BY}));
+    EXPECT_EQ(Country(2).GetPrestige(), CFixedPoint::FromRaw(-100));
+    EXPECT_EQ(HistoryTypes(province), (std::vector<int32_t>{KEYWORD_CONTROLLER, KEYWORD_OWNER}));
+    // Not from a country of another faith.
+    Country(1).SetReligion(*CReligionDatabase::GetInstance().FindReligion("moon"));
+    province.SetOwnerAndController(Tag(1), state.GetCurrentDate(), true);
+    province.SetOwnerAndController(Tag(2), state.GetCurrentDate(), true);
+    EXPECT_EQ(Country(2).GetPrestige(), CFixedPoint::FromRaw(-100));
+    province.RemoveUnit(army.get());
+}
+
+TEST_F(ProvinceChanges, OccupationPassesAsTheWarsAllow) {
+    struct Case {
+        const char* what;
+        int32_t winner;
+        bool controllerAtWar, ownerAtWar;
+        int32_t controllerAfter;
+    };
+    // Owner AAA, occupied by BBB.
+    for (const Case& c : std::initializer_list<Case>{
+             {"the occupier is not at war with the winner", 3, false, false, 2},
+             {"the winner frees it for the owner", 3, true, false, 1},
+             {"the winner takes it", 3, true, true, 3},
+             {"rebels give way to the owner", 4, true, true, 1},
+         }) {
+        CProvince& province = Province(2);
+        province.Reset();
+        province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+        province.SetController(Tag(2), CZAMDate(), false);
+        War(2, 3, c.controllerAtWar);
+        War(1, 3, c.ownerAtWar);
+        province.AddConstruction(std::make_unique<CTestConstruction>(true));
+        auto rebels = MakeUnit<CArmy, CRegiment>(Tag(4), {1000});
+        province.AddUnit(rebels.get());
+        GetCurrentGameState().SetCurrentDate(Date("1450.3.4"));
+        const size_t queuedBefore = GetCurrentGameState().GetUnitDeletionQueue().size();
+
+        province.ResolveOccupation(Tag(c.winner));
+        EXPECT_EQ(province.GetController(), Tag(c.controllerAfter)) << c.what;
+        EXPECT_EQ(province.GetOwner(), Tag(1)) << c.what;
+        // A change of control ends what was under way.
+        EXPECT_EQ(province.HasConstructions(), c.controllerAfter == 2) << c.what;
+        const bool rebelsGo = Tag(c.winner).IsRebels();
+        EXPECT_EQ(GetCurrentGameState().GetUnitDeletionQueue().size(), queuedBefore + (rebelsGo ? 1 : 0)) << c.what;
+        province.RemoveUnit(rebels.get());
+    }
+}
+
+TEST_F(ProvinceChanges, NativesWhoWinCanWipeOutAColony) {
+    struct Case {
+        int32_t citySize;
+        int32_t citySizeAfter;
+        bool keepsOwner;
+    };
+    CMessageHandler::GetInstance().ReadMessageTypes(ReaderOver("messagetypes.txt", "COLONYDAMAGED = { log = yes }\n"));
+    // Strength 3.5 takes 350 people.
+    for (const Case& c : std::initializer_list<Case>{{300'000, 0, false}, {500'000, 150'000, true}}) {
+        CProvince& province = Province(2);
+        province.Reset();
+        province.SetCulture(CNullCulture::GetInstance(), false);
+        province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+        province.SetCitySize(CFixedPoint::FromRaw(c.citySize), false, false);
+        auto natives = MakeUnit<CArmy, CRegiment>(Tag(5), {2000, 1500});
+        auto navy = MakeUnit<CNavy, CShip>(Tag(1), {1000});
+        province.AddUnit(natives.get());
+        province.AddUnit(navy.get());
+        GetCurrentGameState().SetPlayerTag(Tag(1));
+        CLogRecorder log;
+
+        province.ResolveOccupation(Tag(5));
+        EXPECT_EQ(province.GetCitySize().GetRaw(), c.citySizeAfter) << c.citySize;
+        EXPECT_EQ(province.GetOwner().IsValid(), c.keepsOwner) << c.citySize;
+        EXPECT_EQ(province.GetController().IsValid(), c.keepsOwner) << c.citySize;
+        const auto& queued = GetCurrentGameState().GetUnitDeletionQueue();
+        EXPECT_NE(std::find(queued.begin(), queued.end(), natives.get()), queued.end());
+        EXPECT_EQ(std::find(queued.begin(), queued.end(), navy.get()) != queued.end(), !c.keepsOwner);
+        ASSERT_FALSE(CMessageHandler::GetInstance().GetPostedMessages().empty());
+        const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().back();
+        EXPECT_EQ(message.GetType().GetTag(), "COLONYDAMAGED");
+        EXPECT_EQ(message.GetParameter("PROVINCE"), province.GetName());
+        if (!c.keepsOwner) {
+            EXPECT_EQ(Country(1).GetOwnedProvinces(), std::vector<int32_t>{});
+            EXPECT_EQ(HistoryTypes(province), (std::vector<int32_t>{KEYWORD_OWNER, KEYWORD_CONTROLLER}));
+        }
+        province.RemoveUnit(natives.get());
+        province.RemoveUnit(navy.get());
+    }
+}
+
+TEST_F(ProvinceChanges, TimedModifiersComeAndGo) {
+    CProvince& province = Province(2);
+    const CStaticModifier& looted = *CStaticModifierDatabase::GetInstance().FindModifier("looted");
+    CLogRecorder log;
+    province.AddTimedModifier("looted", 30);
+    province.AddTimedModifier("plague", 30);  // no such static modifier: logged, nothing added
+    EXPECT_TRUE(province.HasTimedModifier(looted));
+    EXPECT_EQ(province.GetTimedModifiers().GetCount(), 1);
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+    EXPECT_EQ(province.GetModifier().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint::FromRaw(-500));
+    province.RemoveTimedModifier(looted);
+    EXPECT_FALSE(province.HasTimedModifier(looted));
+}
+
+TEST_F(ProvinceChanges, UnitsStandInOrderAndBattlesAreHeldOneAtATime) {
+    GetCurrentGameState().SetPlayerTag(Tag(1));
+    CProvince& land = Province(2);
+    auto foreign = MakeUnit<CArmy, CRegiment>(Tag(2), {1000});
+    auto mine = MakeUnit<CArmy, CRegiment>(Tag(1), {1000});
+    auto fleet = MakeUnit<CNavy, CShip>(Tag(2), {1000});
+    land.AddUnit(foreign.get());
+    land.AddUnit(mine.get());
+    land.AddUnit(fleet.get());
+    // The local player's army stands first; a navy lies in the port as well.
+    EXPECT_EQ(std::vector<CUnit*>(land.GetUnitDisplayOrder().begin(), land.GetUnitDisplayOrder().end()),
+              (std::vector<CUnit*>{mine.get(), foreign.get(), fleet.get()}));
+    EXPECT_EQ(land.GetPort()->GetCount(), 1);
+    land.BringUnitToFront(fleet.get());
+    EXPECT_EQ(land.GetUnitDisplayOrder().GetHead()->value, fleet.get());
+    land.RemoveUnit(fleet.get());
+    EXPECT_EQ(land.GetPort()->GetCount(), 0);
+    EXPECT_EQ(land.GetUnits().GetCount(), 2);
+    land.RemoveUnit(foreign.get());
+    land.RemoveUnit(mine.get());
+
+    auto first = std::make_shared<CCombat>();
+    auto second = std::make_shared<CCombat>();
+    land.SetCombat(first);
+    land.SetCombat(second);
+    EXPECT_EQ(land.GetCombat(), first);
+    first.reset();
+    EXPECT_FALSE(land.HasCombat());
+    land.SetCombat(second);
+    EXPECT_EQ(land.GetCombat(), second);
+    land.ClearCombat();
+    EXPECT_FALSE(land.HasCombat());
+}
+
+TEST_F(ProvinceChanges, HostileShipsInThePortsSeaBlockadeIt) {
+    CProvince& province = Province(2);
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    auto fleet = MakeUnit<CNavy, CShip>(Tag(2), {1000, 1000});
+    Province(5).AddUnit(fleet.get());
+    EXPECT_FALSE(province.IsBlockaded());  // at peace
+    War(1, 2, true);
+    Province(5).RemoveUnit(fleet.get());
+    Province(5).AddUnit(fleet.get());
+    EXPECT_TRUE(province.IsBlockaded());
+    EXPECT_EQ(Country(1).GetBlockadeShare(), CFixedPoint::FromRaw(1000));
+    // A fleet under way blockades nothing.
+    fleet->GetPath().AddTail(6);
+    Province(5).RemoveUnit(fleet.get());
+    Province(5).AddUnit(fleet.get());
+    EXPECT_FALSE(province.IsBlockaded());
+    Province(5).RemoveUnit(fleet.get());
+}

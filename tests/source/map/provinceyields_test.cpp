@@ -1,0 +1,238 @@
+// What a province yields: tax with and without the overseas test, goods value, production income,
+// trade attraction and the manufactory; the garrison queries; and the breakdown texts of tax,
+// production and revolt risk, byte for byte with the sample world's texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
+#include "provinceworld.h"
+
+namespace {
+
+CFixedPoint Fixed(int32_t raw) {
+    return CFixedPoint::FromRaw(raw);
+}
+
+class ProvinceYields : public CProvinceWorld {
+protected:
+    // The texts explain totals by their sources: AAA and the provinces of the text tests share the
+    // solar faith (whose province modifier gives 0.100 tax), so no religion penalty shows.
+    void ShareTheFaith(CProvince& province) {
+        Country(1).SetReligion(Religion("solar"));
+        province.SetReligion(Religion("solar"), false);
+    }
+
+    const CStaticModifier& Static(const char* name) const {
+        return *CStaticModifierDatabase::GetInstance().FindModifier(name);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProvinceYields, TaxIsTheBaseTimesTheModifiersWithoutABaseOfOne) {
+    // AAA's capital 1 lies in the west, in owner area 0; 4 lies in the east.
+    struct Case {
+        const char* what;
+        int32_t area;        // province 4's owner area
+        int32_t local;       // local_tax_modifier
+        bool occupiedByBBB;  // BBB, whose capital is 4 itself, controls it
+        int32_t tax;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"in the capital's owner area", 0, 250, false, 7'500},
+             {"overseas", 1, 250, false, 4'500},
+             {"another owner area on the controller's capital's continent", 1, 250, true, 7'500},
+             {"a negative multiplier", 0, -1'500, false, 0},
+             {"a negative multiplier overseas", 1, -600, false, 0},
+         }) {
+        for (int32_t index : {1, 2}) {
+            Country(index).GetModifier().SetValue(MODIFIER_GLOBAL_TAX_MODIFIER, Fixed(1'000));
+            Country(index).GetModifier().SetValue(MODIFIER_OVERSEAS_INCOME, Fixed(-500));
+        }
+        Country(1).SetCapitalId(1);
+        Country(2).SetCapitalId(4);
+        Province(1).SetOwnerAndController(Tag(1), CZAMDate(), false);
+        Province(1).SetOwnerArea(OwnerArea(0));
+        CProvince& province = Province(4);
+        province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+        province.SetController(c.occupiedByBBB ? Tag(2) : Tag(1), CZAMDate(), false);
+        province.SetOwnerArea(OwnerArea(c.area));
+        province.SetBaseTax(Fixed(5'000), false);
+        province.GetModifier().SetValue(MODIFIER_TAX_INCOME, Fixed(1'000));
+        province.GetModifier().SetValue(MODIFIER_LOCAL_TAX_MODIFIER, Fixed(c.local));
+        EXPECT_EQ(province.GetTaxIncome(), Fixed(c.tax)) << c.what;
+    }
+}
+
+TEST_F(ProvinceYields, GoodsValueAndProductionIncome) {
+    struct Case {
+        const char* goods;
+        int32_t citySize;  // thousandths of a person
+        int32_t tradeIncome;
+        int32_t localTrade;
+        int32_t globalTrade;
+        int32_t goodsValue;
+        int32_t production;
+    };
+    // AAA's production efficiency is 0.500; grain costs 2.000, gold 10.000.
+    Country(1).GetModifier().SetValue(MODIFIER_PRODUCTION_EFFICIENCY, Fixed(500));
+    Province(3).SetOwnerAndController(Tag(1), CZAMDate(), false);
+    for (const Case& c : std::vector<Case>{
+             {"grain", 1'000'000, 0, 0, 0, 2'000, 1'000},
+             {"grain", 1'000'000, 1'000, 100, 200, 3'900, 1'950},
+             {"grain", 1'000'000, -3'000, 0, 0, -1'000, -500},
+             {"grain", 998, 0, 0, 0, 2'000, 0},
+             {"gold", 250'000, 0, 0, 0, 2'000, 8'000},
+             {"gold", 998, 0, 0, 0, 10'000, 0},
+             {"gold", 201'000'000, 0, 0, 0, 20'000, 80'000},
+         }) {
+        CProvince& province = Province(3);
+        province.SetTradeGoods(Goods(c.goods), false);
+        province.SetCitySize(Fixed(c.citySize), false, false);
+        province.GetModifier().SetValue(MODIFIER_TRADE_INCOME, Fixed(c.tradeIncome));
+        province.GetModifier().SetValue(MODIFIER_LOCAL_TRADE_INCOME_MODIFIER, Fixed(c.localTrade));
+        Country(1).GetModifier().SetValue(MODIFIER_GLOBAL_TRADE_INCOME_MODIFIER, Fixed(c.globalTrade));
+        EXPECT_EQ(province.GetGoodsValue(), Fixed(c.goodsValue)) << c.goods << " " << c.citySize;
+        EXPECT_EQ(province.GetProductionIncome(), Fixed(c.production)) << c.goods << " " << c.citySize;
+    }
+}
+
+TEST_F(ProvinceYields, TradeAttractionAndManufactory) {
+    CProvince& province = Province(3);
+    province.SetCitySize(Fixed(1'000'000), false, false);
+    EXPECT_EQ(province.GetTradeAttraction(), Fixed(-1'000));
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(200));
+    EXPECT_EQ(province.GetTradeAttraction(), Fixed(1'700));
+    // An efficiency below 0.010 counts as 0.010.
+    Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(-5'000));
+    EXPECT_EQ(province.GetTradeAttraction(), Fixed(1'130));
+
+    EXPECT_EQ(province.GetManufactoryIncome(), CFixedPoint());
+    province.AddBuilding(Building("weavery"), false);
+    province.SetTradeGoods(Goods("grain"), false);
+    EXPECT_EQ(province.GetManufactoryIncome(), Fixed(6'000));
+    province.SetTradeGoods(Goods("wool"), false);
+    EXPECT_EQ(province.GetManufactoryIncome(), Fixed(12'000));
+}
+
+TEST_F(ProvinceYields, GarrisonFollowsTheFort) {
+    CProvince& province = Province(3);
+    // Without a fort: no garrison, ratio 1.000.
+    EXPECT_EQ(province.GetMaxGarrison(), CFixedPoint());
+    EXPECT_EQ(province.GetGarrisonRatio(), Fixed(1'000));
+    province.SetGarrison(Fixed(5'000));
+    EXPECT_EQ(province.GetGarrison(), CFixedPoint());
+
+    province.SetController(Tag(1), CZAMDate(), false);
+    province.GetModifier().SetValue(MODIFIER_FORT_LEVEL, Fixed(2'500));
+    const CFixedPoint perLevel = CDefines::GetInstance().GetMilitary(0);
+    ASSERT_GT(perLevel.GetRaw(), 0);
+    EXPECT_EQ(province.GetFortLevel(), 2);
+    EXPECT_EQ(province.GetMaxGarrison().GetRaw(), perLevel.GetRaw() * 2);
+    province.FillGarrison();
+    EXPECT_EQ(province.GetGarrisonRatio(), Fixed(1'000));
+    EXPECT_FALSE(province.IsGarrisonWeakFor(Tag(1)));
+    province.SetGarrison(Fixed(perLevel.GetRaw()));
+    EXPECT_EQ(province.GetGarrisonRatio(), Fixed(500));
+    EXPECT_TRUE(province.IsGarrisonWeakFor(Tag(1)));
+    EXPECT_FALSE(province.IsGarrisonWeakFor(Tag(2)));
+    province.SetGarrison(Fixed(-1));
+    EXPECT_EQ(province.GetGarrison(), CFixedPoint());
+    province.SetGarrison(Fixed(INT32_MAX));
+    EXPECT_EQ(province.GetGarrison(), province.GetMaxGarrison());
+}
+
+TEST_F(ProvinceYields, TaxTextListsThePartsOfTheTax) {
+    Country(1).SetCapitalId(1);
+    Province(1).SetOwnerArea(OwnerArea(0));
+    Country(1).GetModifier().Add(Static("national_tax"));
+    CProvince& province = Province(4);
+    ShareTheFaith(province);
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    province.SetOwnerArea(OwnerArea(1));
+    province.SetBaseTax(Fixed(5'999), false);
+    province.GetTimedModifiers().Add("direct_tax", 30, GetCurrentGameState().GetCurrentDate());
+    province.RecalculateModifier();
+    // The base shows its whole part; a source list ends in a line feed when later sources follow.
+    EXPECT_EQ(province.GetTaxIncomeText(),
+              "Base 5\n"
+              "Provincial tax: \xA7G+6.00\xA7W\n\n"
+              "Base \xA7Y0%\xA7W\n"
+              "Solar Faith: \xA7G+10.0%\xA7W\n"
+              "Overseas: \xA7R-25.0%\xA7W\n\n"
+              "national_tax: \xA7R-50.0%\xA7W\n"
+              "national_tax: \xA7G+100.0%\xA7W\n"
+              "Direct tax \xA7G10.0%\xA7W of the tax, collected once a year\n"
+              "direct_tax: \xA7G+10.0%\xA7W\n");
+    // Not overseas: no overseas line; no direct tax: 0.0.
+    province.SetOwnerArea(OwnerArea(0));
+    province.GetTimedModifiers().Remove(Static("direct_tax"));
+    province.RecalculateModifier();
+    EXPECT_EQ(province.GetTaxIncomeText(),
+              "Base 5\n"
+              "Provincial tax: \xA7G+6.00\xA7W\n"
+              "Base \xA7Y0%\xA7W\n"
+              "Solar Faith: \xA7G+10.0%\xA7W\n\n"
+              "national_tax: \xA7G+100.0%\xA7W\n"
+              "Direct tax \xA7G0.0%\xA7W of the tax, collected once a year\n"
+              "\n");
+}
+
+TEST_F(ProvinceYields, ProductionTextNamesGoodsEfficiencyAndManufactory) {
+    Country(1).GetModifier().SetValue(MODIFIER_PRODUCTION_EFFICIENCY, Fixed(500));
+    CProvince& province = Province(3);
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    province.SetTradeGoods(Goods("gold"), false);
+    province.SetCitySize(Fixed(250'000), false, false);
+    EXPECT_EQ(province.GetProductionText(),
+              "Gold mined: \xA7Y8.00\xA4\xA7W\n"
+              "Production income: \xA7Y8.00\xA4\xA7W\n");
+    province.SetTradeGoods(Goods("wool"), false);
+    province.SetCitySize(Fixed(1'000'000), false, false);
+    province.AddBuilding(Building("weavery"), false);
+    EXPECT_EQ(province.GetProductionText(),
+              "Value of goods: \xA7Y2.50\xA4\xA7W\n"
+              "Production efficiency: \xA7G50.00\xA7W%\n"
+              "weavery \xA7Y12.00\xA4\xA7W\n"
+              "Production income: \xA7Y13.25\xA4\xA7W\n");
+    // Without colony the goods line stays and the total is the manufactory alone.
+    province.SetCitySize(Fixed(998), false, false);
+    EXPECT_EQ(province.GetProductionText(),
+              "Value of goods: \xA7Y2.50\xA4\xA7W\n"
+              "Production efficiency: \xA7G50.00\xA7W%\n"
+              "weavery \xA7Y12.00\xA4\xA7W\n"
+              "Production income: \xA7Y12.00\xA4\xA7W\n");
+}
+
+TEST_F(ProvinceYields, RevoltRiskTextShowsNationalismAndTheMinimum) {
+    CProvince& province = Province(2);
+    ShareTheFaith(province);
+    province.SetOwner(Tag(3), CZAMDate(std::string("1420.1.1")), true, false);
+    province.SetOwnerAndController(Tag(1), CZAMDate(std::string("1600.5.1")), true);
+    SetToday("1601.2.1");
+    Country(1).GetModifier().Add(Static("unrest"));
+    province.SetRevoltRisk(Fixed(2'000), false);
+    province.RecalculateModifier();
+    ASSERT_EQ(province.GetNationalismYears(), 29);
+    // Nationalism ends 10950 days after the conquest.
+    EXPECT_EQ(province.GetRevoltRiskText(),
+              "Base\xA7R+2.00\xA7W\n"
+              "unrest: \xA7R+1.00\xA7W\n"
+              "Nationalism: \xA7R+5.80\xA7W\n"
+              "(Nationalism lasts until 1 May, 1630)\n"
+              "Minimum revolt risk: \xA7Y0.00%\xA7W\n");
+
+    // Thirty years on, without base or national unrest: the minimum line alone, with no line feed
+    // before it.
+    SetToday("1630.1.1");
+    province.SetRevoltRisk(CFixedPoint(), false);
+    Country(1).GetModifier().Reset();
+    province.RecalculateModifier();
+    ASSERT_EQ(province.GetNationalismYears(), 0);
+    EXPECT_EQ(province.GetRevoltRiskText(), "Minimum revolt risk: \xA7Y0.00%\xA7W\n");
+}

@@ -108,10 +108,15 @@ SGfxSystemInfo GfxDefaultSystemInfo() {
 }
 
 EGfxResult CGfxInvalidCalls::Refuse(CGfxBackend& backend, const std::string& kind) {
+    Refuse(kind);
+    backend.ReportInvalidCall(kind);
+    return EGfxResult::InvalidCall;
+}
+
+EGfxResult CGfxInvalidCalls::Refuse(const std::string& kind) {
     if (std::find(m_logged.begin(), m_logged.end(), kind) == m_logged.end()) {
         m_logged.push_back(kind);
         LOG(LOG_OSTREL_ERROR) << "Graphics: invalid call: " << kind << std::endl;
     }
-    backend.ReportInvalidCall(kind);
     return EGfxResult::InvalidCall;
 }

@@ -228,6 +228,8 @@ public:
 class CGfxInvalidCalls {
 public:
     EGfxResult Refuse(CGfxBackend& backend, const std::string& kind);
+    // The same for objects without a device (animation sets and controllers, skins): no backend told.
+    EGfxResult Refuse(const std::string& kind);
 
 private:
     std::vector<std::string> m_logged;

@@ -61,6 +61,8 @@ public:
     uint32_t GetFVF() const { return m_layout.fvf; }
     uint32_t GetNumBytesPerVertex() const { return m_layout.stride; }
     uint32_t GetOptions() const { return m_options; }
+    // The device the mesh was made on; null once it is gone.
+    std::shared_ptr<CGfxDevice> GetDevice() const { return m_device.lock(); }
     const SGfxFvfLayout& GetLayout() const { return m_layout; }
     const std::shared_ptr<CGfxVertexBuffer>& GetVertexBuffer() const { return m_vertexBuffer; }
     const std::shared_ptr<CGfxIndexBuffer>& GetIndexBuffer() const { return m_indexBuffer; }

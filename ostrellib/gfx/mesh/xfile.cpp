@@ -68,6 +68,22 @@ SGfxExtendedMaterial XMaterial(const aiMaterial& material) {
     return extended;
 }
 
+// Per vertex of a sub-mesh, the bones that move it and by how much, as bytes: vertices of a skin are
+// shared only when these match too.
+std::vector<std::string> BoneWeightKeys(const aiMesh& mesh) {
+    std::vector<std::string> keys(mesh.mNumVertices);
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
+            if (bone.mWeights[w].mVertexId >= mesh.mNumVertices) continue;
+            std::string& key = keys[bone.mWeights[w].mVertexId];
+            key.append(bone.mName.C_Str()).push_back('\0');
+            key.append(reinterpret_cast<const char*>(&bone.mWeights[w].mWeight), sizeof(float));
+        }
+    }
+    return keys;
+}
+
 // The format of a mesh made of the sub-meshes.
 uint32_t PartsFvf(const aiScene& scene, const std::vector<SGfxXMeshPart>& parts) {
     uint32_t fvf = GfxFvfXyz, sets = 0;
@@ -318,10 +334,12 @@ bool GfxIsXDummyNode(const aiNode& node) { return std::strncmp(node.mName.C_Str(
 
 EGfxResult GfxCreateXMesh(const CGfxXScene& scene, const std::vector<SGfxXMeshPart>& parts, uint32_t options,
                           const std::shared_ptr<CGfxDevice>& device, std::shared_ptr<CGfxMesh>& mesh,
-                          std::vector<SGfxExtendedMaterial>& materials, std::vector<uint32_t>& adjacency) {
+                          std::vector<SGfxExtendedMaterial>& materials, std::vector<uint32_t>& adjacency,
+                          std::vector<std::vector<uint32_t>>* vertexMaps) {
     mesh.reset();
     materials.clear();
     adjacency.clear();
+    if (vertexMaps != nullptr) vertexMaps->clear();
     const aiScene& s = scene.GetScene();
     for (const SGfxXMeshPart& part : parts)
         if (part.meshIndex >= s.mNumMeshes) return EGfxResult::InvalidCall;
@@ -334,11 +352,13 @@ EGfxResult GfxCreateXMesh(const CGfxXScene& scene, const std::vector<SGfxXMeshPa
     for (uint32_t rank = 0; rank < parts.size(); ++rank) {
         const aiMesh& part = *s.mMeshes[parts[rank].meshIndex];
         std::vector<uint32_t> local(part.mNumVertices);
+        const std::vector<std::string> weights = vertexMaps != nullptr ? BoneWeightKeys(part) : std::vector<std::string>();
         for (unsigned v = 0; v < part.mNumVertices; ++v) {
             std::fill(vertex.begin(), vertex.end(), 0);
             WriteVertex(part, v, parts[rank], layout, vertex.data());
-            auto [found, added] = shared.try_emplace(std::string(vertex.begin(), vertex.end()),
-                                                     static_cast<uint32_t>(vertices.size() / layout.stride));
+            std::string key(vertex.begin(), vertex.end());
+            if (!weights.empty()) key += weights[v];
+            auto [found, added] = shared.try_emplace(std::move(key), static_cast<uint32_t>(vertices.size() / layout.stride));
             if (added) vertices.insert(vertices.end(), vertex.begin(), vertex.end());
             local[v] = found->second;
         }
@@ -351,6 +371,7 @@ EGfxResult GfxCreateXMesh(const CGfxXScene& scene, const std::vector<SGfxXMeshPa
             }
             attributes.push_back(rank);
         }
+        if (vertexMaps != nullptr) vertexMaps->push_back(std::move(local));
         const aiMaterial* material = part.mMaterialIndex < s.mNumMaterials ? s.mMaterials[part.mMaterialIndex] : nullptr;
         materials.push_back(material != nullptr ? XMaterial(*material) : SGfxExtendedMaterial{});
     }

@@ -61,10 +61,12 @@ struct SGfxXMeshPart {
 // Vertices equal in every byte are shared across parts. The format has a position, a normal when a part
 // has normals, a diffuse colour when a part has vertex colours and the texture sets of the part with the
 // most; indices are 32-bit when options ask for it or the vertices exceed 65,535. Adjacency treats
-// corners at equal positions as one point. InvalidData when there are no faces.
+// corners at equal positions as one point. InvalidData when there are no faces. With vertexMaps, the
+// mesh vertex of every vertex of each part, and vertices are shared only when their bone weights match.
 EGfxResult GfxCreateXMesh(const CGfxXScene& scene, const std::vector<SGfxXMeshPart>& parts, uint32_t options,
                           const std::shared_ptr<CGfxDevice>& device, std::shared_ptr<CGfxMesh>& mesh,
-                          std::vector<SGfxExtendedMaterial>& materials, std::vector<uint32_t>& adjacency);
+                          std::vector<SGfxExtendedMaterial>& materials, std::vector<uint32_t>& adjacency,
+                          std::vector<std::vector<uint32_t>>* vertexMaps = nullptr);
 
 // Every mesh of the X file as one mesh, each sub-mesh placed by the product of its frame's matrix and
 // its ancestors' (depth-first, in file order). Materials have diffuse (with alpha), specular, emissive,

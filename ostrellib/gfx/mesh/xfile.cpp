@@ -163,25 +163,22 @@ private:
     std::vector<SObject> m_objects;
 };
 
-bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
-
-// The text form: names, braces and integer literals; strings, GUIDs, comments and floats pass.
+// The text form read as Assimp reads it: a token ends at white space or at a delimiter (; , { }, each a
+// token of its own), and a comment ("//" or "#") starts only where a token would, so a slash, a quote or
+// an angle bracket inside a name hides nothing from the check. Integers are the tokens that start with a
+// sign or a digit; floats (with a point or an exponent), names, strings and GUIDs pass.
 bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
     CXCountCheck check(bytes.size());
     const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;
     const char* end = reinterpret_cast<const char*>(bytes.data()) + bytes.size();
+    auto delimiter = [](char c) { return c == ';' || c == ',' || c == '{' || c == '}'; };
     std::string lastName;
     while (p < end) {
         const char c = *p;
-        if (c == '/' || c == '#') {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++p;
+        } else if (c == '#' || (c == '/' && end - p >= 2 && p[1] == '/')) {
             while (p < end && *p != '\n') ++p;
-        } else if (c == '"') {
-            ++p;
-            while (p < end && *p != '"') ++p;
-            ++p;
-        } else if (c == '<') {
-            while (p < end && *p != '>') ++p;
-            ++p;
         } else if (c == '{') {
             check.Open(lastName);
             lastName.clear();
@@ -190,28 +187,30 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
             check.Close();
             lastName.clear();
             ++p;
-        } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
-            const char* start = p++;
-            while (p < end && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E' ||
-                               ((*p == '-' || *p == '+') && (p[-1] == 'e' || p[-1] == 'E'))))
-                ++p;
-            const std::string number(start, p);
-            if (number.find_first_of(".eE") != std::string::npos) continue;
-            const bool negative = number[0] == '-';
-            const std::string digits = number.substr(number[0] == '-' || number[0] == '+' ? 1 : 0);
-            if (digits.empty()) continue;
-            const uint64_t value = digits.size() > 10 ? UINT64_MAX : negative ? 0xFFFFFFFFull : std::stoull(digits);
+        } else if (c == ';' || c == ',') {
+            lastName.clear();
+            ++p;
+        } else {
+            const char* start = p;
+            while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) ++p;
+            const std::string token(start, p);
+            if (c != '-' && c != '+' && !std::isdigit(static_cast<unsigned char>(c))) {
+                if (lastName.empty()) lastName = token;  // the template, not the object's own name
+                continue;
+            }
+            if (token.find_first_of(".eE") != std::string::npos) continue;
+            const bool negative = c == '-';
+            const size_t first = c == '-' || c == '+' ? 1 : 0;
+            size_t last = first;
+            while (last < token.size() && std::isdigit(static_cast<unsigned char>(token[last]))) ++last;
+            if (last == first) continue;
+            const uint64_t value = last - first > 10 ? UINT64_MAX
+                                   : negative        ? 0xFFFFFFFFull
+                                                     : std::stoull(token.substr(first, last - first));
             if (!check.Integer(value)) {
-                reason = "the count " + number + " is larger than the file";
+                reason = "the count " + token.substr(0, last) + " is larger than the file";
                 return false;
             }
-        } else if (IsNameCharacter(c)) {
-            const char* start = p;
-            while (p < end && IsNameCharacter(*p)) ++p;
-            if (lastName.empty()) lastName.assign(start, p);  // the template, not the object's own name
-        } else {
-            if (c == ';' || c == ',') lastName.clear();
-            ++p;
         }
     }
     return true;
@@ -401,7 +400,7 @@ EGfxResult GfxCreateXMesh(const CGfxXScene& scene, const std::vector<SGfxXMeshPa
 namespace {
 
 // Every sub-mesh of the scene placed by its frame's combined matrix, as one mesh.
-EGfxResult FlattenedMesh(const std::unique_ptr<CGfxXScene>& scene, uint32_t options,
+EGfxResult FlattenedMesh(const std::unique_ptr<CGfxXScene>& scene, const std::string& name, uint32_t options,
                          const std::shared_ptr<CGfxDevice>& device, std::vector<uint32_t>* adjacency,
                          std::vector<SGfxExtendedMaterial>* materials, std::shared_ptr<CGfxMesh>& mesh) {
     std::vector<SGfxXMeshPart> parts;
@@ -411,6 +410,7 @@ EGfxResult FlattenedMesh(const std::unique_ptr<CGfxXScene>& scene, uint32_t opti
     std::vector<uint32_t> madeAdjacency;
     std::vector<SGfxExtendedMaterial> madeMaterials;
     EGfxResult result = GfxCreateXMesh(*scene, parts, options, device, mesh, madeMaterials, madeAdjacency);
+    if (result == EGfxResult::InvalidData) return Refused(name, "no triangles to make a mesh of");
     if (result != EGfxResult::Ok) return result;
     if (adjacency != nullptr) *adjacency = std::move(madeAdjacency);
     if (materials != nullptr) *materials = std::move(madeMaterials);
@@ -431,7 +431,7 @@ EGfxResult GfxLoadMeshFromX(const std::string& fileName, uint32_t options, const
     mesh.reset();
     std::unique_ptr<CGfxXScene> scene;
     if (EGfxResult result = GfxImportXFile(fileName, scene); result != EGfxResult::Ok) return result;
-    return FlattenedMesh(scene, options, device, adjacency, materials, mesh);
+    return FlattenedMesh(scene, fileName, options, device, adjacency, materials, mesh);
 }
 
 EGfxResult GfxLoadMeshFromXInMemory(const std::vector<uint8_t>& bytes, uint32_t options,
@@ -440,7 +440,7 @@ EGfxResult GfxLoadMeshFromXInMemory(const std::vector<uint8_t>& bytes, uint32_t 
     mesh.reset();
     std::unique_ptr<CGfxXScene> scene;
     if (EGfxResult result = GfxImportX(bytes, "in memory", scene); result != EGfxResult::Ok) return result;
-    return FlattenedMesh(scene, options, device, adjacency, materials, mesh);
+    return FlattenedMesh(scene, "in memory", options, device, adjacency, materials, mesh);
 }
 
 EGfxResult GfxReadXFrames(const std::string& fileName, std::vector<SGfxXFrameMatrix>& frames) {

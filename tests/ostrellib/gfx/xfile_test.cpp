@@ -197,6 +197,15 @@ TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
                                "the count -1 is larger than the file"},
                           Case{"faces", replaced("    1;\n    3;0,1,2;;", "    900000;\n    3;0,1,2;;"),
                                "the count 900000 is larger than the file"},
+                          // A mesh name that starts as a comment, a string or a GUID would start one in
+                          // the check alone: to Assimp a lone slash, a quote or an angle bracket is part
+                          // of the name, so the count after it is read.
+                          Case{"name with a slash", replaced("TriangleMesh {\n    3;", "/x {\n    5000000;"),
+                               "the count 5000000 is larger than the file"},
+                          Case{"name with a quote", replaced("TriangleMesh {\n    3;", "\"x {\n    5000000;"),
+                               "the count 5000000 is larger than the file"},
+                          Case{"name with an angle bracket", replaced("TriangleMesh {\n    3;", "<x {\n    5000000;"),
+                               "the count 5000000 is larger than the file"},
                           Case{"binary vertices", patched(0x7FFFFFFF), "a count larger than the file"},
                           Case{"binary token past the end",
                                [&] {
@@ -214,6 +223,15 @@ TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
     }
     std::shared_ptr<CGfxMesh> mesh;  // the same count as the file's passes
     EXPECT_EQ(GfxLoadMeshFromXInMemory(patched(3), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
+}
+
+TEST_F(GfxXFileTest, AFileOfFramesAloneGivesNoMeshAndSaysSo) {
+    CLogRecorder log;
+    std::shared_ptr<CGfxMesh> mesh;
+    EXPECT_EQ(GfxLoadMeshFromXInMemory(Fixture("frame_tree.x"), GfxMeshManaged, device, nullptr, nullptr, mesh),
+              EGfxResult::InvalidData);
+    EXPECT_FALSE(mesh);
+    EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), ElementsAre(testing::HasSubstr("in memory not read: no triangles")));
 }
 
 TEST_F(GfxXFileTest, TruncatedAndMissingFilesFail) {

@@ -219,13 +219,14 @@ bool GfxIntersectTriangle(const SGfxVector3* p0, const SGfxVector3* p1, const SG
     if (det == 0.0f) return false;  // the ray runs in the triangle's plane
     float inverse = 1.0f / det;
     glm::vec3 t = origin - a;
+    // Each test is written to fail on NaN too, so a corner or ray that is not a number meets nothing.
     float hitU = glm::dot(t, p) * inverse;
-    if (hitU < 0.0f || hitU > 1.0f) return false;
+    if (!(hitU >= 0.0f && hitU <= 1.0f)) return false;
     glm::vec3 q = glm::cross(t, edge1);
     float hitV = glm::dot(direction, q) * inverse;
-    if (hitV < 0.0f || hitU + hitV > 1.0f) return false;
+    if (!(hitV >= 0.0f && hitU + hitV <= 1.0f)) return false;
     float hitDistance = glm::dot(edge2, q) * inverse;
-    if (hitDistance < 0.0f) return false;
+    if (!(hitDistance >= 0.0f)) return false;
     if (u != nullptr) *u = hitU;
     if (v != nullptr) *v = hitV;
     if (distance != nullptr) *distance = hitDistance;

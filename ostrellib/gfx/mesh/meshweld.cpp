@@ -1,5 +1,7 @@
 // Mesh adjacency and welding, both on a spatial hash of the vertex positions: a grid of cubes of the
 // position epsilon's size, so the vertices within epsilon of one lie in its cube or the 26 around it.
+// Epsilon 0 (the adjacency of every loaded mesh) hashes the exact position instead: a cube, however
+// small, could hold any number of distinct points of a hostile file and make the search quadratic.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,9 +29,15 @@ struct SCellHash {
 class CSpatialHash {
 public:
     // Cubes of at least 1/64: with a tinier epsilon ordinary coordinates would lie beyond the grid.
-    explicit CSpatialHash(float epsilon) : m_size(std::max(double(epsilon), 1.0 / 64.0)) {}
+    explicit CSpatialHash(float epsilon)
+        : m_exact(epsilon == 0.0f), m_size(std::max(double(epsilon), 1.0 / 64.0)) {}
 
     bool Cell(const SGfxVector3& p, SCell& cell) const {
+        if (m_exact) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+            cell = {Bits(p.x), Bits(p.y), Bits(p.z)};
+            return true;
+        }
         const double q[3] = {std::floor(p.x / m_size), std::floor(p.y / m_size), std::floor(p.z / m_size)};
         for (double c : q)
             if (!std::isfinite(c) || std::fabs(c) > 1e15) return false;
@@ -40,6 +48,11 @@ public:
     // Calls visit with each vertex in the cube of cell and the 26 around it.
     template <typename Visit>
     void Near(const SCell& cell, Visit visit) const {
+        if (m_exact) {
+            if (auto found = m_cells.find(cell); found != m_cells.end())
+                for (uint32_t vertex : found->second) visit(vertex);
+            return;
+        }
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy)
                 for (int64_t dz = -1; dz <= 1; ++dz) {
@@ -50,6 +63,14 @@ public:
     }
 
 private:
+    // The float's bits, with -0 as 0 (they are the same point).
+    static int64_t Bits(float value) {
+        uint32_t bits = 0;
+        if (value != 0.0f) std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    bool m_exact;
     double m_size;
     std::unordered_map<SCell, std::vector<uint32_t>, SCellHash> m_cells;
 };

@@ -131,25 +131,61 @@ void WriteVertex(const aiMesh& mesh, unsigned v, const SGfxXMeshPart& part, cons
 // the file's size, as every element takes at least a byte; key times and packed data may be larger.
 class CXCountCheck {
 public:
-    explicit CXCountCheck(uint64_t bound) : m_bound(bound) {}
+    CXCountCheck(uint64_t bound, bool binary) : m_bound(bound), m_binary(binary) {}
 
     void Open(std::string name) { m_objects.push_back({std::move(name), 0}); }
-    void Close() {
-        if (!m_objects.empty()) m_objects.pop_back();
+    // False when the closed object's vertex-like list is shorter or longer than its count.
+    bool Close() {
+        if (m_objects.empty()) return true;
+        const bool aligned = Aligned(m_objects.back(), true);
+        m_objects.pop_back();
+        return aligned;
     }
     // An integer of the file (negative ones as the 32-bit words Assimp takes them for).
     bool Integer(uint64_t value) {
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
+        if (object.integers == 0) object.first = value;
+        if (object.integers == 1 && !Aligned(object, true)) return m_misaligned = true, false;
         const uint32_t position = object.integers++;
+        // The importer gives every face the first of a material list's face indices when the list is
+        // short, so a list without one leaves it nothing to copy.
+        if (object.name == "MeshMaterialList" && position == 1 && value == 0) return m_emptyList = true, false;
         return !Counted(object.name, position) || value <= m_bound;
     }
+
+    // Floats of the binary form. The importer reads the numbers of an object as one run whatever list
+    // they came in, so a list of vertices, normals or texture coordinates one element long would hand
+    // its last float on as the next count: those lists must follow their count exactly.
+    bool Floats(uint64_t count) {
+        if (m_objects.empty()) return true;
+        SObject& object = m_objects.back();
+        object.floats += count;
+        if (object.integers >= 2 && count > 0 && PerVertex(object) != 0) return false;  // floats past the faces
+        return Aligned(object, false);
+    }
+    // Whether the last integer refused is a material list's missing face indices.
+    bool EmptyList() const { return m_emptyList; }
+    bool Misaligned() const { return m_misaligned; }
 
 private:
     struct SObject {
         std::string name;
         uint32_t integers = 0;
+        uint64_t first = 0, floats = 0;
     };
+    // The floats per element of the object's vertex-like list in the binary form, or 0.
+    uint64_t PerVertex(const SObject& object) const {
+        if (!m_binary) return 0;
+        return object.name == "Mesh" || object.name == "MeshNormals" ? 3 : object.name == "MeshTextureCoords" ? 2 : 0;
+    }
+    // Whether the floats of the object's vertex-like list match its count so far (done: all of them).
+    bool Aligned(const SObject& object, bool done) const {
+        const uint64_t per = PerVertex(object);
+        if (per == 0 || object.integers >= 2) return true;  // later floats are refused as they come
+        if (object.integers == 0) return object.floats == 0;
+        return done ? object.floats == per * object.first : object.floats <= per * object.first;
+    }
     static bool Counted(const std::string& name, uint32_t position) {
         if (name == "AnimationKey" || name == "FVFData") return position == 1;
         if (name == "DeclData") return position == 0;
@@ -160,28 +196,30 @@ private:
     }
 
     uint64_t m_bound;
+    bool m_binary;
+    bool m_emptyList = false, m_misaligned = false;
     std::vector<SObject> m_objects;
 };
 
-bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
+constexpr const char* kNoFaceMaterials = "a material list without face indices";
+constexpr const char* kListLength = "a list of vertices, normals or texture coordinates not as long as its count";
 
-// The text form: names, braces and integer literals; strings, GUIDs, comments and floats pass.
+// The text form read as Assimp reads it: a token ends at white space or at a delimiter (; , { }, each a
+// token of its own), and a comment ("//" or "#") starts only where a token would, so a slash, a quote or
+// an angle bracket inside a name hides nothing from the check. Integers are the tokens that start with a
+// sign or a digit; floats (with a point or an exponent), names, strings and GUIDs pass.
 bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
-    CXCountCheck check(bytes.size());
+    CXCountCheck check(bytes.size(), false);
     const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;
     const char* end = reinterpret_cast<const char*>(bytes.data()) + bytes.size();
+    auto delimiter = [](char c) { return c == ';' || c == ',' || c == '{' || c == '}'; };
     std::string lastName;
     while (p < end) {
         const char c = *p;
-        if (c == '/' || c == '#') {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++p;
+        } else if (c == '#' || (c == '/' && end - p >= 2 && p[1] == '/')) {
             while (p < end && *p != '\n') ++p;
-        } else if (c == '"') {
-            ++p;
-            while (p < end && *p != '"') ++p;
-            ++p;
-        } else if (c == '<') {
-            while (p < end && *p != '>') ++p;
-            ++p;
         } else if (c == '{') {
             check.Open(lastName);
             lastName.clear();
@@ -190,28 +228,31 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
             check.Close();
             lastName.clear();
             ++p;
-        } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
-            const char* start = p++;
-            while (p < end && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E' ||
-                               ((*p == '-' || *p == '+') && (p[-1] == 'e' || p[-1] == 'E'))))
-                ++p;
-            const std::string number(start, p);
-            if (number.find_first_of(".eE") != std::string::npos) continue;
-            const bool negative = number[0] == '-';
-            const std::string digits = number.substr(number[0] == '-' || number[0] == '+' ? 1 : 0);
-            if (digits.empty()) continue;
-            const uint64_t value = digits.size() > 10 ? UINT64_MAX : negative ? 0xFFFFFFFFull : std::stoull(digits);
+        } else if (c == ';' || c == ',') {
+            lastName.clear();
+            ++p;
+        } else {
+            const char* start = p;
+            while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) ++p;
+            const std::string token(start, p);
+            if (c != '-' && c != '+' && !std::isdigit(static_cast<unsigned char>(c))) {
+                if (lastName.empty()) lastName = token;  // the template, not the object's own name
+                continue;
+            }
+            if (token.find_first_of(".eE") != std::string::npos) continue;
+            const bool negative = c == '-';
+            const size_t first = c == '-' || c == '+' ? 1 : 0;
+            size_t last = first;
+            while (last < token.size() && std::isdigit(static_cast<unsigned char>(token[last]))) ++last;
+            if (last == first) continue;
+            const uint64_t value = last - first > 10 ? UINT64_MAX
+                                   : negative        ? 0xFFFFFFFFull
+                                                     : std::stoull(token.substr(first, last - first));
             if (!check.Integer(value)) {
-                reason = "the count " + number + " is larger than the file";
+                reason = check.EmptyList() ? kNoFaceMaterials
+                                           : "the count " + token.substr(0, last) + " is larger than the file";
                 return false;
             }
-        } else if (IsNameCharacter(c)) {
-            const char* start = p;
-            while (p < end && IsNameCharacter(*p)) ++p;
-            if (lastName.empty()) lastName.assign(start, p);  // the template, not the object's own name
-        } else {
-            if (c == ';' || c == ',') lastName.clear();
-            ++p;
         }
     }
     return true;
@@ -222,9 +263,13 @@ enum EXToken : uint16_t {
     XName = 1, XString = 2, XInteger = 3, XGuid = 5, XIntegerList = 6, XFloatList = 7, XOpenBrace = 10, XCloseBrace = 11,
 };
 
+std::string Refusal(const CXCountCheck& check) {
+    return check.EmptyList() ? kNoFaceMaterials : check.Misaligned() ? kListLength : "a count larger than the file";
+}
+
 // The binary form: every token known and within the file, every counted integer within bounds.
 bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std::string& reason) {
-    CXCountCheck check(bytes.size());
+    CXCountCheck check(bytes.size(), true);
     size_t at = 16;
     auto left = [&]() { return bytes.size() - at; };
     auto dword = [&]() {
@@ -247,7 +292,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (token == XString) at += std::min<size_t>(2, left());  // the string's terminator
         } else if (token == XInteger) {
             if (left() < 4) break;
-            if (!check.Integer(dword())) return reason = "a count larger than the file", false;
+            if (!check.Integer(dword())) return reason = Refusal(check), false;
         } else if (token == XGuid) {
             if (left() < 16) break;
             at += 16;
@@ -257,16 +302,17 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
             if (count * size > left()) break;
             if (token == XFloatList) {
+                if (!check.Floats(count)) return reason = kListLength, false;
                 at += count * size;
                 continue;
             }
             for (uint64_t i = 0; i < count; ++i)
-                if (!check.Integer(dword())) return reason = "a count larger than the file", false;
+                if (!check.Integer(dword())) return reason = Refusal(check), false;
         } else if (token == XOpenBrace) {
             check.Open(lastName);
             lastName.clear();
         } else if (token == XCloseBrace) {
-            check.Close();
+            if (!check.Close()) return reason = kListLength, false;
             lastName.clear();
         } else if ((token >= 12 && token <= 20) || token == 31 || (token >= 40 && token <= 53)) {
             lastName.clear();
@@ -287,6 +333,43 @@ bool CountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
     return true;
 }
 
+// Whether the scene the importer built holds together before any step walks it: every array present
+// that its count says is there, every face with at least one index, every index within its mesh's
+// vertices, every material and bone weight within range. The reason names the first fault.
+bool SceneHoldsTogether(const aiScene& scene, std::string& reason) {
+    if (scene.mNumMeshes > 0 && scene.mMeshes == nullptr) return reason = "a mesh list without meshes", false;
+    if (scene.mNumMaterials > 0 && scene.mMaterials == nullptr) return reason = "a material list without materials", false;
+    for (unsigned m = 0; m < scene.mNumMaterials; ++m)
+        if (scene.mMaterials[m] == nullptr) return reason = "a missing material", false;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (mesh == nullptr) return reason = "a missing mesh", false;
+        const std::string which = "mesh " + std::to_string(m);
+        if (mesh->mNumVertices > 0 && mesh->mVertices == nullptr) return reason = which + " has no vertices", false;
+        if (mesh->mNumFaces > 0 && mesh->mFaces == nullptr) return reason = which + " has no faces", false;
+        if (mesh->mMaterialIndex >= scene.mNumMaterials && scene.mNumMaterials > 0)
+            return reason = which + " has a material beyond the list", false;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices == 0 || face.mIndices == nullptr)
+                return reason = which + " has a face without corners", false;
+            for (unsigned k = 0; k < face.mNumIndices; ++k)
+                if (face.mIndices[k] >= mesh->mNumVertices)
+                    return reason = which + " has a face corner beyond its vertices", false;
+        }
+        if (mesh->mNumBones > 0 && mesh->mBones == nullptr) return reason = which + " has no bones", false;
+        for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+            const aiBone* bone = mesh->mBones[b];
+            if (bone == nullptr || (bone->mNumWeights > 0 && bone->mWeights == nullptr))
+                return reason = which + " has a bone without weights", false;
+            for (unsigned w = 0; w < bone->mNumWeights; ++w)
+                if (bone->mWeights[w].mVertexId >= mesh->mNumVertices)
+                    return reason = which + " has a bone weight beyond its vertices", false;
+        }
+    }
+    return true;
+}
+
 EGfxResult Refused(const std::string& name, const std::string& reason) {
     LOG(LOG_OSTREL_ERROR) << "Graphics: X file " << name << " not read: " << reason << std::endl;
     return EGfxResult::InvalidData;
@@ -302,10 +385,13 @@ EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name
     scene.reset();
     if (bytes.empty()) return Refused(name, "the file is empty");
     if (std::string reason; !CountsFit(bytes, reason)) return Refused(name, reason);
+    // Read as the file stands, checked, and only then triangulated and turned: the steps trust the
+    // scene they are given and would stop the process on a face whose corners are not there.
     Assimp::Importer importer;
-    if (importer.ReadFileFromMemory(bytes.data(), bytes.size(), kImportSteps, "x") == nullptr) {
-        return Refused(name, importer.GetErrorString());
-    }
+    const aiScene* imported = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "x");
+    if (imported == nullptr) return Refused(name, importer.GetErrorString());
+    if (std::string reason; !SceneHoldsTogether(*imported, reason)) return Refused(name, reason);
+    if (importer.ApplyPostProcessing(kImportSteps) == nullptr) return Refused(name, importer.GetErrorString());
     aiScene* read = importer.GetOrphanedScene();
     if (read->mRootNode == nullptr) {
         delete read;
@@ -401,7 +487,7 @@ EGfxResult GfxCreateXMesh(const CGfxXScene& scene, const std::vector<SGfxXMeshPa
 namespace {
 
 // Every sub-mesh of the scene placed by its frame's combined matrix, as one mesh.
-EGfxResult FlattenedMesh(const std::unique_ptr<CGfxXScene>& scene, uint32_t options,
+EGfxResult FlattenedMesh(const std::unique_ptr<CGfxXScene>& scene, const std::string& name, uint32_t options,
                          const std::shared_ptr<CGfxDevice>& device, std::vector<uint32_t>* adjacency,
                          std::vector<SGfxExtendedMaterial>* materials, std::shared_ptr<CGfxMesh>& mesh) {
     std::vector<SGfxXMeshPart> parts;
@@ -411,6 +497,7 @@ EGfxResult FlattenedMesh(const std::unique_ptr<CGfxXScene>& scene, uint32_t opti
     std::vector<uint32_t> madeAdjacency;
     std::vector<SGfxExtendedMaterial> madeMaterials;
     EGfxResult result = GfxCreateXMesh(*scene, parts, options, device, mesh, madeMaterials, madeAdjacency);
+    if (result == EGfxResult::InvalidData) return Refused(name, "no triangles to make a mesh of");
     if (result != EGfxResult::Ok) return result;
     if (adjacency != nullptr) *adjacency = std::move(madeAdjacency);
     if (materials != nullptr) *materials = std::move(madeMaterials);
@@ -431,7 +518,7 @@ EGfxResult GfxLoadMeshFromX(const std::string& fileName, uint32_t options, const
     mesh.reset();
     std::unique_ptr<CGfxXScene> scene;
     if (EGfxResult result = GfxImportXFile(fileName, scene); result != EGfxResult::Ok) return result;
-    return FlattenedMesh(scene, options, device, adjacency, materials, mesh);
+    return FlattenedMesh(scene, fileName, options, device, adjacency, materials, mesh);
 }
 
 EGfxResult GfxLoadMeshFromXInMemory(const std::vector<uint8_t>& bytes, uint32_t options,
@@ -440,7 +527,7 @@ EGfxResult GfxLoadMeshFromXInMemory(const std::vector<uint8_t>& bytes, uint32_t 
     mesh.reset();
     std::unique_ptr<CGfxXScene> scene;
     if (EGfxResult result = GfxImportX(bytes, "in memory", scene); result != EGfxResult::Ok) return result;
-    return FlattenedMesh(scene, options, device, adjacency, materials, mesh);
+    return FlattenedMesh(scene, "in memory", options, device, adjacency, materials, mesh);
 }
 
 EGfxResult GfxReadXFrames(const std::string& fileName, std::vector<SGfxXFrameMatrix>& frames) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "gfx/gfxbuffer.h"
@@ -87,6 +88,24 @@ TEST_F(GfxMeshTest, QuadWithDuplicatedCornersWeldsToFourVerticesWithTheDiagonalA
     EXPECT_EQ(mesh->GetVertexBuffer()->GetLength(), 4 * sizeof(SGfxVector3));
 }
 
+TEST_F(GfxMeshTest, AdjacencyAtEpsilonZeroJoinsEqualPointsOnly) {
+    // The quad's second triangle with its copy of the corner at the origin moved along x: -0 is the same
+    // point, a hair off is another one at epsilon 0 and the same one at 0.01.
+    struct Case { float x, epsilon; bool adjacent; };
+    for (const Case& c : {Case{-0.0f, 0.0f, true}, Case{1e-6f, 0.0f, false}, Case{1e-30f, 0.0f, false},
+                          Case{-1e-6f, 0.0f, false}, Case{1e-6f, 0.01f, true}}) {
+        std::shared_ptr<CGfxMesh> mesh = Positions({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {c.x, 0, 0}},
+                                                   {0, 1, 2, 3, 4, 5});
+        std::vector<uint32_t> adjacency;
+        ASSERT_EQ(mesh->GenerateAdjacency(c.epsilon, adjacency), EGfxResult::Ok);
+        if (c.adjacent) {
+            EXPECT_THAT(adjacency, ElementsAre(N, N, 1u, N, N, 0u)) << c.x << " " << c.epsilon;
+        } else {
+            EXPECT_THAT(adjacency, ElementsAre(N, N, N, N, N, N)) << c.x << " " << c.epsilon;
+        }
+    }
+}
+
 TEST_F(GfxMeshTest, CornersWeldWithinThePositionEpsilonOnly) {
     struct Case { float apart; uint32_t vertices; };
     for (const Case& c : {Case{0.09f, 4}, Case{0.11f, 6}, Case{-0.09f, 4}}) {
@@ -162,6 +181,32 @@ TEST_F(GfxMeshTest, RaysHitTheNearestFaceFromEitherSide) {
         EXPECT_FLOAT_EQ(u, c.u) << c.what;
         EXPECT_FLOAT_EQ(v, c.v) << c.what;
         EXPECT_FLOAT_EQ(distance, c.distance) << c.what;
+    }
+}
+
+TEST_F(GfxMeshTest, RaysPassOverFacesAndRaysThatAreNotNumbers) {
+    // Face 0 with a corner a hostile file made NaN or infinite lies before face 1 at z = 3: the ray
+    // meets face 1, and a ray that is not a number meets nothing.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* what; SGfxVector3 corner, origin, direction; bool hit; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"NaN corner", {nan, 0, 1}, {0.25f, 0.5f, 0}, {0, 0, 1}, true},
+             {"infinite corner", {0, 0, inf}, {0.25f, 0.5f, 0}, {0, 0, 1}, true},
+             {"NaN direction", {0, 0, 1}, {0.25f, 0.5f, 0}, {nan, 0, 1}, false},
+             {"NaN origin", {0, 0, 1}, {0.25f, nan, 0}, {0, 0, 1}, false},
+         }) {
+        std::shared_ptr<CGfxMesh> mesh =
+            Positions({c.corner, {0, 1, 1}, {1, 0, 1}, {0, 0, 3}, {0, 1, 3}, {1, 0, 3}}, {0, 1, 2, 3, 4, 5});
+        bool hit = !c.hit;
+        uint32_t face = 99;
+        float u = -1, v = -1, distance = -1;
+        ASSERT_EQ(GfxIntersect(*mesh, &c.origin, &c.direction, &hit, &face, &u, &v, &distance), EGfxResult::Ok);
+        EXPECT_EQ(hit, c.hit) << c.what;
+        if (!c.hit) continue;
+        EXPECT_EQ(face, 1u) << c.what;
+        EXPECT_FLOAT_EQ(u, 0.5f) << c.what;
+        EXPECT_FLOAT_EQ(v, 0.25f) << c.what;
+        EXPECT_FLOAT_EQ(distance, 3.0f) << c.what;
     }
 }
 

@@ -197,6 +197,15 @@ TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
                                "the count -1 is larger than the file"},
                           Case{"faces", replaced("    1;\n    3;0,1,2;;", "    900000;\n    3;0,1,2;;"),
                                "the count 900000 is larger than the file"},
+                          // A mesh name that starts as a comment, a string or a GUID would start one in
+                          // the check alone: to Assimp a lone slash, a quote or an angle bracket is part
+                          // of the name, so the count after it is read.
+                          Case{"name with a slash", replaced("TriangleMesh {\n    3;", "/x {\n    5000000;"),
+                               "the count 5000000 is larger than the file"},
+                          Case{"name with a quote", replaced("TriangleMesh {\n    3;", "\"x {\n    5000000;"),
+                               "the count 5000000 is larger than the file"},
+                          Case{"name with an angle bracket", replaced("TriangleMesh {\n    3;", "<x {\n    5000000;"),
+                               "the count 5000000 is larger than the file"},
                           Case{"binary vertices", patched(0x7FFFFFFF), "a count larger than the file"},
                           Case{"binary token past the end",
                                [&] {
@@ -214,6 +223,76 @@ TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
     }
     std::shared_ptr<CGfxMesh> mesh;  // the same count as the file's passes
     EXPECT_EQ(GfxLoadMeshFromXInMemory(patched(3), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
+}
+
+TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangulated) {
+    // Faces, normals and materials of the triangle broken as hostile files break them; each is refused
+    // with a log line instead of stopping the process in the steps that follow the read.
+    const std::vector<uint8_t> text = Fixture("one_triangle.x");
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string file(text.begin(), text.end());
+        const size_t at = file.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        file.replace(at, from.size(), to);
+        return std::vector<uint8_t>(file.begin(), file.end());
+    };
+    struct Case { const char* what; std::vector<uint8_t> file; };
+    for (const Case& c : {Case{"face declaring more corners than given", replaced("    3;0,1,2;;", "    203;0,1,2;;")},
+                          Case{"face corner far beyond the vertices", replaced("    3;0,1,2;;", "    3;0,1,900;;")},
+                          Case{"face without corners", replaced("    3;0,1,2;;", "    0;;")},
+                          Case{"material list without face indices", replaced("      1;\n      1;\n      0;;", "      1;\n      0;;")}}) {
+        CLogRecorder log;
+        std::shared_ptr<CGfxMesh> mesh;
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
+            << c.what;
+        EXPECT_FALSE(mesh) << c.what;
+        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr("in memory not read: ")))
+            << c.what;
+    }
+}
+
+TEST_F(GfxXFileTest, BinaryVertexListsThatDoNotMatchTheirCountAreRefused) {
+    // The importer reads an object's numbers as one run, so a vertex list one float too long hands that
+    // float on as the face count, and one too short takes the face count for a coordinate.
+    const std::vector<uint8_t> binary = Fixture("one_triangle_binary.x");
+    auto vertexList = [&](uint32_t count, int extra) {
+        const uint8_t list[] = {7, 0, 9, 0, 0, 0};  // the mesh's nine vertex coordinates
+        std::vector<uint8_t> file = binary;
+        auto at = std::search(file.begin(), file.end(), std::begin(list), std::end(list));
+        EXPECT_NE(at, file.end());
+        std::memcpy(&*(at + 2), &count, 4);
+        const size_t end = (at - file.begin()) + 6 + 36;
+        if (extra < 0) {
+            file.erase(file.begin() + end + 4 * extra, file.begin() + end);
+        } else {
+            const uint32_t faces = 50'000'000;
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&faces);
+            for (int i = 0; i < extra; ++i) file.insert(file.begin() + end + 4 * i, bytes, bytes + 4);
+        }
+        return file;
+    };
+    struct Case { const char* what; std::vector<uint8_t> file; };
+    for (const Case& c : {Case{"one float too many", vertexList(10, 1)}, Case{"one float too few", vertexList(8, -1)},
+                          Case{"three floats too many", vertexList(12, 3)}}) {
+        CLogRecorder log;
+        std::shared_ptr<CGfxMesh> mesh;
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
+            << c.what;
+        EXPECT_FALSE(mesh) << c.what;
+        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr("not as long as its count")))
+            << c.what;
+    }
+    std::shared_ptr<CGfxMesh> mesh;  // the list as long as its count passes
+    EXPECT_EQ(GfxLoadMeshFromXInMemory(vertexList(9, 0), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
+}
+
+TEST_F(GfxXFileTest, AFileOfFramesAloneGivesNoMeshAndSaysSo) {
+    CLogRecorder log;
+    std::shared_ptr<CGfxMesh> mesh;
+    EXPECT_EQ(GfxLoadMeshFromXInMemory(Fixture("frame_tree.x"), GfxMeshManaged, device, nullptr, nullptr, mesh),
+              EGfxResult::InvalidData);
+    EXPECT_FALSE(mesh);
+    EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), ElementsAre(testing::HasSubstr("in memory not read: no triangles")));
 }
 
 TEST_F(GfxXFileTest, TruncatedAndMissingFilesFail) {

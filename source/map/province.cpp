@@ -2,6 +2,7 @@
 #include "map/province.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "country/countrydatabase.h"
 #include "definitions/building.h"
@@ -276,6 +277,14 @@ void CProvince::HandleToken(CReader& reader, int32_t kind) {
     const std::string text = value.GetText();
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     int32_t raw = 0;
+    // A saved value outside what the setters allow is brought within it, with a line: the game
+    // never writes one, so it comes from a careless or hostile file.
+    const auto withinBounds = [this, &reader](int32_t value, int32_t least, int32_t most) {
+        if (value >= least && value <= most) return value;
+        LOG(LOG_ERROR) << "Value " << value << " of '" << reader.GetKey().GetText() << "' in province " << m_id
+                       << " lies outside " << least << " to " << most << "; brought within" << std::endl;
+        return std::clamp(value, least, most);
+    };
     switch (kind) {
     case KEYWORD_NAME:
         if (text != GetName()) SetName(text);
@@ -303,26 +312,30 @@ void CProvince::HandleToken(CReader& reader, int32_t kind) {
         return;
     case KEYWORD_CAPITAL: m_capital = text; return;
     case KEYWORD_CITYSIZE:
-        if (reader.ReadFixedPoint(raw)) m_citySize = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) m_citySize = CFixedPoint::FromRaw(withinBounds(raw, 0, MaxCitySize));
         return;
     case KEYWORD_GARRISON:
-        if (reader.ReadFixedPoint(raw)) m_garrison = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) m_garrison = CFixedPoint::FromRaw(withinBounds(raw, 0, INT32_MAX));
         return;
     case KEYWORD_BASE_TAX:
-        if (reader.ReadFixedPoint(raw)) m_baseTax = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) m_baseTax = CFixedPoint::FromRaw(withinBounds(raw, 0, INT32_MAX));
         return;
     case KEYWORD_MANPOWER:
-        if (reader.ReadFixedPoint(raw)) m_manpower = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) m_manpower = CFixedPoint::FromRaw(withinBounds(raw, 0, INT32_MAX));
         return;
     case KEYWORD_REVOLT_RISK:
-        if (reader.ReadFixedPoint(raw)) m_revoltRisk = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) m_revoltRisk = CFixedPoint::FromRaw(withinBounds(raw, 0, INT32_MAX));
         return;
     case KEYWORD_NATIVE_SIZE:
         // Read as written: a fraction survives the round trip.
-        if (reader.ReadFixedPoint(raw)) m_nativeSize = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) m_nativeSize = CFixedPoint::FromRaw(withinBounds(raw, 0, INT32_MAX));
         return;
-    case KEYWORD_NATIVE_HOSTILENESS: reader.ReadInt(m_nativeHostileness); return;
-    case KEYWORD_NATIVE_FEROCITY: reader.ReadInt(m_nativeFerocity); return;
+    case KEYWORD_NATIVE_HOSTILENESS:
+        if (reader.ReadInt(raw)) m_nativeHostileness = withinBounds(raw, 0, INT32_MAX);
+        return;
+    case KEYWORD_NATIVE_FEROCITY:
+        if (reader.ReadInt(raw)) m_nativeFerocity = withinBounds(raw, 0, INT32_MAX);
+        return;
     case KEYWORD_WINTER:
         if (reader.ReadInt(raw)) m_winter = std::clamp(raw, 0, 3);
         return;

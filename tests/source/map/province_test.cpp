@@ -2,6 +2,8 @@
 // refreshes and log lines, and selection.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +192,47 @@ TEST_F(TheProvince, ReadsValuesOneByOneAndSkipsWhatItDoesNotKnow) {
     EXPECT_FALSE(province.IsLooted());
     EXPECT_EQ(province.GetWinterLevel(), 3);
     EXPECT_FALSE(log.Lines(LOG_ERROR).empty());
+}
+
+TEST_F(TheProvince, BringsSavedValuesOutsideTheSettersBoundsWithinThem) {
+    // What the setters never store comes only from a careless or hostile file: the value is brought
+    // within the setters' bounds and a line says so; a value within them is read as written.
+    struct SCase {
+        const char* text;
+        int32_t (*read)(const CProvince&);
+        int32_t expected;
+        bool logged;
+    };
+    const auto citySize = [](const CProvince& p) { return p.GetCitySize().GetRaw(); };
+    const auto baseTax = [](const CProvince& p) { return p.GetBaseTax().GetRaw(); };
+    const auto manpower = [](const CProvince& p) { return p.GetManpower().GetRaw(); };
+    const auto revoltRisk = [](const CProvince& p) { return p.GetRevoltRisk().GetRaw(); };
+    const auto garrison = [](const CProvince& p) { return p.GetGarrison().GetRaw(); };
+    const auto nativeSize = [](const CProvince& p) { return p.GetNativeSize().GetRaw(); };
+    const auto ferocity = [](const CProvince& p) { return p.GetNativeFerocity(); };
+    const auto hostileness = [](const CProvince& p) { return p.GetNativeHostileness(); };
+    const SCase cases[] = {
+        {"citysize=-5.000", citySize, 0, true},
+        {"citysize=2147483.647", citySize, CProvince::MaxCitySize, true},
+        {"citysize=999999.000", citySize, CProvince::MaxCitySize, false},
+        {"base_tax=-5.000", baseTax, 0, true},
+        {"base_tax=2147483.647", baseTax, INT32_MAX, false},
+        {"manpower=-0.001", manpower, 0, true},
+        {"revolt_risk=-3.000", revoltRisk, 0, true},
+        {"garrison=-1.000", garrison, 0, true},
+        {"native_size=-2.500", nativeSize, 0, true},
+        {"native_ferocity=-2147483648", ferocity, 0, true},
+        {"native_hostileness=-1", hostileness, 0, true},
+        {"native_hostileness=2147483647", hostileness, INT32_MAX, false},
+    };
+    for (const SCase& c : cases) {
+        CProvince& province = Province(2);
+        province.Reset();
+        CLogRecorder log;
+        ReadFromText(province, std::string(c.text) + "\n");
+        EXPECT_EQ(c.read(province), c.expected) << c.text;
+        EXPECT_EQ(!log.Lines(LOG_ERROR).empty(), c.logged) << c.text;
+    }
 }
 
 TEST_F(TheProvince, ResetPutsEveryFieldBack) {

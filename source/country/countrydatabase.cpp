@@ -144,14 +144,21 @@ void CCountryDatabase::Load(CReader& reader) {
             reader.SkipValue();
             continue;
         }
-        // "XXX" and "---" name no country: one made under them could never be found.
-        if (key == "XXX" || key == "---") {
+        // "XXX" and "---" name no country in any case of letters: one made under them could never be
+        // found.
+        if (const std::string letters = NormalisedCode(key); letters == "XXX" || letters == "---") {
             LOG(LOG_ERROR) << "Reserved Country Tag - " << key << std::endl;
             reader.SkipValue();
             continue;
         }
         if (FindTag(key).IsValid()) {
             LOG(LOG_ERROR) << "Duplicate Country Tag - " << key << std::endl;
+            reader.SkipValue();
+            continue;
+        }
+        if (GetCount() >= MaxCount) {
+            LOG(LOG_ERROR) << "Too many countries: " << key << " and the tags after it are ignored (at most "
+                           << MaxCount - 1 << ")" << std::endl;
             reader.SkipValue();
             continue;
         }

@@ -24,6 +24,10 @@ class CReader;
 class CCountryDatabase {
 public:
     static constexpr int32_t BucketCount = 64;
+    // The most countries a list may define, the null country included: every country keeps a relation
+    // record per country, so a hostile list of every three-letter key would otherwise claim memory by
+    // the square of its length.
+    static constexpr int32_t MaxCount = 2048;
 
     // The single database, made on first use with the null country.
     static CCountryDatabase& GetInstance();

@@ -33,6 +33,7 @@ const char* const CountriesList =
     "LAV = \"..\\outside.txt\"\n"
     "SUN = \"/etc/passwd\"\n"
     "XXX = { }\n"
+    "xxx = { }\n"
     "--- = { }\n";
 
 const char* const ValdoriaFile =
@@ -90,7 +91,7 @@ TEST_F(CountryDatabase, LoadsTheListWithItsChecksAndLogLines) {
     // The first entry has neither names nor colour and no line about it; the others do.
     for (const std::string& line : log.Lines(LOG_ERROR)) EXPECT_NE(line.rfind("REB has", 0), 0u) << line;
     EXPECT_TRUE(log.Contains(LOG_ERROR, "Duplicate Country Tag - VAL"));
-    for (const char* reserved : {"XXX", "---"})
+    for (const char* reserved : {"XXX", "xxx", "---"})
         EXPECT_TRUE(log.Contains(LOG_ERROR, std::string("Reserved Country Tag - ") + reserved)) << reserved;
     EXPECT_TRUE(log.Contains(LOG_ERROR, "MER has less than 10 random leader names "));
     EXPECT_FALSE(log.Contains(LOG_ERROR, "MER has less than 10 random ship names"));
@@ -149,6 +150,24 @@ TEST_F(CountryDatabase, TakesCountryFilesFromTheModAsTheFolderModeSays) {
         EXPECT_EQ(Country("MER").HasColor(), c.merrowRead) << c.mode;
         EXPECT_EQ(log.Contains(LOG_ERROR, "Could not read the country file"), !c.merrowRead) << c.mode;
     }
+}
+
+TEST_F(CountryDatabase, StopsMakingCountriesAtTheLimitWithALine) {
+    // Every letter triple from AAA on, more than the limit allows.
+    std::string list;
+    for (int32_t i = 0; i < CCountryDatabase::MaxCount + 5; ++i)
+        list += std::string{static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+                            static_cast<char>('A' + i % 26)} + " = { }\n";
+    Write("common/countries.txt", list);
+    CLogRecorder log;
+    Load();
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    EXPECT_EQ(database.GetCount(), CCountryDatabase::MaxCount);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Too many countries: DAT and the tags after it are ignored"));
+    EXPECT_TRUE(database.FindTag("DAS").IsValid());
+    EXPECT_FALSE(database.FindTag("DAT").IsValid());
+    EXPECT_EQ(database.FindTag("DAS").GetCountry()->GetRelations().size(),
+              static_cast<size_t>(CCountryDatabase::MaxCount));
 }
 
 TEST_F(CountryDatabase, ReleaseEmptiesTheNamesAndASecondLoadBuildsTheSameCountries) {

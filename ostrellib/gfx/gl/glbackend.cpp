@@ -164,6 +164,7 @@ void CGlBackend::DestroyGlObjects() {
         else glDeleteTextures(1, &resource.name);
     }
     m_resources.clear();
+    m_backBuffer = m_renderTarget = m_depthStencil = m_targetTexture = 0;
     for (auto& [key, framebuffer] : m_framebuffers) glDeleteFramebuffers(1, &framebuffer);
     m_framebuffers.clear();
     for (auto& [key, sampler] : m_samplers) glDeleteSamplers(1, &sampler);
@@ -218,6 +219,9 @@ EGfxResult CGlBackend::Reset(SGfxPresentParameters& parameters) {
     }
     m_parameters = parameters;
     ApplyPresentation(parameters);
+    // The picture of the old back buffer goes: until the next Present the front buffer reads black at
+    // the new size.
+    m_presented = false;
     InvalidateShadow();
     return EGfxResult::Ok;
 }
@@ -272,6 +276,9 @@ EGfxResult CGlBackend::CreateResource(const SGfxResourceDesc& desc) {
             } else if ((desc.usage & (GfxUsageRenderTarget | GfxUsageDepthStencil)) != 0) {
                 const bool depth = (desc.usage & GfxUsageDepthStencil) != 0;
                 resource.kind = depth ? EKind::DepthBuffer : EKind::BackBuffer;
+                // The newest implicit colour surface is the back buffer Present shows, even while a
+                // caller still holds the one of before a reset.
+                if (!depth && desc.implicit) m_backBuffer = desc.id;
                 glGenRenderbuffers(1, &resource.name);
                 glBindRenderbuffer(GL_RENDERBUFFER, resource.name);
                 glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(resource.samples),
@@ -330,6 +337,7 @@ void CGlBackend::DestroyResource(const SGfxResourceDesc& desc) {
     }
     if (desc.id == m_renderTarget) m_renderTarget = 0;
     if (desc.id == m_depthStencil) m_depthStencil = 0;
+    if (desc.id == m_backBuffer) m_backBuffer = 0;
     m_resources.erase(found);
     m_batchValid = false;
 }
@@ -501,9 +509,8 @@ void CGlBackend::Clear(const SGfxDeviceState& state, const std::vector<SGfxRect>
 EGfxResult CGlBackend::Present() {
     if (m_context == nullptr) return EGfxResult::DeviceLost;
     FlushPending();
-    auto back = std::find_if(m_resources.begin(), m_resources.end(),
-                             [](const auto& entry) { return entry.second.kind == EKind::BackBuffer; });
-    if (back == m_resources.end()) return EGfxResult::Ok;
+    auto back = m_resources.find(m_backBuffer);
+    if (back == m_resources.end() || back->second.kind != EKind::BackBuffer) return EGfxResult::Ok;
     const uint32_t width = back->second.width, height = back->second.height;
     if (m_picture == 0 || width != m_pictureWidth || height != m_pictureHeight) {
         if (m_picture == 0) glGenTextures(1, &m_picture);

@@ -161,6 +161,33 @@ TEST_F(GlDeviceFrameTest, ResetResizesTheBackBufferAndKeepsManagedTextures) {
     EXPECT_EQ(CountMismatches(pixels, 0, 0, 40, 24, 0xFF123456u, Black), 0);
 }
 
+TEST_F(GlDeviceFrameTest, ScreenshotsAfterAResetTakeTheNewBackBuffer) {
+    ClearTarget(0xFF00FF00u);
+    Screenshot();
+    // A caller that still holds the old back buffer at the reset must not get it presented.
+    std::shared_ptr<CGfxSurface> oldBack;
+    device->GetBackBuffer(0, 0, oldBack);
+    effects.clear();
+    device->EndScene();
+    SGfxPresentParameters parameters = Parameters(40, 24, 0);
+    ASSERT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    device->BeginScene();
+
+    // Before the first Present after the reset the front buffer reads black at the new size.
+    std::shared_ptr<CGfxSurface> surface;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(40, 24, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, surface),
+              EGfxResult::Ok);
+    ASSERT_EQ(device->GetFrontBufferData(0, surface), EGfxResult::Ok);
+    const SGfxPixels before = GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
+    EXPECT_EQ(CountMismatches(before, 0, 0, 40, 24, Black, Black), 0);
+
+    ClearTarget(0xFFFF0000u);
+    const SGfxPixels after = Screenshot();
+    ASSERT_EQ(after.width, 40);
+    ASSERT_EQ(after.height, 24);
+    EXPECT_EQ(CountMismatches(after, 0, 0, 40, 24, 0xFFFF0000u, Black), 0);
+}
+
 TEST_F(GlDeviceFrameTest, BufferDrawsDrawListsStripsAndIndexedFans) {
     std::shared_ptr<CGfxVertexBuffer> vertices;
     std::shared_ptr<CGfxIndexBuffer> indices;

@@ -328,13 +328,19 @@ void CGfxFont::QueueGlyphs(CGfxSprite& sprite, const SGfxTextLayout& layout, uin
                 int64_t x2 = x1 + glyph.width, y2 = y1 + glyph.height;
                 SGfxRect source{glyph.x, glyph.y, glyph.x + glyph.width, glyph.y + glyph.height};
                 if (layout.clipped) {
+                    // The glyph's part inside the rectangle, in 64 bits: an inverted rectangle or one at
+                    // the ends of the int32 range leaves nothing rather than a rectangle off the atlas.
                     const SGfxRect& clip = layout.clipRect;
-                    source.x1 += static_cast<int32_t>(std::max<int64_t>(0, clip.x1 - x1));
-                    source.y1 += static_cast<int32_t>(std::max<int64_t>(0, clip.y1 - y1));
-                    source.x2 -= static_cast<int32_t>(std::max<int64_t>(0, x2 - clip.x2));
-                    source.y2 -= static_cast<int32_t>(std::max<int64_t>(0, y2 - clip.y2));
-                    x1 = std::max<int64_t>(x1, clip.x1);
-                    y1 = std::max<int64_t>(y1, clip.y1);
+                    int64_t cx1 = std::max<int64_t>(x1, clip.x1), cy1 = std::max<int64_t>(y1, clip.y1);
+                    int64_t cx2 = std::min<int64_t>(x2, clip.x2), cy2 = std::min<int64_t>(y2, clip.y2);
+                    if (cx1 >= cx2 || cy1 >= cy2) {
+                        pen += m_metrics.advances[byte];
+                        continue;
+                    }
+                    source = SGfxRect{static_cast<int32_t>(glyph.x + (cx1 - x1)), static_cast<int32_t>(glyph.y + (cy1 - y1)),
+                                      static_cast<int32_t>(glyph.x + (cx2 - x1)), static_cast<int32_t>(glyph.y + (cy2 - y1))};
+                    x1 = cx1;
+                    y1 = cy1;
                 }
                 if (source.x1 < source.x2 && source.y1 < source.y2) {
                     SGfxVector3 position{static_cast<float>(x1), static_cast<float>(y1), 0.0f};

@@ -231,6 +231,42 @@ TEST_F(GfxFontTest, ClipsToTheRectangleUnlessNoClip) {
     device->EndScene();
 }
 
+// Rectangles from outside input may be inverted or reach the ends of the int32 range: a clipped text
+// draws only inside its rectangle, from inside the atlas, and nothing when the rectangle is empty.
+TEST_F(GfxFontTest, ClipsToHostileRectangles) {
+    auto font = Font("DejaVu Sans", 16);
+    struct Case {
+        SGfxRect rect;
+        uint32_t format;
+        bool draws;
+    };
+    device->BeginScene();
+    for (const Case& c : std::initializer_list<Case>{{{0, 0, INT_MIN, 100}, 0x0, false},
+                                                      {{0, 0, INT_MIN, 100}, 0x2, false},
+                                                      {{INT_MAX, 0, INT_MIN, 100}, 0x1, false},
+                                                      {{0, 0, 100, INT_MIN}, 0x8, false},
+                                                      {{0, INT_MAX, 100, INT_MIN}, 0x4, false},
+                                                      {{-3, -5, 5, 9}, 0x0, true},
+                                                      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 0x5, true}}) {
+        backend->ClearLog();
+        SGfxRect rect = c.rect;
+        font->DrawText(nullptr, "WAW", -1, &rect, c.format, 0xFFFFFFFF);
+        const auto& draws = backend->GetDraws();
+        ASSERT_EQ(draws.size(), c.draws ? 1u : 0u) << c.rect.x1 << "," << c.rect.y1 << " " << c.format;
+        for (const SGfxDrawRecord& draw : draws) {
+            for (const SGfxDecodedVertex& vertex : draw.vertices) {
+                EXPECT_GE(vertex.texCoords[0].x, 0.0f);
+                EXPECT_LE(vertex.texCoords[0].x, 1.0f);
+                EXPECT_GE(vertex.texCoords[0].y, 0.0f);
+                EXPECT_LE(vertex.texCoords[0].y, 1.0f);
+                EXPECT_GE(static_cast<double>(vertex.position.x) + 0.5, static_cast<double>(c.rect.x1));
+                EXPECT_LE(static_cast<double>(vertex.position.x) + 0.5, static_cast<double>(c.rect.x2));
+            }
+        }
+    }
+    device->EndScene();
+}
+
 TEST_F(GfxFontTest, DrawsIntoABegunSpriteAtItsEnd) {
     auto font = Font("DejaVu Sans", 16);
     std::shared_ptr<CGfxSprite> sprite;

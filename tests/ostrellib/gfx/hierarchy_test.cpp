@@ -302,8 +302,8 @@ TEST_F(HierarchyTest, UnnamedFramesKeepTheirMatrices) {
         SGfxVector3 centre;
         float radius = 0.0f;
         ASSERT_EQ(GfxFrameCalculateBoundingSphere(root, &centre, &radius), EGfxResult::Ok);
-        EXPECT_NEAR(centre.y, 5.5f, 1e-5f) << c.what;
-        EXPECT_NEAR(centre.x, 0.5f, 1e-5f) << c.what;
+        EXPECT_NEAR(centre.y, 5.0f + 1.0f / 3.0f, 1e-5f) << c.what;  // the corners' centroid, moved
+        EXPECT_NEAR(centre.x, 1.0f / 3.0f, 1e-5f) << c.what;
         GfxFrameDestroy(root, allocator);
     }
 }

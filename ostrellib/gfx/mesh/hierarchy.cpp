@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "gfx/mesh/animation.h"
@@ -19,10 +20,16 @@
 EGfxResult GfxFrameDestroy(SGfxFrame* root, TGfxAllocateHierarchy& allocator) {
     EGfxResult result = EGfxResult::Ok;
     std::vector<SGfxFrame*> pending;
+    std::unordered_set<const SGfxFrame*> seen;  // a frame linked in twice is handed back once
     if (root) pending.push_back(root);
     while (!pending.empty()) {
         SGfxFrame* frame = pending.back();
         pending.pop_back();
+        if (!seen.insert(frame).second) {
+            LOG(LOG_OSTREL_ERROR) << "Frame hierarchy: a frame linked in twice is handed back once" << std::endl;
+            result = EGfxResult::InvalidCall;
+            continue;
+        }
         if (frame->sibling) pending.push_back(frame->sibling);
         if (frame->firstChild) pending.push_back(frame->firstChild);
         for (SGfxMeshContainer* container = frame->meshContainer; container;) {
@@ -151,11 +158,21 @@ EGfxResult MakeFrame(SLoad& load, const aiNode& node, uint32_t depth, SGfxFrame*
     return MakeChildren(load, node, depth + 1, &frame->firstChild);
 }
 
+// Assimp's own nodes without meshes or a placement of their own are passed over; an unnamed file frame
+// that moves its children stays a frame, or its matrix would be lost.
+bool PassOver(const aiNode& node) {
+    return GfxIsXDummyNode(node) && node.mNumMeshes == 0 && node.mTransformation.IsIdentity();
+}
+
 EGfxResult MakeChildren(SLoad& load, const aiNode& node, uint32_t depth, SGfxFrame** first) {
+    if (depth > GfxMaxFrameDepth) {
+        LogRefused("frames nested deeper than " + std::to_string(GfxMaxFrameDepth));
+        return EGfxResult::InvalidData;
+    }
     SGfxFrame** link = first;
     for (unsigned i = 0; i < node.mNumChildren; ++i) {
         const aiNode& child = *node.mChildren[i];
-        bool passOver = GfxIsXDummyNode(child) && child.mNumMeshes == 0;
+        bool passOver = PassOver(child);
         EGfxResult result = passOver ? MakeChildren(load, child, depth + 1, link) : MakeFrame(load, child, depth, link);
         if (result != EGfxResult::Ok) return result;
         while (*link) link = &(*link)->sibling;
@@ -263,7 +280,7 @@ EGfxResult GfxLoadMeshHierarchyFromXScene(const CGfxXScene& scene, uint32_t opti
     SLoad load{scene, options, device, allocator, {}};
     const aiNode& top = *scene.GetScene().mRootNode;
     SGfxFrame* made = nullptr;
-    EGfxResult result = GfxIsXDummyNode(top) && top.mNumMeshes == 0 ? MakeChildren(load, top, 0, &made)
+    EGfxResult result = PassOver(top) ? MakeChildren(load, top, 0, &made)
                                                                      : MakeFrame(load, top, 0, &made);
     if (result == EGfxResult::Ok && !made) {
         LogRefused("no frame");
@@ -309,10 +326,12 @@ EGfxResult GfxFrameCalculateBoundingSphere(const SGfxFrame* root, SGfxVector3* c
     *radius = 0.0f;
     std::vector<SGfxVector3> positions;
     std::vector<std::pair<const SGfxFrame*, SGfxMatrix>> pending;
+    std::unordered_set<const SGfxFrame*> seen;  // a frame linked in twice (a cycle) is measured once
     if (root) pending.push_back({root, GfxIdentityMatrix()});
     while (!pending.empty()) {
         auto [frame, parent] = pending.back();
         pending.pop_back();
+        if (!seen.insert(frame).second) continue;
         if (frame->sibling) pending.push_back({frame->sibling, parent});
         SGfxMatrix combined;
         GfxMatrixMultiply(&combined, &frame->transformationMatrix, &parent);

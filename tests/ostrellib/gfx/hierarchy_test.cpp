@@ -282,3 +282,47 @@ TEST_F(HierarchyTest, RefusesBadFiles) {
     EXPECT_EQ(centre, (SGfxVector3{}));
     EXPECT_EQ(radius, 0.0f);
 }
+
+TEST_F(HierarchyTest, UnnamedFramesKeepTheirMatrices) {
+    // An unnamed frame moved 5 up holds a named frame with one triangle: the triangle's sphere is moved
+    // with it whether the unnamed frame becomes a frame of its own or is passed over.
+    const std::string triangle =
+        "Mesh Tri { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n";
+    const std::string moved = "FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, "
+                              "0.0,5.0,0.0,1.0;; }\n";
+    struct Case { std::string file; const char* what; };
+    for (const auto& c : std::vector<Case>{
+             {"xof 0303txt 0032\nFrame {\n" + moved + "Frame Inner {\n" + triangle + "}\n}\n", "alone"},
+             {"xof 0303txt 0032\nFrame {\n" + moved + "Frame Inner {\n" + triangle + "}\n}\nFrame Other {}\n",
+              "beside another"}}) {
+        SGfxFrame* root = nullptr;
+        ASSERT_EQ(GfxLoadMeshHierarchyFromXInMemory(Bytes(c.file), GfxMeshManaged, device, allocator, &root, nullptr),
+                  EGfxResult::Ok)
+            << c.what;
+        SGfxVector3 centre;
+        float radius = 0.0f;
+        ASSERT_EQ(GfxFrameCalculateBoundingSphere(root, &centre, &radius), EGfxResult::Ok);
+        EXPECT_NEAR(centre.y, 5.0f + 1.0f / 3.0f, 1e-5f) << c.what;  // the corners' centroid, moved
+        EXPECT_NEAR(centre.x, 1.0f / 3.0f, 1e-5f) << c.what;
+        GfxFrameDestroy(root, allocator);
+    }
+}
+
+TEST_F(HierarchyTest, CyclicFramesEndOnce) {
+    // A caller's tree linked back into itself: destruction hands each frame back once and the sphere ends.
+    struct Case { bool childCycle; const char* what; };
+    for (auto c : std::initializer_list<Case>{{true, "child is the root"}, {false, "sibling is the root"}}) {
+        SGfxFrame* a = nullptr;
+        SGfxFrame* b = nullptr;
+        ASSERT_EQ(allocator.CreateFrame("A", &a), EGfxResult::Ok);
+        ASSERT_EQ(allocator.CreateFrame("B", &b), EGfxResult::Ok);
+        a->firstChild = b;
+        (c.childCycle ? b->firstChild : b->sibling) = a;
+        SGfxVector3 centre;
+        float radius = 1.0f;
+        EXPECT_EQ(GfxFrameCalculateBoundingSphere(a, &centre, &radius), EGfxResult::Ok) << c.what;
+        EXPECT_EQ(radius, 0.0f) << c.what;
+        EXPECT_EQ(GfxFrameDestroy(a, allocator), EGfxResult::InvalidCall) << c.what;
+        EXPECT_TRUE(allocator.frames.empty()) << c.what;
+    }
+}

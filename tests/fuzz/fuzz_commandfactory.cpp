@@ -13,16 +13,12 @@
 #include "gamestate/gamestate.h"
 #include "id/id.h"
 #include "log/logstream.h"
+#include "fuzzlog.h"
 #include "net/command.h"
 #include "net/commandregistry.h"
 #include "net/wireprotocol.h"
 
 namespace {
-
-class CSilentLog final : public CLogOutput {
-public:
-    void Output(uint32_t, const std::string&, int, const std::string&) override {}
-};
 
 void SetUpOnce() {
     static bool done = false;

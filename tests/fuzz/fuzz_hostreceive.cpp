@@ -13,6 +13,7 @@
 
 #include "id/id.h"
 #include "log/logstream.h"
+#include "fuzzlog.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
 #include "net/hosttransport.h"
@@ -51,11 +52,6 @@ public:
 
 private:
     int32_t m_value;
-};
-
-class CSilentLog final : public CLogOutput {
-public:
-    void Output(uint32_t, const std::string&, int, const std::string&) override {}
 };
 
 void SetUpOnce() {

@@ -136,8 +136,7 @@ CFixedPoint CProvince::GetCitySizeFactor() const {
     return CFixedPoint::FromRaw(1000);
 }
 
-template <class Test>
-bool CProvince::BordersWhere(const Test& test) const {
+bool CProvince::BordersWhere(const std::function<bool(const CProvince&)>& test) const {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return false;
     for (const SAdjacency& adjacency : m_template.GetAdjacencies()) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,26 @@ public:
     bool BordersController(const CCountryTag& tag) const;
     bool BordersCountry(const CCountryTag& tag) const;
     bool BordersOwner(const CCountryTag& tag) const;
+
+    // Assessments for units, the country's totals and the computer player (provinceassessment.cpp).
+    // The province's attrition for the tag's troops: the winter's share only for the owner's enemies.
+    void GetAttrition(CFixedPoint& out, const CCountryTag& tag) const;
+    // Manpower x (city size factor / 8) + local manpower, scaled by the owner's and the province's
+    // manpower modifiers; never below 0.
+    void GetManpowerContribution(CFixedPoint& out) const;
+    // The base of the owner's export duties; 0 while occupied or besieged.
+    void GetExportDutyBase(CFixedPoint& out) const;
+    // 1 without owner, 2 for a colony, else whole base tax + whole manpower + 1 (+ 10 at its centre of
+    // trade, + the fort level), halved overseas; at least 1.
+    int32_t GetProvinceValue() const;
+    // 6 for its owner's capital, else 1; + 1 per land neighbour of another owner; + 1 without land
+    // neighbours (passable adjacencies only).
+    int32_t GetFortWorth() const;
+    // An owned province with a land neighbour whose controller is at war with this controller (with
+    // `withUnits`, only neighbours holding units).
+    bool HasEnemyNeighbour(bool withUnits) const;
+    // A neighbour (sea zones included) held by another controller that the tag is at war with.
+    bool BordersEnemyOf(const CCountryTag& tag) const;
 
     // Revolt risk: the base, plus the controller's global and the province's local value; the
     // effective risk is raised to the province's minimum.
@@ -367,9 +388,9 @@ public:
     std::string GetName() const override;
 
 private:
-    // Whether a neighbour across a passable border passes the test.
-    template <class Test>
-    bool BordersWhere(const Test& test) const;
+    // Whether a neighbour across a passable border passes the test (neighbours in adjacency order,
+    // stopping at the first that passes).
+    bool BordersWhere(const std::function<bool(const CProvince&)>& test) const;
     // The reading side of the saved form's lists.
     void ReadDates(CReader& reader, std::vector<CZAMDate>& dates);
     void ReadDiscoveredBy(CReader& reader);

@@ -92,6 +92,7 @@ void CProvince::Reset() {
     m_cores.clear();
     m_units.RemoveAll();
     m_unitDisplayOrder.RemoveAll();
+    m_template.ClearShields();
     m_combat.reset();
     m_siege.reset();
     m_constructions.clear();

@@ -309,7 +309,7 @@ public:
     const CUnitList& GetUnits() const { return m_units; }
     const CUnitList& GetUnitDisplayOrder() const { return m_unitDisplayOrder; }
     // A navy in a land province also lies in its port; a unit entering or leaving a sea zone has its
-    // neighbours recompute their blockades.
+    // neighbours recompute their blockades. The template shows or drops the unit's shield.
     void AddUnit(CUnit* unit);
     void RemoveUnit(CUnit* unit);
     // To the front of the display order; a unit not displayed here changes nothing.

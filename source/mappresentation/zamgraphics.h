@@ -1,10 +1,13 @@
-// The game's graphics object, as far as start-up needs it so far: the loading screen, one frame of
+// The game's graphics object, as far as the game needs it so far: the loading screen, one frame of
 // which is drawn with a text while long start-up work runs (the map shows "CALC_PATHS" while it
-// calculates its caches). Until the map presentation draws, the frames are kept as their texts.
+// calculates its caches), and the map objects the game makes on it. Until the map presentation draws,
+// the frames are kept as their texts and the objects as what they were asked to show.
 #pragma once
 
 #include <string>
 #include <vector>
+
+class CShield3dObject;
 
 class CZAMGraphics {
 public:
@@ -16,6 +19,13 @@ public:
     // The texts of the loading-screen frames drawn so far, oldest first.
     const std::vector<std::string>& GetLoadingScreenTexts() const { return m_loadingScreenTexts; }
 
+    // Unit shields: the object container keeps every living shield (CShield3dObject), in the order
+    // they were made; a shield adds itself when made and leaves when destroyed.
+    void AddShield(CShield3dObject& shield) { m_shields.push_back(&shield); }
+    void RemoveShield(const CShield3dObject& shield);
+    const std::vector<CShield3dObject*>& GetShields() const { return m_shields; }
+
 private:
     std::vector<std::string> m_loadingScreenTexts;
+    std::vector<CShield3dObject*> m_shields;
 };

@@ -3,6 +3,8 @@
 
 #include "country/country.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
+#include "military/combat.h"
 
 CUnit::~CUnit() = default;
 
@@ -21,4 +23,26 @@ CFixedPoint CUnit::GetTotalStrength() const {
     int32_t raw = 0;
     for (const auto& subUnit : m_subUnits) raw += subUnit->GetStrength().GetRaw();
     return CFixedPoint::FromRaw(raw);
+}
+
+void CUnit::SetRetreating(bool retreating) {
+    if (retreating == m_retreating) return;
+    m_retreating = retreating;
+    UpdateShield();
+}
+
+void CUnit::SetPath(const std::vector<int32_t>& path) {
+    const bool wasMoving = IsMoving();
+    m_path.RemoveAll();
+    for (int32_t id : path) m_path.AddTail(id);
+    if (IsMoving() != wasMoving) UpdateShield();
+}
+
+void CUnit::SetCombat(const std::shared_ptr<CCombat>& combat) {
+    m_combat = combat;
+    UpdateShield();
+}
+
+void CUnit::UpdateShield() const {
+    if (m_location) m_location->GetTemplate().UpdateUnitShield(*this);
 }

@@ -57,6 +57,7 @@ public:
     // The graphics object that draws the loading screen while the caches are calculated (none: no
     // loading screen).
     void SetGraphics(CZAMGraphics* graphics) { m_graphics = graphics; }
+    CZAMGraphics* GetGraphics() const { return m_graphics; }
 
     // Provinces and templates.
     // The province of the id; for an id outside the provinces logs and returns province 0.

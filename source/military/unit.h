@@ -38,6 +38,9 @@ public:
     // The province ids still to walk; moving while it is not empty.
     CList<int32_t>& GetPath() { return m_path; }
     bool IsMoving() const { return !m_path.IsEmpty(); }
+    // Whether the unit blockades the province: it neither moves nor retreats, its owner is at war with
+    // the province's controller and its owner's technology allows blockades.
+    bool CanBlockade(const CProvince& province) const;
     void SetName(const std::string& name) { m_name = name; }
 
     void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);

@@ -295,6 +295,14 @@ const CReligion& CCountry::GetReligion() const {
     return CNullReligion::GetInstance();
 }
 
+CFixedPoint CCountry::GetOverseasTradeFactor() const {
+    const CProvince* capital = GetCapitalProvince();
+    if (!capital || capital->GetId() == 0 || capital->GetOwner() != m_tag) return CFixedPoint();
+    const int64_t overseas = m_modifier.GetValue(MODIFIER_OVERSEAS_INCOME).GetRaw();
+    const int64_t factor = 1000 - int64_t{m_blockadeShare.GetRaw()} + overseas * 10 / 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(factor, 0, INT32_MAX)));
+}
+
 CProvince* CCountry::GetCapitalProvince() const {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state || m_capitalId == 0) return nullptr;

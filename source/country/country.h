@@ -106,6 +106,9 @@ public:
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
     CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
+    // The factor of trade income from provinces on another continent than the capital's: 0 without an
+    // owned capital, else 1.000 - the blockade share + 0.010 x the overseas income modifier, at least 0.
+    CFixedPoint GetOverseasTradeFactor() const;
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     void SetNumCities(int32_t cities) { m_numCities = cities; }
@@ -143,6 +146,7 @@ public:
     void GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const;
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
+
     CFixedPoint GetProductionEfficiency() const;
 
     // The country's unit type of each category (0 to 6, infantry to transports); the null type when it

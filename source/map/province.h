@@ -401,9 +401,12 @@ private:
     // The sea zone of the port of an owned province; none without.
     CProvince* GetBlockadeSea() const;
     // The tooltip's parts: the colonial-range line of the player's country (empty when neither a port
-    // city nor the capital's area reaches the province), the owner note of the terrain and political
-    // modes, the fort line.
+    // city nor the capital's area reaches the province), the trade description, the owner note of the
+    // terrain and political modes, the fort line.
     std::string GetColonialRangeText(const CCountryTag& player) const;
+    // The trade mode's description: the centre's value, the player's merchants and their income, and
+    // the player's merchants on their way.
+    std::string GetTradeDescription(const CCenterOfTrade& center, const CCountryTag& player) const;
     std::string GetOwnerNote() const;
     std::string GetFortLine() const;
     // The owner's refreshes after a change of owner or controller: kind 1, then the map mode.

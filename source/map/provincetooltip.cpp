@@ -15,7 +15,7 @@
 #include "map/maptext.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
-#include "text/textdatabase.h"
+#include "text/localisedtext.h"
 
 namespace {
 
@@ -73,6 +73,7 @@ void CProvince::GetTooltipText(CTooltipText& tooltip) const {
     case CZAMIdler::MAP_MODE_TRADE:
         if (m_centerOfTrade && m_centerOfTrade->IsValid() && m_centerOfTrade->GetLocation()) {
             tooltip.text += " - " + LocalizeMapText("PROVIRO_COT") + " " + m_centerOfTrade->GetLocation()->GetName();
+            tooltip.description = GetTradeDescription(*m_centerOfTrade, player);
         }
         break;
     case CZAMIdler::MAP_MODE_DIPLOMATIC: {
@@ -118,6 +119,20 @@ std::string CProvince::GetColonialRangeText(const CCountryTag& player) const {
     return "\n" + LocalizeMapText("LEDGER_COLONIAL_RANGE") + ": " + (best > range ? ColourRed : ColourYellow) +
            FixedToString(best.GetRaw(), 0) + ColourNormal + "/" + FixedToString(range.GetRaw(), 0) + " <= " +
            source->GetName() + "\n";
+}
+
+std::string CProvince::GetTradeDescription(const CCenterOfTrade& center, const CCountryTag& player) const {
+    const CCoTMerchant* merchant = center.GetMerchant(player.GetIndex());
+    CLocalizedText share = GetMapText("OL_COT_DESC");
+    share.AddStringParameter("TOTAL", FixedToString(center.GetValue().GetRaw(), 2));
+    share.AddStringParameter("NUM", std::to_string(merchant ? merchant->GetLevel() : 0));
+    share.AddStringParameter("VALUE", FixedToString(merchant ? merchant->GetValue().GetRaw() : 0, 2));
+    std::string description = FormatMapText(share);
+    if (!merchant || merchant->GetEnroute().IsEmpty()) return description;
+    CLocalizedText enroute = GetMapText("OL_ENROUTE_COT_DESC");
+    enroute.AddStringParameter("NUM", std::to_string(merchant->GetEnroute().GetCount()));
+    enroute.AddStringParameter("DATE", merchant->GetEnroute().GetHead()->value->GetDate().GetLocalizedText());
+    return description + "\n" + FormatMapText(enroute);
 }
 
 std::string CProvince::GetOwnerNote() const {

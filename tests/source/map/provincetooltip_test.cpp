@@ -12,6 +12,7 @@
 #include "definitions/technologystatus.h"
 #include "map/centeroftrade.h"
 #include "map/maptext.h"
+#include "text/localisedtext.h"
 #include "provinceworld.h"
 
 namespace {
@@ -98,8 +99,38 @@ TEST_F(ProvinceTooltip, EachMapModeShowsItsFacts) {
          }) {
         m_screen.SetMapMode(c.mode);
         EXPECT_EQ(Tooltip(2).text, c.text) << c.mode;
-        EXPECT_TRUE(Tooltip(2).description.empty()) << c.mode;
+        EXPECT_EQ(Tooltip(2).description.empty(), c.mode != CZAMIdler::MAP_MODE_TRADE) << c.mode;
     }
+    province.SetCenterOfTrade(nullptr);
+}
+
+TEST_F(ProvinceTooltip, TheTradeModeShowsThePlayersMerchantsInTheCentre) {
+    CProvince& province = Province(2);
+    province.SetOwnerAndController(Tag(2), CZAMDate(), false);
+    CCenterOfTrade centre(&Province(3));
+    province.SetCenterOfTrade(&centre);
+    m_screen.SetMapMode(CZAMIdler::MAP_MODE_TRADE);
+    const auto description = [](const char* total, const char* level, const char* value) {
+        CLocalizedText text = GetMapText("OL_COT_DESC");
+        text.AddStringParameter("TOTAL", total);
+        text.AddStringParameter("NUM", level);
+        text.AddStringParameter("VALUE", value);
+        return FormatMapText(text);
+    };
+    // No merchants of the player: level 0, no line of merchants on their way.
+    EXPECT_EQ(Tooltip(2).description, description("0.00", "0", "0.00"));
+
+    CCoTMerchant& merchant = *centre.GetMerchant(Tag(1).GetIndex());
+    merchant.SetLevel(2);
+    merchant.SetValue(Fixed(1'500));
+    const CZAMDate first(std::string("1450.4.2"));
+    merchant.AddEnroute(first);
+    merchant.AddEnroute(CZAMDate(std::string("1450.3.20")));
+    CLocalizedText enroute = GetMapText("OL_ENROUTE_COT_DESC");
+    enroute.AddStringParameter("NUM", "2");
+    enroute.AddStringParameter("DATE", first.GetLocalizedText());
+    EXPECT_EQ(Tooltip(2).description, description("0.00", "2", "1.50") + "\n" + FormatMapText(enroute));
+    EXPECT_NE(FormatMapText(enroute).find(first.GetLocalizedText()), std::string::npos);
     province.SetCenterOfTrade(nullptr);
 }
 

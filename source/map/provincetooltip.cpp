@@ -77,9 +77,11 @@ void CProvince::GetTooltipText(CTooltipText& tooltip) const {
         }
         break;
     case CZAMIdler::MAP_MODE_DIPLOMATIC: {
-        const CCountry* country = player.GetIndex() == 0 ? nullptr : player.GetCountry();
-        if (!m_isLand || !m_owner.IsValid() || !country) break;
-        tooltip.text += "\n " + m_owner.GetName() + ": " + LocalizeMapText(RelationKey(country->GetRelation(m_owner)));
+        if (!m_isLand || !m_owner.IsValid()) break;
+        // A player without a country (watching) has no standing toward anybody.
+        if (const CCountry* country = player.GetIndex() == 0 ? nullptr : player.GetCountry()) {
+            tooltip.text += "\n " + m_owner.GetName() + ": " + LocalizeMapText(RelationKey(country->GetRelation(m_owner)));
+        }
         tooltip.text += GetFortLine();
         break;
     }

@@ -163,6 +163,9 @@ TEST_F(ProvinceTooltip, TheRelationKeyIsTheFirstThatHolds) {
         EXPECT_EQ(Tooltip(2).text, Title(2, 2) + "\n " + Tag(2).GetName() + ": " + T(c.key) + FortLine(T("none")))
             << c.key;
     }
+    // A player who plays no country sees no standing, only the fort.
+    GetCurrentGameState().SetPlayerTag(CCountryTag());
+    EXPECT_EQ(Tooltip(2).text, Title(2, 2) + FortLine(T("none")));
 }
 
 TEST_F(ProvinceTooltip, TheColonialRangeLineNamesItsSource) {
@@ -192,8 +195,10 @@ TEST_F(ProvinceTooltip, TheColonialRangeLineNamesItsSource) {
     port.SetCitySize(Fixed(999'000), false, false);
     EXPECT_EQ(Tooltip(3).text, plain);
 
-    // A neighbour in the owner area of the capital is the source; no port city: 99999.
+    // A neighbour in the owner area of the capital is the source; no port city: 99999. A capital
+    // outside any owner area makes no neighbour the source.
     Country(1).SetCapitalId(2);
+    EXPECT_EQ(Tooltip(3).text, plain);
     port.SetOwnerArea(OwnerArea(1));
     EXPECT_EQ(Tooltip(3).text, line(ColourRed, "99999", "50000", 2));
     port.SetOwnerArea(nullptr);

@@ -3,6 +3,7 @@
 #include "country/country.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "country/distributionsetting.h"
 #include "country/loan.h"
@@ -190,6 +191,9 @@ bool CCountry::HasAccessToProvince(const CProvince& province) const {
 
 namespace {
 
+// The travel distance of two provinces without a route between them.
+constexpr int32_t NoRouteDistance = 2000;
+
 // Appends the value unless it is listed already.
 template <class T>
 void AddOnce(std::vector<T>& values, T value) {
@@ -246,6 +250,31 @@ void CCountry::UpdateProvinceStatistics() {
         if (province && province->GetId() == id && province->IsCity()) ++cities;
     }
     m_numCities = cities;
+}
+
+void CCountry::GetColonialRange(CFixedPoint& out) const {
+    const int64_t range = int64_t{m_technologyStatus->GetRange().GetRaw()} *
+                          (1000 + int64_t{m_modifier.GetValue(MODIFIER_RANGE).GetRaw()}) / 1000;
+    out = CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(range, INT32_MIN, INT32_MAX)));
+}
+
+void CCountry::GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const {
+    if (from.GetOwnerArea() == to.GetOwnerArea()) {
+        out = from.GetDistanceTo(to);
+        return;
+    }
+    out = from.GetNavalDistanceTo(to.GetId());
+    if (out.GetRaw() <= 0) out = CFixedPoint(NoRouteDistance);
+}
+
+void CCountry::AddIncome(int32_t category, CFixedPoint amount) {
+    if (category < 0 || category >= CLedger::IncomeCount) {
+        LOG(LOG_ERROR) << m_tag.GetCode() << ": income of the unknown ledger category " << category << std::endl;
+        return;
+    }
+    const bool pending = category <= 5 || category == 11 || category == 12;
+    (pending ? m_currentIncome : m_treasury) += amount;
+    m_ledger.RecordIncome(category, amount);
 }
 
 void CCountry::UpdateBlockadeShare() {

@@ -137,6 +137,13 @@ public:
     // The tolerance of a religion, by the religion's index; 0 for one never set.
     CFixedPoint GetTolerance(const CReligion& religion) const;
     void SetTolerance(const CReligion& religion, CFixedPoint value);
+    // The technology's range x (1 + the `range` modifier).
+    void GetColonialRange(CFixedPoint& out) const;
+    // The country's travel distance between two provinces, in its least form: the map distance when
+    // both lie in one owner area (or neither in any), else the naval distance between them when there
+    // is a sea path, else 2000.000 (no route). The harbour walk of the owner areas comes with the
+    // country's distances.
+    void GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const;
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
 
@@ -231,6 +238,11 @@ public:
     void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
     CLedger& GetLedger() { return m_ledger; }
+    // Books income under a ledger category: 0-5, 11 and 12 join the month's pending income, 6-10 and
+    // 13 go straight to the treasury; the ledger records every amount. A category outside 0..13 is
+    // logged and books nothing.
+    void AddIncome(int32_t category, CFixedPoint amount);
+    void GetCurrentIncome(CFixedPoint& out) const { out = m_currentIncome; }
     const std::vector<std::unique_ptr<CDistributionSetting>>& GetDistribution() const { return m_distribution; }
     int32_t GetLoanSize() const { return m_loanSize; }
     void SetLoanSize(int32_t size) { m_loanSize = size; }

@@ -162,10 +162,6 @@ bool CProvince::BordersOwner(const CCountryTag& tag) const {
     return BordersWhere([&tag](const CProvince& other) { return other.GetOwner().GetIndex() == tag.GetIndex(); });
 }
 
-void CProvince::GetTooltipText(CTooltipText& tooltip) const {
-    tooltip.text = GetName();
-}
-
 void CProvince::WriteDates(CWriter& writer, int32_t key, const std::vector<CZAMDate>& dates) const {
     writer.WriteKey(key);
     writer.WriteKeyword(TOKEN_OPEN_BRACE);

@@ -1,9 +1,11 @@
 // The game's graphics object, as far as the game needs it so far: the loading screen, one frame of
 // which is drawn with a text while long start-up work runs (the map shows "CALC_PATHS" while it
-// calculates its caches), and the map objects the game makes on it. Until the map presentation draws,
-// the frames are kept as their texts and the objects as what they were asked to show.
+// calculates its caches), the map objects the game makes on it and the floating texts shown above
+// provinces. Until the map presentation draws, the frames and floating texts are kept as their texts
+// and the objects as what they were asked to show.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,19 @@ public:
     void RemoveShield(const CShield3dObject& shield);
     const std::vector<CShield3dObject*>& GetShields() const { return m_shields; }
 
+    // --- Floating province texts (the blockade income's "ProvinceTaxText") ---
+    struct SProvinceText {
+        int32_t provinceId;
+        std::string objectType;
+        std::string text;
+    };
+    // Shows a floating text of the object type's text block above the province; until the map
+    // presentation draws, the texts are kept, oldest first.
+    virtual void ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text);
+    const std::vector<SProvinceText>& GetProvinceTexts() const { return m_provinceTexts; }
+
 private:
     std::vector<std::string> m_loadingScreenTexts;
     std::vector<CShield3dObject*> m_shields;
+    std::vector<SProvinceText> m_provinceTexts;
 };

@@ -2,6 +2,7 @@
 #include "military/unit.h"
 
 #include "country/country.h"
+#include "definitions/technologystatus.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "military/combat.h"
@@ -13,6 +14,12 @@ bool CUnit::CanEnter(const CProvince& province) const {
     if (!country || !country->HasAccessToProvince(province)) return false;
     if (IsArmy()) return province.IsLand();
     return province.IsSeaZone() || province.GetPort() != nullptr;
+}
+
+bool CUnit::CanBlockade(const CProvince& province) const {
+    const CCountry* owner = m_owner.GetIndex() == 0 ? nullptr : m_owner.GetCountry();
+    return owner && !IsMoving() && !m_retreating && owner->IsAtWarWith(province.GetController()) &&
+           owner->GetTechnologyStatus().HasBlockade();
 }
 
 void CUnit::AddSubUnit(std::unique_ptr<CSubUnit> subUnit) {

@@ -48,6 +48,9 @@ public:
     void ClearCombat() { SetCombat(nullptr); }
     std::shared_ptr<CCombat> GetCombat() const { return m_combat.lock(); }
     bool IsInCombat() const { return !m_combat.expired(); }
+    // Whether the unit blockades the province: it neither moves nor retreats, its owner is at war with
+    // the province's controller and its owner's technology allows blockades.
+    bool CanBlockade(const CProvince& province) const;
     void SetName(const std::string& name) { m_name = name; }
 
     void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);

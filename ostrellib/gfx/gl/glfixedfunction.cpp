@@ -120,7 +120,7 @@ void main() {
 #if OSTREL_LOCAL_VIEWER
     vec3 toEye = dot(viewPosition.xyz, viewPosition.xyz) > 0.0 ? normalize(-viewPosition.xyz) : vec3(0.0, 0.0, -1.0);
 #else
-    vec3 toEye = vec3(0.0, 0.0, 1.0);
+    vec3 toEye = vec3(0.0, 0.0, -1.0);  // toward an eye infinitely far down the view axis
 #endif
     vec3 ambientSum = OstrelAmbient.rgb;
     vec3 diffuseSum = vec3(0.0);
@@ -183,6 +183,7 @@ void main() {
 
 // The fragment stage: the texture stages' cascade, the specular sum, then the shared epilogue (alpha
 // test). Argument codes are D3D's: the source in the low four bits, COMPLEMENT 0x10, ALPHAREPLICATE 0x20.
+// OSTREL_SAMPLEn(c) samples stage n's texture (opaque black for none); its sampler comes with the defines.
 constexpr const char* FragmentSource = R"(
 in vec4 ostrelDiffuse;
 in vec4 ostrelSpecular;
@@ -202,43 +203,6 @@ vec4 Sample3d(sampler3D s, vec4 c, int project) {
     if (project == 4) return texture(s, c.xyz / c.w);
     return texture(s, c.xyz);
 }
-
-#if OSTREL_TEXTURE0 == 1
-uniform sampler2D OstrelStage0;
-vec4 Sample0(vec4 c) { return Sample2d(OstrelStage0, c, OSTREL_PROJECT0); }
-#elif OSTREL_TEXTURE0 == 2
-uniform sampler3D OstrelStage0;
-vec4 Sample0(vec4 c) { return Sample3d(OstrelStage0, c, OSTREL_PROJECT0); }
-#else
-vec4 Sample0(vec4 c) { return vec4(0.0, 0.0, 0.0, 1.0); }
-#endif
-#if OSTREL_TEXTURE1 == 1
-uniform sampler2D OstrelStage1;
-vec4 Sample1(vec4 c) { return Sample2d(OstrelStage1, c, OSTREL_PROJECT1); }
-#elif OSTREL_TEXTURE1 == 2
-uniform sampler3D OstrelStage1;
-vec4 Sample1(vec4 c) { return Sample3d(OstrelStage1, c, OSTREL_PROJECT1); }
-#else
-vec4 Sample1(vec4 c) { return vec4(0.0, 0.0, 0.0, 1.0); }
-#endif
-#if OSTREL_TEXTURE2 == 1
-uniform sampler2D OstrelStage2;
-vec4 Sample2(vec4 c) { return Sample2d(OstrelStage2, c, OSTREL_PROJECT2); }
-#elif OSTREL_TEXTURE2 == 2
-uniform sampler3D OstrelStage2;
-vec4 Sample2(vec4 c) { return Sample3d(OstrelStage2, c, OSTREL_PROJECT2); }
-#else
-vec4 Sample2(vec4 c) { return vec4(0.0, 0.0, 0.0, 1.0); }
-#endif
-#if OSTREL_TEXTURE3 == 1
-uniform sampler2D OstrelStage3;
-vec4 Sample3(vec4 c) { return Sample2d(OstrelStage3, c, OSTREL_PROJECT3); }
-#elif OSTREL_TEXTURE3 == 2
-uniform sampler3D OstrelStage3;
-vec4 Sample3(vec4 c) { return Sample3d(OstrelStage3, c, OSTREL_PROJECT3); }
-#else
-vec4 Sample3(vec4 c) { return vec4(0.0, 0.0, 0.0, 1.0); }
-#endif
 
 vec4 Argument(int code, vec4 current, vec4 texel) {
     int source = code & 15;
@@ -297,19 +261,19 @@ void main() {
     vec4 current = ostrelDiffuse;
 #if OSTREL_STAGES > 0
     current = Stage(OSTREL_COLOROP0, OSTREL_COLORARG10, OSTREL_COLORARG20, OSTREL_ALPHAOP0, OSTREL_ALPHAARG10,
-                    OSTREL_ALPHAARG20, current, Sample0(OSTREL_STAGE_COORD(ostrelCoord0)));
+                    OSTREL_ALPHAARG20, current, OSTREL_SAMPLE0(OSTREL_STAGE_COORD(ostrelCoord0)));
 #endif
 #if OSTREL_STAGES > 1
     current = Stage(OSTREL_COLOROP1, OSTREL_COLORARG11, OSTREL_COLORARG21, OSTREL_ALPHAOP1, OSTREL_ALPHAARG11,
-                    OSTREL_ALPHAARG21, current, Sample1(OSTREL_STAGE_COORD(ostrelCoord1)));
+                    OSTREL_ALPHAARG21, current, OSTREL_SAMPLE1(OSTREL_STAGE_COORD(ostrelCoord1)));
 #endif
 #if OSTREL_STAGES > 2
     current = Stage(OSTREL_COLOROP2, OSTREL_COLORARG12, OSTREL_COLORARG22, OSTREL_ALPHAOP2, OSTREL_ALPHAARG12,
-                    OSTREL_ALPHAARG22, current, Sample2(OSTREL_STAGE_COORD(ostrelCoord2)));
+                    OSTREL_ALPHAARG22, current, OSTREL_SAMPLE2(OSTREL_STAGE_COORD(ostrelCoord2)));
 #endif
 #if OSTREL_STAGES > 3
     current = Stage(OSTREL_COLOROP3, OSTREL_COLORARG13, OSTREL_COLORARG23, OSTREL_ALPHAOP3, OSTREL_ALPHAARG13,
-                    OSTREL_ALPHAARG23, current, Sample3(OSTREL_STAGE_COORD(ostrelCoord3)));
+                    OSTREL_ALPHAARG23, current, OSTREL_SAMPLE3(OSTREL_STAGE_COORD(ostrelCoord3)));
 #endif
 #if OSTREL_SPECULAR
     current.rgb = clamp(current.rgb + ostrelSpecular.rgb, 0.0, 1.0);
@@ -320,8 +284,8 @@ void main() {
 
 // ---- Uniforms ---------------------------------------------------------------------------------------
 
-// Every uniform of the family is floats: its name, floats per element, elements, and whether it is a
-// matrix (4 x 4, or 3 x 3 for 9 floats).
+// Every uniform of the family is floats: its name, floats per element (16 a 4 x 4 matrix, 9 a 3 x 3 one)
+// and elements. The values of all of them lie one after the other in one array.
 struct SSlot {
     const char* name;
     int floats;
@@ -537,7 +501,6 @@ std::string GlFixedFunctionDefines(const SGfxFixedFunctionKey& key) {
         DefineStage(out, "OSTREL_ALPHAOP", stage, s.alphaOp);
         DefineStage(out, "OSTREL_ALPHAARG1", stage, s.alphaArg1);
         DefineStage(out, "OSTREL_ALPHAARG2", stage, s.alphaArg2);
-        DefineStage(out, "OSTREL_TEXTURE", stage, static_cast<int>(s.texture));
         DefineStage(out, "OSTREL_COORD", stage, s.coordIndex);
         DefineStage(out, "OSTREL_CAMERA", stage, s.cameraSpace);
         DefineStage(out, "OSTREL_COUNT", stage, s.transformCount);
@@ -546,13 +509,36 @@ std::string GlFixedFunctionDefines(const SGfxFixedFunctionKey& key) {
     return out;
 }
 
+namespace {
+
+// The samplers of the stages with a texture, and OSTREL_SAMPLEn for every stage.
+std::string StageSamplers(const SGfxFixedFunctionKey& key) {
+    std::string out;
+    for (uint32_t stage = 0; stage < GfxTextureStageCount; ++stage) {
+        const std::string n = std::to_string(stage);
+        const EGfxStageTexture texture = key.stages[stage].texture;
+        if (texture == EGfxStageTexture::None) {
+            out += "#define OSTREL_SAMPLE" + n + "(c) vec4(0.0, 0.0, 0.0, 1.0)\n";
+            continue;
+        }
+        const bool volume = texture == EGfxStageTexture::Volume;
+        out += std::string("uniform ") + (volume ? "sampler3D" : "sampler2D") + " OstrelStage" + n + ";\n";
+        out += "#define OSTREL_SAMPLE" + n + "(c) " + (volume ? "Sample3d" : "Sample2d") + "(OstrelStage" + n +
+               ", c, OSTREL_PROJECT" + n + ")\n";
+    }
+    return out;
+}
+
+}  // namespace
+
 bool GlBuildFixedFunctionProgram(const SGfxFixedFunctionKey& key, uint32_t epilogueVertex, uint32_t epilogueFragment,
                                  SGlProgram& program, std::string& errors) {
     const std::string defines = GlFixedFunctionDefines(key);
     GLuint vertex = GlCompileShader(GL_VERTEX_SHADER, GfxEffectPrelude(EGfxEffectStage::Vertex) + defines + VertexSource,
                                     errors);
     GLuint fragment = GlCompileShader(
-        GL_FRAGMENT_SHADER, GfxEffectPrelude(EGfxEffectStage::Fragment) + defines + FragmentSource, errors);
+        GL_FRAGMENT_SHADER, GfxEffectPrelude(EGfxEffectStage::Fragment) + defines + StageSamplers(key) + FragmentSource,
+        errors);
     if (vertex != 0 && fragment != 0) GlLinkProgram(vertex, fragment, epilogueVertex, epilogueFragment, program, errors);
     glDeleteShader(vertex);
     glDeleteShader(fragment);

@@ -208,6 +208,31 @@ TEST_F(FixedFunctionTest, TextureFactorSetUpsGiveTheirPixels) {
     }
 }
 
+TEST_F(FixedFunctionTest, ASecondFrameOfTheSameSetUpsCompilesNothing) {
+    std::shared_ptr<CGfxTexture> texel = MakeTexture(2, 2, 0x80C06030);
+    auto frame = [&](uint32_t factor) {
+        for (int set = 0; set < 5; ++set) {
+            FrameDefaults();
+            ResetTextureBlend();
+            const bool textured = set != 2 && set != 3;
+            device->SetTexture(0, textured ? texel : nullptr);
+            SetTextureFactorBlend(factor, set % 2 == 0, textured, set == 4);
+            Draw(EGfxPrimitiveType::TriangleFan, TexturedFan(8, 8, 24, 24, 0xFF408040), TexturedVertexFvf);
+            ResetTextureBlend();
+            Draw(EGfxPrimitiveType::TriangleFan, TexturedFan(32, 8, 48, 24, 0xFF408040), TexturedVertexFvf);
+        }
+        backend->Flush();
+    };
+    frame(0xC0FF8040);
+    const size_t programs = backend->GetFixedFunctionProgramCount();
+    // Another factor, world and viewport: uniforms, not programs.
+    device->SetTransform(EGfxTransform::World, Translation(1, 2, 0));
+    SGfxViewport viewport{0, 0, 32, 32, 0.0f, 1.0f};
+    device->SetViewport(viewport);
+    frame(0x80102030);
+    EXPECT_EQ(backend->GetFixedFunctionProgramCount(), programs);
+}
+
 TEST_F(FixedFunctionTest, TheSelectionAddsItsTextureFactorWithNothingBound) {
     ClearTarget(0xFF204060);
     device->SetRenderState(Rs::AlphaBlendEnable, 1u);

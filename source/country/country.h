@@ -77,7 +77,8 @@ public:
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;
-    // The war flag: whether any status holds a war. Run when the country joins or leaves a war.
+    // The war flag: whether any status holds a war; then the blockades of the provinces it controls.
+    // Run when the country joins or leaves a war.
     void UpdateWarStatus();
     // A casus belli of this country against the tag, starting today and lasting a year, added to the
     // game's relations; nothing toward itself.
@@ -114,6 +115,9 @@ public:
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
     CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
+    // The factor of trade income from provinces on another continent than the capital's: 0 without an
+    // owned capital, else 1.000 - the blockade share + 0.010 x the overseas income modifier, at least 0.
+    CFixedPoint GetOverseasTradeFactor() const;
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     void SetNumCities(int32_t cities) { m_numCities = cities; }
@@ -154,8 +158,16 @@ public:
     // The tolerance of a religion, by the religion's index; 0 for one never set.
     CFixedPoint GetTolerance(const CReligion& religion) const;
     void SetTolerance(const CReligion& religion, CFixedPoint value);
+    // The technology's range x (1 + the `range` modifier).
+    void GetColonialRange(CFixedPoint& out) const;
+    // The country's travel distance between two provinces, in its least form: the map distance when
+    // both lie in one owner area (or neither in any), else the naval distance between them when there
+    // is a sea path, else 2000.000 (no route). The harbour walk of the owner areas comes with the
+    // country's distances.
+    void GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const;
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
+
     CFixedPoint GetProductionEfficiency() const;
 
     // The country's armies and navies. AddUnit takes the unit, which gets the country's tag as owner;
@@ -264,6 +276,11 @@ public:
     void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
     CLedger& GetLedger() { return m_ledger; }
+    // Books income under a ledger category: 0-5, 11 and 12 join the month's pending income, 6-10 and
+    // 13 go straight to the treasury; the ledger records every amount. A category outside 0..13 is
+    // logged and books nothing.
+    void AddIncome(int32_t category, CFixedPoint amount);
+    void GetCurrentIncome(CFixedPoint& out) const { out = m_currentIncome; }
     const std::vector<std::unique_ptr<CDistributionSetting>>& GetDistribution() const { return m_distribution; }
     int32_t GetLoanSize() const { return m_loanSize; }
     void SetLoanSize(int32_t size) { m_loanSize = size; }

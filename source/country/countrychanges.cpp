@@ -48,7 +48,7 @@ std::vector<CTextParameter> CCountry::GetMessageValues() const {
 // In order: the message; a successor unless history decides the rulers; the trade agreements cleared;
 // every war left; the rebels' provinces made independent where they can (forced); the provinces held by rebels taken back and those held by another country given to
 // it (the capital comes back); the provinces it holds of others returned; stability 3.000 and no war
-// exhaustion.
+// exhaustion; the blockades of its provinces anew.
 void CCountry::BreakUp() {
     CCurrentGameState& state = GetCurrentGameState();
     const CCountryTag& player = state.GetPlayerTag();
@@ -93,4 +93,5 @@ void CCountry::BreakUp() {
     }
     m_stability = CFixedPoint(3);
     m_warExhaustion = CFixedPoint();
+    UpdateBlockades(m_tag);
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "country/countrytag.h"
-#include "country/diplomacystatus.h"
+#include "diplomacy/diplomacystatus.h"
 #include "country/ledger.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/flags.h"
@@ -49,6 +49,8 @@ class CStaticModifier;
 class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
+class CUnit;
+struct CTextParameter;
 
 // The envoy pools, in their saved order.
 enum : int32_t { POOL_COLONISTS, POOL_MERCHANTS, POOL_MISSIONARIES, POOL_SPIES, POOL_DIPLOMATS, POOL_COUNT };
@@ -75,6 +77,12 @@ public:
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;
+    // The war flag: whether any status holds a war; then the blockades of the provinces it controls.
+    // Run when the country joins or leaves a war.
+    void UpdateWarStatus();
+    // A casus belli of this country against the tag, starting today and lasting a year, added to the
+    // game's relations; nothing toward itself.
+    void AddCasusBelli(const CCountryTag& tag);
     // Whether the country's units may enter the province: at war with its owner or controller, a sea
     // zone, passage granted by its controller or owner (a country always passes its own land); else
     // land with an owner admits only the rebels and land without an owner admits everyone.
@@ -101,7 +109,8 @@ public:
     void AddAreaGroup(CAreaGroup* group);
     void RemoveAreaGroup(CAreaGroup* group);
     void ClearAreaGroups() { m_areaGroups.clear(); }
-    // The cached counts from the provinces: so far the owned cities.
+    // The cached counts from the provinces: so far the owned cities, those the country controls
+    // itself, and the owned provinces that the rebels hold.
     void UpdateProvinceStatistics();
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
@@ -112,6 +121,8 @@ public:
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     void SetNumCities(int32_t cities) { m_numCities = cities; }
+    int32_t GetNumControlledCities() const { return m_numControlledCities; }
+    int32_t GetNumRebelHeldProvinces() const { return m_numRebelHeldProvinces; }
     int32_t GetCapitalId() const { return m_capitalId; }
     void SetCapitalId(int32_t provinceId) { m_capitalId = provinceId; }
     // The capital's province; none without a capital or a map.
@@ -120,6 +131,16 @@ public:
     // The reigning monarch; the null monarch when the country has none.
     CMonarch& GetMonarch() const;
     void SetMonarch(std::unique_ptr<CMonarch> monarch);
+    // Puts a new ruler on the throne; with none, a successor with a fresh id, a name drawn uniformly
+    // from the monarch names (caller 23) and values drawn with bonus 2 when the country has luck.
+    void ChangeMonarch(std::unique_ptr<CMonarch> monarch);
+    // The key/value table of message texts: "MONARCHNAME", "COUNTRY" and "MONARCHTITLE" (the text of
+    // "MY", a blank and the government's ruler title).
+    std::vector<CTextParameter> GetMessageValues() const;
+    // The country falls apart after a successful revolt (see countrychanges.cpp).
+    void BreakUp();
+    // The country's monthly step: so far the revolts (CRevoltManager::CheckRevolts).
+    void MonthlyUpdate();
     // The tag that the country votes for as an elector: its own until it chooses another.
     CCountryTag ChooseCandidate() const;
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }
@@ -148,6 +169,23 @@ public:
     CFixedPoint GetTradeEfficiency() const;
 
     CFixedPoint GetProductionEfficiency() const;
+
+    // The country's armies and navies. AddUnit takes the unit, which gets the country's tag as owner;
+    // RemoveUnit hands it back (none when the country does not hold it).
+    CUnit& AddUnit(std::unique_ptr<CUnit> unit);
+    std::unique_ptr<CUnit> RemoveUnit(const CUnit& unit);
+    const std::vector<std::unique_ptr<CUnit>>& GetUnits() const { return m_units; }
+    // The cost of a sub-unit of the category 0..6: military define 13 + category, times (1 + the
+    // category's cost modifier); a mercenary of a country that a human plays also times (1 + 0.100 x
+    // its mercenaries); at least 1.000 (and 1.000 for a category outside 0..6).
+    void GetUnitCost(CFixedPoint& out, int32_t category, bool mercenary) const;
+    // The technology's land morale plus the `land_morale` modifier, at least 0.100.
+    void GetLandMorale(CFixedPoint& out) const;
+    // The name of a new regiment or ship of the type raised in the province: a regiment is
+    // "REGIMENT_NAME" with the first number N whose name no regiment of the country carries ("NUM",
+    // "ORDER" the ordinal key "ST", "ND", "RD" or "TH", "HOME" the province); a ship the first unused
+    // ship name, else the type's name.
+    std::string MakeSubUnitName(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const;
 
     // The country's unit type of each category (0 to 6, infantry to transports); the null type when it
     // has none, and for a category outside 0..6.
@@ -301,11 +339,14 @@ private:
     void WriteMoney(CWriter& writer) const;
     void WriteCourt(CWriter& writer) const;
 
+    // Deletes the units, taken out of the provinces of the map in use first.
+    void ClearUnits();
     // Whether the status toward that country grants passage (the country's own land always does).
     bool HasPassage(const CCountryTag& tag) const;
 
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;
+    std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_ownedProvinces;
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
@@ -313,6 +354,8 @@ private:
     std::array<const CSubUnitDefinition*, 7> m_preferredSubUnits{};  // by category; null for none
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
+    int32_t m_numControlledCities = 0;
+    int32_t m_numRebelHeldProvinces = 0;
     std::vector<COwnerArea*> m_ownerAreas;
     std::vector<CAreaGroup*> m_areaGroups;
     CFixedPoint m_blockadeShare;

@@ -119,6 +119,12 @@ void CCurrentGameState::MonthlyPass() {
             if (OwnsProvinces(*player)) player->MonthlyUpdate();
         }
     }
+    // Every country's monthly step, in database order, on every machine alike.
+    if (!m_tutorial) {
+        for (CCountry* country : m_countries) {
+            if (country) country->MonthlyUpdate();
+        }
+    }
     SetRandomScopeFlag(false);
 }
 

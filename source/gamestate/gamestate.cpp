@@ -11,6 +11,8 @@
 #include "definitions/empire.h"
 #include "definitions/religion.h"
 #include "definitions/settings.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 #include "application/ingameidler.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -85,6 +87,17 @@ CCountry* CGameState::GetCountry(const CCountryTag& tag) const {
     return index >= 0 && index < GetCountryCount() ? m_countries[static_cast<size_t>(index)] : nullptr;
 }
 
+CWar& CGameState::AddWar(std::shared_ptr<CWar> war) {
+    m_activeWars.AddTail(war.get());
+    m_wars.push_back(std::move(war));
+    return *m_wars.back();
+}
+
+void CGameState::AddRelation(std::shared_ptr<CRelation> relation) {
+    relation->Activate();
+    m_relations.push_back(std::move(relation));
+}
+
 void CGameState::Reset() {
     m_revolutionTarget = CCountryTag();
     m_clockAccumulator = 0.0f;
@@ -94,9 +107,10 @@ void CGameState::Reset() {
     for (int32_t id = 0; id < GetProvinceCount(); ++id) {
         if (CProvince* province = GetProvince(id)) province->Reset();
     }
-    // Wars join the diplomacy; until then both lists stay empty.
     m_activeWars.RemoveAll();
     m_previousWars.RemoveAll();
+    m_wars.clear();
+    m_relations.clear();
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
     for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {
         CReligion& religion = religions.GetReligion(index);

@@ -30,6 +30,7 @@ class CEmpire;
 class CTradeManagement;
 class CInGameIdler;
 class CProvince;
+class CRelation;
 class CUnit;
 class CWar;
 
@@ -89,6 +90,12 @@ public:
     // The country registry from the country database (entry i its country i), every controller 0.
     void SetupCountries();
 
+    // Takes the war into the game (listed among the active wars) and returns it.
+    CWar& AddWar(std::shared_ptr<CWar> war);
+    // Takes the relation into the game and activates it.
+    void AddRelation(std::shared_ptr<CRelation> relation);
+    const std::vector<std::shared_ptr<CRelation>>& GetDiplomaticRelations() const { return m_relations; }
+
 protected:
     CList<SPlayerEntry> m_players;
     SPlayerEntry m_defaultPlayer;
@@ -104,6 +111,9 @@ protected:
     int32_t m_speed = 0;
     CList<CWar*> m_activeWars;
     CList<CWar*> m_previousWars;
+    // The owners of the wars and relations that the countries' statuses refer to.
+    std::vector<std::shared_ptr<CWar>> m_wars;
+    std::vector<std::shared_ptr<CRelation>> m_relations;
     CCountryTag m_playerTag;
     int32_t m_randomCallCount = 0;
     int32_t m_randomStartSeed = 0;
@@ -207,7 +217,7 @@ public:
     void QueueForThink(CCountryAI& player);
     const CList<CCountryAI*>& GetAIThinkQueue() const { return m_aiThinkQueue; }
 
-    // The wars; empty until the diplomacy keeps wars.
+    // The wars.
     const CList<CWar*>& GetActiveWars() const { return m_activeWars; }
     const CList<CWar*>& GetPreviousWars() const { return m_previousWars; }
 

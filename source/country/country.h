@@ -120,6 +120,10 @@ public:
     CFixedPoint GetOverseasTradeFactor() const;
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
+    // Counted from the owned list as asked: the owned provinces in the capital's owner area (0 without
+    // a capital in an area), and those of a religion.
+    int32_t GetNumProvincesInCapitalArea() const;
+    int32_t GetProvinceCountOfReligion(const CReligion& religion) const;
     void SetNumCities(int32_t cities) { m_numCities = cities; }
     int32_t GetNumControlledCities() const { return m_numControlledCities; }
     int32_t GetNumRebelHeldProvinces() const { return m_numRebelHeldProvinces; }
@@ -169,6 +173,22 @@ public:
     CFixedPoint GetTradeEfficiency() const;
 
     CFixedPoint GetProductionEfficiency() const;
+    // Over the provinces the country both owns and controls: the sum of their tax, and of tax x their
+    // direct_tax_percentage.
+    CFixedPoint GetYearlyTaxIncome() const;
+    CFixedPoint GetDirectTaxIncome() const;
+    // Country define 5 + the badboy_limit modifier.
+    CFixedPoint GetBadboyLimit() const;
+
+    // The computer player's measures of what the country needs, each at most 1.000 (countrymeasures.cpp).
+    // Land: maximum manpower / (2 x cities), -0.001 without cities; naval: 0.1 per province of the
+    // capital's area, at most 0.660; production from the efficiency and the tax per city; trade and
+    // colonial from the statistics of centres of trade, merchants and the colonists.
+    CFixedPoint GetLandInterest() const;
+    CFixedPoint GetNavalInterest() const;
+    CFixedPoint GetProductionInterest() const;
+    CFixedPoint GetTradeInterest() const;
+    CFixedPoint GetColonialInterest() const;
 
     // The country's armies and navies. AddUnit takes the unit, which gets the country's tag as owner;
     // RemoveUnit hands it back (none when the country does not hold it).

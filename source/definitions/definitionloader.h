@@ -34,7 +34,7 @@ void LoadNativeTypes(TNativeTypeTarget& map);
 // native types, technology, cultures, religions, buildings, trade goods, governments, ideas, the
 // countries, policies, the modifier types, the defines, the static and the triggered modifiers, the
 // message handler and the advisor types; then, as the objects that live until the exit, the current
-// game state and the map. Each is deleted with its entries, so that a later use starts from
+// game state, the advisors and the map. Each is deleted with its entries, so that a later use starts from
 // a new, empty database (and the defines from their defaults); loading again builds the same world.
 // The unit types stay registered: regiments keep pointers to them for the run.
 void ReleaseDefinitionDatabases();

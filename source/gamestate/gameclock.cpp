@@ -6,6 +6,7 @@
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "definitions/advisorpool.h"
 #include "definitions/definitiondatabase.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
@@ -104,6 +105,8 @@ void CCurrentGameState::DailyPass() {
         if (OwnsProvinces(*player)) QueueForThink(*player);
     }
     SetRandomScopeFlag(false);
+    // Waiting advisors die daily only when they follow their death dates.
+    if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
 }
 
 void CCurrentGameState::MonthlyPass() {
@@ -114,6 +117,7 @@ void CCurrentGameState::MonthlyPass() {
         }
     }
     SetRandomScopeFlag(false);
+    if (!m_tutorial) m_advisorManagement->MonthlyUpdate();
 }
 
 void CCurrentGameState::YearlyPass() {

@@ -159,7 +159,9 @@ void CAdvisorManagement::RedistributeUnassigned() {
     CAdvisorPool& unassigned = *m_pools.front();
     WalkPool(unassigned, [&](SListNode<CAdvisor*>& node) {
         const CProvince* province = node.value->GetLocationProvince();
-        if (!province || GroupIndexOf(province->GetOwner()) == 0) return;
+        const int32_t group = province ? GroupIndexOf(province->GetOwner()) : 0;
+        // A group without a pool would send the advisor back here, to be met again in this walk.
+        if (group == 0 || !GetPoolOfGroup(group)) return;
         CAdvisor& advisor = *node.value;
         RemoveAdvisor(advisor);
         AddAdvisor(advisor);

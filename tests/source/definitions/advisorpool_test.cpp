@@ -160,6 +160,26 @@ TEST_F(AdvisorPool, TheInGameScreenStartsThePoolsOfANewGame) {
     EXPECT_EQ(PoolOf(1), std::vector<const CAdvisor*>{&unassigned});
 }
 
+TEST_F(AdvisorPool, AGroupReadAfterThePoolsWereMadeKeepsItsAdvisorsInPoolZero) {
+    using database_test::ReaderOver;
+    CTechnologyDatabase::Release();
+    CTechnologyDatabase::GetInstance().Read(*ReaderOver("technology.txt", "groups = { western = 1.000 }\n"));
+    DestroyCurrentGameState();
+    SetToday("1450.3.4");
+    GetCurrentGameState().SetupCountries();
+    CTechnologyDatabase::Release();
+    CTechnologyDatabase::GetInstance().Read(
+        *ReaderOver("technology.txt", "groups = { western = 1.000 eastern = 1.000 }\n"));
+    ASSERT_EQ(Pools().GetPoolCount(), 2);
+    Country(3).SetTechnologyGroup(Group("eastern"));
+    Own(3, 3);
+    CAdvisor& advisor = MakeAdvisor(3);
+    Pools().AddAdvisor(advisor);
+    Pools().MonthlyUpdate();
+    EXPECT_EQ(PoolOf(0), std::vector<const CAdvisor*>{&advisor});
+    EXPECT_EQ(Pools().GetPool(Tag(3)), nullptr);
+}
+
 TEST_F(AdvisorPool, RemovalDuringAWalkOnlyMarks) {
     SetUpGroups();
     CAdvisor& first = MakeAdvisor(1);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
+#include <vector>
 
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -21,6 +23,13 @@
 
 namespace {
 int32_t g_advisorIdCounter = 1;
+
+// Every advisor object that exists, so that the registered ones can be found without walking every id
+// below the counter (a saved id near 2^31 would make that walk endless).
+std::unordered_set<CAdvisor*>& LiveAdvisors() {
+    static std::unordered_set<CAdvisor*> advisors;
+    return advisors;
+}
 
 constexpr int AdvisorDeathCaller = 1;
 constexpr int AdvisorGenerationCaller = 2;
@@ -56,9 +65,13 @@ std::string CAdvisorModifier::GetName() const {
 }
 
 CAdvisor::CAdvisor()
-    : m_modifier(this), m_type(&CNullAdvisorType::GetInstance()), m_deathDate(std::string("9999.1.1")) {}
+    : m_modifier(this), m_type(&CNullAdvisorType::GetInstance()), m_deathDate(std::string("9999.1.1")) {
+    LiveAdvisors().insert(this);
+}
 
-CAdvisor::~CAdvisor() = default;
+CAdvisor::~CAdvisor() {
+    LiveAdvisors().erase(this);
+}
 
 void CAdvisor::WriteContents(CWriter& writer) const {
     writer.WriteString(KEYWORD_NAME, m_name);
@@ -131,8 +144,9 @@ void CAdvisor::ReadId(CReader& reader, int32_t kind) {
 
 void CAdvisor::AssignUniqueId() {
     SetName(std::string());
-    Register({IdType, static_cast<uint32_t>(g_advisorIdCounter)});
-    if (g_advisorIdCounter < INT32_MAX - 1) ++g_advisorIdCounter;
+    // Ids stay below 2^31 - 1, the largest that reads back; past it they repeat (the registry logs it).
+    Register({IdType, static_cast<uint32_t>(std::min(g_advisorIdCounter, INT32_MAX - 1))});
+    if (g_advisorIdCounter < INT32_MAX) ++g_advisorIdCounter;
 }
 
 bool CAdvisor::GenerateRandom(const CProvince& province) {
@@ -232,7 +246,7 @@ void CAdvisor::WriteIdCounter(CWriter& writer, const CGamePlaySettings& settings
 }
 
 void CAdvisor::ReadIdCounter(CReader& reader) {
-    g_advisorIdCounter = std::clamp(reader.GetValue().ToInt(), 1, INT32_MAX - 1);
+    g_advisorIdCounter = std::max(reader.GetValue().ToInt(), 1);
     reader.SkipValue();
 }
 
@@ -253,11 +267,11 @@ CAdvisor* ReadAdvisor(CReader& reader) {
 }
 
 void DeleteRegisteredAdvisors() {
-    for (int32_t id = 1; id < g_advisorIdCounter; ++id) {
-        // Several advisors may share an id: each deletion uncovers the one registered before it.
-        while (auto* advisor = dynamic_cast<CAdvisor*>(CReferenceObject::FindById(CAdvisor::IdType, id))) {
-            delete advisor;
-        }
+    std::vector<CAdvisor*> registered;
+    for (CAdvisor* advisor : LiveAdvisors()) {
+        // Entered in the registry under an advisor id (several may share one): the registry's.
+        if (advisor->GetObjectId().type == CAdvisor::IdType && advisor->Unregister()) registered.push_back(advisor);
     }
+    for (CAdvisor* advisor : registered) delete advisor;
     g_advisorIdCounter = 1;
 }

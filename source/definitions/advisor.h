@@ -137,6 +137,6 @@ private:
 // Reads an advisor's block (the current item's value) into a new advisor; one whose block gave no
 // valid id takes a new one (AssignUniqueId).
 CAdvisor* ReadAdvisor(CReader& reader);
-// Deletes every advisor registered under (39, 1) .. (39, counter - 1) and sets the counter back to 1.
-// Whoever holds advisors (pools, countries, history changes) lets go of them first.
+// Deletes every advisor entered in the id registry under an advisor id (39, n) and sets the counter
+// back to 1. Whoever holds advisors (pools, countries, history changes) lets go of them first.
 void DeleteRegisteredAdvisors();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -98,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!node->removed) UseAdvisor(*node->value, country);
     }
     WriteBack(pools);
-    pools.ClearPools();
+    // Every input starts from the same game: no pools, statistics or settings of the last one.
+    state.Reset();
+    state.GetGamePlaySettings().SetValues(std::vector<int32_t>(CGamePlaySettings::Count, 0));
     DeleteRegisteredAdvisors();
     return 0;
 }

@@ -249,6 +249,10 @@ TEST_F(Advisor, TheIdCounterIsSavedUnlessAdvisorsAreHistorical) {
 TEST_F(Advisor, DeletingTheRegisteredAdvisorsStartsTheCounterAgain) {
     MakeAdvisor(1);
     MakeAdvisor(2);
+    // The highest id and a second advisor under it: both go (the leak check sees the older one).
+    for (int copy = 0; copy < 2; ++copy) ReadFromText(*new CAdvisor, "id = { id = 2147483646 idtype = 39 }");
+    EXPECT_EQ(CAdvisor::GetIdCounter(), 2147483647);
+    CAdvisor kept;  // never registered: not the registry's
     CAdvisor* second = dynamic_cast<CAdvisor*>(CReferenceObject::FindById(CAdvisor::IdType, 2));
     ASSERT_NE(second, nullptr);
     DeleteRegisteredAdvisors();

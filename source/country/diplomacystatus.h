@@ -9,8 +9,15 @@ public:
     void SetWar(bool war) { m_war = war; }
     bool HasAccess() const { return m_access; }
     void SetAccess(bool access) { m_access = access; }
+    // An alliance links the two; the military-access flag (the province supply tells them apart).
+    bool IsAllied() const { return m_allied; }
+    void SetAllied(bool allied) { m_allied = allied; }
+    bool HasMilitaryAccess() const { return m_militaryAccess; }
+    void SetMilitaryAccess(bool access) { m_militaryAccess = access; }
 
 private:
     bool m_war = false;
     bool m_access = false;
+    bool m_allied = false;
+    bool m_militaryAccess = false;
 };

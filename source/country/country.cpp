@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/conversions.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
 #include "definitions/building.h"
@@ -28,6 +29,7 @@
 #include "military/leader.h"
 #include "military/unit.h"
 #include "military/subunitdefinition.h"
+#include "random/random.h"
 
 CCountry::CCountry(const CCountryTag& tag)
     : m_tag(tag), m_candidate(tag), m_technologyStatus(std::make_unique<CTechnologyStatus>(*this)) {
@@ -70,6 +72,7 @@ void CCountry::ClearUnits() {
 void CCountry::Reset() {
     m_ai = nullptr;
     m_flags.Clear();
+    m_advisors.RemoveAll();
     m_loanSize = 6;
     m_convert = false;
     m_modifier.Reset();
@@ -174,6 +177,28 @@ void CCountry::AddIdea(const CIdea& idea) {
 
 std::string CCountry::GetName() const {
     return LocalizeKey(OSTREL_TEXT_SOURCE, m_tag.GetCode());
+}
+
+std::string CCountry::PickMonarchName(bool allowFemale) const {
+    // The draws are labelled with the caller id of the advisors, the names' first users.
+    constexpr int NameCaller = 2;
+    const std::vector<SWeightedString>& entries = m_monarchNames.GetEntries();
+    const bool anyAllowed = allowFemale || std::any_of(entries.begin(), entries.end(),
+                                                       [](const SWeightedString& entry) { return !entry.flagged; });
+    // Only women's names and women not allowed: no draw would ever end.
+    if (entries.empty() || !anyAllowed) return std::string();
+    const SWeightedString* entry = nullptr;
+    do {
+        entry = m_monarchNames.PickUniform(SyncedRandom(NameCaller));
+    } while (entry->flagged && !allowFemale);
+    std::string name;
+    for (const std::string& word : SplitString(entry->text, ' ')) {
+        if (!word.empty() && word[0] != '#') name += word + ' ';
+    }
+    if (!m_leaderNames.empty()) {
+        name += m_leaderNames[static_cast<size_t>(SyncedRandom(NameCaller)) % m_leaderNames.size()];
+    }
+    return name;
 }
 
 CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) {

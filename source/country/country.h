@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/list.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomacystatus.h"
 #include "country/ledger.h"
@@ -31,6 +32,7 @@
 #include "persist/color.h"
 #include "persist/persistent.h"
 
+class CAdvisor;
 class CAreaGroup;
 class CCountryAI;
 class CCulture;
@@ -254,6 +256,13 @@ public:
     const std::vector<std::string>& GetLeaderNames() const { return m_leaderNames; }
     const std::vector<std::string>& GetShipNames() const { return m_shipNames; }
     const CWeightedStringTable& GetMonarchNames() const { return m_monarchNames; }
+    // A name drawn from the monarch names: an entry picked uniformly (a woman's name, a flagged entry,
+    // drawn again unless allowed; none when only such entries exist), its words that do not begin
+    // with "#" each followed by a blank, then one of the leader names drawn when there are any.
+    std::string PickMonarchName(bool allowFemale) const;
+    // The employed advisors (not owned: advisors belong to the id registry); emptied by Reset.
+    CList<CAdvisor*>& GetAdvisors() { return m_advisors; }
+    const CList<CAdvisor*>& GetAdvisors() const { return m_advisors; }
     CColor GetColor() const { return m_color; }
     void SetColor(const CColor& color) { m_color = color; }
     bool HasColor() const { return m_hasColor; }
@@ -425,6 +434,7 @@ private:
     std::vector<std::string> m_leaderNames;
     std::vector<std::string> m_shipNames;
     CWeightedStringTable m_monarchNames;
+    CList<CAdvisor*> m_advisors;
     const CCulture* m_primaryCulture = nullptr;
     std::vector<const CCulture*> m_acceptedCultures;
     CZAMDate m_rulerDate;

@@ -10,6 +10,7 @@
 #include "definitions/defines.h"
 #include "definitions/directorysettings.h"
 #include "country/countrydatabase.h"
+#include "definitions/advisor.h"
 #include "definitions/advisortype.h"
 #include "definitions/government.h"
 #include "definitions/idea.h"
@@ -154,5 +155,7 @@ void ReleaseDefinitionDatabases() {
     // The game refers to the provinces, and the provinces to the databases' entries; nothing reads
     // those references while they go.
     DestroyCurrentGameState();
+    // The advisors belong to the id registry; nothing refers to them once the game is gone.
+    DeleteRegisteredAdvisors();
     DestroyMap();
 }

@@ -34,8 +34,9 @@ void LoadNativeTypes(TNativeTypeTarget& map);
 // Releases the databases at exit, in the application's teardown order: the graphical culture types,
 // native types, technology, cultures, religions, buildings, trade goods, governments, ideas, the
 // countries, policies, the modifier types, the defines, the static and the triggered modifiers, the
-// message handler, the advisor types and the spy actions; then, as the objects that live until the exit, the current
-// game state and the map. Each is deleted with its entries, so that a later use starts from
-// a new, empty database (and the defines from their defaults); loading again builds the same world.
+// message handler, the advisor types and the spy actions; then, as the objects that live until the
+// exit, the current game state, the advisors and the map. Each is deleted with its entries, so that a
+// later use starts from a new, empty database (and the defines from their defaults); loading again
+// builds the same world.
 // The unit types stay registered: regiments keep pointers to them for the run.
 void ReleaseDefinitionDatabases();

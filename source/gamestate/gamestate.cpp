@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "ai/countryai.h"
+#include "country/country.h"
 #include "country/countrydatabase.h"
+#include "definitions/advisor.h"
+#include "definitions/advisorpool.h"
 #include "definitions/directorysettings.h"
 #include "definitions/empire.h"
 #include "definitions/religion.h"
@@ -42,7 +45,8 @@ SListNode<SPlayerEntry>* FindPlayerNode(const CList<SPlayerEntry>& players, int3
 
 }  // namespace
 
-CGameState::CGameState() : m_empire(std::make_unique<CEmpire>()) {}
+CGameState::CGameState()
+    : m_empire(std::make_unique<CEmpire>()), m_advisorManagement(std::make_unique<CAdvisorManagement>()) {}
 
 CGameState::~CGameState() = default;
 
@@ -51,6 +55,8 @@ void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
     writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
     writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
+    CAdvisor::WriteIdCounter(writer, m_gamePlaySettings);
+    writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
 }
 
 void CGameState::HandleToken(CReader& reader, int32_t kind) {
@@ -66,6 +72,12 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         break;
     case KEYWORD_INFLATION_STATISTICS:
         reader.ReadBlock(m_inflationStatistics);
+        break;
+    case KEYWORD_ADVISOR:
+        CAdvisor::ReadIdCounter(reader);
+        break;
+    case KEYWORD_ACTIVE_ADVISORS:
+        reader.ReadBlock(*m_advisorManagement);
         break;
     default:
         CPersistent::HandleToken(reader, kind);
@@ -111,6 +123,7 @@ void CGameState::Reset() {
     m_previousWars.RemoveAll();
     m_wars.clear();
     m_relations.clear();
+    m_advisorManagement->ClearPools();
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
     for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {
         CReligion& religion = religions.GetReligion(index);
@@ -160,6 +173,12 @@ void CCurrentGameState::Init() {
     m_gameStarted = false;
     m_tutorialNumber = 0;
     Reset();
+    // The advisors of an earlier game go before this one is set up; nothing holds them any more.
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        if (CCountry* country = countries.GetCountry(index)) country->GetAdvisors().RemoveAll();
+    }
+    DeleteRegisteredAdvisors();
     SetupProvinces();
     SetupCountries();
     m_empire->Reset();

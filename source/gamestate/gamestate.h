@@ -24,6 +24,7 @@
 #include "gamestate/graphstatistics.h"
 #include "persist/persistent.h"
 
+class CAdvisorManagement;
 class CCountry;
 class CCountryAI;
 class CEmpire;
@@ -66,10 +67,12 @@ public:
     CGameState(const CGameState&) = delete;
     CGameState& operator=(const CGameState&) = delete;
 
-    // The saved-game keys of the game state so far: the game-play settings and the three statistics.
+    // The saved-game keys of the game state so far: the game-play settings, the three statistics, the
+    // advisor id counter (not under historical advisors) and the advisor pools, which name advisors
+    // saved before them.
     void WriteContents(CWriter& writer) const override;
-    // gameplaysettings, income_statistics, nation_size_statistics, inflation_statistics; other keys
-    // are reported and passed over.
+    // gameplaysettings, income_statistics, nation_size_statistics, inflation_statistics, advisor and
+    // active_advisors; other keys are reported and passed over.
     void HandleToken(CReader& reader, int32_t kind) override;
 
     // The province of the id (from the map, which owns the provinces and numbers them by id);
@@ -80,9 +83,14 @@ public:
     // The country at the tag's index; none for an index outside the registry.
     CCountry* GetCountry(const CCountryTag& tag) const;
     virtual int32_t GetCountryCount() const { return static_cast<int32_t>(m_countries.size()); }
+    // The countries of the registry in index order (entry i the country of index i).
+    const std::vector<CCountry*>& GetCountries() const { return m_countries; }
+    // The pools of the advisors waiting to be hired, one per technology group.
+    CAdvisorManagement& GetAdvisorManagement() const { return *m_advisorManagement; }
 
     // Back to the set-up state: flags, clock and speed cleared, provinces reset, wars, computer
-    // players, the think queue and the statistics emptied, religions and the empire reset. The
+    // players, the think queue, the advisor pools and the statistics emptied, religions and the empire
+    // reset. The
     // players, the controllers and the game-play settings stay.
     void Reset();
     // The empire sized for the map's provinces, every province of the empire marked in it.
@@ -103,6 +111,7 @@ protected:
     CCountryTag m_revolutionTarget;
     std::vector<std::unique_ptr<CCountryAI>> m_computerPlayers;
     std::unique_ptr<CEmpire> m_empire;
+    std::unique_ptr<CAdvisorManagement> m_advisorManagement;
     std::vector<CCountry*> m_countries;
     std::vector<int32_t> m_controllers;
     CZAMDate m_currentDate;

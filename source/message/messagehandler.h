@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -88,6 +89,15 @@ public:
     int32_t GetProvinceId() const { return m_provinceId; }
     const std::string& GetExtraText() const { return m_extraText; }
 
+    // The object the message was posted with (CMessageHandler::AddMessage<T>), none otherwise.
+    const void* GetObject() const { return m_object; }
+    // Runs the callback posted with the message on its object; true when there is none.
+    bool RunCallback() const { return m_callback ? m_callback(*this) : true; }
+    void SetObject(const void* object, std::function<bool(const CMessage&)> callback) {
+        m_object = object;
+        m_callback = std::move(callback);
+    }
+
 private:
     const CMessageType* m_type;
     CTextParameterList m_parameters;
@@ -95,6 +105,8 @@ private:
     int32_t m_provinceId;
     CCountryTag m_secondTag;
     std::string m_extraText;
+    const void* m_object = nullptr;
+    std::function<bool(const CMessage&)> m_callback;
 };
 
 class CMessageHandler {
@@ -121,6 +133,15 @@ public:
 
     // Posts a message: recorded while messages are enabled, dropped otherwise.
     void AddMessage(CMessage message);
+    // Posts a message with the object it concerns and the object's member that answers the popup
+    // (none: the popup only closes).
+    template <class T>
+    void AddMessage(CMessage message, T& object, bool (T::*callback)(const CMessage&)) {
+        std::function<bool(const CMessage&)> call;
+        if (callback) call = [&object, callback](const CMessage& posted) { return (object.*callback)(posted); };
+        message.SetObject(&object, std::move(call));
+        AddMessage(std::move(message));
+    }
     const std::vector<CMessage>& GetPostedMessages() const { return m_posted; }
     void ClearPostedMessages() { m_posted.clear(); }
 

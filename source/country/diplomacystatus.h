@@ -3,14 +3,19 @@
 // access, union or vassal ties, which diplomacy keeps).
 #pragma once
 
+#include "definitions/fixedpoint.h"
+
 class CDiplomacyStatus {
 public:
     bool HasWar() const { return m_war; }
     void SetWar(bool war) { m_war = war; }
     bool HasAccess() const { return m_access; }
     void SetAccess(bool access) { m_access = access; }
+    CFixedPoint GetRelationValue() const { return m_relationValue; }
+    void ChangeRelationValue(CFixedPoint delta) { m_relationValue += delta; }
 
 private:
     bool m_war = false;
     bool m_access = false;
+    CFixedPoint m_relationValue;
 };

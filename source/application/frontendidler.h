@@ -16,6 +16,7 @@ public:
     void Exit() override;
 
     int GetFrameCount() const { return m_frameCount; }
+    bool IsFrontEnd() const override { return true; }
 
 private:
     // Runs the track that PlayFirst or PlayNext loaded (loaded is their answer) and logs it.

@@ -50,10 +50,19 @@ public:
     CSelection& GetSelection() { return m_selection; }
     // The province the map was last turned to; 0 before.
     int32_t GetMapProvince() const { return m_mapProvince; }
+    // The map mode the player chose; a mode outside 0..5 is kept as it is (it shows nothing special).
+    int32_t GetMapMode() const override { return m_mapMode; }
+    void SetMapMode(int32_t mode) { m_mapMode = mode; }
+    // Asks for the selection's display to be redrawn; until the interface draws it, the requests are
+    // counted.
+    virtual void RefreshSelectionDisplay() { ++m_selectionRefreshes; }
+    int32_t GetSelectionRefreshCount() const { return m_selectionRefreshes; }
 
 private:
     std::vector<int32_t> m_shownProvinces;
     std::vector<SInfoDialog> m_infoDialogs;
     CSelection m_selection;
     int32_t m_mapProvince = 0;
+    int32_t m_mapMode = MAP_MODE_TERRAIN;
+    int32_t m_selectionRefreshes = 0;
 };

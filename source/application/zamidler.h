@@ -39,6 +39,20 @@ public:
     virtual bool OnMessageClicked(CMessage&) { return true; }
     void ClearRefreshRequests() { m_refreshes.clear(); }
 
+    // The map modes of the in-game screen (the buttons "mapmode_1" to "mapmode_6").
+    enum : int32_t {
+        MAP_MODE_TERRAIN = 0,
+        MAP_MODE_POLITICAL = 1,
+        MAP_MODE_RELIGIOUS = 2,
+        MAP_MODE_EMPIRE = 3,
+        MAP_MODE_TRADE = 4,
+        MAP_MODE_DIPLOMATIC = 5,
+    };
+    // The current map mode; every screen but the in-game one answers the terrain mode.
+    virtual int32_t GetMapMode() const { return MAP_MODE_TERRAIN; }
+    // True only for the front end (whose map is shown while a game is set up).
+    virtual bool IsFrontEnd() const { return false; }
+
 protected:
     // The events queued since the last call, oldest first; the queue is empty afterwards.
     std::vector<CInputEvent> TakeInputEvents();

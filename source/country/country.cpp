@@ -3,6 +3,7 @@
 #include "country/country.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "country/distributionsetting.h"
 #include "country/loan.h"
@@ -190,6 +191,9 @@ bool CCountry::HasAccessToProvince(const CProvince& province) const {
 
 namespace {
 
+// The travel distance of two provinces without a route between them.
+constexpr int32_t NoRouteDistance = 2000;
+
 // Appends the value unless it is listed already.
 template <class T>
 void AddOnce(std::vector<T>& values, T value) {
@@ -248,6 +252,31 @@ void CCountry::UpdateProvinceStatistics() {
     m_numCities = cities;
 }
 
+void CCountry::GetColonialRange(CFixedPoint& out) const {
+    const int64_t range = int64_t{m_technologyStatus->GetRange().GetRaw()} *
+                          (1000 + int64_t{m_modifier.GetValue(MODIFIER_RANGE).GetRaw()}) / 1000;
+    out = CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(range, INT32_MIN, INT32_MAX)));
+}
+
+void CCountry::GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const {
+    if (from.GetOwnerArea() == to.GetOwnerArea()) {
+        out = from.GetDistanceTo(to);
+        return;
+    }
+    out = from.GetNavalDistanceTo(to.GetId());
+    if (out.GetRaw() <= 0) out = CFixedPoint(NoRouteDistance);
+}
+
+void CCountry::AddIncome(int32_t category, CFixedPoint amount) {
+    if (category < 0 || category >= CLedger::IncomeCount) {
+        LOG(LOG_ERROR) << m_tag.GetCode() << ": income of the unknown ledger category " << category << std::endl;
+        return;
+    }
+    const bool pending = category <= 5 || category == 11 || category == 12;
+    (pending ? m_currentIncome : m_treasury) += amount;
+    m_ledger.RecordIncome(category, amount);
+}
+
 void CCountry::UpdateBlockadeShare() {
     const CCurrentGameState* state = PeekCurrentGameState();
     int64_t ports = 0;
@@ -264,6 +293,14 @@ void CCountry::UpdateBlockadeShare() {
 const CReligion& CCountry::GetReligion() const {
     if (m_religion) return *m_religion;
     return CNullReligion::GetInstance();
+}
+
+CFixedPoint CCountry::GetOverseasTradeFactor() const {
+    const CProvince* capital = GetCapitalProvince();
+    if (!capital || capital->GetId() == 0 || capital->GetOwner() != m_tag) return CFixedPoint();
+    const int64_t overseas = m_modifier.GetValue(MODIFIER_OVERSEAS_INCOME).GetRaw();
+    const int64_t factor = 1000 - int64_t{m_blockadeShare.GetRaw()} + overseas * 10 / 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(factor, 0, INT32_MAX)));
 }
 
 CProvince* CCountry::GetCapitalProvince() const {

@@ -107,6 +107,9 @@ public:
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
     CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
+    // The factor of trade income from provinces on another continent than the capital's: 0 without an
+    // owned capital, else 1.000 - the blockade share + 0.010 x the overseas income modifier, at least 0.
+    CFixedPoint GetOverseasTradeFactor() const;
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     void SetNumCities(int32_t cities) { m_numCities = cities; }
@@ -135,8 +138,16 @@ public:
     // The tolerance of a religion, by the religion's index; 0 for one never set.
     CFixedPoint GetTolerance(const CReligion& religion) const;
     void SetTolerance(const CReligion& religion, CFixedPoint value);
+    // The technology's range x (1 + the `range` modifier).
+    void GetColonialRange(CFixedPoint& out) const;
+    // The country's travel distance between two provinces, in its least form: the map distance when
+    // both lie in one owner area (or neither in any), else the naval distance between them when there
+    // is a sea path, else 2000.000 (no route). The harbour walk of the owner areas comes with the
+    // country's distances.
+    void GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const;
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
+
     CFixedPoint GetProductionEfficiency() const;
 
     // The country's unit type of each category (0 to 6, infantry to transports); the null type when it
@@ -259,6 +270,11 @@ public:
     void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
     CLedger& GetLedger() { return m_ledger; }
+    // Books income under a ledger category: 0-5, 11 and 12 join the month's pending income, 6-10 and
+    // 13 go straight to the treasury; the ledger records every amount. A category outside 0..13 is
+    // logged and books nothing.
+    void AddIncome(int32_t category, CFixedPoint amount);
+    void GetCurrentIncome(CFixedPoint& out) const { out = m_currentIncome; }
     const std::vector<std::unique_ptr<CDistributionSetting>>& GetDistribution() const { return m_distribution; }
     int32_t GetLoanSize() const { return m_loanSize; }
     void SetLoanSize(int32_t size) { m_loanSize = size; }

@@ -13,9 +13,16 @@ public:
     void SetAccess(bool access) { m_access = access; }
     CFixedPoint GetRelationValue() const { return m_relationValue; }
     void ChangeRelationValue(CFixedPoint delta) { m_relationValue += delta; }
+    // An alliance links the two; the military-access flag (the province supply tells them apart).
+    bool IsAllied() const { return m_allied; }
+    void SetAllied(bool allied) { m_allied = allied; }
+    bool HasMilitaryAccess() const { return m_militaryAccess; }
+    void SetMilitaryAccess(bool access) { m_militaryAccess = access; }
 
 private:
     bool m_war = false;
     bool m_access = false;
     CFixedPoint m_relationValue;
+    bool m_allied = false;
+    bool m_militaryAccess = false;
 };

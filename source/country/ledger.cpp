@@ -82,3 +82,9 @@ void CLedger::PostRead() {
     m_lastYearIncomeTotal = Sum(m_lastYearIncome);
     m_lastYearExpenseTotal = Sum(m_lastYearExpense);
 }
+
+void CLedger::RecordIncome(int32_t category, CFixedPoint amount) {
+    if (category < 0 || category >= IncomeCount) return;
+    m_thisMonthIncome[static_cast<size_t>(category)] += amount;
+    m_income[static_cast<size_t>(category)] += amount;
+}

@@ -10,6 +10,9 @@
 #include "definitions/fixedpoint.h"
 #include "persist/persistent.h"
 
+// Income categories that the provinces book.
+enum : int32_t { INCOME_TRADE = 1, INCOME_GOLD = 3, INCOME_BLOCKADE = 10 };
+
 class CLedger : public CPersistent {
 public:
     static constexpr int32_t IncomeCount = 14;
@@ -28,6 +31,11 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
     // Last year's totals as the sums of their tables.
     void PostRead() override;
+
+    // Records an income under its category (0..13) in this month's and this year's tables; a category
+    // outside is not recorded.
+    void RecordIncome(int32_t category, CFixedPoint amount);
+    const std::vector<CFixedPoint>& GetThisMonthIncome() const { return m_thisMonthIncome; }
 
     const std::vector<CFixedPoint>& GetThisYearIncome() const { return m_income; }
     const std::vector<CFixedPoint>& GetThisYearExpense() const { return m_expense; }

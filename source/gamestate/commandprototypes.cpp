@@ -17,11 +17,13 @@
 #include <memory>
 
 #include "gamestate/controlcommands.h"
+#include "map/conquerprovincecommand.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
 #include "net/largefile.h"
 
 void RegisterCommandPrototypes() {
+    RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
     RegisterChatCommandPrototypes();
     RegisterLargeFileCommandPrototypes();

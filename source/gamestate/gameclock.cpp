@@ -10,6 +10,7 @@
 #include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/province.h"
 #include "net/session.h"
 #include "platform/systeminterface.h"
 #include "random/random.h"
@@ -107,6 +108,11 @@ void CCurrentGameState::DailyPass() {
 }
 
 void CCurrentGameState::MonthlyPass() {
+    // Every province from id 1 (id 0 is no province), in id order.
+    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+        CProvince* province = GetProvince(id);
+        if (province && province->GetId() == id) province->MonthlyUpdate();
+    }
     SetRandomScopeFlag(true);
     if (!m_tutorial && GetAuthoritySession(m_idler)) {
         for (const auto& player : m_computerPlayers) {

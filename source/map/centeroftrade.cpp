@@ -1,7 +1,151 @@
-// Centres of trade and the null centre.
+// Centres of trade: the merchant records and their saved form, the centre's saved form, income and
+// monthly sharing, its tooltip and selection, and the null centre. The daily arrivals are in
+// cotarrival.cpp.
 #include "map/centeroftrade.h"
 
 #include <algorithm>
+#include <climits>
+
+#include "application/ingameidler.h"
+#include "base/conversions.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/defines.h"
+#include "definitions/settings.h"
+#include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/token.h"
+#include "persist/writer.h"
+#include "text/textdatabase.h"
+
+namespace {
+
+constexpr int32_t DEFINE_MONOPOLY_MERCHANTS = 2;
+constexpr int32_t DEFINE_CENTER_PLACES = 3;
+// Ledger income categories of the sharing.
+constexpr int32_t INCOME_TRADE = 1;
+constexpr int32_t INCOME_GOLD = 3;
+
+CCountry* CountryOf(const CCountryTag& tag) {
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
+}
+
+// x × y / 1000 in 64 bits, truncated toward zero, kept within 32 bits.
+CFixedPoint Product(CFixedPoint x, CFixedPoint y) {
+    const int64_t raw = static_cast<int64_t>(x.GetRaw()) * y.GetRaw() / 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
+}
+
+CLocalizedText MapText(const char* key) {
+    return GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key);
+}
+
+std::string Format(const CLocalizedText& text) {
+    return text.Format(CSettings::GetInstance().GetTextParameters());
+}
+
+}  // namespace
+
+void CCoTEnroute::WriteContents(CWriter& writer) const {
+    writer.WriteObject(KEYWORD_DATE, m_date);
+}
+
+void CCoTEnroute::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEYWORD_DATE) reader.ReadBlock(m_date);
+    else reader.SkipValue();
+}
+
+void CCoTMerchant::AddEnroute(const CZAMDate& date) {
+    m_enroute.AddTail(std::make_unique<CCoTEnroute>(date));
+}
+
+void CCoTMerchant::WriteContents(CWriter& writer) const {
+    writer.WriteInt(KEYWORD_LEVEL, m_level);
+    writer.WriteFixed(KEYWORD_VALUE, m_value.GetRaw());
+    for (const auto& enroute : m_enroute) writer.WriteObject(KEYWORD_ENROUTE, *enroute);
+    writer.WriteInt(KEYWORD_PRIORITY, m_priority);
+}
+
+void CCoTMerchant::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEYWORD_LEVEL: reader.ReadInt(m_level); return;
+    case KEYWORD_PRIORITY: reader.ReadInt(m_priority); return;
+    case KEYWORD_VALUE: {
+        int32_t raw = 0;
+        if (reader.ReadFixedPoint(raw)) m_value = CFixedPoint::FromRaw(raw);
+        return;
+    }
+    case KEYWORD_ENROUTE: {
+        auto enroute = std::make_unique<CCoTEnroute>();
+        if (reader.ReadBlock(*enroute)) m_enroute.AddTail(std::move(enroute));
+        return;
+    }
+    default: reader.SkipValue();
+    }
+}
+
+CCenterOfTrade::CCenterOfTrade(CProvince* location) : m_location(location) {
+    CreateMerchants();
+}
+
+CCenterOfTrade::~CCenterOfTrade() = default;
+
+int32_t CCenterOfTrade::GetMonopolyLevel() {
+    return CDefines::GetInstance().GetEconomy(DEFINE_MONOPOLY_MERCHANTS).ToInt();
+}
+
+int32_t CCenterOfTrade::GetPlaceCount() {
+    return CDefines::GetInstance().GetEconomy(DEFINE_CENTER_PLACES).ToInt();
+}
+
+void CCenterOfTrade::CreateMerchants() {
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    m_merchants.clear();
+    m_merchants.reserve(static_cast<size_t>(countries.GetCount()));
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* country = countries.GetCountry(index);
+        m_merchants.push_back(std::make_unique<CCoTMerchant>(country ? country->GetTag() : CCountryTag()));
+    }
+    m_stagnation = CFixedPoint();
+    m_level = 0;
+    m_value = CFixedPoint();
+}
+
+CCoTMerchant* CCenterOfTrade::GetMerchant(int32_t countryIndex) const {
+    if (countryIndex < 0 || countryIndex >= static_cast<int32_t>(m_merchants.size())) return nullptr;
+    return m_merchants[static_cast<size_t>(countryIndex)].get();
+}
+
+void CCenterOfTrade::RecountLevel() {
+    int64_t level = 0;
+    for (const auto& merchant : m_merchants) level += merchant->GetLevel();
+    m_level = static_cast<int32_t>(std::clamp<int64_t>(level, INT32_MIN, INT32_MAX));
+}
+
+bool CCenterOfTrade::HasMonopoly() const {
+    const int32_t monopoly = GetMonopolyLevel();
+    return std::any_of(m_merchants.begin(), m_merchants.end(),
+                       [monopoly](const auto& merchant) { return merchant->GetLevel() >= monopoly; });
+}
+
+bool CCenterOfTrade::IsMonopolist(int32_t countryIndex) const {
+    const CCoTMerchant* merchant = GetMerchant(countryIndex);
+    return merchant && merchant->GetLevel() >= GetMonopolyLevel();
+}
+
+void CCenterOfTrade::UpdateValue() {
+    CFixedPoint value;
+    for (const CProvince* member : m_members) value += member->GetGoodsValue();
+    m_value = value;
+}
+
+void CCenterOfTrade::ResetMerchantValues() {
+    for (const auto& merchant : m_merchants) merchant->SetValue(CFixedPoint());
+}
 
 void CCenterOfTrade::AddMember(CProvince& province) {
     if (IsValid()) m_members.push_back(&province);
@@ -9,6 +153,98 @@ void CCenterOfTrade::AddMember(CProvince& province) {
 
 void CCenterOfTrade::RemoveMember(const CProvince& province) {
     std::erase(m_members, &province);
+}
+
+CFixedPoint CCenterOfTrade::GetIncomeForShares(const CProvince& province, const CCoTMerchant& merchant,
+                                               int32_t shares) const {
+    const CFixedPoint goods = std::max(province.GetGoodsValue(), CFixedPoint());
+    // The share of the places: a place count of 0 gives the division's defined -0.001.
+    CFixedPoint part;
+    CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(int64_t{shares} * 1000, INT32_MIN, INT32_MAX)))
+        .Divide(CDefines::GetInstance().GetEconomy(DEFINE_CENTER_PLACES).GetRaw(), part);
+    CFixedPoint income = Product(part, goods);
+    const CCountry* country = CountryOf(merchant.GetTag());
+    if (!country) return income;
+    income = Product(income, country->GetTradeEfficiency());
+    const CProvince* capital = country->GetCapitalProvince();
+    if (!capital || capital->GetContinent() != province.GetContinent())
+        income = Product(income, country->GetOverseasTradeFactor());
+    return income;
+}
+
+CFixedPoint CCenterOfTrade::GetMerchantIncome(const CProvince& province, const CCoTMerchant& merchant) const {
+    int64_t shares = merchant.GetLevel();
+    if (merchant.GetLevel() >= GetMonopolyLevel()) shares += int64_t{GetPlaceCount()} - m_level;
+    return GetIncomeForShares(province, merchant, static_cast<int32_t>(std::clamp<int64_t>(shares, INT32_MIN, INT32_MAX)));
+}
+
+CFixedPoint CCenterOfTrade::GetExtraMerchantIncome(const CProvince& province, const CCoTMerchant& merchant) const {
+    int64_t shares = 1;
+    if (int64_t{merchant.GetLevel()} + 1 >= GetMonopolyLevel())
+        shares = int64_t{merchant.GetLevel()} + GetPlaceCount() - m_level;
+    return GetIncomeForShares(province, merchant, static_cast<int32_t>(std::clamp<int64_t>(shares, INT32_MIN, INT32_MAX)));
+}
+
+void CCenterOfTrade::WriteContents(CWriter& writer) const {
+    writer.WriteInt(KEYWORD_LOCATION, m_location ? m_location->GetId() : 0);
+    writer.WriteFixed(KEYWORD_STAGNATION, m_stagnation.GetRaw());
+    writer.WriteFixed(KEYWORD_VALUE, m_value.GetRaw());
+    writer.WriteInt(KEYWORD_LEVEL, m_level);
+    for (const auto& merchant : m_merchants) {
+        if (merchant->GetTag().IsValid() && !merchant->IsEmpty())
+            writer.WriteNamedObject(merchant->GetTag().GetCode(), *merchant);
+    }
+}
+
+void CCenterOfTrade::HandleToken(CReader& reader, int32_t kind) {
+    int32_t raw = 0;
+    switch (kind) {
+    case KEYWORD_STAGNATION:
+        if (reader.ReadFixedPoint(raw)) m_stagnation = CFixedPoint::FromRaw(raw);
+        return;
+    case KEYWORD_VALUE:
+        if (reader.ReadFixedPoint(raw)) m_value = CFixedPoint::FromRaw(raw);
+        return;
+    case KEYWORD_LEVEL: reader.ReadInt(m_level); return;
+    case KEYWORD_LOCATION: {
+        int32_t id = 0;
+        if (!reader.ReadInt(id)) return;
+        const CCurrentGameState& state = GetCurrentGameState();
+        m_location = id >= 1 && id < state.GetProvinceCount() ? state.GetProvince(id) : nullptr;
+        return;
+    }
+    default: break;
+    }
+    const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(reader.GetKey().GetText());
+    CCoTMerchant* merchant = tag.IsValid() ? GetMerchant(tag.GetIndex()) : nullptr;
+    if (merchant) reader.ReadBlock(*merchant);
+    else reader.SkipValue();
+}
+
+void CCenterOfTrade::GetTooltipText(CTooltipText& tooltip) const {
+    CLocalizedText cash = MapText("COT_TOOLTIP");
+    cash.AddStringParameter("CASH", FixedToString(m_value.GetRaw(), 2));
+    tooltip.text = Format(cash);
+    const CCoTMerchant* player = GetMerchant(GetCurrentGameState().GetPlayerTag().GetIndex());
+    CLocalizedText share = MapText("COT_TOOLTIPSHARE");
+    share.AddStringParameter("SHARE", FixedToString(player ? player->GetValue().GetRaw() : 0, 2));
+    tooltip.description = Format(share);
+    if (!HasMonopoly()) return;
+    const int32_t monopoly = GetMonopolyLevel();
+    for (const auto& merchant : m_merchants) {
+        if (merchant->GetLevel() != monopoly) continue;
+        CLocalizedText holder = MapText("COT_TOOLTIP_MONOPOLY");
+        holder.AddStringParameter("COUNTRY", merchant->GetTag().GetName());
+        tooltip.description += "\n" + Format(holder);
+        return;
+    }
+}
+
+void CCenterOfTrade::OnSelected(CSelection& selection) {
+    selection.Remove(selection.FindNode(this));
+    SetSelected(false);
+    if (m_location) SelectionAdd(selection, *m_location);
+    if (CInGameIdler* idler = GetCurrentGameState().GetIdler()) idler->RefreshSelectionDisplay();
 }
 
 CCenterOfTrade& GetNullCenter() {

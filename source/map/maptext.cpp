@@ -5,5 +5,13 @@
 #include "text/textdatabase.h"
 
 std::string LocalizeMapText(const std::string& key) {
-    return GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key).Format(CSettings::GetInstance().GetTextParameters());
+    return FormatMapText(GetMapText(key));
+}
+
+CLocalizedText GetMapText(const std::string& key) {
+    return GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key);
+}
+
+std::string FormatMapText(const CLocalizedText& text) {
+    return text.Format(CSettings::GetInstance().GetTextParameters());
 }

@@ -96,6 +96,7 @@ void CProvince::Reset() {
     m_cores.clear();
     m_units.RemoveAll();
     m_unitDisplayOrder.RemoveAll();
+    m_template.ClearShields();
     m_combat.reset();
     m_siege.reset();
     m_constructions.clear();
@@ -140,8 +141,7 @@ CFixedPoint CProvince::GetCitySizeFactor() const {
     return CFixedPoint::FromRaw(1000);
 }
 
-template <class Test>
-bool CProvince::BordersWhere(const Test& test) const {
+bool CProvince::BordersWhere(const std::function<bool(const CProvince&)>& test) const {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return false;
     for (const SAdjacency& adjacency : m_template.GetAdjacencies()) {
@@ -164,10 +164,6 @@ bool CProvince::BordersCountry(const CCountryTag& tag) const {
 
 bool CProvince::BordersOwner(const CCountryTag& tag) const {
     return BordersWhere([&tag](const CProvince& other) { return other.GetOwner().GetIndex() == tag.GetIndex(); });
-}
-
-void CProvince::GetTooltipText(CTooltipText& tooltip) const {
-    tooltip.text = GetName();
 }
 
 void CProvince::WriteDates(CWriter& writer, int32_t key, const std::vector<CZAMDate>& dates) const {

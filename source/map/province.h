@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,26 @@ public:
     bool BordersCountry(const CCountryTag& tag) const;
     bool BordersOwner(const CCountryTag& tag) const;
 
+    // Assessments for units, the country's totals and the computer player (provinceassessment.cpp).
+    // The province's attrition for the tag's troops: the winter's share only for the owner's enemies.
+    void GetAttrition(CFixedPoint& out, const CCountryTag& tag) const;
+    // Manpower x (city size factor / 8) + local manpower, scaled by the owner's and the province's
+    // manpower modifiers; never below 0.
+    void GetManpowerContribution(CFixedPoint& out) const;
+    // The base of the owner's export duties; 0 while occupied or besieged.
+    void GetExportDutyBase(CFixedPoint& out) const;
+    // 1 without owner, 2 for a colony, else whole base tax + whole manpower + 1 (+ 10 at its centre of
+    // trade, + the fort level), halved overseas; at least 1.
+    int32_t GetProvinceValue() const;
+    // 6 for its owner's capital, else 1; + 1 per land neighbour of another owner; + 1 without land
+    // neighbours (passable adjacencies only).
+    int32_t GetFortWorth() const;
+    // An owned province with a land neighbour whose controller is at war with this controller (with
+    // `withUnits`, only neighbours holding units).
+    bool HasEnemyNeighbour(bool withUnits) const;
+    // A neighbour (sea zones included) held by another controller that the tag is at war with.
+    bool BordersEnemyOf(const CCountryTag& tag) const;
+
     // Revolt risk: the base, plus the controller's global and the province's local value; the
     // effective risk is raised to the province's minimum.
     CFixedPoint GetTotalRevoltRisk() const;
@@ -192,6 +213,13 @@ public:
     // The breakdowns of the province view; they show no total of the tax.
     std::string GetTaxIncomeText() const;
     std::string GetProductionText() const;
+
+    // The supply limit of the province for the country of the tag: 1.000 + its supply limit, times the
+    // factor of the country's standing here (5 owner and controller, 4 the controller's ally or with
+    // its military access, 3 the controller, 3 allied to by the controller, 2 a siege under way, else
+    // 1), times 1.000 + the country's technology supply limit. The text breaks it down (no total).
+    void GetSupplyLimit(CFixedPoint& out, const CCountryTag& tag) const;
+    std::string GetSupplyLimitText(const CCountryTag& tag) const;
 
     // Military queries from the combined modifier and the garrison.
     CFixedPoint GetCitySizeFactorEighth() const;
@@ -288,7 +316,7 @@ public:
     const CUnitList& GetUnits() const { return m_units; }
     const CUnitList& GetUnitDisplayOrder() const { return m_unitDisplayOrder; }
     // A navy in a land province also lies in its port; a unit entering or leaving a sea zone has its
-    // neighbours recompute their blockades.
+    // neighbours recompute their blockades. The template shows or drops the unit's shield.
     void AddUnit(CUnit* unit);
     void RemoveUnit(CUnit* unit);
     // To the front of the display order; a unit not displayed here changes nothing.
@@ -296,8 +324,8 @@ public:
     void BringUnitToFront(CUnit* unit);
     // A sea zone's neighbours recompute their blockades; a land province does nothing.
     void UpdateSeaBlockades();
-    // Blockaded: hostile ships lie in the port's sea zone (an owned province with a port only); then the
-    // owner recounts its blockade share.
+    // Blockaded: ships that blockade the province (CUnit::CanBlockade) lie in the port's sea zone (an
+    // owned province with a port only); then the owner recounts its blockade share.
     void UpdateBlockade();
 
     // The battle and the siege under way here, held weakly: empty when none or over.
@@ -336,6 +364,10 @@ public:
     // The daily step: advances the constructions (one unit at a time), returns an occupied province to
     // its owner at peace and ages the looting.
     void DailyUpdate();
+    // The monthly step, in its order: winter, the modifier rebuild and the spread of discovery; the
+    // garrison refill (not under siege); population growth, the abandonment of a colony that has died
+    // out and natives joining a city; the blockaders' income; the base revolt risk fading by 0.083.
+    void MonthlyUpdate();
     // The month's winter roll (caller id 26) for a province whose climate has winters.
     void UpdateWinter();
     // One step up, never above the climate's severity; one step down.
@@ -359,6 +391,9 @@ public:
     // The selectable province (kind 2).
     int32_t GetSelectableType() const override { return SELECTABLE_PROVINCE; }
     bool CanSelect() const override { return true; }
+    // The map's tooltip for the local player: only the terra-incognita text for a province the player
+    // has not discovered (never on the front end); else the name and owner, for unowned land the
+    // colonial-range line, then the current map mode's facts and the fort.
     void GetTooltipText(CTooltipText& tooltip) const override;
     // A land province asks the in-game screen to show it; a sea zone clears the selection.
     void OnSelected(CSelection& selection) override;
@@ -367,9 +402,9 @@ public:
     std::string GetName() const override;
 
 private:
-    // Whether a neighbour across a passable border passes the test.
-    template <class Test>
-    bool BordersWhere(const Test& test) const;
+    // Whether a neighbour across a passable border passes the test (neighbours in adjacency order,
+    // stopping at the first that passes).
+    bool BordersWhere(const std::function<bool(const CProvince&)>& test) const;
     // The reading side of the saved form's lists.
     void ReadDates(CReader& reader, std::vector<CZAMDate>& dates);
     void ReadDiscoveredBy(CReader& reader);
@@ -380,6 +415,23 @@ private:
     void Record(std::unique_ptr<CHistoryEntry> change);
     // Tells the listener, when there is one.
     void Refresh(int32_t kind, int32_t provinceId) const;
+    // The monthly step's parts.
+    void RefillGarrison();
+    void GrowPopulation();
+    // Books each blockader its share of the month's blockade income, ship by ship; the local player's
+    // share floats above the province.
+    void PayBlockadeIncome();
+    // The sea zone of the port of an owned province; none without.
+    CProvince* GetBlockadeSea() const;
+    // The tooltip's parts: the colonial-range line of the player's country (empty when neither a port
+    // city nor the capital's area reaches the province), the trade description, the owner note of the
+    // terrain and political modes, the fort line.
+    std::string GetColonialRangeText(const CCountryTag& player) const;
+    // The trade mode's description: the centre's value, the player's merchants and their income, and
+    // the player's merchants on their way.
+    std::string GetTradeDescription(const CCenterOfTrade& center, const CCountryTag& player) const;
+    std::string GetOwnerNote() const;
+    std::string GetFortLine() const;
     // The owner's refreshes after a change of owner or controller: kind 1, then the map mode.
     void RefreshOwnership() const;
     // After the military controller may have changed from `before`: the owner areas follow, and with
@@ -464,3 +516,7 @@ private:
     // and on another continent than the controller's capital.
     bool IsOverseasForTax() const;
 };
+
+// CProvince::UpdateBlockade on every province the country of the tag controls, in list order (after a
+// war starts or ends, and when a country breaks up).
+void UpdateBlockades(const CCountryTag& tag);

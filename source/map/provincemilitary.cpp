@@ -1,4 +1,4 @@
-// The military side of a province: the units standing in it and their display order, the battle and
+// The military side of a province: the units standing in it with their display order and shields, the battle and
 // the siege under way, the military controller that follows from them and the owner areas it moves.
 #include "application/ingameidler.h"
 #include "gamestate/gamestate.h"
@@ -23,6 +23,7 @@ void CProvince::FollowMilitaryController(const CCountryTag& before, bool groups)
 }
 
 void CProvince::AddUnit(CUnit* unit) {
+    m_template.AddUnitShield(*unit);
     if (unit->IsNavy() && IsLand()) {
         if (m_port) m_port->AddUnit(unit);
         m_units.AddTail(unit);
@@ -44,6 +45,7 @@ void CProvince::AddUnit(CUnit* unit) {
 }
 
 void CProvince::RemoveUnit(CUnit* unit) {
+    m_template.RemoveUnitShield(*unit);
     if (unit->IsNavy() && IsLand() && m_port) m_port->RemoveUnit(unit);
     m_units.Remove(m_units.FindNode(unit));
     m_unitDisplayOrder.Remove(m_unitDisplayOrder.FindNode(unit));

@@ -11,6 +11,7 @@
 #include "map/maptext.h"
 #include "map/pixelpath.h"
 #include "map/terrain.h"
+#include "mappresentation/shield3dobject.h"
 #include "file/file.h"
 #include "persist/writer.h"
 

@@ -7,9 +7,17 @@
 // from the provinces bitmap, the neighbours from pixel contact and the adjacencies file, the positions
 // from the positions file, the climate from the climate file; then each template computes (or reads
 // from its cache file) the pixel path to every neighbour and sums the crossing costs.
+//
+// While the map is shown, the template also shows the units standing in the province as country
+// shields: four groups by what the units do (standing, moving, fighting on the battle's first side or
+// on the other), seven places per group, each group fanned out above its own anchor position. The
+// military code tells the template when a unit arrives, leaves or changes what it does.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +28,10 @@
 class CMap;
 class CNativeType;
 class CPixelPathSearch;
+class CShield3dObject;
 class CTerrain;
+class CUnit;
+class CZAMGraphics;
 
 // The kinds of border between two provinces.
 enum : int32_t {
@@ -56,11 +67,25 @@ struct SBoundingBox {
     bool operator==(const SBoundingBox&) const = default;
 };
 
+// The shield groups of the units in a province, and the places of a group.
+enum : int32_t {
+    SHIELD_GROUP_STANDING = 0,
+    SHIELD_GROUP_MOVING = 1,
+    SHIELD_GROUP_FIRST_SIDE = 2,  // in a battle, listed among its first side's units
+    SHIELD_GROUP_OTHER_SIDE = 3,  // in a battle otherwise
+    SHIELD_GROUP_COUNT = 4,
+    SHIELD_PLACE_COUNT = 7,
+};
+
 class CProvinceTemplate : public CPersistent {
 public:
     // The defaults of an empty template; land when the id lies below the map's first sea zone; the
     // name is looked up ("PROV" + id).
     CProvinceTemplate(int32_t id, int32_t color, int32_t seaStart);
+    // Destroys the shields.
+    ~CProvinceTemplate() override;
+    CProvinceTemplate(const CProvinceTemplate&) = delete;
+    CProvinceTemplate& operator=(const CProvinceTemplate&) = delete;
 
     // The positions entry of the template (for the map-nudging tool): nothing when every position is
     // at its default.
@@ -182,6 +207,36 @@ public:
     // The crossing cost of every path, and borders whose path meets a river become river crossings.
     void CalcCrossingCosts(const CMap& map);
 
+    // Unit shields.
+    // The anchor of each group from the unit position, relative to the province's 3D object: for land
+    // at the ground height under it, for a sea zone at height 0. Keeps the map's graphics object, on
+    // which shields are made from now on (none: units get no shields).
+    void UpdateAnchorPositions(const CMap& map);
+    // The anchor of a group (0 .. 3); the origin for any other number.
+    SVector3 GetAnchor(int32_t group) const;
+    // A unit arrived: its group from what it does, and a shield in the first empty place of that
+    // group, arranged; none when all seven places are taken or no graphics object is kept. A navy in
+    // the port of a land province shows no shield here.
+    void AddUnitShield(const CUnit& unit);
+    // A unit left: its shield is destroyed and its place emptied; the group closes up at its next
+    // arrangement. Nothing for a unit that was never added.
+    void RemoveUnitShield(const CUnit& unit);
+    // A unit started or stopped moving, fighting or retreating: its shield takes the look of a
+    // retreat or not and moves to the first empty place of its new group (destroyed when that group is
+    // full); both groups are arranged. Nothing for a unit that was never added.
+    void UpdateUnitShield(const CUnit& unit);
+    // Closes the group up from the left (the last place stays where it is) and puts each shield at
+    // the anchor plus its place's offset, 4.5 higher for an army and 2.5 for a navy.
+    void ArrangeShields(int32_t group);
+    // Destroys every shield and forgets every unit.
+    void ClearShields();
+    // The group of a unit that was added; -1 for any other.
+    int32_t GetShieldGroup(const CUnit& unit) const;
+    // The unit in a place of a group; none for an empty place.
+    const CUnit* GetShieldUnit(int32_t group, int32_t place) const;
+    // The unit's shield; none when it has none.
+    const CShield3dObject* GetUnitShield(const CUnit& unit) const;
+
     // The path of the template's cache file: the map folder of the mod (or "map") + "\cache\<id>-paths.bin".
     std::string GetPathsCacheFile() const;
     // Takes the paths from a cache file's bytes when they fit the adjacencies exactly: per adjacency a
@@ -189,8 +244,19 @@ public:
     bool ParsePathsCache(const CMap& map, const std::vector<uint8_t>& bytes);
 
 private:
+    // One place of a shield group: the unit and its shield, both none when the place is empty.
+    struct SShieldPlace {
+        const CUnit* unit = nullptr;
+        CShield3dObject* shield = nullptr;
+        bool army = false;
+    };
+
     bool ReadPathsCache(const CMap& map);
     void WritePathsCache() const;
+    // The place of the group that holds the shield; -1 when none does.
+    int32_t FindShieldPlace(int32_t group, const CShield3dObject* shield) const;
+    // The first empty place of the group; -1 when all are taken.
+    int32_t FindEmptyShieldPlace(int32_t group) const;
 
     bool m_lake = false;
     bool m_crossingZone = false;
@@ -229,4 +295,9 @@ private:
     int32_t m_navalIndex = -1;
     std::string m_name;
     const CNativeType* m_nativeType;
+    CZAMGraphics* m_graphics = nullptr;
+    std::array<SVector3, SHIELD_GROUP_COUNT> m_anchors{};
+    std::map<const CUnit*, int32_t> m_unitStates;
+    std::map<const CUnit*, std::unique_ptr<CShield3dObject>> m_unitShields;
+    std::array<std::array<SShieldPlace, SHIELD_PLACE_COUNT>, SHIELD_GROUP_COUNT> m_shieldPlaces{};
 };

@@ -1,4 +1,4 @@
-// The loading screen and the recorded map models.
+// The loading screen, the recorded map models and shields, and the floating province texts.
 #include "mappresentation/zamgraphics.h"
 
 #include <algorithm>
@@ -49,4 +49,12 @@ float CZAMGraphics::GetMeanHeight(const CMap& map, float x, float y) {
             if (map.IsInside(px, py)) sum += map.GetHeight(px, py);
         }
     return sum / 9.0f;
+}
+
+void CZAMGraphics::RemoveShield(const CShield3dObject& shield) {
+    m_shields.erase(std::remove(m_shields.begin(), m_shields.end(), &shield), m_shields.end());
+}
+
+void CZAMGraphics::ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text) {
+    m_provinceTexts.push_back({provinceId, objectType, text});
 }

@@ -1,9 +1,10 @@
 // The game's graphics object, as far as the game needs it so far: the loading screen, one frame of
 // which is drawn with a text while long start-up work runs (the map shows "CALC_PATHS" while it
-// calculates its caches), and the map models that game objects make by object type name. Until the
-// map presentation draws, the frames are kept as their texts and a model is a record of what the game
-// did to it (its type, province, placement, animation and visibility), so that logic and positions
-// can be checked without a screen.
+// calculates its caches), the map objects the game makes on it (construction sites, progress bars,
+// colonist figures and unit shields) and the floating texts shown above provinces. Until the map
+// presentation draws, the frames and floating texts are kept as their texts and the objects as what
+// they were asked to show (type, province, placement, animation and visibility), so that logic and
+// positions can be checked without a screen.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "definitions/mappoint.h"
 
 class CMap;
+class CShield3dObject;
 
 // A model on the map made from an object type: construction sites, progress bars, colonist figures.
 class CMapModel {
@@ -91,7 +93,26 @@ public:
     // The mean ground height of the 3 x 3 pixels around the pixel (outside the map counts 0).
     static float GetMeanHeight(const CMap& map, float x, float y);
 
+    // Unit shields: the object container keeps every living shield (CShield3dObject), in the order
+    // they were made; a shield adds itself when made and leaves when destroyed.
+    void AddShield(CShield3dObject& shield) { m_shields.push_back(&shield); }
+    void RemoveShield(const CShield3dObject& shield);
+    const std::vector<CShield3dObject*>& GetShields() const { return m_shields; }
+
+    // --- Floating province texts (the blockade income's "ProvinceTaxText") ---
+    struct SProvinceText {
+        int32_t provinceId;
+        std::string objectType;
+        std::string text;
+    };
+    // Shows a floating text of the object type's text block above the province; until the map
+    // presentation draws, the texts are kept, oldest first.
+    virtual void ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text);
+    const std::vector<SProvinceText>& GetProvinceTexts() const { return m_provinceTexts; }
+
 private:
     std::vector<std::string> m_loadingScreenTexts;
     std::vector<std::unique_ptr<CMapModel>> m_models;
+    std::vector<CShield3dObject*> m_shields;
+    std::vector<SProvinceText> m_provinceTexts;
 };

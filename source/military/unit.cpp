@@ -2,7 +2,10 @@
 #include "military/unit.h"
 
 #include "country/country.h"
+#include "definitions/technologystatus.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
+#include "military/combat.h"
 
 CUnit::~CUnit() = default;
 
@@ -13,6 +16,12 @@ bool CUnit::CanEnter(const CProvince& province) const {
     return province.IsSeaZone() || province.GetPort() != nullptr;
 }
 
+bool CUnit::CanBlockade(const CProvince& province) const {
+    const CCountry* owner = m_owner.GetIndex() == 0 ? nullptr : m_owner.GetCountry();
+    return owner && !IsMoving() && !m_retreating && owner->IsAtWarWith(province.GetController()) &&
+           owner->GetTechnologyStatus().HasBlockade();
+}
+
 void CUnit::AddSubUnit(std::unique_ptr<CSubUnit> subUnit) {
     m_subUnits.push_back(std::move(subUnit));
 }
@@ -21,4 +30,26 @@ CFixedPoint CUnit::GetTotalStrength() const {
     int32_t raw = 0;
     for (const auto& subUnit : m_subUnits) raw += subUnit->GetStrength().GetRaw();
     return CFixedPoint::FromRaw(raw);
+}
+
+void CUnit::SetRetreating(bool retreating) {
+    if (retreating == m_retreating) return;
+    m_retreating = retreating;
+    UpdateShield();
+}
+
+void CUnit::SetPath(const std::vector<int32_t>& path) {
+    const bool wasMoving = IsMoving();
+    m_path.RemoveAll();
+    for (int32_t id : path) m_path.AddTail(id);
+    if (IsMoving() != wasMoving) UpdateShield();
+}
+
+void CUnit::SetCombat(const std::shared_ptr<CCombat>& combat) {
+    m_combat = combat;
+    UpdateShield();
+}
+
+void CUnit::UpdateShield() const {
+    if (m_location) m_location->GetTemplate().UpdateUnitShield(*this);
 }

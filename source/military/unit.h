@@ -14,6 +14,7 @@
 #include "map/selectable.h"
 #include "military/subunit.h"
 
+class CCombat;
 class CProvince;
 
 class CUnit : public CSelectable {
@@ -34,10 +35,22 @@ public:
     // Set when the unit may no longer stay where it stands (its province changed hands).
     bool MustLeave() const { return m_mustLeave; }
     void SetMustLeave(bool mustLeave) { m_mustLeave = mustLeave; }
-    void SetRetreating(bool retreating) { m_retreating = retreating; }
+    // A change of the retreat flag changes the look of the unit's shield.
+    void SetRetreating(bool retreating);
     // The province ids still to walk; moving while it is not empty.
     CList<int32_t>& GetPath() { return m_path; }
     bool IsMoving() const { return !m_path.IsEmpty(); }
+    // A new path; a unit that starts or stops moving with it moves its shield to its new group.
+    void SetPath(const std::vector<int32_t>& path);
+    // The battle the unit fights in, held weakly: in combat while that battle lives. Joining or
+    // leaving a battle moves the unit's shield to its new group.
+    void SetCombat(const std::shared_ptr<CCombat>& combat);
+    void ClearCombat() { SetCombat(nullptr); }
+    std::shared_ptr<CCombat> GetCombat() const { return m_combat.lock(); }
+    bool IsInCombat() const { return !m_combat.expired(); }
+    // Whether the unit blockades the province: it neither moves nor retreats, its owner is at war with
+    // the province's controller and its owner's technology allows blockades.
+    bool CanBlockade(const CProvince& province) const;
     void SetName(const std::string& name) { m_name = name; }
 
     void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);
@@ -57,12 +70,16 @@ protected:
     CUnit() = default;
 
 private:
+    // Tells the province the unit stands in that its shield may have to change.
+    void UpdateShield() const;
+
     std::string m_name;
     CCountryTag m_owner;
     CProvince* m_location = nullptr;
     bool m_retreating = false;
     bool m_mustLeave = false;
     CList<int32_t> m_path;
+    std::weak_ptr<CCombat> m_combat;
     std::vector<std::unique_ptr<CSubUnit>> m_subUnits;
 };
 

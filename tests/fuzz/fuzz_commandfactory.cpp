@@ -1,7 +1,7 @@
 // Fuzzes the command factory: any bytes decoded as a command's wire form against the game's
-// registered prototypes (the daily tick, chat and large-file commands). A command that comes out is
-// asked every question the session and the host ask, executed when valid, and its wire form must read
-// back to the same wire form.
+// registered prototypes (the conquest, the daily tick, chat and large-file commands). A command that
+// comes out is asked every question the session and the host ask, executed when valid, and its wire
+// form must read back to the same wire form.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

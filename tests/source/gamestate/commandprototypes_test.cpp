@@ -62,7 +62,7 @@ protected:
 
 TEST_F(CommandPrototypes, EveryRegisteredTypeIdMakesItsCommandAndOthersNone) {
     CEmptyReader reader("UNNAMED_SESSION");
-    for (int32_t type : {KEYWORD_DAILY_TICK, KEYWORD_CHATMESSAGE, KEYWORD_WRITETOCHATBUFFER, KEYWORD_STARTTRANSFER,
+    for (int32_t type : {KEYWORD_CONQUERCOMMAND, KEYWORD_DAILY_TICK, KEYWORD_CHATMESSAGE, KEYWORD_WRITETOCHATBUFFER, KEYWORD_STARTTRANSFER,
                          KEYWORD_SENDCHUNK, KEYWORD_CHUNKRECEIVED}) {
         std::unique_ptr<CCommand> command = CreateCommand(reader.Get(), type);
         ASSERT_NE(command, nullptr) << type;

@@ -17,6 +17,8 @@
 #include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
 #include "definitions/staticmodifier.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "history/provincehistory.h"
 #include "logrecorder.h"
@@ -262,6 +264,9 @@ TEST_F(ProvinceChanges, HostileShipsInThePortsSeaBlockadeIt) {
     CProvince& province = Province(2);
     province.SetOwnerAndController(Tag(1), CZAMDate(), false);
     auto fleet = MakeUnit<CNavy, CShip>(Tag(2), {1000, 1000});
+    CTechnology blockades(0);
+    blockades.Read(*ReaderOver("level.txt", "blockade = yes"));
+    Country(2).GetTechnologyStatus().Merge(blockades);
     Province(5).AddUnit(fleet.get());
     EXPECT_FALSE(province.IsBlockaded());  // at peace
     War(1, 2, true);

@@ -1,0 +1,71 @@
+// The monthly step of a province: winter, modifiers and discovery, then the garrison refills, the
+// population grows, a colony that has died out is given up, natives join a city, blockading fleets
+// collect their share of the goods and the base revolt risk fades.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
+#include "gamestate/gamestate.h"
+#include "map/province.h"
+
+namespace {
+
+// Population growth a month is the yearly growth / 12, then a tenth of it (size × growth / 120).
+constexpr int32_t MonthsPerYear = 12'000;
+constexpr float MonthlyGrowthShare = 0.1f;
+// Natives join a city at 100 people per whole native size.
+constexpr int64_t PeoplePerNative = 100'000;
+// A colony below this size is given up; an unowned province keeps no population (1000 people for a
+// city), and its loss is recorded only from this size on.
+constexpr int32_t AbandonedCitySize = 999;
+constexpr int32_t RecordedLossSize = 1'000;
+// The base revolt risk fades by 1.000 over twelve months: 0.083 a month.
+constexpr int32_t RevoltRiskFade = 1'000 * 1'000 / 12'000;
+
+CFixedPoint Saturated(int64_t raw) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
+}
+
+}  // namespace
+
+void CProvince::MonthlyUpdate() {
+    UpdateWinter();
+    RecalculateModifier();
+    SpreadDiscovery(false);
+    if (!HasSiege()) RefillGarrison();
+    if (m_citySize.GetRaw() > 0) GrowPopulation();
+    if (m_blockaded) PayBlockadeIncome();
+    m_revoltRisk = CFixedPoint::FromRaw(std::max(m_revoltRisk.GetRaw() - RevoltRiskFade, 0));
+}
+
+void CProvince::RefillGarrison() {
+    const int64_t levels = m_modifier.GetValue(MODIFIER_FORT_LEVEL).ToInt();
+    CFixedPoint growth;
+    m_modifier.GetValue(MODIFIER_GARRISON_GROWTH).Multiply(CDefines::GetInstance().GetMilitary(0), growth);
+    SetGarrison(Saturated(int64_t{m_garrison.GetRaw()} + Saturated(growth.GetRaw() * levels).GetRaw()));
+}
+
+void CProvince::GrowPopulation() {
+    const bool wasCity = IsCity();
+    CFixedPoint growth;
+    m_citySize.Multiply(m_modifier.GetValue(MODIFIER_POPULATION_GROWTH) + CDefines::GetInstance().GetCountry(12),
+                        growth);
+    growth.Divide(MonthsPerYear, growth);
+    growth.MultipliedBy(MonthlyGrowthShare, growth);
+    SetCitySize(Saturated(int64_t{m_citySize.GetRaw()} + growth.GetRaw()), false, false);
+    // Growth never takes a city below 1000 people.
+    if (wasCity && !IsCity()) m_citySize = CFixedPoint::FromRaw(CityCitySize);
+    const CZAMDate& today = GetCurrentGameState().GetCurrentDate();
+    if (today.GetYear() % 10 == 0 && today.GetDayOfYear() == 0) SetCitySize(m_citySize, true, false);
+    if (m_citySize.GetRaw() < AbandonedCitySize && m_owner.IsValid()) {
+        SetOwner(CCountryTag(), today, true, false);
+        SetController(CCountryTag(), today, true);
+    }
+    if (!m_owner.IsValid()) SetCitySize(CFixedPoint(), m_citySize.GetRaw() > RecordedLossSize, true);
+    if (IsCity() && m_nativeSize.GetRaw() > 0) {
+        AddCitySize(Saturated(m_nativeSize.GetRaw() * PeoplePerNative / 1'000));
+        SetNativeSize(CFixedPoint(), true);
+    }
+}

@@ -1,0 +1,152 @@
+// Centres of trade: the merchant records and the centre's saved form, the shares of a monopoly, the
+// tooltip and the selection.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "definitions/modifierdefinition.h"
+#include "tradeworld.h"
+
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
+
+namespace {
+
+CFixedPoint Fixed(int32_t raw) {
+    return CFixedPoint::FromRaw(raw);
+}
+
+class CenterOfTrade : public CTradeWorld {};
+
+}  // namespace
+
+TEST_F(CenterOfTrade, EveryCountryHasOneEmptyRecord) {
+    CCenterOfTrade centre(&Province(3));
+    ASSERT_EQ(centre.GetMerchants().size(), static_cast<size_t>(CCountryDatabase::GetInstance().GetCount()));
+    for (int32_t index = 1; index <= 3; ++index) {
+        const CCoTMerchant& merchant = Merchant(centre, index);
+        EXPECT_EQ(merchant.GetTag(), Tag(index));
+        EXPECT_TRUE(merchant.IsEmpty());
+    }
+    EXPECT_EQ(centre.GetMerchant(-1), nullptr);
+    EXPECT_EQ(centre.GetMerchant(CCountryDatabase::GetInstance().GetCount()), nullptr);
+    EXPECT_EQ(centre.GetName(), "cot");
+    EXPECT_FALSE(GetNullCenter().IsValid());
+    EXPECT_EQ(GetNullCenter().GetLocation(), nullptr);
+}
+
+TEST_F(CenterOfTrade, SavedFormLeavesEmptyRecordsOutAndReadsBackAlike) {
+    CCenterOfTrade centre(&Province(3));
+    centre.SetStagnation(Fixed(-10));
+    centre.SetLevel(2);
+    Merchant(centre, 1).SetLevel(2);
+    Merchant(centre, 1).SetValue(Fixed(1'500));
+    Merchant(centre, 1).AddEnroute(CZAMDate(std::string("1450.5.1")));
+    Merchant(centre, 2).SetPriority(1);  // a priority alone is worth keeping
+    const std::string saved = WriteMembers(centre);
+    EXPECT_NE(saved.find("AAA"), std::string::npos);
+    EXPECT_NE(saved.find("BBB"), std::string::npos);
+    EXPECT_EQ(saved.find("CCC"), std::string::npos);
+
+    CCenterOfTrade read(nullptr);
+    ReadFromText(read, saved);
+    EXPECT_EQ(read.GetLocation(), &Province(3));
+    EXPECT_EQ(read.GetStagnation(), Fixed(-10));
+    EXPECT_EQ(Merchant(read, 1).GetEnroute().GetCount(), 1);
+    EXPECT_EQ(WriteMembers(read), saved);
+}
+
+TEST_F(CenterOfTrade, RecordsUnderCodesOfNoCountryArePassedOver) {
+    CCenterOfTrade centre(nullptr);
+    ReadFromText(centre, "location = 2 level = 3\n"
+                         "ZZZ = { level = 4 }\nXXX = { level = 5 }\n"
+                         "BBB = { }\nCCC = { level = 2 priority = 3 value = 0.5 enroute = { date = { year = 1451 } } }\n");
+    EXPECT_EQ(centre.GetLocation(), &Province(2));
+    EXPECT_EQ(centre.GetLevel(), 3);
+    EXPECT_TRUE(Merchant(centre, 2).IsEmpty());
+    EXPECT_EQ(Merchant(centre, 3).GetLevel(), 2);
+    EXPECT_EQ(Merchant(centre, 3).GetPriority(), 3);
+    EXPECT_EQ(Merchant(centre, 3).GetValue(), Fixed(500));
+    ASSERT_EQ(Merchant(centre, 3).GetEnroute().GetCount(), 1);
+    EXPECT_EQ(Merchant(centre, 3).GetEnroute().GetHead()->value->GetDate().GetYear(), 1451);
+    int32_t others = 0;
+    for (const auto& merchant : centre.GetMerchants()) others += merchant->GetLevel();
+    EXPECT_EQ(others, 2);
+}
+
+TEST_F(CenterOfTrade, LocationsOutsideTheProvinceTableAreLeftUnset) {
+    for (const char* text : {"location = 0", "location = -1", "location = 2147483647", "location = { 3 }", ""}) {
+        CCenterOfTrade centre(nullptr);
+        ReadFromText(centre, text);
+        EXPECT_EQ(centre.GetLocation(), nullptr) << text;
+    }
+}
+
+TEST_F(CenterOfTrade, AMonopolistAlsoTakesThePlacesNobodyFills) {
+    // Grain at 2.000 in a province of no city; AAA trades at full efficiency at home.
+    Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(1'000));
+    Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(1'000));
+    struct Case {
+        int32_t level;       // AAA's merchants
+        int32_t total;       // the centre's level
+        int32_t income;      // yearly, from one member
+        int32_t extra;       // for one more merchant
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {6, 10, 1'600, 1'600},  // 6 + 20 - 10 = 16 of 20 places, and so for one more
+             {4, 10, 400, 100},      // 4 of 20; one more is one place
+             {5, 10, 500, 1'500},    // a sixth would make the monopoly: 5 + 20 - 10
+             {0, 0, 0, 100},
+         }) {
+        CCenterOfTrade centre(&Province(2));
+        Merchant(centre, 1).SetLevel(c.level);
+        Merchant(centre, 2).SetLevel(c.total - c.level);
+        centre.RecountLevel();
+        EXPECT_EQ(centre.GetLevel(), c.total);
+        EXPECT_EQ(centre.IsMonopolist(Tag(1).GetIndex()), c.level >= 6) << c.level;
+        EXPECT_EQ(centre.GetMerchantIncome(Province(1), Merchant(centre, 1)), Fixed(c.income)) << c.level;
+        EXPECT_EQ(centre.GetExtraMerchantIncome(Province(1), Merchant(centre, 1)), Fixed(c.extra)) << c.level;
+    }
+}
+
+TEST_F(CenterOfTrade, TooltipNamesTheValueTheShareAndTheExactMonopolist) {
+    GetCurrentGameState().SetPlayerTag(Tag(2));
+    struct Case {
+        int32_t aaa;
+        int32_t bbb;
+        int32_t named;  // the country named as the monopolist; 0 none
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {2, 1, 0},
+             {6, 1, 1},
+             {7, 6, 2},  // a monopolist above the count is not named
+             {7, 1, 0},
+         }) {
+        CCenterOfTrade centre(&Province(3));
+        ReadFromText(centre, "value = 12.34");
+        Merchant(centre, 1).SetLevel(c.aaa);
+        Merchant(centre, 2).SetLevel(c.bbb);
+        Merchant(centre, 2).SetValue(Fixed(3'250));
+        CTooltipText tooltip;
+        centre.GetTooltipText(tooltip);
+        EXPECT_EQ(tooltip.text, "Centre of trade, yearly value: 12.34");
+        std::string description = "Our share: 3.25";
+        if (c.named) description += "\nMonopoly held by " + Tag(c.named).GetName();
+        EXPECT_EQ(tooltip.description, description) << c.aaa << " " << c.bbb;
+    }
+}
+
+TEST_F(CenterOfTrade, SelectingACentreSelectsItsLocation) {
+    CInGameIdler idler;
+    GetCurrentGameState().SetIdler(&idler);
+    Province(3).SetListener(&idler);
+    CCenterOfTrade centre(&Province(3));
+    CSelection selection;
+    SelectionAdd(selection, centre);
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(selection.GetHead()->value, &Province(3));
+    EXPECT_FALSE(centre.IsSelected());
+    EXPECT_EQ(idler.GetShownProvinces(), std::vector<int32_t>{3});
+    EXPECT_EQ(idler.GetSelectionRefreshCount(), 1);
+    GetCurrentGameState().SetIdler(nullptr);
+}

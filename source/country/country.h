@@ -34,6 +34,7 @@
 
 class CAdvisor;
 class CAreaGroup;
+class CConstruction;
 class CCountryAI;
 class CCulture;
 class CDistributionSetting;
@@ -230,6 +231,35 @@ public:
     bool AddTimedModifier(const std::string& name, int32_t days);
     void RemoveTimedModifier(const CStaticModifier& modifier);
     CTimedModifierList& GetTimedModifiers() { return m_timedModifiers; }
+
+    // --- Colonists and missionaries (countrycolonisation.cpp) ---
+
+    // The chance that a colonist settles in the province: the country's and the province's placement
+    // chance modifiers + economy define 22, + 0.050 each for the country's religion, its primary
+    // culture and that culture's group; within 0.010..0.990.
+    CFixedPoint GetColonistPlacementChance(const CProvince& province) const;
+    // The country's and the province's missionary placement chance modifiers, within 0.010..0.990.
+    CFixedPoint GetMissionaryPlacementChance(const CProvince& province) const;
+    // The map distance from the capital to the province; 2000.000 without a capital.
+    void GetProvinceDistance(CFixedPoint& out, const CProvince& province) const;
+    // Whole days a colonist travels from the capital: distance x economy define 21, + 1.
+    int32_t GetTravelTime(int32_t provinceId) const;
+    // Economy define 19 scaled by the cost modifiers and by the distance / economy define 20 (within
+    // 1.000..3.000); at least 5.000; 0 when game-play option 3 is set.
+    void GetColonistCost(CFixedPoint& out, const CProvince& province) const;
+    // A land province without owner, a treasury that covers the cost and a colonist in the pool.
+    bool CanSendColonist(const CProvince& province) const;
+    // The colony constructions under way (not owned); adding one listed or removing one not listed
+    // does nothing.
+    void AddColonyConstruction(CConstruction* construction);
+    void RemoveColonyConstruction(CConstruction* construction);
+    const std::vector<CConstruction*>& GetColonyConstructions() const { return m_colonyConstructions; }
+    // The technology's naval morale + the naval_morale modifier, at least 0.100.
+    void GetNavalMorale(CFixedPoint& out) const;
+    // Adds the delta to the relation value between the two countries, in both records.
+    void ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta);
+    void SetTreasury(CFixedPoint treasury) { m_treasury = treasury; }
+    void SetPool(int32_t pool, CFixedPoint value);
 
     // Adds a history change under a date: to the latest dated entry when it has that date, else to a
     // new dated entry.
@@ -479,4 +509,5 @@ private:
     std::vector<int32_t> m_queuedBuildingCounts;
     std::vector<int32_t> m_tradeGoodsCounts;
     std::vector<int32_t> m_religionCounts;
+    std::vector<CConstruction*> m_colonyConstructions;
 };

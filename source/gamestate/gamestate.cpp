@@ -10,6 +10,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
+#include "definitions/nativetype.h"
 #include "definitions/directorysettings.h"
 #include "definitions/empire.h"
 #include "definitions/religion.h"
@@ -165,6 +166,18 @@ void CCurrentGameState::QueueUnitDeletion(CUnit& unit) {
     LOG(LOG_GAME) << "Delete unit next " << unit.GetName() << std::endl;
     if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) == m_unitDeletions.end())
         m_unitDeletions.push_back(&unit);
+}
+
+void CCurrentGameState::CreateNativeUprising(CProvince& province, int32_t size, int32_t kind) {
+    const SObjectId id = NewNativeUprisingId();
+    LOG(LOG_GAME) << "Native uprising " << id.id << " in province " << province.GetId() << " (size " << size
+                  << ", kind " << kind << ")" << std::endl;
+    m_nativeUprisings.push_back({province.GetId(), id.id});
+}
+
+void CCurrentGameState::UpdateCountryStatistics() {
+    for (CCountry* country : m_countries)
+        if (country) country->UpdateProvinceStatistics();
 }
 
 void CCurrentGameState::Init() {

@@ -244,6 +244,16 @@ public:
     bool IsGameStarted() const { return m_gameStarted; }
     void SetGameStarted(bool started) { m_gameStarted = started; }
     CTradeManagement& GetTradeManagement() { return *m_tradeManagement; }
+    // The natives of the province rise (a failed colonist provoked them): so far the uprising is logged
+    // and kept with the id it takes from NewNativeUprisingId.
+    void CreateNativeUprising(CProvince& province, int32_t size, int32_t kind);
+    struct SNativeUprising {
+        int32_t provinceId = 0;
+        uint32_t id = 0;
+    };
+    const std::vector<SNativeUprising>& GetNativeUprisings() const { return m_nativeUprisings; }
+    // Every country's province statistics rebuilt (after a colony is founded).
+    void UpdateCountryStatistics();
     // Logs "Delete unit next " and queues the unit for deletion at the end of the daily tick (once).
     void QueueUnitDeletion(CUnit& unit);
     const std::vector<CUnit*>& GetUnitDeletionQueue() const { return m_unitDeletions; }
@@ -264,6 +274,7 @@ private:
     bool m_gameStarted = false;
     std::unique_ptr<CTradeManagement> m_tradeManagement;
     std::vector<CUnit*> m_unitDeletions;
+    std::vector<SNativeUprising> m_nativeUprisings;
 };
 
 // The single game state, made on first use.

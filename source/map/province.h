@@ -411,6 +411,8 @@ private:
     // The reading side of the saved form's lists.
     void ReadDates(CReader& reader, std::vector<CZAMDate>& dates);
     void ReadDiscoveredBy(CReader& reader);
+    // A saved construction of the keyword's kind, kept when it is sound.
+    void ReadConstruction(CReader& reader, int32_t kind);
     void WriteDates(CWriter& writer, int32_t key, const std::vector<CZAMDate>& dates) const;
     // Files a change made for this province at today's date.
     void Record(std::unique_ptr<CHistoryEntry> change);

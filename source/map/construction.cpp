@@ -6,6 +6,13 @@
 
 #include "country/countrydatabase.h"
 #include "gamestate/gamestate.h"
+#include "map/buildingconstruction.h"
+#include "map/colonyconstruction.h"
+#include "map/map.h"
+#include "map/missionaryconstruction.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "mappresentation/zamgraphics.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"
@@ -19,6 +26,10 @@ int64_t DaysBetween(const CZAMDate& from, const CZAMDate& to) {
 }
 
 }  // namespace
+
+CConstruction::~CConstruction() {
+    DestroySiteModels();
+}
 
 void CConstruction::WriteContents(CWriter& writer) const {
     writer.WriteObject(KEYWORD_START_DATE, m_startDate);
@@ -61,10 +72,12 @@ void CConstruction::UpdateProgress(const CZAMDate& date) {
     // No days to count (a construction due on its first day): it is as good as done.
     if (m_totalDays <= 0) {
         m_progress = 100;
+        if (m_progressBar) m_progressBar->SetProgress(m_progress);
         return;
     }
     const double elapsed = static_cast<double>(DaysBetween(m_startDate, date));
     m_progress = static_cast<int32_t>(std::clamp(elapsed / m_totalDays * 100.0, -1.0e9, 1.0e9));
+    if (m_progressBar) m_progressBar->SetProgress(m_progress);
 }
 
 void CConstruction::Delay() {
@@ -78,4 +91,64 @@ void CConstruction::GetTooltipText(CTooltipText& tooltip) const {
 
 void CConstruction::OnSelected(CSelection& selection) {
     SelectionRemove(selection, *this);
+}
+
+CZAMGraphics* CConstruction::GetMapGraphics() {
+    const CMap* map = GetMap();
+    return map ? map->GetGraphics() : nullptr;
+}
+
+void CConstruction::DestroySiteModels() {
+    if (!m_graphics) return;
+    m_graphics->Destroy3dObject(m_progressBar);
+    m_graphics->Destroy3dObject(m_siteModel);
+    m_progressBar = nullptr;
+    m_siteModel = nullptr;
+}
+
+void CConstruction::CreateSiteModels(const std::string& typeName) {
+    DestroySiteModels();
+    m_graphics = GetMapGraphics();
+    if (!m_graphics || !m_province) return;
+    const int32_t provinceId = m_province->GetId();
+    m_siteModel = &m_graphics->CreateObjectOfType(typeName);
+    m_siteModel->SetDisplayMode(2);
+    m_siteModel->PlayAnimation("idle");
+    m_siteModel->Show();
+    const CProvinceTemplate& provinceTemplate = m_province->GetTemplate();
+    const Point offset = provinceTemplate.GetUnitPosition() - provinceTemplate.GetCentre();
+    SVector3 site{static_cast<float>(offset.x), 0.0f, static_cast<float>(offset.y)};
+    if (!IsMilitary()) {
+        // A negative coordinate moves one unit toward 0; the others stay.
+        site.x = static_cast<float>(static_cast<int32_t>(site.x + 0.1f));
+        site.z = static_cast<float>(static_cast<int32_t>(site.z + 0.1f));
+    }
+    m_siteModel->SetPosition(site);
+    m_siteModel->SetScale(1.0f);
+    m_graphics->AddProvinceModel(provinceId, *m_siteModel, 0);
+
+    m_progressBar = &m_graphics->CreateObjectOfType("construction_bar");
+    m_progressBar->SetDisplayMode(2);
+    m_progressBar->Show();
+    m_graphics->AddProvinceModel(provinceId, *m_progressBar, 0);
+    SVector3 bar = site;
+    if (IsMilitary()) {
+        bar.x += IsNaval() ? 4.0f : 1.5f;
+        bar.z -= 1.5f;
+    } else {
+        bar.x += 2.0f;
+        bar.z -= 1.0f;
+    }
+    bar.y += 0.5f;
+    m_progressBar->SetPosition(bar);
+    m_progressBar->SetProgress(m_progress);
+}
+
+std::unique_ptr<CConstruction> CreateConstruction(int32_t keyword) {
+    switch (keyword) {
+    case KEYWORD_BUILDING_CONSTRUCTION: return std::make_unique<CBuildingConstruction>();
+    case KEYWORD_MISSIONARY_CONSTRUCTION: return std::make_unique<CMissionaryConstruction>();
+    case KEYWORD_COLONY_CONSTRUCTION: return std::make_unique<CColonyConstruction>();
+    default: return nullptr;
+    }
 }

@@ -3,9 +3,13 @@
 // the progress, the saved keys and the daily delay of a queued unit; each kind says how it starts,
 // what its completion does and which keyword saves it. The province owns its constructions and
 // advances them in its daily step.
+//
+// A construction under way shows on the map as a site model with a progress bar above it; both are
+// made through the map's graphics object when the kind starts and go with the construction.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "country/countrytag.h"
@@ -13,10 +17,17 @@
 #include "map/selectable.h"
 #include "persist/persistent.h"
 
+class CMapModel;
+class CZAMGraphics;
+
 class CConstruction : public CPersistent, public CSelectable {
 public:
-    // Default dates, the null country, progress 0.
+    // Default dates, the null country, no models, progress 0.
     CConstruction() = default;
+    // The progress bar and the site model leave the map.
+    ~CConstruction() override;
+    CConstruction(const CConstruction&) = delete;
+    CConstruction& operator=(const CConstruction&) = delete;
 
     // "start_date" and "date" as date blocks, then "country" when the tag is set.
     void WriteContents(CWriter& writer) const override;
@@ -27,7 +38,7 @@ public:
 
     // What the kind does when its province takes it (the site model), and at the completion date;
     // a completion that answers true has the province delete the construction.
-    virtual void Start() = 0;
+    virtual bool Start() = 0;
     virtual bool Complete() = 0;
     // The key the province saves it under.
     virtual int32_t GetTypeKeyword() const = 0;
@@ -53,6 +64,18 @@ public:
     void Delay();
     // Set when the construction was read from a saved game.
     bool IsRefreshPending() const { return m_refresh; }
+    // What makes a construction read from a saved game unusable (a subject missing or out of range);
+    // empty when it is sound. The province drops an unsound one.
+    virtual std::string GetReadFault() const { return std::string(); }
+
+    // The province is going away: whatever the construction holds of it is dropped.
+    virtual void ForgetProvince(const CProvince&) {}
+
+    // The site model of the object type and the "construction_bar" above it, replacing earlier ones;
+    // nothing without a province or graphics.
+    void CreateSiteModels(const std::string& typeName);
+    CMapModel* GetSiteModel() const { return m_siteModel; }
+    CMapModel* GetProgressBar() const { return m_progressBar; }
 
     // The selectable side (kind 5): never selectable; put into a selection, it takes itself out.
     int32_t GetSelectableType() const override { return SELECTABLE_CONSTRUCTION; }
@@ -64,12 +87,27 @@ public:
     bool OnTargetProvince(CProvince&, bool) override { return false; }
     std::string GetName() const override { return std::string(); }
 
+protected:
+    void ClearRefresh() { m_refresh = false; }
+    // The graphics object of the map; none without a map or graphics.
+    static CZAMGraphics* GetMapGraphics();
+
 private:
+    void DestroySiteModels();
+
     CZAMDate m_startDate;
     CZAMDate m_completionDate;
     int32_t m_totalDays = 0;
     CProvince* m_province = nullptr;
+    CMapModel* m_siteModel = nullptr;
+    CMapModel* m_progressBar = nullptr;
+    // The graphics object that made the models.
+    CZAMGraphics* m_graphics = nullptr;
     int32_t m_progress = 0;
     CCountryTag m_country;
     bool m_refresh = false;
 };
+
+// A construction of the kind that the keyword saves (building, missionary and colony constructions so
+// far); none for another keyword.
+std::unique_ptr<CConstruction> CreateConstruction(int32_t keyword);

@@ -57,7 +57,8 @@ public:
     // The graphics object that draws the loading screen while the caches are calculated (none: no
     // loading screen).
     void SetGraphics(CZAMGraphics* graphics) { m_graphics = graphics; }
-    // The graphics object on which map objects (the units' shields) are made; none without one.
+    // The graphics object on which map objects (construction sites, colonists, units' shields) are
+    // made; none on a machine without one.
     CZAMGraphics* GetGraphics() const { return m_graphics; }
 
     // Provinces and templates.

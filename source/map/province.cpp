@@ -60,7 +60,11 @@ CProvince::CProvince(int32_t id, CProvinceTemplate& provinceTemplate)
     Reset();
 }
 
-CProvince::~CProvince() = default;
+CProvince::~CProvince() {
+    // Colonists of other provinces' constructions walking here must not come back to this province.
+    for (CConstruction* colony : m_colonistsUnderWay) colony->ForgetProvince(*this);
+    m_constructions.clear();
+}
 
 void CProvince::Reset() {
     m_winter = 0;
@@ -244,6 +248,25 @@ void CProvince::ReadDiscoveredBy(CReader& reader) {
     });
 }
 
+void CProvince::ReadConstruction(CReader& reader, int32_t kind) {
+    const std::string key = reader.GetKey().GetText();
+    std::unique_ptr<CConstruction> construction = CreateConstruction(kind);
+    if (!construction) {
+        LOG(LOG_ERROR) << "Construction '" << key << "' of province " << m_id
+                       << " is not kept yet; skipped" << std::endl;
+        reader.SkipValue();
+        return;
+    }
+    if (!reader.ReadBlock(*construction)) return;
+    // A construction whose subject is missing or out of range would complete into nothing or worse.
+    if (const std::string fault = construction->GetReadFault(); !fault.empty()) {
+        LOG(LOG_ERROR) << "Construction '" << key << "' of province " << m_id << " dropped: "
+                       << fault << std::endl;
+        return;
+    }
+    AddConstruction(std::move(construction));
+}
+
 void CProvince::HandleToken(CReader& reader, int32_t kind) {
     const CToken& value = reader.GetValue();
     const bool isBlock = value.IsKind(TOKEN_OPEN_BRACE);
@@ -259,11 +282,7 @@ void CProvince::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_COLONY_CONSTRUCTION:
     case KEYWORD_BUILDING_CONSTRUCTION:
     case KEYWORD_MILITARY_CONSTRUCTION:
-    case KEYWORD_MISSIONARY_CONSTRUCTION:
-        LOG(LOG_ERROR) << "Construction '" << reader.GetKey().GetText() << "' of province " << m_id
-                       << " is not kept yet; skipped" << std::endl;
-        reader.SkipValue();
-        return;
+    case KEYWORD_MISSIONARY_CONSTRUCTION: ReadConstruction(reader, kind); return;
     default: break;
     }
     if (isBlock || !reader.GetEquals().IsKind(TOKEN_EQUALS)) {

@@ -319,6 +319,9 @@ public:
     // neighbours recompute their blockades. The template shows or drops the unit's shield.
     void AddUnit(CUnit* unit);
     void RemoveUnit(CUnit* unit);
+    // Takes the unit out of the province's and its port's lists without any other consequence: for a
+    // unit that is going away.
+    void ForgetUnit(CUnit* unit);
     // To the front of the display order; a unit not displayed here changes nothing.
     void PromoteUnit(CUnit* unit);
     void BringUnitToFront(CUnit* unit);
@@ -408,6 +411,8 @@ private:
     // The reading side of the saved form's lists.
     void ReadDates(CReader& reader, std::vector<CZAMDate>& dates);
     void ReadDiscoveredBy(CReader& reader);
+    // A saved construction of the keyword's kind, kept when it is sound.
+    void ReadConstruction(CReader& reader, int32_t kind);
     void WriteDates(CWriter& writer, int32_t key, const std::vector<CZAMDate>& dates) const;
     // Files a change made for this province at today's date.
     void Record(std::unique_ptr<CHistoryEntry> change);

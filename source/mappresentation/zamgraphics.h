@@ -1,25 +1,97 @@
 // The game's graphics object, as far as the game needs it so far: the loading screen, one frame of
 // which is drawn with a text while long start-up work runs (the map shows "CALC_PATHS" while it
-// calculates its caches), the map objects the game makes on it and the floating texts shown above
-// provinces. Until the map presentation draws, the frames and floating texts are kept as their texts
-// and the objects as what they were asked to show.
+// calculates its caches), the map objects the game makes on it (construction sites, progress bars,
+// colonist figures and unit shields) and the floating texts shown above provinces. Until the map
+// presentation draws, the frames and floating texts are kept as their texts and the objects as what
+// they were asked to show (type, province, placement, animation and visibility), so that logic and
+// positions can be checked without a screen.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "definitions/mappoint.h"
+
+class CMap;
 class CShield3dObject;
+
+// A model on the map made from an object type: construction sites, progress bars, colonist figures.
+class CMapModel {
+public:
+    explicit CMapModel(std::string typeName) : m_typeName(std::move(typeName)) {}
+
+    const std::string& GetTypeName() const { return m_typeName; }
+    // 0 until set; the map's models use mode 2.
+    int32_t GetDisplayMode() const { return m_displayMode; }
+    void SetDisplayMode(int32_t mode) { m_displayMode = mode; }
+    // The animation played last ("idle", "walk"); empty before any.
+    const std::string& GetAnimation() const { return m_animation; }
+    void PlayAnimation(const std::string& name) { m_animation = name; }
+    bool IsVisible() const { return m_visible; }
+    void Show() { m_visible = true; }
+    void Hide() { m_visible = false; }
+    float GetScale() const { return m_scale; }
+    void SetScale(float scale) { m_scale = scale; }
+    // Turn about the vertical axis, radians.
+    float GetRotation() const { return m_rotation; }
+    void SetRotation(float rotation) { m_rotation = rotation; }
+    // The placement relative to the province it is attached to: (x, height, y).
+    const SVector3& GetPosition() const { return m_position; }
+    void SetPosition(const SVector3& position) { m_position = position; }
+    // The per cent a progress bar shows.
+    int32_t GetProgress() const { return m_progress; }
+    void SetProgress(int32_t progress) { m_progress = progress; }
+    // The province whose models hold it (-1: none) and the flag it was attached with.
+    int32_t GetProvinceId() const { return m_provinceId; }
+    int32_t GetProvinceFlag() const { return m_provinceFlag; }
+
+private:
+    friend class CZAMGraphics;
+
+    std::string m_typeName;
+    int32_t m_displayMode = 0;
+    std::string m_animation;
+    bool m_visible = false;
+    float m_scale = 1.0f;
+    float m_rotation = 0.0f;
+    SVector3 m_position;
+    int32_t m_progress = 0;
+    int32_t m_provinceId = -1;
+    int32_t m_provinceFlag = 0;
+};
 
 class CZAMGraphics {
 public:
+    CZAMGraphics() = default;
     virtual ~CZAMGraphics() = default;
+    CZAMGraphics(CZAMGraphics&&) = default;
+    CZAMGraphics& operator=(CZAMGraphics&&) = default;
 
     // One frame of the loading screen with the text.
     virtual void DrawLoadingScreen(const std::string& text);
 
     // The texts of the loading-screen frames drawn so far, oldest first.
     const std::vector<std::string>& GetLoadingScreenTexts() const { return m_loadingScreenTexts; }
+
+    // --- Map models ---
+
+    // A new model of the object type, hidden and attached to nothing; the graphics object owns it.
+    CMapModel& CreateObjectOfType(const std::string& typeName);
+    // Attaches the model to the province's object (leaving the one it was attached to); the colonist
+    // figure passes flag 1.
+    void AddProvinceModel(int32_t provinceId, CMapModel& model, int32_t flag);
+    // Takes the model off its province; it stays alive.
+    void DetachModel(CMapModel& model);
+    // Hides, detaches and deletes the model; none does nothing.
+    void Destroy3dObject(CMapModel* model);
+    // The models alive, oldest first.
+    const std::vector<std::unique_ptr<CMapModel>>& GetModels() const { return m_models; }
+    // The live models of the type, oldest first.
+    std::vector<const CMapModel*> FindModels(const std::string& typeName) const;
+    // The mean ground height of the 3 x 3 pixels around the pixel (outside the map counts 0).
+    static float GetMeanHeight(const CMap& map, float x, float y);
 
     // Unit shields: the object container keeps every living shield (CShield3dObject), in the order
     // they were made; a shield adds itself when made and leaves when destroyed.
@@ -40,6 +112,7 @@ public:
 
 private:
     std::vector<std::string> m_loadingScreenTexts;
+    std::vector<std::unique_ptr<CMapModel>> m_models;
     std::vector<CShield3dObject*> m_shields;
     std::vector<SProvinceText> m_provinceTexts;
 };

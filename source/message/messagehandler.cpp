@@ -1,7 +1,10 @@
 // Message types, messages and the message handler.
 #include "message/messagehandler.h"
 
+#include "application/ingameidler.h"
 #include "country/country.h"
+#include "gamestate/gamestate.h"
+#include "map/province.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -97,4 +100,39 @@ int32_t CMessageHandler::NextPopupIndex() {
 
 void CMessageHandler::AddMessage(CMessage message) {
     if (m_enabled) m_posted.push_back(std::move(message));
+}
+
+void CMessageHandler::AddMessage(CMessage message, CMessage::Callback callback) {
+    message.SetCallback(std::move(callback));
+    AddMessage(std::move(message));
+}
+
+namespace {
+
+// The message's province, turned to on the in-game screen; none without a screen or a province.
+void TurnMapToProvince(const CMessage& message) {
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || !state->GetIdler()) return;
+    if (const CProvince* province = state->GetProvince(message.GetProvinceId()); province && province->GetId() > 0)
+        state->GetIdler()->TurnMapTo(*province);
+}
+
+}  // namespace
+
+bool CMessageHandler::GoToProvince(CMessage& message) {
+    TurnMapToProvince(message);
+    return true;
+}
+
+bool CMessageHandler::ResendColonist(CMessage& message) {
+    CCurrentGameState* state = PeekCurrentGameState();
+    CProvince* province = state ? state->GetProvince(message.GetProvinceId()) : nullptr;
+    const CCountryTag player = state ? state->GetPlayerTag() : CCountryTag();
+    if (message.GetAnswer() && province && province->GetId() > 0 && player.IsValid() &&
+        player.GetCountry()->CanSendColonist(*province)) {
+        m_colonistOrders.push_back({player, province->GetId()});
+    } else {
+        TurnMapToProvince(message);
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,7 +43,7 @@ public:
     void SetLog(bool on) { m_log = on; }
     void SetPopup(bool on) { m_popup = on; }
     void SetPausePopup(bool on) { m_pausePopup = on; }
-    // The popup layout: 0 default, 1 land battle, 2 naval battle, 3 new colony.
+    // The popup layout: 0 default, 1 land battle, 2 naval battle, 3 new colony (NewColonyDialog).
     int32_t GetDialogKind() const { return m_dialogKind; }
     void SetDialogKind(int32_t kind) { m_dialogKind = kind; }
 
@@ -72,6 +73,9 @@ struct CTextParameter {
 };
 using CTextParameterList = std::vector<CTextParameter>;
 
+// The popup layout of the colony messages: the chance, cost, time and province texts with the outcome.
+constexpr int32_t NewColonyDialog = 3;
+
 // A notification: its type, the text parameters, the countries and the province it concerns and an
 // extra text. A message without a province concerns the capital of its first set country.
 class CMessage {
@@ -88,6 +92,22 @@ public:
     int32_t GetProvinceId() const { return m_provinceId; }
     const std::string& GetExtraText() const { return m_extraText; }
 
+    // The object the message was posted with (CMessageHandler::AddMessage<T>), none otherwise.
+    const void* GetObject() const { return m_object; }
+    // The answer the popup gives (the colony dialog's "send again"); clear when made.
+    bool GetAnswer() const { return m_answer; }
+    void SetAnswer(bool answer) { m_answer = answer; }
+    // What clicking the message does: the callback bound when it was posted, called with the message;
+    // its answer false closes the popup. None: nothing to do (answers true).
+    using Callback = std::function<bool(CMessage&)>;
+    void SetCallback(Callback callback) { m_callback = std::move(callback); }
+    void SetObject(const void* object, Callback callback) {
+        m_object = object;
+        m_callback = std::move(callback);
+    }
+    bool HasCallback() const { return static_cast<bool>(m_callback); }
+    bool RunCallback() { return m_callback ? m_callback(*this) : true; }
+
 private:
     const CMessageType* m_type;
     CTextParameterList m_parameters;
@@ -95,6 +115,9 @@ private:
     int32_t m_provinceId;
     CCountryTag m_secondTag;
     std::string m_extraText;
+    const void* m_object = nullptr;
+    bool m_answer = false;
+    Callback m_callback;
 };
 
 class CMessageHandler {
@@ -121,6 +144,31 @@ public:
 
     // Posts a message: recorded while messages are enabled, dropped otherwise.
     void AddMessage(CMessage message);
+    // Posts a message with the object it concerns and the object's member that answers the popup
+    // (none: the popup only closes).
+    template <class T>
+    void AddMessage(CMessage message, T& object, bool (T::*callback)(const CMessage&)) {
+        CMessage::Callback call;
+        if (callback) call = [&object, callback](CMessage& posted) { return (object.*callback)(posted); };
+        message.SetObject(&object, std::move(call));
+        AddMessage(std::move(message));
+    }
+    // Posts the message with the callback that its click runs.
+    void AddMessage(CMessage message, CMessage::Callback callback);
+    std::vector<CMessage>& GetPostedMessages() { return m_posted; }
+
+    // The handler's own callbacks. Go to province: the map turns to the message's province. Re-send
+    // colonist: with the answer set and the local player's country able to send a colonist to the
+    // message's province, a new colonist is ordered there; otherwise the map turns to it. Both answer
+    // true.
+    bool GoToProvince(CMessage& message);
+    bool ResendColonist(CMessage& message);
+    // The order a re-send makes (country, province id); until the colonist order exists, kept here.
+    struct SColonistOrder {
+        CCountryTag country;
+        int32_t provinceId = 0;
+    };
+    const std::vector<SColonistOrder>& GetColonistOrders() const { return m_colonistOrders; }
     const std::vector<CMessage>& GetPostedMessages() const { return m_posted; }
     void ClearPostedMessages() { m_posted.clear(); }
 
@@ -132,4 +180,5 @@ private:
     int32_t m_popupIndex = 0;
     bool m_enabled = true;
     std::vector<CMessage> m_posted;
+    std::vector<SColonistOrder> m_colonistOrders;
 };

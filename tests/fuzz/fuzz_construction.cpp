@@ -1,11 +1,14 @@
-// Fuzzes a construction's saved form (the block of a construction in a saved province): a construction
-// of a plain kind reads the bytes (dates, country, unknown keys), recomputes its days and progress,
-// writes itself again and reads that back.
+// Fuzzes a construction's saved form (the block of a construction in a saved province): every kind
+// reads the bytes (dates, country, its subject: a building index or an origin province id; unknown
+// keys), recomputes its days and progress, answers whether it is sound, writes itself again and reads
+// that back. A plain kind covers the base alone.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "country/countrydatabase.h"
+#include "definitions/building.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "gamestate/gamestate.h"
@@ -20,15 +23,19 @@ namespace {
 // A construction that only keeps the base's state.
 class CPlainConstruction final : public CConstruction {
 public:
-    void Start() override {}
+    bool Start() override { return true; }
     bool Complete() override { return true; }
     int32_t GetTypeKeyword() const override { return KEYWORD_BUILDING_CONSTRUCTION; }
 };
 
+CReader* ReaderOver(CMemoryBuffer& bytes) {
+    return new CReader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+}
+
 void ReadText(const std::string& text, CPersistent& object) {
     CMemoryBuffer bytes(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    object.Read(reader);
+    std::unique_ptr<CReader> reader(ReaderOver(bytes));
+    object.Read(*reader);
 }
 
 std::string WriteBack(const CPersistent& object) {
@@ -43,7 +50,21 @@ std::string WriteBack(const CPersistent& object) {
 bool SetUpWorld() {
     CCountryDatabase::GetInstance().AddCountry("MER");
     GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1450.3.4")));
+    const std::string buildings = "fort = { }\ntemple = { }\n";
+    CMemoryBuffer bytes(buildings.data(), buildings.size());
+    std::unique_ptr<CReader> reader(ReaderOver(bytes));
+    CBuildingDatabase::GetInstance().Read(*reader);
     return true;
+}
+
+void Fuzz(const std::string& text, std::unique_ptr<CConstruction> construction, int32_t keyword) {
+    ReadText(text, *construction);
+    (void)construction->GetReadFault();
+    construction->Delay();
+    construction->UpdateProgress(GetCurrentGameState().GetCurrentDate());
+    std::unique_ptr<CConstruction> again = keyword ? CreateConstruction(keyword) : std::make_unique<CPlainConstruction>();
+    ReadText(WriteBack(*construction), *again);
+    (void)WriteBack(*again);
 }
 
 }  // namespace
@@ -51,12 +72,9 @@ bool SetUpWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = SetUpWorld();
     (void)ready;
-    CPlainConstruction construction;
-    ReadText(std::string(reinterpret_cast<const char*>(data), size), construction);
-    construction.Delay();
-    construction.UpdateProgress(GetCurrentGameState().GetCurrentDate());
-    CPlainConstruction again;
-    ReadText(WriteBack(construction), again);
-    (void)WriteBack(again);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Fuzz(text, std::make_unique<CPlainConstruction>(), 0);
+    for (int32_t keyword : {KEYWORD_BUILDING_CONSTRUCTION, KEYWORD_MISSIONARY_CONSTRUCTION, KEYWORD_COLONY_CONSTRUCTION})
+        Fuzz(text, CreateConstruction(keyword), keyword);
     return 0;
 }

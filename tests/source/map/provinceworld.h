@@ -34,11 +34,7 @@ protected:
         LoadSampleTexts();
         CCultureDatabase::GetInstance().Load(
             *ReaderOver("cultures.txt", "westfolk = { valdorian kestrish }\neastfolk = { oskari }\n"));
-        CReligionDatabase::GetInstance().Load(*ReaderOver(
-            "religion.txt",
-            "solarian = { solar = { color = { 1 2 3 } province = { local_tax_modifier = 0.100 } }\n"
-            "             moon = { color = { 3 2 1 } } }\n"
-            "stellar = { star = { color = { 9 9 9 } } }\n"));
+        CReligionDatabase::GetInstance().Load(*ReaderOver("religion.txt", Religions()));
         CBuildingDatabase::GetInstance().Read(*ReaderOver(
             "buildings.txt", "fort = { fort_level = 1.000 }\npalace = { capital = yes local_tax_modifier = 0.200 }\n"
                              "weavery = { onmap = yes manufactory = { wool } }\n"));
@@ -65,6 +61,12 @@ protected:
         CReligionDatabase::Release();
         CCultureDatabase::Release();
         SetTextDatabase(nullptr);
+    }
+
+    virtual std::string Religions() const {
+        return "solarian = { solar = { color = { 1 2 3 } province = { local_tax_modifier = 0.100 } }\n"
+               "             moon = { color = { 3 2 1 } } }\n"
+               "stellar = { star = { color = { 9 9 9 } } }\n";
     }
 
     // Every situation a province may be in, each with one value of its own.

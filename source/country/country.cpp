@@ -30,6 +30,7 @@
 #include "military/unit.h"
 #include "military/subunitdefinition.h"
 #include "random/random.h"
+#include "sound/sound.h"
 
 CCountry::CCountry(const CCountryTag& tag)
     : m_tag(tag), m_candidate(tag), m_technologyStatus(std::make_unique<CTechnologyStatus>(*this)) {
@@ -249,6 +250,8 @@ bool CCountry::HasAccessToProvince(const CProvince& province) const {
 
 namespace {
 
+// The sound of money coming in for the local player's country.
+constexpr const char* IncomeSound = "moneyin";
 // The travel distance of two provinces without a route between them.
 constexpr int32_t NoRouteDistance = 2000;
 
@@ -341,6 +344,10 @@ void CCountry::AddIncome(int32_t category, CFixedPoint amount) {
     const bool pending = category <= 5 || category == 11 || category == 12;
     (pending ? m_currentIncome : m_treasury) += amount;
     m_ledger.RecordIncome(category, amount);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (state && m_tag.GetIndex() != 0 && m_tag == state->GetPlayerTag()) {
+        GetSound()->Play(FindSoundId(IncomeSound, false));
+    }
 }
 
 void CCountry::UpdateBlockadeShare() {

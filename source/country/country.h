@@ -336,8 +336,8 @@ public:
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
     CLedger& GetLedger() { return m_ledger; }
     // Books income under a ledger category: 0-5, 11 and 12 join the month's pending income, 6-10 and
-    // 13 go straight to the treasury; the ledger records every amount. A category outside 0..13 is
-    // logged and books nothing.
+    // 13 go straight to the treasury; the ledger records every amount, and the local player's country
+    // hears "moneyin". A category outside 0..13 is logged and books nothing.
     void AddIncome(int32_t category, CFixedPoint amount);
     void GetCurrentIncome(CFixedPoint& out) const { out = m_currentIncome; }
     const std::vector<std::unique_ptr<CDistributionSetting>>& GetDistribution() const { return m_distribution; }

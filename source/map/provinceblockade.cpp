@@ -10,6 +10,7 @@
 #include "country/country.h"
 #include "country/ledger.h"
 #include "definitions/modifierdefinition.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "map/map.h"
 #include "map/port.h"
@@ -74,6 +75,7 @@ void CProvince::PayBlockadeIncome() {
         amount = Product(amount, 1000 + int64_t{owner->GetModifier().GetValue(MODIFIER_BLOCKADE_EFFICIENCY).GetRaw()});
         owner->AddIncome(INCOME_BLOCKADE, amount);
         if (unit->GetOwner() == state.GetPlayerTag()) shown += amount.GetRaw();
+        if (CWar* war = owner->GetRelation(m_controller).GetWar()) war->SetLastEventDate(state.GetCurrentDate());
     }
     CZAMGraphics* graphics = GetMap() ? GetMap()->GetGraphics() : nullptr;
     if (shown > 0 && graphics) {

@@ -25,7 +25,15 @@ constexpr int32_t NoPortDistance = 99'999'000;
 // The key of the player's standing toward the owner, the first that holds.
 const char* RelationKey(const CDiplomacyStatus& status) {
     if (status.HasWar()) return "ATWARWITHUS";
+    if (status.IsWarAlly()) return "OURWARALLY";
+    if (status.IsInUnionUnder()) return "LEADUNIONSUS";
+    if (status.LeadsUnionOver()) return "INUNIONUS";
+    if (status.IsVassalOf()) return "OURVASSAL";
+    if (status.IsOverlordOf()) return "LEADVASSALWE";
+    if (status.HasRoyalMarriage()) return "ROYALMARRIAGEWE";
     if (status.IsAllied()) return "ALLIEDWITHTHEM";
+    if (status.IsGuaranteeing()) return "WEGUARANTEED";
+    if (status.IsGuaranteedBy()) return "THEYGUARANTING";
     return "NEUTRAL";
 }
 

@@ -1,6 +1,6 @@
 // The country's block: a fresh country's exact text, the rules of the reader (loan size, a short
 // distribution list, references of the wrong class, unknown sub-unit types and keys), the graphics
-// fallback, and a block written, read and written again unchanged.
+// fallback, a block written, read and written again unchanged, and income booked by its category.
 #include "country/country.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "mappresentation/graphicalculturetype.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
+#include "sound/sound.h"
 
 using definitions_test::ReadFromText;
 using definitions_test::WriteMembers;
@@ -165,6 +166,49 @@ TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {
     ASSERT_EQ(copy.GetLoans().size(), 1u);
     EXPECT_EQ(copy.GetLoans()[0]->GetLender().GetCode(), "MER");
     EXPECT_FALSE(copy.GetLoans()[0]->IsBankLoan());
+}
+
+// The silent sound that keeps the ids it was asked to play.
+class CRecordingSound final : public CNullSound {
+public:
+    void Play(int id) override { played.push_back(id); }
+    std::vector<int> played;
+};
+
+TEST_F(Country, IncomeGoesToTheMonthOrTheTreasuryByItsCategory) {
+    CCountry& country = Make("AAA");
+    auto* sound = new CRecordingSound;
+    SetSound(sound);
+    RegisterSound("moneyin", 7);
+    struct Case {
+        int32_t category, amount, pending, treasury;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {0, 100, 100, 0}, {5, 200, 300, 0}, {11, 300, 600, 0}, {12, 400, 1'000, 0},
+             {6, 10, 1'000, 10}, {10, 20, 1'000, 30}, {13, 30, 1'000, 60},
+         }) {
+        country.AddIncome(c.category, CFixedPoint::FromRaw(c.amount));
+        CFixedPoint pending, treasury;
+        country.GetCurrentIncome(pending);
+        country.GetTreasury(treasury);
+        EXPECT_EQ(pending.GetRaw(), c.pending) << c.category;
+        EXPECT_EQ(treasury.GetRaw(), c.treasury) << c.category;
+        EXPECT_EQ(country.GetLedger().GetThisMonthIncome()[static_cast<size_t>(c.category)].GetRaw(), c.amount);
+        EXPECT_EQ(country.GetLedger().GetThisYearIncome()[static_cast<size_t>(c.category)].GetRaw(), c.amount);
+    }
+    EXPECT_TRUE(sound->played.empty());  // not the local player's country
+    CLogRecorder log;
+    for (int32_t category : {-1, CLedger::IncomeCount, INT32_MIN}) country.AddIncome(category, CFixedPoint(5));
+    EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"AAA: income of the unknown ledger category -1\n",
+                                                               "AAA: income of the unknown ledger category 14\n",
+                                                               "AAA: income of the unknown ledger category -2147483648\n"}));
+    CFixedPoint treasury;
+    country.GetTreasury(treasury);
+    EXPECT_EQ(treasury.GetRaw(), 60);
+    GetCurrentGameState().SetPlayerTag(country.GetTag());
+    country.AddIncome(10, CFixedPoint(1));
+    EXPECT_EQ(sound->played, std::vector<int>{7});
+    SetSound(nullptr);
 }
 
 }  // namespace

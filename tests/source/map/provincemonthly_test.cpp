@@ -206,6 +206,8 @@ TEST_F(ProvinceMonthly, BlockadersShareTheIncomeShipByShip) {
     EXPECT_EQ(treasury, Fixed(748));
     Country(3).GetTreasury(treasury);
     EXPECT_EQ(treasury, CFixedPoint());
+    // The blockaders' war with the controller has its latest event today.
+    EXPECT_EQ(m_war->GetLastEventDate(), GetCurrentGameState().GetCurrentDate());
     ASSERT_EQ(m_graphics.GetProvinceTexts().size(), 1u);
     EXPECT_EQ(m_graphics.GetProvinceTexts()[0].provinceId, 2);
     EXPECT_EQ(m_graphics.GetProvinceTexts()[0].objectType, "ProvinceTaxText");

@@ -2,11 +2,14 @@
 // the relation keys and the fort line, with the sample world's texts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "application/frontendidler.h"
-#include "base/conversions.h"
 #include "application/ingameidler.h"
+#include "base/conversions.h"
 #include "definitions/modifier.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/technologystatus.h"
@@ -151,22 +154,36 @@ TEST_F(ProvinceTooltip, TheRelationKeyIsTheFirstThatHolds) {
     Province(2).SetOwnerAndController(Tag(2), CZAMDate(), false);
     m_screen.SetMapMode(CZAMIdler::MAP_MODE_DIPLOMATIC);
     CDiplomacyStatus& status = Country(1).GetRelation(Tag(2));
+    const auto line = [this](const char* key) {
+        return Title(2, 2) + "\n " + Tag(2).GetName() + ": " + T(key) + FortLine(T("none"));
+    };
+    EXPECT_EQ(Tooltip(2).text, line("NEUTRAL"));
+    // Each step adds a standing that comes before every one added earlier.
+    // The status holds relations weakly: the test keeps them.
+    std::vector<std::shared_ptr<CRelation>> kept;
+    const auto relation = [this, &kept](int32_t kind, int32_t first, int32_t second) {
+        kept.push_back(std::make_shared<CRelation>(kind, Tag(first), Tag(second), CZAMDate()));
+        return kept.back();
+    };
     const auto war = std::make_shared<CWar>();
-    const auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, Tag(1), Tag(2), CZAMDate());
-    struct Case {
-        bool war, allied;
+    struct Step {
+        std::function<void()> add;
         const char* key;
     };
-    for (const Case& c : std::initializer_list<Case>{
-             {true, true, "ATWARWITHUS"},
-             {false, true, "ALLIEDWITHTHEM"},
-             {false, false, "NEUTRAL"},
+    for (const Step& step : std::vector<Step>{
+             {[&] { status.SetGuarantee(relation(RELATION_GUARANTEE, 2, 1)); }, "THEYGUARANTING"},
+             {[&] { status.SetGuarantee(relation(RELATION_GUARANTEE, 1, 2)); }, "WEGUARANTEED"},
+             {[&] { status.SetAlliance(relation(RELATION_ALLIANCE, 1, 2)); }, "ALLIEDWITHTHEM"},
+             {[&] { status.SetRoyalMarriage(relation(RELATION_ROYAL_MARRIAGE, 1, 2)); }, "ROYALMARRIAGEWE"},
+             {[&] { status.SetDependency(relation(RELATION_VASSAL, 1, 2)); }, "LEADVASSALWE"},
+             {[&] { status.SetDependency(relation(RELATION_VASSAL, 2, 1)); }, "OURVASSAL"},
+             {[&] { status.SetDependency(relation(RELATION_UNION, 1, 2)); }, "INUNIONUS"},
+             {[&] { status.SetDependency(relation(RELATION_UNION, 2, 1)); }, "LEADUNIONSUS"},
+             {[&] { status.SetWarAlly(true); }, "OURWARALLY"},
+             {[&] { status.SetWar(war); }, "ATWARWITHUS"},
          }) {
-        if (c.war) status.SetWar(war);
-        else status.ClearWar();
-        status.SetAlliance(c.allied ? alliance : nullptr);
-        EXPECT_EQ(Tooltip(2).text, Title(2, 2) + "\n " + Tag(2).GetName() + ": " + T(c.key) + FortLine(T("none")))
-            << c.key;
+        step.add();
+        EXPECT_EQ(Tooltip(2).text, line(step.key)) << step.key;
     }
     // A player who plays no country sees no standing, only the fort.
     GetCurrentGameState().SetPlayerTag(CCountryTag());

@@ -1,5 +1,5 @@
 // What a country's colonists and missionaries ask of it: placement chances, distances, travel time
-// and cost, the colonies under way; with the naval morale, and relation values that the
+// and cost, the colonies under way; with the naval morale and relation values that the
 // completed constructions use.
 #include <algorithm>
 

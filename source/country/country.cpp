@@ -25,7 +25,9 @@
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/centeroftrade.h"
 #include "map/province.h"
+#include "map/trademanagement.h"
 #include "military/leader.h"
 #include "military/unit.h"
 #include "military/subunitdefinition.h"
@@ -319,6 +321,22 @@ void CCountry::UpdateProvinceStatistics() {
     m_numCities = cities;
     m_numControlledCities = controlledCities;
     m_numRebelHeldProvinces = rebelHeld;
+    // Its merchants and monopolies in the centres of trade, and the centres in its provinces.
+    int32_t merchants = 0;
+    int32_t monopolies = 0;
+    int32_t centres = 0;
+    if (state) {
+        for (const auto& centre : state->GetTradeManagement().GetCentersOfTrade()) {
+            if (centre->GetLocation()->GetOwner() == m_tag) ++centres;
+            const CCoTMerchant* merchant = centre->GetMerchant(m_tag.GetIndex());
+            if (!merchant) continue;
+            merchants += std::max(merchant->GetLevel(), 0);
+            if (merchant->GetLevel() >= CCenterOfTrade::GetMonopolyLevel()) ++monopolies;
+        }
+    }
+    m_counters[COUNTER_TOTAL_MERCHANTS] = merchants;
+    m_counters[COUNTER_MONOPOLIES] = monopolies;
+    m_counters[COUNTER_OWNED_COTS] = centres;
 }
 
 void CCountry::GetColonialRange(CFixedPoint& out) const {

@@ -34,6 +34,7 @@
 
 class CAdvisor;
 class CAreaGroup;
+class CCenterOfTrade;
 class CConstruction;
 class CCountryAI;
 class CCulture;
@@ -112,8 +113,9 @@ public:
     void AddAreaGroup(CAreaGroup* group);
     void RemoveAreaGroup(CAreaGroup* group);
     void ClearAreaGroups() { m_areaGroups.clear(); }
-    // The cached counts from the provinces: so far the owned cities, those the country controls
-    // itself, and the owned provinces that the rebels hold.
+    // The cached counts from the provinces: the owned cities, those the country controls itself,
+    // and the owned provinces that the rebels hold; its merchants, monopolies and owned centres of
+    // trade.
     void UpdateProvinceStatistics();
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
@@ -175,6 +177,16 @@ public:
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
 
+    // Merchants in a centre of trade. FindCompetitor scores every other country with merchants there
+    // that has no trade agreement with this one, one draw (caller 4) per country scored, and gives the
+    // best score above 0 (the earlier country on a tie), or none. MustCompete first looks for that
+    // rival: without one, false; true in a full centre; in a centre above the monopoly count, whether
+    // it has a monopoly. The chances are per cent in fixed point (1.000 .. 99.000); the placement
+    // chance is 0 for a country that may not reach the monopoly and holds one merchant short of it.
+    bool MustCompete(const CCenterOfTrade& centre) const;
+    CCountry* FindCompetitor(const CCenterOfTrade& centre) const;
+    CFixedPoint GetMerchantCompeteChance(const CCenterOfTrade& centre, const CCountry& rival) const;
+    CFixedPoint GetMerchantPlacementChance(const CCenterOfTrade& centre) const;
     CFixedPoint GetProductionEfficiency() const;
     // Over the provinces the country both owns and controls: the sum of their tax, and of tax x their
     // direct_tax_percentage.

@@ -12,6 +12,7 @@
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
+#include "map/trademanagement.h"
 #include "net/session.h"
 #include "platform/systeminterface.h"
 #include "random/random.h"
@@ -100,6 +101,7 @@ void CCurrentGameState::ReportOutOfSync(int32_t seed, int32_t count) {
 void CCurrentGameState::DailyPass() {
     if (m_idler) m_idler->OnNewDay();
     if (m_tutorial) return;
+    UpdateCentersOfTrade();
     // The computer players of countries with land think before the next day can come.
     SetRandomScopeFlag(true);
     for (const auto& player : m_computerPlayers) {
@@ -111,11 +113,12 @@ void CCurrentGameState::DailyPass() {
 }
 
 void CCurrentGameState::MonthlyPass() {
-    // Every province from id 1 (id 0 is no province), in id order.
+    // Every province from id 1 (id 0 is no province), in id order; then the trade.
     for (int32_t id = 1; id < GetProvinceCount(); ++id) {
         CProvince* province = GetProvince(id);
         if (province && province->GetId() == id) province->MonthlyUpdate();
     }
+    m_tradeManagement->MonthlyUpdate();
     SetRandomScopeFlag(true);
     if (!m_tutorial && GetAuthoritySession(m_idler)) {
         for (const auto& player : m_computerPlayers) {

@@ -195,7 +195,27 @@ void CCurrentGameState::Init() {
     SetupProvinces();
     SetupCountries();
     m_empire->Reset();
+    if (m_tradeManagement->GetColors().IsEmpty()) m_tradeManagement->LoadColors();
     LoadGamePlaySettings();
+}
+
+void CCurrentGameState::Reset() {
+    CGameState::Reset();
+    m_tradeManagement->Clear();
+}
+
+void CCurrentGameState::WriteContents(CWriter& writer) const {
+    CGameState::WriteContents(writer);
+    writer.WriteObject(KEYWORD_TRADE, *m_tradeManagement);
+}
+
+void CCurrentGameState::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEYWORD_TRADE) reader.ReadBlock(*m_tradeManagement);
+    else CGameState::HandleToken(reader, kind);
+}
+
+void CCurrentGameState::PostRead() {
+    m_tradeManagement->AttachAllProvinces();
 }
 
 void CCurrentGameState::LoadGamePlaySettings() {

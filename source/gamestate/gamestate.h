@@ -92,7 +92,7 @@ public:
     // players, the think queue, the advisor pools and the statistics emptied, religions and the empire
     // reset. The
     // players, the controllers and the game-play settings stay.
-    void Reset();
+    virtual void Reset();
     // The empire sized for the map's provinces, every province of the empire marked in it.
     void SetupProvinces();
     // The country registry from the country database (entry i its country i), every controller 0.
@@ -146,9 +146,18 @@ public:
     ~CCurrentGameState() override;
 
     // A new game: no idler, not loaded, not started; Reset; the registries from the map and the
-    // country database; the empire sized anew; then the game-play settings from "gameplaysettings.txt"
-    // (the active mod's copy under a mod), left as they were when that file does not exist.
+    // country database; the empire sized anew; the colours of the centres of trade (read once, by
+    // the first Init); then the game-play settings from "gameplaysettings.txt" (the active mod's copy
+    // under a mod), left as they were when that file does not exist.
     void Init();
+    // The game state's reset, then every centre of trade deleted.
+    void Reset() override;
+    // The saved keys of the game state, then the trade state as "trade".
+    void WriteContents(CWriter& writer) const override;
+    // "trade" reads the trade state; other keys as the game state reads them.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // Every province attached to its centre of trade (the provinces' centres are not saved).
+    void PostRead() override;
     // Stores the idler (not owned; none clears it).
     void SetIdler(CInGameIdler* idler) { m_idler = idler; }
     CInGameIdler* GetIdler() const { return m_idler; }
@@ -254,6 +263,7 @@ public:
     const std::vector<SNativeUprising>& GetNativeUprisings() const { return m_nativeUprisings; }
     // Every country's province statistics rebuilt (after a colony is founded).
     void UpdateCountryStatistics();
+    const CTradeManagement& GetTradeManagement() const { return *m_tradeManagement; }
     // Logs "Delete unit next " and queues the unit for deletion at the end of the daily tick (once).
     void QueueUnitDeletion(CUnit& unit);
     const std::vector<CUnit*>& GetUnitDeletionQueue() const { return m_unitDeletions; }

@@ -18,7 +18,9 @@
 #include "definitions/tradegoods.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "gamestate/gamestate.h"
 #include "map/province.h"
+#include "map/trademanagement.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"
@@ -46,6 +48,7 @@ std::unique_ptr<CProvinceChange> MakeChange(CProvince& province, int32_t kind) {
     case KEYWORD_CAPITAL: return std::make_unique<CCapitalChange>(province);
     case KEYWORD_HRE: return std::make_unique<CEmpireStatusChange>(province);
     case KEYWORD_DISCOVERED_BY: return std::make_unique<CDiscoverChange>(province);
+    case KEYWORD_COT: return std::make_unique<CCoTChange>(province);
     default: return nullptr;
     }
 }
@@ -65,12 +68,6 @@ void CProvinceHistoryEntry::WriteContents(CWriter& writer) const {
 
 void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     const std::string key = reader.GetKey().GetText();
-    if (kind == KEYWORD_COT) {
-        LOG(LOG_ERROR) << "History command '" << key << "' is not kept yet; skipped for province: "
-                       << m_province->GetName() << std::endl;
-        reader.SkipValue();
-        return;
-    }
     if (kind == KEYWORD_ADVISOR) {
         ReadAdvisorChange(reader);
         return;
@@ -283,6 +280,22 @@ void CEmpireStatusChange::SetValue(const CToken& value) {
 
 void CEmpireStatusChange::Write(CWriter& writer) const {
     writer.WriteKeywordValue(GetType(), m_inEmpire ? KEYWORD_YES : KEYWORD_NO);
+}
+
+CCoTChange::CCoTChange(CProvince& province) : CProvinceChange(province, KEYWORD_COT) {}
+
+void CCoTChange::SetValue(const CToken& value) {
+    SetChangeValue(IsYes(value) ? 1 : 0);
+}
+
+void CCoTChange::Write(CWriter& writer) const {
+    writer.WriteKeywordValue(GetType(), IsFounding() ? KEYWORD_YES : KEYWORD_NO);
+}
+
+void CCoTChange::Found(bool found) const {
+    CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
+    if (!found) trade.DestroyCenterOfTrade(GetProvince(), false);
+    else if (!trade.FindCenterAt(GetProvince())) trade.CreateCenterOfTrade(GetProvince(), false);
 }
 
 CDiscoverChange::CDiscoverChange(CProvince& province)

@@ -3,9 +3,9 @@
 // saved game carries the head as the province's "history" block.
 //
 // Reading turns each key into its change through the keyword factory of CProvinceHistoryEntry: the
-// province keys, "advisor" (an advisor's block), and any other key that names a building. "cot" is not
-// kept yet: it is logged and its value skipped whole. A key that is none of these is logged and its
-// value skipped.
+// province keys, "advisor" (an advisor's block), "cot" (a centre of trade founded or abolished),
+// and any other key that names a building. A key that is none of these is logged and its value
+// skipped.
 #pragma once
 
 #include <cstdint>
@@ -215,6 +215,23 @@ public:
 
 private:
     bool m_inEmpire = false;
+};
+
+// "cot" (yes or no): applied, yes founds a centre of trade in the province and no abolishes its centre,
+// both without a history entry of their own; undone, the opposite. A province that already holds a
+// centre gets no second one.
+class CCoTChange final : public CProvinceChange {
+public:
+    explicit CCoTChange(CProvince& province);
+    // Yes gives the value 1, anything else 0.
+    void SetValue(const CToken& value) override;
+    bool IsFounding() const { return GetValue() != 0; }
+    void Write(CWriter& writer) const override;
+    void Apply() const { Found(IsFounding()); }
+    void Undo() const { Found(!IsFounding()); }
+
+private:
+    void Found(bool found) const;
 };
 
 // "discovered_by": a technology group, or a country.

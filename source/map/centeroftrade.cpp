@@ -10,6 +10,7 @@
 #include "base/conversions.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "country/ledger.h"
 #include "definitions/defines.h"
 #include "definitions/settings.h"
 #include "definitions/tradegoods.h"
@@ -26,9 +27,6 @@ namespace {
 
 constexpr int32_t DEFINE_MONOPOLY_MERCHANTS = 2;
 constexpr int32_t DEFINE_CENTER_PLACES = 3;
-// Ledger income categories of the sharing.
-constexpr int32_t INCOME_TRADE = 1;
-constexpr int32_t INCOME_GOLD = 3;
 
 CCountry* CountryOf(const CCountryTag& tag) {
     return tag.IsValid() ? tag.GetCountry() : nullptr;
@@ -183,6 +181,31 @@ CFixedPoint CCenterOfTrade::GetExtraMerchantIncome(const CProvince& province, co
     if (int64_t{merchant.GetLevel()} + 1 >= GetMonopolyLevel())
         shares = int64_t{merchant.GetLevel()} + GetPlaceCount() - m_level;
     return GetIncomeForShares(province, merchant, static_cast<int32_t>(std::clamp<int64_t>(shares, INT32_MIN, INT32_MAX)));
+}
+
+int32_t CCenterOfTrade::DistributeIncome() {
+    ResetMerchantValues();
+    RecountLevel();
+    int32_t payments = 0;
+    for (CProvince* member : m_members) {
+        const int32_t category = member->GetTradeGoods().IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
+        CCountry* owner = CountryOf(member->GetOwner());
+        for (const auto& merchant : m_merchants) {
+            if (merchant->GetLevel() < 1) continue;
+            ++payments;
+            CFixedPoint monthly;
+            GetMerchantIncome(*member, *merchant).Divide(12'000, monthly);
+            if (owner && owner->GetRelation(merchant->GetTag()).HasTradeRefusal()) {
+                owner->AddIncome(category, Product(monthly, owner->GetTradeEfficiency()));
+                continue;
+            }
+            merchant->SetValue(merchant->GetValue() + CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
+                                                          int64_t{monthly.GetRaw()} * 12, INT32_MIN, INT32_MAX))));
+            if (CCountry* country = CountryOf(merchant->GetTag())) country->AddIncome(category, monthly);
+        }
+    }
+    UpdateValue();
+    return payments;
 }
 
 void CCenterOfTrade::WriteContents(CWriter& writer) const {

@@ -1,13 +1,363 @@
-// Attaching provinces to centres of trade.
+// The trade state: colours, founding and abolishing, candidates, attachment, the monthly step and the
+// saved "trade" block.
 #include "map/trademanagement.h"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "country/country.h"
+#include "definitions/culture.h"
+#include "definitions/definitiondatabase.h"
+#include "definitions/defines.h"
+#include "definitions/directorysettings.h"
+#include "definitions/religion.h"
+#include "gamestate/gamestate.h"
+#include "history/provincehistory.h"
+#include "log/logstream.h"
 #include "map/centeroftrade.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/province.h"
+#include "message/messagehandler.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "persist/writer.h"
+#include "text/textdatabase.h"
+
+namespace {
+
+constexpr const char* COLORS_FILE = "cot_colors.txt";
+constexpr int32_t DEFINE_PROVINCES_PER_CENTER = 5;
+// A centre at this stagnation is abolished.
+constexpr int32_t ABOLISHING_STAGNATION = 100'000;
+// The stagnated list is shortened by one a month while it is longer than this.
+constexpr int32_t STAGNATED_KEPT = 5;
+
+CCountry* CountryOf(const CCountryTag& tag) {
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
+}
+
+// The "color" entries of the colours file.
+class CColorFile final : public CPersistent {
+public:
+    explicit CColorFile(CList<CColor>& colors) : m_colors(colors) {}
+    void HandleToken(CReader& reader, int32_t kind) override {
+        if (kind != KEYWORD_COLOR) {
+            reader.SkipValue();
+            return;
+        }
+        CColor color;
+        if (reader.ReadBlock(color)) m_colors.AddTail(color);
+    }
+
+private:
+    CList<CColor>& m_colors;
+};
+
+// The score terms of the relations of the province's owner toward the location's owner.
+int32_t RelationScore(const CProvince& province, const CCountry& owner, const CCountryTag& other) {
+    const CDiplomacyStatus& status = owner.GetRelation(other);
+    int32_t score = 0;
+    if (other == owner.GetTag()) score += 25'000;
+    if (!owner.IsAtWarWith(other)) score += 5'000;
+    if (!status.HasCasusBelli()) score += 2'000;
+    if (status.HasDependency()) score += 5'000;
+    if (status.HasRoyalMarriage()) score += 2'000;
+    if (status.HasTradeRefusal()) score -= 50'000;
+    if (const CCountry* country = CountryOf(other)) {
+        if (country->IsAcceptedCulture(province.GetCulture())) score += 25'000;
+        if (&country->GetReligion().GetGroup() != &province.GetReligion().GetGroup()) score -= 10'000;
+        if (&country->GetReligion() == &province.GetReligion()) score += 5'000;
+    }
+    return score;
+}
+
+CFixedPoint Clamped(int64_t raw) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
+}
+
+}  // namespace
+
+CTradeManagement::CTradeManagement() = default;
+
+CTradeManagement::~CTradeManagement() {
+    Clear();
+}
+
+void CTradeManagement::LoadColors() {
+    const std::string path = GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, COLORS_FILE);
+    if (!DataFileExists(path)) {
+        LOG(LOG_ERROR) << "Centre of trade colours not read: no file " << path << std::endl;
+        return;
+    }
+    CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+    ReadColors(reader);
+}
+
+void CTradeManagement::ReadColors(CReader& reader) {
+    CColorFile file(m_colors);
+    file.Read(reader);
+}
+
+void CTradeManagement::AssignColors() {
+    auto* colour = m_colors.GetHead();
+    for (auto* centre = m_centers.GetHead(); centre && colour; centre = centre->next, colour = colour->next)
+        centre->value->SetColor(colour->value);
+}
+
+CCenterOfTrade* CTradeManagement::FindCenterAt(const CProvince& province) const {
+    for (const auto& centre : m_centers)
+        if (centre->GetLocation() == &province) return centre.get();
+    return nullptr;
+}
+
+void CTradeManagement::Clear() {
+    ReleaseProvinces();
+    m_centers.RemoveAll();
+    m_candidates.RemoveAll();
+    m_stagnated.RemoveAll();
+}
+
+void CTradeManagement::ReleaseProvinces() const {
+    // The provinces are the map's, which may be gone already.
+    const CMap* map = GetMap();
+    if (!map || m_centers.IsEmpty()) return;
+    std::unordered_set<const CCenterOfTrade*> centres;
+    for (const auto& centre : m_centers) centres.insert(centre.get());
+    for (int32_t id = 0; id < map->GetProvinceCount(); ++id) {
+        CProvince* province = map->GetProvince(id);
+        if (province && centres.contains(province->GetCenterOfTrade())) province->SetCenterOfTrade(&GetNullCenter());
+    }
+}
+
+CCenterOfTrade& CTradeManagement::CreateCenterOfTrade(CProvince& province, bool withHistory) {
+    CCenterOfTrade& centre = *m_centers.AddTail(std::make_unique<CCenterOfTrade>(&province))->value;
+    if (CCenterOfTrade* old = province.GetCenterOfTrade()) old->RemoveMember(province);
+    province.SetCenterOfTrade(&centre);
+    centre.AddMember(province);
+    if (withHistory) {
+        auto change = std::make_unique<CCoTChange>(province);
+        change->SetChangeValue(1);
+        province.AddHistoryEntry(std::move(change), GetCurrentGameState().GetCurrentDate());
+    }
+    PostCenterMessage("COTGAIN", province);
+    return centre;
+}
+
+void CTradeManagement::DestroyCenterOfTrade(CProvince& province, bool withHistory) {
+    if (withHistory) {
+        auto change = std::make_unique<CCoTChange>(province);
+        change->SetChangeValue(0);
+        province.AddHistoryEntry(std::move(change), GetCurrentGameState().GetCurrentDate());
+    }
+    auto* node = m_centers.FindNodeIf([&province](const auto& centre) { return centre->GetLocation() == &province; });
+    if (!node) return;
+    const std::unique_ptr<CCenterOfTrade> centre = std::move(node->value);
+    m_centers.Remove(node);
+    // A province whose centre is gone points to the null centre until it is attached anew; the
+    // location goes with the members.
+    province.SetCenterOfTrade(&GetNullCenter());
+    for (CProvince* member : std::vector<CProvince*>(centre->GetMembers())) {
+        member->SetCenterOfTrade(&GetNullCenter());
+        AttachProvince(*member);
+    }
+    PostCenterMessage("COTREMOVE", province);
+}
+
+void CTradeManagement::PostCenterMessage(const char* type, const CProvince& province) const {
+    const CCurrentGameState& state = GetCurrentGameState();
+    if (state.IsTerraIncognita() && !province.IsDiscoveredBy(state.GetPlayerTag())) return;
+    CTextParameterList parameters = GetTradeMessageParameters(province);
+    parameters.push_back({"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")});
+    CMessageHandler& messages = CMessageHandler::GetInstance();
+    messages.AddMessage(CMessage(messages.GetMessageType(type), std::move(parameters), province.GetOwner(),
+                                 province.GetId(), CCountryTag()));
+}
+
+int32_t CTradeManagement::GetMaxCentersOfTrade() const {
+    const CCurrentGameState& state = GetCurrentGameState();
+    int32_t owned = 0;
+    for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
+        const CProvince* province = state.GetProvince(id);
+        if (province && province->GetOwner().IsValid()) ++owned;
+    }
+    int32_t perCenter = CDefines::GetInstance().GetEconomy(DEFINE_PROVINCES_PER_CENTER).ToInt();
+    if (perCenter < 1) {
+        LOG(LOG_ERROR) << "Economy define " << DEFINE_PROVINCES_PER_CENTER
+                       << " (owned provinces per centre of trade) is below 1.000; 1.000 is used" << std::endl;
+        perCenter = 1;
+    }
+    return owned / perCenter;
+}
+
+void CTradeManagement::RebuildCandidates() {
+    m_candidates.RemoveAll();
+    const CCurrentGameState& state = GetCurrentGameState();
+    std::vector<CCandidate> candidates;
+    for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
+        CProvince* province = state.GetProvince(id);
+        if (!province || m_stagnated.Contains(province) || province->IsColony()) continue;
+        const CCountryTag& owner = province->GetOwner();
+        if (!owner.IsValid() || !province->IsCore(owner) || FindCenterAt(*province)) continue;
+        candidates.emplace_back(province, province->GetTradeAttraction());
+    }
+    // Best first; among equal scores the lower id stays ahead, as insertion from the tail keeps it.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const CCandidate& a, const CCandidate& b) { return a.second > b.second; });
+    for (CCandidate& candidate : candidates) m_candidates.AddTail(candidate);
+}
+
+void CTradeManagement::CreateBestCandidate() {
+    if (m_candidates.IsEmpty()) return;
+    CProvince& province = *m_candidates.GetHead()->value.first;
+    m_candidates.RemoveHead();
+    CCenterOfTrade& centre = CreateCenterOfTrade(province, true);
+    if (CCoTMerchant* owner = centre.GetMerchant(province.GetOwner().GetIndex())) owner->SetLevel(1);
+}
+
+CFixedPoint CTradeManagement::ScoreCenter(const CProvince& province, const CCenterOfTrade& centre,
+                                          CFixedPoint attraction) const {
+    const CProvince& location = *centre.GetLocation();
+    const CCountryTag& owner = province.GetOwner();
+    const CCountryTag& other = location.GetOwner();
+    int64_t score = attraction.GetRaw();
+    if (GetCurrentGameState().IsTerraIncognita() && !location.IsDiscoveredBy(owner)) {
+        if (!province.IsDiscoveredBy(other))
+            score -= location.GetContinent() != province.GetContinent() ? 9'999'901 : 999'900;
+    } else if (const CCountry* country = CountryOf(owner)) {
+        score += RelationScore(province, *country, other);
+    }
+    const int64_t distance = province.GetDistanceTo(location).GetRaw();
+    if (distance > 1000) score = score * 1000 / distance;
+    return Clamped(score);
+}
+
+std::vector<CFixedPoint> CTradeManagement::GetAttractions() const {
+    std::vector<CFixedPoint> attractions;
+    attractions.reserve(static_cast<size_t>(m_centers.GetCount()));
+    for (const auto& centre : m_centers) attractions.push_back(centre->GetLocation()->GetTradeAttraction());
+    return attractions;
+}
 
 void CTradeManagement::AttachProvince(CProvince& province) {
+    AttachProvince(province, GetAttractions());
+}
+
+void CTradeManagement::AttachProvince(CProvince& province, const std::vector<CFixedPoint>& attractions) {
     if (!province.GetOwner().IsValid()) return;
     CCenterOfTrade* current = province.GetCenterOfTrade();
     if (current && current->GetLocation() == &province) return;
+    CFixedPoint best = CFixedPoint::FromRaw(-1'000'000'000);
+    CCenterOfTrade* chosen = nullptr;
+    size_t index = 0;
+    for (const auto& centre : m_centers) {
+        const CFixedPoint score = ScoreCenter(province, *centre, attractions[index++]);
+        if (score > best) {
+            best = score;
+            chosen = centre.get();
+        }
+    }
     if (current) current->RemoveMember(province);
-    province.SetCenterOfTrade(&GetNullCenter());
+    // No centre at all: the province belongs to the null centre, never to nothing.
+    province.SetCenterOfTrade(chosen ? chosen : &GetNullCenter());
+    if (chosen) chosen->AddMember(province);
+}
+
+void CTradeManagement::AttachAllProvinces() {
+    const CCurrentGameState& state = GetCurrentGameState();
+    // A location's attraction does not change while provinces are attached.
+    const std::vector<CFixedPoint> attractions = GetAttractions();
+    for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
+        if (CProvince* province = state.GetProvince(id)) AttachProvince(*province, attractions);
+    }
+}
+
+void CTradeManagement::MonthlyUpdate() {
+    std::vector<CProvince*> stagnated;
+    for (const auto& centre : m_centers)
+        if (centre->GetStagnation().GetRaw() >= ABOLISHING_STAGNATION) stagnated.push_back(centre->GetLocation());
+    for (CProvince* location : stagnated) {
+        DestroyCenterOfTrade(*location, true);
+        m_stagnated.AddTail(location);
+    }
+    if (m_centers.GetCount() < GetMaxCentersOfTrade()) {
+        RebuildCandidates();
+        CreateBestCandidate();
+    }
+    AttachAllProvinces();
+    for (const auto& centre : m_centers) {
+        const int32_t routes = centre->DistributeIncome();
+        const int32_t level = centre->GetLevel();
+        int32_t term = centre->HasMonopoly() ? 1'000 : 0;
+        if (level > 19) term -= 500;
+        if (level > 15) term -= 500;
+        if (level > 12) term -= 500;
+        if (level < 8) term += 1'000;
+        if (routes > 5) term -= 500;
+        else if (routes < 2) term += 2'000;
+        else term += 1'150;
+        CFixedPoint monthly;
+        CFixedPoint::FromRaw(term).Divide(12'000, monthly);
+        centre->SetStagnation(Clamped(int64_t{centre->GetStagnation().GetRaw()} + monthly.GetRaw()));
+    }
+    if (m_stagnated.GetCount() > STAGNATED_KEPT) m_stagnated.RemoveHead();
+    AssignColors();
+}
+
+void CTradeManagement::WriteContents(CWriter& writer) const {
+    for (const auto& centre : m_centers) writer.WriteObject(KEYWORD_COT, *centre);
+    for (const CProvince* province : m_stagnated) writer.WriteInt(KEYWORD_STAGNATED, province->GetId());
+}
+
+void CTradeManagement::HandleToken(CReader& reader, int32_t kind) {
+    const CCurrentGameState& state = GetCurrentGameState();
+    switch (kind) {
+    case KEYWORD_COT: {
+        auto centre = std::make_unique<CCenterOfTrade>(nullptr);
+        if (!reader.ReadBlock(*centre)) return;
+        const CProvince* location = centre->GetLocation();
+        if (!location) {
+            LOG(LOG_ERROR) << "Centre of trade without a location of the province table in " << reader.GetFileName()
+                           << "; dropped" << std::endl;
+        } else if (FindCenterAt(*location)) {
+            LOG(LOG_ERROR) << "Second centre of trade in province " << location->GetId() << " in "
+                           << reader.GetFileName() << "; dropped" << std::endl;
+        } else {
+            m_centers.AddTail(std::move(centre));
+        }
+        return;
+    }
+    case KEYWORD_STAGNATED: {
+        int32_t id = 0;
+        if (!reader.ReadInt(id)) return;
+        if (id < 0 || id >= state.GetProvinceCount() || !state.GetProvince(id)) {
+            LOG(LOG_ERROR) << "Stagnated province " << id << " outside the province table in " << reader.GetFileName()
+                           << "; dropped" << std::endl;
+            return;
+        }
+        m_stagnated.AddTail(state.GetProvince(id));
+        return;
+    }
+    default: reader.SkipValue();
+    }
+}
+
+void CTradeManagement::PostRead() {
+    // Centre pointers are not saved: a location belongs to its own centre before anything is attached.
+    for (const auto& centre : m_centers) {
+        CProvince& location = *centre->GetLocation();
+        if (CCenterOfTrade* old = location.GetCenterOfTrade()) old->RemoveMember(location);
+        location.SetCenterOfTrade(centre.get());
+        centre->AddMember(location);
+    }
+    AssignColors();
+}
+
+void UpdateCentersOfTrade() {
+    const CTradeManagement::CCenterList& centres = GetCurrentGameState().GetTradeManagement().GetCentersOfTrade();
+    for (const auto& centre : centres) centre->DailyUpdate();
 }

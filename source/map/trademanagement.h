@@ -1,14 +1,108 @@
-// The trade management in its least form: attaching a province to a centre of trade. The list of
-// centres, their founding, the merchants and the scores of the attachment come with the trade; until
-// then a province that is attached leaves its old centre for the null centre.
+// The trade state of a game: every centre of trade, the colours of centres, the ranked provinces that
+// could become a centre and the provinces whose centre died of stagnation. It founds and abolishes
+// centres, keeps their number in step with the owned world, attaches every owned province to its best
+// centre, and runs the monthly sharing and the daily arrivals of merchants. The game state owns it and
+// saves it as its "trade" block.
+//
+// Stagnation: each month a centre's stagnation grows by a term of its merchants and trade routes; an
+// arriving merchant sets it back (economy define 1), and a centre that reaches 100.000 is abolished,
+// its location kept out of the candidates while it is among the five latest stagnated provinces.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/list.h"
+#include "definitions/fixedpoint.h"
+#include "persist/color.h"
+#include "persist/persistent.h"
+
+class CCenterOfTrade;
 class CProvince;
 
-class CTradeManagement {
+class CTradeManagement : public CPersistent {
 public:
-    // Nothing for a province without owner, or for the location of its own centre; otherwise the
-    // province leaves its centre's members and is attached to the best centre (so far none: the null
-    // centre).
+    using CCenterList = CList<std::unique_ptr<CCenterOfTrade>>;
+    using CCandidate = std::pair<CProvince*, CFixedPoint>;
+
+    CTradeManagement();
+    ~CTradeManagement() override;
+    CTradeManagement(const CTradeManagement&) = delete;
+    CTradeManagement& operator=(const CTradeManagement&) = delete;
+
+    // Appends every "color" of "common\cot_colors.txt" (the active mod's copy under a mod) to the
+    // colour list; other keys are passed over.
+    void LoadColors();
+    // The same from a reader over such a file.
+    void ReadColors(CReader& reader);
+    // The first centre takes the first colour, and so on; centres beyond the colours keep theirs.
+    void AssignColors();
+    const CList<CColor>& GetColors() const { return m_colors; }
+
+    const CCenterList& GetCentersOfTrade() const { return m_centers; }
+    // The centre located in the province; none when there is none.
+    CCenterOfTrade* FindCenterAt(const CProvince& province) const;
+    const CList<CCandidate>& GetCandidates() const { return m_candidates; }
+    const CList<CProvince*>& GetStagnated() const { return m_stagnated; }
+
+    // Deletes every centre (each province of the map pointing to one points to the null centre) and
+    // empties the candidates and the stagnated list; the colours stay.
+    void Clear();
+
+    // Founds a centre in the province, which leaves its old centre for the new one; with history, a
+    // "cot = yes" entry at today's date. "COTGAIN" unless the local player has not discovered it
+    // under terra incognita. The new centre.
+    CCenterOfTrade& CreateCenterOfTrade(CProvince& province, bool withHistory);
+    // Abolishes the centre located in the province (with history, a "cot = no" entry first, even when
+    // there is none); its members, the location included, go to the best remaining centres.
+    // "COTREMOVE" as for founding.
+    void DestroyCenterOfTrade(CProvince& province, bool withHistory);
+    // The owned provinces divided by economy define 5 (1 for a define below 1.000), in whole numbers.
+    int32_t GetMaxCentersOfTrade() const;
+    // The owned cores of their owners that are no colony, no stagnated province and no centre yet,
+    // best trade attraction first (equal ones in province order).
+    void RebuildCandidates();
+    // Founds a centre, with history, in the best candidate, whose owner starts with one merchant.
+    void CreateBestCandidate();
+
+    // Attaches an owned province to the centre with the best score for it (ties: the earlier centre);
+    // a location stays with its own centre. Without centres the province points to the null centre.
     void AttachProvince(CProvince& province);
+    // Every province from id 1, each centre's attraction taken once for the pass.
+    void AttachAllProvinces();
+
+    // Abolishes the stagnated centres, founds one when below the maximum, attaches every province,
+    // shares every centre's income and grows its stagnation, shortens the stagnated list to five by
+    // one a month and assigns the colours.
+    void MonthlyUpdate();
+
+    // One "cot" block per centre, then one "stagnated" id per stagnated province.
+    void WriteContents(CWriter& writer) const override;
+    // "cot" reads a new centre (dropped, with a log line, when its location is missing, outside the
+    // provinces or already a centre's); "stagnated" an id of the province table (else dropped with a
+    // log line); other keys are passed over.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // Every centre's location points to it again; the colours.
+    void PostRead() override;
+
+private:
+    // Every province of the map that points to one of the centres points to the null centre.
+    void ReleaseProvinces() const;
+    // The score of the centre for the province, from the centre location's attraction.
+    CFixedPoint ScoreCenter(const CProvince& province, const CCenterOfTrade& centre, CFixedPoint attraction) const;
+    // Attachment with the centres' attractions in list order.
+    void AttachProvince(CProvince& province, const std::vector<CFixedPoint>& attractions);
+    std::vector<CFixedPoint> GetAttractions() const;
+    // "COTGAIN" or "COTREMOVE" for the province, unless the local player does not know it.
+    void PostCenterMessage(const char* type, const CProvince& province) const;
+
+    CList<CColor> m_colors;
+    CCenterList m_centers;
+    CList<CCandidate> m_candidates;
+    CList<CProvince*> m_stagnated;
 };
+
+// The daily arrivals of merchants in every centre, in list order.
+void UpdateCentersOfTrade();

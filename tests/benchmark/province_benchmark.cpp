@@ -1,6 +1,6 @@
-// Measures the monthly rebuild of every province's combined modifier on a generated map of about
-// 2,000 provinces, with owners, occupiers, cores, population, natives, buildings and timed modifiers
-// spread over it. The rebuild reuses each province's scaled slots: the counter "allocations" shows
+// Measures the monthly rebuild of every province's combined modifier, and the monthly trade step, on
+// a generated map of about 2,000 provinces, with owners, occupiers, cores, population, natives,
+// buildings and timed modifiers spread over it. The rebuild reuses each province's scaled slots: the counter "allocations" shows
 // what one rebuild of every province still asks of the heap.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,8 +23,10 @@
 #include "definitions/tradegoods.h"
 #include "gamestate/gamestate.h"
 #include "largemap.h"
+#include "map/centeroftrade.h"
 #include "map/map.h"
 #include "map/mapprovince.h"
+#include "map/trademanagement.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 
@@ -156,5 +158,36 @@ void BM_MonthlyModifierRebuild(benchmark::State& state) {
 BENCHMARK(BM_MonthlyModifierRebuild)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+// The monthly trade step: every owned province attached to its best centre, every centre's income
+// shared and its stagnation grown, on the peopled map with as many centres as the define allows (one
+// per 35 owned provinces) and merchants of three countries in each.
+void BM_MonthlyTradeStep(benchmark::State& state) {
+    GetPeopledMap();
+    CMap& map = *GetMap();
+    CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
+    trade.Clear();
+    const char* goods[] = {"grain", "wool"};
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        map.GetProvince(id)->SetTradeGoods(*CTradeGoodsDatabase::GetInstance().FindTradeGoods(goods[id % 2]), false);
+    trade.RebuildCandidates();
+    while (trade.GetCentersOfTrade().GetCount() < trade.GetMaxCentersOfTrade() && !trade.GetCandidates().IsEmpty())
+        trade.CreateBestCandidate();
+    const int32_t countries = CCountryDatabase::GetInstance().GetCount();
+    int32_t index = 0;
+    for (const auto& centre : trade.GetCentersOfTrade()) {
+        for (int32_t k = 0; k < 3; ++k) centre->GetMerchant(1 + (index + 7 * k) % (countries - 1))->SetLevel(2 + k);
+        ++index;
+    }
+    for (auto _ : state) {
+        // Kept from stagnating, so that every month does the same work.
+        for (const auto& centre : trade.GetCentersOfTrade()) centre->SetStagnation(CFixedPoint());
+        trade.MonthlyUpdate();
+    }
+    state.counters["centres"] = trade.GetCentersOfTrade().GetCount();
+    state.counters["provinces"] = map.GetProvinceCount() - 1;
+    state.SetItemsProcessed(static_cast<int64_t>(map.GetProvinceCount() - 1) * state.iterations());
+}
+BENCHMARK(BM_MonthlyTradeStep)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -106,6 +106,7 @@ TEST_F(CGameStateTest, InitTakesTheSettingsOfTheGameOrOfTheMod) {
          }) {
         CTempFolder folder;
         folder.Enter();
+        WriteTestFile(folder.Join("common/cot_colors.txt"), "color = { 1 0 0 }\n");
         if (c.gameFile) {
             WriteTestFile(folder.Join("gameplaysettings.txt"),
                           "gameplaysettings = { setgameplayoptions = { 0 0 0 0 0 0 0 0 2 0 1 1 0 } }\n");

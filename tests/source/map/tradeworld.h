@@ -1,5 +1,6 @@
 // The province world with trade: AAA, BBB and CCC own the land provinces 1 to 4 (AAA 1 and 2, BBB 3,
-// CCC 4) and have their capitals there; the sample texts give the centres' tooltips and messages.
+// CCC 4) as cores of grain and have their capitals there, at full trade efficiency; the sample
+// texts and message types give the centres' tooltips and messages.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "../definitions/definitionstestsupport.h"
 #include "application/ingameidler.h"
+#include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
 #include "map/centeroftrade.h"
 #include "map/trademanagement.h"
@@ -27,11 +30,25 @@ protected:
         Country(1).SetCapitalId(1);
         Country(2).SetCapitalId(3);
         Country(3).SetCapitalId(4);
+        for (int32_t index = 1; index <= 3; ++index)
+            Country(index).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, CFixedPoint::FromRaw(1'000));
+        CMessageHandler::GetInstance().ReadMessageTypes(database_test::ReaderOver(
+            "messagetypes.txt", ReadTestFile(std::string(OSTREL_DATA) + "/interface/messagetypes.txt")));
     }
 
     void TearDown() override {
         CMessageHandler::Release();
+        CDefines::Release();
         CProvinceWorld::TearDown();
+    }
+
+    // Sets one economy define, as "defines.txt" would, keeping the others.
+    static void SetEconomyDefine(int32_t index, int32_t raw) {
+        std::string text = "economy = {";
+        for (int32_t i = 0; i <= index; ++i)
+            text += " " + (i == index ? CFixedPoint::FromRaw(raw) : CDefines::GetInstance().GetEconomy(i)).ToString();
+        WriteTestFile("defines.txt", text + " }\n");
+        CDefines::GetInstance().Load("defines.txt");
     }
 
     CTradeManagement& Trade() const { return GetCurrentGameState().GetTradeManagement(); }

@@ -1,0 +1,155 @@
+// The daily arrivals of merchants in a centre of trade: the order and number of draws of placement
+// and of competition, what each outcome changes, and the messages to the local player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "country/country.h"
+#include "randomdraws.h"
+#include "tradeworld.h"
+
+namespace {
+
+constexpr int32_t Seed = 4'321;
+
+// A centre in BBB's province 3; AAA's merchants arrive there today, 1450.3.4.
+class CotArrival : public CTradeWorld {
+protected:
+    void SetUp() override {
+        CTradeWorld::SetUp();
+        m_centre = &Trade().CreateCenterOfTrade(Province(3), false);
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        GetCurrentGameState().SetPlayerTag(Tag(1));
+    }
+
+    CCenterOfTrade& Centre() const { return *m_centre; }
+    void SetLevels(int32_t aaa, int32_t bbb, int32_t ccc) const {
+        Merchant(Centre(), 1).SetLevel(aaa);
+        Merchant(Centre(), 2).SetLevel(bbb);
+        Merchant(Centre(), 3).SetLevel(ccc);
+    }
+    std::vector<int32_t> Levels() const {
+        return {Merchant(Centre(), 1).GetLevel(), Merchant(Centre(), 2).GetLevel(), Merchant(Centre(), 3).GetLevel()};
+    }
+    // One merchant of AAA arriving today; the daily update with the draws starting so that the draw
+    // `position` (from 1) gives `value` modulo `modulus`. The number of draws made.
+    int32_t ArriveWithDraw(int32_t position, int value, int modulus) const {
+        Merchant(Centre(), 1).AddEnroute(GetCurrentGameState().GetCurrentDate());
+        // The first draw of the sequence late enough to leave room for the draws before it.
+        CRandom sequence;
+        sequence.SetSeed(Seed);
+        int32_t made = 1;  // the number of the draw looked at
+        while (sequence.Next() % modulus != value || made < position) ++made;
+        const int32_t count = made - position;
+        StartRandomAt(Seed, count);
+        UpdateCentersOfTrade();
+        return GetRandomCallCount() - count;
+    }
+    const CMessage& LastMessage() const { return CMessageHandler::GetInstance().GetPostedMessages().back(); }
+
+    CRandomState m_random;
+    CCenterOfTrade* m_centre = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CotArrival, PlacementScoresTheRivalsThenRolls) {
+    // BBB is scored (draw 1), then the placement roll (draw 2) against 35 per cent.
+    struct Case {
+        int roll;
+        bool refused;  // BBB, the location's owner, refuses trade with AAA
+        int32_t aaa;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {34, false, 1, "MERCHANTSUCCESS"}, {35, false, 0, "MERCHANTFAIL"}, {0, true, 0, "MERCHANTFAIL"}}) {
+        SetLevels(0, 1, 0);
+        Country(2).GetRelation(Tag(1)).SetTradeRefusal(c.refused);
+        Centre().SetStagnation(CFixedPoint::FromRaw(50'000));
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        EXPECT_EQ(ArriveWithDraw(2, c.roll, 100), 2) << c.roll;
+        EXPECT_EQ(Levels(), (std::vector<int32_t>{c.aaa, 1, 0})) << c.roll;
+        EXPECT_TRUE(Merchant(Centre(), 1).GetEnroute().IsEmpty());
+        EXPECT_EQ(Centre().GetStagnation(), CFixedPoint::FromRaw(-10));  // economy define 1, whatever the outcome
+        ASSERT_EQ(PostedTypes(), std::vector<std::string>{c.message}) << c.roll;
+        EXPECT_EQ(LastMessage().GetFirstTag(), Tag(1));
+        EXPECT_EQ(LastMessage().GetParameter("PROV"), Province(3).GetName());
+        if (c.aaa == 0) EXPECT_EQ(LastMessage().GetParameter("INFO"), "The centre had no room for our merchant.");
+    }
+}
+
+TEST_F(CotArrival, CompetitionSearchesTwiceThenRolls) {
+    // BBB holds the monopoly: the centre of level 7 must be competed for. Two rivals are scored in
+    // each search (draws 1 to 4); draw 5 is the roll against 50 per cent.
+    struct Case {
+        int roll;
+        std::vector<int32_t> levels;
+        int32_t player;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {49, {1, 5, 1}, 1, "MERCTHEYLOOSE"},
+             {49, {1, 5, 1}, 2, "MERCWELOOSE"},
+             {50, {0, 6, 1}, 1, "MERCCOMPETEFAIL"},
+             {50, {0, 6, 1}, 2, ""},
+         }) {
+        SetLevels(0, 6, 1);
+        Country(2).UpdateProvinceStatistics();
+        GetCurrentGameState().SetPlayerTag(Tag(c.player));
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        const CFixedPoint relation = Country(2).GetRelation(Tag(1)).GetValue();
+        EXPECT_EQ(ArriveWithDraw(5, c.roll, 100), 5) << c.roll;
+        EXPECT_EQ(Levels(), c.levels) << c.roll;
+        // A merchant pushed out costs 5.000 of relations, on both sides.
+        const int32_t lost = c.levels[1] == 5 ? 5'000 : 0;
+        EXPECT_EQ(Country(2).GetRelation(Tag(1)).GetValue(), relation - CFixedPoint::FromRaw(lost));
+        EXPECT_EQ(Country(1).GetRelation(Tag(2)).GetValue(), Country(2).GetRelation(Tag(1)).GetValue());
+        EXPECT_EQ(PostedTypes(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        if (std::string(c.message) == "MERCWELOOSE") EXPECT_EQ(LastMessage().GetParameter("NUMBER"), "5");
+        if (c.message[0]) EXPECT_EQ(LastMessage().GetSecondTag(), Tag(2));
+        // The monopoly lost is counted at once.
+        EXPECT_EQ(Country(2).GetNumMonopolies(), c.levels[1] == 6 ? 1 : 0);
+        EXPECT_EQ(Country(2).GetTotalMerchants(), c.levels[1]);
+    }
+}
+
+TEST_F(CotArrival, AWinnerWithoutTheMonopolyTechnologyOnlyPushesOut) {
+    // AAA holds five, one short of the monopoly, and may not reach it: the rival loses one all the same.
+    SetLevels(5, 6, 0);
+    EXPECT_EQ(ArriveWithDraw(3, 0, 100), 3);
+    EXPECT_EQ(Levels(), (std::vector<int32_t>{5, 5, 0}));
+}
+
+TEST_F(CotArrival, ASecondSearchWithoutRivalFallsBackToPlacement) {
+    // A centre of 5 places full of BBB's merchants; BBB's prestige 3 makes its score the draw modulo
+    // 20 minus 5: found by the first search (draw 10), not by the second (draw 2).
+    SetEconomyDefine(3, 5'000);
+    Country(2).ChangePrestige(CFixedPoint::FromRaw(3'000));
+    SetLevels(0, 5, 0);
+    GetCurrentGameState().SetPlayerTag(Tag(3));
+    Merchant(Centre(), 1).AddEnroute(GetCurrentGameState().GetCurrentDate());
+    const int32_t count = FindRandomCallCount(Seed, {10, 2}, 20);
+    StartRandomAt(Seed, count);
+    UpdateCentersOfTrade();
+    EXPECT_EQ(GetRandomCallCount() - count, 2);
+    EXPECT_EQ(Levels(), (std::vector<int32_t>{0, 5, 0}));
+    // A full centre tells every country, not only the local player's.
+    ASSERT_EQ(PostedTypes(), std::vector<std::string>{"MERCHANTFAIL"});
+    EXPECT_EQ(LastMessage().GetFirstTag(), Tag(1));
+}
+
+TEST_F(CotArrival, MerchantsOnTheirWayStayUntilTheirDay) {
+    SetLevels(0, 0, 0);
+    CZAMDate later = GetCurrentGameState().GetCurrentDate();
+    later.AddDays(1);
+    Merchant(Centre(), 1).AddEnroute(later);
+    Merchant(Centre(), 1).AddEnroute(GetCurrentGameState().GetCurrentDate());
+    Merchant(Centre(), 1).AddEnroute(GetCurrentGameState().GetCurrentDate());
+    const int32_t before = GetRandomCallCount();
+    UpdateCentersOfTrade();
+    // Nobody to compete with: one placement roll for each of the two that arrived.
+    EXPECT_EQ(GetRandomCallCount() - before, 2);
+    ASSERT_EQ(Merchant(Centre(), 1).GetEnroute().GetCount(), 1);
+    EXPECT_EQ(Merchant(Centre(), 1).GetEnroute().GetHead()->value->GetDate(), later);
+}

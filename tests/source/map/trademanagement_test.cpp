@@ -1,0 +1,286 @@
+// The trade state: founding and abolishing with history and messages, the maximum of centres,
+// candidates, attachment, the monthly sharing and stagnation, colours, and the saved "trade" block.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "country/country.h"
+#include "country/ledger.h"
+#include "history/provincehistory.h"
+#include "logrecorder.h"
+#include "persist/keywordids.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "tradeworld.h"
+
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
+
+namespace {
+
+CFixedPoint Fixed(int32_t raw) {
+    return CFixedPoint::FromRaw(raw);
+}
+
+class TradeManagement : public CTradeWorld {
+protected:
+    // The ids of the centres' locations, in list order.
+    std::vector<int32_t> Locations() const {
+        std::vector<int32_t> ids;
+        for (const auto& centre : Trade().GetCentersOfTrade()) ids.push_back(centre->GetLocation()->GetId());
+        return ids;
+    }
+    std::vector<int32_t> Stagnated() const {
+        std::vector<int32_t> ids;
+        for (const CProvince* province : Trade().GetStagnated()) ids.push_back(province->GetId());
+        return ids;
+    }
+    int32_t CentreOf(int32_t id) const {
+        const CCenterOfTrade* centre = Province(id).GetCenterOfTrade();
+        return centre && centre->IsValid() ? centre->GetLocation()->GetId() : 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(TradeManagement, FoundingAndAbolishingKeepProvincesHistoryAndMessages) {
+    CTradeManagement& trade = Trade();
+    CCenterOfTrade& centre = trade.CreateCenterOfTrade(Province(3), true);
+    EXPECT_EQ(Province(3).GetCenterOfTrade(), &centre);
+    EXPECT_EQ(centre.GetMembers(), std::vector<CProvince*>{&Province(3)});
+    EXPECT_EQ(HistoryTypes(Province(3)), std::vector<int32_t>{KEYWORD_COT});
+    ASSERT_EQ(PostedTypes(), std::vector<std::string>{"COTGAIN"});
+    const CMessage& gained = CMessageHandler::GetInstance().GetPostedMessages().front();
+    EXPECT_EQ(gained.GetParameter("PROV"), Province(3).GetName());
+    EXPECT_EQ(gained.GetParameter("MESSENGER"), "Governor");
+    EXPECT_EQ(gained.GetFirstTag(), Tag(2));
+    EXPECT_EQ(gained.GetProvinceId(), 3);
+
+    trade.CreateCenterOfTrade(Province(1), false);
+    trade.AttachAllProvinces();
+    EXPECT_EQ(CentreOf(2), 1);  // AAA's own
+    EXPECT_EQ(CentreOf(4), 1);  // the nearer
+
+    // Abolished, the members and the old location go to the best centre left.
+    trade.DestroyCenterOfTrade(Province(3), true);
+    EXPECT_EQ(Locations(), std::vector<int32_t>{1});
+    EXPECT_EQ(CentreOf(3), 1);
+    EXPECT_EQ(CentreOf(4), 1);
+    EXPECT_EQ(HistoryTypes(Province(3)), (std::vector<int32_t>{KEYWORD_COT, KEYWORD_COT}));
+    EXPECT_EQ(PostedTypes(), (std::vector<std::string>{"COTGAIN", "COTGAIN", "COTREMOVE"}));
+
+    // No centre there: only the history entry.
+    trade.DestroyCenterOfTrade(Province(4), true);
+    EXPECT_EQ(Locations(), std::vector<int32_t>{1});
+    EXPECT_EQ(HistoryTypes(Province(4)), std::vector<int32_t>{KEYWORD_COT});
+    EXPECT_EQ(PostedTypes().size(), 3u);
+
+    // The last centre gone, every province points to the null centre, never to nothing.
+    trade.DestroyCenterOfTrade(Province(1), false);
+    for (int32_t id = 1; id <= 4; ++id) {
+        ASSERT_NE(Province(id).GetCenterOfTrade(), nullptr) << id;
+        EXPECT_FALSE(Province(id).GetCenterOfTrade()->IsValid()) << id;
+    }
+}
+
+TEST_F(TradeManagement, AProvinceTheLocalPlayerHasNotDiscoveredGetsItsCentreQuietly) {
+    GetCurrentGameState().SetTerraIncognita(true);
+    GetCurrentGameState().SetPlayerTag(Tag(1));
+    Trade().CreateCenterOfTrade(Province(3), false);
+    EXPECT_EQ(Locations(), std::vector<int32_t>{3});
+    EXPECT_TRUE(PostedTypes().empty());
+    Province(4).Discover(Tag(1), CZAMDate(), false, false);
+    Trade().CreateCenterOfTrade(Province(4), false);
+    Trade().DestroyCenterOfTrade(Province(3), false);
+    EXPECT_EQ(PostedTypes(), std::vector<std::string>{"COTGAIN"});
+}
+
+TEST_F(TradeManagement, TheMaximumFollowsTheOwnedProvinces) {
+    CLogRecorder log;
+    struct Case {
+        int32_t perCentre;  // economy define 5
+        int32_t maximum;
+        bool logged;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {2'000, 2, false}, {3'999, 1, false}, {5'000, 0, false}, {1'000, 4, false},
+             {999, 4, true}, {0, 4, true}, {-3'000, 4, true}}) {
+        log.Clear();
+        SetEconomyDefine(5, c.perCentre);
+        EXPECT_EQ(Trade().GetMaxCentersOfTrade(), c.maximum) << c.perCentre;
+        EXPECT_EQ(log.Contains(LOG_ERROR, "below 1.000"), c.logged) << c.perCentre;
+    }
+}
+
+TEST_F(TradeManagement, CandidatesAreOwnedCoresBestFirst) {
+    // Attraction: city size factor + 0.100 + 3 x trade efficiency.
+    Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(2'000));
+    Province(4).RemoveCore(Tag(3), false);
+    Trade().RebuildCandidates();
+    std::vector<int32_t> ids;
+    for (const auto& candidate : Trade().GetCandidates()) ids.push_back(candidate.first->GetId());
+    EXPECT_EQ(ids, (std::vector<int32_t>{3, 1, 2}));  // 1 and 2 tie: the lower id first
+
+    // A centre, a stagnated province and a colony are no candidates.
+    Trade().CreateBestCandidate();
+    EXPECT_EQ(Locations(), std::vector<int32_t>{3});
+    EXPECT_EQ(Trade().GetCentersOfTrade().GetHead()->value->GetMerchant(Tag(2).GetIndex())->GetLevel(), 1);
+    ReadFromText(Trade(), "stagnated = 1");
+    Province(2).SetCitySize(Fixed(300'000), false, false);
+    ASSERT_TRUE(Province(2).IsColony());
+    Trade().RebuildCandidates();
+    EXPECT_TRUE(Trade().GetCandidates().IsEmpty());
+    Trade().CreateBestCandidate();
+    EXPECT_EQ(Locations(), std::vector<int32_t>{3});
+}
+
+TEST_F(TradeManagement, AttachmentWeighsRelationsAndDistance) {
+    // Province 4 (CCC) lies 3.162 from AAA's centre in 1 and 4.123 from BBB's in 3; both score
+    // 4.100 + 5 (peace) + 2 (no casus belli) + 5 (same religion) before the distance.
+    CTradeManagement& trade = Trade();
+    trade.CreateCenterOfTrade(Province(1), false);
+    trade.CreateCenterOfTrade(Province(3), false);
+    trade.AttachAllProvinces();
+    EXPECT_EQ(CentreOf(4), 1);
+    EXPECT_EQ(CentreOf(2), 1);  // AAA's own centre (+25) even a little farther away
+    Country(3).GetRelation(Tag(1)).SetTradeRefusal(true);  // -50
+    trade.AttachAllProvinces();
+    EXPECT_EQ(CentreOf(4), 3);
+    EXPECT_EQ(Province(3).GetCenterOfTrade()->GetMembers(), (std::vector<CProvince*>{&Province(3), &Province(4)}));
+    // A location stays with its own centre, whatever the scores; a province without owner stays put.
+    Country(2).GetRelation(Tag(2)).SetTradeRefusal(true);
+    Province(4).SetOwnerAndController(CCountryTag(), CZAMDate(), false);
+    trade.AttachAllProvinces();
+    EXPECT_EQ(CentreOf(3), 3);
+    EXPECT_EQ(CentreOf(4), 3);
+}
+
+TEST_F(TradeManagement, AttachmentTiesKeepTheEarlierCentre) {
+    // For AAA's province 2, its own centre in 1 scores (4.100 + 37) / 5.000 = 8.220; BBB's in 3, at
+    // trade efficiency 6.594, (20.882 + 12) / 4.000 = 8.220 as well.
+    Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(6'594));
+    for (const std::vector<int32_t>& order : {std::vector<int32_t>{1, 3}, std::vector<int32_t>{3, 1}}) {
+        Trade().Clear();
+        for (int32_t id : order) Trade().CreateCenterOfTrade(Province(id), false);
+        Trade().AttachProvince(Province(2));
+        EXPECT_EQ(CentreOf(2), order.front());
+    }
+}
+
+TEST_F(TradeManagement, SharingPaysTheRecordsOrTheRefusingOwner) {
+    CCenterOfTrade& centre = Trade().CreateCenterOfTrade(Province(3), false);
+    centre.AddMember(Province(4));
+    Merchant(centre, 1).SetLevel(4);  // 4 of 20 places of grain at 2.000: 0.400 a year
+    Merchant(centre, 2).SetLevel(2);
+    EXPECT_EQ(centre.DistributeIncome(), 4);
+    EXPECT_EQ(centre.GetLevel(), 6);
+    EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(792));  // 2 x 12 x (0.400 / 12)
+    EXPECT_EQ(centre.GetValue(), Fixed(4'000));
+
+    // CCC refuses trade with AAA: AAA's share of province 4 goes to CCC, scaled by its efficiency.
+    Country(3).GetRelation(Tag(1)).SetTradeRefusal(true);
+    Country(3).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(500));
+    const auto trade = [this](int32_t country) {
+        return Country(country).GetLedger().GetThisMonthIncome()[INCOME_TRADE];
+    };
+    const CFixedPoint aaa = trade(1);
+    const CFixedPoint ccc = trade(3);
+    EXPECT_EQ(centre.DistributeIncome(), 4);
+    EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(396));
+    EXPECT_EQ(trade(1), aaa + Fixed(33));
+    EXPECT_EQ(trade(3), ccc + Fixed(16));  // 0.033 x 0.500
+}
+
+TEST_F(TradeManagement, MonthlyStagnationGrowsAbolishesAndIsRemembered) {
+    CTradeManagement& trade = Trade();
+    SetEconomyDefine(5, 100'000);  // no founding
+    CCenterOfTrade& centre = trade.CreateCenterOfTrade(Province(3), false);
+    // No merchant, no route: (1.000 + 2.000) / 12 a month.
+    trade.MonthlyUpdate();
+    EXPECT_EQ(centre.GetStagnation(), Fixed(250));
+    trade.MonthlyUpdate();
+    EXPECT_EQ(centre.GetStagnation(), Fixed(500));
+    ReadFromText(centre, "stagnation = 100.000");
+    trade.MonthlyUpdate();
+    EXPECT_TRUE(trade.GetCentersOfTrade().IsEmpty());
+    EXPECT_EQ(Stagnated(), std::vector<int32_t>{3});
+    EXPECT_EQ(HistoryTypes(Province(3)), std::vector<int32_t>{KEYWORD_COT});
+
+    // Above five, the oldest goes, one a month.
+    ReadFromText(trade, "stagnated = 1 stagnated = 2 stagnated = 4 stagnated = 1 stagnated = 2");
+    EXPECT_EQ(Stagnated().size(), 6u);
+    trade.MonthlyUpdate();
+    EXPECT_EQ(Stagnated(), (std::vector<int32_t>{1, 2, 4, 1, 2}));
+    trade.MonthlyUpdate();
+    EXPECT_EQ(Stagnated().size(), 5u);
+}
+
+TEST_F(TradeManagement, TheMonthFoundsOneCentreBelowTheMaximum) {
+    SetEconomyDefine(5, 2'000);  // 4 owned provinces: 2 centres
+    Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(2'000));
+    Trade().MonthlyUpdate();
+    EXPECT_EQ(Locations(), std::vector<int32_t>{3});
+    Trade().MonthlyUpdate();
+    Trade().MonthlyUpdate();
+    EXPECT_EQ(Locations(), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(PostedTypes(), (std::vector<std::string>{"COTGAIN", "COTGAIN"}));
+}
+
+TEST_F(TradeManagement, ColoursGoToCentresByPosition) {
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    WriteTestFile("common/cot_colors.txt", "color = { 255 0 0 }\nshade = { 1 }\ncolor = { 0 0.5 0 0.5 }\n");
+    Trade().LoadColors();
+    SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    ASSERT_EQ(Trade().GetColors().GetCount(), 2);
+    for (int32_t id = 1; id <= 3; ++id) Trade().CreateCenterOfTrade(Province(id), false);
+    Trade().AssignColors();
+    std::vector<uint32_t> colours;
+    for (const auto& centre : Trade().GetCentersOfTrade()) colours.push_back(centre->GetColor().ToARGB());
+    EXPECT_EQ(colours, (std::vector<uint32_t>{0xFFFF0000u, 0x7F007F00u, 0xFFFFFFFFu}));
+}
+
+TEST_F(TradeManagement, SavedBlockReadsBackAlikeAndDropsWhatPointsNowhere) {
+    CTradeManagement& trade = Trade();
+    CCenterOfTrade& first = trade.CreateCenterOfTrade(Province(3), false);
+    Merchant(first, 1).SetLevel(2);
+    Merchant(first, 3).AddEnroute(CZAMDate(std::string("1450.4.1")));
+    trade.CreateCenterOfTrade(Province(1), false);
+    ReadFromText(trade, "stagnated = 2");
+    const std::string saved = WriteMembers(trade);
+
+    CTradeManagement read;
+    ReadFromText(read, saved);
+    EXPECT_EQ(WriteMembers(read), saved);
+    EXPECT_EQ(Province(3).GetCenterOfTrade(), read.FindCenterAt(Province(3)));
+
+    CLogRecorder log;
+    CTradeManagement hostile;
+    ReadFromText(hostile, "cot = { level = 3 }\ncot = { location = 99 }\ncot = { location = 2 }\n"
+                          "cot = { location = 2 AAA = { level = 1 } }\nstagnated = 99\nstagnated = -1\n"
+                          "stagnated = { 1 }\nstagnated = 4\n");
+    ASSERT_EQ(hostile.GetCentersOfTrade().GetCount(), 1);
+    EXPECT_EQ(hostile.GetCentersOfTrade().GetHead()->value->GetLocation(), &Province(2));
+    EXPECT_EQ(hostile.GetStagnated().GetCount(), 1);
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 5u);
+}
+
+TEST_F(TradeManagement, TheCotHistoryChangeFoundsAndAbolishes) {
+    ReadFromText(Province(3).GetHistory(), "1450.1.1 = { cot = yes }\n1460.1.1 = { cot = no }\n");
+    const auto& entries = Province(3).GetHistory().GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    const auto& founding = dynamic_cast<const CCoTChange&>(*entries[0]->GetEntries().front());
+    const auto& abolishing = dynamic_cast<const CCoTChange&>(*entries[1]->GetEntries().front());
+    EXPECT_TRUE(founding.IsFounding());
+    EXPECT_FALSE(abolishing.IsFounding());
+    founding.Apply();
+    founding.Apply();  // never a second centre in one province
+    EXPECT_EQ(Locations(), std::vector<int32_t>{3});
+    abolishing.Apply();
+    EXPECT_TRUE(Locations().empty());
+    abolishing.Undo();
+    EXPECT_EQ(Locations(), std::vector<int32_t>{3});
+    founding.Undo();
+    EXPECT_TRUE(Locations().empty());
+    EXPECT_EQ(WriteMembers(Province(3).GetHistory()), "1450.1.1={\ncot=yes\n}\n1460.1.1={\ncot=no\n}\n");
+}

@@ -48,6 +48,8 @@ def main():
     write(os.path.join(sounds, "click.wav"), tone(1200, 0.04, 0.4, 0.005))
     write(os.path.join(sounds, "beep.wav"), tone(660, 0.15))
     write(os.path.join(sounds, "alert.wav"), tone(880, 0.12) + tone(587, 0.18))
+    # Three falling notes: rebels rise.
+    write(os.path.join(sounds, "revolt.wav"), tone(440, 0.1) + tone(370, 0.1) + tone(294, 0.2))
     # A colony founded rises, a colony failed falls.
     write(os.path.join(sounds, "colonisationsuccess.wav"), tune((523, 659, 784), 0.15))
     write(os.path.join(sounds, "colonisationfailure.wav"), tune((392, 330, 262), 0.15))

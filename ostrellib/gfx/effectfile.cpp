@@ -549,7 +549,7 @@ std::string GfxEffectFileErrorText(const std::string& path, const SGfxEffectFile
     return path + "(" + std::to_string(error.line) + "): " + error.message;
 }
 
-std::string GfxAssembleEffectPassSource(std::string_view text, const SGfxEffectPass& pass, EGfxEffectStage stage) {
+std::string GfxEffectPrelude(EGfxEffectStage stage) {
     std::string source = "#version 330 core\n";
     if (stage == EGfxEffectStage::Vertex) {
         source +=
@@ -564,6 +564,11 @@ std::string GfxAssembleEffectPassSource(std::string_view text, const SGfxEffectP
     } else {
         source += "#define OSTREL_VARYING in\nvoid OstrelOutput(vec4 color);\n#define OSTREL_FRAGMENT\n";
     }
+    return source;
+}
+
+std::string GfxAssembleEffectPassSource(std::string_view text, const SGfxEffectPass& pass, EGfxEffectStage stage) {
+    std::string source = GfxEffectPrelude(stage);
     source += "#line 1\n";
     source += text;
     if (!text.empty() && text.back() != '\n') source += '\n';

@@ -148,3 +148,5 @@ enum class EGfxEffectStage : uint8_t { Vertex, Fragment };
 // uniforms belong to the GL device, which compiles one shader object per stage defining them and
 // attaches it to every pass's program, so every effect shares the device's conventions.
 std::string GfxAssembleEffectPassSource(std::string_view text, const SGfxEffectPass& pass, EGfxEffectStage stage);
+// The prelude alone, up to OSTREL_VERTEX or OSTREL_FRAGMENT: the fixed-function family's programs share it.
+std::string GfxEffectPrelude(EGfxEffectStage stage);

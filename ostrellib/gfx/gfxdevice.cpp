@@ -135,6 +135,7 @@ EGfxResult CGfxDevice::Reset(SGfxPresentParameters& parameters) {
     }
     // Everything the device holds goes; what callers still hold of the default pool is reported.
     m_state = SGfxDeviceState();
+    m_keyDirty = true;
     m_effectPasses.clear();  // an open pass runs no more; its effect's End restores nothing
     ++m_resetCount;
     m_backBuffer.reset();
@@ -158,6 +159,7 @@ EGfxResult CGfxDevice::Reset(SGfxPresentParameters& parameters) {
     }
     // A device that failed to reset keeps working tables on its old presentation until the next reset.
     m_state = GfxDefaultDeviceState(m_parameters.enableAutoDepthStencil);
+    m_keyDirty = true;
     MakeImplicitSurfaces();
     BindDefaultTargets();
     return result;
@@ -312,6 +314,7 @@ EGfxResult CGfxDevice::GetDeviceCaps(SGfxCaps& caps) const {
 EGfxResult CGfxDevice::SetRenderState(EGfxRenderState state, uint32_t value) {
     if (static_cast<uint32_t>(state) >= GfxRenderStateCount) return Refuse("SetRenderState: state");
     m_state.renderStates[static_cast<uint32_t>(state)] = value;
+    if (GfxIsFixedFunctionKeyState(state)) m_keyDirty = true;
     return EGfxResult::Ok;
 }
 
@@ -326,6 +329,7 @@ EGfxResult CGfxDevice::SetTextureStageState(uint32_t stage, EGfxTextureStageStat
         return Refuse("SetTextureStageState: stage or state");
     }
     m_state.stageStates[stage][static_cast<uint32_t>(state)] = value;
+    if (GfxIsFixedFunctionKeyState(state)) m_keyDirty = true;
     return EGfxResult::Ok;
 }
 
@@ -363,6 +367,7 @@ EGfxResult CGfxDevice::SetTexture(uint32_t stage, std::shared_ptr<CGfxResource> 
         }
         if (!texture->BelongsTo(*m_registry)) return Refuse("SetTexture: texture of another device");
     }
+    if (stage < GfxTextureStageCount) m_keyDirty = true;
     m_state.textures[stage] = std::move(texture);
     return EGfxResult::Ok;
 }

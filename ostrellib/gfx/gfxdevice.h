@@ -208,4 +208,8 @@ private:
     uint32_t m_lostAnswers = 0;
     uint32_t m_resetFailures = 0;
     bool m_needsReset = false;
+    // The fixed-function key waits for a rebuild; the last draw's was for points; the last key's number.
+    bool m_keyDirty = true;
+    bool m_keyPoints = false;
+    uint64_t m_keySerial = 0;
 };

@@ -71,6 +71,7 @@ EGfxResult CGfxDevice::SetFVF(uint32_t fvf) {
     if (fvf != 0 && !GfxDecodeFvf(fvf, layout)) return Refuse("SetFVF: FVF");
     m_state.fvf = fvf;
     m_state.fvfLayout = layout;
+    m_keyDirty = true;
     return EGfxResult::Ok;
 }
 
@@ -137,6 +138,13 @@ EGfxResult CGfxDevice::ValidateDraw(EGfxDrawKind kind, EGfxPrimitiveType type, u
 
 void CGfxDevice::SubmitDraw(const SGfxDrawCall& draw) {
     PrepareDraw();
+    const bool points = draw.primitive == EGfxPrimitiveType::PointList;
+    if (m_keyDirty || points != m_keyPoints) {
+        m_state.fixedFunctionKey = GfxBuildFixedFunctionKey(m_state, points);
+        m_state.fixedFunctionKeySerial = ++m_keySerial;
+        m_keyDirty = false;
+        m_keyPoints = points;
+    }
     m_backend->Draw(m_state, draw);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/fixedfunctionkey.h"
 #include "gfx/gfxfvf.h"
 #include "gfx/gfxtypes.h"
 
@@ -50,6 +51,10 @@ struct SGfxDeviceState {
     SGfxFvfLayout fvfLayout;  // fvf decoded
     SGfxStreamSource stream;
     std::shared_ptr<CGfxIndexBuffer> indices;
+    // The fixed-function key of the last draw, and a number that changes whenever the key is rebuilt
+    // (the device rebuilds it only after a state it is made of changed).
+    SGfxFixedFunctionKey fixedFunctionKey;
+    uint64_t fixedFunctionKeySerial = 0;
 
     uint32_t GetRenderState(EGfxRenderState state) const { return renderStates[static_cast<uint32_t>(state)]; }
     uint32_t GetStageState(uint32_t stage, EGfxTextureStageState state) const {

@@ -1,7 +1,16 @@
 // The in-game screen's least form: the provinces it shows, its selection and the map's province.
 #include "application/ingameidler.h"
 
+#include "definitions/advisorpool.h"
+#include "gamestate/gamestate.h"
 #include "map/province.h"
+
+void CInGameIdler::Init() {
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || state->IsLoadedGame()) return;
+    state->GetAdvisorManagement().PruneAtStart();
+    state->GetAdvisorManagement().RedistributeUnassigned();
+}
 
 void CInGameIdler::ShowProvince(const CProvince& province) {
     m_shownProvinces.push_back(province.GetId());

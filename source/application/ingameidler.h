@@ -1,7 +1,7 @@
-// The in-game screen in its least form: it shows the province it is asked to show, and keeps the
-// provinces it was asked to show so far, and the dialogs it is handed; it keeps a selection and the
-// province the map is turned to, and offers the game clock its day, month and year hooks. The screen's
-// frame, interface and map come with the in-game interface.
+// The in-game screen in its least form: it starts the advisor pools of a new game, shows the province
+// it is asked to show, and keeps the provinces it was asked to show so far, and the dialogs it is
+// handed; it keeps a selection and the province the map is turned to, and offers the game clock its
+// day, month and year hooks. The screen's frame, interface and map come with the in-game interface.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,9 @@ class CProvince;
 class CInGameIdler : public CZAMIdler {
 public:
     void Update() override {}
-    void Init() override {}
+    // The screen's set-up: for a new game (not a loaded one) the advisor pools drop the advisors too
+    // old or dead at the start and move those of provinces with an owner out of the null group's pool.
+    void Init() override;
     void Exit() override {}
 
     // Turns the map to the province and opens its view.

@@ -35,9 +35,11 @@ public:
     // draws, the requests are kept as (kind, province id) pairs, oldest first.
     virtual void RequestRefresh(int32_t kind, int32_t provinceId) { m_refreshes.emplace_back(kind, provinceId); }
     const std::vector<std::pair<int32_t, int32_t>>& GetRefreshRequests() const { return m_refreshes; }
-    // The click on a message the screen received: nothing here, and the popup stays (true).
-    virtual bool OnMessageClicked(CMessage&) { return true; }
     void ClearRefreshRequests() { m_refreshes.clear(); }
+
+    // The click handler of the messages that the game's screen receives; the base answers true and
+    // does nothing (the in-game screen opens the view that fits the message as its views come).
+    virtual bool OnMessageClicked(const CMessage&) { return true; }
 
     // The map modes of the in-game screen (the buttons "mapmode_1" to "mapmode_6").
     enum : int32_t {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/conversions.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
 #include "definitions/building.h"
@@ -21,11 +22,14 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "military/leader.h"
+#include "military/unit.h"
 #include "military/subunitdefinition.h"
+#include "random/random.h"
 
 CCountry::CCountry(const CCountryTag& tag)
     : m_tag(tag), m_candidate(tag), m_technologyStatus(std::make_unique<CTechnologyStatus>(*this)) {
@@ -48,11 +52,27 @@ CCountry::CCountry(const CCountryTag& tag)
     Reset();
 }
 
-CCountry::~CCountry() = default;
+CCountry::~CCountry() {
+    ClearUnits();
+}
+
+void CCountry::ClearUnits() {
+    // Only the provinces of the map in use are visited: a unit's own location may be gone with an
+    // earlier map.
+    if (const CCurrentGameState* state = PeekCurrentGameState(); state && !m_units.empty()) {
+        for (int32_t id = 0; id < state->GetProvinceCount(); ++id) {
+            CProvince* province = state->GetProvince(id);
+            if (!province || province->GetUnits().IsEmpty()) continue;
+            for (const auto& unit : m_units) province->ForgetUnit(unit.get());
+        }
+    }
+    m_units.clear();
+}
 
 void CCountry::Reset() {
     m_ai = nullptr;
     m_flags.Clear();
+    m_advisors.RemoveAll();
     m_loanSize = 6;
     m_convert = false;
     m_modifier.Reset();
@@ -67,13 +87,13 @@ void CCountry::Reset() {
     std::fill(m_neighbourFlags.begin(), m_neighbourFlags.end(), 0);
     m_counters.fill(0);
     m_leadersOfType.fill(0);
-    m_numCities = 0;
+    m_numCities = m_numControlledCities = m_numRebelHeldProvinces = 0;
     m_statisticsValue = CFixedPoint();
     for (auto* counts : {&m_buildingCounts, &m_queuedBuildingCounts, &m_tradeGoodsCounts, &m_religionCounts})
         std::fill(counts->begin(), counts->end(), 0);
     m_armyTradition = m_navyTradition = CFixedPoint();
     m_luck = false;
-    for (CDiplomacyStatus& relation : m_relations) relation = CDiplomacyStatus();
+    for (CDiplomacyStatus& relation : m_relations) relation.Reset();
     m_warExhaustion = m_stability = m_stabilityInvestment = m_inflation = CFixedPoint();
     m_landMaintenance = m_navalMaintenance = CFixedPoint(1);
     m_capitalId = 0;
@@ -99,6 +119,7 @@ void CCountry::Reset() {
     m_government = nullptr;
     m_technologyGroup = nullptr;
     m_acceptedCultures.clear();
+    ClearUnits();
     m_ownedProvinces.clear();
     m_controlledProvinces.clear();
     m_coreProvinces.clear();
@@ -158,10 +179,34 @@ std::string CCountry::GetName() const {
     return LocalizeKey(OSTREL_TEXT_SOURCE, m_tag.GetCode());
 }
 
+std::string CCountry::PickMonarchName(bool allowFemale) const {
+    // The draws are labelled with the caller id of the advisors, the names' first users.
+    constexpr int NameCaller = 2;
+    const std::vector<SWeightedString>& entries = m_monarchNames.GetEntries();
+    const bool anyAllowed = allowFemale || std::any_of(entries.begin(), entries.end(),
+                                                       [](const SWeightedString& entry) { return !entry.flagged; });
+    // Only women's names and women not allowed: no draw would ever end.
+    if (entries.empty() || !anyAllowed) return std::string();
+    const SWeightedString* entry = nullptr;
+    do {
+        entry = m_monarchNames.PickUniform(SyncedRandom(NameCaller));
+    } while (entry->flagged && !allowFemale);
+    std::string name;
+    for (const std::string& word : SplitString(entry->text, ' ')) {
+        if (!word.empty() && word[0] != '#') name += word + ' ';
+    }
+    if (!m_leaderNames.empty()) {
+        name += m_leaderNames[static_cast<size_t>(SyncedRandom(NameCaller)) % m_leaderNames.size()];
+    }
+    return name;
+}
+
 CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) {
     const auto index = static_cast<size_t>(tag.GetIndex() < 0 ? 0 : tag.GetIndex());
     if (index >= m_relations.size()) m_relations.resize(index + 1);
-    return m_relations[index];
+    CDiplomacyStatus& status = m_relations[index];
+    if (status.GetTag() != tag) status.SetTag(tag);
+    return status;
 }
 
 const CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) const {
@@ -175,8 +220,21 @@ bool CCountry::IsAtWarWith(const CCountryTag& tag) const {
            tag.IsNatives();
 }
 
+void CCountry::UpdateWarStatus() {
+    m_atWar = std::any_of(m_relations.begin(), m_relations.end(),
+                          [](const CDiplomacyStatus& status) { return status.HasWar(); });
+    UpdateBlockades(m_tag);
+}
+
+void CCountry::AddCasusBelli(const CCountryTag& tag) {
+    if (tag == m_tag) return;
+    GetCurrentGameState().AddRelation(std::make_shared<CCasusBelli>(m_tag, tag, GetCurrentGameState().GetCurrentDate()));
+}
+
 bool CCountry::HasPassage(const CCountryTag& tag) const {
-    return tag == m_tag || GetRelation(tag).HasAccess();
+    if (tag == m_tag) return true;
+    const CDiplomacyStatus& status = GetRelation(tag);
+    return status.HasMilitaryAccess() || status.IsAllied() || status.HasDependency();
 }
 
 bool CCountry::HasAccessToProvince(const CProvince& province) const {
@@ -245,11 +303,19 @@ void CCountry::RemoveAreaGroup(CAreaGroup* group) {
 void CCountry::UpdateProvinceStatistics() {
     const CCurrentGameState* state = PeekCurrentGameState();
     int32_t cities = 0;
+    int32_t controlledCities = 0;
+    int32_t rebelHeld = 0;
     for (int32_t id : m_ownedProvinces) {
         const CProvince* province = state ? state->GetProvince(id) : nullptr;
-        if (province && province->GetId() == id && province->IsCity()) ++cities;
+        if (!province || province->GetId() != id) continue;
+        if (province->GetController().IsRebels()) ++rebelHeld;
+        if (!province->IsCity()) continue;
+        ++cities;
+        if (province->GetController() == m_tag) ++controlledCities;
     }
     m_numCities = cities;
+    m_numControlledCities = controlledCities;
+    m_numRebelHeldProvinces = rebelHeld;
 }
 
 void CCountry::GetColonialRange(CFixedPoint& out) const {

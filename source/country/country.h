@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "base/list.h"
 #include "country/countrytag.h"
-#include "country/diplomacystatus.h"
+#include "diplomacy/diplomacystatus.h"
 #include "country/ledger.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/flags.h"
@@ -31,6 +32,7 @@
 #include "persist/color.h"
 #include "persist/persistent.h"
 
+class CAdvisor;
 class CAreaGroup;
 class CConstruction;
 class CCountryAI;
@@ -50,6 +52,8 @@ class CStaticModifier;
 class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
+class CUnit;
+struct CTextParameter;
 
 // The envoy pools, in their saved order.
 enum : int32_t { POOL_COLONISTS, POOL_MERCHANTS, POOL_MISSIONARIES, POOL_SPIES, POOL_DIPLOMATS, POOL_COUNT };
@@ -76,6 +80,12 @@ public:
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;
+    // The war flag: whether any status holds a war; then the blockades of the provinces it controls.
+    // Run when the country joins or leaves a war.
+    void UpdateWarStatus();
+    // A casus belli of this country against the tag, starting today and lasting a year, added to the
+    // game's relations; nothing toward itself.
+    void AddCasusBelli(const CCountryTag& tag);
     // Whether the country's units may enter the province: at war with its owner or controller, a sea
     // zone, passage granted by its controller or owner (a country always passes its own land); else
     // land with an owner admits only the rebels and land without an owner admits everyone.
@@ -102,7 +112,8 @@ public:
     void AddAreaGroup(CAreaGroup* group);
     void RemoveAreaGroup(CAreaGroup* group);
     void ClearAreaGroups() { m_areaGroups.clear(); }
-    // The cached counts from the provinces: so far the owned cities.
+    // The cached counts from the provinces: so far the owned cities, those the country controls
+    // itself, and the owned provinces that the rebels hold.
     void UpdateProvinceStatistics();
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
@@ -112,7 +123,13 @@ public:
     CFixedPoint GetOverseasTradeFactor() const;
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
+    // Counted from the owned list as asked: the owned provinces in the capital's owner area (0 without
+    // a capital in an area), and those of a religion.
+    int32_t GetNumProvincesInCapitalArea() const;
+    int32_t GetProvinceCountOfReligion(const CReligion& religion) const;
     void SetNumCities(int32_t cities) { m_numCities = cities; }
+    int32_t GetNumControlledCities() const { return m_numControlledCities; }
+    int32_t GetNumRebelHeldProvinces() const { return m_numRebelHeldProvinces; }
     int32_t GetCapitalId() const { return m_capitalId; }
     void SetCapitalId(int32_t provinceId) { m_capitalId = provinceId; }
     // The capital's province; none without a capital or a map.
@@ -121,6 +138,16 @@ public:
     // The reigning monarch; the null monarch when the country has none.
     CMonarch& GetMonarch() const;
     void SetMonarch(std::unique_ptr<CMonarch> monarch);
+    // Puts a new ruler on the throne; with none, a successor with a fresh id, a name drawn uniformly
+    // from the monarch names (caller 23) and values drawn with bonus 2 when the country has luck.
+    void ChangeMonarch(std::unique_ptr<CMonarch> monarch);
+    // The key/value table of message texts: "MONARCHNAME", "COUNTRY" and "MONARCHTITLE" (the text of
+    // "MY", a blank and the government's ruler title).
+    std::vector<CTextParameter> GetMessageValues() const;
+    // The country falls apart after a successful revolt (see countrychanges.cpp).
+    void BreakUp();
+    // The country's monthly step: so far the revolts (CRevoltManager::CheckRevolts).
+    void MonthlyUpdate();
     // The tag that the country votes for as an elector: its own until it chooses another.
     CCountryTag ChooseCandidate() const;
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }
@@ -149,6 +176,39 @@ public:
     CFixedPoint GetTradeEfficiency() const;
 
     CFixedPoint GetProductionEfficiency() const;
+    // Over the provinces the country both owns and controls: the sum of their tax, and of tax x their
+    // direct_tax_percentage.
+    CFixedPoint GetYearlyTaxIncome() const;
+    CFixedPoint GetDirectTaxIncome() const;
+    // Country define 5 + the badboy_limit modifier.
+    CFixedPoint GetBadboyLimit() const;
+
+    // The computer player's measures of what the country needs, each at most 1.000 (countrymeasures.cpp).
+    // Land: maximum manpower / (2 x cities), -0.001 without cities; naval: 0.1 per province of the
+    // capital's area, at most 0.660; production from the efficiency and the tax per city; trade and
+    // colonial from the statistics of centres of trade, merchants and the colonists.
+    CFixedPoint GetLandInterest() const;
+    CFixedPoint GetNavalInterest() const;
+    CFixedPoint GetProductionInterest() const;
+    CFixedPoint GetTradeInterest() const;
+    CFixedPoint GetColonialInterest() const;
+
+    // The country's armies and navies. AddUnit takes the unit, which gets the country's tag as owner;
+    // RemoveUnit hands it back (none when the country does not hold it).
+    CUnit& AddUnit(std::unique_ptr<CUnit> unit);
+    std::unique_ptr<CUnit> RemoveUnit(const CUnit& unit);
+    const std::vector<std::unique_ptr<CUnit>>& GetUnits() const { return m_units; }
+    // The cost of a sub-unit of the category 0..6: military define 13 + category, times (1 + the
+    // category's cost modifier); a mercenary of a country that a human plays also times (1 + 0.100 x
+    // its mercenaries); at least 1.000 (and 1.000 for a category outside 0..6).
+    void GetUnitCost(CFixedPoint& out, int32_t category, bool mercenary) const;
+    // The technology's land morale plus the `land_morale` modifier, at least 0.100.
+    void GetLandMorale(CFixedPoint& out) const;
+    // The name of a new regiment or ship of the type raised in the province: a regiment is
+    // "REGIMENT_NAME" with the first number N whose name no regiment of the country carries ("NUM",
+    // "ORDER" the ordinal key "ST", "ND", "RD" or "TH", "HOME" the province); a ship the first unused
+    // ship name, else the type's name.
+    std::string MakeSubUnitName(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const;
 
     // The country's unit type of each category (0 to 6, infantry to transports); the null type when it
     // has none, and for a category outside 0..6.
@@ -198,8 +258,6 @@ public:
     void GetNavalMorale(CFixedPoint& out) const;
     // Adds the delta to the relation value between the two countries, in both records.
     void ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta);
-    // The texts every message of the country starts from: "COUNTRY" and "KING".
-    std::vector<std::pair<std::string, std::string>> GetMessageValues() const;
     void SetTreasury(CFixedPoint treasury) { m_treasury = treasury; }
     void SetPool(int32_t pool, CFixedPoint value);
 
@@ -228,6 +286,13 @@ public:
     const std::vector<std::string>& GetLeaderNames() const { return m_leaderNames; }
     const std::vector<std::string>& GetShipNames() const { return m_shipNames; }
     const CWeightedStringTable& GetMonarchNames() const { return m_monarchNames; }
+    // A name drawn from the monarch names: an entry picked uniformly (a woman's name, a flagged entry,
+    // drawn again unless allowed; none when only such entries exist), its words that do not begin
+    // with "#" each followed by a blank, then one of the leader names drawn when there are any.
+    std::string PickMonarchName(bool allowFemale) const;
+    // The employed advisors (not owned: advisors belong to the id registry); emptied by Reset.
+    CList<CAdvisor*>& GetAdvisors() { return m_advisors; }
+    const CList<CAdvisor*>& GetAdvisors() const { return m_advisors; }
     CColor GetColor() const { return m_color; }
     void SetColor(const CColor& color) { m_color = color; }
     bool HasColor() const { return m_hasColor; }
@@ -333,11 +398,14 @@ private:
     void WriteMoney(CWriter& writer) const;
     void WriteCourt(CWriter& writer) const;
 
+    // Deletes the units, taken out of the provinces of the map in use first.
+    void ClearUnits();
     // Whether the status toward that country grants passage (the country's own land always does).
     bool HasPassage(const CCountryTag& tag) const;
 
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;
+    std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_ownedProvinces;
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
@@ -345,6 +413,8 @@ private:
     std::array<const CSubUnitDefinition*, 7> m_preferredSubUnits{};  // by category; null for none
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
+    int32_t m_numControlledCities = 0;
+    int32_t m_numRebelHeldProvinces = 0;
     std::vector<COwnerArea*> m_ownerAreas;
     std::vector<CAreaGroup*> m_areaGroups;
     CFixedPoint m_blockadeShare;
@@ -394,6 +464,7 @@ private:
     std::vector<std::string> m_leaderNames;
     std::vector<std::string> m_shipNames;
     CWeightedStringTable m_monarchNames;
+    CList<CAdvisor*> m_advisors;
     const CCulture* m_primaryCulture = nullptr;
     std::vector<const CCulture*> m_acceptedCultures;
     CZAMDate m_rulerDate;

@@ -1,13 +1,12 @@
 // What a country's colonists and missionaries ask of it: placement chances, distances, travel time
-// and cost, the colonies under way; with the naval morale, relation values and message texts that the
-// completed constructions use.
+// and cost, the colonies under way; with the naval morale and relation values that the completed
+// constructions use.
 #include <algorithm>
 
 #include "country/country.h"
 #include "definitions/culture.h"
 #include "definitions/defines.h"
 #include "definitions/modifierdefinition.h"
-#include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
@@ -100,13 +99,12 @@ void CCountry::GetNavalMorale(CFixedPoint& out) const {
 }
 
 void CCountry::ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta) {
-    GetRelation(tag).ChangeRelationValue(delta);
-    if (CCountry* other = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr; other && other != this)
-        other->GetRelation(m_tag).ChangeRelationValue(delta);
-}
-
-std::vector<std::pair<std::string, std::string>> CCountry::GetMessageValues() const {
-    return {{"COUNTRY", GetName()}, {"KING", GetMonarch().GetMonarchName()}};
+    CDiplomacyStatus& status = GetRelation(tag);
+    status.SetValue(status.GetValue() + delta);
+    if (CCountry* other = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr; other && other != this) {
+        CDiplomacyStatus& back = other->GetRelation(m_tag);
+        back.SetValue(back.GetValue() + delta);
+    }
 }
 
 void CCountry::SetPool(int32_t pool, CFixedPoint value) {

@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "base/conversions.h"
+#include "country/country.h"
 #include "definitions/defines.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/settings.h"
 #include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/province.h"
 #include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
@@ -117,6 +120,14 @@ void CBuilding::ResolveManufactoryGoods() {
 
 bool CBuilding::IsFort() const {
     return Above(*this, MODIFIER_FORT_LEVEL, 20);
+}
+
+void CBuilding::UpdateWorth() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    const CCountryTag tag = state ? state->GetPlayerTag() : CCountryTag();
+    const CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
+    const CProvince* capital = country ? country->GetCapitalProvince() : nullptr;
+    m_worth = capital ? static_cast<float>(GetProvinceWorth(*capital).GetRaw()) / 1000.0f : 0.0f;
 }
 
 bool CBuilding::IsEconomyBuilding() const {

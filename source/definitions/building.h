@@ -48,8 +48,10 @@ public:
     bool IsPortOnly() const { return m_port; }
     bool IsOnMap() const { return m_onMap; }
     bool NeedsConfirmation() const { return m_confirm; }
-    // The computer player's cached worth of the building.
+    // The computer player's cached worth of the building: its worth placed in the capital of the local
+    // player's country, in whole units; UpdateWorth sets it (0 while that country has no capital).
     float GetWorth() const { return m_worth; }
+    void UpdateWorth();
     const CList<const CBuilding*>& GetPrerequisites() const { return m_prerequisites; }
     const CList<const CBuilding*>& GetExclusions() const { return m_exclusions; }
     const CList<const CTradeGoods*>& GetManufactoryGoods() const { return m_manufactoryGoods; }

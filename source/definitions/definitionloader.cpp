@@ -10,6 +10,7 @@
 #include "definitions/defines.h"
 #include "definitions/directorysettings.h"
 #include "country/countrydatabase.h"
+#include "definitions/advisor.h"
 #include "definitions/advisortype.h"
 #include "definitions/government.h"
 #include "definitions/idea.h"
@@ -17,6 +18,7 @@
 #include "definitions/nativetype.h"
 #include "definitions/policy.h"
 #include "definitions/religion.h"
+#include "definitions/spies.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
@@ -113,12 +115,14 @@ void LoadDefinitionDatabases() {
 }
 
 void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
-    // The spy actions and the history come after the triggered modifiers.
+    // The history comes after the spy actions.
     LoadDefinitionDatabases();
     CreateMap(graphics);
     LogInitialized("Map Initialized");
     CTriggeredModifierDatabase::GetInstance().Read(*OpenCommonFile("triggered_modifiers.txt"));
     LogInitialized("Triggered Modifiers Initialized");
+    CSpyActionDatabase::GetInstance().Load(*OpenCommonFile("spies.txt"));
+    LogInitialized("SpyActionDatabase Initialized");
 }
 
 void LoadNativeTypes(TNativeTypeTarget& map) {
@@ -147,8 +151,11 @@ void ReleaseDefinitionDatabases() {
     CTriggeredModifierDatabase::Release();
     CMessageHandler::Release();
     CAdvisorTypeDatabase::Release();
+    CSpyActionDatabase::Release();
     // The game refers to the provinces, and the provinces to the databases' entries; nothing reads
     // those references while they go.
     DestroyCurrentGameState();
+    // The advisors belong to the id registry; nothing refers to them once the game is gone.
+    DeleteRegisteredAdvisors();
     DestroyMap();
 }

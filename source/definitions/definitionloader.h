@@ -6,7 +6,8 @@
 // policies, cultures, religions, buildings, trade goods (which resolve the buildings' manufactory
 // goods), governments, and technology phase 2 (the table and unit files, which name buildings and
 // governments), the countries with their colours (whose files name all of these), then the map,
-// whose terrain, continent and province names are localised texts. The native types follow once the map exists, because they are assigned to its provinces. Each step is
+// whose terrain, continent and province names are localised texts, the triggered modifiers and the spy
+// actions. The native types follow once the map exists, because they are assigned to its provinces. Each step is
 // followed by its log line ("CultureDatabase Initialized", "Map Initialized").
 #pragma once
 
@@ -33,8 +34,9 @@ void LoadNativeTypes(TNativeTypeTarget& map);
 // Releases the databases at exit, in the application's teardown order: the graphical culture types,
 // native types, technology, cultures, religions, buildings, trade goods, governments, ideas, the
 // countries, policies, the modifier types, the defines, the static and the triggered modifiers, the
-// message handler and the advisor types; then, as the objects that live until the exit, the current
-// game state and the map. Each is deleted with its entries, so that a later use starts from
-// a new, empty database (and the defines from their defaults); loading again builds the same world.
+// message handler, the advisor types and the spy actions; then, as the objects that live until the
+// exit, the current game state, the advisors and the map. Each is deleted with its entries, so that a
+// later use starts from a new, empty database (and the defines from their defaults); loading again
+// builds the same world.
 // The unit types stay registered: regiments keep pointers to them for the run.
 void ReleaseDefinitionDatabases();

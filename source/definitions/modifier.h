@@ -18,7 +18,9 @@
 #include "definitions/fixedpoint.h"
 #include "persist/persistent.h"
 
+class CCountryTag;
 class CModifierDefinition;
+class CProvince;
 
 // The colour codes of the text renderer.
 inline constexpr const char* ColourGreen = "\xA7" "G";
@@ -69,6 +71,13 @@ public:
     virtual bool IsProvinceModifier() const { return false; }
     // The name of the province of a province modifier, put before its source lines; empty here.
     virtual std::string GetProvinceName() const { return std::string(); }
+
+    // The computer player's valuations (modifierworth.cpp): the worth of the set placed in a province
+    // (for its owner), the country's average liking of the set's non-zero types whatever their size,
+    // and the set's value-weighted worth for the country.
+    CFixedPoint GetProvinceWorth(const CProvince& province) const;
+    virtual CFixedPoint GetCountryPreference(const CCountryTag& tag) const;
+    virtual CFixedPoint GetCountryWorth(const CCountryTag& tag) const;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_values.size()); }
     CFixedPoint GetValue(int32_t typeIndex) const;

@@ -1,9 +1,13 @@
 // Religions, their groups and their database.
 #include "definitions/religion.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "country/country.h"
 #include "log/logstream.h"
+#include "map/province.h"
 #include "persist/keywordids.h"
 #include "persist/keywords.h"
 #include "persist/reader.h"
@@ -59,6 +63,24 @@ void CReligion::ResolveConversions() {
 
 CFixedPoint CReligion::GetAnnexFactor(const CReligion& other) const {
     return CFixedPoint::FromRaw(m_annex || other.m_annex ? 200 : 1000);
+}
+
+CFixedPoint CReligion::GetCountryWorth(const CCountryTag& tag) const {
+    CFixedPoint worth = m_countryModifier.GetCountryWorth(tag);
+    // A tag without a country weighs as a country that owns nothing.
+    const CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
+    const int64_t owned = country ? static_cast<int64_t>(country->GetOwnedProvinces().size()) * 1000 : 0;
+    const int32_t faithful = country ? country->GetProvinceCountOfReligion(*this) : 0;
+    CFixedPoint share;
+    CFixedPoint::FromRaw(faithful * 1000).Divide(static_cast<int32_t>(std::min<int64_t>(owned, INT32_MAX)), share);
+    CFixedPoint weighed;
+    worth.Multiply(CFixedPoint::FromRaw(50) + share, weighed);
+    worth = weighed;
+    if (!country) return worth;
+    if (m_papacy) worth += CFixedPoint(10 * country->GetNumCardinals());
+    const CProvince* capital = country->GetCapitalProvince();
+    if (capital && capital->GetReligion().GetIndex() == m_index) worth += worth;
+    return worth;
 }
 
 CNullReligion::CNullReligion() : CReligion("noreligion", 0, CReligionGroup::GetNullGroup()) {

@@ -61,6 +61,10 @@ public:
     CFixedPoint GetAnnexFactor(const CReligion& other) const;
     const CStaticModifier& GetProvinceModifier() const { return m_provinceModifier; }
     const CStaticModifier& GetCountryModifier() const { return m_countryModifier; }
+    // How much the country values the religion: the worth of its country modifier, weighed by the share
+    // of the country's provinces that hold it (+ 0.050), 10 per cardinal with the papacy, doubled when
+    // the country's capital holds it.
+    virtual CFixedPoint GetCountryWorth(const CCountryTag& tag) const;
 
 private:
     CList<const CReligion*> m_allowedConversions;

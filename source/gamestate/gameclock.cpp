@@ -6,6 +6,7 @@
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "definitions/advisorpool.h"
 #include "definitions/definitiondatabase.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
@@ -105,6 +106,8 @@ void CCurrentGameState::DailyPass() {
         if (OwnsProvinces(*player)) QueueForThink(*player);
     }
     SetRandomScopeFlag(false);
+    // Waiting advisors die daily only when they follow their death dates.
+    if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
 }
 
 void CCurrentGameState::MonthlyPass() {
@@ -119,7 +122,14 @@ void CCurrentGameState::MonthlyPass() {
             if (OwnsProvinces(*player)) player->MonthlyUpdate();
         }
     }
+    // Every country's monthly step, in database order, on every machine alike.
+    if (!m_tutorial) {
+        for (CCountry* country : m_countries) {
+            if (country) country->MonthlyUpdate();
+        }
+    }
     SetRandomScopeFlag(false);
+    if (!m_tutorial) m_advisorManagement->MonthlyUpdate();
 }
 
 void CCurrentGameState::YearlyPass() {

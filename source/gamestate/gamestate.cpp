@@ -8,11 +8,15 @@
 #include "ai/countryai.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "definitions/advisor.h"
+#include "definitions/advisorpool.h"
 #include "definitions/nativetype.h"
 #include "definitions/directorysettings.h"
 #include "definitions/empire.h"
 #include "definitions/religion.h"
 #include "definitions/settings.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 #include "application/ingameidler.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -42,7 +46,8 @@ SListNode<SPlayerEntry>* FindPlayerNode(const CList<SPlayerEntry>& players, int3
 
 }  // namespace
 
-CGameState::CGameState() : m_empire(std::make_unique<CEmpire>()) {}
+CGameState::CGameState()
+    : m_empire(std::make_unique<CEmpire>()), m_advisorManagement(std::make_unique<CAdvisorManagement>()) {}
 
 CGameState::~CGameState() = default;
 
@@ -51,6 +56,8 @@ void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
     writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
     writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
+    CAdvisor::WriteIdCounter(writer, m_gamePlaySettings);
+    writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
 }
 
 void CGameState::HandleToken(CReader& reader, int32_t kind) {
@@ -66,6 +73,12 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         break;
     case KEYWORD_INFLATION_STATISTICS:
         reader.ReadBlock(m_inflationStatistics);
+        break;
+    case KEYWORD_ADVISOR:
+        CAdvisor::ReadIdCounter(reader);
+        break;
+    case KEYWORD_ACTIVE_ADVISORS:
+        reader.ReadBlock(*m_advisorManagement);
         break;
     default:
         CPersistent::HandleToken(reader, kind);
@@ -87,6 +100,17 @@ CCountry* CGameState::GetCountry(const CCountryTag& tag) const {
     return index >= 0 && index < GetCountryCount() ? m_countries[static_cast<size_t>(index)] : nullptr;
 }
 
+CWar& CGameState::AddWar(std::shared_ptr<CWar> war) {
+    m_activeWars.AddTail(war.get());
+    m_wars.push_back(std::move(war));
+    return *m_wars.back();
+}
+
+void CGameState::AddRelation(std::shared_ptr<CRelation> relation) {
+    relation->Activate();
+    m_relations.push_back(std::move(relation));
+}
+
 void CGameState::Reset() {
     m_revolutionTarget = CCountryTag();
     m_clockAccumulator = 0.0f;
@@ -96,9 +120,11 @@ void CGameState::Reset() {
     for (int32_t id = 0; id < GetProvinceCount(); ++id) {
         if (CProvince* province = GetProvince(id)) province->Reset();
     }
-    // Wars join the diplomacy; until then both lists stay empty.
     m_activeWars.RemoveAll();
     m_previousWars.RemoveAll();
+    m_wars.clear();
+    m_relations.clear();
+    m_advisorManagement->ClearPools();
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
     for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {
         CReligion& religion = religions.GetReligion(index);
@@ -160,6 +186,12 @@ void CCurrentGameState::Init() {
     m_gameStarted = false;
     m_tutorialNumber = 0;
     Reset();
+    // The advisors of an earlier game go before this one is set up; nothing holds them any more.
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        if (CCountry* country = countries.GetCountry(index)) country->GetAdvisors().RemoveAll();
+    }
+    DeleteRegisteredAdvisors();
     SetupProvinces();
     SetupCountries();
     m_empire->Reset();

@@ -24,12 +24,14 @@
 #include "gamestate/graphstatistics.h"
 #include "persist/persistent.h"
 
+class CAdvisorManagement;
 class CCountry;
 class CCountryAI;
 class CEmpire;
 class CTradeManagement;
 class CInGameIdler;
 class CProvince;
+class CRelation;
 class CUnit;
 class CWar;
 
@@ -65,10 +67,12 @@ public:
     CGameState(const CGameState&) = delete;
     CGameState& operator=(const CGameState&) = delete;
 
-    // The saved-game keys of the game state so far: the game-play settings and the three statistics.
+    // The saved-game keys of the game state so far: the game-play settings, the three statistics, the
+    // advisor id counter (not under historical advisors) and the advisor pools, which name advisors
+    // saved before them.
     void WriteContents(CWriter& writer) const override;
-    // gameplaysettings, income_statistics, nation_size_statistics, inflation_statistics; other keys
-    // are reported and passed over.
+    // gameplaysettings, income_statistics, nation_size_statistics, inflation_statistics, advisor and
+    // active_advisors; other keys are reported and passed over.
     void HandleToken(CReader& reader, int32_t kind) override;
 
     // The province of the id (from the map, which owns the provinces and numbers them by id);
@@ -79,15 +83,26 @@ public:
     // The country at the tag's index; none for an index outside the registry.
     CCountry* GetCountry(const CCountryTag& tag) const;
     virtual int32_t GetCountryCount() const { return static_cast<int32_t>(m_countries.size()); }
+    // The countries of the registry in index order (entry i the country of index i).
+    const std::vector<CCountry*>& GetCountries() const { return m_countries; }
+    // The pools of the advisors waiting to be hired, one per technology group.
+    CAdvisorManagement& GetAdvisorManagement() const { return *m_advisorManagement; }
 
     // Back to the set-up state: flags, clock and speed cleared, provinces reset, wars, computer
-    // players, the think queue and the statistics emptied, religions and the empire reset. The
+    // players, the think queue, the advisor pools and the statistics emptied, religions and the empire
+    // reset. The
     // players, the controllers and the game-play settings stay.
     void Reset();
     // The empire sized for the map's provinces, every province of the empire marked in it.
     void SetupProvinces();
     // The country registry from the country database (entry i its country i), every controller 0.
     void SetupCountries();
+
+    // Takes the war into the game (listed among the active wars) and returns it.
+    CWar& AddWar(std::shared_ptr<CWar> war);
+    // Takes the relation into the game and activates it.
+    void AddRelation(std::shared_ptr<CRelation> relation);
+    const std::vector<std::shared_ptr<CRelation>>& GetDiplomaticRelations() const { return m_relations; }
 
 protected:
     CList<SPlayerEntry> m_players;
@@ -96,6 +111,7 @@ protected:
     CCountryTag m_revolutionTarget;
     std::vector<std::unique_ptr<CCountryAI>> m_computerPlayers;
     std::unique_ptr<CEmpire> m_empire;
+    std::unique_ptr<CAdvisorManagement> m_advisorManagement;
     std::vector<CCountry*> m_countries;
     std::vector<int32_t> m_controllers;
     CZAMDate m_currentDate;
@@ -104,6 +120,9 @@ protected:
     int32_t m_speed = 0;
     CList<CWar*> m_activeWars;
     CList<CWar*> m_previousWars;
+    // The owners of the wars and relations that the countries' statuses refer to.
+    std::vector<std::shared_ptr<CWar>> m_wars;
+    std::vector<std::shared_ptr<CRelation>> m_relations;
     CCountryTag m_playerTag;
     int32_t m_randomCallCount = 0;
     int32_t m_randomStartSeed = 0;
@@ -207,7 +226,7 @@ public:
     void QueueForThink(CCountryAI& player);
     const CList<CCountryAI*>& GetAIThinkQueue() const { return m_aiThinkQueue; }
 
-    // The wars; empty until the diplomacy keeps wars.
+    // The wars.
     const CList<CWar*>& GetActiveWars() const { return m_activeWars; }
     const CList<CWar*>& GetPreviousWars() const { return m_previousWars; }
 

@@ -9,11 +9,14 @@
 #include <string_view>
 
 #include "country/countrydatabase.h"
+#include "definitions/advisor.h"
+#include "definitions/advisorpool.h"
 #include "definitions/building.h"
 #include "definitions/culture.h"
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "persist/keywordids.h"
@@ -62,10 +65,14 @@ void CProvinceHistoryEntry::WriteContents(CWriter& writer) const {
 
 void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     const std::string key = reader.GetKey().GetText();
-    if (kind == KEYWORD_ADVISOR || kind == KEYWORD_COT) {
+    if (kind == KEYWORD_COT) {
         LOG(LOG_ERROR) << "History command '" << key << "' is not kept yet; skipped for province: "
                        << m_province->GetName() << std::endl;
         reader.SkipValue();
+        return;
+    }
+    if (kind == KEYWORD_ADVISOR) {
+        ReadAdvisorChange(reader);
         return;
     }
     if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE) || !reader.GetEquals().IsKind(TOKEN_EQUALS)) {
@@ -85,6 +92,18 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
         change = std::make_unique<CBuildingChange>(*m_province, *building);
     }
     change->SetValue(reader.GetValue());
+    AddEntry(std::move(change));
+}
+
+void CProvinceHistoryEntry::ReadAdvisorChange(CReader& reader) {
+    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        LOG(LOG_ERROR) << "History command 'advisor' without a block for province: " << m_province->GetName()
+                       << " in " << reader.GetFileName() << std::endl;
+        reader.SkipValue();
+        return;
+    }
+    auto change = std::make_unique<CAdvisorChange>(*m_province);
+    change->SetAdvisor(ReadAdvisor(reader));
     AddEntry(std::move(change));
 }
 
@@ -279,4 +298,20 @@ void CDiscoverChange::SetValue(const CToken& value) {
 
 void CDiscoverChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_group->IsValid() ? m_group->GetTag() : m_tag.GetCode());
+}
+
+CAdvisorChange::CAdvisorChange(CProvince& province) : CProvinceChange(province, KEYWORD_ADVISOR) {}
+
+void CAdvisorChange::SetValue(const CToken&) {}
+
+void CAdvisorChange::Write(CWriter& writer) const {
+    if (m_advisor) writer.WriteObject(GetType(), *m_advisor);
+}
+
+void CAdvisorChange::Apply() const {
+    if (!m_advisor) return;
+    CAdvisorManagement& pools = GetCurrentGameState().GetAdvisorManagement();
+    pools.RemoveAdvisor(*m_advisor);
+    pools.AddAdvisor(*m_advisor);
+    pools.AnnounceArrival(*m_advisor);
 }

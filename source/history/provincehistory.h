@@ -3,8 +3,9 @@
 // saved game carries the head as the province's "history" block.
 //
 // Reading turns each key into its change through the keyword factory of CProvinceHistoryEntry: the
-// province keys, and any other key that names a building. "advisor" and "cot" are not kept yet: they
-// are logged and their values skipped whole. A key that is neither is logged and its value skipped.
+// province keys, "advisor" (an advisor's block), and any other key that names a building. "cot" is not
+// kept yet: it is logged and its value skipped whole. A key that is none of these is logged and its
+// value skipped.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "history/historyentry.h"
 #include "persist/persistent.h"
 
+class CAdvisor;
 class CBuilding;
 class CCulture;
 class CProvince;
@@ -34,6 +36,9 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
+    // "advisor": the block read into a new advisor (a new id when it has none) held by a change.
+    void ReadAdvisorChange(CReader& reader);
+
     CProvince* m_province;
 };
 
@@ -224,4 +229,22 @@ public:
 private:
     CCountryTag m_tag;
     const CTechnologyGroup* m_group;
+};
+
+// "advisor": an advisor arriving in the province, its whole block saved with the change. The advisor
+// is not owned (advisors belong to the id registry); the pools name it by its id.
+class CAdvisorChange final : public CProvinceChange {
+public:
+    explicit CAdvisorChange(CProvince& province);
+    // A plain value holds no advisor: the change keeps none.
+    void SetValue(const CToken& value) override;
+    void SetAdvisor(CAdvisor* advisor) { m_advisor = advisor; }
+    CAdvisor* GetAdvisor() const { return m_advisor; }
+    // advisor = { the advisor's block }; nothing without an advisor.
+    void Write(CWriter& writer) const override;
+    // The advisor leaves any pool, joins the pool of its location's owner and is announced.
+    void Apply() const;
+
+private:
+    CAdvisor* m_advisor = nullptr;
 };

@@ -319,6 +319,9 @@ public:
     // neighbours recompute their blockades. The template shows or drops the unit's shield.
     void AddUnit(CUnit* unit);
     void RemoveUnit(CUnit* unit);
+    // Takes the unit out of the province's and its port's lists without any other consequence: for a
+    // unit that is going away.
+    void ForgetUnit(CUnit* unit);
     // To the front of the display order; a unit not displayed here changes nothing.
     void PromoteUnit(CUnit* unit);
     void BringUnitToFront(CUnit* unit);

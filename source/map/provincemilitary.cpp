@@ -52,6 +52,12 @@ void CProvince::RemoveUnit(CUnit* unit) {
     UpdateSeaBlockades();
 }
 
+void CProvince::ForgetUnit(CUnit* unit) {
+    if (m_port) m_port->RemoveUnit(unit);
+    m_units.Remove(m_units.FindNode(unit));
+    m_unitDisplayOrder.Remove(m_unitDisplayOrder.FindNode(unit));
+}
+
 void CProvince::PromoteUnit(CUnit* unit) {
     BringUnitToFront(unit);
 }

@@ -1,10 +1,14 @@
 // Battles and sieges in their least form: the units of each side. A province holds its battle and its
 // siege by weak pointer; the besiegers of a siege give the province's military controller. The
-// fighting itself comes with the combat manager.
+// combat manager learns of every unit that appears in a province; so far it notes the latest arrival
+// (unit id and province id) and counts them, and the fighting comes with it.
 #pragma once
 
 #include "country/countrytag.h"
 #include "military/unitlist.h"
+#include "persist/records.h"
+
+class CProvince;
 
 class CCombat {
 public:
@@ -30,4 +34,28 @@ public:
 private:
     CUnitList m_besiegers;
     CUnitList m_defenders;
+};
+
+// One unit's arrival in a province.
+struct SUnitArrival {
+    SObjectId unit;
+    int32_t provinceId = 0;
+    bool operator==(const SUnitArrival&) const = default;
+};
+
+class CCombatManager {
+public:
+    // The one manager, made on first use.
+    static CCombatManager& GetInstance();
+
+    // A unit appeared in the province (moved, raised or placed there).
+    void HandleUnitArrival(const CUnit& unit, const CProvince& province);
+    const SUnitArrival& GetLastArrival() const { return m_lastArrival; }
+    int64_t GetArrivalCount() const { return m_arrivalCount; }
+
+private:
+    CCombatManager() = default;
+
+    SUnitArrival m_lastArrival;
+    int64_t m_arrivalCount = 0;
 };

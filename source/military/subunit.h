@@ -1,19 +1,35 @@
 // Sub-units: the regiments of an army and the ships of a navy. Each has a name, a home province, its
 // unit type, a strength and a morale (1.000 when made) and a mercenary flag; a rebel regiment has no
-// unit type and no home.
+// unit type and no home. A sub-unit knows its owner's tag and the unit that carries it.
+//
+// Sub-units are reference objects: a new regiment or ship takes a fresh id (AssignNewId) of the kind
+// 40 from the game's object-id counter, which units share (CreateUnitObjectId).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
+#include "id/id.h"
 
 class CProvince;
 class CSubUnitDefinition;
+class CUnit;
 
-class CSubUnit {
+// The kind of the ids of new armies, navies, regiments and ships.
+constexpr uint32_t UNIT_OBJECT_ID_TYPE = 40;
+// The next id of the game's object-id counter: (40, counter + 1); the counter moves on.
+SObjectId CreateUnitObjectId();
+uint32_t GetUnitObjectIdCounter();
+void SetUnitObjectIdCounter(uint32_t counter);
+
+class CSubUnit : public CReferenceObject {
 public:
-    virtual ~CSubUnit() = default;
+    ~CSubUnit() override = default;
+
+    // Registers under a fresh id of the game's object-id counter.
+    bool AssignNewId() override;
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
@@ -26,6 +42,11 @@ public:
     // Clamped at 0.
     void SetMorale(CFixedPoint morale);
     bool IsMercenary() const { return m_mercenary; }
+    const CCountryTag& GetOwner() const { return m_owner; }
+    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
+    // The unit that carries it; none before it joins one.
+    CUnit* GetUnit() const { return m_unit; }
+    void SetUnit(CUnit* unit) { m_unit = unit; }
 
 protected:
     CSubUnit(const CSubUnitDefinition* definition, bool mercenary) : m_definition(definition), m_mercenary(mercenary) {}
@@ -37,6 +58,8 @@ private:
     CFixedPoint m_strength = CFixedPoint::FromRaw(1000);
     CFixedPoint m_morale = CFixedPoint::FromRaw(1000);
     bool m_mercenary;
+    CCountryTag m_owner;
+    CUnit* m_unit = nullptr;
 };
 
 class CRegiment final : public CSubUnit {

@@ -9,6 +9,22 @@
 
 CUnit::~CUnit() = default;
 
+bool CUnit::AssignNewId() {
+    return Register(CreateUnitObjectId());
+}
+
+void CUnit::SetOwner(const CCountryTag& owner) {
+    m_owner = owner;
+    for (const auto& subUnit : m_subUnits) subUnit->SetOwner(owner);
+}
+
+void CUnit::MoveToProvince(CProvince& province) {
+    if (m_location) m_location->RemoveUnit(this);
+    m_location = &province;
+    province.AddUnit(this);
+    CCombatManager::GetInstance().HandleUnitArrival(*this, province);
+}
+
 bool CUnit::CanEnter(const CProvince& province) const {
     const CCountry* country = m_owner.GetCountry();
     if (!country || !country->HasAccessToProvince(province)) return false;
@@ -23,6 +39,8 @@ bool CUnit::CanBlockade(const CProvince& province) const {
 }
 
 void CUnit::AddSubUnit(std::unique_ptr<CSubUnit> subUnit) {
+    subUnit->SetOwner(m_owner);
+    subUnit->SetUnit(this);
     m_subUnits.push_back(std::move(subUnit));
 }
 

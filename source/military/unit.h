@@ -1,6 +1,10 @@
 // Units on the map: armies and navies. A unit belongs to a country, stands in a province, may be on
 // its way along a path of province ids, and is made of sub-units (regiments or ships). It is also a
 // selectable map object of kind army or navy.
+//
+// Units are reference objects: a new army or navy takes a fresh id (AssignNewId) of the kind 40 from
+// the game's object-id counter that sub-units share. A country owns its units (CCountry::AddUnit); a
+// province only lists those standing in it.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +21,12 @@
 class CCombat;
 class CProvince;
 
-class CUnit : public CSelectable {
+class CUnit : public CSelectable, public CReferenceObject {
 public:
     ~CUnit() override;
+
+    // Registers under a fresh id of the game's object-id counter.
+    bool AssignNewId() override;
 
     virtual bool IsArmy() const = 0;
     virtual bool IsNavy() const = 0;
@@ -28,9 +35,13 @@ public:
     virtual bool CanEnter(const CProvince& province) const;
 
     const CCountryTag& GetOwner() const { return m_owner; }
-    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
+    // The unit and every sub-unit get the owner.
+    void SetOwner(const CCountryTag& owner);
     CProvince* GetLocation() const { return m_location; }
     void SetLocation(CProvince* location) { m_location = location; }
+    // Leaves the province it stands in (its unit list), enters the new one and tells the combat
+    // manager of the arrival.
+    void MoveToProvince(CProvince& province);
     bool IsRetreating() const { return m_retreating; }
     // Set when the unit may no longer stay where it stands (its province changed hands).
     bool MustLeave() const { return m_mustLeave; }
@@ -53,8 +64,10 @@ public:
     bool CanBlockade(const CProvince& province) const;
     void SetName(const std::string& name) { m_name = name; }
 
+    // Appends the sub-unit, which takes the unit's owner and the unit.
     void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);
     int32_t GetSubUnitCount() const { return static_cast<int32_t>(m_subUnits.size()); }
+    const std::vector<std::unique_ptr<CSubUnit>>& GetSubUnits() const { return m_subUnits; }
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
 

@@ -3,7 +3,8 @@
 // CTrigger is the base of every condition and owns its child conditions. CAndTrigger is the root that
 // definitions embed (the "trigger" block of a national idea or a triggered modifier): it holds when
 // every child holds, so an empty trigger holds. The conditions join the root's reader as the language
-// grows; so far a block knows "tag" (the scope's country has that tag). Any other key is recorded as
+// grows; so far a block knows "tag" (the scope's country has that tag). A tree describes itself in
+// coloured lines for tooltips. Any other key is recorded as
 // unexpected by the reader, which logs it with the file name, and is passed over.
 #pragma once
 
@@ -25,6 +26,15 @@ public:
 
     // Whether the condition holds in the scope.
     virtual bool Evaluate(const CEventScope& scope) const = 0;
+
+    // A description is lines ending in "\n"; under an odd number of negations (`negated`) a leaf uses
+    // the wording of the opposite condition, and `indent` counts the enclosing blocks that indent.
+    // The node's own line; composites have none.
+    virtual std::string Describe(const CEventScope& scope, bool negated, int32_t indent) const;
+    // The children's lines: for each child with a line of its own, three spaces per indent level, a
+    // marker "(*)" green when the child's result differs from `negated` and red otherwise, and the
+    // line; then the child's own children.
+    virtual std::string DescribeChildren(const CEventScope& scope, bool negated, int32_t indent) const;
 
     int32_t GetChildCount() const { return static_cast<int32_t>(m_children.size()); }
 
@@ -49,6 +59,8 @@ class CTagTrigger final : public CTrigger {
 public:
     explicit CTagTrigger(std::string code) : m_code(std::move(code)) {}
     bool Evaluate(const CEventScope& scope) const override;
+    // The text of "IS" ("IS_NOT" negated) followed by the country's name.
+    std::string Describe(const CEventScope& scope, bool negated, int32_t indent) const override;
 
 private:
     std::string m_code;

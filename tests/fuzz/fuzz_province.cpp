@@ -1,12 +1,13 @@
 // Fuzzes a province's saved form (a text block of a saved game): the province is reset, reads the
-// bytes with its history, timed modifiers, discovery tables and building keys, then writes itself
-// again and reads that back.
+// bytes with its history (advisors included), timed modifiers, discovery tables and building keys, then
+// writes itself again and reads that back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "country/countrydatabase.h"
+#include "definitions/advisor.h"
 #include "definitions/building.h"
 #include "definitions/culture.h"
 #include "definitions/modifierdefinition.h"
@@ -16,6 +17,7 @@
 #include "definitions/tradegoods.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "id/id.h"
 #include "map/mapprovince.h"
 #include "map/provincetemplate.h"
 #include "persist/reader.h"
@@ -53,6 +55,7 @@ CProvince& SetUpWorld() {
              [](CReader& r) { CStaticModifierDatabase::GetInstance().Read(r); });
     CCountryDatabase::GetInstance().AddCountry("MER");
     CCountryDatabase::GetInstance().AddCountry("VAL");
+    InitIdRegistry(0, 0);
     static CProvinceTemplate provinceTemplate(1, 0, 100);
     static CMapProvince province(1, provinceTemplate);
     return province;
@@ -68,5 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     province.Reset();
     ReadText(first, [](CReader& r) { province.Read(r); });
     (void)WriteBack(province);
+    // The advisors of the history belong to the id registry.
+    province.Reset();
+    DeleteRegisteredAdvisors();
     return 0;
 }

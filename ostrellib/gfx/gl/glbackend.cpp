@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gfx/effectfile.h"
+#include "gfx/gl/glfixedfunction.h"
 #include "gfx/gl/glprogram.h"
 #include "log/logstream.h"
 
@@ -79,13 +80,12 @@ bool CGlBackend::MakeContext(SDL_Window* window) {
         LOG(LOG_OSTREL_ERROR) << "Graphics: the window pass does not compile: " << errors << std::endl;
         return false;
     }
-    for (size_t key = 0; key < m_plainPrograms.size(); ++key) {
-        m_plainPrograms[key] = std::make_unique<SGlProgram>();
-        if (!GlBuildPlainProgram((key & 1) != 0, m_epilogueVertex, m_epilogueFragment, *m_plainPrograms[key], errors)) {
-            LOG(LOG_OSTREL_ERROR) << "Graphics: the plain program does not compile: " << errors << std::endl;
-            return false;
-        }
+    auto plain = std::make_unique<SGlProgram>();
+    if (!GlBuildFixedFunctionProgram(SGfxFixedFunctionKey{}, m_epilogueVertex, m_epilogueFragment, *plain, errors)) {
+        LOG(LOG_OSTREL_ERROR) << "Graphics: the fixed-function program does not compile: " << errors << std::endl;
+        return false;
     }
+    m_fixedFunctionPrograms.emplace(SGfxFixedFunctionKey{}, std::move(plain));
     // Under the flip, point sprites take the lower-left origin so that v = 0 stays on top.
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     // Formats without a colour draw white; the other attributes read (0, 0, 0, 1) when absent.
@@ -179,8 +179,10 @@ void CGlBackend::DestroyGlObjects() {
     m_effectProgram = nullptr;
     m_lastPassEffect = nullptr;
     m_lastPassProgram = nullptr;
-    for (auto& program : m_plainPrograms)
-        if (program) GlDeleteProgram(*program);
+    for (auto& [key, program] : m_fixedFunctionPrograms) GlDeleteProgram(*program);
+    m_fixedFunctionPrograms.clear();
+    m_lastKeySerial = 0;
+    m_lastKeyProgram = nullptr;
     if (m_presentProgram) GlDeleteProgram(*m_presentProgram);
     for (uint32_t* buffer : {&m_vertexRing, &m_indexRing, &m_scratchVertices, &m_scratchIndices}) {
         glDeleteBuffers(1, buffer);

@@ -50,6 +50,8 @@ public:
     // Draws what is pending and waits until GL has finished all its work.
     void Finish();
     const std::string& GetRenderer() const { return m_renderer; }
+    // Fixed-function programs compiled since the device was made.
+    size_t GetFixedFunctionProgramCount() const { return m_fixedFunctionPrograms.size(); }
 
     // ---- CGfxBackend
     const SGfxSystemInfo& GetSystemInfo() override { return m_info; }
@@ -160,11 +162,14 @@ private:
     void InvalidateShadow() { m_shadow.valid = false; m_batchValid = false; }
 
     // gldraw.cpp
-    void ApplyState(const SGfxDeviceState& state, const SGfxDrawCall& draw);
+    // False when the draw's program does not build (the draw is then skipped).
+    bool ApplyState(const SGfxDeviceState& state, const SGfxDrawCall& draw);
     void ApplyRenderStates(const SGfxDeviceState& state);
     void ApplyTextures(const SGfxDeviceState& state, uint32_t unitMask);
-    void ApplyUniforms(const SGfxDeviceState& state, SGlProgram& program);
-    SGlProgram* ChooseProgram(const SGfxDeviceState& state, const SGfxDrawCall& draw);
+    // unchanged: the program ran the last draw with an equal state (its fixed-function values stand).
+    void ApplyUniforms(const SGfxDeviceState& state, SGlProgram& program, bool unchanged);
+    SGlProgram* ChooseProgram(const SGfxDeviceState& state);
+    SGlProgram* FixedFunctionProgram(const SGfxDeviceState& state);
     uint32_t SamplerFor(const std::array<uint32_t, GfxSamplerStateCount>& states);
     uint32_t VertexArrayFor(uint32_t buffer, uint32_t offset, const SGfxFvfLayout& layout, uint32_t stride);
     bool StateEquals(const SGfxDeviceState& state) const;
@@ -210,7 +215,11 @@ private:
     uint32_t m_epilogueVertex = 0;
     uint32_t m_epilogueFragment = 0;
     std::unique_ptr<SGlProgram> m_presentProgram;
-    std::array<std::unique_ptr<SGlProgram>, 4> m_plainPrograms;  // the draws without an effect, by key
+    // The fixed-function family: a program per key (one of name 0 when the key's program does not build),
+    // and the program of the last key, found again without hashing while the key's serial stays.
+    std::unordered_map<SGfxFixedFunctionKey, std::unique_ptr<SGlProgram>, SGfxFixedFunctionKeyHash> m_fixedFunctionPrograms;
+    uint64_t m_lastKeySerial = 0;
+    SGlProgram* m_lastKeyProgram = nullptr;
     std::unordered_map<uint32_t, std::unique_ptr<SGlEffect>> m_effects;
     SGlProgram* m_effectProgram = nullptr;  // the pass the next draws run; nullptr: none
     // The pass last looked up, so that the draws inside one pass find its program without hashing.

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "gfx/gl/glbackend.h"
+#include "gfx/gl/glfixedfunction.h"
 #include "gfx/gl/glprogram.h"
 #include "gfx/gfxresource.h"
+#include "log/logstream.h"
 
 namespace {
 
@@ -273,15 +275,31 @@ void CGlBackend::ApplyTextures(const SGfxDeviceState& state, uint32_t unitMask) 
     }
 }
 
-SGlProgram* CGlBackend::ChooseProgram(const SGfxDeviceState& state, const SGfxDrawCall& draw) {
-    if (m_effectProgram != nullptr) return m_effectProgram;
-    const bool textured = state.textures[0] && state.textures[0]->GetType() == EGfxResourceType::Texture &&
-                          state.GetStageState(0, EGfxTextureStageState::ColorOp) !=
-                              static_cast<uint32_t>(EGfxTextureOp::Disable);
-    return m_plainPrograms[textured ? 1 : 0].get();
+SGlProgram* CGlBackend::FixedFunctionProgram(const SGfxDeviceState& state) {
+    if (m_lastKeyProgram != nullptr && state.fixedFunctionKeySerial == m_lastKeySerial) return m_lastKeyProgram;
+    auto found = m_fixedFunctionPrograms.find(state.fixedFunctionKey);
+    if (found == m_fixedFunctionPrograms.end()) {
+        auto program = std::make_unique<SGlProgram>();
+        std::string errors;
+        if (!GlBuildFixedFunctionProgram(state.fixedFunctionKey, m_epilogueVertex, m_epilogueFragment, *program,
+                                         errors)) {
+            LOG(LOG_OSTREL_ERROR) << "Graphics: a fixed-function program does not build: " << errors << std::endl;
+        }
+        m_shadow.program = 0;  // building used programs of its own
+        found = m_fixedFunctionPrograms.emplace(state.fixedFunctionKey, std::move(program)).first;
+    }
+    m_lastKeySerial = state.fixedFunctionKeySerial;
+    m_lastKeyProgram = found->second.get();
+    return m_lastKeyProgram;
 }
 
-void CGlBackend::ApplyUniforms(const SGfxDeviceState& state, SGlProgram& program) {
+SGlProgram* CGlBackend::ChooseProgram(const SGfxDeviceState& state) {
+    if (m_effectProgram != nullptr) return m_effectProgram;
+    SGlProgram* program = FixedFunctionProgram(state);
+    return program->name != 0 ? program : nullptr;
+}
+
+void CGlBackend::ApplyUniforms(const SGfxDeviceState& state, SGlProgram& program, bool unchanged) {
     const SGfxViewport& viewport = state.viewport;
     const float shift = 0.5f - m_subpixel;
     const float offset[2] = {2.0f * shift / static_cast<float>(std::max<uint32_t>(viewport.width, 1)),
@@ -303,20 +321,15 @@ void CGlBackend::ApplyUniforms(const SGfxDeviceState& state, SGlProgram& program
         glUniform1f(program.alphaRef, reference);
         program.alphaRefValue = reference;
     }
-    if (program.worldViewProjection >= 0) {
-        SGfxMatrix worldView, all;
-        GfxMatrixMultiply(&worldView, &state.GetTransform(EGfxTransform::World), &state.GetTransform(EGfxTransform::View));
-        GfxMatrixMultiply(&all, &worldView, &state.GetTransform(EGfxTransform::Projection));
-        if (!program.matrixKnown || !(all == program.worldViewProjectionValue)) {
-            glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, &all.m[0][0]);
-            program.worldViewProjectionValue = all;
-            program.matrixKnown = true;
-        }
-    }
+    if (program.fixedFunction && !unchanged) GlUploadFixedFunctionValues(program, state);
     if (program.anyDirty) GlUploadEffectValues(program);
 }
 
-void CGlBackend::ApplyState(const SGfxDeviceState& state, const SGfxDrawCall& draw) {
+bool CGlBackend::ApplyState(const SGfxDeviceState& state, const SGfxDrawCall& draw) {
+    SGlProgram* chosen = ChooseProgram(state);
+    if (chosen == nullptr) return false;
+    // The same program with the state of the last draw holds every value the state gives it already.
+    const bool unchanged = m_shadow.valid && m_batchValid && m_shadow.program == chosen->name && StateEquals(state);
     if (!m_shadow.valid) {
         m_shadow.textures.fill(0);
         m_shadow.samplerKnown.fill(false);
@@ -334,15 +347,16 @@ void CGlBackend::ApplyState(const SGfxDeviceState& state, const SGfxDrawCall& dr
         m_shadow.viewport = viewport;
     }
     ApplyRenderStates(state);
-    SGlProgram& program = *ChooseProgram(state, draw);
+    SGlProgram& program = *chosen;
     if (m_shadow.program != program.name) {
         glUseProgram(program.name);
         m_shadow.program = program.name;
     }
-    ApplyUniforms(state, program);
+    ApplyUniforms(state, program, unchanged);
     ApplyTextures(state, m_effectProgram != nullptr ? AllUnits : program.samplerUnits);
     m_shadow.valid = true;
     KeepBatchState(state);
+    return true;
 }
 
 // ---- Merging ----------------------------------------------------------------------------------------
@@ -554,7 +568,7 @@ void CGlBackend::Draw(const SGfxDeviceState& state, const SGfxDrawCall& draw) {
         return;
     }
     FlushPending();
-    ApplyState(state, draw);
+    if (!ApplyState(state, draw)) return;
     if (!userPointer) {
         DrawFromBuffers(draw);
         return;

@@ -1,4 +1,4 @@
-// The program builder: GLSL of the epilogue, the plain draws and the window pass, compiling, linking and
+// The program builder: GLSL of the epilogue and the window pass, compiling, linking and
 // uniform upload.
 #include "gfx/gl/glprogram.h"
 
@@ -38,35 +38,6 @@ void OstrelOutput(vec4 color) {
     else if (OstrelAlphaFunc == 6) kept = a >= OstrelAlphaRef;
     if (!kept) discard;
     OstrelFragColor = color;
-}
-)";
-
-constexpr const char* PlainVertexSource = R"(
-layout(location = 0) in vec4 inPosition;
-layout(location = 2) in vec4 inDiffuse;
-layout(location = 8) in vec4 inTexCoord0;
-uniform mat4 OstrelWorldViewProjection;
-out vec4 diffuse;
-out vec2 uv;
-vec4 OstrelClip(vec4 position);
-void main() {
-    diffuse = inDiffuse;
-    uv = inTexCoord0.xy;
-    gl_Position = OstrelClip(OstrelWorldViewProjection * inPosition);
-}
-)";
-
-constexpr const char* PlainFragmentSource = R"(
-in vec4 diffuse;
-in vec2 uv;
-uniform sampler2D tex0;
-void OstrelOutput(vec4 color);
-void main() {
-    vec4 color = diffuse;
-#ifdef OSTREL_TEXTURED
-    color *= texture(tex0, uv);
-#endif
-    OstrelOutput(color);
 }
 )";
 
@@ -136,7 +107,6 @@ void FindEpilogue(SGlProgram& program) {
     program.pixelOffset = glGetUniformLocation(program.name, "OstrelPixelOffset");
     program.alphaFunc = glGetUniformLocation(program.name, "OstrelAlphaFunc");
     program.alphaRef = glGetUniformLocation(program.name, "OstrelAlphaRef");
-    program.worldViewProjection = glGetUniformLocation(program.name, "OstrelWorldViewProjection");
 }
 
 }  // namespace
@@ -179,21 +149,6 @@ void GlBindEffectParameters(const SGfxEffectFile& file, SGlProgram& program) {
     }
     program.dirty.assign(file.parameters.size(), 1);
     program.anyDirty = true;
-}
-
-bool GlBuildPlainProgram(bool textured, uint32_t epilogueVertex, uint32_t epilogueFragment, SGlProgram& program,
-                         std::string& errors) {
-    const std::string prelude = std::string("#version 330 core\n") + (textured ? "#define OSTREL_TEXTURED\n" : "");
-    GLuint vertex = GlCompileShader(GL_VERTEX_SHADER, prelude + PlainVertexSource, errors);
-    GLuint fragment = GlCompileShader(GL_FRAGMENT_SHADER, prelude + PlainFragmentSource, errors);
-    if (vertex != 0 && fragment != 0) GlLinkProgram(vertex, fragment, epilogueVertex, epilogueFragment, program, errors);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    if (program.name == 0) return false;
-    glUseProgram(program.name);
-    glUniform1i(glGetUniformLocation(program.name, "tex0"), 0);
-    program.samplerUnits = textured ? 1 : 0;
-    return true;
 }
 
 bool GlBuildPresentProgram(SGlProgram& program, std::string& errors) {

@@ -1,16 +1,18 @@
 // The program builder of the OpenGL device: the shared epilogue every program links (OstrelClip with the
 // depth remap, half-pixel offset and flip; OstrelOutput with the alpha test), the programs of effect
-// passes, the program of draws without an effect, the window pass of Present, and the uniforms each
+// passes, the window pass of Present, and the uniforms each
 // program last received, so that a value is uploaded only when it changes.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/gfxmath.h"
 
 struct SGfxEffectFile;
+struct SGlFixedFunctionUniforms;
 
 struct SGlProgram {
     uint32_t name = 0;
@@ -21,10 +23,8 @@ struct SGlProgram {
     float pixelOffsetValue[2] = {-1.0f, -1.0f};
     int alphaFuncValue = -1;
     float alphaRefValue = -1.0f;
-    // Draws without an effect: world x view x projection.
-    int worldViewProjection = -1;
-    SGfxMatrix worldViewProjectionValue{};
-    bool matrixKnown = false;
+    // The fixed-function family's programs: their uniforms and what they hold now.
+    std::shared_ptr<SGlFixedFunctionUniforms> fixedFunction;
     // Effect passes: each parameter's location (-1 when the pass does not use it), the words last handed
     // down, and whether they still wait for upload.
     const SGfxEffectFile* file = nullptr;
@@ -50,9 +50,6 @@ uint32_t GlLinkProgram(uint32_t vertexShader, uint32_t fragmentShader, uint32_t 
                        uint32_t epilogueFragment, SGlProgram& program, std::string& errors);
 // Finds an effect pass's parameters in its linked program and takes their defaults as not yet uploaded.
 void GlBindEffectParameters(const SGfxEffectFile& file, SGlProgram& program);
-// The program of draws without an effect: vertex colour (white without one), times texture 0 when textured.
-bool GlBuildPlainProgram(bool textured, uint32_t epilogueVertex, uint32_t epilogueFragment, SGlProgram& program,
-                         std::string& errors);
 // The window pass: the picture flipped into the window through the gamma lookup.
 bool GlBuildPresentProgram(SGlProgram& program, std::string& errors);
 // Uploads an effect pass's waiting values (the program is in use).

@@ -341,6 +341,9 @@ void CRecordingBackend::Draw(const SGfxDeviceState& state, const SGfxDrawCall& d
     }
     record.sceneDepth = m_sceneDepth;
     record.effectPass = m_effectPass;
+    record.fixedFunctionKey = state.fixedFunctionKey;
+    record.fixedFunctionKeySerial = state.fixedFunctionKeySerial;
+    if (!m_effectPass) m_fixedFunctionKeys.insert(state.fixedFunctionKey);
 
     char detail[160];
     std::snprintf(detail, sizeof detail, "%s %s %u fvf 0x%03x stride %u", GfxDrawKindName(draw.kind),

@@ -14,9 +14,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "gfx/fixedfunctionkey.h"
 #include "gfx/gfxbackend.h"
 #include "gfx/image/image.h"
 
@@ -79,6 +81,9 @@ struct SGfxDrawRecord {
     std::array<std::string, GfxSamplerCount> textures;  // names; empty where none is bound
     int sceneDepth = 0;
     std::optional<SGfxRecordedEffectPass> effectPass;  // the effect pass the draw ran; none: fixed function
+    // The fixed-function key the draw was made with (read it when it ran no effect pass) and its serial.
+    SGfxFixedFunctionKey fixedFunctionKey;
+    uint64_t fixedFunctionKeySerial = 0;
 
     // The pixels the draw covers, as a rectangle of the target (right and bottom excluded): the
     // positions through world, view and projection onto the viewport, snapped to 1/256 pixel, and the
@@ -142,6 +147,9 @@ public:
     // the log was last cleared.
     const std::vector<SGfxRecordedEffectPass>& GetEffectPasses() const { return m_effectPasses; }
     size_t GetLiveEffectCount() const { return m_effects.size(); }
+    // The fixed-function programs the GL device would have compiled for the draws logged so far without an
+    // effect pass: one per distinct key.
+    size_t GetFixedFunctionProgramCount() const { return m_fixedFunctionKeys.size(); }
     // The texels of a level of a live texture as the last upload left them, decoded to 0xAARRGGBB as the
     // GL device samples them; null before any upload and while the log is off.
     const SGfxPixels* GetTexels(uint32_t id, uint32_t level) const;
@@ -197,6 +205,7 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, SGfxPixels> m_texels;  // by id and level
     std::vector<SGfxRecord> m_log;
     std::vector<SGfxDrawRecord> m_draws;
+    std::unordered_set<SGfxFixedFunctionKey, SGfxFixedFunctionKeyHash> m_fixedFunctionKeys;
     std::vector<SGfxTextRecord> m_texts;
     std::vector<std::string> m_failures;
     uint32_t m_windowWidth = 1024;

@@ -23,6 +23,7 @@
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
+#include "definitions/spies.h"
 #include "definitions/triggeredmodifier.h"
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
@@ -459,10 +460,15 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
                                         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized",
                                         "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
                                         "CountryDatabase Initialized", "AdvisorTypeDatabase Initialized", "Map Initialized",
-                                        "Triggered Modifiers Initialized", "natives ", "natives 2",
+                                        "Triggered Modifiers Initialized", "SpyActionDatabase Initialized",
+                                        "natives ", "natives 2",
                                         " natives done "}));
     // The triggered modifiers follow the map; the release deletes them with the other databases.
     EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 2);
+    EXPECT_EQ(CSpyActionDatabase::GetInstance().GetCount(), 4);
+    EXPECT_TRUE(CSpyActionDatabase::GetInstance().GetSpyAction(2).IsCapitalOnly());
+    EXPECT_TRUE(CSpyActionDatabase::GetInstance().FindSpyAction("sabotage_shipyard")->IsPortOnly());
+    EXPECT_EQ(CSpyActionDatabase::GetInstance().FindSpyAction("guild_intrigue")->GetTrigger().GetChildCount(), 1);
     for (const std::string& warning : Lines(*s_log, LOG_TEXT_WARNINGS))
         EXPECT_EQ(warning.find("Missing text-key"), std::string::npos) << warning;
     // A lookup adds a missing key to the database: the tables alone must have every key.
@@ -507,6 +513,7 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     EXPECT_EQ(GetMap(), nullptr);
     EXPECT_EQ(PeekCurrentGameState(), nullptr);
     EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 0);
+    EXPECT_EQ(CSpyActionDatabase::GetInstance().GetCount(), 0);
 
     CLogRecorder log;
     CZAMGraphics graphics;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "country/countrydatabase.h"
+#include "diplomacy/war.h"
 #include "map/mapprovince.h"
 #include "mapfixture.h"
 #include "military/unit.h"
@@ -38,10 +39,11 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     EXPECT_TRUE(rebels.GetCountry()->HasAccessToProvince(land));
     EXPECT_TRUE(other.GetCountry()->HasAccessToProvince(land));  // its own land
     EXPECT_TRUE(country.HasAccessToProvince(*map.GetProvince(5)));  // a sea zone
-    country.GetRelation(other).SetAccess(true);
+    country.GetRelation(other).SetMilitaryAccess(true);
     EXPECT_TRUE(country.HasAccessToProvince(land));
-    country.GetRelation(other).SetAccess(false);
-    country.GetRelation(other).SetWar(true);
+    country.GetRelation(other).SetMilitaryAccess(false);
+    const auto war = std::make_shared<CWar>();
+    country.GetRelation(other).SetWar(war);
     EXPECT_TRUE(country.HasAccessToProvince(land));
     EXPECT_TRUE(country.IsAtWarWith(other));
     EXPECT_FALSE(other.GetCountry()->IsAtWarWith(own));  // the other side keeps its own record
@@ -59,6 +61,6 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     EXPECT_TRUE(navy.CanEnter(*map.GetProvince(3)));
     map.GetProvince(3)->SetOwner(other, CZAMDate(), false, false);
     map.GetProvince(3)->SetController(other, CZAMDate(), false);
-    country.GetRelation(other).SetWar(false);
+    country.GetRelation(other).ClearWar();
     EXPECT_FALSE(navy.CanEnter(*map.GetProvince(3)));
 }

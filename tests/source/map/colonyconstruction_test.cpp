@@ -154,8 +154,8 @@ TEST_F(Colonies, SettleUnownedLand) {
     EXPECT_EQ(&province.GetCulture(), &Culture("valdorian"));
     EXPECT_EQ(&province.GetReligion(), &Religion("solar"));
     // Relations worsen with the owners of the owned neighbours, the country's own included.
-    EXPECT_EQ(Country(1).GetRelation(Tag(2)).GetRelationValue(), CFixedPoint(-1));
-    EXPECT_EQ(Country(2).GetRelation(Tag(1)).GetRelationValue(), CFixedPoint(-1));
+    EXPECT_EQ(Country(1).GetRelation(Tag(2)).GetValue(), CFixedPoint(-1));
+    EXPECT_EQ(Country(2).GetRelation(Tag(1)).GetValue(), CFixedPoint(-1));
     EXPECT_TRUE(Country(1).GetColonyConstructions().empty());
     EXPECT_TRUE(Province(2).GetColonistsUnderWay().empty());
     ASSERT_EQ(PostedTypes(), std::vector<std::string>{"COLSUCCESS"});

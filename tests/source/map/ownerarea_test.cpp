@@ -14,6 +14,7 @@
 
 #include "../definitions/databasetestsupport.h"
 #include "country/country.h"
+#include "diplomacy/war.h"
 #include "country/countrydatabase.h"
 #include "gamestate/gamestate.h"
 #include "map/map.h"
@@ -147,6 +148,7 @@ TEST_F(OwnerAreas, AProvinceLeavesJoinsMergesAndSplits) {
         int32_t newController;
         std::map<int32_t, std::set<SMembers>> areas;
     };
+    const auto war = std::make_shared<CWar>();
     for (const Case& c : std::initializer_list<Case>{
              // Nobody of the new country is near: a new area of its own, the list grows by one.
              {"new area", {1, 1, 1, 2}, 1, 4, {{1, {{2, 3}}}, {2, {{4}}}, {4, {{1}}}}},
@@ -247,8 +249,10 @@ TEST_F(OwnerAreas, TheCostCallbacksFollowAccessAndOwnership) {
         float access;
         float military;
     };
+    const auto war = std::make_shared<CWar>();
     for (const Case& c : std::initializer_list<Case>{{"at peace", false, -1.0f, 2.0f}, {"at war", true, 1.0f, 1.0f}}) {
-        Country(1).GetRelation(Tag(2)).SetWar(c.war);
+        if (c.war) Country(1).GetRelation(Tag(2)).SetWar(war);
+        else Country(1).GetRelation(Tag(2)).ClearWar();
         EXPECT_EQ(CAccessAreaCostCallback(Tag(1)).GetCost(AreaOf(4)), c.access) << c.what;
         EXPECT_EQ(CMilAccessAreaCostCallback(Tag(1)).GetCost(AreaOf(4)), c.military) << c.what;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "country/countrydatabase.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "map/mapprovince.h"
 #include "logrecorder.h"
@@ -32,8 +33,8 @@ protected:
     CProvince& Province(int32_t id) { return *m_map->GetProvince(id); }
 
     void DeclareWar() {
-        m_own.GetCountry()->GetRelation(m_enemy).SetWar(true);
-        m_enemy.GetCountry()->GetRelation(m_own).SetWar(true);
+        m_own.GetCountry()->GetRelation(m_enemy).SetWar(m_war);
+        m_enemy.GetCountry()->GetRelation(m_own).SetWar(m_war);
     }
 
     // A unit of the country with that many sub-units of full strength, standing in the province.
@@ -64,6 +65,7 @@ protected:
     CMap* m_map = nullptr;
     CCountryTag m_own;
     CCountryTag m_enemy;
+    std::shared_ptr<CWar> m_war = std::make_shared<CWar>();
     std::vector<std::unique_ptr<CUnit>> m_units;
 };
 

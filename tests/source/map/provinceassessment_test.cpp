@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "country/diplomacystatus.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
 #include "definitions/modifierdefinition.h"
 #include "map/centeroftrade.h"
 #include "map/provincetemplate.h"
@@ -129,8 +130,9 @@ TEST_F(ProvinceAssessment, WinterAttritionHitsOnlyTheOwnersEnemies) {
     province.RecalculateModifier();
     ASSERT_TRUE(province.IsWinter());
     const CFixedPoint total = province.GetModifier().GetValue(MODIFIER_ATTRITION);
-    Country(1).GetRelation(Tag(3)).SetWar(true);
-    Country(3).GetRelation(Tag(1)).SetWar(true);
+    const auto war = std::make_shared<CWar>();
+    Country(1).GetRelation(Tag(3)).SetWar(war);
+    Country(3).GetRelation(Tag(1)).SetWar(war);
     struct Case {
         int32_t country;
         CFixedPoint attrition;
@@ -147,8 +149,9 @@ TEST_F(ProvinceAssessment, EnemyNeighbours) {
     Province(4).SetOwnerAndController(Tag(2), CZAMDate(), false);
     EXPECT_FALSE(Province(1).HasEnemyNeighbour(false)) << "at peace";
     EXPECT_FALSE(Province(1).BordersEnemyOf(Tag(1)));
-    Country(1).GetRelation(Tag(2)).SetWar(true);
-    Country(2).GetRelation(Tag(1)).SetWar(true);
+    const auto war = std::make_shared<CWar>();
+    Country(1).GetRelation(Tag(2)).SetWar(war);
+    Country(2).GetRelation(Tag(1)).SetWar(war);
     EXPECT_TRUE(Province(1).HasEnemyNeighbour(false));
     EXPECT_FALSE(Province(1).HasEnemyNeighbour(true)) << "no units stand in 4";
     EXPECT_TRUE(Province(1).BordersEnemyOf(Tag(1)));

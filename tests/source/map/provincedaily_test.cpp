@@ -9,6 +9,7 @@
 #include "../definitions/databasetestsupport.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "diplomacy/war.h"
 #include "country/countrydatabase.h"
 #include "definitions/building.h"
 #include "definitions/religion.h"
@@ -120,16 +121,17 @@ TEST_F(ProvinceDays, AConstructionThatDoesNotFinishStays) {
 TEST_F(ProvinceDays, AnOccupiedProvinceReturnsToItsOwnerAtPeace) {
     CProvince& province = Province(2);
     province.SetOwnerAndController(Tag(1), Date("1440.1.1"), false);
-    Country(1).GetRelation(Tag(2)).SetWar(true);
-    Country(2).GetRelation(Tag(1)).SetWar(true);
+    const auto war = std::make_shared<CWar>();
+    Country(1).GetRelation(Tag(2)).SetWar(war);
+    Country(2).GetRelation(Tag(1)).SetWar(war);
     province.SetController(Tag(2), Date("1449.6.1"), false);
 
     province.DailyUpdate();
     EXPECT_EQ(province.GetController(), Tag(2));
     EXPECT_TRUE(province.GetHistory().GetEntries().empty());
 
-    Country(1).GetRelation(Tag(2)).SetWar(false);
-    Country(2).GetRelation(Tag(1)).SetWar(false);
+    Country(1).GetRelation(Tag(2)).ClearWar();
+    Country(2).GetRelation(Tag(1)).ClearWar();
     province.DailyUpdate();
     EXPECT_EQ(province.GetController(), Tag(1));
     EXPECT_EQ(Country(1).GetControlledProvinces(), (std::vector<int32_t>{2}));

@@ -11,6 +11,7 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "map/mapprovince.h"
 #include "mapfixture.h"
@@ -65,8 +66,8 @@ protected:
         return *CReligionDatabase::GetInstance().FindReligion(name);
     }
     void War(int32_t first, int32_t second) {
-        Country(first).GetRelation(Tag(second)).SetWar(true);
-        Country(second).GetRelation(Tag(first)).SetWar(true);
+        Country(first).GetRelation(Tag(second)).SetWar(m_war);
+        Country(second).GetRelation(Tag(first)).SetWar(m_war);
     }
     // Gives the country a technology level with the text's values (blockades, supply limit).
     void GiveTechnology(int32_t country, const std::string& values) {
@@ -77,6 +78,7 @@ protected:
 
     CModifierTypes m_types;
     std::vector<CCountryTag> m_tags;
+    std::shared_ptr<CWar> m_war = std::make_shared<CWar>();
     CMap* m_map = nullptr;
 };
 

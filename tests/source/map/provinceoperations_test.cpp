@@ -11,6 +11,7 @@
 #include "../definitions/definitionstestsupport.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "diplomacy/war.h"
 #include "country/countrydatabase.h"
 #include "definitions/culture.h"
 #include "definitions/empire.h"
@@ -80,12 +81,15 @@ protected:
     CCountry& Country(int32_t index) const { return *Tag(index).GetCountry(); }
     CProvince& Province(int32_t id) const { return *m_map->GetProvince(id); }
     void War(int32_t first, int32_t second, bool war) {
-        Country(first).GetRelation(Tag(second)).SetWar(war);
-        Country(second).GetRelation(Tag(first)).SetWar(war);
+        for (auto [from, to] : {std::pair{first, second}, std::pair{second, first}}) {
+            if (war) Country(from).GetRelation(Tag(to)).SetWar(m_war);
+            else Country(from).GetRelation(Tag(to)).ClearWar();
+        }
     }
     CModifierTypes m_types;
     std::vector<CCountryTag> m_tags;
     CMap* m_map = nullptr;
+    std::shared_ptr<CWar> m_war = std::make_shared<CWar>();
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "definitions/modifierdefinition.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/relation.h"
 #include "military/combat.h"
 #include "provinceworld.h"
 
@@ -46,6 +47,7 @@ TEST_F(ProvinceSupply, TheCountrysStandingGivesTheFirstFactorThatApplies) {
         int32_t supply;
     };
     auto siege = std::make_shared<CSiegeCombat>();
+    // Each side's standing is set on its own status only.
     for (const Case& c : std::initializer_list<Case>{
              {"owner and controller", 1, 1, false, false, false, false, 5'000},
              {"owner and controller, besieged", 1, 1, false, false, false, true, 5'000},
@@ -59,9 +61,10 @@ TEST_F(ProvinceSupply, TheCountrysStandingGivesTheFirstFactorThatApplies) {
          }) {
         CProvince& province = Province(2);
         province.SetController(Tag(c.controller), CZAMDate(), false);
-        Country(c.country).GetRelation(Tag(c.controller)).SetAllied(c.allied);
+        const auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, Tag(c.country), Tag(c.controller), CZAMDate());
+        Country(c.country).GetRelation(Tag(c.controller)).SetAlliance(c.allied ? alliance : nullptr);
         Country(c.country).GetRelation(Tag(c.controller)).SetMilitaryAccess(c.access);
-        Country(c.controller).GetRelation(Tag(c.country)).SetAllied(c.controllerAllied);
+        Country(c.controller).GetRelation(Tag(c.country)).SetAlliance(c.controllerAllied ? alliance : nullptr);
         if (c.siege) province.SetSiege(siege);
         else province.ClearSiege();
         SetSupplyLimit(0);  // the changes above rebuilt the province's values

@@ -10,6 +10,8 @@
 #include "definitions/modifier.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 #include "map/centeroftrade.h"
 #include "map/maptext.h"
 #include "text/localisedtext.h"
@@ -149,6 +151,8 @@ TEST_F(ProvinceTooltip, TheRelationKeyIsTheFirstThatHolds) {
     Province(2).SetOwnerAndController(Tag(2), CZAMDate(), false);
     m_screen.SetMapMode(CZAMIdler::MAP_MODE_DIPLOMATIC);
     CDiplomacyStatus& status = Country(1).GetRelation(Tag(2));
+    const auto war = std::make_shared<CWar>();
+    const auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, Tag(1), Tag(2), CZAMDate());
     struct Case {
         bool war, allied;
         const char* key;
@@ -158,8 +162,9 @@ TEST_F(ProvinceTooltip, TheRelationKeyIsTheFirstThatHolds) {
              {false, true, "ALLIEDWITHTHEM"},
              {false, false, "NEUTRAL"},
          }) {
-        status.SetWar(c.war);
-        status.SetAllied(c.allied);
+        if (c.war) status.SetWar(war);
+        else status.ClearWar();
+        status.SetAlliance(c.allied ? alliance : nullptr);
         EXPECT_EQ(Tooltip(2).text, Title(2, 2) + "\n " + Tag(2).GetName() + ": " + T(c.key) + FortLine(T("none")))
             << c.key;
     }

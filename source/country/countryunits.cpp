@@ -1,0 +1,110 @@
+// A country's units: the list it owns, what a sub-unit costs it, its land morale and the names of new
+// regiments and ships.
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "country/country.h"
+#include "definitions/defines.h"
+#include "definitions/definitiondatabase.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/settings.h"
+#include "definitions/technologystatus.h"
+#include "gamestate/gamestate.h"
+#include "map/province.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
+#include "text/textdatabase.h"
+
+namespace {
+
+constexpr int32_t UnitCostDefine = 13;
+
+// The ordinal ending's key of a number: "ST", "ND", "RD" for 1, 2, 3 in the last place (not in the
+// teens), else "TH".
+const char* OrdinalKey(int32_t n) {
+    if (n % 100 >= 11 && n % 100 <= 13) return "TH";
+    switch (n % 10) {
+        case 1: return "ST";
+        case 2: return "ND";
+        case 3: return "RD";
+        default: return "TH";
+    }
+}
+
+// The names of the sub-units of the units of that kind (armies or navies).
+std::unordered_set<std::string> NamesInUse(const std::vector<std::unique_ptr<CUnit>>& units, bool armies) {
+    std::unordered_set<std::string> names;
+    for (const auto& unit : units) {
+        if (unit->IsArmy() != armies) continue;
+        for (const auto& subUnit : unit->GetSubUnits()) names.insert(subUnit->GetName());
+    }
+    return names;
+}
+
+}  // namespace
+
+CUnit& CCountry::AddUnit(std::unique_ptr<CUnit> unit) {
+    unit->SetOwner(m_tag);
+    m_units.push_back(std::move(unit));
+    return *m_units.back();
+}
+
+std::unique_ptr<CUnit> CCountry::RemoveUnit(const CUnit& unit) {
+    const auto at = std::find_if(m_units.begin(), m_units.end(), [&](const auto& held) { return held.get() == &unit; });
+    if (at == m_units.end()) return nullptr;
+    std::unique_ptr<CUnit> removed = std::move(*at);
+    m_units.erase(at);
+    return removed;
+}
+
+void CCountry::GetUnitCost(CFixedPoint& out, int32_t category, bool mercenary) const {
+    const CFixedPoint least(1);
+    if (category < 0 || category >= SubUnitCategoryCount) {
+        out = least;
+        return;
+    }
+    CFixedPoint cost = CDefines::GetInstance().GetMilitary(UnitCostDefine + category);
+    cost *= CFixedPoint(1) + m_modifier.GetValue(MODIFIER_INFANTRY_COST + category);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (mercenary && state && !state->IsAIControlled(m_tag)) {
+        CFixedPoint mercenaries = CFixedPoint::FromRaw(100);
+        mercenaries *= CFixedPoint(m_counters[COUNTER_MERCENARIES]);
+        cost *= CFixedPoint(1) + mercenaries;
+    }
+    out = std::max(cost, least);
+}
+
+void CCountry::GetLandMorale(CFixedPoint& out) const {
+    out = std::max(m_technologyStatus->GetLandMorale() + m_modifier.GetValue(MODIFIER_LAND_MORALE),
+                   CFixedPoint::FromRaw(100));
+}
+
+std::string CCountry::MakeSubUnitName(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const {
+    if (type.IsNaval()) {
+        const std::unordered_set<std::string> used = NamesInUse(m_units, false);
+        for (const std::string& name : m_shipNames) {
+            if (!used.contains(name)) return name;
+        }
+        return type.GetName();
+    }
+    // Among the numbers 1 to (regiments + 1) one name is free unless the text ignores the number; the
+    // search ends there either way.
+    int32_t regiments = 0;
+    for (const auto& unit : m_units) {
+        if (unit->IsArmy()) regiments += unit->GetSubUnitCount();
+    }
+    const std::unordered_set<std::string> used = NamesInUse(m_units, true);
+    std::string name;
+    for (int32_t n = 1; n <= regiments + 1; ++n) {
+        CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, "REGIMENT_NAME");
+        text.AddIntParameter("NUM", n);
+        text.AddTextParameter("ORDER", GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, OrdinalKey(n)));
+        text.AddStringParameter("HOME", province.GetName());
+        name = text.Format(CSettings::GetInstance().GetTextParameters());
+        // A text that failed to localise is taken as it is.
+        if (name == "REGIMENT_NAME" || name.empty() || name == "aa") return name;
+        if (!used.contains(name)) return name;
+    }
+    return name;
+}

@@ -1,0 +1,75 @@
+// Wars: their sides, the links into the countries' statuses and the name.
+#include "diplomacy/war.h"
+
+#include <algorithm>
+
+#include "country/country.h"
+
+namespace {
+
+bool Contains(const std::vector<CCountryTag>& tags, const CCountryTag& tag) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+std::string DisplayName(const std::vector<CCountryTag>& side) {
+    if (side.empty()) return std::string();
+    const CCountry* country = side.front().GetCountry();
+    return country ? country->GetName() : side.front().GetCode();
+}
+
+}  // namespace
+
+bool CWar::IsParticipant(const CCountryTag& tag) const {
+    return Contains(m_attackers, tag) || Contains(m_defenders, tag);
+}
+
+void CWar::AddAttacker(const CCountryTag& tag) {
+    if (IsParticipant(tag)) return;
+    Link(tag, m_defenders, m_attackers, true);
+    m_attackers.push_back(tag);
+}
+
+void CWar::AddDefender(const CCountryTag& tag) {
+    if (IsParticipant(tag)) return;
+    Link(tag, m_attackers, m_defenders, true);
+    m_defenders.push_back(tag);
+}
+
+void CWar::RemoveAttacker(const CCountryTag& tag) {
+    if (!Contains(m_attackers, tag)) return;
+    std::erase(m_attackers, tag);
+    Link(tag, m_defenders, m_attackers, false);
+}
+
+void CWar::RemoveDefender(const CCountryTag& tag) {
+    if (!Contains(m_defenders, tag)) return;
+    std::erase(m_defenders, tag);
+    Link(tag, m_attackers, m_defenders, false);
+}
+
+void CWar::Link(const CCountryTag& tag, const std::vector<CCountryTag>& enemies,
+                const std::vector<CCountryTag>& allies, bool linked) {
+    CCountry* country = tag.GetCountry();
+    if (!country) return;
+    const std::shared_ptr<CWar> self = linked ? shared_from_this() : nullptr;
+    for (const CCountryTag& enemyTag : enemies) {
+        CCountry* enemy = enemyTag.GetCountry();
+        if (!enemy) continue;
+        for (CDiplomacyStatus* status : {&country->GetRelation(enemyTag), &enemy->GetRelation(tag)}) {
+            if (linked) status->SetWar(self);
+            else if (status->GetWar() == this) status->ClearWar();
+        }
+        enemy->UpdateWarStatus();
+    }
+    for (const CCountryTag& allyTag : allies) {
+        CCountry* ally = allyTag.GetCountry();
+        if (!ally || allyTag == tag) continue;
+        country->GetRelation(allyTag).SetWarAlly(linked);
+        ally->GetRelation(tag).SetWarAlly(linked);
+    }
+    country->UpdateWarStatus();
+}
+
+void CWar::UpdateName() {
+    m_name = DisplayName(m_attackers) + " vs " + DisplayName(m_defenders);
+}

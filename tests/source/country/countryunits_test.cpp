@@ -1,0 +1,136 @@
+// A country's units: the list it owns, the cost of a sub-unit by category, the land morale's floor,
+// and regiment names numbered with their ordinal endings, also when the text ignores the number.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../definitions/definitionstestsupport.h"
+#include "../map/provinceworld.h"
+#include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/technologystatus.h"
+#include "id/id.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
+
+namespace {
+
+class CountryUnits : public CProvinceWorld {
+protected:
+    void SetUp() override {
+        CProvinceWorld::SetUp();
+        InitIdRegistry(0, 0);
+        m_pikes = std::make_unique<CSubUnitDefinition>("pikes", 0);
+        definitions_test::ReadFromText(*m_pikes, "type = infantry");
+    }
+    void TearDown() override {
+        CDefines::Release();
+        CProvinceWorld::TearDown();
+        ShutdownIdRegistry();
+    }
+    // Military defines 13 (infantry) and 14 (cavalry) set, the others kept.
+    static void SetUnitCosts(const char* infantry, const char* cavalry) {
+        std::string list;
+        for (int32_t index = 0; index < 13; ++index)
+            list += std::to_string(CDefines::GetInstance().GetMilitary(index).GetRaw() / 1000.0) + " ";
+        definitions_test::ReadFromText(CDefines::GetInstance(),
+                                       "military = { " + list + infantry + " " + cavalry + " }");
+    }
+    // An army of the country with regiments of these names.
+    void AddArmy(CCountry& country, const std::vector<std::string>& names) {
+        auto army = std::make_unique<CArmy>();
+        for (const std::string& name : names) {
+            auto regiment = std::make_unique<CRegiment>(m_pikes.get());
+            regiment->SetName(name);
+            army->AddSubUnit(std::move(regiment));
+        }
+        country.AddUnit(std::move(army));
+    }
+
+    std::unique_ptr<CSubUnitDefinition> m_pikes;
+};
+
+TEST_F(CountryUnits, TheCountryOwnsItsUnits) {
+    auto created = std::make_unique<CArmy>();
+    created->AddSubUnit(std::make_unique<CRegiment>(m_pikes.get()));
+    CUnit& army = Country(1).AddUnit(std::move(created));
+    EXPECT_EQ(army.GetOwner(), Tag(1));
+    EXPECT_EQ(army.GetSubUnits().front()->GetOwner(), Tag(1));
+    EXPECT_EQ(Country(2).RemoveUnit(army), nullptr);  // not its unit
+    std::unique_ptr<CUnit> removed = Country(1).RemoveUnit(army);
+    EXPECT_EQ(removed.get(), &army);
+    EXPECT_TRUE(Country(1).GetUnits().empty());
+    Country(2).AddUnit(std::move(removed));
+    EXPECT_EQ(army.GetSubUnits().front()->GetOwner(), Tag(2));
+}
+
+TEST_F(CountryUnits, AUnitCostsItsDefineScaledByItsModifier) {
+    SetUnitCosts("9.000", "21.000");
+    struct Case {
+        int32_t category;
+        int32_t modifier;  // raw value of the category's cost modifier
+        int32_t cost;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {0, 0, 9'000}, {1, 0, 21'000}, {0, 500, 13'500}, {1, -500, 10'500}, {0, -1'000, 1'000},
+             {0, -2'000, 1'000}, {7, 0, 1'000}, {-1, 0, 1'000}}) {
+        Country(1).GetModifier().Reset();
+        if (c.category >= 0 && c.category < 7)
+            Country(1).GetModifier().SetValue(MODIFIER_INFANTRY_COST + c.category, CFixedPoint::FromRaw(c.modifier));
+        CFixedPoint cost;
+        Country(1).GetUnitCost(cost, c.category, false);
+        EXPECT_EQ(cost.GetRaw(), c.cost) << c.category << " " << c.modifier;
+    }
+}
+
+TEST_F(CountryUnits, LandMoraleNeverFallsBelowATenth) {
+    struct Case {
+        int32_t modifier;
+        int32_t morale;
+    };
+    const CFixedPoint technology = Country(1).GetTechnologyStatus().GetLandMorale();
+    for (const Case& c : std::initializer_list<Case>{{0, std::max(technology.GetRaw(), 100)}, {2'500, technology.GetRaw() + 2'500},
+                                                    {-100'000, 100}}) {
+        Country(1).GetModifier().Reset();
+        Country(1).GetModifier().SetValue(MODIFIER_LAND_MORALE, CFixedPoint::FromRaw(c.modifier));
+        CFixedPoint morale;
+        Country(1).GetLandMorale(morale);
+        EXPECT_EQ(morale.GetRaw(), c.morale) << c.modifier;
+    }
+}
+
+TEST_F(CountryUnits, RegimentsTakeTheFirstFreeNumber) {
+    const std::string home = Province(2).GetName();
+    std::vector<std::string> names;
+    for (int32_t n = 1; n <= 23; ++n) {
+        names.push_back(Country(1).MakeSubUnitName(*m_pikes, Province(2), false));
+        AddArmy(Country(1), {names.back()});
+    }
+    for (const auto& [n, ending] : std::initializer_list<std::pair<int, const char*>>{
+             {1, "st"}, {2, "nd"}, {3, "rd"}, {4, "th"}, {11, "th"}, {12, "th"}, {13, "th"}, {21, "st"}, {22, "nd"}, {23, "rd"}}) {
+        EXPECT_EQ(names[static_cast<size_t>(n - 1)], std::to_string(n) + ending + " " + home + " Regiment") << n;
+    }
+    // Another country's regiments do not count; a navy's names do not either.
+    EXPECT_EQ(Country(2).MakeSubUnitName(*m_pikes, Province(2), false), names.front());
+}
+
+TEST_F(CountryUnits, ANameThatIgnoresTheNumberEndsTheSearch) {
+    struct Case {
+        const char* row;
+        std::string name;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"REGIMENT_NAME;Rebel Band;;;;;;;;;;;;x\n", "Rebel Band"},
+                                                    {"REGIMENT_NAME;*;;;;;;;;;;;;x\n", ""}}) {
+        CMemoryBuffer table(c.row, std::strlen(c.row));
+        InitTextDatabase(table, 1);
+        Country(1).Reset();
+        AddArmy(Country(1), {c.name, c.name});
+        // A text that fails, or that every number gives alike, is taken as it is: no endless search.
+        EXPECT_EQ(Country(1).MakeSubUnitName(*m_pikes, Province(2), false), c.name) << c.row;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The computer player's valuations of modifier sets: worth in a province (with the fort worth that
+// every set carries), a country's preference and worth, the land interest of a country without
+// cities; a building's cached worth; a religion's worth for a country by its share of the provinces.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../map/provinceworld.h"
+#include "definitions/modifierdefinition.h"
+#include "gamestate/gamestate.h"
+
+namespace {
+
+CFixedPoint Fixed(int32_t raw) {
+    return CFixedPoint::FromRaw(raw);
+}
+
+class ModifierWorth : public CProvinceWorld {
+protected:
+    // BBB owns 4 (not its capital); AAA owns its land neighbours 1 and 3 (across the strait).
+    void SetUp() override {
+        CProvinceWorld::SetUp();
+        Province(4).SetOwnerAndController(Tag(2), CZAMDate(), false);
+        for (int32_t id : {1, 3}) Province(id).SetOwnerAndController(Tag(1), CZAMDate(), false);
+    }
+
+    static CModifier Set(std::initializer_list<std::pair<int32_t, int32_t>> values) {
+        CModifier modifier;
+        for (const auto& [type, raw] : values) modifier.SetValue(type, Fixed(raw));
+        return modifier;
+    }
+};
+
+}  // namespace
+
+TEST_F(ModifierWorth, ValuesOfTheTables) {
+    ASSERT_EQ(Province(4).GetFortWorth(), 3);
+    struct Case {
+        const char* what;
+        CModifier set;
+        int32_t provinceWorth;
+        int32_t preference;
+        int32_t countryWorth;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"tax_income 1.0", Set({{MODIFIER_TAX_INCOME, 1'000}}), 53'000, 1'000, 1'000},
+             {"badboy 2.0", Set({{MODIFIER_BADBOY, 2'000}}), 3'002, -1'000, -1'000},
+             {"range 0.1, a percent type above index 89", Set({{MODIFIER_RANGE, 100}}), 3'100, 500,
+              -2'000},
+             {"army_tradition 0.5 and prestige 1.0 without cities: (-0.001 + 0.5) / 2",
+              Set({{MODIFIER_ARMY_TRADITION, 500}, {MODIFIER_PRESTIGE, 1'000}}), 103'001, 249, 499'850},
+             {"nothing: only the fort worth", CModifier(), 3'000, 0, 0},
+         }) {
+        EXPECT_EQ(c.set.GetProvinceWorth(Province(4)), Fixed(c.provinceWorth)) << c.what;
+        EXPECT_EQ(c.set.GetCountryPreference(Tag(2)), Fixed(c.preference)) << c.what;
+        EXPECT_EQ(c.set.GetCountryWorth(Tag(2)), Fixed(c.countryWorth)) << c.what;
+    }
+}
+
+TEST_F(ModifierWorth, LandInterestOfACountryWithoutCitiesIsMinusOneThousandth) {
+    EXPECT_EQ(Country(2).GetLandInterest(), Fixed(-1));
+    Country(2).SetNumCities(2);
+    EXPECT_EQ(Country(2).GetLandInterest(), CFixedPoint()) << "no manpower";
+    // The land rows use the measure as it is: army_tradition is worth v x 300 x L.
+    Country(2).SetNumCities(0);
+    EXPECT_EQ(Set({{MODIFIER_ARMY_TRADITION, 1'000}}).GetCountryWorth(Tag(2)), Fixed(-300));
+}
+
+TEST_F(ModifierWorth, ABuildingIsWorthItsValueInThePlayersCapital) {
+    CBuilding& fort = const_cast<CBuilding&>(Building("fort"));
+    fort.UpdateWorth();
+    EXPECT_EQ(fort.GetWorth(), 0.0f) << "no player country";
+    GetCurrentGameState().SetPlayerTag(Tag(2));
+    Country(2).SetCapitalId(4);
+    fort.UpdateWorth();
+    // fort_level 1.000 is weighed as the capital's fort worth, 6 + 2 foreign land neighbours.
+    EXPECT_FLOAT_EQ(fort.GetWorth(), 8.0f);
+}
+
+TEST_F(ModifierWorth, AReligionIsWorthItsShareOfTheProvinces) {
+    CReligionDatabase::GetInstance().Load(*database_test::ReaderOver(
+        "religion.txt", "solarian = { solar = { country = { tax_income = 1.000 } } moon = { } }\n"));
+    const CReligion& solar = Religion("solar");
+    ASSERT_EQ(solar.GetCountryModifier().GetCountryWorth(Tag(1)), Fixed(1'000));
+    EXPECT_EQ(solar.GetCountryWorth(Tag(3)), Fixed(49)) << "CCC owns no province of it: 0.050 - 0.001";
+
+    // AAA owns 1 to 4 with its capital 1 the only solar one.
+    for (int32_t id : {1, 2, 3, 4}) {
+        Province(id).SetOwnerAndController(Tag(1), CZAMDate(), false);
+        Province(id).SetReligion(Religion(id == 1 ? "solar" : "moon"), false);
+    }
+    Country(1).SetCapitalId(1);
+    EXPECT_EQ(solar.GetCountryWorth(Tag(1)), Fixed(600)) << "(0.050 + 1/4) x 2 for the capital";
+    Country(1).SetCapitalId(2);
+    EXPECT_EQ(solar.GetCountryWorth(Tag(1)), Fixed(300)) << "the capital holds another faith";
+    EXPECT_EQ(Country(1).GetNumCardinals(), 0);
+}

@@ -35,8 +35,6 @@ public:
     // draws, the requests are kept as (kind, province id) pairs, oldest first.
     virtual void RequestRefresh(int32_t kind, int32_t provinceId) { m_refreshes.emplace_back(kind, provinceId); }
     const std::vector<std::pair<int32_t, int32_t>>& GetRefreshRequests() const { return m_refreshes; }
-    // The click on a message the screen received: nothing here, and the popup stays (true).
-    virtual bool OnMessageClicked(CMessage&) { return true; }
     void ClearRefreshRequests() { m_refreshes.clear(); }
 
     // The click handler of the messages that the game's screen receives; the base answers true and

@@ -1,13 +1,12 @@
 // What a country's colonists and missionaries ask of it: placement chances, distances, travel time
-// and cost, the colonies under way; with the naval morale and relation values that the
-// completed constructions use.
+// and cost, the colonies under way; with the naval morale and relation values that the completed
+// constructions use.
 #include <algorithm>
 
 #include "country/country.h"
 #include "definitions/culture.h"
 #include "definitions/defines.h"
 #include "definitions/modifierdefinition.h"
-#include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"

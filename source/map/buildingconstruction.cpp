@@ -53,9 +53,8 @@ bool CBuildingConstruction::Complete() {
     CMessageHandler& messages = CMessageHandler::GetInstance();
     CMessage message(messages.GetMessageType("BUILDING_DONE"),
                      {{"NAME", m_building->GetName()}, {"PROV", province->GetName()}}, owner, province->GetId(), owner);
-    if (CInGameIdler* idler = state.GetIdler()) {
-        messages.AddMessage(std::move(message),
-                            [idler](CMessage& clicked) { return idler->OnMessageClicked(clicked); });
+    if (CZAMIdler* idler = state.GetIdler()) {
+        messages.AddMessage<CZAMIdler>(std::move(message), *idler, &CZAMIdler::OnMessageClicked);
     } else {
         messages.AddMessage(std::move(message));
     }

@@ -216,8 +216,8 @@ void CColonyConstruction::PostColonyMessage(const std::string& type, CTextParame
     CMessageHandler& messages = CMessageHandler::GetInstance();
     CMessageType& messageType = messages.GetMessageType(type);
     messageType.SetDialogKind(NewColonyDialog);
-    messages.AddMessage(CMessage(messageType, std::move(parameters), GetCountry(), GetProvince()->GetId()),
-                        [&messages](CMessage& message) { return messages.ResendColonist(message); });
+    messages.AddMessage<CMessageHandler>(CMessage(messageType, std::move(parameters), GetCountry(), GetProvince()->GetId()),
+                                         messages, &CMessageHandler::ResendColonist);
 }
 
 bool CColonyConstruction::Complete() {
@@ -238,8 +238,7 @@ bool CColonyConstruction::Complete() {
         LOG(LOG_ERROR) << "Colony construction without country or province completed without effect" << std::endl;
         return true;
     }
-    CTextParameterList parameters;
-    for (const auto& [key, value] : country->GetMessageValues()) parameters.push_back({key, value});
+    CTextParameterList parameters = country->GetMessageValues();
     parameters.push_back({"PROV", target->GetName()});
     const CZAMDate today = state.GetCurrentDate();
 

@@ -7,6 +7,7 @@
 #include "gamestate/gamestate.h"
 #include "map/maptext.h"
 #include "map/province.h"
+#include "map/revoltmanager.h"
 #include "message/messagehandler.h"
 #include "persist/keywordids.h"
 #include "random/random.h"
@@ -44,17 +45,20 @@ bool CMissionaryConstruction::Complete() {
     const CCurrentGameState& state = GetCurrentGameState();
     const CCountryTag& owner = province->GetOwner();
     if (owner.GetIndex() != 0 && owner == state.GetPlayerTag()) {
-        CTextParameterList parameters;
-        for (const auto& [key, value] : state.GetPlayerTag().GetCountry()->GetMessageValues())
-            parameters.push_back({key, value});
+        CTextParameterList parameters = state.GetPlayerTag().GetCountry()->GetMessageValues();
         parameters.push_back({"PROV", province->GetName()});
         parameters.push_back({"MESSENGER", LocalizeMapText("MESSAGE_HEAD_GOV")});
         CMessageHandler& messages = CMessageHandler::GetInstance();
-        messages.AddMessage(CMessage(messages.GetMessageType(failed ? "MISSFAIL" : "MISSSUCC"), std::move(parameters),
-                                     owner, province->GetId()),
-                            [&messages](CMessage& message) { return messages.GoToProvince(message); });
+        messages.AddMessage<CMessageHandler>(CMessage(messages.GetMessageType(failed ? "MISSFAIL" : "MISSSUCC"),
+                                                      std::move(parameters), owner, province->GetId()),
+                                             messages, &CMessageHandler::GoToProvince);
     }
-    if (failed) return true;
+    if (failed) {
+        CFixedPoint third;
+        province->GetBaseTax().Divide(3000, third);
+        CRevoltManager::GetInstance().CreateRevolt(*province, (third + CFixedPoint(1)).ToInt());
+        return true;
+    }
     if (province->GetReligion().HasAnnex()) province->SetCulture(country->GetPrimaryCulture(), true);
     province->SetReligion(country->GetReligion(), true);
     return true;

@@ -102,11 +102,6 @@ void CMessageHandler::AddMessage(CMessage message) {
     if (m_enabled) m_posted.push_back(std::move(message));
 }
 
-void CMessageHandler::AddMessage(CMessage message, CMessage::Callback callback) {
-    message.SetCallback(std::move(callback));
-    AddMessage(std::move(message));
-}
-
 namespace {
 
 // The message's province, turned to on the in-game screen; none without a screen or a province.
@@ -119,12 +114,12 @@ void TurnMapToProvince(const CMessage& message) {
 
 }  // namespace
 
-bool CMessageHandler::GoToProvince(CMessage& message) {
+bool CMessageHandler::GoToProvince(const CMessage& message) {
     TurnMapToProvince(message);
     return true;
 }
 
-bool CMessageHandler::ResendColonist(CMessage& message) {
+bool CMessageHandler::ResendColonist(const CMessage& message) {
     CCurrentGameState* state = PeekCurrentGameState();
     CProvince* province = state ? state->GetProvince(message.GetProvinceId()) : nullptr;
     const CCountryTag player = state ? state->GetPlayerTag() : CCountryTag();

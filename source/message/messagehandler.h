@@ -92,21 +92,17 @@ public:
     int32_t GetProvinceId() const { return m_provinceId; }
     const std::string& GetExtraText() const { return m_extraText; }
 
-    // The object the message was posted with (CMessageHandler::AddMessage<T>), none otherwise.
-    const void* GetObject() const { return m_object; }
     // The answer the popup gives (the colony dialog's "send again"); clear when made.
     bool GetAnswer() const { return m_answer; }
     void SetAnswer(bool answer) { m_answer = answer; }
-    // What clicking the message does: the callback bound when it was posted, called with the message;
-    // its answer false closes the popup. None: nothing to do (answers true).
-    using Callback = std::function<bool(CMessage&)>;
-    void SetCallback(Callback callback) { m_callback = std::move(callback); }
-    void SetObject(const void* object, Callback callback) {
+    // The object the message was posted with (CMessageHandler::AddMessage<T>), none otherwise.
+    const void* GetObject() const { return m_object; }
+    // Runs the callback posted with the message on its object; true when there is none.
+    bool RunCallback() const { return m_callback ? m_callback(*this) : true; }
+    void SetObject(const void* object, std::function<bool(const CMessage&)> callback) {
         m_object = object;
         m_callback = std::move(callback);
     }
-    bool HasCallback() const { return static_cast<bool>(m_callback); }
-    bool RunCallback() { return m_callback ? m_callback(*this) : true; }
 
 private:
     const CMessageType* m_type;
@@ -115,9 +111,9 @@ private:
     int32_t m_provinceId;
     CCountryTag m_secondTag;
     std::string m_extraText;
-    const void* m_object = nullptr;
     bool m_answer = false;
-    Callback m_callback;
+    const void* m_object = nullptr;
+    std::function<bool(const CMessage&)> m_callback;
 };
 
 class CMessageHandler {
@@ -148,27 +144,25 @@ public:
     // (none: the popup only closes).
     template <class T>
     void AddMessage(CMessage message, T& object, bool (T::*callback)(const CMessage&)) {
-        CMessage::Callback call;
-        if (callback) call = [&object, callback](CMessage& posted) { return (object.*callback)(posted); };
+        std::function<bool(const CMessage&)> call;
+        if (callback) call = [&object, callback](const CMessage& posted) { return (object.*callback)(posted); };
         message.SetObject(&object, std::move(call));
         AddMessage(std::move(message));
     }
-    // Posts the message with the callback that its click runs.
-    void AddMessage(CMessage message, CMessage::Callback callback);
-    std::vector<CMessage>& GetPostedMessages() { return m_posted; }
 
     // The handler's own callbacks. Go to province: the map turns to the message's province. Re-send
     // colonist: with the answer set and the local player's country able to send a colonist to the
     // message's province, a new colonist is ordered there; otherwise the map turns to it. Both answer
     // true.
-    bool GoToProvince(CMessage& message);
-    bool ResendColonist(CMessage& message);
+    bool GoToProvince(const CMessage& message);
+    bool ResendColonist(const CMessage& message);
     // The order a re-send makes (country, province id); until the colonist order exists, kept here.
     struct SColonistOrder {
         CCountryTag country;
         int32_t provinceId = 0;
     };
     const std::vector<SColonistOrder>& GetColonistOrders() const { return m_colonistOrders; }
+    std::vector<CMessage>& GetPostedMessages() { return m_posted; }
     const std::vector<CMessage>& GetPostedMessages() const { return m_posted; }
     void ClearPostedMessages() { m_posted.clear(); }
 

@@ -14,6 +14,8 @@
 #include "map/colonyconstruction.h"
 #include "map/missionaryconstruction.h"
 #include "map/provincetemplate.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
 #include "persist/keywordids.h"
 #include "testconstruction.h"
 
@@ -242,4 +244,24 @@ TEST_F(ConstructionKinds, ADueOnItsFirstDayCompletesOnTheFirstStep) {
     EXPECT_EQ(added.GetProgressBar()->GetProgress(), 100);
     Province(2).DailyUpdate();
     EXPECT_TRUE(Province(2).GetConstructions().empty());
+}
+
+TEST_F(ConstructionKinds, AFailedMissionaryRaisesARevoltOfATaxThirdPlusOne) {
+    const CCountryTag rebels = CCountryDatabase::GetInstance().AddCountry("REB");
+    auto pikes = std::make_unique<CSubUnitDefinition>("pikes", 0);
+    ReadFromText(*pikes, "type = infantry");
+    Country(1).SetPreferredSubUnit(0, *pikes);
+    Province(2).AddCore(Tag(1), false);
+    Province(2).SetOwner(Tag(1), Date("1450.1.1"), false, false);
+    // 7.000 / 3.000 = 2.333, + 1.000: three regiments.
+    Province(2).SetBaseTax(CFixedPoint(7), false);
+    CMissionaryConstruction& construction = SendMissionary(2);
+    NextDraws({50}, 100);
+    construction.Complete();
+    const CUnit* revolt = nullptr;
+    for (const CUnit* unit : Province(2).GetUnits())
+        if (unit->GetOwner() == rebels) revolt = unit;
+    ASSERT_NE(revolt, nullptr);
+    EXPECT_EQ(revolt->GetSubUnitCount(), 3);
+    EXPECT_EQ(&Province(2).GetReligion(), &Religion("moon"));
 }

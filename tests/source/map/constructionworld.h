@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../definitions/databasetestsupport.h"
+#include "id/id.h"
 #include "message/messagehandler.h"
 #include "provinceworld.h"
 #include "randomdraws.h"
@@ -27,6 +28,7 @@ class CConstructionWorld : public CProvinceWorld {
 protected:
     void SetUp() override {
         CProvinceWorld::SetUp();
+        InitIdRegistry(0, 0);
         GetCurrentGameState().SetupCountries();
         CMessageHandler::GetInstance().ReadMessageTypes(database_test::ReaderOver(
             "messagetypes.txt", "BUILDING_DONE = { }\nMISSSUCC = { }\nMISSFAIL = { }\nCOLSUCCESS = { }\n"
@@ -42,6 +44,7 @@ protected:
         CProvinceWorld::TearDown();
         CMessageHandler::Release();
         SetSound(nullptr);
+        ShutdownIdRegistry();
     }
 
     std::string Religions() const override {

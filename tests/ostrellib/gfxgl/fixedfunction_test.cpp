@@ -457,6 +457,43 @@ TEST_F(FixedFunctionTest, VertexBlendingMovesAQuadByItsWeightedMatrices) {
     EXPECT_EQ(CountMismatches(Read(), 24, 8, 32, 16, 0xFF00FF00, 0xFF000000), 0);
 }
 
+// Blended normals follow their matrices as unblended ones do, by the inverse transpose: a world scaled by 4
+// lights a quad facing the light at a quarter (no NORMALIZENORMALS), whether it is world matrix 0 alone or
+// blended from two copies of it.
+TEST_F(FixedFunctionTest, BlendedNormalsLightAsUnblendedOnes) {
+    struct SLitBlendVertex {
+        float x, y, z;
+        float weight;
+        float nx, ny, nz;
+    };
+    device->SetRenderState(Rs::Lighting, 1u);
+    device->SetMaterial({{1.0f, 1.0f, 1.0f, 1.0f}, {}, {}, {}, 0.0f});
+    device->SetLight(0, GfxDefaultLight());  // white, along +z onto the quad's face
+    device->LightEnable(0, true);
+    SGfxMatrix scaled;
+    GfxMatrixScaling(&scaled, 4.0f, 4.0f, 4.0f);
+    device->SetTransform(GfxWorldMatrix(0), scaled);
+    device->SetTransform(GfxWorldMatrix(1), scaled);
+    struct Case {
+        const char* what;
+        EGfxVertexBlend blend;
+        float weight;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"world matrix 0 alone", EGfxVertexBlend::Disable, 1.0f},
+                                                     {"all on matrix 0", EGfxVertexBlend::Weights1, 1.0f},
+                                                     {"shared by both", EGfxVertexBlend::Weights1, 0.5f}}) {
+        ClearTarget(0xFF000000);
+        device->SetRenderState(Rs::VertexBlend, c.blend);
+        const std::vector<SLitBlendVertex> quad = {{2, 2, 0.1f, c.weight, 0, 0, -1},
+                                                   {6, 2, 0.1f, c.weight, 0, 0, -1},
+                                                   {6, 6, 0.1f, c.weight, 0, 0, -1},
+                                                   {2, 6, 0.1f, c.weight, 0, 0, -1}};
+        Draw(EGfxPrimitiveType::TriangleFan, quad, GfxFvfXyzB1 | GfxFvfNormal);
+        EXPECT_EQ(CountMismatches(Read(), 8, 8, 24, 24, 0xFF404040, 0xFF000000), 0)
+            << c.what << std::hex << " got " << Read().At(16, 16);
+    }
+}
+
 TEST_F(FixedFunctionTest, ABlendedMeshCoversTheSamePixelsAsTheMeshSkinnedOnTheProcessor) {
     // A quad of two triangles; its top corners follow bone 1 alone, its bottom ones 0.25 bone 0 and
     // 0.75 bone 1.

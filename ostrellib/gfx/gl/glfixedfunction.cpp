@@ -24,6 +24,7 @@ uniform mat4 OstrelWorldViewProjection;
 uniform mat4 OstrelWorldView;
 uniform mat3 OstrelNormalMatrix;
 uniform mat4 OstrelWorld[4];
+uniform mat3 OstrelBlendNormalMatrix[4];  // world matrix i x view, inverse transposed
 uniform mat4 OstrelView;
 uniform mat4 OstrelViewProjection;
 uniform mat4 OstrelTextureMatrix[4];
@@ -78,16 +79,15 @@ void main() {
     float weights[3] = float[3](inBlendWeights.x, inBlendWeights.y, inBlendWeights.z);
     float last = 1.0;
     vec4 world = vec4(0.0);
-    vec3 worldNormal = vec3(0.0);
+    vec3 normal = vec3(0.0);
     for (int i = 0; i < OSTREL_BLEND; ++i) {
         world += weights[i] * (OstrelWorld[i] * position);
-        worldNormal += weights[i] * (mat3(OstrelWorld[i]) * inNormal);
+        normal += weights[i] * (OstrelBlendNormalMatrix[i] * inNormal);
         last -= weights[i];
     }
     world += last * (OstrelWorld[OSTREL_BLEND] * position);
-    worldNormal += last * (mat3(OstrelWorld[OSTREL_BLEND]) * inNormal);
+    normal += last * (OstrelBlendNormalMatrix[OSTREL_BLEND] * inNormal);
     vec4 viewPosition = OstrelView * world;
-    vec3 normal = mat3(OstrelView) * worldNormal;
     gl_Position = OstrelClip(OstrelViewProjection * world);
 #else
     vec4 viewPosition = OstrelWorldView * position;
@@ -297,6 +297,7 @@ enum ESlot {
     WorldView,
     NormalMatrix,
     World,
+    BlendNormalMatrix,
     View,
     ViewProjection,
     TextureMatrix,
@@ -326,6 +327,7 @@ constexpr SSlot Slots[SlotCount] = {
     {"OstrelWorldView", 16, 1},
     {"OstrelNormalMatrix", 9, 1},
     {"OstrelWorld", 16, 4},
+    {"OstrelBlendNormalMatrix", 9, 4},
     {"OstrelView", 16, 1},
     {"OstrelViewProjection", 16, 1},
     {"OstrelTextureMatrix", 16, 4},
@@ -367,6 +369,17 @@ void PutArgb(float* out, uint32_t argb) {
     out[3] = static_cast<float>(argb >> 24) / 255.0f;
 }
 void PutVector(float* out, const SGfxVector3& v) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
+
+// The matrix that takes normals along with the row-vector transform m: its inverse transposed, upper 3 x 3
+// (uploaded as is, GLSL reads its transpose, which is what a column vector needs); m itself when singular.
+void PutNormalMatrix(float* out, const SGfxMatrix& m) {
+    SGfxMatrix inverse = m, normal;
+    float determinant = 0.0f;
+    if (GfxMatrixInverse(&inverse, &determinant, &m) == nullptr) inverse = m;
+    GfxMatrixTranspose(&normal, &inverse);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) out[row * 3 + column] = normal.m[row][column];
+}
 
 float StateFloat(const SGfxDeviceState& state, EGfxRenderState which) {
     const float value = GfxBitsFloat(state.GetRenderState(which));
@@ -414,15 +427,14 @@ void GatherValues(const SGfxDeviceState& state, const SGfxFixedFunctionKey& key,
         PutMatrix(values + SlotOffset(World) + 16 * i, state.GetTransform(GfxWorldMatrix(i)));
         PutMatrix(values + SlotOffset(TextureMatrix) + 16 * i, state.GetTransform(GfxTextureMatrix(i)));
     }
-    // Normals go to view space by the inverse transpose of world x view (as row vectors; uploaded as is,
-    // GLSL reads its transpose, which is what a column vector needs).
-    SGfxMatrix inverse = worldView, normal;
-    float determinant = 0.0f;
-    if (GfxMatrixInverse(&inverse, &determinant, &worldView) == nullptr) inverse = worldView;
-    GfxMatrixTranspose(&normal, &inverse);
-    float* n = values + SlotOffset(NormalMatrix);
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) n[row * 3 + column] = normal.m[row][column];
+    // Normals go to view space by the inverse transpose of world x view; blended, by that of each world
+    // matrix x view, weighted as the positions are.
+    PutNormalMatrix(values + SlotOffset(NormalMatrix), worldView);
+    for (uint32_t i = 0; i <= key.blendWeights && key.blendWeights > 0 && i < 4; ++i) {
+        SGfxMatrix blendView;
+        GfxMatrixMultiply(&blendView, &state.GetTransform(GfxWorldMatrix(i)), &view);
+        PutNormalMatrix(values + SlotOffset(BlendNormalMatrix) + 9 * i, blendView);
+    }
     PutArgb(values + SlotOffset(TextureFactor), state.GetRenderState(EGfxRenderState::TextureFactor));
     if (key.lighting) {
         PutColor(values + SlotOffset(MaterialDiffuse), state.material.diffuse);

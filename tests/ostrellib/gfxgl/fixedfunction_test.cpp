@@ -2,11 +2,15 @@
 // the frame's texture-factor set-ups, the selection highlight, projected textures through the shadow and
 // projector bias matrices, lights and materials, vertex blending (and a blended mesh against the same mesh
 // skinned on the processor), point sprites.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "gfx/fixedfunctionkey.h"
+#include "gfx/gl/glfixedfunction.h"
+#include "gfx/gl/glprogram.h"
 #include "gfx/mesh/gfxmesh.h"
 #include "gfx/mesh/skininfo.h"
 #include "gltestsupport.h"
@@ -233,6 +237,63 @@ TEST_F(FixedFunctionTest, ASecondFrameOfTheSameSetUpsCompilesNothing) {
     EXPECT_EQ(backend->GetFixedFunctionProgramCount(), programs);
 }
 
+// Every key the family can be asked for builds: each operation on colour and alpha with every source and
+// both modifiers, both texture kinds with every coordinate source and projection, lighting with each
+// option, every blend-weight count, points with sprites and scaling.
+TEST_F(FixedFunctionTest, EveryKindOfKeyBuildsItsProgram) {
+    uint32_t epilogueVertex = 0, epilogueFragment = 0;
+    std::string errors;
+    ASSERT_TRUE(GlCompileEpilogue(epilogueVertex, epilogueFragment, errors)) << errors;
+    std::vector<std::pair<std::string, SGfxFixedFunctionKey>> keys;
+    const auto lastOp = static_cast<uint8_t>(Op::Lerp);
+    for (uint8_t op = 1; op <= lastOp; ++op) {
+        SGfxFixedFunctionKey key;
+        key.stageCount = GfxTextureStageCount;
+        for (uint32_t stage = 0; stage < GfxTextureStageCount; ++stage) {
+            SGfxStageKey& s = key.stages[stage];
+            s.colorOp = s.alphaOp = op;
+            s.colorArg1 = static_cast<uint8_t>((op + stage) % 7 | GfxTextureArgComplement);
+            s.colorArg2 = static_cast<uint8_t>((op + stage + 3) % 7 | GfxTextureArgAlphaReplicate);
+            s.alphaArg1 = static_cast<uint8_t>(stage % 7 | GfxTextureArgComplement | GfxTextureArgAlphaReplicate);
+            s.alphaArg2 = static_cast<uint8_t>(stage + 2);
+            s.texture = (op + stage) % 3 == 0 ? EGfxStageTexture::None
+                        : (op + stage) % 3 == 1 ? EGfxStageTexture::Texture2d : EGfxStageTexture::Volume;
+            s.coordIndex = static_cast<uint8_t>((op + stage) % GfxFvfMaxTexCoordSets);
+            s.cameraSpace = (op + stage) % 2;
+            s.transformCount = static_cast<uint8_t>((op + stage) % 5);
+            s.projected = s.transformCount >= 3;
+        }
+        keys.emplace_back("operation " + std::to_string(op), key);
+    }
+    for (uint8_t weights = 0; weights <= 3; ++weights)
+        for (uint8_t lit = 0; lit <= 1; ++lit)
+            for (uint8_t points = 0; points <= 1; ++points) {
+                SGfxFixedFunctionKey key;
+                key.attributes = static_cast<uint8_t>(weights % 2 == 0 ? GfxKeyNormal | GfxKeyDiffuse | GfxKeySpecular : 0);
+                key.texCoordSets = static_cast<uint8_t>(2 * weights);
+                key.lighting = lit;
+                key.specular = static_cast<uint8_t>(lit | (weights % 2));
+                key.localViewer = static_cast<uint8_t>(lit & (weights / 2));
+                key.normalizeNormals = lit;
+                key.blendWeights = weights;
+                key.points = key.pointSprite = key.pointScale = points;
+                key.stageCount = 1;
+                key.stages[0] = {static_cast<uint8_t>(Op::Modulate), A(Arg::Texture), A(Arg::Current),
+                                 static_cast<uint8_t>(Op::SelectArg1), A(Arg::Texture), 0, EGfxStageTexture::Texture2d};
+                keys.emplace_back("weights " + std::to_string(weights) + ", lit " + std::to_string(lit) + ", points " +
+                                      std::to_string(points),
+                                  key);
+            }
+    for (auto& [what, key] : keys) {
+        SGlProgram program;
+        std::string log;
+        EXPECT_TRUE(GlBuildFixedFunctionProgram(key, epilogueVertex, epilogueFragment, program, log)) << what << ": " << log;
+        GlDeleteProgram(program);
+    }
+    glDeleteShader(epilogueVertex);
+    glDeleteShader(epilogueFragment);
+}
+
 TEST_F(FixedFunctionTest, TheSelectionAddsItsTextureFactorWithNothingBound) {
     ClearTarget(0xFF204060);
     device->SetRenderState(Rs::AlphaBlendEnable, 1u);
@@ -394,6 +455,43 @@ TEST_F(FixedFunctionTest, VertexBlendingMovesAQuadByItsWeightedMatrices) {
     device->SetRenderState(Rs::VertexBlend, EGfxVertexBlend::Disable);
     Draw(EGfxPrimitiveType::TriangleFan, quad, BlendVertexFvf);
     EXPECT_EQ(CountMismatches(Read(), 24, 8, 32, 16, 0xFF00FF00, 0xFF000000), 0);
+}
+
+// Blended normals follow their matrices as unblended ones do, by the inverse transpose: a world scaled by 4
+// lights a quad facing the light at a quarter (no NORMALIZENORMALS), whether it is world matrix 0 alone or
+// blended from two copies of it.
+TEST_F(FixedFunctionTest, BlendedNormalsLightAsUnblendedOnes) {
+    struct SLitBlendVertex {
+        float x, y, z;
+        float weight;
+        float nx, ny, nz;
+    };
+    device->SetRenderState(Rs::Lighting, 1u);
+    device->SetMaterial({{1.0f, 1.0f, 1.0f, 1.0f}, {}, {}, {}, 0.0f});
+    device->SetLight(0, GfxDefaultLight());  // white, along +z onto the quad's face
+    device->LightEnable(0, true);
+    SGfxMatrix scaled;
+    GfxMatrixScaling(&scaled, 4.0f, 4.0f, 4.0f);
+    device->SetTransform(GfxWorldMatrix(0), scaled);
+    device->SetTransform(GfxWorldMatrix(1), scaled);
+    struct Case {
+        const char* what;
+        EGfxVertexBlend blend;
+        float weight;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"world matrix 0 alone", EGfxVertexBlend::Disable, 1.0f},
+                                                     {"all on matrix 0", EGfxVertexBlend::Weights1, 1.0f},
+                                                     {"shared by both", EGfxVertexBlend::Weights1, 0.5f}}) {
+        ClearTarget(0xFF000000);
+        device->SetRenderState(Rs::VertexBlend, c.blend);
+        const std::vector<SLitBlendVertex> quad = {{2, 2, 0.1f, c.weight, 0, 0, -1},
+                                                   {6, 2, 0.1f, c.weight, 0, 0, -1},
+                                                   {6, 6, 0.1f, c.weight, 0, 0, -1},
+                                                   {2, 6, 0.1f, c.weight, 0, 0, -1}};
+        Draw(EGfxPrimitiveType::TriangleFan, quad, GfxFvfXyzB1 | GfxFvfNormal);
+        EXPECT_EQ(CountMismatches(Read(), 8, 8, 24, 24, 0xFF404040, 0xFF000000), 0)
+            << c.what << std::hex << " got " << Read().At(16, 16);
+    }
 }
 
 TEST_F(FixedFunctionTest, ABlendedMeshCoversTheSamePixelsAsTheMeshSkinnedOnTheProcessor) {

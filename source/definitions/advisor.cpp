@@ -13,6 +13,7 @@
 #include "definitions/definitiondatabase.h"
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
+#include "id/objectreference.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "message/messagehandler.h"
@@ -128,9 +129,11 @@ void CAdvisor::ReadLocation(CReader& reader) {
     m_location = location;
 }
 
-void CAdvisor::ReadId(CReader& reader, int32_t kind) {
-    CReferenceObject::HandleToken(reader, kind);
-    const SObjectId id = GetObjectId();
+void CAdvisor::ReadId(CReader& reader, int32_t) {
+    // Read aside: a rejected id must not replace the one the advisor is registered under.
+    CObjectReferenceBase reference;
+    reference.Read(reader);
+    const SObjectId id = reference.GetObjectId();
     // Only an advisor id can be walked and freed by DeleteRegisteredAdvisors.
     if (id.type != IdType || id.id == 0 || id.id >= static_cast<uint32_t>(INT32_MAX)) {
         LOG(LOG_ERROR) << "Advisor id " << id.type << " " << id.id << " is no advisor id (in file "
@@ -207,7 +210,9 @@ CFixedPoint CAdvisor::GetSalary(const CCountryTag& tag) const {
     const int64_t base = static_cast<int64_t>(m_skill) * CDefines::GetInstance().GetEconomy(0).GetRaw();
     const CCountry* country = tag.GetCountry();
     const int64_t cost = country ? country->GetModifier().GetValue(MODIFIER_ADVISOR_COST).GetRaw() : 0;
-    return Saturated(base * (1000 + cost) / 1000);
+    // A saved skill or a data file's cost may be far out of range: the product needs more than 64 bits.
+    const __int128 salary = static_cast<__int128>(base) * (1000 + cost) / 1000;
+    return Saturated(static_cast<int64_t>(std::clamp<__int128>(salary, INT64_MIN, INT64_MAX)));
 }
 
 CFixedPoint CAdvisor::GetHiringCost(const CCountryTag& tag, const CZAMDate& date) const {
@@ -246,7 +251,8 @@ void CAdvisor::WriteIdCounter(CWriter& writer, const CGamePlaySettings& settings
 }
 
 void CAdvisor::ReadIdCounter(CReader& reader) {
-    g_advisorIdCounter = std::max(reader.GetValue().ToInt(), 1);
+    // Never below an advisor already read: its id would be handed out again.
+    g_advisorIdCounter = std::max({reader.GetValue().ToInt(), 1, g_advisorIdCounter});
     reader.SkipValue();
 }
 

@@ -55,7 +55,7 @@ public:
     // The keys written, in any order (history files use them too). An unknown type name is logged and
     // keeps the type; an invalid date keeps the date; a location outside the province table reads as 0
     // (logged). "id" registers the advisor under an advisor id (39, 1 .. 2^31 - 2) and moves the
-    // counter past it; any other id is logged and leaves the advisor unregistered. Other keys are
+    // counter past it; any other id is logged and leaves the advisor's id and registration as they were. Other keys are
     // recorded as unexpected.
     void HandleToken(CReader& reader, int32_t kind) override;
     // The id (39, counter) with an empty registry name; the counter moves on.
@@ -108,7 +108,8 @@ public:
     static void SetIdCounter(int32_t counter);
     // The saved game's top-level "advisor" item: the id counter, left out under historical advisors.
     static void WriteIdCounter(CWriter& writer, const CGamePlaySettings& settings);
-    // Reads the counter from the current "advisor" item; a value below 1 (or none) gives 1.
+    // Reads the counter from the current "advisor" item; a value below 1 (or none) gives 1, and a value
+    // below the counter of the advisors already read keeps that counter.
     static void ReadIdCounter(CReader& reader);
 
 private:

@@ -3,6 +3,7 @@
 // top-level items that hold the advisor id counter and the pools; the rest is a text data file. What
 // was read is then used (costs, the death roll, the modifier, the monthly pool steps) and written
 // again; every advisor made goes with the id registry's advisors at the end of the input.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,8 +62,14 @@ CCountryTag SetUpWorld() {
 
 void UseAdvisor(CAdvisor& advisor, const CCountryTag& country) {
     const CZAMDate& today = GetCurrentGameState().GetCurrentDate();
-    (void)advisor.GetSalary(country);
-    (void)advisor.GetHiringCost(country, today);
+    // The costs under no advisor_cost and under the largest one a data file can give.
+    CModifier& modifier = country.GetCountry()->GetModifier();
+    for (int32_t cost : {0, INT32_MAX, INT32_MIN}) {
+        modifier.SetValue(MODIFIER_ADVISOR_COST, CFixedPoint::FromRaw(cost));
+        (void)advisor.GetSalary(country);
+        (void)advisor.GetHiringCost(country, today);
+    }
+    modifier.SetValue(MODIFIER_ADVISOR_COST, CFixedPoint());
     (void)advisor.CanAfford(country);
     (void)advisor.IsDead(today);
     advisor.UpdateModifier();

@@ -2,6 +2,7 @@
 // message, the saved block, ids and the locations read.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,21 @@ TEST_F(Advisor, SalaryAndHiringCostForHumanAndComputerCountries) {
         EXPECT_EQ(advisor.GetSalary(tag).GetRaw(), c.salary) << c.arrived << " " << c.advisorCost;
         EXPECT_EQ(advisor.GetHiringCost(tag, GetCurrentGameState().GetCurrentDate()).GetRaw(), c.hiring)
             << c.arrived << " " << c.advisorCost;
+    }
+}
+
+TEST_F(Advisor, CostsOfASkillOrAdvisorCostFarOutOfRangeSaturate) {
+    GetCurrentGameState().SetController(Tag(1), CONTROLLER_LOCAL_HUMAN);
+    SetToday("1450.3.4");
+    struct Case { int32_t skill; int32_t advisorCost; int32_t salary; int32_t hiring; };
+    for (const Case& c : {Case{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+                          Case{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MIN},
+                          Case{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN}}) {
+        Country(1).GetModifier().SetValue(MODIFIER_ADVISOR_COST, CFixedPoint::FromRaw(c.advisorCost));
+        const CAdvisor& advisor = MakeAdvisor(1, "1450.3.4", c.skill);
+        EXPECT_EQ(advisor.GetSalary(Tag(1)).GetRaw(), c.salary) << c.skill << " " << c.advisorCost;
+        EXPECT_EQ(advisor.GetHiringCost(Tag(1), GetCurrentGameState().GetCurrentDate()).GetRaw(), c.hiring)
+            << c.skill << " " << c.advisorCost;
     }
 }
 
@@ -205,6 +221,18 @@ TEST_F(Advisor, RegistersOnlyForAnAdvisorIdAndMovesTheCounterPastIt) {
         EXPECT_EQ(log.Contains(LOG_ERROR, "is no advisor id"), c.logged) << c.text;
         advisor.Unregister();
     }
+    // A later id that is no advisor id leaves the advisor under its first one: the saved id, the
+    // registry's entry and the deletion of registered advisors all still agree.
+    CAdvisor::SetIdCounter(10);
+    for (const char* second : {"id = { id = 3 idtype = 37 }", "id = { id = 0 idtype = 39 }"}) {
+        auto* twice = new CAdvisor;  // the registry's, as DeleteRegisteredAdvisors finds it
+        ReadFromText(*twice, std::string("id = { id = 12 idtype = 39 } ") + second);
+        EXPECT_EQ(twice->GetObjectId().type, CAdvisor::IdType) << second;
+        EXPECT_EQ(twice->GetObjectId().id, 12u) << second;
+        EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, 12), twice) << second;
+        DeleteRegisteredAdvisors();
+        EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, 12), nullptr) << second;
+    }
     // The reader of a block without an advisor id gives it the next one.
     CAdvisor::SetIdCounter(20);
     WriteTestFile("advisor.txt", "advisor = { name = \"C\" id = { id = 3 idtype = 37 } }\n");
@@ -241,9 +269,16 @@ TEST_F(Advisor, TheIdCounterIsSavedUnlessAdvisorsAreHistorical) {
     EXPECT_EQ(WriteMembers(GetCurrentGameState()).find("advisor="), std::string::npos);
     struct Case { const char* text; int32_t counter; };
     for (const Case& c : {Case{"advisor = 17", 17}, Case{"advisor = -4", 1}, Case{"advisor = { 3 }", 1}}) {
+        CAdvisor::SetIdCounter(1);  // as every game starts before it is read
         ReadFromText(GetCurrentGameState(), c.text);
         EXPECT_EQ(CAdvisor::GetIdCounter(), c.counter) << c.text;
     }
+    // A saved counter below an advisor already read would hand its id out again.
+    CAdvisor::SetIdCounter(1);
+    ReadFromText(*new CAdvisor, "id = { id = 30 idtype = 39 }");
+    ReadFromText(GetCurrentGameState(), "advisor = 5");
+    EXPECT_EQ(CAdvisor::GetIdCounter(), 31);
+    EXPECT_NE(MakeAdvisor(1).GetObjectId().id, 30u);
 }
 
 TEST_F(Advisor, DeletingTheRegisteredAdvisorsStartsTheCounterAgain) {

@@ -217,10 +217,25 @@ void CChunkReceivedCommand::WriteContents(CWriter& writer) const {
 void CChunkReceivedCommand::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
     case KEYWORD_USER: reader.ReadInt(m_machineId); break;
-    case KEYWORD_UP: reader.ReadFloat(m_progress); break;
+    case KEYWORD_UP: ReadProgress(reader); break;
     case KEYWORD_ANNOUNCEDONE: reader.ReadBool(m_done); break;
     default: CCommand::HandleToken(reader, kind); break;
     }
+}
+
+void CChunkReceivedCommand::ReadProgress(CReader& reader) {
+    float progress = 0.0f;
+    if (!reader.ReadFloat(progress)) return;
+    // Every fraction from 0 to 1 reads back from its own wire form alike; a value outside (a large
+    // number sent where the fraction goes, NaN) would change on its way through the wire, so the
+    // packet is refused as broken.
+    if (progress >= 0.0f && progress <= 1.0f) {
+        m_progress = progress;
+        return;
+    }
+    LOG(LOG_MESSAGING_DEBUG) << "Progress report with progress " << reader.GetValue().GetText()
+                             << ", not from 0 to 1. Refused." << std::endl;
+    reader.ReportMalformed();
 }
 
 void CChunkReceivedCommand::Execute() {

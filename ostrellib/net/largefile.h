@@ -173,7 +173,8 @@ public:
     CChunkReceivedCommand(int32_t machineId, float progress, bool done);
     CChunkReceivedCommand(const CChunkReceivedCommand&) = default;
 
-    // The base members, "user" (machine id), "up" (progress), "announcedone".
+    // The base members, "user" (machine id), "up" (progress), "announcedone". A progress outside 0 to 1
+    // is not taken; it makes the read broken, so the packet is dropped.
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
     // Tells the large-file handler.
@@ -191,6 +192,8 @@ public:
     bool IsDone() const { return m_done; }
 
 private:
+    void ReadProgress(CReader& reader);
+
     int32_t m_machineId = -1;
     float m_progress = 0.0f;
     bool m_done = false;

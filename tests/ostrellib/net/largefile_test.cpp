@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,47 @@ TEST_F(LargeFile, CommandsCheckWhatTheyCarry) {
     // A machine reports its own progress only.
     EXPECT_TRUE(CChunkReceivedCommand(2, 0.5f, false).IsAllowedFrom(2));
     EXPECT_FALSE(CChunkReceivedCommand(2, 0.5f, false).IsAllowedFrom(3));
+}
+
+// A progress report travels only with a fraction from 0 to 1: anything else would not read back from
+// its own wire form alike, so the packet is dropped as broken.
+TEST_F(LargeFile, AProgressOutsideZeroToOneIsRefused) {
+    struct Case { float progress; bool taken; };
+    for (auto c : std::initializer_list<Case>{{0.0f, true},
+                                              {1.0f / 3.0f, true},
+                                              {1.0f, true},
+                                              {1e-7f, true},
+                                              {-0.5f, false},
+                                              {1.5f, false},
+                                              {3758096384.0f, false},
+                                              {std::numeric_limits<float>::infinity(), false},
+                                              {std::numeric_limits<float>::quiet_NaN(), false}}) {
+        SCOPED_TRACE(c.progress);
+        const CMemoryBuffer wire = EncodeCommand(CChunkReceivedCommand(2, c.progress, false));
+        std::unique_ptr<CCommand> read = ReadCommandPacket(wire.Data(), wire.Size(), "m");
+        ASSERT_EQ(read != nullptr, c.taken);
+        if (!read) continue;
+        EXPECT_NEAR(static_cast<CChunkReceivedCommand&>(*read).GetProgress(), c.progress, 1e-6f);
+        const CMemoryBuffer again = EncodeCommand(*read);
+        std::unique_ptr<CCommand> back = ReadCommandPacket(again.Data(), again.Size(), "m");
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(EncodeCommand(*back).GetBytes(), again.GetBytes());
+    }
+
+    // Bytes a fuzzer sent: "up" as the unsigned number 3758096383, which no float on the wire gives back.
+    const uint8_t fuzzed[] = {0x5b, 0x01, 0x01, 0x00, 0x03, 0x00, 0x01, 0x00, 0x14, 0x00, 0xff, 0xff,
+                              0xff, 0xdf, 0x6b, 0x00, 0x01, 0x00, 0x14, 0x00, 0xff, 0xff, 0xff, 0xdf,
+                              0x6b, 0x00, 0x41, 0x01, 0x00, 0x03, 0x00, 0x03, 0x00, 0x01, 0x00, 0x07,
+                              0x00, 0xf4, 0x05, 0x00, 0x01, 0x00, 0x0e, 0x04};
+    EXPECT_EQ(ReadCommandPacket(fuzzed, sizeof fuzzed, "m"), nullptr);
+    // Decoded regardless, the command keeps its default progress, so its wire form reads back alike.
+    std::unique_ptr<CCommand> decoded = DecodeCommand(CMemoryBuffer(fuzzed, sizeof fuzzed), "m");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(static_cast<CChunkReceivedCommand&>(*decoded).GetProgress(), 0.0f);
+    const CMemoryBuffer wire = EncodeCommand(*decoded);
+    std::unique_ptr<CCommand> back = DecodeCommand(wire, "m");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(EncodeCommand(*back).GetBytes(), wire.GetBytes());
 }
 
 TEST_F(LargeFile, AnAnnouncementCreatesATransferForTheHandler) {

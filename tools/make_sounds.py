@@ -53,6 +53,8 @@ def main():
     # A colony founded rises, a colony failed falls.
     write(os.path.join(sounds, "colonisationsuccess.wav"), tune((523, 659, 784), 0.15))
     write(os.path.join(sounds, "colonisationfailure.wav"), tune((392, 330, 262), 0.15))
+    # Two quick high notes: money comes in.
+    write(os.path.join(sounds, "moneyin.wav"), tone(1320, 0.06) + tone(1760, 0.1))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

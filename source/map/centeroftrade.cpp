@@ -12,10 +12,10 @@
 #include "country/countrydatabase.h"
 #include "country/ledger.h"
 #include "definitions/defines.h"
-#include "definitions/settings.h"
 #include "definitions/tradegoods.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/maptext.h"
 #include "map/province.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -36,14 +36,6 @@ CCountry* CountryOf(const CCountryTag& tag) {
 CFixedPoint Product(CFixedPoint x, CFixedPoint y) {
     const int64_t raw = static_cast<int64_t>(x.GetRaw()) * y.GetRaw() / 1000;
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
-}
-
-CLocalizedText MapText(const char* key) {
-    return GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key);
-}
-
-std::string Format(const CLocalizedText& text) {
-    return text.Format(CSettings::GetInstance().GetTextParameters());
 }
 
 }  // namespace
@@ -245,20 +237,20 @@ void CCenterOfTrade::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CCenterOfTrade::GetTooltipText(CTooltipText& tooltip) const {
-    CLocalizedText cash = MapText("COT_TOOLTIP");
+    CLocalizedText cash = GetMapText("COT_TOOLTIP");
     cash.AddStringParameter("CASH", FixedToString(m_value.GetRaw(), 2));
-    tooltip.text = Format(cash);
+    tooltip.text = FormatMapText(cash);
     const CCoTMerchant* player = GetMerchant(GetCurrentGameState().GetPlayerTag().GetIndex());
-    CLocalizedText share = MapText("COT_TOOLTIPSHARE");
+    CLocalizedText share = GetMapText("COT_TOOLTIPSHARE");
     share.AddStringParameter("SHARE", FixedToString(player ? player->GetValue().GetRaw() : 0, 2));
-    tooltip.description = Format(share);
+    tooltip.description = FormatMapText(share);
     if (!HasMonopoly()) return;
     const int32_t monopoly = GetMonopolyLevel();
     for (const auto& merchant : m_merchants) {
         if (merchant->GetLevel() != monopoly) continue;
-        CLocalizedText holder = MapText("COT_TOOLTIP_MONOPOLY");
+        CLocalizedText holder = GetMapText("COT_TOOLTIP_MONOPOLY");
         holder.AddStringParameter("COUNTRY", merchant->GetTag().GetName());
-        tooltip.description += "\n" + Format(holder);
+        tooltip.description += "\n" + FormatMapText(holder);
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "country/country.h"
+#include "gamestate/gamestate.h"
 
 namespace {
 
@@ -15,6 +16,24 @@ std::string DisplayName(const std::vector<CCountryTag>& side) {
     if (side.empty()) return std::string();
     const CCountry* country = side.front().GetCountry();
     return country ? country->GetName() : side.front().GetCode();
+}
+
+bool OnSides(const CWar& war, const CCountryTag& a, const CCountryTag& b, bool sameSide) {
+    const bool aAttacks = Contains(war.GetAttackers(), a);
+    const bool aDefends = Contains(war.GetDefenders(), a);
+    const bool bAttacks = Contains(war.GetAttackers(), b);
+    const bool bDefends = Contains(war.GetDefenders(), b);
+    return sameSide ? (aAttacks && bAttacks) || (aDefends && bDefends) : (aAttacks && bDefends) || (aDefends && bAttacks);
+}
+
+// Another active war that still sets the two against each other (sameSide false) or on one side.
+CWar* OtherWar(const CWar& leaving, const CCountryTag& a, const CCountryTag& b, bool sameSide) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return nullptr;
+    for (CWar* war : state->GetActiveWars()) {
+        if (war != &leaving && OnSides(*war, a, b, sameSide)) return war;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -57,15 +76,21 @@ void CWar::Link(const CCountryTag& tag, const std::vector<CCountryTag>& enemies,
         if (!enemy) continue;
         for (CDiplomacyStatus* status : {&country->GetRelation(enemyTag), &enemy->GetRelation(tag)}) {
             if (linked) status->SetWar(self);
-            else if (status->GetWar() == this) status->ClearWar();
+            else if (status->GetWar() == this) {
+                // Two countries can face each other in more than one war: the status keeps another.
+                if (CWar* other = OtherWar(*this, tag, enemyTag, false)) status->SetWar(other->shared_from_this());
+                else status->ClearWar();
+            }
         }
         enemy->UpdateWarStatus();
     }
     for (const CCountryTag& allyTag : allies) {
         CCountry* ally = allyTag.GetCountry();
         if (!ally || allyTag == tag) continue;
-        country->GetRelation(allyTag).SetWarAlly(linked);
-        ally->GetRelation(tag).SetWarAlly(linked);
+        // Allies in another war stay allies.
+        const bool allied = linked || OtherWar(*this, tag, allyTag, true) != nullptr;
+        country->GetRelation(allyTag).SetWarAlly(allied);
+        ally->GetRelation(tag).SetWarAlly(allied);
     }
     country->UpdateWarStatus();
 }

@@ -1,5 +1,5 @@
 // Wars: a declaration links both countries' statuses and their war flags, refusals, war allies on one
-// side, leaving a war, the name from the sides, and a game reset that ends the war.
+// side, leaving a war (and one of two wars), the name from the sides, and a game reset that ends the war.
 #include "diplomacy/war.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +81,31 @@ TEST_F(War, ParticipantsJoinAndLeaveTheirSides) {
     }
     EXPECT_FALSE(Country(1).IsAtWar());
     war->RemoveAttacker(m_tags[2]);
+    EXPECT_FALSE(Country(0).GetRelation(m_tags[2]).IsWarAlly());
+}
+
+TEST_F(War, LeavingOneOfTwoWarsKeepsWhatTheOtherStillHolds) {
+    CWar* first = CDeclareWarAction(m_tags[0], m_tags[1], CZAMDate(), false).Execute();
+    CWar* second = CDeclareWarAction(m_tags[2], m_tags[1], CZAMDate(), false).Execute();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->AddAttacker(m_tags[2]);
+    second->AddAttacker(m_tags[0]);
+
+    // CCC leaves the first war: it still fights BBB, beside AAA, in the second.
+    first->RemoveAttacker(m_tags[2]);
+    EXPECT_EQ(Country(2).GetRelation(m_tags[1]).GetWar(), second);
+    EXPECT_EQ(Country(1).GetRelation(m_tags[2]).GetWar(), second);
+    EXPECT_TRUE(Country(2).IsAtWar());
+    EXPECT_TRUE(Country(2).GetRelation(m_tags[0]).IsWarAlly());
+    EXPECT_TRUE(Country(0).GetRelation(m_tags[2]).IsWarAlly());
+
+    // AAA leaves the second war: it still fights BBB in the first, no longer beside CCC.
+    second->RemoveAttacker(m_tags[0]);
+    EXPECT_EQ(Country(0).GetRelation(m_tags[1]).GetWar(), first);
+    EXPECT_EQ(Country(1).GetRelation(m_tags[0]).GetWar(), first);
+    EXPECT_TRUE(Country(0).IsAtWar());
+    EXPECT_FALSE(Country(2).GetRelation(m_tags[0]).IsWarAlly());
     EXPECT_FALSE(Country(0).GetRelation(m_tags[2]).IsWarAlly());
 }
 

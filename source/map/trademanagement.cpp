@@ -80,6 +80,14 @@ CFixedPoint Clamped(int64_t raw) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
 }
 
+// Centre pointers are not saved: a centre read back holds its location before anything is attached.
+void LinkLocation(CCenterOfTrade& centre) {
+    CProvince& location = *centre.GetLocation();
+    if (CCenterOfTrade* old = location.GetCenterOfTrade()) old->RemoveMember(location);
+    location.SetCenterOfTrade(&centre);
+    centre.AddMember(location);
+}
+
 }  // namespace
 
 CTradeManagement::CTradeManagement() = default;
@@ -327,7 +335,10 @@ void CTradeManagement::HandleToken(CReader& reader, int32_t kind) {
             LOG(LOG_ERROR) << "Second centre of trade in province " << location->GetId() << " in "
                            << reader.GetFileName() << "; dropped" << std::endl;
         } else {
-            m_centers.AddTail(std::move(centre));
+            // Linked at once, not after the block: a malformed item elsewhere in the block skips the
+            // after-read and would leave every location outside its own centre.
+            LinkLocation(*m_centers.AddTail(std::move(centre))->value);
+            AssignColors();
         }
         return;
     }
@@ -347,13 +358,6 @@ void CTradeManagement::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CTradeManagement::PostRead() {
-    // Centre pointers are not saved: a location belongs to its own centre before anything is attached.
-    for (const auto& centre : m_centers) {
-        CProvince& location = *centre->GetLocation();
-        if (CCenterOfTrade* old = location.GetCenterOfTrade()) old->RemoveMember(location);
-        location.SetCenterOfTrade(centre.get());
-        centre->AddMember(location);
-    }
     AssignColors();
 }
 

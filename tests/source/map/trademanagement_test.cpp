@@ -265,6 +265,21 @@ TEST_F(TradeManagement, SavedBlockReadsBackAlikeAndDropsWhatPointsNowhere) {
     EXPECT_EQ(log.Lines(LOG_ERROR).size(), 5u);
 }
 
+TEST_F(TradeManagement, AMalformedItemOfTheSavedBlockLeavesTheReadCentresLinked) {
+    // Each malformed item fails the block's after-read; the centres read must still hold their locations.
+    for (const char* malformed : {"stagnated = { 1 }", "stagnated = many", "cot = { location = 4 value = { 1 } }"}) {
+        SCOPED_TRACE(malformed);
+        CLogRecorder log;
+        CTradeManagement read;
+        ReadFromText(read, std::string("cot = { location = 2 }\n") + malformed + "\ncot = { location = 3 }\n");
+        for (int32_t id : {2, 3}) {
+            ASSERT_NE(read.FindCenterAt(Province(id)), nullptr);
+            EXPECT_EQ(Province(id).GetCenterOfTrade(), read.FindCenterAt(Province(id)));
+            EXPECT_EQ(read.FindCenterAt(Province(id))->GetMembers(), std::vector<CProvince*>{&Province(id)});
+        }
+    }
+}
+
 TEST_F(TradeManagement, TheCotHistoryChangeFoundsAndAbolishes) {
     ReadFromText(Province(3).GetHistory(), "1450.1.1 = { cot = yes }\n1460.1.1 = { cot = no }\n");
     const auto& entries = Province(3).GetHistory().GetEntries();

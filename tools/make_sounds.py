@@ -55,6 +55,13 @@ def main():
     write(os.path.join(sounds, "colonisationfailure.wav"), tune((392, 330, 262), 0.15))
     # Two quick high notes: money comes in.
     write(os.path.join(sounds, "moneyin.wav"), tone(1320, 0.06) + tone(1760, 0.1))
+    # The same falling: money goes out.
+    write(os.path.join(sounds, "moneyout.wav"), tone(1760, 0.06) + tone(1320, 0.1))
+    # Stability rises or falls by a step.
+    write(os.path.join(sounds, "stabilityup.wav"), tune((440, 554, 659), 0.12))
+    write(os.path.join(sounds, "stabilitydown.wav"), tune((659, 554, 440), 0.12))
+    # A new level of technology: a rising fanfare.
+    write(os.path.join(sounds, "techadvance.wav"), tune((523, 659, 784, 1047), 0.12))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

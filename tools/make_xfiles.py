@@ -5,7 +5,9 @@ A text X file becomes the token stream of the binary form: names, strings, brace
 each run as one integer list or one float list (32- or 64-bit floats); a number with a decimal point is a
 float. The compressed form is the binary stream in MSZIP blocks: after the header, the size of the whole
 uncompressed file, then per block of at most 32 KiB its uncompressed size, its compressed size (counting
-the "CK" magic), "CK" and the raw deflate data.
+the "CK" magic), "CK" and the raw deflate data. The text twin is compressed in small blocks whose deflate
+data copies from the blocks before it, as a compressor that keeps its history between blocks writes them.
+A last file is the binary triangle compressed with a vertex count far beyond what the file holds.
 
 Usage: tools/make_xfiles.py [fixture folder]
 """
@@ -71,11 +73,14 @@ def binary_body(text, float_bytes):
     return bytes(out)
 
 
-def mszip(body):
+def mszip(body, block_size=BLOCK, history=False):
     out = bytearray(struct.pack("<I", 16 + len(body)))
-    for start in range(0, len(body), BLOCK):
-        block = body[start:start + BLOCK]
-        packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    for start in range(0, len(body), block_size):
+        block = body[start:start + block_size]
+        if history and start > 0:
+            packer = zlib.compressobj(9, zlib.DEFLATED, -15, zdict=body[max(0, start - BLOCK):start])
+        else:
+            packer = zlib.compressobj(9, zlib.DEFLATED, -15)
         data = packer.compress(block) + packer.flush()
         out.extend(struct.pack("<HH", len(block), len(data) + 2) + b"CK" + data)
     return bytes(out)
@@ -88,6 +93,9 @@ def main():
         "one_triangle_binary.x": b"xof 0303bin 0032" + binary_body(text, 4),
         "one_triangle_binary64.x": b"xof 0303bin 0064" + binary_body(text, 8),
         "one_triangle_compressed.x": b"xof 0303bzip0032" + mszip(binary_body(text, 4)),
+        "one_triangle_text_compressed.x": b"xof 0303tzip0032" + mszip(text.encode("cp1252")[16:], 256, True),
+        "vertex_count_beyond_file_compressed.x": b"xof 0303bzip0032" + mszip(binary_body(
+            text.replace("Mesh TriangleMesh {\n    3;", "Mesh TriangleMesh {\n    2147483647;"), 4)),
     }
     for name, data in twins.items():
         (folder / name).write_bytes(data)

@@ -1,5 +1,6 @@
-# A small sample mod: Kestrel's shipwrights build cheaper and faster, and the game's events are
-# replaced by the mod's own (none yet).
+# A small sample mod: Kestrel's shipwrights build cheaper and faster (and, by its history, earlier),
+# and the game's events are replaced by the mod's own (none yet).
 name = "Kestrel Rising"
 replace = events
 extend = Common
+extend = history

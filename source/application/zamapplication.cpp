@@ -9,6 +9,7 @@
 #include "definitions/directorysettings.h"
 #include "definitions/settings.h"
 #include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "persist/reader.h"
@@ -39,10 +40,10 @@ void CZAMApplication::Init() {
     // stamp is written now, so that the next start reuses the caches just calculated.
     GetMap()->WriteCacheStamp();
     LoadNativeTypes(*GetMap());
-    // The game state starts at the default start date; the history is applied here (NULL_DATE to
-    // BASE_HISTORY_END_DATE, then to the current date) once the history loader exists.
+    // The game state starts at the default start date, and the world shows the history up to it.
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();
+    ReplayHistoryToCurrentDate();
     auto* frontEnd = new CFrontEndIdler(m_frameLimit);
     SetIdler(frontEnd);
 }

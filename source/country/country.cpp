@@ -22,11 +22,14 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/diplomaticaction.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/centeroftrade.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/trademanagement.h"
 #include "military/leader.h"
 #include "military/unit.h"
@@ -74,6 +77,7 @@ void CCountry::ClearUnits() {
 
 void CCountry::Reset() {
     m_ai = nullptr;
+    m_idler = nullptr;
     m_flags.Clear();
     m_advisors.RemoveAll();
     m_loanSize = 6;
@@ -90,7 +94,7 @@ void CCountry::Reset() {
     std::fill(m_neighbourFlags.begin(), m_neighbourFlags.end(), 0);
     m_counters.fill(0);
     m_leadersOfType.fill(0);
-    m_numCities = m_numControlledCities = m_numRebelHeldProvinces = 0;
+    m_numCities = 0;
     m_statisticsValue = CFixedPoint();
     for (auto* counts : {&m_buildingCounts, &m_queuedBuildingCounts, &m_tradeGoodsCounts, &m_religionCounts})
         std::fill(counts->begin(), counts->end(), 0);
@@ -105,6 +109,7 @@ void CCountry::Reset() {
     m_atWar = false;
     m_timedModifiers = CTimedModifierList();
     m_loans.clear();
+    m_diplomaticActions.clear();
     m_leaders.clear();
     m_history.Reset();
     m_lastBankrupt = m_wartax = m_lastPolicyChange = m_rulerDate = CZAMDate();
@@ -168,40 +173,8 @@ CFixedPoint CCountry::GetPool(int32_t pool) const {
     return m_pools[static_cast<size_t>(pool)];
 }
 
-void CCountry::AddIdea(const CIdea& idea) {
-    if (std::find(m_ideas.begin(), m_ideas.end(), &idea) != m_ideas.end()) return;
-    for (const CIdea*& slot : m_ideas) {
-        if (!slot->IsValid()) {
-            slot = &idea;
-            return;
-        }
-    }
-}
-
 std::string CCountry::GetName() const {
     return LocalizeKey(OSTREL_TEXT_SOURCE, m_tag.GetCode());
-}
-
-std::string CCountry::PickMonarchName(bool allowFemale) const {
-    // The draws are labelled with the caller id of the advisors, the names' first users.
-    constexpr int NameCaller = 2;
-    const std::vector<SWeightedString>& entries = m_monarchNames.GetEntries();
-    const bool anyAllowed = allowFemale || std::any_of(entries.begin(), entries.end(),
-                                                       [](const SWeightedString& entry) { return !entry.flagged; });
-    // Only women's names and women not allowed: no draw would ever end.
-    if (entries.empty() || !anyAllowed) return std::string();
-    const SWeightedString* entry = nullptr;
-    do {
-        entry = m_monarchNames.PickUniform(SyncedRandom(NameCaller));
-    } while (entry->flagged && !allowFemale);
-    std::string name;
-    for (const std::string& word : SplitString(entry->text, ' ')) {
-        if (!word.empty() && word[0] != '#') name += word + ' ';
-    }
-    if (!m_leaderNames.empty()) {
-        name += m_leaderNames[static_cast<size_t>(SyncedRandom(NameCaller)) % m_leaderNames.size()];
-    }
-    return name;
 }
 
 CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) {
@@ -223,37 +196,13 @@ bool CCountry::IsAtWarWith(const CCountryTag& tag) const {
            tag.IsNatives();
 }
 
-void CCountry::UpdateWarStatus() {
-    m_atWar = std::any_of(m_relations.begin(), m_relations.end(),
-                          [](const CDiplomacyStatus& status) { return status.HasWar(); });
-    UpdateBlockades(m_tag);
-}
-
 void CCountry::AddCasusBelli(const CCountryTag& tag) {
     if (tag == m_tag) return;
     GetCurrentGameState().AddRelation(std::make_shared<CCasusBelli>(m_tag, tag, GetCurrentGameState().GetCurrentDate()));
 }
 
-bool CCountry::HasPassage(const CCountryTag& tag) const {
-    if (tag == m_tag) return true;
-    const CDiplomacyStatus& status = GetRelation(tag);
-    return status.HasMilitaryAccess() || status.IsAllied() || status.HasDependency();
-}
-
-bool CCountry::HasAccessToProvince(const CProvince& province) const {
-    const CCountryTag& owner = province.GetOwner();
-    const CCountryTag& controller = province.GetController();
-    if (GetRelation(owner).HasWar() || GetRelation(controller).HasWar()) return true;
-    if (province.IsSeaZone()) return true;
-    if ((controller.IsValid() && HasPassage(controller)) || (owner.IsValid() && HasPassage(owner))) return true;
-    if (owner.IsValid()) return m_tag.IsRebels();
-    return true;
-}
-
 namespace {
 
-// The sound of money coming in for the local player's country.
-constexpr const char* IncomeSound = "moneyin";
 // The travel distance of two provinces without a route between them.
 constexpr int32_t NoRouteDistance = 2000;
 
@@ -305,40 +254,6 @@ void CCountry::RemoveAreaGroup(CAreaGroup* group) {
     std::erase(m_areaGroups, group);
 }
 
-void CCountry::UpdateProvinceStatistics() {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    int32_t cities = 0;
-    int32_t controlledCities = 0;
-    int32_t rebelHeld = 0;
-    for (int32_t id : m_ownedProvinces) {
-        const CProvince* province = state ? state->GetProvince(id) : nullptr;
-        if (!province || province->GetId() != id) continue;
-        if (province->GetController().IsRebels()) ++rebelHeld;
-        if (!province->IsCity()) continue;
-        ++cities;
-        if (province->GetController() == m_tag) ++controlledCities;
-    }
-    m_numCities = cities;
-    m_numControlledCities = controlledCities;
-    m_numRebelHeldProvinces = rebelHeld;
-    // Its merchants and monopolies in the centres of trade, and the centres in its provinces.
-    int32_t merchants = 0;
-    int32_t monopolies = 0;
-    int32_t centres = 0;
-    if (state) {
-        for (const auto& centre : state->GetTradeManagement().GetCentersOfTrade()) {
-            if (centre->GetLocation()->GetOwner() == m_tag) ++centres;
-            const CCoTMerchant* merchant = centre->GetMerchant(m_tag.GetIndex());
-            if (!merchant) continue;
-            merchants += std::max(merchant->GetLevel(), 0);
-            if (merchant->GetLevel() >= CCenterOfTrade::GetMonopolyLevel()) ++monopolies;
-        }
-    }
-    m_counters[COUNTER_TOTAL_MERCHANTS] = merchants;
-    m_counters[COUNTER_MONOPOLIES] = monopolies;
-    m_counters[COUNTER_OWNED_COTS] = centres;
-}
-
 void CCountry::GetColonialRange(CFixedPoint& out) const {
     const int64_t range = int64_t{m_technologyStatus->GetRange().GetRaw()} *
                           (1000 + int64_t{m_modifier.GetValue(MODIFIER_RANGE).GetRaw()}) / 1000;
@@ -346,26 +261,57 @@ void CCountry::GetColonialRange(CFixedPoint& out) const {
 }
 
 void CCountry::GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const {
+    // Overland inside one owner area; otherwise by sea from harbour to harbour.
     if (from.GetOwnerArea() == to.GetOwnerArea()) {
         out = from.GetDistanceTo(to);
         return;
     }
-    out = from.GetNavalDistanceTo(to.GetId());
-    if (out.GetRaw() <= 0) out = CFixedPoint(NoRouteDistance);
-}
-
-void CCountry::AddIncome(int32_t category, CFixedPoint amount) {
-    if (category < 0 || category >= CLedger::IncomeCount) {
-        LOG(LOG_ERROR) << m_tag.GetCode() << ": income of the unknown ledger category " << category << std::endl;
-        return;
-    }
-    const bool pending = category <= 5 || category == 11 || category == 12;
-    (pending ? m_currentIncome : m_treasury) += amount;
-    m_ledger.RecordIncome(category, amount);
     const CCurrentGameState* state = PeekCurrentGameState();
-    if (state && m_tag.GetIndex() != 0 && m_tag == state->GetPlayerTag()) {
-        GetSound()->Play(FindSoundId(IncomeSound, false));
+    const auto harbourOf = [state](const CProvince& province) -> const CProvince* {
+        const COwnerArea* area = province.GetOwnerArea();
+        return area && state ? state->GetProvince(area->GetRepresentative()) : nullptr;
+    };
+    const auto hasPort = [](const CProvince* province) { return province && province->GetTemplate().HasPort(); };
+    const CFixedPoint none(NoRouteDistance);
+    CFixedPoint overland;
+    const CProvince* start = &from;
+    if (start->GetTemplate().GetNavalIndex() < 0) {
+        if (const CProvince* harbour = harbourOf(*start)) {
+            overland = start->GetDistanceTo(*harbour);
+            start = harbour;
+        }
+        if (!hasPort(start)) {
+            out = none;
+            return;
+        }
     }
+    const CProvince* goal = &to;
+    if (goal->GetTemplate().GetNavalIndex() < 0) {
+        if (goal->GetOwner().IsValid()) {
+            goal = harbourOf(*goal);
+            if (!hasPort(goal)) {
+                out = none;
+                return;
+            }
+        } else {
+            // Inland land without owner: reached through the first neighbour of this country whose
+            // area's harbour has a port.
+            const CProvinceTemplate& place = goal->GetTemplate();
+            for (int32_t i = 0; state && i < place.GetNeighbourCount(); ++i) {
+                const CProvince* neighbour = state->GetProvince(place.GetNeighbour(i));
+                if (!neighbour || neighbour->GetOwner() != m_tag) continue;
+                const CProvince* harbour = harbourOf(*neighbour);
+                if (!hasPort(harbour)) continue;
+                out = overland + (harbour == start ? start->GetDistanceTo(*goal)
+                                                   : start->GetNavalDistanceTo(harbour->GetId()) +
+                                                         harbour->GetDistanceTo(*goal));
+                return;
+            }
+            out = none;
+            return;
+        }
+    }
+    out = overland + start->GetNavalDistanceTo(goal->GetId());
 }
 
 void CCountry::UpdateBlockadeShare() {
@@ -410,9 +356,10 @@ CMonarch& CCountry::GetMonarch() const {
     return m_monarch ? *m_monarch : CNullMonarch::GetInstance();
 }
 
-void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch) {
-    m_monarch = std::move(monarch);
-    m_monarchReference = nullptr;
+void CCountry::SetMonarch(CMonarch& monarch) {
+    m_monarch.reset();
+    m_monarchReference = &monarch;
+    m_rulerDate = CZAMDate();
 }
 
 CCountryTag CCountry::ChooseCandidate() const {
@@ -421,10 +368,6 @@ CCountryTag CCountry::ChooseCandidate() const {
 
 bool CCountry::IsAcceptedCulture(const CCulture& culture) const {
     return std::find(m_acceptedCultures.begin(), m_acceptedCultures.end(), &culture) != m_acceptedCultures.end();
-}
-
-void CCountry::AddAcceptedCulture(const CCulture& culture) {
-    if (!IsAcceptedCulture(culture)) m_acceptedCultures.push_back(&culture);
 }
 
 CFixedPoint CCountry::GetTolerance(const CReligion& religion) const {
@@ -474,37 +417,3 @@ const CTechnologyGroup& CCountry::GetTechnologyGroup() const {
     return CNullTechnologyGroup::GetInstance();
 }
 
-void CCountry::RecalculateModifier() {
-    m_modifier = CModifier();
-    CMonarch& monarch = GetMonarch();
-    monarch.UpdateModifier();
-    m_modifier.Add(monarch.GetModifier());
-    CEmpire& empire = GetCurrentGameState().GetEmpire();
-    if (empire.GetEmperor() == m_tag && m_tag.IsValid()) {
-        empire.UpdateStatesModifier();
-        m_modifier.Add(empire.GetStatesModifier());
-    }
-    m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
-}
-
-bool CCountry::AddTimedModifier(const std::string& name, int32_t days) {
-    if (!m_timedModifiers.Add(name, days, GetCurrentGameState().GetCurrentDate())) return false;
-    RecalculateModifier();
-    return true;
-}
-
-void CCountry::RemoveTimedModifier(const CStaticModifier& modifier) {
-    m_timedModifiers.Remove(modifier);
-}
-
-void CCountry::AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date) {
-    const auto& entries = m_history.GetEntries();
-    if (!entries.empty() && entries.back()->GetDate() == date) {
-        entries.back()->AddEntry(std::move(change));
-        return;
-    }
-    auto entry = std::make_unique<CCountryHistoryEntry>(m_tag);
-    entry->SetDate(date);
-    entry->AddEntry(std::move(change));
-    m_history.InsertEntry(std::move(entry));
-}

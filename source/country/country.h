@@ -25,36 +25,46 @@
 #include "definitions/fixedpoint.h"
 #include "definitions/flags.h"
 #include "definitions/modifier.h"
+#include "definitions/staticmodifier.h"
 #include "definitions/nametable.h"
 #include "definitions/timedmodifier.h"
 #include "definitions/zamdate.h"
-#include "history/historyentry.h"
+#include "history/countryhistory.h"
 #include "persist/color.h"
 #include "persist/persistent.h"
 
 class CAdvisor;
+class CBuilding;
 class CAreaGroup;
+class CBuilding;
 class CCenterOfTrade;
 class CConstruction;
 class CCountryAI;
 class CCulture;
+class CDiplomaticAction;
 class CDistributionSetting;
 class CGovernment;
 class CGraphicalCultureType;
 class CIdea;
+class CInGameIdler;
 class CLeader;
 class CLoan;
 class CMonarch;
+class CNeighbourBonusTable;
 class COwnerArea;
 class CPolicy;
 class CProvince;
 class CReligion;
-class CStaticModifier;
+class CSpyAction;
 class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
+class CTriggeredModifier;
+class CTradeGoods;
 class CUnit;
+class CUnitList;
 struct CTextParameter;
+class CMessage;
 
 // The envoy pools, in their saved order.
 enum : int32_t { POOL_COLONISTS, POOL_MERCHANTS, POOL_MISSIONARIES, POOL_SPIES, POOL_DIPLOMATS, POOL_COUNT };
@@ -81,16 +91,13 @@ public:
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;
-    // The war flag: whether any status holds a war; then the blockades of the provinces it controls.
-    // Run when the country joins or leaves a war.
+    // The war flag and the enemies: the countries whose status holds a war, each status dated as at
+    // war today (its last war); then the blockades of the provinces it controls. Run when the country
+    // joins or leaves a war (countrystatistics.cpp).
     void UpdateWarStatus();
     // A casus belli of this country against the tag, starting today and lasting a year, added to the
     // game's relations; nothing toward itself.
     void AddCasusBelli(const CCountryTag& tag);
-    // Whether the country's units may enter the province: at war with its owner or controller, a sea
-    // zone, passage granted by its controller or owner (a country always passes its own land); else
-    // land with an owner admits only the rebels and land without an owner admits everyone.
-    bool HasAccessToProvince(const CProvince& province) const;
 
     // The ids of the provinces the country owns; adding an id already there does nothing.
     const std::vector<int32_t>& GetOwnedProvinces() const { return m_ownedProvinces; }
@@ -113,9 +120,10 @@ public:
     void AddAreaGroup(CAreaGroup* group);
     void RemoveAreaGroup(CAreaGroup* group);
     void ClearAreaGroups() { m_areaGroups.clear(); }
-    // The cached counts from the provinces: the owned cities, those the country controls itself,
-    // and the owned provinces that the rebels hold; its merchants, monopolies and owned centres of
-    // trade.
+    // The cached statistics rebuilt from the provinces, relations, units, leaders and centres of
+    // trade: the counters, neighbours, allies, vassals and guarantors, the standing casus belli
+    // toward every country, and the per-building, per-trade-good and per-religion counts
+    // (countrystatistics.cpp).
     void UpdateProvinceStatistics();
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
@@ -126,12 +134,17 @@ public:
     // The number of owned cities, kept by the province statistics.
     int32_t GetNumCities() const { return m_numCities; }
     // Counted from the owned list as asked: the owned provinces in the capital's owner area (0 without
-    // a capital in an area), and those of a religion.
+    // a capital in an area).
     int32_t GetNumProvincesInCapitalArea() const;
+    // The owned provinces of a religion, of a building and of a trade good, as the statistics last
+    // counted them (0 for a definition outside the tables).
     int32_t GetProvinceCountOfReligion(const CReligion& religion) const;
+    int32_t GetBuildingProvinceCount(const CBuilding& building) const;
+    int32_t GetTradeGoodsProvinceCount(const CTradeGoods& goods) const;
     void SetNumCities(int32_t cities) { m_numCities = cities; }
-    int32_t GetNumControlledCities() const { return m_numControlledCities; }
-    int32_t GetNumRebelHeldProvinces() const { return m_numRebelHeldProvinces; }
+    // The owned cities that the country controls itself, and the owned provinces the rebels hold.
+    int32_t GetNumControlledCities() const { return m_revoltValue; }
+    int32_t GetNumRebelHeldProvinces() const { return m_revolts; }
     int32_t GetCapitalId() const { return m_capitalId; }
     void SetCapitalId(int32_t provinceId) { m_capitalId = provinceId; }
     // The capital's province; none without a capital or a map.
@@ -139,7 +152,8 @@ public:
 
     // The reigning monarch; the null monarch when the country has none.
     CMonarch& GetMonarch() const;
-    void SetMonarch(std::unique_ptr<CMonarch> monarch);
+    // The reign starts anew: the ruler date goes back to 1.1.1.
+    void SetMonarch(std::unique_ptr<CMonarch> monarch, bool record = false);
     // Puts a new ruler on the throne; with none, a successor with a fresh id, a name drawn uniformly
     // from the monarch names (caller 23) and values drawn with bonus 2 when the country has luck.
     void ChangeMonarch(std::unique_ptr<CMonarch> monarch);
@@ -156,23 +170,27 @@ public:
 
     // The state religion; the null religion when the country has none.
     const CReligion& GetReligion() const;
-    void SetReligion(const CReligion& religion) { m_religion = &religion; }
+    // The setters that can record: with record, the change is filed in the history at today's date
+    // (countrybookings.cpp). A new state religion asks the game screen to refresh once the game runs.
+    void SetReligion(const CReligion& religion, bool record = false);
     CFixedPoint GetPrestige() const { return m_prestige; }
-    void ChangePrestige(CFixedPoint amount) { m_prestige += amount; }
 
     // Cultures: the primary one and the accepted ones (the primary culture is not tested as accepted).
-    void SetPrimaryCulture(const CCulture& culture) { m_primaryCulture = &culture; }
+    void SetPrimaryCulture(const CCulture& culture, bool record = false);
+    // AddAcceptedCulture appends even a culture accepted already (history undoes one occurrence);
+    // RemoveAcceptedCulture takes out its first occurrence.
     bool IsAcceptedCulture(const CCulture& culture) const;
-    void AddAcceptedCulture(const CCulture& culture);
+    void AddAcceptedCulture(const CCulture& culture, bool record = false);
+    void RemoveAcceptedCulture(const CCulture& culture, bool record = false);
     // The tolerance of a religion, by the religion's index; 0 for one never set.
     CFixedPoint GetTolerance(const CReligion& religion) const;
     void SetTolerance(const CReligion& religion, CFixedPoint value);
     // The technology's range x (1 + the `range` modifier).
     void GetColonialRange(CFixedPoint& out) const;
-    // The country's travel distance between two provinces, in its least form: the map distance when
-    // both lie in one owner area (or neither in any), else the naval distance between them when there
-    // is a sea path, else 2000.000 (no route). The harbour walk of the owner areas comes with the
-    // country's distances.
+    // The country's travel distance between two provinces: the map distance when both lie in one
+    // owner area (or neither in any); else by sea from the harbour of each side's owner area (an
+    // unowned inland target through its first neighbour of this country with a harbour), the overland
+    // way to the first harbour added; 2000.000 when a harbour without port or no neighbour stops it.
     void GetProvinceDistance(CFixedPoint& out, const CProvince& from, const CProvince& to) const;
     // The technology's value plus the modifier of the same name, at least 0.010.
     CFixedPoint GetTradeEfficiency() const;
@@ -205,8 +223,8 @@ public:
     CFixedPoint GetTradeInterest() const;
     CFixedPoint GetColonialInterest() const;
 
-    // The country's armies and navies. AddUnit takes the unit, which gets the country's tag as owner;
-    // RemoveUnit hands it back (none when the country does not hold it).
+    // The country's armies and navies. AddUnit takes the unit, which gets the country's idler when one
+    // is set and its tag as owner; RemoveUnit hands it back (none when the country does not hold it).
     CUnit& AddUnit(std::unique_ptr<CUnit> unit);
     std::unique_ptr<CUnit> RemoveUnit(const CUnit& unit);
     const std::vector<std::unique_ptr<CUnit>>& GetUnits() const { return m_units; }
@@ -219,8 +237,14 @@ public:
     // The name of a new regiment or ship of the type raised in the province: a regiment is
     // "REGIMENT_NAME" with the first number N whose name no regiment of the country carries ("NUM",
     // "ORDER" the ordinal key "ST", "ND", "RD" or "TH", "HOME" the province); a ship the first unused
-    // ship name, else the type's name.
+    // ship name, else the type's name. A mercenary regiment is "MERCENARY_NAME" instead ("NUM",
+    // "ORDER", "TYPE" the category's "MERC_INF", "MERC_CAV" or "MERC_GUNS" and, when the province's
+    // owner has leader names, "LEADER" one of them picked by a seed drawn once, caller id 33, that
+    // grows by 1 with every name found in use).
     std::string MakeSubUnitName(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const;
+    // The name of a new army (or navy): "ARMY_NAME" ("NAVY_NAME") with the first number N whose name
+    // none of the country's units bears ("NUM", "ORDER" the ordinal ending).
+    std::string MakeUnitName(bool navy) const;
 
     // The country's unit type of each category (0 to 6, infantry to transports); the null type when it
     // has none, and for a category outside 0..6.
@@ -230,19 +254,176 @@ public:
     CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
     // The null group when the country has none.
     const CTechnologyGroup& GetTechnologyGroup() const;
-    void SetTechnologyGroup(const CTechnologyGroup& group) { m_technologyGroup = &group; }
+    void SetTechnologyGroup(const CTechnologyGroup& group, bool record = false);
+
+    // --- The combined modifier and the operations that change its sources (countrymodifier.cpp) ---
 
     // The combined modifier: values per modifier type, rebuilt by RecalculateModifier.
     const CModifier& GetModifier() const { return m_modifier; }
     CModifier& GetModifier() { return m_modifier; }
-    // Rebuilds the combined modifier from the monarch, the empire's states modifier for the emperor and
-    // the timed modifiers that have not expired today (those expired are dropped).
+    // Rebuilds the combined modifier from its sources in their fixed order: base values, monarch,
+    // religion, government and its policy restriction, policies, ideas, advisors, controlled provinces,
+    // the country's situation (bankruptcy, war taxes, luck, war or peace, emperor, defender of the
+    // faith), the scaled situation modifiers, the timed modifiers that have not expired today (those
+    // expired are dropped), the technology neighbour bonus, the minimum of one diplomat and the
+    // difficulty. The second form reads the neighbour bonus from a table that a pass over every
+    // country built once.
     void RecalculateModifier();
-    // The static modifier of that name until today + days, then the modifier rebuilt. False (logged)
-    // when no static modifier has the name.
+    void RecalculateModifier(const CNeighbourBonusTable& neighbourBonus);
+    // The static modifier of that name until today + days, then the modifier and the maximum manpower
+    // rebuilt. False (logged) when no static modifier has the name.
     bool AddTimedModifier(const std::string& name, int32_t days);
     void RemoveTimedModifier(const CStaticModifier& modifier);
     CTimedModifierList& GetTimedModifiers() { return m_timedModifiers; }
+    // True while an entry of the timed modifiers holds that static modifier.
+    bool HasTimedModifier(const CStaticModifier& modifier) const { return m_timedModifiers.Contains(modifier); }
+    // Moves the slider (clamped to -5..5). With record, a change of position is written into the
+    // history at today's date and the combined modifier and the maximum manpower are rebuilt.
+    void SetPolicy(int32_t index, int32_t position, bool record);
+    // Puts the idea into the slot unless the country holds it already; with record, the idea that
+    // leaves the slot and the one that enters it are written into the history. No rebuild.
+    void SetIdea(const CIdea& idea, int32_t slot, bool record);
+    // Adopts the idea into the first empty slot; nothing when it is held already or no slot is free.
+    void AddIdea(const CIdea& idea, bool record = false);
+    // Employs or dismisses an advisor, then rebuilds the combined modifier and the maximum manpower.
+    // RemoveAdvisor takes out the first node that holds it (only marked while the list is walked).
+    void AddAdvisor(CAdvisor& advisor);
+    void RemoveAdvisor(const CAdvisor& advisor);
+    // Copies of the situation modifiers as the last rebuild left them, for tooltips.
+    std::unique_ptr<CStaticModifier> GetPrestigeModifier() const;
+    std::unique_ptr<CStaticModifier> GetStabilityModifier() const;
+    std::unique_ptr<CStaticModifier> GetPositiveStabilityModifier() const;
+    std::unique_ptr<CStaticModifier> GetNegativeStabilityModifier() const;
+    // The text of the "naval_maintenance" values scaled by a slider value.
+    void GetNavalMaintenanceText(CFixedPoint sliderValue, std::string& out) const;
+    // While today is not after the last bankruptcy + economy define 8 whole years (countryreach.cpp).
+    bool IsBankrupt() const;
+    // At war and today not after the last war tax + economy define 9 whole months
+    // (countrystability.cpp).
+    bool HasWarTaxes() const;
+
+    // --- Economic and military capacity (countrycapacity.cpp) ---
+
+    // The changers keep their values within bounds: prestige within -1.000..1.000; badboy, war
+    // exhaustion, inflation and manpower at least 0; the traditions within 0..1.000. AddInflation does
+    // nothing while game-play setting 6 (inflation) is 2.
+    void ChangePrestige(CFixedPoint delta);
+    void ChangeBadboy(CFixedPoint delta);
+    void AddWarExhaustion(CFixedPoint delta);
+    void AddInflation(CFixedPoint delta);
+    void SetManpower(CFixedPoint value);
+    void AddManpower(CFixedPoint delta);
+    void SetArmyTradition(CFixedPoint value);
+    void SetNavyTradition(CFixedPoint value);
+    void AddArmyTradition(CFixedPoint delta);
+    void AddNavyTradition(CFixedPoint delta);
+    void SetMaintenance(CFixedPoint land, CFixedPoint naval);
+    CFixedPoint GetWarExhaustion() const { return m_warExhaustion; }
+    void SetAutoSendMerchants(bool send) { m_autoSendMerchants = send; }
+    bool GetAutoSendMerchants() const { return m_autoSendMerchants; }
+    // The game screen through which the country and its units post commands; handed to every unit.
+    void SetIdler(CInGameIdler* idler);
+    CInGameIdler* GetIdler() const { return m_idler; }
+    // --- Rulers, leaders, cultures and government as history sets them (countryhistory use) ---
+
+    // The monarch becomes the ruler by reference (its history change keeps it); the ruler date goes
+    // back to 1.1.1. ChangeMonarch with a monarch does the same as a succession during play.
+    void SetMonarch(CMonarch& monarch);
+    void ChangeMonarch(CMonarch& monarch);
+    // Leaders (AddLeader, RemoveLeader), cultures and the government: the recording setters below,
+    // called with record off.
+
+    // Monarchs of the past: added once each; the last one taken off again (history undo).
+    void AddPreviousMonarch(CMonarch* monarch);
+    void RemoveLastPreviousMonarch();
+    // Empties the first slot that holds the idea.
+    void RemoveIdea(const CIdea& idea);
+    bool HasIdea(const CIdea& idea) const;
+    // The slots that hold a valid idea.
+    int32_t GetNumIdeas() const;
+
+    // Over the provinces the country both owns and controls: base tax + the province's tax_income.
+    CFixedPoint GetTaxBase() const;
+    // stability_cost x (1 + stability_cost_modifier); x 3 at stability 2.000 or more, x 2 at 1.000 or more.
+    CFixedPoint GetStabilityCost() const;
+    // Whole money units: loan_size months x the estimated monthly income, at least 1.
+    int32_t GetBankLoanSize() const;
+    // Whole per cent: 10 + 100 x the interest modifier, at least economy define 10.
+    int32_t GetBankLoanInterest() const;
+    int32_t GetNumBankLoans() const;
+    // Fewer than five bank loans (loans from countries do not count).
+    bool CanTakeBankLoan() const;
+    // Diplomacy define 0 x (1 + missionary_cost).
+    CFixedPoint GetDefenderOfFaithCost() const;
+    // The building's cost (at most 200.000 for a country the computer runs) x (1 + build_cost); a
+    // building shown on the map costs more by 0.200 per flagged building of the country and 0.100 per
+    // one of its kind built or under way.
+    void GetBuildingCost(CFixedPoint& out, const CBuilding& building) const;
+
+    // Tax base / 4; the land and naval force limits from it with their modifiers, at least 1.000.
+    CFixedPoint GetForceLimitBase() const;
+    CFixedPoint GetLandForceLimit() const;
+    CFixedPoint GetNavalForceLimit() const;
+    // Whole days, at least 1: military define 20 + category x (1 + the province's recruit speed).
+    int32_t GetRecruitmentTime(int32_t category, const CProvince& province) const;
+    // The summed strength of the sub-units of categories 0..2 (land) and 3..6 (naval).
+    CFixedPoint GetTotalLandStrength() const;
+    CFixedPoint GetTotalNavalStrength() const;
+    // The monthly upkeep of the land (naval) forces: per category, unit cost x strength x economy
+    // define 11 (12) / 12; a mercenary regiment's strength counts military define 27 times.
+    void GetLandUpkeep(CFixedPoint& out) const;
+    void GetNavalUpkeep(CFixedPoint& out) const;
+    // (strength - force limit) / strength, or the difference itself without strength; at least 0.
+    CFixedPoint GetLandOverLimitShare() const;
+    CFixedPoint GetNavalOverLimitShare() const;
+    // (upkeep + upkeep x over-limit share) x (0.500 + setting / 2.000).
+    CFixedPoint GetLandMaintenanceCost(CFixedPoint setting) const;
+    CFixedPoint GetNavalMaintenanceCost(CFixedPoint setting) const;
+    // max_manpower = (manpower contributions of the owned and controlled provinces + global_manpower)
+    // x military define 5, at least 1.000.
+    void UpdateMaxManpower();
+    // 1.000 + discipline, at least 0.010.
+    CFixedPoint GetDiscipline() const;
+    // (max_manpower / 24 + land strength) x (1 + 0.1 x MIL) x (1 + generals x 0.1, at most 0.3)
+    // x (1 + the technology's infantry shock).
+    void GetMilitaryPower(CFixedPoint& out) const;
+    // Whole units: the manpower of the owned and controlled provinces x the technology group's value.
+    int32_t GetManpowerEstimate() const;
+    bool IsTechGroupValueHigh() const;
+    bool HasFreeAdvisorSeat() const { return m_advisors.GetCount() < 3; }
+    // The technology's allowed ideas less the ideas held.
+    int32_t GetFreeIdeaSlots() const;
+    // The treasury slider's share of the budget.
+    CFixedPoint GetTreasurySliderShare() const;
+    // Whether the country may build there: not a colony, owned and controlled alike, not built yet,
+    // enabled by its technology, no construction pending, the capital for a capital-only building, a
+    // port for a port-only one, no building that excludes it and every prerequisite standing.
+    bool CanBuildBuilding(const CBuilding& building, const CProvince& province) const;
+    // The country's travel distance from its capital; 2000.000 without a capital.
+    void GetDistanceFromCapital(CFixedPoint& out, const CProvince& province) const;
+    // Whole days: distance x economy define 14 + 1, within 14..90.
+    int32_t GetMerchantTravelDays(const CCenterOfTrade& centre) const;
+    // Whole days: economy define 24 + distance x economy define 25.
+    int32_t GetMissionaryTravelDays(const CProvince& province) const;
+    // The base tax of the owned provinces of the culture over that of all owned provinces; 0 without.
+    CFixedPoint GetCultureTaxShare(const CCulture& culture) const;
+    // Controls the province, has 1.000 manpower for a land unit, can pay the unit and no battle is
+    // fought there.
+    bool CanBuildUnitIn(const CProvince& province, const CSubUnitDefinition& definition) const;
+    // At least two units, none fighting or retreating, all in one province.
+    bool CanMergeUnits(const CUnitList& units) const;
+    // At least one unit and none fighting.
+    bool AreUnitsOutOfCombat(const CUnitList& units) const;
+    // Not fighting, moving or retreating, in a province with natives that is unowned or its own.
+    bool CanUnitAttackNatives(const CUnit& unit) const;
+    // Not fighting, in a colony whose owner is at war with the country and that the country controls.
+    bool CanUnitTakeColony(const CUnit& unit) const;
+    // False while game-play setting 0 (rulers) is 1 or more; else a real monarch, not yet a leader,
+    // not a woman, not a regent, of a country that is not the junior partner of a union.
+    bool CanConvertMonarchToGeneral() const;
+    bool HasColonyConstruction(const CConstruction* construction) const;
+    // The policy slider at the index; none outside.
+    const CPolicy* GetPolicy(int32_t index) const;
 
     // --- Colonists and missionaries (countrycolonisation.cpp) ---
 
@@ -252,14 +433,12 @@ public:
     CFixedPoint GetColonistPlacementChance(const CProvince& province) const;
     // The country's and the province's missionary placement chance modifiers, within 0.010..0.990.
     CFixedPoint GetMissionaryPlacementChance(const CProvince& province) const;
-    // The map distance from the capital to the province; 2000.000 without a capital.
-    void GetProvinceDistance(CFixedPoint& out, const CProvince& province) const;
     // Whole days a colonist travels from the capital: distance x economy define 21, + 1.
     int32_t GetTravelTime(int32_t provinceId) const;
     // Economy define 19 scaled by the cost modifiers and by the distance / economy define 20 (within
     // 1.000..3.000); at least 5.000; 0 when game-play option 3 is set.
     void GetColonistCost(CFixedPoint& out, const CProvince& province) const;
-    // A land province without owner, a treasury that covers the cost and a colonist in the pool.
+    // CanColonizeProvince, a treasury that covers the cost and a colonist in the pool.
     bool CanSendColonist(const CProvince& province) const;
     // The colony constructions under way (not owned); adding one listed or removing one not listed
     // does nothing.
@@ -268,7 +447,8 @@ public:
     const std::vector<CConstruction*>& GetColonyConstructions() const { return m_colonyConstructions; }
     // The technology's naval morale + the naval_morale modifier, at least 0.100.
     void GetNavalMorale(CFixedPoint& out) const;
-    // Adds the delta to the relation value between the two countries, in both records.
+    // This country's relation value toward the other + delta, set in both countries' records
+    // (countrystatistics.cpp).
     void ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta);
     void SetTreasury(CFixedPoint treasury) { m_treasury = treasury; }
     void SetPool(int32_t pool, CFixedPoint value);
@@ -276,7 +456,9 @@ public:
     // Adds a history change under a date: to the latest dated entry when it has that date, else to a
     // new dated entry.
     void AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date);
-    const CHistoryEntry& GetHistory() const { return m_history; }
+    // The live history (written under "history" when it holds an element).
+    CCountryHistory& GetHistory() { return m_history; }
+    const CCountryHistory& GetHistory() const { return m_history; }
 
     // --- The country's game values, their definition and its saved block ---
 
@@ -298,9 +480,10 @@ public:
     const std::vector<std::string>& GetLeaderNames() const { return m_leaderNames; }
     const std::vector<std::string>& GetShipNames() const { return m_shipNames; }
     const CWeightedStringTable& GetMonarchNames() const { return m_monarchNames; }
-    // A name drawn from the monarch names: an entry picked uniformly (a woman's name, a flagged entry,
-    // drawn again unless allowed; none when only such entries exist), its words that do not begin
-    // with "#" each followed by a blank, then one of the leader names drawn when there are any.
+    // A name drawn from the monarch names by weight (caller 2; a woman's name, a flagged entry, drawn
+    // again unless allowed; "" without a draw when no man's name has weight and women are not
+    // allowed), its words that do not begin with "#" each followed by a blank, then one of the leader
+    // names drawn when there are any (countrytexts.cpp).
     std::string PickMonarchName(bool allowFemale) const;
     // The employed advisors (not owned: advisors belong to the id registry); emptied by Reset.
     CList<CAdvisor*>& GetAdvisors() { return m_advisors; }
@@ -325,8 +508,6 @@ public:
     // The idea slots (the null idea in an empty one) and the ideas its definition lists.
     const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
     const std::vector<const CIdea*>& GetHistoricalIdeas() const { return m_historicalIdeas; }
-    // Adopts the idea into the first empty slot; nothing when it is held already or no slot is free.
-    void AddIdea(const CIdea& idea);
     const std::vector<const CSubUnitDefinition*>& GetHistoricalUnits() const { return m_historicalUnits; }
     // The default sub-unit type of a category 0..6 (the null definition outside).
     const CSubUnitDefinition& GetDefaultSubUnit(int32_t category) const;
@@ -361,6 +542,24 @@ public:
     bool IsAtWar() const { return m_atWar; }
     const std::vector<CDiplomacyStatus>& GetRelations() const { return m_relations; }
 
+    // --- Subject status, relation drift, ranks and ratings (countrystatistics.cpp) ---
+
+    // The vassal and union flags and the overlord, from the statuses in index order (a later overlord
+    // wins). Returns true.
+    bool UpdateSubjectStatus();
+    // The month's drift of the relation value toward the country, within -0.417..+0.417 except for
+    // the bonus between a computer-run subject and its overlord.
+    CFixedPoint GetMonthlyRelationChange(const CCountryTag& tag) const;
+    // 1 + the countries with provinces and strictly more prestige.
+    int32_t GetPrestigeRank() const;
+    // The 1..6 ratings from the number of countries with provinces and a better score.
+    int32_t GetEconomyRating() const;
+    int32_t GetDiplomacyRating() const;
+    int32_t GetMilitaryRating() const;
+    // Whether a province of the country of that index touches one of this country's (itself included
+    // once two of its provinces touch).
+    bool IsNeighbour(int32_t countryIndex) const;
+
     // Subject status, the related countries and the cached statistics, rebuilt from the provinces
     // and the relations; all 0 or empty after Reset.
     bool IsVassal() const { return m_isVassal; }
@@ -392,10 +591,263 @@ public:
     int32_t GetNumCardinals() const { return m_counters[COUNTER_CARDINALS]; }
     int32_t GetNumColonies() const { return m_counters[COUNTER_COLONIES]; }
     int32_t GetNumOverseasProvinces() const { return m_counters[COUNTER_OVERSEAS_PROVINCES]; }
+    int32_t GetNumMercenaries() const { return m_counters[COUNTER_MERCENARIES]; }
+    int32_t GetNumFlaggedBuildings() const { return m_flaggedBuildings; }
     const std::vector<int32_t>& GetBuildingCounts() const { return m_buildingCounts; }
     const std::vector<int32_t>& GetQueuedBuildingCounts() const { return m_queuedBuildingCounts; }
     const std::vector<int32_t>& GetTradeGoodsCounts() const { return m_tradeGoodsCounts; }
     const std::vector<int32_t>& GetReligionCounts() const { return m_religionCounts; }
+
+    // --- Money bookings, the yearly update and the history-recording setters (countrybookings.cpp) ---
+
+    // Books an expense under a ledger category 0..24 (positive = money out) and takes it from the
+    // treasury; the local player's country hears "moneyout". A category outside is logged and books
+    // nothing. The treasury bookings stop at the limits of the fixed-point range instead of wrapping.
+    void AddExpense(int32_t category, CFixedPoint amount);
+    // The year's direct tax into the treasury, the ledger's new year, the traditions with their
+    // yearly gain and decay, each within 0..1.000.
+    void YearlyUpdate();
+    // Records the id given; an id outside the map's provinces is stored as 0.
+    void SetCapital(int32_t provinceId, bool record);
+    void SetGovernment(const CGovernment& government, bool record = false);
+    // The date on which the monarch began to reign (as ruler or as a union's partner), searched in the
+    // entry and its children; under historical rulers the search of the country's own history starts
+    // at the history database's copy when there is one. The default date when none is found.
+    void FindMonarchDate(CZAMDate& out, const CMonarch& monarch, const CHistoryEntry& entry) const;
+    // The leader list: appended, and removed by its first node (nothing when absent).
+    void RemoveLeader(const CLeader& leader);
+    // At the start of the game screen: leaders active more than 25 whole years before the date (the
+    // monarch's own leader kept) and leaders dead before it leave the list.
+    void PruneLeaders(const CZAMDate& date);
+    // Removes and deletes every loan of the lender.
+    void RemoveLoansFromLender(const CCountryTag& lender);
+    // Whether a regiment (ship) of the country's armies (navies), or one of its units, has the name.
+    bool IsRegimentNameUsed(const std::string& name) const;
+    bool IsShipNameUsed(const std::string& name) const;
+    bool IsUnitNameUsed(const std::string& name) const;
+    // The all-values text of the country's inflation modifier.
+    void GetInflationModifierText(std::string& out) const;
+    // Whether the local player's country is this one.
+    bool IsLocalPlayer() const;
+    // The status toward the country of that index saves date + one month as "last_send_diplomat"
+    // (nothing for an index of no country).
+    void SetLastSendDiplomatDate(int32_t countryIndex, const CZAMDate& date);
+    // A new diplomatic action of the type from this country to the target, with the value and the
+    // cancel flag; owned by the caller, except the shared null action of an unknown type (left as it is).
+    CDiplomaticAction* CreateDiplomaticAction(int32_t type, const CCountryTag& target, int32_t value, bool cancel) const;
+    // Yearly inflation terms: from gold, the excess of this year's gold income share (of tax, trade,
+    // gold and production) over economy define 6, times economy define 7 (0 under inflation setting 2);
+    // the reduction, inflation_reduction + inflation_reduction_local / the controlled provinces.
+    CFixedPoint GetGoldInflation(CFixedPoint& out) const;
+    CFixedPoint GetInflationReduction(CFixedPoint& out) const;
+
+    // --- Stability, bankruptcy and war taxes (countrystability.cpp) ---
+
+    // Adds the delta to stability; the local player's country hears "stabilityup" or "stabilitydown"
+    // and reads "STABINCREASE" or "STABDROP" when the unclamped result is a new value within
+    // -3.000..3.000; then the value is clamped and the combined modifier rebuilt.
+    void ChangeStability(CFixedPoint delta);
+    void LowerStability(CFixedPoint amount) { ChangeStability(-amount); }
+    // Adds money to the stability investment; buys at most one step when it covers the step's cost.
+    void InvestInStability(CFixedPoint amount);
+    // Stability -3, technology investments halved, prestige -1.500, inflation + 1.000 a loan (none
+    // under inflation setting 2), the loans gone, the advisors back in the pool, the mercenaries of
+    // units out of combat disbanded, a one-province country takes its capital's culture and religion,
+    // an empty treasury, revolts rolled, "BANKRUPT" or "BANKRUPT_OTHER", the manpower limit anew.
+    void DeclareBankruptcy();
+    // Today becomes the war tax date and war exhaustion grows by 1.000; "WARTAX" or "WARTAX_OTHER".
+    void RaiseWarTaxes();
+    bool CanTakeWarTaxes() const { return m_atWar && !HasWarTaxes(); }
+    const CZAMDate& GetLastBankrupt() const { return m_lastBankrupt; }
+
+    // --- Triggered modifiers, accepted cultures, cores, leaders and inheritance (countryrules.cpp) ---
+
+    // Every triggered modifier that starts to hold joins the active ones ("TRIGMOD" for the local
+    // player), then those that stopped holding leave ("TRIGMODLOST").
+    void UpdateTriggeredModifiers();
+    const std::vector<const CTriggeredModifier*>& GetTriggeredModifiers() const { return m_extraModifiers; }
+    // The base tax share of the culture among the core provinces that count for the culture rules:
+    // those of another culture than the primary one, and those of the primary culture that the country
+    // does not own and whose religion is of its religion's group. 0 without such tax.
+    CFixedPoint GetCultureCoreShare(const CCulture& culture) const;
+    // Accepted cultures lost below country define 2 and gained from owned cores at country define 3.
+    // With check, only what the history contradicts is logged and the cultures stay as they are.
+    void UpdateAcceptedCultures(bool check);
+    // Cores gained on cities owned longer than country define 8 years, and lost after country define
+    // 7 years without owning, adding or fighting over them (never on a subject's or partner's land, an
+    // enemy's, or land of the primary culture's group). With check, logged as well, and still applied.
+    void UpdateCores(bool check);
+    // The leader joins the list, active from the date; with record a change is filed in the history,
+    // otherwise the local player hears of it under historical leaders once the game runs.
+    void AddLeader(CLeader& leader, const CZAMDate& date, bool record = false);
+    // The first steps of an inheritance by the heir: the message, the elector's seat, the discoveries
+    // and the cores on this country's provinces (the annexation follows).
+    void InheritBy(const CCountryTag& heir);
+    // Ends every royal marriage that this country made ("RMEND" for the local player's partner).
+    void EndRoyalMarriages();
+    // --- Texts, names and message values (countrytexts.cpp) ---
+
+    // The text key of the first rule that blocks converting to the religion ("CONVREL_KINGFORCED",
+    // "_SAME", "_WAR", "_STAB", "_NONLEGAL" with "NEW" and "OLD", "_DEF"), localised; "" when allowed.
+    std::string GetConversionBlockReason(const CReligion& religion) const;
+    // "COST" with "AMOUNT" the sub-unit's cost and "TIME" its recruitment days in the province.
+    std::string GetUnitCostText(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const;
+    // "BADBOY0".."BADBOY9" ("BADBOYOTHER..." for a country that is not the local player's) by badboy
+    // over the badboy limit: below 0.010, 0.100, 0.200, 0.400 ... 1.400 the digits 0 to 8, else 9.
+    std::string GetReputationText() const;
+    // "bg_prestige_11" above 0.900 down to "bg_prestige_1" at -0.800 and below (bounds exclusive).
+    std::string GetPrestigeBackground() const;
+    // The technology's morale and the modifier's sources; "BASE" with the force-limit base and the
+    // sources of the limit and its factor.
+    void GetLandMoraleText(std::string& out) const;
+    void GetNavalMoraleText(std::string& out) const;
+    void GetLandForceLimitText(std::string& out) const;
+    void GetNavalForceLimitText(std::string& out) const;
+    // The previous monarchs in order, then the reigning one.
+    std::vector<CMonarch*> GetAllMonarchs() const;
+    // Shows the capital of the message's first country through the country's game screen, when that
+    // tag is valid. Always true.
+    bool GoToCapitalCallback(const CMessage& message) const;
+    // A ruler's name drawn by weight from the monarch names (caller 23; women's names left out under a
+    // religious government): its "#n" words replaced by the next regnal number in roman numerals after
+    // n and after every earlier ruler of the same leading words; a woman's name makes the monarch a
+    // woman. "" when nothing can be drawn.
+    std::string MakeRegnalName(CMonarch& monarch) const;
+    // One localised line per non-empty group of countries that own land: the wars, then truces,
+    // alliances, unions, marriages, open markets, vassals, casus belli, guarantees, warnings,
+    // subsidies, trade agreements, embargoes and military access, each with "LIST".
+    std::vector<std::string> GetDiplomaticOverview() const;
+    // The overview's lines, each after a colour code alternating white and yellow and before "\n".
+    void GetDiplomaticOverviewText(std::string& out) const;
+
+    // --- Access, war resistance and diplomatic choices (countryaccess.cpp) ---
+
+    // Its own country, a union partner, its vassal, an ally while at war, or military access granted.
+    bool HasAccessToCountry(const CCountryTag& tag) const;
+    // Whether the country's units may enter the province: at war with its owner or controller, a sea
+    // zone, access to its controller or owner, the empire's land at war for the emperor and its
+    // enemies; else land with an owner admits only the rebels and land without an owner admits all.
+    bool HasAccessToProvince(const CProvince& province) const;
+    // 0..100: 100 (75 with the capital occupied) x the strength of its side against its enemies
+    // (within 0.340..3.000, allies and enemies that do not border it counting one fifth), less the
+    // share of provinces the rebels hold and five per war exhaustion; 0 without controlled provinces.
+    int32_t GetWarResistance() const;
+    // The countries without land that hold a core on an owned province other than the capital and
+    // whose capital the country owns; releasable while at peace when there is one.
+    void GetReleasableCountries(std::vector<CCountryTag>& out) const;
+    bool CanReleaseVassals() const;
+    // At war with the target, which controls nothing and whose capital this country holds; then its
+    // religion allows annexing or it owns at most one province.
+    bool CanAnnex(const CCountryTag& tag) const;
+    // The unit is out of combat in a colony (or in land of a religion that allows annexing) that is
+    // not its owner's capital, of an owner at war with this country, and held by this country.
+    bool CanSeizeColony(const CUnit& unit) const;
+    // Not the emperor, holding the emperor's capital, and every other elector's capital held by it,
+    // an ally or a union or vassal partner.
+    bool CanDismantleEmpire() const;
+    // The elector's vote: itself when a person plays it under a ruler of its own; else the best scored
+    // candidate of its religion group (the vote stays "---" for a country that is no elector).
+    void UpdateImperialVote();
+    // The map distance of the capitals when the other's lies in a reachable area, else the country's
+    // travel distance between them; 2000.000 without both capitals.
+    CFixedPoint GetDistanceToCountry(const CCountryTag& tag) const;
+    // The actions the diplomacy view offers toward the target, each with this country as actor, the
+    // target, the value index and its cancel flag.
+    void GetDiplomaticActionList(const CCountryTag& tag, int32_t index,
+                                 std::vector<std::unique_ptr<CDiplomaticAction>>& out) const;
+
+    // --- Resource pools and envoys (countryenvoys.cpp) ---
+
+    // The pools 0..4 (colonists, merchants, missionaries, spies, diplomats) hold 0.000..5.000; one
+    // envoy takes 1.000. Every write clamps.
+    void GetPoolValue(CFixedPoint& out, int32_t pool) const;
+    void UsePoolUnit(int32_t pool);
+    void AddToPool(int32_t pool, CFixedPoint amount);
+    // Whether the colonial range x factor reaches the province from the nearest owned port city that
+    // is not blockaded (99999.000 away without one).
+    bool IsWithinColonialRange(const CProvince& province, CFixedPoint factor) const;
+    // Land it knows, not besieged, no owned city, owned by nobody or itself, controlled by no valid
+    // country but itself, no construction pending, a city of its own next door unless coastal with
+    // home ports, and a neighbour in the capital's area or within colonial range.
+    bool CanColonizeProvince(const CProvince& province) const;
+    // The first reason that stops a colonist ("NOTOWN", the colony's own tooltip, "UNDERCONSTR",
+    // "NOMONEY", "NOCOLONISTS", "NOPORTOTHERCONTINENT", "TOFARAWAYTOCOLONISE" with "MAX"); "" when none.
+    void GetColonisationText(std::string& out, const CProvince& province) const;
+    // Economy define 23 x (1 + missionary_cost) x (1 + the province's local_missionary_cost); 0 under
+    // game-play setting 5.
+    void GetMissionaryCost(CFixedPoint& out, const CProvince& province) const;
+    // Owned and controlled, not besieged, no construction pending, another religion, a city; then
+    // the cost and a missionary in the pool; the text names the first reason against.
+    bool CanSendMissionary(const CProvince& province) const;
+    bool CanAffordMissionary(const CProvince& province) const;
+    void GetMissionaryText(std::string& out, const CProvince& province) const;
+    // Economy define 13, doubled in the tropics, x the merchant_cost modifier (at least 0.100), x 1.330
+    // when its controller is at war with the country, x 1.250 in another's land, x 2.250 on another
+    // continent; 0 under game-play setting 4.
+    void GetMerchantCost(CFixedPoint& out, const CCenterOfTrade& centre) const;
+    // The centre holds the place count, or more than the monopoly count with a monopoly.
+    bool IsCenterOfTradeFull(const CCenterOfTrade& centre) const;
+    // Whether a merchant may be placed in the province's centre, and whether one may be sent there
+    // (technology, placement, en route, cost, pool, monopolies, open market); the text names the
+    // first reason against ("COTNOTECH" ... "NOOPENMARKET", "COTMONEY" with "VALUE").
+    bool CanPlaceMerchant(const CProvince& province) const;
+    bool CanSendMerchant(const CCenterOfTrade& centre) const;
+    void GetMerchantText(std::string& out, const CCenterOfTrade& centre) const;
+    // Founding a centre in an owned, controlled, unbesieged city (away from a rich enough centre of
+    // another country's province) for economy define 30; abolishing an own centre whose value is at
+    // most economy define 29.
+    bool CanCreateCenterOfTrade(const CProvince& province) const;
+    bool CanDestroyCenterOfTrade(const CProvince& province) const;
+    // A spy in the pool, the cost (not for a computer-run country or under game-play setting 12), the
+    // capital and port the action asks for and its trigger; the text always tests the cost.
+    bool CanSendSpy(const CSpyAction& action, const CProvince& province) const;
+    void GetSpyText(std::string& out, const CSpyAction& action, const CProvince& province) const;
+    // While today is not after the date kept toward that country, its diplomat is under way.
+    bool IsDiplomatEnroute(int32_t countryIndex) const;
+    CZAMDate GetDiplomatReturnDate(int32_t countryIndex) const;
+
+    // --- Reachability, diplomatic actions, tag transfer and estimates (countryreach.cpp) ---
+
+    // (The manpower contributions of the owned provinces it controls + global_manpower) / 12.
+    void GetMonthlyManpowerGain(CFixedPoint& out) const;
+    // The share of the ports of the capital's area that lie on an inland sea.
+    void GetInlandSeaPortShare(CFixedPoint& out) const;
+    // The computer player's weights of trade, production, religion and colonisation, 0.010..1.000.
+    void GetTradeFocusWorth(CFixedPoint& out) const;
+    void GetProductionFocusWorth(CFixedPoint& out) const;
+    void GetReligionFocusWorth(CFixedPoint& out) const;
+    void GetColonisationFocusWorth(CFixedPoint& out) const;
+    // At war: the share of the value of its cores at home that others hold, + 0.100 without its
+    // capital; 0 at peace.
+    void GetOccupiedCoreShare(CFixedPoint& out) const;
+    // (Owned centres x 40 + yearly tax) x the technology group's value, whole.
+    int32_t GetEconomyScore() const;
+    // Last month's regular incomes less court, maintenance, interest and what the sliders keep out of
+    // the treasury, with the subsidies both ways.
+    float GetMonthlyTreasuryBalance() const;
+    // Both provinces in owner areas, the same one or one the country may reach through areas it may
+    // enter.
+    bool CanReachByLand(const CProvince& from, const CProvince& to) const;
+    // The provinces of the tag it holds go back to the tag, recorded.
+    void ReturnOccupiedProvinces(const CCountryTag& tag);
+    // Hands units, discoveries (with the terra incognita), owned provinces with their constructions,
+    // its constructions, controlled provinces and cores to the tag, which becomes its own.
+    void TransferToTag(const CCountryTag& tag);
+    // Not the capital, a core, at peace, the treasury at economy define 27 and stability above
+    // -3 + economy define 26.
+    bool CanMoveCapitalTo(const CProvince& province) const;
+    // Lists the action (which the list then owns) dated today; the shared null action is refused,
+    // logged, and false.
+    bool AddDiplomaticAction(CDiplomaticAction* action);
+    void ClearDiplomaticActions();
+    const std::vector<std::unique_ptr<CDiplomaticAction>>& GetDiplomaticActions() const { return m_diplomaticActions; }
+    // The treasury covers the defender's cost, the religion has no defender and the country is not
+    // the revolution target.
+    bool CanClaimDefenderOfFaith() const;
+    // The date from which the next policy change is allowed (allowed on that day).
+    bool IsPolicyChangeAllowed() const;
+    void GetNextPolicyChange(CZAMDate& out) const { out = m_lastPolicyChange; }
+    void SetNextPolicyChange(const CZAMDate& date) { m_lastPolicyChange = date; }
 
 private:
     // The definition keys and the keys whose value names a definition.
@@ -412,8 +864,10 @@ private:
 
     // Deletes the units, taken out of the provinces of the map in use first.
     void ClearUnits();
-    // Whether the status toward that country grants passage (the country's own land always does).
-    bool HasPassage(const CCountryTag& tag) const;
+    // The parts of the province statistics over the relations (with the standing casus belli) and
+    // over the centres of trade.
+    void CountRelations();
+    void CountCentresOfTrade();
 
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;
@@ -425,8 +879,6 @@ private:
     std::array<const CSubUnitDefinition*, 7> m_preferredSubUnits{};  // by category; null for none
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
-    int32_t m_numControlledCities = 0;
-    int32_t m_numRebelHeldProvinces = 0;
     std::vector<COwnerArea*> m_ownerAreas;
     std::vector<CAreaGroup*> m_areaGroups;
     CFixedPoint m_blockadeShare;
@@ -437,10 +889,11 @@ private:
     const CTechnologyGroup* m_technologyGroup = nullptr;
     CModifier m_modifier;
     CTimedModifierList m_timedModifiers;
-    CHistoryEntry m_history{0, true};
+    CCountryHistory m_history{*this};
 
     // The game values of Reset and the saved block.
     CCountryAI* m_ai = nullptr;
+    CInGameIdler* m_idler = nullptr;
     bool m_autoSendMerchants = true;
     CFlags m_flags;
     CLedger m_ledger;
@@ -522,4 +975,60 @@ private:
     std::vector<int32_t> m_tradeGoodsCounts;
     std::vector<int32_t> m_religionCounts;
     std::vector<CConstruction*> m_colonyConstructions;
+
+    // The sources of the combined modifier that the country fills itself: copies of built-in static
+    // modifiers scaled for this country, kept between rebuilds (countrymodifier.cpp).
+    // Copies the built-in into the member when the database has it; false when it lacks it.
+    bool RefreshFrom(CStaticModifier& member, EStaticModifier which);
+    // Adds the built-in to the combined modifier when the database has it.
+    void AddBuiltin(EStaticModifier which);
+    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty.
+    void AddSituationModifiers();
+    void AddScaledModifiers();
+    void AddMinimumDiplomats();
+    void AddDifficultyModifier();
+    CStaticModifier m_policyRestrictedModifier{"policy_restricted"};
+    CStaticModifier m_controlledCardinalsModifier;
+    CStaticModifier m_tradeRefusalModifier;
+    CStaticModifier m_tradeAgreementModifier;
+    CStaticModifier m_monopolyModifier;
+    CStaticModifier m_landMaintenanceModifier;
+    CStaticModifier m_navalMaintenanceModifier;
+    CStaticModifier m_warExhaustionModifier;
+    CStaticModifier m_badboyModifier;
+    CStaticModifier m_prestigeModifier;
+    CStaticModifier m_stabilityModifier;
+    CStaticModifier m_positiveStabilityModifier;
+    CStaticModifier m_negativeStabilityModifier;
+    CStaticModifier m_inflationModifier;
+    CStaticModifier m_loansModifier;
+    CStaticModifier m_cancelledLoansModifier;
+    CStaticModifier m_tradeEfficiencyModifier;
+    CStaticModifier m_productionEfficiencyModifier;
+    CStaticModifier m_neighborBonusModifier{"neighbor_bonus"};
+    CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
+
+    // The money bookings and the active triggered modifiers.
+    // Adds to the treasury, stopping at the fixed-point limits.
+    void AddToTreasury(CFixedPoint amount);
+    // Posts a message about this country for the local player: the message values and the extra
+    // parameters, first country this one.
+    void PostMessage(const char* type, std::vector<CTextParameter> extra, int32_t provinceId = 0,
+                     const CCountryTag& second = CCountryTag()) const;
+    // Starts the named sound unless it is playing.
+    static void PlayOnce(const char* sound);
+    // Adds the active triggered modifiers to the combined modifier (countryrules.cpp).
+    void AddTriggeredModifiers();
+    std::vector<const CTriggeredModifier*> m_extraModifiers;
+    // The pending diplomatic actions, owned.
+    std::vector<std::unique_ptr<CDiplomaticAction>> m_diplomaticActions;
 };
+
+// --- Lists of provinces and countries in texts (countrytexts.cpp) ---
+// The names joined by ", " and, before the last, a blank and the text of "AND". A province name
+// written already is left out; a country in the marked list gets "*"; the flag list writes each
+// country as "<name> (@<tag>)".
+std::string FormatProvinceList(const std::vector<const CProvince*>& provinces);
+std::string FormatProvinceIdList(const std::vector<int32_t>& provinceIds);
+std::string FormatCountryList(const std::vector<CCountryTag>& tags, const std::vector<CCountryTag>& marked = {});
+std::string FormatCountryFlagList(const std::vector<CCountryTag>& tags);

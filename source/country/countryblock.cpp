@@ -141,6 +141,8 @@ void CCountry::WriteCourt(CWriter& writer) const {
         const CSubUnitDefinition* definition = m_defaultSubUnits[static_cast<size_t>(i)];
         if (definition != &CNullSubUnitDefinition::GetInstance()) writer.WriteString(SubUnitKeys[i], definition->GetTag());
     }
+    // The history first: its rulers and leaders are registered before the references below name them.
+    if (!m_history.GetEntries().empty()) writer.WriteObject(KEYWORD_HISTORY, m_history);
     for (const CLeader* leader : m_leaders) writer.WriteObjectIdField(KEYWORD_LEADER, leader->GetObjectId());
     if (GetMonarch().IsValid()) writer.WriteObjectIdField(KEYWORD_MONARCH, GetMonarch().GetObjectId());
     for (const CMonarch* monarch : m_previousMonarchs)
@@ -311,11 +313,10 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
     case KEYWORD_LEADER:
         if (const CLeader* leader = ReadReference<CLeader>(reader)) m_leaders.push_back(leader);
         return true;
-    case KEYWORD_HISTORY:
+    case KEYWORD_HISTORY: reader.ReadBlock(m_history); return true;
     case KEYWORD_ARMY:
     case KEYWORD_NAVY:
-        // The country's history and its units are saved with the history entries and the units; their
-        // blocks are passed over until then.
+        // The country's units are saved with the units; their blocks are passed over until then.
         reader.SkipValue();
         return true;
     case KEYWORD_ADVISOR:

@@ -37,6 +37,11 @@ void CCountry::ChangeMonarch(std::unique_ptr<CMonarch> monarch) {
     SetMonarch(std::move(monarch));
 }
 
+void CCountry::ChangeMonarch(CMonarch& monarch) {
+    m_convert = false;
+    SetMonarch(monarch);
+}
+
 std::vector<CTextParameter> CCountry::GetMessageValues() const {
     const CMonarch& monarch = GetMonarch();
     return {{"MONARCHNAME", monarch.GetMonarchName()},

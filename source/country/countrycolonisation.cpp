@@ -1,6 +1,5 @@
 // What a country's colonists and missionaries ask of it: placement chances, distances, travel time
-// and cost, the colonies under way; with the naval morale and relation values that the completed
-// constructions use.
+// and cost, the colonies under way; with the naval morale that the completed constructions use.
 #include <algorithm>
 
 #include "country/country.h"
@@ -42,16 +41,11 @@ CFixedPoint CCountry::GetMissionaryPlacementChance(const CProvince& province) co
                        province.GetModifier().GetValue(MODIFIER_LOCAL_MISSIONARY_PLACEMENT_CHANCE));
 }
 
-void CCountry::GetProvinceDistance(CFixedPoint& out, const CProvince& province) const {
-    const CProvince* capital = GetCapitalProvince();
-    out = capital ? capital->GetDistanceTo(province) : CFixedPoint(2000);
-}
-
 int32_t CCountry::GetTravelTime(int32_t provinceId) const {
     const CCurrentGameState* state = PeekCurrentGameState();
     const CProvince* province = state ? state->GetProvince(provinceId) : nullptr;
     CFixedPoint distance(2000);
-    if (province) GetProvinceDistance(distance, *province);
+    if (province) GetDistanceFromCapital(distance, *province);
     CFixedPoint days;
     distance.Multiply(CDefines::GetInstance().GetEconomy(DEFINE_COLONIST_SPEED), days);
     return days.ToInt() + 1;
@@ -69,7 +63,7 @@ void CCountry::GetColonistCost(CFixedPoint& out, const CProvince& province) cons
     cost *= one + m_modifier.GetValue(MODIFIER_COLONIST_COST);
     cost *= one + province.GetModifier().GetValue(MODIFIER_LOCAL_COLONIST_COST);
     CFixedPoint distance;
-    GetProvinceDistance(distance, province);
+    GetDistanceFromCapital(distance, province);
     CFixedPoint factor;
     distance.Divide(defines.GetEconomy(DEFINE_COLONIST_DISTANCE).GetRaw(), factor);
     cost *= std::clamp(factor, one, CFixedPoint(3));
@@ -77,7 +71,7 @@ void CCountry::GetColonistCost(CFixedPoint& out, const CProvince& province) cons
 }
 
 bool CCountry::CanSendColonist(const CProvince& province) const {
-    if (!province.IsLand() || province.GetId() <= 0 || province.GetOwner().IsValid()) return false;
+    if (!CanColonizeProvince(province)) return false;
     CFixedPoint cost;
     GetColonistCost(cost, province);
     return m_treasury >= cost && GetPool(POOL_COLONISTS) >= CFixedPoint(1);
@@ -98,15 +92,8 @@ void CCountry::GetNavalMorale(CFixedPoint& out) const {
                    CFixedPoint::FromRaw(100));
 }
 
-void CCountry::ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta) {
-    CDiplomacyStatus& status = GetRelation(tag);
-    status.SetValue(status.GetValue() + delta);
-    if (CCountry* other = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr; other && other != this) {
-        CDiplomacyStatus& back = other->GetRelation(m_tag);
-        back.SetValue(back.GetValue() + delta);
-    }
-}
-
 void CCountry::SetPool(int32_t pool, CFixedPoint value) {
-    if (pool >= 0 && pool < POOL_COUNT) m_pools[static_cast<size_t>(pool)] = value;
+    // A pool holds 0.000 .. 5.000, whoever writes it.
+    if (pool >= 0 && pool < POOL_COUNT)
+        m_pools[static_cast<size_t>(pool)] = std::clamp(value, CFixedPoint(), CFixedPoint(5));
 }

@@ -51,15 +51,6 @@ int32_t CCountry::GetNumProvincesInCapitalArea() const {
     return count;
 }
 
-int32_t CCountry::GetProvinceCountOfReligion(const CReligion& religion) const {
-    int32_t count = 0;
-    for (int32_t id : m_ownedProvinces) {
-        const CProvince* province = ProvinceOf(id);
-        if (province && province->GetReligion().GetIndex() == religion.GetIndex()) ++count;
-    }
-    return count;
-}
-
 CFixedPoint CCountry::GetYearlyTaxIncome() const {
     CFixedPoint total;
     for (int32_t id : m_ownedProvinces) {

@@ -1,5 +1,5 @@
 // A country's units: the list it owns, what a sub-unit costs it, its land morale and the names of new
-// regiments and ships.
+// regiments, ships, armies and navies.
 #include <algorithm>
 #include <string>
 #include <unordered_set>
@@ -11,19 +11,23 @@
 #include "definitions/settings.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
+#include "log/logstream.h"
 #include "map/province.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
+#include "random/random.h"
 #include "text/textdatabase.h"
 
 namespace {
 
 constexpr int32_t UnitCostDefine = 13;
+// The caller id of the seed that picks a mercenary regiment's leader name.
+constexpr int RandomMercenaryName = 33;
 
-// The ordinal ending's key of a number: "ST", "ND", "RD" for 1, 2, 3 in the last place (not in the
-// teens), else "TH".
+// The ordinal ending's key of a number: "TH" for 11, 12 and 13 themselves, else "ST", "ND", "RD" for
+// 1, 2, 3 in the last place and "TH" for any other digit (so 111 takes "ST").
 const char* OrdinalKey(int32_t n) {
-    if (n % 100 >= 11 && n % 100 <= 13) return "TH";
+    if (n >= 11 && n <= 13) return "TH";
     switch (n % 10) {
         case 1: return "ST";
         case 2: return "ND";
@@ -42,9 +46,43 @@ std::unordered_set<std::string> NamesInUse(const std::vector<std::unique_ptr<CUn
     return names;
 }
 
+// The regular name of a regiment numbered n, raised in the province.
+std::string RegimentName(const CProvince& province, int32_t n) {
+    CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, "REGIMENT_NAME");
+    text.AddIntParameter("NUM", n);
+    text.AddTextParameter("ORDER", GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, OrdinalKey(n)));
+    text.AddStringParameter("HOME", province.GetName());
+    return text.Format(CSettings::GetInstance().GetTextParameters());
+}
+
+// The name of a mercenary regiment numbered n hired in the province: its category and, when the
+// province's owner has leader names, the one the seed picks.
+std::string MercenaryName(const CSubUnitDefinition& type, const CProvince& province, int32_t n, int32_t seed) {
+    CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, "MERCENARY_NAME");
+    text.AddIntParameter("NUM", n);
+    text.AddTextParameter("ORDER", GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, OrdinalKey(n)));
+    const CCountryTag& owner = province.GetOwner();
+    const CCountry* country = owner.GetIndex() > 0 ? owner.GetCountry() : nullptr;
+    const std::vector<std::string>* leaders = country ? &country->GetLeaderNames() : nullptr;
+    if (IsRandomLogging()) LOG(LOG_RANDOM) << "leadername size " << (leaders ? leaders->size() : 0) << std::endl;
+    if (leaders && !leaders->empty()) {
+        const std::string& leader = (*leaders)[static_cast<size_t>(seed) % leaders->size()];
+        text.AddStringParameter("LEADER", leader);
+        if (IsRandomLogging()) LOG(LOG_RANDOM) << "Random name " << leader << std::endl;
+    }
+    const char* typeKey = type.GetCategory() == _TYPE_ARTILLERY_ ? "MERC_GUNS"
+                          : type.GetCategory() == _TYPE_CAVALRY_ ? "MERC_CAV"
+                                                                 : "MERC_INF";
+    text.AddTextParameter("TYPE", GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, typeKey));
+    std::string name = text.Format(CSettings::GetInstance().GetTextParameters());
+    if (IsRandomLogging()) LOG(LOG_RANDOM) << "unit name " << name << std::endl;
+    return name;
+}
+
 }  // namespace
 
 CUnit& CCountry::AddUnit(std::unique_ptr<CUnit> unit) {
+    if (m_idler) unit->SetIdler(m_idler);
     unit->SetOwner(m_tag);
     m_units.push_back(std::move(unit));
     return *m_units.back();
@@ -88,6 +126,11 @@ std::string CCountry::MakeSubUnitName(const CSubUnitDefinition& type, const CPro
         }
         return type.GetName();
     }
+    int32_t seed = 0;
+    if (mercenary) {
+        seed = SyncedRandom(RandomMercenaryName);
+        if (IsRandomLogging()) LOG(LOG_RANDOM) << "generate merc name for " << province.GetId() << std::endl;
+    }
     // Among the numbers 1 to (regiments + 1) one name is free unless the text ignores the number; the
     // search ends there either way.
     int32_t regiments = 0;
@@ -97,13 +140,25 @@ std::string CCountry::MakeSubUnitName(const CSubUnitDefinition& type, const CPro
     const std::unordered_set<std::string> used = NamesInUse(m_units, true);
     std::string name;
     for (int32_t n = 1; n <= regiments + 1; ++n) {
-        CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, "REGIMENT_NAME");
-        text.AddIntParameter("NUM", n);
-        text.AddTextParameter("ORDER", GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, OrdinalKey(n)));
-        text.AddStringParameter("HOME", province.GetName());
-        name = text.Format(CSettings::GetInstance().GetTextParameters());
+        name = mercenary ? MercenaryName(type, province, n, seed) : RegimentName(province, n);
         // A text that failed to localise is taken as it is.
         if (name == "REGIMENT_NAME" || name.empty() || name == "aa") return name;
+        if (!used.contains(name)) return name;
+        ++seed;
+    }
+    return name;
+}
+
+std::string CCountry::MakeUnitName(bool navy) const {
+    std::unordered_set<std::string> used;
+    for (const auto& unit : m_units) used.insert(unit->GetName());
+    // Among the numbers 1 to (units + 1) one name is free unless the text ignores the number.
+    std::string name;
+    for (int32_t n = 1; n <= static_cast<int32_t>(m_units.size()) + 1; ++n) {
+        CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, navy ? "NAVY_NAME" : "ARMY_NAME");
+        text.AddIntParameter("NUM", n);
+        text.AddTextParameter("ORDER", GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, OrdinalKey(n)));
+        name = text.Format(CSettings::GetInstance().GetTextParameters());
         if (!used.contains(name)) return name;
     }
     return name;

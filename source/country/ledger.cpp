@@ -1,7 +1,12 @@
-// The ledger of a country and its saved form.
+// The ledger of a country: bookings, the month and year changes, the category texts and the saved form.
 #include "country/ledger.h"
 
+#include <algorithm>
+#include <array>
+
 #include "definitions/defines.h"
+#include "definitions/definitiondatabase.h"
+#include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"
@@ -9,10 +14,51 @@
 
 namespace {
 
+constexpr std::array<const char*, CLedger::IncomeCount> IncomeKeys = {
+    "INCOMETAX",  "INCOMETRADE", "INCOMEMANUFAC", "INCOMEGOLD", "INCOMEPROD",         "INCOMEVASSAL",     "INCOMELOAN",
+    "INCOMEGIFT", "INCOMEEVENT", "INCOMESUBS",    "INCOMESOW",  "INCOMEEXPORTDUTIES", "INCOMEHARBORFEES", "INCOMEDTAX"};
+
+// Categories 17 and 18 (wages and hiring of advisors) share their text.
+constexpr std::array<const char*, CLedger::ExpenseCount> ExpenseKeys = {
+    "EXPENSEAM",     "EXPENSEFM",       "EXPENSEARMY",  "EXPENSEFLEET",  "EXPENSEFORT",    "EXPENSECOL",
+    "EXPENSETRA",    "EXPENSEMIS",      "EXPENSEMER",   "EXPENSESPIES",  "EXPENSERSR",     "EXPENSESTAB",
+    "EXPENSEPE",     "EXPENSEMAN",      "EXPENSELOAN",  "EXPENSEINTEREST", "EXPENSEGIFT", "EXPENSECOURT",
+    "EXPENSECOURT",  "EXPENSELEADERS",  "EXPENSEEVENTS", "EXPENSEBRIBES", "EXPENSEPEACE",   "EXPENSESUBS",
+    "EXPENSEVASSAL"};
+
 CFixedPoint Sum(const std::vector<CFixedPoint>& values) {
     CFixedPoint total;
     for (const CFixedPoint& value : values) total += value;
     return total;
+}
+
+// Moves every entry of `from` into `to` (adding it to the total) and clears it.
+void MoveTable(std::vector<CFixedPoint>& from, std::vector<CFixedPoint>& to, CFixedPoint& total) {
+    total = CFixedPoint();
+    for (size_t i = 0; i < from.size(); ++i) {
+        to[i] = from[i];
+        total += from[i];
+        from[i] = CFixedPoint();
+    }
+}
+
+// Adds the amount to the category's entry of this year's and this month's table; a category outside
+// the tables is refused with an error line.
+void Book(std::vector<CFixedPoint>& year, std::vector<CFixedPoint>& month, int32_t category, CFixedPoint amount,
+          const char* kind) {
+    if (category < 0 || static_cast<size_t>(category) >= year.size()) {
+        LOG(LOG_ERROR) << "Ledger: " << kind << " of " << amount.ToString() << " under the unknown category "
+                       << category << " refused" << std::endl;
+        return;
+    }
+    year[static_cast<size_t>(category)] += amount;
+    month[static_cast<size_t>(category)] += amount;
+}
+
+template <size_t N>
+std::string CategoryName(const std::array<const char*, N>& keys, int32_t category) {
+    const bool known = category >= 0 && static_cast<size_t>(category) < N;
+    return LocalizeKey(OSTREL_TEXT_SOURCE, known ? keys[static_cast<size_t>(category)] : "NONE");
 }
 
 }  // namespace
@@ -32,15 +78,18 @@ void WriteFixedList(CWriter& writer, int32_t key, const std::vector<CFixedPoint>
     writer.WriteKeyword(TOKEN_NEWLINE);
 }
 
-CLedger::CLedger() {
-    Reset();
+CLedger::CLedger()
+    : m_lastMonthIncome(IncomeCount), m_lastMonthExpense(ExpenseCount), m_thisMonthIncome(IncomeCount),
+      m_thisMonthExpense(ExpenseCount), m_lastYearIncome(IncomeCount), m_lastYearExpense(ExpenseCount),
+      m_income(IncomeCount), m_expense(ExpenseCount) {
+    NewMonth();
+    m_lastYearIncomeTotal = m_lastYearExpenseTotal = m_lastMonthIncomeTotal = m_lastMonthExpenseTotal = CFixedPoint();
 }
 
 void CLedger::Reset() {
-    for (auto* table : {&m_income, &m_thisMonthIncome, &m_lastMonthIncome, &m_lastYearIncome})
-        table->assign(IncomeCount, CFixedPoint());
-    for (auto* table : {&m_expense, &m_thisMonthExpense, &m_lastMonthExpense, &m_lastYearExpense})
-        table->assign(ExpenseCount, CFixedPoint());
+    for (auto* table : {&m_income, &m_expense, &m_thisMonthIncome, &m_thisMonthExpense, &m_lastMonthIncome,
+                        &m_lastMonthExpense, &m_lastYearIncome, &m_lastYearExpense})
+        std::fill(table->begin(), table->end(), CFixedPoint());
     m_lastYearIncomeTotal = m_lastYearExpenseTotal = m_lastMonthIncomeTotal = m_lastMonthExpenseTotal = CFixedPoint();
 }
 
@@ -74,7 +123,11 @@ void CLedger::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_LASTMONTHEXPENSE:
         if (reader.ReadFixedPoint(raw)) m_lastMonthExpenseTotal.SetRaw(raw);
         break;
-    default: reader.SkipValue(); break;
+    default:
+        LOG(LOG_ERROR) << "Unknown key '" << reader.GetKey().GetText() << "' in a ledger, passed over, in file "
+                       << reader.GetFileName() << " # " << reader.GetLine() << std::endl;
+        reader.SkipValue();
+        break;
     }
 }
 
@@ -83,8 +136,52 @@ void CLedger::PostRead() {
     m_lastYearExpenseTotal = Sum(m_lastYearExpense);
 }
 
-void CLedger::RecordIncome(int32_t category, CFixedPoint amount) {
-    if (category < 0 || category >= IncomeCount) return;
-    m_thisMonthIncome[static_cast<size_t>(category)] += amount;
-    m_income[static_cast<size_t>(category)] += amount;
+void CLedger::AddIncome(int32_t category, CFixedPoint amount) {
+    Book(m_income, m_thisMonthIncome, category, amount, "income");
+}
+
+void CLedger::AddExpense(int32_t category, CFixedPoint amount) {
+    Book(m_expense, m_thisMonthExpense, category, amount, "expense");
+}
+
+void CLedger::NewMonth() {
+    MoveTable(m_thisMonthExpense, m_lastMonthExpense, m_lastMonthExpenseTotal);
+    MoveTable(m_thisMonthIncome, m_lastMonthIncome, m_lastMonthIncomeTotal);
+}
+
+void CLedger::NewYear() {
+    m_lastYearIncomeTotal = m_lastYearExpenseTotal = CFixedPoint();
+    for (size_t i = 0; i < m_income.size(); ++i) {
+        m_lastYearIncome[i] = m_income[i];
+        m_lastYearIncomeTotal += m_income[i];
+    }
+    for (size_t i = 0; i < m_expense.size(); ++i) {
+        m_lastYearExpense[i] = m_expense[i];
+        m_lastYearExpenseTotal += m_expense[i];
+    }
+    for (auto* table : {&m_expense, &m_thisMonthExpense, &m_income, &m_thisMonthIncome})
+        std::fill(table->begin(), table->end(), CFixedPoint());
+}
+
+std::string CLedger::GetIncomeName(int32_t category) {
+    return CategoryName(IncomeKeys, category);
+}
+
+std::string CLedger::GetExpenseName(int32_t category) {
+    return CategoryName(ExpenseKeys, category);
+}
+
+CFixedPoint CLedger::GetThisYearIncome(int32_t category) const {
+    if (category < 0 || category >= IncomeCount) return CFixedPoint();
+    return m_income[static_cast<size_t>(category)];
+}
+
+CFixedPoint CLedger::GetThisYearIncomeTotal(CFixedPoint& out) const {
+    out = Sum(m_income);
+    return out;
+}
+
+CFixedPoint CLedger::GetThisYearExpenseTotal(CFixedPoint& out) const {
+    out = Sum(m_expense);
+    return out;
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "country/countrydatabase.h"
+#include "gamestate/gamestate.h"
+#include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
@@ -26,6 +28,13 @@ int32_t ReadLeadingInt(CReader& reader) {
 }
 
 }  // namespace
+
+CLoan::CLoan(const CCountryTag& lender, const SObjectId& objectId, int32_t interest, int32_t amount, int32_t months,
+             bool registerId)
+    : m_lender(lender), m_interest(interest), m_amount(amount), m_expiryDate(GetCurrentGameState().GetCurrentDate()) {
+    m_expiryDate.AddMonths(months);
+    if (registerId) Register(objectId);
+}
 
 void CLoan::WriteContents(CWriter& writer) const {
     CReferenceObject::WriteContents(writer);
@@ -49,6 +58,10 @@ void CLoan::HandleToken(CReader& reader, int32_t kind) {
         CReferenceObject::HandleToken(reader, kind);
         Register(GetObjectId());
         break;
-    default: reader.SkipValue(); break;
+    default:
+        LOG(LOG_ERROR) << "Unknown key '" << reader.GetKey().GetText() << "' in a loan, passed over, in file "
+                       << reader.GetFileName() << " # " << reader.GetLine() << std::endl;
+        reader.SkipValue();
+        break;
     }
 }

@@ -14,11 +14,17 @@ class CLoan : public CReferenceObject {
 public:
     // A bank loan of nothing, interest 0, expiring 1.1.1, not registered (as read from a save).
     CLoan() = default;
+    // A loan from the lender, due the given number of calendar months after today; registered under
+    // the id when asked (the id travels with the command or action that makes the loan, so every
+    // machine registers the same one).
+    CLoan(const CCountryTag& lender, const SObjectId& objectId, int32_t interest, int32_t amount, int32_t months,
+          bool registerId);
 
     void WriteContents(CWriter& writer) const override;
     // "interest" and "amount" read their leading digits (0 without any); "lender" looks the letters
     // up (an unknown code gives the null tag, a bank loan); "expiry_date" a date block; "id" the id,
-    // under which the loan then registers; other keys are passed over.
+    // under which the loan then registers (the only key that registers it); any other key is logged
+    // and passed over with its whole value.
     void HandleToken(CReader& reader, int32_t kind) override;
 
     const CCountryTag& GetLender() const { return m_lender; }

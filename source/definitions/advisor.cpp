@@ -2,6 +2,7 @@
 #include "definitions/advisor.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <climits>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +30,12 @@ int32_t g_advisorIdCounter = 1;
 // below the counter (a saved id near 2^31 would make that walk endless).
 std::unordered_set<CAdvisor*>& LiveAdvisors() {
     static std::unordered_set<CAdvisor*> advisors;
+    return advisors;
+}
+
+// The advisors pinned by history changes, with the number of pins of each.
+std::unordered_map<const CAdvisor*, int32_t>& PinnedAdvisors() {
+    static std::unordered_map<const CAdvisor*, int32_t> advisors;
     return advisors;
 }
 
@@ -72,6 +79,7 @@ CAdvisor::CAdvisor()
 
 CAdvisor::~CAdvisor() {
     LiveAdvisors().erase(this);
+    PinnedAdvisors().erase(this);
 }
 
 void CAdvisor::WriteContents(CWriter& writer) const {
@@ -272,12 +280,30 @@ CAdvisor* ReadAdvisor(CReader& reader) {
     return advisor.release();
 }
 
-void DeleteRegisteredAdvisors() {
+void DeleteRegisteredAdvisors(bool keepPinned) {
     std::vector<CAdvisor*> registered;
+    int32_t counter = 1;
     for (CAdvisor* advisor : LiveAdvisors()) {
+        const SObjectId id = advisor->GetObjectId();
+        if (id.type != CAdvisor::IdType) continue;
+        if (keepPinned && PinnedAdvisors().count(advisor) != 0) {
+            // A history's: it stays, and new ids go past it.
+            if (advisor->IsRegistered() && static_cast<int64_t>(id.id) >= counter)
+                counter = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(id.id) + 1, INT32_MAX));
+            continue;
+        }
         // Entered in the registry under an advisor id (several may share one): the registry's.
-        if (advisor->GetObjectId().type == CAdvisor::IdType && advisor->Unregister()) registered.push_back(advisor);
+        if (advisor->Unregister()) registered.push_back(advisor);
     }
     for (CAdvisor* advisor : registered) delete advisor;
-    g_advisorIdCounter = 1;
+    g_advisorIdCounter = counter;
+}
+
+void PinAdvisor(const CAdvisor* advisor) {
+    if (advisor) ++PinnedAdvisors()[advisor];
+}
+
+void UnpinAdvisor(const CAdvisor* advisor) {
+    const auto pinned = PinnedAdvisors().find(advisor);
+    if (pinned != PinnedAdvisors().end() && --pinned->second <= 0) PinnedAdvisors().erase(pinned);
 }

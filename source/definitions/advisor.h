@@ -9,7 +9,7 @@
 // with a valid "id" registers under it once and moves the counter past it; ReadAdvisor gives one read
 // without a valid id a new one, as AssignUniqueId does for an advisor made at run time. Nobody owns
 // advisors but the id registry: DeleteRegisteredAdvisors deletes them all before a game is set up and
-// at exit.
+// at exit; a game's set-up spares those a history change holds pinned, since it replays them.
 #pragma once
 
 #include <cstdint>
@@ -139,5 +139,11 @@ private:
 // valid id takes a new one (AssignUniqueId).
 CAdvisor* ReadAdvisor(CReader& reader);
 // Deletes every advisor entered in the id registry under an advisor id (39, n) and sets the counter
-// back to 1. Whoever holds advisors (pools, countries, history changes) lets go of them first.
-void DeleteRegisteredAdvisors();
+// back to 1. Whoever holds advisors (pools, countries) lets go of them first. With keepPinned the pinned
+// advisors stay, registered, and the counter goes past the largest id among them: a game's set-up,
+// after which the history replays them.
+void DeleteRegisteredAdvisors(bool keepPinned = false);
+// A history change pins the advisor it holds while it holds it (pins count); unpinning never reads the
+// advisor, so a change may let go of one the registry has deleted.
+void PinAdvisor(const CAdvisor* advisor);
+void UnpinAdvisor(const CAdvisor* advisor);

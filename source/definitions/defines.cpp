@@ -7,6 +7,7 @@
 #include "base/exception.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
+#include "persist/lexer.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 
@@ -36,7 +37,9 @@ public:
         const size_t position = m_position++;
         if (position >= m_values.size() || kind == TOKEN_OPEN_BRACE) return;
         int32_t raw = 0;
-        if (reader.GetKey().ParseFixed(raw)) m_values[position].SetRaw(raw);
+        // A binary stream carries the raw thousandths, a text the decimal value.
+        const CToken& value = reader.GetKey();
+        if (reader.GetLexer().IsBinary() ? value.ScanInt(raw) : value.ParseFixed(raw)) m_values[position].SetRaw(raw);
         else reader.ReportMalformed();
     }
 

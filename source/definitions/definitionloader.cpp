@@ -27,6 +27,7 @@
 #include "log/logstream.h"
 #include "map/map.h"
 #include "mappresentation/graphicalculturetype.h"
+#include "history/historydatabase.h"
 #include "message/messagehandler.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
@@ -115,7 +116,7 @@ void LoadDefinitionDatabases() {
 }
 
 void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
-    // The history comes after the spy actions.
+    // The history comes last: it needs the map and every country.
     LoadDefinitionDatabases();
     CreateMap(graphics);
     LogInitialized("Map Initialized");
@@ -123,6 +124,8 @@ void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
     LogInitialized("Triggered Modifiers Initialized");
     CSpyActionDatabase::GetInstance().Load(*OpenCommonFile("spies.txt"));
     LogInitialized("SpyActionDatabase Initialized");
+    GetHistoryDatabase().LoadHistory();
+    LogInitialized("History Initialized");
 }
 
 void LoadNativeTypes(TNativeTypeTarget& map) {
@@ -134,6 +137,9 @@ void LoadNativeTypes(TNativeTypeTarget& map) {
 }
 
 void ReleaseDefinitionDatabases() {
+    // The history first: its heads refer to the provinces and countries released below.
+    if (CHistoryDatabase* history = PeekHistoryDatabase()) history->Clear();
+    DestroyHistoryDatabase();
     CGraphicalCultureTypeDatabase::Release();
     CNativeTypeDatabase::Release();
     CTechnologyDatabase::Release();

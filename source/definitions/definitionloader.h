@@ -25,13 +25,14 @@ void LoadDefinitionDatabases();
 
 // The start-up load: the databases, and the global map (CreateMap) at its place among them, which the
 // graphics object shows on the loading screen while it calculates its caches (none: no loading
-// screen). Throws CFileException as LoadDefinitionDatabases does, and when a map file cannot be read.
+// screen), and last the history ("History Initialized"). Throws CFileException as LoadDefinitionDatabases does, and when a map file cannot be read.
 void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics);
 
 // Reads "natives.txt" and assigns its provinces to their native types in the map.
 void LoadNativeTypes(TNativeTypeTarget& map);
 
-// Releases the databases at exit, in the application's teardown order: the graphical culture types,
+// Releases the databases at exit, in the application's teardown order: the history database (cleared,
+// then deleted), the graphical culture types,
 // native types, technology, cultures, religions, buildings, trade goods, governments, ideas, the
 // countries, policies, the modifier types, the defines, the static and the triggered modifiers, the
 // message handler, the advisor types and the spy actions; then, as the objects that live until the

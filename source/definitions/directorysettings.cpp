@@ -43,6 +43,8 @@ std::string JoinPath(const std::string& base, const std::string& file) {
     return base + "\\" + file;
 }
 
+}  // namespace
+
 // The names of the files in a Windows-style folder, in ascending order; none when it is missing.
 std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
@@ -54,7 +56,6 @@ std::vector<std::string> ListDataFiles(const std::string& folder, const std::str
     }
     return names;
 }
-}  // namespace
 
 CDirectorySettings::CDirectorySettings() {
     for (int32_t folder = 0; folder < DATA_FOLDER_COUNT; ++folder) m_folderNames[folder] = FolderNames[folder];

@@ -88,3 +88,8 @@ std::string SelectExistingPath(const std::string& firstBase, const std::string& 
 // True when the Windows-style name opens as a file; a name that would leave the game's directory
 // counts as missing.
 bool DataFileExists(const std::string& name);
+
+// --- Listing a data folder (the history loader's file lists) ---
+// The names of the files with the extension in a Windows-style folder, in ascending order ignoring
+// letter case; none when the folder is missing.
+std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension);

@@ -8,7 +8,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/monarch.h"
 #include "gamestate/gamestate.h"
-#include "history/historyentry.h"
+#include "history/countrychanges.h"
 #include "map/province.h"
 #include "message/messagehandler.h"
 
@@ -18,10 +18,15 @@ bool OwnsLand(const CCountryTag& tag) {
     return country && !country->GetOwnedProvinces().empty();
 }
 
-// Writes the change into the history of the tag's country at today's date (no country: nothing).
-void Record(const CCountryTag& tag, std::unique_ptr<CHistoryEntry> change) {
-    if (CCountry* country = tag.GetCountry())
-        country->AddHistoryEntry(std::move(change), GetCurrentGameState().GetCurrentDate());
+// Writes a change of the tag's country, made for it, into its history at today's date (no country:
+// nothing).
+template <class Change>
+void Record(const CCountryTag& tag, int32_t value = 0) {
+    CCountry* country = tag.GetCountry();
+    if (!country) return;
+    auto change = std::make_unique<Change>(*country);
+    change->SetChangeValue(value);
+    country->AddHistoryEntry(std::move(change), GetCurrentGameState().GetCurrentDate());
 }
 }  // namespace
 
@@ -56,7 +61,7 @@ bool CEmpire::IsMember(int32_t provinceId) const {
 
 void CEmpire::SetEmperor(const CCountryTag& tag, bool record) {
     m_emperor = tag;
-    if (record) Record(tag, std::make_unique<CEmperorChange>(tag));
+    if (record) Record<CEmperorChange>(tag);
 }
 
 bool CEmpire::IsElector(int32_t countryIndex) const {
@@ -66,20 +71,14 @@ bool CEmpire::IsElector(int32_t countryIndex) const {
 
 void CEmpire::AddElector(const CCountryTag& tag, bool record) {
     m_electors.push_back(tag);
-    if (!record) return;
-    auto change = std::make_unique<CElectorChange>(tag);
-    change->SetChangeValue(1);
-    Record(tag, std::move(change));
+    if (record) Record<CElectorChange>(tag, 1);
 }
 
 void CEmpire::RemoveElector(const CCountryTag& elector, bool record) {
     const CCountryTag tag = elector;  // the caller's tag may be an entry of the list
     const auto found = std::find(m_electors.begin(), m_electors.end(), tag);
     if (found != m_electors.end()) m_electors.erase(found);
-    if (!record) return;
-    auto change = std::make_unique<CElectorChange>(tag);
-    change->SetChangeValue(0);
-    Record(tag, std::move(change));
+    if (record) Record<CElectorChange>(tag, 0);
 }
 
 int32_t CEmpire::CountStates() const {

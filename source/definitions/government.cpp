@@ -1,8 +1,11 @@
 // Governments: their keys, conversions, policy limit, texts and database.
 #include "definitions/government.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
+#include "country/country.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/policy.h"
 #include "definitions/staticmodifier.h"
@@ -110,14 +113,18 @@ int32_t CGovernment::CountLegalConversions() const {
     return count;
 }
 
-void CGovernment::BuildPolicyRestriction(CStaticModifier& output, int32_t sliderPosition) const {
+void CGovernment::BuildPolicyRestriction(CStaticModifier& output, const CCountry& country) const {
     output = CStaticModifier("policy_restricted");
-    int32_t steps = 0;
+    // A limit from the data may lie anywhere: the steps are counted wide and the risk kept in range.
+    int64_t steps = 0;
     if (m_limitedPolicy->IsValid()) {
+        const CPolicy* slider = country.GetPolicy(m_limitedPolicy->GetIndex());
+        const int64_t sliderPosition = slider ? slider->GetPosition() : 0;
         if (m_limitIsMaximum && sliderPosition > m_limit) steps = sliderPosition - m_limit;
         if (!m_limitIsMaximum && sliderPosition < m_limit) steps = m_limit - sliderPosition;
     }
-    output.AddEntry(CModifierEntry(CFixedPoint::FromRaw(steps * 1000),
+    const auto risk = static_cast<int32_t>(std::min<int64_t>(steps * 1000, INT32_MAX));
+    output.AddEntry(CModifierEntry(CFixedPoint::FromRaw(risk),
                                    &CModifierDefinition::GetDefinition(MODIFIER_GLOBAL_REVOLT_RISK)));
 }
 

@@ -14,6 +14,7 @@
 #include "definitions/fixedpoint.h"
 #include "definitions/modifier.h"
 
+class CCountry;
 class CPolicyDefinition;
 class CReader;
 class CStaticModifier;
@@ -44,8 +45,9 @@ public:
     int32_t CountLegalConversions() const;
 
     // Rebuilds `output` as the modifier "policy_restricted": its global revolt risk is 1.000 per step
-    // by which the slider position lies beyond the limit (0 without a limited policy).
-    void BuildPolicyRestriction(CStaticModifier& output, int32_t sliderPosition) const;
+    // by which the country's slider of the limited policy lies beyond the limit (0 without a limited
+    // policy).
+    void BuildPolicyRestriction(CStaticModifier& output, const CCountry& country) const;
 
     const std::string& GetTag() const { return m_name; }
     int32_t GetKeywordId() const { return m_keywordId; }

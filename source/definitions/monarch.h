@@ -59,6 +59,7 @@ public:
     void SetFemale(bool female) { m_female = female; }
     bool HasLeader() const { return m_leader != nullptr; }
     const CLeader* GetLeader() const { return m_leader.get(); }
+    CLeader* GetLeader() { return m_leader.get(); }
     // Links the leader, which the monarch owns from then on (deleting one it had).
     void SetLeader(std::unique_ptr<CLeader> leader);
     // False for the null monarch.

@@ -9,7 +9,7 @@
 #include "country/country.h"
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
-#include "history/historyentry.h"
+#include "history/countrychanges.h"
 #include "log/logstream.h"
 #include "persist/reader.h"
 #include "persist/token.h"
@@ -114,8 +114,8 @@ void CTechnologyStatus::SetLevel(const CTechnologyTable& table, int32_t level, b
     level = ClampLevel(table, level);
     m_levels[static_cast<size_t>(entry)] = level;
     if (!record) return;
-    auto change = std::make_unique<CTechnologyChange>(m_country->GetTag(), table.GetIndex(), table.GetKeywordId());
-    change->SetChangeValue(level);
+    auto change = std::make_unique<CTechnologyChange>(*m_country, table);
+    change->SetValue(level);
     m_country->AddHistoryEntry(std::move(change), GetCurrentGameState().GetCurrentDate());
 }
 

@@ -61,6 +61,11 @@ void CTimedModifierList::Remove(const CStaticModifier& modifier) {
     std::erase_if(m_entries, [&modifier](const auto& entry) { return entry->GetModifier() == &modifier; });
 }
 
+bool CTimedModifierList::Contains(const CStaticModifier& modifier) const {
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&modifier](const auto& entry) { return entry->GetModifier() == &modifier; });
+}
+
 void CTimedModifierList::AddTo(CModifier& total, const CZAMDate& today) {
     std::erase_if(m_entries, [&today](const auto& entry) { return entry->IsExpired(today); });
     for (const auto& entry : m_entries) total.Add(*entry->GetModifier());

@@ -54,6 +54,8 @@ public:
     void Write(CWriter& writer) const;
     // Removes every entry of that static modifier.
     void Remove(const CStaticModifier& modifier);
+    // True when an entry holds that static modifier.
+    bool Contains(const CStaticModifier& modifier) const;
     // Drops the entries expired today and adds the modifiers of the others to the total.
     void AddTo(CModifier& total, const CZAMDate& today);
 

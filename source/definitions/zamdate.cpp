@@ -40,25 +40,46 @@ CZAMDate::CZAMDate(const std::string& text) { FromString(text); }
 
 CZAMDate::CZAMDate(uint64_t time) { SetTime(time); }
 
+// A date before the epoch is the mirror of the date after it with the same day and time: its fields are
+// changed on the mirror, where the calendar's day counts are never negative.
+CZAMDate CZAMDate::Mirrored() const {
+    CZAMDate mirror(*this);
+    // Negated without overflow: a count read from a binary save may be any 64-bit value.
+    mirror.SetMicroseconds(static_cast<int64_t>(0 - static_cast<uint64_t>(GetMicroseconds())));
+    return mirror;
+}
+
 bool CZAMDate::TrySetYear(int32_t year) {
     if (!IsYearInRange(year)) return false;
+    // The new year's sign decides the side of the epoch; the day and time are the mirror's.
+    if (GetMicroseconds() < 0) *this = Mirrored();
     CGregorianDate::SetYear(year);
     return true;
 }
 
 bool CZAMDate::TrySetMonth(int32_t month) {
+    const bool beforeEpoch = GetMicroseconds() < 0;
+    CZAMDate date = beforeEpoch ? Mirrored() : *this;
     // Month 12 moves the date into the next year.
-    if (month > MaxMonth || (month == MaxMonth && !IsYearInRange(static_cast<int64_t>(std::abs(GetYear())) + 1)))
+    if (month > MaxMonth || (month == MaxMonth && !IsYearInRange(static_cast<int64_t>(date.GetYear()) + 1)))
         return false;
-    CGregorianDate::SetMonth(month);
+    date.CGregorianDate::SetMonth(month);
+    *this = beforeEpoch ? date.Mirrored() : date;
     return true;
 }
 
 bool CZAMDate::TrySetDay(int32_t day) {
+    const bool beforeEpoch = GetMicroseconds() < 0;
+    CZAMDate date = beforeEpoch ? Mirrored() : *this;
+    // Before the epoch the text form shows the day negative (the calendar's mirrored count): the day
+    // counts by its magnitude there, so that a written date reads back as it was.
+    const int64_t wanted = beforeEpoch ? std::llabs(static_cast<int64_t>(day)) : day;
     // The new date counts the days of the year's preceding months and the day from the year's start.
-    const int64_t days = static_cast<int64_t>(std::abs(GetYear())) * DaysPerYear + (GetDayOfYear() - GetDay()) + day;
-    if (!IsYearInRange(days / DaysPerYear)) return false;
-    CGregorianDate::SetDay(day);
+    const int64_t days = static_cast<int64_t>(std::abs(date.GetYear())) * DaysPerYear +
+                         (date.GetDayOfYear() - date.GetDay()) + wanted;
+    if (!IsYearInRange(days / DaysPerYear) || wanted > INT32_MAX) return false;
+    date.CGregorianDate::SetDay(static_cast<int32_t>(wanted));
+    *this = beforeEpoch ? date.Mirrored() : date;
     return true;
 }
 

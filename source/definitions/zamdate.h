@@ -2,6 +2,10 @@
 // text forms: "1444.11.11" in data files and saved games, "1453_05_29" in saved-game names and the
 // localised "11 November, 1444" in messages.
 //
+// Before the epoch the calendar mirrors the dates after it, and its day counts there are negative; the
+// game date changes a date before the epoch on its mirror, and a day read in a year before the epoch
+// counts by its magnitude, so that every date written reads back as the same date.
+//
 // The date refuses what its count cannot hold: a month index above 12 (December of the next year), or
 // a year, day or month step that would take it beyond MaxYear either way of the epoch, leaves the date
 // unchanged and logs a line under "Error". Every setter, the saved "year", "month" and "day" keys and
@@ -59,6 +63,8 @@ private:
     bool TrySetYear(int32_t year);
     bool TrySetMonth(int32_t month);
     bool TrySetDay(int32_t day);
+    // The date after the epoch with the same day and time (and the other way round).
+    CZAMDate Mirrored() const;
     // Logs that a change was refused: what it was and the value.
     void LogRefused(const char* what, int64_t value) const;
     // The localised month name.

@@ -4,20 +4,17 @@
 
 #include <memory>
 
-#include "country/countrytag.h"
-#include "definitions/zamdate.h"
+#include "diplomacy/diplomaticaction.h"
 
 class CWar;
 
-class CDeclareWarAction {
+class CDeclareWarAction final : public CDiplomaticAction {
 public:
+    // As the factory makes it: both tags "---", no casus belli.
+    CDeclareWarAction();
     CDeclareWarAction(const CCountryTag& actor, const CCountryTag& recipient, const CZAMDate& date,
-                      bool casusBelli)
-        : m_actor(actor), m_recipient(recipient), m_date(date), m_casusBelli(casusBelli) {}
+                      bool casusBelli);
 
-    const CCountryTag& GetActor() const { return m_actor; }
-    const CCountryTag& GetRecipient() const { return m_recipient; }
-    const CZAMDate& GetDate() const { return m_date; }
     bool HasCasusBelli() const { return m_casusBelli; }
 
     // A new war of the game state with the actor attacking and the recipient defending, its last
@@ -26,8 +23,5 @@ public:
     CWar* Execute() const;
 
 private:
-    CCountryTag m_actor;
-    CCountryTag m_recipient;
-    CZAMDate m_date;
-    bool m_casusBelli;
+    bool m_casusBelli = false;
 };

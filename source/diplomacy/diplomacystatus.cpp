@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "diplomacy/relation.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
 
 void CDiplomacyStatus::Reset() {
@@ -111,4 +112,9 @@ bool CDiplomacyStatus::IsGuaranteeing() const {
 bool CDiplomacyStatus::IsGuaranteedBy() const {
     const CRelation* relation = GetLinked(RELATION_GUARANTEE);
     return relation && relation->GetFirst() == m_tag;
+}
+
+bool CDiplomacyStatus::HasTruce() const {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && m_truceEnd > CZAMDate() && !(state->GetCurrentDate() > m_truceEnd);
 }

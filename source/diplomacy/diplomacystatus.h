@@ -13,6 +13,7 @@
 
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
+#include "definitions/zamdate.h"
 
 class CRelation;
 class CWar;
@@ -41,6 +42,10 @@ public:
     bool HasWar() const { return !m_war.expired(); }
     void SetWar(const std::shared_ptr<CWar>& war) { m_war = war; }
     void ClearWar() { m_war.reset(); }
+    // The last day on which the two were seen at war ("last_war"), from which a truce counts; 1.1.1
+    // when never.
+    const CZAMDate& GetLastWar() const { return m_lastWar; }
+    void SetLastWar(const CZAMDate& date) { m_lastWar = date; }
 
     // An embargo by A against B.
     bool HasTradeRefusal() const { return m_tradeRefusal; }
@@ -84,6 +89,29 @@ public:
     bool IsGuaranteeing() const;
     bool IsGuaranteedBy() const;
 
+    // --- Truce, warnings, subsidies, open market and the diplomat under way ---
+
+    // A truce with B lasts up to and including its end date (none: the default date, never).
+    bool HasTruce() const;
+    const CZAMDate& GetTruceEnd() const { return m_truceEnd; }
+    void SetTruceEnd(const CZAMDate& date) { m_truceEnd = date; }
+    // A warning between the two: issued by A to B, or by B to A.
+    bool HasWarningIssued() const { return m_warningIssued; }
+    bool HasWarningReceived() const { return m_warningReceived; }
+    void SetWarningIssued(bool warning) { m_warningIssued = warning; }
+    void SetWarningReceived(bool warning) { m_warningReceived = warning; }
+    // A war subsidy between the two: paid by A to B, or by B to A.
+    bool PaysSubsidy() const { return m_paysSubsidy; }
+    bool GetsSubsidy() const { return m_getsSubsidy; }
+    void SetPaysSubsidy(bool pays) { m_paysSubsidy = pays; }
+    void SetGetsSubsidy(bool gets) { m_getsSubsidy = gets; }
+    // An open market between the two.
+    bool HasOpenMarket() const { return m_openMarket; }
+    void SetOpenMarket(bool open) { m_openMarket = open; }
+    // The day until which A's diplomat to B is under way (the default date: none sent).
+    const CZAMDate& GetLastSendDiplomatDate() const { return m_lastSendDiplomat; }
+    void SetLastSendDiplomatDate(const CZAMDate& date) { m_lastSendDiplomat = date; }
+
 private:
     // The relation when it is none or of one of the kinds; else none, logged.
     static std::weak_ptr<const CRelation> Checked(const std::shared_ptr<const CRelation>& relation,
@@ -93,6 +121,7 @@ private:
     CFixedPoint m_value;
     bool m_changed = false;
     std::weak_ptr<CWar> m_war;
+    CZAMDate m_lastWar;
     bool m_tradeRefusal = false;
     bool m_militaryAccess = false;
     bool m_warAlly = false;
@@ -103,4 +132,11 @@ private:
     std::weak_ptr<const CRelation> m_royalMarriage;
     std::weak_ptr<const CRelation> m_guarantee;
     std::weak_ptr<const CRelation> m_tradeAgreement;
+    CZAMDate m_truceEnd;
+    bool m_warningIssued = false;
+    bool m_warningReceived = false;
+    bool m_paysSubsidy = false;
+    bool m_getsSubsidy = false;
+    bool m_openMarket = false;
+    CZAMDate m_lastSendDiplomat;
 };

@@ -10,6 +10,7 @@
 #include "definitions/definitiondatabase.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/trademanagement.h"
@@ -110,6 +111,8 @@ void CCurrentGameState::DailyPass() {
     SetRandomScopeFlag(false);
     // Waiting advisors die daily only when they follow their death dates.
     if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
+    // Under the historical options the day's advisors, monarchs and leaders come from the history.
+    if (CHistoryDatabase* history = PeekHistoryDatabase()) history->ApplyHistoricalDay(m_currentDate);
 }
 
 void CCurrentGameState::MonthlyPass() {
@@ -139,8 +142,15 @@ void CCurrentGameState::YearlyPass() {
     const int32_t year = m_currentDate.GetYear();
     for (CCountry* country : m_countries) {
         if (!country) continue;
-        m_nationSizeStatistics.AddPoint(country->GetTag().GetCode(),
-                                        static_cast<int32_t>(country->GetOwnedProvinces().size()), year);
+        const std::string tag = country->GetTag().GetCode();
+        m_nationSizeStatistics.AddPoint(tag, static_cast<int32_t>(country->GetOwnedProvinces().size()), year);
+        // Whole units, cut toward zero; a year's income is twelve times the month's estimate.
+        CFixedPoint inflation;
+        country->GetInflation(inflation);
+        m_inflationStatistics.AddPoint(tag, inflation.GetRaw() / 1000, year);
+        CFixedPoint income;
+        country->GetEstimatedMonthlyIncome(income);
+        m_incomeStatistics.AddPoint(tag, income.GetRaw() / 1000 * 12, year);
     }
     ++m_yearsPassed;
 }

@@ -8,6 +8,7 @@
 #include "ai/countryai.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "country/countrystatistics.h"
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/nativetype.h"
@@ -18,6 +19,8 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
+#include "history/countrychanges.h"
+#include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/trademanagement.h"
@@ -111,6 +114,15 @@ void CGameState::AddRelation(std::shared_ptr<CRelation> relation) {
     m_relations.push_back(std::move(relation));
 }
 
+void CGameState::RemoveRelation(const CRelation& relation) {
+    const auto at = std::find_if(m_relations.begin(), m_relations.end(),
+                                 [&relation](const std::shared_ptr<CRelation>& held) { return held.get() == &relation; });
+    if (at == m_relations.end()) return;
+    const std::shared_ptr<CRelation> removed = *at;
+    m_relations.erase(at);
+    removed->Deactivate();
+}
+
 void CGameState::Reset() {
     m_revolutionTarget = CCountryTag();
     m_clockAccumulator = 0.0f;
@@ -122,6 +134,9 @@ void CGameState::Reset() {
     }
     m_activeWars.RemoveAll();
     m_previousWars.RemoveAll();
+    // The wars that the history handed over leave its lists with the game.
+    if (CHistoryDatabase* history = PeekHistoryDatabase())
+        for (const auto& war : m_wars) history->RemoveWar(*war);
     m_wars.clear();
     m_relations.clear();
     m_advisorManagement->ClearPools();
@@ -180,18 +195,25 @@ void CCurrentGameState::UpdateCountryStatistics() {
         if (country) country->UpdateProvinceStatistics();
 }
 
+void CCurrentGameState::RecalculateCountryModifiers() {
+    const CNeighbourBonusTable neighbourBonus;
+    for (CCountry* country : m_countries)
+        if (country) country->RecalculateModifier(neighbourBonus);
+}
+
 void CCurrentGameState::Init() {
     m_idler = nullptr;
     m_loadedFromSave = false;
     m_gameStarted = false;
     m_tutorialNumber = 0;
     Reset();
-    // The advisors of an earlier game go before this one is set up; nothing holds them any more.
+    // The advisors of an earlier game go before this one is set up; nothing holds them any more. The
+    // history's stay for the replay that follows.
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         if (CCountry* country = countries.GetCountry(index)) country->GetAdvisors().RemoveAll();
     }
-    DeleteRegisteredAdvisors();
+    DeleteRegisteredAdvisors(true);
     SetupProvinces();
     SetupCountries();
     m_empire->Reset();
@@ -343,4 +365,11 @@ CCurrentGameState* PeekCurrentGameState() {
 
 void DestroyCurrentGameState() {
     g_gameState.reset();
+}
+
+void CCurrentGameState::SetRevolutionTarget(const CCountryTag& tag, bool record) {
+    m_revolutionTarget = tag;
+    if (!record) return;
+    if (CCountry* country = tag.GetCountry())
+        country->AddHistoryEntry(std::make_unique<CRevolutionTargetChange>(*country), GetCurrentDate());
 }

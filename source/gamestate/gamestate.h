@@ -103,6 +103,9 @@ public:
     // Takes the relation into the game and activates it.
     void AddRelation(std::shared_ptr<CRelation> relation);
     const std::vector<std::shared_ptr<CRelation>>& GetDiplomaticRelations() const { return m_relations; }
+    // Takes the relation out of the two countries' statuses and out of the game (nothing for one the
+    // game does not hold).
+    void RemoveRelation(const CRelation& relation);
 
 protected:
     CList<SPlayerEntry> m_players;
@@ -176,6 +179,9 @@ public:
     const CGamePlaySettings& GetGamePlaySettings() const { return m_gamePlaySettings; }
     CEmpire& GetEmpire() { return *m_empire; }
     const CCountryTag& GetRevolutionTarget() const { return m_revolutionTarget; }
+    // The revolution target; with record, a revolution-target change in that country's history
+    // under today's date.
+    void SetRevolutionTarget(const CCountryTag& tag, bool record);
 
     // Players. AddPlayer appends a copy; RemovePlayer removes the first entry with the same machine
     // id (only marked while the list is walked). Both flag the controllers as changed, RemovePlayer
@@ -261,8 +267,11 @@ public:
         uint32_t id = 0;
     };
     const std::vector<SNativeUprising>& GetNativeUprisings() const { return m_nativeUprisings; }
-    // Every country's province statistics rebuilt (after a colony is founded).
+    // Every country's province statistics rebuilt, in registry order (after a colony is founded).
     void UpdateCountryStatistics();
+    // Every country's combined modifier rebuilt, in registry order; what all of them read alike (the
+    // technology levels of the neighbour bonus) is gathered once for the pass.
+    void RecalculateCountryModifiers();
     const CTradeManagement& GetTradeManagement() const { return *m_tradeManagement; }
     // Logs "Delete unit next " and queues the unit for deletion at the end of the daily tick (once).
     void QueueUnitDeletion(CUnit& unit);

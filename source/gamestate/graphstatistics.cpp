@@ -1,6 +1,8 @@
 // The graph statistics and their saved form.
 #include "gamestate/graphstatistics.h"
 
+#include <algorithm>
+
 #include "log/logstream.h"
 #include "map/listreading.h"
 #include "persist/keywordids.h"
@@ -50,6 +52,18 @@ const SGraphStatisticsItem* CGraphStatistics::FindItem(const std::string& name) 
     return found == m_index.end() ? nullptr : &m_items[found->second];
 }
 
+const std::vector<int32_t>& CGraphStatistics::GetValues(const std::string& name) const {
+    static const std::vector<int32_t> none;
+    const SGraphStatisticsItem* item = FindItem(name);
+    return item ? item->values : none;
+}
+
+const std::vector<int32_t>& CGraphStatistics::GetYears(const std::string& name) const {
+    static const std::vector<int32_t> none;
+    const SGraphStatisticsItem* item = FindItem(name);
+    return item ? item->years : none;
+}
+
 void CGraphStatistics::WriteContents(CWriter& writer) const {
     for (const SGraphStatisticsItem& item : m_items) writer.WriteObject(KEYWORD_LEDGER_DATA, item);
 }
@@ -62,9 +76,13 @@ void CGraphStatistics::HandleToken(CReader& reader, int32_t kind) {
     SGraphStatisticsItem item;
     if (!reader.ReadBlock(item)) return;
     if (item.years.size() != item.values.size()) {
+        // Every point is a year with its value: what has no partner is no point.
         LOG(LOG_ERROR) << "Statistics series \"" << item.name << "\" in " << reader.GetFileName() << " has "
-                       << item.years.size() << " years for " << item.values.size() << " values: dropped" << std::endl;
-        return;
+                       << item.years.size() << " years for " << item.values.size() << " values: cut to the shorter"
+                       << std::endl;
+        const size_t points = std::min(item.years.size(), item.values.size());
+        item.years.resize(points);
+        item.values.resize(points);
     }
     if (m_index.contains(item.name)) {
         LOG(LOG_ERROR) << "Statistics series \"" << item.name << "\" in " << reader.GetFileName()

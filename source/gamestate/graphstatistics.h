@@ -34,13 +34,20 @@ public:
     const std::vector<SGraphStatisticsItem>& GetItems() const { return m_items; }
     // The series of that name; null when there is none.
     const SGraphStatisticsItem* FindItem(const std::string& name) const;
+    // At least one series.
+    bool HasData() const { return !m_items.empty(); }
+    // The values and the years of the series of that name; empty lists for a name without a series
+    // (never another country's graph).
+    const std::vector<int32_t>& GetValues(const std::string& name) const;
+    const std::vector<int32_t>& GetYears(const std::string& name) const;
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
 
     // One ledger_data block per series, in series order.
     void WriteContents(CWriter& writer) const override;
-    // ledger_data adds a series; other keys are passed over. A series whose name is taken already or
-    // whose year and value lists differ in length is dropped with an error line.
+    // ledger_data adds a series; other keys are passed over. A series whose name is taken already is
+    // dropped with an error line; one whose year and value lists differ in length is cut to the
+    // shorter, with an error line.
     void HandleToken(CReader& reader, int32_t kind) override;
 
 private:

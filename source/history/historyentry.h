@@ -1,41 +1,55 @@
 // Dated history: entries and the changes they hold.
 //
-// A CHistoryEntry has a type (its keyword id), a date, a flag and an ordered list of children, which
-// are dated entries or changes. A history head keeps its dated entries in ascending date order; adding
-// a change to an entry gives the change the entry's date. A change carries the new value (an integer)
-// of what it changes. So far the country changes that the definitions record are here: the level of a
-// technology table, the elector status and the emperor; the history reader, applying and undoing
-// entries join them with the history subsystem.
+// A CHistoryEntry has a type (its keyword id), a date and an ordered list of children. A head (one per
+// province, country, the diplomacy and each war) holds undated changes (dated 1.1.1) and dated entries
+// in ascending date order; a dated entry holds the changes of its date; a change has no children, a
+// target and a value, and applies itself forward (saving what it replaces) or backward (putting it
+// back). Replaying the changes between two dates moves the world from one date to the other.
+//
+// Children are shared: the history database's heads list the entries read from the history files, and
+// a starting game's live histories list the same objects beside the entries recorded in play. An entry
+// lives as long as one tree lists it, so every entry is deleted exactly once, whichever tree goes first.
+//
+// Written form of a head: each undated change as "key = value", each dated entry as
+// "1453.5.30 = { changes }". Reading it back gives the same tree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "country/countrytag.h"
 #include "definitions/zamdate.h"
+#include "persist/persistent.h"
 
-class CHistoryEntry {
+class CHistoryEntry : public CPersistent {
 public:
     // A head (`head` set) holds dated entries and keeps its own date when they change.
     explicit CHistoryEntry(int32_t type, bool head = false) : m_type(type), m_head(head) {}
-    virtual ~CHistoryEntry();
+    ~CHistoryEntry() override;
     CHistoryEntry(const CHistoryEntry&) = delete;
     CHistoryEntry& operator=(const CHistoryEntry&) = delete;
 
+    // The keyword id of the kind (heads and dated entries) or of the change.
     int32_t GetType() const { return m_type; }
-    bool IsHead() const { return m_head; }
+    bool IsHistory() const { return m_head; }
+    // Diplomatic changes keep their own date when a head takes them (so do advisor changes).
+    virtual bool IsDiplomaticEntry() const { return false; }
     const CZAMDate& GetDate() const { return m_date; }
     // Sets the date; an entry that is no head first gives the same date to every child.
     void SetDate(const CZAMDate& date);
     // Gives the child this entry's date, then inserts it.
-    CHistoryEntry& AddEntry(std::unique_ptr<CHistoryEntry> child);
-    // Inserts the child after every child of the same or an earlier date.
-    CHistoryEntry& InsertEntry(std::unique_ptr<CHistoryEntry> child);
-    // No children, the default date.
+    CHistoryEntry& AddEntry(std::shared_ptr<CHistoryEntry> child);
+    // Inserts the child after every child of the same or an earlier date; a child already listed is
+    // left where it is. A head re-dates a change to 1.1.1, except advisor and diplomatic changes.
+    CHistoryEntry& InsertEntry(std::shared_ptr<CHistoryEntry> child);
+    // No children (those no other tree lists are deleted), the default date, no cursor.
     void Reset();
 
-    const std::vector<std::unique_ptr<CHistoryEntry>>& GetEntries() const { return m_entries; }
+    const std::vector<std::shared_ptr<CHistoryEntry>>& GetEntries() const { return m_entries; }
+    // True when the child at the index is listed by another tree too (the history database's, for
+    // entries handed to a starting game): such an entry must not take changes recorded in play.
+    bool IsSharedChild(size_t index) const { return m_entries[index].use_count() > 1; }
     int32_t GetValue() const { return m_value; }
     // Stores the new value of a fresh change and returns the change.
     CHistoryEntry& SetChangeValue(int32_t value) {
@@ -43,53 +57,41 @@ public:
         return *this;
     }
 
+    // Heads and dated entries: forward applies every child first to last, backward undoes them last
+    // to first. Every change class overrides it: forward saves what it replaces, then sets its value;
+    // backward puts the saved value back. Setters run with their history recording off.
+    virtual void Apply(bool forward);
+    // Heads: forward (to later than from) applies every child dated from < date <= to, first to last;
+    // otherwise undoes every child dated to < date <= from, last to first. Equal dates do nothing.
+    void ApplyBetween(const CZAMDate& from, const CZAMDate& to);
+    // Applies the changes of `changeType` dated `date` inside dated entries of `entryType` (and those
+    // listed directly). A head starts at its cursor, which moves forward past the days gone by and is
+    // never moved back, so a daily call costs only that day's entries.
+    void ApplyOnDate(const CZAMDate& date, int32_t entryType, int32_t changeType);
+    // The game-play filter: refused when the entry, or any entry below it, is an advisor change under
+    // option 1, a leader change under option 2 or a monarch change under option 0.
+    bool IsAllowed() const;
+    // The child from which a head's ApplyOnDate starts.
+    size_t GetCursor() const { return m_cursor; }
+
+    // A dated entry: each child through its own Write. A head: undated changes through their Write,
+    // dated entries as blocks keyed by their date; an entry holding nothing is left out.
+    void WriteContents(CWriter& writer) const override;
+
+protected:
+    // For heads: a key whose text begins with a non-zero number is a dated block, read into a new
+    // dated entry (MakeDatedEntry) and filed by its date; a date that does not parse gives 1.1.1. A
+    // block that gave no change is dropped. Returns false for any other key (the kind's factory's).
+    bool ReadDatedBlock(CReader& reader);
+    // A new dated entry of the head's kind and target; none for classes that are no head.
+    virtual std::unique_ptr<CHistoryEntry> MakeDatedEntry() const { return nullptr; }
+
 private:
     int32_t m_type;
     bool m_head;
     CZAMDate m_date;
     int32_t m_value = 0;
-    std::vector<std::unique_ptr<CHistoryEntry>> m_entries;
+    std::vector<std::shared_ptr<CHistoryEntry>> m_entries;
+    size_t m_cursor = 0;
 };
 
-// A dated entry of a country's history.
-class CCountryHistoryEntry final : public CHistoryEntry {
-public:
-    explicit CCountryHistoryEntry(const CCountryTag& tag);
-    const CCountryTag& GetTag() const { return m_tag; }
-
-private:
-    CCountryTag m_tag;
-};
-
-// A change of one country's history.
-class CCountryChange : public CHistoryEntry {
-public:
-    CCountryChange(int32_t type, const CCountryTag& tag) : CHistoryEntry(type), m_tag(tag) {}
-    const CCountryTag& GetTag() const { return m_tag; }
-
-private:
-    CCountryTag m_tag;
-};
-
-// The level of one technology table (the value); its type is the table's keyword.
-class CTechnologyChange final : public CCountryChange {
-public:
-    CTechnologyChange(const CCountryTag& tag, int32_t tableIndex, int32_t tableKeyword)
-        : CCountryChange(tableKeyword, tag), m_tableIndex(tableIndex) {}
-    int32_t GetTableIndex() const { return m_tableIndex; }
-
-private:
-    int32_t m_tableIndex;
-};
-
-// "elector": the value 1 makes the country an elector, 0 ends it.
-class CElectorChange final : public CCountryChange {
-public:
-    explicit CElectorChange(const CCountryTag& tag);
-};
-
-// "emperor": the country becomes the emperor.
-class CEmperorChange final : public CCountryChange {
-public:
-    explicit CEmperorChange(const CCountryTag& tag);
-};

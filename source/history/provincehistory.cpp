@@ -16,9 +16,9 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
+#include "country/country.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
-#include "gamestate/gamestate.h"
 #include "map/province.h"
 #include "map/trademanagement.h"
 #include "persist/keywordids.h"
@@ -62,10 +62,6 @@ bool IsYes(const CToken& value) {
 CProvinceHistoryEntry::CProvinceHistoryEntry(CProvince& province, int32_t type, bool head)
     : CHistoryEntry(type, head), m_province(&province) {}
 
-void CProvinceHistoryEntry::WriteContents(CWriter& writer) const {
-    for (const auto& child : GetEntries()) dynamic_cast<const CPersistent&>(*child).Write(writer);
-}
-
 void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     const std::string key = reader.GetKey().GetText();
     if (kind == KEYWORD_ADVISOR) {
@@ -106,34 +102,12 @@ void CProvinceHistoryEntry::ReadAdvisorChange(CReader& reader) {
 
 CProvinceHistory::CProvinceHistory(CProvince& province) : CProvinceHistoryEntry(province, 424, true) {}
 
-void CProvinceHistory::WriteContents(CWriter& writer) const {
-    for (const auto& child : GetEntries()) {
-        if (dynamic_cast<const CProvinceChange*>(child.get())) {
-            dynamic_cast<const CPersistent&>(*child).Write(writer);
-        } else if (!child->GetEntries().empty()) {
-            // A dated entry whose keys were all rejected holds nothing worth writing.
-            writer.WriteNamedObject(child->GetDate().ToString(), dynamic_cast<const CPersistent&>(*child));
-        }
-    }
+std::unique_ptr<CHistoryEntry> CProvinceHistory::MakeDatedEntry() const {
+    return std::make_unique<CProvinceHistoryEntry>(GetProvince());
 }
 
 void CProvinceHistory::HandleToken(CReader& reader, int32_t kind) {
-    const std::string key = reader.GetKey().GetText();
-    if (std::atoi(key.c_str()) == 0) {
-        CProvinceHistoryEntry::HandleToken(reader, kind);
-        return;
-    }
-    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        reader.ReportMalformed();
-        reader.SkipValue();
-        return;
-    }
-    CZAMDate date;
-    if (!date.FromString(key)) date = CZAMDate();
-    SetDate(date);
-    auto entry = std::make_unique<CProvinceHistoryEntry>(GetProvince());
-    reader.ReadBlock(*entry);
-    AddEntry(std::move(entry));
+    if (!ReadDatedBlock(reader)) CProvinceHistoryEntry::HandleToken(reader, kind);
 }
 
 void CProvinceFixedChange::SetValue(const CToken& value) {
@@ -143,6 +117,37 @@ void CProvinceFixedChange::SetValue(const CToken& value) {
 
 void CProvinceFixedChange::Write(CWriter& writer) const {
     writer.WriteFixed(GetType(), GetValue());
+}
+
+CFixedPoint CProvinceFixedChange::Current() const {
+    const CProvince& province = GetProvince();
+    switch (GetType()) {
+    case KEYWORD_BASE_TAX: return province.GetBaseTax();
+    case KEYWORD_MANPOWER: return province.GetManpower();
+    case KEYWORD_REVOLT_RISK: return province.GetRevoltRisk();
+    case KEYWORD_CITYSIZE: return province.GetCitySize();
+    default: return province.GetNativeSize();
+    }
+}
+
+void CProvinceFixedChange::Put(CFixedPoint value) const {
+    CProvince& province = GetProvince();
+    switch (GetType()) {
+    case KEYWORD_BASE_TAX: province.SetBaseTax(value, false); break;
+    case KEYWORD_MANPOWER: province.SetManpower(value, false); break;
+    case KEYWORD_REVOLT_RISK: province.SetRevoltRisk(value, false); break;
+    case KEYWORD_CITYSIZE: province.SetCitySize(value, false, false); break;
+    default: province.SetNativeSize(value, false); break;
+    }
+}
+
+void CProvinceFixedChange::Apply(bool forward) {
+    if (forward) {
+        m_saved = Current();
+        Put(CFixedPoint::FromRaw(GetValue()));
+    } else {
+        Put(m_saved);
+    }
 }
 
 CBaseTaxChange::CBaseTaxChange(CProvince& province) : CProvinceFixedChange(province, KEYWORD_BASE_TAX) {}
@@ -173,6 +178,15 @@ void CProvinceIntChange::Write(CWriter& writer) const {
     writer.WriteInt(GetType(), GetValue());
 }
 
+void CProvinceIntChange::Apply(bool forward) {
+    CProvince& province = GetProvince();
+    const bool ferocity = GetType() == KEYWORD_NATIVE_FEROCITY;
+    if (forward) m_saved = ferocity ? province.GetNativeFerocity() : province.GetNativeHostileness();
+    const int32_t value = forward ? GetValue() : m_saved;
+    if (ferocity) province.SetNativeFerocity(value, false);
+    else province.SetNativeHostileness(value, false);
+}
+
 CNativeFerocityChange::CNativeFerocityChange(CProvince& province)
     : CProvinceIntChange(province, KEYWORD_NATIVE_FEROCITY) {}
 CNativeHostilenessChange::CNativeHostilenessChange(CProvince& province)
@@ -198,6 +212,48 @@ void CProvinceTagChange::Write(CWriter& writer) const {
 COwnerChange::COwnerChange(CProvince& province) : CProvinceTagChange(province, KEYWORD_OWNER, "owner-change", true) {}
 CControllerChange::CControllerChange(CProvince& province)
     : CProvinceTagChange(province, KEYWORD_CONTROLLER, "control-change", true) {}
+namespace {
+// "XXX" stands for no country: the null tag.
+CCountryTag Settable(const CCountryTag& tag) {
+    return tag.IsNoCountry() ? CCountryTag() : tag;
+}
+}  // namespace
+
+void COwnerChange::Apply(bool forward) {
+    CProvince& province = GetProvince();
+    if (forward) {
+        m_savedOwner = province.GetOwner();
+        m_savedController = province.GetController();
+        province.SetOwnerAndController(Settable(GetTag()), CZAMDate(), false);
+    } else {
+        province.SetOwner(m_savedOwner, CZAMDate(), false, false);
+        province.SetController(m_savedController, CZAMDate(), false);
+    }
+}
+
+void CControllerChange::Apply(bool forward) {
+    CProvince& province = GetProvince();
+    if (!forward) {
+        province.SetController(m_saved, CZAMDate(), false);
+        return;
+    }
+    if (!province.GetOwner().IsValid() && GetTag().IsValid())
+        LOG(LOG_ERROR) << province.GetName() << "has no owner set when " << GetTag().GetCode()
+                       << " is set as controller. " << std::endl;
+    m_saved = province.GetController();
+    province.SetController(Settable(GetTag()), CZAMDate(), false);
+}
+
+void CAddCoreChange::Apply(bool forward) {
+    if (forward) GetProvince().AddCore(GetTag(), false);
+    else GetProvince().RemoveCore(GetTag(), false);
+}
+
+void CRemoveCoreChange::Apply(bool forward) {
+    if (forward) GetProvince().RemoveCore(GetTag(), false);
+    else GetProvince().AddCore(GetTag(), false);
+}
+
 CAddCoreChange::CAddCoreChange(CProvince& province)
     : CProvinceTagChange(province, KEYWORD_ADD_CORE, "add-core", false) {}
 CRemoveCoreChange::CRemoveCoreChange(CProvince& province)
@@ -219,6 +275,11 @@ void CProvinceCultureChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_culture->GetTag());
 }
 
+void CProvinceCultureChange::Apply(bool forward) {
+    if (forward) m_saved = &GetProvince().GetCulture();
+    if (const CCulture* culture = forward ? m_culture : m_saved) GetProvince().SetCulture(*culture, false);
+}
+
 CProvinceReligionChange::CProvinceReligionChange(CProvince& province)
     : CProvinceChange(province, KEYWORD_RELIGION), m_religion(&CNullReligion::GetInstance()) {}
 
@@ -233,6 +294,11 @@ void CProvinceReligionChange::SetValue(const CToken& value) {
 
 void CProvinceReligionChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_religion->GetTag());
+}
+
+void CProvinceReligionChange::Apply(bool forward) {
+    if (forward) m_saved = &GetProvince().GetReligion();
+    if (const CReligion* religion = forward ? m_religion : m_saved) GetProvince().SetReligion(*religion, false);
 }
 
 CTradeGoodsChange::CTradeGoodsChange(CProvince& province)
@@ -251,6 +317,11 @@ void CTradeGoodsChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_goods->GetTag());
 }
 
+void CTradeGoodsChange::Apply(bool forward) {
+    if (forward) m_saved = &GetProvince().GetTradeGoods();
+    if (const CTradeGoods* goods = forward ? m_goods : m_saved) GetProvince().SetTradeGoods(*goods, false);
+}
+
 CCapitalChange::CCapitalChange(CProvince& province) : CProvinceChange(province, KEYWORD_CAPITAL) {}
 
 void CCapitalChange::SetValue(const CToken& value) {
@@ -259,6 +330,11 @@ void CCapitalChange::SetValue(const CToken& value) {
 
 void CCapitalChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_name);
+}
+
+void CCapitalChange::Apply(bool forward) {
+    if (forward) m_saved = GetProvince().GetCapitalName();
+    GetProvince().SetCapitalName(forward ? m_name : m_saved, false);
 }
 
 CBuildingChange::CBuildingChange(CProvince& province, const CBuilding& building)
@@ -272,6 +348,18 @@ void CBuildingChange::Write(CWriter& writer) const {
     writer.WriteNamedKeyToken(m_building->GetTag(), m_built ? KEYWORD_YES : KEYWORD_NO);
 }
 
+void CBuildingChange::Apply(bool forward) {
+    CProvince& province = GetProvince();
+    if (forward) m_saved = province.HasBuilding(*m_building);
+    if (forward ? m_built : m_saved) province.AddBuilding(*m_building, false);
+    else province.RemoveBuilding(*m_building, false);
+    if (!m_building->IsCapitalOnly() || !province.HasBuilding(*m_building)) return;
+    const CCountry* owner = province.GetOwner().IsValid() ? province.GetOwner().GetCountry() : nullptr;
+    if (owner && owner->GetCapitalId() != province.GetId())
+        LOG(LOG_ERROR) << "A capital-only building '" << m_building->GetTag() << "' has been added to "
+                       << province.GetName() << std::endl;
+}
+
 CEmpireStatusChange::CEmpireStatusChange(CProvince& province) : CProvinceChange(province, KEYWORD_HRE) {}
 
 void CEmpireStatusChange::SetValue(const CToken& value) {
@@ -280,6 +368,11 @@ void CEmpireStatusChange::SetValue(const CToken& value) {
 
 void CEmpireStatusChange::Write(CWriter& writer) const {
     writer.WriteKeywordValue(GetType(), m_inEmpire ? KEYWORD_YES : KEYWORD_NO);
+}
+
+void CEmpireStatusChange::Apply(bool forward) {
+    if (m_inEmpire == forward) GetProvince().AddToEmpire(false);
+    else GetProvince().RemoveFromEmpire(false);
 }
 
 CCoTChange::CCoTChange(CProvince& province) : CProvinceChange(province, KEYWORD_COT) {}
@@ -313,7 +406,31 @@ void CDiscoverChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_group->IsValid() ? m_group->GetTag() : m_tag.GetCode());
 }
 
+void CDiscoverChange::Apply(bool forward) {
+    CProvince& province = GetProvince();
+    const CCountry* country = m_tag.IsValid() ? m_tag.GetCountry() : nullptr;
+    const CTechnologyGroup& group = country ? country->GetTechnologyGroup() : *m_group;
+    if (!forward) {
+        province.SetDiscoveryDate(group, m_saved, true);
+        if (country) province.ClearDiscoveredBy(m_tag);
+        return;
+    }
+    m_saved = province.GetDiscoveryDate(group);
+    if (country) province.Discover(m_tag, GetDate(), false, false);
+    else province.SetDiscoveryDate(group, GetDate(), false);
+}
+
 CAdvisorChange::CAdvisorChange(CProvince& province) : CProvinceChange(province, KEYWORD_ADVISOR) {}
+
+CAdvisorChange::~CAdvisorChange() {
+    UnpinAdvisor(m_advisor);
+}
+
+void CAdvisorChange::SetAdvisor(CAdvisor* advisor) {
+    UnpinAdvisor(m_advisor);
+    m_advisor = advisor;
+    PinAdvisor(m_advisor);
+}
 
 void CAdvisorChange::SetValue(const CToken&) {}
 
@@ -321,10 +438,14 @@ void CAdvisorChange::Write(CWriter& writer) const {
     if (m_advisor) writer.WriteObject(GetType(), *m_advisor);
 }
 
-void CAdvisorChange::Apply() const {
-    if (!m_advisor) return;
-    CAdvisorManagement& pools = GetCurrentGameState().GetAdvisorManagement();
+void CAdvisorChange::Apply(bool forward) {
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (!m_advisor || !state) return;
+    CAdvisorManagement& pools = state->GetAdvisorManagement();
+    if (state->IsGameStarted()) {
+        m_advisor->UpdateModifier();
+        pools.AnnounceArrival(*m_advisor);
+    }
     pools.RemoveAdvisor(*m_advisor);
-    pools.AddAdvisor(*m_advisor);
-    pools.AnnounceArrival(*m_advisor);
+    if (forward) pools.AddAdvisor(*m_advisor);
 }

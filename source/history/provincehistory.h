@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "country/countrytag.h"
+#include "definitions/fixedpoint.h"
+#include "definitions/zamdate.h"
 #include "history/historyentry.h"
 #include "persist/persistent.h"
 
@@ -25,13 +28,11 @@ class CToken;
 class CTradeGoods;
 
 // A dated entry of one province (keyword "province"); its block holds changes.
-class CProvinceHistoryEntry : public CHistoryEntry, public CPersistent {
+class CProvinceHistoryEntry : public CHistoryEntry {
 public:
     explicit CProvinceHistoryEntry(CProvince& province, int32_t type = 424, bool head = false);
 
     CProvince& GetProvince() const { return *m_province; }
-    // Each child through its own Write.
-    void WriteContents(CWriter& writer) const override;
     // The keyword factory: the key's change is made, given its value and added to this entry.
     void HandleToken(CReader& reader, int32_t kind) override;
 
@@ -47,10 +48,11 @@ class CProvinceHistory final : public CProvinceHistoryEntry {
 public:
     explicit CProvinceHistory(CProvince& province);
 
-    // Changes as items, dated entries as blocks keyed by their date.
-    void WriteContents(CWriter& writer) const override;
     // A key that begins with a non-zero number is a dated block; any other key is an undated change.
     void HandleToken(CReader& reader, int32_t kind) override;
+
+protected:
+    std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override;
 };
 
 // A change: one key with one value.
@@ -61,12 +63,21 @@ public:
     virtual void SetValue(const CToken& value) = 0;
 };
 
-// A fixed-point value: base tax, manpower, revolt risk, city size, native size.
+// A fixed-point value: base tax, manpower, revolt risk, city size, native size. Forward keeps the
+// province's exact value, so undoing restores it to the thousandth.
 class CProvinceFixedChange : public CProvinceChange {
 public:
     using CProvinceChange::CProvinceChange;
     void SetValue(const CToken& value) override;
     void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    // The province's value of this change's kind, and setting it without history.
+    CFixedPoint Current() const;
+    void Put(CFixedPoint value) const;
+
+    CFixedPoint m_saved;
 };
 
 class CBaseTaxChange final : public CProvinceFixedChange {
@@ -100,6 +111,10 @@ public:
     using CProvinceChange::CProvinceChange;
     void SetValue(const CToken& value) override;
     void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    int32_t m_saved = 0;
 };
 class CNativeFerocityChange final : public CProvinceIntChange {
 public:
@@ -125,21 +140,35 @@ private:
     bool m_acceptsNoCountry;
     CCountryTag m_tag;
 };
+// Forward makes the tag ("XXX" read as no country) owner and controller; backward puts back the
+// owner, then the controller, that it replaced.
 class COwnerChange final : public CProvinceTagChange {
 public:
     explicit COwnerChange(CProvince& province);
+    void Apply(bool forward) override;
+
+private:
+    CCountryTag m_savedOwner;
+    CCountryTag m_savedController;
 };
+// A real controller on a province without owner is logged and set all the same.
 class CControllerChange final : public CProvinceTagChange {
 public:
     explicit CControllerChange(CProvince& province);
+    void Apply(bool forward) override;
+
+private:
+    CCountryTag m_saved;
 };
 class CAddCoreChange final : public CProvinceTagChange {
 public:
     explicit CAddCoreChange(CProvince& province);
+    void Apply(bool forward) override;
 };
 class CRemoveCoreChange final : public CProvinceTagChange {
 public:
     explicit CRemoveCoreChange(CProvince& province);
+    void Apply(bool forward) override;
 };
 
 // Culture, religion and trade goods: a definition found by name; unknown names keep the null one.
@@ -150,9 +179,11 @@ public:
     void SetCulture(const CCulture& culture) { m_culture = &culture; }
     const CCulture& GetCulture() const { return *m_culture; }
     void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
 
 private:
     const CCulture* m_culture;
+    const CCulture* m_saved = nullptr;
 };
 class CProvinceReligionChange final : public CProvinceChange {
 public:
@@ -161,9 +192,11 @@ public:
     void SetReligion(const CReligion& religion) { m_religion = &religion; }
     const CReligion& GetReligion() const { return *m_religion; }
     void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
 
 private:
     const CReligion* m_religion;
+    const CReligion* m_saved = nullptr;
 };
 class CTradeGoodsChange final : public CProvinceChange {
 public:
@@ -172,9 +205,11 @@ public:
     void SetTradeGoods(const CTradeGoods& goods) { m_goods = &goods; }
     const CTradeGoods& GetTradeGoods() const { return *m_goods; }
     void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
 
 private:
     const CTradeGoods* m_goods;
+    const CTradeGoods* m_saved = nullptr;
 };
 
 class CCapitalChange final : public CProvinceChange {
@@ -184,9 +219,11 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     const std::string& GetName() const { return m_name; }
     void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
 
 private:
     std::string m_name;
+    std::string m_saved;
 };
 
 // A building added ("yes") or removed (any other value); its key is the building's name.
@@ -198,10 +235,13 @@ public:
     bool IsBuilt() const { return m_built; }
     const CBuilding& GetBuilding() const { return *m_building; }
     void Write(CWriter& writer) const override;
+    // A capital-only building standing outside its owner's capital afterwards is logged.
+    void Apply(bool forward) override;
 
 private:
     const CBuilding* m_building;
     bool m_built = true;
+    bool m_saved = false;
 };
 
 // "hre": yes joins the empire, no leaves it.
@@ -212,6 +252,8 @@ public:
     void SetValue(bool inEmpire) { m_inEmpire = inEmpire; }
     bool IsInEmpire() const { return m_inEmpire; }
     void Write(CWriter& writer) const override;
+    // Forward joins (yes) or leaves (no); backward the opposite, whatever the state before.
+    void Apply(bool forward) override;
 
 private:
     bool m_inEmpire = false;
@@ -227,14 +269,15 @@ public:
     void SetValue(const CToken& value) override;
     bool IsFounding() const { return GetValue() != 0; }
     void Write(CWriter& writer) const override;
-    void Apply() const { Found(IsFounding()); }
-    void Undo() const { Found(!IsFounding()); }
+    // Forward founds (or abolishes) as the value says; backward does the opposite.
+    void Apply(bool forward) override { Found(forward == IsFounding()); }
 
 private:
     void Found(bool found) const;
 };
 
-// "discovered_by": a technology group, or a country.
+// "discovered_by": a technology group, or a country (whose group discovers, as it stands when the
+// change is applied) on the change's date.
 class CDiscoverChange final : public CProvinceChange {
 public:
     explicit CDiscoverChange(CProvince& province);
@@ -242,25 +285,34 @@ public:
     const CCountryTag& GetTag() const { return m_tag; }
     const CTechnologyGroup& GetTechnologyGroup() const { return *m_group; }
     void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
 
 private:
     CCountryTag m_tag;
     const CTechnologyGroup* m_group;
+    CZAMDate m_saved;
 };
 
 // "advisor": an advisor arriving in the province, its whole block saved with the change. The advisor
-// is not owned (advisors belong to the id registry); the pools name it by its id.
+// is not owned (advisors belong to the id registry); the pools name it by its id. The change pins it
+// while it holds it, so that a game's set-up, which deletes the registry's advisors, leaves it for the
+// replay.
 class CAdvisorChange final : public CProvinceChange {
 public:
     explicit CAdvisorChange(CProvince& province);
+    ~CAdvisorChange() override;
+    CAdvisorChange(const CAdvisorChange&) = delete;
+    CAdvisorChange& operator=(const CAdvisorChange&) = delete;
     // A plain value holds no advisor: the change keeps none.
     void SetValue(const CToken& value) override;
-    void SetAdvisor(CAdvisor* advisor) { m_advisor = advisor; }
+    // Pins the advisor given and unpins the one held before.
+    void SetAdvisor(CAdvisor* advisor);
     CAdvisor* GetAdvisor() const { return m_advisor; }
     // advisor = { the advisor's block }; nothing without an advisor.
     void Write(CWriter& writer) const override;
-    // The advisor leaves any pool, joins the pool of its location's owner and is announced.
-    void Apply() const;
+    // Forward: the advisor joins the pool of its location's owner (once); backward: it leaves every
+    // pool. Once the game has started it is announced first, its modifier rebuilt.
+    void Apply(bool forward) override;
 
 private:
     CAdvisor* m_advisor = nullptr;

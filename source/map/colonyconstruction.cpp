@@ -67,8 +67,15 @@ bool IsLocalPlayer(const CCountryTag& tag) {
 CColonyConstruction::~CColonyConstruction() {
     if (m_figureProvince) m_figureProvince->RemoveColonistUnderWay(this);
     if (m_figureGraphics) m_figureGraphics->Destroy3dObject(m_figure);
-    if (CCountry* country = GetCountry().GetIndex() > 0 ? GetCountry().GetCountry() : nullptr)
-        country->RemoveColonyConstruction(this);
+    LeaveCountryLists();
+}
+
+void CColonyConstruction::LeaveCountryLists() {
+    // The province may have changed hands (and the construction its country) since the start.
+    for (const CCountryTag& tag : {m_listedCountry, GetCountry()}) {
+        if (CCountry* country = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr) country->RemoveColonyConstruction(this);
+    }
+    m_listedCountry = CCountryTag();
 }
 
 void CColonyConstruction::ForgetProvince(const CProvince& province) {
@@ -137,7 +144,10 @@ bool CColonyConstruction::Start() {
     CProvince* target = GetProvince();
     if (!m_origin) m_origin = target;
     if (m_forced || !target) return true;
-    if (GetCountry().GetIndex() > 0) GetCountry().GetCountry()->AddColonyConstruction(this);
+    if (CCountry* country = GetCountry().GetIndex() > 0 ? GetCountry().GetCountry() : nullptr) {
+        country->AddColonyConstruction(this);
+        m_listedCountry = GetCountry();
+    }
     CreateSiteModels("build_colony");
     if (!m_figureProvince) {
         m_figureGraphics = GetMapGraphics();
@@ -228,7 +238,7 @@ bool CColonyConstruction::Complete() {
         m_figureProvince = nullptr;
     }
     CCountry* country = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
-    if (country) country->RemoveColonyConstruction(this);
+    LeaveCountryLists();
     CProvince* target = GetProvince();
     // The draw is made in every case, so that every machine stays in step.
     const int32_t chance =
@@ -236,6 +246,13 @@ bool CColonyConstruction::Complete() {
     const int roll = SyncedRandom(RANDOM_COLONISATION) % 100;
     if (!country || !target) {
         LOG(LOG_ERROR) << "Colony construction without country or province completed without effect" << std::endl;
+        return true;
+    }
+    // Only land is settled, and only by a country that may own it: colonists that a saved game or an
+    // effect sends to sea, or sends for the rebels, natives or pirates, found nothing.
+    if (!target->IsLand() || target->GetId() <= 0 || tag.IsRebels() || tag.IsNatives() || tag.IsPirates()) {
+        LOG(LOG_ERROR) << "Colonists of " << tag.GetCode() << " in province " << target->GetId()
+                       << " settled nothing: no land province, or a country that owns none" << std::endl;
         return true;
     }
     CTextParameterList parameters = country->GetMessageValues();
@@ -328,6 +345,9 @@ void CColonyConstruction::AddDialogParameters(CTextParameterList& parameters) co
     parameters.push_back({"PROVINCETEXT_AGGRESSIVENESS", std::to_string(target->GetNativeHostileness())});
     parameters.push_back({"PROVINCETEXT_FEROCITY", std::to_string(target->GetNativeFerocity())});
     parameters.push_back({"PROVINCETEXT_GROWTH", Decimals(target->GetCitySize().ToFloat(), 0)});
+    CFixedPoint supplyLimit;
+    target->GetSupplyLimit(supplyLimit, GetCurrentGameState().GetPlayerTag());
+    parameters.push_back({"PROVINCETEXT_SUPPLYLIMIT_VALUE", Decimals(supplyLimit.ToFloat(), 1)});
     parameters.push_back({"PROVINCETEXT_MAXATTRITION_VALUE", Decimals(target->GetMaxAttrition(), 1)});
     parameters.push_back({"PROVINCETEXT_CULTURE_VALUE", target->GetCulture().GetLocalizedName()});
     parameters.push_back({"PROVINCETEXT_TAX_VALUE", Decimals(target->GetBaseTax().ToFloat(), 2)});

@@ -42,7 +42,8 @@ public:
 
     // The site "build_colony", the figure at the origin and the path to the target.
     bool Start() override;
-    // The draw (caller id 9) and its outcome; always true.
+    // The draw (caller id 9) and its outcome; a target that is no land province, or colonists of the
+    // rebels, natives or pirates, are logged and settle nothing. Always true.
     bool Complete() override;
     int32_t GetTypeKeyword() const override;
     // The base's progress, then the figure on its leg.
@@ -83,6 +84,9 @@ private:
     // The figure moves onto the province's object and, while it stands in a province, into its list.
     void MoveFigureTo(CProvince& province);
     void PostColonyMessage(const std::string& type, CTextParameterList parameters) const;
+    // The construction leaves the list of colonies under way of the country that entered it and of
+    // its country now.
+    void LeaveCountryLists();
 
     CProvince* m_origin = nullptr;
     CProvince* m_figureProvince = nullptr;
@@ -97,6 +101,8 @@ private:
     CMap* m_map = nullptr;
     CMapModel* m_figure = nullptr;
     CZAMGraphics* m_figureGraphics = nullptr;
+    // The country whose list of colonies under way holds the construction.
+    CCountryTag m_listedCountry;
     // A "from" read from a saved game that named no province.
     bool m_badOrigin = false;
     int32_t m_readOrigin = 0;

@@ -9,6 +9,7 @@
 #include "map/buildingconstruction.h"
 #include "map/colonyconstruction.h"
 #include "map/map.h"
+#include "map/militaryconstruction.h"
 #include "map/missionaryconstruction.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -146,6 +147,7 @@ void CConstruction::CreateSiteModels(const std::string& typeName) {
 
 std::unique_ptr<CConstruction> CreateConstruction(int32_t keyword) {
     switch (keyword) {
+    case KEYWORD_MILITARY_CONSTRUCTION: return std::make_unique<CMilitaryConstruction>();
     case KEYWORD_BUILDING_CONSTRUCTION: return std::make_unique<CBuildingConstruction>();
     case KEYWORD_MISSIONARY_CONSTRUCTION: return std::make_unique<CMissionaryConstruction>();
     case KEYWORD_COLONY_CONSTRUCTION: return std::make_unique<CColonyConstruction>();

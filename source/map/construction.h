@@ -108,6 +108,6 @@ private:
     bool m_refresh = false;
 };
 
-// A construction of the kind that the keyword saves (building, missionary and colony constructions so
-// far); none for another keyword.
+// A construction of the kind that the keyword saves (military, building, missionary or colony); none
+// for another keyword.
 std::unique_ptr<CConstruction> CreateConstruction(int32_t keyword);

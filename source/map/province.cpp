@@ -253,7 +253,7 @@ void CProvince::ReadConstruction(CReader& reader, int32_t kind) {
     std::unique_ptr<CConstruction> construction = CreateConstruction(kind);
     if (!construction) {
         LOG(LOG_ERROR) << "Construction '" << key << "' of province " << m_id
-                       << " is not kept yet; skipped" << std::endl;
+                       << " is of no known kind; skipped" << std::endl;
         reader.SkipValue();
         return;
     }

@@ -206,10 +206,7 @@ void CProvince::RemoveTimedModifier(const CStaticModifier& modifier) {
 }
 
 bool CProvince::HasTimedModifier(const CStaticModifier& modifier) const {
-    for (int32_t index = 0; index < m_timedModifiers.GetCount(); ++index) {
-        if (m_timedModifiers.Get(index).GetModifier() == &modifier) return true;
-    }
-    return false;
+    return m_timedModifiers.Contains(modifier);
 }
 
 void CProvince::AddConstruction(std::unique_ptr<CConstruction> construction) {

@@ -18,9 +18,9 @@ public:
 
     CLeader() = default;
 
-    // "name", then the id.
+    // "name", "death_date" when it has one, then the id.
     void WriteContents(CWriter& writer) const override;
-    // "name"; "id" registers the leader under the id read; other keys are passed over with their
+    // "name", "death_date"; "id" registers the leader under the id read; other keys are passed over with their
     // values.
     void HandleToken(CReader& reader, int32_t kind) override;
     // The id (38, counter); the counter moves on.
@@ -30,10 +30,15 @@ public:
     void SetLeaderName(const std::string& name) { m_leaderName = name; }
     // NEVER_DATE while the leader lives.
     const CZAMDate& GetDeathDate() const { return m_deathDate; }
+    void SetDeathDate(const CZAMDate& date) { m_deathDate = date; }
+    // The date it entered a country's service (1.1.1 until then).
+    const CZAMDate& GetActivationDate() const { return m_activationDate; }
+    void SetActivationDate(const CZAMDate& date) { m_activationDate = date; }
 
 private:
     std::string m_leaderName;
     CZAMDate m_deathDate = NEVER_DATE;
+    CZAMDate m_activationDate;
 };
 
 // The next leader number (1 at start).

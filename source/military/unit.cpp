@@ -44,6 +44,12 @@ void CUnit::AddSubUnit(std::unique_ptr<CSubUnit> subUnit) {
     m_subUnits.push_back(std::move(subUnit));
 }
 
+int32_t CUnit::RemoveMercenaries() {
+    const size_t before = m_subUnits.size();
+    std::erase_if(m_subUnits, [](const std::unique_ptr<CSubUnit>& subUnit) { return subUnit->IsMercenary(); });
+    return static_cast<int32_t>(before - m_subUnits.size());
+}
+
 CFixedPoint CUnit::GetTotalStrength() const {
     int32_t raw = 0;
     for (const auto& subUnit : m_subUnits) raw += subUnit->GetStrength().GetRaw();

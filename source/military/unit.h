@@ -19,6 +19,7 @@
 #include "military/subunit.h"
 
 class CCombat;
+class CInGameIdler;
 class CProvince;
 
 class CUnit : public CSelectable, public CReferenceObject {
@@ -63,11 +64,16 @@ public:
     // the province's controller and its owner's technology allows blockades.
     bool CanBlockade(const CProvince& province) const;
     void SetName(const std::string& name) { m_name = name; }
+    // The game screen through which the unit posts commands: its owner's.
+    void SetIdler(CInGameIdler* idler) { m_idler = idler; }
+    CInGameIdler* GetIdler() const { return m_idler; }
 
     // Appends the sub-unit, which takes the unit's owner and the unit.
     void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);
     int32_t GetSubUnitCount() const { return static_cast<int32_t>(m_subUnits.size()); }
     const std::vector<std::unique_ptr<CSubUnit>>& GetSubUnits() const { return m_subUnits; }
+    // Takes out and destroys the mercenary sub-units; the number taken.
+    int32_t RemoveMercenaries();
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
 
@@ -94,6 +100,7 @@ private:
     CList<int32_t> m_path;
     std::weak_ptr<CCombat> m_combat;
     std::vector<std::unique_ptr<CSubUnit>> m_subUnits;
+    CInGameIdler* m_idler = nullptr;
 };
 
 class CArmy final : public CUnit {

@@ -4,9 +4,7 @@
 // built again for every draw. Both pick the same provinces; "draws" is the number of new advisors a
 // first month asks for (3 per group and 3 per country with land).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,11 +24,7 @@
 namespace {
 
 struct SGroupMap {
-    SGroupMap() {
-        folder = std::filesystem::temp_directory_path() / ("ostrel-bench-advisor-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-        facts = WriteLargeMap("map");
+    SGroupMap() : run("advisor"), facts(run.facts) {
         CModifierDefinition::CreateDefinitions();
         std::ofstream("technology.txt") << "groups = { western = 1.000 }\n";
         {
@@ -43,10 +37,7 @@ struct SGroupMap {
         countryCount = facts.landCount / 20 + 1;
         std::vector<CCountryTag> tags;
         for (int32_t index = 0; index < countryCount; ++index) {
-            std::string code = "A";
-            code += static_cast<char>('A' + index / 26 % 26);
-            code += static_cast<char>('A' + index % 26);
-            tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
+            tags.push_back(CCountryDatabase::GetInstance().AddCountry(LargeWorldTag(index)));
             tags.back().GetCountry()->SetTechnologyGroup(*group);
         }
         for (int32_t id = 1; id <= facts.landCount; ++id) {
@@ -55,12 +46,9 @@ struct SGroupMap {
             province.SetBaseTax(CFixedPoint::FromRaw(1'000 + id % 9 * 1'000), false);
         }
     }
-    ~SGroupMap() {
-        DestroyMap();
-        std::filesystem::remove_all(folder);
-    }
+    ~SGroupMap() { DestroyMap(); }
 
-    std::filesystem::path folder;
+    SLargeMapFolder run;
     SLargeMapFacts facts;
     const CTechnologyGroup* group = nullptr;
     int32_t countryCount = 0;

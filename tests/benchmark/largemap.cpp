@@ -1,11 +1,14 @@
 // The generated large map.
 #include "largemap.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "definitions/mappoint.h"
@@ -153,4 +156,20 @@ SLargeMapFacts WriteLargeMap(const std::string& folder) {
     WriteText(folder + "/adjacencies.csv", "From;To;Type;Through\n-1;-1;;\n");
     WriteText(folder + "/climate.txt", "tropical = { }\n");
     return facts;
+}
+
+SLargeMapFolder::SLargeMapFolder(const std::string& name) {
+    folder = std::filesystem::temp_directory_path() / ("ostrel-bench-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    facts = WriteLargeMap("map");
+}
+
+SLargeMapFolder::~SLargeMapFolder() { std::filesystem::remove_all(folder); }
+
+std::string LargeWorldTag(int32_t index) {
+    std::string code = "A";
+    code += static_cast<char>('A' + index / 26 % 26);
+    code += static_cast<char>('A' + index % 26);
+    return code;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 struct SLargeMapFacts {
@@ -13,3 +14,16 @@ struct SLargeMapFacts {
 
 // Writes "default.map" and every file it names into the folder (created when missing).
 SLargeMapFacts WriteLargeMap(const std::string& folder);
+
+// The run's working folder: a fresh folder in the temporary folder, made the current one, with the
+// large map written into "map"; removed when the run ends.
+struct SLargeMapFolder {
+    explicit SLargeMapFolder(const std::string& name);
+    ~SLargeMapFolder();
+
+    std::filesystem::path folder;
+    SLargeMapFacts facts;
+};
+
+// The tag of the index-th country of a generated world: "AAA", "AAB", … "AZZ".
+std::string LargeWorldTag(int32_t index);

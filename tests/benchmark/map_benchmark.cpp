@@ -1,7 +1,6 @@
 // Measures the map's heaviest start-up work, the cache build, and the province path searches on a
 // generated map of about 2,000 provinces.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -18,22 +17,8 @@
 
 namespace {
 
-// The working folder of the run, with the map in "map".
-struct SLargeMap {
-    SLargeMap() {
-        folder = std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-        facts = WriteLargeMap("map");
-    }
-    ~SLargeMap() { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder;
-    SLargeMapFacts facts;
-};
-
-SLargeMap& GetLargeMap() {
-    static SLargeMap map;
+SLargeMapFolder& GetLargeMap() {
+    static SLargeMapFolder map("map");
     return map;
 }
 

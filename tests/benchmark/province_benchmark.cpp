@@ -3,11 +3,9 @@
 // buildings and timed modifiers spread over it. The rebuild reuses each province's scaled slots: the counter "allocations" shows
 // what one rebuild of every province still asks of the heap.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -83,21 +81,14 @@ void LoadDefinitions() {
 // The map and its people: one country per 20 land provinces, each owning a run of them with its
 // capital first; every fifth province occupied by the next country, every seventh taken recently.
 struct SPeopledMap {
-    SPeopledMap() {
-        folder = std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-        facts = WriteLargeMap("map");
+    SPeopledMap() : run("province"), facts(run.facts) {
         LoadDefinitions();
         GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1500.1.1")));
         CMap& map = *CreateMap(nullptr);
         const int32_t countryCount = facts.landCount / 20 + 2;
         std::vector<CCountryTag> tags;
         for (int32_t index = 0; index < countryCount; ++index) {
-            std::string code = "A";
-            code += static_cast<char>('A' + index / 26 % 26);
-            code += static_cast<char>('A' + index % 26);
-            tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
+            tags.push_back(CCountryDatabase::GetInstance().AddCountry(LargeWorldTag(index)));
             CCountry& country = *tags.back().GetCountry();
             country.SetPrimaryCulture(*CCultureDatabase::GetInstance().FindCulture("valdorian"));
             country.SetReligion(*CReligionDatabase::GetInstance().FindReligion(index % 2 ? "solar" : "moon"));
@@ -125,12 +116,9 @@ struct SPeopledMap {
             if (id % 4 == 0) province.GetTimedModifiers().Add("war", 36500, GetCurrentGameState().GetCurrentDate());
         }
     }
-    ~SPeopledMap() {
-        DestroyMap();
-        std::filesystem::remove_all(folder);
-    }
+    ~SPeopledMap() { DestroyMap(); }
 
-    std::filesystem::path folder;
+    SLargeMapFolder run;
     SLargeMapFacts facts;
 };
 

@@ -20,6 +20,7 @@
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "fuzzlog.h"
+#include "fuzzpersistent.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
 #include "log/logstream.h"
@@ -28,28 +29,16 @@
 #include "persist/writer.h"
 
 namespace {
-template <class Read>
-void ReadText(const std::string& text, const Read& read) {
-    CMemoryBuffer bytes(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    read(reader);
-}
-
-void WriteBack(const CPersistent& object) {
-    CMemoryBuffer bytes;
-    CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT));
-    object.WriteContents(writer);
-}
 
 // The modifier types, two technology groups, two advisor types, two countries (one played by a human)
 // and the game state with its pools, made once.
 CCountryTag SetUpWorld() {
     SetLogOutput(new CSilentLog());
     CModifierDefinition::CreateDefinitions();
-    ReadText("groups = { western = 1.000 eastern = 1.000 }\n",
-             [](CReader& r) { CTechnologyDatabase::GetInstance().Read(r); });
-    ReadText("trader = { trade_efficiency = 0.010 }\nsoldier = { land_morale = 0.050 }\n",
-             [](CReader& r) { CAdvisorTypeDatabase::GetInstance().Load(r); });
+    FuzzReadText("groups = { western = 1.000 eastern = 1.000 }\n",
+                 [](CReader& r) { CTechnologyDatabase::GetInstance().Read(r); });
+    FuzzReadText("trader = { trade_efficiency = 0.010 }\nsoldier = { land_morale = 0.050 }\n",
+                 [](CReader& r) { CAdvisorTypeDatabase::GetInstance().Load(r); });
     InitIdRegistry(0, 0);
     CCountryDatabase::GetInstance().AddCountry("MER");
     const CCountryTag human = CCountryDatabase::GetInstance().AddCountry("VAL");
@@ -74,7 +63,7 @@ void UseAdvisor(CAdvisor& advisor, const CCountryTag& country) {
     (void)advisor.IsDead(today);
     advisor.UpdateModifier();
     (void)advisor.GetModifier().GetValuesText();
-    WriteBack(advisor);
+    FuzzWriteBack(advisor);
 }
 }  // namespace
 
@@ -87,16 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 3) {
     case 0: {
         auto* advisor = new CAdvisor;  // the registry's once it has an id
-        ReadText(text, [advisor](CReader& r) { advisor->Read(r); });
+        FuzzReadText(text, [advisor](CReader& r) { advisor->Read(r); });
         if (!advisor->IsRegistered()) advisor->AssignUniqueId();
         UseAdvisor(*advisor, country);
         break;
     }
     case 1:
         for (int i = 0; i < 3; ++i) (new CAdvisor)->AssignUniqueId();
-        ReadText(text, [&pools](CReader& r) { pools.Read(r); });
+        FuzzReadText(text, [&pools](CReader& r) { pools.Read(r); });
         break;
-    default: ReadText(text, [&state](CReader& r) { state.Read(r); }); break;
+    default: FuzzReadText(text, [&state](CReader& r) { state.Read(r); }); break;
     }
     pools.CheckDeaths();
     pools.RedistributeUnassigned();
@@ -105,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (auto* node = pool->GetHead(); node; node = node->next)
             if (!node->removed) UseAdvisor(*node->value, country);
     }
-    WriteBack(pools);
+    FuzzWriteBack(pools);
     // Every input starts from the same game: no pools, statistics or settings of the last one.
     state.Reset();
     state.GetGamePlaySettings().SetValues(std::vector<int32_t>(CGamePlaySettings::Count, 0));

@@ -1,7 +1,8 @@
 // Fuzzes a construction's saved form (the block of a construction in a saved province): every kind
-// reads the bytes (dates, country, its subject: a building index or an origin province id; unknown
-// keys), recomputes its days and progress, answers whether it is sound, writes itself again and reads
-// that back. A plain kind covers the base alone.
+// reads the bytes (dates, country, its subject: a unit type with its reserved ids and mercenary
+// province, a building index or an origin province id; unknown keys), recomputes its days and
+// progress, answers whether it is sound, writes itself again and reads that back. A plain kind covers
+// the base alone.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,8 +12,10 @@
 #include "definitions/building.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "fuzzpersistent.h"
 #include "gamestate/gamestate.h"
 #include "map/construction.h"
+#include "military/subunitdefinition.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
@@ -32,21 +35,6 @@ CReader* ReaderOver(CMemoryBuffer& bytes) {
     return new CReader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
 }
 
-void ReadText(const std::string& text, CPersistent& object) {
-    CMemoryBuffer bytes(text.data(), text.size());
-    std::unique_ptr<CReader> reader(ReaderOver(bytes));
-    object.Read(*reader);
-}
-
-std::string WriteBack(const CPersistent& object) {
-    CMemoryBuffer bytes;
-    {
-        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT));
-        object.WriteContents(writer);
-    }
-    return std::string(bytes.GetBytes().begin(), bytes.GetBytes().end());
-}
-
 bool SetUpWorld() {
     CCountryDatabase::GetInstance().AddCountry("MER");
     GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1450.3.4")));
@@ -54,17 +42,18 @@ bool SetUpWorld() {
     CMemoryBuffer bytes(buildings.data(), buildings.size());
     std::unique_ptr<CReader> reader(ReaderOver(bytes));
     CBuildingDatabase::GetInstance().Read(*reader);
+    GetSubUnitDefinitionRegistry().Register(std::make_unique<CSubUnitDefinition>("pikes", 0));
     return true;
 }
 
 void Fuzz(const std::string& text, std::unique_ptr<CConstruction> construction, int32_t keyword) {
-    ReadText(text, *construction);
+    FuzzReadText(text, [&](CReader& r) { construction->Read(r); });
     (void)construction->GetReadFault();
     construction->Delay();
     construction->UpdateProgress(GetCurrentGameState().GetCurrentDate());
     std::unique_ptr<CConstruction> again = keyword ? CreateConstruction(keyword) : std::make_unique<CPlainConstruction>();
-    ReadText(WriteBack(*construction), *again);
-    (void)WriteBack(*again);
+    FuzzReadText(FuzzWriteBack(*construction), [&](CReader& r) { again->Read(r); });
+    (void)FuzzWriteBack(*again);
 }
 
 }  // namespace
@@ -74,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     const std::string text(reinterpret_cast<const char*>(data), size);
     Fuzz(text, std::make_unique<CPlainConstruction>(), 0);
-    for (int32_t keyword : {KEYWORD_BUILDING_CONSTRUCTION, KEYWORD_MISSIONARY_CONSTRUCTION, KEYWORD_COLONY_CONSTRUCTION})
+    for (int32_t keyword : {KEYWORD_MILITARY_CONSTRUCTION, KEYWORD_BUILDING_CONSTRUCTION,
+                            KEYWORD_MISSIONARY_CONSTRUCTION, KEYWORD_COLONY_CONSTRUCTION})
         Fuzz(text, CreateConstruction(keyword), keyword);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "definitions/triggeredmodifier.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "fuzzpersistent.h"
 #include "id/id.h"
 #include "message/messagehandler.h"
 #include "persist/reader.h"
@@ -30,12 +31,6 @@ namespace {
 std::unique_ptr<CReader> ReaderOver(CMemoryBuffer& bytes) {
     return std::make_unique<CReader>(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)),
                                      "UNNAMED_SESSION");
-}
-
-void WriteBack(const CPersistent& object) {
-    CMemoryBuffer bytes;
-    CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT));
-    object.WriteContents(writer);
 }
 
 // The modifier types, one technology table with three levels, one static modifier and two countries,
@@ -89,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 3: {
             CMessageHandler::GetInstance().ReadMessageTypes(std::move(reader));
-            for (const auto& type : CMessageHandler::GetInstance().GetMessageTypes()) WriteBack(*type);
+            for (const auto& type : CMessageHandler::GetInstance().GetMessageTypes()) (void)FuzzWriteBack(*type);
             CMessageHandler::Release();
             break;
         }
@@ -101,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const CTechnologyTable& table = CTechnologyDatabase::GetInstance().GetTable(0);
             (void)status.GetCost(table);
             (void)status.Invest(table, CFixedPoint::FromRaw(1 << 30));
-            WriteBack(status);
+            (void)FuzzWriteBack(status);
             break;
         }
         default: {
@@ -109,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (reader->NextToken()) {
                 std::unique_ptr<CMonarch> monarch = ReadMonarch(*reader);
                 monarch->UpdateModifier();
-                WriteBack(*monarch);
+                (void)FuzzWriteBack(*monarch);
             }
             CTimedModifierList timed;
             CMemoryBuffer again(data + 1, size - 1);

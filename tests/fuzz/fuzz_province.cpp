@@ -17,6 +17,7 @@
 #include "definitions/tradegoods.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "fuzzpersistent.h"
 #include "id/id.h"
 #include "map/mapprovince.h"
 #include "map/provincetemplate.h"
@@ -27,32 +28,16 @@
 namespace {
 
 // Reads the text into the object (or the database's reader) as a data file.
-template <class Read>
-void ReadText(const std::string& text, const Read& read) {
-    CMemoryBuffer bytes(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    read(reader);
-}
-
-std::string WriteBack(const CPersistent& object) {
-    CMemoryBuffer bytes;
-    {
-        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT));
-        object.WriteContents(writer);
-    }
-    return std::string(bytes.GetBytes().begin(), bytes.GetBytes().end());
-}
-
 // The definitions a province names, two countries and the province, made once.
 CProvince& SetUpWorld() {
     CModifierDefinition::CreateDefinitions();
-    ReadText("west = { valdorian kestrish }\n", [](CReader& r) { CCultureDatabase::GetInstance().Load(r); });
-    ReadText("sun = { solar = { color = { 1 2 3 } } }\n", [](CReader& r) { CReligionDatabase::GetInstance().Load(r); });
-    ReadText("fort = { }\ntemple = { }\n", [](CReader& r) { CBuildingDatabase::GetInstance().Read(r); });
-    ReadText("grain = { }\n", [](CReader& r) { CTradeGoodsDatabase::GetInstance().Load(r); });
-    ReadText("groups = { western = 1.000 }\n", [](CReader& r) { CTechnologyDatabase::GetInstance().Read(r); });
-    ReadText("looted = { local_tax_modifier = -0.5 }\n",
-             [](CReader& r) { CStaticModifierDatabase::GetInstance().Read(r); });
+    FuzzReadText("west = { valdorian kestrish }\n", [](CReader& r) { CCultureDatabase::GetInstance().Load(r); });
+    FuzzReadText("sun = { solar = { color = { 1 2 3 } } }\n", [](CReader& r) { CReligionDatabase::GetInstance().Load(r); });
+    FuzzReadText("fort = { }\ntemple = { }\n", [](CReader& r) { CBuildingDatabase::GetInstance().Read(r); });
+    FuzzReadText("grain = { }\n", [](CReader& r) { CTradeGoodsDatabase::GetInstance().Load(r); });
+    FuzzReadText("groups = { western = 1.000 }\n", [](CReader& r) { CTechnologyDatabase::GetInstance().Read(r); });
+    FuzzReadText("looted = { local_tax_modifier = -0.5 }\n",
+                 [](CReader& r) { CStaticModifierDatabase::GetInstance().Read(r); });
     CCountryDatabase::GetInstance().AddCountry("MER");
     CCountryDatabase::GetInstance().AddCountry("VAL");
     InitIdRegistry(0, 0);
@@ -66,11 +51,11 @@ CProvince& SetUpWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CProvince& province = SetUpWorld();
     province.Reset();
-    ReadText(std::string(reinterpret_cast<const char*>(data), size), [](CReader& r) { province.Read(r); });
-    const std::string first = WriteBack(province);
+    FuzzReadText(std::string(reinterpret_cast<const char*>(data), size), [](CReader& r) { province.Read(r); });
+    const std::string first = FuzzWriteBack(province);
     province.Reset();
-    ReadText(first, [](CReader& r) { province.Read(r); });
-    (void)WriteBack(province);
+    FuzzReadText(first, [](CReader& r) { province.Read(r); });
+    (void)FuzzWriteBack(province);
     // The advisors of the history belong to the id registry.
     province.Reset();
     DeleteRegisteredAdvisors();

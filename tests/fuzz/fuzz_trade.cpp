@@ -16,6 +16,7 @@
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "fuzzlog.h"
+#include "fuzzpersistent.h"
 #include "gamestate/gamestate.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
@@ -29,22 +30,6 @@
 #include "persist/writer.h"
 
 namespace {
-
-template <class Read>
-void ReadText(const std::string& text, const Read& read) {
-    CMemoryBuffer bytes(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    read(reader);
-}
-
-std::string WriteBack(const CPersistent& object) {
-    CMemoryBuffer bytes;
-    {
-        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT));
-        object.WriteContents(writer);
-    }
-    return std::string(bytes.GetBytes().begin(), bytes.GetBytes().end());
-}
 
 }  // namespace
 
@@ -77,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] == 0) {
         CTradeManagement trade;
-        ReadText(text, [&trade](CReader& r) { trade.ReadColors(r); });
+        FuzzReadText(text, [&trade](CReader& r) { trade.ReadColors(r); });
         return 0;
     }
     // What the last input founded or posted is not carried into this one.
@@ -85,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CCurrentGameState& state = GetCurrentGameState();
     for (int32_t id = 0; id < state.GetProvinceCount(); ++id) state.GetProvince(id)->GetHistory().Reset();
     CTradeManagement trade;
-    ReadText(text, [&trade](CReader& r) { trade.Read(r); });
+    FuzzReadText(text, [&trade](CReader& r) { trade.Read(r); });
     trade.AttachAllProvinces();
     for (const auto& centre : trade.GetCentersOfTrade()) centre->DailyUpdate();
     trade.MonthlyUpdate();
-    const std::string first = WriteBack(trade);
+    const std::string first = FuzzWriteBack(trade);
     CTradeManagement again;
-    ReadText(first, [&again](CReader& r) { again.Read(r); });
-    (void)WriteBack(again);
+    FuzzReadText(first, [&again](CReader& r) { again.Read(r); });
+    (void)FuzzWriteBack(again);
     return 0;
 }

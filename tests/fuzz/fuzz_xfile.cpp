@@ -15,9 +15,9 @@
 #include "gfx/mesh/xfile.h"
 #include "fuzzdevice.h"
 
-// Assimp 5.2's X parser leaks what it was building when a file ends early, and its reader of compressed
-// files the inflate state of a broken block; those leaks are the library's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\nleak:inflateInit2_\n"; }
+// Assimp 5.2's X parser leaks what it was building when a file ends early; the leak is the library's.
+// (Compressed files reach it inflated, so its own reader of them never runs.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
 
 namespace {
 

@@ -25,38 +25,9 @@
 #include "gfx/mesh/skininfo.h"
 #include "gfx/mesh/xfile.h"
 #include "gfx/recording/recordingbackend.h"
+#include "../support/plainallocator.h"
 
 namespace {
-class CAllocator final : public TGfxAllocateHierarchy {
-public:
-    EGfxResult CreateFrame(const std::string& name, SGfxFrame** newFrame) override {
-        *newFrame = new SGfxFrame;
-        (*newFrame)->name = name;
-        return EGfxResult::Ok;
-    }
-    EGfxResult CreateMeshContainer(const std::string& name, const std::shared_ptr<CGfxMesh>& mesh,
-                                   const std::vector<SGfxExtendedMaterial>& materials,
-                                   const std::vector<uint32_t>& adjacency, const std::shared_ptr<CGfxSkinInfo>& skinInfo,
-                                   SGfxMeshContainer** newMeshContainer) override {
-        auto* container = new SGfxMeshContainer;
-        container->name = name;
-        container->mesh = mesh;
-        container->materials = materials;
-        container->adjacency = adjacency;
-        container->skinInfo = skinInfo;
-        *newMeshContainer = container;
-        return EGfxResult::Ok;
-    }
-    EGfxResult DestroyFrame(SGfxFrame* frame) override {
-        delete frame;
-        return EGfxResult::Ok;
-    }
-    EGfxResult DestroyMeshContainer(SGfxMeshContainer* container) override {
-        delete container;
-        return EGfxResult::Ok;
-    }
-};
-
 std::shared_ptr<CGfxDevice> NullDevice() {
     static auto backend = [] {
         auto made = std::make_shared<CRecordingBackend>();
@@ -235,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::shared_ptr<CGfxDevice> device = NullDevice();
     FuzzedDataProvider provider(data, size);
     CGfxXScene scene(Scene(provider));
-    CAllocator allocator;
+    CPlainAllocateHierarchy allocator;
     SGfxFrame* root = nullptr;
     std::shared_ptr<CGfxAnimationController> controller;
     if (GfxLoadMeshHierarchyFromXScene(scene, GfxMeshManaged, device, allocator, &root, &controller) != EGfxResult::Ok) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "file/inflate.h"
 #include "gfx/gfxdevice.h"
 #include "gfx/gfxfvf.h"
 #include "gfx/gfxtexturefile.h"
@@ -133,12 +134,29 @@ class CXCountCheck {
 public:
     CXCountCheck(uint64_t bound, bool binary) : m_bound(bound), m_binary(binary) {}
 
-    void Open(std::string name) { m_objects.push_back({std::move(name), 0}); }
-    // False when the closed object's vertex-like list is shorter or longer than its count.
+    // False when the object it opens in is a binary mesh whose faces are not all read yet.
+    bool Open(std::string name) {
+        if (!m_objects.empty() && !FacesRead(m_objects.back())) return m_facesShort = true, false;
+        // A material list's materials are its Material objects and its references ("{ Name }"); the
+        // importer passes over any other child.
+        if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList" && (name == "Material" || name.empty()))
+            ++m_objects.back().materials;
+        m_objects.push_back({std::move(name), 0});
+        return true;
+    }
+    // False when the closed object's vertex-like list is shorter or longer than its count, or when it
+    // is a material list with face indices but no material for them.
     bool Close() {
         if (m_objects.empty()) return true;
-        const bool aligned = Aligned(m_objects.back(), true);
+        const SObject& object = m_objects.back();
+        if (!FacesRead(object)) return m_facesShort = true, false;
+        const bool aligned = Aligned(object, true);
+        // The importer looks up the material of the list's first face index without asking whether the
+        // list gave it any.
+        if (object.name == "MeshMaterialList" && object.integers >= 2 && object.materials == 0) m_noMaterials = true;
         m_objects.pop_back();
+        if (m_noMaterials) return false;
+        if (!aligned) m_misaligned = true;
         return aligned;
     }
     // An integer of the file (negative ones as the 32-bit words Assimp takes them for).
@@ -151,7 +169,31 @@ public:
         // The importer gives every face the first of a material list's face indices when the list is
         // short, so a list without one leaves it nothing to copy.
         if (object.name == "MeshMaterialList" && position == 1 && value == 0) return m_emptyList = true, false;
+        // Of a mesh without faces it keeps a one-index list as it stands and then reads the faces of
+        // the indices it holds.
+        if (object.name == "MeshMaterialList" && position == 1 && m_objects.size() >= 2) {
+            const SObject& mesh = m_objects[m_objects.size() - 2];
+            if (mesh.name == "Mesh" && mesh.faces == 0) return m_noFaces = true, false;
+        }
+        if (m_binary && object.name == "Mesh" && position == 1) object.faces = static_cast<int64_t>(value);
+        if (HasFaces(object) && position == 1) object.facesLeft = value;
+        if (HasFaces(object) && position >= 2) {
+            if (object.cornersLeft > 0) --object.cornersLeft;
+            else if (object.facesLeft > 0) --object.facesLeft, object.cornersLeft = value;
+        }
         return !Counted(object.name, position) || value <= m_bound;
+    }
+
+    // A number of the text form, integer or not, in the order read: a mesh's face count is the number
+    // after its vertex count and three coordinates per vertex, whatever form those took. A face count
+    // that is not an integer leaves it unknown.
+    void TextNumber(bool integer, uint64_t value) {
+        if (m_objects.empty() || m_objects.back().name != "Mesh") return;
+        SObject& mesh = m_objects.back();
+        const uint64_t position = mesh.numbers++;
+        if (position == 0) mesh.vertices = integer ? static_cast<int64_t>(value) : -1;
+        else if (mesh.vertices >= 0 && position == 3 * static_cast<uint64_t>(mesh.vertices) + 1)
+            mesh.faces = integer ? static_cast<int64_t>(value) : -1;
     }
 
     // Floats of the binary form. The importer reads the numbers of an object as one run whatever list
@@ -167,13 +209,28 @@ public:
     // Whether the last integer refused is a material list's missing face indices.
     bool EmptyList() const { return m_emptyList; }
     bool Misaligned() const { return m_misaligned; }
+    bool NoMaterials() const { return m_noMaterials; }
+    bool NoFaces() const { return m_noFaces; }
+    bool FacesShort() const { return m_facesShort; }
 
 private:
     struct SObject {
         std::string name;
-        uint32_t integers = 0;
-        uint64_t first = 0, floats = 0;
+        uint32_t integers = 0, materials = 0;
+        uint64_t first = 0, floats = 0, numbers = 0;
+        int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
+        uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
     };
+    // The binary form's objects whose faces follow their vectors: the importer reads a face's corner
+    // count and corners on past the end of the object's numbers, taking the bytes of whatever tokens
+    // follow for them, so a corner count made of a name's letters would size a face. Their faces must
+    // all be there before a child object starts or the object ends.
+    bool HasFaces(const SObject& object) const {
+        return m_binary && (object.name == "Mesh" || object.name == "MeshNormals");
+    }
+    bool FacesRead(const SObject& object) const {
+        return !HasFaces(object) || (object.integers >= 2 && object.facesLeft == 0 && object.cornersLeft == 0);
+    }
     // The floats per element of the object's vertex-like list in the binary form, or 0.
     uint64_t PerVertex(const SObject& object) const {
         if (!m_binary) return 0;
@@ -197,17 +254,30 @@ private:
 
     uint64_t m_bound;
     bool m_binary;
-    bool m_emptyList = false, m_misaligned = false;
+    bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
     std::vector<SObject> m_objects;
 };
 
 constexpr const char* kNoFaceMaterials = "a material list without face indices";
 constexpr const char* kListLength = "a list of vertices, normals or texture coordinates not as long as its count";
+constexpr const char* kNoMaterials = "a material list with face indices but no material";
+constexpr const char* kNoFaces = "a material list for a mesh without faces";
+constexpr const char* kFacesShort = "a mesh or its normals with fewer face numbers than its counts ask for";
+
+std::string Refusal(const CXCountCheck& check) {
+    return check.EmptyList()     ? kNoFaceMaterials
+           : check.FacesShort()  ? kFacesShort
+           : check.NoFaces()     ? kNoFaces
+           : check.NoMaterials() ? kNoMaterials
+           : check.Misaligned()  ? kListLength
+                                 : "a count larger than the file";
+}
 
 // The text form read as Assimp reads it: a token ends at white space or at a delimiter (; , { }, each a
 // token of its own), and a comment ("//" or "#") starts only where a token would, so a slash, a quote or
 // an angle bracket inside a name hides nothing from the check. Integers are the tokens that start with a
-// sign or a digit; floats (with a point or an exponent), names, strings and GUIDs pass.
+// sign or a digit; floats (with a point or an exponent) only count towards a mesh's positions; names,
+// strings and GUIDs pass.
 bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
     CXCountCheck check(bytes.size(), false);
     const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;
@@ -225,32 +295,42 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
             lastName.clear();
             ++p;
         } else if (c == '}') {
-            check.Close();
+            if (!check.Close() && check.NoMaterials()) return reason = kNoMaterials, false;
             lastName.clear();
             ++p;
         } else if (c == ';' || c == ',') {
-            lastName.clear();
+            // A separator ends no name: the importer takes a name it does not know for an object of
+            // its own and passes over every token up to that object's brace.
             ++p;
         } else {
             const char* start = p;
             while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && !delimiter(*p)) ++p;
             const std::string token(start, p);
+            if (c == '.' && token.size() > 1 && std::isdigit(static_cast<unsigned char>(token[1]))) {
+                check.TextNumber(false, 0);
+                continue;
+            }
             if (c != '-' && c != '+' && !std::isdigit(static_cast<unsigned char>(c))) {
                 if (lastName.empty()) lastName = token;  // the template, not the object's own name
                 continue;
             }
-            if (token.find_first_of(".eE") != std::string::npos) continue;
             const bool negative = c == '-';
             const size_t first = c == '-' || c == '+' ? 1 : 0;
             size_t last = first;
             while (last < token.size() && std::isdigit(static_cast<unsigned char>(token[last]))) ++last;
+            if (token.find_first_of(".eE") != std::string::npos) {
+                check.TextNumber(false, 0);
+                continue;
+            }
             if (last == first) continue;
             const uint64_t value = last - first > 10 ? UINT64_MAX
                                    : negative        ? 0xFFFFFFFFull
                                                      : std::stoull(token.substr(first, last - first));
+            check.TextNumber(true, value);
             if (!check.Integer(value)) {
-                reason = check.EmptyList() ? kNoFaceMaterials
-                                           : "the count " + token.substr(0, last) + " is larger than the file";
+                reason = check.EmptyList() || check.NoFaces()
+                             ? Refusal(check)
+                             : "the count " + token.substr(0, last) + " is larger than the file";
                 return false;
             }
         }
@@ -262,10 +342,6 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
 enum EXToken : uint16_t {
     XName = 1, XString = 2, XInteger = 3, XGuid = 5, XIntegerList = 6, XFloatList = 7, XOpenBrace = 10, XCloseBrace = 11,
 };
-
-std::string Refusal(const CXCountCheck& check) {
-    return check.EmptyList() ? kNoFaceMaterials : check.Misaligned() ? kListLength : "a count larger than the file";
-}
 
 // The binary form: every token known and within the file, every counted integer within bounds.
 bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std::string& reason) {
@@ -309,12 +385,16 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             for (uint64_t i = 0; i < count; ++i)
                 if (!check.Integer(dword())) return reason = Refusal(check), false;
         } else if (token == XOpenBrace) {
-            check.Open(lastName);
+            if (!check.Open(lastName)) return reason = Refusal(check), false;
             lastName.clear();
         } else if (token == XCloseBrace) {
-            if (!check.Close()) return reason = kListLength, false;
+            if (!check.Close()) return reason = Refusal(check), false;
             lastName.clear();
-        } else if ((token >= 12 && token <= 20) || token == 31 || (token >= 40 && token <= 53)) {
+        } else if (token == 31) {
+            lastName = "template";  // a template's own name is no object's, as in the text form
+        } else if (token == 19 || token == 20) {
+            // A comma or a semicolon ends no name, as in the text form.
+        } else if ((token >= 12 && token <= 18) || (token >= 40 && token <= 53)) {
             lastName.clear();
         } else {
             return reason = "an unknown token " + std::to_string(token), false;
@@ -324,12 +404,69 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
     return true;
 }
 
-// Whether the file's counts fit it (text and binary; compressed files are checked by Assimp alone).
+// Whether the file's counts fit it (the text and the binary form; other forms are refused).
 bool CountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
     if (bytes.size() < 16 || std::memcmp(bytes.data(), "xof ", 4) != 0) return reason = "no X file header", false;
     const std::string format(bytes.begin() + 8, bytes.begin() + 12), floats(bytes.begin() + 12, bytes.begin() + 16);
     if (format == "txt ") return TextCountsFit(bytes, reason);
     if (format == "bin ") return BinaryCountsFit(bytes, floats == "0064" ? 8 : 4, reason);
+    return reason = "a format that is neither text, binary nor compressed", false;
+}
+
+// The compressed forms ("tzip", "bzip" for the text and the binary form): after the header, the size of
+// the whole file uncompressed (its header included), then blocks: the block's size uncompressed, its
+// size compressed (counting the mark), the mark "CK" and one deflate stream, which may copy from the
+// blocks before it. They are inflated here, within the sizes they declare and a ceiling, and handed on
+// uncompressed, so that the count check reads every byte the importer does.
+constexpr uint32_t kMaxInflatedX = 64u << 20;
+
+bool IsCompressedX(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 16 && std::memcmp(bytes.data(), "xof ", 4) == 0 &&
+           (std::memcmp(bytes.data() + 8, "tzip", 4) == 0 || std::memcmp(bytes.data() + 8, "bzip", 4) == 0);
+}
+
+// The uncompressed file of a compressed one: its header names the text or the binary form.
+bool InflatedX(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& plain, std::string& reason) {
+    if (bytes.size() < 20) return reason = "a compressed file without its size", false;
+    uint32_t total;
+    std::memcpy(&total, bytes.data() + 16, 4);
+    if (total < 16) return reason = "a compressed file smaller than its header", false;
+    if (total > kMaxInflatedX)
+        return reason = "a compressed file of " + std::to_string(total) + " bytes, more than the " +
+                        std::to_string(kMaxInflatedX) + " a compressed file may inflate to",
+               false;
+    std::vector<uint8_t> body;  // the history of every block: the header is none of it
+    size_t at = 20;
+    for (unsigned block = 0; at < bytes.size(); ++block) {
+        const std::string which = "block " + std::to_string(block);
+        if (bytes.size() - at < 6) return reason = which + " cut short", false;
+        uint16_t inflatedSize, compressedSize;
+        std::memcpy(&inflatedSize, bytes.data() + at, 2);
+        std::memcpy(&compressedSize, bytes.data() + at + 2, 2);
+        at += 4;
+        if (compressedSize < 2 || compressedSize > bytes.size() - at) return reason = which + " cut short", false;
+        if (bytes[at] != 'C' || bytes[at + 1] != 'K') return reason = which + " without its mark", false;
+        if (inflatedSize > total - 16 - body.size())
+            return reason = which + " goes past the " + std::to_string(total) + " bytes the file declares", false;
+        const size_t before = body.size();
+        const EInflateResult result = Inflate(bytes.data() + at + 2, compressedSize - 2u, body, inflatedSize);
+        if (result == EInflateResult::TooLarge)
+            return reason = which + " inflates to more than the " + std::to_string(inflatedSize) + " bytes it declares",
+                   false;
+        if (result != EInflateResult::Ok) return reason = which + ": " + InflateResultText(result), false;
+        if (body.size() - before != inflatedSize)
+            return reason = which + " inflates to " + std::to_string(body.size() - before) + " bytes, not the " +
+                            std::to_string(inflatedSize) + " it declares",
+                   false;
+        at += compressedSize;
+    }
+    if (body.size() != total - 16)
+        return reason = "the blocks inflate to " + std::to_string(body.size() + 16) + " bytes, not the " +
+                        std::to_string(total) + " the file declares",
+               false;
+    plain.assign(bytes.begin(), bytes.begin() + 16);
+    std::memcpy(plain.data() + 8, bytes[8] == 't' ? "txt " : "bin ", 4);
+    plain.insert(plain.end(), body.begin(), body.end());
     return true;
 }
 
@@ -384,11 +521,14 @@ CGfxXScene::~CGfxXScene() { delete m_scene; }
 EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name, std::unique_ptr<CGfxXScene>& scene) {
     scene.reset();
     if (bytes.empty()) return Refused(name, "the file is empty");
-    if (std::string reason; !CountsFit(bytes, reason)) return Refused(name, reason);
+    std::vector<uint8_t> inflated;
+    if (std::string reason; IsCompressedX(bytes) && !InflatedX(bytes, inflated, reason)) return Refused(name, reason);
+    const std::vector<uint8_t>& plain = inflated.empty() ? bytes : inflated;
+    if (std::string reason; !CountsFit(plain, reason)) return Refused(name, reason);
     // Read as the file stands, checked, and only then triangulated and turned: the steps trust the
     // scene they are given and would stop the process on a face whose corners are not there.
     Assimp::Importer importer;
-    const aiScene* imported = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "x");
+    const aiScene* imported = importer.ReadFileFromMemory(plain.data(), plain.size(), 0, "x");
     if (imported == nullptr) return Refused(name, importer.GetErrorString());
     if (std::string reason; !SceneHoldsTogether(*imported, reason)) return Refused(name, reason);
     if (importer.ApplyPostProcessing(kImportSteps) == nullptr) return Refused(name, importer.GetErrorString());

@@ -41,7 +41,9 @@ private:
 };
 
 // Imports the bytes of an X file (text, binary with 32- or 64-bit floats, or compressed); name is for
-// log lines. InvalidData, logged with Assimp's reason, when they are not an X file Assimp can read.
+// log lines. A compressed file is inflated here, to at most the size it declares and 64 MiB, and read as
+// the text or binary file it holds. Every count that sizes an array must fit the (inflated) file.
+// InvalidData, logged with the reason, when they are not an X file Assimp can read.
 EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name, std::unique_ptr<CGfxXScene>& scene);
 // The same for the X file of a data name; NotFound when it does not exist.
 EGfxResult GfxImportXFile(const std::string& fileName, std::unique_ptr<CGfxXScene>& scene);

@@ -20,7 +20,7 @@ using testing::ElementsAre;
 
 // Assimp 5.2's X parser leaks the frames and meshes it was building when a file ends early (the
 // truncated files below); the leak is the library's, so the suite's leak check passes over it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\nleak:inflateInit2_\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
 
 namespace {
 
@@ -28,6 +28,38 @@ std::vector<uint8_t> Fixture(const std::string& name) {
     const std::string bytes = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/" + name);
     EXPECT_FALSE(bytes.empty()) << name;
     return {bytes.begin(), bytes.end()};
+}
+
+// The file with the first place where from stands replaced by to.
+std::vector<uint8_t> Replaced(const std::vector<uint8_t>& bytes, const std::string& from, const std::string& to) {
+    std::string file(bytes.begin(), bytes.end());
+    const size_t at = file.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) file.replace(at, from.size(), to);
+    return {file.begin(), file.end()};
+}
+
+// The plain file in the compressed form: blocks of at most blockSize bytes, each one stored block of
+// deflate data.
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& plain, size_t blockSize) {
+    std::vector<uint8_t> file(plain.begin(), plain.begin() + 16);
+    std::memcpy(file.data() + 8, plain[8] == 't' ? "tzip" : "bzip", 4);
+    const uint32_t total = static_cast<uint32_t>(plain.size());
+    file.insert(file.end(), reinterpret_cast<const uint8_t*>(&total), reinterpret_cast<const uint8_t*>(&total) + 4);
+    for (size_t at = 16; at < plain.size(); at += blockSize) {
+        const uint16_t length = static_cast<uint16_t>(std::min(blockSize, plain.size() - at)), compressed = length + 7;
+        const uint8_t head[] = {uint8_t(length), uint8_t(length >> 8), uint8_t(compressed), uint8_t(compressed >> 8), 'C', 'K',
+                                1, uint8_t(length), uint8_t(length >> 8), uint8_t(~length), uint8_t(~length >> 8)};
+        file.insert(file.end(), std::begin(head), std::end(head));
+        file.insert(file.end(), plain.begin() + at, plain.begin() + at + length);
+    }
+    return file;
+}
+
+// The file with the little-endian number of bytes bytes at offset at set to value.
+std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t at, uint32_t value, size_t bytes) {
+    std::memcpy(file.data() + at, &value, bytes);
+    return file;
 }
 
 // The corners of every face in face order, as positions.
@@ -61,13 +93,23 @@ protected:
         return mesh;
     }
 
+    // The file makes no mesh and one error line that holds reason.
+    void ExpectRefused(const std::vector<uint8_t>& file, const std::string& what, const std::string& reason) {
+        CLogRecorder log;
+        std::shared_ptr<CGfxMesh> mesh;
+        EXPECT_EQ(GfxLoadMeshFromXInMemory(file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
+            << what;
+        EXPECT_FALSE(mesh) << what;
+        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr(reason))) << what;
+    }
+
     std::vector<uint32_t> adjacency;
     std::vector<SGfxExtendedMaterial> materials;
 };
 
 TEST_F(GfxXFileTest, OneTriangleKeepsPositionsTextureCoordinatesAndWindingOfTheFile) {
     for (const char* name : {"one_triangle.x", "one_triangle_binary.x", "one_triangle_binary64.x",
-                             "one_triangle_compressed.x"}) {
+                             "one_triangle_compressed.x", "one_triangle_text_compressed.x"}) {
         SCOPED_TRACE(name);
         std::shared_ptr<CGfxMesh> mesh = Load(name);
         ASSERT_TRUE(mesh);
@@ -174,13 +216,7 @@ TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
     // The triangle's vertex or face count made larger than the file can back, in text and in binary.
     const std::vector<uint8_t> text = Fixture("one_triangle.x");
     const std::vector<uint8_t> binary = Fixture("one_triangle_binary.x");
-    auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string file(text.begin(), text.end());
-        const size_t at = file.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        file.replace(at, from.size(), to);
-        return std::vector<uint8_t>(file.begin(), file.end());
-    };
+    auto replaced = [&](const std::string& from, const std::string& to) { return Replaced(text, from, to); };
     auto patched = [&](uint32_t count) {
         // The first integer list holds the vertex count alone: token 6, length 1, the count.
         const uint8_t list[] = {6, 0, 1, 0, 0, 0, 3, 0, 0, 0};
@@ -214,41 +250,106 @@ TEST_F(GfxXFileTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
                                    return file;
                                }(),
                                "a token cut short by the end of the file"}}) {
-        CLogRecorder log;
-        std::shared_ptr<CGfxMesh> mesh;
-        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
-            << c.what;
-        EXPECT_FALSE(mesh) << c.what;
-        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr(c.reason))) << c.what;
+        ExpectRefused(c.file, c.what, c.reason);
     }
     std::shared_ptr<CGfxMesh> mesh;  // the same count as the file's passes
     EXPECT_EQ(GfxLoadMeshFromXInMemory(patched(3), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
+}
+
+TEST_F(GfxXFileTest, CompressedFilesReadAsTheirUncompressedTwins) {
+    struct Case { const char* plain; std::vector<uint8_t> compressed; };
+    for (const Case& c : {Case{"one_triangle_binary.x", Fixture("one_triangle_compressed.x")},
+                          Case{"one_triangle.x", Fixture("one_triangle_text_compressed.x")},
+                          Case{"one_triangle.x", Compressed(Fixture("one_triangle.x"), 100)},
+                          Case{"one_triangle_binary64.x", Compressed(Fixture("one_triangle_binary64.x"), 32768)}}) {
+        SCOPED_TRACE(c.plain);
+        std::shared_ptr<CGfxMesh> twin = Load(c.plain), mesh;
+        ASSERT_TRUE(twin);
+        ASSERT_EQ(GfxLoadMeshFromXInMemory(c.compressed, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
+        EXPECT_EQ(mesh->GetFVF(), twin->GetFVF());
+        EXPECT_EQ(mesh->GetVertexBuffer()->GetData(), twin->GetVertexBuffer()->GetData());
+        EXPECT_EQ(mesh->GetIndices(), twin->GetIndices());
+    }
+}
+
+TEST_F(GfxXFileTest, CompressedFilesAreInflatedWithinTheirSizesAndCheckedLikeTheOthers) {
+    // The binary triangle in blocks of 100 bytes: its size at 16, the first block's sizes at 20 and 22,
+    // its mark at 24 and its deflate data from 26.
+    const std::vector<uint8_t> plain = Fixture("one_triangle_binary.x");
+    const std::vector<uint8_t> file = Compressed(plain, 100);
+    const uint32_t size = static_cast<uint32_t>(plain.size());
+    // The first block's data as a block of the fixed codes that copies a byte before the start: the
+    // header before it is no part of what the blocks make.
+    std::vector<uint8_t> copyBefore = Patched(file, 26, 0x000203, 3);
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c : {Case{"vertex count beyond the file", Fixture("vertex_count_beyond_file_compressed.x"),
+                               "a count larger than the file"},
+                          Case{"text vertex count beyond the file",
+                               Compressed(Replaced(Fixture("one_triangle.x"), "    3;\n    -0.5", "    4000000000;\n    -0.5"), 200),
+                               "the count 4000000000 is larger than the file"},
+                          Case{"size past the ceiling", Patched(file, 16, 0xFFFFFFFF, 4),
+                               "a compressed file of 4294967295 bytes, more than the 67108864"},
+                          Case{"size below the header", Patched(file, 16, 15, 4), "a compressed file smaller than its header"},
+                          Case{"size below the blocks", Patched(file, 16, size - 1, 4), "block 5 goes past the"},
+                          Case{"size above the blocks", Patched(file, 16, size + 1, 4),
+                               "the blocks inflate to 562 bytes, not the 563 the file declares"},
+                          Case{"block smaller than its data", Patched(file, 20, 99, 2),
+                               "block 0 inflates to more than the 99 bytes it declares"},
+                          Case{"block larger than its data", Patched(file, 20, 101, 2),
+                               "block 0 inflates to 100 bytes, not the 101 it declares"},
+                          Case{"block past the end of the file", Patched(file, 22, 60000, 2), "block 0 cut short"},
+                          Case{"block without its mark", Patched(file, 24, 'Z', 1), "block 0 without its mark"},
+                          Case{"copy from before the start", copyBefore, "block 0: a copy from before the start"},
+                          Case{"size cut off", std::vector<uint8_t>(file.begin(), file.begin() + 19),
+                               "a compressed file without its size"},
+                          Case{"block cut short", std::vector<uint8_t>(file.begin(), file.end() - 1), "cut short"},
+                          Case{"unknown form", Replaced(plain, "bin ", "zzip"), "neither text, binary nor compressed"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
+    }
 }
 
 TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangulated) {
     // Faces, normals and materials of the triangle broken as hostile files break them; each is refused
     // with a log line instead of stopping the process in the steps that follow the read.
     const std::vector<uint8_t> text = Fixture("one_triangle.x");
-    auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string file(text.begin(), text.end());
-        const size_t at = file.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        file.replace(at, from.size(), to);
-        return std::vector<uint8_t>(file.begin(), file.end());
-    };
+    auto replaced = [&](const std::string& from, const std::string& to) { return Replaced(text, from, to); };
     struct Case { const char* what; std::vector<uint8_t> file; };
     for (const Case& c : {Case{"face declaring more corners than given", replaced("    3;0,1,2;;", "    203;0,1,2;;")},
                           Case{"face corner far beyond the vertices", replaced("    3;0,1,2;;", "    3;0,1,900;;")},
                           Case{"face without corners", replaced("    3;0,1,2;;", "    0;;")},
-                          Case{"material list without face indices", replaced("      1;\n      1;\n      0;;", "      1;\n      0;;")}}) {
-        CLogRecorder log;
-        std::shared_ptr<CGfxMesh> mesh;
-        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
-            << c.what;
-        EXPECT_FALSE(mesh) << c.what;
-        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr("in memory not read: ")))
-            << c.what;
+                          Case{"material list without face indices", replaced("      1;\n      1;\n      0;;", "      1;\n      0;;")},
+                          // The importer passes over a child it does not know and would then look up
+                          // the first face's material in an empty list.
+                          Case{"material list whose child is not a material", replaced("      Material White {", "      Mreaital White {")},
+                          Case{"binary material list whose child is not a material", Fixture("material_list_unknown_child_binary.x")},
+                          // A name the importer does not know takes every token up to the next brace
+                          // as its own: the material after it is passed over as part of it.
+                          Case{"material swallowed by a stray name", replaced("      Material White {", "      stray;\n      Material White {")},
+                          // A one-index list is kept as it stands for a mesh without faces, whose
+                          // faces the importer then reads; the face count here is the third vertex's
+                          // last coordinate read on, as a hostile file has it.
+                          Case{"material list of a mesh without faces", replaced("    1;\n    3;0,1,2;;", "    0;\n")},
+                          Case{"face count hidden among the coordinates",
+                               replaced("0.500000;-0.500000;0.250000;;\n    1;\n    3;0,1,2;;",
+                                        "0.500000;-0.500000;0.250;00;0\n    1;\n    3;0,1,2;;")}}) {
+        ExpectRefused(c.file, c.what, "in memory not read: ");
     }
+}
+
+TEST_F(GfxXFileTest, AMaterialListMayReferToAMaterialOfTheFile) {
+    // The triangle's material moved to the top of the file and named from the list.
+    std::string file = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/one_triangle.x");
+    const size_t begin = file.find("      Material White {"), end = file.find("      }\n    }\n  }\n}");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string material = file.substr(begin, end + 8 - begin);
+    file.replace(begin, material.size(), "      { White }\n");
+    file.insert(file.find("Frame Triangle {"), material);
+    std::shared_ptr<CGfxMesh> mesh;
+    ASSERT_EQ(GfxLoadMeshFromXInMemory({file.begin(), file.end()}, GfxMeshManaged, device, &adjacency, &materials, mesh),
+              EGfxResult::Ok);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0].textureFilename, "white.dds");
 }
 
 TEST_F(GfxXFileTest, BinaryVertexListsThatDoNotMatchTheirCountAreRefused) {
@@ -274,16 +375,36 @@ TEST_F(GfxXFileTest, BinaryVertexListsThatDoNotMatchTheirCountAreRefused) {
     struct Case { const char* what; std::vector<uint8_t> file; };
     for (const Case& c : {Case{"one float too many", vertexList(10, 1)}, Case{"one float too few", vertexList(8, -1)},
                           Case{"three floats too many", vertexList(12, 3)}}) {
-        CLogRecorder log;
-        std::shared_ptr<CGfxMesh> mesh;
-        EXPECT_EQ(GfxLoadMeshFromXInMemory(c.file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::InvalidData)
-            << c.what;
-        EXPECT_FALSE(mesh) << c.what;
-        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr("not as long as its count")))
-            << c.what;
+        ExpectRefused(c.file, c.what, "not as long as its count");
     }
     std::shared_ptr<CGfxMesh> mesh;  // the list as long as its count passes
     EXPECT_EQ(GfxLoadMeshFromXInMemory(vertexList(9, 0), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
+}
+
+TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
+    // The importer reads faces on into the tokens after the mesh's numbers: the name of the normals
+    // that follow would give a face a corner count of over a billion.
+    const std::vector<uint8_t> binary = Fixture("one_triangle_binary.x");
+    auto faces = [&](uint32_t count, uint32_t corners) {
+        const uint8_t list[] = {6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};  // one face of three corners
+        std::vector<uint8_t> file = binary;
+        auto at = std::search(file.begin(), file.end(), std::begin(list), std::end(list));
+        EXPECT_NE(at, file.end());
+        std::memcpy(&*(at + 6), &count, 4);
+        std::memcpy(&*(at + 10), &corners, 4);
+        return file;
+    };
+    struct Case { const char* what; std::vector<uint8_t> file; };
+    for (const Case& c : {Case{"186 faces", faces(186, 3)}, Case{"a face of four corners", faces(1, 4)}})
+        ExpectRefused(c.file, c.what, "fewer face numbers than its counts ask for");
+
+    // A template of the same name is no mesh.
+    const uint8_t declaration[] = {31, 0, 1, 0, 4, 0, 0, 0, 'M', 'e', 's', 'h', 10, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8,
+                                   9, 10, 11, 12, 13, 14, 15, 16, 11, 0};
+    std::vector<uint8_t> declared = binary;
+    declared.insert(declared.begin() + 16, std::begin(declaration), std::end(declaration));
+    std::shared_ptr<CGfxMesh> mesh;
+    EXPECT_EQ(GfxLoadMeshFromXInMemory(declared, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
 }
 
 TEST_F(GfxXFileTest, AFileOfFramesAloneGivesNoMeshAndSaysSo) {

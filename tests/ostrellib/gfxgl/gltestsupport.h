@@ -7,11 +7,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/effect.h"
+#include "gfx/gfxfont.h"
 #include "gfx/gfxdevice.h"
 #include "gfx/gfxsystem.h"
 #include "gfx/gfxtexture.h"
@@ -66,6 +68,9 @@ protected:
     static constexpr uint32_t Size = 64;
 
     void SetUp() override {
+        // llvmpipe rasterises in the test's own thread: its worker threads, still winding down at exit,
+        // made the leak checker's thread tracer crash now and then.
+        setenv("LP_NUM_THREADS", "0", 0);
         // Mesa's EGL stays loaded until the process ends, so that the leak check can name the records
         // it keeps (see tests/lsan.supp).
         for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) dlopen(library, RTLD_LAZY | RTLD_NODELETE);
@@ -171,6 +176,24 @@ protected:
                   EGfxResult::Ok);
         if (texture) texture->GetSurfaceLevel(0, surface);
         return texture;
+    }
+
+    // A text rendered into a target as the engine renders a text on its first draw, wherever that falls
+    // (inside an open effect pass too): the target current without depth inside a nested scene, cleared to
+    // the background, the text drawn by the font's own batch, then the previous target and depth back.
+    void RenderTextIntoTarget(const std::shared_ptr<CGfxSurface>& target, CGfxFont& font, const char* text,
+                              SGfxRect rect, uint32_t format, uint32_t color, uint32_t background) {
+        std::shared_ptr<CGfxSurface> previous, depth;
+        device->GetRenderTarget(0, previous);
+        device->GetDepthStencilSurface(depth);
+        device->SetRenderTarget(0, target);
+        device->SetDepthStencilSurface(nullptr);
+        EXPECT_EQ(device->BeginScene(), EGfxResult::Ok);
+        device->Clear(0, nullptr, GfxClearTarget, background, 1.0f, 0);
+        font.DrawText(nullptr, text, -1, &rect, format, color);
+        EXPECT_EQ(device->EndScene(), EGfxResult::Ok);
+        device->SetRenderTarget(0, previous);
+        device->SetDepthStencilSurface(depth);
     }
 
     SGfxPixels ReadTarget(const std::shared_ptr<CGfxSurface>& target) {

@@ -52,24 +52,15 @@ TEST_F(GlText2dTest, TextIntoATargetInsideAnOpenPassShowsItsGlyphsAndThePassRuns
     desc.faceName = "Arial";
     std::shared_ptr<CGfxFont> font;
     ASSERT_EQ(GfxCreateFont(device, desc, font), EGfxResult::Ok);
-    std::shared_ptr<CGfxSurface> surface, previous, depth;
+    std::shared_ptr<CGfxSurface> surface;
     auto target = MakeTarget(64, 16, surface);
 
     ClearTarget(Black);
     SetProjection(*effect);
     ASSERT_EQ(effect->Begin(nullptr, 0), EGfxResult::Ok);
     ASSERT_EQ(effect->BeginPass(0), EGfxResult::Ok);
-    device->GetRenderTarget(0, previous);
-    device->GetDepthStencilSurface(depth);
-    device->SetRenderTarget(0, surface);
-    device->SetDepthStencilSurface(nullptr);
-    ASSERT_EQ(device->BeginScene(), EGfxResult::Ok);
-    device->Clear(0, nullptr, GfxClearTarget, TextBackground, 1.0f, 0);
-    SGfxRect rect{8, 2, 56, 14};
-    font->DrawText(nullptr, "Ok", -1, &rect, 0x115, White);
-    ASSERT_EQ(device->EndScene(), EGfxResult::Ok);
-    device->SetRenderTarget(0, previous);
-    device->SetDepthStencilSurface(depth);
+    const SGfxRect rect{8, 2, 56, 14};
+    RenderTextIntoTarget(surface, *font, "Ok", rect, 0x115, White, TextBackground);
     // The next draw of the frame: red vertices, drawn green by the pass.
     const std::vector<SColorVertex> quad = RectFan(0.0f, 0.0f, 8.0f, 8.0f, Red);
     device->SetFVF(ColorVertexFvf);

@@ -26,6 +26,7 @@
 #include "definitions/spies.h"
 #include "definitions/triggeredmodifier.h"
 #include "gamestate/gamestate.h"
+#include "id/id.h"
 #include "logrecorder.h"
 #include "map/continent.h"
 #include "map/map.h"
@@ -398,6 +399,10 @@ namespace {
 class DefinitionLoaderWithMap : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // As the program: the history's folders are listed through the real file system, and the
+        // advisors it reads are entered in the id registry, which deletes them at the release.
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        InitIdRegistry(0, 1);
         s_game = std::make_unique<CSampleGameFolder>();
         s_mapCache = std::make_unique<CSampleMapCacheLock>();
         s_folder = std::make_unique<CWorkingFolder>(s_game->GetPath());
@@ -419,6 +424,7 @@ protected:
         s_folder.reset();
         s_mapCache.reset();
         s_game.reset();
+        ShutdownIdRegistry();
     }
 
     void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the start-up load failed"; }
@@ -461,10 +467,12 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
                                         "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
                                         "CountryDatabase Initialized", "AdvisorTypeDatabase Initialized", "Map Initialized",
                                         "Triggered Modifiers Initialized", "SpyActionDatabase Initialized",
-                                        "natives ", "natives 2",
+                                        "History Initialized", "natives ", "natives 2",
                                         " natives done "}));
+    // Every country of the sample world has its history file.
+    EXPECT_TRUE(s_log->Contains(LOG_SETUP, "History loaded for #VAL filename = history\\Countries\\VAL - Valdoria.txt"));
     // The triggered modifiers follow the map; the release deletes them with the other databases.
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 2);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 3);
     EXPECT_EQ(CSpyActionDatabase::GetInstance().GetCount(), 4);
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().GetSpyAction(2).IsCapitalOnly());
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().FindSpyAction("sabotage_shipyard")->IsPortOnly());
@@ -524,5 +532,5 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
     EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 2);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 3);
 }

@@ -1,5 +1,6 @@
 // A country's units: the list it owns, the cost of a sub-unit by category, the land morale's floor,
-// and regiment names numbered with their ordinal endings, also when the text ignores the number.
+// regiment names numbered with their ordinal endings, also when the text ignores the number, the names
+// of hired regiments with their leader's name, and the names of armies and navies.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "id/id.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
+#include "randomdraws.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ protected:
     }
 
     std::unique_ptr<CSubUnitDefinition> m_pikes;
+    CRandomState m_randomState;
 };
 
 TEST_F(CountryUnits, TheCountryOwnsItsUnits) {
@@ -131,6 +134,44 @@ TEST_F(CountryUnits, ANameThatIgnoresTheNumberEndsTheSearch) {
         // A text that fails, or that every number gives alike, is taken as it is: no endless search.
         EXPECT_EQ(Country(1).MakeSubUnitName(*m_pikes, Province(2), false), c.name) << c.row;
     }
+}
+
+TEST_F(CountryUnits, HiredRegimentsTakeALeaderNamePickedOnce) {
+    definitions_test::ReadFromText(Country(1), "leader_names = { Brand Osk Ulm }");
+    Province(2).SetOwner(Tag(1), CZAMDate(std::string("1450.1.1")), false, false);
+    struct Case {
+        const char* category;
+        const char* name;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"infantry", "1st Osk's Free Company"},
+                                                    {"cavalry", "1st Osk's Free Riders"},
+                                                    {"artillery", "1st Osk's Hired Guns"}}) {
+        CSubUnitDefinition type("hired", 0);
+        definitions_test::ReadFromText(type, std::string("type = ") + c.category);
+        // The seed picks the second of three names.
+        StartRandomAt(1234, FindRandomCallCount(1234, {1}, 3));
+        const int32_t before = GetRandomCallCount();
+        EXPECT_EQ(Country(1).MakeSubUnitName(type, Province(2), true), c.name);
+        EXPECT_EQ(GetRandomCallCount(), before + 1) << c.category;
+    }
+    // A name in use moves both the number and the leader on.
+    AddArmy(Country(1), {"1st Osk's Free Company"});
+    StartRandomAt(1234, FindRandomCallCount(1234, {1}, 3));
+    EXPECT_EQ(Country(1).MakeSubUnitName(*m_pikes, Province(2), true), "2nd Ulm's Free Company");
+}
+
+TEST_F(CountryUnits, ArmiesAndNaviesTakeTheFirstFreeNumber) {
+    EXPECT_EQ(Country(1).MakeUnitName(false), "1st Army");
+    EXPECT_EQ(Country(1).MakeUnitName(true), "1st Fleet");
+    for (const char* name : {"1st Army", "2nd Army", "1st Fleet"}) {
+        auto army = std::make_unique<CArmy>();
+        army->SetName(name);
+        Country(1).AddUnit(std::move(army));
+    }
+    EXPECT_EQ(Country(1).MakeUnitName(false), "3rd Army");
+    EXPECT_EQ(Country(1).MakeUnitName(true), "2nd Fleet");
+    // Another country's units do not count.
+    EXPECT_EQ(Country(2).MakeUnitName(false), "1st Army");
 }
 
 }  // namespace

@@ -295,3 +295,26 @@ TEST_F(Advisor, DeletingTheRegisteredAdvisorsStartsTheCounterAgain) {
     EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, 2), nullptr);
     EXPECT_EQ(CAdvisor::GetIdCounter(), 1);
 }
+
+// A game's set-up spares the advisors a history change holds, and new ids go past them; at exit (no
+// keeping) they go too, and a change that lets go afterwards never reads the deleted advisor.
+TEST_F(Advisor, ASetUpKeepsTheAdvisorsTheHistoryPins) {
+    CAdvisor& dropped = MakeAdvisor(1);
+    (void)dropped;
+    CAdvisor& pinned = MakeAdvisor(2);
+    PinAdvisor(&pinned);
+    PinAdvisor(&pinned);
+    DeleteRegisteredAdvisors(true);
+    EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, 1), nullptr);
+    EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, 2), &pinned);
+    EXPECT_EQ(CAdvisor::GetIdCounter(), 3);
+    // Two pins: the first let go of still keeps it.
+    UnpinAdvisor(&pinned);
+    DeleteRegisteredAdvisors(true);
+    EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, 2), &pinned);
+    DeleteRegisteredAdvisors();
+    EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, 2), nullptr);
+    EXPECT_EQ(CAdvisor::GetIdCounter(), 1);
+    UnpinAdvisor(&pinned);  // the last pin, let go after the deletion
+    UnpinAdvisor(nullptr);
+}

@@ -28,11 +28,11 @@ protected:
     }
 
     // The advisor changes of a province's history, oldest first.
-    static std::vector<const CAdvisorChange*> AdvisorChanges(const CProvince& province) {
-        std::vector<const CAdvisorChange*> changes;
+    static std::vector<CAdvisorChange*> AdvisorChanges(const CProvince& province) {
+        std::vector<CAdvisorChange*> changes;
         for (const auto& entry : province.GetHistory().GetEntries())
             for (const auto& change : entry->GetEntries())
-                if (auto* advisorChange = dynamic_cast<const CAdvisorChange*>(change.get())) changes.push_back(advisorChange);
+                if (auto* advisorChange = dynamic_cast<CAdvisorChange*>(change.get())) changes.push_back(advisorChange);
         return changes;
     }
 };
@@ -231,13 +231,20 @@ TEST_F(AdvisorPool, AHistoryAdvisorJoinsThePoolOfItsLocationsOwner) {
     ReadFromText(Province(2).GetHistory(),
                  "1449.5.1 = { advisor = { name = \"Tomas Veil\" type = soldier skill = 2 location = 2 "
                  "date = \"1449.5.1\" } }\nadvisor = 7\n");
-    const std::vector<const CAdvisorChange*> changes = AdvisorChanges(Province(2));
+    const std::vector<CAdvisorChange*> changes = AdvisorChanges(Province(2));
     ASSERT_EQ(changes.size(), 1u);
     CAdvisor* advisor = changes[0]->GetAdvisor();
     ASSERT_NE(advisor, nullptr);
     EXPECT_EQ(advisor->GetObjectId().type, CAdvisor::IdType);
-    changes[0]->Apply();
-    changes[0]->Apply();  // once in the pools only
+    // Before the game starts (a replay) nobody is told.
+    changes[0]->Apply(true);
+    EXPECT_EQ(PoolOf(1), std::vector<const CAdvisor*>{advisor});
+    EXPECT_TRUE(Posted().empty());
+    changes[0]->Apply(false);
+    EXPECT_TRUE(PoolOf(1).empty());
+    GetCurrentGameState().SetGameStarted(true);
+    changes[0]->Apply(true);
+    changes[0]->Apply(true);  // once in the pools only
     EXPECT_EQ(PoolOf(1), std::vector<const CAdvisor*>{advisor});
     ASSERT_EQ(Posted().size(), 2u);
     EXPECT_EQ(Posted()[0].GetType().GetTag(), "ADVISOR_ARRIVED_PROV");

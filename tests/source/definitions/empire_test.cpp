@@ -11,7 +11,7 @@
 #include "definitions/empire.h"
 #include "definitions/monarch.h"
 #include "definitions/staticmodifier.h"
-#include "history/historyentry.h"
+#include "history/countrychanges.h"
 #include "logrecorder.h"
 #include "map/province.h"
 #include "message/messagehandler.h"

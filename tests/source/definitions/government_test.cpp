@@ -2,6 +2,10 @@
 // limits with their revolt risk, conversions and texts.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "country/country.h"
+#include "country/countrydatabase.h"
 #include "databasetestsupport.h"
 #include "definitions/government.h"
 #include "definitions/policy.h"
@@ -25,10 +29,17 @@ protected:
             "             allowed_conversion = { monarchy = 1.0 nonesuch = 2 monarchy = 0.5 }\n"
             "             trade_efficiency = 0.1 }\n"
             "monarchy = { minimum_policy = { crown = -1 } religion = yes royal_marriage = no }\n"
-            "lost = { maximum_policy = { nonesuch = 1 } }\n"));
+            "lost = { maximum_policy = { nonesuch = 1 } }\n"
+            "wild = { maximum_policy = { crown = -2147483648 } }\n"));
     }
     CPolicyDefinition& Policy(const char* name) { return *CPolicyDatabase::GetInstance().FindPolicy(name); }
     CGovernment& Government(const char* name) { return *CGovernmentDatabase::GetInstance().FindGovernment(name); }
+
+    void TearDown() override {
+        CCountryDatabase::Release();
+        CGovernmentDatabase::Release();
+        CPolicyDatabase::Release();
+    }
 
     CModifierTypes m_types;
     CLogRecorder m_log;
@@ -56,15 +67,21 @@ TEST_F(PoliciesAndGovernments, APositionScalesTheStepAndOneEnd) {
 }
 
 TEST_F(PoliciesAndGovernments, EveryStepBeyondTheLimitAddsRevoltRisk) {
+    // The limit reads the country's own slider of the limited policy; the other slider stands far out.
+    // A limit from the data far beyond the slider's range gives the largest risk, not an overflow.
+    CCountry& country = *CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
+    country.SetPolicy(Policy("faith").GetIndex(), 5, false);
     struct Case { const char* government; int32_t position; int32_t risk; };
     for (auto c : std::initializer_list<Case>{{"republic", 5, 3000},
                                               {"republic", 2, 0},
                                               {"republic", -5, 0},
                                               {"monarchy", -4, 3000},
                                               {"monarchy", -1, 0},
-                                              {"lost", 5, 0}}) {
+                                              {"lost", 5, 0},
+                                              {"wild", 5, INT32_MAX}}) {
+        country.SetPolicy(Policy("crown").GetIndex(), c.position, false);
         CStaticModifier restriction;
-        Government(c.government).BuildPolicyRestriction(restriction, c.position);
+        Government(c.government).BuildPolicyRestriction(restriction, country);
         EXPECT_EQ(restriction.GetTag(), "policy_restricted");
         EXPECT_EQ(restriction.GetValue(MODIFIER_GLOBAL_REVOLT_RISK).GetRaw(), c.risk)
             << c.government << " " << c.position;

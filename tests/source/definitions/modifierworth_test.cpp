@@ -90,6 +90,8 @@ TEST_F(ModifierWorth, AReligionIsWorthItsShareOfTheProvinces) {
         Province(id).SetReligion(Religion(id == 1 ? "solar" : "moon"), false);
     }
     Country(1).SetCapitalId(1);
+    // The provinces of each religion are counted by the country's statistics.
+    Country(1).UpdateProvinceStatistics();
     EXPECT_EQ(solar.GetCountryWorth(Tag(1)), Fixed(600)) << "(0.050 + 1/4) x 2 for the capital";
     Country(1).SetCapitalId(2);
     EXPECT_EQ(solar.GetCountryWorth(Tag(1)), Fixed(300)) << "the capital holds another faith";

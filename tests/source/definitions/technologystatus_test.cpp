@@ -11,8 +11,9 @@
 #include "definitions/technologystatus.h"
 #include "definitionstestsupport.h"
 #include "gamestate/gamestate.h"
-#include "history/historyentry.h"
+#include "history/countrychanges.h"
 #include "logrecorder.h"
+#include "persist/keywordids.h"
 #include "persist/keywords.h"
 
 using database_test::CModifierTypes;
@@ -151,8 +152,8 @@ TEST_F(TechnologyStatus, SetLevelClampsAndRecordsItsHistory) {
     EXPECT_EQ(entry.GetDate(), CZAMDate("1450.1.1"));
     ASSERT_EQ(entry.GetEntries().size(), 2u);
     const auto& change = dynamic_cast<const CTechnologyChange&>(*entry.GetEntries()[1]);
-    EXPECT_EQ(change.GetTableIndex(), m_table->GetIndex());
-    EXPECT_EQ(change.GetType(), m_table->GetKeywordId());
+    EXPECT_EQ(&change.GetTable(), m_table);
+    EXPECT_EQ(change.GetType(), KEYWORD_TECHNOLOGY);
     EXPECT_EQ(change.GetValue(), 2);
     EXPECT_EQ(change.GetDate(), CZAMDate("1450.1.1"));
 }

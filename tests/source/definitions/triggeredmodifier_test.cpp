@@ -59,6 +59,46 @@ TEST_F(ModifierDatabases, ATriggeredModifierHoldsForTheCountriesOfItsTrigger) {
     EXPECT_TRUE(database.FindModifier("guilds")->IsActive(merrow));
 }
 
+TEST_F(ModifierDatabases, TriggersReadStabilityWarAndTheirNegationsAndAlternatives) {
+    CCountry& valdoria = *CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
+    CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
+    database.Read(*ReaderOver("triggered_modifiers.txt",
+                              "stable = { trigger = { stability = 2 } }\n"
+                              "peace = { trigger = { NOT = { war = yes } } }\n"
+                              "either = { trigger = { OR = { stability = 3 tag = VAL } } }\n"
+                              "neither = { trigger = { NOT = { stability = -3 tag = MER } } }\n"
+                              "none = { trigger = { OR = { } } }\n"));
+    struct Case {
+        const char* stability;
+        const char* name;
+        bool active;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"1.999", "stable", false}, {"2", "stable", true},
+                                                     {"0", "peace", true}, {"0", "either", true},
+                                                     {"0", "neither", false}, {"-3.001", "neither", true},
+                                                     {"0", "none", false}}) {
+        ReadFromText(valdoria, std::string("stability = ") + c.stability + "\n");
+        EXPECT_EQ(database.FindModifier(c.name)->IsActive(valdoria.GetTag()), c.active) << c.name << " " << c.stability;
+    }
+    // A value of the wrong kind spoils only its condition.
+    database.Read(*ReaderOver("triggered_modifiers.txt",
+                              "odd = { trigger = { stability = { 1 } war = maybe tag = VAL } }\n"));
+    ASSERT_NE(database.FindModifier("odd"), nullptr);
+    EXPECT_EQ(database.FindModifier("odd")->GetTrigger().GetChildCount(), 1);
+}
+
+TEST_F(ModifierDatabases, TriggerBlocksNestedTooDeeplyAreMalformed) {
+    std::string text = "deep = { trigger = { ";
+    for (int i = 0; i < CTrigger::MaxDepth + 10; ++i) text += "NOT = { ";
+    text += "war = yes";
+    for (int i = 0; i < CTrigger::MaxDepth + 10; ++i) text += " }";
+    text += " } }\nnext = { trigger = { tag = VAL } }\n";
+    CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
+    database.Read(*ReaderOver("triggered_modifiers.txt", text));
+    // The reading goes on after the deep block.
+    EXPECT_NE(database.FindModifier("next"), nullptr);
+}
+
 TEST_F(ModifierDatabases, ATimedModifierAppliesThroughItsDateAndGoesAtTheNextRebuild) {
     CCountry& country = *CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
     GetCurrentGameState().SetCurrentDate(CZAMDate("1453.1.1"));

@@ -143,6 +143,29 @@ TEST(ZAMDate, SavesYearMonthDayAsTextAndTheCountAsBinary) {
     }
 }
 
+// Before the epoch the written day is negative (the calendar's mirrored count); it reads back as the
+// same date, also into a date that already lies before the epoch.
+TEST(ZAMDate, ReadsBackDatesBeforeTheEpochAsWritten) {
+    struct Case { int64_t days; const char* into; };
+    for (const Case c : {Case{-365, "1.1.1"}, Case{-(5477 * 365 + 348), "1.1.1"}, Case{-(1 * 365 + 200), "-40.7.3"},
+                         Case{-17, "1453.5.30"}, Case{-(146'000LL * 365 + 364), "-3.12.31"},
+                         Case{1453 * 365 + 149, "-9.3.4"}}) {
+        CZAMDate date;
+        date.SetMicroseconds(c.days * Day);
+        for (int32_t mode : {0, 1}) {
+            CMemoryBuffer buffer = Write(date, mode);
+            CZAMDate read(c.into);
+            EXPECT_TRUE(Read(read, buffer, mode)) << c.days;
+            EXPECT_EQ(read, date) << c.days << " into " << c.into << " mode " << mode;
+        }
+    }
+    // A positive day in a year before the epoch counts by its magnitude too.
+    CZAMDate date;
+    EXPECT_TRUE(ReadText(date, "year=-2 month=0 day=40"));
+    EXPECT_EQ(date.GetMicroseconds(), -(2 * 365 + 40) * Day);
+    EXPECT_EQ(Show(date), "-2.0.-40");
+}
+
 // Out of range: a month index above 12, or a year beyond what the count holds. The date keeps its value
 // and one line under "Error" says what was refused.
 TEST(ZAMDate, RefusesMonthsAndYearsBeyondTheCalendar) {

@@ -234,13 +234,13 @@ TEST_F(CGameStateTest, GraphStatisticsHaveTheirSavedForm) {
     EXPECT_EQ(back.FindItem("BBB")->values, std::vector<int32_t>{-3});
 }
 
-TEST_F(CGameStateTest, AStatisticsSeriesThatDoesNotAddUpIsDropped) {
+TEST_F(CGameStateTest, AStatisticsSeriesThatDoesNotAddUpIsCutOrDropped) {
     struct Case { const char* what; const char* text; std::vector<std::string> names; };
     for (const Case& c : std::initializer_list<Case>{
-             {"more years than values",
+             {"more years than values: cut to the values",
               "ledger_data = { ledger_data_y = { 1 } ledger_data_x = { 1453 1454 } name = \"AAA\" }"
               " ledger_data = { ledger_data_y = { 2 } ledger_data_x = { 1453 } name = \"BBB\" }",
-              {"BBB"}},
+              {"AAA", "BBB"}},
              {"a name twice",
               "ledger_data = { ledger_data_y = { 1 } ledger_data_x = { 1453 } name = \"AAA\" }"
               " ledger_data = { ledger_data_y = { 2 } ledger_data_x = { 1453 } name = \"AAA\" }",

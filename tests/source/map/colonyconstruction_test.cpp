@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "../definitions/definitionstestsupport.h"
 #include "application/ingameidler.h"
 #include "constructionworld.h"
 #include "definitions/culture.h"
+#include "log/logstream.h"
+#include "logrecorder.h"
 #include "map/centeroftrade.h"
 #include "map/colonyconstruction.h"
+#include "map/ownerarea.h"
 #include "map/provincetemplate.h"
 #include "military/unit.h"
 
@@ -265,10 +269,91 @@ TEST_F(Colonies, AColonyMessageSendsColonistsAgainOrShowsTheProvince) {
     EXPECT_TRUE(message.RunCallback());
     EXPECT_EQ(idler.GetMapProvince(), 3);
     EXPECT_TRUE(CMessageHandler::GetInstance().GetColonistOrders().empty());
-    // Accepted, with money and a colonist: colonists are ordered there again.
+    // Accepted, with money and a colonist, for a province the country may colonise (known, nothing
+    // pending, next to a city of its own in its capital's area): colonists are ordered there again.
+    SetToday("1450.4.12");  // the colonists' time is over
+    Province(3).Discover(Tag(1), CZAMDate(), false, false);
+    Province(2).SetCitySize(CFixedPoint::FromRaw(CProvince::CityCitySize), false, false);
+    BuildOwnerAreas();
     message.SetAnswer(true);
     EXPECT_TRUE(message.RunCallback());
     ASSERT_EQ(CMessageHandler::GetInstance().GetColonistOrders().size(), 1u);
     EXPECT_EQ(CMessageHandler::GetInstance().GetColonistOrders().front().provinceId, 3);
     GetCurrentGameState().SetIdler(nullptr);
+    DestroyOwnerAreas();
+}
+
+TEST_F(Colonies, TheColonyDialogHasEveryParameterInItsOrder) {
+    PlayAs(Tag(1));
+    CColonyConstruction& colony = SendColonists(3);
+    CTextParameterList parameters;
+    colony.AddDialogParameters(parameters);
+    std::vector<std::string> keys;
+    for (const auto& parameter : parameters) keys.push_back(parameter.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "CHANCE", "COST", "TIME", "PROVINCE_ID", "PROVINCETEXT_NATIVES", "PROVINCETEXT_AGGRESSIVENESS",
+                        "PROVINCETEXT_FEROCITY", "PROVINCETEXT_GROWTH", "PROVINCETEXT_SUPPLYLIMIT_VALUE",
+                        "PROVINCETEXT_MAXATTRITION_VALUE", "PROVINCETEXT_CULTURE_VALUE", "PROVINCETEXT_TAX_VALUE",
+                        "PROVINCETEXT_PRODUCTION_VALUE", "PROVINCETEXT_TOTALINCOME_LABEL",
+                        "PROVINCETEXT_RESOURCE_PRICE_VALUE", "PROVINCETEXT_RESOURCE_TRADE_VALUE", "RESOURCE_ICON",
+                        "TITLE"}));
+    // The supply limit for the local player, with one decimal.
+    CFixedPoint supply;
+    Province(3).GetSupplyLimit(supply, Tag(1));
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%.1f", supply.ToFloat());
+    EXPECT_EQ(parameters[8].value, expected);
+}
+
+TEST_F(Colonies, NoColonyIsFoundedAtSeaOrForCountriesThatOwnNothing) {
+    PlayAs(Tag(1));
+    CCountryDatabase::GetInstance().AddCountry("REB");
+    struct Case {
+        const char* what;
+        int32_t target;
+        const char* country;
+        bool forced;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"colonists read from a saved game into a sea zone", 5, "AAA", false},
+             {"an effect aimed at a sea zone", 6, "AAA", true},
+             {"rebels' colonists read from a saved game", 4, "REB", false},
+         }) {
+        auto colony = std::make_unique<CColonyConstruction>();
+        ReadFromText(*colony, "start_date={ year=1450 month=0 day=0 } date={ year=1450 month=3 day=10 } "
+                              "from=2 country=\"" + std::string(c.country) + "\"\n");
+        if (c.forced) colony->SetForced();
+        CColonyConstruction& added = *colony;
+        Province(c.target).AddConstruction(std::move(colony));
+        NextTwoDraws(0, 0);
+        const int32_t before = GetRandomCallCount();
+        CLogRecorder log;
+        EXPECT_TRUE(added.Complete()) << c.what;
+        // The draw is still made, so that every machine stays in step.
+        EXPECT_EQ(GetRandomCallCount(), before + 1) << c.what;
+        EXPECT_FALSE(Province(c.target).GetOwner().IsValid()) << c.what;
+        EXPECT_EQ(Province(c.target).GetCitySize(), CFixedPoint()) << c.what;
+        EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u) << c.what;
+    }
+    EXPECT_EQ(Country(1).GetOwnedProvinces(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(Country(1).GetPrestige(), CFixedPoint());
+    EXPECT_TRUE(PostedTypes().empty());
+}
+
+TEST_F(Colonies, LeaveTheListOfTheirFirstCountryWhenTheTargetChangedHands) {
+    // The target is handed to another country while the colonists travel (the conquer command does
+    // this); they then go for the new owner. Completed or deleted, they are under way for no one.
+    for (const bool completed : {true, false}) {
+        CColonyConstruction& colony = SendColonists(3);
+        ASSERT_EQ(Country(1).GetColonyConstructions(), std::vector<CConstruction*>{&colony});
+        Province(3).SetOwnerAndController(Tag(2), Date("1450.2.1"), false);
+        EXPECT_EQ(colony.GetCountry(), Tag(2));
+        if (completed) {
+            NextTwoDraws(199, 199);
+            colony.Complete();
+        }
+        Province(3).Reset();
+        EXPECT_TRUE(Country(1).GetColonyConstructions().empty()) << completed;
+        EXPECT_TRUE(Country(2).GetColonyConstructions().empty()) << completed;
+    }
 }

@@ -12,6 +12,7 @@
 #include "logrecorder.h"
 #include "map/buildingconstruction.h"
 #include "map/colonyconstruction.h"
+#include "map/militaryconstruction.h"
 #include "map/missionaryconstruction.h"
 #include "map/provincetemplate.h"
 #include "military/subunitdefinition.h"
@@ -193,7 +194,12 @@ TEST_F(ConstructionKinds, SaveAndReadBackAlike) {
     building->SetSubject(Building("weavery"));
     auto colony = std::make_unique<CColonyConstruction>();
     colony->SetSubject(&Province(3));
-    Case cases[] = {{"building", std::move(building)},
+    auto military = std::make_unique<CMilitaryConstruction>();
+    military->SetSubject(UnitType("kinds_test_cog", "big_ship"));
+    military->SetIds(SObjectId{4713, 77}, SObjectId{4713, 78});
+    military->SetMercenaryProvince(&Province(4));
+    Case cases[] = {{"military", std::move(military)},
+                    {"building", std::move(building)},
                     {"missionary", std::make_unique<CMissionaryConstruction>()},
                     {"colony", std::move(colony)}};
     for (Case& c : cases) {
@@ -208,6 +214,7 @@ TEST_F(ConstructionKinds, SaveAndReadBackAlike) {
 }
 
 TEST_F(ConstructionKinds, AProvinceDropsSavedConstructionsWithoutASubject) {
+    UnitType("kinds_test_pikes", "infantry");
     const std::string dates =
         "start_date={ year=1450 month=2 day=0 } date={ year=1450 month=3 day=0 } country=\"AAA\" ";
     struct Case {
@@ -223,6 +230,13 @@ TEST_F(ConstructionKinds, AProvinceDropsSavedConstructionsWithoutASubject) {
              {"colony_construction={ %from=8 }", false},
              {"colony_construction={ %from=-2147483648 }", false},
              {"missionary_construction={ % }", true},
+             {"military_construction={ %type=\"kinds_test_pikes\" unit={ id=5 idtype=4713 } mercenary=3 }", true},
+             {"military_construction={ % unit={ id=5 idtype=4713 } }", false},
+             {"military_construction={ %type=\"no_such_unit\" }", false},
+             {"military_construction={ %type={ kinds_test_pikes } }", false},
+             {"military_construction={ %type=\"kinds_test_pikes\" mercenary=8 }", false},
+             {"military_construction={ %type=\"kinds_test_pikes\" mercenary=-1 }", false},
+             {"military_construction={ %type=\"kinds_test_pikes\" mercenary=2147483647 }", false},
          }) {
         Province(2).Reset();
         std::string text = c.text;

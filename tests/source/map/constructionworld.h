@@ -1,6 +1,6 @@
 // The province world with what completed constructions need: the game state's country registry, the
 // message types they post, an annexing religion ("moon") and a sound object that records what it
-// plays; the synchronised generator is restored after each test.
+// plays, unit types to raise; the synchronised generator is restored after each test.
 #pragma once
 
 #include <memory>
@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "../definitions/databasetestsupport.h"
+#include "../definitions/definitionstestsupport.h"
 #include "id/id.h"
 #include "message/messagehandler.h"
+#include "military/subunitdefinition.h"
 #include "provinceworld.h"
 #include "randomdraws.h"
 #include "sound/sound.h"
@@ -50,6 +52,15 @@ protected:
     std::string Religions() const override {
         return "solarian = { solar = { color = { 1 2 3 } } moon = { color = { 3 2 1 } annex = yes } }\n"
                "stellar = { star = { color = { 9 9 9 } } }\n";
+    }
+
+    // A unit type of the category ("infantry", "big_ship", ...), registered on first use: the registry
+    // keeps its types as long as the process.
+    static const CSubUnitDefinition& UnitType(const std::string& name, const std::string& category) {
+        if (const CSubUnitDefinition* known = FindSubUnitDefinition(name)) return *known;
+        auto type = std::make_unique<CSubUnitDefinition>(name, 0);
+        definitions_test::ReadFromText(*type, "type = " + category);
+        return GetSubUnitDefinitionRegistry().Register(std::move(type));
     }
 
     // The local human plays the country.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../definitions/definitionstestsupport.h"
 #include "country/country.h"
 #include "randomdraws.h"
 #include "tradeworld.h"
@@ -122,10 +123,11 @@ TEST_F(CotArrival, AWinnerWithoutTheMonopolyTechnologyOnlyPushesOut) {
 }
 
 TEST_F(CotArrival, ASecondSearchWithoutRivalFallsBackToPlacement) {
-    // A centre of 5 places full of BBB's merchants; BBB's prestige 3 makes its score the draw modulo
-    // 20 minus 5: found by the first search (draw 10), not by the second (draw 2).
+    // A centre of 5 places full of BBB's merchants; BBB's prestige 3 (as a saved game may hold it; the
+    // game's own changes stop at 1) makes its score the draw modulo 20 minus 5: found by the first
+    // search (draw 10), not by the second (draw 2).
     SetEconomyDefine(3, 5'000);
-    Country(2).ChangePrestige(CFixedPoint::FromRaw(3'000));
+    definitions_test::ReadFromText(Country(2), "prestige = 3.000");
     SetLevels(0, 5, 0);
     GetCurrentGameState().SetPlayerTag(Tag(3));
     Merchant(Centre(), 1).AddEnroute(GetCurrentGameState().GetCurrentDate());

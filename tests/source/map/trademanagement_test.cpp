@@ -284,18 +284,18 @@ TEST_F(TradeManagement, TheCotHistoryChangeFoundsAndAbolishes) {
     ReadFromText(Province(3).GetHistory(), "1450.1.1 = { cot = yes }\n1460.1.1 = { cot = no }\n");
     const auto& entries = Province(3).GetHistory().GetEntries();
     ASSERT_EQ(entries.size(), 2u);
-    const auto& founding = dynamic_cast<const CCoTChange&>(*entries[0]->GetEntries().front());
-    const auto& abolishing = dynamic_cast<const CCoTChange&>(*entries[1]->GetEntries().front());
+    auto& founding = dynamic_cast<CCoTChange&>(*entries[0]->GetEntries().front());
+    auto& abolishing = dynamic_cast<CCoTChange&>(*entries[1]->GetEntries().front());
     EXPECT_TRUE(founding.IsFounding());
     EXPECT_FALSE(abolishing.IsFounding());
-    founding.Apply();
-    founding.Apply();  // never a second centre in one province
+    founding.Apply(true);
+    founding.Apply(true);  // never a second centre in one province
     EXPECT_EQ(Locations(), std::vector<int32_t>{3});
-    abolishing.Apply();
+    abolishing.Apply(true);
     EXPECT_TRUE(Locations().empty());
-    abolishing.Undo();
+    abolishing.Apply(false);
     EXPECT_EQ(Locations(), std::vector<int32_t>{3});
-    founding.Undo();
+    founding.Apply(false);
     EXPECT_TRUE(Locations().empty());
     EXPECT_EQ(WriteMembers(Province(3).GetHistory()), "1450.1.1={\ncot=yes\n}\n1460.1.1={\ncot=no\n}\n");
 }

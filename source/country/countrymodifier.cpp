@@ -1,0 +1,262 @@
+// The country's combined modifier: its rebuild from every source in a fixed order, and the operations
+// that change a source (timed modifiers, policies, ideas, advisors) and rebuild at once.
+//
+// Later steps of the rebuild read the total built so far: the efficiencies of step 17 see steps 1 to
+// 16, the minimum of one diplomat sees everything but the difficulty, which comes last. The built-in
+// static modifiers that the country scales for itself are copied into members and added from there,
+// so that tooltips name them; a built-in that the database lacks is skipped, or leaves its member with
+// the values it had.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "country/country.h"
+#include "country/countrystatistics.h"
+#include "country/loan.h"
+#include "definitions/advisor.h"
+#include "definitions/empire.h"
+#include "definitions/government.h"
+#include "definitions/idea.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/monarch.h"
+#include "definitions/policy.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "gamestate/gamestate.h"
+#include "history/countrychanges.h"
+#include "map/province.h"
+
+namespace {
+
+// The game-play setting of the difficulty: 0 very easy .. 4 very hard, 2 normal.
+constexpr int32_t DifficultySetting = 8;
+
+// A count as a scale factor (count x 1000), held within the 32-bit range: a count read from a saved
+// game beyond it scales as far as the range goes instead of wrapping round to the other sign.
+CFixedPoint CountFactor(int64_t count) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(count * 1000, INT32_MIN, INT32_MAX)));
+}
+
+const CStaticModifier* Builtin(EStaticModifier which) {
+    return CStaticModifierDatabase::GetInstance().GetBuiltin(which);
+}
+
+}  // namespace
+
+bool CCountry::RefreshFrom(CStaticModifier& member, EStaticModifier which) {
+    const CStaticModifier* builtin = Builtin(which);
+    if (!builtin) return false;
+    member = *builtin;
+    return true;
+}
+
+void CCountry::AddBuiltin(EStaticModifier which) {
+    if (const CStaticModifier* builtin = Builtin(which)) m_modifier.Add(*builtin);
+}
+
+void CCountry::RecalculateModifier() {
+    RecalculateModifier(CNeighbourBonusTable());
+}
+
+void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
+    m_modifier.Reset();
+    AddBuiltin(STATIC_BASE_VALUES);
+    CMonarch& monarch = GetMonarch();
+    monarch.UpdateModifier();
+    m_modifier.Add(monarch.GetModifier());
+    m_modifier.Add(GetReligion().GetCountryModifier());
+    const CGovernment& government = GetGovernment();
+    m_modifier.Add(government);
+    government.BuildPolicyRestriction(m_policyRestrictedModifier, *this);
+    m_modifier.Add(m_policyRestrictedModifier);
+    for (const auto& policy : m_policies) {
+        policy->SetValue(policy->GetPosition());
+        m_modifier.Add(*policy);
+    }
+    for (const CIdea* idea : m_ideas) m_modifier.Add(*idea);
+    for (auto* node = m_advisors.GetHead(); node; node = node->next) {
+        if (node->removed) continue;
+        node->value->UpdateModifier();
+        m_modifier.Add(node->value->GetModifier());
+    }
+    if (const CCurrentGameState* state = PeekCurrentGameState()) {
+        for (int32_t id : m_controlledProvinces) {
+            const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+            if (province) m_modifier.Add(province->GetModifier());
+        }
+    }
+    AddSituationModifiers();
+    AddScaledModifiers();
+    m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
+    AddTriggeredModifiers();
+    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    for (int32_t table = 0; table < technology.GetTableCount(); ++table) {
+        const CTechnologyTable& entry = technology.GetTable(table);
+        const int32_t type = entry.GetInvestmentModifierIndex();
+        if (type >= 0 && type < m_neighborBonusModifier.GetCount())
+            m_neighborBonusModifier.SetValue(type, neighbourBonus.GetBonus(*this, entry));
+    }
+    m_modifier.Add(m_neighborBonusModifier);
+    AddMinimumDiplomats();
+    AddDifficultyModifier();
+}
+
+void CCountry::AddSituationModifiers() {
+    if (IsBankrupt()) AddBuiltin(STATIC_BANKRUPTCY);
+    if (HasWarTaxes()) AddBuiltin(STATIC_WAR_TAXES);
+    if (m_luck) AddBuiltin(STATIC_LUCK);
+    AddBuiltin(m_atWar ? STATIC_WAR : STATIC_PEACE);
+    CEmpire& empire = GetCurrentGameState().GetEmpire();
+    if (m_tag.IsValid() && empire.GetEmperor() == m_tag) {
+        AddBuiltin(STATIC_EMPEROR);
+        empire.UpdateStatesModifier();
+        m_modifier.Add(empire.GetStatesModifier());
+    }
+    if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddBuiltin(STATIC_DEFENDER_OF_FAITH);
+    // The papacy's curia controller joins with the papacy; until then no country controls it.
+    if (RefreshFrom(m_controlledCardinalsModifier, STATIC_CONTROLLED_CARDINALS)) {
+        m_controlledCardinalsModifier.Scale(CountFactor(GetNumCardinals()));
+        m_modifier.Add(m_controlledCardinalsModifier);
+    }
+}
+
+void CCountry::AddScaledModifiers() {
+    // Present built-ins only: copied, scaled and added.
+    const auto addIfPresent = [this](CStaticModifier& member, EStaticModifier which, CFixedPoint factor) {
+        if (!RefreshFrom(member, which)) return;
+        member.Scale(factor);
+        m_modifier.Add(member);
+    };
+    addIfPresent(m_tradeRefusalModifier, STATIC_TRADE_REFUSAL, CountFactor(GetNumTradeRefusals()));
+    addIfPresent(m_tradeAgreementModifier, STATIC_TRADE_AGREEMENT, CountFactor(GetNumTradeAgreements()));
+    if (GetNumMonopolies() >= 1 && RefreshFrom(m_monopolyModifier, STATIC_MONOPOLY)) m_modifier.Add(m_monopolyModifier);
+    addIfPresent(m_landMaintenanceModifier, STATIC_LAND_MAINTENANCE, m_landMaintenance);
+    addIfPresent(m_navalMaintenanceModifier, STATIC_NAVAL_MAINTENANCE, m_navalMaintenance);
+    addIfPresent(m_warExhaustionModifier, STATIC_WAR_EXHAUSTION, m_warExhaustion);
+    addIfPresent(m_badboyModifier, STATIC_BADBOY, m_badboy);
+    addIfPresent(m_prestigeModifier, STATIC_PRESTIGE, m_prestige);
+
+    // Refreshed when present, then scaled and added in any case.
+    const auto addAlways = [this](CStaticModifier& member, EStaticModifier which, CFixedPoint factor) {
+        RefreshFrom(member, which);
+        member.Scale(factor);
+        m_modifier.Add(member);
+    };
+    addAlways(m_stabilityModifier, STATIC_STABILITY, m_stability);
+    if (m_stability.GetRaw() > 0) addAlways(m_positiveStabilityModifier, STATIC_POSITIVE_STABILITY, m_stability);
+    if (m_stability.GetRaw() < 0) addAlways(m_negativeStabilityModifier, STATIC_NEGATIVE_STABILITY, m_stability);
+    addAlways(m_inflationModifier, STATIC_INFLATION, m_inflation);
+    const auto bankLoans = std::count_if(m_loans.begin(), m_loans.end(),
+                                         [](const auto& loan) { return loan->IsBankLoan(); });
+    addAlways(m_loansModifier, STATIC_BANK_LOAN, CountFactor(bankLoans));
+    addAlways(m_cancelledLoansModifier, STATIC_CANCELLED_LOAN, CountFactor(m_cancelledLoans));
+    addAlways(m_tradeEfficiencyModifier, STATIC_TRADE_EFFICIENCY, GetTradeEfficiency());
+    addAlways(m_productionEfficiencyModifier, STATIC_PRODUCTION_EFFICIENCY, GetProductionEfficiency());
+}
+
+void CCountry::AddMinimumDiplomats() {
+    constexpr int32_t One = 1000;
+    const CFixedPoint diplomats = m_modifier.GetValue(MODIFIER_DIPLOMATS);
+    if (diplomats.GetRaw() >= One) return;
+    m_minimumDiplomatsModifier.SetValue(MODIFIER_DIPLOMATS, CFixedPoint::FromRaw(One) - diplomats);
+    m_modifier.Add(m_minimumDiplomatsModifier);
+}
+
+void CCountry::AddDifficultyModifier() {
+    const CCurrentGameState& state = GetCurrentGameState();
+    const int32_t difficulty = state.GetGamePlaySettings().GetSetting(DifficultySetting);
+    static constexpr EStaticModifier ForComputer[] = {STATIC_VERY_EASY_AI, STATIC_EASY_AI, STATIC_BUILTIN_COUNT,
+                                                      STATIC_HARD_AI, STATIC_VERY_HARD_AI};
+    static constexpr EStaticModifier ForPerson[] = {STATIC_VERY_EASY_PLAYER, STATIC_EASY_PLAYER, STATIC_BUILTIN_COUNT,
+                                                    STATIC_HARD_PLAYER, STATIC_VERY_HARD_PLAYER};
+    if (difficulty < 0 || difficulty >= static_cast<int32_t>(std::size(ForComputer))) return;
+    const EStaticModifier which = (state.IsAIControlled(m_tag) ? ForComputer : ForPerson)[difficulty];
+    if (which != STATIC_BUILTIN_COUNT) AddBuiltin(which);
+}
+
+bool CCountry::AddTimedModifier(const std::string& name, int32_t days) {
+    if (!m_timedModifiers.Add(name, days, GetCurrentGameState().GetCurrentDate())) return false;
+    RecalculateModifier();
+    UpdateMaxManpower();
+    return true;
+}
+
+void CCountry::RemoveTimedModifier(const CStaticModifier& modifier) {
+    m_timedModifiers.Remove(modifier);
+}
+
+void CCountry::SetPolicy(int32_t index, int32_t position, bool record) {
+    if (index < 0 || index >= static_cast<int32_t>(m_policies.size())) return;
+    CPolicy& policy = *m_policies[static_cast<size_t>(index)];
+    const int32_t before = policy.GetPosition();
+    policy.SetValue(position);
+    if (!record || policy.GetPosition() == before) return;
+    const CZAMDate& today = GetCurrentGameState().GetCurrentDate();
+    auto change = std::make_unique<CPolicyChange>(*this, policy.GetDefinition());
+    change->SetValue(policy.GetPosition());
+    AddHistoryEntry(std::move(change), today);
+    RecalculateModifier();
+    UpdateMaxManpower();
+}
+
+void CCountry::SetIdea(const CIdea& idea, int32_t slot, bool record) {
+    if (slot < 0 || slot >= static_cast<int32_t>(m_ideas.size())) return;
+    if (std::find(m_ideas.begin(), m_ideas.end(), &idea) != m_ideas.end()) return;
+    const CIdea*& held = m_ideas[static_cast<size_t>(slot)];
+    const CZAMDate today = PeekCurrentGameState() ? GetCurrentGameState().GetCurrentDate() : CZAMDate();
+    if (record && held->IsValid()) {
+        auto leaving = std::make_unique<CIdeaChange>(*this, *held);
+        leaving->SetAdopt(false);
+        AddHistoryEntry(std::move(leaving), today);
+    }
+    held = &idea;
+    if (record) {
+        auto entering = std::make_unique<CIdeaChange>(*this, idea);
+        entering->SetAdopt(true);
+        AddHistoryEntry(std::move(entering), today);
+    }
+}
+
+void CCountry::AddIdea(const CIdea& idea, bool record) {
+    const auto free = std::find_if(m_ideas.begin(), m_ideas.end(), [](const CIdea* slot) { return !slot->IsValid(); });
+    if (free != m_ideas.end()) SetIdea(idea, static_cast<int32_t>(free - m_ideas.begin()), record);
+}
+
+void CCountry::AddAdvisor(CAdvisor& advisor) {
+    m_advisors.AddTail(&advisor);
+    RecalculateModifier();
+    UpdateMaxManpower();
+}
+
+void CCountry::RemoveAdvisor(const CAdvisor& advisor) {
+    for (auto* node = m_advisors.GetHead(); node; node = node->next) {
+        if (node->removed || node->value != &advisor) continue;
+        m_advisors.Remove(node);
+        break;
+    }
+    RecalculateModifier();
+    UpdateMaxManpower();
+}
+
+std::unique_ptr<CStaticModifier> CCountry::GetPrestigeModifier() const {
+    return std::make_unique<CStaticModifier>(m_prestigeModifier);
+}
+
+std::unique_ptr<CStaticModifier> CCountry::GetStabilityModifier() const {
+    return std::make_unique<CStaticModifier>(m_stabilityModifier);
+}
+
+std::unique_ptr<CStaticModifier> CCountry::GetPositiveStabilityModifier() const {
+    return std::make_unique<CStaticModifier>(m_positiveStabilityModifier);
+}
+
+std::unique_ptr<CStaticModifier> CCountry::GetNegativeStabilityModifier() const {
+    return std::make_unique<CStaticModifier>(m_negativeStabilityModifier);
+}
+
+void CCountry::GetNavalMaintenanceText(CFixedPoint sliderValue, std::string& out) const {
+    CStaticModifier text(m_navalMaintenanceModifier);
+    if (const CStaticModifier* builtin = Builtin(STATIC_NAVAL_MAINTENANCE)) text.CopyValues(*builtin);
+    text.Scale(sliderValue);
+    out = text.GetValuesText();
+}

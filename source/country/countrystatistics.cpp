@@ -1,0 +1,412 @@
+// The country's cached statistics and relation status: the counts over its provinces, relations,
+// units and centres of trade, its war and subject status, the monthly drift of its relation values,
+// its prestige rank and its ratings; and the tables that a pass over every country builds once
+// (countrystatistics.h).
+#include "country/countrystatistics.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/building.h"
+#include "definitions/culture.h"
+#include "definitions/defines.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
+#include "map/buildingconstruction.h"
+#include "map/centeroftrade.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "map/trademanagement.h"
+#include "military/subunit.h"
+#include "military/unit.h"
+
+namespace {
+
+constexpr int32_t One = 1000;
+// The technology spread per level ahead, and its cap.
+constexpr int32_t DEFINE_SPREAD_PER_LEVEL = 10;
+constexpr int32_t DEFINE_SPREAD_CAP = 11;
+
+// The countries of the database that own at least one province.
+template <class Visit>
+void ForEachLandedCountry(Visit visit) {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        const CCountry* country = database.GetCountry(index);
+        if (country && !country->GetOwnedProvinces().empty()) visit(*country);
+    }
+}
+
+// The province of an id of the game's table; none outside it or without a game.
+const CProvince* ProvinceOf(int32_t id) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || id <= 0 || id >= state->GetProvinceCount()) return nullptr;
+    return state->GetProvince(id);
+}
+
+CFixedPoint Fixed(int64_t raw) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
+}
+
+// The count of the definition's index in a table of counts; 0 outside it.
+int32_t CountAt(const std::vector<int32_t>& counts, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < counts.size() ? counts[static_cast<size_t>(index)] : 0;
+}
+
+void CountAt(std::vector<int32_t>& counts, int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < counts.size()) ++counts[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+CNeighbourBonusTable::CNeighbourBonusTable() {
+    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    m_tables.resize(static_cast<size_t>(std::max(technology.GetTableCount(), 0)));
+    ForEachLandedCountry([&](const CCountry& country) {
+        const auto group = static_cast<size_t>(std::max(country.GetTechnologyGroup().GetIndex(), 0));
+        for (size_t table = 0; table < m_tables.size(); ++table) {
+            std::vector<SLevels>& groups = m_tables[table];
+            if (groups.size() <= group) groups.resize(group + 1);
+            groups[group].levels.push_back(
+                country.GetTechnologyStatus().GetTableEntry(technology.GetTable(static_cast<int32_t>(table))));
+        }
+    });
+    for (auto& groups : m_tables) {
+        for (SLevels& entry : groups) {
+            std::sort(entry.levels.begin(), entry.levels.end());
+            entry.sumsFrom.assign(entry.levels.size() + 1, 0);
+            for (size_t i = entry.levels.size(); i-- > 0;) entry.sumsFrom[i] = entry.sumsFrom[i + 1] + entry.levels[i];
+        }
+    }
+}
+
+CFixedPoint CNeighbourBonusTable::GetBonus(const CCountry& country, const CTechnologyTable& table) const {
+    const auto tableIndex = static_cast<size_t>(table.GetIndex());
+    const auto group = static_cast<size_t>(std::max(country.GetTechnologyGroup().GetIndex(), 0));
+    int64_t levelsAhead = 0;
+    if (tableIndex < m_tables.size() && group < m_tables[tableIndex].size()) {
+        const SLevels& entry = m_tables[tableIndex][group];
+        const int32_t own = country.GetTechnologyStatus().GetTableEntry(table);
+        const auto first = std::upper_bound(entry.levels.begin(), entry.levels.end(), own);
+        const auto position = static_cast<size_t>(first - entry.levels.begin());
+        const auto ahead = static_cast<int64_t>(entry.levels.size() - position);
+        levelsAhead = entry.sumsFrom[position] - ahead * own;
+    }
+    const CDefines& defines = CDefines::GetInstance();
+    // (L - L0) x the define is exact in thousandths: the sum of the products is the product of the sum.
+    const int64_t bonus = levelsAhead * defines.GetCountry(DEFINE_SPREAD_PER_LEVEL).GetRaw();
+    return Fixed(std::min<int64_t>(bonus, defines.GetCountry(DEFINE_SPREAD_CAP).GetRaw()));
+}
+
+CCountryRatings::CCountryRatings() {
+    ForEachLandedCountry([this](const CCountry& country) {
+        m_prestige.push_back(country.GetPrestige().GetRaw());
+        m_economy.push_back(GetEconomyScore(country));
+        m_diplomacy.push_back(GetDiplomacyScore(country));
+        m_military.push_back(GetMilitaryScore(country));
+    });
+    for (auto* scores : {&m_prestige, &m_economy, &m_diplomacy, &m_military}) std::sort(scores->begin(), scores->end());
+}
+
+int32_t CCountryRatings::CountAbove(const std::vector<int32_t>& sorted, int32_t value) {
+    return static_cast<int32_t>(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), value));
+}
+
+int32_t CCountryRatings::RatingOf(int32_t betterCountries) {
+    struct SStep { int32_t below; int32_t rating; };
+    for (const SStep step : {SStep{5, 6}, SStep{10, 5}, SStep{20, 4}, SStep{50, 3}, SStep{70, 2}})
+        if (betterCountries < step.below) return step.rating;
+    return 1;
+}
+
+int32_t CCountryRatings::GetPrestigeRank(const CCountry& country) const {
+    return 1 + CountAbove(m_prestige, country.GetPrestige().GetRaw());
+}
+
+int32_t CCountryRatings::GetEconomyRating(const CCountry& country) const {
+    return RatingOf(CountAbove(m_economy, GetEconomyScore(country)));
+}
+
+int32_t CCountryRatings::GetDiplomacyRating(const CCountry& country) const {
+    return RatingOf(CountAbove(m_diplomacy, GetDiplomacyScore(country)));
+}
+
+int32_t CCountryRatings::GetMilitaryRating(const CCountry& country) const {
+    return RatingOf(CountAbove(m_military, GetMilitaryScore(country)));
+}
+
+int32_t CCountryRatings::GetEconomyScore(const CCountry& country) {
+    const int64_t wealth = int64_t{country.GetNumOwnedCentersOfTrade()} * 40 * One + country.GetYearlyTaxIncome().GetRaw();
+    return static_cast<int32_t>(wealth * country.GetTechnologyGroup().GetValue().GetRaw() / One / One);
+}
+
+int32_t CCountryRatings::GetDiplomacyScore(const CCountry& country) {
+    const int32_t score = country.GetNumVassals() + static_cast<int32_t>(country.GetOwnedProvinces().size()) / 10 +
+                          country.GetNumRoyalMarriages();
+    return country.GetReligion().HasAnnex() ? score / 3 : score;
+}
+
+int32_t CCountryRatings::GetMilitaryScore(const CCountry& country) {
+    int64_t manpower = 0;
+    for (int32_t id : country.GetOwnedProvinces()) {
+        const CProvince* province = ProvinceOf(id);
+        if (province && province->GetController() == country.GetTag()) manpower += province->GetManpower().GetRaw();
+    }
+    return static_cast<int32_t>(manpower * country.GetTechnologyGroup().GetValue().GetRaw() / One / One);
+}
+
+int32_t CCountry::GetPrestigeRank() const {
+    return CCountryRatings().GetPrestigeRank(*this);
+}
+
+int32_t CCountry::GetEconomyRating() const {
+    return CCountryRatings().GetEconomyRating(*this);
+}
+
+int32_t CCountry::GetDiplomacyRating() const {
+    return CCountryRatings().GetDiplomacyRating(*this);
+}
+
+int32_t CCountry::GetMilitaryRating() const {
+    return CCountryRatings().GetMilitaryRating(*this);
+}
+
+bool CCountry::IsNeighbour(int32_t countryIndex) const {
+    return countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_neighbourFlags.size() &&
+           m_neighbourFlags[static_cast<size_t>(countryIndex)] != 0;
+}
+
+int32_t CCountry::GetProvinceCountOfReligion(const CReligion& religion) const {
+    return CountAt(m_religionCounts, religion.GetIndex());
+}
+
+int32_t CCountry::GetBuildingProvinceCount(const CBuilding& building) const {
+    return CountAt(m_buildingCounts, building.GetIndex());
+}
+
+int32_t CCountry::GetTradeGoodsProvinceCount(const CTradeGoods& goods) const {
+    return CountAt(m_tradeGoodsCounts, goods.GetIndex());
+}
+
+void CCountry::UpdateProvinceStatistics() {
+    m_flaggedBuildings = m_revolts = m_revoltValue = 0;
+    for (auto* tags : {&m_neighbours, &m_allies, &m_vassals, &m_guarantors}) tags->clear();
+    // One flag per country of the database, also for countries added after the relations were sized.
+    m_neighbourFlags.assign(std::max(m_neighbourFlags.size(),
+                                     static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0))),
+                            0);
+    m_counters.fill(0);
+    m_leadersOfType.fill(0);
+    m_numCities = 0;
+    m_totalProvinceValue = 0;
+    // One count per definition, also for definitions read after the country was made.
+    const auto resetCounts = [](std::vector<int32_t>& counts, int32_t definitions) {
+        counts.assign(std::max(counts.size(), static_cast<size_t>(std::max(definitions, 0))), 0);
+    };
+    resetCounts(m_buildingCounts, CBuildingDatabase::GetInstance().GetCount());
+    resetCounts(m_queuedBuildingCounts, CBuildingDatabase::GetInstance().GetCount());
+    resetCounts(m_tradeGoodsCounts, CTradeGoodsDatabase::GetInstance().GetCount());
+    resetCounts(m_religionCounts, CReligionDatabase::GetInstance().GetReligionCount());
+
+    const CProvince* capital = ProvinceOf(m_capitalId);
+    const COwnerArea* capitalArea = capital ? capital->GetOwnerArea() : nullptr;
+    // The share of the capital area's ports that open on an inland sea.
+    int64_t areaPorts = 0;
+    int64_t inlandPorts = 0;
+    if (capitalArea) {
+        for (const CProvince* province : capitalArea->GetProvinces()) {
+            if (!province || !province->HasPort()) continue;
+            ++areaPorts;
+            const CTerrain* terrain = province->GetTemplate().GetPortTerrain();
+            if (terrain && terrain->IsInlandSea()) ++inlandPorts;
+        }
+    }
+    m_statisticsValue = CFixedPoint::FromRaw(areaPorts == 0 ? 0 : static_cast<int32_t>(inlandPorts * One / areaPorts));
+
+    for (const auto& unit : m_units) {
+        for (const auto& subUnit : unit->GetSubUnits())
+            if (subUnit->IsMercenary()) ++m_counters[COUNTER_MERCENARIES];
+    }
+    CountRelations();
+    CountCentresOfTrade();
+
+    const auto* capitalContinent = capital ? capital->GetContinent() : nullptr;
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    for (int32_t id : m_ownedProvinces) {
+        const CProvince* province = ProvinceOf(id);
+        if (!province) continue;
+        if (province->GetController().IsRebels()) ++m_revolts;
+        else if (province->GetController() == m_tag && province->IsCity()) ++m_revoltValue;
+        if (province->IsCity()) ++m_numCities;
+        if (province->IsColony()) ++m_counters[COUNTER_COLONIES];
+        if (province->GetContinent() != capitalContinent) ++m_counters[COUNTER_OVERSEAS_PROVINCES];
+        m_totalProvinceValue += province->GetProvinceValue();
+        if (province->HasPort()) {
+            if (capitalArea && province->GetOwnerArea() == capitalArea) ++m_counters[COUNTER_HOME_PORTS];
+            ++m_counters[COUNTER_PORTS];
+        }
+        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
+            const CBuilding& building = buildings.GetBuilding(index);
+            if (!province->HasBuilding(building)) continue;
+            CountAt(m_buildingCounts, building.GetIndex());
+            if (building.IsOnMap()) ++m_flaggedBuildings;
+        }
+        for (const auto& construction : province->GetConstructions()) {
+            const auto* queued = construction->IsBuilding()
+                                     ? static_cast<const CBuildingConstruction*>(construction.get())->GetBuilding()
+                                     : nullptr;
+            if (!queued) continue;
+            CountAt(m_queuedBuildingCounts, queued->GetIndex());
+            if (queued->IsOnMap()) ++m_flaggedBuildings;
+        }
+        CountAt(m_tradeGoodsCounts, province->GetTradeGoods().GetIndex());
+        CountAt(m_religionCounts, province->GetReligion().GetIndex());
+        for (const SAdjacency& adjacency : province->GetTemplate().GetAdjacencies()) {
+            const CProvince* neighbour = ProvinceOf(adjacency.neighbour);
+            if (!neighbour || !neighbour->GetOwner().IsValid()) continue;
+            const auto index = static_cast<size_t>(neighbour->GetOwner().GetIndex());
+            if (index >= m_neighbourFlags.size() || m_neighbourFlags[index]) continue;
+            m_neighbours.push_back(neighbour->GetOwner());
+            m_neighbourFlags[index] = 1;
+        }
+    }
+}
+
+void CCountry::CountRelations() {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    // The countries that own one of this country's cores, by index.
+    std::vector<uint8_t> holdsCore(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
+    for (int32_t id : m_coreProvinces) {
+        const CProvince* province = ProvinceOf(id);
+        const int32_t owner = province ? province->GetOwner().GetIndex() : 0;
+        if (owner > 0 && static_cast<size_t>(owner) < holdsCore.size()) holdsCore[static_cast<size_t>(owner)] = 1;
+    }
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        CCountry* other = database.GetCountry(index);
+        if (!other || index == m_tag.GetIndex()) continue;
+        const CCountryTag& tag = other->GetTag();
+        CDiplomacyStatus& status = GetRelation(tag);
+        if (status.HasTradeRefusal()) ++m_counters[COUNTER_TRADE_REFUSALS];
+        if (status.HasTradeAgreement()) ++m_counters[COUNTER_TRADE_AGREEMENTS];
+        if (status.IsAllied()) {
+            ++m_counters[COUNTER_ALLIES];
+            m_allies.push_back(tag);
+        }
+        if (status.IsGuaranteedBy()) m_guarantors.push_back(tag);
+        if (status.HasRoyalMarriage()) ++m_counters[COUNTER_ROYAL_MARRIAGES];
+        if (status.IsOverlordOf()) {
+            ++m_counters[COUNTER_VASSALS];
+            m_vassals.push_back(tag);
+        }
+        if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
+        CFixedPoint badboy;
+        other->GetBadboy(badboy);
+        const bool casusBelli = other->GetRelation(m_tag).HasTradeRefusal() || holdsCore[static_cast<size_t>(index)] ||
+                                badboy > other->GetBadboyLimit();
+        status.SetPermanentCasusBelli(casusBelli);
+    }
+}
+
+void CCountry::CountCentresOfTrade() {
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return;
+    const int32_t monopoly = CCenterOfTrade::GetMonopolyLevel();
+    for (const auto& centre : state->GetTradeManagement().GetCentersOfTrade()) {
+        const CCoTMerchant* merchant = centre->GetMerchant(m_tag.GetIndex());
+        const int32_t level = merchant ? merchant->GetLevel() : 0;
+        if (level >= monopoly) ++m_counters[COUNTER_MONOPOLIES];
+        if (centre->GetLocation() && centre->GetLocation()->GetOwner() == m_tag) ++m_counters[COUNTER_OWNED_COTS];
+        m_counters[COUNTER_TOTAL_MERCHANTS] += std::max(level, 0);
+    }
+}
+
+void CCountry::UpdateWarStatus() {
+    m_atWar = false;
+    m_enemies.clear();
+    const CCurrentGameState& state = GetCurrentGameState();
+    const CZAMDate& today = state.GetCurrentDate();
+    // An enemy of a started game under terra incognita learns where the capital lies.
+    CProvince* capital = state.IsTerraIncognita() && state.IsGameStarted() ? GetCapitalProvince() : nullptr;
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        const CCountry* other = database.GetCountry(index);
+        if (!other) continue;
+        CDiplomacyStatus& status = GetRelation(other->GetTag());
+        if (!status.HasWar()) continue;
+        m_atWar = true;
+        m_enemies.push_back(other->GetTag());
+        status.SetLastWar(today);
+        if (capital && !capital->IsDiscoveredBy(other->GetTag())) capital->Discover(other->GetTag(), today, false, false);
+    }
+    UpdateBlockades(m_tag);
+}
+
+bool CCountry::UpdateSubjectStatus() {
+    m_isVassal = m_isSubject = m_isUnionJunior = false;
+    m_overlord = CCountryTag();
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (size_t index = 0; index < m_relations.size(); ++index) {
+        const CDiplomacyStatus& status = m_relations[index];
+        const CCountry* other = database.GetCountry(static_cast<int32_t>(index));
+        if (!other) continue;
+        if (status.IsInUnionUnder()) {
+            m_isSubject = m_isUnionJunior = true;
+            m_overlord = other->GetTag();
+        }
+        if (status.IsVassalOf()) {
+            m_isSubject = m_isVassal = true;
+            m_overlord = other->GetTag();
+        }
+    }
+    return true;
+}
+
+void CCountry::ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta) {
+    CDiplomacyStatus& status = GetRelation(tag);
+    const CFixedPoint value = Fixed(int64_t{status.GetValue().GetRaw()} + delta.GetRaw());
+    status.SetValue(value);
+    if (CCountry* other = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr; other && other != this)
+        other->GetRelation(m_tag).SetValue(value);
+}
+
+CFixedPoint CCountry::GetMonthlyRelationChange(const CCountryTag& tag) const {
+    const CCountry* other = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
+    if (!other || other == this) return CFixedPoint();
+    const CDiplomacyStatus& status = GetRelation(tag);
+    int64_t change = 0;
+    if (status.HasRoyalMarriage()) change += 250;
+    if (status.HasDependency()) change += 250;
+    if (status.HasTradeRefusal()) change -= 100;
+    if (status.HasWar()) change -= 100;
+    for (int32_t threshold : {10, 15, 20})
+        if (m_badboy > CFixedPoint(threshold)) change -= 500;
+    if (IsNeighbour(tag.GetIndex()) && !m_atWar && !other->IsAtWar()) change += 50;
+    const CReligion& religion = GetReligion();
+    const CReligion& otherReligion = other->GetReligion();
+    if (&religion.GetGroup() != &otherReligion.GetGroup()) change -= 50;
+    if (&religion != &otherReligion) change -= 50;
+    CFixedPoint tolerance;
+    GetTolerance(otherReligion).Multiply(CFixedPoint::FromRaw(25), tolerance);
+    change += tolerance.GetRaw();
+    if (status.IsGuaranteeing() || status.IsGuaranteedBy()) change += 80;
+    if (&GetPrimaryCulture().GetGroup() == &other->GetPrimaryCulture().GetGroup()) change += 10;
+    if (status.HasTradeAgreement()) change += 50;
+    if (status.HasMilitaryAccess()) change += 25;
+    CFixedPoint prestige;
+    other->GetPrestige().Multiply(CFixedPoint::FromRaw(100), prestige);
+    change += prestige.GetRaw();
+    change = std::clamp<int64_t>(change, -417, 417);
+    if (status.GetValue() > CFixedPoint(100) && change > 0) change = 0;
+    const CCurrentGameState& state = GetCurrentGameState();
+    if (state.IsAIControlled(m_tag) && state.IsAIControlled(tag) &&
+        (m_overlord == tag || other->GetOverlord() == m_tag))
+        change = std::max<int64_t>(change + 2 * One, 2 * One);
+    return Fixed(change);
+}

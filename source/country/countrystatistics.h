@@ -1,0 +1,65 @@
+// What every country reads alike of all the others, computed once for a pass over every country: the
+// technology levels behind the neighbour bonus, and the scores behind the prestige rank and the three
+// 1..6 ratings. Each counts only the countries of the database that own at least one province, as
+// they stand when the table is built; asking for one country builds a table too, so a pass and a
+// single question give the same answer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "definitions/fixedpoint.h"
+
+class CCountry;
+class CTechnologyTable;
+
+class CNeighbourBonusTable {
+public:
+    // The levels of every country with provinces, per technology table and technology group.
+    CNeighbourBonusTable();
+
+    // For the country in the table: over the countries of its technology group with a higher level
+    // L, the sum of (L - its level) x country define 10, at most country define 11.
+    CFixedPoint GetBonus(const CCountry& country, const CTechnologyTable& table) const;
+
+private:
+    // One technology group's levels in one table, in ascending order, and the sums of the levels
+    // from each position to the end.
+    struct SLevels {
+        std::vector<int32_t> levels;
+        std::vector<int64_t> sumsFrom;
+    };
+    // By table index, then by technology group index.
+    std::vector<std::vector<SLevels>> m_tables;
+};
+
+class CCountryRatings {
+public:
+    // The prestige and the economy, diplomacy and military scores of every country with provinces.
+    CCountryRatings();
+
+    // 1 + the countries with strictly more prestige.
+    int32_t GetPrestigeRank(const CCountry& country) const;
+    // The ratings of the number of countries with a strictly better score (see RatingOf).
+    int32_t GetEconomyRating(const CCountry& country) const;
+    int32_t GetDiplomacyRating(const CCountry& country) const;
+    int32_t GetMilitaryRating(const CCountry& country) const;
+
+    // 0..4 better countries give 6, 5..9 give 5, 10..19 give 4, 20..49 give 3, 50..69 give 2, more 1.
+    static int32_t RatingOf(int32_t betterCountries);
+    // (owned centres of trade x 40 + yearly tax income) x the technology group's value, whole part.
+    static int32_t GetEconomyScore(const CCountry& country);
+    // Vassals + owned provinces / 10 + royal marriages, divided by 3 under a religion that annexes.
+    static int32_t GetDiplomacyScore(const CCountry& country);
+    // The manpower of the provinces it owns and controls x the technology group's value, whole part.
+    static int32_t GetMilitaryScore(const CCountry& country);
+
+private:
+    // The number of scores strictly above the value (the scores sorted ascending).
+    static int32_t CountAbove(const std::vector<int32_t>& sorted, int32_t value);
+
+    std::vector<int32_t> m_prestige;
+    std::vector<int32_t> m_economy;
+    std::vector<int32_t> m_diplomacy;
+    std::vector<int32_t> m_military;
+};

@@ -1,0 +1,268 @@
+// The eighteen changes of a country's history: one key with one value each, applied forward (the
+// value set, what it replaced kept) and backward (the kept value put back, or the inverse operation).
+// Applying calls the country's, the empire's and the game state's setters with their history flag
+// off, so a replay never records new history. Definitions are referred to, never owned.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "country/countrytag.h"
+#include "history/countryhistory.h"
+
+class CCulture;
+class CGovernment;
+class CIdea;
+class CLeader;
+class CMonarch;
+class CPolicyDefinition;
+class CReligion;
+class CTechnologyGroup;
+class CTechnologyTable;
+class CToken;
+
+// A change: no children, its own key.
+class CCountryChange : public CCountryHistoryEntry {
+public:
+    CCountryChange(CCountry& country, int32_t type) : CCountryHistoryEntry(country, type) {}
+};
+
+// "primary_culture", "add_accepted_culture", "remove_accepted_culture": a culture found by name; an
+// unknown name is logged and keeps the null culture.
+class CCountryCultureChange : public CCountryChange {
+public:
+    CCountryCultureChange(CCountry& country, int32_t type);
+    void SetValue(const CToken& value);
+    void SetCulture(const CCulture& culture) { m_culture = &culture; }
+    const CCulture& GetCulture() const { return *m_culture; }
+    void Write(CWriter& writer) const override;
+
+private:
+    const CCulture* m_culture;
+};
+class CCountryPrimaryCultureChange final : public CCountryCultureChange {
+public:
+    explicit CCountryPrimaryCultureChange(CCountry& country);
+    void Apply(bool forward) override;
+
+private:
+    const CCulture* m_saved = nullptr;
+};
+// Forward appends the culture (even when accepted already), backward removes one occurrence.
+class CCountryAddCultureChange final : public CCountryCultureChange {
+public:
+    explicit CCountryAddCultureChange(CCountry& country);
+    void Apply(bool forward) override;
+};
+class CCountryRemCultureChange final : public CCountryCultureChange {
+public:
+    explicit CCountryRemCultureChange(CCountry& country);
+    void Apply(bool forward) override;
+};
+
+class CCountryReligionChange final : public CCountryChange {
+public:
+    explicit CCountryReligionChange(CCountry& country);
+    void SetValue(const CToken& value);
+    void SetReligion(const CReligion& religion) { m_religion = &religion; }
+    const CReligion& GetReligion() const { return *m_religion; }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    const CReligion* m_religion;
+    const CReligion* m_saved = nullptr;
+};
+
+// "capital": a province id.
+class CCountryCapitalChange final : public CCountryChange {
+public:
+    explicit CCountryCapitalChange(CCountry& country);
+    void SetValue(const CToken& value);
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    int32_t m_saved = 0;
+};
+
+class CGovernmentChange final : public CCountryChange {
+public:
+    explicit CGovernmentChange(CCountry& country);
+    void SetValue(const CToken& value);
+    void SetGovernment(const CGovernment& government) { m_government = &government; }
+    const CGovernment& GetGovernment() const { return *m_government; }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    const CGovernment* m_government;
+    const CGovernment* m_saved = nullptr;
+};
+
+class CTechGroupChange final : public CCountryChange {
+public:
+    explicit CTechGroupChange(CCountry& country);
+    void SetValue(const CToken& value);
+    void SetTechnologyGroup(const CTechnologyGroup& group) { m_group = &group; }
+    const CTechnologyGroup& GetTechnologyGroup() const { return *m_group; }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    const CTechnologyGroup* m_group;
+    const CTechnologyGroup* m_saved;
+};
+
+// "monarch": a ruler crowned. The change keeps the monarch it read or was given; the country refers
+// to it as its ruler or a previous monarch. A monarch who is also a general brings his leader.
+class CMonarchChange final : public CCountryChange {
+public:
+    explicit CMonarchChange(CCountry& country);
+    ~CMonarchChange() override;
+    void SetMonarch(std::unique_ptr<CMonarch> monarch);
+    // The null monarch when the change holds none.
+    CMonarch& GetMonarch() const;
+    // monarch = { its block }; nothing for the null monarch.
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    std::unique_ptr<CMonarch> m_monarch;
+    CMonarch* m_saved = nullptr;
+};
+
+// "union": the monarch (by id) that rules the country in personal union from the change's date.
+// Applying it does nothing.
+class CUnionMonarchChange final : public CCountryChange {
+public:
+    explicit CUnionMonarchChange(CCountry& country);
+    void SetValue(uint32_t idType, uint32_t idNumber);
+    uint32_t GetIdNumber() const { return m_idNumber; }
+    // The registered monarch of that id; none when no monarch has it.
+    CMonarch* GetUnionMonarch() const;
+    void Write(CWriter& writer) const override;
+    void Apply(bool) override {}
+
+private:
+    uint32_t m_idType = 0;
+    uint32_t m_idNumber = 0;
+};
+
+// "leader": a leader entering the country's service on the change's date. The change owns a leader
+// it read; one recorded in play stays with its owner and the change refers to it.
+class CLeaderChange final : public CCountryChange {
+public:
+    explicit CLeaderChange(CCountry& country);
+    ~CLeaderChange() override;
+    void SetLeader(std::unique_ptr<CLeader> leader);
+    void ReferToLeader(CLeader& leader);
+    CLeader* GetLeader() const { return m_leader ? m_leader.get() : m_reference; }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    std::unique_ptr<CLeader> m_leader;
+    CLeader* m_reference = nullptr;
+};
+
+// A policy slider's position (the value); its key is the policy's name.
+class CPolicyChange final : public CCountryChange {
+public:
+    CPolicyChange(CCountry& country, const CPolicyDefinition& policy);
+    void SetValue(int32_t value) { SetChangeValue(value); }
+    const CPolicyDefinition& GetPolicy() const { return *m_policy; }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    const CPolicyDefinition* m_policy;
+    int32_t m_saved = 0;
+};
+
+// The level of a technology table (the value); its key is the table's name.
+class CTechnologyChange final : public CCountryChange {
+public:
+    CTechnologyChange(CCountry& country, const CTechnologyTable& table);
+    void SetValue(int32_t level) { SetChangeValue(level); }
+    const CTechnologyTable& GetTable() const { return *m_table; }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    const CTechnologyTable* m_table;
+    int32_t m_saved = 0;
+};
+
+// A national idea adopted (value 1) or dropped (value 0); its key is the idea's name.
+class CIdeaChange final : public CCountryChange {
+public:
+    CIdeaChange(CCountry& country, const CIdea& idea);
+    void SetAdopt(bool adopt) { SetChangeValue(adopt ? 1 : 0); }
+    bool IsAdopting() const { return GetValue() != 0; }
+    const CIdea& GetIdea() const { return *m_idea; }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    const CIdea* m_idea;
+    bool m_saved = false;
+};
+
+// "elector": the value 1 makes the country an elector, 0 ends it.
+class CElectorChange final : public CCountryChange {
+public:
+    explicit CElectorChange(CCountry& country);
+    void SetValue(bool elector) { SetChangeValue(elector ? 1 : 0); }
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+};
+
+// "emperor": the country becomes the emperor; any value means the same and "yes" is written.
+class CEmperorChange final : public CCountryChange {
+public:
+    explicit CEmperorChange(CCountry& country);
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    CCountryTag m_saved;
+};
+
+// "revolution_target": the country becomes the revolution target; as the emperor change.
+class CRevolutionTargetChange final : public CCountryChange {
+public:
+    explicit CRevolutionTargetChange(CCountry& country);
+    void Write(CWriter& writer) const override;
+    void Apply(bool forward) override;
+
+private:
+    CCountryTag m_saved;
+};
+
+// "set_country_flag" and "clr_country_flag": a flag name.
+class CCountryFlagChange : public CCountryChange {
+public:
+    CCountryFlagChange(CCountry& country, int32_t type) : CCountryChange(country, type) {}
+    void SetValue(const std::string& name) { m_name = name; }
+    const std::string& GetName() const { return m_name; }
+    void Write(CWriter& writer) const override;
+
+protected:
+    // Sets (true) or clears the flag.
+    void SetFlag(bool set) const;
+
+private:
+    std::string m_name;
+};
+class CAddCountryFlagChange final : public CCountryFlagChange {
+public:
+    explicit CAddCountryFlagChange(CCountry& country);
+    void Apply(bool forward) override { SetFlag(forward); }
+};
+class CRemoveCountryFlagChange final : public CCountryFlagChange {
+public:
+    explicit CRemoveCountryFlagChange(CCountry& country);
+    void Apply(bool forward) override { SetFlag(!forward); }
+};

@@ -1,0 +1,41 @@
+// The history of one country: a head of undated changes and dated entries, and the keyword factory
+// that turns the keys of a country history block into changes (countrychanges.h). The country's
+// recording setters file changes here under the current date (CCountry::AddHistoryEntry); the saved
+// game carries the head as the country's "history" block.
+//
+// The factory knows the country keys ("primary_culture", "religion", "monarch", "leader", ...); any
+// other key is tried as a policy name, a national idea and a technology table name, in that order. A
+// key that is none of these is logged once and its whole value skipped, a block included.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "history/historyentry.h"
+
+class CCountry;
+
+// A dated entry of one country (keyword "country"); its block holds changes.
+class CCountryHistoryEntry : public CHistoryEntry {
+public:
+    explicit CCountryHistoryEntry(CCountry& country, int32_t type = 529, bool head = false);
+
+    CCountry& GetCountry() const { return *m_country; }
+    // The keyword factory: the key's change is made, given its value and added to this entry.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+private:
+    CCountry* m_country;
+};
+
+// The head: undated changes and dated blocks in date order.
+class CCountryHistory final : public CCountryHistoryEntry {
+public:
+    explicit CCountryHistory(CCountry& country);
+
+    // A key that begins with a non-zero number is a dated block; any other key is an undated change.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+protected:
+    std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override;
+};

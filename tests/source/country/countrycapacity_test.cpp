@@ -1,0 +1,183 @@
+// A country's capacity: the changers' bounds, the stability cost by stability, the maintenance by its
+// setting with the share over the force limit, the bank loans it may take and their terms, and the
+// cost of a building for a country the computer runs.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../definitions/definitionstestsupport.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/building.h"
+#include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
+#include "gamestate/gamestate.h"
+#include "id/id.h"
+#include "military/subunit.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
+
+using definitions_test::ReadFromText;
+
+namespace {
+
+CFixedPoint Fixed(int32_t raw) {
+    return CFixedPoint::FromRaw(raw);
+}
+
+class CountryCapacity : public testing::Test {
+protected:
+    void SetUp() override {
+        InitIdRegistry(0, 0);
+        CModifierDefinition::CreateDefinitions();
+        m_country = CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
+        CCountryDatabase::GetInstance().AddCountry("MER");
+        GetCurrentGameState().SetupCountries();
+    }
+    void TearDown() override {
+        DestroyCurrentGameState();
+        CCountryDatabase::Release();
+        CDefines::Release();
+        CModifierDefinition::DestroyDefinitions();
+        ShutdownIdRegistry();
+    }
+    CCountry& Valdoria() { return *m_country; }
+
+    CCountry* m_country = nullptr;
+};
+
+TEST_F(CountryCapacity, ChangersKeepTheirBounds) {
+    using Getter = std::function<CFixedPoint(const CCountry&)>;
+    const auto out = [](void (CCountry::*get)(CFixedPoint&) const) {
+        return Getter([get](const CCountry& country) {
+            CFixedPoint value;
+            (country.*get)(value);
+            return value;
+        });
+    };
+    struct Case {
+        const char* key;
+        void (CCountry::*change)(CFixedPoint);
+        Getter get;
+        int32_t start, delta, result;
+    };
+    const Getter prestige = [](const CCountry& country) { return country.GetPrestige(); };
+    const Getter exhaustion = [](const CCountry& country) { return country.GetWarExhaustion(); };
+    for (const Case& c : std::initializer_list<Case>{
+             {"prestige", &CCountry::ChangePrestige, prestige, 800, 500, 1'000},
+             {"prestige", &CCountry::ChangePrestige, prestige, -900, -300, -1'000},
+             {"prestige", &CCountry::ChangePrestige, prestige, 200, 100, 300},
+             {"badboy", &CCountry::ChangeBadboy, out(&CCountry::GetBadboy), 1'000, -2'500, 0},
+             {"badboy", &CCountry::ChangeBadboy, out(&CCountry::GetBadboy), 24'000, 2'000, 26'000},
+             {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, 500, -600, 0},
+             {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, 9'000, 4'000, 13'000},
+             {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), INT32_MAX, 1, INT32_MAX},
+             {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), 100, -200, 0},
+             {"manpower", &CCountry::AddManpower, out(&CCountry::GetManpower), 3'000, -5'000, 0},
+             {"army_tradition", &CCountry::AddArmyTradition, out(&CCountry::GetArmyTradition), 900, 300, 1'000},
+             {"navy_tradition", &CCountry::AddNavyTradition, out(&CCountry::GetNavyTradition), 100, -500, 0},
+             {"navy_tradition", &CCountry::AddNavyTradition, out(&CCountry::GetNavyTradition), 100, 250, 350},
+             // A saved value at the edge of the number range moves no further, whatever the sign (the
+             // inflation at the edge comes with the inflation cases above).
+             {"prestige", &CCountry::ChangePrestige, prestige, INT32_MAX, 500, 1'000},
+             {"badboy", &CCountry::ChangeBadboy, out(&CCountry::GetBadboy), INT32_MAX, 1'000, INT32_MAX},
+             {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, INT32_MAX, 1'000, INT32_MAX},
+             {"manpower", &CCountry::AddManpower, out(&CCountry::GetManpower), INT32_MAX, 1'000, INT32_MAX},
+             {"army_tradition", &CCountry::AddArmyTradition, out(&CCountry::GetArmyTradition), INT32_MIN, -1, 0},
+             {"navy_tradition", &CCountry::AddNavyTradition, out(&CCountry::GetNavyTradition), INT32_MAX, 1, 1'000}}) {
+        ReadFromText(Valdoria(), std::string(c.key) + " = " + Fixed(c.start).ToString());
+        (Valdoria().*c.change)(Fixed(c.delta));
+        EXPECT_EQ(c.get(Valdoria()), Fixed(c.result)) << c.key << " " << c.start << " " << c.delta;
+    }
+    // Game-play setting 6 at 2 turns inflation off.
+    GetCurrentGameState().GetGamePlaySettings().SetSetting(6, 2);
+    Valdoria().AddInflation(Fixed(500));
+    CFixedPoint inflation;
+    Valdoria().GetInflation(inflation);
+    EXPECT_EQ(inflation, CFixedPoint());
+}
+
+TEST_F(CountryCapacity, StabilityCostsMoreWhenStabilityIsHigh) {
+    Valdoria().GetModifier().SetValue(MODIFIER_STABILITY_COST, Fixed(50'000));
+    Valdoria().GetModifier().SetValue(MODIFIER_STABILITY_COST_MODIFIER, Fixed(-200));
+    struct Case { const char* stability; int32_t cost; };
+    for (const Case& c : {Case{"2.000", 120'000}, Case{"3", 120'000}, Case{"1.500", 80'000}, Case{"1", 80'000},
+                          Case{"0.900", 40'000}, Case{"-3", 40'000}}) {
+        ReadFromText(Valdoria(), std::string("stability = ") + c.stability);
+        EXPECT_EQ(Valdoria().GetStabilityCost(), Fixed(c.cost)) << c.stability;
+    }
+}
+
+TEST_F(CountryCapacity, MaintenanceScalesWithItsSettingAndTheShareOverTheLimit) {
+    CSubUnitDefinition pikes("pikes", 0);
+    ReadFromText(pikes, "type = infantry");
+    // Without units nothing is over the limit and nothing is owed.
+    EXPECT_EQ(Valdoria().GetLandOverLimitShare(), CFixedPoint());
+    EXPECT_EQ(Valdoria().GetLandMaintenanceCost(Fixed(1'000)), CFixedPoint());
+    auto army = std::make_unique<CArmy>();
+    for (int i = 0; i < 2; ++i) army->AddSubUnit(std::make_unique<CRegiment>(&pikes));
+    Valdoria().AddUnit(std::move(army));
+    // Two regiments of infantry (9.000) at 0.100 / 12 a month: 0.144; a force limit of 1.000 leaves half
+    // of the strength over it.
+    CFixedPoint upkeep;
+    Valdoria().GetLandUpkeep(upkeep);
+    EXPECT_EQ(upkeep, Fixed(144));
+    EXPECT_EQ(Valdoria().GetLandForceLimit(), Fixed(1'000));
+    EXPECT_EQ(Valdoria().GetLandOverLimitShare(), Fixed(500));
+    struct Case { int32_t setting, cost; };
+    for (const Case& c : {Case{1'000, 216}, Case{0, 108}, Case{500, 162}})
+        EXPECT_EQ(Valdoria().GetLandMaintenanceCost(Fixed(c.setting)), Fixed(c.cost)) << c.setting;
+    // A mercenary regiment costs military define 27 (2.000) times its strength.
+    auto mercenaries = std::make_unique<CArmy>();
+    mercenaries->AddSubUnit(std::make_unique<CRegiment>(&pikes, true));
+    Valdoria().AddUnit(std::move(mercenaries));
+    Valdoria().GetLandUpkeep(upkeep);
+    EXPECT_EQ(upkeep, Fixed(288));
+    EXPECT_EQ(Valdoria().GetTotalLandStrength(), Fixed(3'000));
+    EXPECT_EQ(Valdoria().GetTotalNavalStrength(), CFixedPoint());
+}
+
+TEST_F(CountryCapacity, NoSixthBankLoan) {
+    const std::string bank = "loan = { lender = \"---\" amount = 100 }\n";
+    const std::string merrow = "loan = { lender = \"MER\" amount = 100 }\n";
+    struct Case { int bankLoans, countryLoans; bool canTake; };
+    for (const Case& c : {Case{0, 0, true}, Case{4, 2, true}, Case{5, 0, false}, Case{5, 1, false}, Case{6, 0, false}}) {
+        Valdoria().Reset();
+        std::string text;
+        for (int i = 0; i < c.bankLoans; ++i) text += bank;
+        for (int i = 0; i < c.countryLoans; ++i) text += merrow;
+        ReadFromText(Valdoria(), text);
+        EXPECT_EQ(Valdoria().GetNumBankLoans(), c.bankLoans);
+        EXPECT_EQ(Valdoria().CanTakeBankLoan(), c.canTake) << c.bankLoans << " " << c.countryLoans;
+    }
+}
+
+TEST_F(CountryCapacity, BankLoanTermsHaveTheirFloors) {
+    struct Case { const char* income; int32_t interestModifier; int32_t size, interest; };
+    for (const Case& c : {Case{"2.500", 0, 15, 10}, Case{"0", -80, 1, 5}, Case{"-40", 35, 1, 13},
+                          Case{"10.900", 1'000, 65, 110}}) {
+        ReadFromText(Valdoria(), std::string("estimated_monthly_income = ") + c.income);
+        Valdoria().GetModifier().SetValue(MODIFIER_INTEREST, Fixed(c.interestModifier));
+        EXPECT_EQ(Valdoria().GetBankLoanSize(), c.size) << c.income;
+        EXPECT_EQ(Valdoria().GetBankLoanInterest(), c.interest) << c.interestModifier;
+    }
+}
+
+TEST_F(CountryCapacity, AComputerRunCountryBuildsFromAtMostTwoHundred) {
+    CBuilding castle("castle", 1);
+    ReadFromText(castle, "cost = 300");
+    struct Case { int32_t controller, buildCost, cost; };
+    for (const Case& c : {Case{CONTROLLER_COMPUTER, 0, 200'000}, Case{CONTROLLER_LOCAL_HUMAN, 0, 300'000},
+                          Case{CONTROLLER_COMPUTER, -100, 180'000}, Case{CONTROLLER_REMOTE_HUMAN, 500, 450'000}}) {
+        GetCurrentGameState().SetController(Valdoria().GetTag(), c.controller);
+        Valdoria().GetModifier().SetValue(MODIFIER_BUILD_COST, Fixed(c.buildCost));
+        CFixedPoint cost;
+        Valdoria().GetBuildingCost(cost, castle);
+        EXPECT_EQ(cost, Fixed(c.cost)) << c.controller << " " << c.buildCost;
+    }
+}
+
+}  // namespace

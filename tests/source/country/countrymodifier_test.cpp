@@ -1,0 +1,235 @@
+// The combined modifier of a country, on built-in static modifiers that each carry a value of their
+// own type: the stability modifiers by the sign of stability, timed modifiers on their expiry day, the
+// minimum of one diplomat before the difficulty, the technology neighbour bonus with its cap, the
+// difficulty by who plays the country, and policy sliders with their history and the government's
+// restriction.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "../definitions/databasetestsupport.h"
+#include "../definitions/definitionstestsupport.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "country/countrystatistics.h"
+#include "definitions/defines.h"
+#include "definitions/definitionloader.h"
+#include "definitions/government.h"
+#include "definitions/policy.h"
+#include "definitions/staticmodifier.h"
+#include "definitions/technology.h"
+#include "diplomacy/war.h"
+#include "gamestate/gamestate.h"
+#include "history/countrychanges.h"
+#include "id/id.h"
+
+using database_test::ReaderOver;
+using definitions_test::ReadFromText;
+
+namespace {
+
+class CombinedModifier : public testing::Test {
+protected:
+    void SetUp() override {
+        InitIdRegistry(0, 0);
+        CModifierDefinition::CreateDefinitions();
+        const std::string levels = "{ technology = { } technology = { } technology = { } technology = { } "
+                                   "technology = { } }";
+        CTechnologyDatabase::GetInstance().Read(*ReaderOver(
+            "technology.txt", "tables = { land = " + levels + " naval = " + levels + " }\n"
+                              "groups = { western = 1.0 eastern = 0.5 }\n"));
+        CPolicyDatabase::GetInstance().Read(*ReaderOver("policies.txt", "crown = { global_tax_modifier = 0.010 }\n"
+                                                                      "militia = { global_manpower = 0.500 }\n"));
+        CGovernmentDatabase::GetInstance().Load(
+            *ReaderOver("governments.txt", "republic = { maximum_policy = { crown = 2 } }\n"));
+        CStaticModifierDatabase::GetInstance().Read(*ReaderOver(
+            "static_modifiers.txt",
+            "base_values = { diplomats = 0.300 }\n"
+            "stability = { colonists = 0.010 }\n"
+            "positive_stability = { missionaries = 0.100 }\n"
+            "negative_stability = { spies = 0.200 }\n"
+            "peace = { merchants = 2 }\n"
+            "hard_ai = { diplomats = 0.500 }\n"
+            "hard_player = { land_morale = 0.250 }\n"
+            "good_harvest = { global_tax_modifier = 0.100 }\n"
+            "envoys = { diplomats = 0.900 }\n"
+            "levy = { global_manpower = 3 }\n"
+            "cancelled_loan = { interest = 0.001 }\n"));
+        GetCurrentGameState().SetCurrentDate(CZAMDate("1453.1.1"));
+    }
+    void TearDown() override {
+        ReleaseDefinitionDatabases();
+        ShutdownIdRegistry();
+    }
+
+    static CCountry& Make(const char* code, const char* text) {
+        CCountry& country = *CCountryDatabase::GetInstance().AddCountry(code).GetCountry();
+        ReadFromText(country, text);
+        return country;
+    }
+    static int32_t Value(const CCountry& country, int32_t type) { return country.GetModifier().GetValue(type).GetRaw(); }
+    static int32_t Investment(const CCountry& country, const char* table) {
+        return Value(country, CTechnologyDatabase::GetInstance().FindTable(table)->GetInvestmentModifierIndex());
+    }
+};
+
+TEST_F(CombinedModifier, StabilityAddsItsModifierScaledAndOneSignedModifier) {
+    CCountry& country = Make("VAL", "");
+    struct Case { const char* stability; int32_t stable; int32_t positive; int32_t negative; };
+    for (const Case c : {Case{"0", 0, 0, 0}, Case{"1", 10, 100, 0}, Case{"-2", -20, 0, -400}}) {
+        ReadFromText(country, std::string("stability = ") + c.stability + "\n");
+        country.RecalculateModifier();
+        EXPECT_EQ(Value(country, MODIFIER_COLONISTS), c.stable) << c.stability;
+        EXPECT_EQ(Value(country, MODIFIER_MISSIONARIES), c.positive) << c.stability;
+        EXPECT_EQ(Value(country, MODIFIER_SPIES), c.negative) << c.stability;
+    }
+    // The tooltip copies carry the member's name and its last scaled values.
+    EXPECT_EQ(country.GetStabilityModifier()->GetTag(), "stability");
+    EXPECT_EQ(country.GetNegativeStabilityModifier()->GetValue(MODIFIER_SPIES).GetRaw(), -400);
+}
+
+TEST_F(CombinedModifier, CancelledLoansScaleTheirModifierWithinTheNumberRange) {
+    CCountry& country = Make("VAL", "");
+    // A count read from a saved game beyond what the scale holds scales as far as it goes.
+    struct Case { const char* cancelled; int32_t interest; };
+    for (const Case c : {Case{"0", 0}, Case{"3", 3}, Case{"2147483647", 2'147'483}}) {
+        ReadFromText(country, std::string("cancelled_loans = ") + c.cancelled + "\n");
+        country.RecalculateModifier();
+        EXPECT_EQ(Value(country, MODIFIER_INTEREST), c.interest) << c.cancelled;
+    }
+}
+
+TEST_F(CombinedModifier, ATimedModifierCountsOnItsExpiryDayAndGoesTheDayAfter) {
+    CCountry& country = Make("VAL", "");
+    ASSERT_TRUE(country.AddTimedModifier("good_harvest", 2));
+    const CStaticModifier& harvest = *CStaticModifierDatabase::GetInstance().FindModifier("good_harvest");
+    EXPECT_FALSE(country.HasTimedModifier(*CStaticModifierDatabase::GetInstance().FindModifier("envoys")));
+    struct Case { const char* today; int32_t tax; int32_t count; };
+    for (const Case c : {Case{"1453.1.3", 100, 1}, Case{"1453.1.4", 0, 0}}) {
+        GetCurrentGameState().SetCurrentDate(CZAMDate(c.today));
+        country.RecalculateModifier();
+        EXPECT_EQ(Value(country, MODIFIER_GLOBAL_TAX_MODIFIER), c.tax) << c.today;
+        EXPECT_EQ(country.GetTimedModifiers().GetCount(), c.count) << c.today;
+        EXPECT_EQ(country.HasTimedModifier(harvest), c.count == 1) << c.today;
+    }
+}
+
+TEST_F(CombinedModifier, DiplomatsReachOneBeforeTheDifficultyIsAdded) {
+    CCountry& few = Make("VAL", "");
+    CCountry& many = Make("MER", "");
+    ASSERT_TRUE(many.AddTimedModifier("envoys", 30));
+    // Both are run by the computer; hard adds 0.500 diplomats after the minimum was taken.
+    struct Case { int32_t difficulty; int32_t few; int32_t many; };
+    for (const Case c : {Case{2, 1000, 1200}, Case{3, 1500, 1700}}) {
+        GetCurrentGameState().GetGamePlaySettings().SetSetting(8, c.difficulty);
+        few.RecalculateModifier();
+        many.RecalculateModifier();
+        EXPECT_EQ(Value(few, MODIFIER_DIPLOMATS), c.few) << c.difficulty;
+        EXPECT_EQ(Value(many, MODIFIER_DIPLOMATS), c.many) << c.difficulty;
+    }
+}
+
+TEST_F(CombinedModifier, TheDifficultyFollowsWhoPlaysTheCountry) {
+    CCountry& country = Make("VAL", "");
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().SetController(country.GetTag(), CONTROLLER_LOCAL_HUMAN);
+    struct Case { int32_t difficulty; int32_t morale; int32_t diplomats; };
+    for (const Case c : {Case{2, 0, 1000}, Case{3, 250, 1000}, Case{5, 0, 1000}, Case{-1, 0, 1000}}) {
+        GetCurrentGameState().GetGamePlaySettings().SetSetting(8, c.difficulty);
+        country.RecalculateModifier();
+        EXPECT_EQ(Value(country, MODIFIER_LAND_MORALE), c.morale) << c.difficulty;
+        EXPECT_EQ(Value(country, MODIFIER_DIPLOMATS), c.diplomats) << c.difficulty;
+    }
+    EXPECT_EQ(Value(country, MODIFIER_MERCHANTS), 2000);  // at peace
+}
+
+TEST_F(CombinedModifier, NeighboursAheadInTheSameGroupSpreadTheirTechnology) {
+    // Country define 10 is 0.125 per level, capped at define 11 (lowered here to show the cap).
+    CCountry& behind = Make("VAL", "technology_group = western technology = { land = { 1 0 } naval = { 0 0 } }\n");
+    Make("MER", "technology_group = western technology = { land = { 3 0 } naval = { 4 0 } }\n");
+    Make("TAS", "technology_group = western technology = { land = { 4 0 } naval = { 4 0 } }\n");
+    // Another group, and a country of the group without provinces, give nothing.
+    Make("KAR", "technology_group = eastern technology = { land = { 4 0 } naval = { 4 0 } }\n");
+    Make("LOS", "technology_group = western technology = { land = { 4 0 } naval = { 4 0 } }\n");
+    for (int32_t index = 1; index <= 4; ++index) CCountryDatabase::GetInstance().GetCountry(index)->AddOwnedProvince(index);
+    behind.RecalculateModifier();
+    EXPECT_EQ(Investment(behind, "land"), (2 + 3) * 125);
+    EXPECT_EQ(Investment(behind, "naval"), 2 * 4 * 125);
+    CDefines::GetInstance().Read(
+        *ReaderOver("defines.txt", "country = { 20 30 0.1 0.2 10 30 0.1 50 25 100 0.125 0.700 }\n"));
+    behind.RecalculateModifier();
+    EXPECT_EQ(Investment(behind, "land"), 625);
+    EXPECT_EQ(Investment(behind, "naval"), 700);
+    // A pass over every country reads the same table for all of them.
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().RecalculateCountryModifiers();
+    EXPECT_EQ(Investment(behind, "naval"), 700);
+    EXPECT_EQ(Investment(*CCountryDatabase::GetInstance().GetCountry(2), "land"), 125);
+}
+
+TEST_F(CombinedModifier, BankruptcyAndWarTaxesLastTheirWholeDefinedPeriod) {
+    // Economy define 8: 5 years of bankruptcy; define 9: 12 months of war taxes, only while at war.
+    CCountry& country = Make("VAL", "last_bankrupt = { year = 1450 month = 5 day = 9 }\n"
+                                    "wartax = { year = 1450 month = 5 day = 9 }\n");
+    const CCountryTag enemy = CCountryDatabase::GetInstance().AddCountry("MER");
+    const auto war = std::make_shared<CWar>();
+    country.GetRelation(enemy).SetWar(war);
+    country.UpdateWarStatus();
+    ASSERT_TRUE(country.IsAtWar());
+    EXPECT_EQ(country.GetEnemies(), std::vector<CCountryTag>{enemy});
+    struct Case { const char* today; bool bankrupt; bool warTaxes; };
+    for (const Case c : {Case{"1450.6.10", true, true}, Case{"1451.6.10", true, true}, Case{"1451.6.11", true, false},
+                         Case{"1455.6.10", true, false}, Case{"1455.6.11", false, false}}) {
+        GetCurrentGameState().SetCurrentDate(CZAMDate(c.today));
+        EXPECT_EQ(country.IsBankrupt(), c.bankrupt) << c.today;
+        EXPECT_EQ(country.HasWarTaxes(), c.warTaxes) << c.today;
+    }
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1450.6.10"));
+    country.GetRelation(enemy).ClearWar();
+    country.UpdateWarStatus();
+    EXPECT_FALSE(country.HasWarTaxes());
+    EXPECT_TRUE(country.GetEnemies().empty());
+}
+
+TEST_F(CombinedModifier, APolicyMovedWithRecordIsWrittenAndRebuilt) {
+    CCountry& country = Make("VAL", "government = republic\n");
+    const int32_t crown = CPolicyDatabase::GetInstance().FindPolicy("crown")->GetIndex();
+    country.RecalculateModifier();
+    // Without record only the slider moves.
+    country.SetPolicy(crown, 1, false);
+    EXPECT_EQ(Value(country, MODIFIER_GLOBAL_TAX_MODIFIER), 0);
+    EXPECT_TRUE(country.GetHistory().GetEntries().empty());
+    // Within range, with record: one history entry at today's date and the values at once.
+    struct Case { int32_t requested; int32_t position; int32_t tax; int32_t risk; };
+    for (const Case c : {Case{2, 2, 20, 0}, Case{4, 4, 40, 2000}, Case{7, 5, 50, 3000}}) {
+        country.SetPolicy(crown, c.requested, true);
+        EXPECT_EQ(country.GetPolicy(crown)->GetPosition(), c.position) << c.requested;
+        EXPECT_EQ(Value(country, MODIFIER_GLOBAL_TAX_MODIFIER), c.tax) << c.requested;
+        EXPECT_EQ(Value(country, MODIFIER_GLOBAL_REVOLT_RISK), c.risk) << c.requested;
+        const CHistoryEntry& dated = *country.GetHistory().GetEntries().back();
+        EXPECT_EQ(dated.GetDate(), CZAMDate("1453.1.1"));
+        EXPECT_EQ(dated.GetEntries().back()->GetValue(), c.position) << c.requested;
+    }
+    EXPECT_EQ(country.GetHistory().GetEntries().front()->GetEntries().size(), 3u);
+    // A request that leaves the slider where it stands records nothing.
+    country.SetPolicy(crown, 9, true);
+    EXPECT_EQ(country.GetHistory().GetEntries().front()->GetEntries().size(), 3u);
+}
+
+TEST_F(CombinedModifier, ARebuildThatASourceChangeStartsRenewsTheMaximumManpower) {
+    // Without provinces the maximum manpower is the global_manpower value x military define 5 (2.000).
+    CCountry& country = Make("VAL", "");
+    const int32_t militia = CPolicyDatabase::GetInstance().FindPolicy("militia")->GetIndex();
+    struct Case { const char* change; std::function<void()> apply; int32_t maxManpower; };
+    for (const Case& c : {Case{"timed modifier", [&] { ASSERT_TRUE(country.AddTimedModifier("levy", 30)); }, 6'000},
+                          Case{"policy with record", [&] { country.SetPolicy(militia, 2, true); }, 8'000},
+                          Case{"policy without record", [&] { country.SetPolicy(militia, 4, false); }, 8'000}}) {
+        c.apply();
+        CFixedPoint maxManpower;
+        country.GetMaxManpower(maxManpower);
+        EXPECT_EQ(maxManpower.GetRaw(), c.maxManpower) << c.change;
+    }
+}
+
+}  // namespace

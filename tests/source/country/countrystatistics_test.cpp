@@ -1,0 +1,151 @@
+// A country's cached statistics and relation status on the test map: neighbours (itself among them
+// once two of its provinces touch), the standing casus belli at and above the badboy limit, prestige
+// ranks shared on a tie, the monthly relation drift with its clamp, relation values made equal on
+// both sides, and the ratings by the number of better countries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../definitions/definitionstestsupport.h"
+#include "../map/mapfixture.h"
+#include "country/country.h"
+#include "country/countrystatistics.h"
+#include "diplomacy/war.h"
+
+using definitions_test::ReadFromText;
+
+namespace {
+
+class CountryStatistics : public CMapTest {
+protected:
+    static CCountry& Make(const std::string& code) {
+        return *CCountryDatabase::GetInstance().AddCountry(code).GetCountry();
+    }
+    // A country that owns the provinces of ids 1..count (ids alone: no map needed for the counts).
+    static CCountry& MakeOwning(const std::string& code, int32_t count) {
+        CCountry& country = Make(code);
+        for (int32_t id = 1; id <= count; ++id) country.AddOwnedProvince(id);
+        return country;
+    }
+};
+
+TEST_F(CountryStatistics, TwoTouchingProvincesMakeTheCountryItsOwnNeighbour) {
+    GetCurrentGameState();
+    LoadMap();
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    const CZAMDate date("1450.1.1");
+    GetCurrentGameState().GetProvince(2)->SetOwnerAndController(valdoria.GetTag(), date, false);
+    GetCurrentGameState().GetProvince(3)->SetOwnerAndController(valdoria.GetTag(), date, false);
+    valdoria.UpdateProvinceStatistics();
+    EXPECT_TRUE(valdoria.IsNeighbour(valdoria.GetTag().GetIndex()));
+    EXPECT_FALSE(valdoria.IsNeighbour(merrow.GetTag().GetIndex()));
+    EXPECT_EQ(valdoria.GetNeighbours(), std::vector<CCountryTag>{valdoria.GetTag()});
+    // One province alone touches no province of its own owner.
+    GetCurrentGameState().GetProvince(3)->SetOwnerAndController(merrow.GetTag(), date, false);
+    valdoria.UpdateProvinceStatistics();
+    EXPECT_FALSE(valdoria.IsNeighbour(valdoria.GetTag().GetIndex()));
+    EXPECT_EQ(valdoria.GetNeighbours(), std::vector<CCountryTag>{merrow.GetTag()});
+    EXPECT_FALSE(valdoria.IsNeighbour(-1));
+}
+
+TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    // Country define 5 is 30.000; MER's badboy_limit modifier is 0.
+    struct Case { const char* badboy; bool casusBelli; };
+    for (const Case c : {Case{"30.000", false}, Case{"30.001", true}, Case{"0", false}}) {
+        ReadFromText(merrow, std::string("badboy = ") + c.badboy + "\n");
+        valdoria.UpdateProvinceStatistics();
+        EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).HasPermanentCasusBelli(), c.casusBelli) << c.badboy;
+    }
+    // An embargo by the other side gives one as well.
+    merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true);
+    valdoria.UpdateProvinceStatistics();
+    EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasPermanentCasusBelli());
+}
+
+TEST_F(CountryStatistics, EqualPrestigeSharesARank) {
+    CCountry& first = MakeOwning("VAL", 1);
+    CCountry& second = MakeOwning("MER", 1);
+    CCountry& third = MakeOwning("TAS", 1);
+    // A country without provinces counts for no one.
+    CCountry& landless = Make("LOS");
+    first.ChangePrestige(CFixedPoint::FromRaw(500));
+    second.ChangePrestige(CFixedPoint::FromRaw(500));
+    third.ChangePrestige(CFixedPoint::FromRaw(200));
+    landless.ChangePrestige(CFixedPoint(1));
+    EXPECT_EQ(first.GetPrestigeRank(), 1);
+    EXPECT_EQ(second.GetPrestigeRank(), 1);
+    EXPECT_EQ(third.GetPrestigeRank(), 3);
+    const CCountryRatings ratings;
+    EXPECT_EQ(ratings.GetPrestigeRank(third), 3);
+}
+
+TEST_F(CountryStatistics, TheMonthlyDriftIsClampedAndNeverRaisesAHighRelation) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    // Same (null) religion and culture group: + 0.010 always; the other's prestige (at most 1) a tenth.
+    struct Case { const char* badboy; int32_t prestige; int32_t value; int32_t drift; };
+    for (const Case c : {Case{"25", 0, 0, -417}, Case{"0", 500, 0, 60}, Case{"0", 1000, 0, 110},
+                         Case{"0", 500, 150, 0}, Case{"11", 1000, 150, -390}, Case{"12", 500, 150, -417}}) {
+        ReadFromText(valdoria, std::string("badboy = ") + c.badboy + "\n");
+        merrow.ChangePrestige(CFixedPoint::FromRaw(c.prestige) - merrow.GetPrestige());
+        valdoria.GetRelation(merrow.GetTag()).SetValue(CFixedPoint(c.value));
+        EXPECT_EQ(valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw(), c.drift) << c.badboy << " " << c.value;
+    }
+}
+
+TEST_F(CountryStatistics, TheWarStatusDatesTheLastDayOfEachWar) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    CCountry& tassen = Make("TAS");
+    const auto war = std::make_shared<CWar>();
+    valdoria.GetRelation(merrow.GetTag()).SetWar(war);
+    // Each day at war moves the date on; at peace it stays where the war left it.
+    struct Case { const char* today; bool atWar; const char* lastWar; };
+    for (const Case c : {Case{"1450.3.1", true, "1450.3.1"}, Case{"1450.3.2", true, "1450.3.2"},
+                         Case{"1450.9.9", false, "1450.3.2"}}) {
+        if (!c.atWar) valdoria.GetRelation(merrow.GetTag()).ClearWar();
+        GetCurrentGameState().SetCurrentDate(CZAMDate(c.today));
+        valdoria.UpdateWarStatus();
+        EXPECT_EQ(valdoria.IsAtWar(), c.atWar) << c.today;
+        EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).GetLastWar().ToString(), c.lastWar) << c.today;
+    }
+    // A country never at war with this one keeps the date that stands for never.
+    EXPECT_EQ(valdoria.GetRelation(tassen.GetTag()).GetLastWar().ToString(), "1.1.1");
+}
+
+TEST_F(CountryStatistics, ARelationChangeLeavesBothSidesEqual) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    valdoria.GetRelation(merrow.GetTag()).SetValue(CFixedPoint(150));
+    merrow.GetRelation(valdoria.GetTag()).SetValue(CFixedPoint(90));
+    valdoria.ChangeRelationValue(merrow.GetTag(), CFixedPoint(10));
+    EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).GetValue().GetRaw(), 160'000);
+    EXPECT_EQ(merrow.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), 160'000);
+    // The value stays within its bounds.
+    valdoria.ChangeRelationValue(merrow.GetTag(), CFixedPoint::FromRaw(INT32_MAX));
+    EXPECT_EQ(merrow.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), CDiplomacyStatus::MaxValue);
+}
+
+TEST_F(CountryStatistics, RatingsFollowTheNumberOfBetterCountries) {
+    struct Case { int32_t better; int32_t rating; };
+    for (const Case c : {Case{0, 6}, Case{4, 6}, Case{5, 5}, Case{9, 5}, Case{10, 4}, Case{19, 4}, Case{20, 3},
+                         Case{49, 3}, Case{50, 2}, Case{69, 2}, Case{70, 1}, Case{500, 1}})
+        EXPECT_EQ(CCountryRatings::RatingOf(c.better), c.rating) << c.better;
+    // Through the diplomacy score: ten owned provinces score 1, a single one 0 (as this country).
+    for (const Case c : {Case{4, 6}, Case{5, 5}, Case{70, 1}}) {
+        CCountryDatabase::GetInstance().Clear();
+        CCountry& rated = MakeOwning("VAL", 1);
+        MakeOwning("EQU", 1);
+        for (int32_t index = 0; index < c.better; ++index) {
+            const std::string code{'B', static_cast<char>('A' + index / 26), static_cast<char>('A' + index % 26)};
+            MakeOwning(code, 10);
+        }
+        EXPECT_EQ(rated.GetDiplomacyRating(), c.rating) << c.better;
+    }
+}
+
+}  // namespace

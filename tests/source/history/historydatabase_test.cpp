@@ -1,0 +1,232 @@
+// The history database on the test map (tests/fixtures/map: land provinces 1 to 4) with the countries
+// AAA and BBB: the file lists under the mod modes, the loader's log lines, replay, the hand-over to a
+// starting game under the game-play options, and what a game records afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/advisor.h"
+#include "definitions/directorysettings.h"
+#include "definitions/modifierdefinition.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "history/historyentry.h"
+#include "history/provincehistory.h"
+#include "historytestsupport.h"
+#include "id/id.h"
+#include "logrecorder.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
+#include "map/province.h"
+#include "persist/keywordids.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "testsupport.h"
+
+using namespace history_test;
+
+namespace {
+
+class HistoryDatabase : public testing::Test {
+protected:
+    void SetUp() override {
+        CModifierDefinition::CreateDefinitions();
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        InitIdRegistry(0, 0);
+        m_folder.Enter();
+        std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/map", "map");
+        ASSERT_NE(CreateMap(nullptr), nullptr);
+        for (const char* code : {"AAA", "BBB"}) CCountryDatabase::GetInstance().AddCountry(code);
+    }
+
+    void TearDown() override {
+        DestroyHistoryDatabase();
+        GetDirectorySettings().LoadMod("");
+        for (int32_t id = 0; id < GetMap()->GetProvinceCount(); ++id) GetMap()->GetProvince(id)->GetHistory().Reset();
+        DestroyMap();
+        DestroyCurrentGameState();
+        CCountryDatabase::GetInstance().Clear();
+        DeleteRegisteredAdvisors();
+        SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    }
+
+    // A mod "testmod" that replaces (1) or extends (2) the history folder.
+    static void UseMod(int32_t mode) {
+        WriteTestFile("mod/testmod.mod",
+                      std::string("name = \"Test\"\n") + (mode == 1 ? "replace" : "extend") + " = history\n");
+        ASSERT_TRUE(GetDirectorySettings().LoadMod("testmod"));
+    }
+
+    // The base-tax values of a province's database history, in order.
+    static std::vector<int32_t> Values(int32_t id) {
+        std::vector<int32_t> values;
+        for (const auto& child : GetHistoryDatabase().GetProvinceHistory(id)->GetEntries()) {
+            if (child->GetEntries().empty()) values.push_back(child->GetValue());
+            for (const auto& change : child->GetEntries()) values.push_back(change->GetValue());
+        }
+        return values;
+    }
+
+    CTempFolder m_folder;
+};
+
+TEST_F(HistoryDatabase, AnExtendingModWinsByNameAndIsReadAfterTheGame) {
+    UseMod(2);
+    WriteTestFile("history/Provinces/1 - ABC.txt", "base_tax = 1\n");
+    WriteTestFile("mod/testmod/history/Provinces/1 - abc.txt", "base_tax = 2\n");
+    WriteTestFile("history/Provinces/2 - x.txt", "base_tax = 3\n");
+    WriteTestFile("mod/testmod/history/Provinces/2 - y.txt", "1450.1.1 = { base_tax = 4 }\n");
+    WriteTestFile("history/Provinces/0 - z.txt", "base_tax = 5\n");
+    WriteTestFile("history/Provinces/Lonely.txt", "base_tax = 5\n");
+    WriteTestFile("history/Provinces/99 - far.txt", "base_tax = 5\n");
+    WriteTestFile("history/Countries/AAA - Aland.txt", "\n");
+    WriteTestFile("history/Countries/XXX.txt", "\n");
+    WriteTestFile("history/Countries/QQQ - nobody.txt", "\n");
+    CLogRecorder log;
+    GetHistoryDatabase().LoadHistory();
+    EXPECT_EQ(Values(1), std::vector<int32_t>{2000});
+    EXPECT_EQ(Values(2), (std::vector<int32_t>{3000, 4000}));
+    EXPECT_EQ(ListHistoryFiles("Provinces"),
+              (std::vector<std::string>{"history\\Provinces\\0 - z.txt", "history\\Provinces\\2 - x.txt",
+                                        "history\\Provinces\\99 - far.txt", "history\\Provinces\\Lonely.txt",
+                                        "mod\\testmod\\history\\Provinces\\1 - abc.txt",
+                                        "mod\\testmod\\history\\Provinces\\2 - y.txt"}));
+    EXPECT_EQ(log.Lines(LOG_SETUP),
+              (std::vector<std::string>{
+                  "History loaded for #2 filename = history\\Provinces\\2 - x.txt entires = 1\n",
+                  "History loaded for #1 filename = mod\\testmod\\history\\Provinces\\1 - abc.txt entires = 1\n",
+                  "History loaded for #2 filename = mod\\testmod\\history\\Provinces\\2 - y.txt entires = 2\n",
+                  "History loaded for #AAA filename = history\\Countries\\AAA - Aland.txt entires = 0\n",
+              }));
+    const std::vector<std::string> errors = log.Lines(LOG_ERROR);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Unknown history file in country database - history\\Countries\\QQQ - nobody.txt\n"), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Unknown history file in country database - history\\Countries\\XXX.txt\n"), 1);
+    // AAA's file holds nothing either: both countries are reported.
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "AAA - "));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "BBB - "));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, " is missing a history file."));
+}
+
+TEST_F(HistoryDatabase, AReplacingModReadsItsOwnFilesOnly) {
+    UseMod(1);
+    WriteTestFile("history/Provinces/1 - a.txt", "base_tax = 1\n");
+    WriteTestFile("mod/testmod/history/Provinces/3 - c.txt", "base_tax = 3\n");
+    GetHistoryDatabase().LoadHistory();
+    EXPECT_TRUE(Values(1).empty());
+    EXPECT_EQ(Values(3), std::vector<int32_t>{3000});
+}
+
+TEST_F(HistoryDatabase, AdvisorsAreFiledByTheirLocationAndDate) {
+    WriteTestFile("history/Advisors/court.txt",
+                  "advisor = { name = \"Ada\" location = 2 date = \"1450.3.1\" skill = 3 }\n"
+                  "advisor = { name = \"Far\" location = 999 date = \"1450.3.1\" skill = 3 }\n"
+                  "wizard = { name = \"Odd\" }\n"
+                  "advisor = { name = \"Bea\" location = 2 date = \"1420.1.1\" skill = 2 }\n");
+    CLogRecorder log;
+    GetHistoryDatabase().LoadHistory();
+    const auto& children = GetHistoryDatabase().GetProvinceHistory(2)->GetEntries();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0]->GetDate().ToString(), "1420.1.1");
+    EXPECT_EQ(children[1]->GetDate().ToString(), "1450.3.1");
+    EXPECT_EQ(children[1]->GetType(), KEYWORD_ADVISOR);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Corrupt Advisor Table Entry - wizard in "));
+    EXPECT_TRUE(log.Contains(LOG_SETUP, "History loaded 2 advisors from 'history\\Advisors\\court.txt' #2"));
+}
+
+TEST_F(HistoryDatabase, ExecutingLogsItsSpanAndEqualDatesDoNothing) {
+    CLogRecorder log;
+    GetHistoryDatabase().LoadHistory();
+    GetHistoryDatabase().ExecuteHistory(Date("1453.5.30"), Date("1453.5.30"));
+    EXPECT_TRUE(log.Lines(LOG_GAME).empty());
+    GetHistoryDatabase().ExecuteHistory(Date("1453.5.30"), Date("1500.1.1"));
+    EXPECT_EQ(log.Lines(LOG_GAME), std::vector<std::string>{"Executing History from 1453.5.30 to  1500.1.1\n"});
+}
+
+// The dated and undated entries of a head whose changes are counter changes.
+void FillCounters(CHistoryEntry& head, SCounterWorld& world, int32_t type) {
+    auto undated = std::make_shared<CCounterChange>(world, "base_tax", KEYWORD_BASE_TAX);
+    undated->SetChangeValue(1);
+    head.AddEntry(undated);
+    for (const char* date : {"2.1.1", "2.1.2", "1453.5.30", "1500.1.1\n"}) {
+        auto entry = std::make_shared<CCounterEntry>(world);
+        auto change = std::make_shared<CCounterChange>(world, date, type);
+        change->SetChangeValue(CZAMDate(std::string(date)).GetYear());
+        entry->AddEntry(change);
+        head.SetDate(Date(date));
+        head.AddEntry(entry);
+    }
+}
+
+TEST_F(HistoryDatabase, TheStartUpReplayTakesTheUndatedStateFirst) {
+    SCounterWorld world;
+    GetHistoryDatabase().LoadHistory();
+    FillCounters(*GetHistoryDatabase().GetProvinceHistory(1), world, KEYWORD_BASE_TAX);
+    GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+    GetHistoryDatabase().ExecuteHistory(NULL_DATE, BASE_HISTORY_END_DATE);
+    // The undated change and the entry dated 2.1.1 are the undated state; 2.1.2 comes with the second pass.
+    EXPECT_EQ(world.applied, (std::vector<std::string>{"+base_tax=1", "+2.1.1=2"}));
+    GetHistoryDatabase().ExecuteHistory(BASE_HISTORY_END_DATE, GetCurrentGameState().GetCurrentDate());
+    EXPECT_EQ(world.applied, (std::vector<std::string>{"+base_tax=1", "+2.1.1=2", "+2.1.2=2", "+1453.5.30=1453"}));
+}
+
+TEST_F(HistoryDatabase, TheHandOverListsTheAllowedEntriesUpToTheStartDate) {
+    SCounterWorld world;
+    GetHistoryDatabase().LoadHistory();
+    CProvinceHistory& head = *GetHistoryDatabase().GetProvinceHistory(1);
+    FillCounters(head, world, KEYWORD_ADVISOR);
+    GetCurrentGameState().GetGamePlaySettings().SetSetting(1, 1);
+    GetHistoryDatabase().TransferToGame(DEFAULT_START_DATE);
+    // Every dated entry holds an advisor change: under option 1 only the undated change passes.
+    const auto& live = GetMap()->GetProvince(1)->GetHistory().GetEntries();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0]->GetType(), KEYWORD_BASE_TAX);
+    // The daily pass applies the day's advisors from the database instead.
+    GetHistoryDatabase().ApplyHistoricalDay(Date("1453.5.30"));
+    EXPECT_EQ(world.applied, std::vector<std::string>{"+1453.5.30=1453"});
+}
+
+TEST_F(HistoryDatabase, AChangeRecordedOnTheStartDateLeavesTheDatabaseUntouched) {
+    SCounterWorld world;
+    GetHistoryDatabase().LoadHistory();
+    CHistoryEntry& head = *GetHistoryDatabase().GetCountryHistory(1);
+    FillCounters(head, world, KEYWORD_BASE_TAX);
+    GetHistoryDatabase().TransferToGame(DEFAULT_START_DATE);
+    CCountry& country = *CCountryDatabase::GetInstance().GetCountry(1);
+    ASSERT_EQ(country.GetHistory().GetEntries().size(), 4u);
+    country.AddHistoryEntry(std::make_unique<CCounterChange>(world, "x", KEYWORD_BASE_TAX), DEFAULT_START_DATE);
+    country.AddHistoryEntry(std::make_unique<CCounterChange>(world, "y", KEYWORD_BASE_TAX), DEFAULT_START_DATE);
+    // The handed-over entry of the start date keeps its one change; the game's own entry takes both.
+    EXPECT_EQ(head.GetEntries()[3]->GetEntries().size(), 1u);
+    ASSERT_EQ(country.GetHistory().GetEntries().size(), 5u);
+    EXPECT_EQ(country.GetHistory().GetEntries()[4]->GetEntries().size(), 2u);
+    // Clearing the database leaves the live history whole.
+    GetHistoryDatabase().Clear();
+    EXPECT_EQ(country.GetHistory().GetEntries()[3]->GetEntries()[0]->GetValue(), 1453);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistoryDatabase, ANewGameReplaysToTheDefaultStartAndTheSetUpMovesOnFromThere) {
+    WriteTestFile("history/Provinces/1 - a.txt", "base_tax = 1\n1460.1.1 = { base_tax = 2 }\n");
+    GetCurrentGameState().SetCurrentDate(Date("1600.1.1"));
+    CLogRecorder log;
+    ResetHistoryForNewGame();
+    EXPECT_EQ(GetCurrentGameState().GetCurrentDate().ToString(), "1453.5.30");
+    EXPECT_EQ(Values(1), (std::vector<int32_t>{1000, 2000}));
+    MoveHistoryToDate(Date("1500.1.1"));
+    MoveHistoryToDate(Date("1500.1.1"));
+    EXPECT_EQ(GetCurrentGameState().GetCurrentDate().ToString(), "1500.1.1");
+    EXPECT_EQ(log.Lines(LOG_GAME), (std::vector<std::string>{"Executing History from -1.1.1 to  2.1.1\n",
+                                                             "Executing History from 2.1.1 to  1453.5.30\n",
+                                                             "Executing History from 1453.5.30 to  1500.1.1\n"}));
+}
+
+}  // namespace

@@ -141,6 +141,7 @@ public:
         // importer passes over any other child.
         if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList" && (name == "Material" || name.empty()))
             ++m_objects.back().materials;
+        if (name == "Mesh") m_latestMeshFaces = -1;
         m_objects.push_back({std::move(name), 0});
         return true;
     }
@@ -170,12 +171,15 @@ public:
         // short, so a list without one leaves it nothing to copy.
         if (object.name == "MeshMaterialList" && position == 1 && value == 0) return m_emptyList = true, false;
         // Of a mesh without faces it keeps a one-index list as it stands and then reads the faces of
-        // the indices it holds.
-        if (object.name == "MeshMaterialList" && position == 1 && m_objects.size() >= 2) {
-            const SObject& mesh = m_objects[m_objects.size() - 2];
-            if (mesh.name == "Mesh" && mesh.faces == 0) return m_noFaces = true, false;
+        // the indices it holds. The list is the latest mesh's even where a stray name's tokens put
+        // this check's braces out of step with the importer's (it passes over a closing brace while it
+        // looks for the stray object's opening one).
+        if (object.name == "MeshMaterialList" && position == 1) {
+            const bool parentWithout = m_objects.size() >= 2 && m_objects[m_objects.size() - 2].name == "Mesh" &&
+                                       m_objects[m_objects.size() - 2].faces == 0;
+            if (parentWithout || m_latestMeshFaces == 0) return m_noFaces = true, false;
         }
-        if (m_binary && object.name == "Mesh" && position == 1) object.faces = static_cast<int64_t>(value);
+        if (m_binary && object.name == "Mesh" && position == 1) SetFaces(object, static_cast<int64_t>(value));
         if (HasFaces(object) && position == 1) object.facesLeft = value;
         if (HasFaces(object) && position >= 2) {
             if (object.cornersLeft > 0) --object.cornersLeft;
@@ -193,7 +197,7 @@ public:
         const uint64_t position = mesh.numbers++;
         if (position == 0) mesh.vertices = integer ? static_cast<int64_t>(value) : -1;
         else if (mesh.vertices >= 0 && position == 3 * static_cast<uint64_t>(mesh.vertices) + 1)
-            mesh.faces = integer ? static_cast<int64_t>(value) : -1;
+            SetFaces(mesh, integer ? static_cast<int64_t>(value) : -1);
     }
 
     // Floats of the binary form. The importer reads the numbers of an object as one run whatever list
@@ -225,6 +229,7 @@ private:
     // count and corners on past the end of the object's numbers, taking the bytes of whatever tokens
     // follow for them, so a corner count made of a name's letters would size a face. Their faces must
     // all be there before a child object starts or the object ends.
+    void SetFaces(SObject& mesh, int64_t faces) { mesh.faces = m_latestMeshFaces = faces; }
     bool HasFaces(const SObject& object) const {
         return m_binary && (object.name == "Mesh" || object.name == "MeshNormals");
     }
@@ -255,6 +260,8 @@ private:
     uint64_t m_bound;
     bool m_binary;
     bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
+    // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
+    int64_t m_latestMeshFaces = -1;
     std::vector<SObject> m_objects;
 };
 

@@ -331,7 +331,14 @@ TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangula
                           Case{"material list of a mesh without faces", replaced("    1;\n    3;0,1,2;;", "    0;\n")},
                           Case{"face count hidden among the coordinates",
                                replaced("0.500000;-0.500000;0.250000;;\n    1;\n    3;0,1,2;;",
-                                        "0.500000;-0.500000;0.250;00;0\n    1;\n    3;0,1,2;;")}}) {
+                                        "0.500000;-0.500000;0.250;00;0\n    1;\n    3;0,1,2;;")},
+                          // The same with a stray name whose closing brace the importer passes over
+                          // while it looks for the stray object's opening one.
+                          Case{"face count hidden and a stray closing brace",
+                               Replaced(replaced("0.500000;-0.500000;0.250000;;\n    1;\n    3;0,1,2;;",
+                                                 "0.500000;-0.500000;0.250;00;0\n    1;\n    3;0,1,2;;"),
+                                        "    MeshNormals {\n      1;\n      0.000000;0.000000;-1.000000;;",
+                                        "    Mesh   00;0.000000;-1.000000;;")}}) {
         ExpectRefused(c.file, c.what, "in memory not read: ");
     }
 }

@@ -321,6 +321,11 @@ void ReplayHistoryToCurrentDate() {
 void ResetHistoryForNewGame() {
     CCurrentGameState& game = GetCurrentGameState();
     game.Reset();
+    // The countries let go of the rulers and leaders that the old database's changes hold, before the
+    // database goes: the new replay must find none of them.
+    CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        if (CCountry* country = countries.GetCountry(index)) country->Reset();
     CHistoryDatabase& history = GetHistoryDatabase();
     history.Clear();
     history.LoadHistory();

@@ -13,8 +13,10 @@
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
 #include "definitions/directorysettings.h"
+#include "definitions/monarch.h"
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
+#include "history/countrychanges.h"
 #include "history/historydatabase.h"
 #include "history/historyentry.h"
 #include "history/provincehistory.h"
@@ -24,6 +26,7 @@
 #include "map/map.h"
 #include "map/mapprovince.h"
 #include "map/province.h"
+#include "military/leader.h"
 #include "persist/keywordids.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
@@ -227,6 +230,27 @@ TEST_F(HistoryDatabase, ANewGameReplaysToTheDefaultStartAndTheSetUpMovesOnFromTh
     EXPECT_EQ(log.Lines(LOG_GAME), (std::vector<std::string>{"Executing History from -1.1.1 to  2.1.1\n",
                                                              "Executing History from 2.1.1 to  1453.5.30\n",
                                                              "Executing History from 1453.5.30 to  1500.1.1\n"}));
+}
+
+TEST_F(HistoryDatabase, ANewGameLetsGoOfTheRulersAndLeadersOfTheLastReplay) {
+    WriteTestFile("history/Countries/AAA - Aland.txt",
+                  "monarch = { name = \"Aldric\" leader = { name = \"Aldric\" death_date = 1470.1.1 } }\n"
+                  "leader = { name = \"Joren\" death_date = 1460.1.1 }\n"
+                  "1450.1.1 = { monarch = { name = \"Berin\" } }\n");
+    GetHistoryDatabase().LoadHistory();
+    GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+    ReplayHistoryToCurrentDate();
+    // The rulers and leaders of the first replay go with the database that the new game clears: the
+    // country must hold none of them when the new database replays.
+    ResetHistoryForNewGame();
+    const CCountry& country = *CCountryDatabase::GetInstance().GetCountry(1);
+    const auto& head = GetHistoryDatabase().GetCountryHistory(1)->GetEntries();
+    ASSERT_EQ(head.size(), 3u);
+    const auto& first = dynamic_cast<const CMonarchChange&>(*head[0]).GetMonarch();
+    const auto& second = dynamic_cast<const CMonarchChange&>(*head[2]->GetEntries()[0]).GetMonarch();
+    EXPECT_EQ(&country.GetMonarch(), &second);
+    EXPECT_EQ(country.GetPreviousMonarchs(), std::vector<CMonarch*>{const_cast<CMonarch*>(&first)});
+    EXPECT_EQ(country.GetLeaders(), std::vector<const CLeader*>{dynamic_cast<const CLeaderChange&>(*head[1]).GetLeader()});
 }
 
 }  // namespace

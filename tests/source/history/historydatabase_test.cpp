@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,28 @@ TEST_F(HistoryDatabase, AnExtendingModWinsByNameAndIsReadAfterTheGame) {
     EXPECT_TRUE(log.Contains(LOG_ERROR, "AAA - "));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "BBB - "));
     EXPECT_TRUE(log.Contains(LOG_ERROR, " is missing a history file."));
+}
+
+TEST_F(HistoryDatabase, AFileNameThatWouldLeaveItsFolderIsRefused) {
+    // On this system a backslash is a letter of a file name, but the data paths take it as a separator:
+    // these names would reach files outside their sub-folder.
+    WriteTestFile("1 - outside.txt", "base_tax = 9\n");
+    WriteTestFile("AAA - outside.txt", "capital = 3\n");
+    WriteTestFile("history/Provinces/2 - b.txt", "base_tax = 2\n");
+    std::filesystem::create_directories("history/Countries");
+    for (const char* name : {"history/Provinces/1 - a\\..\\..\\..\\1 - outside.txt",
+                             "history/Countries/AAA\\..\\..\\..\\AAA - outside.txt"})
+        std::ofstream(name) << "capital = 3\n";
+    CLogRecorder log;
+    GetHistoryDatabase().LoadHistory();
+    EXPECT_TRUE(Values(1).empty());
+    EXPECT_EQ(Values(2), std::vector<int32_t>{2000});
+    EXPECT_TRUE(GetHistoryDatabase().GetCountryHistory(1)->GetEntries().empty());
+    EXPECT_EQ(ListHistoryFiles("Provinces"), std::vector<std::string>{"history\\Provinces\\2 - b.txt"});
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "History file name \"1 - a\\..\\..\\..\\1 - outside.txt\" in history\\Provinces "
+                                        "holds a path separator: not read"));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "History file name \"AAA\\..\\..\\..\\AAA - outside.txt\" in history\\Countries "
+                                        "holds a path separator: not read"));
 }
 
 TEST_F(HistoryDatabase, AReplacingModReadsItsOwnFilesOnly) {

@@ -134,6 +134,8 @@ TEST_F(CountryHistory, TheFactoryReportsWhatItCannotFindAndReadsOn) {
     }
     const auto unnamed = Read("union = abc\n");
     EXPECT_EQ(dynamic_cast<const CUnionMonarchChange&>(*unnamed->GetEntries()[0]).GetIdNumber(), 0u);
+    // A negative id is no id either: it is written as 0, which reads back alike.
+    EXPECT_EQ(WriteMembers(*Read("union = -1\n")), "union=0\n");
 }
 
 TEST_F(CountryHistory, ARulerWhoIsAGeneralBringsAndTakesHisLeader) {

@@ -574,21 +574,33 @@ std::vector<std::string> HistoricalWorld() {
     return lines;
 }
 
-TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTheSameWorld) {
-    GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+// A fresh world at the date: the game and the countries reset, the history loaded anew and replayed
+// from the undated state straight to the date.
+std::vector<std::string> FreshWorldAt(const CZAMDate& date) {
+    GetCurrentGameState().Reset();
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) countries.GetCountry(index)->Reset();
+    GetHistoryDatabase().Clear();
+    GetHistoryDatabase().LoadHistory();
+    GetCurrentGameState().SetCurrentDate(date);
     ReplayHistoryToCurrentDate();
-    const std::vector<std::string> start = HistoricalWorld();
+    return HistoricalWorld();
+}
+
+TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTheSameWorld) {
     for (const char* bookmark : {"1400.1.1", "1500.1.1"}) {
-        MoveHistoryToDate(CZAMDate(std::string(bookmark)));
-        const std::vector<std::string> there = HistoricalWorld();
+        const CZAMDate date{std::string(bookmark)};
+        const std::vector<std::string> there = FreshWorldAt(date);
+        const std::vector<std::string> start = FreshWorldAt(DEFAULT_START_DATE);
         EXPECT_NE(there, start) << bookmark;
-        MoveHistoryToDate(DEFAULT_START_DATE);
-        EXPECT_EQ(HistoricalWorld(), start) << bookmark;
-        // Back and forth once more: each change keeps what it replaces every time it is applied.
-        MoveHistoryToDate(CZAMDate(std::string(bookmark)));
-        EXPECT_EQ(HistoricalWorld(), there) << bookmark;
-        MoveHistoryToDate(DEFAULT_START_DATE);
-        EXPECT_EQ(HistoricalWorld(), start) << bookmark;
+        // From the default start to the bookmark and back, twice: each change keeps what it replaces
+        // every time it is applied, and undoing puts back the world that a fresh replay makes.
+        for (int round = 0; round < 2; ++round) {
+            MoveHistoryToDate(date);
+            EXPECT_EQ(HistoricalWorld(), there) << bookmark << " round " << round;
+            MoveHistoryToDate(DEFAULT_START_DATE);
+            EXPECT_EQ(HistoricalWorld(), start) << bookmark << " round " << round;
+        }
     }
     // Back to the undated state, as the set-up leaves it before a new game.
     GetHistoryDatabase().ExecuteHistory(DEFAULT_START_DATE, NULL_DATE);

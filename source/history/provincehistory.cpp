@@ -376,7 +376,9 @@ void CBuildingChange::Apply(bool forward) {
     else province.RemoveBuilding(*m_building, false);
     if (!m_building->IsCapitalOnly() || !province.HasBuilding(*m_building)) return;
     const CCountry* owner = province.GetOwner().IsValid() ? province.GetOwner().GetCountry() : nullptr;
-    if (owner && owner->GetCapitalId() != province.GetId())
+    // An owner without a capital has no capital to be outside of: a replay sets the countries, and so
+    // their capitals, after the provinces.
+    if (owner && owner->GetCapitalId() != 0 && owner->GetCapitalId() != province.GetId())
         LOG(LOG_ERROR) << "A capital-only building '" << m_building->GetTag() << "' has been added to "
                        << province.GetName() << std::endl;
 }

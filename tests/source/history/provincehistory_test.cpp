@@ -160,13 +160,21 @@ TEST_F(ProvinceHistory, OwnersCoresAndBuildingsComeAndGo) {
     EXPECT_FALSE(province.HasBuilding(Building("palace")));
     // Undoing "hre = no" adds the province to the empire, whatever it was before.
     EXPECT_TRUE(province.IsInEmpire());
-    // A controller without owner is told; a capital-only building outside the capital is told.
-    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
-    Country(1).SetCapitalId(1);
-    const auto palace = Read(2, "palace = yes\n");
-    palace->Apply(true);
-    EXPECT_TRUE(errors.Contains("A capital-only building 'palace' has been added to " + province.GetName()));
+    // A controller without owner is told.
     const auto occupied = Read(3, "controller = BBB\n");
     occupied->Apply(true);
     EXPECT_TRUE(errors.Contains(Province(3).GetName() + "has no owner set when BBB is set as controller. "));
+    // A capital-only building outside its owner's capital is told; an owner without a capital yet (a
+    // replay sets the countries after the provinces) has none to compare with.
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    const auto palace = Read(2, "palace = yes\n");
+    struct Capital { int32_t id; bool told; };
+    for (const Capital c : {Capital{0, false}, Capital{2, false}, Capital{1, true}}) {
+        CLogLines told(LOG_ERROR);
+        Country(1).SetCapitalId(c.id);
+        palace->Apply(true);
+        palace->Apply(false);
+        EXPECT_EQ(told.Contains("A capital-only building 'palace' has been added to " + province.GetName()), c.told)
+            << "capital " << c.id;
+    }
 }

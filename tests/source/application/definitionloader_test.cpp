@@ -588,6 +588,7 @@ std::vector<std::string> FreshWorldAt(const CZAMDate& date) {
 }
 
 TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTheSameWorld) {
+    const std::vector<std::string> errorsBefore = ErrorLines(*s_log);
     for (const char* bookmark : {"1400.1.1", "1500.1.1"}) {
         const CZAMDate date{std::string(bookmark)};
         const std::vector<std::string> there = FreshWorldAt(date);
@@ -602,6 +603,8 @@ TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTh
             EXPECT_EQ(HistoricalWorld(), start) << bookmark << " round " << round;
         }
     }
+    // The sample history is sound: no replay reports anything.
+    EXPECT_EQ(ErrorLines(*s_log), errorsBefore);
     // Back to the undated state, as the set-up leaves it before a new game.
     GetHistoryDatabase().ExecuteHistory(DEFAULT_START_DATE, NULL_DATE);
     GetCurrentGameState().SetCurrentDate(NULL_DATE);

@@ -129,12 +129,19 @@ def province_file(pid):
         lines.append('discovered_by = VAL' if pid in (34, 37) else 'revolt_risk = 1')
 
     dated = {}
+    # A core is added only where it is not held already: undoing an add_core takes the core away, so one
+    # added twice would be lost when the start date moves back.
+    cores = ({owner} if owner else set()) | ({"HOL"} if pid == 10 else set())
     for cpid, date, new_owner, drop_core in OWNER_CHANGES + LATE_OWNER_CHANGES:
         if cpid == pid:
             block = dated.setdefault(date, [])
-            block += ['owner = %s' % new_owner, 'controller = %s' % new_owner, 'add_core = %s' % new_owner]
+            block += ['owner = %s' % new_owner, 'controller = %s' % new_owner]
+            if new_owner not in cores:
+                block.append('add_core = %s' % new_owner)
+                cores.add(new_owner)
             if drop_core:
                 block.append('remove_core = %s' % OWNERS_1400[pid])
+                cores.discard(OWNERS_1400[pid])
     if pid == 15:
         dated.setdefault("1430.10.1", []).append('religion = solar')
     if pid == 24:

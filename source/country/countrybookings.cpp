@@ -95,8 +95,10 @@ void CCountry::YearlyUpdate() {
 void CCountry::AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date) {
     const auto& entries = m_history.GetEntries();
     // Only the last entry, and only one that this live history made, takes the change: one handed over
-    // by the history database at game start belongs to the loaded history and must not grow.
-    if (!entries.empty() && entries.back()->GetDate() == date && !m_history.IsSharedChild(entries.size() - 1)) {
+    // by the history database at game start belongs to the loaded history and must not grow. An
+    // undated change (on a game date of 1.1.1) is no entry at all.
+    if (!entries.empty() && entries.back()->GetDate() == date && !entries.back()->GetEntries().empty() &&
+        !m_history.IsSharedChild(entries.size() - 1)) {
         entries.back()->AddEntry(std::move(change));
         return;
     }

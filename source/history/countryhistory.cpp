@@ -1,6 +1,7 @@
 // The country history: its head, its dated entries and the keyword factory.
 #include "history/countryhistory.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -84,7 +85,9 @@ std::unique_ptr<CCountryChange> MakeChange(CCountry& country, int32_t kind, cons
     case KEYWORD_CAPITAL: return NamedChange<CCountryCapitalChange>(country, value);
     case KEYWORD_UNION: {
         auto change = std::make_unique<CUnionMonarchChange>(country);
-        change->SetValue(CMonarch::IdType, static_cast<uint32_t>(value.ToInt()));
+        // A negative number is no id, as a word is not: 0 (it would be written as a number that does
+        // not read back).
+        change->SetValue(CMonarch::IdType, static_cast<uint32_t>(std::max(value.ToInt(), 0)));
         return change;
     }
     case KEYWORD_ELECTOR: {

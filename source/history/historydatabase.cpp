@@ -64,7 +64,16 @@ struct SHistoryFile {
 
 std::vector<SHistoryFile> SortedFiles(const std::string& folder) {
     std::vector<SHistoryFile> files;
-    for (const std::string& name : ListDataFiles(folder, ".txt")) files.push_back({ToLower(name), name});
+    for (const std::string& name : ListDataFiles(folder, ".txt")) {
+        // A backslash may stand in a file's name here, but a data path takes it as a separator: the name
+        // would open another file, possibly outside the folder.
+        if (name.find_first_of("\\/") != std::string::npos) {
+            LOG(LOG_ERROR) << "History file name \"" << name << "\" in " << folder
+                           << " holds a path separator: not read" << std::endl;
+            continue;
+        }
+        files.push_back({ToLower(name), name});
+    }
     std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
     return files;
 }
@@ -321,6 +330,11 @@ void ReplayHistoryToCurrentDate() {
 void ResetHistoryForNewGame() {
     CCurrentGameState& game = GetCurrentGameState();
     game.Reset();
+    // The countries let go of the rulers and leaders that the old database's changes hold, before the
+    // database goes: the new replay must find none of them.
+    CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        if (CCountry* country = countries.GetCountry(index)) country->Reset();
     CHistoryDatabase& history = GetHistoryDatabase();
     history.Clear();
     history.LoadHistory();

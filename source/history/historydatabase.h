@@ -91,9 +91,10 @@ std::vector<std::string> ListHistoryFiles(const std::string& subFolder);
 // The undated history (NULL_DATE to BASE_HISTORY_END_DATE), then every dated entry up to the game
 // date: the world of a freshly loaded database at the game state's date.
 void ReplayHistoryToCurrentDate();
-// A new game: the game state reset (its wars leave the database), the database cleared and loaded
-// again, the game date back to the default start date 1453.5.30 and the history replayed to it; the
-// set-up then moves the world to the chosen bookmark with MoveHistoryToDate.
+// A new game: the game state and every country reset (its wars leave the database; the countries let
+// go of the old history's rulers and leaders), the database cleared and loaded again, the game date
+// back to the default start date 1453.5.30 and the history replayed to it; the set-up then moves the
+// world to the chosen bookmark with MoveHistoryToDate.
 void ResetHistoryForNewGame();
 // Replays the history from the game date to the new date (nothing when they are equal), then the
 // new date becomes the game date.

@@ -53,6 +53,20 @@ std::unique_ptr<CProvinceChange> MakeChange(CProvince& province, int32_t kind) {
     }
 }
 
+// The keys whose value is a number: base tax, manpower, revolt risk, city size and the natives.
+bool IsNumberKey(int32_t kind) {
+    switch (kind) {
+    case KEYWORD_BASE_TAX:
+    case KEYWORD_MANPOWER:
+    case KEYWORD_REVOLT_RISK:
+    case KEYWORD_CITYSIZE:
+    case KEYWORD_NATIVE_SIZE:
+    case KEYWORD_NATIVE_FEROCITY:
+    case KEYWORD_NATIVE_HOSTILENESS: return true;
+    default: return false;
+    }
+}
+
 bool IsYes(const CToken& value) {
     return value.IsKind(KEYWORD_YES) || std::string_view(value.GetText()) == "yes";
 }
@@ -72,6 +86,12 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
         LOG(LOG_ERROR) << "Unknown History Command ==>'" << key << "'<==  for province: " << reader.GetFileName()
                        << std::endl;
         reader.SkipValue();
+        return;
+    }
+    // A value that does not begin with a number would set the province's value to 0: the key is dropped.
+    if (int32_t raw = 0; IsNumberKey(kind) && !reader.GetValue().ParseFixed(raw)) {
+        LOG(LOG_ERROR) << "History command '" << key << "' without a number for province: " << m_province->GetName()
+                       << " in " << reader.GetFileName() << std::endl;
         return;
     }
     std::unique_ptr<CProvinceChange> change = MakeChange(*m_province, kind);
@@ -166,8 +186,9 @@ void CCitySizeChange::SetValue(const CToken& value) {
 }
 
 void CNativeSizeChange::SetValue(const CToken& value) {
-    const int64_t whole = value.ToInt();
-    SetChangeValue(static_cast<int32_t>(std::clamp<int64_t>(whole * 1000, INT32_MIN, INT32_MAX)));
+    // Whole numbers only, also at the ends of the range, so that the written value reads back alike.
+    const int64_t whole = std::clamp<int64_t>(value.ToInt(), INT32_MIN / 1000, INT32_MAX / 1000);
+    SetChangeValue(static_cast<int32_t>(whole * 1000));
 }
 
 void CProvinceIntChange::SetValue(const CToken& value) {
@@ -355,7 +376,9 @@ void CBuildingChange::Apply(bool forward) {
     else province.RemoveBuilding(*m_building, false);
     if (!m_building->IsCapitalOnly() || !province.HasBuilding(*m_building)) return;
     const CCountry* owner = province.GetOwner().IsValid() ? province.GetOwner().GetCountry() : nullptr;
-    if (owner && owner->GetCapitalId() != province.GetId())
+    // An owner without a capital has no capital to be outside of: a replay sets the countries, and so
+    // their capitals, after the provinces.
+    if (owner && owner->GetCapitalId() != 0 && owner->GetCapitalId() != province.GetId())
         LOG(LOG_ERROR) << "A capital-only building '" << m_building->GetTag() << "' has been added to "
                        << province.GetName() << std::endl;
 }

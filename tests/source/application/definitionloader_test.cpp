@@ -26,6 +26,16 @@
 #include "definitions/spies.h"
 #include "definitions/triggeredmodifier.h"
 #include "gamestate/gamestate.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/empire.h"
+#include "definitions/flags.h"
+#include "definitions/monarch.h"
+#include "definitions/technologystatus.h"
+#include "history/historydatabase.h"
+#include "map/mapprovince.h"
+#include "map/trademanagement.h"
+#include "military/leader.h"
 #include "id/id.h"
 #include "logrecorder.h"
 #include "map/continent.h"
@@ -511,6 +521,93 @@ TEST_F(DefinitionLoaderWithMap, NamesTheMapInEachLanguageAndPutsTheNativesInItsP
     }
     for (const int32_t id : {1, 30, 43, 45})
         EXPECT_EQ(Map().GetTemplate(id)->GetNativeType().GetTag(), "noNativeType") << id;
+}
+
+// The world that the history sets, one line per province and per country.
+std::vector<std::string> HistoricalWorld() {
+    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    CCurrentGameState& game = GetCurrentGameState();
+    std::vector<std::string> lines;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+        const CProvince& province = *GetMap()->GetProvince(id);
+        std::string line = std::to_string(id) + " " + province.GetOwner().GetCode() + "/" +
+                           province.GetController().GetCode() + " cores";
+        for (const CCountryTag& core : province.GetCores()) line += " " + core.GetCode();
+        for (const CFixedPoint value : {province.GetBaseTax(), province.GetManpower(), province.GetCitySize(),
+                                        province.GetRevoltRisk(), province.GetNativeSize()})
+            line += " " + std::to_string(value.GetRaw());
+        line += " " + std::to_string(province.GetNativeFerocity()) + " " +
+                std::to_string(province.GetNativeHostileness()) + " " + province.GetCulture().GetTag() + " " +
+                province.GetReligion().GetTag() + " " + province.GetTradeGoods().GetTag() + " \"" +
+                province.GetCapitalName() + "\" hre " + std::to_string(province.IsInEmpire()) + " cot " +
+                std::to_string(game.GetTradeManagement().FindCenterAt(province) != nullptr);
+        for (int32_t index = 0; index < buildings.GetCount(); ++index)
+            if (province.HasBuilding(buildings.GetBuilding(index))) line += " " + buildings.GetBuilding(index).GetTag();
+        for (int32_t index = 0; index < technology.GetGroupCount(); ++index)
+            line += " " + province.GetDiscoveryDate(technology.GetGroup(index)).ToString();
+        lines.push_back(line);
+    }
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        std::string line = country.GetTag().GetCode() + " " + country.GetMonarch().GetMonarchName() + " after";
+        for (const CMonarch* monarch : country.GetPreviousMonarchs()) line += " " + monarch->GetMonarchName();
+        line += " leaders";
+        for (const CLeader* leader : country.GetLeaders())
+            line += " " + leader->GetLeaderName() + "@" + leader->GetActivationDate().ToString();
+        line += " " + country.GetPrimaryCulture().GetTag() + " accepts";
+        for (const CCulture* culture : country.GetAcceptedCultures()) line += " " + culture->GetTag();
+        line += " " + country.GetReligion().GetTag() + " " + country.GetGovernment().GetTag() + " " +
+                country.GetTechnologyGroup().GetTag() + " capital " + std::to_string(country.GetCapitalId()) +
+                " elector " + std::to_string(game.GetEmpire().IsElector(index));
+        for (int32_t table = 0; table < technology.GetTableCount(); ++table)
+            line += " " + std::to_string(country.GetTechnologyStatus().GetTableEntry(technology.GetTable(table)));
+        for (int32_t policy = 0; policy < CPolicyDatabase::GetInstance().GetCount(); ++policy)
+            line += " " + std::to_string(country.GetPolicy(policy)->GetPosition());
+        for (const char* flag : {"lost_south_kestrel", "nordwald_held", "southmark_inherited"})
+            line += country.GetFlags().HasFlag(flag) ? std::string(" ") + flag : "";
+        lines.push_back(line);
+    }
+    lines.push_back("emperor " + game.GetEmpire().GetEmperor().GetCode() + " revolution target " +
+                    game.GetRevolutionTarget().GetCode());
+    return lines;
+}
+
+// A fresh world at the date: the game and the countries reset, the history loaded anew and replayed
+// from the undated state straight to the date.
+std::vector<std::string> FreshWorldAt(const CZAMDate& date) {
+    GetCurrentGameState().Reset();
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) countries.GetCountry(index)->Reset();
+    GetHistoryDatabase().Clear();
+    GetHistoryDatabase().LoadHistory();
+    GetCurrentGameState().SetCurrentDate(date);
+    ReplayHistoryToCurrentDate();
+    return HistoricalWorld();
+}
+
+TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTheSameWorld) {
+    const std::vector<std::string> errorsBefore = ErrorLines(*s_log);
+    for (const char* bookmark : {"1400.1.1", "1500.1.1"}) {
+        const CZAMDate date{std::string(bookmark)};
+        const std::vector<std::string> there = FreshWorldAt(date);
+        const std::vector<std::string> start = FreshWorldAt(DEFAULT_START_DATE);
+        EXPECT_NE(there, start) << bookmark;
+        // From the default start to the bookmark and back, twice: each change keeps what it replaces
+        // every time it is applied, and undoing puts back the world that a fresh replay makes.
+        for (int round = 0; round < 2; ++round) {
+            MoveHistoryToDate(date);
+            EXPECT_EQ(HistoricalWorld(), there) << bookmark << " round " << round;
+            MoveHistoryToDate(DEFAULT_START_DATE);
+            EXPECT_EQ(HistoricalWorld(), start) << bookmark << " round " << round;
+        }
+    }
+    // The sample history is sound: no replay reports anything.
+    EXPECT_EQ(ErrorLines(*s_log), errorsBefore);
+    // Back to the undated state, as the set-up leaves it before a new game.
+    GetHistoryDatabase().ExecuteHistory(DEFAULT_START_DATE, NULL_DATE);
+    GetCurrentGameState().SetCurrentDate(NULL_DATE);
 }
 
 // Last of the suite: it releases the map and starts again.

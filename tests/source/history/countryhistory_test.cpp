@@ -134,6 +134,8 @@ TEST_F(CountryHistory, TheFactoryReportsWhatItCannotFindAndReadsOn) {
     }
     const auto unnamed = Read("union = abc\n");
     EXPECT_EQ(dynamic_cast<const CUnionMonarchChange&>(*unnamed->GetEntries()[0]).GetIdNumber(), 0u);
+    // A negative id is no id either: it is written as 0, which reads back alike.
+    EXPECT_EQ(WriteMembers(*Read("union = -1\n")), "union=0\n");
 }
 
 TEST_F(CountryHistory, ARulerWhoIsAGeneralBringsAndTakesHisLeader) {
@@ -214,4 +216,14 @@ TEST_F(CountryHistory, AChangeRecordedInPlayJoinsTheLatestEntryOfItsDate) {
     EXPECT_EQ(dated.GetDate(), CZAMDate("1453.5.30"));
     EXPECT_EQ(Types(dated), (std::vector<int32_t>{KEYWORD_ELECTOR, KEYWORD_REVOLUTION_TARGET}));
     EXPECT_EQ(WriteMembers(country.GetHistory()), "1453.5.30={\nelector=yes\nrevolution_target=yes\n}\n");
+}
+
+TEST_F(CountryHistory, AChangeRecordedOnTheDayOfAnUndatedChangeGetsAnEntryOfItsOwn) {
+    // The game date may be set to 1.1.1 (the set-up takes any date): an undated change read from a
+    // saved game is then the last child of that date, but no entry to take another change.
+    CCountry& country = *m_country;
+    ReadFromText(country.GetHistory(), "religion = solar\n");
+    GetCurrentGameState().SetCurrentDate(CZAMDate());
+    GetCurrentGameState().SetRevolutionTarget(country.GetTag(), true);
+    EXPECT_EQ(WriteMembers(country.GetHistory()), "religion=solar\n1.1.1={\nrevolution_target=yes\n}\n");
 }

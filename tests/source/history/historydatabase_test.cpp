@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
 #include "definitions/directorysettings.h"
+#include "definitions/monarch.h"
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
+#include "history/countrychanges.h"
 #include "history/historydatabase.h"
 #include "history/historyentry.h"
 #include "history/provincehistory.h"
@@ -24,6 +27,7 @@
 #include "map/map.h"
 #include "map/mapprovince.h"
 #include "map/province.h"
+#include "military/leader.h"
 #include "persist/keywordids.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
@@ -111,6 +115,28 @@ TEST_F(HistoryDatabase, AnExtendingModWinsByNameAndIsReadAfterTheGame) {
     EXPECT_TRUE(log.Contains(LOG_ERROR, "AAA - "));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "BBB - "));
     EXPECT_TRUE(log.Contains(LOG_ERROR, " is missing a history file."));
+}
+
+TEST_F(HistoryDatabase, AFileNameThatWouldLeaveItsFolderIsRefused) {
+    // On this system a backslash is a letter of a file name, but the data paths take it as a separator:
+    // these names would reach files outside their sub-folder.
+    WriteTestFile("1 - outside.txt", "base_tax = 9\n");
+    WriteTestFile("AAA - outside.txt", "capital = 3\n");
+    WriteTestFile("history/Provinces/2 - b.txt", "base_tax = 2\n");
+    std::filesystem::create_directories("history/Countries");
+    for (const char* name : {"history/Provinces/1 - a\\..\\..\\..\\1 - outside.txt",
+                             "history/Countries/AAA\\..\\..\\..\\AAA - outside.txt"})
+        std::ofstream(name) << "capital = 3\n";
+    CLogRecorder log;
+    GetHistoryDatabase().LoadHistory();
+    EXPECT_TRUE(Values(1).empty());
+    EXPECT_EQ(Values(2), std::vector<int32_t>{2000});
+    EXPECT_TRUE(GetHistoryDatabase().GetCountryHistory(1)->GetEntries().empty());
+    EXPECT_EQ(ListHistoryFiles("Provinces"), std::vector<std::string>{"history\\Provinces\\2 - b.txt"});
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "History file name \"1 - a\\..\\..\\..\\1 - outside.txt\" in history\\Provinces "
+                                        "holds a path separator: not read"));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "History file name \"AAA\\..\\..\\..\\AAA - outside.txt\" in history\\Countries "
+                                        "holds a path separator: not read"));
 }
 
 TEST_F(HistoryDatabase, AReplacingModReadsItsOwnFilesOnly) {
@@ -227,6 +253,27 @@ TEST_F(HistoryDatabase, ANewGameReplaysToTheDefaultStartAndTheSetUpMovesOnFromTh
     EXPECT_EQ(log.Lines(LOG_GAME), (std::vector<std::string>{"Executing History from -1.1.1 to  2.1.1\n",
                                                              "Executing History from 2.1.1 to  1453.5.30\n",
                                                              "Executing History from 1453.5.30 to  1500.1.1\n"}));
+}
+
+TEST_F(HistoryDatabase, ANewGameLetsGoOfTheRulersAndLeadersOfTheLastReplay) {
+    WriteTestFile("history/Countries/AAA - Aland.txt",
+                  "monarch = { name = \"Aldric\" leader = { name = \"Aldric\" death_date = 1470.1.1 } }\n"
+                  "leader = { name = \"Joren\" death_date = 1460.1.1 }\n"
+                  "1450.1.1 = { monarch = { name = \"Berin\" } }\n");
+    GetHistoryDatabase().LoadHistory();
+    GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+    ReplayHistoryToCurrentDate();
+    // The rulers and leaders of the first replay go with the database that the new game clears: the
+    // country must hold none of them when the new database replays.
+    ResetHistoryForNewGame();
+    const CCountry& country = *CCountryDatabase::GetInstance().GetCountry(1);
+    const auto& head = GetHistoryDatabase().GetCountryHistory(1)->GetEntries();
+    ASSERT_EQ(head.size(), 3u);
+    const auto& first = dynamic_cast<const CMonarchChange&>(*head[0]).GetMonarch();
+    const auto& second = dynamic_cast<const CMonarchChange&>(*head[2]->GetEntries()[0]).GetMonarch();
+    EXPECT_EQ(&country.GetMonarch(), &second);
+    EXPECT_EQ(country.GetPreviousMonarchs(), std::vector<CMonarch*>{const_cast<CMonarch*>(&first)});
+    EXPECT_EQ(country.GetLeaders(), std::vector<const CLeader*>{dynamic_cast<const CLeaderChange&>(*head[1]).GetLeader()});
 }
 
 }  // namespace

@@ -50,6 +50,21 @@ TEST_F(ProvinceHistory, TheWrittenFormReadsBackIntoTheSameHistory) {
     EXPECT_EQ(again->GetEntries()[22]->GetEntries().size(), 1u);
 }
 
+TEST_F(ProvinceHistory, ValuesAtTheEndsOfTheirRangeReadBackAsWritten) {
+    struct Case { const char* text; const char* written; };
+    for (const Case c : {
+             Case{"native_size = -99999999999", "native_size=-2147483.000\n"},
+             Case{"native_size = 99999999999", "native_size=2147483.000\n"},
+             Case{"base_tax = -99999999999", "base_tax=-2147483.648\n"},
+             Case{"citysize = 1e30", "citysize=2147483.647\n"},
+             Case{"native_hostileness = 99999999999", "native_hostileness=2147483647\n"},
+         }) {
+        const std::string written = WriteMembers(*Read(1, c.text));
+        EXPECT_EQ(written, c.written) << c.text;
+        EXPECT_EQ(WriteMembers(*Read(1, written)), written) << c.text;
+    }
+}
+
 TEST_F(ProvinceHistory, LookupsAndRejectedKeysLogOnceAndReadingGoesOn) {
     // `logged`: the start of the one error line, followed by the province's name where a lookup failed.
     struct Case { const char* text; const char* logged; size_t changes; bool names = true; };
@@ -64,6 +79,10 @@ TEST_F(ProvinceHistory, LookupsAndRejectedKeysLogOnceAndReadingGoesOn) {
              Case{"religion = none", "Unknown Religion in ProvinceHistory ==>'none'<==  for ", 1},
              Case{"trade_goods = ore", "Unknown TradeGoods in ProvinceHistory ==>'ore'<==  for ", 1},
              Case{"discovered_by = nowhere", "", 1},
+             // A number key whose value is no number is dropped; the key after it is read.
+             Case{"base_tax = abc\nmanpower = 2", "History command 'base_tax' without a number for province: ", 1},
+             Case{"citysize = nan", "History command 'citysize' without a number for province: ", 0},
+             Case{"native_ferocity = fierce", "History command 'native_ferocity' without a number for province: ", 0},
              // A rejected key's block is skipped whole: its inner owner is never read.
              Case{"castle = { owner = BBB base_tax = 9 }\nbase_tax = 2", "Unknown History Command ==>'castle'<==", 1, false},
              // A dated block whose keys were all rejected is dropped.
@@ -141,13 +160,21 @@ TEST_F(ProvinceHistory, OwnersCoresAndBuildingsComeAndGo) {
     EXPECT_FALSE(province.HasBuilding(Building("palace")));
     // Undoing "hre = no" adds the province to the empire, whatever it was before.
     EXPECT_TRUE(province.IsInEmpire());
-    // A controller without owner is told; a capital-only building outside the capital is told.
-    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
-    Country(1).SetCapitalId(1);
-    const auto palace = Read(2, "palace = yes\n");
-    palace->Apply(true);
-    EXPECT_TRUE(errors.Contains("A capital-only building 'palace' has been added to " + province.GetName()));
+    // A controller without owner is told.
     const auto occupied = Read(3, "controller = BBB\n");
     occupied->Apply(true);
     EXPECT_TRUE(errors.Contains(Province(3).GetName() + "has no owner set when BBB is set as controller. "));
+    // A capital-only building outside its owner's capital is told; an owner without a capital yet (a
+    // replay sets the countries after the provinces) has none to compare with.
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    const auto palace = Read(2, "palace = yes\n");
+    struct Capital { int32_t id; bool told; };
+    for (const Capital c : {Capital{0, false}, Capital{2, false}, Capital{1, true}}) {
+        CLogLines told(LOG_ERROR);
+        Country(1).SetCapitalId(c.id);
+        palace->Apply(true);
+        palace->Apply(false);
+        EXPECT_EQ(told.Contains("A capital-only building 'palace' has been added to " + province.GetName()), c.told)
+            << "capital " << c.id;
+    }
 }

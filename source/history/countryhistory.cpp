@@ -126,13 +126,3 @@ void CCountryHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     }
     AddEntry(std::move(change));
 }
-
-CCountryHistory::CCountryHistory(CCountry& country) : CCountryHistoryEntry(country, 529, true) {}
-
-std::unique_ptr<CHistoryEntry> CCountryHistory::MakeDatedEntry() const {
-    return std::make_unique<CCountryHistoryEntry>(GetCountry());
-}
-
-void CCountryHistory::HandleToken(CReader& reader, int32_t kind) {
-    if (!ReadDatedBlock(reader)) CCountryHistoryEntry::HandleToken(reader, kind);
-}

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "history/historyentry.h"
 
@@ -18,7 +17,10 @@ class CCountry;
 // A dated entry of one country (keyword "country"); its block holds changes.
 class CCountryHistoryEntry : public CHistoryEntry {
 public:
-    explicit CCountryHistoryEntry(CCountry& country, int32_t type = 529, bool head = false);
+    using Owner = CCountry;
+    static constexpr int32_t Keyword = 529;
+
+    explicit CCountryHistoryEntry(CCountry& country, int32_t type = Keyword, bool head = false);
 
     CCountry& GetCountry() const { return *m_country; }
     // The keyword factory: the key's change is made, given its value and added to this entry.
@@ -28,14 +30,8 @@ private:
     CCountry* m_country;
 };
 
-// The head: undated changes and dated blocks in date order.
-class CCountryHistory final : public CCountryHistoryEntry {
+// The head of a country's history: undated changes and dated blocks in date order.
+class CCountryHistory final : public THistoryHead<CCountryHistoryEntry, &CCountryHistoryEntry::GetCountry> {
 public:
-    explicit CCountryHistory(CCountry& country);
-
-    // A key that begins with a non-zero number is a dated block; any other key is an undated change.
-    void HandleToken(CReader& reader, int32_t kind) override;
-
-protected:
-    std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override;
+    using THistoryHead::THistoryHead;
 };

@@ -95,3 +95,21 @@ private:
     size_t m_cursor = 0;
 };
 
+// The head of a kind's history (a province's, a country's): undated changes and dated blocks in date
+// order. `Entry` is the kind's dated entry, with its Owner and its Keyword; `GetOwner` is its getter
+// of the owner, whom every dated entry read shares.
+template <class Entry, auto GetOwner>
+class THistoryHead : public Entry {
+public:
+    explicit THistoryHead(typename Entry::Owner& owner) : Entry(owner, Entry::Keyword, true) {}
+
+    // A key that begins with a non-zero number is a dated block; any other key is an undated change.
+    void HandleToken(CReader& reader, int32_t kind) override {
+        if (!this->ReadDatedBlock(reader)) Entry::HandleToken(reader, kind);
+    }
+
+protected:
+    std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override {
+        return std::make_unique<Entry>((this->*GetOwner)());
+    }
+};

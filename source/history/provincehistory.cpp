@@ -100,16 +100,6 @@ void CProvinceHistoryEntry::ReadAdvisorChange(CReader& reader) {
     AddEntry(std::move(change));
 }
 
-CProvinceHistory::CProvinceHistory(CProvince& province) : CProvinceHistoryEntry(province, 424, true) {}
-
-std::unique_ptr<CHistoryEntry> CProvinceHistory::MakeDatedEntry() const {
-    return std::make_unique<CProvinceHistoryEntry>(GetProvince());
-}
-
-void CProvinceHistory::HandleToken(CReader& reader, int32_t kind) {
-    if (!ReadDatedBlock(reader)) CProvinceHistoryEntry::HandleToken(reader, kind);
-}
-
 void CProvinceFixedChange::SetValue(const CToken& value) {
     int32_t raw = 0;
     if (value.ParseFixed(raw)) SetChangeValue(raw);
@@ -259,68 +249,21 @@ CAddCoreChange::CAddCoreChange(CProvince& province)
 CRemoveCoreChange::CRemoveCoreChange(CProvince& province)
     : CProvinceTagChange(province, KEYWORD_REMOVE_CORE, "remove-core", false) {}
 
+void CProvinceChange::ReportUnknownName(const char* what, const CToken& value) const {
+    LOG(LOG_ERROR) << "Unknown " << what << " in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
+                   << GetProvince().GetName() << std::endl;
+}
+
+void CProvinceChange::WriteName(CWriter& writer, int32_t, const std::string& name) const {
+    writer.WriteString(GetType(), name);
+}
+
 CProvinceCultureChange::CProvinceCultureChange(CProvince& province)
-    : CProvinceChange(province, KEYWORD_CULTURE), m_culture(&CNullCulture::GetInstance()) {}
-
-void CProvinceCultureChange::SetValue(const CToken& value) {
-    if (const CCulture* culture = CCultureDatabase::GetInstance().FindCulture(value.GetText())) {
-        m_culture = culture;
-        return;
-    }
-    LOG(LOG_ERROR) << "Unknown Culture in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
-                   << GetProvince().GetName() << std::endl;
-}
-
-void CProvinceCultureChange::Write(CWriter& writer) const {
-    writer.WriteString(GetType(), m_culture->GetTag());
-}
-
-void CProvinceCultureChange::Apply(bool forward) {
-    if (forward) m_saved = &GetProvince().GetCulture();
-    if (const CCulture* culture = forward ? m_culture : m_saved) GetProvince().SetCulture(*culture, false);
-}
-
+    : TDefinitionChange(province, KEYWORD_CULTURE, "Culture") {}
 CProvinceReligionChange::CProvinceReligionChange(CProvince& province)
-    : CProvinceChange(province, KEYWORD_RELIGION), m_religion(&CNullReligion::GetInstance()) {}
-
-void CProvinceReligionChange::SetValue(const CToken& value) {
-    if (const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(value.GetText())) {
-        m_religion = religion;
-        return;
-    }
-    LOG(LOG_ERROR) << "Unknown Religion in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
-                   << GetProvince().GetName() << std::endl;
-}
-
-void CProvinceReligionChange::Write(CWriter& writer) const {
-    writer.WriteString(GetType(), m_religion->GetTag());
-}
-
-void CProvinceReligionChange::Apply(bool forward) {
-    if (forward) m_saved = &GetProvince().GetReligion();
-    if (const CReligion* religion = forward ? m_religion : m_saved) GetProvince().SetReligion(*religion, false);
-}
-
+    : TDefinitionChange(province, KEYWORD_RELIGION, "Religion") {}
 CTradeGoodsChange::CTradeGoodsChange(CProvince& province)
-    : CProvinceChange(province, KEYWORD_TRADE_GOODS), m_goods(&CNullTradeGoods::GetInstance()) {}
-
-void CTradeGoodsChange::SetValue(const CToken& value) {
-    if (const CTradeGoods* goods = CTradeGoodsDatabase::GetInstance().FindTradeGoods(value.GetText())) {
-        m_goods = goods;
-        return;
-    }
-    LOG(LOG_ERROR) << "Unknown TradeGoods in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
-                   << GetProvince().GetName() << std::endl;
-}
-
-void CTradeGoodsChange::Write(CWriter& writer) const {
-    writer.WriteString(GetType(), m_goods->GetTag());
-}
-
-void CTradeGoodsChange::Apply(bool forward) {
-    if (forward) m_saved = &GetProvince().GetTradeGoods();
-    if (const CTradeGoods* goods = forward ? m_goods : m_saved) GetProvince().SetTradeGoods(*goods, false);
-}
+    : TDefinitionChange(province, KEYWORD_TRADE_GOODS, "TradeGoods") {}
 
 CCapitalChange::CCapitalChange(CProvince& province) : CProvinceChange(province, KEYWORD_CAPITAL) {}
 

@@ -15,23 +15,17 @@
 class CCountry;
 
 // A dated entry of one country (keyword "country"); its block holds changes.
-class CCountryHistoryEntry : public CHistoryEntry {
+class CCountryHistoryEntry : public THistoryEntryOf<CCountry, 529> {
 public:
-    using Owner = CCountry;
-    static constexpr int32_t Keyword = 529;
+    using THistoryEntryOf::THistoryEntryOf;
 
-    explicit CCountryHistoryEntry(CCountry& country, int32_t type = Keyword, bool head = false);
-
-    CCountry& GetCountry() const { return *m_country; }
+    CCountry& GetCountry() const { return GetTarget(); }
     // The keyword factory: the key's change is made, given its value and added to this entry.
     void HandleToken(CReader& reader, int32_t kind) override;
-
-private:
-    CCountry* m_country;
 };
 
 // The head of a country's history: undated changes and dated blocks in date order.
-class CCountryHistory final : public THistoryHead<CCountryHistoryEntry, &CCountryHistoryEntry::GetCountry> {
+class CCountryHistory final : public THistoryHead<CCountryHistoryEntry> {
 public:
     using THistoryHead::THistoryHead;
 };

@@ -17,47 +17,50 @@
 
 namespace {
 
-// Each kind of definition: the null one, and its database's look-up of a name (none when unknown).
+// Each kind of definition: its null one, and its database's look-up of a name (none when unknown).
+template <class NullDefinition, class Database, auto FindMember>
+struct SDatabase {
+    static const auto& Null() { return NullDefinition::GetInstance(); }
+    static const auto* Find(std::string_view name) { return (Database::GetInstance().*FindMember)(name); }
+};
 template <class Definition>
 struct SLookup;
-template <>
-struct SLookup<CCulture> {
-    static const CCulture& Null() { return CNullCulture::GetInstance(); }
-    static const CCulture* Find(std::string_view name) { return CCultureDatabase::GetInstance().FindCulture(name); }
+template <> struct SLookup<CCulture> : SDatabase<CNullCulture, CCultureDatabase, &CCultureDatabase::FindCulture> {};
+template <> struct SLookup<CReligion>
+    : SDatabase<CNullReligion, CReligionDatabase, &CReligionDatabase::FindReligion> {};
+template <> struct SLookup<CGovernment>
+    : SDatabase<CNullGovernment, CGovernmentDatabase, &CGovernmentDatabase::FindGovernment> {};
+template <> struct SLookup<CTechnologyGroup>
+    : SDatabase<CNullTechnologyGroup, CTechnologyDatabase, &CTechnologyDatabase::FindGroup> {};
+template <> struct SLookup<CTradeGoods>
+    : SDatabase<CNullTradeGoods, CTradeGoodsDatabase, &CTradeGoodsDatabase::FindTradeGoods> {};
+
+// The target's getter and setter (its history flag second) of each kind of definition: a country's
+// primary culture (the accepted cultures' changes apply themselves), religion, government and
+// technology group; a province's culture, religion and trade goods.
+template <auto GetMember, auto SetMember>
+struct SMembers {
+    static constexpr auto Get = GetMember;
+    static constexpr auto Set = SetMember;
 };
-template <>
-struct SLookup<CReligion> {
-    static const CReligion& Null() { return CNullReligion::GetInstance(); }
-    static const CReligion* Find(std::string_view name) { return CReligionDatabase::GetInstance().FindReligion(name); }
-};
-template <>
-struct SLookup<CGovernment> {
-    static const CGovernment& Null() { return CNullGovernment::GetInstance(); }
-    static const CGovernment* Find(std::string_view name) {
-        return CGovernmentDatabase::GetInstance().FindGovernment(name);
-    }
-};
-template <>
-struct SLookup<CTechnologyGroup> {
-    static const CTechnologyGroup& Null() { return CNullTechnologyGroup::GetInstance(); }
-    static const CTechnologyGroup* Find(std::string_view name) {
-        return CTechnologyDatabase::GetInstance().FindGroup(name);
-    }
-};
-template <>
-struct SLookup<CTradeGoods> {
-    static const CTradeGoods& Null() { return CNullTradeGoods::GetInstance(); }
-    static const CTradeGoods* Find(std::string_view name) {
-        return CTradeGoodsDatabase::GetInstance().FindTradeGoods(name);
-    }
-};
+template <class Target, class Definition>
+struct SAccess;
+template <> struct SAccess<CCountry, CCulture>
+    : SMembers<&CCountry::GetPrimaryCulture, &CCountry::SetPrimaryCulture> {};
+template <> struct SAccess<CCountry, CReligion> : SMembers<&CCountry::GetReligion, &CCountry::SetReligion> {};
+template <> struct SAccess<CCountry, CGovernment> : SMembers<&CCountry::GetGovernment, &CCountry::SetGovernment> {};
+template <> struct SAccess<CCountry, CTechnologyGroup>
+    : SMembers<&CCountry::GetTechnologyGroup, &CCountry::SetTechnologyGroup> {};
+template <> struct SAccess<CProvince, CCulture> : SMembers<&CProvince::GetCulture, &CProvince::SetCulture> {};
+template <> struct SAccess<CProvince, CReligion> : SMembers<&CProvince::GetReligion, &CProvince::SetReligion> {};
+template <> struct SAccess<CProvince, CTradeGoods> : SMembers<&CProvince::GetTradeGoods, &CProvince::SetTradeGoods> {};
 
 }  // namespace
 
 template <class Base, class Definition>
-TDefinitionChange<Base, Definition>::TDefinitionChange(Owner& owner, int32_t type, const char* what,
+TDefinitionChange<Base, Definition>::TDefinitionChange(Target& target, int32_t type, const char* what,
                                                        const Definition* unapplied)
-    : Base(owner, type), m_what(what), m_definition(&SLookup<Definition>::Null()), m_saved(unapplied) {}
+    : Base(target, type), m_what(what), m_definition(&SLookup<Definition>::Null()), m_saved(unapplied) {}
 
 template <class Base, class Definition>
 void TDefinitionChange<Base, Definition>::SetValue(const CToken& value) {
@@ -72,57 +75,15 @@ void TDefinitionChange<Base, Definition>::Write(CWriter& writer) const {
 
 template <class Base, class Definition>
 void TDefinitionChange<Base, Definition>::Apply(bool forward) {
+    using Access = SAccess<Target, Definition>;
+    Target& target = this->GetTarget();
     if (forward) {
-        m_saved = &Current();
-        Put(*m_definition);
+        m_saved = &(target.*Access::Get)();
+        (target.*Access::Set)(*m_definition, false);
     } else if (m_saved) {
-        Put(*m_saved);
+        (target.*Access::Set)(*m_saved, false);
     }
 }
-
-// A country's primary culture (the accepted cultures' changes apply themselves), religion, government
-// and technology group.
-using CCountryCulture = TDefinitionChange<CCountryChange, CCulture>;
-using CCountryReligion = TDefinitionChange<CCountryChange, CReligion>;
-using CCountryGovernment = TDefinitionChange<CCountryChange, CGovernment>;
-using CCountryTechnologyGroup = TDefinitionChange<CCountryChange, CTechnologyGroup>;
-
-template <>
-const CCulture& CCountryCulture::Current() const { return GetCountry().GetPrimaryCulture(); }
-template <>
-void CCountryCulture::Put(const CCulture& culture) const { GetCountry().SetPrimaryCulture(culture, false); }
-template <>
-const CReligion& CCountryReligion::Current() const { return GetCountry().GetReligion(); }
-template <>
-void CCountryReligion::Put(const CReligion& religion) const { GetCountry().SetReligion(religion, false); }
-template <>
-const CGovernment& CCountryGovernment::Current() const { return GetCountry().GetGovernment(); }
-template <>
-void CCountryGovernment::Put(const CGovernment& government) const { GetCountry().SetGovernment(government, false); }
-template <>
-const CTechnologyGroup& CCountryTechnologyGroup::Current() const { return GetCountry().GetTechnologyGroup(); }
-template <>
-void CCountryTechnologyGroup::Put(const CTechnologyGroup& group) const {
-    GetCountry().SetTechnologyGroup(group, false);
-}
-
-// A province's culture, religion and trade goods.
-using CProvinceCulture = TDefinitionChange<CProvinceChange, CCulture>;
-using CProvinceReligion = TDefinitionChange<CProvinceChange, CReligion>;
-using CProvinceTradeGoods = TDefinitionChange<CProvinceChange, CTradeGoods>;
-
-template <>
-const CCulture& CProvinceCulture::Current() const { return GetProvince().GetCulture(); }
-template <>
-void CProvinceCulture::Put(const CCulture& culture) const { GetProvince().SetCulture(culture, false); }
-template <>
-const CReligion& CProvinceReligion::Current() const { return GetProvince().GetReligion(); }
-template <>
-void CProvinceReligion::Put(const CReligion& religion) const { GetProvince().SetReligion(religion, false); }
-template <>
-const CTradeGoods& CProvinceTradeGoods::Current() const { return GetProvince().GetTradeGoods(); }
-template <>
-void CProvinceTradeGoods::Put(const CTradeGoods& goods) const { GetProvince().SetTradeGoods(goods, false); }
 
 template class TDefinitionChange<CCountryChange, CCulture>;
 template class TDefinitionChange<CCountryChange, CReligion>;

@@ -5,8 +5,8 @@
 // name. Applied forward it keeps the owner's definition that it replaces, then sets its own; undone it
 // puts the kept one back, with the owner's setter's history flag off. The owner's side
 // (CCountryChange, CProvinceChange) gives the log line of an unknown name and the written form;
-// definitionchange.cpp gives each kind of definition its database look-up and each owner's getter and
-// setter, and instantiates the template for every pair the two histories use.
+// definitionchange.cpp gives each kind of definition its database look-up and the owner's getter and
+// setter of it, and instantiates the template for every pair the two histories use.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +17,11 @@ class CWriter;
 template <class Base, class Definition>
 class TDefinitionChange : public Base {
 public:
-    using Owner = typename Base::Owner;
+    using Target = typename Base::Target;
 
     // `what` names the kind in the log line of an unknown name. `unapplied` is what undoing a change
     // that was never applied forward puts back; with none it puts back nothing.
-    TDefinitionChange(Owner& owner, int32_t type, const char* what, const Definition* unapplied = nullptr);
+    TDefinitionChange(Target& target, int32_t type, const char* what, const Definition* unapplied = nullptr);
     // The definition of that name; an unknown name is logged and keeps the definition held. (A
     // province's factory calls it through CProvinceChange.)
     void SetValue(const CToken& value);
@@ -33,10 +33,6 @@ protected:
     void SetDefinition(const Definition& definition) { m_definition = &definition; }
 
 private:
-    // The owner's definition of this kind, and setting it without history.
-    const Definition& Current() const;
-    void Put(const Definition& definition) const;
-
     const char* m_what;
     const Definition* m_definition;
     const Definition* m_saved;

@@ -95,13 +95,29 @@ private:
     size_t m_cursor = 0;
 };
 
-// The head of a kind's history (a province's, a country's): undated changes and dated blocks in date
-// order. `Entry` is the kind's dated entry, with its Owner and its Keyword; `GetOwner` is its getter
-// of the owner, whom every dated entry read shares.
-template <class Entry, auto GetOwner>
+// An entry of the history of one target (a province, a country); `Keyword` is the kind of its dated
+// entries.
+template <class TargetType, int32_t KindKeyword>
+class THistoryEntryOf : public CHistoryEntry {
+public:
+    using Target = TargetType;
+    static constexpr int32_t Keyword = KindKeyword;
+
+    explicit THistoryEntryOf(Target& target, int32_t type = Keyword, bool head = false)
+        : CHistoryEntry(type, head), m_target(&target) {}
+
+    Target& GetTarget() const { return *m_target; }
+
+private:
+    Target* m_target;
+};
+
+// The head of a target's history: undated changes and dated blocks in date order. `Entry` is the
+// kind's dated entry (a THistoryEntryOf), whose keyword factory reads the undated changes.
+template <class Entry>
 class THistoryHead : public Entry {
 public:
-    explicit THistoryHead(typename Entry::Owner& owner) : Entry(owner, Entry::Keyword, true) {}
+    explicit THistoryHead(typename Entry::Target& target) : Entry(target, Entry::Keyword, true) {}
 
     // A key that begins with a non-zero number is a dated block; any other key is an undated change.
     void HandleToken(CReader& reader, int32_t kind) override {
@@ -110,6 +126,6 @@ public:
 
 protected:
     std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override {
-        return std::make_unique<Entry>((this->*GetOwner)());
+        return std::make_unique<Entry>(this->GetTarget());
     }
 };

@@ -59,9 +59,6 @@ bool IsYes(const CToken& value) {
 
 }  // namespace
 
-CProvinceHistoryEntry::CProvinceHistoryEntry(CProvince& province, int32_t type, bool head)
-    : CHistoryEntry(type, head), m_province(&province) {}
-
 void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     const std::string key = reader.GetKey().GetText();
     if (kind == KEYWORD_ADVISOR) {
@@ -74,7 +71,7 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
         reader.SkipValue();
         return;
     }
-    std::unique_ptr<CProvinceChange> change = MakeChange(*m_province, kind);
+    std::unique_ptr<CProvinceChange> change = MakeChange(GetProvince(), kind);
     if (!change) {
         const CBuilding* building = CBuildingDatabase::GetInstance().FindBuilding(key);
         if (!building || !building->IsValid()) {
@@ -82,7 +79,7 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
                            << std::endl;
             return;
         }
-        change = std::make_unique<CBuildingChange>(*m_province, *building);
+        change = std::make_unique<CBuildingChange>(GetProvince(), *building);
     }
     change->SetValue(reader.GetValue());
     AddEntry(std::move(change));
@@ -90,12 +87,12 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
 
 void CProvinceHistoryEntry::ReadAdvisorChange(CReader& reader) {
     if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        LOG(LOG_ERROR) << "History command 'advisor' without a block for province: " << m_province->GetName()
+        LOG(LOG_ERROR) << "History command 'advisor' without a block for province: " << GetProvince().GetName()
                        << " in " << reader.GetFileName() << std::endl;
         reader.SkipValue();
         return;
     }
-    auto change = std::make_unique<CAdvisorChange>(*m_province);
+    auto change = std::make_unique<CAdvisorChange>(GetProvince());
     change->SetAdvisor(ReadAdvisor(reader));
     AddEntry(std::move(change));
 }

@@ -29,26 +29,21 @@ class CToken;
 class CTradeGoods;
 
 // A dated entry of one province (keyword "province"); its block holds changes.
-class CProvinceHistoryEntry : public CHistoryEntry {
+class CProvinceHistoryEntry : public THistoryEntryOf<CProvince, 424> {
 public:
-    using Owner = CProvince;
-    static constexpr int32_t Keyword = 424;
+    using THistoryEntryOf::THistoryEntryOf;
 
-    explicit CProvinceHistoryEntry(CProvince& province, int32_t type = Keyword, bool head = false);
-
-    CProvince& GetProvince() const { return *m_province; }
+    CProvince& GetProvince() const { return GetTarget(); }
     // The keyword factory: the key's change is made, given its value and added to this entry.
     void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
     // "advisor": the block read into a new advisor (a new id when it has none) held by a change.
     void ReadAdvisorChange(CReader& reader);
-
-    CProvince* m_province;
 };
 
 // The head of a province's history: undated changes and dated blocks in date order.
-class CProvinceHistory final : public THistoryHead<CProvinceHistoryEntry, &CProvinceHistoryEntry::GetProvince> {
+class CProvinceHistory final : public THistoryHead<CProvinceHistoryEntry> {
 public:
     using THistoryHead::THistoryHead;
 };

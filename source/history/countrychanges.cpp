@@ -4,14 +4,11 @@
 #include <string>
 
 #include "country/country.h"
-#include "definitions/culture.h"
 #include "definitions/empire.h"
 #include "definitions/flags.h"
-#include "definitions/government.h"
 #include "definitions/idea.h"
 #include "definitions/monarch.h"
 #include "definitions/policy.h"
-#include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
@@ -227,41 +224,24 @@ void CElectorChange::Apply(bool forward) {
     else empire.RemoveElector(GetCountry().GetTag(), false);
 }
 
-CEmperorChange::CEmperorChange(CCountry& country) : CCountryChange(country, KEYWORD_EMPEROR) {}
-
-void CEmperorChange::Write(CWriter& writer) const {
+void CCountryTitleChange::Write(CWriter& writer) const {
     writer.WriteKeywordValue(GetType(), KEYWORD_YES);
 }
 
-void CEmperorChange::Apply(bool forward) {
+void CCountryTitleChange::Apply(bool forward) {
     CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return;
-    CEmpire& empire = state->GetEmpire();
-    if (forward) {
-        m_saved = empire.GetEmperor();
-        empire.SetEmperor(GetCountry().GetTag(), false);
-    } else {
-        empire.SetEmperor(m_saved, false);
-    }
+    const bool emperor = GetType() == KEYWORD_EMPEROR;
+    if (forward) m_saved = emperor ? state->GetEmpire().GetEmperor() : state->GetRevolutionTarget();
+    const CCountryTag holder = forward ? GetCountry().GetTag() : m_saved;
+    if (emperor) state->GetEmpire().SetEmperor(holder, false);
+    else state->SetRevolutionTarget(holder, false);
 }
+
+CEmperorChange::CEmperorChange(CCountry& country) : CCountryTitleChange(country, KEYWORD_EMPEROR) {}
 
 CRevolutionTargetChange::CRevolutionTargetChange(CCountry& country)
-    : CCountryChange(country, KEYWORD_REVOLUTION_TARGET) {}
-
-void CRevolutionTargetChange::Write(CWriter& writer) const {
-    writer.WriteKeywordValue(GetType(), KEYWORD_YES);
-}
-
-void CRevolutionTargetChange::Apply(bool forward) {
-    CCurrentGameState* state = PeekCurrentGameState();
-    if (!state) return;
-    if (forward) {
-        m_saved = state->GetRevolutionTarget();
-        state->SetRevolutionTarget(GetCountry().GetTag(), false);
-    } else {
-        state->SetRevolutionTarget(m_saved, false);
-    }
-}
+    : CCountryTitleChange(country, KEYWORD_REVOLUTION_TARGET) {}
 
 void CCountryFlagChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_name);

@@ -200,26 +200,25 @@ public:
     void Apply(bool forward) override;
 };
 
-// "emperor": the country becomes the emperor; any value means the same and "yes" is written.
-class CEmperorChange final : public CCountryChange {
+// "emperor" and "revolution_target": the country takes a title that one country holds at a time.
+// Any value means the same and "yes" is written. Forward keeps the holder it replaces, backward puts
+// it back; without a game state applying does nothing.
+class CCountryTitleChange : public CCountryChange {
 public:
-    explicit CEmperorChange(CCountry& country);
+    using CCountryChange::CCountryChange;
     void Write(CWriter& writer) const override;
     void Apply(bool forward) override;
 
 private:
     CCountryTag m_saved;
 };
-
-// "revolution_target": the country becomes the revolution target; as the emperor change.
-class CRevolutionTargetChange final : public CCountryChange {
+class CEmperorChange final : public CCountryTitleChange {
+public:
+    explicit CEmperorChange(CCountry& country);
+};
+class CRevolutionTargetChange final : public CCountryTitleChange {
 public:
     explicit CRevolutionTargetChange(CCountry& country);
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    CCountryTag m_saved;
 };
 
 // "set_country_flag" and "clr_country_flag": a flag name.

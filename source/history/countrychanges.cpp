@@ -28,24 +28,19 @@ void CCountryChange::WriteName(CWriter& writer, int32_t keywordId, const std::st
     else writer.WriteString(GetType(), name);
 }
 
+void CCountryCultureChange::Accept(bool accept) const {
+    if (accept) GetCountry().AddAcceptedCulture(GetCulture());
+    else GetCountry().RemoveAcceptedCulture(GetCulture());
+}
+
 CCountryPrimaryCultureChange::CCountryPrimaryCultureChange(CCountry& country)
     : CCountryCultureChange(country, KEYWORD_PRIMARY_CULTURE, "primary culture") {}
 
 CCountryAddCultureChange::CCountryAddCultureChange(CCountry& country)
     : CCountryCultureChange(country, KEYWORD_ADD_ACCEPTED_CULTURE, "add-culture") {}
 
-void CCountryAddCultureChange::Apply(bool forward) {
-    if (forward) GetCountry().AddAcceptedCulture(GetCulture());
-    else GetCountry().RemoveAcceptedCulture(GetCulture());
-}
-
 CCountryRemCultureChange::CCountryRemCultureChange(CCountry& country)
     : CCountryCultureChange(country, KEYWORD_REMOVE_ACCEPTED_CULTURE, "rem-culture") {}
-
-void CCountryRemCultureChange::Apply(bool forward) {
-    if (forward) GetCountry().RemoveAcceptedCulture(GetCulture());
-    else GetCountry().AddAcceptedCulture(GetCulture());
-}
 
 CCountryReligionChange::CCountryReligionChange(CCountry& country)
     : TDefinitionChange(country, KEYWORD_RELIGION, "religion") {}

@@ -45,21 +45,26 @@ public:
         : TDefinitionChange(country, type, what) {}
     void SetCulture(const CCulture& culture) { SetDefinition(culture); }
     const CCulture& GetCulture() const { return GetDefinition(); }
+
+protected:
+    // Appends the culture to the accepted ones (even when accepted already) or takes out one
+    // occurrence of it.
+    void Accept(bool accept) const;
 };
 class CCountryPrimaryCultureChange final : public CCountryCultureChange {
 public:
     explicit CCountryPrimaryCultureChange(CCountry& country);
 };
-// Forward appends the culture (even when accepted already), backward removes one occurrence.
+// Forward appends the culture, backward removes one occurrence.
 class CCountryAddCultureChange final : public CCountryCultureChange {
 public:
     explicit CCountryAddCultureChange(CCountry& country);
-    void Apply(bool forward) override;
+    void Apply(bool forward) override { Accept(forward); }
 };
 class CCountryRemCultureChange final : public CCountryCultureChange {
 public:
     explicit CCountryRemCultureChange(CCountry& country);
-    void Apply(bool forward) override;
+    void Apply(bool forward) override { Accept(!forward); }
 };
 
 class CCountryReligionChange final : public TDefinitionChange<CCountryChange, CReligion> {

@@ -2,10 +2,10 @@
 // technology group or trade goods, of a country or of a province.
 //
 // The change refers to its definition (the null one until a name is found) and is written by that
-// name. Applied forward it keeps the owner's definition that it replaces, then sets its own; undone it
-// puts the kept one back, with the owner's setter's history flag off. The owner's side
+// name. Applied forward it keeps the target's definition that it replaces, then sets its own; undone
+// it puts the kept one back, with the target's setter's history flag off. The target's side
 // (CCountryChange, CProvinceChange) gives the log line of an unknown name and the written form;
-// definitionchange.cpp gives each kind of definition its database look-up and the owner's getter and
+// definitionchange.cpp gives each kind of definition its database look-up and the target's getter and
 // setter of it, and instantiates the template for every pair the two histories use.
 #pragma once
 

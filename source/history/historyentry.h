@@ -12,6 +12,9 @@
 //
 // Written form of a head: each undated change as "key = value", each dated entry as
 // "1453.5.30 = { changes }". Reading it back gives the same tree.
+//
+// A province's and a country's histories are built on THistoryEntryOf (an entry that knows its
+// target) and THistoryHead (the head that reads dated blocks into new entries of its target).
 #pragma once
 
 #include <cstddef>

@@ -4,14 +4,11 @@
 #include <string>
 
 #include "country/country.h"
-#include "definitions/culture.h"
 #include "definitions/empire.h"
 #include "definitions/flags.h"
-#include "definitions/government.h"
 #include "definitions/idea.h"
 #include "definitions/monarch.h"
 #include "definitions/policy.h"
-#include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
@@ -22,90 +19,31 @@
 #include "persist/token.h"
 #include "persist/writer.h"
 
-namespace {
-
-// "Unknown <what>" + the name + " in " + the country's name, under "Error".
-void ReportUnknown(const char* start, const CToken& value, const CCountry& country) {
-    LOG(LOG_ERROR) << start << value.GetText() << " in " << country.GetName() << std::endl;
+void CCountryChange::ReportUnknownName(const char* what, const CToken& value) const {
+    LOG(LOG_ERROR) << "Unknown " << what << ' ' << value.GetText() << " in " << GetCountry().GetName() << std::endl;
 }
 
-// A definition's name as an unquoted word; a definition without a keyword of its own as a string.
-void WriteName(CWriter& writer, int32_t key, int32_t keywordId, const std::string& name) {
-    if (keywordId > 0) writer.WriteKeywordValue(key, keywordId);
-    else writer.WriteString(key, name);
+void CCountryChange::WriteName(CWriter& writer, int32_t keywordId, const std::string& name) const {
+    if (keywordId > 0) writer.WriteKeywordValue(GetType(), keywordId);
+    else writer.WriteString(GetType(), name);
 }
 
-}  // namespace
-
-CCountryCultureChange::CCountryCultureChange(CCountry& country, int32_t type)
-    : CCountryChange(country, type), m_culture(&CNullCulture::GetInstance()) {}
-
-void CCountryCultureChange::SetValue(const CToken& value) {
-    if (const CCulture* culture = CCultureDatabase::GetInstance().FindCulture(value.GetText())) {
-        m_culture = culture;
-        return;
-    }
-    const char* start = GetType() == KEYWORD_PRIMARY_CULTURE      ? "Unknown primary culture "
-                        : GetType() == KEYWORD_ADD_ACCEPTED_CULTURE ? "Unknown add-culture "
-                                                                    : "Unknown rem-culture ";
-    ReportUnknown(start, value, GetCountry());
-}
-
-void CCountryCultureChange::Write(CWriter& writer) const {
-    WriteName(writer, GetType(), m_culture->GetKeywordId(), m_culture->GetTag());
-}
-
-CCountryPrimaryCultureChange::CCountryPrimaryCultureChange(CCountry& country)
-    : CCountryCultureChange(country, KEYWORD_PRIMARY_CULTURE) {}
-
-void CCountryPrimaryCultureChange::Apply(bool forward) {
-    if (forward) {
-        m_saved = &GetCountry().GetPrimaryCulture();
-        GetCountry().SetPrimaryCulture(GetCulture());
-    } else if (m_saved) {
-        GetCountry().SetPrimaryCulture(*m_saved);
-    }
-}
-
-CCountryAddCultureChange::CCountryAddCultureChange(CCountry& country)
-    : CCountryCultureChange(country, KEYWORD_ADD_ACCEPTED_CULTURE) {}
-
-void CCountryAddCultureChange::Apply(bool forward) {
-    if (forward) GetCountry().AddAcceptedCulture(GetCulture());
+void CCountryCultureChange::Accept(bool accept) const {
+    if (accept) GetCountry().AddAcceptedCulture(GetCulture());
     else GetCountry().RemoveAcceptedCulture(GetCulture());
 }
 
-CCountryRemCultureChange::CCountryRemCultureChange(CCountry& country)
-    : CCountryCultureChange(country, KEYWORD_REMOVE_ACCEPTED_CULTURE) {}
+CCountryPrimaryCultureChange::CCountryPrimaryCultureChange(CCountry& country)
+    : CCountryCultureChange(country, KEYWORD_PRIMARY_CULTURE, "primary culture") {}
 
-void CCountryRemCultureChange::Apply(bool forward) {
-    if (forward) GetCountry().RemoveAcceptedCulture(GetCulture());
-    else GetCountry().AddAcceptedCulture(GetCulture());
-}
+CCountryAddCultureChange::CCountryAddCultureChange(CCountry& country)
+    : CCountryCultureChange(country, KEYWORD_ADD_ACCEPTED_CULTURE, "add-culture") {}
+
+CCountryRemCultureChange::CCountryRemCultureChange(CCountry& country)
+    : CCountryCultureChange(country, KEYWORD_REMOVE_ACCEPTED_CULTURE, "rem-culture") {}
 
 CCountryReligionChange::CCountryReligionChange(CCountry& country)
-    : CCountryChange(country, KEYWORD_RELIGION), m_religion(&CNullReligion::GetInstance()) {}
-
-void CCountryReligionChange::SetValue(const CToken& value) {
-    if (const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(value.GetText())) {
-        m_religion = religion;
-        return;
-    }
-    ReportUnknown("Unknown religion ", value, GetCountry());
-}
-
-void CCountryReligionChange::Write(CWriter& writer) const {
-    WriteName(writer, GetType(), m_religion->GetKeywordId(), m_religion->GetTag());
-}
-
-void CCountryReligionChange::Apply(bool forward) {
-    if (forward) {
-        m_saved = &GetCountry().GetReligion();
-        GetCountry().SetReligion(*m_religion);
-    } else if (m_saved) {
-        GetCountry().SetReligion(*m_saved);
-    }
-}
+    : TDefinitionChange(country, KEYWORD_RELIGION, "religion") {}
 
 CCountryCapitalChange::CCountryCapitalChange(CCountry& country) : CCountryChange(country, KEYWORD_CAPITAL) {}
 
@@ -127,54 +65,10 @@ void CCountryCapitalChange::Apply(bool forward) {
 }
 
 CGovernmentChange::CGovernmentChange(CCountry& country)
-    : CCountryChange(country, KEYWORD_GOVERNMENT), m_government(&CNullGovernment::GetInstance()) {}
-
-void CGovernmentChange::SetValue(const CToken& value) {
-    if (const CGovernment* government = CGovernmentDatabase::GetInstance().FindGovernment(value.GetText())) {
-        m_government = government;
-        return;
-    }
-    ReportUnknown("Unknown government ", value, GetCountry());
-}
-
-void CGovernmentChange::Write(CWriter& writer) const {
-    WriteName(writer, GetType(), m_government->GetKeywordId(), m_government->GetTag());
-}
-
-void CGovernmentChange::Apply(bool forward) {
-    if (forward) {
-        m_saved = &GetCountry().GetGovernment();
-        GetCountry().SetGovernment(*m_government);
-    } else if (m_saved) {
-        GetCountry().SetGovernment(*m_saved);
-    }
-}
+    : TDefinitionChange(country, KEYWORD_GOVERNMENT, "government") {}
 
 CTechGroupChange::CTechGroupChange(CCountry& country)
-    : CCountryChange(country, KEYWORD_TECHNOLOGY_GROUP),
-      m_group(&CNullTechnologyGroup::GetInstance()),
-      m_saved(&CNullTechnologyGroup::GetInstance()) {}
-
-void CTechGroupChange::SetValue(const CToken& value) {
-    if (const CTechnologyGroup* group = CTechnologyDatabase::GetInstance().FindGroup(value.GetText())) {
-        m_group = group;
-        return;
-    }
-    ReportUnknown("Unknown tech-group ", value, GetCountry());
-}
-
-void CTechGroupChange::Write(CWriter& writer) const {
-    WriteName(writer, GetType(), m_group->GetKeywordId(), m_group->GetTag());
-}
-
-void CTechGroupChange::Apply(bool forward) {
-    if (forward) {
-        m_saved = &GetCountry().GetTechnologyGroup();
-        GetCountry().SetTechnologyGroup(*m_group);
-    } else {
-        GetCountry().SetTechnologyGroup(*m_saved);
-    }
-}
+    : TDefinitionChange(country, KEYWORD_TECHNOLOGY_GROUP, "tech-group", &CNullTechnologyGroup::GetInstance()) {}
 
 CMonarchChange::CMonarchChange(CCountry& country) : CCountryChange(country, KEYWORD_MONARCH) {}
 
@@ -325,41 +219,24 @@ void CElectorChange::Apply(bool forward) {
     else empire.RemoveElector(GetCountry().GetTag(), false);
 }
 
-CEmperorChange::CEmperorChange(CCountry& country) : CCountryChange(country, KEYWORD_EMPEROR) {}
-
-void CEmperorChange::Write(CWriter& writer) const {
+void CCountryTitleChange::Write(CWriter& writer) const {
     writer.WriteKeywordValue(GetType(), KEYWORD_YES);
 }
 
-void CEmperorChange::Apply(bool forward) {
+void CCountryTitleChange::Apply(bool forward) {
     CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return;
-    CEmpire& empire = state->GetEmpire();
-    if (forward) {
-        m_saved = empire.GetEmperor();
-        empire.SetEmperor(GetCountry().GetTag(), false);
-    } else {
-        empire.SetEmperor(m_saved, false);
-    }
+    const bool emperor = GetType() == KEYWORD_EMPEROR;
+    if (forward) m_saved = emperor ? state->GetEmpire().GetEmperor() : state->GetRevolutionTarget();
+    const CCountryTag holder = forward ? GetCountry().GetTag() : m_saved;
+    if (emperor) state->GetEmpire().SetEmperor(holder, false);
+    else state->SetRevolutionTarget(holder, false);
 }
+
+CEmperorChange::CEmperorChange(CCountry& country) : CCountryTitleChange(country, KEYWORD_EMPEROR) {}
 
 CRevolutionTargetChange::CRevolutionTargetChange(CCountry& country)
-    : CCountryChange(country, KEYWORD_REVOLUTION_TARGET) {}
-
-void CRevolutionTargetChange::Write(CWriter& writer) const {
-    writer.WriteKeywordValue(GetType(), KEYWORD_YES);
-}
-
-void CRevolutionTargetChange::Apply(bool forward) {
-    CCurrentGameState* state = PeekCurrentGameState();
-    if (!state) return;
-    if (forward) {
-        m_saved = state->GetRevolutionTarget();
-        state->SetRevolutionTarget(GetCountry().GetTag(), false);
-    } else {
-        state->SetRevolutionTarget(m_saved, false);
-    }
-}
+    : CCountryTitleChange(country, KEYWORD_REVOLUTION_TARGET) {}
 
 void CCountryFlagChange::Write(CWriter& writer) const {
     writer.WriteString(GetType(), m_name);

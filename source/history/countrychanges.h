@@ -10,6 +10,7 @@
 
 #include "country/countrytag.h"
 #include "history/countryhistory.h"
+#include "history/definitionchange.h"
 
 class CCulture;
 class CGovernment;
@@ -26,53 +27,51 @@ class CToken;
 class CCountryChange : public CCountryHistoryEntry {
 public:
     CCountryChange(CCountry& country, int32_t type) : CCountryHistoryEntry(country, type) {}
+
+protected:
+    // "Unknown " + what + " " + the name + " in " + the country's name, under "Error".
+    void ReportUnknownName(const char* what, const CToken& value) const;
+    // A definition's name as an unquoted word; a definition without a keyword of its own as a string.
+    void WriteName(CWriter& writer, int32_t keywordId, const std::string& name) const;
 };
 
 // "primary_culture", "add_accepted_culture", "remove_accepted_culture": a culture found by name; an
-// unknown name is logged and keeps the null culture.
-class CCountryCultureChange : public CCountryChange {
+// unknown name is logged and keeps the null culture. Applied, the primary culture's change sets the
+// country's primary culture (definitionchange.h); the accepted cultures' changes apply themselves.
+class CCountryCultureChange : public TDefinitionChange<CCountryChange, CCulture> {
 public:
-    CCountryCultureChange(CCountry& country, int32_t type);
-    void SetValue(const CToken& value);
-    void SetCulture(const CCulture& culture) { m_culture = &culture; }
-    const CCulture& GetCulture() const { return *m_culture; }
-    void Write(CWriter& writer) const override;
+    // `what` names the change in the log line of an unknown name.
+    CCountryCultureChange(CCountry& country, int32_t type, const char* what)
+        : TDefinitionChange(country, type, what) {}
+    void SetCulture(const CCulture& culture) { SetDefinition(culture); }
+    const CCulture& GetCulture() const { return GetDefinition(); }
 
-private:
-    const CCulture* m_culture;
+protected:
+    // Appends the culture to the accepted ones (even when accepted already) or takes out one
+    // occurrence of it.
+    void Accept(bool accept) const;
 };
 class CCountryPrimaryCultureChange final : public CCountryCultureChange {
 public:
     explicit CCountryPrimaryCultureChange(CCountry& country);
-    void Apply(bool forward) override;
-
-private:
-    const CCulture* m_saved = nullptr;
 };
-// Forward appends the culture (even when accepted already), backward removes one occurrence.
+// Forward appends the culture, backward removes one occurrence.
 class CCountryAddCultureChange final : public CCountryCultureChange {
 public:
     explicit CCountryAddCultureChange(CCountry& country);
-    void Apply(bool forward) override;
+    void Apply(bool forward) override { Accept(forward); }
 };
 class CCountryRemCultureChange final : public CCountryCultureChange {
 public:
     explicit CCountryRemCultureChange(CCountry& country);
-    void Apply(bool forward) override;
+    void Apply(bool forward) override { Accept(!forward); }
 };
 
-class CCountryReligionChange final : public CCountryChange {
+class CCountryReligionChange final : public TDefinitionChange<CCountryChange, CReligion> {
 public:
     explicit CCountryReligionChange(CCountry& country);
-    void SetValue(const CToken& value);
-    void SetReligion(const CReligion& religion) { m_religion = &religion; }
-    const CReligion& GetReligion() const { return *m_religion; }
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    const CReligion* m_religion;
-    const CReligion* m_saved = nullptr;
+    void SetReligion(const CReligion& religion) { SetDefinition(religion); }
+    const CReligion& GetReligion() const { return GetDefinition(); }
 };
 
 // "capital": a province id.
@@ -87,32 +86,19 @@ private:
     int32_t m_saved = 0;
 };
 
-class CGovernmentChange final : public CCountryChange {
+class CGovernmentChange final : public TDefinitionChange<CCountryChange, CGovernment> {
 public:
     explicit CGovernmentChange(CCountry& country);
-    void SetValue(const CToken& value);
-    void SetGovernment(const CGovernment& government) { m_government = &government; }
-    const CGovernment& GetGovernment() const { return *m_government; }
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    const CGovernment* m_government;
-    const CGovernment* m_saved = nullptr;
+    void SetGovernment(const CGovernment& government) { SetDefinition(government); }
+    const CGovernment& GetGovernment() const { return GetDefinition(); }
 };
 
-class CTechGroupChange final : public CCountryChange {
+// Undone before it was ever applied, it puts back the null technology group.
+class CTechGroupChange final : public TDefinitionChange<CCountryChange, CTechnologyGroup> {
 public:
     explicit CTechGroupChange(CCountry& country);
-    void SetValue(const CToken& value);
-    void SetTechnologyGroup(const CTechnologyGroup& group) { m_group = &group; }
-    const CTechnologyGroup& GetTechnologyGroup() const { return *m_group; }
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    const CTechnologyGroup* m_group;
-    const CTechnologyGroup* m_saved;
+    void SetTechnologyGroup(const CTechnologyGroup& group) { SetDefinition(group); }
+    const CTechnologyGroup& GetTechnologyGroup() const { return GetDefinition(); }
 };
 
 // "monarch": a ruler crowned. The change keeps the monarch it read or was given; the country refers
@@ -219,26 +205,25 @@ public:
     void Apply(bool forward) override;
 };
 
-// "emperor": the country becomes the emperor; any value means the same and "yes" is written.
-class CEmperorChange final : public CCountryChange {
+// "emperor" and "revolution_target": the country takes a title that one country holds at a time.
+// Any value means the same and "yes" is written. Forward keeps the holder it replaces, backward puts
+// it back; without a game state applying does nothing.
+class CCountryTitleChange : public CCountryChange {
 public:
-    explicit CEmperorChange(CCountry& country);
+    using CCountryChange::CCountryChange;
     void Write(CWriter& writer) const override;
     void Apply(bool forward) override;
 
 private:
     CCountryTag m_saved;
 };
-
-// "revolution_target": the country becomes the revolution target; as the emperor change.
-class CRevolutionTargetChange final : public CCountryChange {
+class CEmperorChange final : public CCountryTitleChange {
+public:
+    explicit CEmperorChange(CCountry& country);
+};
+class CRevolutionTargetChange final : public CCountryTitleChange {
 public:
     explicit CRevolutionTargetChange(CCountry& country);
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    CCountryTag m_saved;
 };
 
 // "set_country_flag" and "clr_country_flag": a flag name.

@@ -111,16 +111,14 @@ std::unique_ptr<CCountryChange> MakeChange(CCountry& country, int32_t kind, cons
 
 }  // namespace
 
-CCountryHistoryEntry::CCountryHistoryEntry(CCountry& country, int32_t type, bool head)
-    : CHistoryEntry(type, head), m_country(&country) {}
-
 void CCountryHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     const std::string key = reader.GetKey().GetText();
     const bool block = reader.GetValue().IsKind(TOKEN_OPEN_BRACE);
     std::unique_ptr<CCountryChange> change;
-    if (block && kind == KEYWORD_MONARCH) change = MonarchChange(*m_country, reader);
-    else if (block && kind == KEYWORD_LEADER) change = LeaderChange(*m_country, reader);
-    else if (!block && reader.GetEquals().IsKind(TOKEN_EQUALS)) change = MakeChange(*m_country, kind, key, reader.GetValue());
+    if (block && kind == KEYWORD_MONARCH) change = MonarchChange(GetCountry(), reader);
+    else if (block && kind == KEYWORD_LEADER) change = LeaderChange(GetCountry(), reader);
+    else if (!block && reader.GetEquals().IsKind(TOKEN_EQUALS))
+        change = MakeChange(GetCountry(), kind, key, reader.GetValue());
     if (!change) {
         LOG(LOG_ERROR) << "Unknown History Command ==>'" << key << "'<==  for Country" << reader.GetFileName()
                        << std::endl;
@@ -128,14 +126,4 @@ void CCountryHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
         return;
     }
     AddEntry(std::move(change));
-}
-
-CCountryHistory::CCountryHistory(CCountry& country) : CCountryHistoryEntry(country, 529, true) {}
-
-std::unique_ptr<CHistoryEntry> CCountryHistory::MakeDatedEntry() const {
-    return std::make_unique<CCountryHistoryEntry>(GetCountry());
-}
-
-void CCountryHistory::HandleToken(CReader& reader, int32_t kind) {
-    if (!ReadDatedBlock(reader)) CCountryHistoryEntry::HandleToken(reader, kind);
 }

@@ -9,33 +9,23 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "history/historyentry.h"
 
 class CCountry;
 
 // A dated entry of one country (keyword "country"); its block holds changes.
-class CCountryHistoryEntry : public CHistoryEntry {
+class CCountryHistoryEntry : public THistoryEntryOf<CCountry, 529> {
 public:
-    explicit CCountryHistoryEntry(CCountry& country, int32_t type = 529, bool head = false);
+    using THistoryEntryOf::THistoryEntryOf;
 
-    CCountry& GetCountry() const { return *m_country; }
+    CCountry& GetCountry() const { return GetTarget(); }
     // The keyword factory: the key's change is made, given its value and added to this entry.
     void HandleToken(CReader& reader, int32_t kind) override;
-
-private:
-    CCountry* m_country;
 };
 
-// The head: undated changes and dated blocks in date order.
-class CCountryHistory final : public CCountryHistoryEntry {
+// The head of a country's history: undated changes and dated blocks in date order.
+class CCountryHistory final : public THistoryHead<CCountryHistoryEntry> {
 public:
-    explicit CCountryHistory(CCountry& country);
-
-    // A key that begins with a non-zero number is a dated block; any other key is an undated change.
-    void HandleToken(CReader& reader, int32_t kind) override;
-
-protected:
-    std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override;
+    using THistoryHead::THistoryHead;
 };

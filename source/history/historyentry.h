@@ -12,6 +12,9 @@
 //
 // Written form of a head: each undated change as "key = value", each dated entry as
 // "1453.5.30 = { changes }". Reading it back gives the same tree.
+//
+// A province's and a country's histories are built on THistoryEntryOf (an entry that knows its
+// target) and THistoryHead (the head that reads dated blocks into new entries of its target).
 #pragma once
 
 #include <cstddef>
@@ -95,3 +98,37 @@ private:
     size_t m_cursor = 0;
 };
 
+// An entry of the history of one target (a province, a country); `Keyword` is the kind of its dated
+// entries.
+template <class TargetType, int32_t KindKeyword>
+class THistoryEntryOf : public CHistoryEntry {
+public:
+    using Target = TargetType;
+    static constexpr int32_t Keyword = KindKeyword;
+
+    explicit THistoryEntryOf(Target& target, int32_t type = Keyword, bool head = false)
+        : CHistoryEntry(type, head), m_target(&target) {}
+
+    Target& GetTarget() const { return *m_target; }
+
+private:
+    Target* m_target;
+};
+
+// The head of a target's history: undated changes and dated blocks in date order. `Entry` is the
+// kind's dated entry (a THistoryEntryOf), whose keyword factory reads the undated changes.
+template <class Entry>
+class THistoryHead : public Entry {
+public:
+    explicit THistoryHead(typename Entry::Target& target) : Entry(target, Entry::Keyword, true) {}
+
+    // A key that begins with a non-zero number is a dated block; any other key is an undated change.
+    void HandleToken(CReader& reader, int32_t kind) override {
+        if (!this->ReadDatedBlock(reader)) Entry::HandleToken(reader, kind);
+    }
+
+protected:
+    std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override {
+        return std::make_unique<Entry>(this->GetTarget());
+    }
+};

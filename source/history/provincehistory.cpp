@@ -12,10 +12,7 @@
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/building.h"
-#include "definitions/culture.h"
-#include "definitions/religion.h"
 #include "definitions/technology.h"
-#include "definitions/tradegoods.h"
 #include "country/country.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -73,9 +70,6 @@ bool IsYes(const CToken& value) {
 
 }  // namespace
 
-CProvinceHistoryEntry::CProvinceHistoryEntry(CProvince& province, int32_t type, bool head)
-    : CHistoryEntry(type, head), m_province(&province) {}
-
 void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     const std::string key = reader.GetKey().GetText();
     if (kind == KEYWORD_ADVISOR) {
@@ -90,11 +84,11 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
     }
     // A value that does not begin with a number would set the province's value to 0: the key is dropped.
     if (int32_t raw = 0; IsNumberKey(kind) && !reader.GetValue().ParseFixed(raw)) {
-        LOG(LOG_ERROR) << "History command '" << key << "' without a number for province: " << m_province->GetName()
+        LOG(LOG_ERROR) << "History command '" << key << "' without a number for province: " << GetProvince().GetName()
                        << " in " << reader.GetFileName() << std::endl;
         return;
     }
-    std::unique_ptr<CProvinceChange> change = MakeChange(*m_province, kind);
+    std::unique_ptr<CProvinceChange> change = MakeChange(GetProvince(), kind);
     if (!change) {
         const CBuilding* building = CBuildingDatabase::GetInstance().FindBuilding(key);
         if (!building || !building->IsValid()) {
@@ -102,7 +96,7 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
                            << std::endl;
             return;
         }
-        change = std::make_unique<CBuildingChange>(*m_province, *building);
+        change = std::make_unique<CBuildingChange>(GetProvince(), *building);
     }
     change->SetValue(reader.GetValue());
     AddEntry(std::move(change));
@@ -110,24 +104,14 @@ void CProvinceHistoryEntry::HandleToken(CReader& reader, int32_t kind) {
 
 void CProvinceHistoryEntry::ReadAdvisorChange(CReader& reader) {
     if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        LOG(LOG_ERROR) << "History command 'advisor' without a block for province: " << m_province->GetName()
+        LOG(LOG_ERROR) << "History command 'advisor' without a block for province: " << GetProvince().GetName()
                        << " in " << reader.GetFileName() << std::endl;
         reader.SkipValue();
         return;
     }
-    auto change = std::make_unique<CAdvisorChange>(*m_province);
+    auto change = std::make_unique<CAdvisorChange>(GetProvince());
     change->SetAdvisor(ReadAdvisor(reader));
     AddEntry(std::move(change));
-}
-
-CProvinceHistory::CProvinceHistory(CProvince& province) : CProvinceHistoryEntry(province, 424, true) {}
-
-std::unique_ptr<CHistoryEntry> CProvinceHistory::MakeDatedEntry() const {
-    return std::make_unique<CProvinceHistoryEntry>(GetProvince());
-}
-
-void CProvinceHistory::HandleToken(CReader& reader, int32_t kind) {
-    if (!ReadDatedBlock(reader)) CProvinceHistoryEntry::HandleToken(reader, kind);
 }
 
 void CProvinceFixedChange::SetValue(const CToken& value) {
@@ -280,68 +264,21 @@ CAddCoreChange::CAddCoreChange(CProvince& province)
 CRemoveCoreChange::CRemoveCoreChange(CProvince& province)
     : CProvinceTagChange(province, KEYWORD_REMOVE_CORE, "remove-core", false) {}
 
+void CProvinceChange::ReportUnknownName(const char* what, const CToken& value) const {
+    LOG(LOG_ERROR) << "Unknown " << what << " in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
+                   << GetProvince().GetName() << std::endl;
+}
+
+void CProvinceChange::WriteName(CWriter& writer, int32_t, const std::string& name) const {
+    writer.WriteString(GetType(), name);
+}
+
 CProvinceCultureChange::CProvinceCultureChange(CProvince& province)
-    : CProvinceChange(province, KEYWORD_CULTURE), m_culture(&CNullCulture::GetInstance()) {}
-
-void CProvinceCultureChange::SetValue(const CToken& value) {
-    if (const CCulture* culture = CCultureDatabase::GetInstance().FindCulture(value.GetText())) {
-        m_culture = culture;
-        return;
-    }
-    LOG(LOG_ERROR) << "Unknown Culture in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
-                   << GetProvince().GetName() << std::endl;
-}
-
-void CProvinceCultureChange::Write(CWriter& writer) const {
-    writer.WriteString(GetType(), m_culture->GetTag());
-}
-
-void CProvinceCultureChange::Apply(bool forward) {
-    if (forward) m_saved = &GetProvince().GetCulture();
-    if (const CCulture* culture = forward ? m_culture : m_saved) GetProvince().SetCulture(*culture, false);
-}
-
+    : TDefinitionChange(province, KEYWORD_CULTURE, "Culture") {}
 CProvinceReligionChange::CProvinceReligionChange(CProvince& province)
-    : CProvinceChange(province, KEYWORD_RELIGION), m_religion(&CNullReligion::GetInstance()) {}
-
-void CProvinceReligionChange::SetValue(const CToken& value) {
-    if (const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(value.GetText())) {
-        m_religion = religion;
-        return;
-    }
-    LOG(LOG_ERROR) << "Unknown Religion in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
-                   << GetProvince().GetName() << std::endl;
-}
-
-void CProvinceReligionChange::Write(CWriter& writer) const {
-    writer.WriteString(GetType(), m_religion->GetTag());
-}
-
-void CProvinceReligionChange::Apply(bool forward) {
-    if (forward) m_saved = &GetProvince().GetReligion();
-    if (const CReligion* religion = forward ? m_religion : m_saved) GetProvince().SetReligion(*religion, false);
-}
-
+    : TDefinitionChange(province, KEYWORD_RELIGION, "Religion") {}
 CTradeGoodsChange::CTradeGoodsChange(CProvince& province)
-    : CProvinceChange(province, KEYWORD_TRADE_GOODS), m_goods(&CNullTradeGoods::GetInstance()) {}
-
-void CTradeGoodsChange::SetValue(const CToken& value) {
-    if (const CTradeGoods* goods = CTradeGoodsDatabase::GetInstance().FindTradeGoods(value.GetText())) {
-        m_goods = goods;
-        return;
-    }
-    LOG(LOG_ERROR) << "Unknown TradeGoods in ProvinceHistory ==>'" << value.GetText() << "'<==  for "
-                   << GetProvince().GetName() << std::endl;
-}
-
-void CTradeGoodsChange::Write(CWriter& writer) const {
-    writer.WriteString(GetType(), m_goods->GetTag());
-}
-
-void CTradeGoodsChange::Apply(bool forward) {
-    if (forward) m_saved = &GetProvince().GetTradeGoods();
-    if (const CTradeGoods* goods = forward ? m_goods : m_saved) GetProvince().SetTradeGoods(*goods, false);
-}
+    : TDefinitionChange(province, KEYWORD_TRADE_GOODS, "TradeGoods") {}
 
 CCapitalChange::CCapitalChange(CProvince& province) : CProvinceChange(province, KEYWORD_CAPITAL) {}
 

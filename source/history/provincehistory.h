@@ -9,12 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/zamdate.h"
+#include "history/definitionchange.h"
 #include "history/historyentry.h"
 #include "persist/persistent.h"
 
@@ -28,31 +28,23 @@ class CToken;
 class CTradeGoods;
 
 // A dated entry of one province (keyword "province"); its block holds changes.
-class CProvinceHistoryEntry : public CHistoryEntry {
+class CProvinceHistoryEntry : public THistoryEntryOf<CProvince, 424> {
 public:
-    explicit CProvinceHistoryEntry(CProvince& province, int32_t type = 424, bool head = false);
+    using THistoryEntryOf::THistoryEntryOf;
 
-    CProvince& GetProvince() const { return *m_province; }
+    CProvince& GetProvince() const { return GetTarget(); }
     // The keyword factory: the key's change is made, given its value and added to this entry.
     void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
     // "advisor": the block read into a new advisor (a new id when it has none) held by a change.
     void ReadAdvisorChange(CReader& reader);
-
-    CProvince* m_province;
 };
 
-// The head: undated changes and dated blocks in date order.
-class CProvinceHistory final : public CProvinceHistoryEntry {
+// The head of a province's history: undated changes and dated blocks in date order.
+class CProvinceHistory final : public THistoryHead<CProvinceHistoryEntry> {
 public:
-    explicit CProvinceHistory(CProvince& province);
-
-    // A key that begins with a non-zero number is a dated block; any other key is an undated change.
-    void HandleToken(CReader& reader, int32_t kind) override;
-
-protected:
-    std::unique_ptr<CHistoryEntry> MakeDatedEntry() const override;
+    using THistoryHead::THistoryHead;
 };
 
 // A change: one key with one value.
@@ -61,6 +53,13 @@ public:
     CProvinceChange(CProvince& province, int32_t type) : CProvinceHistoryEntry(province, type) {}
     // Sets the value from a data token (the factory's form).
     virtual void SetValue(const CToken& value) = 0;
+
+protected:
+    // "Unknown " + what + " in ProvinceHistory ==>'" + the name + "'<==  for " + the province's name,
+    // under "Error".
+    void ReportUnknownName(const char* what, const CToken& value) const;
+    // A definition's name, as a string whether or not it has a keyword of its own.
+    void WriteName(CWriter& writer, int32_t keywordId, const std::string& name) const;
 };
 
 // A fixed-point value: base tax, manpower, revolt risk, city size, native size. Forward keeps the
@@ -172,44 +171,23 @@ public:
 };
 
 // Culture, religion and trade goods: a definition found by name; unknown names keep the null one.
-class CProvinceCultureChange final : public CProvinceChange {
+class CProvinceCultureChange final : public TDefinitionChange<CProvinceChange, CCulture> {
 public:
     explicit CProvinceCultureChange(CProvince& province);
-    void SetValue(const CToken& value) override;
-    void SetCulture(const CCulture& culture) { m_culture = &culture; }
-    const CCulture& GetCulture() const { return *m_culture; }
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    const CCulture* m_culture;
-    const CCulture* m_saved = nullptr;
+    void SetCulture(const CCulture& culture) { SetDefinition(culture); }
+    const CCulture& GetCulture() const { return GetDefinition(); }
 };
-class CProvinceReligionChange final : public CProvinceChange {
+class CProvinceReligionChange final : public TDefinitionChange<CProvinceChange, CReligion> {
 public:
     explicit CProvinceReligionChange(CProvince& province);
-    void SetValue(const CToken& value) override;
-    void SetReligion(const CReligion& religion) { m_religion = &religion; }
-    const CReligion& GetReligion() const { return *m_religion; }
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    const CReligion* m_religion;
-    const CReligion* m_saved = nullptr;
+    void SetReligion(const CReligion& religion) { SetDefinition(religion); }
+    const CReligion& GetReligion() const { return GetDefinition(); }
 };
-class CTradeGoodsChange final : public CProvinceChange {
+class CTradeGoodsChange final : public TDefinitionChange<CProvinceChange, CTradeGoods> {
 public:
     explicit CTradeGoodsChange(CProvince& province);
-    void SetValue(const CToken& value) override;
-    void SetTradeGoods(const CTradeGoods& goods) { m_goods = &goods; }
-    const CTradeGoods& GetTradeGoods() const { return *m_goods; }
-    void Write(CWriter& writer) const override;
-    void Apply(bool forward) override;
-
-private:
-    const CTradeGoods* m_goods;
-    const CTradeGoods* m_saved = nullptr;
+    void SetTradeGoods(const CTradeGoods& goods) { SetDefinition(goods); }
+    const CTradeGoods& GetTradeGoods() const { return GetDefinition(); }
 };
 
 class CCapitalChange final : public CProvinceChange {

@@ -369,7 +369,8 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         if (token == XName || token == XString) {
             if (left() < 4) break;
             const uint32_t length = dword();
-            if (length > left()) break;
+            // The importer would take the length as it stands and allocate it.
+            if (length > left()) return reason = "a name or string longer than the rest of the file", false;
             if (token == XName && lastName.empty()) lastName.assign(bytes.begin() + at, bytes.begin() + at + length);
             at += length;
             if (token == XString) at += std::min<size_t>(2, left());  // the string's terminator
@@ -383,7 +384,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (left() < 4) break;
             const uint64_t count = dword();
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
-            if (count * size > left()) break;
+            if (count * size > left()) return reason = "a list longer than the rest of the file", false;
             if (token == XFloatList) {
                 if (!check.Floats(count)) return reason = kListLength, false;
                 at += count * size;

@@ -388,6 +388,23 @@ TEST_F(GfxXFileTest, BinaryVertexListsThatDoNotMatchTheirCountAreRefused) {
     EXPECT_EQ(GfxLoadMeshFromXInMemory(vertexList(9, 0), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
 }
 
+// A binary name, string or list whose length runs past the end of the file: the importer would
+// allocate the length as it stands (4 GB from the last four bytes of a 24-byte file).
+TEST_F(GfxXFileTest, BinaryLengthsPastTheEndOfTheFileAreRefused) {
+    auto file = [](std::vector<uint8_t> tokens) {
+        const std::string header = "xof 0302bin 0064";
+        tokens.insert(tokens.begin(), header.begin(), header.end());
+        return tokens;
+    };
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c : {Case{"string", file({40, 0, 2, 0, 0, 0, 0xF8, 0xF8}), "a name or string longer than"},
+                          Case{"name", file({1, 0, 9, 0, 0, 0, 'a', 'b'}), "a name or string longer than"},
+                          Case{"integer list", file({6, 0, 3, 0, 0, 0, 1, 0, 0, 0}), "a list longer than"},
+                          Case{"float list", file({7, 0, 1, 0, 0, 0}), "a list longer than"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
+    }
+}
+
 TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
     // The importer reads faces on into the tokens after the mesh's numbers: the name of the normals
     // that follow would give a face a corner count of over a billion.

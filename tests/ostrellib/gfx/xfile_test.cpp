@@ -325,6 +325,8 @@ TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangula
                           // A name the importer does not know takes every token up to the next brace
                           // as its own: the material after it is passed over as part of it.
                           Case{"material swallowed by a stray name", replaced("      Material White {", "      stray;\n      Material White {")},
+                          // A number past the list's face indices is such a name too.
+                          Case{"material swallowed by a stray number", replaced("      0;;\n", "      0,\n      1;;\n")},
                           // A one-index list is kept as it stands for a mesh without faces, whose
                           // faces the importer then reads; the face count here is the third vertex's
                           // last coordinate read on, as a hostile file has it.

@@ -139,8 +139,13 @@ public:
         if (!m_objects.empty() && !FacesRead(m_objects.back())) return m_facesShort = true, false;
         // A material list's materials are its Material objects and its references ("{ Name }"); the
         // importer passes over any other child.
-        if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList" && (name == "Material" || name.empty()))
-            ++m_objects.back().materials;
+        if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList") {
+            SObject& list = m_objects.back();
+            // A number past the list's face indices is a name to the importer: the object it opens
+            // is passed over, a material among it.
+            if (!list.stray && (name == "Material" || name.empty())) ++list.materials;
+            list.stray = false;
+        }
         if (name == "Mesh") m_latestMeshFaces = -1;
         m_objects.push_back({std::move(name), 0});
         return true;
@@ -165,6 +170,7 @@ public:
         if (m_objects.empty()) return true;
         SObject& object = m_objects.back();
         if (object.integers == 0) object.first = value;
+        if (object.integers == 1) object.first2 = value;
         if (object.integers == 1 && !Aligned(object, true)) return m_misaligned = true, false;
         const uint32_t position = object.integers++;
         // The importer gives every face the first of a material list's face indices when the list is
@@ -192,6 +198,13 @@ public:
     // after its vertex count and three coordinates per vertex, whatever form those took. A face count
     // that is not an integer leaves it unknown.
     void TextNumber(bool integer, uint64_t value) {
+        if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList") {
+            SObject& list = m_objects.back();
+            // The count of face indices is the list's second number; a number after them is stray (an
+            // integer comes here before it is counted).
+            if (list.integers >= 2 && list.integers >= 2 + list.first2) list.stray = true;
+            return;
+        }
         if (m_objects.empty() || m_objects.back().name != "Mesh") return;
         SObject& mesh = m_objects.back();
         const uint64_t position = mesh.numbers++;
@@ -224,6 +237,8 @@ private:
         uint64_t first = 0, floats = 0, numbers = 0;
         int64_t vertices = -1, faces = -1;  // a mesh's counts as the importer takes them; -1 unknown
         uint64_t facesLeft = 0, cornersLeft = 0;  // of a binary mesh or its normals, still to come
+        uint64_t first2 = 0;  // the second integer (a material list's count of face indices)
+        bool stray = false;   // a text material list's number past its face indices, before a brace
     };
     // The binary form's objects whose faces follow their vectors: the importer reads a face's corner
     // count and corners on past the end of the object's numbers, taking the bytes of whatever tokens
@@ -369,7 +384,8 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         if (token == XName || token == XString) {
             if (left() < 4) break;
             const uint32_t length = dword();
-            if (length > left()) break;
+            // The importer would take the length as it stands and allocate it.
+            if (length > left()) return reason = "a name or string longer than the rest of the file", false;
             if (token == XName && lastName.empty()) lastName.assign(bytes.begin() + at, bytes.begin() + at + length);
             at += length;
             if (token == XString) at += std::min<size_t>(2, left());  // the string's terminator
@@ -383,7 +399,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (left() < 4) break;
             const uint64_t count = dword();
             const uint64_t size = token == XIntegerList ? 4 : floatBytes;
-            if (count * size > left()) break;
+            if (count * size > left()) return reason = "a list longer than the rest of the file", false;
             if (token == XFloatList) {
                 if (!check.Floats(count)) return reason = kListLength, false;
                 at += count * size;

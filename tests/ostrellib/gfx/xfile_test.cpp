@@ -325,6 +325,8 @@ TEST_F(GfxXFileTest, ScenesThatDoNotHoldTogetherAreRefusedBeforeTheyAreTriangula
                           // A name the importer does not know takes every token up to the next brace
                           // as its own: the material after it is passed over as part of it.
                           Case{"material swallowed by a stray name", replaced("      Material White {", "      stray;\n      Material White {")},
+                          // A number past the list's face indices is such a name too.
+                          Case{"material swallowed by a stray number", replaced("      0;;\n", "      0,\n      1;;\n")},
                           // A one-index list is kept as it stands for a mesh without faces, whose
                           // faces the importer then reads; the face count here is the third vertex's
                           // last coordinate read on, as a hostile file has it.
@@ -386,6 +388,23 @@ TEST_F(GfxXFileTest, BinaryVertexListsThatDoNotMatchTheirCountAreRefused) {
     }
     std::shared_ptr<CGfxMesh> mesh;  // the list as long as its count passes
     EXPECT_EQ(GfxLoadMeshFromXInMemory(vertexList(9, 0), GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
+}
+
+// A binary name, string or list whose length runs past the end of the file: the importer would
+// allocate the length as it stands (4 GB from the last four bytes of a 24-byte file).
+TEST_F(GfxXFileTest, BinaryLengthsPastTheEndOfTheFileAreRefused) {
+    auto file = [](std::vector<uint8_t> tokens) {
+        const std::string header = "xof 0302bin 0064";
+        tokens.insert(tokens.begin(), header.begin(), header.end());
+        return tokens;
+    };
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c : {Case{"string", file({40, 0, 2, 0, 0, 0, 0xF8, 0xF8}), "a name or string longer than"},
+                          Case{"name", file({1, 0, 9, 0, 0, 0, 'a', 'b'}), "a name or string longer than"},
+                          Case{"integer list", file({6, 0, 3, 0, 0, 0, 1, 0, 0, 0}), "a list longer than"},
+                          Case{"float list", file({7, 0, 1, 0, 0, 0}), "a list longer than"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
+    }
 }
 
 TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {

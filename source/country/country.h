@@ -186,6 +186,10 @@ public:
     void AutoSendMerchant();
     // Whether, at last month's balance, the treasury less the amount runs out before the year ends.
     bool IsTreasuryExhaustedThisYear(float amount) const;
+    // The day the reigning ruler was crowned, as the ruler code found it (1.1.1 when not yet looked up);
+    // a regency may end three years after it.
+    const CZAMDate& GetRulerDate() const { return m_rulerDate; }
+    void SetRulerDate(const CZAMDate& date) { m_rulerDate = date; }
     // The tag that the country votes for as an elector: its own until it chooses another.
     CCountryTag ChooseCandidate() const;
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }

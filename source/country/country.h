@@ -167,10 +167,11 @@ public:
 
     // The month, in its fixed order of steps: the sliders' blocked shares to the treasury and the
     // shares clamped to a sum of 1.000, cultures and cores, the computer player's research, the
-    // modifier, tax and tribute, production, manpower, prestige, badboy, war exhaustion, inflation,
-    // interest, advisors, maintenance, the estimated income, the pay-outs, the ledger's new month, a
-    // bank loan or bankruptcy for a negative treasury (posted by the authority machine only, never in
-    // January), the pools, the relations and open markets, the revolts, and the blocked shares again.
+    // modifier, tax and tribute, production and export duties, manpower, prestige, badboy, war
+    // exhaustion, inflation, interest, advisors, maintenance, the estimated income, the pay-outs, the
+    // ledger's new month, a bank loan or bankruptcy for a negative treasury (posted by the authority
+    // machine only, never in January), the pools, the relations and open markets, the units'
+    // sprites, the revolts, and the blocked shares again.
     void MonthlyUpdate();
     // Each controlled province's production (gold or goods) and manufactory income / 12 into the
     // month's pending income.

@@ -29,7 +29,8 @@ namespace {
 
 // Income and expense categories of the month.
 enum : int32_t {
-    IncomeTax = 0, IncomeManufactory = 2, IncomeGold = 3, IncomeProduction = 4, IncomeVassal = 5, IncomeLoan = 6
+    IncomeTax = 0, IncomeManufactory = 2, IncomeGold = 3, IncomeProduction = 4, IncomeVassal = 5, IncomeLoan = 6,
+    IncomeExportDuties = 11
 };
 enum : int32_t {
     ExpenseLandMaintenance = 0, ExpenseNavalMaintenance = 1, ExpenseInterest = 15, ExpenseCourt = 17,
@@ -170,6 +171,11 @@ void CCountry::MonthlyUpdate() {
             AddIncome(IncomeVassal, vassal->GetYearlyTaxIncome() / Twelve / Two);
     }
     CollectProductionIncome();
+    // Export duties of the owned land.
+    int64_t duties = 0;
+    for (const int32_t id : m_ownedProvinces)
+        if (const CProvince* province = game.GetProvince(id)) duties += province->GetExportDuties().GetRaw();
+    AddIncome(IncomeExportDuties, Clamped(duties, INT32_MIN, INT32_MAX) / Twelve);
 
     // Manpower grows up to its maximum and is never cut back here.
     CFixedPoint gain;

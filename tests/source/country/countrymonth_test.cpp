@@ -34,7 +34,9 @@ protected:
                               "groups = { western = 1.000 eastern = 1.000 }\n"));
         CStaticModifierDatabase::GetInstance().Read(*ReaderOver(
             "static_modifiers.txt",
-            StaticModifiers() + "base_values = { stability_cost = 100.000 global_tax_modifier = 1.000 }\n"));
+            StaticModifiers() +
+                                        "base_values = { stability_cost = 100.000 global_tax_modifier = 1.000 "
+                                        "trade_efficiency = 1.000 }\n"));
         for (const char* code : {"VAS", "OVL"}) CCountryDatabase::GetInstance().AddCountry(code);
         GetCurrentGameState().SetupCountries();
         // People play them, on another machine: no computer player's rules apply.
@@ -79,6 +81,7 @@ TEST_F(CountryMonth, AVassalsGoldenMonth) {
     const CLedger& ledger = vassal.GetLedger();
     EXPECT_EQ(Raw(ledger.GetLastMonthIncome(), 0), 2000);   // INCOMETAX: 24 / 12
     EXPECT_EQ(Raw(ledger.GetLastMonthIncome(), 4), 0);      // no production on bare land
+    EXPECT_EQ(Raw(ledger.GetLastMonthIncome(), 11), 0);     // nor export duties
     EXPECT_EQ(Raw(ledger.GetLastMonthExpense(), 24), 1000); // EXPENSEVASSAL: half the tax
     EXPECT_EQ(Raw(ledger.GetLastMonthExpense(), 15), 400);  // 5 / 1200.000 is 0.004, times 100
     EXPECT_EQ(ledger.GetLastMonthIncomeTotal().GetRaw(), 2000);
@@ -101,6 +104,29 @@ TEST_F(CountryMonth, AVassalsGoldenMonth) {
     EXPECT_EQ(Raw(overlord.GetLedger().GetLastMonthIncome(), 0), 1000);  // its own 12 / 12
     EXPECT_EQ(Raw(Country(3).GetLedger().GetThisMonthIncome(), 6), 400);  // INCOMELOAN
     EXPECT_EQ(Treasury(Country(3)).GetRaw(), 400);
+}
+
+TEST_F(CountryMonth, ExportDutiesComeFromTheOwnedTownsItHolds) {
+    CCountry& country = Of("VAS");
+    Hold(1, "VAS", 0);
+    struct Case {
+        const char* what;
+        int32_t citySize;  // raw
+        bool heldByAnother;
+        int32_t duties;    // the month's, raw
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a town of 1000", 1'000'000, false, 916},        // (1.000 + 10.000) x 1.000 / 12
+             {"a town of 101000", 101'000'000, false, 958},    // (1.500 + 10.000) / 12
+             {"a colony of 350", 350'000, false, 250},         // level 3 / 12
+             {"bare land", 0, false, 0},
+             {"a town held by another", 1'000'000, true, 0},
+         }) {
+        Province(1).SetCitySize(CFixedPoint::FromRaw(c.citySize), false, false);
+        Province(1).SetController(c.heldByAnother ? Tag(3) : TagOf("VAS"), CZAMDate(), false);
+        country.MonthlyUpdate();
+        EXPECT_EQ(Raw(country.GetLedger().GetLastMonthIncome(), 11), c.duties) << c.what;
+    }
 }
 
 TEST_F(CountryMonth, BlockedSlidersHandTheirShareToTheTreasury) {

@@ -241,8 +241,10 @@ void CCountry::MonthlyUpdate() {
 
     OrderForNegativeTreasury(*this);
 
-    for (int32_t pool = 0; pool < POOL_COUNT; ++pool)
-        AddToPool(pool, m_modifier.GetValue(MODIFIER_COLONISTS + pool) / Twelve);
+    // The pools in their order, each from its modifier (whose types lie in another order).
+    constexpr int32_t poolModifiers[POOL_COUNT] = {MODIFIER_COLONISTS, MODIFIER_MERCHANTS, MODIFIER_MISSIONARIES,
+                                                   MODIFIER_SPIES, MODIFIER_DIPLOMATS};
+    for (int32_t pool = 0; pool < POOL_COUNT; ++pool) AddToPool(pool, m_modifier.GetValue(poolModifiers[pool]) / Twelve);
     UpdateMonthlyRelations(*this);
     CRevoltManager::GetInstance().CheckRevolts(*this);
     GiveBlockedSharesToTreasury(m_distribution);

@@ -36,7 +36,7 @@ protected:
             "static_modifiers.txt",
             StaticModifiers() +
                                         "base_values = { stability_cost = 100.000 global_tax_modifier = 1.000 "
-                                        "trade_efficiency = 1.000 }\n"));
+                                        "trade_efficiency = 1.000 colonists = 2.400 merchants = 1.200 }\n"));
         for (const char* code : {"VAS", "OVL"}) CCountryDatabase::GetInstance().AddCountry(code);
         GetCurrentGameState().SetupCountries();
         // People play them, on another machine: no computer player's rules apply.
@@ -127,6 +127,24 @@ TEST_F(CountryMonth, ExportDutiesComeFromTheOwnedTownsItHolds) {
         country.MonthlyUpdate();
         EXPECT_EQ(Raw(country.GetLedger().GetLastMonthIncome(), 11), c.duties) << c.what;
     }
+}
+
+TEST_F(CountryMonth, PoolsFillByTwelfthsAndOneFaithOpensTheMarkets) {
+    CCountry& country = Of("VAS");
+    Hold(1, "VAS", 0);
+    Hold(4, "OVL", 0);
+    Hold(2, "CCC", 0);
+    country.SetReligion(Religion("solar"));
+    Of("OVL").SetReligion(Religion("solar"));
+    Country(3).SetReligion(Religion("star"));
+    country.SetPool(POOL_MERCHANTS, CFixedPoint::FromRaw(4'950));
+    country.MonthlyUpdate();
+    EXPECT_EQ(country.GetPool(POOL_COLONISTS).GetRaw(), 200);   // 2.400 a year
+    EXPECT_EQ(country.GetPool(POOL_MERCHANTS).GetRaw(), 5'000);  // + 0.100, held at 5.000
+    EXPECT_EQ(country.GetPool(POOL_SPIES).GetRaw(), 0);
+    struct Case { const char* code; bool open; };
+    for (const Case& c : std::initializer_list<Case>{{"VAS", true}, {"OVL", true}, {"CCC", false}, {"BBB", false}})
+        EXPECT_EQ(country.GetRelation(TagOf(c.code)).HasOpenMarket(), c.open) << c.code;  // BBB owns no land
 }
 
 TEST_F(CountryMonth, BlockedSlidersHandTheirShareToTheTreasury) {

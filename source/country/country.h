@@ -162,8 +162,35 @@ public:
     std::vector<CTextParameter> GetMessageValues() const;
     // The country falls apart after a successful revolt (see countrychanges.cpp).
     void BreakUp();
-    // The country's monthly step: so far the revolts (CRevoltManager::CheckRevolts).
+    // --- The country's month, its day and its automatic merchants (countrymonth.cpp, countryday.cpp,
+    // countrymerchants.cpp) ---
+
+    // The month, in its fixed order of steps: the sliders' blocked shares to the treasury and the
+    // shares clamped to a sum of 1.000, cultures and cores, the computer player's research, the
+    // modifier, tax and tribute, production and export duties, manpower, prestige, badboy, war
+    // exhaustion, inflation, interest, advisors, maintenance, the estimated income, the pay-outs, the
+    // ledger's new month, a bank loan or bankruptcy for a negative treasury (posted by the authority
+    // machine only, never in January), the pools, the relations and open markets, the units'
+    // sprites, the revolts, and the blocked shares again.
     void MonthlyUpdate();
+    // Each controlled province's production (gold or goods) and manufactory income / 12 into the
+    // month's pending income.
+    void CollectProductionIncome();
+    // The treasury slider's share as a yearly inflation term; 0 under inflation setting 1 or 2.
+    CFixedPoint GetTreasuryInflation(CFixedPoint& out) const;
+    // The day: leaving advisors, loans falling due, leaders' deaths, the regency's end, the election
+    // of an emperor, the computer player's stale actions, the units and the automatic merchants.
+    void DailyUpdate();
+    // For the local player's country: the centre of trade where a merchant is worth most by the
+    // player's priorities (3, then 2, then 1; 0 never) gets one, as a send-merchant order. Draws from
+    // the unsynchronised generator: only the order travels.
+    void AutoSendMerchant();
+    // Whether, at last month's balance, the treasury less the amount runs out before the year ends.
+    bool IsTreasuryExhaustedThisYear(float amount) const;
+    // The day the reigning ruler was crowned, as the ruler code found it (1.1.1 when not yet looked up);
+    // a regency may end three years after it.
+    const CZAMDate& GetRulerDate() const { return m_rulerDate; }
+    void SetRulerDate(const CZAMDate& date) { m_rulerDate = date; }
     // The tag that the country votes for as an elector: its own until it chooses another.
     CCountryTag ChooseCandidate() const;
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }

@@ -1,4 +1,4 @@
-// Changes of a country as a whole: its monthly step, a new ruler, the values that messages about it
+// Changes of a country as a whole: a new ruler, the values that messages about it
 // show, and the break-up after a successful revolt.
 #include <memory>
 
@@ -18,10 +18,6 @@ namespace {
 // The caller id of the draws of monarchs.
 constexpr int RandomMonarch = 23;
 }  // namespace
-
-void CCountry::MonthlyUpdate() {
-    CRevoltManager::GetInstance().CheckRevolts(*this);
-}
 
 void CCountry::ChangeMonarch(std::unique_ptr<CMonarch> monarch) {
     if (!monarch) {

@@ -103,6 +103,10 @@ void CCurrentGameState::DailyPass() {
     if (m_idler) m_idler->OnNewDay();
     if (m_tutorial) return;
     UpdateCentersOfTrade();
+    // Every country's day, from index 0.
+    for (CCountry* country : m_countries) {
+        if (country) country->DailyUpdate();
+    }
     // The computer players of countries with land think before the next day can come.
     SetRandomScopeFlag(true);
     for (const auto& player : m_computerPlayers) {
@@ -128,10 +132,11 @@ void CCurrentGameState::MonthlyPass() {
             if (OwnsProvinces(*player)) player->MonthlyUpdate();
         }
     }
-    // Every country's monthly step, in database order, on every machine alike.
+    // Every country's monthly step from index 1 (index 0 is the null country), in database order, on
+    // every machine alike.
     if (!m_tutorial) {
-        for (CCountry* country : m_countries) {
-            if (country) country->MonthlyUpdate();
+        for (size_t index = 1; index < m_countries.size(); ++index) {
+            if (m_countries[index]) m_countries[index]->MonthlyUpdate();
         }
     }
     SetRandomScopeFlag(false);

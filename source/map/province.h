@@ -207,6 +207,9 @@ public:
     CFixedPoint GetProductionIncome() const;
     // -1.000 without owner; else the city size factor + 0.100 + 3 x the owner's trade efficiency.
     CFixedPoint GetTradeAttraction() const;
+    // The yearly export duties, while the owner holds it unbesieged: (a city: the city size factor +
+    // 10.000; a colony: its colony size level) x the owner's trade efficiency; else 0.
+    CFixedPoint GetExportDuties() const;
     // 6.000 for the first manufactory held (in database order), 12.000 when it makes the province's
     // goods; 0 when none.
     CFixedPoint GetManufactoryIncome() const;

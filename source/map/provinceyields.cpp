@@ -76,6 +76,15 @@ bool CProvince::IsOverseasForTax() const {
            m_continent != controllerCapital->GetContinent();
 }
 
+CFixedPoint CProvince::GetExportDuties() const {
+    const CCountry* owner = CountryOf(m_owner);
+    if (!owner || m_controller != m_owner || HasSiege()) return CFixedPoint();
+    const CFixedPoint base = IsCity()     ? GetCitySizeFactor() + CFixedPoint(10)
+                             : IsColony() ? CFixedPoint(GetColonySizeLevel())
+                                          : CFixedPoint();
+    return Product(base, owner->GetTradeEfficiency().GetRaw());
+}
+
 CFixedPoint CProvince::GetTaxIncome() const {
     const CCountry* controller = CountryOf(m_controller);
     const CFixedPoint tax = m_baseTax + m_modifier.GetValue(MODIFIER_TAX_INCOME);

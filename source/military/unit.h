@@ -47,6 +47,10 @@ public:
     // Set when the unit may no longer stay where it stands (its province changed hands).
     bool MustLeave() const { return m_mustLeave; }
     void SetMustLeave(bool mustLeave) { m_mustLeave = mustLeave; }
+    // Set when the owner's technology brought a new look, for the map to refresh the unit's sprite.
+    void MarkSpriteChanged() { m_spriteChanged = true; }
+    bool IsSpriteChanged() const { return m_spriteChanged; }
+    void ClearSpriteChanged() { m_spriteChanged = false; }
     // A change of the retreat flag changes the look of the unit's shield.
     void SetRetreating(bool retreating);
     // The province ids still to walk; moving while it is not empty.
@@ -97,6 +101,7 @@ private:
     CProvince* m_location = nullptr;
     bool m_retreating = false;
     bool m_mustLeave = false;
+    bool m_spriteChanged = false;
     CList<int32_t> m_path;
     std::weak_ptr<CCombat> m_combat;
     std::vector<std::unique_ptr<CSubUnit>> m_subUnits;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "country/countrydatabase.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
 #include "gamestate/gamestate.h"
 #include "net/commandregistry.h"
@@ -14,6 +15,9 @@
 class CGameStateTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The game always has its modifier catalogue before any country exists: the passes rebuild
+        // the countries' modifiers.
+        CModifierDefinition::CreateDefinitions();
         DestroyCurrentGameState();
         CCountryDatabase::Release();
         for (const char* code : {"AAA", "BBB", "CCC"}) CCountryDatabase::GetInstance().AddCountry(code);

@@ -1,0 +1,252 @@
+// A country's month: the budget sliders, the month's money (tax, tribute, production, interest,
+// salaries, maintenance), the slow values (manpower, prestige, badboy, war exhaustion, inflation,
+// pools, relations), the pay-outs and the ledger's new month, and the order a negative treasury calls
+// for. Every machine runs it alike; only the authority machine gives the order.
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "country/countryorders.h"
+#include "country/distributionsetting.h"
+#include "country/loan.h"
+#include "definitions/advisor.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
+#include "map/province.h"
+#include "map/revoltmanager.h"
+#include "military/unit.h"
+#include "net/session.h"
+#include "random/random.h"
+
+namespace {
+
+// Income and expense categories of the month.
+enum : int32_t {
+    IncomeTax = 0, IncomeManufactory = 2, IncomeGold = 3, IncomeProduction = 4, IncomeVassal = 5, IncomeLoan = 6,
+    IncomeExportDuties = 11
+};
+enum : int32_t {
+    ExpenseLandMaintenance = 0, ExpenseNavalMaintenance = 1, ExpenseInterest = 15, ExpenseCourt = 17,
+    ExpenseVassal = 24
+};
+
+const CFixedPoint Twelve(12);
+const CFixedPoint Two(2);
+
+CFixedPoint Times(CFixedPoint a, CFixedPoint b) {
+    CFixedPoint out;
+    a.Multiply(b, out);
+    return out;
+}
+
+CFixedPoint Clamped(int64_t raw, int64_t low, int64_t high) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp(raw, low, high)));
+}
+
+// The machine's session when it holds the authority; none otherwise.
+CSession* AuthoritySession(const CInGameIdler* idler) {
+    CSession* session = idler ? idler->GetSession() : nullptr;
+    return session && session->IsAuthoritative() ? session : nullptr;
+}
+
+// The tags that never borrow nor go bankrupt.
+bool IsSpecialTag(const CCountryTag& tag) { return tag.IsRebels() || tag.IsNatives() || tag.IsPirates(); }
+
+// The sliders from index 1 that are blocked give their share to the treasury slider.
+void GiveBlockedSharesToTreasury(const std::vector<std::unique_ptr<CDistributionSetting>>& sliders) {
+    if (sliders.empty()) return;
+    for (size_t index = 1; index < sliders.size(); ++index) {
+        CDistributionSetting& slider = *sliders[index];
+        if (!slider.IsBlocked()) continue;
+        sliders[0]->SetValue(sliders[0]->GetValue() + slider.GetValue());
+        slider.SetValue(CFixedPoint());
+    }
+}
+
+// Each share within 0 and what the earlier ones left of 1.000.
+void ClampShares(const std::vector<std::unique_ptr<CDistributionSetting>>& sliders) {
+    int64_t total = 0;
+    for (const auto& slider : sliders) {
+        const int64_t share = std::clamp<int64_t>(slider->GetValue().GetRaw(), 0, std::max<int64_t>(0, 1000 - total));
+        slider->SetValue(CFixedPoint::FromRaw(static_cast<int32_t>(share)));
+        total += share;
+    }
+}
+
+// On the authority machine, for a country with land: a negative treasury after January calls for a
+// bank loan, or for bankruptcy once no bank will lend.
+void OrderForNegativeTreasury(const CCountry& country) {
+    if (!AuthoritySession(country.GetIdler()) || country.GetOwnedProvinces().empty()) return;
+    const bool scope = GetRandomScopeFlag();
+    SetRandomScopeFlag(true);
+    CFixedPoint treasury;
+    country.GetTreasury(treasury);
+    if (treasury < CFixedPoint() && !IsSpecialTag(country.GetTag()) &&
+        GetCurrentGameState().GetCurrentDate().GetMonth() != 0) {
+        PostEconomicOrder(country, {country.CanTakeBankLoan() ? EEconomicOrder::TakeBankLoan : EEconomicOrder::GoBankrupt});
+    }
+    SetRandomScopeFlag(scope);
+}
+
+// Toward every country with land, itself included: half the month's drift of the relation value,
+// and an open market with one of the same state religion.
+void UpdateMonthlyRelations(CCountry& country) {
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* other = countries.GetCountry(index);
+        if (!other || other->GetOwnedProvinces().empty()) continue;
+        const CCountryTag tag = other->GetTag();
+        country.ChangeRelationValue(tag, country.GetMonthlyRelationChange(tag) / Two);
+        CDiplomacyStatus& status = country.GetRelation(tag);
+        if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket()) status.SetOpenMarket(true);
+    }
+}
+
+}  // namespace
+
+CFixedPoint CCountry::GetTreasuryInflation(CFixedPoint& out) const {
+    const int32_t setting = GetCurrentGameState().GetGamePlaySettings().GetSetting(6);
+    out = setting == 1 || setting == 2 ? CFixedPoint() : GetTreasurySliderShare();
+    return out;
+}
+
+void CCountry::CollectProductionIncome() {
+    const CCurrentGameState& game = GetCurrentGameState();
+    for (const int32_t id : std::vector<int32_t>(m_controlledProvinces)) {
+        const CProvince* province = game.GetProvince(id);
+        if (!province) continue;
+        AddIncome(province->GetTradeGoods().IsGoldType() ? IncomeGold : IncomeProduction,
+                  province->GetProductionIncome() / Twelve);
+        AddIncome(IncomeManufactory, province->GetManufactoryIncome() / Twelve);
+    }
+}
+
+void CCountry::MonthlyUpdate() {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CZAMDate today = game.GetCurrentDate();
+    const CGamePlaySettings& settings = game.GetGamePlaySettings();
+
+    GiveBlockedSharesToTreasury(m_distribution);
+    ClampShares(m_distribution);
+    UpdateAcceptedCultures(false);
+    UpdateCores(false);
+
+    // The computer player researches every table whose next level's time has come.
+    if (game.IsAIControlled(m_tag)) {
+        const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+        const int32_t tables = technology.GetTableCount();
+        for (int32_t index = 0; index < tables && 2 + static_cast<size_t>(index) < m_distribution.size(); ++index) {
+            const CTechnologyTable& table = technology.GetTable(index);
+            const int32_t next = m_technologyStatus->GetTableEntry(table) + 1;
+            if (next >= table.GetLevelCount()) continue;
+            if (table.GetTechnology(next).GetAverageYear() - today.GetYear() > 0) continue;
+            const CFixedPoint amount = Times(Times(m_estimatedMonthlyIncome, GetTechnologyGroup().GetValue()),
+                                             CFixedPoint(1) / CFixedPoint(tables));
+            CDistributionSetting& slider = *m_distribution[2 + static_cast<size_t>(index)];
+            const CFixedPoint share = slider.GetValue();
+            slider.SetValue(CFixedPoint(1));
+            slider.PayOut(amount);
+            slider.SetValue(share);
+        }
+    }
+
+    UpdateTriggeredModifiers();
+    RecalculateModifier();
+    UpdateMaxManpower();
+    UpdateBlockadeShare();
+
+    // Tax, half of it to the overlord of a vassal; the tribute of the vassals.
+    const CFixedPoint tax = GetYearlyTaxIncome() / Twelve;
+    if (m_overlord.IsValid() && m_isVassal) AddExpense(ExpenseVassal, tax / Two);
+    AddIncome(IncomeTax, tax);
+    for (const CCountryTag& tag : std::vector<CCountryTag>(m_vassals)) {
+        if (const CCountry* vassal = game.GetCountry(tag))
+            AddIncome(IncomeVassal, vassal->GetYearlyTaxIncome() / Twelve / Two);
+    }
+    CollectProductionIncome();
+    // Export duties of the owned land.
+    int64_t duties = 0;
+    for (const int32_t id : m_ownedProvinces)
+        if (const CProvince* province = game.GetProvince(id)) duties += province->GetExportDuties().GetRaw();
+    AddIncome(IncomeExportDuties, Clamped(duties, INT32_MIN, INT32_MAX) / Twelve);
+
+    // Manpower grows up to its maximum and is never cut back here.
+    CFixedPoint gain;
+    GetMonthlyManpowerGain(gain);
+    const int64_t room = int64_t{m_maxManpower.GetRaw()} - m_manpower.GetRaw();
+    const int64_t added = std::min<int64_t>(gain.GetRaw(), room);
+    if (added > 0) m_manpower = Clamped(m_manpower.GetRaw() + added, 0, INT32_MAX);
+
+    const int64_t decay = (m_modifier.GetValue(MODIFIER_PRESTIGE_DECAY) / Twelve).GetRaw();
+    m_prestige = Clamped(int64_t{m_prestige.GetRaw()} * (1000 - decay) / 1000, INT32_MIN, INT32_MAX);
+    ChangePrestige(m_modifier.GetValue(MODIFIER_PRESTIGE) / Twelve);
+    m_badboy = Clamped(int64_t{m_badboy.GetRaw()} + (m_modifier.GetValue(MODIFIER_BADBOY) / Twelve).GetRaw(), 0,
+                       INT32_MAX);
+    const int64_t exhaustion = std::max<int64_t>(
+        0, int64_t{m_warExhaustion.GetRaw()} + m_modifier.GetValue(MODIFIER_WAR_EXHAUSTION).GetRaw());
+    m_warExhaustion = Clamped(std::min<int64_t>(exhaustion, m_modifier.GetValue(MODIFIER_MAX_WAR_EXHAUSTION).GetRaw()),
+                              INT32_MIN, INT32_MAX);
+
+    // Inflation: the treasury slider and gold raise it, the reductions lower it.
+    CFixedPoint term;
+    CFixedPoint rise = GetTreasuryInflation(term) / Twelve + GetGoldInflation(term) / Twelve;
+    if (game.IsAIControlled(m_tag) && settings.GetSetting(8) >= 2) rise = Times(rise, CFixedPoint(0.33f));
+    const int64_t inflation = int64_t{m_inflation.GetRaw()} + rise.GetRaw() -
+                              (GetInflationReduction(term) / Twelve).GetRaw();
+    m_inflation = settings.GetSetting(6) == 2 ? CFixedPoint() : Clamped(inflation, 0, 1'000'000);
+
+    // Interest: the yearly rate over 1200.000, cut to a thousandth, times the amount.
+    if (!m_loans.empty()) {
+        const CFixedPoint divisor = Times(CFixedPoint(100), Twelve);
+        for (const auto& loan : m_loans) {
+            const CFixedPoint interest = Times(CFixedPoint(loan->GetInterest()) / divisor, CFixedPoint(loan->GetAmount()));
+            AddExpense(ExpenseInterest, interest);
+            if (loan->IsBankLoan()) continue;
+            if (CCountry* lender = game.GetCountry(loan->GetLender())) lender->AddIncome(IncomeLoan, interest);
+        }
+    }
+
+    // Advisors leave or are paid.
+    std::vector<CAdvisor*> advisors;
+    for (auto* node = m_advisors.GetHead(); node; node = node->next)
+        if (!node->removed) advisors.push_back(node->value);
+    for (CAdvisor* advisor : advisors) {
+        if (advisor->IsDead(today)) {
+            RemoveAdvisor(*advisor);
+            advisor->AnnounceDeath(m_tag);
+        } else {
+            AddExpense(ExpenseCourt, advisor->GetSalary(m_tag));
+        }
+    }
+    AddExpense(ExpenseLandMaintenance, GetLandMaintenanceCost(m_landMaintenance));
+    AddExpense(ExpenseNavalMaintenance, GetNavalMaintenanceCost(m_navalMaintenance));
+
+    // The pending income is spent through the sliders.
+    m_estimatedMonthlyIncome = std::max(m_currentIncome, CFixedPoint::FromRaw(1));
+    const int32_t spriteLevel = m_technologyStatus->GetSpriteLevel();
+    int64_t paid = 0;
+    for (const auto& slider : m_distribution) paid += slider->PayOut(m_currentIncome).GetRaw();
+    AddToTreasury(Clamped(paid, INT32_MIN, INT32_MAX));
+    m_currentIncome = CFixedPoint();
+    m_ledger.NewMonth();
+    if (m_technologyStatus->GetSpriteLevel() > spriteLevel)
+        for (const auto& unit : m_units) unit->MarkSpriteChanged();
+
+    OrderForNegativeTreasury(*this);
+
+    // The pools in their order, each from its modifier (whose types lie in another order).
+    constexpr int32_t poolModifiers[POOL_COUNT] = {MODIFIER_COLONISTS, MODIFIER_MERCHANTS, MODIFIER_MISSIONARIES,
+                                                   MODIFIER_SPIES, MODIFIER_DIPLOMATS};
+    for (int32_t pool = 0; pool < POOL_COUNT; ++pool) AddToPool(pool, m_modifier.GetValue(poolModifiers[pool]) / Twelve);
+    UpdateMonthlyRelations(*this);
+    CRevoltManager::GetInstance().CheckRevolts(*this);
+    GiveBlockedSharesToTreasury(m_distribution);
+}
+

@@ -23,6 +23,7 @@
 #include "gamestate/successionwarcommand.h"
 #include "id/id.h"
 #include "net/commandregistry.h"
+#include "net/session.h"
 
 using definitions_test::ReadFromText;
 
@@ -337,6 +338,39 @@ TEST_F(EconomicCommands, SharesAreSetOnePerSliderAndNoMore) {
     CChangeInvestmentCommand tooMany(Tag(1), shares);
     EXPECT_FALSE(RunIfValid(tooMany));
     EXPECT_EQ(country.GetDistribution()[0]->GetValue().GetRaw(), 600);
+}
+
+// The country's own orders go out through the session of its screen and run when the session does.
+TEST_F(EconomicCommands, TheCountrysOrdersTravelThroughItsSession) {
+    CCountry& country = Country(1);
+    ReadFromText(country, "estimated_monthly_income = 25.000\n");
+    // Without a screen nothing is posted.
+    country.TakeBankLoan();
+    SSessionParameters parameters;
+    parameters.name = "InitialSession";
+    parameters.addressText = "NoAdress";
+    parameters.basicType = SESSION_BASIC_LOCAL;
+    parameters.port = 666;
+    parameters.peerLimit = 32;
+    CSession session(parameters);
+    CInGameIdler idler;
+    idler.SetSession(&session);
+    country.SetIdler(&idler);
+    country.TakeBankLoan();
+    country.ChangeMaintenance(CFixedPoint::FromRaw(500), CFixedPoint::FromRaw(2'000));
+    EXPECT_TRUE(country.GetLoans().empty());
+    session.Update();
+    ASSERT_EQ(country.GetLoans().size(), 1u);
+    EXPECT_EQ(country.GetLoans().front()->GetAmount(), 150);
+    CFixedPoint land, naval;
+    country.GetLandMaintenance(land);
+    country.GetNavalMaintenance(naval);
+    EXPECT_EQ(land.GetRaw(), 500);
+    EXPECT_EQ(naval.GetRaw(), 1'000);
+    country.PayLoan(*country.GetLoans().front());
+    session.Update();
+    EXPECT_TRUE(country.GetLoans().empty());
+    country.SetIdler(nullptr);
 }
 
 // Merchants and centres of trade in the trade world (AAA owns 1 and 2, BBB 3, CCC 4).

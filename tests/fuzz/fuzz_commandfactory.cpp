@@ -11,6 +11,7 @@
 
 #include "file/memorybuffer.h"
 #include "country/countrydatabase.h"
+#include "definitions/modifierdefinition.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
@@ -30,6 +31,8 @@ void SetUpOnce() {
     InitIdRegistry(0, 1);
     ClearCommandPrototypes();
     RegisterCommandPrototypes();
+    // The game's modifier types exist before any country, as at start-up.
+    CModifierDefinition::CreateDefinitions();
     for (const char* code : {"AAA", "BBB", "CCC"}) CCountryDatabase::GetInstance().AddCountry(code);
     GetCurrentGameState().SetupCountries();
 }

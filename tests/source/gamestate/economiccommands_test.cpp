@@ -451,4 +451,29 @@ TEST_F(EconomicTradeCommands, CentresAreFoundedAndAbolishedOnlyInProvincesOfTheM
     }
 }
 
+TEST_F(EconomicTradeCommands, AFoundedCentreCostsItsDefineAndAnAbolishedOnePrestige) {
+    CCountry& country = Country(1);
+    country.SetTreasury(CFixedPoint(2'000));
+    Province(1).SetCitySize(CFixedPoint(2'000), false, false);
+    CInGameIdler idler;
+    country.SetIdler(&idler);
+    GetCurrentGameState().SetController(Tag(1), CONTROLLER_LOCAL_HUMAN);
+    const CDefines& defines = CDefines::GetInstance();
+    CCreateCoTCommand create(Tag(1), 1);
+    ASSERT_TRUE(RunIfValid(create));
+    const CCenterOfTrade* centre = Trade().FindCenterAt(Province(1));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(Province(2).GetCenterOfTrade(), centre);  // the provinces were attached again
+    EXPECT_EQ(country.GetLedger().GetThisMonthExpense()[8], defines.GetEconomy(30));
+    EXPECT_FALSE(create.IsValid());  // the province holds a centre now
+    // Another country may not abolish it.
+    EXPECT_FALSE(CDestroyCoTCommand(Tag(2), 1).IsValid());
+    CDestroyCoTCommand destroy(Tag(1), 1);
+    ASSERT_TRUE(RunIfValid(destroy));
+    EXPECT_EQ(Trade().FindCenterAt(Province(1)), nullptr);
+    EXPECT_EQ(country.GetPrestige(), -defines.GetEconomy(31));
+    EXPECT_EQ(idler.GetLedgerRefreshCount(), 2);
+    country.SetIdler(nullptr);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "file/memoryfile.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/controlcommands.h"
+#include "gamestate/economiccommands.h"
 #include "gamestatefixture.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
@@ -150,6 +151,8 @@ TEST_F(CommandPrototypes, TheHostRefusesADailyTickOrAnotherCountrysOrderFromACli
         {"order for no country", std::make_unique<CTestCountryOrder>(CCountryTag()), 3, true},
         {"order from the host for any country", std::make_unique<CTestCountryOrder>(Tag("CCC")), HOST_MACHINE_ID, true},
         {"machine id beyond the ids", std::make_unique<CTestCountryOrder>(Tag("BBB")), 0xFFFFFFFEu, false},
+        {"bankruptcy of the client's country", std::make_unique<CGoBankruptCommand>(Tag("BBB")), 2, true},
+        {"bankruptcy of another country", std::make_unique<CGoBankruptCommand>(Tag("CCC")), 2, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.command->IsAllowedFrom(c.sender), c.allowed) << c.what;
 }

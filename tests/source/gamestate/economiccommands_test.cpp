@@ -24,6 +24,8 @@
 #include "id/id.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
+#include "random/random.h"
+#include "logrecorder.h"
 
 using definitions_test::ReadFromText;
 
@@ -262,6 +264,9 @@ TEST_F(EconomicCommands, RepayingBooksTheSumAndOnlyALendingCountryGainsIt) {
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].GetType().GetTag(), "REPAIDLOAN");
         EXPECT_EQ(posted[0].GetParameter("SUM"), "120");
+        EXPECT_EQ(posted[0].GetParameter("DEBTOR"), Tag(1).GetName());
+        EXPECT_EQ(posted[0].GetParameter("CREDITOR"), CCountryDatabase::GetInstance().FindTag(c.lender).GetName());
+        EXPECT_FALSE(posted[0].GetParameter("MESSENGER").empty());
         CMessageHandler::GetInstance().ClearPostedMessages();
     }
 }
@@ -410,9 +415,21 @@ TEST_F(EconomicTradeCommands, AMerchantNeedsARealCentreAWholeMerchantAndTheMoney
     }
     CFixedPoint cost;
     country.GetMerchantCost(cost, centre);
-    EXPECT_EQ(Merchant(centre, 1).GetEnroute().GetCount(), 1);
+    ASSERT_EQ(Merchant(centre, 1).GetEnroute().GetCount(), 1);
+    CZAMDate arrival = GetCurrentGameState().GetCurrentDate();
+    arrival.AddDays(country.GetMerchantTravelDays(centre));
+    EXPECT_EQ(Merchant(centre, 1).GetEnroute().GetHead()->value->GetDate().ToString(), arrival.ToString());
     EXPECT_EQ(country.GetPool(POOL_MERCHANTS).GetRaw(), 1'000);
     EXPECT_EQ(country.GetLedger().GetThisMonthExpense()[8], cost);
+    // While random logging is on, the sending is logged.
+    CLogRecorder log;
+    SetRandomLogging(true);
+    CSendMerchantCommand logged(Tag(1), 1);
+    EXPECT_TRUE(RunIfValid(logged));
+    SetRandomLogging(false);
+    EXPECT_TRUE(log.Contains(LOG_RANDOM, "Sending merchant from " + Tag(1).GetName() + " to " + Province(1).GetName() +
+                                             " on 1450.3.4 arriving after " +
+                                             std::to_string(country.GetMerchantTravelDays(centre))));
     // Without the money for the cost, nothing goes.
     country.SetTreasury(cost - CFixedPoint::FromRaw(1));
     CSendMerchantCommand poor(Tag(1), 1);

@@ -100,6 +100,16 @@ CCenterOfTrade* CEconomicCommand::FindCenterOfTrade(int32_t provinceId) const {
     return centre;
 }
 
+void CLocationCommand::WriteContents(CWriter& writer) const {
+    CEconomicCommand::WriteContents(writer);
+    writer.WriteInt(KEYWORD_LOCATION, m_location);
+}
+
+void CLocationCommand::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEYWORD_LOCATION) reader.ReadInt(m_location);
+    else CEconomicCommand::HandleToken(reader, kind);
+}
+
 // --- take_bank_loan ---
 
 CTakeBankLoanCommand::CTakeBankLoanCommand(const CCountryTag& country)
@@ -199,23 +209,13 @@ void CBoostCommand::Execute() {
 
 // --- send_merchant ---
 
-void CSendMerchantCommand::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
-    writer.WriteInt(KEYWORD_LOCATION, m_location);
-}
-
-void CSendMerchantCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_LOCATION) reader.ReadInt(m_location);
-    else CEconomicCommand::HandleToken(reader, kind);
-}
-
 std::unique_ptr<CCommand> CSendMerchantCommand::Clone(const std::string& sourceName) const {
     return CloneCommand(*this, sourceName);
 }
 
 bool CSendMerchantCommand::IsValid() const {
     const CCountry* country = FindCountry();
-    const CCenterOfTrade* centre = FindCenterOfTrade(m_location);
+    const CCenterOfTrade* centre = FindCenterOfTrade(GetLocation());
     if (!country || !centre || country->GetPool(MerchantsPool) < CFixedPoint(1)) return false;
     CFixedPoint cost;
     country->GetMerchantCost(cost, *centre);
@@ -224,7 +224,7 @@ bool CSendMerchantCommand::IsValid() const {
 
 void CSendMerchantCommand::Execute() {
     CCountry* country = FindCountry();
-    CCenterOfTrade* centre = FindCenterOfTrade(m_location);
+    CCenterOfTrade* centre = FindCenterOfTrade(GetLocation());
     if (!country || !centre) return;
     const int32_t days = country->GetMerchantTravelDays(*centre);
     const CZAMDate& today = GetCurrentGameState().GetCurrentDate();
@@ -403,22 +403,13 @@ void CChangeInvestmentCommand::Execute() {
 // --- change_cot_priority ---
 
 void CChangePriorityInCotCommand::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
-    writer.WriteInt(KEYWORD_LOCATION, m_location);
+    CLocationCommand::WriteContents(writer);
     writer.WriteInt(KEYWORD_PRIORITY, m_priority);
 }
 
 void CChangePriorityInCotCommand::HandleToken(CReader& reader, int32_t kind) {
-    switch (kind) {
-    case KEYWORD_LOCATION:
-        reader.ReadInt(m_location);
-        break;
-    case KEYWORD_PRIORITY:
-        reader.ReadInt(m_priority);
-        break;
-    default:
-        CEconomicCommand::HandleToken(reader, kind);
-    }
+    if (kind == KEYWORD_PRIORITY) reader.ReadInt(m_priority);
+    else CLocationCommand::HandleToken(reader, kind);
 }
 
 std::unique_ptr<CCommand> CChangePriorityInCotCommand::Clone(const std::string& sourceName) const {
@@ -426,12 +417,12 @@ std::unique_ptr<CCommand> CChangePriorityInCotCommand::Clone(const std::string& 
 }
 
 bool CChangePriorityInCotCommand::IsValid() const {
-    return FindCountry() && FindCenterOfTrade(m_location);
+    return FindCountry() && FindCenterOfTrade(GetLocation());
 }
 
 void CChangePriorityInCotCommand::Execute() {
     CCountry* country = FindCountry();
-    CCenterOfTrade* centre = FindCenterOfTrade(m_location);
+    CCenterOfTrade* centre = FindCenterOfTrade(GetLocation());
     if (!country || !centre) return;
     centre->GetMerchant(GetCountryTag().GetIndex())->SetPriority(m_priority);
     RefreshLedger(*country);
@@ -439,29 +430,19 @@ void CChangePriorityInCotCommand::Execute() {
 
 // --- create_cot and destroy_cot ---
 
-void CCreateCoTCommand::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
-    writer.WriteInt(KEYWORD_LOCATION, m_location);
-}
-
-void CCreateCoTCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_LOCATION) reader.ReadInt(m_location);
-    else CEconomicCommand::HandleToken(reader, kind);
-}
-
 std::unique_ptr<CCommand> CCreateCoTCommand::Clone(const std::string& sourceName) const {
     return CloneCommand(*this, sourceName);
 }
 
 bool CCreateCoTCommand::IsValid() const {
     const CCountry* country = FindCountry();
-    const CProvince* province = FindProvince(m_location);
+    const CProvince* province = FindProvince(GetLocation());
     return country && province && country->CanCreateCenterOfTrade(*province);
 }
 
 void CCreateCoTCommand::Execute() {
     CCountry* country = FindCountry();
-    CProvince* province = FindProvince(m_location);
+    CProvince* province = FindProvince(GetLocation());
     if (!country || !province) return;
     country->UpdateProvinceStatistics();
     country->AddExpense(ExpenseMerchant, CDefines::GetInstance().GetEconomy(DefineCreateCenterCost));
@@ -471,29 +452,19 @@ void CCreateCoTCommand::Execute() {
     RefreshLedger(*country);
 }
 
-void CDestroyCoTCommand::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
-    writer.WriteInt(KEYWORD_LOCATION, m_location);
-}
-
-void CDestroyCoTCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_LOCATION) reader.ReadInt(m_location);
-    else CEconomicCommand::HandleToken(reader, kind);
-}
-
 std::unique_ptr<CCommand> CDestroyCoTCommand::Clone(const std::string& sourceName) const {
     return CloneCommand(*this, sourceName);
 }
 
 bool CDestroyCoTCommand::IsValid() const {
     const CCountry* country = FindCountry();
-    const CProvince* province = FindProvince(m_location);
+    const CProvince* province = FindProvince(GetLocation());
     return country && province && country->CanDestroyCenterOfTrade(*province);
 }
 
 void CDestroyCoTCommand::Execute() {
     CCountry* country = FindCountry();
-    CProvince* province = FindProvince(m_location);
+    CProvince* province = FindProvince(GetLocation());
     if (!country || !province) return;
     GetCurrentGameState().GetTradeManagement().DestroyCenterOfTrade(*province, true);
     country->ChangePrestige(CFixedPoint::FromRaw(-CDefines::GetInstance().GetEconomy(DefineDestroyCenterPrestige).GetRaw()));

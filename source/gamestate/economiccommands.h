@@ -52,6 +52,22 @@ private:
     CCountryTag m_country;
 };
 
+// The commands that name a province, the location of a centre of trade (or where one is to be
+// founded): "location" after the country.
+class CLocationCommand : public CEconomicCommand {
+public:
+    CLocationCommand(int32_t typeId, const CCountryTag& country, int32_t location)
+        : CEconomicCommand(typeId, country), m_location(location) {}
+
+    void WriteContents(CWriter& writer) const override;
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    int32_t GetLocation() const { return m_location; }
+
+private:
+    int32_t m_location;
+};
+
 // Takes a bank loan of the country's bank loan size at its bank interest, for 60 months. The loan's
 // id is made when the command is made, so every machine registers the same one.
 class CTakeBankLoanCommand final : public CEconomicCommand {
@@ -124,15 +140,12 @@ private:
     std::string m_slider;
 };
 
-class CSendMerchantCommand final : public CEconomicCommand {
+class CSendMerchantCommand final : public CLocationCommand {
 public:
     CSendMerchantCommand() : CSendMerchantCommand(CCountryTag(), 0) {}
     CSendMerchantCommand(const CCountryTag& country, int32_t location)
-        : CEconomicCommand(KEYWORD_SEND_MERCHANT, country), m_location(location) {}
+        : CLocationCommand(KEYWORD_SEND_MERCHANT, country, location) {}
 
-    // "location" after the country.
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // A province with a real centre of trade, a merchant in the pool, the treasury for the cost, and
     // CCountry::CanSendMerchant for that centre.
@@ -140,11 +153,6 @@ public:
     // A merchant en route arriving after the travel days, one taken from the pool, EXPENSEMER of the
     // cost; a "Random" log line while random logging is on.
     void Execute() override;
-
-    int32_t GetLocation() const { return m_location; }
-
-private:
-    int32_t m_location;
 };
 
 // The loan commands name the loan by its id; validation and execution look it up again.
@@ -253,13 +261,13 @@ private:
     std::vector<CFixedPoint> m_shares;
 };
 
-class CChangePriorityInCotCommand final : public CEconomicCommand {
+class CChangePriorityInCotCommand final : public CLocationCommand {
 public:
     CChangePriorityInCotCommand() : CChangePriorityInCotCommand(CCountryTag(), 0, 0) {}
     CChangePriorityInCotCommand(const CCountryTag& country, int32_t location, int32_t priority)
-        : CEconomicCommand(KEYWORD_CHANGE_COT_PRIORITY, country), m_location(location), m_priority(priority) {}
+        : CLocationCommand(KEYWORD_CHANGE_COT_PRIORITY, country, location), m_priority(priority) {}
 
-    // "location" and "priority" after the country.
+    // "priority" after the location.
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
@@ -269,55 +277,39 @@ public:
     // refreshed.
     void Execute() override;
 
-    int32_t GetLocation() const { return m_location; }
     int32_t GetPriority() const { return m_priority; }
 
 private:
-    int32_t m_location;
     int32_t m_priority;
 };
 
 // Founds (create_cot) or abolishes (destroy_cot) the centre of trade in a province.
-class CCreateCoTCommand final : public CEconomicCommand {
+class CCreateCoTCommand final : public CLocationCommand {
 public:
     CCreateCoTCommand() : CCreateCoTCommand(CCountryTag(), 0) {}
     CCreateCoTCommand(const CCountryTag& country, int32_t location)
-        : CEconomicCommand(KEYWORD_CREATE_COT, country), m_location(location) {}
+        : CLocationCommand(KEYWORD_CREATE_COT, country, location) {}
 
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // A province of the map and CCountry::CanCreateCenterOfTrade.
     bool IsValid() const override;
     // Statistics, EXPENSEMER of economy define 30, the centre founded (recorded) and every province
     // attached again; a human-played country's ledger refreshed.
     void Execute() override;
-
-    int32_t GetLocation() const { return m_location; }
-
-private:
-    int32_t m_location;
 };
 
-class CDestroyCoTCommand final : public CEconomicCommand {
+class CDestroyCoTCommand final : public CLocationCommand {
 public:
     CDestroyCoTCommand() : CDestroyCoTCommand(CCountryTag(), 0) {}
     CDestroyCoTCommand(const CCountryTag& country, int32_t location)
-        : CEconomicCommand(KEYWORD_DESTROY_COT, country), m_location(location) {}
+        : CLocationCommand(KEYWORD_DESTROY_COT, country, location) {}
 
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // A province of the map and CCountry::CanDestroyCenterOfTrade.
     bool IsValid() const override;
     // The centre abolished (recorded), prestige less economy define 31, statistics; a human-played
     // country's ledger refreshed.
     void Execute() override;
-
-    int32_t GetLocation() const { return m_location; }
-
-private:
-    int32_t m_location;
 };
 
 // Registers one prototype of each economic command, in the registry's order.

@@ -59,6 +59,12 @@ public:
     // counted.
     virtual void RefreshSelectionDisplay() { ++m_selectionRefreshes; }
     int32_t GetSelectionRefreshCount() const { return m_selectionRefreshes; }
+    // Asks the country view to redraw its tab and the ledger to refresh; until the views exist, the
+    // requests are counted.
+    virtual void RefreshCountryView() { ++m_countryViewRefreshes; }
+    virtual void RefreshLedger() { ++m_ledgerRefreshes; }
+    int32_t GetCountryViewRefreshCount() const { return m_countryViewRefreshes; }
+    int32_t GetLedgerRefreshCount() const { return m_ledgerRefreshes; }
 
 private:
     std::vector<int32_t> m_shownProvinces;
@@ -67,4 +73,6 @@ private:
     int32_t m_mapProvince = 0;
     int32_t m_mapMode = MAP_MODE_TERRAIN;
     int32_t m_selectionRefreshes = 0;
+    int32_t m_countryViewRefreshes = 0;
+    int32_t m_ledgerRefreshes = 0;
 };

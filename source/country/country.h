@@ -565,6 +565,23 @@ public:
     void SetLoanSize(int32_t size) { m_loanSize = size; }
     const std::vector<std::unique_ptr<CLoan>>& GetLoans() const { return m_loans; }
     void AddCancelledLoan() { ++m_cancelledLoans; }
+    // --- The loan list as the economic commands change it, and the economic orders (countryloans.cpp) ---
+    // A new loan joins the end of the list.
+    void AddLoan(std::unique_ptr<CLoan> loan);
+    // Whether the list holds that very loan.
+    bool HoldsLoan(const CLoan& loan) const;
+    // Takes the loan out of the list and hands it over; none when the list does not hold it.
+    std::unique_ptr<CLoan> RemoveLoan(const CLoan& loan);
+    int32_t GetCancelledLoans() const { return m_cancelledLoans; }
+    // The economic orders: each builds its command for this country and posts it through the session
+    // of the country's game screen; nothing without a screen or session (countryloans.cpp).
+    void TakeBankLoan() const;
+    void PayLoan(const CLoan& loan) const;
+    void ExtendLoan(const CLoan& loan) const;
+    void CancelLoan(const CLoan& loan) const;
+    void TakeWarTaxes() const;
+    void ChangeMaintenance(CFixedPoint land, CFixedPoint naval) const;
+    void CreateCenterOfTrade(const CProvince& province) const;
     CCountryTag GetVote() const { return m_candidate; }
     bool IsAtWar() const { return m_atWar; }
     const std::vector<CDiplomacyStatus>& GetRelations() const { return m_relations; }

@@ -23,6 +23,9 @@ std::vector<CFixedPoint> MakeDefaults(std::initializer_list<float> values) {
 class CFixedListReader final : public CPersistent {
 public:
     explicit CFixedListReader(std::vector<CFixedPoint>& values) : m_values(values) {}
+    // Appending: every value joins the end of the list while it holds fewer than the limit.
+    CFixedListReader(std::vector<CFixedPoint>& values, size_t appendLimit)
+        : m_values(values), m_position(values.size()), m_appendLimit(appendLimit) {}
 
     void HandleToken(CReader& reader, int32_t kind) override {
         if (reader.GetEquals().IsKind(TOKEN_EQUALS)) {
@@ -35,7 +38,9 @@ public:
             reader.SkipBlock();
         }
         const size_t position = m_position++;
-        if (position >= m_values.size() || kind == TOKEN_OPEN_BRACE) return;
+        if (kind == TOKEN_OPEN_BRACE) return;
+        if (position == m_values.size() && position < m_appendLimit) m_values.emplace_back();
+        if (position >= m_values.size()) return;
         int32_t raw = 0;
         // A binary stream carries the raw thousandths, a text the decimal value.
         const CToken& value = reader.GetKey();
@@ -46,6 +51,7 @@ public:
 private:
     std::vector<CFixedPoint>& m_values;
     size_t m_position = 0;
+    size_t m_appendLimit = 0;
 };
 
 std::unique_ptr<CDefines> g_defines;
@@ -119,5 +125,10 @@ void CDefines::HandleToken(CReader& reader, int32_t kind) {
 
 void ReadFixedList(CReader& reader, std::vector<CFixedPoint>& values) {
     CFixedListReader list(values);
+    reader.ReadBlock(list);
+}
+
+void AppendFixedList(CReader& reader, std::vector<CFixedPoint>& values, size_t limit) {
+    CFixedListReader list(values, limit);
     reader.ReadBlock(list);
 }

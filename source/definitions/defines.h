@@ -53,3 +53,6 @@ private:
 // list leaves the rest as they are, values beyond the size are read and dropped, and the closing
 // brace is consumed. A value that is no number is reported as malformed and keeps its place.
 void ReadFixedList(CReader& reader, std::vector<CFixedPoint>& values);
+// The same block appended to the list, as long as the list holds fewer than the limit; the values
+// beyond are read and dropped.
+void AppendFixedList(CReader& reader, std::vector<CFixedPoint>& values, size_t limit);

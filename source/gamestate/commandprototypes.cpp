@@ -17,12 +17,16 @@
 #include <memory>
 
 #include "gamestate/controlcommands.h"
+#include "gamestate/economiccommands.h"
+#include "gamestate/successionwarcommand.h"
 #include "map/conquerprovincecommand.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
 #include "net/largefile.h"
 
 void RegisterCommandPrototypes() {
+    RegisterCommandPrototype(std::make_unique<CCreateSuccessionWarCommand>());
+    RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
     RegisterChatCommandPrototypes();

@@ -1,6 +1,9 @@
 // Message types, messages and the message handler.
 #include "message/messagehandler.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "application/ingameidler.h"
 #include "country/country.h"
 #include "gamestate/gamestate.h"
@@ -130,4 +133,15 @@ bool CMessageHandler::ResendColonist(const CMessage& message) {
         TurnMapToProvince(message);
     }
     return true;
+}
+
+SPoint PlaceMessageSettingWindow(SPoint pointer, SPoint windowSize, SPoint screenSize) {
+    constexpr int64_t Raise = 150;
+    // In 64 bits: a pointer or size at the ends of the range must not wrap.
+    int64_t x = pointer.x;
+    int64_t y = int64_t{pointer.y} - Raise;
+    if (y + windowSize.y > screenSize.y) y = int64_t{screenSize.y} - windowSize.y;
+    if (x + windowSize.x > screenSize.x) x = int64_t{screenSize.x} - windowSize.x;
+    return SPoint{static_cast<int32_t>(std::clamp<int64_t>(x, 0, INT32_MAX)),
+                  static_cast<int32_t>(std::clamp<int64_t>(y, 0, INT32_MAX))};
 }

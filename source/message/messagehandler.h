@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/point.h"
 #include "country/countrytag.h"
 #include "definitions/definitiondatabase.h"
 #include "persist/persistent.h"
@@ -176,3 +177,8 @@ private:
     std::vector<CMessage> m_posted;
     std::vector<SColonistOrder> m_colonistOrders;
 };
+
+// Where a message popup opens the settings window of its message type when it is right-clicked (its
+// background or a bound button): at the pointer, 150 pixels higher, moved back so that the window's
+// bottom and right edge stay on the screen and its top and left edge do not leave it either.
+SPoint PlaceMessageSettingWindow(SPoint pointer, SPoint windowSize, SPoint screenSize);

@@ -1,7 +1,8 @@
 // Fuzzes the command factory: any bytes decoded as a command's wire form against the game's
-// registered prototypes (the conquest, the daily tick, chat and large-file commands). A command that
-// comes out is asked every question the session and the host ask, executed when valid, and its wire
-// form must read back to the same wire form.
+// registered prototypes (the succession war, the economic commands, the conquest, the daily tick,
+// chat and large-file commands). A command that comes out is asked every question the session and the
+// host ask, executed when valid, and its wire form must read back to the same wire form. Three
+// countries ("AAA", "BBB", "CCC") give the country orders something to act on; there is no map.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "file/memorybuffer.h"
+#include "country/countrydatabase.h"
+#include "definitions/modifierdefinition.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
@@ -28,6 +31,9 @@ void SetUpOnce() {
     InitIdRegistry(0, 1);
     ClearCommandPrototypes();
     RegisterCommandPrototypes();
+    // The game's modifier types exist before any country, as at start-up.
+    CModifierDefinition::CreateDefinitions();
+    for (const char* code : {"AAA", "BBB", "CCC"}) CCountryDatabase::GetInstance().AddCountry(code);
     GetCurrentGameState().SetupCountries();
 }
 

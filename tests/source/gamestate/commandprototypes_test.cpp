@@ -10,6 +10,7 @@
 #include "file/memoryfile.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/controlcommands.h"
+#include "gamestate/economiccommands.h"
 #include "gamestatefixture.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
@@ -62,15 +63,19 @@ protected:
 
 TEST_F(CommandPrototypes, EveryRegisteredTypeIdMakesItsCommandAndOthersNone) {
     CEmptyReader reader("UNNAMED_SESSION");
-    for (int32_t type : {KEYWORD_CONQUERCOMMAND, KEYWORD_DAILY_TICK, KEYWORD_CHATMESSAGE, KEYWORD_WRITETOCHATBUFFER, KEYWORD_STARTTRANSFER,
-                         KEYWORD_SENDCHUNK, KEYWORD_CHUNKRECEIVED}) {
+    for (int32_t type :
+         {KEYWORD_CREATE_SUCCESSION_WAR, KEYWORD_TAKE_BANK_LOAN, KEYWORD_GO_BANKRUPT, KEYWORD_TAKE_WARTAXES,
+          KEYWORD_BOOST, KEYWORD_CANCEL_LOAN, KEYWORD_EXTEND_LOAN, KEYWORD_PAY_LOAN, KEYWORD_CHANGE_MAINTENANCE,
+          KEYWORD_CHANGE_INVESTMENT, KEYWORD_SEND_MERCHANT, KEYWORD_CHANGE_COT_PRIORITY, KEYWORD_CREATE_COT,
+          KEYWORD_DESTROY_COT, KEYWORD_CONQUERCOMMAND, KEYWORD_DAILY_TICK, KEYWORD_CHATMESSAGE,
+          KEYWORD_WRITETOCHATBUFFER, KEYWORD_STARTTRANSFER, KEYWORD_SENDCHUNK, KEYWORD_CHUNKRECEIVED}) {
         std::unique_ptr<CCommand> command = CreateCommand(reader.Get(), type);
         ASSERT_NE(command, nullptr) << type;
         EXPECT_EQ(command->GetType(), type);
     }
-    // Classes still to come (send_merchant, destroy_cot), the metaserver's messages (requestlogin,
+    // Classes still to come (createvassal, discovercommand), the metaserver's messages (requestlogin,
     // sendgame) and ids that are no keyword at all.
-    for (int32_t type : {574, 1085, 211, 306, 0, -1, KEYWORD_DAILY_TICK + 511, INT_MAX, INT_MIN}) {
+    for (int32_t type : {795, 1001, 211, 306, 0, -1, KEYWORD_DAILY_TICK + 511, INT_MAX, INT_MIN}) {
         EXPECT_EQ(CreateCommand(reader.Get(), type), nullptr) << type;
     }
 }
@@ -146,6 +151,8 @@ TEST_F(CommandPrototypes, TheHostRefusesADailyTickOrAnotherCountrysOrderFromACli
         {"order for no country", std::make_unique<CTestCountryOrder>(CCountryTag()), 3, true},
         {"order from the host for any country", std::make_unique<CTestCountryOrder>(Tag("CCC")), HOST_MACHINE_ID, true},
         {"machine id beyond the ids", std::make_unique<CTestCountryOrder>(Tag("BBB")), 0xFFFFFFFEu, false},
+        {"bankruptcy of the client's country", std::make_unique<CGoBankruptCommand>(Tag("BBB")), 2, true},
+        {"bankruptcy of another country", std::make_unique<CGoBankruptCommand>(Tag("CCC")), 2, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.command->IsAllowedFrom(c.sender), c.allowed) << c.what;
 }

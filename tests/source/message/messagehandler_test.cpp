@@ -1,5 +1,5 @@
 // Message types: the two files with the first definition winning, defaults, read errors, lookups with
-// the null type, the popup cascade, the saved form, and posting.
+// the null type, the popup cascade, the saved form, posting, and where a popup opens its settings.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,4 +109,26 @@ TEST_F(MessageTypes, PostedMessagesAreRecordedWhileMessagesAreOn) {
     EXPECT_EQ(posted[1].GetProvinceId(), 12);
     EXPECT_EQ(posted[2].GetProvinceId(), 7);
     CCountryDatabase::Release();
+}
+
+// The settings window of a right-clicked popup opens 150 pixels above the pointer, kept on the screen.
+TEST(MessageSettingWindow, OpensAboveThePointerAndStaysOnTheScreen) {
+    struct Case {
+        const char* what;
+        SPoint pointer, expected;
+    };
+    const SPoint window{300, 200};
+    const SPoint screen{1024, 768};
+    for (const Case& c : std::initializer_list<Case>{
+             {"in the middle", {400, 400}, {400, 250}},
+             {"near the bottom", {400, 760}, {400, 568}},
+             {"near the right edge", {900, 400}, {724, 250}},
+             {"in the bottom right corner", {1023, 767}, {724, 568}},
+             {"near the top", {10, 100}, {10, 0}},
+             {"beyond every edge", {INT32_MIN, INT32_MAX}, {0, 568}},
+         }) {
+        EXPECT_EQ(PlaceMessageSettingWindow(c.pointer, window, screen), c.expected) << c.what;
+    }
+    // A window larger than the screen starts at its top left corner.
+    EXPECT_EQ(PlaceMessageSettingWindow({500, 500}, {2000, 1000}, screen), (SPoint{0, 0}));
 }

@@ -1,0 +1,63 @@
+// The country's loan list as the economic commands change it, and the economic orders it posts.
+#include <algorithm>
+
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "country/loan.h"
+#include "gamestate/economiccommands.h"
+#include "map/province.h"
+#include "net/session.h"
+
+namespace {
+
+void Post(const CCountry& country, std::unique_ptr<CCommand> command) {
+    CInGameIdler* idler = country.GetIdler();
+    if (CSession* session = idler ? idler->GetSession() : nullptr) session->PostCommand(std::move(command));
+}
+
+}  // namespace
+
+void CCountry::AddLoan(std::unique_ptr<CLoan> loan) {
+    if (loan) m_loans.push_back(std::move(loan));
+}
+
+bool CCountry::HoldsLoan(const CLoan& loan) const {
+    return std::any_of(m_loans.begin(), m_loans.end(), [&loan](const auto& held) { return held.get() == &loan; });
+}
+
+std::unique_ptr<CLoan> CCountry::RemoveLoan(const CLoan& loan) {
+    const auto found =
+        std::find_if(m_loans.begin(), m_loans.end(), [&loan](const auto& held) { return held.get() == &loan; });
+    if (found == m_loans.end()) return nullptr;
+    std::unique_ptr<CLoan> taken = std::move(*found);
+    m_loans.erase(found);
+    return taken;
+}
+
+void CCountry::TakeBankLoan() const {
+    Post(*this, std::make_unique<CTakeBankLoanCommand>(m_tag));
+}
+
+void CCountry::PayLoan(const CLoan& loan) const {
+    Post(*this, std::make_unique<CPayLoanCommand>(m_tag, &loan));
+}
+
+void CCountry::ExtendLoan(const CLoan& loan) const {
+    Post(*this, std::make_unique<CExtendLoanCommand>(m_tag, &loan));
+}
+
+void CCountry::CancelLoan(const CLoan& loan) const {
+    Post(*this, std::make_unique<CCancelLoanCommand>(m_tag, &loan));
+}
+
+void CCountry::TakeWarTaxes() const {
+    Post(*this, std::make_unique<CTakeWartaxesCommand>(m_tag));
+}
+
+void CCountry::ChangeMaintenance(CFixedPoint land, CFixedPoint naval) const {
+    Post(*this, std::make_unique<CChangeMaintenanceCommand>(m_tag, land, naval));
+}
+
+void CCountry::CreateCenterOfTrade(const CProvince& province) const {
+    Post(*this, std::make_unique<CCreateCoTCommand>(m_tag, province.GetId()));
+}

@@ -1,0 +1,41 @@
+// The succession war command: the fight over a country whose ruler died without an heir, between two
+// claimants that each hold a royal marriage with it. So far its members and saved keys; the war it
+// starts comes with the country commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "country/countrytag.h"
+#include "gamestate/gamecommand.h"
+
+class CCreateSuccessionWarCommand final : public CGameCommand {
+public:
+    // The prototype: three null tags.
+    CCreateSuccessionWarCommand() : CCreateSuccessionWarCommand(CCountryTag(), CCountryTag(), CCountryTag()) {}
+    // The country fought over, the attacker and the defender.
+    CCreateSuccessionWarCommand(const CCountryTag& target, const CCountryTag& first, const CCountryTag& second)
+        : CGameCommand(KEYWORD_CREATE_SUCCESSION_WAR), m_target(target), m_first(first), m_second(second) {}
+
+    // The base keys, then "target", "first" and "second" as letters.
+    void WriteContents(CWriter& writer) const override;
+    // Letters that name no country read as the null tag.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    int32_t GetType() const override { return KEYWORD_CREATE_SUCCESSION_WAR; }
+    bool IsSessionCommand() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
+    // Refused until the war can be started: the diplomacy it needs is not there yet.
+    bool IsValid() const override { return false; }
+    // The computer player of the country fought over posts it.
+    CCountryTag GetActingCountry() const override { return m_target; }
+
+    const CCountryTag& GetTarget() const { return m_target; }
+    const CCountryTag& GetFirst() const { return m_first; }
+    const CCountryTag& GetSecond() const { return m_second; }
+
+private:
+    CCountryTag m_target;
+    CCountryTag m_first;
+    CCountryTag m_second;
+};

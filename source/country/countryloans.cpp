@@ -1,21 +1,12 @@
 // The country's loan list as the economic commands change it, and the economic orders it posts.
 #include <algorithm>
 
-#include "application/ingameidler.h"
 #include "country/country.h"
+#include "country/countryorders.h"
 #include "country/loan.h"
 #include "gamestate/economiccommands.h"
 #include "map/province.h"
-#include "net/session.h"
 
-namespace {
-
-void Post(const CCountry& country, std::unique_ptr<CCommand> command) {
-    CInGameIdler* idler = country.GetIdler();
-    if (CSession* session = idler ? idler->GetSession() : nullptr) session->PostCommand(std::move(command));
-}
-
-}  // namespace
 
 void CCountry::AddLoan(std::unique_ptr<CLoan> loan) {
     if (loan) m_loans.push_back(std::move(loan));
@@ -35,29 +26,29 @@ std::unique_ptr<CLoan> CCountry::RemoveLoan(const CLoan& loan) {
 }
 
 void CCountry::TakeBankLoan() const {
-    Post(*this, std::make_unique<CTakeBankLoanCommand>(m_tag));
+    PostCountryCommand(*this, std::make_unique<CTakeBankLoanCommand>(m_tag));
 }
 
 void CCountry::PayLoan(const CLoan& loan) const {
-    Post(*this, std::make_unique<CPayLoanCommand>(m_tag, &loan));
+    PostCountryCommand(*this, std::make_unique<CPayLoanCommand>(m_tag, &loan));
 }
 
 void CCountry::ExtendLoan(const CLoan& loan) const {
-    Post(*this, std::make_unique<CExtendLoanCommand>(m_tag, &loan));
+    PostCountryCommand(*this, std::make_unique<CExtendLoanCommand>(m_tag, &loan));
 }
 
 void CCountry::CancelLoan(const CLoan& loan) const {
-    Post(*this, std::make_unique<CCancelLoanCommand>(m_tag, &loan));
+    PostCountryCommand(*this, std::make_unique<CCancelLoanCommand>(m_tag, &loan));
 }
 
 void CCountry::TakeWarTaxes() const {
-    Post(*this, std::make_unique<CTakeWartaxesCommand>(m_tag));
+    PostCountryCommand(*this, std::make_unique<CTakeWartaxesCommand>(m_tag));
 }
 
 void CCountry::ChangeMaintenance(CFixedPoint land, CFixedPoint naval) const {
-    Post(*this, std::make_unique<CChangeMaintenanceCommand>(m_tag, land, naval));
+    PostCountryCommand(*this, std::make_unique<CChangeMaintenanceCommand>(m_tag, land, naval));
 }
 
 void CCountry::CreateCenterOfTrade(const CProvince& province) const {
-    Post(*this, std::make_unique<CCreateCoTCommand>(m_tag, province.GetId()));
+    PostCountryCommand(*this, std::make_unique<CCreateCoTCommand>(m_tag, province.GetId()));
 }

@@ -20,14 +20,20 @@ CEconomicOrderMaker& Maker() {
 
 void SetEconomicOrderMaker(CEconomicOrderMaker maker) { Maker() = std::move(maker); }
 
-bool PostEconomicOrder(const CCountry& country, const SEconomicOrder& order) {
+bool PostCountryCommand(const CCountry& country, std::unique_ptr<CCommand> command) {
     CSession* session = country.GetIdler() ? country.GetIdler()->GetSession() : nullptr;
-    std::unique_ptr<CCommand> command = session && Maker() ? Maker()(country, order) : nullptr;
+    if (!session || !command) return false;
+    session->PostCommand(std::move(command));
+    return true;
+}
+
+bool PostEconomicOrder(const CCountry& country, const SEconomicOrder& order) {
+    const bool hasSession = country.GetIdler() && country.GetIdler()->GetSession();
+    std::unique_ptr<CCommand> command = hasSession && Maker() ? Maker()(country, order) : nullptr;
     if (!command) {
         LOG(LOG_ERROR) << country.GetTag().GetCode() << ": an order of kind " << static_cast<int>(order.kind)
                        << " has no command to travel as" << std::endl;
         return false;
     }
-    session->PostCommand(std::move(command));
-    return true;
+    return PostCountryCommand(country, std::move(command));
 }

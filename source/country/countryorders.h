@@ -31,3 +31,5 @@ void SetEconomicOrderMaker(CEconomicOrderMaker maker);
 // Makes the order's command and posts it on the session of the country's idler; false (logged) when
 // there is no session or no command.
 bool PostEconomicOrder(const CCountry& country, const SEconomicOrder& order);
+// Posts the command on the session of the country's idler; false when there is none.
+bool PostCountryCommand(const CCountry& country, std::unique_ptr<CCommand> command);

@@ -5,6 +5,7 @@
 
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "country/countryorders.h"
 #include "country/countrydatabase.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
@@ -472,7 +473,25 @@ void CDestroyCoTCommand::Execute() {
     RefreshLedger(*country);
 }
 
+namespace {
+
+// The command each money order of a country's own updates travels as.
+std::unique_ptr<CCommand> MakeOrderCommand(const CCountry& country, const SEconomicOrder& order) {
+    const CCountryTag& tag = country.GetTag();
+    switch (order.kind) {
+    case EEconomicOrder::TakeBankLoan: return std::make_unique<CTakeBankLoanCommand>(tag);
+    case EEconomicOrder::GoBankrupt: return std::make_unique<CGoBankruptCommand>(tag);
+    case EEconomicOrder::PayLoan: return std::make_unique<CPayLoanCommand>(tag, order.loan);
+    case EEconomicOrder::CancelLoan: return std::make_unique<CCancelLoanCommand>(tag, order.loan);
+    case EEconomicOrder::SendMerchant: return std::make_unique<CSendMerchantCommand>(tag, order.location);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void RegisterEconomicCommandPrototypes() {
+    SetEconomicOrderMaker(MakeOrderCommand);
     RegisterCommandPrototype(std::make_unique<CTakeBankLoanCommand>());
     RegisterCommandPrototype(std::make_unique<CGoBankruptCommand>());
     RegisterCommandPrototype(std::make_unique<CTakeWartaxesCommand>());

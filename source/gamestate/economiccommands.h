@@ -312,5 +312,6 @@ public:
     void Execute() override;
 };
 
-// Registers one prototype of each economic command, in the registry's order.
+// Registers one prototype of each economic command, in the registry's order, and installs the maker of
+// the commands that the countries' own money orders travel as.
 void RegisterEconomicCommandPrototypes();

@@ -13,6 +13,7 @@
 
 #include "../country/countryworld.h"
 #include "../map/tradeworld.h"
+#include "country/countryorders.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
 #include "definitions/technology.h"
@@ -373,6 +374,13 @@ TEST_F(EconomicCommands, TheCountrysOrdersTravelThroughItsSession) {
     EXPECT_EQ(land.GetRaw(), 500);
     EXPECT_EQ(naval.GetRaw(), 1'000);
     country.PayLoan(*country.GetLoans().front());
+    session.Update();
+    EXPECT_TRUE(country.GetLoans().empty());
+    // The orders of the country's own month and day travel as the same commands.
+    EXPECT_TRUE(PostEconomicOrder(country, {EEconomicOrder::TakeBankLoan}));
+    session.Update();
+    ASSERT_EQ(country.GetLoans().size(), 1u);
+    EXPECT_TRUE(PostEconomicOrder(country, {EEconomicOrder::PayLoan, country.GetLoans().front().get()}));
     session.Update();
     EXPECT_TRUE(country.GetLoans().empty());
     country.SetIdler(nullptr);

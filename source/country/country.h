@@ -185,6 +185,29 @@ public:
     void BreakUp();
     // The country's monthly step: so far the revolts (CRevoltManager::CheckRevolts).
     void MonthlyUpdate();
+    // --- Set-up from history at game start (countrygamestart.cpp) ---
+
+    // A new game's set-up of the country in its steps: inflation, stability, advisors, tolerance,
+    // prestige, war dates and exhaustion, treasury, technology, relations, ideas, traditions and
+    // buildings, default sub-units, pools, manpower, and with land its armies, fleet and merchants.
+    void InitForGameStart();
+    // The starting regiments in one army per listed area (the home province first); the manpower
+    // they used, 0.400 a regiment; nothing without a controlled province.
+    CFixedPoint CreateStartingArmies();
+    // Logs a country with land but no capital; a capital it does not own gives way to the owned
+    // province of the best score (base tax + 1, x 100 on a core), recorded.
+    void CheckCapital();
+    // 1..6: how many countries with land have a better combined rating (up to 4, 9, 19, 49, 69, more).
+    int32_t GetDifficulty() const;
+    // N, the start date's time since 1453 in thousandths of a year, counted by month (January -83).
+    static int32_t GetStartOffset(const CZAMDate& start);
+    // War exhaustion after that many months: at war 0.050 a month up to 4.000; at peace 3.000 less
+    // that, down to 0.
+    static CFixedPoint GetStartWarExhaustion(int64_t months, bool atWar);
+    // The share (0..1000) of the way from the level's year to the next's at the effective year
+    // (thousandths of a year); 0 when the two levels share a year.
+    static int32_t GetStartTechnologyProgress(int32_t effectiveYear, int32_t yearOfLevel, int32_t yearOfNext);
+
     // The tag that the country votes for as an elector: its own until it chooses another.
     CCountryTag ChooseCandidate() const;
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }
@@ -899,6 +922,18 @@ private:
     void DeleteUnitsIn(const CProvince& province);
     std::vector<std::unique_ptr<CMonarch>> m_retiredMonarchs;
     std::vector<CCountryTag> m_successionClaimants;
+    // The steps of the set-up at game start (countrygamestart.cpp).
+    void HireStartingAdvisors();
+    void SetStartingTolerance();
+    void SetStartingWarDates(const CZAMDate& start);
+    void SetStartingTechnology(int32_t offset);
+    void SetStartingRelations();
+    void PlaceHistoricalIdeas();
+    void AddStartingBuildings();
+    void ChooseDefaultSubUnits();
+    bool AreaBordersEnemy(const COwnerArea& area) const;
+    void CreateStartingFleet();
+    void PlaceStartingMerchants();
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
     void CountRelations();

@@ -1,0 +1,163 @@
+// A country's set-up at the start of a new game: the start offset by month, the war exhaustion of the
+// months since the last war, the least treasury gain, the technology levels of the start date (two
+// levels of one year give no negative investment), duplicate historical ideas, no armies without a
+// controlled province and no fleet for a low technology group; the capital check and the difficulty.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "../definitions/databasetestsupport.h"
+#include "../definitions/definitionstestsupport.h"
+#include "definitions/idea.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "gamestate/gamestate.h"
+#include "logrecorder.h"
+
+using database_test::CModifierTypes;
+using database_test::ReaderOver;
+using definitions_test::ReadFromText;
+
+namespace {
+
+// Table "A" from 1440 to 1470, allowing two ideas from 1450; table "B" whose last two levels share
+// the year 1450.
+const char* const TechnologyFile =
+    "tables = {\n"
+    " A = { technology = { average_year = 1440 } technology = { average_year = 1450 allowed_ideas = 2 }\n"
+    "       technology = { average_year = 1460 } technology = { average_year = 1470 } }\n"
+    " B = { technology = { average_year = 1440 } technology = { average_year = 1450 }\n"
+    "       technology = { average_year = 1450 } }\n"
+    "}\n"
+    "groups = { west = 1.000 low = 0.300 }\n";
+
+class CountryGameStart : public testing::Test {
+protected:
+    void SetUp() override {
+        DestroyCurrentGameState();
+        ASSERT_TRUE(CTechnologyDatabase::GetInstance().Read(*ReaderOver("technology.txt", TechnologyFile)));
+        CIdeaDatabase::GetInstance().Read(
+            *ReaderOver("ideas.txt", "crown = { glory = { prestige = 0.010 } faith = { tolerance = 1.000 } }\n"));
+        // The countries are made after the tables and ideas, so that they have an entry for each.
+        for (const char* code : {"VAL", "OSK"}) CCountryDatabase::GetInstance().AddCountry(code);
+        GetCurrentGameState().SetupCountries();
+        Start("1453.2.1");
+        Valdoria().SetTechnologyGroup(Group("west"));
+    }
+    void TearDown() override {
+        DestroyCurrentGameState();
+        CCountryDatabase::Release();
+        CIdeaDatabase::Release();
+        CTechnologyDatabase::Release();
+    }
+    static void Start(const char* date) { GetCurrentGameState().SetCurrentDate(CZAMDate(std::string(date))); }
+    static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }
+    static CCountry& Valdoria() { return *Tag("VAL").GetCountry(); }
+    static const CTechnologyGroup& Group(const char* name) { return *CTechnologyDatabase::GetInstance().FindGroup(name); }
+    static const CTechnologyTable& Table(const char* name) { return *CTechnologyDatabase::GetInstance().FindTable(name); }
+
+    CModifierTypes m_types;
+};
+
+TEST_F(CountryGameStart, TheStartOffsetCountsFrom1453ByMonth) {
+    struct Case {
+        const char* date;
+        int32_t offset;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"1453.1.1", -83}, {"1453.2.1", 0}, {"1453.2.28", 0},
+                                                     {"1453.3.1", 83}, {"1453.5.1", 250}, {"1453.12.31", 833},
+                                                     {"1460.2.1", 7000}, {"1400.1.1", -53083}}) {
+        EXPECT_EQ(CCountry::GetStartOffset(CZAMDate(std::string(c.date))), c.offset) << c.date;
+    }
+}
+
+TEST_F(CountryGameStart, WarExhaustionFollowsTheMonthsSinceTheLastWar) {
+    struct Case {
+        int64_t months;
+        bool atWar;
+        int32_t raw;
+    };
+    for (const Case& c : std::initializer_list<Case>{{59, false, 50}, {60, false, 0}, {0, false, 3000}, {200, false, 0},
+                                                     {1, true, 50}, {80, true, 4000}, {200, true, 4000}, {0, true, 0}}) {
+        EXPECT_EQ(CCountry::GetStartWarExhaustion(c.months, c.atWar).GetRaw(), c.raw) << c.months << c.atWar;
+    }
+    // The last day at war with a neighbour, 59 and 60 months before the start of February 1453.
+    for (const auto& [lastWar, raw] : std::initializer_list<std::pair<const char*, int32_t>>{{"1448.3.20", 50}, {"1448.2.1", 0}}) {
+        CCountry& country = Valdoria();
+        country.Reset();
+        country.GetRelation(Tag("OSK")).SetLastWar(CZAMDate(std::string(lastWar)));
+        country.InitForGameStart();
+        EXPECT_EQ(country.GetWarExhaustion().GetRaw(), raw) << lastWar;
+    }
+}
+
+TEST_F(CountryGameStart, AnEmptyTreasuryGainsFiftyAndNoArmyIsRaisedWithoutControlledLand) {
+    CCountry& country = Valdoria();
+    country.AddOwnedProvince(7);  // owned, but neither controlled nor on a map
+    country.InitForGameStart();
+    CFixedPoint treasury;
+    country.GetTreasury(treasury);
+    EXPECT_EQ(treasury, CFixedPoint(50));
+    EXPECT_TRUE(country.GetUnits().empty());
+    EXPECT_EQ(country.CreateStartingArmies(), CFixedPoint());
+    CFixedPoint manpower;
+    CFixedPoint maximum;
+    country.GetManpower(manpower);
+    country.GetMaxManpower(maximum);
+    EXPECT_EQ(manpower, maximum);
+    // A low technology group builds no fleet either.
+    country.SetTechnologyGroup(Group("low"));
+    EXPECT_FALSE(country.IsTechGroupValueHigh());
+}
+
+TEST_F(CountryGameStart, TechnologyStandsAtTheLastLevelBeforeTheStartWithItsShareAsInvestment) {
+    CCountry& country = Valdoria();
+    country.InitForGameStart();
+    CTechnologyStatus& status = country.GetTechnologyStatus();
+    // 1453 lies three tenths of the way from 1450 to 1460.
+    EXPECT_EQ(status.GetTableEntry(Table("A")), 1);
+    EXPECT_EQ(status.GetInvestment(Table("A")).GetRaw(),
+              static_cast<int32_t>(int64_t{300} * status.GetCost(Table("A")).GetRaw() / 1000));
+    // The last two levels of "B" share their year: no progress, and no negative investment.
+    EXPECT_EQ(status.GetTableEntry(Table("B")), 1);
+    EXPECT_EQ(status.GetInvestment(Table("B")), CFixedPoint());
+    struct Case {
+        int32_t effective, year, next, progress;
+    };
+    for (const Case& c : std::initializer_list<Case>{{1453000, 1450, 1460, 300}, {1453000, 1450, 1450, 0},
+                                                     {1453000, 1460, 1450, 0}, {1450000, 1450, 1460, 0},
+                                                     {1460000, 1450, 1460, 1000}}) {
+        EXPECT_EQ(CCountry::GetStartTechnologyProgress(c.effective, c.year, c.next), c.progress) << c.year << c.next;
+    }
+}
+
+TEST_F(CountryGameStart, ADuplicateHistoricalIdeaIsLoggedAndFillsBothSlots) {
+    CCountry& country = Valdoria();
+    ReadFromText(country, "historical_ideas = { glory glory faith }\n");
+    CLogRecorder log;
+    country.InitForGameStart();
+    const CIdea* glory = CIdeaDatabase::GetInstance().FindIdea("glory");
+    // Two slots allowed by the technology of 1450: the third idea waits.
+    ASSERT_GE(country.GetIdeas().size(), 2u);
+    EXPECT_EQ(country.GetIdeas()[0], glory);
+    EXPECT_EQ(country.GetIdeas()[1], glory);
+    EXPECT_FALSE(country.HasIdea(*CIdeaDatabase::GetInstance().FindIdea("faith")));
+    // Without unit types the missing infantry is logged as well.
+    EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{
+                                        "VAL has duplicate historical idea 'glory'\n",
+                                        "VAL can not find an infantry sub-unit for its 'west' technology group.\n"}));
+}
+
+TEST_F(CountryGameStart, ACountryWithLandAndNoCapitalIsLogged) {
+    CCountry& country = Valdoria();
+    CLogRecorder log;
+    country.CheckCapital();
+    EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+    country.AddOwnedProvince(7);
+    country.CheckCapital();
+    EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"VAL has NO capital defined.\n"});
+}
+
+}  // namespace

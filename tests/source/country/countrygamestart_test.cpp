@@ -15,6 +15,11 @@
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
+#include "../map/tradeworld.h"
+#include "id/id.h"
+#include "map/ownerarea.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
 
 using database_test::CModifierTypes;
 using database_test::ReaderOver;
@@ -158,6 +163,56 @@ TEST_F(CountryGameStart, ACountryWithLandAndNoCapitalIsLogged) {
     country.AddOwnedProvince(7);
     country.CheckCapital();
     EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"VAL has NO capital defined.\n"});
+}
+
+// The trade world's Valdoria (provinces 1 and 2, its capital 1) with a default infantry.
+class CountryStartingArmies : public CTradeWorld {
+protected:
+    void SetUp() override {
+        CTradeWorld::SetUp();
+        InitIdRegistry(0, 0);
+        if (!FindSubUnitDefinition("startpikes")) {
+            auto pikes = std::make_unique<CSubUnitDefinition>("startpikes", 0);
+            ReadFromText(*pikes, "type = infantry");
+            GetSubUnitDefinitionRegistry().Register(std::move(pikes));
+        }
+        BuildOwnerAreas();
+    }
+    void TearDown() override {
+        for (int32_t index = 1; index <= 3; ++index) Country(index).Reset();
+        DestroyOwnerAreas();
+        CTradeWorld::TearDown();
+        ShutdownIdRegistry();
+    }
+};
+
+TEST_F(CountryStartingArmies, TheCapitalRaisesAShareOfTheManpowerAsRegiments) {
+    CCountry& country = Country(1);
+    for (int32_t id : {1, 2}) Province(id).SetBaseTax(CFixedPoint(40), false);
+    struct Case {
+        const char* infantry;
+        int32_t manpower;
+        int32_t regiments;  // at peace a third of the manpower (0.330) + 1, whole
+    };
+    for (const Case& c : std::initializer_list<Case>{{"startpikes", 10, 4}, {"startpikes", 1, 1}, {"", 10, 0}}) {
+        while (!country.GetUnits().empty()) {
+            std::unique_ptr<CUnit> removed = country.RemoveUnit(*country.GetUnits().front());
+            if (removed->GetLocation()) removed->GetLocation()->ForgetUnit(removed.get());
+        }
+        ReadFromText(country, std::string("infantry = \"") + c.infantry + "\"\n");
+        country.SetManpower(CFixedPoint(c.manpower));
+        ASSERT_GE(country.GetLandForceLimit().ToInt(), 4);
+        const CFixedPoint used = country.CreateStartingArmies();
+        // Each regiment takes 0.400 of the manpower; one army stands in the capital all the same.
+        EXPECT_EQ(used, CFixedPoint::FromRaw(400 * c.regiments)) << c.infantry << c.manpower;
+        ASSERT_EQ(country.GetUnits().size(), 1u) << c.infantry << c.manpower;
+        const CUnit& army = *country.GetUnits()[0];
+        EXPECT_TRUE(army.IsArmy());
+        EXPECT_EQ(army.GetLocation(), &Province(1));
+        EXPECT_EQ(army.GetSubUnitCount(), c.regiments);
+        for (const auto& regiment : army.GetSubUnits())
+            EXPECT_EQ(regiment->GetDefinition(), FindSubUnitDefinition("startpikes"));
+    }
 }
 
 }  // namespace

@@ -178,13 +178,7 @@ public:
     // The two claimants of the last succession war that the country's ruler's death started (the
     // succession war's command names them); none before.
     const std::vector<CCountryTag>& GetSuccessionClaimants() const { return m_successionClaimants; }
-    // The key/value table of message texts: "MONARCHNAME", "COUNTRY" and "MONARCHTITLE" (the text of
-    // "MY", a blank and the government's ruler title).
-    std::vector<CTextParameter> GetMessageValues() const;
-    // The country falls apart after a successful revolt (see countrychanges.cpp).
-    void BreakUp();
-    // The country's monthly step: so far the revolts (CRevoltManager::CheckRevolts).
-    void MonthlyUpdate();
+
     // --- Set-up from history at game start (countrygamestart.cpp) ---
 
     // A new game's set-up of the country in its steps: inflation, stability, advisors, tolerance,
@@ -208,6 +202,13 @@ public:
     // (thousandths of a year); 0 when the two levels share a year.
     static int32_t GetStartTechnologyProgress(int32_t effectiveYear, int32_t yearOfLevel, int32_t yearOfNext);
 
+    // The key/value table of message texts: "MONARCHNAME", "COUNTRY" and "MONARCHTITLE" (the text of
+    // "MY", a blank and the government's ruler title).
+    std::vector<CTextParameter> GetMessageValues() const;
+    // The country falls apart after a successful revolt (see countryrulers.cpp).
+    void BreakUp();
+    // The country's monthly step: so far the revolts (CRevoltManager::CheckRevolts).
+    void MonthlyUpdate();
     // The tag that the country votes for as an elector: its own until it chooses another.
     CCountryTag ChooseCandidate() const;
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }
@@ -282,8 +283,8 @@ public:
     // "REGIMENT_NAME" with the first number N whose name no regiment of the country carries ("NUM",
     // "ORDER" the ordinal key "ST", "ND", "RD" or "TH", "HOME" the province); a ship an unused name
     // among up to ten draws of the ship names (caller 11), else the first unused ship name, else the
-    // first owned province's unused name, else the type's name. A mercenary regiment is "MERCENARY_NAME" instead ("NUM",
-    // "ORDER", "TYPE" the category's "MERC_INF", "MERC_CAV" or "MERC_GUNS" and, when the province's
+    // first owned province's unused name, else the type's name. A mercenary regiment is
+    // "MERCENARY_NAME" instead ("NUM", "ORDER", "TYPE" the category's "MERC_INF", "MERC_CAV" or "MERC_GUNS" and, when the province's
     // owner has leader names, "LEADER" one of them picked by a seed drawn once, caller id 33, that
     // grows by 1 with every name found in use).
     std::string MakeSubUnitName(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const;

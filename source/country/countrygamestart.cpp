@@ -228,6 +228,7 @@ void CCountry::SetStartingTechnology(int32_t n) {
 
 void CCountry::SetStartingRelations() {
     CCurrentGameState& state = GetCurrentGameState();
+    const CZAMDate start = state.GetCurrentDate();
     const CProvince* capital = GetCapitalProvince();
     for (CCountry* other : state.GetCountries()) {
         if (!other || other->m_ownedProvinces.empty()) continue;
@@ -248,8 +249,10 @@ void CCountry::SetStartingRelations() {
         if (status.IsAllied()) value += m_atWar && other->m_atWar ? 200 : 125;
         if (status.HasCasusBelli()) value -= 10;
         if (status.HasPermanentCasusBelli()) value -= 50;
+        CZAMDate truceEnd = status.GetLastWar();
+        truceEnd.AddYears(5);
         if (status.HasWar()) value -= 200;
-        else if (status.HasTruce()) value -= 100;
+        else if (status.GetLastWar() != CZAMDate() && start < truceEnd) value -= 100;
         {
             const CReligion& religion = other->GetReligion();
             value += &religion == &GetReligion() ? 50 : &religion.GetGroup() == &GetReligion().GetGroup() ? -50 : -100;

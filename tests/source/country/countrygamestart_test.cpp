@@ -17,6 +17,7 @@
 #include "logrecorder.h"
 #include "../map/tradeworld.h"
 #include "id/id.h"
+#include "diplomacy/relation.h"
 #include "map/ownerarea.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
@@ -212,6 +213,43 @@ TEST_F(CountryStartingArmies, TheCapitalRaisesAShareOfTheManpowerAsRegiments) {
         EXPECT_EQ(army.GetSubUnitCount(), c.regiments);
         for (const auto& regiment : army.GetSubUnits())
             EXPECT_EQ(regiment->GetDefinition(), FindSubUnitDefinition("startpikes"));
+    }
+}
+
+TEST_F(CountryStartingArmies, RelationValuesAddUpTheTiesBetweenTheTwo) {
+    CCountry& country = Country(1);
+    const CZAMDate since(std::string("1440.1.1"));
+    struct Case {
+        const char* what;
+        int32_t kind;  // -1 none
+        int32_t bonus;
+    };
+    // A standing casus belli (-60) and a war two years ago (-100) keep the sums inside the bounds.
+    country.GetRelation(Tag(2)).SetPermanentCasusBelli(true);
+    country.GetRelation(Tag(2)).SetLastWar(CZAMDate(std::string("1448.6.1")));
+    int32_t base = 0;
+    for (const Case& c : std::initializer_list<Case>{{"none", -1, 0},
+                                                     {"alliance", RELATION_ALLIANCE, 125},
+                                                     {"marriage", RELATION_ROYAL_MARRIAGE, 50},
+                                                     {"overlord", RELATION_VASSAL, 100},
+                                                     {"union", RELATION_UNION, 200}}) {
+        std::shared_ptr<CRelation> relation;
+        if (c.kind >= 0) {
+            relation = std::make_shared<CRelation>(c.kind, Tag(1), Tag(2), since);
+            GetCurrentGameState().AddRelation(relation);
+        }
+        country.InitForGameStart();
+        const int32_t value = country.GetRelation(Tag(2)).GetValue().ToInt();
+        if (c.kind < 0) {
+            base = value;
+            // Religion, culture and government alike (+110) less the casus belli and the truce.
+            EXPECT_EQ(base, 110 - 60 - 100);
+        }
+        EXPECT_EQ(value, base + c.bonus) << c.what;
+        // Every country with land has an open market with it, itself included.
+        EXPECT_TRUE(country.GetRelation(Tag(2)).HasOpenMarket()) << c.what;
+        EXPECT_TRUE(country.GetRelation(Tag(1)).HasOpenMarket()) << c.what;
+        if (relation) GetCurrentGameState().RemoveRelation(*relation);
     }
 }
 

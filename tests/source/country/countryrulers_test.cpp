@@ -9,6 +9,8 @@
 #include "definitions/defines.h"
 #include "definitions/monarch.h"
 #include "diplomacy/relation.h"
+#include "id/id.h"
+#include "military/subunitdefinition.h"
 #include "military/unit.h"
 
 using definitions_test::ReadFromText;
@@ -230,6 +232,49 @@ TEST_F(CountryRulers, AnAnnexedCountryLeavesItsLandAndRelationsToTheAnnexer) {
     // Annexing itself or a country that does not exist changes nothing.
     annexer.Annex(Tag(1));
     EXPECT_EQ(Province(3).GetOwner(), Tag(1));
+}
+
+TEST_F(CountryRulers, ABrokenCountryKeepsItsCapitalAndLosesWhatOthersHold) {
+    CCountry& country = Country(1);
+    const CZAMDate today = GetCurrentGameState().GetCurrentDate();
+    for (int32_t id : {1, 2, 3}) Province(id).SetOwnerAndController(Tag(1), today, false);
+    Province(4).SetOwnerAndController(Tag(3), today, false);
+    country.SetCapitalId(1);
+    Province(1).SetController(Tag(2), today, false);  // the capital comes back
+    Province(2).SetController(Tag(2), today, false);  // passes to the neighbour holding it
+    Province(4).SetController(Tag(1), today, false);  // another's land goes back to its owner
+    ReadFromText(country, "stability = -3\nwar_exhaustion = 2.5\n");
+    Options().SetSetting(0, 1);  // rulers follow the history: no successor
+    const CMonarch* ruler = &country.GetMonarch();
+    country.BreakUp();
+    EXPECT_EQ(Province(1).GetController(), Tag(1));
+    EXPECT_EQ(Province(2).GetOwner(), Tag(2));
+    EXPECT_EQ(Province(2).GetController(), Tag(2));
+    EXPECT_EQ(Province(3).GetController(), Tag(1));
+    EXPECT_EQ(Province(4).GetController(), Tag(3));
+    CFixedPoint badboy;
+    Country(2).GetBadboy(badboy);
+    EXPECT_EQ(badboy, CFixedPoint(2));  // province 2 is no core of the neighbour
+    EXPECT_EQ(Stability(country), CFixedPoint(3));
+    EXPECT_EQ(country.GetWarExhaustion(), CFixedPoint());
+    EXPECT_EQ(&country.GetMonarch(), ruler);
+}
+
+TEST_F(CountryRulers, AShipIsNamedByDrawsThenInOrderThenAfterAProvince) {
+    InitIdRegistry(0, 0);
+    CSubUnitDefinition cog("rulers_test_cog", 0);
+    ReadFromText(cog, "type = big_ship");
+    CCountry& country = Country(1);
+    Own(2, 1);
+    // No ship names: the first owned province, then the type once that name is taken.
+    EXPECT_EQ(country.MakeSubUnitName(cog, Province(2), false), Province(2).GetName());
+    ReadFromText(country, "ship_names = { Gull Heron }\n");
+    const int32_t count = FindRandomCallCount(Seed, {1, 1}, 2);
+    ASSERT_GE(count, 0);
+    StartRandomAt(Seed, count);
+    EXPECT_EQ(country.MakeSubUnitName(cog, Province(2), false), "Heron");
+    EXPECT_EQ(GetRandomCallCount(), count + 1);
+    ShutdownIdRegistry();
 }
 
 }  // namespace

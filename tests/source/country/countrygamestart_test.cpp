@@ -253,4 +253,37 @@ TEST_F(CountryStartingArmies, RelationValuesAddUpTheTiesBetweenTheTwo) {
     }
 }
 
+TEST_F(CountryStartingArmies, OnlyAHighTechnologyGroupPutsAFleetToSea) {
+    if (!FindSubUnitDefinition("startcog")) {
+        auto cog = std::make_unique<CSubUnitDefinition>("startcog", 0);
+        ReadFromText(*cog, "type = transport");
+        GetSubUnitDefinitionRegistry().Register(std::move(cog));
+    }
+    // New groups: no country may keep a group of the released database.
+    for (int32_t index = 1; index <= 3; ++index) Country(index).SetTechnologyGroup(CNullTechnologyGroup::GetInstance());
+    CTechnologyDatabase::Release();
+    CTechnologyDatabase::GetInstance().Read(*ReaderOver("technology.txt", "groups = { high = 1.000 low = 0.300 }\n"));
+    CCountry& country = Country(1);
+    Province(1).CreatePort(5);
+    struct Case {
+        const char* group;
+        size_t navies;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"low", 0}, {"high", 1}}) {
+        ReadFromText(country, "transport = startcog\n");
+        country.SetTechnologyGroup(*CTechnologyDatabase::GetInstance().FindGroup(c.group));
+        country.InitForGameStart();
+        size_t navies = 0;
+        for (const auto& unit : country.GetUnits()) {
+            if (!unit->IsNavy()) continue;
+            ++navies;
+            EXPECT_EQ(unit->GetLocation(), &Province(1)) << c.group;
+            ASSERT_GE(unit->GetSubUnitCount(), 1) << c.group;
+            EXPECT_EQ(unit->GetSubUnits()[0]->GetDefinition(), FindSubUnitDefinition("startcog")) << c.group;
+        }
+        EXPECT_EQ(navies, c.navies) << c.group;
+    }
+    country.SetTechnologyGroup(CNullTechnologyGroup::GetInstance());
+}
+
 }  // namespace

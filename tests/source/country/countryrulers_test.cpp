@@ -145,6 +145,21 @@ TEST_F(CountryRulers, AMarriedNeighbourUnitesTheCrownsAtADeath) {
     EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"UNIONWELESSER"});
 }
 
+TEST_F(CountryRulers, TwoMarriedClaimantsStartASuccessionWarUnderARegent) {
+    CCountry& country = Country(1);
+    for (int32_t other : {2, 3})
+        GetCurrentGameState().AddRelation(std::make_shared<CRelation>(RELATION_ROYAL_MARRIAGE, Tag(other), Tag(1),
+                                                                      CZAMDate(std::string("1440.1.1"))));
+    ReadFromText(Country(3), "prestige = 0.500\n");  // the better claim
+    country.UpdateProvinceStatistics();
+    ASSERT_EQ(country.GetNumRoyalMarriages(), 2);
+    CrownOn(country, "1399.3.4");
+    StartRandomAt(Seed, FindDeathThenRoll(Seed, 1161, 980));
+    EXPECT_FALSE(country.CheckRulerDeath());
+    EXPECT_TRUE(country.GetMonarch().IsRegent());
+    EXPECT_EQ(country.GetSuccessionClaimants(), (std::vector<CCountryTag>{Tag(3), Tag(2)}));
+}
+
 TEST_F(CountryRulers, TheCourtJudgesTheNewRulerByItsBestValue) {
     struct Case {
         int32_t adm, dip, mil;

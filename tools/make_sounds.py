@@ -62,6 +62,8 @@ def main():
     write(os.path.join(sounds, "stabilitydown.wav"), tune((659, 554, 440), 0.12))
     # A new level of technology: a rising fanfare.
     write(os.path.join(sounds, "techadvance.wav"), tune((523, 659, 784, 1047), 0.12))
+    # A new ruler: a slow, stately fall and rise.
+    write(os.path.join(sounds, "newmonarch.wav"), tune((392, 330, 392, 523), 0.18))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

@@ -154,13 +154,58 @@ public:
     CMonarch& GetMonarch() const;
     // The reign starts anew: the ruler date goes back to 1.1.1.
     void SetMonarch(std::unique_ptr<CMonarch> monarch, bool record = false);
-    // Puts a new ruler on the throne; with none, a successor with a fresh id, a name drawn uniformly
-    // from the monarch names (caller 23) and values drawn with bonus 2 when the country has luck.
+    // --- Rulers, regency, personal unions and annexation (countryrulers.cpp) ---
+
+    // Puts a new ruler on the throne: first the unions it leads are inherited, kept or broken (not
+    // under historical rulers), the royal marriages end, the old ruler retires, the new one reigns
+    // from today (recorded unless rulers follow the history) and "NEWMON" or "NEWMONOTHER" tells the
+    // local player; a continuing union's partners get the same ruler. With none, a successor with a
+    // fresh id, the regnal name (a republic's plain name) and values drawn with bonus 2 for luck.
     void ChangeMonarch(std::unique_ptr<CMonarch> monarch);
+    // The ruler joins the past rulers and its leader leaves the list.
+    void RetireMonarch();
+    // A regent ("REGENT", values with bonus +1 for luck, else -1) reigns; "REGENT" or "REGENTOTHER".
+    void SetRegency();
+    // The daily check of the ruler's death: true when a successor must be crowned now; a death may
+    // instead give a regency, an inheritance, a union by marriage or a succession war.
+    bool CheckRulerDeath();
+    // The key of the new ruler's verdict: "NEWMON_INFERIOR", "_SUPERIOR", "_GOODMIL", "_GOODADM",
+    // "_GOODDIP" or "NEWMON_AVARAGE".
+    static const char* GetNewMonarchStatKey(const CMonarch& monarch);
+    // This country absorbs the country of the tag: its provinces, constructions and advisors, its
+    // units deleted, every relation toward it cleared; it stays in the database without land.
+    void Annex(const CCountryTag& tag);
+    // The two claimants of the last succession war that the country's ruler's death started (the
+    // succession war's command names them); none before.
+    const std::vector<CCountryTag>& GetSuccessionClaimants() const { return m_successionClaimants; }
+
+    // --- Set-up from history at game start (countrygamestart.cpp) ---
+
+    // A new game's set-up of the country in its steps: inflation, stability, advisors, tolerance,
+    // prestige, war dates and exhaustion, treasury, technology, relations, ideas, traditions and
+    // buildings, default sub-units, pools, manpower, and with land its armies, fleet and merchants.
+    void InitForGameStart();
+    // The starting regiments in one army per listed area (the home province first); the manpower
+    // they used, 0.400 a regiment; nothing without a controlled province.
+    CFixedPoint CreateStartingArmies();
+    // Logs a country with land but no capital; a capital it does not own gives way to the owned
+    // province of the best score (base tax + 1, x 100 on a core), recorded.
+    void CheckCapital();
+    // 1..6: how many countries with land have a better combined rating (up to 4, 9, 19, 49, 69, more).
+    int32_t GetDifficulty() const;
+    // N, the start date's time since 1453 in thousandths of a year, counted by month (January -83).
+    static int32_t GetStartOffset(const CZAMDate& start);
+    // War exhaustion after that many months: at war 0.050 a month up to 4.000; at peace 3.000 less
+    // that, down to 0.
+    static CFixedPoint GetStartWarExhaustion(int64_t months, bool atWar);
+    // The share (0..1000) of the way from the level's year to the next's at the effective year
+    // (thousandths of a year); 0 when the two levels share a year.
+    static int32_t GetStartTechnologyProgress(int32_t effectiveYear, int32_t yearOfLevel, int32_t yearOfNext);
+
     // The key/value table of message texts: "MONARCHNAME", "COUNTRY" and "MONARCHTITLE" (the text of
     // "MY", a blank and the government's ruler title).
     std::vector<CTextParameter> GetMessageValues() const;
-    // The country falls apart after a successful revolt (see countrychanges.cpp).
+    // The country falls apart after a successful revolt (see countryrulers.cpp).
     void BreakUp();
     // --- The country's month, its day and its automatic merchants (countrymonth.cpp, countryday.cpp,
     // countrymerchants.cpp) ---
@@ -263,9 +308,10 @@ public:
     void GetLandMorale(CFixedPoint& out) const;
     // The name of a new regiment or ship of the type raised in the province: a regiment is
     // "REGIMENT_NAME" with the first number N whose name no regiment of the country carries ("NUM",
-    // "ORDER" the ordinal key "ST", "ND", "RD" or "TH", "HOME" the province); a ship the first unused
-    // ship name, else the type's name. A mercenary regiment is "MERCENARY_NAME" instead ("NUM",
-    // "ORDER", "TYPE" the category's "MERC_INF", "MERC_CAV" or "MERC_GUNS" and, when the province's
+    // "ORDER" the ordinal key "ST", "ND", "RD" or "TH", "HOME" the province); a ship an unused name
+    // among up to ten draws of the ship names (caller 11), else the first unused ship name, else the
+    // first owned province's unused name, else the type's name. A mercenary regiment is
+    // "MERCENARY_NAME" instead ("NUM", "ORDER", "TYPE" the category's "MERC_INF", "MERC_CAV" or "MERC_GUNS" and, when the province's
     // owner has leader names, "LEADER" one of them picked by a seed drawn once, caller id 33, that
     // grows by 1 with every name found in use).
     std::string MakeSubUnitName(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const;
@@ -724,8 +770,8 @@ public:
     // The leader joins the list, active from the date; with record a change is filed in the history,
     // otherwise the local player hears of it under historical leaders once the game runs.
     void AddLeader(CLeader& leader, const CZAMDate& date, bool record = false);
-    // The first steps of an inheritance by the heir: the message, the elector's seat, the discoveries
-    // and the cores on this country's provinces (the annexation follows).
+    // An inheritance by the heir: the message, the elector's seat, the discoveries and the cores on
+    // this country's provinces, then the heir annexes this country (Annex).
     void InheritBy(const CCountryTag& heir);
     // Ends every royal marriage that this country made ("RMEND" for the local player's partner).
     void EndRoyalMarriages();
@@ -908,6 +954,31 @@ private:
 
     // Deletes the units, taken out of the provinces of the map in use first.
     void ClearUnits();
+    // The steps of a new ruler, a death and an annexation (countryrulers.cpp).
+    std::unique_ptr<CMonarch> MakeSuccessor() const;
+    bool UpdateUnionsForNewMonarch();
+    void EndUnion(CCountry& partner);
+    void CrownMonarch(std::unique_ptr<CMonarch> owned, CMonarch* reference);
+    void AnnounceMonarch(const std::string& oldName, bool oldRegent) const;
+    bool DecideSuccession(int32_t roll);
+    bool UniteByMarriage();
+    bool StartSuccessionWar();
+    void ClearRelationsToward(CCountry& absorbed);
+    void DeleteUnitsIn(const CProvince& province);
+    std::vector<std::unique_ptr<CMonarch>> m_retiredMonarchs;
+    std::vector<CCountryTag> m_successionClaimants;
+    // The steps of the set-up at game start (countrygamestart.cpp).
+    void HireStartingAdvisors();
+    void SetStartingTolerance();
+    void SetStartingWarDates(const CZAMDate& start);
+    void SetStartingTechnology(int32_t offset);
+    void SetStartingRelations();
+    void PlaceHistoricalIdeas();
+    void AddStartingBuildings();
+    void ChooseDefaultSubUnits();
+    bool AreaBordersEnemy(const COwnerArea& area) const;
+    void CreateStartingFleet();
+    void PlaceStartingMerchants();
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
     void CountRelations();

@@ -293,6 +293,7 @@ void CCountry::InheritBy(const CCountryTag& heirTag) {
         CProvince* province = id > 0 && id < state.GetProvinceCount() ? state.GetProvince(id) : nullptr;
         if (province && !province->IsCore(heirTag)) province->AddCore(heirTag, true);
     }
+    heir->Annex(m_tag);
 }
 
 void CCountry::EndRoyalMarriages() {

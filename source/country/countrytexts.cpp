@@ -1,6 +1,6 @@
 // What a country says about itself: why a conversion is blocked, unit costs, its reputation and
 // prestige band, lists of provinces and countries, morale and force-limit tooltips, its monarchs and
-// the names of new rulers, and its diplomatic overview.
+// the names of new rulers, the values that messages about it show, and its diplomatic overview.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -323,4 +323,12 @@ void CCountry::GetDiplomaticOverviewText(std::string& out) const {
         out += line + "\n";
         white = !white;
     }
+}
+
+std::vector<CTextParameter> CCountry::GetMessageValues() const {
+    const CMonarch& monarch = GetMonarch();
+    return {{"MONARCHNAME", monarch.GetMonarchName()},
+            {"COUNTRY", GetName()},
+            {"MONARCHTITLE", LocalizeKey(OSTREL_TEXT_SOURCE, "MY") + " " +
+                                 GetGovernment().GetRulerTitle(monarch.IsFemale())}};
 }

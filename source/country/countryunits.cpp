@@ -23,6 +23,8 @@ namespace {
 constexpr int32_t UnitCostDefine = 13;
 // The caller id of the seed that picks a mercenary regiment's leader name.
 constexpr int RandomMercenaryName = 33;
+// The caller id of the draws among the ship names.
+constexpr int RandomShipName = 11;
 
 // The ordinal ending's key of a number: "TH" for 11, 12 and 13 themselves, else "ST", "ND", "RD" for
 // 1, 2, 3 in the last place and "TH" for any other digit (so 111 takes "ST").
@@ -121,8 +123,21 @@ void CCountry::GetLandMorale(CFixedPoint& out) const {
 std::string CCountry::MakeSubUnitName(const CSubUnitDefinition& type, const CProvince& province, bool mercenary) const {
     if (type.IsNaval()) {
         const std::unordered_set<std::string> used = NamesInUse(m_units, false);
+        // A few draws among the ship names first, then the first unused one in order, then the name
+        // of an owned province, then the type's own name.
+        const int32_t count = static_cast<int32_t>(m_shipNames.size());
+        for (int32_t draw = 0; draw < std::min(10, count); ++draw) {
+            const std::string& name = m_shipNames[static_cast<size_t>(SyncedRandom(RandomShipName) % count)];
+            if (!used.contains(name)) return name;
+        }
         for (const std::string& name : m_shipNames) {
             if (!used.contains(name)) return name;
+        }
+        if (const CCurrentGameState* state = PeekCurrentGameState()) {
+            for (int32_t id : m_ownedProvinces) {
+                const CProvince* owned = state->GetProvince(id);
+                if (owned && id != 0 && !used.contains(owned->GetName())) return owned->GetName();
+            }
         }
         return type.GetName();
     }
@@ -143,7 +158,9 @@ std::string CCountry::MakeSubUnitName(const CSubUnitDefinition& type, const CPro
         name = mercenary ? MercenaryName(type, province, n, seed) : RegimentName(province, n);
         // A text that failed to localise is taken as it is.
         if (name == "REGIMENT_NAME" || name.empty() || name == "aa") return name;
+        if (IsRandomLogging()) LOG(LOG_RANDOM) << "no failed localisation" << std::endl;
         if (!used.contains(name)) return name;
+        if (IsRandomLogging()) LOG(LOG_RANDOM) << "Used " << name << std::endl;
         ++seed;
     }
     return name;

@@ -237,6 +237,11 @@ public:
     // Owns the computer player of a country (the AI start makes them).
     void AddComputerPlayer(std::unique_ptr<CCountryAI> player);
     const std::vector<std::unique_ptr<CCountryAI>>& GetComputerPlayers() const { return m_computerPlayers; }
+    // --- Lucky nations (luckynations.cpp) ---
+    // Fills the free places of the eight lucky nations with the best-scored computer-run countries
+    // that own land and are not lucky yet, each score a synchronised draw; each one chosen is logged
+    // as "<TAG> is a 'lucky' nation.<score>".
+    void ChooseLuckyNations();
     // Appends the computer player to the think queue.
     void QueueForThink(CCountryAI& player);
     const CList<CCountryAI*>& GetAIThinkQueue() const { return m_aiThinkQueue; }

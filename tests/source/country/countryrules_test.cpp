@@ -174,6 +174,9 @@ TEST_F(CountryRules, AnHeirTakesTheCoresTheDiscoveriesAndTheElectorsSeat) {
     EXPECT_TRUE(Province(2).IsDiscoveredBy(Tag(1)));
     EXPECT_TRUE(empire.IsElector(Tag(1).GetIndex()));
     EXPECT_FALSE(empire.IsElector(Tag(2).GetIndex()));
+    // The heir annexes the inherited country.
+    EXPECT_EQ(Province(3).GetOwner(), Tag(1));
+    EXPECT_TRUE(inherited.GetOwnedProvinces().empty());
     const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].GetType().GetTag(), "INHERITWE");

@@ -96,9 +96,10 @@ TEST_F(MilitaryConstructions, RaiseAUnitUnderTheReservedIds) {
         EXPECT_EQ(raised.GetHome(), &Province(2));
         EXPECT_EQ(raised.GetMorale(), CFixedPoint(1));
         EXPECT_FALSE(raised.IsMercenary());
-        // A regiment is named after the province it is raised in; a ship without ship names after its
-        // type.
-        EXPECT_EQ(raised.GetName(), c.navy ? c.type.GetName() : "1st " + Province(2).GetName() + " Regiment");
+        // A regiment is named after the province it is raised in; a ship without ship names after the
+        // first province its country owns.
+        const std::string shipName = Province(Country(c.country).GetOwnedProvinces().front()).GetName();
+        EXPECT_EQ(raised.GetName(), c.navy ? shipName : "1st " + Province(2).GetName() + " Regiment");
     }
 }
 

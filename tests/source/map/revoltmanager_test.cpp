@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,7 +112,13 @@ TEST_F(Revolts, EveryControlledProvinceDrawsOnceAndAFailedRollRaisesRebels) {
     SetRandomLogging(false);
 
     // Three draws, one revolt: base tax 3.500 and manpower 1.800 make size 4.
-    const std::vector<std::string> lines = log.Lines(LOG_RANDOM);
+    // The naming of the regiments traces its search as well ("no failed localisation", "Used ...").
+    std::vector<std::string> lines;
+    std::vector<std::string> naming;
+    for (const std::string& line : log.Lines(LOG_RANDOM))
+        (line.rfind("Random called from", 0) == 0 || line.rfind("Revolt in", 0) == 0 ? lines : naming).push_back(line);
+    EXPECT_NE(std::find(naming.begin(), naming.end(), "Used 1st " + Province(2).GetName() + " Regiment\n"), naming.end());
+    EXPECT_NE(std::find(naming.begin(), naming.end(), "no failed localisation\n"), naming.end());
     ASSERT_EQ(lines.size(), 4u);
     for (size_t i : {0u, 2u, 3u}) EXPECT_EQ(lines[i].rfind("Random called from 27 ", 0), 0u) << lines[i];
     EXPECT_EQ(lines[1], "Revolt in " + Province(2).GetName() + ", " + Country(1).GetName() + " 101 40 size: 4\n");
@@ -340,7 +348,7 @@ TEST_F(Revolts, ACountryAtPeaceMostlyHeldByRebelsBreaksUp) {
     CRevoltManager::GetInstance().CheckRevolts(Country(1));
     for (int32_t id : {2, 3}) EXPECT_EQ(Province(id).GetController(), Tag(1)) << id;
     EXPECT_EQ(Country(1).GetNumRebelHeldProvinces(), 0);
-    EXPECT_EQ(PostedTypes(), std::vector<std::string>{"BREAKCOUNTRY"});
+    EXPECT_EQ(PostedTypes(), (std::vector<std::string>{"BREAKCOUNTRY", "NEWMON"}));
     CFixedPoint stability;
     Country(1).GetStability(stability);
     EXPECT_EQ(stability, CFixedPoint(3));

@@ -57,6 +57,8 @@ void CCountry::DailyUpdate() {
     const CZAMDate today = game.GetCurrentDate();
     const CGamePlaySettings& settings = game.GetGamePlaySettings();
 
+    CheckCapital();
+
     // Advisors that follow their dates leave on their day.
     if (settings.GetSetting(SettingAdvisors) == Historical) {
         std::vector<CAdvisor*> leaving;
@@ -115,17 +117,24 @@ void CCountry::DailyUpdate() {
         RemoveLeader(*leader);
     }
 
-    // The ruler: a regency may end after three years; an emperor's change calls for an election.
+    // The ruler: it may die; a regency may end after three years; an emperor's change calls for an
+    // election.
     bool election = false;
     CEmpire& empire = game.GetEmpire();
     if (m_ownedProvinces.empty()) {
         election = empire.GetEmperor() == m_tag;
-    } else if (GetMonarch().IsRegent()) {
-        election = true;
-        CZAMDate end = m_rulerDate;
-        end.AddDays(RegencyDays);
-        if (end.GetYear() > 100 && end < today && SyncedRandom(RandomRegencyEnd) % RegencyEndOdds == 0)
+    } else {
+        if (CheckRulerDeath()) {
             ChangeMonarch(std::unique_ptr<CMonarch>());
+            election = true;
+        }
+        if (GetMonarch().IsRegent()) {
+            election = true;
+            CZAMDate end = m_rulerDate;
+            end.AddDays(RegencyDays);
+            if (end.GetYear() > 100 && end < today && SyncedRandom(RandomRegencyEnd) % RegencyEndOdds == 0)
+                ChangeMonarch(std::unique_ptr<CMonarch>());
+        }
     }
     if (GetGovernment().HasRepublicanName()) election = true;
     if ((election || game.GetRevolutionTarget() == m_tag) && empire.GetEmperor() == m_tag) empire.HoldElection();

@@ -9,6 +9,7 @@
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "country/countryorders.h"
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/culture.h"
@@ -22,6 +23,7 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
+#include "gamestate/successionwarcommand.h"
 #include "history/countrychanges.h"
 #include "log/logstream.h"
 #include "map/centeroftrade.h"
@@ -367,11 +369,13 @@ bool CCountry::StartSuccessionWar() {
     }
     if (!first || !second) return true;
     SetRegency();
-    // The dialog of the local player and the computer player's command come with the succession
-    // war's own command; until then the claim is logged.
     LOG(LOG_GAME) << m_tag.GetCode() << " succession war between " << first->GetTag().GetCode() << " and "
                   << second->GetTag().GetCode() << std::endl;
     m_successionClaimants = {first->GetTag(), second->GetTag()};
+    // The local player chooses in a dialog (it comes with the game screen's dialogs); the computer
+    // player starts the war by command.
+    if (!IsLocalPlayer() && state.IsAIControlled(m_tag))
+        PostCountryCommand(*this, std::make_unique<CCreateSuccessionWarCommand>(m_tag, first->GetTag(), second->GetTag()));
     return false;
 }
 

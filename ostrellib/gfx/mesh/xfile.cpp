@@ -229,6 +229,13 @@ public:
     bool NoMaterials() const { return m_noMaterials; }
     bool NoFaces() const { return m_noFaces; }
     bool FacesShort() const { return m_facesShort; }
+    // False when the file ends inside a binary mesh (or its normals) whose faces are not all there: the
+    // importer would read the rest of them from whatever bytes it finds, sizes among them.
+    bool Finish() {
+        for (const SObject& object : m_objects)
+            if (!FacesRead(object)) return m_facesShort = true, false;
+        return true;
+    }
 
 private:
     struct SObject {
@@ -424,6 +431,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         }
     }
     if (left() != 0) return reason = "a token cut short by the end of the file", false;
+    if (!check.Finish()) return reason = Refusal(check), false;
     return true;
 }
 

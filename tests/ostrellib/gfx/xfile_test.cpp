@@ -420,8 +420,16 @@ TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
         std::memcpy(&*(at + 10), &corners, 4);
         return file;
     };
+    // A file that ends after the mesh's vertices: the importer would take its face count and corners
+    // from the bytes of a last name.
+    std::vector<uint8_t> cut = faces(1, 3);
+    const uint8_t facesList[] = {6, 0, 5, 0, 0, 0};
+    cut.erase(std::search(cut.begin(), cut.end(), std::begin(facesList), std::end(facesList)), cut.end());
+    const uint8_t lastName[] = {1, 0, 4, 0, 0, 0, 'M', 'x', 'o', 'f'};
+    cut.insert(cut.end(), std::begin(lastName), std::end(lastName));
     struct Case { const char* what; std::vector<uint8_t> file; };
-    for (const Case& c : {Case{"186 faces", faces(186, 3)}, Case{"a face of four corners", faces(1, 4)}})
+    for (const Case& c : {Case{"186 faces", faces(186, 3)}, Case{"a face of four corners", faces(1, 4)},
+                          Case{"the file ending before the faces", cut}})
         ExpectRefused(c.file, c.what, "fewer face numbers than its counts ask for");
 
     // A template of the same name is no mesh.

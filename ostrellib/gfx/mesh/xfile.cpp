@@ -188,8 +188,14 @@ public:
         if (m_binary && object.name == "Mesh" && position == 1) SetFaces(object, static_cast<int64_t>(value));
         if (HasFaces(object) && position == 1) object.facesLeft = value;
         if (HasFaces(object) && position >= 2) {
-            if (object.cornersLeft > 0) --object.cornersLeft;
-            else if (object.facesLeft > 0) --object.facesLeft, object.cornersLeft = value;
+            if (object.cornersLeft > 0) {
+                --object.cornersLeft;
+                // A corner names a vertex (a normal, in the normals' faces) by its index: the importer
+                // reads that element without asking whether it is there.
+                if (value >= object.first) return m_cornerBeyond = true, false;
+            } else if (object.facesLeft > 0) {
+                --object.facesLeft, object.cornersLeft = value;
+            }
         }
         return !Counted(object.name, position) || value <= m_bound;
     }
@@ -229,6 +235,7 @@ public:
     bool NoMaterials() const { return m_noMaterials; }
     bool NoFaces() const { return m_noFaces; }
     bool FacesShort() const { return m_facesShort; }
+    bool CornerBeyond() const { return m_cornerBeyond; }
     // False when the file ends inside a binary mesh (or its normals) whose faces are not all there: the
     // importer would read the rest of them from whatever bytes it finds, sizes among them.
     bool Finish() {
@@ -282,6 +289,7 @@ private:
     uint64_t m_bound;
     bool m_binary;
     bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
+    bool m_cornerBeyond = false;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
     int64_t m_latestMeshFaces = -1;
     std::vector<SObject> m_objects;
@@ -292,10 +300,12 @@ constexpr const char* kListLength = "a list of vertices, normals or texture coor
 constexpr const char* kNoMaterials = "a material list with face indices but no material";
 constexpr const char* kNoFaces = "a material list for a mesh without faces";
 constexpr const char* kFacesShort = "a mesh or its normals with fewer face numbers than its counts ask for";
+constexpr const char* kCornerBeyond = "a face corner beyond the vertices or normals it names";
 
 std::string Refusal(const CXCountCheck& check) {
     return check.EmptyList()     ? kNoFaceMaterials
            : check.FacesShort()  ? kFacesShort
+           : check.CornerBeyond() ? kCornerBeyond
            : check.NoFaces()     ? kNoFaces
            : check.NoMaterials() ? kNoMaterials
            : check.Misaligned()  ? kListLength

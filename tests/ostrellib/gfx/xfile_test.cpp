@@ -432,6 +432,20 @@ TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
                           Case{"the file ending before the faces", cut}})
         ExpectRefused(c.file, c.what, "fewer face numbers than its counts ask for");
 
+    // A corner beyond the elements it names: the importer reads the vertex or normal at that index.
+    auto corner = [&](const std::vector<uint8_t>& list, size_t at, uint32_t index) {
+        std::vector<uint8_t> file = binary;
+        auto found = std::search(file.begin(), file.end(), list.begin(), list.end());
+        EXPECT_NE(found, file.end());
+        std::memcpy(&*(found + static_cast<std::ptrdiff_t>(at)), &index, 4);
+        return file;
+    };
+    const std::vector<uint8_t> meshFaces = {6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    const std::vector<uint8_t> normalFaces = {6, 0, 5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const Case& c : {Case{"a vertex corner beyond the vertices", corner(meshFaces, 22, 3)},
+                          Case{"a normal corner beyond the normals", corner(normalFaces, 22, 512)}})
+        ExpectRefused(c.file, c.what, "a face corner beyond the vertices or normals it names");
+
     // A template of the same name is no mesh.
     const uint8_t declaration[] = {31, 0, 1, 0, 4, 0, 0, 0, 'M', 'e', 's', 'h', 10, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8,
                                    9, 10, 11, 12, 13, 14, 15, 16, 11, 0};

@@ -236,6 +236,15 @@ public:
     bool NoFaces() const { return m_noFaces; }
     bool FacesShort() const { return m_facesShort; }
     bool CornerBeyond() const { return m_cornerBeyond; }
+    // False for a binary name or string inside a mesh (or its normals) before its faces are all read:
+    // the importer takes the token for a number and its length for a count. Once the face count is
+    // read, that is a mesh whose faces fall short.
+    bool Name() {
+        if (m_objects.empty() || FacesRead(m_objects.back())) return true;
+        if (m_objects.back().integers >= 2) return m_facesShort = true, false;
+        return m_nameAmongNumbers = true, false;
+    }
+    bool NameAmongNumbers() const { return m_nameAmongNumbers; }
     // False when the file ends inside a binary mesh (or its normals) whose faces are not all there: the
     // importer would read the rest of them from whatever bytes it finds, sizes among them.
     bool Finish() {
@@ -289,7 +298,7 @@ private:
     uint64_t m_bound;
     bool m_binary;
     bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
-    bool m_cornerBeyond = false;
+    bool m_cornerBeyond = false, m_nameAmongNumbers = false;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
     int64_t m_latestMeshFaces = -1;
     std::vector<SObject> m_objects;
@@ -301,11 +310,13 @@ constexpr const char* kNoMaterials = "a material list with face indices but no m
 constexpr const char* kNoFaces = "a material list for a mesh without faces";
 constexpr const char* kFacesShort = "a mesh or its normals with fewer face numbers than its counts ask for";
 constexpr const char* kCornerBeyond = "a face corner beyond the vertices or normals it names";
+constexpr const char* kNameAmongNumbers = "a name among the numbers of a mesh or its normals";
 
 std::string Refusal(const CXCountCheck& check) {
     return check.EmptyList()     ? kNoFaceMaterials
            : check.FacesShort()  ? kFacesShort
            : check.CornerBeyond() ? kCornerBeyond
+           : check.NameAmongNumbers() ? kNameAmongNumbers
            : check.NoFaces()     ? kNoFaces
            : check.NoMaterials() ? kNoMaterials
            : check.Misaligned()  ? kListLength
@@ -400,6 +411,7 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
         at += 2;
         if (token == XName || token == XString) {
             if (left() < 4) break;
+            if (!check.Name()) return reason = Refusal(check), false;
             const uint32_t length = dword();
             // The importer would take the length as it stands and allocate it.
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;

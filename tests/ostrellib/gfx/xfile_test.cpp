@@ -420,13 +420,11 @@ TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
         std::memcpy(&*(at + 10), &corners, 4);
         return file;
     };
-    // A file that ends after the mesh's vertices: the importer would take its face count and corners
-    // from the bytes of a last name.
+    // A file that ends after the mesh's vertices: the importer would read its face count and corners
+    // from whatever bytes it finds.
     std::vector<uint8_t> cut = faces(1, 3);
     const uint8_t facesList[] = {6, 0, 5, 0, 0, 0};
     cut.erase(std::search(cut.begin(), cut.end(), std::begin(facesList), std::end(facesList)), cut.end());
-    const uint8_t lastName[] = {1, 0, 4, 0, 0, 0, 'M', 'x', 'o', 'f'};
-    cut.insert(cut.end(), std::begin(lastName), std::end(lastName));
     struct Case { const char* what; std::vector<uint8_t> file; };
     for (const Case& c : {Case{"186 faces", faces(186, 3)}, Case{"a face of four corners", faces(1, 4)},
                           Case{"the file ending before the faces", cut}})
@@ -445,6 +443,16 @@ TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
     for (const Case& c : {Case{"a vertex corner beyond the vertices", corner(meshFaces, 22, 3)},
                           Case{"a normal corner beyond the normals", corner(normalFaces, 22, 512)}})
         ExpectRefused(c.file, c.what, "a face corner beyond the vertices or normals it names");
+
+    // A name among the mesh's numbers: the importer reads its length as the vertex count and the
+    // numbers after it one place out of step (a vertex coordinate's bits became a corner count).
+    std::vector<uint8_t> named = binary;
+    const std::string meshOpen = std::string("TriangleMesh") + '\x0a' + '\x00';
+    auto opened = std::search(named.begin(), named.end(), meshOpen.begin(), meshOpen.end());
+    ASSERT_NE(opened, named.end());
+    const uint8_t emptyName[] = {1, 0, 0, 0, 0, 0};
+    named.insert(opened + static_cast<std::ptrdiff_t>(meshOpen.size()), std::begin(emptyName), std::end(emptyName));
+    ExpectRefused(named, "a name before the vertices", "a name among the numbers of a mesh or its normals");
 
     // A template of the same name is no mesh.
     const uint8_t declaration[] = {31, 0, 1, 0, 4, 0, 0, 0, 'M', 'e', 's', 'h', 10, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8,

@@ -50,10 +50,6 @@ constexpr int32_t DeathRollRange = 91250;
 constexpr int32_t MonarchDeathDefine = 4;
 constexpr int32_t MonarchInBattleDefine = 9;
 
-std::string Localized(const char* key) {
-    return LocalizeKey(OSTREL_TEXT_SOURCE, key);
-}
-
 // The text of the key with the named parameter set to the string.
 std::string LocalizedWith(const char* key, const char* parameter, const std::string& value) {
     CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key);
@@ -209,12 +205,12 @@ void CCountry::AnnounceMonarch(const std::string& oldName, bool oldRegent) const
     const CMonarch& ruler = GetMonarch();
     std::vector<CTextParameter> extra = {{"TITLE", GetGovernment().GetRulerTitle(ruler.IsFemale())}};
     if (GetGovernment().HasRepublicanName()) {
-        extra.push_back({"RISE", Localized("MONARCH_HOW_PRES")});
-        extra.push_back({"ACTION", Localized("MONARCH_ACTION_PRES")});
+        extra.push_back({"RISE", LocalizeKey(OSTREL_TEXT_SOURCE, "MONARCH_HOW_PRES")});
+        extra.push_back({"ACTION", LocalizeKey(OSTREL_TEXT_SOURCE, "MONARCH_ACTION_PRES")});
         extra.push_back({"MOURN", ""});
     } else {
-        extra.push_back({"RISE", Localized("MONARCH_HOW_KING")});
-        extra.push_back({"ACTION", Localized("MONARCH_ACTION_KING")});
+        extra.push_back({"RISE", LocalizeKey(OSTREL_TEXT_SOURCE, "MONARCH_HOW_KING")});
+        extra.push_back({"ACTION", LocalizeKey(OSTREL_TEXT_SOURCE, "MONARCH_ACTION_KING")});
         extra.push_back({"MOURN", oldRegent ? std::string() : LocalizedWith("NEWMON_MOURN", "OLD", oldName)});
     }
     if (player != m_tag) {
@@ -227,14 +223,14 @@ void CCountry::AnnounceMonarch(const std::string& oldName, bool oldRegent) const
     extra.push_back({"DIP", std::to_string(ruler.GetDIP())});
     const char* stat = GetNewMonarchStatKey(ruler);
     const bool named = std::string(stat) != "NEWMON_INFERIOR" && std::string(stat) != "NEWMON_AVARAGE";
-    extra.push_back({"STAT", named ? LocalizedWith(stat, "MONARCHNAME", ruler.GetMonarchName()) : Localized(stat)});
+    extra.push_back({"STAT", named ? LocalizedWith(stat, "MONARCHNAME", ruler.GetMonarchName()) : LocalizeKey(OSTREL_TEXT_SOURCE, stat)});
     PostMessage("NEWMON", std::move(extra));
 }
 
 void CCountry::SetRegency() {
     auto regent = std::make_unique<CMonarch>();
     regent->AssignUniqueId();
-    regent->Generate(Localized("REGENT"), m_luck ? 1 : -1);
+    regent->Generate(LocalizeKey(OSTREL_TEXT_SOURCE, "REGENT"), m_luck ? 1 : -1);
     regent->SetRegent(true);
     RetireMonarch();
     SetMonarch(std::move(regent), true);
@@ -328,9 +324,9 @@ bool CCountry::UniteByMarriage() {
     if (type) {
         const std::string title = senior.GetGovernment().GetRulerTitle(ruler.IsFemale());
         Post(type,
-             {{"MONARCHTITLE", Localized("MY") + " " + title},
+             {{"MONARCHTITLE", LocalizeKey(OSTREL_TEXT_SOURCE, "MY") + " " + title},
               {"TITLE", title},
-              {"MESSENGER", Localized("MESSAGE_HEAD_CHAN")},
+              {"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_CHAN")},
               {"INHERITED", GetName()},
               {"COUNTRY", senior.GetName()}},
              senior.GetTag(), 0, m_tag);
@@ -480,7 +476,7 @@ void CCountry::BreakUp() {
         std::vector<CTextParameter> parameters;
         if (const CCountry* local = player.GetCountry()) parameters = local->GetMessageValues();
         parameters.push_back({"OTHER", GetName()});
-        parameters.push_back({"MESSENGER", Localized("MESSAGE_HEAD_CHAN")});
+        parameters.push_back({"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_CHAN")});
         Post(type, std::move(parameters), m_tag);
     }
     if (!HistoricalRulers()) ChangeMonarch(nullptr);

@@ -38,10 +38,6 @@ constexpr int32_t DEFINE_CORE_GAIN_YEARS = 8;
 constexpr int32_t SettingLeaders = 2;
 constexpr int32_t HistoricalLeaders = 1;
 
-std::string Localized(const char* key) {
-    return LocalizeKey(OSTREL_TEXT_SOURCE, key);
-}
-
 // The date plus the define's whole years (365 days each, the define's fraction dropped); the date
 // itself for a span of 0 or less and the last representable day beyond the calendar.
 CZAMDate AddYears(CZAMDate date, int32_t defineIndex) {
@@ -97,7 +93,7 @@ void CCountry::UpdateTriggeredModifiers() {
         if (!modifier.IsActive(m_tag)) continue;
         if (std::find(m_extraModifiers.begin(), m_extraModifiers.end(), &modifier) != m_extraModifiers.end()) continue;
         if (local) {
-            PostMessage("TRIGMOD", {{"MESSENGER", Localized("MESSAGE_HEAD_GOV")},
+            PostMessage("TRIGMOD", {{"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")},
                                     {"NAME", modifier.GetName()},
                                     {"EFFECT", modifier.GetValuesText()},
                                     {"EXPLANATION", modifier.GetTrigger().DescribeChildren(scope, false, 0)}});
@@ -107,7 +103,7 @@ void CCountry::UpdateTriggeredModifiers() {
     std::erase_if(m_extraModifiers, [&](const CTriggeredModifier* modifier) {
         if (modifier->IsActive(m_tag)) return false;
         if (local) {
-            PostMessage("TRIGMODLOST", {{"MESSENGER", Localized("MESSAGE_HEAD_GOV")},
+            PostMessage("TRIGMODLOST", {{"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")},
                                         {"NAME", modifier->GetName()},
                                         {"EFFECT", modifier->GetValuesText()}});
         }
@@ -157,7 +153,7 @@ void CCountry::UpdateAcceptedCultures(bool check) {
         RemoveAcceptedCulture(*culture);
         if (local) {
             PostMessage("ACCEPTEDCULTURELOST",
-                        {{"CULTURE", culture->GetLocalizedName()}, {"MESSENGER", Localized("MESSAGE_HEAD_GOV")}});
+                        {{"CULTURE", culture->GetLocalizedName()}, {"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")}});
         }
     }
 
@@ -178,7 +174,7 @@ void CCountry::UpdateAcceptedCultures(bool check) {
         }
         AddAcceptedCulture(*culture);
         if (local) {
-            PostMessage("ACCEPTEDCULTUREGAINED", {{"MESSENGER", Localized("MESSAGE_HEAD_GOV")},
+            PostMessage("ACCEPTEDCULTUREGAINED", {{"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")},
                                                   {"CULTURES", culture->GetLocalizedName()},
                                                   {"CULTURE", culture->GetLocalizedName()}});
         }
@@ -204,7 +200,7 @@ void CCountry::UpdateCores(bool check) {
             LOG(LOG_ERROR) << m_tag.GetCode() << " has #" << id
                            << " specified as non-core but it has been owned for enough years already." << std::endl;
         } else if (local) {
-            PostMessage("COREGAIN", {{"PROV", province->GetName()}, {"MESSENGER", Localized("MESSAGE_HEAD_CHAN")}}, id,
+            PostMessage("COREGAIN", {{"PROV", province->GetName()}, {"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_CHAN")}}, id,
                         m_tag);
         }
         province->AddCore(m_tag, true);
@@ -227,7 +223,7 @@ void CCountry::UpdateCores(bool check) {
                            << " specified as core but has not been in a war nor owned it the last 25 years."
                            << std::endl;
         } else if (local) {
-            PostMessage("CORELOSS", {{"PROV", province->GetName()}, {"MESSENGER", Localized("MESSAGE_HEAD_CHAN")}}, id,
+            PostMessage("CORELOSS", {{"PROV", province->GetName()}, {"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_CHAN")}}, id,
                         m_tag);
         }
         province->RemoveCore(m_tag, true);
@@ -268,7 +264,7 @@ void CCountry::InheritBy(const CCountryTag& heirTag) {
     if (type) {
         CTextParameterList parameters = {
             {"MONARCHTITLE", heir->GetGovernment().GetRulerTitle(GetMonarch().IsFemale())},
-            {"MESSENGER", Localized("MESSAGE_HEAD_CHAN")},
+            {"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_CHAN")},
             {"INHERITED", GetName()},
             {"COUNTRY", heir->GetName()},
         };

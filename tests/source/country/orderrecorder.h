@@ -11,6 +11,7 @@
 #include "country/countryorders.h"
 #include "net/command.h"
 #include "net/session.h"
+#include "sessionparameters.h"
 
 class COrderRecorder final {
 public:
@@ -42,13 +43,7 @@ public:
     // The screen's session of the basic type (SESSION_BASIC_LOCAL, _HOST or _CLIENT).
     CInGameIdler& Screen(int32_t basicType) {
         idler.SetSession(nullptr);
-        SSessionParameters parameters;
-        parameters.name = "InitialSession";
-        parameters.addressText = basicType == SESSION_BASIC_LOCAL ? "NoAdress" : "127.0.0.1";
-        parameters.basicType = basicType;
-        parameters.port = 666;
-        parameters.peerLimit = 32;
-        session = std::make_unique<CSession>(parameters);
+        session = std::make_unique<CSession>(TestSessionParameters(basicType));
         idler.SetSession(session.get());
         return idler;
     }

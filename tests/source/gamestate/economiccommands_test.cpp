@@ -25,6 +25,7 @@
 #include "id/id.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
+#include "sessionparameters.h"
 #include "random/random.h"
 #include "logrecorder.h"
 
@@ -352,13 +353,7 @@ TEST_F(EconomicCommands, TheCountrysOrdersTravelThroughItsSession) {
     ReadFromText(country, "estimated_monthly_income = 25.000\n");
     // Without a screen nothing is posted.
     country.TakeBankLoan();
-    SSessionParameters parameters;
-    parameters.name = "InitialSession";
-    parameters.addressText = "NoAdress";
-    parameters.basicType = SESSION_BASIC_LOCAL;
-    parameters.port = 666;
-    parameters.peerLimit = 32;
-    CSession session(parameters);
+    CSession session(TestSessionParameters(SESSION_BASIC_LOCAL));
     CInGameIdler idler;
     idler.SetSession(&session);
     country.SetIdler(&idler);

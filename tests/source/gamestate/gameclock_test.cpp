@@ -15,6 +15,7 @@
 #include "id/id.h"
 #include "logrecorder.h"
 #include "net/session.h"
+#include "sessionparameters.h"
 #include "random/random.h"
 
 namespace {
@@ -40,16 +41,6 @@ public:
     void MonthlyUpdate() override { Events().push_back("monthly " + GetTag().GetCode()); }
 };
 
-SSessionParameters Parameters(int32_t basicType) {
-    SSessionParameters parameters;
-    parameters.name = "InitialSession";
-    parameters.addressText = basicType == SESSION_BASIC_LOCAL ? "NoAdress" : "127.0.0.1";
-    parameters.basicType = basicType;
-    parameters.port = 666;
-    parameters.peerLimit = 32;
-    return parameters;
-}
-
 class GameClock : public CGameStateTest {
 protected:
     void SetUp() override {
@@ -72,7 +63,7 @@ protected:
     }
     // A session of the kind, attached to the recording idler and the game state.
     CSession& Attach(int32_t basicType) {
-        m_session = std::make_unique<CSession>(Parameters(basicType));
+        m_session = std::make_unique<CSession>(TestSessionParameters(basicType));
         m_idler.SetSession(m_session.get());
         GetCurrentGameState().SetIdler(&m_idler);
         return *m_session;

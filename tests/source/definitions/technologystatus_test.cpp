@@ -22,9 +22,9 @@ using definitions_test::ReadFromText;
 using definitions_test::WriteMembers;
 
 namespace {
-// One table "A" of five levels ten years apart from 1440, each with more trade efficiency.
+// One table "land" of five levels ten years apart from 1440, each with more trade efficiency.
 const char* const TechnologyFile =
-    "tables = { A = {\n"
+    "tables = { land = {\n"
     "  technology = { average_year = 1440 }\n"
     "  technology = { average_year = 1450 trade_efficiency = 0.1 }\n"
     "  technology = { average_year = 1460 trade_efficiency = 0.2 allowed_ideas = 1 }\n"
@@ -37,7 +37,7 @@ class TechnologyStatus : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_technology.Read(*ReaderOver("technology.txt", TechnologyFile)));
-        m_table = m_technology.FindTable("A");
+        m_table = m_technology.FindTable("land");
         ASSERT_NE(m_table, nullptr);
         // The country is made after the tables, so that its status has an entry for each.
         m_country = CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
@@ -173,11 +173,11 @@ TEST_F(TechnologyStatus, RecalculateCombinesTheBestOfEveryLevelReached) {
 }
 
 TEST_F(TechnologyStatus, TheSavedBlockReadsAndWritesBackByteForByte) {
-    ReadFromText(Status(), "A={3 120.500}\n");
+    ReadFromText(Status(), "land={3 120.500}\n");
     EXPECT_EQ(Status().GetTableEntry(*m_table), 3);
     EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), 120500);
     EXPECT_EQ(Status().GetTradeEfficiency().GetRaw(), 0);  // only Recalculate rebuilds the record
-    EXPECT_EQ(WriteMembers(Status()), "A={3 120.500}\n");
+    EXPECT_EQ(WriteMembers(Status()), "land={3 120.500}\n");
     Status().Recalculate();
     EXPECT_EQ(Status().GetTradeEfficiency().GetRaw(), 300);
 
@@ -187,10 +187,10 @@ TEST_F(TechnologyStatus, TheSavedBlockReadsAndWritesBackByteForByte) {
 
 TEST_F(TechnologyStatus, SavedValuesOutsideTheTableOrOfAnotherKindAreMadeSafe) {
     struct Case { const char* text; int32_t level; int32_t investment; bool logged; bool readerError = false; };
-    for (const Case c : {Case{"A={-1 5.000}", 0, 5000, true}, Case{"A={5 1.000}", 4, 1000, true},
-                         Case{"A={x y}", 0, 0, false}, Case{"A={}", 0, 0, false},
-                         Case{"A={{1 2} 3}", 3, 0, false, true}, Case{"A={2 1.5 9 9}", 2, 1500, false},
-                         Case{"A=3", 1, 0, false}}) {
+    for (const Case c : {Case{"land={-1 5.000}", 0, 5000, true}, Case{"land={5 1.000}", 4, 1000, true},
+                         Case{"land={x y}", 0, 0, false}, Case{"land={}", 0, 0, false},
+                         Case{"land={{1 2} 3}", 3, 0, false, true}, Case{"land={2 1.5 9 9}", 2, 1500, false},
+                         Case{"land=3", 1, 0, false}}) {
         Status().ResetAll();
         Status().SetLevel(*m_table, 1, false);
         CLogRecorder log;
@@ -205,7 +205,7 @@ TEST_F(TechnologyStatus, SavedValuesOutsideTheTableOrOfAnotherKindAreMadeSafe) {
 
 TEST_F(TechnologyStatus, AnEnableKeyOfALevelIsNoTableAndIsSkippedWhole) {
     CLogRecorder log;
-    ReadFromText(Status(), "enable = { no_such_unit }\nenable = no_such_unit\nA={2 0.000}\n");
+    ReadFromText(Status(), "enable = { no_such_unit }\nenable = no_such_unit\nland={2 0.000}\n");
     EXPECT_EQ(Status().GetTableEntry(*m_table), 2);
     EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
     EXPECT_TRUE(Status().GetEnabledUnitTypes().empty());

@@ -200,23 +200,41 @@ public:
         return !Counted(object.name, position) || value <= m_bound;
     }
 
-    // A number of the text form, integer or not, in the order read: a mesh's face count is the number
-    // after its vertex count and three coordinates per vertex, whatever form those took. A face count
-    // that is not an integer leaves it unknown.
-    void TextNumber(bool integer, uint64_t value) {
+    // A number of the text form, integer or not, in the order read: a mesh's (or its normals') face
+    // count is the number after its vector count and three coordinates per vector, whatever form those
+    // took. A count that is not an integer leaves it unknown. False for a face corner beyond the vectors
+    // it names: the importer reads a normal by its index without asking whether it is there.
+    bool TextNumber(bool integer, uint64_t value) {
         if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList") {
             SObject& list = m_objects.back();
             // The count of face indices is the list's second number; a number after them is stray (an
             // integer comes here before it is counted).
             if (list.integers >= 2 && list.integers >= 2 + list.first2) list.stray = true;
-            return;
+            return true;
         }
-        if (m_objects.empty() || m_objects.back().name != "Mesh") return;
+        if (m_objects.empty() || (m_objects.back().name != "Mesh" && m_objects.back().name != "MeshNormals")) return true;
         SObject& mesh = m_objects.back();
         const uint64_t position = mesh.numbers++;
-        if (position == 0) mesh.vertices = integer ? static_cast<int64_t>(value) : -1;
-        else if (mesh.vertices >= 0 && position == 3 * static_cast<uint64_t>(mesh.vertices) + 1)
-            SetFaces(mesh, integer ? static_cast<int64_t>(value) : -1);
+        const int64_t known = integer ? static_cast<int64_t>(std::min<uint64_t>(value, INT64_MAX)) : -1;
+        if (position == 0) {
+            mesh.vertices = known;
+            return true;
+        }
+        if (mesh.vertices < 0) return true;
+        const uint64_t facesAt = 3 * static_cast<uint64_t>(mesh.vertices) + 1;
+        if (position == facesAt) {
+            if (mesh.name == "Mesh") SetFaces(mesh, known);
+            else mesh.faces = known;
+            mesh.facesLeft = known < 0 ? 0 : static_cast<uint64_t>(known);
+        } else if (position > facesAt && mesh.faces >= 0) {
+            if (mesh.cornersLeft > 0) {
+                --mesh.cornersLeft;
+                if (integer && value >= static_cast<uint64_t>(mesh.vertices)) return m_cornerBeyond = true, false;
+            } else if (mesh.facesLeft > 0) {
+                --mesh.facesLeft, mesh.cornersLeft = integer ? value : 0;
+            }
+        }
+        return true;
     }
 
     // Floats of the binary form. The importer reads the numbers of an object as one run whatever list
@@ -376,7 +394,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
             const uint64_t value = last - first > 10 ? UINT64_MAX
                                    : negative        ? 0xFFFFFFFFull
                                                      : std::stoull(token.substr(first, last - first));
-            check.TextNumber(true, value);
+            if (!check.TextNumber(true, value)) return reason = Refusal(check), false;
             if (!check.Integer(value)) {
                 reason = check.EmptyList() || check.NoFaces()
                              ? Refusal(check)

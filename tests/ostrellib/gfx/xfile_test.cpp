@@ -463,6 +463,27 @@ TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
     EXPECT_EQ(GfxLoadMeshFromXInMemory(declared, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok);
 }
 
+// The text form's corners likewise: the importer reads a normal by its index as it stands.
+TEST_F(GfxXFileTest, TextCornersBeyondTheirElementsAreRefused) {
+    const std::vector<uint8_t> text = Fixture("one_triangle.x");
+    struct Case { const char* what; const char* faces; bool refused; };
+    for (const Case& c : {Case{"a normal corner of 5000000", "3;0,5000000,0;;", true},
+                          Case{"a normal corner of -1", "3;0,-1,0;;", true},
+                          Case{"a normal corner just beyond the one normal", "3;0,1,0;;", true},
+                          Case{"the normal corners of the fixture", "3;0,0,0;;", false}}) {
+        const std::vector<uint8_t> file = Replaced(text, "      3;0,0,0;;", std::string("      ") + c.faces);
+        if (c.refused) {
+            ExpectRefused(file, c.what, "a face corner beyond the vertices or normals it names");
+        } else {
+            std::shared_ptr<CGfxMesh> mesh;
+            EXPECT_EQ(GfxLoadMeshFromXInMemory(file, GfxMeshManaged, device, nullptr, nullptr, mesh), EGfxResult::Ok) << c.what;
+        }
+    }
+    // A vertex corner beyond the vertices is refused as well, before the importer reads the file.
+    ExpectRefused(Replaced(text, "    3;0,1,2;;", "    3;0,1,3;;"), "a vertex corner of 3",
+                  "a face corner beyond the vertices or normals it names");
+}
+
 TEST_F(GfxXFileTest, AFileOfFramesAloneGivesNoMeshAndSaysSo) {
     CLogRecorder log;
     std::shared_ptr<CGfxMesh> mesh;

@@ -250,13 +250,23 @@ void CControllerChange::Apply(bool forward) {
 }
 
 void CAddCoreChange::Apply(bool forward) {
-    if (forward) GetProvince().AddCore(GetTag(), false);
-    else GetProvince().RemoveCore(GetTag(), false);
+    CProvince& province = GetProvince();
+    if (forward) {
+        m_hadCore = province.IsCore(GetTag());
+        province.AddCore(GetTag(), false);
+    } else if (!m_hadCore) {
+        province.RemoveCore(GetTag(), false);
+    }
 }
 
 void CRemoveCoreChange::Apply(bool forward) {
-    if (forward) GetProvince().RemoveCore(GetTag(), false);
-    else GetProvince().AddCore(GetTag(), false);
+    CProvince& province = GetProvince();
+    if (forward) {
+        m_hadCore = province.IsCore(GetTag());
+        province.RemoveCore(GetTag(), false);
+    } else if (m_hadCore) {
+        province.AddCore(GetTag(), false);
+    }
 }
 
 CAddCoreChange::CAddCoreChange(CProvince& province)
@@ -345,6 +355,15 @@ void CCoTChange::Write(CWriter& writer) const {
     writer.WriteKeywordValue(GetType(), IsFounding() ? KEYWORD_YES : KEYWORD_NO);
 }
 
+void CCoTChange::Apply(bool forward) {
+    if (forward) {
+        m_hadCenter = GetCurrentGameState().GetTradeManagement().FindCenterAt(GetProvince()) != nullptr;
+        Found(IsFounding());
+    } else {
+        Found(m_hadCenter);
+    }
+}
+
 void CCoTChange::Found(bool found) const {
     CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
     if (!found) trade.DestroyCenterOfTrade(GetProvince(), false);
@@ -369,12 +388,15 @@ void CDiscoverChange::Write(CWriter& writer) const {
 void CDiscoverChange::Apply(bool forward) {
     CProvince& province = GetProvince();
     const CCountry* country = m_tag.IsValid() ? m_tag.GetCountry() : nullptr;
-    const CTechnologyGroup& group = country ? country->GetTechnologyGroup() : *m_group;
     if (!forward) {
-        province.SetDiscoveryDate(group, m_saved, true);
+        if (!m_applied) return;  // never applied: nothing to put back
+        province.SetDiscoveryDate(*m_applied, m_saved, true);
         if (country) province.ClearDiscoveredBy(m_tag);
+        m_applied = nullptr;
         return;
     }
+    const CTechnologyGroup& group = country ? country->GetTechnologyGroup() : *m_group;
+    m_applied = &group;
     m_saved = province.GetDiscoveryDate(group);
     if (country) province.Discover(m_tag, GetDate(), false, false);
     else province.SetDiscoveryDate(group, GetDate(), false);

@@ -159,15 +159,23 @@ public:
 private:
     CCountryTag m_saved;
 };
+// Undone, a core change puts back what stood before it was applied: a core added where there was one
+// already stays, a core removed where there was none is not added.
 class CAddCoreChange final : public CProvinceTagChange {
 public:
     explicit CAddCoreChange(CProvince& province);
     void Apply(bool forward) override;
+
+private:
+    bool m_hadCore = false;
 };
 class CRemoveCoreChange final : public CProvinceTagChange {
 public:
     explicit CRemoveCoreChange(CProvince& province);
     void Apply(bool forward) override;
+
+private:
+    bool m_hadCore = false;
 };
 
 // Culture, religion and trade goods: a definition found by name; unknown names keep the null one.
@@ -247,11 +255,13 @@ public:
     void SetValue(const CToken& value) override;
     bool IsFounding() const { return GetValue() != 0; }
     void Write(CWriter& writer) const override;
-    // Forward founds (or abolishes) as the value says; backward does the opposite.
-    void Apply(bool forward) override { Found(forward == IsFounding()); }
+    // Forward founds (or abolishes) as the value says; backward puts back whether the province held a
+    // centre before (a repeated "cot = yes" undone keeps the centre founded earlier).
+    void Apply(bool forward) override;
 
 private:
     void Found(bool found) const;
+    bool m_hadCenter = false;
 };
 
 // "discovered_by": a technology group, or a country (whose group discovers, as it stands when the
@@ -269,6 +279,9 @@ private:
     CCountryTag m_tag;
     const CTechnologyGroup* m_group;
     CZAMDate m_saved;
+    // The group whose date the change set when applied: undone, that group's date is put back even
+    // where the discovering country has changed its group since.
+    const CTechnologyGroup* m_applied = nullptr;
 };
 
 // "advisor": an advisor arriving in the province, its whole block saved with the change. The advisor

@@ -7,8 +7,11 @@
 
 #include "../definitions/definitionstestsupport.h"
 #include "../map/provinceworld.h"
+#include "definitions/technology.h"
+#include "gamestate/gamestate.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
+#include "map/trademanagement.h"
 
 using definitions_test::CLogLines;
 using definitions_test::ReadFromText;
@@ -177,4 +180,38 @@ TEST_F(ProvinceHistory, OwnersCoresAndBuildingsComeAndGo) {
         EXPECT_EQ(told.Contains("A capital-only building 'palace' has been added to " + province.GetName()), c.told)
             << "capital " << c.id;
     }
+}
+
+// Undone, a change puts back what stood before it was applied, not the opposite of its own value: a
+// core or centre the province held already stays, a discovery is taken back from the group it was made
+// for even after the discovering country has changed its group.
+TEST_F(ProvinceHistory, UndoingAChangePutsBackWhatStoodBefore) {
+    CProvince& province = Province(2);
+    CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
+    struct Case { const char* text; bool coreBefore, centreBefore; };
+    for (const Case c : {Case{"add_core = CCC", true, false}, Case{"add_core = CCC", false, false},
+                         Case{"remove_core = CCC", false, false}, Case{"remove_core = CCC", true, false},
+                         Case{"cot = yes", false, true}, Case{"cot = yes", false, false},
+                         Case{"cot = no", false, false}, Case{"cot = no", false, true}}) {
+        if (c.coreBefore) province.AddCore(Tag(3), false);
+        else province.RemoveCore(Tag(3), false);
+        if (c.centreBefore && !trade.FindCenterAt(province)) trade.CreateCenterOfTrade(province, false);
+        if (!c.centreBefore) trade.DestroyCenterOfTrade(province, false);
+        const auto history = Read(2, std::string(c.text) + "\n");
+        history->Apply(true);
+        history->Apply(false);
+        EXPECT_EQ(province.IsCore(Tag(3)), c.coreBefore) << c.text << " core before " << c.coreBefore;
+        EXPECT_EQ(trade.FindCenterAt(province) != nullptr, c.centreBefore) << c.text << " centre before " << c.centreBefore;
+    }
+
+    const CTechnologyGroup& western = *CTechnologyDatabase::GetInstance().FindGroup("western");
+    Country(2).SetTechnologyGroup(western);
+    const CZAMDate undiscovered = province.GetDiscoveryDate(western);
+    const auto discovery = Read(2, "1350.1.1 = { discovered_by = BBB }\n");
+    discovery->Apply(true);
+    EXPECT_EQ(province.GetDiscoveryDate(western), CZAMDate("1350.1.1"));
+    Country(2).SetTechnologyGroup(CNullTechnologyGroup::GetInstance());
+    discovery->Apply(false);
+    EXPECT_EQ(province.GetDiscoveryDate(western), undiscovered);
+    EXPECT_FALSE(province.IsDiscoveredBy(Tag(2)));
 }

@@ -51,6 +51,11 @@ void PostPolicyMessage(const CCountry& country, const char* weType, const char* 
 
 // --- changeidea ---
 
+int32_t CChangeIdea::RevoltStrength(CFixedPoint stability) {
+    const int64_t raw = stability.GetRaw();
+    return raw < 3000 ? static_cast<int32_t>((3000 - raw) / 1000) : 0;
+}
+
 void CChangeIdea::WriteContents(CWriter& writer) const {
     CEconomicCommand::WriteContents(writer);
     writer.WriteInt(KEYWORD_VALUE, m_slot);
@@ -86,8 +91,7 @@ void CChangeIdea::Execute() {
         CFixedPoint before;
         country->GetStability(before);
         country->LowerStability(CFixedPoint(IdeaReplacementStability));
-        const int32_t strength = before.GetRaw() < 3000 ? (3000 - before.GetRaw()) / 1000 : 0;
-        CRevoltManager::GetInstance().RollProvinceRevolts(*country, strength);
+        CRevoltManager::GetInstance().RollProvinceRevolts(*country, RevoltStrength(before));
     }
     country->SetIdea(*m_idea, m_slot, true);
     country->RecalculateModifier();

@@ -38,6 +38,9 @@ public:
 
     const CIdea* GetIdea() const { return m_idea; }
     int32_t GetSlot() const { return m_slot; }
+    // The strength of the revolts a replacement rolls: the steps of stability below 3 before it, whole
+    // steps truncated (3.000 gives 0, 1.500 gives 1, -3.000 gives 6).
+    static int32_t RevoltStrength(CFixedPoint stability);
 
 private:
     const CIdea* m_idea;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../country/countryworld.h"
+#include "definitions/defines.h"
 #include "definitions/government.h"
 #include "definitions/idea.h"
 #include "definitions/policy.h"
@@ -66,6 +67,7 @@ protected:
         CCountryWorld::TearDown();
         CGovernmentDatabase::Release();
         CPolicyDatabase::Release();
+        CDefines::Release();
     }
     std::string Religions() const override {
         return "solarian = { solar = { color = { 1 2 3 } papacy = yes allowed_conversion = { reformed } }\n"

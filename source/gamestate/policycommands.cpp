@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "country/country.h"
 #include "definitions/definitiondatabase.h"
@@ -34,8 +36,11 @@ void SetNextPolicyChange(CCountry& country, const CGovernment& government) {
 }
 
 // The message of an idea or a government: "WE" for the local player's country, "OTHER" where the
-// local player knows the acting country's capital, nothing elsewhere.
-void PostPolicyMessage(const CCountry& country, const char* weType, const char* otherType, CTextParameter change) {
+// local player knows the acting country's capital, nothing elsewhere. Its owner is a copy of the
+// command, which the message keeps alive (the command itself ends with its tick); a click does
+// nothing more than close it.
+void PostPolicyMessage(const CCommand& command, const CCountry& country, const char* weType, const char* otherType,
+                       CTextParameter change) {
     const bool local = country.IsLocalPlayer();
     if (!local && !IsDiscoveredByLocalPlayer(country.GetCapitalProvince())) return;
     CTextParameterList parameters = country.GetMessageValues();
@@ -43,8 +48,10 @@ void PostPolicyMessage(const CCountry& country, const char* weType, const char* 
     parameters.push_back(std::move(change));
     parameters.push_back({"COUNTRY", country.GetTag().GetName()});
     CMessageHandler& messages = CMessageHandler::GetInstance();
-    messages.AddMessage(CMessage(messages.GetMessageType(local ? weType : otherType), std::move(parameters),
-                                 country.GetTag()));
+    CMessage message(messages.GetMessageType(local ? weType : otherType), std::move(parameters), country.GetTag());
+    const std::shared_ptr<const CCommand> owner(command.Clone(std::string()));
+    message.SetObject(owner.get(), [owner](const CMessage&) { return true; });
+    messages.AddMessage(std::move(message));
 }
 
 }  // namespace
@@ -96,7 +103,7 @@ void CChangeIdea::Execute() {
     country->SetIdea(*m_idea, m_slot, true);
     country->RecalculateModifier();
     country->UpdateMaxManpower();
-    PostPolicyMessage(*country, "NEWIDEAWE", "NEWIDEAOTHER", {"IDEA", m_idea->GetLocalizedName()});
+    PostPolicyMessage(*this, *country, "NEWIDEAWE", "NEWIDEAOTHER", {"IDEA", m_idea->GetLocalizedName()});
 }
 
 // --- changepolicies ---
@@ -181,7 +188,7 @@ void CChangeFoG::Execute() {
     SetNextPolicyChange(*country, *m_government);
     country->RecalculateModifier();
     country->UpdateMaxManpower();
-    PostPolicyMessage(*country, "NEWFOGWE", "NEWFOGOTHER", {"FOG", m_government->GetName()});
+    PostPolicyMessage(*this, *country, "NEWFOGWE", "NEWFOGOTHER", {"FOG", m_government->GetName()});
 }
 
 void RegisterPolicyCommandPrototypes() {

@@ -3,9 +3,10 @@
 // ideas and governments travel by name, and a name that the game does not know reads as none, which
 // the validity check refuses.
 //
-// The idea and government messages ("NEWIDEAWE"/"NEWIDEAOTHER", "NEWFOGWE"/"NEWFOGOTHER") are posted
-// as the command's own kind of message; they carry no owner, since a command ends with its tick. Where
-// their popups open the settings window is PlaceMessageSettingWindow's (message/messagehandler.h).
+// The idea and government messages ("NEWIDEAWE"/"NEWIDEAOTHER", "NEWFOGWE"/"NEWFOGOTHER") are owned by
+// the command that posts them: each keeps a copy of it as its object (the command itself ends with its
+// tick), and a click only closes it. Where their popups open the settings window of their type is
+// PlaceMessageSettingWindow's (message/messagehandler.h), which keeps it on the screen.
 #pragma once
 
 #include <cstdint>

@@ -87,6 +87,13 @@ TEST_F(PolicyCommands, FillingAnEmptySlotCostsNothingAndTellsWhoseIdeaItIs) {
     EXPECT_EQ(posted[0].GetParameters().back().key, "COUNTRY");
     EXPECT_EQ(posted[0].GetParameters().back().value, Tag(1).GetName());
     EXPECT_FALSE(posted[0].GetParameter("MESSENGER").empty());
+    // Its owner is the command: a copy that lives as long as the message.
+    const auto* owner = dynamic_cast<const CChangeIdea*>(static_cast<const CCommand*>(posted[0].GetObject()));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_NE(owner, &command);
+    EXPECT_EQ(owner->GetIdea(), &Idea("zeal"));
+    EXPECT_EQ(owner->GetSlot(), 1);
+    EXPECT_TRUE(posted[0].RunCallback());
     // Another country's idea: the OTHER message while the map is known.
     CMessageHandler::GetInstance().ClearPostedMessages();
     CChangeIdea other(Tag(2), &Idea("zeal"), 0);

@@ -87,6 +87,8 @@ std::unique_ptr<CCommand> CChangeIdea::Clone(const std::string& sourceName) cons
 bool CChangeIdea::IsValid() const {
     const CCountry* country = FindRealCountry(GetCountryTag());
     if (!country || !m_idea || !m_idea->IsValid()) return false;
+    // An idea held already would not move, yet a replacement would cost its stability.
+    if (country->HasIdea(*m_idea)) return false;
     return m_slot >= 0 && static_cast<size_t>(m_slot) < country->GetIdeas().size();
 }
 

@@ -31,7 +31,7 @@ public:
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
-    // A real country, a real idea and a slot inside the country's idea slots.
+    // A real country, a real idea it does not hold yet and a slot inside the country's idea slots.
     bool IsValid() const override;
     // A replaced idea: stability -3 and revolts of strength (3 - the stability before) in whole steps;
     // the idea into the slot (recorded), the modifier and manpower rebuilt, the message.

@@ -111,6 +111,7 @@ TEST_F(PolicyCommands, AnIdeaCommandNeedsARealCountryIdeaAndSlot) {
     };
     const int32_t slots = static_cast<int32_t>(Country(1).GetIdeas().size());
     ASSERT_EQ(slots, 3);
+    Country(1).SetIdea(Idea("guilds"), 1, false);
     for (const Case& c : std::initializer_list<Case>{
              {"the last slot", Tag(1), &Idea("zeal"), slots - 1, true},
              {"one past the slots", Tag(1), &Idea("zeal"), slots, false},
@@ -119,6 +120,7 @@ TEST_F(PolicyCommands, AnIdeaCommandNeedsARealCountryIdeaAndSlot) {
              {"the null idea", Tag(1), &CNullIdea::GetInstance(), 0, false},
              {"no idea (an unknown name)", Tag(1), nullptr, 0, false},
              {"the null country", CCountryTag(), &Idea("zeal"), 0, false},
+             {"an idea held in another slot", Tag(1), &Idea("guilds"), 0, false},
          }) {
         CChangeIdea command(c.country, c.idea, c.slot);
         EXPECT_EQ(command.IsValid(), c.valid) << c.what;

@@ -290,7 +290,7 @@ public:
 
     // --- The papacy and the cardinals a conversion hands on (papacystate.cpp) ---
 
-    // The one college of cardinals of the game, made on first use.
+    // The one college of cardinals of the game, made on first use; emptied by Reset.
     CPapacy& GetPapacy();
     // The cardinals of the country pass to the landless curia "PAP" (logged when the countries list
     // has no "PAP": they stay then).

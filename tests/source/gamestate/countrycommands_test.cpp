@@ -14,6 +14,8 @@
 #include "definitions/defines.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
+#include "gamestate/policycommands.h"
+#include "gamestate/religioncommands.h"
 #include "gamestate/successionwarcommand.h"
 #include "map/province.h"
 #include "net/wireprotocol.h"
@@ -272,6 +274,40 @@ TEST_F(CountryCommands, AnyProvinceOfTheMapTakesANewNameWhichItsOwnerSends) {
         EXPECT_TRUE(away.IsAllowedFrom(HOST_MACHINE_ID)) << id;
     }
     GetCurrentGameState().SetIdler(nullptr);
+}
+
+// Before relaying a client's command the host asks for the country it acts for: the overlord for a
+// release, the country fought over for a succession war, the province's owner for a new name.
+TEST_F(CountryCommands, EachCommandActsForOneCountryThatOnlyItsPlayerMaySend) {
+    SPlayerEntry anna("Anna", 2);
+    anna.country = Tag(2);
+    GetCurrentGameState().AddPlayer(anna);
+    struct Case {
+        const char* what;
+        std::shared_ptr<CGameCommand> command;
+        int32_t acting;
+    };
+    const Case cases[] = {
+        {"createvassal", std::make_shared<CCreateVassalCommand>(Tag(3), Tag(2)), 2},
+        {"createvassal for another", std::make_shared<CCreateVassalCommand>(Tag(2), Tag(1)), 1},
+        {"create_succession_war", std::make_shared<CCreateSuccessionWarCommand>(Tag(2), Tag(1), Tag(3)), 2},
+        {"discovercommand", std::make_shared<CDiscoverCommand>(Tag(1), 3), 1},
+        {"move_capital", std::make_shared<CMoveCapitalCommand>(Tag(2), 3), 2},
+        {"change_province_name of BBB's", std::make_shared<CChangeProvinceNameCommand>("X", 3), 2},
+        {"change_province_name of AAA's", std::make_shared<CChangeProvinceNameCommand>("X", 1), 1},
+        {"changeidea", std::make_shared<CChangeIdea>(Tag(2), &Idea("zeal"), 0), 2},
+        {"changepolicies", std::make_shared<CChangePolicies>(Tag(3), std::vector<int32_t>{0, 0}), 3},
+        {"changefog", std::make_shared<CChangeFoG>(Tag(1), &Government("republic")), 1},
+        {"send_missionary", std::make_shared<CSendMissionaryCommand>(Tag(2), 3), 2},
+        {"changetolerance", std::make_shared<CChangeTolerance>(Tag(1), std::vector<CFixedPoint>{}), 1},
+        {"claimdefender", std::make_shared<CClaimDefender>(Tag(2)), 2},
+        {"convert", std::make_shared<CConvert>(Tag(3), &Religion("reformed")), 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.command->GetActingCountry(), Tag(c.acting)) << c.what;
+        EXPECT_EQ(c.command->IsAllowedFrom(2), c.acting == 2) << c.what;
+        EXPECT_TRUE(c.command->IsAllowedFrom(HOST_MACHINE_ID)) << c.what;
+    }
 }
 
 }  // namespace

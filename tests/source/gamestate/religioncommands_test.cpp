@@ -197,7 +197,10 @@ TEST_F(ReligionCommands, LeavingThePapalFaithSendsTheCardinalsToTheCuria) {
     ASSERT_TRUE(RunIfValid(enter));
     EXPECT_EQ(papacy.GetCardinals()[2]->GetController(), Tag(2));
     EXPECT_EQ(papacy.GetCardinals()[0]->GetController(), Tag(4));
-    papacy.Reset();
+    // A new game starts without them.
+    GetCurrentGameState().Reset();
+    EXPECT_TRUE(papacy.GetCardinals().empty());
+    EXPECT_EQ(papacy.GetCuriaController(), CCountryTag());
 }
 
 }  // namespace

@@ -22,13 +22,15 @@ public:
     void SetSession(CSession* session) { m_session = session; }
 
     // Province refresh kinds: 1 owner or controller, 2 fog of war, 4 discovery, 8 winter began or
-    // ended, 16 winter level, 256 (with id 0) the map mode's colours.
+    // ended, 16 winter level, 32 the name (its label and its object on the map), 256 (with id 0) the
+    // map mode's colours.
     enum : int32_t {
         REFRESH_OWNER = 1,
         REFRESH_FOG = 2,
         REFRESH_DISCOVERY = 4,
         REFRESH_WINTER = 8,
         REFRESH_WINTER_LEVEL = 16,
+        REFRESH_NAME = 32,
         REFRESH_MAP_MODE = 256,
     };
     // Asks the screen to redraw what the kind names of the province; until the map presentation

@@ -939,6 +939,16 @@ public:
     void GetNextPolicyChange(CZAMDate& out) const { out = m_lastPolicyChange; }
     void SetNextPolicyChange(const CZAMDate& date) { m_lastPolicyChange = date; }
 
+    // --- The state religion and tolerance as the religious commands change them (countryfaith.cpp) ---
+
+    // Whether the country may adopt the religion now: no conversion made yet, another religion than
+    // the current one, at peace, stability not negative, the current religion allows the change and
+    // the country is not its defender of the faith.
+    bool CanChangeReligionTo(const CReligion& religion) const;
+    // Copies the values into the tolerance of each religion, position by position, for as many
+    // positions as both have.
+    void SetToleranceValues(const std::vector<CFixedPoint>& values);
+
 private:
     // The definition keys and the keys whose value names a definition.
     bool HandleDefinitionToken(CReader& reader, int32_t kind);

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "country/country.h"
+#include "definitions/settings.h"
 #include "gamestate/gamestate.h"
+#include "text/textdatabase.h"
 
 namespace {
 
@@ -97,4 +99,11 @@ void CWar::Link(const CCountryTag& tag, const std::vector<CCountryTag>& enemies,
 
 void CWar::UpdateName() {
     m_name = DisplayName(m_attackers) + " vs " + DisplayName(m_defenders);
+}
+
+void CWar::MakeSuccessionName() {
+    CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, "SUCCESSION_WAR_NAME");
+    text.AddStringParameter("TARGET", m_successionTarget.GetAdjective());
+    text.AddStringParameter("NATION", m_successionTarget.GetName());
+    m_name = text.Format(CSettings::GetInstance().GetTextParameters());
 }

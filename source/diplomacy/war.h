@@ -32,6 +32,12 @@ public:
     // The name from the sides: "<first attacker> vs <first defender>", each the country's name; a
     // side without a country reads as its three letters.
     void UpdateName();
+    // The country whose succession the war is fought over ("---" for any other war).
+    const CCountryTag& GetSuccessionTarget() const { return m_successionTarget; }
+    void SetSuccessionTarget(const CCountryTag& tag) { m_successionTarget = tag; }
+    // The name of a succession war: the text "SUCCESSION_WAR_NAME" with TARGET the adjective of the
+    // succession target and NATION its name.
+    void MakeSuccessionName();
 
     // The date of the war's latest event (declaration, battle, province change); not saved.
     const CZAMDate& GetLastEventDate() const { return m_lastEventDate; }
@@ -46,4 +52,5 @@ private:
     std::vector<CCountryTag> m_defenders;
     std::string m_name;
     CZAMDate m_lastEventDate;
+    CCountryTag m_successionTarget;
 };

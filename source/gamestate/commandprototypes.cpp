@@ -17,17 +17,21 @@
 #include <memory>
 
 #include "gamestate/controlcommands.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/economiccommands.h"
-#include "gamestate/successionwarcommand.h"
+#include "gamestate/policycommands.h"
+#include "gamestate/religioncommands.h"
 #include "map/conquerprovincecommand.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
 #include "net/largefile.h"
 
 void RegisterCommandPrototypes() {
-    RegisterCommandPrototype(std::make_unique<CCreateSuccessionWarCommand>());
+    RegisterCountryCommandPrototypes();
     RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
+    RegisterPolicyCommandPrototypes();
+    RegisterReligionCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
     RegisterChatCommandPrototypes();
     RegisterLargeFileCommandPrototypes();

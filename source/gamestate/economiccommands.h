@@ -38,12 +38,12 @@ public:
     CCountryTag GetActingCountry() const override { return m_country; }
 
     const CCountryTag& GetCountryTag() const { return m_country; }
+    // The province of a land or sea id of the map (1 up to the province count); none otherwise.
+    static CProvince* FindProvince(int32_t provinceId);
 
 protected:
     // The acting country of the game; none for the null tag or an index of no country.
     CCountry* FindCountry() const;
-    // The province of a land or sea id of the map (1 up to the province count); none otherwise.
-    static CProvince* FindProvince(int32_t provinceId);
     // The real centre of trade located in such a province (not the one it is attached to) that holds
     // a merchant record for the acting country; none otherwise.
     CCenterOfTrade* FindCenterOfTrade(int32_t provinceId) const;

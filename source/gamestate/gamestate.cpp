@@ -16,6 +16,7 @@
 #include "definitions/empire.h"
 #include "definitions/religion.h"
 #include "definitions/settings.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
@@ -224,6 +225,7 @@ void CCurrentGameState::Init() {
 void CCurrentGameState::Reset() {
     CGameState::Reset();
     m_tradeManagement->Clear();
+    if (m_papacy) m_papacy->Reset();
 }
 
 void CCurrentGameState::WriteContents(CWriter& writer) const {

@@ -33,6 +33,7 @@ class CInGameIdler;
 class CProvince;
 class CRelation;
 class CUnit;
+class CPapacy;
 class CWar;
 
 // One human player of the session.
@@ -286,6 +287,18 @@ public:
     std::string GetLedgerSortColumn(int32_t page) const;
     bool GetLedgerSortFlag(int32_t page) const;
     void SetLedgerSort(int32_t page, const std::string& column, bool flag);
+
+    // --- The papacy and the cardinals a conversion hands on (papacystate.cpp) ---
+
+    // The one college of cardinals of the game, made on first use; emptied by Reset.
+    CPapacy& GetPapacy();
+    // The cardinals of the country pass to the landless curia "PAP" (logged when the countries list
+    // has no "PAP": they stay then).
+    void HandCardinalsToCuria(const CCountryTag& tag);
+
+private:
+    // Shared only so that the game state's destructor need not know the papacy.
+    std::shared_ptr<CPapacy> m_papacy;
 
 private:
     // Reads the game-play settings file when it exists.

@@ -1,6 +1,6 @@
 // The succession war command: the fight over a country whose ruler died without an heir, between two
-// claimants that each hold a royal marriage with it. So far its members and saved keys; the war it
-// starts comes with the country commands.
+// claimants that each hold a royal marriage with it. The first claimant declares war on the second;
+// the country fought over joins the attackers, and its alliance with the defender ends.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,12 @@ public:
     int32_t GetType() const override { return KEYWORD_CREATE_SUCCESSION_WAR; }
     bool IsSessionCommand() const override { return false; }
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
-    // Refused until the war can be started: the diplomacy it needs is not there yet.
-    bool IsValid() const override { return false; }
+    // Three distinct real countries; both claimants own land and are not at war with each other.
+    bool IsValid() const override;
+    // The declaration of the first on the second, the target among the attackers, the war named after
+    // the target, the target's alliance with the second broken, "SUCCESSIONWAR" where the local player
+    // knows the target's capital.
+    void Execute() override;
     // The computer player of the country fought over posts it.
     CCountryTag GetActingCountry() const override { return m_target; }
 

@@ -64,7 +64,10 @@ protected:
 TEST_F(CommandPrototypes, EveryRegisteredTypeIdMakesItsCommandAndOthersNone) {
     CEmptyReader reader("UNNAMED_SESSION");
     for (int32_t type :
-         {KEYWORD_CREATE_SUCCESSION_WAR, KEYWORD_TAKE_BANK_LOAN, KEYWORD_GO_BANKRUPT, KEYWORD_TAKE_WARTAXES,
+         {KEYWORD_CREATEVASSAL, KEYWORD_CREATE_SUCCESSION_WAR, KEYWORD_DISCOVERCOMMAND, KEYWORD_MOVE_CAPITAL,
+          KEYWORD_CHANGE_PROVINCE_NAME, KEYWORD_CHANGEIDEA, KEYWORD_CHANGEPOLICIES, KEYWORD_CHANGEFOG,
+          KEYWORD_SEND_MISSIONARY, KEYWORD_CHANGETOLERANCE, KEYWORD_CLAIMDEFENDER, KEYWORD_CONVERT,
+          KEYWORD_TAKE_BANK_LOAN, KEYWORD_GO_BANKRUPT, KEYWORD_TAKE_WARTAXES,
           KEYWORD_BOOST, KEYWORD_CANCEL_LOAN, KEYWORD_EXTEND_LOAN, KEYWORD_PAY_LOAN, KEYWORD_CHANGE_MAINTENANCE,
           KEYWORD_CHANGE_INVESTMENT, KEYWORD_SEND_MERCHANT, KEYWORD_CHANGE_COT_PRIORITY, KEYWORD_CREATE_COT,
           KEYWORD_DESTROY_COT, KEYWORD_CONQUERCOMMAND, KEYWORD_DAILY_TICK, KEYWORD_CHATMESSAGE,
@@ -73,9 +76,9 @@ TEST_F(CommandPrototypes, EveryRegisteredTypeIdMakesItsCommandAndOthersNone) {
         ASSERT_NE(command, nullptr) << type;
         EXPECT_EQ(command->GetType(), type);
     }
-    // Classes still to come (createvassal, discovercommand), the metaserver's messages (requestlogin,
+    // Classes still to come (send_spy, bribe_cardinal), the metaserver's messages (requestlogin,
     // sendgame) and ids that are no keyword at all.
-    for (int32_t type : {795, 1001, 211, 306, 0, -1, KEYWORD_DAILY_TICK + 511, INT_MAX, INT_MIN}) {
+    for (int32_t type : {811, 852, 211, 306, 0, -1, KEYWORD_DAILY_TICK + 511, INT_MAX, INT_MIN}) {
         EXPECT_EQ(CreateCommand(reader.Get(), type), nullptr) << type;
     }
 }

@@ -56,6 +56,7 @@ class CPolicy;
 class CProvince;
 class CReligion;
 class CSpyAction;
+class CSubUnit;
 class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
@@ -938,6 +939,14 @@ public:
     bool IsPolicyChangeAllowed() const;
     void GetNextPolicyChange(CZAMDate& out) const { out = m_lastPolicyChange; }
     void SetNextPolicyChange(const CZAMDate& date) { m_lastPolicyChange = date; }
+
+    // --- Reorganising units: what the unit orders ask of the owner (countryreorganisation.cpp) ---
+    // A unit of its own that fights no battle.
+    bool CanDisband(const CUnit& unit) const;
+    // Into a unit of its own out of combat, a regiment into an army and a ship into a fleet, of its
+    // own; a sub-unit of no unit goes anywhere, one of a unit only from a unit out of combat that
+    // stands in the destination's province.
+    bool CanTransferSubUnit(const CSubUnit& subUnit, const CUnit& destination) const;
 
 private:
     // The definition keys and the keys whose value names a definition.

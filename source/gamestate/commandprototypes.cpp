@@ -18,6 +18,7 @@
 
 #include "gamestate/controlcommands.h"
 #include "gamestate/economiccommands.h"
+#include "gamestate/reorganisecommands.h"
 #include "gamestate/successionwarcommand.h"
 #include "map/conquerprovincecommand.h"
 #include "net/chat.h"
@@ -29,6 +30,12 @@ void RegisterCommandPrototypes() {
     RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
+    RegisterCommandPrototype(std::make_unique<CDisbandCommand>());
+    RegisterCommandPrototype(std::make_unique<CDisbandRegimentCommand>());
+    RegisterCommandPrototype(std::make_unique<CMergeCommand>());
+    RegisterCommandPrototype(std::make_unique<CReinforceCommand>());
+    RegisterCommandPrototype(std::make_unique<CTransferSubUnitCommand>());
+    RegisterCommandPrototype(std::make_unique<CConsolidateCommand>());
     RegisterChatCommandPrototypes();
     RegisterLargeFileCommandPrototypes();
 }

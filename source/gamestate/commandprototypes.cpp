@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "gamestate/colonycommands.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/reorganisecommands.h"
@@ -35,6 +36,11 @@ void RegisterCommandPrototypes() {
     RegisterCommandPrototype(std::make_unique<CMergeCommand>());
     RegisterCommandPrototype(std::make_unique<CReinforceCommand>());
     RegisterCommandPrototype(std::make_unique<CTransferSubUnitCommand>());
+    RegisterCommandPrototype(std::make_unique<CAttackNativesCommand>());
+    RegisterCommandPrototype(std::make_unique<CBurnColonyCommand>());
+    RegisterCommandPrototype(std::make_unique<CSeizeColonyCommand>());
+    RegisterCommandPrototype(std::make_unique<CRenameUnitCommand>());
+    RegisterCommandPrototype(std::make_unique<CRenameSubUnitCommand>());
     RegisterCommandPrototype(std::make_unique<CConsolidateCommand>());
     RegisterChatCommandPrototypes();
     RegisterLargeFileCommandPrototypes();

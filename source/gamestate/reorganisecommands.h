@@ -19,6 +19,8 @@
 #include "id/objectreference.h"
 #include "persist/keywordids.h"
 
+class CCountry;
+class CProvince;
 class CSubUnit;
 class CUnit;
 

@@ -20,6 +20,7 @@
 #include "gamestate/controlcommands.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/reorganisecommands.h"
+#include "gamestate/spycommands.h"
 #include "gamestate/successionwarcommand.h"
 #include "map/conquerprovincecommand.h"
 #include "net/chat.h"
@@ -30,6 +31,7 @@ void RegisterCommandPrototypes() {
     RegisterCommandPrototype(std::make_unique<CCreateSuccessionWarCommand>());
     RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
+    RegisterCommandPrototype(std::make_unique<CSpyCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
     RegisterCommandPrototype(std::make_unique<CDisbandCommand>());
     RegisterCommandPrototype(std::make_unique<CDisbandRegimentCommand>());

@@ -39,6 +39,11 @@ protected:
         CCountryWorld::TearDown();
     }
 
+    // The test world's religions and "crescent", whose annex flag makes colonies cheap to take.
+    std::string Religions() const override {
+        return CCountryWorld::Religions() + "desert = { crescent = { color = { 5 5 5 } annex = yes } }\n";
+    }
+
     // What the session does with a command that arrives: it runs only when valid.
     static bool RunIfValid(CCommand& command) {
         if (!command.IsValid()) return false;

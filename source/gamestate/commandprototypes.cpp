@@ -31,6 +31,7 @@ void RegisterCommandPrototypes() {
     RegisterCommandPrototype(std::make_unique<CCreateSuccessionWarCommand>());
     RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
+    RegisterCommandPrototype(std::make_unique<CBribeCardinalCommand>());
     RegisterCommandPrototype(std::make_unique<CSpyCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
     RegisterCommandPrototype(std::make_unique<CDisbandCommand>());

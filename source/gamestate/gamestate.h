@@ -32,6 +32,7 @@ class CTradeManagement;
 class CInGameIdler;
 class CProvince;
 class CRelation;
+class CPapacy;
 class CUnit;
 class CWar;
 
@@ -286,6 +287,13 @@ public:
     std::string GetLedgerSortColumn(int32_t page) const;
     bool GetLedgerSortFlag(int32_t page) const;
     void SetLedgerSort(int32_t page, const std::string& column, bool flag);
+
+    // --- The papacy: the college of cardinals and the curia controller (papacystate.cpp) ---
+    // Made on first use.
+    CPapacy& GetPapacy();
+
+private:
+    std::shared_ptr<CPapacy> m_papacy;
 
 private:
     // Reads the game-play settings file when it exists.

@@ -3,7 +3,9 @@
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "definitions/defines.h"
 #include "definitions/definitiondatabase.h"
+#include "diplomacy/papacy.h"
 #include "definitions/spies.h"
 #include "event/eventscope.h"
 #include "gamestate/gamestate.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr int32_t ExpenseSpies = 9;
+constexpr int32_t ExpenseBribes = 21;
+enum : int32_t { DefineBribeFailedPrestige = 1, DefineBribePrestige = 2 };
 // What a discovered spy costs in the victim's relation with the sender.
 constexpr int32_t DiscoveredRelationRaw = -25'000;
 
@@ -44,6 +48,92 @@ CProvince* FindProvince(int32_t provinceId) {
 }
 
 }  // namespace
+
+// --- bribe_cardinal ---
+
+CBribeCardinalCommand::CBribeCardinalCommand(const CCountryTag& briber, const CCardinal* cardinal)
+    : CGameCommand(KEYWORD_BRIBE_CARDINAL), m_country(briber), m_cardinal(cardinal ? cardinal->GetName() : std::string()) {
+    if (cardinal) m_cardinal.SetObjectId(cardinal->GetObjectId());
+}
+
+void CBribeCardinalCommand::WriteContents(CWriter& writer) const {
+    CCommand::WriteContents(writer);
+    writer.WriteString(KEYWORD_COUNTRY, m_country.GetCode());
+    writer.WriteObjectIdField(KEYWORD_CARDINAL, m_cardinal.GetObjectId());
+}
+
+void CBribeCardinalCommand::HandleToken(CReader& reader, int32_t kind) {
+    std::string code;
+    if (kind == KEYWORD_COUNTRY) {
+        if (reader.ReadString(code)) m_country = CCountryDatabase::GetInstance().FindTag(code);
+    } else if (kind == KEYWORD_CARDINAL) {
+        m_cardinal.Read(reader);
+    } else {
+        CCommand::HandleToken(reader, kind);
+    }
+}
+
+std::unique_ptr<CCommand> CBribeCardinalCommand::Clone(const std::string& sourceName) const {
+    return CloneCommand(*this, sourceName);
+}
+
+CCardinal* CBribeCardinalCommand::FindCardinal() const {
+    return dynamic_cast<CCardinal*>(CReferenceObject::FindById(m_cardinal.GetObjectId()));
+}
+
+bool CBribeCardinalCommand::IsValid() const {
+    const CCardinal* cardinal = FindCardinal();
+    return CountryOf(m_country) && cardinal && cardinal->CanBribe(m_country);
+}
+
+void CBribeCardinalCommand::Execute() {
+    CCardinal* cardinal = FindCardinal();
+    CCountry* briber = CountryOf(m_country);
+    if (!cardinal || !briber) return;
+    const bool success = SyncedRandom(RandomCaller) % 100 < cardinal->GetBribeChance(m_country);
+    const CCountryTag controller = cardinal->GetController();
+    const CFixedPoint cost = cardinal->GetBribeCost(m_country);
+
+    CCurrentGameState& state = GetCurrentGameState();
+    const CCountryTag& player = state.GetPlayerTag();
+    const CCountry* local = CountryOf(player);
+    CTextParameterList parameters;
+    if (local) parameters = local->GetMessageValues();
+    parameters.push_back({"ACTOR", m_country.GetName()});
+    parameters.push_back({"CARDINAL", cardinal->GetCardinalName()});
+    parameters.push_back({"MESSENGER", Text("MESSAGE_HEAD_BISH")});
+    // The victim reads of the briber, the briber and the witnesses of the controller.
+    const char* type = nullptr;
+    std::string other = controller.GetName();
+    const bool victim = player.GetIndex() != 0 && player.GetIndex() == controller.GetIndex();
+    const bool own = player.GetIndex() != 0 && player == m_country;
+    if (victim) other = m_country.GetName();
+    if (success && victim) type = "CARDINALBRIBE";
+    else if (success && own) type = "WECARDINALBRIBE";
+    else if (success && local) {
+        const CProvince* capital = briber->GetCapitalProvince();
+        if (capital && capital->IsDiscoveredBy(player)) type = "OHTERCARDINALBRIBE";
+    } else if (!success && victim) type = "FCARDINABRIBE";
+    else if (!success && own) type = "WEFCARDINABRIBE";
+    if (type) {
+        parameters.push_back({"OTHER", other});
+        parameters.push_back({"BRIBER", other});
+        CMessageHandler& messages = CMessageHandler::GetInstance();
+        messages.AddMessage(CMessage(messages.GetMessageType(type), std::move(parameters), m_country, 0, controller));
+    }
+
+    briber->AddExpense(ExpenseBribes, cost);
+    const CDefines& defines = CDefines::GetInstance();
+    if (success) {
+        cardinal->SetController(m_country);
+        briber->ChangePrestige(defines.GetDiplomacy(DefineBribePrestige));
+        state.GetPapacy().UpdateCuriaController();
+    } else {
+        briber->ChangePrestige(defines.GetDiplomacy(DefineBribeFailedPrestige));
+    }
+}
+
+// --- send_spy ---
 
 CSpyCommand::CSpyCommand(const CSpyAction* action, const CCountryTag& country, const CProvince* target)
     : CGameCommand(KEYWORD_SEND_SPY), m_action(action), m_country(country), m_target(const_cast<CProvince*>(target)) {}

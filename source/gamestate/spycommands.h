@@ -1,3 +1,7 @@
+// The covert orders of diplomacy. A bribe buys a cardinal of the papacy away from its controller: one
+// synchronised draw decides it, and the bribe is paid whatever the outcome, by people and computer
+// players alike.
+//
 // The spy order: a country sends a spy with one of the spy actions against a province. Every machine
 // makes the same three synchronised draws for it (the first unused, then discovery, then success), so
 // every machine reaches the same outcome. A discovered spy costs its sender prestige, badboy and the
@@ -10,10 +14,38 @@
 
 #include "country/countrytag.h"
 #include "gamestate/gamecommand.h"
+#include "id/objectreference.h"
 #include "persist/keywordids.h"
 
+class CCardinal;
 class CProvince;
 class CSpyAction;
+
+class CBribeCardinalCommand final : public CGameCommand {
+public:
+    // The caller id of the bribe's draw in the random log.
+    static constexpr int RandomCaller = 25;
+
+    CBribeCardinalCommand() : CBribeCardinalCommand(CCountryTag(), nullptr) {}
+    CBribeCardinalCommand(const CCountryTag& briber, const CCardinal* cardinal);
+
+    // The base keys, then "country" (the briber's letters) and "cardinal" (its id).
+    void WriteContents(CWriter& writer) const override;
+    void HandleToken(CReader& reader, int32_t kind) override;
+    int32_t GetType() const override { return GetTypeId(); }
+    bool IsSessionCommand() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
+    CCountryTag GetActingCountry() const override { return m_country; }
+    // The cardinal lives and the briber may bribe it (CCardinal::CanBribe).
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    CCardinal* FindCardinal() const;
+
+    CCountryTag m_country;
+    CObjectReferenceBase m_cardinal;
+};
 
 class CSpyCommand final : public CGameCommand {
 public:

@@ -1,3 +1,5 @@
+// The cardinal's bribe: its wire form, its one caller-25 draw against the chance, the cost paid
+// whatever the outcome, the controller and the curia that change, what each side reads.
 // The spy order: its wire form and the target ids and action names it will not take; its three
 // draws (caller 28) with the chances as the rolls read them; what a discovered spy costs; what the
 // victim, the sender and a third country learn of it; and the client that sends a spy for another.
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "definitions/spies.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/relation.h"
 #include "file/memorybuffer.h"
 #include "logrecorder.h"
@@ -203,4 +206,137 @@ TEST_F(SpyCommands, AClientSendsSpiesOnlyForItsOwnCountry) {
     // Without a spy in the pool, or for the null country, nothing is sent.
     EXPECT_FALSE(CSpyCommand(Action("sure"), Tag(3), &Province(3)).IsValid());
     EXPECT_FALSE(CSpyCommand(Action("sure"), CCountryTag(), &Province(3)).IsValid());
+}
+
+namespace {
+
+// A cardinal of province 3, controlled by BBB (index 2) of the papal faith, whom AAA (index 1) bribes.
+class BribeCommands : public CUnitWorld {
+protected:
+    void SetUp() override {
+        CUnitWorld::SetUp();
+        Own(3, 2);
+        Own(4, 1);
+        Country(1).SetCapitalId(4);
+        Country(2).SetReligion(Religion("papal"));
+        auto cardinal = std::make_unique<CCardinal>("Cardinal Orsolo", &Province(3));
+        cardinal->AssignNewId();
+        cardinal->SetController(Tag(2));
+        m_cardinal = &GetCurrentGameState().GetPapacy().AddCardinal(std::move(cardinal));
+        GetCurrentGameState().GetPapacy().UpdateCuriaController();
+    }
+    void TearDown() override {
+        GetCurrentGameState().GetPapacy().Reset();
+        CUnitWorld::TearDown();
+    }
+    // Starts the generator so that the next draw gives the value modulo 100.
+    static void NextDraw(int value) {
+        const int32_t count = FindRandomCallCount(Seed, {value}, 100);
+        ASSERT_GE(count, 0);
+        StartRandomAt(Seed, count);
+    }
+    static CFixedPoint Expense(CCountry& country, int32_t category) {
+        return country.GetLedger().GetThisMonthExpense()[static_cast<size_t>(category)];
+    }
+
+    CCardinal* m_cardinal = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BribeCommands, TheBribeReadsBackAndDrawsOnceAsCaller25) {
+    CBribeCardinalCommand command(Tag(1), m_cardinal);
+    const CMemoryBuffer wire = EncodeCommand(command);
+    std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire));
+    EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire));
+    EXPECT_EQ(static_cast<CGameCommand&>(*read).GetActingCountry(), Tag(1));
+    ReadFromText(Country(1), "treasury = 500\n");
+    ASSERT_TRUE(read->IsValid());
+    CRandomState random;
+    StartRandomAt(Seed, 0);
+    CLogRecorder log;
+    SetRandomLogging(true);
+    read->Execute();
+    SetRandomLogging(false);
+    const std::vector<std::string> draws = log.Lines(LOG_RANDOM);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].rfind("Random called from 25 ", 0), 0u) << draws[0];
+}
+
+TEST_F(BribeCommands, TheChanceDecidesAndTheBribeIsPaidEitherWay) {
+    CRandomState random;
+    EXPECT_EQ(m_cardinal->GetBribeCost(Tag(1)).GetRaw(), 50'000);
+    struct Case {
+        const char* what;
+        int32_t player;
+        bool discovered;  // the briber's capital, by the player
+        bool success;
+        const char* type;
+        bool namesBriber;  // "BRIBER" names the briber, else the controller
+    };
+    const Case cases[] = {
+        {"the controller loses", 2, false, true, "CARDINALBRIBE", true},
+        {"the briber wins", 1, false, true, "WECARDINALBRIBE", false},
+        {"a witness who does not know the briber", 3, false, true, "", false},
+        {"a witness who does", 3, true, true, "OHTERCARDINALBRIBE", false},
+        {"the controller keeps him", 2, false, false, "FCARDINABRIBE", true},
+        {"the briber is refused", 1, false, false, "WEFCARDINABRIBE", false},
+        {"a witness of a refusal", 3, true, false, "", false},
+    };
+    for (const Case& c : cases) {
+        PlayAs(c.player);
+        if (c.discovered) Province(4).Discover(Tag(3), GetCurrentGameState().GetCurrentDate(), false, false);
+        m_cardinal->SetController(Tag(2));
+        GetCurrentGameState().GetPapacy().UpdateCuriaController();
+        ReadFromText(Country(1), "treasury = 500\nprestige = 0.100\n");
+        const CFixedPoint spent = Expense(Country(1), 21);
+        // Every change of controller makes the next bribe dearer and less likely.
+        const int32_t chance = m_cardinal->GetBribeChance(Tag(1));
+        ASSERT_GT(chance, 0) << c.what;
+        ASSERT_LT(chance, 95) << c.what;
+        const int32_t cost = m_cardinal->GetBribeCost(Tag(1)).GetRaw();
+        NextDraw(c.success ? chance - 1 : chance);
+        CBribeCardinalCommand command(Tag(1), m_cardinal);
+        ASSERT_TRUE(RunIfValid(command)) << c.what;
+        // The computer-run briber pays as a person would.
+        EXPECT_TRUE(GetCurrentGameState().IsAIControlled(Tag(1)));
+        EXPECT_EQ(Expense(Country(1), 21).GetRaw() - spent.GetRaw(), cost) << c.what;
+        EXPECT_EQ(Country(1).GetPrestige().GetRaw(), 110) << c.what;
+        EXPECT_EQ(m_cardinal->GetController(), c.success ? Tag(1) : Tag(2)) << c.what;
+        EXPECT_EQ(GetCurrentGameState().GetPapacy().GetController(), c.success ? Tag(1) : Tag(2)) << c.what;
+        const auto posted = Posted();
+        if (*c.type == '\0') {
+            EXPECT_TRUE(posted.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u) << c.what;
+        EXPECT_EQ(posted[0].GetType().GetTag(), c.type) << c.what;
+        EXPECT_EQ(posted[0].GetFirstTag(), Tag(1)) << c.what;
+        EXPECT_EQ(posted[0].GetSecondTag(), Tag(2)) << c.what;
+        const std::string named = c.namesBriber ? Tag(1).GetName() : Tag(2).GetName();
+        EXPECT_EQ(posted[0].GetParameter("BRIBER"), named) << c.what;
+        EXPECT_EQ(posted[0].GetParameter("OTHER"), named) << c.what;
+        EXPECT_EQ(posted[0].GetParameter("CARDINAL"), "Cardinal Orsolo") << c.what;
+        CMessageHandler::GetInstance().ClearPostedMessages();
+    }
+}
+
+TEST_F(BribeCommands, NoBribeForOnesOwnCardinalOrWithoutTheMoney) {
+    ReadFromText(Country(1), "treasury = 49.999\n");
+    EXPECT_FALSE(CBribeCardinalCommand(Tag(1), m_cardinal).IsValid());
+    ReadFromText(Country(1), "treasury = 50\n");
+    EXPECT_TRUE(CBribeCardinalCommand(Tag(1), m_cardinal).IsValid());
+    EXPECT_FALSE(CBribeCardinalCommand(Tag(2), m_cardinal).IsValid());  // its controller
+    EXPECT_FALSE(CBribeCardinalCommand(CCountryTag(), m_cardinal).IsValid());
+    CBribeCardinalCommand nobody;
+    ReadFromText(nobody, "country = \"AAA\"\ncardinal = { id = 999 idtype = 42 }\n");
+    EXPECT_FALSE(nobody.IsValid());
+    // A client bribes only for its own country.
+    SPlayerEntry anna("Anna", 2);
+    anna.country = Tag(2);
+    GetCurrentGameState().AddPlayer(anna);
+    EXPECT_FALSE(CBribeCardinalCommand(Tag(1), m_cardinal).IsAllowedFrom(2));
+    EXPECT_TRUE(CBribeCardinalCommand(Tag(2), m_cardinal).IsAllowedFrom(2));
 }

@@ -39,9 +39,11 @@ protected:
         CCountryWorld::TearDown();
     }
 
-    // The test world's religions and "crescent", whose annex flag makes colonies cheap to take.
+    // The test world's religions, "crescent", whose annex flag makes colonies cheap to take, and
+    // "papal", the faith of the papacy.
     std::string Religions() const override {
-        return CCountryWorld::Religions() + "desert = { crescent = { color = { 5 5 5 } annex = yes } }\n";
+        return CCountryWorld::Religions() + "desert = { crescent = { color = { 5 5 5 } annex = yes } }\n"
+                                            "church = { papal = { color = { 4 4 4 } papacy = yes } }\n";
     }
 
     // What the session does with a command that arrives: it runs only when valid.

@@ -1,7 +1,7 @@
 // Fuzzes the command factory: any bytes decoded as a command's wire form against the game's
-// registered prototypes (the succession war, the economic commands, the conquest, the cardinal's bribe, the spy order, the
-// daily tick, the unit orders that regroup units or act where they stand, chat and large-file
-// commands). A command that comes out is asked every question the session and the
+// registered prototypes (the succession war, the economic commands, the conquest, the cardinal's
+// bribe, the spy order, the daily tick, the unit orders that regroup units or act where they stand,
+// chat and large-file commands). A command that comes out is asked every question the session and the
 // host ask, executed when valid, and its wire form must read back to the same wire form. Three
 // countries ("AAA", "BBB", "CCC") give the country orders something to act on; there is no map.
 #include <cstddef>

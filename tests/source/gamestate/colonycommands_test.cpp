@@ -20,10 +20,6 @@ using definitions_test::ReadFromText;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
 // AAA (index 1) holds province 3 of BBB (index 2) with an army, at war with it.
 class ColonyCommands : public CUnitWorld {
 protected:
@@ -62,11 +58,8 @@ TEST_F(ColonyCommands, EveryClassReadsBackFromItsWireForm) {
     commands.push_back(std::make_unique<CRenameUnitCommand>(&army, ""));
     commands.push_back(std::make_unique<CRenameSubUnitCommand>(army.GetSubUnits()[0].get(), "First Pikes"));
     for (const auto& command : commands) {
-        const CMemoryBuffer wire = EncodeCommand(*command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        ASSERT_NE(read, nullptr) << command->GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire)) << command->GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire)) << command->GetType();
+        std::unique_ptr<CCommand> read = ReadBack(*command);
+        ASSERT_NE(read, nullptr);
         EXPECT_EQ(static_cast<CGameCommand&>(*read).GetActingCountry(), Tag(1)) << command->GetType();
     }
     // Renames take the name as it is, the empty one included.
@@ -257,9 +250,7 @@ TEST_F(ColonyCommands, OrdersForWhatIsNotTheActingCountrysAreRefused) {
     EXPECT_EQ(Province(3).GetOwner(), Tag(2));
     EXPECT_EQ(Badboy(1), 0);
 
-    SPlayerEntry anna("Anna", 2);
-    anna.country = Tag(2);
-    GetCurrentGameState().AddPlayer(anna);
+    JoinClient(2);
     struct Sender {
         const char* what;
         std::unique_ptr<CGameCommand> command;

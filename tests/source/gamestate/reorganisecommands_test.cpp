@@ -20,10 +20,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
 class ReorganiseCommands : public CUnitWorld {};
 
 }  // namespace
@@ -40,13 +36,8 @@ TEST_F(ReorganiseCommands, EveryClassReadsBackFromItsWireForm) {
     commands.push_back(std::make_unique<CTransferSubUnitCommand>(other.GetObjectId(), army.GetSubUnits()[0].get(), false));
     commands.push_back(std::make_unique<CConsolidateCommand>(&army));
     for (const auto& command : commands) {
-        const CMemoryBuffer wire = EncodeCommand(*command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        ASSERT_NE(read, nullptr) << command->GetType();
-        EXPECT_EQ(read->GetType(), command->GetType());
-        EXPECT_FALSE(read->IsSessionCommand());
-        EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire)) << command->GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire)) << command->GetType();
+        std::unique_ptr<CCommand> read = ReadBack(*command);
+        ASSERT_NE(read, nullptr);
         EXPECT_EQ(static_cast<CGameCommand&>(*read).GetActingCountry(), Tag(1)) << command->GetType();
     }
     // The list keeps its order and the flag only its value.
@@ -299,9 +290,7 @@ TEST_F(ReorganiseCommands, OrdersThatReachBeyondOneCountrysUnitsAreRefused) {
     EXPECT_EQ(Country(2).GetUnits().size(), 1u);
 
     // The host relays an order from a client only for units of the client's own country.
-    SPlayerEntry anna("Anna", 2);
-    anna.country = Tag(2);
-    GetCurrentGameState().AddPlayer(anna);
+    JoinClient(2);
     struct Sender {
         const char* what;
         std::unique_ptr<CGameCommand> command;

@@ -26,10 +26,6 @@ namespace {
 
 constexpr int32_t Seed = 20261217;
 
-std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
 // AAA (index 1) sends spies into province 3 of BBB (index 2). "sure" succeeds at 99 %, "hopeless"
 // at 1 %; both are discovered at 50 %.
 class SpyCommands : public CUnitWorld {
@@ -63,12 +59,8 @@ protected:
 }  // namespace
 
 TEST_F(SpyCommands, TheOrderReadsBackAndReadsNoTargetOrActionItDoesNotKnow) {
-    CSpyCommand command(Action("hopeless"), Tag(1), &Province(3));
-    const CMemoryBuffer wire = EncodeCommand(command);
-    std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
+    std::unique_ptr<CCommand> read = ReadBack(CSpyCommand(Action("hopeless"), Tag(1), &Province(3)));
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire));
-    EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire));
     const auto& spy = static_cast<const CSpyCommand&>(*read);
     EXPECT_EQ(spy.GetAction(), Action("hopeless"));
     EXPECT_EQ(spy.GetTarget(), &Province(3));
@@ -198,9 +190,7 @@ TEST_F(SpyCommands, EachSideLearnsWhatItMayAndADiscoveredSpyCostsItsSender) {
 }
 
 TEST_F(SpyCommands, AClientSendsSpiesOnlyForItsOwnCountry) {
-    SPlayerEntry anna("Anna", 2);
-    anna.country = Tag(2);
-    GetCurrentGameState().AddPlayer(anna);
+    JoinClient(2);
     EXPECT_FALSE(CSpyCommand(Action("sure"), Tag(1), &Province(3)).IsAllowedFrom(2));
     EXPECT_TRUE(CSpyCommand(Action("sure"), Tag(2), &Province(3)).IsAllowedFrom(2));
     // Without a spy in the pool, or for the null country, nothing is sent.
@@ -245,12 +235,8 @@ protected:
 }  // namespace
 
 TEST_F(BribeCommands, TheBribeReadsBackAndDrawsOnceAsCaller25) {
-    CBribeCardinalCommand command(Tag(1), m_cardinal);
-    const CMemoryBuffer wire = EncodeCommand(command);
-    std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
+    std::unique_ptr<CCommand> read = ReadBack(CBribeCardinalCommand(Tag(1), m_cardinal));
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire));
-    EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire));
     EXPECT_EQ(static_cast<CGameCommand&>(*read).GetActingCountry(), Tag(1));
     ReadFromText(Country(1), "treasury = 500\n");
     ASSERT_TRUE(read->IsValid());
@@ -334,9 +320,7 @@ TEST_F(BribeCommands, NoBribeForOnesOwnCardinalOrWithoutTheMoney) {
     ReadFromText(nobody, "country = \"AAA\"\ncardinal = { id = 999 idtype = 42 }\n");
     EXPECT_FALSE(nobody.IsValid());
     // A client bribes only for its own country.
-    SPlayerEntry anna("Anna", 2);
-    anna.country = Tag(2);
-    GetCurrentGameState().AddPlayer(anna);
+    JoinClient(2);
     EXPECT_FALSE(CBribeCardinalCommand(Tag(1), m_cardinal).IsAllowedFrom(2));
     EXPECT_TRUE(CBribeCardinalCommand(Tag(2), m_cardinal).IsAllowedFrom(2));
 }

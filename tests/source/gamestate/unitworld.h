@@ -1,6 +1,7 @@
 // The country world with the registry of every command and helpers that raise units: armies and
 // fleets of a country standing in a province of the test map (1-4 land, 5 and 6 sea), their regiments
-// and ships at given strengths, leaders of given skills, and the sounds of disbanding and spies. Units and leaders are registered under
+// and ships at given strengths, leaders of given skills, and the sounds of disbanding and spies; a
+// command read back from its wire form, and a client machine holding a country. Units and leaders are registered under
 // fresh ids, as the game's are, so that commands find them by id.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "net/commandregistry.h"
+#include "net/wireprotocol.h"
 
 class CUnitWorld : public CCountryWorld {
 protected:
@@ -51,6 +53,27 @@ protected:
         if (!command.IsValid()) return false;
         command.Execute();
         return true;
+    }
+
+    // The command read back from its wire form, which writes the same bytes again, as does its clone.
+    static std::unique_ptr<CCommand> ReadBack(const CCommand& command) {
+        const CMemoryBuffer wire = EncodeCommand(command);
+        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
+        if (!read) {
+            ADD_FAILURE() << "type " << command.GetType() << " does not read back";
+            return nullptr;
+        }
+        EXPECT_EQ(read->GetType(), command.GetType());
+        EXPECT_FALSE(read->IsSessionCommand());
+        EXPECT_EQ(EncodeCommand(*read).GetBytes(), wire.GetBytes()) << command.GetType();
+        EXPECT_EQ(EncodeCommand(*read->Clone("c")).GetBytes(), wire.GetBytes()) << command.GetType();
+        return read;
+    }
+    // A client machine (2) joins, its player holding the country of the index.
+    void JoinClient(int32_t index) const {
+        SPlayerEntry player("Anna", 2);
+        player.country = Tag(index);
+        GetCurrentGameState().AddPlayer(player);
     }
 
     // A unit of the country in the province, with one regiment (ship) per strength in thousandths.

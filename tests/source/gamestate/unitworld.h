@@ -1,8 +1,8 @@
 // The country world with the registry of every command and helpers that raise units: armies and
 // fleets of a country standing in a province of the test map (1-4 land, 5 and 6 sea), their regiments
 // and ships at given strengths, leaders of given skills, and the sounds of disbanding and spies; a
-// command read back from its wire form, and a client machine holding a country. Units and leaders are registered under
-// fresh ids, as the game's are, so that commands find them by id.
+// command read back from its wire form, and a client machine holding a country. Units and leaders
+// are registered under fresh ids, as the game's are, so that commands find them by id.
 #pragma once
 
 #include <memory>

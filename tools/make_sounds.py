@@ -64,6 +64,11 @@ def main():
     write(os.path.join(sounds, "techadvance.wav"), tune((523, 659, 784, 1047), 0.12))
     # A new ruler: a slow, stately fall and rise.
     write(os.path.join(sounds, "newmonarch.wav"), tune((392, 330, 392, 523), 0.18))
+    # A spy's mission: a sly rise when it succeeded, a dull fall when it failed.
+    write(os.path.join(sounds, "spiesuccess.wav"), tone(587, 0.08) + tone(880, 0.14))
+    write(os.path.join(sounds, "spiefailure.wav"), tone(349, 0.08) + tone(233, 0.18))
+    # A unit disbanded: one low drum-like note.
+    write(os.path.join(sounds, "disband_unit.wav"), tone(196, 0.25, 0.6, 0.05))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

@@ -45,6 +45,13 @@ void ClearCommandPrototypes() {
 
 int32_t GetCommandPrototypeCount() { return GetRegistry().count; }
 
+std::vector<int32_t> GetCommandPrototypeChain(int32_t bucket) {
+    std::vector<int32_t> chain;
+    if (bucket < 0 || bucket >= COMMAND_PROTOTYPE_BUCKETS) return chain;
+    for (const auto& prototype : GetRegistry().buckets[static_cast<size_t>(bucket)]) chain.push_back(prototype->GetType());
+    return chain;
+}
+
 bool IsTargetAsynchronousType(int32_t typeId) {
     const CCommand* prototype = FindPrototype(typeId);
     return prototype && prototype->IsTargetAsynchronous();

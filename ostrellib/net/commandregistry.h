@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "persist/factory.h"
 
@@ -20,6 +21,8 @@ void RegisterCommandPrototype(std::unique_ptr<CCommand> prototype);
 // Deletes every prototype and empties the registry.
 void ClearCommandPrototypes();
 int32_t GetCommandPrototypeCount();
+// The type ids of a bucket's chain, first found first; empty for a bucket outside 0..510.
+std::vector<int32_t> GetCommandPrototypeChain(int32_t bucket);
 
 // Whether the prototype of the type id is target-asynchronous: a command sent straight to one machine,
 // outside the ordered stream, whatever flag its wire form carries. False for an unknown type id.

@@ -56,6 +56,7 @@ class CPolicy;
 class CProvince;
 class CReligion;
 class CSpyAction;
+class CSubUnit;
 class CSubUnitDefinition;
 class CTechnologyGroup;
 class CTechnologyStatus;
@@ -948,6 +949,13 @@ public:
     // Copies the values into the tolerance of each religion, position by position, for as many
     // positions as both have.
     void SetToleranceValues(const std::vector<CFixedPoint>& values);
+    // --- Reorganising units: what the unit orders ask of the owner (countryreorganisation.cpp) ---
+    // A unit of its own that fights no battle.
+    bool CanDisband(const CUnit& unit) const;
+    // Into a unit of its own out of combat, a regiment into an army and a ship into a fleet, of its
+    // own; a sub-unit of no unit goes anywhere, one of a unit only from a unit out of combat that
+    // stands in the destination's province.
+    bool CanTransferSubUnit(const CSubUnit& subUnit, const CUnit& destination) const;
 
 private:
     // The definition keys and the keys whose value names a definition.

@@ -16,11 +16,14 @@
 
 #include <memory>
 
+#include "gamestate/colonycommands.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/countrycommands.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/policycommands.h"
 #include "gamestate/religioncommands.h"
+#include "gamestate/reorganisecommands.h"
+#include "gamestate/spycommands.h"
 #include "map/conquerprovincecommand.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
@@ -30,9 +33,22 @@ void RegisterCommandPrototypes() {
     RegisterCountryCommandPrototypes();
     RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
+    RegisterCommandPrototype(std::make_unique<CBribeCardinalCommand>());
     RegisterPolicyCommandPrototypes();
     RegisterReligionCommandPrototypes();
+    RegisterCommandPrototype(std::make_unique<CSpyCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
+    RegisterCommandPrototype(std::make_unique<CDisbandCommand>());
+    RegisterCommandPrototype(std::make_unique<CDisbandRegimentCommand>());
+    RegisterCommandPrototype(std::make_unique<CMergeCommand>());
+    RegisterCommandPrototype(std::make_unique<CReinforceCommand>());
+    RegisterCommandPrototype(std::make_unique<CTransferSubUnitCommand>());
+    RegisterCommandPrototype(std::make_unique<CAttackNativesCommand>());
+    RegisterCommandPrototype(std::make_unique<CBurnColonyCommand>());
+    RegisterCommandPrototype(std::make_unique<CSeizeColonyCommand>());
+    RegisterCommandPrototype(std::make_unique<CRenameUnitCommand>());
+    RegisterCommandPrototype(std::make_unique<CRenameSubUnitCommand>());
+    RegisterCommandPrototype(std::make_unique<CConsolidateCommand>());
     RegisterChatCommandPrototypes();
     RegisterLargeFileCommandPrototypes();
 }

@@ -32,8 +32,8 @@ class CTradeManagement;
 class CInGameIdler;
 class CProvince;
 class CRelation;
-class CUnit;
 class CPapacy;
+class CUnit;
 class CWar;
 
 // One human player of the session.

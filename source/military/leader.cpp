@@ -1,6 +1,9 @@
 // Leaders and their id counter.
 #include "military/leader.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "definitions/definitiondatabase.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -33,9 +36,27 @@ void CLeader::HandleToken(CReader& reader, int32_t kind) {
         Register(GetObjectId());
         if (GetObjectId().id >= g_leaderIdCounter && GetObjectId().id != UINT32_MAX)
             g_leaderIdCounter = GetObjectId().id + 1;
+    } else if (kind == KEYWORD_FIRE || kind == KEYWORD_SHOCK || kind == KEYWORD_MANUEVER || kind == KEYWORD_SIEGE) {
+        // A skill that is no number leaves the old value.
+        int32_t& skill = kind == KEYWORD_FIRE ? m_fire : kind == KEYWORD_SHOCK ? m_shock
+                         : kind == KEYWORD_MANUEVER ? m_manuever : m_siege;
+        reader.ReadInt(skill);
     } else {
         reader.SkipValue();
     }
+}
+
+void CLeader::SetSkills(int32_t fire, int32_t shock, int32_t manuever, int32_t siege) {
+    m_fire = fire;
+    m_shock = shock;
+    m_manuever = manuever;
+    m_siege = siege;
+}
+
+CFixedPoint CLeader::GetRating() const {
+    // In 64 bits: skills from a file cannot wrap the rating around.
+    const int64_t rating = (int64_t{m_fire} * 2 + int64_t{m_shock} * 2 + int64_t{m_siege} * 4 + m_manuever) * 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(rating, INT32_MIN, INT32_MAX)));
 }
 
 bool CLeader::AssignNewId() {

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include "definitions/fixedpoint.h"
 #include "definitions/zamdate.h"
 #include "id/id.h"
+
+class CUnit;
 
 class CLeader : public CReferenceObject {
 public:
@@ -35,8 +38,22 @@ public:
     const CZAMDate& GetActivationDate() const { return m_activationDate; }
     void SetActivationDate(const CZAMDate& date) { m_activationDate = date; }
 
+    // --- Skills and command: the unit orders that merge units and disband fleets ---
+    // The four skills, read as "fire", "shock", "manuever" and "siege" (whole numbers).
+    void SetSkills(int32_t fire, int32_t shock, int32_t manuever, int32_t siege);
+    // fire x 2 + shock x 2 + siege x 4 + manuever, in thousandths.
+    CFixedPoint GetRating() const;
+    // The unit it leads; none while unassigned. Only CUnit::SetLeader links the two.
+    CUnit* GetUnit() const { return m_unit; }
+    void SetUnit(CUnit* unit) { m_unit = unit; }
+
 private:
     std::string m_leaderName;
+    int32_t m_fire = 0;
+    int32_t m_shock = 0;
+    int32_t m_manuever = 0;
+    int32_t m_siege = 0;
+    CUnit* m_unit = nullptr;
     CZAMDate m_deathDate = NEVER_DATE;
     CZAMDate m_activationDate;
 };

@@ -1,13 +1,19 @@
 // Units.
 #include "military/unit.h"
 
+#include <algorithm>
+
 #include "country/country.h"
 #include "definitions/technologystatus.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "military/combat.h"
+#include "military/leader.h"
 
-CUnit::~CUnit() = default;
+CUnit::~CUnit() {
+    // A leader outlives its unit, unassigned.
+    if (m_leader && m_leader->GetUnit() == this) m_leader->SetUnit(nullptr);
+}
 
 bool CUnit::AssignNewId() {
     return Register(CreateUnitObjectId());
@@ -76,4 +82,56 @@ void CUnit::SetCombat(const std::shared_ptr<CCombat>& combat) {
 
 void CUnit::UpdateShield() const {
     if (m_location) m_location->GetTemplate().UpdateUnitShield(*this);
+}
+
+std::unique_ptr<CSubUnit> CUnit::RemoveSubUnit(const CSubUnit& subUnit) {
+    const auto at = std::find_if(m_subUnits.begin(), m_subUnits.end(),
+                                 [&](const std::unique_ptr<CSubUnit>& held) { return held.get() == &subUnit; });
+    if (at == m_subUnits.end()) return nullptr;
+    std::unique_ptr<CSubUnit> taken = std::move(*at);
+    m_subUnits.erase(at);
+    taken->SetUnit(nullptr);
+    return taken;
+}
+
+void CUnit::SetLeader(CLeader* leader) {
+    if (leader == m_leader) return;
+    if (m_leader && m_leader->GetUnit() == this) m_leader->SetUnit(nullptr);
+    if (leader) {
+        if (CUnit* previous = leader->GetUnit(); previous && previous != this) previous->m_leader = nullptr;
+        leader->SetUnit(this);
+    }
+    m_leader = leader;
+}
+
+bool CUnit::IsInSiege() const {
+    const std::shared_ptr<CSiegeCombat> siege = m_location ? m_location->GetSiege() : nullptr;
+    if (!siege) return false;
+    for (const CUnit* besieger : siege->GetBesiegers())
+        if (besieger == this) return true;
+    return false;
+}
+
+CArmy::~CArmy() {
+    if (m_transport) m_transport->Disembark(*this);
+}
+
+CNavy::~CNavy() {
+    for (CArmy* army : m_carried) army->SetTransport(nullptr);
+}
+
+void CNavy::Embark(CArmy& army) {
+    if (army.GetTransport() == this) return;
+    if (army.GetTransport()) army.GetTransport()->Disembark(army);
+    m_carried.AddTail(&army);
+    army.SetTransport(this);
+}
+
+void CNavy::Disembark(CArmy& army) {
+    for (auto* node = m_carried.GetHead(); node; node = node->next) {
+        if (node->value != &army || node->removed) continue;
+        m_carried.Remove(node);
+        army.SetTransport(nullptr);
+        return;
+    }
 }

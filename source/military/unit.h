@@ -18,8 +18,10 @@
 #include "map/selectable.h"
 #include "military/subunit.h"
 
+class CArmy;
 class CCombat;
 class CInGameIdler;
+class CLeader;
 class CProvince;
 
 class CUnit : public CSelectable, public CReferenceObject {
@@ -81,6 +83,18 @@ public:
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
 
+    // --- Reorganisation: taking sub-units out, leaders and sieges ---
+    // Takes the sub-unit out (its unit link cleared) and hands it back; none when the unit does not
+    // hold it.
+    std::unique_ptr<CSubUnit> RemoveSubUnit(const CSubUnit& subUnit);
+    // The leader; none without one. SetLeader detaches the previous leader and links the new one,
+    // which leaves any unit it led before.
+    CLeader* GetLeader() const { return m_leader; }
+    bool HasLeader() const { return m_leader != nullptr; }
+    void SetLeader(CLeader* leader);
+    // Whether the unit besieges the province it stands in.
+    bool IsInSiege() const;
+
     int32_t GetSelectableType() const override { return IsArmy() ? SELECTABLE_ARMY : SELECTABLE_NAVY; }
     bool CanSelect() const override { return true; }
     void GetTooltipText(CTooltipText& tooltip) const override { tooltip.text = m_name; }
@@ -106,16 +120,38 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::vector<std::unique_ptr<CSubUnit>> m_subUnits;
     CInGameIdler* m_idler = nullptr;
+    CLeader* m_leader = nullptr;
 };
+
+class CNavy;
 
 class CArmy final : public CUnit {
 public:
+    // Leaves its transport's carried armies.
+    ~CArmy() override;
     bool IsArmy() const override { return true; }
     bool IsNavy() const override { return false; }
+    // The fleet that carries it; none on land. Only CNavy::Embark and CNavy::Disembark set it.
+    CNavy* GetTransport() const { return m_transport; }
+    void SetTransport(CNavy* navy) { m_transport = navy; }
+
+private:
+    CNavy* m_transport = nullptr;
 };
 
 class CNavy final : public CUnit {
 public:
+    // The armies it carries are set ashore (their transport cleared).
+    ~CNavy() override;
     bool IsArmy() const override { return false; }
     bool IsNavy() const override { return true; }
+    // The armies on board, in the order they embarked.
+    CList<CArmy*>& GetCarriedArmies() { return m_carried; }
+    const CList<CArmy*>& GetCarriedArmies() const { return m_carried; }
+    // Takes the army on board at the end of the list (from any other fleet first); and sets it ashore.
+    void Embark(CArmy& army);
+    void Disembark(CArmy& army);
+
+private:
+    CList<CArmy*> m_carried;
 };

@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
@@ -70,7 +71,10 @@ TEST_F(CommandPrototypes, EveryRegisteredTypeIdMakesItsCommandAndOthersNone) {
           KEYWORD_TAKE_BANK_LOAN, KEYWORD_GO_BANKRUPT, KEYWORD_TAKE_WARTAXES,
           KEYWORD_BOOST, KEYWORD_CANCEL_LOAN, KEYWORD_EXTEND_LOAN, KEYWORD_PAY_LOAN, KEYWORD_CHANGE_MAINTENANCE,
           KEYWORD_CHANGE_INVESTMENT, KEYWORD_SEND_MERCHANT, KEYWORD_CHANGE_COT_PRIORITY, KEYWORD_CREATE_COT,
-          KEYWORD_DESTROY_COT, KEYWORD_CONQUERCOMMAND, KEYWORD_DAILY_TICK, KEYWORD_CHATMESSAGE,
+          KEYWORD_DESTROY_COT, KEYWORD_CONQUERCOMMAND, KEYWORD_SEND_SPY, KEYWORD_DAILY_TICK, KEYWORD_DISBAND_UNIT,
+          KEYWORD_DISBAND_REGIMENT, KEYWORD_MERGE_UNITS, KEYWORD_REINFORCE, KEYWORD_TRANSFER_SUBUNIT,
+          KEYWORD_ATTACK_NATIVES, KEYWORD_BURN_COLONY, KEYWORD_SEIZE_COLONY, KEYWORD_RENAME_UNIT,
+          KEYWORD_RENAME_SUB_UNIT, KEYWORD_CONSOLIDATE, KEYWORD_CHATMESSAGE,
           KEYWORD_WRITETOCHATBUFFER, KEYWORD_STARTTRANSFER, KEYWORD_SENDCHUNK, KEYWORD_CHUNKRECEIVED}) {
         std::unique_ptr<CCommand> command = CreateCommand(reader.Get(), type);
         ASSERT_NE(command, nullptr) << type;
@@ -158,4 +162,50 @@ TEST_F(CommandPrototypes, TheHostRefusesADailyTickOrAnotherCountrysOrderFromACli
         {"bankruptcy of another country", std::make_unique<CGoBankruptCommand>(Tag("CCC")), 2, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.command->IsAllowedFrom(c.sender), c.allowed) << c.what;
+}
+
+// The whole registry of the game, every class in its place. The command families are built side by
+// side (court and unit movement, session control, vassals, policies and religion, spies and unit
+// reorganisation): until all of them are merged this test names the type ids that make no command
+// yet. With every class in, two buckets hold two prototypes each, the later registration first;
+// buckets 223 and 284 get their second ones with the metaserver's messages, which have no prototype.
+TEST_F(CommandPrototypes, EveryGameCommandHasItsPrototypeAndOnlyTwoBucketsAreShared) {
+    struct Class {
+        int32_t type;
+        bool session;
+    };
+    const Class classes[] = {
+        {644, false}, {583, false}, {734, false}, {383, false}, {671, false}, {870, false}, {1081, false},
+        {867, true}, {868, true}, {795, false}, {910, false}, {1001, false}, {1054, false}, {1055, false},
+        {694, false}, {522, false}, {553, false}, {640, false}, {951, false}, {524, false}, {525, false},
+        {526, false}, {662, false}, {663, false}, {574, false}, {1004, false}, {1084, false}, {1085, false},
+        {802, false}, {873, true}, {874, true}, {395, true}, {396, true}, {397, true}, {398, true},
+        {402, true}, {1051, true}, {872, true}, {883, true}, {998, false}, {1057, false}, {887, true},
+        {891, true}, {892, true}, {985, false}, {567, false}, {736, false}, {893, false}, {425, false},
+        {852, false}, {681, false}, {682, false}, {689, false}, {584, false}, {673, false}, {675, false},
+        {676, false}, {811, false}, {597, false}, {602, false}, {603, false}, {537, false}, {552, false},
+        {686, false}, {858, false}, {859, false}, {860, false}, {861, false}, {862, false}, {865, false},
+        {864, false}, {863, false}, {878, false}, {879, false}, {1080, false}, {332, false}, {330, true},
+        {345, true}, {346, true}, {347, true},
+    };
+    CEmptyReader reader("UNNAMED_SESSION");
+    std::string missing;
+    for (const Class& c : classes) {
+        std::unique_ptr<CCommand> command = CreateCommand(reader.Get(), c.type);
+        if (!command) {
+            missing += " " + std::to_string(c.type);
+            continue;
+        }
+        EXPECT_EQ(command->GetType(), c.type);
+        EXPECT_EQ(command->IsSessionCommand(), c.session) << c.type;
+    }
+    EXPECT_EQ(missing, "") << "type ids without a prototype";
+    for (int32_t bucket = 0; bucket < COMMAND_PROTOTYPE_BUCKETS; ++bucket) {
+        const std::vector<int32_t> chain = GetCommandPrototypeChain(bucket);
+        if (bucket == 63) EXPECT_EQ(chain, (std::vector<int32_t>{KEYWORD_DESTROY_COT, KEYWORD_SEND_MERCHANT}));
+        else if (bucket == 347) EXPECT_EQ(chain, (std::vector<int32_t>{KEYWORD_CHUNKRECEIVED, KEYWORD_DISBAND_UNIT}));
+        else EXPECT_LE(chain.size(), 1u) << "bucket " << bucket;
+    }
+    EXPECT_TRUE(GetCommandPrototypeChain(-1).empty());
+    EXPECT_TRUE(GetCommandPrototypeChain(COMMAND_PROTOTYPE_BUCKETS).empty());
 }

@@ -177,10 +177,9 @@ TEST_F(ReligionCommands, TheLocalPlayerHearsHowAConversionStrikesItsFaith) {
 TEST_F(ReligionCommands, LeavingThePapalFaithSendsTheCardinalsToTheCuria) {
     CPapacy& papacy = GetCurrentGameState().GetPapacy();
     papacy.Reset();
-    papacy.AddCardinal(Tag(1));
-    papacy.AddCardinal(Tag(1));
-    papacy.AddCardinal(Tag(2));
-    papacy.SetCuriaController(Tag(1));
+    for (const int32_t controller : {1, 1, 2})
+        papacy.AddCardinal(std::make_unique<CCardinal>("Cardinal", nullptr)).SetController(Tag(controller));
+    papacy.SetController(Tag(1));
     CConvert leave(Tag(1), &Religion("reformed"));
     ASSERT_TRUE(RunIfValid(leave));
     std::vector<int32_t> controllers;
@@ -188,7 +187,7 @@ TEST_F(ReligionCommands, LeavingThePapalFaithSendsTheCardinalsToTheCuria) {
     EXPECT_EQ(controllers, (std::vector<int32_t>{Tag(4).GetIndex(), Tag(4).GetIndex(), Tag(2).GetIndex()}));
     EXPECT_EQ(papacy.GetCardinals()[0]->GetChanges(), 1);
     // The curia is decided anew: two cardinals with PAP against one.
-    EXPECT_EQ(papacy.GetCuriaController(), Tag(4));
+    EXPECT_EQ(papacy.GetController(), Tag(4));
 
     // Coming back to the papal faith changes no cardinal.
     Country(1).SetReligion(Religion("reformed"));
@@ -200,7 +199,7 @@ TEST_F(ReligionCommands, LeavingThePapalFaithSendsTheCardinalsToTheCuria) {
     // A new game starts without them.
     GetCurrentGameState().Reset();
     EXPECT_TRUE(papacy.GetCardinals().empty());
-    EXPECT_EQ(papacy.GetCuriaController(), CCountryTag());
+    EXPECT_EQ(papacy.GetController(), CCountryTag());
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Units and sub-units as reference objects: fresh ids from the one game-wide counter, found by id while
-// they live and gone with them; sub-units follow their unit's owner.
+// they live and gone with them; sub-units follow their unit's owner; sub-units taken out; a leader
+// moving between units and outliving his; armies on board a fleet; the leader's skills and rating.
 #include "military/unit.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "../definitions/definitionstestsupport.h"
 #include "id/id.h"
+#include "military/leader.h"
 
 namespace {
 
@@ -50,6 +53,74 @@ TEST_F(Unit, SubUnitsFollowTheirUnitsOwner) {
     EXPECT_EQ(navy.GetSubUnits().front()->GetOwner(), first);
     navy.SetOwner(second);
     EXPECT_EQ(navy.GetSubUnits().front()->GetOwner(), second);
+}
+
+TEST_F(Unit, ASubUnitTakenOutLeavesItsUnit) {
+    CArmy army;
+    CArmy other;
+    army.AddSubUnit(std::make_unique<CRegiment>());
+    army.AddSubUnit(std::make_unique<CRegiment>());
+    CSubUnit& second = *army.GetSubUnits()[1];
+    std::unique_ptr<CSubUnit> taken = army.RemoveSubUnit(second);
+    ASSERT_EQ(taken.get(), &second);
+    EXPECT_EQ(second.GetUnit(), nullptr);
+    EXPECT_EQ(army.GetSubUnitCount(), 1);
+    // A sub-unit of another unit, or one taken out already, is not handed out.
+    other.AddSubUnit(std::make_unique<CRegiment>());
+    EXPECT_EQ(army.RemoveSubUnit(*other.GetSubUnits()[0]), nullptr);
+    EXPECT_EQ(army.RemoveSubUnit(second), nullptr);
+    EXPECT_EQ(other.GetSubUnitCount(), 1);
+}
+
+TEST_F(Unit, ALeaderLeadsOneUnitAndOutlivesIt) {
+    CLeader leader;
+    auto first = std::make_unique<CArmy>();
+    CArmy second;
+    first->SetLeader(&leader);
+    EXPECT_TRUE(first->HasLeader());
+    EXPECT_EQ(leader.GetUnit(), first.get());
+    // Taking him over leaves his old unit without a leader.
+    second.SetLeader(&leader);
+    EXPECT_FALSE(first->HasLeader());
+    EXPECT_EQ(leader.GetUnit(), &second);
+    first->SetLeader(&leader);
+    first.reset();
+    EXPECT_EQ(leader.GetUnit(), nullptr);
+    EXPECT_FALSE(second.HasLeader());
+}
+
+TEST_F(Unit, ArmiesOnBoardFollowTheirFleet) {
+    auto fleet = std::make_unique<CNavy>();
+    CNavy other;
+    auto first = std::make_unique<CArmy>();
+    CArmy second;
+    fleet->Embark(*first);
+    fleet->Embark(second);
+    fleet->Embark(second);  // on board already: nothing changes
+    EXPECT_EQ(fleet->GetCarriedArmies().GetCount(), 2);
+    EXPECT_EQ(second.GetTransport(), fleet.get());
+    // Boarding another fleet leaves the first; an army that is gone leaves its fleet.
+    other.Embark(second);
+    EXPECT_EQ(fleet->GetCarriedArmies().GetCount(), 1);
+    first.reset();
+    EXPECT_TRUE(fleet->GetCarriedArmies().IsEmpty());
+    fleet->Embark(second);
+    fleet.reset();
+    EXPECT_EQ(second.GetTransport(), nullptr);
+}
+
+TEST_F(Unit, ALeadersRatingWeighsHisSkills) {
+    struct Case {
+        const char* text;
+        int32_t rating;
+    };
+    for (const Case& c : {Case{"fire = 5", 10'000}, Case{"fire = 1 shock = 2 manuever = 3 siege = 1", 13'000},
+                          Case{"siege = 2 manuever = 6", 14'000}, Case{"fire = { 3 } shock = x", 0},
+                          Case{"fire = 2147483647 siege = 2147483647", INT32_MAX}}) {
+        CLeader leader;
+        definitions_test::ReadFromText(leader, c.text);
+        EXPECT_EQ(leader.GetRating().GetRaw(), c.rating) << c.text;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "gamestate/controlcommands.h"
+#include "gamestate/courtcommands.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/successionwarcommand.h"
 #include "map/conquerprovincecommand.h"
@@ -25,6 +26,7 @@
 #include "net/largefile.h"
 
 void RegisterCommandPrototypes() {
+    RegisterCourtCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CCreateSuccessionWarCommand>());
     RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());

@@ -64,6 +64,10 @@ def main():
     write(os.path.join(sounds, "techadvance.wav"), tune((523, 659, 784, 1047), 0.12))
     # A new ruler: a slow, stately fall and rise.
     write(os.path.join(sounds, "newmonarch.wav"), tune((392, 330, 392, 523), 0.18))
+    # Orders to units: a march sets out, a fleet sets sail, an order that cannot be obeyed buzzes.
+    write(os.path.join(sounds, "army_move.wav"), tone(196, 0.08) + tone(262, 0.12))
+    write(os.path.join(sounds, "navy_move.wav"), tune((294, 392), 0.12))
+    write(os.path.join(sounds, "illegal_moveorder.wav"), tone(110, 0.2, 0.4))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

@@ -20,6 +20,7 @@
 #include "gamestate/courtcommands.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/successionwarcommand.h"
+#include "gamestate/unitcommands.h"
 #include "map/conquerprovincecommand.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
@@ -29,8 +30,10 @@ void RegisterCommandPrototypes() {
     RegisterCourtCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CCreateSuccessionWarCommand>());
     RegisterEconomicCommandPrototypes();
+    RegisterLeaderCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
+    RegisterMovementCommandPrototypes();
     RegisterChatCommandPrototypes();
     RegisterLargeFileCommandPrototypes();
 }

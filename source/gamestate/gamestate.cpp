@@ -25,6 +25,7 @@
 #include "map/map.h"
 #include "map/trademanagement.h"
 #include "map/mapprovince.h"
+#include "military/leader.h"
 #include "military/unit.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
@@ -224,6 +225,7 @@ void CCurrentGameState::Init() {
 void CCurrentGameState::Reset() {
     CGameState::Reset();
     m_tradeManagement->Clear();
+    ReleaseRecruitedLeaders();
 }
 
 void CCurrentGameState::WriteContents(CWriter& writer) const {

@@ -5,9 +5,12 @@
 #include "definitions/technologystatus.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "military/leader.h"
 #include "military/combat.h"
 
-CUnit::~CUnit() = default;
+CUnit::~CUnit() {
+    if (m_leader) m_leader->SetUnitLink(nullptr);
+}
 
 bool CUnit::AssignNewId() {
     return Register(CreateUnitObjectId());

@@ -42,10 +42,6 @@ CLeader::~CLeader() {
     if (m_unit) m_unit->ForgetLeader(*this);
 }
 
-void CLeader::SetType(int32_t type) {
-    if (type >= General && type <= Explorer) m_type = type;
-}
-
 void CLeader::SetSkills(int32_t fire, int32_t shock, int32_t maneuver, int32_t siege) {
     m_fire = ClampSkill(fire);
     m_shock = ClampSkill(shock);
@@ -115,7 +111,7 @@ void SetLeaderIdCounter(uint32_t counter) { g_leaderIdCounter = counter; }
 
 void CLeader::WriteContents(CWriter& writer) const {
     writer.WriteString(KEYWORD_NAME, m_leaderName);
-    writer.WriteKeywordValue(KEYWORD_TYPE, TypeKeywords[m_type]);
+    if (m_type >= General && m_type <= Explorer) writer.WriteKeywordValue(KEYWORD_TYPE, TypeKeywords[m_type]);
     writer.WriteInt(KEYWORD_MANUEVER, m_maneuver);
     writer.WriteInt(KEYWORD_FIRE, m_fire);
     writer.WriteInt(KEYWORD_SHOCK, m_shock);

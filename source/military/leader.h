@@ -49,9 +49,9 @@ public:
     const CZAMDate& GetActivationDate() const { return m_activationDate; }
     void SetActivationDate(const CZAMDate& date) { m_activationDate = date; }
 
-    // The type 0..3; others are kept out (a general stays).
+    // The type 0..3. A value outside is kept (no recruitment allows it) but never written.
     int32_t GetType() const { return m_type; }
-    void SetType(int32_t type);
+    void SetType(int32_t type) { m_type = type; }
     // A general or conquistador.
     bool IsLandLeader() const { return m_type == General || m_type == Conquistador; }
     // A conquistador or explorer.

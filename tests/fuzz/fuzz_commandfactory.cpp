@@ -1,6 +1,7 @@
 // Fuzzes the command factory: any bytes decoded as a command's wire form against the game's
-// registered prototypes (the succession war, the economic commands, the conquest, the daily tick,
-// chat and large-file commands). A command that comes out is asked every question the session and the
+// registered prototypes (the court and recruitment commands, the succession war, the economic
+// commands, the leader commands, the conquest, the daily tick, the unit orders, chat and large-file
+// commands). A command that comes out is asked every question the session and the
 // host ask, executed when valid, and its wire form must read back to the same wire form. Three
 // countries ("AAA", "BBB", "CCC") give the country orders something to act on; there is no map.
 #include <cstddef>

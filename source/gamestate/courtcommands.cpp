@@ -5,7 +5,6 @@
 
 #include "application/ingameidler.h"
 #include "country/country.h"
-#include "country/countrydatabase.h"
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/building.h"
@@ -43,11 +42,6 @@ constexpr int32_t DefineRegimentManpower = 4;
 // Buildings from the fort on are booked as forts; without one, none is.
 constexpr int32_t NoFortThreshold = 100000000;
 constexpr int64_t MicrosecondsPerDay = 86400000000LL;
-
-void ReadTag(CReader& reader, CCountryTag& tag) {
-    std::string code;
-    if (reader.ReadString(code)) tag = CCountryDatabase::GetInstance().FindTag(code);
-}
 
 // A unit type by name; none for a name of no type.
 void ReadUnitType(CReader& reader, const CSubUnitDefinition*& type) {
@@ -103,28 +97,6 @@ CAdvisor* AdvisorAt(const CList<CAdvisor*>& advisors, int32_t seat) {
 }  // namespace
 
 // --- The common part ---
-
-void CCourtCommand::WriteContents(CWriter& writer) const {
-    CCommand::WriteContents(writer);
-    writer.WriteString(KEYWORD_COUNTRY, m_country.GetCode());
-}
-
-void CCourtCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_COUNTRY) ReadTag(reader, m_country);
-    else CCommand::HandleToken(reader, kind);
-}
-
-CCountry* CCourtCommand::FindCountry() const {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || m_country.GetIndex() == 0 || m_country.GetCode() == "XXX") return nullptr;
-    return state->GetCountry(m_country);
-}
-
-CProvince* CCourtCommand::FindProvince(int32_t provinceId) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || provinceId < 1 || provinceId >= state->GetProvinceCount()) return nullptr;
-    return state->GetProvince(provinceId);
-}
 
 bool CCourtCommand::IsFreshId(const SObjectId& objectId) {
     return (objectId.type != 0 || objectId.id != 0) && CReferenceObject::FindById(objectId) == nullptr;

@@ -25,29 +25,15 @@ class CMilitaryConstruction;
 class CProvince;
 class CSubUnitDefinition;
 
-// The common part: the acting country and its "country" key after the base keys.
-class CCourtCommand : public CGameCommand {
+// The common part: the acting country, and the check of the ids that new objects take.
+class CCourtCommand : public CCountryCommand {
 public:
-    CCourtCommand(int32_t typeId, const CCountryTag& country) : CGameCommand(typeId), m_country(country) {}
-
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
-    int32_t GetType() const override { return GetTypeId(); }
-    bool IsSessionCommand() const override { return false; }
-    CCountryTag GetActingCountry() const override { return m_country; }
-
-    const CCountryTag& GetCountryTag() const { return m_country; }
+    using CCountryCommand::CCountryCommand;
 
 protected:
-    // The acting country; none for the null tag, "XXX" or an index of no country.
-    CCountry* FindCountry() const;
-    // The province of an id of the map (1 up to the province count); none otherwise.
-    static CProvince* FindProvince(int32_t provinceId);
+    static CProvince* FindProvince(int32_t provinceId) { return FindMapProvince(provinceId); }
     // An id that a new object may take: not (0, 0) and nothing registered under it yet.
     static bool IsFreshId(const SObjectId& objectId);
-
-private:
-    CCountryTag m_country;
 };
 
 // Hires an advisor into a seat, or (with no advisor) dismisses the one in the seat. A seat is a

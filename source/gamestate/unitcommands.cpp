@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "country/country.h"
-#include "country/countrydatabase.h"
 #include "definitions/defines.h"
 #include "definitions/monarch.h"
 #include "gamestate/gamestate.h"
@@ -25,48 +24,27 @@ constexpr int32_t DiplomatsPool = 4;
 // Military define: the share of tradition a new leader takes with him.
 constexpr int32_t DefineLeaderTraditionCost = 31;
 
-void ReadTag(CReader& reader, CCountryTag& tag) {
-    std::string code;
-    if (reader.ReadString(code)) tag = CCountryDatabase::GetInstance().FindTag(code);
-}
-
-CProvince* FindProvince(int32_t provinceId) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || provinceId < 1 || provinceId >= state->GetProvinceCount()) return nullptr;
-    return state->GetProvince(provinceId);
-}
-
 }  // namespace
 
 // --- The leader commands ---
 
-CLeaderCommand::CLeaderCommand(int32_t typeId, const CCountryTag& country) : CGameCommand(typeId), m_country(country) {
+CLeaderCommand::CLeaderCommand(int32_t typeId, const CCountryTag& country) : CCountryCommand(typeId, country) {
     m_template.MarkTemplate();
 }
 
-CLeaderCommand::CLeaderCommand(const CLeaderCommand& other) : CGameCommand(other), m_country(other.m_country) {
+CLeaderCommand::CLeaderCommand(const CLeaderCommand& other) : CCountryCommand(other) {
     m_template.MarkTemplate();
     m_template.CopyValues(other.m_template);
 }
 
 void CLeaderCommand::WriteContents(CWriter& writer) const {
-    CCommand::WriteContents(writer);
-    writer.WriteString(KEYWORD_COUNTRY, m_country.GetCode());
+    CCountryCommand::WriteContents(writer);
     writer.WriteObject(KEYWORD_LEADER, m_template);
 }
 
 void CLeaderCommand::HandleToken(CReader& reader, int32_t kind) {
-    switch (kind) {
-    case KEYWORD_COUNTRY: ReadTag(reader, m_country); return;
-    case KEYWORD_LEADER: reader.ReadBlock(m_template); return;
-    default: CCommand::HandleToken(reader, kind);
-    }
-}
-
-CCountry* CLeaderCommand::FindCountry() const {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || m_country.GetIndex() == 0 || m_country.GetCode() == "XXX") return nullptr;
-    return state->GetCountry(m_country);
+    if (kind == KEYWORD_LEADER) reader.ReadBlock(m_template);
+    else CCountryCommand::HandleToken(reader, kind);
 }
 
 CCreateLeaderCommand::CCreateLeaderCommand(const CCountryTag& country, int32_t type)
@@ -247,7 +225,7 @@ std::unique_ptr<CCommand> CMoveOrderCommand::Clone(const std::string& sourceName
 
 bool CMoveOrderCommand::IsValid() const {
     CUnit* unit = FindUnit();
-    CProvince* goal = FindProvince(m_province);
+    CProvince* goal = FindMapProvince(m_province);
     if (!unit || !goal || !unit->GetLocation()) return false;
     CList<int32_t> path;
     return CPathFind().FindPath(*unit, *unit->GetLocation(), *goal, path);
@@ -255,7 +233,7 @@ bool CMoveOrderCommand::IsValid() const {
 
 void CMoveOrderCommand::Execute() {
     CUnit* unit = FindUnit();
-    CProvince* goal = FindProvince(m_province);
+    CProvince* goal = FindMapProvince(m_province);
     if (!unit || !goal || !unit->GetLocation()) return;
     CProvince* start = m_clear || !unit->GetDestination() ? unit->GetLocation() : unit->GetDestination();
     CList<int32_t> path;

@@ -22,7 +22,7 @@ class CUnit;
 
 // Recruiting a leader, or the monarch becoming one: the acting country and the template whose
 // values the new leader takes.
-class CLeaderCommand : public CGameCommand {
+class CLeaderCommand : public CCountryCommand {
 public:
     CLeaderCommand(int32_t typeId, const CCountryTag& country);
     CLeaderCommand(const CLeaderCommand& other);
@@ -30,20 +30,13 @@ public:
     // The base keys, "country", then "leader" with the template's block.
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
-    int32_t GetType() const override { return GetTypeId(); }
-    bool IsSessionCommand() const override { return false; }
-    CCountryTag GetActingCountry() const override { return m_country; }
 
-    const CCountryTag& GetCountryTag() const { return m_country; }
     const CLeader& GetTemplate() const { return m_template; }
 
 protected:
-    // The acting country; none for the null tag, "XXX" or an index of no country.
-    CCountry* FindCountry() const;
     CLeader& Template() { return m_template; }
 
 private:
-    CCountryTag m_country;
     CLeader m_template;
 };
 

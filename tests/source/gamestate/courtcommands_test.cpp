@@ -11,35 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "../country/countryworld.h"
+#include "commandworld.h"
 #include "definitions/defines.h"
-#include "file/memorybuffer.h"
-#include "gamestate/commandprototypes.h"
 #include "map/militaryconstruction.h"
-#include "military/subunitdefinition.h"
-#include "military/unit.h"
-#include "net/commandregistry.h"
 
+using command_test::RunIfValid;
 using definitions_test::ReadFromText;
 
 namespace {
 
-bool RunIfValid(CCommand& command) {
-    if (!command.IsValid()) return false;
-    command.Execute();
-    return true;
-}
-
-std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
-class CourtCommands : public CCountryWorld {
+class CourtCommands : public CCommandWorld {
 protected:
     void SetUp() override {
-        CCountryWorld::SetUp();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
+        CCommandWorld::SetUp();
         // The province world's buildings with costs and times; none is named "fort1", so every
         // building is booked as a building, not a fort.
         CBuildingDatabase::Release();
@@ -62,27 +46,11 @@ protected:
             Country(index).SetManpower(CFixedPoint(20));
         }
     }
-    void TearDown() override {
-        for (int32_t index = 1; index <= 3; ++index) {
-            while (!Country(index).GetUnits().empty()) Country(index).RemoveUnit(*Country(index).GetUnits().front());
-        }
-        ClearCommandPrototypes();
-        CCountryWorld::TearDown();
-    }
-
-    static CZAMDate Today() { return GetCurrentGameState().GetCurrentDate(); }
     // AAA run by the controller with the treasury, province 3 without constructions.
     void ResetBuilder(int32_t controller, int32_t treasury) {
         GetCurrentGameState().SetController(Tag(1), controller);
         Country(1).SetTreasury(CFixedPoint(treasury));
         while (!Province(3).GetConstructions().empty()) Province(3).RemoveConstruction(*Province(3).GetConstructions().front());
-    }
-    // A foot regiment type, registered once for the process.
-    static const CSubUnitDefinition& Infantry() {
-        if (const CSubUnitDefinition* known = FindSubUnitDefinition("court_pikes")) return *known;
-        auto type = std::make_unique<CSubUnitDefinition>("court_pikes", 0);
-        ReadFromText(*type, "type = infantry");
-        return GetSubUnitDefinitionRegistry().Register(std::move(type));
     }
     static CFixedPoint Expense(CCountry& country, int32_t category) {
         return country.GetLedger().GetThisMonthExpense()[static_cast<size_t>(category)];
@@ -120,15 +88,7 @@ TEST_F(CourtCommands, EveryClassReadsBackFromItsWireForm) {
     commands.push_back(std::make_unique<CCreateUnitCommand>(Tag(2), 5, SObjectId{4713, 10}, true, true));
     commands.push_back(std::make_unique<CCreateUnitCommand>(Tag(2), 4, SObjectId{4713, 11}, false, false));
     commands.push_back(std::make_unique<CCancelUnitConstructionCommand>(Tag(1), &Infantry(), 2, 3));
-    for (const auto& command : commands) {
-        const CMemoryBuffer wire = EncodeCommand(*command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        ASSERT_NE(read, nullptr) << command->GetType();
-        EXPECT_EQ(read->GetType(), command->GetType());
-        EXPECT_FALSE(read->IsSessionCommand());
-        EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire)) << command->GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire)) << command->GetType();
-    }
+    command_test::ExpectWireFormsReadBack(commands);
     // The members as read, where the wire form alone would not show a mix-up.
     auto unit = DecodeCommand(EncodeCommand(*commands[5]), "r");
     const auto* build = dynamic_cast<CConstructUnitCommand*>(unit.get());

@@ -11,30 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "../country/countryworld.h"
+#include "commandworld.h"
 #include "definitions/defines.h"
-#include "file/memorybuffer.h"
-#include "gamestate/commandprototypes.h"
 #include "mappresentation/zamgraphics.h"
 #include "military/combat.h"
-#include "military/subunitdefinition.h"
-#include "military/unit.h"
-#include "net/commandregistry.h"
 #include "net/wireprotocol.h"
 
+using command_test::RunIfValid;
 using definitions_test::ReadFromText;
 
 namespace {
-
-bool RunIfValid(CCommand& command) {
-    if (!command.IsValid()) return false;
-    command.Execute();
-    return true;
-}
-
-std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
 
 // The map interface of a test: keeps what the unit posts and shows.
 class CRecordingMapInterface final : public CUnitMapInterface {
@@ -45,12 +31,10 @@ public:
     CZAMGraphics graphics;
 };
 
-class UnitCommands : public CCountryWorld {
+class UnitCommands : public CCommandWorld {
 protected:
     void SetUp() override {
-        CCountryWorld::SetUp();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
+        CCommandWorld::SetUp();
         int next = 9200;
         for (const char* name : {"army_move", "navy_move", "illegal_moveorder"})
             if (FindSoundId(name, false) < 0) RegisterSound(name, ++next);
@@ -64,21 +48,10 @@ protected:
     }
     void TearDown() override {
         SetMilitary(m_defines);
-        for (int32_t index = 1; index <= 3; ++index) {
-            while (!Country(index).GetUnits().empty()) Country(index).RemoveUnit(*Country(index).GetUnits().front());
-        }
         GetCurrentGameState().ReleaseRecruitedLeaders();
-        ClearCommandPrototypes();
-        CCountryWorld::TearDown();
+        CCommandWorld::TearDown();
     }
 
-    static CZAMDate Today() { return GetCurrentGameState().GetCurrentDate(); }
-    static const CSubUnitDefinition& Infantry() {
-        if (const CSubUnitDefinition* known = FindSubUnitDefinition("order_pikes")) return *known;
-        auto type = std::make_unique<CSubUnitDefinition>("order_pikes", 0);
-        ReadFromText(*type, "type = infantry");
-        return GetSubUnitDefinitionRegistry().Register(std::move(type));
-    }
     // An army of one regiment of the country in the province.
     CUnit& MakeArmy(int32_t countryIndex, int32_t provinceId) {
         auto army = std::make_unique<CArmy>();
@@ -129,15 +102,7 @@ TEST_F(UnitCommands, EveryClassReadsBackFromItsWireForm) {
     commands.push_back(std::make_unique<CMoveOrderCommand>(&army, 4, false));
     commands.push_back(std::make_unique<CCancelMovementCommand>(&army));
     commands.push_back(std::make_unique<CAssaultCommand>(&army));
-    for (const auto& command : commands) {
-        const CMemoryBuffer wire = EncodeCommand(*command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        ASSERT_NE(read, nullptr) << command->GetType();
-        EXPECT_EQ(read->GetType(), command->GetType());
-        EXPECT_FALSE(read->IsSessionCommand());
-        EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire)) << command->GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire)) << command->GetType();
-    }
+    command_test::ExpectWireFormsReadBack(commands);
     auto recruit = DecodeCommand(EncodeCommand(*commands[0]), "r");
     const auto* create = dynamic_cast<CCreateLeaderCommand*>(recruit.get());
     ASSERT_NE(create, nullptr);

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "application/ingameidler.h"
 #include "commandworld.h"
 #include "definitions/defines.h"
 #include "map/militaryconstruction.h"
+#include "net/session.h"
+#include "sessionparameters.h"
 
 using command_test::RunIfValid;
 using definitions_test::ReadFromText;
@@ -196,6 +199,44 @@ TEST_F(CourtCommands, AdvisorsAreHiredIntoAndDismissedFromTheirSeats) {
     EXPECT_EQ(aaa.GetAdvisors().GetCount(), 1);
     EXPECT_FALSE(aaa.GetAdvisors().GetHead()->value->IsValid());
     EXPECT_TRUE(Pools().IsInPool(second));
+}
+
+// The host creates units (pirates) under ids of its own; one marked client-only is for the other
+// machines and skipped where the session holds the authority.
+TEST_F(CourtCommands, ACreatedUnitTakesItsIdAndClientOnlySkipsTheAuthority) {
+    struct Case {
+        const char* what;
+        int32_t session;  // -1: no session
+        bool clientOnly;
+        bool created;
+    };
+    const Case cases[] = {
+        {"no session", -1, false, true},
+        {"the authority", SESSION_BASIC_LOCAL, false, true},
+        {"client-only on the authority", SESSION_BASIC_LOCAL, true, false},
+        {"client-only on a client", SESSION_BASIC_CLIENT, true, true},
+    };
+    for (const Case& c : cases) {
+        CInGameIdler idler;
+        std::unique_ptr<CSession> session;
+        if (c.session >= 0) {
+            session = std::make_unique<CSession>(TestSessionParameters(c.session));
+            idler.SetSession(session.get());
+        }
+        GetCurrentGameState().SetIdler(&idler);
+        const SObjectId id = CreateObjectId();
+        CCreateUnitCommand create(Tag(2), 5, id, true, c.clientOnly);
+        ASSERT_TRUE(RunIfValid(create)) << c.what;
+        auto* navy = dynamic_cast<CNavy*>(CReferenceObject::FindById(id));
+        EXPECT_EQ(navy != nullptr, c.created) << c.what;
+        if (navy) {
+            EXPECT_EQ(navy->GetOwner(), Tag(2)) << c.what;
+            EXPECT_EQ(navy->GetLocation(), &Province(5)) << c.what;
+            EXPECT_FALSE(navy->GetName().empty()) << c.what;
+            EXPECT_FALSE(create.IsValid()) << c.what;  // the id is taken now
+        }
+        GetCurrentGameState().SetIdler(nullptr);
+    }
 }
 
 // What a stale or hostile sender may try; each is refused, and the rows marked valid show that the

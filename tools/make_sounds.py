@@ -69,6 +69,10 @@ def main():
     write(os.path.join(sounds, "spiefailure.wav"), tone(349, 0.08) + tone(233, 0.18))
     # A unit disbanded: one low drum-like note.
     write(os.path.join(sounds, "disband_unit.wav"), tone(196, 0.25, 0.6, 0.05))
+    # Orders to units: a march sets out, a fleet sets sail, an order that cannot be obeyed buzzes.
+    write(os.path.join(sounds, "army_move.wav"), tone(196, 0.08) + tone(262, 0.12))
+    write(os.path.join(sounds, "navy_move.wav"), tune((294, 392), 0.12))
+    write(os.path.join(sounds, "illegal_moveorder.wav"), tone(110, 0.2, 0.4))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

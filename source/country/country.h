@@ -495,6 +495,12 @@ public:
     // False while game-play setting 0 (rulers) is 1 or more; else a real monarch, not yet a leader,
     // not a woman, not a regent, of a country that is not the junior partner of a union.
     bool CanConvertMonarchToGeneral() const;
+    // --- Recruiting leaders (countryleaders.cpp) ---
+    // A leader type 0..3, while game-play setting 2 (leaders) is 0; a conquistador or explorer needs
+    // an idea that may explore. A computer-run country then may; a human-run one needs 1.000 in the
+    // pool used (colonists for the colonial types, diplomats for the others) and the recruit cost
+    // in its treasury.
+    bool CanRecruitLeader(int32_t type) const;
     bool HasColonyConstruction(const CConstruction* construction) const;
     // The policy slider at the index; none outside.
     const CPolicy* GetPolicy(int32_t index) const;

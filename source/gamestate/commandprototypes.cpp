@@ -19,25 +19,30 @@
 #include "gamestate/colonycommands.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/countrycommands.h"
+#include "gamestate/courtcommands.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/policycommands.h"
 #include "gamestate/religioncommands.h"
 #include "gamestate/reorganisecommands.h"
 #include "gamestate/spycommands.h"
+#include "gamestate/unitcommands.h"
 #include "map/conquerprovincecommand.h"
 #include "net/chat.h"
 #include "net/commandregistry.h"
 #include "net/largefile.h"
 
 void RegisterCommandPrototypes() {
+    RegisterCourtCommandPrototypes();
     RegisterCountryCommandPrototypes();
     RegisterEconomicCommandPrototypes();
+    RegisterLeaderCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
     RegisterCommandPrototype(std::make_unique<CBribeCardinalCommand>());
     RegisterPolicyCommandPrototypes();
     RegisterReligionCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CSpyCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
+    RegisterMovementCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CDisbandCommand>());
     RegisterCommandPrototype(std::make_unique<CDisbandRegimentCommand>());
     RegisterCommandPrototype(std::make_unique<CMergeCommand>());

@@ -93,7 +93,7 @@ void CCreateVassalCommand::Execute() {
     // The overlord's capital never leaves it, even when it is a core of the released country.
     std::vector<CProvince*> released;
     for (int32_t id : from->GetCoreProvinces()) {
-        CProvince* province = CEconomicCommand::FindProvince(id);
+        CProvince* province = FindMapProvince(id);
         if (!province || id == to->GetCapitalId()) continue;
         if (province->GetOwner() == m_to && province->GetController() == m_to) released.push_back(province);
     }
@@ -118,13 +118,13 @@ void CCreateVassalCommand::Execute() {
 // --- discovercommand ---
 
 void CDiscoverCommand::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
+    CCountryCommand::WriteContents(writer);
     writer.WriteInt(KEYWORD_PROVINCE, m_province);
 }
 
 void CDiscoverCommand::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_PROVINCE) reader.ReadInt(m_province);
-    else CEconomicCommand::HandleToken(reader, kind);
+    else CCountryCommand::HandleToken(reader, kind);
 }
 
 std::unique_ptr<CCommand> CDiscoverCommand::Clone(const std::string& sourceName) const {
@@ -200,11 +200,11 @@ std::unique_ptr<CCommand> CChangeProvinceNameCommand::Clone(const std::string& s
 }
 
 bool CChangeProvinceNameCommand::IsValid() const {
-    return CEconomicCommand::FindProvince(m_province) != nullptr;
+    return FindMapProvince(m_province) != nullptr;
 }
 
 void CChangeProvinceNameCommand::Execute() {
-    CProvince* province = CEconomicCommand::FindProvince(m_province);
+    CProvince* province = FindMapProvince(m_province);
     if (!province) return;
     province->SetName(m_name);
     if (CInGameIdler* idler = GetCurrentGameState().GetIdler())
@@ -212,7 +212,7 @@ void CChangeProvinceNameCommand::Execute() {
 }
 
 CCountryTag CChangeProvinceNameCommand::GetActingCountry() const {
-    const CProvince* province = CEconomicCommand::FindProvince(m_province);
+    const CProvince* province = FindMapProvince(m_province);
     return province ? province->GetOwner() : CCountryTag();
 }
 

@@ -60,11 +60,11 @@ private:
 };
 
 // The country learns of a province (recorded in the province's history, no message).
-class CDiscoverCommand final : public CEconomicCommand {
+class CDiscoverCommand final : public CCountryCommand {
 public:
     CDiscoverCommand() : CDiscoverCommand(CCountryTag(), -1) {}
     CDiscoverCommand(const CCountryTag& country, int32_t provinceId)
-        : CEconomicCommand(KEYWORD_DISCOVERCOMMAND, country), m_province(provinceId) {}
+        : CCountryCommand(KEYWORD_DISCOVERCOMMAND, country), m_province(provinceId) {}
 
     // "province" after the country.
     void WriteContents(CWriter& writer) const override;

@@ -40,12 +40,6 @@ constexpr int32_t MerchantsPool = 1;
 constexpr int32_t DefineCreateCenterCost = 30;
 constexpr int32_t DefineDestroyCenterPrestige = 31;
 
-// Reads a quoted tag: letters that name no country give the null tag.
-void ReadTag(CReader& reader, CCountryTag& tag) {
-    std::string code;
-    if (reader.ReadString(code)) tag = CCountryDatabase::GetInstance().FindTag(code);
-}
-
 void RefreshCountryView(const CCountry& country) {
     if (country.IsLocalPlayer() && country.GetIdler()) country.GetIdler()->RefreshCountryView();
 }
@@ -71,33 +65,11 @@ void PostLoanMessage(const char* type, CTextParameterList parameters, const CCou
 
 // --- The common part ---
 
-void CEconomicCommand::WriteContents(CWriter& writer) const {
-    CCommand::WriteContents(writer);
-    writer.WriteString(KEYWORD_COUNTRY, m_country.GetCode());
-}
-
-void CEconomicCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_COUNTRY) ReadTag(reader, m_country);
-    else CCommand::HandleToken(reader, kind);
-}
-
-CCountry* CEconomicCommand::FindCountry() const {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || m_country.GetIndex() == 0) return nullptr;
-    return state->GetCountry(m_country);
-}
-
-CProvince* CEconomicCommand::FindProvince(int32_t provinceId) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || provinceId < 1 || provinceId >= state->GetProvinceCount()) return nullptr;
-    return state->GetProvince(provinceId);
-}
-
 CCenterOfTrade* CEconomicCommand::FindCenterOfTrade(int32_t provinceId) const {
     const CProvince* province = FindProvince(provinceId);
     CCenterOfTrade* centre = province ? province->GetCenterOfTrade() : nullptr;
     if (!centre || !centre->IsValid() || centre->GetLocation() != province) return nullptr;
-    if (!centre->GetMerchant(m_country.GetIndex())) return nullptr;
+    if (!centre->GetMerchant(GetCountryTag().GetIndex())) return nullptr;
     return centre;
 }
 

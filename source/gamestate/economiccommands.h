@@ -25,31 +25,16 @@ class CMessage;
 class CProvince;
 struct CTextParameter;
 
-// The common part: the acting country and its "country" key.
-class CEconomicCommand : public CGameCommand {
+// The common part: the acting country; the centres of trade it may act in.
+class CEconomicCommand : public CCountryCommand {
 public:
-    CEconomicCommand(int32_t typeId, const CCountryTag& country) : CGameCommand(typeId), m_country(country) {}
-
-    // The base keys, then "country".
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
-    int32_t GetType() const override { return GetTypeId(); }
-    bool IsSessionCommand() const override { return false; }
-    CCountryTag GetActingCountry() const override { return m_country; }
-
-    const CCountryTag& GetCountryTag() const { return m_country; }
-    // The province of a land or sea id of the map (1 up to the province count); none otherwise.
-    static CProvince* FindProvince(int32_t provinceId);
+    using CCountryCommand::CCountryCommand;
 
 protected:
-    // The acting country of the game; none for the null tag or an index of no country.
-    CCountry* FindCountry() const;
+    static CProvince* FindProvince(int32_t provinceId) { return FindMapProvince(provinceId); }
     // The real centre of trade located in such a province (not the one it is attached to) that holds
     // a merchant record for the acting country; none otherwise.
     CCenterOfTrade* FindCenterOfTrade(int32_t provinceId) const;
-
-private:
-    CCountryTag m_country;
 };
 
 // The commands that name a province, the location of a centre of trade (or where one is to be

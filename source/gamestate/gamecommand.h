@@ -2,9 +2,13 @@
 // the host makes before it relays a client's command. A client may order only for a country that one
 // of its player entries holds; a class that a client never sends (the daily tick) says so, and the
 // host's own machine may send anything. Nothing of this travels: the wire form is the command base's.
+//
+// Most commands act for one country named under "country" (CCountryCommand); letters that name no
+// country read as the null tag, and the null tag or "XXX" acts for none.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "country/countrytag.h"
 #include "net/command.h"
@@ -24,3 +28,34 @@ public:
     // for a country, when one of the client's player entries holds that country.
     bool IsAllowedFrom(uint32_t senderMachineId) const override;
 };
+
+class CCountry;
+class CProvince;
+
+// The common part of the commands that act for one country: the country and its "country" key (its
+// letters) after the base keys.
+class CCountryCommand : public CGameCommand {
+public:
+    CCountryCommand(int32_t typeId, const CCountryTag& country) : CGameCommand(typeId), m_country(country) {}
+
+    void WriteContents(CWriter& writer) const override;
+    void HandleToken(CReader& reader, int32_t kind) override;
+    int32_t GetType() const override { return GetTypeId(); }
+    bool IsSessionCommand() const override { return false; }
+    CCountryTag GetActingCountry() const override { return m_country; }
+
+    const CCountryTag& GetCountryTag() const { return m_country; }
+
+protected:
+    // The acting country of the game; none for the null tag, "XXX" or an index of no country.
+    CCountry* FindCountry() const;
+
+private:
+    CCountryTag m_country;
+};
+
+// Reads a quoted tag: letters that name no country give the null tag.
+void ReadCountryTag(CReader& reader, CCountryTag& tag);
+// The province of a land or sea id of the map (1 up to the province count); none otherwise, and
+// none before the game state exists.
+CProvince* FindMapProvince(int32_t provinceId);

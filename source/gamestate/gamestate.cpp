@@ -26,6 +26,7 @@
 #include "map/map.h"
 #include "map/trademanagement.h"
 #include "map/mapprovince.h"
+#include "military/leader.h"
 #include "military/unit.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
@@ -226,6 +227,7 @@ void CCurrentGameState::Reset() {
     CGameState::Reset();
     m_tradeManagement->Clear();
     if (m_papacy) m_papacy->Reset();
+    ReleaseRecruitedLeaders();
 }
 
 void CCurrentGameState::WriteContents(CWriter& writer) const {

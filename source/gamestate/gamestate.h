@@ -22,6 +22,7 @@
 #include "definitions/zamdate.h"
 #include "gamestate/gameplaysettings.h"
 #include "gamestate/graphstatistics.h"
+#include "military/leader.h"
 #include "persist/persistent.h"
 
 class CAdvisorManagement;
@@ -312,6 +313,17 @@ private:
     std::unique_ptr<CTradeManagement> m_tradeManagement;
     std::vector<CUnit*> m_unitDeletions;
     std::vector<SNativeUprising> m_nativeUprisings;
+
+    // --- Leaders recruited during play (recruitedleaders.cpp) ---
+public:
+    // Keeps a leader that a command made for the rest of the game (its country only lists it); a
+    // reset lets them all go.
+    CLeader& AdoptLeader(std::unique_ptr<CLeader> leader);
+    int32_t GetRecruitedLeaderCount() const { return static_cast<int32_t>(m_recruitedLeaders.size()); }
+    void ReleaseRecruitedLeaders() { m_recruitedLeaders.clear(); }
+
+private:
+    std::vector<std::unique_ptr<CLeader>> m_recruitedLeaders;
 };
 
 // The single game state, made on first use.

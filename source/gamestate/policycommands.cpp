@@ -64,7 +64,7 @@ int32_t CChangeIdea::RevoltStrength(CFixedPoint stability) {
 }
 
 void CChangeIdea::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
+    CCountryCommand::WriteContents(writer);
     writer.WriteInt(KEYWORD_VALUE, m_slot);
     if (m_idea) writer.WriteString(KEYWORD_IDEA, m_idea->GetTag());
 }
@@ -76,7 +76,7 @@ void CChangeIdea::HandleToken(CReader& reader, int32_t kind) {
         std::string name;
         if (reader.ReadString(name)) m_idea = CIdeaDatabase::GetInstance().FindIdea(name);
     } else {
-        CEconomicCommand::HandleToken(reader, kind);
+        CCountryCommand::HandleToken(reader, kind);
     }
 }
 
@@ -111,13 +111,13 @@ void CChangeIdea::Execute() {
 // --- changepolicies ---
 
 void CChangePolicies::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
+    CCountryCommand::WriteContents(writer);
     if (!m_values.empty()) writer.WriteIntList(KEYWORD_DATA, m_values);
 }
 
 void CChangePolicies::HandleToken(CReader& reader, int32_t kind) {
     if (kind != KEYWORD_DATA) {
-        CEconomicCommand::HandleToken(reader, kind);
+        CCountryCommand::HandleToken(reader, kind);
         return;
     }
     ReadIntList(reader, [this](int32_t value) {
@@ -149,13 +149,13 @@ void CChangePolicies::Execute() {
 // --- changefog ---
 
 void CChangeFoG::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
+    CCountryCommand::WriteContents(writer);
     if (m_government) writer.WriteString(KEYWORD_GOVERNMENT, m_government->GetTag());
 }
 
 void CChangeFoG::HandleToken(CReader& reader, int32_t kind) {
     if (kind != KEYWORD_GOVERNMENT) {
-        CEconomicCommand::HandleToken(reader, kind);
+        CCountryCommand::HandleToken(reader, kind);
         return;
     }
     std::string name;

@@ -21,11 +21,11 @@ class CIdea;
 
 // Puts an idea into one of the country's idea slots; replacing a held idea costs stability and stirs
 // revolts.
-class CChangeIdea final : public CEconomicCommand {
+class CChangeIdea final : public CCountryCommand {
 public:
     CChangeIdea() : CChangeIdea(CCountryTag(), nullptr, -1) {}
     CChangeIdea(const CCountryTag& country, const CIdea* idea, int32_t slot)
-        : CEconomicCommand(KEYWORD_CHANGEIDEA, country), m_idea(idea), m_slot(slot) {}
+        : CCountryCommand(KEYWORD_CHANGEIDEA, country), m_idea(idea), m_slot(slot) {}
 
     // "value" (the slot) and "idea" (its name; nothing for none) after the country.
     void WriteContents(CWriter& writer) const override;
@@ -49,14 +49,14 @@ private:
 };
 
 // Sets every policy slider of the country, one value per slider in the country's order.
-class CChangePolicies final : public CEconomicCommand {
+class CChangePolicies final : public CCountryCommand {
 public:
     // More than any country has sliders: a longer list is cut when read.
     static constexpr size_t MaxValues = 64;
 
-    CChangePolicies() : CEconomicCommand(KEYWORD_CHANGEPOLICIES, CCountryTag()) {}
+    CChangePolicies() : CCountryCommand(KEYWORD_CHANGEPOLICIES, CCountryTag()) {}
     CChangePolicies(const CCountryTag& country, std::vector<int32_t> values)
-        : CEconomicCommand(KEYWORD_CHANGEPOLICIES, country), m_values(std::move(values)) {}
+        : CCountryCommand(KEYWORD_CHANGEPOLICIES, country), m_values(std::move(values)) {}
 
     // "data" after the country (nothing for no values).
     void WriteContents(CWriter& writer) const override;
@@ -77,11 +77,11 @@ private:
 };
 
 // Changes the form of government.
-class CChangeFoG final : public CEconomicCommand {
+class CChangeFoG final : public CCountryCommand {
 public:
     CChangeFoG() : CChangeFoG(CCountryTag(), nullptr) {}
     CChangeFoG(const CCountryTag& country, const CGovernment* government)
-        : CEconomicCommand(KEYWORD_CHANGEFOG, country), m_government(government) {}
+        : CCountryCommand(KEYWORD_CHANGEFOG, country), m_government(government) {}
 
     // "government" (its name; nothing for none) after the country.
     void WriteContents(CWriter& writer) const override;

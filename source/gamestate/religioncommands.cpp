@@ -66,13 +66,13 @@ void CSendMissionaryCommand::Execute() {
 // --- changetolerance ---
 
 void CChangeTolerance::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
+    CCountryCommand::WriteContents(writer);
     WriteFixedList(writer, KEYWORD_DATA, m_values);
 }
 
 void CChangeTolerance::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_DATA) AppendFixedList(reader, m_values, MaxValues);
-    else CEconomicCommand::HandleToken(reader, kind);
+    else CCountryCommand::HandleToken(reader, kind);
 }
 
 std::unique_ptr<CCommand> CChangeTolerance::Clone(const std::string& sourceName) const {
@@ -132,13 +132,13 @@ void CClaimDefender::Execute() {
 // --- convert ---
 
 void CConvert::WriteContents(CWriter& writer) const {
-    CEconomicCommand::WriteContents(writer);
+    CCountryCommand::WriteContents(writer);
     if (m_religion) writer.WriteString(KEYWORD_RELIGION, m_religion->GetTag());
 }
 
 void CConvert::HandleToken(CReader& reader, int32_t kind) {
     if (kind != KEYWORD_RELIGION) {
-        CEconomicCommand::HandleToken(reader, kind);
+        CCountryCommand::HandleToken(reader, kind);
         return;
     }
     std::string name;

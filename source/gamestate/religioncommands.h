@@ -30,14 +30,14 @@ public:
 };
 
 // One tolerance value per religion of the game.
-class CChangeTolerance final : public CEconomicCommand {
+class CChangeTolerance final : public CCountryCommand {
 public:
     // More than the game has religions: a longer list is cut when read.
     static constexpr size_t MaxValues = 256;
 
-    CChangeTolerance() : CEconomicCommand(KEYWORD_CHANGETOLERANCE, CCountryTag()) {}
+    CChangeTolerance() : CCountryCommand(KEYWORD_CHANGETOLERANCE, CCountryTag()) {}
     CChangeTolerance(const CCountryTag& country, std::vector<CFixedPoint> values)
-        : CEconomicCommand(KEYWORD_CHANGETOLERANCE, country), m_values(std::move(values)) {}
+        : CCountryCommand(KEYWORD_CHANGETOLERANCE, country), m_values(std::move(values)) {}
 
     // "data" after the country (nothing for no values).
     void WriteContents(CWriter& writer) const override;
@@ -57,10 +57,10 @@ private:
 };
 
 // The country becomes the defender of its state religion.
-class CClaimDefender final : public CEconomicCommand {
+class CClaimDefender final : public CCountryCommand {
 public:
     explicit CClaimDefender(const CCountryTag& country = CCountryTag())
-        : CEconomicCommand(KEYWORD_CLAIMDEFENDER, country) {}
+        : CCountryCommand(KEYWORD_CLAIMDEFENDER, country) {}
 
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // A real country and CCountry::CanClaimDefenderOfFaith.
@@ -71,11 +71,11 @@ public:
 };
 
 // A new state religion.
-class CConvert final : public CEconomicCommand {
+class CConvert final : public CCountryCommand {
 public:
     CConvert() : CConvert(CCountryTag(), nullptr) {}
     CConvert(const CCountryTag& country, const CReligion* religion)
-        : CEconomicCommand(KEYWORD_CONVERT, country), m_religion(religion) {}
+        : CCountryCommand(KEYWORD_CONVERT, country), m_religion(religion) {}
 
     // "religion" (its name; nothing for none) after the country.
     void WriteContents(CWriter& writer) const override;

@@ -128,8 +128,8 @@ void CDisbandCommand::Execute() {
     }
     // At sea the admiral goes down with his fleet; on land he outlives his unit, unassigned.
     if (unit->GetLocation() && unit->GetLocation()->IsSeaZone() && unit->HasLeader()) {
-        owner->RemoveLeader(*unit->GetLeader());
-        unit->SetLeader(nullptr);
+        owner->RemoveLeader(unit->GetLeader());
+        unit->SetLeader(CNullLeader::GetInstance());
     }
     DeleteUnitNow(*unit);
 }
@@ -294,9 +294,9 @@ void CMergeCommand::Execute() {
             while (auto* node = from->GetCarriedArmies().GetHead()) to->Embark(*node->value);
         }
         if (merged.HasLeader()) {
-            CLeader* leader = merged.GetLeader();
-            if (!target.HasLeader() || leader->GetRating() > target.GetLeader()->GetRating()) {
-                merged.SetLeader(nullptr);
+            CLeader& leader = merged.GetLeader();
+            if (!target.HasLeader() || leader.GetRating() > target.GetLeader().GetRating()) {
+                merged.SetLeader(CNullLeader::GetInstance());
                 target.SetLeader(leader);
             }
         }

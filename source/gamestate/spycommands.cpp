@@ -40,12 +40,6 @@ void PlayOnce(const char* name) {
     if (sound && !sound->IsPlaying(id)) sound->Play(id);
 }
 
-// The province of a map id; none outside the map's provinces.
-CProvince* FindProvince(int32_t provinceId) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || provinceId < 1 || provinceId >= state->GetProvinceCount()) return nullptr;
-    return state->GetProvince(provinceId);
-}
 
 }  // namespace
 
@@ -150,7 +144,7 @@ void CSpyCommand::HandleToken(CReader& reader, int32_t kind) {
     int32_t id = 0;
     switch (kind) {
     case KEYWORD_TARGET:
-        if (reader.ReadInt(id)) m_target = FindProvince(id);
+        if (reader.ReadInt(id)) m_target = FindMapProvince(id);
         break;
     case KEYWORD_ACTION:
         if (reader.ReadString(text)) m_action = CSpyActionDatabase::GetInstance().FindSpyAction(text);

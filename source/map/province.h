@@ -360,6 +360,12 @@ public:
     bool HasMilitaryConstruction() const;
     // A construction other than a unit whose completion date has not come.
     bool HasPendingConstruction() const;
+    // --- Recruitment (provincerecruitment.cpp) ---
+    // Takes the construction out of the province and hands it over; none when it is not here.
+    std::unique_ptr<CConstruction> RemoveConstruction(const CConstruction& construction);
+    // Whether the province raises the type: a land type preferred by one of its core countries, a
+    // ship type preferred by its owner.
+    bool CanRecruitUnitType(const CSubUnitDefinition& type) const;
     // The country of the first colony construction; the null tag when none.
     CCountryTag GetColonizingCountry() const;
     // Colony constructions of any country whose colonists are walking through this province.

@@ -30,10 +30,14 @@ public:
     CUnitList& GetDefenders() { return m_defenders; }
     // The owner of the first besieger; the null tag while there is none.
     CCountryTag GetFirstBesieger() const;
+    // Whether the besiegers storm the fortress instead of starving it out.
+    bool IsAssaulting() const { return m_assault; }
+    void SetAssault(bool assault) { m_assault = assault; }
 
 private:
     CUnitList m_besiegers;
     CUnitList m_defenders;
+    bool m_assault = false;
 };
 
 // One unit's arrival in a province.

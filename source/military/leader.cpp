@@ -4,20 +4,120 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "country/country.h"
+#include "country/countrytag.h"
 #include "definitions/definitiondatabase.h"
+#include "definitions/modifierdefinition.h"
+#include "log/logstream.h"
+#include "military/unit.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
+#include "random/random.h"
 
 namespace {
 uint32_t g_leaderIdCounter = 1;
+
+// The random log's label of the skill rolls.
+constexpr int RandomLeaderSkills = 21;
+constexpr int32_t MaxSkill = 6;
+// The keywords of the types, by type.
+constexpr int32_t TypeKeywords[] = {KEYWORD_GENERAL, KEYWORD_ADMIRAL, KEYWORD_CONQUISTADOR, KEYWORD_EXPLORER};
+
+int32_t ClampSkill(int32_t skill) { return std::clamp(skill, 0, MaxSkill); }
+
+int32_t ReadSkill(CReader& reader) {
+    int32_t value = 0;
+    if (!reader.ReadInt(value)) value = 0;
+    return value;
+}
+
+void ReadDate(CReader& reader, CZAMDate& target) {
+    CZAMDate date;
+    if (date.FromString(reader.GetValue().GetText())) target = date;
+    reader.SkipValue();
+}
 }  // namespace
+
+CLeader::~CLeader() {
+    if (m_unit) m_unit->ForgetLeader(*this);
+}
+
+void CLeader::SetSkills(int32_t fire, int32_t shock, int32_t maneuver, int32_t siege) {
+    m_fire = ClampSkill(fire);
+    m_shock = ClampSkill(shock);
+    m_maneuver = ClampSkill(maneuver);
+    m_siege = ClampSkill(siege);
+}
+
+CFixedPoint CLeader::GetRating() const {
+    return CFixedPoint(m_fire * 2 + m_shock * 2 + m_siege * 4 + m_maneuver);
+}
+
+void CLeader::CopyValues(const CLeader& other) {
+    m_leaderName = other.m_leaderName;
+    m_type = other.m_type;
+    SetSkills(other.m_fire, other.m_shock, other.m_maneuver, other.m_siege);
+}
+
+void CLeader::GenerateSkills(const CCountryTag& tag, CFixedPoint value) {
+    m_fire = m_shock = m_maneuver = m_siege = 0;
+    const int32_t raw = value.GetRaw();
+    int32_t pips = raw / 1000 / 10 + 1;
+    for (int64_t rest = raw; rest > 1000; rest -= 10000) {
+        if (SyncedRandom(RandomLeaderSkills) % 100 < rest / 1000) ++pips;
+    }
+    if (SyncedRandom(RandomLeaderSkills) % 100 < 50) ++pips;
+    const CCountry* country = tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
+    if (country && country->HasLuck()) pips += 2;
+    for (int32_t pip = 0; pip < pips; ++pip) {
+        const int d = SyncedRandom(RandomLeaderSkills) % 10;
+        if (d == 0 && m_siege == 0) m_siege = 1;
+        else if (d < 4 && m_shock < MaxSkill) ++m_shock;
+        else if (d < 7 && m_fire < MaxSkill) ++m_fire;
+        else if (m_maneuver < MaxSkill) ++m_maneuver;
+    }
+    if (country) {
+        const CModifier& modifier = country->GetModifier();
+        m_fire += modifier.GetValue(MODIFIER_LEADER_FIRE).ToInt();
+        m_siege += modifier.GetValue(MODIFIER_LEADER_SIEGE).ToInt();
+        m_shock += modifier.GetValue(MODIFIER_LEADER_SHOCK).ToInt();
+        if (!IsLandLeader() || m_type == Explorer) {
+            m_siege = 0;
+            m_maneuver += modifier.GetValue(MODIFIER_LEADER_NAVAL_MANUEVER).ToInt();
+        }
+    }
+    SetSkills(m_fire, m_shock, m_maneuver, m_siege);
+}
+
+CFixedPoint CLeader::GetRecruitCost(int32_t type, const CCountryTag& tag) {
+    const CCountry* country = tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
+    if (!country) return CFixedPoint(5);
+    const int64_t base = std::clamp(country->GetDirectTaxIncome().GetRaw() / 1000, 5, 50);
+    CFixedPoint inflation;
+    country->GetInflation(inflation);
+    int64_t cost = base * 1000;
+    cost = cost * (1000 + int64_t{inflation.GetRaw()} * 10 / 1000) / 1000;
+    cost = cost * (1000 + 100 * int64_t{country->GetNumLeadersOfType(type)}) / 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(cost, INT32_MIN, INT32_MAX)));
+}
+
+CNullLeader& CNullLeader::GetInstance() {
+    static CNullLeader leader;
+    return leader;
+}
 
 uint32_t GetLeaderIdCounter() { return g_leaderIdCounter; }
 void SetLeaderIdCounter(uint32_t counter) { g_leaderIdCounter = counter; }
 
 void CLeader::WriteContents(CWriter& writer) const {
     writer.WriteString(KEYWORD_NAME, m_leaderName);
+    if (m_type >= General && m_type <= Explorer) writer.WriteKeywordValue(KEYWORD_TYPE, TypeKeywords[m_type]);
+    writer.WriteInt(KEYWORD_MANUEVER, m_maneuver);
+    writer.WriteInt(KEYWORD_FIRE, m_fire);
+    writer.WriteInt(KEYWORD_SHOCK, m_shock);
+    writer.WriteInt(KEYWORD_SIEGE, m_siege);
+    if (m_activationDate.GetYear() > 1) writer.WriteString(KEYWORD_ACTIVATION, m_activationDate.ToString());
     if (m_deathDate != NEVER_DATE) writer.WriteString(KEYWORD_DEATH_DATE, m_deathDate.ToString());
     CReferenceObject::WriteContents(writer);
 }
@@ -27,8 +127,22 @@ void CLeader::HandleToken(CReader& reader, int32_t kind) {
         ReadTextValue(reader, m_leaderName);
     } else if (kind == KEYWORD_DEATH_DATE) {
         // A date that does not parse leaves the leader living.
-        CZAMDate date;
-        if (date.FromString(reader.GetValue().GetText())) m_deathDate = date;
+        ReadDate(reader, m_deathDate);
+    } else if (kind == KEYWORD_ACTIVATION) {
+        ReadDate(reader, m_activationDate);
+    } else if (kind == KEYWORD_TYPE) {
+        const int32_t value = reader.GetValue().GetKind();
+        const auto* found = std::find(std::begin(TypeKeywords), std::end(TypeKeywords), value);
+        if (found != std::end(TypeKeywords)) m_type = static_cast<int32_t>(found - std::begin(TypeKeywords));
+        else LOG(LOG_ERROR) << "unknown leader-type '" << reader.GetValue().GetText() << "'" << std::endl;
+        reader.SkipValue();
+    } else if (kind == KEYWORD_FIRE || kind == KEYWORD_SHOCK || kind == KEYWORD_MANUEVER || kind == KEYWORD_SIEGE) {
+        const int32_t skill = ClampSkill(ReadSkill(reader));
+        if (kind == KEYWORD_FIRE) m_fire = skill;
+        else if (kind == KEYWORD_SHOCK) m_shock = skill;
+        else if (kind == KEYWORD_MANUEVER) m_maneuver = skill;
+        else m_siege = skill;
+    } else if (kind == KEYWORD_ID && m_template) {
         reader.SkipValue();
     } else if (kind == KEYWORD_ID) {
         CReferenceObject::HandleToken(reader, kind);
@@ -36,27 +150,9 @@ void CLeader::HandleToken(CReader& reader, int32_t kind) {
         Register(GetObjectId());
         if (GetObjectId().id >= g_leaderIdCounter && GetObjectId().id != UINT32_MAX)
             g_leaderIdCounter = GetObjectId().id + 1;
-    } else if (kind == KEYWORD_FIRE || kind == KEYWORD_SHOCK || kind == KEYWORD_MANUEVER || kind == KEYWORD_SIEGE) {
-        // A skill that is no number leaves the old value.
-        int32_t& skill = kind == KEYWORD_FIRE ? m_fire : kind == KEYWORD_SHOCK ? m_shock
-                         : kind == KEYWORD_MANUEVER ? m_manuever : m_siege;
-        reader.ReadInt(skill);
     } else {
         reader.SkipValue();
     }
-}
-
-void CLeader::SetSkills(int32_t fire, int32_t shock, int32_t manuever, int32_t siege) {
-    m_fire = fire;
-    m_shock = shock;
-    m_manuever = manuever;
-    m_siege = siege;
-}
-
-CFixedPoint CLeader::GetRating() const {
-    // In 64 bits: skills from a file cannot wrap the rating around.
-    const int64_t rating = (int64_t{m_fire} * 2 + int64_t{m_shock} * 2 + int64_t{m_siege} * 4 + m_manuever) * 1000;
-    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(rating, INT32_MIN, INT32_MAX)));
 }
 
 bool CLeader::AssignNewId() {

@@ -1,5 +1,6 @@
-// Leaders of armies and fleets (generals, admirals, conquistadors, explorers). So far a leader has its
-// name, its death date and its id; its type, skills and dates join with the military subsystem.
+// Leaders of armies and fleets (generals, admirals, conquistadors, explorers): name, type, the four
+// skills (0..6), the dates of service and death, the unit led, and the id. The null leader stands for
+// "no leader": it is never registered, so its id resolves to nothing.
 //
 // A leader's id is the pair (38, number), the numbers taken from one game-wide counter that starts
 // at 1. A leader read with an "id" registers under it (and moves the counter past it); a leader read
@@ -13,18 +14,28 @@
 #include "definitions/zamdate.h"
 #include "id/id.h"
 
+class CCountryTag;
 class CUnit;
 
 class CLeader : public CReferenceObject {
 public:
     static constexpr uint32_t IdType = 38;
+    enum EType : int32_t { General = 0, Admiral = 1, Conquistador = 2, Explorer = 3 };
 
     CLeader() = default;
+    // Leaves the unit it leads without a leader.
+    ~CLeader() override;
+    CLeader(const CLeader&) = delete;
+    CLeader& operator=(const CLeader&) = delete;
 
-    // "name", "death_date" when it has one, then the id.
+    // A real leader (the null leader is not).
+    virtual bool IsReal() const { return true; }
+
+    // "name", "type" (its keyword), "manuever", "fire", "shock", "siege", "activation" when its year
+    // is above 1, "death_date" when it has one, then the id.
     void WriteContents(CWriter& writer) const override;
-    // "name", "death_date"; "id" registers the leader under the id read; other keys are passed over with their
-    // values.
+    // Those keys; a type keyword of no type leaves a general; "id" registers the leader under the id
+    // read; other keys are passed over with their values.
     void HandleToken(CReader& reader, int32_t kind) override;
     // The id (38, counter); the counter moves on.
     bool AssignNewId() override;
@@ -38,24 +49,59 @@ public:
     const CZAMDate& GetActivationDate() const { return m_activationDate; }
     void SetActivationDate(const CZAMDate& date) { m_activationDate = date; }
 
-    // --- Skills and command: the unit orders that merge units and disband fleets ---
-    // The four skills, read as "fire", "shock", "manuever" and "siege" (whole numbers).
-    void SetSkills(int32_t fire, int32_t shock, int32_t manuever, int32_t siege);
-    // fire x 2 + shock x 2 + siege x 4 + manuever, in thousandths.
+    // The type 0..3. A value outside is kept (no recruitment allows it) but never written.
+    int32_t GetType() const { return m_type; }
+    void SetType(int32_t type) { m_type = type; }
+    // A general or conquistador.
+    bool IsLandLeader() const { return m_type == General || m_type == Conquistador; }
+    // A conquistador or explorer.
+    bool IsColonialLeader() const { return m_type == Conquistador || m_type == Explorer; }
+    int32_t GetFire() const { return m_fire; }
+    int32_t GetShock() const { return m_shock; }
+    int32_t GetManeuver() const { return m_maneuver; }
+    int32_t GetSiege() const { return m_siege; }
+    // Each clamped to 0..6.
+    void SetSkills(int32_t fire, int32_t shock, int32_t maneuver, int32_t siege);
+    // fire x 2 + shock x 2 + siege x 4 + manoeuvre, as a fixed-point value.
     CFixedPoint GetRating() const;
-    // The unit it leads; none while unassigned. Only CUnit::SetLeader links the two.
+    // Name, type and the four skills of the other leader; dates and id stay.
+    void CopyValues(const CLeader& other);
+    // Rolls the skills from the value (in thousandths) with the synchronised generator, then adds the
+    // country's leader modifiers; a naval leader has no siege.
+    void GenerateSkills(const CCountryTag& country, CFixedPoint value);
+    // What recruiting a leader of the type costs the country: its direct tax income (5 to 50) raised
+    // by 1 per cent per point of inflation and 10 per cent per leader of the type it has.
+    static CFixedPoint GetRecruitCost(int32_t type, const CCountryTag& country);
+
+    // A template (the values a command carries for a new leader): an "id" read into it is passed
+    // over, so it never registers.
+    void MarkTemplate() { m_template = true; }
+
+    // The unit led; none. Only CUnit::SetLeader keeps both ends in step.
     CUnit* GetUnit() const { return m_unit; }
-    void SetUnit(CUnit* unit) { m_unit = unit; }
+    void SetUnitLink(CUnit* unit) { m_unit = unit; }
 
 private:
     std::string m_leaderName;
+    int32_t m_type = General;
     int32_t m_fire = 0;
     int32_t m_shock = 0;
-    int32_t m_manuever = 0;
+    int32_t m_maneuver = 0;
     int32_t m_siege = 0;
     CUnit* m_unit = nullptr;
+    bool m_template = false;
     CZAMDate m_deathDate = NEVER_DATE;
     CZAMDate m_activationDate;
+};
+
+// "No leader": the shared object a unit holds without one. Never registered.
+class CNullLeader final : public CLeader {
+public:
+    static CNullLeader& GetInstance();
+    bool IsReal() const override { return false; }
+
+private:
+    CNullLeader() = default;
 };
 
 // The next leader number (1 at start).

@@ -12,7 +12,7 @@
 
 CUnit::~CUnit() {
     // A leader outlives its unit, unassigned.
-    if (m_leader && m_leader->GetUnit() == this) m_leader->SetUnit(nullptr);
+    if (m_leader) m_leader->SetUnitLink(nullptr);
 }
 
 bool CUnit::AssignNewId() {
@@ -92,24 +92,6 @@ std::unique_ptr<CSubUnit> CUnit::RemoveSubUnit(const CSubUnit& subUnit) {
     m_subUnits.erase(at);
     taken->SetUnit(nullptr);
     return taken;
-}
-
-void CUnit::SetLeader(CLeader* leader) {
-    if (leader == m_leader) return;
-    if (m_leader && m_leader->GetUnit() == this) m_leader->SetUnit(nullptr);
-    if (leader) {
-        if (CUnit* previous = leader->GetUnit(); previous && previous != this) previous->m_leader = nullptr;
-        leader->SetUnit(this);
-    }
-    m_leader = leader;
-}
-
-bool CUnit::IsInSiege() const {
-    const std::shared_ptr<CSiegeCombat> siege = m_location ? m_location->GetSiege() : nullptr;
-    if (!siege) return false;
-    for (const CUnit* besieger : siege->GetBesiegers())
-        if (besieger == this) return true;
-    return false;
 }
 
 CArmy::~CArmy() {

@@ -20,9 +20,24 @@
 
 class CArmy;
 class CCombat;
+class CCommand;
 class CInGameIdler;
 class CLeader;
 class CProvince;
+class CSiegeCombat;
+class CZAMGraphics;
+
+// What a unit's orders on the map reach: the session the player's orders are posted to and the map's
+// graphics that show where they go. The in-game interface gives one to the units; a unit without one
+// takes no orders from the map.
+class CUnitMapInterface {
+public:
+    virtual ~CUnitMapInterface() = default;
+    // Posts the command to the session.
+    virtual void PostCommand(std::unique_ptr<CCommand> command) = 0;
+    // The map's graphics; none shows no projections.
+    virtual CZAMGraphics* GetGraphics() = 0;
+};
 
 class CUnit : public CSelectable, public CReferenceObject {
 public:
@@ -83,25 +98,50 @@ public:
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
 
-    // --- Reorganisation: taking sub-units out, leaders and sieges ---
+    // --- Reorganisation: taking sub-units out ---
     // Takes the sub-unit out (its unit link cleared) and hands it back; none when the unit does not
     // hold it.
     std::unique_ptr<CSubUnit> RemoveSubUnit(const CSubUnit& subUnit);
-    // The leader; none without one. SetLeader detaches the previous leader and links the new one,
-    // which leaves any unit it led before.
-    CLeader* GetLeader() const { return m_leader; }
-    bool HasLeader() const { return m_leader != nullptr; }
-    void SetLeader(CLeader* leader);
-    // Whether the unit besieges the province it stands in.
-    bool IsInSiege() const;
 
     int32_t GetSelectableType() const override { return IsArmy() ? SELECTABLE_ARMY : SELECTABLE_NAVY; }
     bool CanSelect() const override { return true; }
     void GetTooltipText(CTooltipText& tooltip) const override { tooltip.text = m_name; }
     void OnSelected(CSelection&) override {}
     void OnDeselected() override {}
-    bool OnTargetProvince(CProvince&, bool) override { return false; }
+    // The player's order to go to the province (right-click with the unit selected): the unit's own
+    // province cancels the march (unless appending to one), a province it may go to is ordered with
+    // "army_move" or "navy_move" for the player's own unit, any other plays "illegal_moveorder" for
+    // it. Nothing without a map interface or sub-units, or while retreating. True when posted.
+    bool OnTargetProvince(CProvince& province, bool append) override;
     std::string GetName() const override { return m_name; }
+
+    // --- Orders and leaders (unitorders.cpp) ---
+    void SetMapInterface(CUnitMapInterface* mapInterface) { m_mapInterface = mapInterface; }
+    CUnitMapInterface* GetMapInterface() const { return m_mapInterface; }
+    // Whether a move order to the province may be given: the unit may enter it, an army aboard a
+    // fleet lands only beside its sea zone, and a unit in combat goes only where its owner has been.
+    bool CanMoveTo(const CProvince& province) const;
+    // The last province of the path; none when not moving.
+    CProvince* GetDestination() const;
+    // The share of the way to the next province walked, in thousandths.
+    int32_t GetMovementProgress() const { return m_movementProgress; }
+    void SetMovementProgress(int32_t progress) { m_movementProgress = progress; }
+    // A new leg: a besieger leaves its siege, a fighter retreats from its battle; with clear the
+    // progress restarts and the old path goes; the provinces are appended.
+    void SetPath(const CList<int32_t>& path, bool clear);
+    // Progress 0 and no path; standing in a province of an enemy it may start a siege there.
+    void StopMovement();
+    // The siege of the unit's province when the unit is among its besiegers; none otherwise.
+    std::shared_ptr<CSiegeCombat> GetSiege() const;
+    bool IsInSiege() const { return GetSiege() != nullptr; }
+    // The leader (the null leader when none).
+    CLeader& GetLeader() const;
+    bool HasLeader() const;
+    // The previous leader is let go; a real new one leaves the unit it led (which gets the null
+    // leader) and leads this one.
+    void SetLeader(CLeader& leader);
+    // The leader is gone (destroyed): the unit is left without one.
+    void ForgetLeader(const CLeader& leader);
 
 protected:
     CUnit() = default;
@@ -120,7 +160,9 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::vector<std::unique_ptr<CSubUnit>> m_subUnits;
     CInGameIdler* m_idler = nullptr;
+    CUnitMapInterface* m_mapInterface = nullptr;
     CLeader* m_leader = nullptr;
+    int32_t m_movementProgress = 0;
 };
 
 class CNavy;

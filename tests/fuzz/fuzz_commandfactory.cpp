@@ -1,6 +1,7 @@
 // Fuzzes the command factory: any bytes decoded as a command's wire form against the game's
 // registered prototypes (every command of the game, chat and large-file commands). A command that
-// comes out is asked every question the session and the host ask, executed when valid, and its wire form must read back to the same wire form. Three
+// comes out is asked every question the session and the host ask, executed when valid, and its wire
+// form must read back to the same wire form. Three
 // countries ("AAA", "BBB", "CCC") give the country orders something to act on; there is no map.
 #include <cstddef>
 #include <cstdint>

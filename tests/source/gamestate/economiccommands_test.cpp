@@ -13,6 +13,7 @@
 
 #include "../country/countryworld.h"
 #include "../map/tradeworld.h"
+#include "commandworld.h"
 #include "country/countryorders.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
@@ -29,20 +30,11 @@
 #include "random/random.h"
 #include "logrecorder.h"
 
+using command_test::Bytes;
+using command_test::RunIfValid;
 using definitions_test::ReadFromText;
 
 namespace {
-
-// What the session does with a command that arrives: it runs only when valid.
-bool RunIfValid(CCommand& command) {
-    if (!command.IsValid()) return false;
-    command.Execute();
-    return true;
-}
-
-std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
 
 class EconomicCommands : public CCountryWorld {
 protected:

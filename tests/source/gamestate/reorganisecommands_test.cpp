@@ -87,15 +87,15 @@ TEST_F(ReorganiseCommands, MergingKeepsTheBestRatedLeaderOfTheFirstToRateHigher)
     CLeader& leaderB = Leader(1, 7);
     CLeader& leaderC = Leader(1, 0, 0, 6, 2);
     EXPECT_EQ(leaderC.GetRating().GetRaw(), 14'000);
-    a.SetLeader(&leaderA);
-    b.SetLeader(&leaderB);
-    c.SetLeader(&leaderC);
+    a.SetLeader(leaderA);
+    b.SetLeader(leaderB);
+    c.SetLeader(leaderC);
     const SObjectId bId = b.GetObjectId(), cId = c.GetObjectId();
     CMergeCommand command({&a, &b, &c});
     ASSERT_TRUE(RunIfValid(command));
     EXPECT_EQ(Strengths(a), (std::vector<int32_t>{1000, 800, 600, 500}));
     for (const auto& regiment : a.GetSubUnits()) EXPECT_EQ(regiment->GetUnit(), &a);
-    EXPECT_EQ(a.GetLeader(), &leaderB);
+    EXPECT_EQ(&a.GetLeader(), &leaderB);
     EXPECT_EQ(leaderB.GetUnit(), &a);
     EXPECT_EQ(leaderA.GetUnit(), nullptr);
     EXPECT_EQ(leaderC.GetUnit(), nullptr);
@@ -106,9 +106,9 @@ TEST_F(ReorganiseCommands, MergingKeepsTheBestRatedLeaderOfTheFirstToRateHigher)
     // A target without a leader takes the merged unit's; a weaker one never replaces it.
     CArmy& d = Raise<CArmy>(1, 2);
     CArmy& e = Raise<CArmy>(1, 2);
-    e.SetLeader(&leaderA);
+    e.SetLeader(leaderA);
     ASSERT_TRUE(RunIfValid(*std::make_unique<CMergeCommand>(std::vector<const CUnit*>{&d, &e})));
-    EXPECT_EQ(d.GetLeader(), &leaderA);
+    EXPECT_EQ(&d.GetLeader(), &leaderA);
 }
 
 TEST_F(ReorganiseCommands, AMergedFleetHandsOverItsArmiesInOrder) {
@@ -140,7 +140,7 @@ TEST_F(ReorganiseCommands, AnAdmiralGoesDownWithHisFleetOnlyAtSea) {
     for (const Case& c : {Case{"at sea", 5, false}, Case{"in port", 3, true}}) {
         CNavy& fleet = Raise<CNavy>(1, c.province);
         CLeader& admiral = Leader(1, 3);
-        fleet.SetLeader(&admiral);
+        fleet.SetLeader(admiral);
         const SObjectId id = fleet.GetObjectId();
         m_sound->played.clear();
         CDisbandCommand command(&fleet);

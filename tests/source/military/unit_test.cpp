@@ -76,14 +76,14 @@ TEST_F(Unit, ALeaderLeadsOneUnitAndOutlivesIt) {
     CLeader leader;
     auto first = std::make_unique<CArmy>();
     CArmy second;
-    first->SetLeader(&leader);
+    first->SetLeader(leader);
     EXPECT_TRUE(first->HasLeader());
     EXPECT_EQ(leader.GetUnit(), first.get());
     // Taking him over leaves his old unit without a leader.
-    second.SetLeader(&leader);
+    second.SetLeader(leader);
     EXPECT_FALSE(first->HasLeader());
     EXPECT_EQ(leader.GetUnit(), &second);
-    first->SetLeader(&leader);
+    first->SetLeader(leader);
     first.reset();
     EXPECT_EQ(leader.GetUnit(), nullptr);
     EXPECT_FALSE(second.HasLeader());
@@ -116,7 +116,7 @@ TEST_F(Unit, ALeadersRatingWeighsHisSkills) {
     };
     for (const Case& c : {Case{"fire = 5", 10'000}, Case{"fire = 1 shock = 2 manuever = 3 siege = 1", 13'000},
                           Case{"siege = 2 manuever = 6", 14'000}, Case{"fire = { 3 } shock = x", 0},
-                          Case{"fire = 2147483647 siege = 2147483647", INT32_MAX}}) {
+                          Case{"fire = 2147483647 siege = 2147483647", 36'000}}) {  // skills held to 0..6
         CLeader leader;
         definitions_test::ReadFromText(leader, c.text);
         EXPECT_EQ(leader.GetRating().GetRaw(), c.rating) << c.text;

@@ -1,0 +1,138 @@
+// What a unit does with orders: the player's move order on the map, the test whether it may go to a
+// province, its path and stopping, its siege, and its leader.
+#include <algorithm>
+
+#include "country/country.h"
+#include "gamestate/gamestate.h"
+#include "gamestate/unitcommands.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "mappresentation/zamgraphics.h"
+#include "military/combat.h"
+#include "military/leader.h"
+#include "military/unit.h"
+#include "sound/sound.h"
+
+namespace {
+
+void PlayOnce(const char* name) {
+    CSound* sound = GetSound();
+    const int id = FindSoundId(name, true);
+    if (sound && id >= 0 && !sound->IsPlaying(id)) sound->Play(id);
+}
+
+// Takes the unit out of a unit list (the node only marked while the list is walked).
+void RemoveFrom(CUnitList& units, const CUnit& unit) {
+    for (auto* node = units.GetHead(); node; node = node->next) {
+        if (node->value == &unit && !node->removed) {
+            units.Remove(node);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool CUnit::OnTargetProvince(CProvince& province, bool append) {
+    if (!m_mapInterface || m_subUnits.empty() || m_retreating) return false;
+    if (&province == m_location && !(append && IsMoving())) {
+        m_mapInterface->PostCommand(std::make_unique<CCancelMovementCommand>(this));
+        return true;
+    }
+    const CCountryTag& player = GetCurrentGameState().GetPlayerTag();
+    const bool own = m_owner.GetIndex() != 0 && m_owner == player;
+    const bool legal = CanMoveTo(province);
+    if (IsSelected()) {
+        if (CZAMGraphics* graphics = m_mapInterface->GetGraphics()) {
+            CMapModel& projection =
+                graphics->CreateObjectOfType(legal ? "legal_selection_projection" : "illegal_selection_projection");
+            graphics->AddProvinceModel(province.GetId(), projection, 0);
+        }
+    }
+    if (!legal) {
+        if (own) PlayOnce("illegal_moveorder");
+        return false;
+    }
+    m_mapInterface->PostCommand(std::make_unique<CMoveOrderCommand>(this, province.GetId(), !append));
+    if (own) PlayOnce(IsNavy() ? "navy_move" : "army_move");
+    return true;
+}
+
+bool CUnit::CanMoveTo(const CProvince& province) const {
+    if (!CanEnter(province)) return false;
+    if (IsArmy() && m_location && m_location->IsSeaZone() && province.IsLand() &&
+        !province.GetTemplate().IsNeighbour(m_location->GetId())) {
+        return false;
+    }
+    return !(IsInCombat() && !province.IsDiscoveredBy(m_owner));
+}
+
+CProvince* CUnit::GetDestination() const {
+    const auto* tail = m_path.GetTail();
+    while (tail && tail->removed) tail = tail->previous;
+    if (!tail) return nullptr;
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || tail->value < 1 || tail->value >= state->GetProvinceCount()) return nullptr;
+    return state->GetProvince(tail->value);
+}
+
+void CUnit::SetPath(const CList<int32_t>& path, bool clear) {
+    if (std::shared_ptr<CSiegeCombat> siege = GetSiege()) RemoveFrom(siege->GetBesiegers(), *this);
+    if (std::shared_ptr<CCombat> combat = GetCombat()) {
+        SetRetreating(true);
+        RemoveFrom(combat->GetAttackers(), *this);
+        RemoveFrom(combat->GetDefenders(), *this);
+        ClearCombat();
+    }
+    const bool wasMoving = IsMoving();
+    if (clear) {
+        m_movementProgress = 0;
+        m_path.RemoveAll();
+    }
+    for (auto* node = path.GetHead(); node; node = node->next) {
+        if (!node->removed) m_path.AddTail(node->value);
+    }
+    if (IsMoving() != wasMoving) UpdateShield();
+}
+
+void CUnit::StopMovement() {
+    const bool wasMoving = IsMoving();
+    m_movementProgress = 0;
+    m_path.RemoveAll();
+    if (wasMoving) UpdateShield();
+    if (!m_location || IsInCombat() || IsInSiege()) return;
+    const CCountry* controller =
+        m_location->GetController().GetIndex() == 0 ? nullptr : m_location->GetController().GetCountry();
+    if (controller && controller->IsAtWarWith(m_owner)) CCombatManager::GetInstance().HandleUnitArrival(*this, *m_location);
+}
+
+std::shared_ptr<CSiegeCombat> CUnit::GetSiege() const {
+    std::shared_ptr<CSiegeCombat> siege = m_location ? m_location->GetSiege() : nullptr;
+    if (!siege) return nullptr;
+    for (auto* node = siege->GetBesiegers().GetHead(); node; node = node->next) {
+        if (node->value == this && !node->removed) return siege;
+    }
+    return nullptr;
+}
+
+CLeader& CUnit::GetLeader() const {
+    return m_leader ? *m_leader : CNullLeader::GetInstance();
+}
+
+bool CUnit::HasLeader() const {
+    return m_leader != nullptr;
+}
+
+void CUnit::SetLeader(CLeader& leader) {
+    if (m_leader == &leader) return;
+    if (m_leader) m_leader->SetUnitLink(nullptr);
+    m_leader = nullptr;
+    if (!leader.IsReal()) return;
+    if (CUnit* previous = leader.GetUnit()) previous->m_leader = nullptr;
+    leader.SetUnitLink(this);
+    m_leader = &leader;
+}
+
+void CUnit::ForgetLeader(const CLeader& leader) {
+    if (m_leader == &leader) m_leader = nullptr;
+}

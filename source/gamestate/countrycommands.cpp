@@ -132,13 +132,13 @@ std::unique_ptr<CCommand> CDiscoverCommand::Clone(const std::string& sourceName)
 }
 
 bool CDiscoverCommand::IsValid() const {
-    const CProvince* province = FindProvince(m_province);
+    const CProvince* province = FindMapProvince(m_province);
     if (!province || !FindRealCountry(GetCountryTag())) return false;
     return !province->IsDiscoveredBy(GetCountryTag());
 }
 
 void CDiscoverCommand::Execute() {
-    if (CProvince* province = FindProvince(m_province))
+    if (CProvince* province = FindMapProvince(m_province))
         province->Discover(GetCountryTag(), GetCurrentGameState().GetCurrentDate(), true, false);
 }
 
@@ -150,7 +150,7 @@ std::unique_ptr<CCommand> CMoveCapitalCommand::Clone(const std::string& sourceNa
 
 bool CMoveCapitalCommand::IsValid() const {
     const CCountry* country = FindRealCountry(GetCountryTag());
-    const CProvince* province = FindProvince(GetLocation());
+    const CProvince* province = FindMapProvince(GetLocation());
     if (!country || !province || country->GetCapitalId() == GetLocation()) return false;
     if (!province->IsCore(GetCountryTag()) || country->IsAtWar()) return false;
     if (GetCurrentGameState().IsAIControlled(GetCountryTag())) return true;
@@ -161,7 +161,7 @@ bool CMoveCapitalCommand::IsValid() const {
 
 void CMoveCapitalCommand::Execute() {
     CCountry* country = FindRealCountry(GetCountryTag());
-    const CProvince* province = FindProvince(GetLocation());
+    const CProvince* province = FindMapProvince(GetLocation());
     if (!country || !province) return;
     const CDefines& defines = CDefines::GetInstance();
     country->SetCapitalId(GetLocation());

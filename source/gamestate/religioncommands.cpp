@@ -40,7 +40,7 @@ std::unique_ptr<CCommand> CSendMissionaryCommand::Clone(const std::string& sourc
 
 bool CSendMissionaryCommand::IsValid() const {
     const CCountry* country = FindRealCountry(GetCountryTag());
-    const CProvince* province = FindProvince(GetLocation());
+    const CProvince* province = FindMapProvince(GetLocation());
     if (!country || !province || province->HasPendingConstruction()) return false;
     if (Pool(*country, POOL_MISSIONARIES).ToInt() <= 0) return false;
     return country->CanAffordMissionary(*province);
@@ -48,7 +48,7 @@ bool CSendMissionaryCommand::IsValid() const {
 
 void CSendMissionaryCommand::Execute() {
     CCountry* country = FindRealCountry(GetCountryTag());
-    CProvince* province = FindProvince(GetLocation());
+    CProvince* province = FindMapProvince(GetLocation());
     if (!country || !province) return;
     const CZAMDate now = GetCurrentGameState().GetCurrentDate();
     CZAMDate arrival = now;
@@ -90,7 +90,7 @@ void CChangeTolerance::Execute() {
     if (!country) return;
     country->SetToleranceValues(m_values);
     for (int32_t id : country->GetControlledProvinces()) {
-        if (CProvince* province = FindProvince(id)) province->RecalculateModifier();
+        if (CProvince* province = FindMapProvince(id)) province->RecalculateModifier();
     }
     if (country->IsLocalPlayer() && country->GetIdler()) country->GetIdler()->RefreshCountryView();
 }

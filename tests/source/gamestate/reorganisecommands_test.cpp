@@ -84,8 +84,9 @@ TEST_F(ReorganiseCommands, MergingKeepsTheBestRatedLeaderOfTheFirstToRateHigher)
     CArmy& c = Raise<CArmy>(1, 2, {500});
     // Ratings 10.000, 14.000 and 14.000.
     CLeader& leaderA = Leader(1, 5);
-    CLeader& leaderB = Leader(1, 7);
+    CLeader& leaderB = Leader(1, 6, 1);
     CLeader& leaderC = Leader(1, 0, 0, 6, 2);
+    EXPECT_EQ(leaderB.GetRating().GetRaw(), 14'000);
     EXPECT_EQ(leaderC.GetRating().GetRaw(), 14'000);
     a.SetLeader(leaderA);
     b.SetLeader(leaderB);

@@ -289,7 +289,6 @@ TEST_F(TradeManagement, TheCotHistoryChangeFoundsAndAbolishes) {
     EXPECT_TRUE(founding.IsFounding());
     EXPECT_FALSE(abolishing.IsFounding());
     founding.Apply(true);
-    founding.Apply(true);  // never a second centre in one province
     EXPECT_EQ(Locations(), std::vector<int32_t>{3});
     abolishing.Apply(true);
     EXPECT_TRUE(Locations().empty());
@@ -297,5 +296,8 @@ TEST_F(TradeManagement, TheCotHistoryChangeFoundsAndAbolishes) {
     EXPECT_EQ(Locations(), std::vector<int32_t>{3});
     founding.Apply(false);
     EXPECT_TRUE(Locations().empty());
+    founding.Apply(true);
+    founding.Apply(true);  // never a second centre in one province
+    EXPECT_EQ(Locations(), std::vector<int32_t>{3});
     EXPECT_EQ(WriteMembers(Province(3).GetHistory()), "1450.1.1={\ncot=yes\n}\n1460.1.1={\ncot=no\n}\n");
 }

@@ -550,6 +550,8 @@ public:
 
     CCountryAI* GetAI() const { return m_ai; }
     bool HasAI() const { return m_ai != nullptr; }
+    // --- The computer player's link, made and cut by the game state (gamestate/controllers.cpp) ---
+    void SetAI(CCountryAI* ai) { m_ai = ai; }
     const std::vector<std::string>& GetLeaderNames() const { return m_leaderNames; }
     const std::vector<std::string>& GetShipNames() const { return m_shipNames; }
     const CWeightedStringTable& GetMonarchNames() const { return m_monarchNames; }

@@ -19,7 +19,6 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
-#include "history/countrychanges.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -150,6 +149,10 @@ void CGameState::Reset() {
     }
     m_empire->Reset();
     m_aiThinkQueue.RemoveAll();
+    // The countries forget the computer players that go.
+    for (const auto& player : m_computerPlayers)
+        if (CCountry* country = GetCountry(player->GetTag()); country && country->GetAI() == player.get())
+            country->SetAI(nullptr);
     m_computerPlayers.clear();
     m_incomeStatistics.Clear();
     m_nationSizeStatistics.Clear();
@@ -176,19 +179,6 @@ void CGameState::SetupCountries() {
 CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {}
 
 CCurrentGameState::~CCurrentGameState() = default;
-
-void CCurrentGameState::QueueUnitDeletion(CUnit& unit) {
-    LOG(LOG_GAME) << "Delete unit next " << unit.GetName() << std::endl;
-    if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) == m_unitDeletions.end())
-        m_unitDeletions.push_back(&unit);
-}
-
-void CCurrentGameState::CreateNativeUprising(CProvince& province, int32_t size, int32_t kind) {
-    const SObjectId id = NewNativeUprisingId();
-    LOG(LOG_GAME) << "Native uprising " << id.id << " in province " << province.GetId() << " (size " << size
-                  << ", kind " << kind << ")" << std::endl;
-    m_nativeUprisings.push_back({province.GetId(), id.id});
-}
 
 void CCurrentGameState::UpdateCountryStatistics() {
     for (CCountry* country : m_countries)
@@ -224,6 +214,10 @@ void CCurrentGameState::Init() {
 void CCurrentGameState::Reset() {
     CGameState::Reset();
     m_tradeManagement->Clear();
+    m_unitDeletions.clear();
+    m_recentPirateZones.RemoveAll();
+    m_nativeUprisings.clear();
+    m_deletingUnits = false;
 }
 
 void CCurrentGameState::WriteContents(CWriter& writer) const {
@@ -365,11 +359,4 @@ CCurrentGameState* PeekCurrentGameState() {
 
 void DestroyCurrentGameState() {
     g_gameState.reset();
-}
-
-void CCurrentGameState::SetRevolutionTarget(const CCountryTag& tag, bool record) {
-    m_revolutionTarget = tag;
-    if (!record) return;
-    if (CCountry* country = tag.GetCountry())
-        country->AddHistoryEntry(std::make_unique<CRevolutionTargetChange>(*country), GetCurrentDate());
 }

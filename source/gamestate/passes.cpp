@@ -201,7 +201,9 @@ void CCurrentGameState::MonthlyPass() {
     for (int32_t id = 0; id < GetProvinceCount(); ++id) {
         const CProvince* province = GetProvince(id);
         if (!province || province->GetId() != id) continue;
-        goods.GetTradeGoods(province->GetTradeGoods().GetIndex()).AddSupply(province->GetCitySizeFactor());
+        // The database's own entry of the good (the province holds it read-only).
+        const int32_t good = province->GetTradeGoods().GetIndex();
+        if (good >= 0 && good < goods.GetCount()) goods.GetTradeGoods(good).AddSupply(province->GetCitySizeFactor());
         for (int32_t i = 0; i < buildings.GetCount(); ++i) {
             CBuilding& building = buildings.GetBuilding(i);
             if (province->HasBuilding(building)) building.IncrementWorldCount();

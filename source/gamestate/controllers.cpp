@@ -52,6 +52,14 @@ void ReplaceParticipant(CWar& war, const CCountryTag& from, const CCountryTag& t
     }
 }
 
+// The database's own entry of a country's religion; none for the null religion.
+CReligion* FindReligion(const CReligion& religion) {
+    CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    const int32_t index = religion.GetIndex();
+    if (!religion.IsValid() || index < 0 || index >= religions.GetReligionCount()) return nullptr;
+    return &religions.GetReligion(index);
+}
+
 }  // namespace
 
 void CCurrentGameState::MakeComputerPlayer(const CCountryTag& tag) {
@@ -196,8 +204,9 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
         empire.AddElector(newTag, false);
     }
     if (empire.GetEmperor().GetIndex() == oldIndex) empire.SetEmperor(newTag, false);
-    CReligion& religion = CReligionDatabase::GetInstance().GetReligion(formerOld->GetReligion().GetIndex());
-    if (religion.GetDefender().GetIndex() == oldIndex) religion.SetDefender(newTag);
+    if (CReligion* religion = FindReligion(formerOld->GetReligion());
+        religion && religion->GetDefender().GetIndex() == oldIndex)
+        religion->SetDefender(newTag);
 
     formerOld->TransferToTag(newTag);
     formerNew->TransferToTag(oldTag);
@@ -229,6 +238,7 @@ void CCurrentGameState::SetRevolutionTarget(const CCountryTag& tag, bool record)
     if (!country) return;
     if (record) country->AddHistoryEntry(std::make_unique<CRevolutionTargetChange>(*country), GetCurrentDate());
     // A country in revolution defends no faith.
-    CReligion& religion = CReligionDatabase::GetInstance().GetReligion(country->GetReligion().GetIndex());
-    if (religion.GetDefender().GetIndex() == tag.GetIndex()) religion.SetDefender(CCountryTag());
+    if (CReligion* religion = FindReligion(country->GetReligion());
+        religion && religion->GetDefender().GetIndex() == tag.GetIndex())
+        religion->SetDefender(CCountryTag());
 }

@@ -19,10 +19,13 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "history/countrychanges.h"
 #include "log/logstream.h"
+#include "map/centeroftrade.h"
+#include "map/trademanagement.h"
 #include "map/province.h"
 #include "net/session.h"
 #include "random/random.h"
@@ -197,7 +200,25 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
         for (const auto& loan : country->GetLoans())
             if (loan->GetLender().GetIndex() == oldIndex) loan->SetLender(newTag);
     }
+    for (const auto& relation : m_relations) relation->RenameCountry(oldTag, newTag);
+    formerOld->ExchangeNamesAndColours(*formerNew);
     for (const auto& war : m_wars) ReplaceParticipant(*war, oldTag, newTag);
+    // In every centre of trade the two merchant records exchange their merchants and priorities, and
+    // old's merchants under way go to new.
+    for (const auto& centre : m_tradeManagement->GetCentersOfTrade()) {
+        CCoTMerchant* fromOld = centre->GetMerchant(oldIndex);
+        CCoTMerchant* toNew = centre->GetMerchant(newIndex);
+        if (!fromOld || !toNew) continue;
+        const int32_t level = toNew->GetLevel();
+        const int32_t priority = toNew->GetPriority();
+        toNew->SetLevel(fromOld->GetLevel());
+        toNew->SetPriority(fromOld->GetPriority());
+        fromOld->SetLevel(level);
+        fromOld->SetPriority(priority);
+        for (auto* node = fromOld->GetEnroute().GetHead(); node; node = node->next)
+            if (!node->removed) toNew->GetEnroute().AddTail(std::move(node->value));
+        fromOld->ClearEnroute();
+    }
     CEmpire& empire = *m_empire;
     if (empire.IsElector(oldIndex)) {
         empire.RemoveElector(oldTag, false);

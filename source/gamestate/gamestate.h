@@ -336,8 +336,9 @@ public:
     // partners); repairs only the accepted cultures.
     void CheckConsistency();
     // The country of the old tag takes the identity of the new tag's and the other way round: the
-    // registry, standings and loans towards old, wars, electors, emperor, defender of the faith, the
-    // countries' belongings and cores; a human of old plays new.
+    // registry, standings, relations and loans towards old, names and colours, wars, merchants in the
+    // centres of trade, electors, emperor, defender of the faith, the countries' belongings and cores;
+    // a human of old plays new, and on the host the computer player of new then plays old.
     void ChangeTag(const CCountryTag& oldTag, const CCountryTag& newTag);
 
 private:

@@ -13,6 +13,7 @@
 #include "country/loan.h"
 #include "definitions/empire.h"
 #include "definitions/religion.h"
+#include "diplomacy/relation.h"
 #include "gamestatefixture.h"
 #include "id/id.h"
 #include "logrecorder.h"
@@ -131,6 +132,8 @@ TEST_F(Controllers, AChangeOfTagExchangesTheCountries) {
     game.SetCountryToAI(Tag("BBB"));
     Tag("CCC").GetCountry()->AddLoan(std::make_unique<CLoan>(Tag("AAA"), SObjectId{5, 1}, 5, 100, 12, false));
     game.GetEmpire().SetEmperor(Tag("AAA"), false);
+    game.AddRelation(std::make_shared<CRelation>(RELATION_ALLIANCE, Tag("CCC"), Tag("AAA"), CZAMDate()));
+    aaa->SetColor(CColor(1.0f, 0.0f, 0.0f, 1.0f));
 
     game.ChangeTag(Tag("AAA"), Tag("BBB"));
     EXPECT_EQ(game.GetCountries()[static_cast<size_t>(Tag("AAA").GetIndex())], bbb);
@@ -138,6 +141,9 @@ TEST_F(Controllers, AChangeOfTagExchangesTheCountries) {
     EXPECT_EQ(game.GetPlayerTag(), Tag("BBB"));
     EXPECT_EQ(Tag("CCC").GetCountry()->GetLoans().front()->GetLender(), Tag("BBB"));
     EXPECT_EQ(game.GetEmpire().GetEmperor(), Tag("BBB"));
+    EXPECT_EQ(game.GetDiplomaticRelations().front()->GetSecond(), Tag("BBB"));
+    // The colour goes with the identity: the country now registered under old shows old's colour.
+    EXPECT_EQ(bbb->GetColor().GetR(), 1.0f);
     EXPECT_EQ(ComputerPlayers(), std::vector<std::string>{"AAA"});
     EXPECT_EQ(bbb->GetAI(), game.GetComputerPlayers().front().get());
     EXPECT_EQ(aaa->GetAI(), nullptr);

@@ -215,6 +215,7 @@ void CCurrentGameState::Reset() {
     CGameState::Reset();
     m_tradeManagement->Clear();
     m_unitDeletions.clear();
+    m_unitDeletionIds.clear();
     m_recentPirateZones.RemoveAll();
     m_nativeUprisings.clear();
     m_deletingUnits = false;

@@ -23,6 +23,7 @@
 #include "gamestate/gameplaysettings.h"
 #include "gamestate/graphstatistics.h"
 #include "persist/persistent.h"
+#include "persist/records.h"
 
 class CAdvisorManagement;
 class CCountry;
@@ -356,7 +357,9 @@ private:
     // A computer player for the tag, linked to its country; whether the tag has one.
     void MakeComputerPlayer(const CCountryTag& tag);
     bool HasComputerPlayer(const CCountryTag& tag) const;
-    // The passes' own state (passes.cpp).
+    // The passes' own state (passes.cpp): the ids the queued units had when queued (entry i that of
+    // unit i of the deletion queue), so that a unit made later at the same place is never taken for one.
+    std::vector<SObjectId> m_unitDeletionIds;
     CList<CProvince*> m_recentPirateZones;
     bool m_deletingUnits = false;
 };

@@ -476,16 +476,19 @@ void CCurrentGameState::CreateNativeUprising(CProvince& province, bool announce,
 void CCurrentGameState::QueueUnitDeletion(CUnit& unit) {
     if (IsRandomLogging())
         LOG(LOG_RANDOM) << "Delete unit next " << unit.GetObjectId().id << " " << unit.GetObjectId().type << std::endl;
-    if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) == m_unitDeletions.end())
-        m_unitDeletions.push_back(&unit);
+    if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) != m_unitDeletions.end()) return;
+    m_unitDeletions.push_back(&unit);
+    m_unitDeletionIds.push_back(unit.GetObjectId());
 }
 
 void CCurrentGameState::DeleteQueuedUnits() {
     while (!m_unitDeletions.empty()) {
         CUnit* unit = m_unitDeletions.front();
+        const SObjectId id = m_unitDeletionIds.front();
         m_unitDeletions.erase(m_unitDeletions.begin());
+        m_unitDeletionIds.erase(m_unitDeletionIds.begin());
         // A unit that went another way during the day is dropped without a word.
-        if (IsHeld(*this, unit)) DeleteUnit(*unit);
+        if (IsHeld(*this, unit) && unit->GetObjectId() == id) DeleteUnit(*unit);
     }
 }
 
@@ -526,10 +529,11 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
                               << std::endl;
         LOG(LOG_OSTREL_ERROR) << "pUnit->GetNumSubUnits(): " << unit.GetSubUnitCount() << std::endl;
     }
-    auto queued = std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit);
-    while (queued != m_unitDeletions.end()) {
+    // Deleted now, the unit leaves the queue.
+    const auto queued = std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit);
+    if (queued != m_unitDeletions.end()) {
+        m_unitDeletionIds.erase(m_unitDeletionIds.begin() + (queued - m_unitDeletions.begin()));
         m_unitDeletions.erase(queued);
-        queued = std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit);
     }
     m_deletingUnits = true;
     held.reset();

@@ -241,3 +241,24 @@ TEST_F(PassesInTheWorld, QueuedUnitsAreDeletedAtTheEndOfTheTick) {
     EXPECT_TRUE(GetCurrentGameState().GetUnitDeletionQueue().empty());
     Province(1).RemoveUnit(&kept);
 }
+
+// Pirates look for the sea zone of a port far from its owner's capital (or without an owner), empty
+// of units.
+TEST_F(PassesInTheWorld, PiratesChooseAnEmptySeaZoneAwayFromTheOwnersHome) {
+    Country(1).SetCapitalId(1);
+    Country(2).SetCapitalId(2);
+    Province(4).SetOwnerAndController(Tag(3), Date("1400.1.1"), false);
+    Country(3).SetCapitalId(4);
+    struct Case { const char* what; bool ownedThree; bool fleetInSix; int32_t seaZone; };
+    for (const Case& c : std::initializer_list<Case>{{"the unowned port 3 on sea zone 6", false, false, 6},
+                                                     {"every port on its owner's continent", true, false, 0},
+                                                     {"a fleet in sea zone 6", false, true, 0}}) {
+        if (c.ownedThree) Province(3).SetOwnerAndController(Tag(1), Date("1400.1.1"), false);
+        CNavy fleet;
+        if (c.fleetInSix) Province(6).AddUnit(&fleet);
+        const CProvince* chosen = GetCurrentGameState().ChoosePirateSeaZone();
+        EXPECT_EQ(chosen ? chosen->GetId() : 0, c.seaZone) << c.what;
+        if (c.fleetInSix) Province(6).RemoveUnit(&fleet);
+        Province(3).Reset();
+    }
+}

@@ -20,6 +20,7 @@
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/provincetemplate.h"
+#include "map/selectable.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/trademanagement.h"
@@ -501,7 +502,14 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
     // The natives of a broken uprising go back to their land.
     if (natives && owner == natives && location)
         location->SetNativeSize(location->GetNativeSize() + CFixedPoint(MenOf(unit) / 100), false);
-    unit.SetSelected(false);
+    // The screen lets a selected unit go before it is gone.
+    if (unit.IsSelected()) {
+        if (m_idler) {
+            SelectionRemove(m_idler->GetSelection(), unit);
+            m_idler->RefreshSelectionDisplay();
+        }
+        unit.SetSelected(false);
+    }
     unit.ClearCombat();
     if (location) {
         if (auto siege = location->GetSiege()) {

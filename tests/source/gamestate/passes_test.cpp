@@ -9,6 +9,7 @@
 
 #include "../country/countryworld.h"
 #include "../map/raisingnatives.h"
+#include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/ledger.h"
 #include "diplomacy/war.h"
@@ -261,4 +262,18 @@ TEST_F(PassesInTheWorld, PiratesChooseAnEmptySeaZoneAwayFromTheOwnersHome) {
         if (c.fleetInSix) Province(6).RemoveUnit(&fleet);
         Province(3).Reset();
     }
+}
+
+// A deleted unit leaves the screen's selection, so that nothing selected is gone.
+TEST_F(PassesInTheWorld, ADeletedUnitLeavesTheSelection) {
+    CInGameIdler idler;
+    GetCurrentGameState().SetIdler(&idler);
+    CUnit& army = Country(1).AddUnit(std::make_unique<CArmy>());
+    army.MoveToProvince(Province(1));
+    idler.Select(army);
+    ASSERT_TRUE(army.IsSelected());
+    GetCurrentGameState().DeleteUnit(army);
+    EXPECT_TRUE(idler.GetSelection().IsEmpty());
+    EXPECT_TRUE(Country(1).GetUnits().empty());
+    GetCurrentGameState().SetIdler(nullptr);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/list.h"
@@ -557,6 +558,16 @@ public:
 
     CCountryAI* GetAI() const { return m_ai; }
     bool HasAI() const { return m_ai != nullptr; }
+    // --- The computer player's link and a change of tag, done by the game state (gamestate/controllers.cpp) ---
+    void SetAI(CCountryAI* ai) { m_ai = ai; }
+    // The two countries exchange their leader, ship and monarch names and their colours.
+    void ExchangeNamesAndColours(CCountry& other) {
+        std::swap(m_leaderNames, other.m_leaderNames);
+        std::swap(m_shipNames, other.m_shipNames);
+        std::swap(m_monarchNames, other.m_monarchNames);
+        std::swap(m_color, other.m_color);
+        std::swap(m_colors, other.m_colors);
+    }
     const std::vector<std::string>& GetLeaderNames() const { return m_leaderNames; }
     const std::vector<std::string>& GetShipNames() const { return m_shipNames; }
     const CWeightedStringTable& GetMonarchNames() const { return m_monarchNames; }

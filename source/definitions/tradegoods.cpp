@@ -6,6 +6,7 @@
 
 #include "base/conversions.h"
 #include "definitions/building.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/keywords.h"
@@ -71,7 +72,9 @@ void CTradeGoods::AddSupply(CFixedPoint amount) {
     Accumulate(m_supplyTotal, amount.GetRaw());
 }
 
-void CTradeGoods::UpdateDemandAndSupply(int32_t activeWarCount) {
+void CTradeGoods::UpdateDemandAndSupply() {
+    const CCurrentGameState* game = PeekCurrentGameState();
+    const int32_t activeWarCount = game ? game->GetActiveWars().GetCount() : 0;
     int32_t factor = Product(m_supplyTotal.GetRaw(), 10);
     factor = std::min(factor, 1750);
     factor = std::max(factor, 10);

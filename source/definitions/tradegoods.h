@@ -39,8 +39,8 @@ public:
     void ResetSupply() { m_supplyTotal = CFixedPoint(); }
     void AddSupply(CFixedPoint amount);
     // The month's supply factor and demand from the supply totals of all goods, the buildings' world
-    // counts and the number of active wars.
-    void UpdateDemandAndSupply(int32_t activeWarCount);
+    // counts and the number of the game's active wars (none without a game state).
+    void UpdateDemandAndSupply();
 
     const std::string& GetTag() const { return m_name; }
     int32_t GetKeywordId() const { return m_keywordId; }

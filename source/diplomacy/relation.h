@@ -37,6 +37,11 @@ public:
     // without a country is passed over.
     virtual void Activate();
     virtual void Deactivate();
+    // --- A change of tag (gamestate/controllers.cpp): a side of the one tag names the other ---
+    void RenameCountry(const CCountryTag& from, const CCountryTag& to) {
+        if (m_first.GetIndex() == from.GetIndex()) m_first = to;
+        if (m_second.GetIndex() == from.GetIndex()) m_second = to;
+    }
 
 private:
     int32_t m_kind;

@@ -1,19 +1,14 @@
-// The game clock, the daily tick with its synchronisation check, and the daily, monthly and yearly
-// passes as far as the subsystems they drive exist.
+// The game clock and the daily tick with its synchronisation check; the passes it runs are in
+// passes.cpp.
 #include <memory>
 #include <string>
 
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
-#include "country/country.h"
-#include "definitions/advisorpool.h"
 #include "definitions/definitiondatabase.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
-#include "history/historydatabase.h"
 #include "log/logstream.h"
-#include "map/province.h"
-#include "map/trademanagement.h"
 #include "net/session.h"
 #include "platform/systeminterface.h"
 #include "random/random.h"
@@ -28,12 +23,6 @@ constexpr double AI_THINK_BUDGET = 0.02;
 CSession* GetAuthoritySession(CInGameIdler* idler) {
     CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative() ? session : nullptr;
-}
-
-// Whether the computer player's country owns provinces.
-bool OwnsProvinces(const CCountryAI& player) {
-    const CCountry* country = GetCurrentGameState().GetCountry(player.GetTag());
-    return country && !country->GetOwnedProvinces().empty();
 }
 
 }  // namespace
@@ -80,6 +69,7 @@ void CCurrentGameState::DailyTick(int32_t seed, int32_t count) {
         YearlyPass();
         if (m_idler) m_idler->OnNewYear();
     }
+    DeleteQueuedUnits();
 }
 
 void CCurrentGameState::ReportOutOfSync(int32_t seed, int32_t count) {
@@ -97,65 +87,4 @@ void CCurrentGameState::ReportOutOfSync(int32_t seed, int32_t count) {
                                 LocalizeKey(OSTREL_TEXT_SOURCE, "OOS_DESC"));
     }
     m_outOfSyncReported = true;
-}
-
-void CCurrentGameState::DailyPass() {
-    if (m_idler) m_idler->OnNewDay();
-    if (m_tutorial) return;
-    UpdateCentersOfTrade();
-    // Every country's day, from index 0.
-    for (CCountry* country : m_countries) {
-        if (country) country->DailyUpdate();
-    }
-    // The computer players of countries with land think before the next day can come.
-    SetRandomScopeFlag(true);
-    for (const auto& player : m_computerPlayers) {
-        if (OwnsProvinces(*player)) QueueForThink(*player);
-    }
-    SetRandomScopeFlag(false);
-    // Waiting advisors die daily only when they follow their death dates.
-    if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
-    // Under the historical options the day's advisors, monarchs and leaders come from the history.
-    if (CHistoryDatabase* history = PeekHistoryDatabase()) history->ApplyHistoricalDay(m_currentDate);
-}
-
-void CCurrentGameState::MonthlyPass() {
-    // Every province from id 1 (id 0 is no province), in id order; then the trade.
-    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
-        CProvince* province = GetProvince(id);
-        if (province && province->GetId() == id) province->MonthlyUpdate();
-    }
-    m_tradeManagement->MonthlyUpdate();
-    SetRandomScopeFlag(true);
-    if (!m_tutorial && GetAuthoritySession(m_idler)) {
-        for (const auto& player : m_computerPlayers) {
-            if (OwnsProvinces(*player)) player->MonthlyUpdate();
-        }
-    }
-    // Every country's monthly step from index 1 (index 0 is the null country), in database order, on
-    // every machine alike.
-    if (!m_tutorial) {
-        for (size_t index = 1; index < m_countries.size(); ++index) {
-            if (m_countries[index]) m_countries[index]->MonthlyUpdate();
-        }
-    }
-    SetRandomScopeFlag(false);
-    if (!m_tutorial) m_advisorManagement->MonthlyUpdate();
-}
-
-void CCurrentGameState::YearlyPass() {
-    const int32_t year = m_currentDate.GetYear();
-    for (CCountry* country : m_countries) {
-        if (!country) continue;
-        const std::string tag = country->GetTag().GetCode();
-        m_nationSizeStatistics.AddPoint(tag, static_cast<int32_t>(country->GetOwnedProvinces().size()), year);
-        // Whole units, cut toward zero; a year's income is twelve times the month's estimate.
-        CFixedPoint inflation;
-        country->GetInflation(inflation);
-        m_inflationStatistics.AddPoint(tag, inflation.GetRaw() / 1000, year);
-        CFixedPoint income;
-        country->GetEstimatedMonthlyIncome(income);
-        m_incomeStatistics.AddPoint(tag, income.GetRaw() / 1000 * 12, year);
-    }
-    ++m_yearsPassed;
 }

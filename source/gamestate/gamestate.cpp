@@ -20,7 +20,6 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
-#include "history/countrychanges.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -152,6 +151,10 @@ void CGameState::Reset() {
     }
     m_empire->Reset();
     m_aiThinkQueue.RemoveAll();
+    // The countries forget the computer players that go.
+    for (const auto& player : m_computerPlayers)
+        if (CCountry* country = GetCountry(player->GetTag()); country && country->GetAI() == player.get())
+            country->SetAI(nullptr);
     m_computerPlayers.clear();
     m_incomeStatistics.Clear();
     m_nationSizeStatistics.Clear();
@@ -178,19 +181,6 @@ void CGameState::SetupCountries() {
 CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {}
 
 CCurrentGameState::~CCurrentGameState() = default;
-
-void CCurrentGameState::QueueUnitDeletion(CUnit& unit) {
-    LOG(LOG_GAME) << "Delete unit next " << unit.GetName() << std::endl;
-    if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) == m_unitDeletions.end())
-        m_unitDeletions.push_back(&unit);
-}
-
-void CCurrentGameState::CreateNativeUprising(CProvince& province, int32_t size, int32_t kind) {
-    const SObjectId id = NewNativeUprisingId();
-    LOG(LOG_GAME) << "Native uprising " << id.id << " in province " << province.GetId() << " (size " << size
-                  << ", kind " << kind << ")" << std::endl;
-    m_nativeUprisings.push_back({province.GetId(), id.id});
-}
 
 void CCurrentGameState::UpdateCountryStatistics() {
     for (CCountry* country : m_countries)
@@ -228,6 +218,11 @@ void CCurrentGameState::Reset() {
     m_tradeManagement->Clear();
     if (m_papacy) m_papacy->Reset();
     ReleaseRecruitedLeaders();
+    m_unitDeletions.clear();
+    m_unitDeletionIds.clear();
+    m_recentPirateZones.RemoveAll();
+    m_nativeUprisings.clear();
+    m_deletingUnits = false;
 }
 
 void CCurrentGameState::WriteContents(CWriter& writer) const {
@@ -369,11 +364,4 @@ CCurrentGameState* PeekCurrentGameState() {
 
 void DestroyCurrentGameState() {
     g_gameState.reset();
-}
-
-void CCurrentGameState::SetRevolutionTarget(const CCountryTag& tag, bool record) {
-    m_revolutionTarget = tag;
-    if (!record) return;
-    if (CCountry* country = tag.GetCountry())
-        country->AddHistoryEntry(std::make_unique<CRevolutionTargetChange>(*country), GetCurrentDate());
 }

@@ -24,6 +24,7 @@
 #include "gamestate/graphstatistics.h"
 #include "military/leader.h"
 #include "persist/persistent.h"
+#include "persist/records.h"
 
 class CAdvisorManagement;
 class CCountry;
@@ -34,6 +35,7 @@ class CInGameIdler;
 class CProvince;
 class CRelation;
 class CPapacy;
+class CSubUnitDefinition;
 class CUnit;
 class CWar;
 
@@ -181,8 +183,8 @@ public:
     const CGamePlaySettings& GetGamePlaySettings() const { return m_gamePlaySettings; }
     CEmpire& GetEmpire() { return *m_empire; }
     const CCountryTag& GetRevolutionTarget() const { return m_revolutionTarget; }
-    // The revolution target; with record, a revolution-target change in that country's history
-    // under today's date.
+    // The revolution target (controllers.cpp); with record, a revolution-target change in that
+    // country's history under today's date; the country no longer defends its faith.
     void SetRevolutionTarget(const CCountryTag& tag, bool record);
 
     // Players. AddPlayer appends a copy; RemovePlayer removes the first entry with the same machine
@@ -266,9 +268,12 @@ public:
     bool IsGameStarted() const { return m_gameStarted; }
     void SetGameStarted(bool started) { m_gameStarted = started; }
     CTradeManagement& GetTradeManagement() { return *m_tradeManagement; }
-    // The natives of the province rise (a failed colonist provoked them): so far the uprising is logged
-    // and kept with the id it takes from NewNativeUprisingId.
-    void CreateNativeUprising(CProvince& province, int32_t size, int32_t kind);
+    // The natives of the province rise (passes.cpp): without "NAT" or a native unit nothing happens;
+    // else an army of "NAT" under a new uprising id, native size x 100 x the factor men (at least 100)
+    // in regiments of at most 1000, stands in the province, whose natives are gone; with announce,
+    // a "NATIVERISING" message when the player's country controls the province. Each uprising is kept
+    // in GetNativeUprisings until the game is reset.
+    void CreateNativeUprising(CProvince& province, bool announce, int32_t sizeFactor);
     struct SNativeUprising {
         int32_t provinceId = 0;
         uint32_t id = 0;
@@ -280,7 +285,8 @@ public:
     // technology levels of the neighbour bonus) is gathered once for the pass.
     void RecalculateCountryModifiers();
     const CTradeManagement& GetTradeManagement() const { return *m_tradeManagement; }
-    // Logs "Delete unit next " and queues the unit for deletion at the end of the daily tick (once).
+    // Queues the unit for deletion at the end of the daily tick (once); logs "Delete unit next " and
+    // its id while random logging is on.
     void QueueUnitDeletion(CUnit& unit);
     const std::vector<CUnit*>& GetUnitDeletionQueue() const { return m_unitDeletions; }
 
@@ -289,6 +295,54 @@ public:
     bool GetLedgerSortFlag(int32_t page) const;
     void SetLedgerSort(int32_t page, const std::string& column, bool flag);
 
+    // --- The passes' own rules and the deletion of units (passes.cpp) ---
+    // Stale wars (no event for 1095 days, or a side left empty) end in white peace unless either side
+    // holds a province of the other; the ended war joins the previous wars.
+    void UpdateWars();
+    // On the authority machine, about one day in seventeen: when the pirates' fleets are weaker than
+    // the world's home ports / 100 (at least 1.000), a fleet appears in the best-scored sea zone.
+    void CheckPirates();
+    // The sea zone a pirate fleet would appear in (none when no port qualifies); the ship type the
+    // fleet would be of there (none when no neighbour of the sea zone has an owner).
+    CProvince* ChoosePirateSeaZone() const;
+    const CSubUnitDefinition* ChoosePirateShip(const CProvince& seaZone) const;
+    void SpawnPirateFleet(CProvince& seaZone);
+    const CList<CProvince*>& GetRecentPirateZones() const { return m_recentPirateZones; }
+    // On the authority machine every idle rebel army in a rebel-held province marches on the
+    // best-scored neighbour (ChooseRebelTarget: land, owned, not held by the rebels).
+    void MoveRebelArmies();
+    CProvince* ChooseRebelTarget(const CUnit& unit) const;
+    // Every owned province with natives rolls its uprising: risk out of 2000 under a human owner, out
+    // of 10000 under the computer.
+    void CheckNativeUprisings();
+    // (hostileness - 4, halved when positive) + ferocity, squared when positive.
+    static int32_t GetNativeUprisingRisk(int32_t hostileness, int32_t ferocity);
+    // The queued units still held by a country are deleted, in queue order (the end of the tick).
+    void DeleteQueuedUnits();
+    // Deletes the unit at once: natives go back to their land, it leaves its battles, siege, province
+    // and owner (an owner that does not hold it is logged and keeps nothing).
+    void DeleteUnit(CUnit& unit);
+    bool IsDeletingUnits() const { return m_deletingUnits; }
+    // "A", "A AND B", "A ,B AND C": the countries of a message, the conjunction localised.
+    static std::string JoinCountryNames(const std::vector<std::string>& names);
+    // --- Controllers, the AI start and the start-of-game checks (controllers.cpp) ---
+    // On the authority machine: a computer player for every country the computer plays (index 0
+    // included), each logged as "AI takes control or <name>", a human's as "Human takes control or".
+    void StartAI();
+    // The computer plays the country; on the authority machine it gets a computer player unless it
+    // has one.
+    void SetCountryToAI(const CCountryTag& tag);
+    // A human controller of a country that no player entry holds goes back to the computer (logged).
+    void CheckHumanControllers();
+    // Logs under "Error" what does not fit at the start of a game (owners and controllers, countries
+    // without culture, government, technology group, religion or ruler, wars between allies and
+    // partners); repairs only the accepted cultures.
+    void CheckConsistency();
+    // The country of the old tag takes the identity of the new tag's and the other way round: the
+    // registry, standings, relations and loans towards old, names and colours, wars, merchants in the
+    // centres of trade, electors, emperor, defender of the faith, the countries' belongings and cores;
+    // a human of old plays new, and on the host the computer player of new then plays old.
+    void ChangeTag(const CCountryTag& oldTag, const CCountryTag& newTag);
     // --- The papacy and the cardinals a conversion hands on (papacystate.cpp) ---
 
     // The one college of cardinals of the game, made on first use; emptied by Reset.
@@ -324,6 +378,14 @@ public:
 
 private:
     std::vector<std::unique_ptr<CLeader>> m_recruitedLeaders;
+    // A computer player for the tag, linked to its country; whether the tag has one.
+    void MakeComputerPlayer(const CCountryTag& tag);
+    bool HasComputerPlayer(const CCountryTag& tag) const;
+    // The passes' own state (passes.cpp): the ids the queued units had when queued (entry i that of
+    // unit i of the deletion queue), so that a unit made later at the same place is never taken for one.
+    std::vector<SObjectId> m_unitDeletionIds;
+    CList<CProvince*> m_recentPirateZones;
+    bool m_deletingUnits = false;
 };
 
 // The single game state, made on first use.

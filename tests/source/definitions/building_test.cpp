@@ -2,10 +2,14 @@
 // classification and texts of buildings, and the monthly supply, demand and price of goods.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "databasetestsupport.h"
 #include "definitions/building.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/war.h"
 #include "file/memorybuffer.h"
+#include "gamestate/gamestate.h"
 #include "logrecorder.h"
 #include "text/textdatabase.h"
 
@@ -144,7 +148,11 @@ TEST_F(BuildingsAndGoods, MonthlySupplyDemandAndPrice) {
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).ResetSupply();
     for (int i = 0; i < 200; ++i) Goods("sugar").AddSupply(CFixedPoint::FromRaw(1000));
     Goods("rum").AddSupply(CFixedPoint::FromRaw(5000));
-    for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).UpdateDemandAndSupply(2);
+    // The demand of war counts the game's active wars.
+    DestroyCurrentGameState();
+    for (int i = 0; i < 2; ++i) GetCurrentGameState().AddWar(std::make_shared<CWar>());
+    for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).UpdateDemandAndSupply();
+    DestroyCurrentGameState();
 
     // Nothing produced: the scarce factor 0.010; demand 0.5 + 150 x 0.01 + 2 wars x 0.1.
     EXPECT_EQ(Goods("grain").GetSupplyFactor().GetRaw(), 10);

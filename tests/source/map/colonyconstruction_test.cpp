@@ -39,6 +39,7 @@ protected:
         Country(1).SetPrimaryCulture(Culture("valdorian"));
         Province(2).SetOwnerAndController(Tag(1), Date("1450.1.1"), false);
         GetCurrentGameState().GetGamePlaySettings().SetSetting(7, 2);
+        AddNatives(3);
     }
 
     // Colonists of AAA from its capital to the target over 100 days, from 1 January 1450.

@@ -9,10 +9,12 @@
 
 #include "../definitions/databasetestsupport.h"
 #include "../definitions/definitionstestsupport.h"
+#include "definitions/nativetype.h"
 #include "id/id.h"
 #include "message/messagehandler.h"
 #include "military/subunitdefinition.h"
 #include "provinceworld.h"
+#include "raisingnatives.h"
 #include "randomdraws.h"
 #include "sound/sound.h"
 
@@ -44,6 +46,7 @@ protected:
 
     void TearDown() override {
         CProvinceWorld::TearDown();
+        CNativeTypeDatabase::Release();
         CMessageHandler::Release();
         SetSound(nullptr);
         ShutdownIdRegistry();
@@ -62,6 +65,9 @@ protected:
         definitions_test::ReadFromText(*type, "type = " + category);
         return GetSubUnitDefinitionRegistry().Register(std::move(type));
     }
+
+    // Natives who can rise in the province (raisingnatives.h).
+    void AddNatives(int32_t provinceId) { AddRaisingNatives(*m_map, provinceId); }
 
     // The local human plays the country.
     static void PlayAs(const CCountryTag& tag) {

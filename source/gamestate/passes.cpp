@@ -1,0 +1,549 @@
+// The daily, monthly and yearly passes of the game state, in their fixed order, and the game-wide
+// rules that run inside them: white peace for stale wars, pirate fleets, rebel armies on the move,
+// native uprisings and the deletion of the units queued during the day.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/countryai.h"
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/advisorpool.h"
+#include "definitions/building.h"
+#include "definitions/definitiondatabase.h"
+#include "definitions/nativetype.h"
+#include "definitions/tradegoods.h"
+#include "diplomacy/war.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "log/logstream.h"
+#include "map/provincetemplate.h"
+#include "map/selectable.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/trademanagement.h"
+#include "message/messagehandler.h"
+#include "military/combat.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
+#include "net/session.h"
+#include "random/random.h"
+#include "text/textdatabase.h"
+
+namespace {
+
+// A war with no event for this many days ends in white peace.
+constexpr int64_t STALE_WAR_DAYS = 3 * 365;
+// Pirate fleets remember this many sea zones they appeared in.
+constexpr int32_t RECENT_PIRATE_ZONES = 10;
+// The most men in one regiment of a native uprising, and the fewest men an uprising raises.
+constexpr int32_t MEN_PER_REGIMENT = 1000;
+constexpr int32_t FEWEST_NATIVES = 100;
+// The caller id of the uprising roll in the random log.
+constexpr int RANDOM_NATIVE_UPRISING = 29;
+
+// The machine holds the session's authority: it alone takes the decisions that become commands.
+bool IsAuthority(CInGameIdler* idler) {
+    const CSession* session = idler ? idler->GetSession() : nullptr;
+    return session && session->IsAuthoritative();
+}
+
+CCountry* FindCountry(const char* code) {
+    const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(code);
+    return tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
+}
+
+bool OwnsProvinces(const CCountryTag& tag) {
+    const CCountry* country = GetCurrentGameState().GetCountry(tag);
+    return country && !country->GetOwnedProvinces().empty();
+}
+
+// Whether a province owned by one of the owners is controlled by one of the controllers.
+bool Occupies(const std::vector<CCountryTag>& controllers, const std::vector<CCountryTag>& owners) {
+    const CCurrentGameState& game = GetCurrentGameState();
+    for (const CCountryTag& owner : owners) {
+        const CCountry* country = game.GetCountry(owner);
+        if (!country) continue;
+        for (int32_t id : country->GetOwnedProvinces()) {
+            const CProvince* province = game.GetProvince(id);
+            if (!province || province->GetId() != id) continue;
+            const int32_t controller = province->GetController().GetIndex();
+            for (const CCountryTag& tag : controllers)
+                if (tag.GetIndex() == controller) return true;
+        }
+    }
+    return false;
+}
+
+// Whether the player of this machine hears of the country's part in a peace.
+bool IsKnownToPlayer(const CCountryTag& tag) {
+    const CCurrentGameState& game = GetCurrentGameState();
+    const CCountryTag& player = game.GetPlayerTag();
+    if (player.GetIndex() == tag.GetIndex() || !game.IsTerraIncognita()) return true;
+    const CCountry* country = game.GetCountry(tag);
+    const CProvince* capital = country ? country->GetCapitalProvince() : nullptr;
+    return capital && capital->IsDiscoveredBy(player);
+}
+
+std::vector<std::string> NamesOf(const std::vector<CCountryTag>& tags) {
+    std::vector<std::string> names;
+    for (const CCountryTag& tag : tags) {
+        const CCountry* country = GetCurrentGameState().GetCountry(tag);
+        names.push_back(country ? country->GetName() : tag.GetCode());
+    }
+    return names;
+}
+
+bool Contains(const std::vector<CCountryTag>& tags, const CCountryTag& tag) {
+    return std::any_of(tags.begin(), tags.end(), [&tag](const CCountryTag& t) { return t.GetIndex() == tag.GetIndex(); });
+}
+
+void PostWhitePeaceMessage(const std::vector<CCountryTag>& attackers, const std::vector<CCountryTag>& defenders) {
+    const CCurrentGameState& game = GetCurrentGameState();
+    const CCountryTag& player = game.GetPlayerTag();
+    const CCountry* playerCountry = game.GetCountry(player);
+    CTextParameterList parameters = playerCountry ? playerCountry->GetMessageValues() : CTextParameterList();
+    parameters.push_back({"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_MARS")});
+    const char* type = "WHITEPEACEWE";
+    CCountryTag first;
+    CCountryTag second = player;
+    if (Contains(attackers, player)) {
+        parameters.push_back({"COUNTRYSIDE", CCurrentGameState::JoinCountryNames(NamesOf(defenders))});
+        first = defenders.front();
+    } else if (Contains(defenders, player)) {
+        parameters.push_back({"COUNTRYSIDE", CCurrentGameState::JoinCountryNames(NamesOf(attackers))});
+        first = attackers.front();
+    } else {
+        type = "WHITEPEACEOTHER";
+        parameters.push_back({"COUNTRYSIDE", CCurrentGameState::JoinCountryNames(NamesOf(attackers))});
+        parameters.push_back({"OTHER", CCurrentGameState::JoinCountryNames(NamesOf(defenders))});
+        // The first attacker's name stands in the country's place.
+        const std::string name = NamesOf({attackers.front()}).front();
+        auto at = std::find_if(parameters.begin(), parameters.end(),
+                               [](const CTextParameter& p) { return p.key == "COUNTRY"; });
+        if (at != parameters.end()) at->value = name;
+        else parameters.push_back({"COUNTRY", name});
+        first = attackers.front();
+        second = defenders.front();
+    }
+    CMessageHandler& messages = CMessageHandler::GetInstance();
+    messages.AddMessage(CMessage(messages.GetMessageType(type), std::move(parameters), first, 0, second));
+}
+
+// The whole men of a unit: a strength of 1.000 is a full regiment of 1000 men.
+int32_t MenOf(const CUnit& unit) {
+    return unit.GetTotalStrength().GetRaw();
+}
+
+// Whether some country still holds the unit: a queued unit may be gone before the day ends.
+bool IsHeld(const CCurrentGameState& game, const CUnit* unit) {
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        for (const auto& held : country->GetUnits())
+            if (held.get() == unit) return true;
+    }
+    return false;
+}
+
+// What a country's peace changes beyond its war status (which the war keeps): its units that may no
+// longer stay where they stand must leave.
+void AfterPeace(const CCountry& country) {
+    for (const auto& unit : country.GetUnits())
+        if (CProvince* location = unit->GetLocation()) location->GetUnits().MarkUnitsWithoutAccess(*location);
+}
+
+}  // namespace
+
+std::string CCurrentGameState::JoinCountryNames(const std::vector<std::string>& names) {
+    std::string text;
+    const std::string conjunction = " " + LocalizeKey(OSTREL_TEXT_SOURCE, "AND") + " ";
+    for (size_t i = 0; i < names.size(); ++i) {
+        text += names[i];
+        if (i + 2 < names.size()) text += " ,";
+        else if (i + 2 == names.size()) text += conjunction;
+    }
+    return text;
+}
+
+void CCurrentGameState::DailyPass() {
+    UpdateWars();
+    CheckPirates();
+    // Waiting advisors die daily only when they follow their death dates.
+    if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
+    // Under the historical options the day's advisors, monarchs and leaders come from the history.
+    if (CHistoryDatabase* history = PeekHistoryDatabase()) history->ApplyHistoricalDay(m_currentDate);
+    // The mercenary pool and the papacy take their daily steps here once they exist.
+    UpdateCentersOfTrade();
+    for (CCountry* country : m_countries)
+        if (country) country->DailyUpdate();
+    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+        CProvince* province = GetProvince(id);
+        if (province && province->GetId() == id) province->DailyUpdate();
+    }
+    // The combat manager's day and the events' come here once they exist.
+    if (!m_tutorial) MoveRebelArmies();
+    if (m_idler) m_idler->OnNewDay();
+    if (m_tutorial) return;
+    // The computer players of countries with land think before the next day can come.
+    SetRandomScopeFlag(true);
+    for (const auto& player : m_computerPlayers)
+        if (OwnsProvinces(player->GetTag())) QueueForThink(*player);
+    SetRandomScopeFlag(false);
+}
+
+void CCurrentGameState::MonthlyPass() {
+    // The month's supply of each good and count of each building in the world, from every province.
+    CTradeGoodsDatabase& goods = CTradeGoodsDatabase::GetInstance();
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).ResetSupply();
+    for (int32_t i = 0; i < buildings.GetCount(); ++i) buildings.GetBuilding(i).ResetWorldCount();
+    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province || province->GetId() != id) continue;
+        // The database's own entry of the good (the province holds it read-only).
+        const int32_t good = province->GetTradeGoods().GetIndex();
+        if (good >= 0 && good < goods.GetCount()) goods.GetTradeGoods(good).AddSupply(province->GetCitySizeFactor());
+        for (int32_t i = 0; i < buildings.GetCount(); ++i) {
+            CBuilding& building = buildings.GetBuilding(i);
+            if (province->HasBuilding(building)) building.IncrementWorldCount();
+        }
+    }
+    for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).UpdateDemandAndSupply();
+    // Trade before the provinces: the provinces' month reads this month's centres.
+    m_tradeManagement->MonthlyUpdate();
+    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+        CProvince* province = GetProvince(id);
+        if (province && province->GetId() == id) province->MonthlyUpdate();
+    }
+    CheckNativeUprisings();
+    // Index 0 is the null country.
+    for (size_t index = 1; index < m_countries.size(); ++index)
+        if (m_countries[index]) m_countries[index]->MonthlyUpdate();
+    m_advisorManagement->MonthlyUpdate();
+    SetRandomScopeFlag(true);
+    if (!m_tutorial && IsAuthority(m_idler)) {
+        for (const auto& player : m_computerPlayers)
+            if (OwnsProvinces(player->GetTag())) player->MonthlyUpdate();
+    }
+    SetRandomScopeFlag(false);
+}
+
+void CCurrentGameState::YearlyPass() {
+    for (size_t index = 1; index < m_countries.size(); ++index)
+        if (m_countries[index]) m_countries[index]->YearlyUpdate();
+    const int32_t year = m_currentDate.GetYear();
+    for (CCountry* country : m_countries) {
+        if (!country) continue;
+        const std::string tag = country->GetTag().GetCode();
+        m_nationSizeStatistics.AddPoint(tag, static_cast<int32_t>(country->GetOwnedProvinces().size()), year);
+        // Whole units, cut toward zero; a year's income is twelve times the month's estimate.
+        CFixedPoint inflation;
+        country->GetInflation(inflation);
+        m_inflationStatistics.AddPoint(tag, inflation.GetRaw() / 1000, year);
+        CFixedPoint income;
+        country->GetEstimatedMonthlyIncome(income);
+        m_incomeStatistics.AddPoint(tag, income.GetRaw() / 1000 * 12, year);
+    }
+    ++m_yearsPassed;
+}
+
+void CCurrentGameState::UpdateWars() {
+    for (auto* node = m_activeWars.GetHead(); node;) {
+        auto* next = node->next;
+        if (node->removed) {
+            node = next;
+            continue;
+        }
+        CWar& war = *node->value;
+        const bool stale = war.GetLastEventDate().GetTime() + STALE_WAR_DAYS * CZAMDate::MicrosecondsPerDay <=
+                               m_currentDate.GetTime() ||
+                           war.GetAttackers().empty() || war.GetDefenders().empty();
+        if (!stale || Occupies(war.GetDefenders(), war.GetAttackers()) ||
+            Occupies(war.GetAttackers(), war.GetDefenders())) {
+            node = next;
+            continue;
+        }
+        std::vector<CCountryTag> attackers;
+        std::vector<CCountryTag> defenders;
+        while (!war.GetAttackers().empty()) {
+            attackers.push_back(war.GetAttackers().front());
+            war.RemoveAttacker(attackers.back());
+        }
+        while (!war.GetDefenders().empty()) {
+            defenders.push_back(war.GetDefenders().front());
+            war.RemoveDefender(defenders.back());
+        }
+        bool due = false;
+        for (const auto* side : {&attackers, &defenders})
+            for (const CCountryTag& tag : *side) due = due || IsKnownToPlayer(tag);
+        for (const auto* side : {&attackers, &defenders})
+            for (const CCountryTag& tag : *side)
+                if (const CCountry* country = GetCountry(tag)) AfterPeace(*country);
+        if (!attackers.empty() && !defenders.empty() && due) PostWhitePeaceMessage(attackers, defenders);
+        LOG(LOG_GAME) << "White peace ends " << war.GetName() << std::endl;
+        m_activeWars.Remove(node);
+        m_previousWars.AddTail(&war);
+        node = next;
+    }
+}
+
+void CCurrentGameState::CheckPirates() {
+    if (!IsAuthority(m_idler)) return;
+    const CCountry* pirates = FindCountry("PIR");
+    if (!pirates) return;
+    const bool scope = GetRandomScopeFlag();
+    SetRandomScopeFlag(true);
+    CRandom random;
+    random.SeedFromTime();
+    if (random.Next() % 100 < 6) {
+        int32_t homePorts = 0;
+        for (const CCountry* country : m_countries)
+            if (country && !country->GetOwnedProvinces().empty()) homePorts += country->GetNumHomePorts();
+        // The ports divided by 100, in thousandths; at least one ship's worth.
+        const CFixedPoint threshold = CFixedPoint::FromRaw(std::max(homePorts * 10, 1000));
+        if (pirates->GetTotalNavalStrength() < threshold) {
+            if (CProvince* seaZone = ChoosePirateSeaZone()) {
+                SpawnPirateFleet(*seaZone);
+                m_recentPirateZones.AddTail(seaZone);
+                if (m_recentPirateZones.GetCount() > RECENT_PIRATE_ZONES) m_recentPirateZones.RemoveHead();
+            }
+        }
+    }
+    SetRandomScopeFlag(scope);
+}
+
+CProvince* CCurrentGameState::ChoosePirateSeaZone() const {
+    CRandom random;
+    random.SeedFromTime();
+    CProvince* choice = nullptr;
+    CFixedPoint best = CFixedPoint::FromRaw(-99999000);
+    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province || province->GetId() != id || !province->GetPort()) continue;
+        const CPort& port = *province->GetPort();
+        CProvince* seaZone = GetProvince(port.GetSeaZone());
+        if (!seaZone || seaZone->GetId() != port.GetSeaZone() || !seaZone->GetUnits().IsEmpty()) continue;
+        const CCountry* owner = GetCountry(province->GetOwner());
+        const CProvince* capital = owner ? owner->GetCapitalProvince() : nullptr;
+        if (capital && (province->GetContinent() == capital->GetContinent() ||
+                        province->GetOwnerArea() == capital->GetOwnerArea()))
+            continue;
+        if (m_recentPirateZones.FindNode(seaZone)) continue;
+        if (province->IsColony() && province->GetColonySizeLevel() < 5) continue;
+        int64_t score = province->GetBaseTax().GetRaw() + static_cast<int64_t>(random.Next() % 10) * 1000;
+        if (port.GetCount() > 0) score = score * 1000 / (static_cast<int64_t>(port.GetCount()) * 1000);
+        if (province->GetFortLevel() > 0) score = score * 1000 / (static_cast<int64_t>(province->GetFortLevel()) * 1000);
+        if (score > best.GetRaw()) {
+            best = CFixedPoint::FromRaw(static_cast<int32_t>(score));
+            choice = seaZone;
+        }
+    }
+    return choice;
+}
+
+const CSubUnitDefinition* CCurrentGameState::ChoosePirateShip(const CProvince& seaZone) const {
+    const CCountry* pirates = FindCountry("PIR");
+    if (!pirates) return nullptr;
+    CRandom random;
+    random.SeedFromTime();
+    int32_t category = _TYPE_BIG_SHIP_;
+    if (random.Next() % 100 < 50 && !pirates->GetPreferredSubUnit(_TYPE_BIG_SHIP_).IsReal())
+        category = _TYPE_LIGHT_SHIP_;
+    const CSubUnitDefinition* candidate = nullptr;
+    for (const SAdjacency& adjacency : seaZone.GetTemplate().GetAdjacencies()) {
+        const CProvince* neighbour = GetProvince(adjacency.neighbour);
+        if (!neighbour || neighbour->GetId() != adjacency.neighbour || !neighbour->GetOwner().IsValid()) continue;
+        if (candidate && candidate->IsReal()) break;
+        if (const CCountry* owner = GetCountry(neighbour->GetOwner()))
+            candidate = &owner->GetPreferredSubUnit(category);
+    }
+    // No neighbour with an owner: no fleet.
+    if (!candidate) return nullptr;
+    if (!candidate->IsReal()) candidate = &pirates->GetPreferredSubUnit(category);
+    return candidate->IsReal() ? candidate : nullptr;
+}
+
+void CCurrentGameState::SpawnPirateFleet(CProvince& seaZone) {
+    if (!IsAuthority(m_idler)) return;
+    const bool scope = GetRandomScopeFlag();
+    SetRandomScopeFlag(true);
+    if (const CSubUnitDefinition* ship = ChoosePirateShip(seaZone)) {
+        LOG(LOG_GAME) << "Pirates raise a " << ship->GetName() << " in " << seaZone.GetName() << std::endl;
+        // Posting the unit construction command for "PIR" (one ship, two new ids) belongs here.
+    }
+    SetRandomScopeFlag(scope);
+}
+
+CProvince* CCurrentGameState::ChooseRebelTarget(const CUnit& unit) const {
+    const CProvince* location = unit.GetLocation();
+    const CCountryTag rebels = CCountryDatabase::GetInstance().FindTag("REB");
+    if (!location) return nullptr;
+    CProvince* best = nullptr;
+    int32_t bestScore = 0;
+    for (const SAdjacency& adjacency : location->GetTemplate().GetAdjacencies()) {
+        if (adjacency.type == ADJACENCY_IMPASSABLE) continue;
+        CProvince* neighbour = GetProvince(adjacency.neighbour);
+        if (!neighbour || neighbour->GetId() != adjacency.neighbour || !neighbour->IsLand() ||
+            !neighbour->GetOwner().IsValid() || neighbour->GetController().GetIndex() == rebels.GetIndex())
+            continue;
+        int32_t score = 1000 + (std::rand() % 4) * 1000;
+        for (const CCountryTag& core : neighbour->GetCores()) {
+            if (!OwnsProvinces(core)) score += 5000;
+            const auto& here = location->GetCores();
+            if (std::any_of(here.begin(), here.end(), [&core](const CCountryTag& t) { return t.GetIndex() == core.GetIndex(); }))
+                score += 10000;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = neighbour;
+        }
+    }
+    return best;
+}
+
+void CCurrentGameState::MoveRebelArmies() {
+    if (!IsAuthority(m_idler)) return;
+    CCountry* rebels = FindCountry("REB");
+    if (!rebels) return;
+    for (const auto& unit : rebels->GetUnits()) {
+        const CProvince* location = unit->GetLocation();
+        if (!location || unit->IsInCombat() || unit->IsMoving() || location->GetSiege() ||
+            location->GetController().GetIndex() != rebels->GetTag().GetIndex())
+            continue;
+        if (CProvince* target = ChooseRebelTarget(*unit)) {
+            LOG(LOG_GAME) << unit->GetName() << " of the rebels marches on " << target->GetName() << std::endl;
+            // Posting the move order (the target, flag 1) for the unit belongs here.
+        }
+    }
+}
+
+int32_t CCurrentGameState::GetNativeUprisingRisk(int32_t hostileness, int32_t ferocity) {
+    int32_t h = hostileness - 4;
+    if (h > 0) h /= 2;
+    int32_t risk = h + ferocity;
+    if (risk > 0) risk *= risk;
+    return risk;
+}
+
+void CCurrentGameState::CheckNativeUprisings() {
+    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+        CProvince* province = GetProvince(id);
+        if (!province || province->GetId() != id || province->GetNativeSize().GetRaw() <= 0 ||
+            !province->GetOwner().IsValid())
+            continue;
+        const int32_t risk = GetNativeUprisingRisk(province->GetNativeHostileness(), province->GetNativeFerocity());
+        const int32_t divisor = IsAIControlled(province->GetOwner()) ? 10000 : 2000;
+        if (SyncedRandom(RANDOM_NATIVE_UPRISING) % divisor < risk) CreateNativeUprising(*province, true, 1);
+    }
+}
+
+void CCurrentGameState::CreateNativeUprising(CProvince& province, bool announce, int32_t sizeFactor) {
+    CCountry* natives = FindCountry("NAT");
+    if (!natives) return;
+    const int64_t men = std::max<int64_t>(
+        static_cast<int64_t>(province.GetNativeSize().GetRaw()) * 100 * sizeFactor / 1000, FEWEST_NATIVES);
+    const CSubUnitDefinition& definition = province.GetTemplate().GetNativeType().GetUnit();
+    if (!definition.IsReal()) return;
+    auto army = std::make_unique<CArmy>();
+    const SObjectId id = NewNativeUprisingId();
+    army->Register(id);
+    army->SetName(LocalizeKey(OSTREL_TEXT_SOURCE, "NATIVE_UPRISING"));
+    const std::string regimentName = province.GetName() + " " + LocalizeKey(OSTREL_TEXT_SOURCE, "NATIVE_REG_NAME");
+    for (int64_t remaining = men; remaining > 0; remaining -= MEN_PER_REGIMENT) {
+        auto regiment = std::make_unique<CRegiment>(&definition);
+        regiment->SetStrength(CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(remaining, MEN_PER_REGIMENT))));
+        regiment->SetName(regimentName);
+        regiment->SetHome(&province);
+        army->AddSubUnit(std::move(regiment));
+    }
+    CUnit& unit = natives->AddUnit(std::move(army));
+    province.SetNativeSize(CFixedPoint(), false);
+    // Placed there, the army meets whoever stands in the province.
+    unit.MoveToProvince(province);
+    m_nativeUprisings.push_back({province.GetId(), id.id});
+    LOG(LOG_GAME) << "Native uprising " << id.id << " of " << men << " men in province " << province.GetId() << std::endl;
+    if (!announce || province.GetController().GetIndex() != m_playerTag.GetIndex() || !m_playerTag.IsValid()) return;
+    const CCountry* owner = GetCountry(province.GetOwner());
+    CTextParameterList parameters = owner ? owner->GetMessageValues() : CTextParameterList();
+    parameters.push_back({"PROVINCE", province.GetName()});
+    parameters.push_back({"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_MARS")});
+    CMessageHandler& messages = CMessageHandler::GetInstance();
+    messages.AddMessage(CMessage(messages.GetMessageType("NATIVERISING"), std::move(parameters), province.GetOwner(),
+                                 province.GetId(), CCountryTag()));
+}
+
+void CCurrentGameState::QueueUnitDeletion(CUnit& unit) {
+    if (IsRandomLogging())
+        LOG(LOG_RANDOM) << "Delete unit next " << unit.GetObjectId().id << " " << unit.GetObjectId().type << std::endl;
+    if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) != m_unitDeletions.end()) return;
+    m_unitDeletions.push_back(&unit);
+    m_unitDeletionIds.push_back(unit.GetObjectId());
+}
+
+void CCurrentGameState::DeleteQueuedUnits() {
+    while (!m_unitDeletions.empty()) {
+        CUnit* unit = m_unitDeletions.front();
+        const SObjectId id = m_unitDeletionIds.front();
+        m_unitDeletions.erase(m_unitDeletions.begin());
+        m_unitDeletionIds.erase(m_unitDeletionIds.begin());
+        // A unit that went another way during the day is dropped without a word.
+        if (IsHeld(*this, unit) && unit->GetObjectId() == id) DeleteUnit(*unit);
+    }
+}
+
+void CCurrentGameState::DeleteUnit(CUnit& unit) {
+    const SObjectId id = unit.GetObjectId();
+    if (IsRandomLogging()) LOG(LOG_RANDOM) << "Deleting unit " << id.id << " " << id.type << std::endl;
+    CProvince* location = unit.GetLocation();
+    CCountry* owner = GetCountry(unit.GetOwner());
+    const CCountry* natives = FindCountry("NAT");
+    // The natives of a broken uprising go back to their land.
+    if (natives && owner == natives && location)
+        location->SetNativeSize(location->GetNativeSize() + CFixedPoint(MenOf(unit) / 100), false);
+    // The screen lets a selected unit go before it is gone.
+    if (unit.IsSelected()) {
+        if (m_idler) {
+            SelectionRemove(m_idler->GetSelection(), unit);
+            m_idler->RefreshSelectionDisplay();
+        }
+        unit.SetSelected(false);
+    }
+    unit.ClearCombat();
+    if (location) {
+        if (auto siege = location->GetSiege()) {
+            siege->GetBesiegers().Remove(siege->GetBesiegers().FindNode(&unit));
+            siege->GetDefenders().Remove(siege->GetDefenders().FindNode(&unit));
+        }
+    }
+    // Every battle lets the unit go.
+    for (int32_t provinceId = 0; provinceId < GetProvinceCount(); ++provinceId) {
+        const CProvince* province = GetProvince(provinceId);
+        if (!province) continue;
+        if (auto combat = province->GetCombat()) {
+            combat->GetAttackers().Remove(combat->GetAttackers().FindNode(&unit));
+            combat->GetDefenders().Remove(combat->GetDefenders().FindNode(&unit));
+        }
+    }
+    if (location) location->RemoveUnit(&unit);
+    std::unique_ptr<CUnit> held = owner ? owner->RemoveUnit(unit) : nullptr;
+    if (!held) {
+        LOG(LOG_OSTREL_ERROR) << "pUnit->GetCountry().GetCountry().GetUnits().Contains(pUnit) != true" << std::endl;
+        LOG(LOG_OSTREL_ERROR) << "pUnit->GetCountry(): " << (owner ? owner->GetName() : unit.GetOwner().GetCode())
+                              << " (" << unit.GetOwner().GetIndex() << ") " << std::endl;
+        LOG(LOG_OSTREL_ERROR) << "pUnit->IsArmy(): " << (unit.IsArmy() ? 1 : 0)
+                              << "   pUnit->GetLocation(): " << (location ? location->GetName() : std::string())
+                              << std::endl;
+        LOG(LOG_OSTREL_ERROR) << "pUnit->GetNumSubUnits(): " << unit.GetSubUnitCount() << std::endl;
+    }
+    // Deleted now, the unit leaves the queue.
+    const auto queued = std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit);
+    if (queued != m_unitDeletions.end()) {
+        m_unitDeletionIds.erase(m_unitDeletionIds.begin() + (queued - m_unitDeletions.begin()));
+        m_unitDeletions.erase(queued);
+    }
+    m_deletingUnits = true;
+    held.reset();
+    m_deletingUnits = false;
+}

@@ -25,10 +25,30 @@
 #include "net/largefile.h"
 
 void RegisterCommandPrototypes() {
+    RegisterCommandPrototype(std::make_unique<CSetCountryControllerCommand>());
+    RegisterCommandPrototype(std::make_unique<CClearAllControllersCommand>());
     RegisterCommandPrototype(std::make_unique<CCreateSuccessionWarCommand>());
     RegisterEconomicCommandPrototypes();
+    RegisterCommandPrototype(std::make_unique<CStartGame>());
+    RegisterCommandPrototype(std::make_unique<CQuit>());
+    RegisterCommandPrototype(std::make_unique<CSelectBookmark>());
+    RegisterCommandPrototype(std::make_unique<CClearBookmark>());
+    RegisterCommandPrototype(std::make_unique<CLoadGame>());
+    RegisterCommandPrototype(std::make_unique<CLoadGameStart>());
+    RegisterCommandPrototype(std::make_unique<CResetGame>());
+    RegisterCommandPrototype(std::make_unique<CSetGamePlayOptions>());
+    RegisterCommandPrototype(std::make_unique<CSetHistoryDate>());
+    RegisterCommandPrototype(std::make_unique<CAddPlayer>());
+    RegisterCommandPrototype(std::make_unique<CStartAICommand>());
+    RegisterCommandPrototype(std::make_unique<CDismantleHRECommand>());
+    RegisterCommandPrototype(std::make_unique<CPlayerConnected>());
+    RegisterCommandPrototype(std::make_unique<CSetRandomSeed>());
+    RegisterCommandPrototype(std::make_unique<CPauseGame>());
+    RegisterCommandPrototype(std::make_unique<CAutosave>());
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
+    RegisterCommandPrototype(std::make_unique<CIncreaseGameSpeedCommand>());
+    RegisterCommandPrototype(std::make_unique<CDecreaseGameSpeedCommand>());
     RegisterChatCommandPrototypes();
     RegisterLargeFileCommandPrototypes();
 }

@@ -39,6 +39,7 @@ std::string WriteFileAtomically(const CProgramPath& target, int32_t mode, const 
     std::string targetPath;
     std::string temporaryPath;
     std::string failure;
+    bool created = false;  // the temporary file exists and is ours to remove
     try {
         targetPath = ResolveProgramPath(target, true);
         temporaryPath = targetPath + ".tmp";
@@ -48,6 +49,7 @@ std::string WriteFileAtomically(const CProgramPath& target, int32_t mode, const 
         if (!file) {
             failure = "the file could not be opened";
         } else {
+            created = true;
             write(*file);
             failure = SyncFile(*file);
         }
@@ -62,6 +64,6 @@ std::string WriteFileAtomically(const CProgramPath& target, int32_t mode, const 
         SyncFolder(targetPath);
         return {};
     }
-    if (!temporaryPath.empty()) std::remove(temporaryPath.c_str());
+    if (created) std::remove(temporaryPath.c_str());
     return failure;
 }

@@ -120,6 +120,9 @@ protected:
     virtual void WriteTrade(CWriter&) const {}
     int32_t m_cardinalIdCounter = 1;
     int32_t m_rebelIdCounter = 1;
+    // Set while Load reads a saved game: its settings may need the history files (the settings file
+    // read at Init never does).
+    bool m_readingSave = false;
 
 protected:
     CList<SPlayerEntry> m_players;

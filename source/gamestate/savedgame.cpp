@@ -131,23 +131,28 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_CARDINAL:
         m_cardinalIdCounter = ReadCounter(reader);
         break;
-    case KEYWORD_LEADER:
-        SetLeaderIdCounter(static_cast<uint32_t>(ReadCounter(reader)));
+    case KEYWORD_LEADER: {
+        uint32_t next = 1;
+        SetLeaderIdCounter(reader.ReadUnsigned(next) && next > 0 ? next : 1);
         break;
+    }
     case KEYWORD_ADVISOR:
         CAdvisor::ReadIdCounter(reader);
         break;
     case KEYWORD_REBEL:
         m_rebelIdCounter = ReadCounter(reader);
         break;
-    case KEYWORD_UNIT:
-        SetUnitObjectIdCounter(static_cast<uint32_t>(ReadCounter(reader)));
+    case KEYWORD_UNIT: {
+        // The last unit id given (0: none yet).
+        uint32_t last = 0;
+        SetUnitObjectIdCounter(reader.ReadUnsigned(last) ? last : 0);
         break;
+    }
     case KEYWORD_GAMEPLAYSETTINGS:
         reader.ReadBlock(m_gamePlaySettings);
         // Rulers, advisors or leaders that follow the history need its files.
-        if (m_gamePlaySettings.GetSetting(SETTING_RULERS) == 1 || m_gamePlaySettings.GetSetting(SETTING_ADVISORS) == 1 ||
-            m_gamePlaySettings.GetSetting(SETTING_LEADERS) == 1) {
+        if (m_readingSave && (m_gamePlaySettings.GetSetting(SETTING_RULERS) == 1 || m_gamePlaySettings.GetSetting(SETTING_ADVISORS) == 1 ||
+            m_gamePlaySettings.GetSetting(SETTING_LEADERS) == 1)) {
             CHistoryDatabase& history = GetHistoryDatabase();
             history.Clear();
             history.LoadHistory();
@@ -252,7 +257,7 @@ bool CCurrentGameState::Load(CReader& reader) {
     SetLeaderIdCounter(1);
     CAdvisor::SetIdCounter(1);
     m_rebelIdCounter = 1;
-    SetUnitObjectIdCounter(1);
+    SetUnitObjectIdCounter(0);
     for (CCountry* country : m_countries) {
         if (!country) continue;
         country->Reset();
@@ -261,6 +266,7 @@ bool CCurrentGameState::Load(CReader& reader) {
     m_loadedFromSave = true;
 
     std::string failure;
+    m_readingSave = true;
     try {
         // The top level has no opening brace; the writer closes it with a "}" that ends the file.
         bool closed = false;
@@ -277,9 +283,10 @@ bool CCurrentGameState::Load(CReader& reader) {
         }
         if (failure.empty() && !closed) failure = "the file ends inside a block or before its closing \"}\"";
         if (failure.empty()) PostRead();
-    } catch (const CFileException& exception) {
+    } catch (const CException& exception) {
         failure = "File exception: " + exception.GetText();
     }
+    m_readingSave = false;
     if (failure.empty()) return true;
     LOG(LOG_ERROR) << "Failed to load save file " << reader.GetFileName() << ": " << failure
                    << "; the game is back at its set-up" << std::endl;

@@ -249,7 +249,8 @@ bool CCurrentGameState::LoadFromFile(const CProgramPath& path) {
 
 bool CCurrentGameState::Load(CReader& reader) {
     Reset();
-    if (CHistoryDatabase* history = PeekHistoryDatabase()) history->Clear();
+    // The history database stays: the rulers and leaders of the history files that a save names (a
+    // country's previous monarchs) are registered by it, not by the save.
     // The advisors of the game before go; the other kinds are owned by their countries, which reset.
     DeleteRegisteredAdvisors(true);
     CMonarch::SetIdCounter(1);

@@ -267,6 +267,10 @@ void CCountryControlCommand::HandleToken(CReader& reader, int32_t kind) {
     else CCommand::HandleToken(reader, kind);
 }
 
+bool CCountryControlCommand::IsAllowedFrom(uint32_t senderMachineId) const {
+    return senderMachineId == HOST_MACHINE_ID || (m_country.GetIndex() != 0 && CGameCommand::IsAllowedFrom(senderMachineId));
+}
+
 void CStartAICommand::Execute() {
     // The computer plays the country on every machine; making its computer player on the authority
     // machine belongs to the controllers' AI start.

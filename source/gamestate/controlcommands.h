@@ -228,6 +228,8 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
     CCountryTag GetActingCountry() const override { return m_country; }
     bool IsClientAllowed() const override { return true; }
+    // The host; a client only for a country it plays (never for "---").
+    bool IsAllowedFrom(uint32_t senderMachineId) const override;
     const CCountryTag& GetCountry() const { return m_country; }
 
 private:

@@ -402,6 +402,7 @@ TEST_F(ControlCommands, TheHostRefusesSessionCommandsAClientMayNotSend) {
         {"ai_will_do for the client's country", std::make_unique<CStartAICommand>(Tag("BBB")), true},
         {"ai_will_do for another country", std::make_unique<CStartAICommand>(Tag("AAA")), false},
         {"dismantleHRE for another country", std::make_unique<CDismantleHRECommand>(Tag("CCC")), false},
+        {"dismantleHRE for no country", std::make_unique<CDismantleHRECommand>(CCountryTag()), false},
         {"a daily tick", std::make_unique<CDailyTickCommand>(1, 2), false},
         {"setrandom", std::make_unique<CSetRandomSeed>(1, 2), false},
         {"startgame", std::make_unique<CStartGame>(), false},

@@ -33,13 +33,18 @@ CToken MakeQuotedToken(const std::string& text) {
 }  // namespace
 
 // Both constructors load the keywords, so that keys have their texts even before anything was read.
-CWriter::CWriter(CFile* file) : m_file(file), m_binary(file->IsBinary()) {
+CWriter::CWriter(CFile* file) : m_owned(file), m_file(file), m_binary(file->IsBinary()) {
+    InitLexerKeywords();
+}
+
+CWriter::CWriter(CFile& file) : m_file(&file), m_binary(file.IsBinary()) {
     InitLexerKeywords();
 }
 
 CWriter::CWriter(const std::string& fileName, bool wideText, bool binary, int32_t depth)
-    : m_file(new CDiscFile(fileName, binary ? CFile::MODE_BINARY : wideText ? CFile::MODE_WIDE_TEXT : CFile::MODE_TEXT,
-                           true, "")),
+    : m_owned(new CDiscFile(fileName, binary ? CFile::MODE_BINARY : wideText ? CFile::MODE_WIDE_TEXT : CFile::MODE_TEXT,
+                            true, "")),
+      m_file(m_owned.get()),
       m_depth(depth),
       m_binary(binary) {
     InitLexerKeywords();

@@ -25,6 +25,8 @@ class CWriter {
 public:
     // Writes into an open file and takes ownership of it; binary when the file is binary.
     explicit CWriter(CFile* file);
+    // Writes into an open file that the caller keeps (it outlives the writer).
+    explicit CWriter(CFile& file);
     // Creates the disc file: binary mode when binary is set, else wide text when wideText is set,
     // else text. Throws CFileException when it cannot be opened.
     CWriter(const std::string& fileName, bool wideText, bool binary, int32_t depth);
@@ -87,7 +89,8 @@ private:
     // Indentation, a string token holding the name, "=".
     void WriteNamedKey(const std::string& name);
 
-    std::unique_ptr<CFile> m_file;
+    std::unique_ptr<CFile> m_owned;  // none when the caller keeps the file
+    CFile* m_file;
     int32_t m_depth = 0;
     bool m_binary = false;
 };

@@ -14,6 +14,7 @@
 #endif
 
 #include "base/exception.h"
+#include "file/atomicwrite.h"
 #include "file/discfile.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
@@ -28,20 +29,6 @@ namespace {
 
 CSystemSettings::CpuSpeedMeasurement g_cpuSpeedMeasurement = &CSystemSettings::MeasureCpuSpeed;
 
-// Writes the settings into a new text file of that name and makes sure its bytes reached the disc.
-// Returns why that failed, or nothing; path receives the file's path once the file exists.
-std::string WriteSettingsFile(const CPersistent& settings, const std::string& name, std::string& path) {
-    try {
-        auto* file = new CDiscFile(name, CFile::MODE_TEXT, true, "");
-        path = file->GetPath();
-        CWriter writer(file);
-        settings.WriteContents(writer);
-        if (!file->Flush() || ::fsync(::fileno(file->GetHandle())) != 0) return std::strerror(errno);
-    } catch (const CFileException& exception) {
-        return exception.GetText();
-    }
-    return {};
-}
 }  // namespace
 
 void CSystemSettings::Load() {
@@ -57,14 +44,17 @@ void CSystemSettings::Load() {
 // complete: a crash or a full disc while writing leaves the user's settings as they were.
 bool CSystemSettings::Save() {
     GetSystemInterface()->MakeWritable(FileName);
-    const std::string temporaryName = std::string(FileName) + ".tmp";
-    std::string temporaryPath;
-    std::string failure = WriteSettingsFile(*this, temporaryName, temporaryPath);
-    if (failure.empty() && std::rename(temporaryPath.c_str(), ResolveWorkingPath(FileName, true).c_str()) != 0) {
-        failure = std::strerror(errno);
+    std::string failure;
+    try {
+        const CProgramPath path(ResolveWorkingPath(FileName, true));
+        failure = WriteFileAtomically(path, CFile::MODE_TEXT, [this](CFile& file) {
+            CWriter writer(file);
+            WriteContents(writer);
+        });
+    } catch (const CFileException& exception) {
+        failure = exception.GetText();
     }
     if (failure.empty()) return true;
-    if (!temporaryPath.empty()) std::remove(temporaryPath.c_str());
     LOG(LOG_OSTREL_ERROR) << "Could not save the settings; " << FileName << " is left as it was: " << failure << std::endl;
     return false;
 }

@@ -4,11 +4,15 @@
 
 #include "platform/idler.h"
 #include "platform/inputevent.h"
+#include "file/memorybuffer.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+class CBookmark;
 class CMessage;
 class CSession;
 
@@ -56,6 +60,21 @@ public:
     virtual int32_t GetMapMode() const { return MAP_MODE_TERRAIN; }
     // True only for the front end (whose map is shown while a game is set up).
     virtual bool IsFrontEnd() const { return false; }
+
+    // --- Hooks of the session-control commands (gamestate/controlcommands.h) ---
+    // The set-up steps: the game starts; a start bookmark is chosen or cleared; a saved game arrives
+    // (the idler owns the buffer) and is to be started. Nothing here: the screens that set a game up
+    // or run it answer them.
+    virtual void OnStartGame() {}
+    virtual void OnSelectBookmark(const CBookmark&) {}
+    virtual void OnClearBookmark() {}
+    virtual void OnLoadGame(std::unique_ptr<CMemoryBuffer>) {}
+    virtual void OnLoadGameStart() {}
+    // Whether the game is paused; a player's request to pause or go on (hold set: stay paused).
+    virtual bool IsPaused() const { return false; }
+    virtual void OnPauseRequest(bool /*hold*/, const std::string& /*playerName*/) {}
+    // An autosave is due (start set) or was written (cleared).
+    virtual void SetAutosaveRequest(bool /*start*/) {}
 
 protected:
     // The events queued since the last call, oldest first; the queue is empty afterwards.

@@ -33,8 +33,26 @@
 
 void RegisterCommandPrototypes() {
     RegisterCourtCommandPrototypes();
+    RegisterCommandPrototype(std::make_unique<CSetCountryControllerCommand>());
+    RegisterCommandPrototype(std::make_unique<CClearAllControllersCommand>());
     RegisterCountryCommandPrototypes();
     RegisterEconomicCommandPrototypes();
+    RegisterCommandPrototype(std::make_unique<CStartGame>());
+    RegisterCommandPrototype(std::make_unique<CQuit>());
+    RegisterCommandPrototype(std::make_unique<CSelectBookmark>());
+    RegisterCommandPrototype(std::make_unique<CClearBookmark>());
+    RegisterCommandPrototype(std::make_unique<CLoadGame>());
+    RegisterCommandPrototype(std::make_unique<CLoadGameStart>());
+    RegisterCommandPrototype(std::make_unique<CResetGame>());
+    RegisterCommandPrototype(std::make_unique<CSetGamePlayOptions>());
+    RegisterCommandPrototype(std::make_unique<CSetHistoryDate>());
+    RegisterCommandPrototype(std::make_unique<CAddPlayer>());
+    RegisterCommandPrototype(std::make_unique<CStartAICommand>());
+    RegisterCommandPrototype(std::make_unique<CDismantleHRECommand>());
+    RegisterCommandPrototype(std::make_unique<CPlayerConnected>());
+    RegisterCommandPrototype(std::make_unique<CSetRandomSeed>());
+    RegisterCommandPrototype(std::make_unique<CPauseGame>());
+    RegisterCommandPrototype(std::make_unique<CAutosave>());
     RegisterLeaderCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CConquerProvinceCommand>());
     RegisterCommandPrototype(std::make_unique<CBribeCardinalCommand>());
@@ -42,6 +60,8 @@ void RegisterCommandPrototypes() {
     RegisterReligionCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CSpyCommand>());
     RegisterCommandPrototype(std::make_unique<CDailyTickCommand>());
+    RegisterCommandPrototype(std::make_unique<CIncreaseGameSpeedCommand>());
+    RegisterCommandPrototype(std::make_unique<CDecreaseGameSpeedCommand>());
     RegisterMovementCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CDisbandCommand>());
     RegisterCommandPrototype(std::make_unique<CDisbandRegimentCommand>());

@@ -55,40 +55,6 @@ CGameState::CGameState()
 
 CGameState::~CGameState() = default;
 
-void CGameState::WriteContents(CWriter& writer) const {
-    writer.WriteObject(KEYWORD_GAMEPLAYSETTINGS, m_gamePlaySettings);
-    writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
-    writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
-    writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
-    CAdvisor::WriteIdCounter(writer, m_gamePlaySettings);
-    writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
-}
-
-void CGameState::HandleToken(CReader& reader, int32_t kind) {
-    switch (kind) {
-    case KEYWORD_GAMEPLAYSETTINGS:
-        reader.ReadBlock(m_gamePlaySettings);
-        break;
-    case KEYWORD_INCOME_STATISTICS:
-        reader.ReadBlock(m_incomeStatistics);
-        break;
-    case KEYWORD_NATION_SIZE_STATISTICS:
-        reader.ReadBlock(m_nationSizeStatistics);
-        break;
-    case KEYWORD_INFLATION_STATISTICS:
-        reader.ReadBlock(m_inflationStatistics);
-        break;
-    case KEYWORD_ADVISOR:
-        CAdvisor::ReadIdCounter(reader);
-        break;
-    case KEYWORD_ACTIVE_ADVISORS:
-        reader.ReadBlock(*m_advisorManagement);
-        break;
-    default:
-        CPersistent::HandleToken(reader, kind);
-    }
-}
-
 CProvince* CGameState::GetProvince(int32_t id) const {
     CMap* map = GetMap();
     return map ? map->GetProvince(id) : nullptr;
@@ -223,11 +189,6 @@ void CCurrentGameState::Reset() {
     m_recentPirateZones.RemoveAll();
     m_nativeUprisings.clear();
     m_deletingUnits = false;
-}
-
-void CCurrentGameState::WriteContents(CWriter& writer) const {
-    CGameState::WriteContents(writer);
-    writer.WriteObject(KEYWORD_TRADE, *m_tradeManagement);
 }
 
 void CCurrentGameState::HandleToken(CReader& reader, int32_t kind) {

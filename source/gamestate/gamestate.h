@@ -27,6 +27,7 @@
 #include "persist/records.h"
 
 class CAdvisorManagement;
+class CProgramPath;
 class CCountry;
 class CCountryAI;
 class CEmpire;
@@ -71,12 +72,14 @@ public:
     CGameState(const CGameState&) = delete;
     CGameState& operator=(const CGameState&) = delete;
 
-    // The saved-game keys of the game state so far: the game-play settings, the three statistics, the
-    // advisor id counter (not under historical advisors) and the advisor pools, which name advisors
-    // saved before them.
+    // The saved game's top-level keys in their order (savedgame.cpp): date, player, the id counters
+    // (monarchs, leaders and advisors unless their game-play setting follows the history), the
+    // game-play settings, revolution target, the machines' id blocks, emperor, the religions'
+    // defenders, trade, provinces by id, countries by tag, the advisor pools and the three statistics.
     void WriteContents(CWriter& writer) const override;
-    // gameplaysettings, income_statistics, nation_size_statistics, inflation_statistics, advisor and
-    // active_advisors; other keys are reported and passed over.
+    // The same keys; a number key in 1..province count - 1 is that province, a known tag that
+    // country, a religion's keyword its defender. Every other key is logged and its whole value
+    // skipped.
     void HandleToken(CReader& reader, int32_t kind) override;
 
     // The province of the id (from the map, which owns the provinces and numbers them by id);
@@ -110,6 +113,20 @@ public:
     // Takes the relation out of the two countries' statuses and out of the game (nothing for one the
     // game does not hold).
     void RemoveRelation(const CRelation& relation);
+
+    // --- Saved games (savedgame.cpp) ---
+    // The id counters of the kinds that have no class keeping them yet (cardinals, rebels).
+    int32_t GetCardinalIdCounter() const { return m_cardinalIdCounter; }
+    int32_t GetRebelIdCounter() const { return m_rebelIdCounter; }
+
+protected:
+    // The "trade" block between the religions and the provinces; the running game has one.
+    virtual void WriteTrade(CWriter&) const {}
+    int32_t m_cardinalIdCounter = 1;
+    int32_t m_rebelIdCounter = 1;
+    // Set while Load reads a saved game: its settings may need the history files (the settings file
+    // read at Init never does).
+    bool m_readingSave = false;
 
 protected:
     CList<SPlayerEntry> m_players;
@@ -159,12 +176,23 @@ public:
     void Init();
     // The game state's reset, then every centre of trade deleted.
     void Reset() override;
-    // The saved keys of the game state, then the trade state as "trade".
-    void WriteContents(CWriter& writer) const override;
     // "trade" reads the trade state; other keys as the game state reads them.
     void HandleToken(CReader& reader, int32_t kind) override;
     // Every province attached to its centre of trade (the provinces' centres are not saved).
     void PostRead() override;
+    // --- Saved games (savedgame.cpp) ---
+    // Writes the game as a saved game: text with CR LF line ends, the top level without an opening
+    // brace and closed by a line "}", through a temporary file renamed over the path. False when the
+    // write failed ("Failed to write save file " is logged); a file already at the path is then kept.
+    bool SaveGame(const CProgramPath& path) const;
+    // Opens the saved game at the path and loads it (Load); false, logged and reset as Load does, when
+    // it cannot be opened.
+    bool LoadFromFile(const CProgramPath& path);
+    // Reads a saved game (CR LF or LF line ends) into a reset game state: a loaded game with the
+    // idler handed to every country again. False when a file exception interrupts it or the input
+    // ends inside a block or before the closing "}": "Failed to load save file " is logged and the
+    // game state is reset to the set-up state (not loaded).
+    bool Load(CReader& reader);
     // Stores the idler (not owned; none clears it).
     void SetIdler(CInGameIdler* idler) { m_idler = idler; }
     CInGameIdler* GetIdler() const { return m_idler; }
@@ -356,6 +384,7 @@ private:
     std::shared_ptr<CPapacy> m_papacy;
 
 private:
+    void WriteTrade(CWriter& writer) const override;
     // Reads the game-play settings file when it exists.
     void LoadGamePlaySettings();
     // The synchronisation check of a tick: logs, adopts the poster's state and tells the player once.

@@ -8,6 +8,10 @@
 #include "advisorworld.h"
 #include "application/ingameidler.h"
 #include "definitions/monarch.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
 #include "definitionstestsupport.h"
 #include "history/provincehistory.h"
 #include "logrecorder.h"
@@ -281,12 +285,15 @@ TEST_F(AdvisorPool, SaveLoadSaveGivesTheSameText) {
     };
     const std::vector<std::string> first = save();
     EXPECT_NE(first[2].find("active_advisors="), std::string::npos);
-    // A new game, then the saved histories (which hold the advisors) and the game state read back.
+    // A new game, then the game state read back as a saved game: its provinces hold the histories,
+    // which hold the advisors, before the pools name them.
     Pools().ClearPools();
     for (int32_t id : {1, 2}) Province(id).GetHistory().Reset();
     DeleteRegisteredAdvisors();
-    for (int32_t id : {1, 2}) ReadFromText(Province(id).GetHistory(), first[static_cast<size_t>(id - 1)]);
-    ReadFromText(GetCurrentGameState(), first[2]);
+    const std::string saved = first[2] + "}\n";
+    CMemoryBuffer buffer(saved.data(), saved.size());
+    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+    ASSERT_TRUE(GetCurrentGameState().Load(reader));
     EXPECT_EQ(PoolOf(1).size(), 9u);
     EXPECT_EQ(CAdvisor::GetIdCounter(), 10);
     EXPECT_EQ(save(), first);

@@ -1,0 +1,299 @@
+// Saved games: the game state's top-level keys written in their order and read back, the save
+// through an all-or-nothing file write, and the load that reports whether it succeeded.
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "base/exception.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/advisor.h"
+#include "definitions/advisorpool.h"
+#include "definitions/empire.h"
+#include "definitions/monarch.h"
+#include "definitions/religion.h"
+#include "file/atomicwrite.h"
+#include "file/discfile.h"
+#include "file/pathresolver.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "id/id.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "map/trademanagement.h"
+#include "military/leader.h"
+#include "military/subunit.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "persist/token.h"
+#include "persist/writer.h"
+
+namespace {
+
+// Machine ids are 16-bit: every machine's id type has its entry in the table of largest ids.
+constexpr uint32_t MACHINE_ID_TYPES = 1u << 16;
+
+// The game-play settings whose value 1 makes rulers, advisors or leaders follow the history.
+constexpr int32_t SETTING_RULERS = 0;
+constexpr int32_t SETTING_ADVISORS = 1;
+constexpr int32_t SETTING_LEADERS = 2;
+
+// A counter read from a saved game: a decimal value of at least 1, else 1.
+int32_t ReadCounter(CReader& reader) {
+    int32_t value = 1;
+    if (!reader.ReadInt(value) || value < 1) value = 1;
+    return value;
+}
+
+// The province number of a key: its text as a whole decimal number in 1..count - 1, else 0.
+int32_t ProvinceNumber(const std::string& text, int32_t count) {
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int32_t number = std::stoi(text);
+    return number > 0 && number < count ? number : 0;
+}
+
+// The religion whose keyword is the key; none.
+CReligion* ReligionOfKeyword(int32_t kind) {
+    CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {
+        CReligion& religion = religions.GetReligion(index);
+        if (religion.GetKeywordId() == kind) return &religion;
+    }
+    return nullptr;
+}
+
+// A tag the game can hold: known to the database, not the null country, not "XXX".
+CCountryTag ReadTag(CReader& reader) {
+    std::string code;
+    reader.ReadString(code);
+    const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(code);
+    return tag.IsValid() ? tag : CCountryTag();
+}
+
+}  // namespace
+
+void CGameState::WriteContents(CWriter& writer) const {
+    writer.WriteString(KEYWORD_DATE, m_currentDate.ToString());
+    writer.WriteString(KEYWORD_PLAYER, m_playerTag.GetCode());
+    CMonarch::WriteIdCounter(writer, m_gamePlaySettings);
+    writer.WriteInt(KEYWORD_CARDINAL, m_cardinalIdCounter);
+    if (m_gamePlaySettings.GetSetting(SETTING_LEADERS) != 1)
+        writer.WriteUnsigned(KEYWORD_LEADER, GetLeaderIdCounter());
+    CAdvisor::WriteIdCounter(writer, m_gamePlaySettings);
+    writer.WriteInt(KEYWORD_REBEL, m_rebelIdCounter);
+    writer.WriteUnsigned(KEYWORD_UNIT, GetUnitObjectIdCounter());
+    writer.WriteObject(KEYWORD_GAMEPLAYSETTINGS, m_gamePlaySettings);
+    if (m_revolutionTarget.IsValid()) writer.WriteString(KEYWORD_REVOLUTION_TARGET, m_revolutionTarget.GetCode());
+    for (const SObjectId& largest : BuildIdCounterTable(MACHINE_ID_TYPES)) {
+        if (largest.id != 0) writer.WriteObjectIdField(KEYWORD_ID, largest);
+    }
+    const CCountryTag emperor = m_empire->GetEmperor();
+    if (emperor.IsValid()) writer.WriteString(KEYWORD_EMPEROR, emperor.GetCode());
+    const CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {
+        const CReligion& religion = religions.GetReligion(index);
+        if (!religion.HasDefender()) continue;
+        writer.WriteString(religion.GetKeywordId(), religion.GetDefender().GetCode());
+        if (religion.HasDate() && religion.IsEnabled()) writer.WriteKeywordValue(KEYWORD_ENABLE, religion.GetKeywordId());
+    }
+    WriteTrade(writer);
+    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+        if (const CProvince* province = GetProvince(id)) writer.WriteNamedObject(std::to_string(id), *province);
+    }
+    for (size_t index = 1; index < m_countries.size(); ++index) {
+        if (const CCountry* country = m_countries[index]) writer.WriteNamedObject(country->GetTag().GetCode(), *country);
+    }
+    writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
+    writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
+    writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
+    writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
+}
+
+void CGameState::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEYWORD_DATE: {
+        std::string text;
+        CZAMDate date;
+        if (reader.ReadString(text) && date.FromString(text)) m_currentDate = date;
+        else LOG(LOG_ERROR) << "Saved game: no date in \"" << text << "\"; the date stays " << m_currentDate.ToString() << std::endl;
+        break;
+    }
+    case KEYWORD_PLAYER:
+        // Who plays what is the controllers' business.
+        reader.SkipValue();
+        break;
+    case KEYWORD_MONARCH:
+        CMonarch::ReadIdCounter(reader);
+        break;
+    case KEYWORD_CARDINAL:
+        m_cardinalIdCounter = ReadCounter(reader);
+        break;
+    case KEYWORD_LEADER: {
+        uint32_t next = 1;
+        SetLeaderIdCounter(reader.ReadUnsigned(next) && next > 0 ? next : 1);
+        break;
+    }
+    case KEYWORD_ADVISOR:
+        CAdvisor::ReadIdCounter(reader);
+        break;
+    case KEYWORD_REBEL:
+        m_rebelIdCounter = ReadCounter(reader);
+        break;
+    case KEYWORD_UNIT: {
+        // The last unit id given (0: none yet).
+        uint32_t last = 0;
+        SetUnitObjectIdCounter(reader.ReadUnsigned(last) ? last : 0);
+        break;
+    }
+    case KEYWORD_GAMEPLAYSETTINGS:
+        reader.ReadBlock(m_gamePlaySettings);
+        // Rulers, advisors or leaders that follow the history need its files.
+        if (m_readingSave && (m_gamePlaySettings.GetSetting(SETTING_RULERS) == 1 || m_gamePlaySettings.GetSetting(SETTING_ADVISORS) == 1 ||
+            m_gamePlaySettings.GetSetting(SETTING_LEADERS) == 1)) {
+            CHistoryDatabase& history = GetHistoryDatabase();
+            history.Clear();
+            history.LoadHistory();
+        }
+        break;
+    case KEYWORD_REVOLUTION_TARGET:
+        m_revolutionTarget = ReadTag(reader);
+        break;
+    case KEYWORD_ID: {
+        SObjectId largest;
+        // An id of 0 would restart this machine's run-time ids.
+        if (reader.ReadObjectId(largest) && largest.id != 0) RestoreIdCounter(largest);
+        break;
+    }
+    case KEYWORD_EMPEROR:
+        m_empire->SetEmperor(ReadTag(reader), false);
+        break;
+    case KEYWORD_ENABLE: {
+        const CToken& value = reader.GetValue();
+        CReligion* religion = ReligionOfKeyword(value.GetKind());
+        if (!religion) religion = CReligionDatabase::GetInstance().FindReligion(value.GetText());
+        if (religion) religion->Enable();
+        else LOG(LOG_ERROR) << "Saved game: no religion \"" << value.GetText() << "\" to enable" << std::endl;
+        reader.SkipValue();
+        break;
+    }
+    case KEYWORD_ACTIVE_ADVISORS:
+        reader.ReadBlock(*m_advisorManagement);
+        break;
+    case KEYWORD_INCOME_STATISTICS:
+        reader.ReadBlock(m_incomeStatistics);
+        break;
+    case KEYWORD_NATION_SIZE_STATISTICS:
+        reader.ReadBlock(m_nationSizeStatistics);
+        break;
+    case KEYWORD_INFLATION_STATISTICS:
+        reader.ReadBlock(m_inflationStatistics);
+        break;
+    default: {
+        const std::string key = reader.GetKey().GetText();
+        if (const int32_t id = ProvinceNumber(key, GetProvinceCount())) {
+            if (CProvince* province = GetProvince(id)) {
+                reader.ReadBlock(*province);
+                break;
+            }
+        }
+        const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(key);
+        if (tag.IsValid()) {
+            if (CCountry* country = GetCountry(tag)) {
+                reader.ReadBlock(*country);
+                break;
+            }
+        }
+        CReligion* religion = ReligionOfKeyword(kind);
+        if (!religion) religion = CReligionDatabase::GetInstance().FindReligion(key);
+        if (religion && !reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+            const CCountryTag defender = ReadTag(reader);
+            if (defender.IsValid()) religion->SetDefender(defender);
+            break;
+        }
+        LOG(LOG_ERROR) << "Saved game: unknown key \"" << key << "\" in " << reader.GetFileName() << " line "
+                       << reader.GetLine() << "; skipped" << std::endl;
+        reader.SkipValue();
+    }
+    }
+}
+
+void CCurrentGameState::WriteTrade(CWriter& writer) const {
+    writer.WriteObject(KEYWORD_TRADE, *m_tradeManagement);
+}
+
+bool CCurrentGameState::SaveGame(const CProgramPath& path) const {
+    const std::string failure = WriteFileAtomically(path, CFile::MODE_TEXT, [this](CFile& file) {
+        CWriter writer(file);
+        writer.WriteRoot(*this);
+    });
+    if (failure.empty()) return true;
+    LOG(LOG_ERROR) << "Failed to write save file " << path.Get() << " File exception: " << failure << std::endl;
+    return false;
+}
+
+bool CCurrentGameState::LoadFromFile(const CProgramPath& path) {
+    std::unique_ptr<CReader> reader;
+    try {
+        if (IsSpecialFile(ResolveProgramPath(path))) throw CFileException(__LINE__, __FILE__, "No regular file: " + path.Get());
+        reader = std::make_unique<CReader>(new CTextLexer(new CBufferedDiscFile(path, false)), "UNNAMED_SESSION");
+    } catch (const CFileException& exception) {
+        LOG(LOG_ERROR) << "Failed to load save file " << path.Get() << " File exception: " << exception.GetText() << std::endl;
+        Reset();
+        return false;
+    }
+    return Load(*reader);
+}
+
+bool CCurrentGameState::Load(CReader& reader) {
+    Reset();
+    // The history database stays: the rulers and leaders of the history files that a save names (a
+    // country's previous monarchs) are registered by it, not by the save.
+    // The advisors of the game before go; the other kinds are owned by their countries, which reset.
+    DeleteRegisteredAdvisors(true);
+    CMonarch::SetIdCounter(1);
+    m_cardinalIdCounter = 1;
+    SetLeaderIdCounter(1);
+    CAdvisor::SetIdCounter(1);
+    m_rebelIdCounter = 1;
+    SetUnitObjectIdCounter(0);
+    for (CCountry* country : m_countries) {
+        if (!country) continue;
+        country->Reset();
+        country->SetIdler(m_idler);
+    }
+    m_loadedFromSave = true;
+
+    std::string failure;
+    m_readingSave = true;
+    try {
+        // The top level has no opening brace; the writer closes it with a "}" that ends the file.
+        bool closed = false;
+        while (!reader.IsEndOfFile()) {
+            if (reader.IsBlockEnd()) {
+                reader.Advance();
+                if (reader.IsEndOfFile()) closed = true;
+                else failure = "a \"}\" closes nothing at line " + std::to_string(reader.GetLine());
+                if (!failure.empty()) break;
+                continue;
+            }
+            if (!reader.NextToken()) continue;
+            HandleToken(reader, reader.GetKey().GetKind());
+        }
+        if (failure.empty() && !closed) failure = "the file ends inside a block or before its closing \"}\"";
+        if (failure.empty()) PostRead();
+    } catch (const CException& exception) {
+        failure = "File exception: " + exception.GetText();
+    }
+    m_readingSave = false;
+    if (failure.empty()) return true;
+    LOG(LOG_ERROR) << "Failed to load save file " << reader.GetFileName() << ": " << failure
+                   << "; the game is back at its set-up" << std::endl;
+    Reset();
+    for (CCountry* country : m_countries)
+        if (country) country->Reset();
+    m_loadedFromSave = false;
+    return false;
+}

@@ -1,0 +1,150 @@
+// Saved games of the sample world: 30 days after each bookmark the game is saved, loaded and saved
+// again to the same bytes, ending in "}"; historical advisors leave the advisor counter out; keys
+// "0" and at or beyond the province count are no provinces.
+//
+// With OSTREL_SAVE_SEEDS naming a folder, the saves are also copied there (the seeds of the saved-game
+// fuzz target come from it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../definitions/definitionstestsupport.h"
+#include "definitions/definitionloader.h"
+#include "definitions/directorysettings.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "file/pathresolver.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "id/id.h"
+#include "logrecorder.h"
+#include "map/map.h"
+#include "mappresentation/zamgraphics.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "random/random.h"
+#include "samplegame.h"
+#include "testsupport.h"
+#include "text/textdatabase.h"
+
+namespace {
+
+using definitions_test::CWorkingFolder;
+
+class SampleSave : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        InitIdRegistry(0, 1);
+        s_game = std::make_unique<CSampleGameFolder>();
+        s_mapCache = std::make_unique<CSampleMapCacheLock>();
+        s_folder = std::make_unique<CWorkingFolder>(s_game->GetPath());
+        GetDirectorySettings().LoadMod("");
+        InitSampleTexts(1);
+        s_graphics = std::make_unique<CZAMGraphics>();
+        LoadDefinitionDatabasesWithMap(s_graphics.get());
+        GetMap()->WriteCacheStamp();
+        LoadNativeTypes(*GetMap());
+    }
+    static void TearDownTestSuite() {
+        DestroyCurrentGameState();
+        ReleaseDefinitionDatabases();
+        s_graphics.reset();
+        SetTextDatabase(nullptr);
+        s_folder.reset();
+        s_mapCache.reset();
+        s_game.reset();
+        ShutdownIdRegistry();
+        SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    }
+    void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the sample world did not load"; }
+
+    // A new game at the bookmark, every country run by the computer, played for the days.
+    static void PlayFrom(const std::string& bookmark, int32_t days) {
+        CCurrentGameState& game = GetCurrentGameState();
+        game.SetCurrentDate(CZAMDate(bookmark));
+        game.Init();
+        ReplayHistoryToCurrentDate();
+        SetRandomBaseSeed(1453);
+        SetRandomCallCount(0);
+        RestoreRandomState();
+        game.StoreRandomState();
+        for (int32_t day = 0; day < days; ++day) game.DailyTick(GetRandomBaseSeed(), GetRandomCallCount());
+    }
+    // Saves the game into the sample folder and returns the file's bytes.
+    static std::string Save(const std::string& name) {
+        EXPECT_TRUE(GetCurrentGameState().SaveGame(CProgramPath(s_game->Join(name))));
+        return ReadTestFile(s_game->Join(name));
+    }
+    static bool LoadText(const std::string& text) {
+        CMemoryBuffer buffer(text.data(), text.size());
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        return GetCurrentGameState().Load(reader);
+    }
+
+    static std::unique_ptr<CSampleGameFolder> s_game;
+    static std::unique_ptr<CSampleMapCacheLock> s_mapCache;
+    static std::unique_ptr<CWorkingFolder> s_folder;
+    static std::unique_ptr<CZAMGraphics> s_graphics;
+};
+
+std::unique_ptr<CSampleGameFolder> SampleSave::s_game;
+std::unique_ptr<CSampleMapCacheLock> SampleSave::s_mapCache;
+std::unique_ptr<CWorkingFolder> SampleSave::s_folder;
+std::unique_ptr<CZAMGraphics> SampleSave::s_graphics;
+
+}  // namespace
+
+TEST_F(SampleSave, ThirtyDaysAfterEachBookmarkSaveLoadAndSaveGiveTheSameFile) {
+    for (const char* bookmark : {"1400.1.1", "1453.5.30"}) {
+        PlayFrom(bookmark, 30);
+        const std::string first = Save("first.zam");
+        ASSERT_FALSE(first.empty()) << bookmark;
+        EXPECT_TRUE(first.ends_with("\r\n}\r\n")) << bookmark;
+        EXPECT_NE(first.find("\r\n1={"), std::string::npos) << bookmark;
+
+        CCurrentGameState& game = GetCurrentGameState();
+        ASSERT_TRUE(game.LoadFromFile(CProgramPath(s_game->Join("first.zam")))) << bookmark;
+        EXPECT_TRUE(game.IsLoadedGame()) << bookmark;
+        EXPECT_EQ(Save("second.zam"), first) << bookmark;
+        if (const char* seeds = std::getenv("OSTREL_SAVE_SEEDS")) {
+            std::filesystem::copy_file(s_game->Join("first.zam"), std::string(seeds) + "/" + bookmark + ".zam",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+}
+
+TEST_F(SampleSave, HistoricalAdvisorsLeaveTheAdvisorCounterOut) {
+    PlayFrom("1453.5.30", 0);
+    CGamePlaySettings& settings = GetCurrentGameState().GetGamePlaySettings();
+    settings.SetSetting(1, 0);
+    EXPECT_NE(Save("game.zam").find("\r\nadvisor="), std::string::npos);
+    settings.SetSetting(1, 1);
+    EXPECT_EQ(Save("game.zam").find("\r\nadvisor="), std::string::npos);
+    settings.SetSetting(1, 0);
+}
+
+// "0" and numbers from the province count on are tried as a tag and a religion, then skipped.
+TEST_F(SampleSave, KeysZeroAndFromTheProvinceCountOnAreNoProvinces) {
+    PlayFrom("1453.5.30", 0);
+    const std::string saved = Save("game.zam");
+    const int32_t count = GetCurrentGameState().GetProvinceCount();
+    std::string text = saved;
+    const std::string outside = "0={\r\n    owner=\"XXX\"\r\n}\r\n" + std::to_string(count) + "={\r\n    owner=\"XXX\"\r\n}\r\n" +
+                                std::to_string(count + 7) + "={\r\n    owner=\"XXX\"\r\n}\r\n";
+    text.insert(text.size() - std::string("}\r\n").size(), outside);
+    CLogRecorder log;
+    ASSERT_TRUE(LoadText(text));
+    for (const std::string& key : {std::string("0"), std::to_string(count), std::to_string(count + 7)}) {
+        bool skipped = false;
+        for (const std::string& line : log.Lines(LOG_ERROR))
+            skipped |= line.find("unknown key \"" + key + "\"") != std::string::npos;
+        EXPECT_TRUE(skipped) << key;
+    }
+    EXPECT_EQ(Save("again.zam"), saved);
+}

@@ -1,0 +1,161 @@
+// Saved games of a small game (three countries, no map): the text form with CR LF and its closing
+// "}", the keys that game-play settings leave out, CR LF or LF read alike, unknown keys skipped whole,
+// and the loads that fail (no file, a cut file, a stray brace) or the saves that fail (the old file
+// kept).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/country.h"
+#include "definitions/empire.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "file/pathresolver.h"
+#include "gamestatefixture.h"
+#include "logrecorder.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "testsupport.h"
+
+namespace {
+
+class SavedGames : public CGameStateTest {
+protected:
+    void SetUp() override {
+        CGameStateTest::SetUp();
+        CCurrentGameState& game = GetCurrentGameState();
+        game.SetCurrentDate(CZAMDate(std::string("1453.5.30")));
+        game.SetRevolutionTarget(Tag("BBB"), false);
+        game.GetEmpire().SetEmperor(Tag("CCC"), false);
+    }
+
+    // Saves the game to a file of the folder and returns its bytes.
+    std::string Save(const std::string& name = "game.zam") {
+        EXPECT_TRUE(GetCurrentGameState().SaveGame(CProgramPath(m_folder.Join(name))));
+        return ReadTestFile(m_folder.Join(name));
+    }
+    // Loads bytes as a saved game.
+    static bool LoadText(const std::string& text) {
+        CMemoryBuffer buffer(text.data(), text.size());
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        return GetCurrentGameState().Load(reader);
+    }
+    static std::string WithoutCarriageReturns(std::string text) {
+        std::erase(text, '\r');
+        return text;
+    }
+
+    CTempFolder m_folder;
+};
+
+}  // namespace
+
+TEST_F(SavedGames, ASaveIsTextWithCrLfClosedByABraceAndLoadsBackToTheSameSave) {
+    const std::string first = Save();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first.ends_with("}\r\n")) << first.substr(first.size() > 20 ? first.size() - 20 : 0);
+    // Every line feed follows a carriage return.
+    for (size_t at = first.find('\n'); at != std::string::npos; at = first.find('\n', at + 1)) {
+        ASSERT_GT(at, 0u);
+        ASSERT_EQ(first[at - 1], '\r') << "line feed at " << at;
+    }
+    EXPECT_TRUE(first.starts_with("date=\"1453.5.30\"\r\nplayer=\"---\"\r\n")) << first.substr(0, 60);
+    EXPECT_NE(first.find("revolution_target=\"BBB\""), std::string::npos);
+    EXPECT_NE(first.find("emperor=\"CCC\""), std::string::npos);
+
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetCurrentDate(CZAMDate(std::string("1500.1.1")));
+    game.SetRevolutionTarget(CCountryTag(), false);
+    CLogRecorder log;
+    ASSERT_TRUE(game.LoadFromFile(CProgramPath(m_folder.Join("game.zam"))));
+    // (The test countries have no graphical culture, which their blocks report.)
+    for (const std::string& line : log.Lines(LOG_ERROR))
+        EXPECT_EQ(line.find("No gfxculturetype"), 0u) << line;
+    EXPECT_TRUE(game.IsLoadedGame());
+    EXPECT_EQ(game.GetCurrentDate().ToString(), "1453.5.30");
+    EXPECT_EQ(game.GetRevolutionTarget(), Tag("BBB"));
+    EXPECT_EQ(game.GetEmpire().GetEmperor(), Tag("CCC"));
+    EXPECT_EQ(Save("again.zam"), first);
+}
+
+TEST_F(SavedGames, AFileWithLineFeedsOnlyLoadsAsOneWithCrLf) {
+    const std::string crlf = Save();
+    GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1500.1.1")));
+    ASSERT_TRUE(LoadText(WithoutCarriageReturns(crlf)));
+    EXPECT_EQ(Save("again.zam"), crlf);
+}
+
+// Game-play settings 0 to 2 at 1 (the history's rulers, advisors, leaders) leave their counters out.
+TEST_F(SavedGames, HistoricalSettingsLeaveTheirCountersOut) {
+    struct Case {
+        int32_t setting;
+        const char* key;
+    };
+    for (const Case& c : {Case{0, "\nmonarch="}, Case{1, "\nadvisor="}, Case{2, "\nleader="}}) {
+        CGamePlaySettings& settings = GetCurrentGameState().GetGamePlaySettings();
+        settings.SetValues(std::vector<int32_t>(13, 0));
+        EXPECT_NE(WithoutCarriageReturns(Save()).find(c.key), std::string::npos) << c.key;
+        settings.SetSetting(c.setting, 1);
+        EXPECT_EQ(WithoutCarriageReturns(Save()).find(c.key), std::string::npos) << c.key;
+    }
+}
+
+// An unknown key is passed over with its whole value, however deep; the keys after it are read.
+TEST_F(SavedGames, UnknownKeysAreSkippedWithTheirWholeValue) {
+    CLogRecorder log;
+    ASSERT_TRUE(LoadText("mystery={ a={ date=\"1111.1.1\" } b=2 }\nZZZ={ date=\"1222.1.1\" }\n0={ x=1 }\n"
+                         "date=\"1460.2.3\"\nplayer=\"AAA\"\n}\n"));
+    EXPECT_EQ(GetCurrentGameState().GetCurrentDate().ToString(), "1460.2.3");
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 3u);
+}
+
+// A load that fails says so and leaves the game at its set-up: not a loaded game, the countries reset.
+TEST_F(SavedGames, ACutOrUnreadableSaveFailsAndLeavesTheSetUpState) {
+    const std::string whole = WithoutCarriageReturns(Save());
+    const size_t advisors = whole.find("active_advisors=");
+    ASSERT_NE(advisors, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut inside a block", whole.substr(0, advisors + 20)},
+        {"cut before the closing brace", whole.substr(0, whole.rfind('}'))},
+        {"empty", ""},
+        {"a stray brace before the end", "date=\"1460.2.3\"\n}\nplayer=\"AAA\"\n}\n"},
+    };
+    CCurrentGameState& game = GetCurrentGameState();
+    for (const Case& c : cases) {
+        game.GetCountry(Tag("AAA"))->ChangePrestige(CFixedPoint::FromRaw(300));
+        CLogRecorder log;
+        EXPECT_FALSE(LoadText(c.text)) << c.what;
+        EXPECT_FALSE(game.IsLoadedGame()) << c.what;
+        EXPECT_EQ(game.GetCountry(Tag("AAA"))->GetPrestige().GetRaw(), 0) << c.what;
+        ASSERT_FALSE(log.Lines(LOG_ERROR).empty()) << c.what;
+        EXPECT_NE(log.Lines(LOG_ERROR).back().find("Failed to load save file"), std::string::npos) << c.what;
+    }
+    // A file that is not there, or no file.
+    for (const std::string& path : {m_folder.Join("missing.zam"), m_folder.GetPath()}) {
+        CLogRecorder log;
+        EXPECT_FALSE(game.LoadFromFile(CProgramPath(path))) << path;
+        EXPECT_FALSE(game.IsLoadedGame()) << path;
+        ASSERT_FALSE(log.Lines(LOG_ERROR).empty()) << path;
+    }
+    // The whole file still loads.
+    EXPECT_TRUE(LoadText(whole));
+}
+
+// The temporary file's place is taken: the save fails, is logged, and the old save stays.
+TEST_F(SavedGames, ASaveThatCannotBeWrittenKeepsTheOldFile) {
+    const std::string old = Save();
+    std::filesystem::create_directory(m_folder.Join("game.zam.tmp"));
+    GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1500.1.1")));
+    CLogRecorder log;
+    EXPECT_FALSE(GetCurrentGameState().SaveGame(CProgramPath(m_folder.Join("game.zam"))));
+    EXPECT_EQ(ReadTestFile(m_folder.Join("game.zam")), old);
+    ASSERT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+    EXPECT_NE(log.Lines(LOG_ERROR).front().find("Failed to write save file"), std::string::npos);
+}

@@ -24,10 +24,7 @@
 #include "sound/music.h"
 #include "sound/sound.h"
 
-namespace {
-
-// The session of a single-player game: this machine holds the authority and executes its own days.
-SSessionParameters LocalSessionParameters() {
+SSessionParameters GetLocalSessionParameters() {
     SSessionParameters parameters;
     parameters.name = "InitialSession";
     parameters.addressText = "NoAdress";
@@ -37,15 +34,17 @@ SSessionParameters LocalSessionParameters() {
     return parameters;
 }
 
+namespace {
+
 bool ParseDays(const std::string& text, int32_t& days) {
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, days);
     return error == std::errc() && last == end && days >= 0;
 }
 
-// The game written as a saved game. The game state's own Save (atomic, CR LF) takes this place once it
-// exists; until then its saved keys are written through a plain writer.
-bool SaveGame(const std::string& path) {
+}  // namespace
+
+bool SaveHeadlessGame(const std::string& path) {
     try {
         CWriter writer(path, false, false, -1);
         writer.WriteRoot(GetCurrentGameState());
@@ -58,9 +57,7 @@ bool SaveGame(const std::string& path) {
     return true;
 }
 
-// The saved game read over the game state as set up at start-up. The game state's own Load (which
-// resets it and reports a broken save) takes this place once it exists.
-bool LoadGame(const std::string& path) {
+bool LoadHeadlessGame(const std::string& path) {
     try {
         CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
         GetCurrentGameState().Read(reader);
@@ -74,8 +71,7 @@ bool LoadGame(const std::string& path) {
     return true;
 }
 
-// The database loading of the application's start-up, without window, cursors or sound.
-void LoadGameFolder(CZAMGraphics& graphics) {
+void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     CDefines::GetInstance().Load(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, "defines.txt"));
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
@@ -87,6 +83,15 @@ void LoadGameFolder(CZAMGraphics& graphics) {
     game.Init();
     ReplayHistoryToCurrentDate();
 }
+
+bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {
+    // The set-up's replay to the bookmark; every controller stays with the computer.
+    MoveHistoryToDate(CZAMDate(startDate));
+    screen.Init();
+    return GetCurrentGameState().IsGameStarted();
+}
+
+namespace {
 
 // Plays the days as a running game's clock does: the day's time posts the daily tick, the session
 // executes it, and the computer players think until none waits. False when a day does not come.
@@ -109,21 +114,22 @@ bool PlayDays(CSession& session, int32_t days) {
 // Starts the game, plays and saves it; the game folder is loaded.
 bool PlayGame(const SHeadlessOptions& options) {
     CCurrentGameState& game = GetCurrentGameState();
-    if (!options.loadPath.empty()) {
-        if (!LoadGame(options.loadPath)) return false;
-    } else {
-        // The set-up's replay to the bookmark; every controller stays with the computer.
-        MoveHistoryToDate(CZAMDate(options.startDate));
-    }
-    CSession session(LocalSessionParameters());
+    if (!options.loadPath.empty() && !LoadHeadlessGame(options.loadPath)) return false;
+    CSession session(GetLocalSessionParameters());
     CInGameIdler screen;
     screen.SetSession(&session);
     game.SetSpeed(CGameState::MaxSpeed);
-    screen.Init();
-    const bool played = game.IsGameStarted() && PlayDays(session, options.days);
+    bool started = false;
+    if (options.loadPath.empty()) {
+        started = StartHeadlessGame(screen, options.startDate);
+    } else {
+        screen.Init();
+        started = game.IsGameStarted();
+    }
+    const bool played = started && PlayDays(session, options.days);
     game.SetIdler(nullptr);
     if (!played) return false;
-    return options.savePath.empty() || SaveGame(options.savePath);
+    return options.savePath.empty() || SaveHeadlessGame(options.savePath);
 }
 
 }  // namespace
@@ -176,7 +182,7 @@ int RunHeadlessGame(const SHeadlessOptions& options) {
     {
         CZAMGraphics graphics;
         try {
-            LoadGameFolder(graphics);
+            LoadHeadlessGameFolder(graphics);
             played = PlayGame(options);
         } catch (const CFileException& exception) {
             LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;

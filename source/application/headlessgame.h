@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "definitions/zamdate.h"
+#include "net/session.h"
+
+class CInGameIdler;
+class CZAMGraphics;
 
 struct SHeadlessOptions {
     // The bookmark a new game starts at; a saved game is loaded instead when loadPath is set.
@@ -33,3 +37,22 @@ bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOption
 // and the game saved, 1 when the game folder could not be read, the game did not start or load, a day
 // did not come, or the save failed (each logged).
 int RunHeadlessGame(const SHeadlessOptions& options);
+
+// The parts of a headless run, also for the measurements of a running game.
+// The session of a single-player game: this machine holds the authority and executes its own days.
+SSessionParameters GetLocalSessionParameters();
+// The database loading of the application's start-up, without window, cursors or sound: the defines,
+// the sound definitions, the databases with the map, the native types, then a new game at the default
+// start date with the history replayed to it. Throws CFileException as the start-up does.
+void LoadHeadlessGameFolder(CZAMGraphics& graphics);
+// A new game at the bookmark (the set-up's replay to it), started by the screen as the in-game screen
+// starts it; whether it started.
+bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate);
+// The game written to the saved game at the path (relative to the game folder). The game state's own
+// Save (atomic, CR LF) takes this place once it exists; until then its saved keys are written through
+// a plain writer. A failure is logged and answers false.
+bool SaveHeadlessGame(const std::string& path);
+// The saved game read over the game state as set up at start-up, marked as loaded. The game state's
+// own Load (which resets it first and reports a broken save) takes this place once it exists. A save
+// that cannot be read is logged and answers false.
+bool LoadHeadlessGame(const std::string& path);

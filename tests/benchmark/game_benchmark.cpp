@@ -162,6 +162,10 @@ void BM_YearlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
     for (auto _ : state) game.YearlyPass();
+    // Each pass adds a year to the statistics; the save that follows measures a game of a few years.
+    game.GetIncomeStatistics().Clear();
+    game.GetNationSizeStatistics().Clear();
+    game.GetInflationStatistics().Clear();
 }
 
 void BM_Save(benchmark::State& state, EWorld kind) {
@@ -172,7 +176,8 @@ void BM_Save(benchmark::State& state, EWorld kind) {
     state.counters["bytes"] = static_cast<double>(fs::file_size("bench.zam"));
 }
 
-// A load resets the game and reads the save, as a saved game is loaded over a running one.
+// A load resets the game and reads the save, as a saved game is loaded over a running one; it runs last
+// on each world.
 void BM_Load(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     if (!SaveHeadlessGame("bench.zam")) state.SkipWithError("the save failed");

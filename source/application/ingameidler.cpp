@@ -1,15 +1,20 @@
-// The in-game screen's least form: the provinces it shows, its selection and the map's province.
+// The in-game screen's least form: the start of the game, the provinces it shows, its selection and
+// the map's province.
 #include "application/ingameidler.h"
 
-#include "definitions/advisorpool.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 
+CInGameIdler::~CInGameIdler() {
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (state && state->GetIdler() == this) state->SetIdler(nullptr);
+}
+
 void CInGameIdler::Init() {
     CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || state->IsLoadedGame()) return;
-    state->GetAdvisorManagement().PruneAtStart();
-    state->GetAdvisorManagement().RedistributeUnassigned();
+    if (!state) return;
+    state->SetIdler(this);
+    state->StartGame();
 }
 
 void CInGameIdler::ShowProvince(const CProvince& province) {

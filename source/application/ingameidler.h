@@ -1,6 +1,6 @@
-// The in-game screen in its least form: it starts the advisor pools of a new game, shows the province
-// it is asked to show, and keeps the provinces it was asked to show so far, and the dialogs it is
-// handed; it keeps a selection and the province the map is turned to, and offers the game clock its
+// The in-game screen in its least form: it starts the game (new or loaded) when it opens, shows the
+// province it is asked to show, and keeps the provinces it was asked to show so far, and the dialogs it
+// is handed; it keeps a selection and the province the map is turned to, and offers the game clock its
 // day, month and year hooks. The screen's frame, interface and map come with the in-game interface.
 #pragma once
 
@@ -16,8 +16,10 @@ class CProvince;
 class CInGameIdler : public CZAMIdler {
 public:
     void Update() override {}
-    // The screen's set-up: for a new game (not a loaded one) the advisor pools drop the advisors too
-    // old or dead at the start and move those of provinces with an owner out of the null group's pool.
+    // Lets go of the game state when it is still the state's screen.
+    ~CInGameIdler() override;
+    // The screen's set-up: it becomes the game state's screen and starts the game
+    // (CCurrentGameState::StartGame, which for a new game also starts the advisor pools).
     void Init() override;
     void Exit() override {}
 

@@ -1,7 +1,9 @@
 // The program entry: installs the platform object, makes the log files, sets up the id registry,
-// the settings and the localised texts, runs the application and tears down in reverse.
+// the settings and the localised texts, runs the application (or, with "-headless", plays the game
+// without window and sound) and tears down in reverse.
 #include "application/programentry.h"
 
+#include "application/headlessgame.h"
 #include "application/zamapplication.h"
 #include "base/exception.h"
 #include "definitions/directorysettings.h"
@@ -24,19 +26,31 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct SCommandLine {
     int frameLimit = 0;  // "-frames N": quit after N frames
+    // "-headless" and the words after it: the game is played without window and sound.
+    bool headless = false;
+    SHeadlessOptions headlessOptions;
+    std::string headlessError;  // why the headless words were refused; empty when they were not
 };
 
 SCommandLine ParseCommandLine(int argc, char** argv) {
     SCommandLine options;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-headless") == 0) {
+            options.headless = true;
+            const std::vector<std::string> words(argv + i + 1, argv + argc);
+            ParseHeadlessOptions(words, options.headlessOptions, options.headlessError);
+            break;
+        }
         if (std::strcmp(argv[i], "-frames") == 0 && i + 1 < argc) {
             const char* text = argv[++i];
             int frames = 0;
@@ -130,6 +144,17 @@ int RunProgram(int argc, char** argv) {
         ShowMessageBox("The working directory doesn't seem to be correct.", "Error");
         TearDownFoundation();
         return 1;
+    }
+
+    if (options.headless) {
+        int code = 2;
+        if (options.headlessError.empty()) code = RunHeadlessGame(options.headlessOptions);
+        else {
+            LOG(LOG_ERROR) << "Headless: " << options.headlessError << std::endl;
+            std::fprintf(stderr, "zamgame -headless: %s\n", options.headlessError.c_str());
+        }
+        TearDownFoundation();
+        return code;
     }
 
     auto application = std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);

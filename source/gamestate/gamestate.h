@@ -274,6 +274,17 @@ public:
     // that own land and are not lucky yet, each score a synchronised draw; each one chosen is logged
     // as "<TAG> is a 'lucky' nation.<score>".
     void ChooseLuckyNations();
+    // --- The start of a game (gamestart.cpp) ---
+    // Run once when a game opens, by the in-game screen and by the headless mode, after the set-up has
+    // replayed the history to the start date (or a saved game was loaded): for a new game the live
+    // histories take the history up to the date and the advisor pools are started; then every country
+    // in registry order prunes its leaders (new game) or loses its luck when a person plays it (loaded
+    // game), updates its cores, capital, triggered and combined modifiers, manpower, blockades and war
+    // status, and is set up from history when the game is new; then the lucky nations, and the game is
+    // started.
+    void StartGame();
+    // Marks the game as loaded from a saved game (the headless mode's reading of a save).
+    void MarkLoadedGame() { m_loadedFromSave = true; }
     // Appends the computer player to the think queue.
     void QueueForThink(CCountryAI& player);
     const CList<CCountryAI*>& GetAIThinkQueue() const { return m_aiThinkQueue; }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,4 +173,104 @@ std::string LargeWorldTag(int32_t index) {
     code += static_cast<char>('A' + index / 26 % 26);
     code += static_cast<char>('A' + index % 26);
     return code;
+}
+
+namespace {
+
+// The sample game's names the generated history uses, so that every name is known to its database.
+const char* const Cultures[] = {"valdorian", "karvani", "redwater", "holmic", "ashwood", "merrowese"};
+const char* const Religions[] = {"solar", "solar", "moon_faith", "verdant_spirits"};
+const char* const Goods[] = {"grain", "fish", "cloth", "wool", "wine", "salt", "iron", "copper", "furs"};
+const char* const Governments[] = {"feudal_monarchy", "despotic_monarchy", "merchant_republic", "theocracy"};
+// The special countries of the sample game, kept with their files.
+const char* const SpecialCountries[] = {"NAT", "PIR", "PAP"};
+
+// Links every entry of the source folder into the target folder but the named ones.
+void LinkFolderExcept(const std::filesystem::path& source, const std::filesystem::path& target,
+                      const std::vector<std::string>& except) {
+    std::filesystem::create_directories(target);
+    for (const auto& entry : std::filesystem::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(except.begin(), except.end(), name) != except.end()) continue;
+        if (entry.is_directory()) std::filesystem::create_directory_symlink(entry.path(), target / name);
+        else std::filesystem::create_symlink(entry.path(), target / name);
+    }
+}
+
+// The line of a special country of the sample's country list.
+std::string SampleCountryLine(const std::string& sampleList, const std::string& tag) {
+    const size_t start = sampleList.find("\n" + tag + " ");
+    if (start == std::string::npos) return "";
+    const size_t end = sampleList.find('\n', start + 1);
+    return sampleList.substr(start + 1, end - start - 1) + "\n";
+}
+
+}  // namespace
+
+SLargeWorldFacts WriteLargeWorld(const std::string& folder, const std::string& sampleData, int32_t countryCount) {
+    namespace fs = std::filesystem;
+    const fs::path root(folder), sample(sampleData);
+    fs::create_directories(root);
+    LinkFolderExcept(sample, root, {"map", "common", "history", "logs", "save games", "settings.txt"});
+    SLargeWorldFacts facts;
+    facts.map = WriteLargeMap((root / "map").lexically_normal().string());
+    const int32_t land = facts.map.landCount;
+    facts.countryCount = std::max(1, std::min(countryCount, land));
+
+    const fs::path common = root / "common";
+    LinkFolderExcept(sample / "common", common, {"countries.txt", "countries", "country_colors.txt"});
+    LinkFolderExcept(sample / "common" / "countries", common / "countries", {});
+    std::string sampleList;
+    {
+        std::ifstream in(sample / "common" / "countries.txt", std::ios::binary);
+        sampleList.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string list = "REB = { color = { 90 90 90 } graphical_culture = latingfx }\n";
+    std::string colours;
+    fs::create_directories(root / "history" / "Countries");
+    fs::create_directories(root / "history" / "Provinces");
+    fs::create_directories(root / "history" / "Advisors");
+    // Country c holds the land provinces from FirstProvince(c) up to the next country's first.
+    const auto firstProvince = [&](int32_t c) { return 1 + static_cast<int32_t>(int64_t{c} * land / facts.countryCount); };
+    for (int32_t c = 0; c < facts.countryCount; ++c) {
+        const std::string tag = LargeWorldTag(c);
+        const std::string colour = std::to_string(Hash(c, 0, 3) % 200 + 30) + " " +
+                                   std::to_string(Hash(c, 1, 3) % 200 + 30) + " " + std::to_string(Hash(c, 2, 3) % 200 + 30);
+        list += tag + " = \"countries\\Gen" + tag + ".txt\"\n";
+        WriteText((common / "countries" / ("Gen" + tag + ".txt")).string(),
+                  "color = { " + colour + " }\ngraphical_culture = latingfx\nhistorical_units = { western_levy }\n"
+                  "monarch_names = { \"Aldric #1\" = 10 \"Bertram #2\" = 15 }\nleader_names = { Aldric Bertil Corvin }\n"
+                  "ship_names = { \"Dawn\" \"Gull\" \"Tern\" }\n");
+        colours += tag + " = { color1 = { " + colour + " } color2 = { " + colour + " } color3 = { " + colour + " } }\n";
+        const char* culture = Cultures[c % std::size(Cultures)];
+        WriteText((root / "history" / "Countries" / (tag + " - Gen" + tag + ".txt")).string(),
+                  std::string("government = ") + Governments[c % std::size(Governments)] + "\nprimary_culture = " + culture +
+                      "\nreligion = " + Religions[c % std::size(Religions)] + "\ntechnology_group = " +
+                      (c % 4 == 3 ? "eastern" : "western") + "\ncapital = " + std::to_string(firstProvince(c)) +
+                      "\nmonarch = {\n\tname = \"Aldric I\"\n\tDIP = 4\n\tADM = 5\n\tMIL = 4\n}\n"
+                      "1420.1.1 = {\n\tmonarch = {\n\t\tname = \"Bertram II\"\n\t\tDIP = 5\n\t\tADM = 4\n\t\tMIL = 6\n\t}\n}\n");
+    }
+    for (const char* special : SpecialCountries) list += SampleCountryLine(sampleList, special);
+    WriteText((common / "countries.txt").string(), list);
+    {
+        std::ifstream in(sample / "common" / "country_colors.txt", std::ios::binary);
+        std::string sampleColours((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        WriteText((common / "country_colors.txt").string(), colours + sampleColours);
+    }
+    for (int32_t id = 1, c = 0; id <= land; ++id) {
+        while (c + 1 < facts.countryCount && id >= firstProvince(c + 1)) ++c;
+        const std::string tag = LargeWorldTag(c);
+        std::string history = "owner = " + tag + "\ncontroller = " + tag + "\nadd_core = " + tag + "\nculture = " +
+                              Cultures[c % std::size(Cultures)] + "\nreligion = " + Religions[c % std::size(Religions)] +
+                              "\ntrade_goods = " + Goods[id % std::size(Goods)] + "\nbase_tax = " +
+                              std::to_string(1 + id % 6) + "\nmanpower = " + std::to_string(1 + id % 3) +
+                              "\ncitysize = " + std::to_string(1000 + id % 7 * 500) +
+                              "\ndiscovered_by = western\ndiscovered_by = eastern\n";
+        // A dozen centres of trade, spread over the world.
+        if (id % (land / 12 + 1) == 0) history += "cot = yes\n";
+        if (id == firstProvince(c)) history += "fort = yes\n1450.1.1 = {\n\tbase_tax = " + std::to_string(2 + id % 6) + "\n}\n";
+        WriteText((root / "history" / "Provinces" / (std::to_string(id) + " - Gen" + std::to_string(id) + ".txt")).string(),
+                  history);
+    }
+    return facts;
 }

@@ -2,6 +2,8 @@
 // the arrival messages, the history change that holds an advisor, and the saved form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -161,7 +163,12 @@ TEST_F(AdvisorPool, TheInGameScreenStartsThePoolsOfANewGame) {
     CInGameIdler screen;
     screen.Init();
     EXPECT_TRUE(PoolOf(0).empty());
-    EXPECT_EQ(PoolOf(1), std::vector<const CAdvisor*>{&unassigned});
+    EXPECT_FALSE(Pools().IsInPool(old));
+    // The unassigned advisor moved to its province's group before the countries were set up: the
+    // province's owner then hired it as one of its first advisors.
+    EXPECT_TRUE(PoolOf(1).empty());
+    const CList<CAdvisor*>& hired = Country(2).GetAdvisors();
+    EXPECT_TRUE(std::find(hired.begin(), hired.end(), &unassigned) != hired.end());
 }
 
 TEST_F(AdvisorPool, AGroupReadAfterThePoolsWereMadeKeepsItsAdvisorsInPoolZero) {

@@ -1,0 +1,197 @@
+// The headless mode: the game folder loaded without window or sound, a game started or loaded with
+// every country run by the computer, days played through a local session, and the game saved.
+#include "application/headlessgame.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+#include "application/ingameidler.h"
+#include "application/zamapplication.h"
+#include "base/exception.h"
+#include "definitions/defines.h"
+#include "definitions/definitionloader.h"
+#include "definitions/directorysettings.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "log/logstream.h"
+#include "map/map.h"
+#include "mappresentation/zamgraphics.h"
+#include "net/session.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "persist/writer.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+
+SSessionParameters GetLocalSessionParameters() {
+    SSessionParameters parameters;
+    parameters.name = "InitialSession";
+    parameters.addressText = "NoAdress";
+    parameters.basicType = SESSION_BASIC_LOCAL;
+    parameters.port = 666;
+    parameters.peerLimit = 32;
+    return parameters;
+}
+
+namespace {
+
+bool ParseDays(const std::string& text, int32_t& days) {
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, days);
+    return error == std::errc() && last == end && days >= 0;
+}
+
+}  // namespace
+
+bool SaveHeadlessGame(const std::string& path) {
+    try {
+        CWriter writer(path, false, false, -1);
+        writer.WriteRoot(GetCurrentGameState());
+    } catch (const CFileException& exception) {
+        LOG(LOG_ERROR) << "Headless: the game could not be saved to " << path << ": " << exception.GetText()
+                       << std::endl;
+        return false;
+    }
+    LOG(LOG_SETUP) << "Headless: saved " << path << std::endl;
+    return true;
+}
+
+bool LoadHeadlessGame(const std::string& path) {
+    try {
+        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+        GetCurrentGameState().Read(reader);
+    } catch (const CFileException& exception) {
+        LOG(LOG_ERROR) << "Headless: the saved game " << path << " could not be read: " << exception.GetText()
+                       << std::endl;
+        return false;
+    }
+    GetCurrentGameState().MarkLoadedGame();
+    LOG(LOG_SETUP) << "Headless: loaded " << path << std::endl;
+    return true;
+}
+
+void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
+    CDefines::GetInstance().Load(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, "defines.txt"));
+    CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
+    GetSound()->LoadSoundDefinitions(reader);
+    LoadDefinitionDatabasesWithMap(&graphics);
+    GetMap()->WriteCacheStamp();
+    LoadNativeTypes(*GetMap());
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetCurrentDate(DEFAULT_START_DATE);
+    game.Init();
+    ReplayHistoryToCurrentDate();
+}
+
+bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {
+    // The set-up's replay to the bookmark; every controller stays with the computer.
+    MoveHistoryToDate(CZAMDate(startDate));
+    screen.Init();
+    return GetCurrentGameState().IsGameStarted();
+}
+
+namespace {
+
+// Plays the days as a running game's clock does: the day's time posts the daily tick, the session
+// executes it, and the computer players think until none waits. False when a day does not come.
+bool PlayDays(CSession& session, int32_t days) {
+    CCurrentGameState& game = GetCurrentGameState();
+    for (int32_t day = 0; day < days; ++day) {
+        const CZAMDate before = game.GetCurrentDate();
+        game.AdvanceClock(CCurrentGameState::GetSecondsPerDay(game.GetSpeed()));
+        session.Update();
+        while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
+        if (game.GetCurrentDate().GetTime() == before.GetTime()) {
+            LOG(LOG_ERROR) << "Headless: no day came after " << before.ToString() << std::endl;
+            return false;
+        }
+    }
+    LOG(LOG_SETUP) << "Headless: played " << days << " days to " << game.GetCurrentDate().ToString() << std::endl;
+    return true;
+}
+
+// Starts the game, plays and saves it; the game folder is loaded.
+bool PlayGame(const SHeadlessOptions& options) {
+    CCurrentGameState& game = GetCurrentGameState();
+    if (!options.loadPath.empty() && !LoadHeadlessGame(options.loadPath)) return false;
+    CSession session(GetLocalSessionParameters());
+    CInGameIdler screen;
+    screen.SetSession(&session);
+    game.SetSpeed(CGameState::MaxSpeed);
+    bool started = false;
+    if (options.loadPath.empty()) {
+        started = StartHeadlessGame(screen, options.startDate);
+    } else {
+        screen.Init();
+        started = game.IsGameStarted();
+    }
+    const bool played = started && PlayDays(session, options.days);
+    game.SetIdler(nullptr);
+    if (!played) return false;
+    return options.savePath.empty() || SaveHeadlessGame(options.savePath);
+}
+
+}  // namespace
+
+const std::vector<CZAMDate>& GetHeadlessBookmarks() {
+    static const std::vector<CZAMDate> bookmarks = {CZAMDate(std::string("1400.1.1")), DEFAULT_START_DATE};
+    return bookmarks;
+}
+
+bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOptions& options, std::string& error) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word != "-start" && word != "-load" && word != "-days" && word != "-save") {
+            error = "unknown word \"" + word + "\"";
+            return false;
+        }
+        if (i + 1 >= words.size() || words[i + 1].empty()) {
+            error = word + " needs a value";
+            return false;
+        }
+        const std::string& value = words[++i];
+        if (word == "-start") {
+            CZAMDate date;
+            bool bookmark = false;
+            if (date.FromString(value)) {
+                for (const CZAMDate& known : GetHeadlessBookmarks()) bookmark |= known.GetTime() == date.GetTime();
+            }
+            if (!bookmark) {
+                error = "the start date " + value + " is no bookmark";
+                return false;
+            }
+            options.startDate = value;
+        } else if (word == "-load") {
+            options.loadPath = value;
+        } else if (word == "-save") {
+            options.savePath = value;
+        } else if (!ParseDays(value, options.days)) {
+            error = "the day count " + value + " is no number of 0 or more";
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunHeadlessGame(const SHeadlessOptions& options) {
+    LOG(LOG_KERNEL_RELEASE) << "Headless run" << std::endl;
+    SetMusic(new CNullMusic);
+    SetSound(new CNullSound);
+    bool played = false;
+    {
+        CZAMGraphics graphics;
+        try {
+            LoadHeadlessGameFolder(graphics);
+            played = PlayGame(options);
+        } catch (const CFileException& exception) {
+            LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;
+        }
+        // The game's single instances go before the graphics the map keeps a pointer to.
+        ReleaseDefinitionDatabases();
+    }
+    SetSound(nullptr);
+    SetMusic(nullptr);
+    LOG(LOG_KERNEL_RELEASE) << (played ? "Headless run done" : "Headless run failed") << std::endl;
+    return played ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+// The headless mode of the game: no window and no sound. It loads the game folder as the application
+// does, starts a new game at a bookmark (or loads a saved game) with every country run by the computer,
+// plays a number of days through the session's command path, as the clock of a running game does, and
+// saves the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "definitions/zamdate.h"
+#include "net/session.h"
+
+class CInGameIdler;
+class CZAMGraphics;
+
+struct SHeadlessOptions {
+    // The bookmark a new game starts at; a saved game is loaded instead when loadPath is set.
+    std::string startDate = "1453.5.30";
+    std::string loadPath;
+    // The days to play, 0 or more.
+    int32_t days = 0;
+    // Where the game is saved at the end; nothing is saved when empty.
+    std::string savePath;
+};
+
+// The bookmarks a new game may start at, earliest first.
+const std::vector<CZAMDate>& GetHeadlessBookmarks();
+
+// Reads the words after "-headless": "-start <date>", "-load <file>", "-days <n>", "-save <file>", in
+// any order. Returns false, with the reason in error, for an unknown word, a missing or bad value, a
+// negative day count or a start date that is no bookmark.
+bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOptions& options, std::string& error);
+
+// Plays the game as the options say, with the program's foundation (platform, logs, ids, command
+// prototypes, settings and texts) already in place; returns the exit code: 0 when the days were played
+// and the game saved, 1 when the game folder could not be read, the game did not start or load, a day
+// did not come, or the save failed (each logged).
+int RunHeadlessGame(const SHeadlessOptions& options);
+
+// The parts of a headless run, also for the measurements of a running game.
+// The session of a single-player game: this machine holds the authority and executes its own days.
+SSessionParameters GetLocalSessionParameters();
+// The database loading of the application's start-up, without window, cursors or sound: the defines,
+// the sound definitions, the databases with the map, the native types, then a new game at the default
+// start date with the history replayed to it. Throws CFileException as the start-up does.
+void LoadHeadlessGameFolder(CZAMGraphics& graphics);
+// A new game at the bookmark (the set-up's replay to it), started by the screen as the in-game screen
+// starts it; whether it started.
+bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate);
+// The game written to the saved game at the path (relative to the game folder). The game state's own
+// Save (atomic, CR LF) takes this place once it exists; until then its saved keys are written through
+// a plain writer. A failure is logged and answers false.
+bool SaveHeadlessGame(const std::string& path);
+// The saved game read over the game state as set up at start-up, marked as loaded. The game state's
+// own Load (which resets it first and reports a broken save) takes this place once it exists. A save
+// that cannot be read is logged and answers false.
+bool LoadHeadlessGame(const std::string& path);

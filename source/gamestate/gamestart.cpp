@@ -1,0 +1,43 @@
+// The start of a game, as the in-game screen runs it once it opens and as the headless mode runs it:
+// the live histories take the history up to the start date, every country is brought up to date (and
+// set up from history when the game is new), then the start-of-game checks, the lucky nations, the
+// computer players and the started flag.
+#include "country/country.h"
+#include "definitions/advisorpool.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "log/logstream.h"
+
+void CCurrentGameState::StartGame() {
+    const bool newGame = !m_loadedFromSave;
+    LOG(LOG_SETUP) << "Starting " << (newGame ? "new" : "loaded") << " game on " << m_currentDate.ToString()
+                   << std::endl;
+    if (newGame) {
+        // The set-up has replayed the history to the start date; the game now takes it over, wars too.
+        GetHistoryDatabase().TransferToGame(m_currentDate);
+        // The advisors too old or dead at the start leave the pools, and those of provinces with an
+        // owner move out of the null group's pool, before the countries hire their first advisors.
+        m_advisorManagement->PruneAtStart();
+        m_advisorManagement->RedistributeUnassigned();
+    }
+    // One country after the other, in registry order: a country's set-up sees those before it already
+    // set up and those after it not yet.
+    for (CCountry* country : m_countries) {
+        if (!country) continue;
+        if (newGame) country->PruneLeaders(m_currentDate);
+        else if (!IsAIControlled(country->GetTag())) country->SetLuck(false);
+        country->UpdateCores(true);
+        country->CheckCapital();
+        country->UpdateTriggeredModifiers();
+        country->RecalculateModifier();
+        country->UpdateMaxManpower();
+        country->UpdateBlockadeShare();
+        country->UpdateWarStatus();
+        if (newGame) country->InitForGameStart();
+    }
+    // The consistency check of the start joins here (CheckConsistency), before the lucky nations.
+    ChooseLuckyNations();
+    // The computer players start here (StartAI, on the authority machine only).
+    m_gameStarted = true;
+    LOG(LOG_SETUP) << "Game started" << std::endl;
+}

@@ -1,0 +1,211 @@
+// Measures a running game on the sample world and on the generated large world (some 2,000 provinces
+// and 200 countries, with history): the daily, monthly and yearly passes, saving the game and loading
+// it back. Each world is loaded and its game started at 30 May 1453 as the headless mode starts it;
+// the sample world's benchmarks run first, then the large world's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "application/headlessgame.h"
+#include "application/ingameidler.h"
+#include "base/exception.h"
+#include "definitions/definitionloader.h"
+#include "definitions/directorysettings.h"
+#include "file/memorybuffer.h"
+#include "gamestate/commandprototypes.h"
+#include "gamestate/gamestate.h"
+#include "id/id.h"
+#include "largemap.h"
+#include "log/logfiles.h"
+#include "mappresentation/zamgraphics.h"
+#include "net/session.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "text/textdatabase.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum EWorld { SampleWorld = 0, LargeWorld = 1 };
+
+// The sample game folder: every folder of data/ linked but the logs and the map, whose files are
+// linked into a map folder of its own (the caches are calculated there).
+void LinkSampleGame(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(OSTREL_DATA)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() || name == "logs" || name == "save games") continue;
+        if (name != "map") {
+            fs::create_directory_symlink(entry.path(), folder / name);
+            continue;
+        }
+        fs::create_directory(folder / name);
+        for (const auto& file : fs::directory_iterator(entry.path()))
+            if (file.path().filename() != "cache") fs::create_symlink(file.path(), folder / name / file.path().filename());
+    }
+}
+
+// Every localisation table of the folder, one after the other, as start-up reads them.
+void InitTexts(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder / "localisation"))
+        if (entry.path().extension() == ".csv") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::string tables;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        tables.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    InitTextDatabase(CMemoryBuffer(tables.data(), tables.size()), 1);
+}
+
+// One world with its game started; the process's foundation is made with the first.
+class CGameWorld {
+public:
+    explicit CGameWorld(EWorld kind) : m_kind(kind) {
+        static const bool foundation = [] {
+            SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+            InitIdRegistry(0, 1);
+            RegisterCommandPrototypes();
+            return true;
+        }();
+        (void)foundation;
+        m_folder = fs::temp_directory_path() /
+                   ("ostrel-bench-game-" + std::to_string(kind) + "-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        fs::current_path(m_folder);
+        if (kind == SampleWorld) LinkSampleGame(m_folder);
+        else m_facts = WriteLargeWorld(".", OSTREL_DATA);
+        static const bool logs = [] {
+            CreateLogOutputs();
+            return true;
+        }();
+        (void)logs;
+        GetDirectorySettings().LoadMod("");
+        InitTexts(m_folder);
+        try {
+            LoadHeadlessGameFolder(m_graphics);
+        } catch (const CFileException& exception) {
+            m_error = "the world did not load: " + exception.GetText();
+            return;
+        }
+        m_screen.SetSession(&m_session);
+        m_started = StartHeadlessGame(m_screen, "1453.5.30");
+        if (!m_started) m_error = "the game did not start";
+    }
+    ~CGameWorld() {
+        GetCurrentGameState().SetIdler(nullptr);
+        ReleaseDefinitionDatabases();
+        SetTextDatabase(nullptr);
+        fs::current_path(fs::temp_directory_path());
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    CGameWorld(const CGameWorld&) = delete;
+    CGameWorld& operator=(const CGameWorld&) = delete;
+
+    EWorld GetKind() const { return m_kind; }
+    bool IsStarted() const { return m_started; }
+    const std::string& GetError() const { return m_error; }
+
+private:
+    EWorld m_kind;
+    fs::path m_folder;
+    SLargeWorldFacts m_facts;
+    CZAMGraphics m_graphics;
+    CSession m_session{GetLocalSessionParameters()};
+    CInGameIdler m_screen;
+    bool m_started = false;
+    std::string m_error;
+};
+
+// The loaded world; released before the program's static objects go (the definitions among them).
+std::unique_ptr<CGameWorld> world;
+
+// The world of the benchmark, loaded when the one before was the other.
+CGameWorld* World(benchmark::State& state, EWorld kind) {
+    if (!world || world->GetKind() != kind) {
+        world.reset();
+        world = std::make_unique<CGameWorld>(kind);
+    }
+    if (!world->IsStarted()) {
+        state.SkipWithError(world->GetError().c_str());
+        return nullptr;
+    }
+    CCurrentGameState& game = GetCurrentGameState();
+    state.counters["provinces"] = game.GetProvinceCount();
+    state.counters["countries"] = game.GetCountryCount();
+    return world.get();
+}
+
+void BM_DailyPass(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) game.DailyPass();
+}
+
+void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) game.MonthlyPass();
+}
+
+void BM_YearlyPass(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) game.YearlyPass();
+    // Each pass adds a year to the statistics; the save that follows measures a game of a few years.
+    game.GetIncomeStatistics().Clear();
+    game.GetNationSizeStatistics().Clear();
+    game.GetInflationStatistics().Clear();
+}
+
+void BM_Save(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    for (auto _ : state) {
+        if (!SaveHeadlessGame("bench.zam")) state.SkipWithError("the save failed");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size("bench.zam"));
+}
+
+// A load resets the game and reads the save, as a saved game is loaded over a running one; it runs last
+// on each world.
+void BM_Load(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    if (!SaveHeadlessGame("bench.zam")) state.SkipWithError("the save failed");
+    for (auto _ : state) {
+        GetCurrentGameState().Reset();
+        if (!LoadHeadlessGame("bench.zam")) state.SkipWithError("the load failed");
+    }
+}
+
+}  // namespace
+
+// The sample world first, then the large one: each world is loaded once.
+BENCHMARK_CAPTURE(BM_DailyPass, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MonthlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_YearlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_YearlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, large, LargeWorld)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    world.reset();
+    benchmark::Shutdown();
+    return 0;
+}

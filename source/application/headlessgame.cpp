@@ -12,6 +12,7 @@
 #include "definitions/defines.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "file/pathresolver.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
@@ -45,28 +46,13 @@ bool ParseDays(const std::string& text, int32_t& days) {
 }  // namespace
 
 bool SaveHeadlessGame(const std::string& path) {
-    try {
-        CWriter writer(path, false, false, -1);
-        writer.WriteRoot(GetCurrentGameState());
-    } catch (const CFileException& exception) {
-        LOG(LOG_ERROR) << "Headless: the game could not be saved to " << path << ": " << exception.GetText()
-                       << std::endl;
-        return false;
-    }
+    if (!GetCurrentGameState().SaveGame(CProgramPath(path))) return false;
     LOG(LOG_SETUP) << "Headless: saved " << path << std::endl;
     return true;
 }
 
 bool LoadHeadlessGame(const std::string& path) {
-    try {
-        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
-        GetCurrentGameState().Read(reader);
-    } catch (const CFileException& exception) {
-        LOG(LOG_ERROR) << "Headless: the saved game " << path << " could not be read: " << exception.GetText()
-                       << std::endl;
-        return false;
-    }
-    GetCurrentGameState().MarkLoadedGame();
+    if (!GetCurrentGameState().LoadFromFile(CProgramPath(path))) return false;
     LOG(LOG_SETUP) << "Headless: loaded " << path << std::endl;
     return true;
 }

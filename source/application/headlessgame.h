@@ -48,11 +48,10 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics);
 // A new game at the bookmark (the set-up's replay to it), started by the screen as the in-game screen
 // starts it; whether it started.
 bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate);
-// The game written to the saved game at the path (relative to the game folder). The game state's own
-// Save (atomic, CR LF) takes this place once it exists; until then its saved keys are written through
-// a plain writer. A failure is logged and answers false.
+// The game written to the saved game at the path (relative to the game folder) through the game
+// state's own save (a temporary file renamed over the path, CR LF). A failure is logged and answers
+// false; a save already at the path is kept then.
 bool SaveHeadlessGame(const std::string& path);
-// The saved game read over the game state as set up at start-up, marked as loaded. The game state's
-// own Load (which resets it first and reports a broken save) takes this place once it exists. A save
-// that cannot be read is logged and answers false.
+// The saved game loaded through the game state's own load, which resets the game first and reports a
+// broken save: it is logged, the game state is left in set-up and the answer is false.
 bool LoadHeadlessGame(const std::string& path);

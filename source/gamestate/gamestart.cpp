@@ -35,9 +35,9 @@ void CCurrentGameState::StartGame() {
         country->UpdateWarStatus();
         if (newGame) country->InitForGameStart();
     }
-    // The consistency check of the start joins here (CheckConsistency), before the lucky nations.
+    CheckConsistency();
     ChooseLuckyNations();
-    // The computer players start here (StartAI, on the authority machine only).
+    StartAI();
     m_gameStarted = true;
     LOG(LOG_SETUP) << "Game started" << std::endl;
 }

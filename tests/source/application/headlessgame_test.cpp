@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -93,14 +94,15 @@ TEST(HeadlessGameDeathTest, ASaveThatCannotBeReadOrWrittenEndsWithOne) {
     testing::FLAGS_gtest_death_test_style = "fast";
     CSampleGameFolder folder;
     const CSampleMapCacheLock mapCache;
+    // A folder, not empty, stands where the save would go.
+    std::filesystem::create_directories(folder.Join("blocked.zam/inside"));
     struct Case {
         std::vector<std::string> words;
         int code;
     };
     const std::vector<Case> cases = {
         {{"-load", "missing.zam", "-days", "1"}, 1},
-        // A folder stands where the save would go.
-        {{"-days", "1", "-save", "history"}, 1},
+        {{"-days", "1", "-save", "blocked.zam"}, 1},
         {{"-start", "1500.1.1"}, 2},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "diplomacy/war.h"
 #include "file/memorybuffer.h"
 #include "net/wireprotocol.h"
+#include "../map/raisingnatives.h"
 #include "unitworld.h"
 
 using definitions_test::ReadFromText;
@@ -203,6 +204,7 @@ TEST_F(ColonyCommands, ACapitalColonyCanBeBurntButNotSeized) {
 }
 
 TEST_F(ColonyCommands, TheNativesRiseOnlyInLandThatIsNobodysOrTheAttackers) {
+    AddRaisingNatives(*m_map, 1);
     Province(1).SetNativeSize(CFixedPoint(3), false);
     Province(2).SetNativeSize(CFixedPoint(3), false);
     Own(2, 2);
@@ -220,6 +222,9 @@ TEST_F(ColonyCommands, TheNativesRiseOnlyInLandThatIsNobodysOrTheAttackers) {
     EXPECT_EQ(GetCurrentGameState().GetNativeUprisings().back().provinceId, 1);
     EXPECT_EQ(Province(1).GetNativeSize(), CFixedPoint());
     EXPECT_FALSE(RunIfValid(attack));  // the natives have already risen
+    CCountry& natives = *CCountryDatabase::GetInstance().FindTag("NAT").GetCountry();
+    while (!natives.GetUnits().empty()) DeleteUnitNow(*natives.GetUnits().front());
+    CNativeTypeDatabase::Release();
 }
 
 // Orders for units of another country, or for ids that are no unit, are refused and change nothing;

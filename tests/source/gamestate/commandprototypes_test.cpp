@@ -80,9 +80,8 @@ TEST_F(CommandPrototypes, EveryRegisteredTypeIdMakesItsCommandAndOthersNone) {
         ASSERT_NE(command, nullptr) << type;
         EXPECT_EQ(command->GetType(), type);
     }
-    // Classes still to come (send_spy, bribe_cardinal), the metaserver's messages (requestlogin,
-    // sendgame) and ids that are no keyword at all.
-    for (int32_t type : {811, 852, 211, 306, 0, -1, KEYWORD_DAILY_TICK + 511, INT_MAX, INT_MIN}) {
+    // The metaserver's messages (requestlogin, sendgame) and ids that are no keyword at all.
+    for (int32_t type : {211, 306, 0, -1, KEYWORD_DAILY_TICK + 511, INT_MAX, INT_MIN}) {
         EXPECT_EQ(CreateCommand(reader.Get(), type), nullptr) << type;
     }
 }
@@ -199,7 +198,8 @@ TEST_F(CommandPrototypes, EveryGameCommandHasItsPrototypeAndOnlyTwoBucketsAreSha
         EXPECT_EQ(command->GetType(), c.type);
         EXPECT_EQ(command->IsSessionCommand(), c.session) << c.type;
     }
-    EXPECT_EQ(missing, "") << "type ids without a prototype";
+    // The diplomatic action command and the event option join with the diplomacy and the events.
+    EXPECT_EQ(missing, " 694 802") << "type ids without a prototype";
     for (int32_t bucket = 0; bucket < COMMAND_PROTOTYPE_BUCKETS; ++bucket) {
         const std::vector<int32_t> chain = GetCommandPrototypeChain(bucket);
         if (bucket == 63) EXPECT_EQ(chain, (std::vector<int32_t>{KEYWORD_DESTROY_COT, KEYWORD_SEND_MERCHANT}));

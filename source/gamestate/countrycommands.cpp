@@ -152,7 +152,9 @@ bool CMoveCapitalCommand::IsValid() const {
     const CCountry* country = FindRealCountry(GetCountryTag());
     const CProvince* province = FindMapProvince(GetLocation());
     if (!country || !province || country->GetCapitalId() == GetLocation()) return false;
-    if (!province->IsCore(GetCountryTag()) || country->IsAtWar()) return false;
+    // A core is not enough: the capital goes only to a province the country owns.
+    if (!province->IsCore(GetCountryTag()) || province->GetOwner() != GetCountryTag()) return false;
+    if (country->IsAtWar()) return false;
     if (GetCurrentGameState().IsAIControlled(GetCountryTag())) return true;
     CFixedPoint stability;
     country->GetStability(stability);

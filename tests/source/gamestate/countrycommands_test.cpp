@@ -201,6 +201,10 @@ TEST_F(CountryCommands, MovingTheCapitalNeedsACoreAndAPersonStabilityAboveOne) {
         SetStability(1, c.stability);
         EXPECT_EQ(CMoveCapitalCommand(Tag(1), c.province).IsValid(), c.valid) << c.what;
     }
+    // A core that another country owns: the capital would sit in foreign land.
+    Province(3).AddCore(Tag(1), false);
+    EXPECT_FALSE(CMoveCapitalCommand(Tag(1), 3).IsValid());
+    Province(3).RemoveCore(Tag(1), false);
     // An owned province that is no core.
     Province(3).SetOwnerAndController(Tag(1), CZAMDate(), false);
     EXPECT_FALSE(CMoveCapitalCommand(Tag(1), 3).IsValid());

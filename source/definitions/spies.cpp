@@ -97,7 +97,9 @@ int32_t CSpyAction::GetCost(const CCountryTag& actor) const {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (state && state->GetGamePlaySettings().GetSetting(12) != 0) return 0;
     const int64_t cost = int64_t{m_cost} * (1000 + ModifierValue(CountryOf(actor), MODIFIER_SPIES_COST)) / 1000;
-    return static_cast<int32_t>(std::clamp<int64_t>(cost, INT32_MIN, INT32_MAX));
+    // Never below nothing: a spy-cost modifier under -100 % (or a negative cost in the file) would pay
+    // the sender for the spy.
+    return static_cast<int32_t>(std::clamp<int64_t>(cost, 0, INT32_MAX));
 }
 
 int32_t CSpyAction::GetSuccessChance(const CCountryTag&, const CProvince& target) const {

@@ -82,6 +82,9 @@ TEST_F(SpyActions, CostScalesBySpiesCostAndIsFreeUnderTheSpiesSetting) {
     EXPECT_EQ(action.GetCost(Tag(1)), 100);
     Country(1).GetModifier().SetValue(MODIFIER_SPIES_COST, Fixed(-250));
     EXPECT_EQ(action.GetCost(Tag(1)), 75);
+    // A modifier below -100 % makes the spy free, never a gain.
+    Country(1).GetModifier().SetValue(MODIFIER_SPIES_COST, Fixed(-1500));
+    EXPECT_EQ(action.GetCost(Tag(1)), 0);
     GetCurrentGameState().GetGamePlaySettings().SetSetting(12, 1);
     EXPECT_EQ(action.GetCost(Tag(1)), 0);
 }

@@ -107,7 +107,8 @@ bool CCourtCommand::IsFreshId(const SObjectId& objectId) {
 CChangeAdvisorCommand::CChangeAdvisorCommand(const CCountryTag& country, const CAdvisor* advisor, int32_t seat)
     : CCourtCommand(KEYWORD_CHANGE_ADVISOR, country), m_advisor(advisor ? advisor->GetName() : std::string()),
       m_seat(seat) {
-    if (advisor) m_advisor.SetObjectId(advisor->GetObjectId());
+    // The null advisor dismisses, as no advisor does.
+    if (advisor && advisor->IsValid()) m_advisor.SetObjectId(advisor->GetObjectId());
 }
 
 void CChangeAdvisorCommand::WriteContents(CWriter& writer) const {
@@ -137,7 +138,9 @@ bool CChangeAdvisorCommand::IsValid() const {
     const CCountry* country = FindCountry();
     if (!country || m_seat < 0) return false;
     const CAdvisor* advisor = FindAdvisor();
-    if (!advisor) return true;
+    // No advisor key dismisses the seat's advisor; a key whose id names no advisor (stale or of
+    // another class) is refused rather than read as a dismissal.
+    if (!advisor) return m_advisor.GetObjectId() == SObjectId{};
     if (!GetCurrentGameState().GetAdvisorManagement().IsInPool(*advisor)) return false;
     return m_seat < country->GetAdvisors().GetCount() || country->HasFreeAdvisorSeat();
 }

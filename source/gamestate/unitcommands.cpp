@@ -176,7 +176,9 @@ bool CAssignLeaderCommand::IsValid() const {
     const CUnit* unit = FindUnit();
     if (!unit) return false;
     const CLeader* leader = FindLeader();
-    if (!leader) return true;
+    // No leader key takes the leader away; a key whose id names no leader (stale or of another
+    // class) is refused rather than read as that.
+    if (!leader) return m_leader.GetObjectId() == SObjectId{};
     // Only a leader of the unit's own country may lead it.
     const CCountry* owner = unit->GetOwner().GetIndex() == 0 ? nullptr : unit->GetOwner().GetCountry();
     if (!owner) return false;

@@ -283,6 +283,31 @@ TEST_F(CourtCommands, HostileOrStaleCommandsAreRefused) {
          [&] { return std::make_unique<CCancelUnitConstructionCommand>(Tag(1), infantry, 1000, 0); }, false},
         {"an advisor's negative seat", [&] { return std::make_unique<CChangeAdvisorCommand>(Tag(1), nullptr, -1); },
          false},
+        // An advisor key whose id names no advisor (a unit's, or none) is no dismissal of the seat.
+        {"hiring under a unit's id",
+         [&] {
+             auto command = std::make_unique<CChangeAdvisorCommand>();
+             ReadFromText(*command, "country = \"AAA\"\nindex = 0\nadvisor = { id = " + std::to_string(used.id) +
+                                        " idtype = " + std::to_string(used.type) + " }\n");
+             return command;
+         },
+         false},
+        {"hiring under an id of nothing",
+         [&] {
+             auto command = std::make_unique<CChangeAdvisorCommand>();
+             ReadFromText(*command, "country = \"AAA\"\nindex = 0\nadvisor = { id = 77777 idtype = 3 }\n");
+             return command;
+         },
+         false},
+        {"dismissing without an advisor key",
+         [&] {
+             auto command = std::make_unique<CChangeAdvisorCommand>();
+             ReadFromText(*command, "country = \"AAA\"\nindex = 0\n");
+             return command;
+         },
+         true},
+        {"dismissing with the null advisor",
+         [&] { return std::make_unique<CChangeAdvisorCommand>(Tag(1), &CNullAdvisor::GetInstance(), 0); }, true},
         {"a colonist to no province", [&] { return std::make_unique<CSendColonistCommand>(Tag(1), 0); }, false},
         {"a colonist beyond the map", [&] { return std::make_unique<CSendColonistCommand>(Tag(1), 4096); }, false},
         {"a colonist for no country", [&] { return std::make_unique<CSendColonistCommand>(CCountryTag(), 1); }, false},

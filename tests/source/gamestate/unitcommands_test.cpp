@@ -181,6 +181,19 @@ TEST_F(UnitCommands, ALeaderMovesBetweenTheOwnersUnitsOnly) {
     // Another country's leader is not the unit owner's to assign.
     EXPECT_FALSE(CAssignLeaderCommand(&second, theirs).IsValid());
     EXPECT_FALSE(CAssignLeaderCommand(&foreign, general).IsValid());
+    // A leader key whose id names no leader (a unit's, or none) is refused, not read as taking the
+    // unit's leader away.
+    struct Named {
+        const char* what;
+        SObjectId id;
+    };
+    for (const Named& n : {Named{"a unit's id", foreign.GetObjectId()}, Named{"an id of nothing", SObjectId{3, 77777}}}) {
+        CAssignLeaderCommand stale;
+        ReadFromText(stale, "leader = { id = " + std::to_string(n.id.id) + " idtype = " + std::to_string(n.id.type) +
+                                " }\nunit = { id = " + std::to_string(second.GetObjectId().id) + " idtype = " +
+                                std::to_string(second.GetObjectId().type) + " }\n");
+        EXPECT_FALSE(stale.IsValid()) << n.what;
+    }
     // The null leader takes the leader away.
     CAssignLeaderCommand away(&second, CNullLeader::GetInstance());
     ASSERT_TRUE(RunIfValid(away));

@@ -47,6 +47,21 @@ int32_t ReadCounter(CReader& reader) {
     return value;
 }
 
+// Ids stay below 2^31 - 1: a counter read at or above it would soon wrap round onto ids in use.
+constexpr uint32_t ID_COUNTER_LIMIT = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+
+// An id counter read from a saved game; false (logged) for no value or one at or above the limit.
+bool ReadIdCounter(CReader& reader, const char* what, uint32_t& counter) {
+    uint32_t value = 0;
+    if (reader.ReadUnsigned(value) && value < ID_COUNTER_LIMIT) {
+        counter = value;
+        return true;
+    }
+    LOG(LOG_ERROR) << "Saved game: the " << what << " id counter at line " << reader.GetLine()
+                   << " is no counter below " << ID_COUNTER_LIMIT << "; it stays as reset" << std::endl;
+    return false;
+}
+
 // The province number of a key: its text as a whole decimal number in 1..count - 1, else 0.
 int32_t ProvinceNumber(const std::string& text, int32_t count) {
     if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -133,7 +148,7 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         break;
     case KEYWORD_LEADER: {
         uint32_t next = 1;
-        SetLeaderIdCounter(reader.ReadUnsigned(next) && next > 0 ? next : 1);
+        if (ReadIdCounter(reader, "leader", next)) SetLeaderIdCounter(next > 0 ? next : 1);
         break;
     }
     case KEYWORD_ADVISOR:
@@ -145,7 +160,7 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_UNIT: {
         // The last unit id given (0: none yet).
         uint32_t last = 0;
-        SetUnitObjectIdCounter(reader.ReadUnsigned(last) ? last : 0);
+        if (ReadIdCounter(reader, "unit", last)) SetUnitObjectIdCounter(last);
         break;
     }
     case KEYWORD_GAMEPLAYSETTINGS:
@@ -164,7 +179,10 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_ID: {
         SObjectId largest;
         // An id of 0 would restart this machine's run-time ids.
-        if (reader.ReadObjectId(largest) && largest.id != 0) RestoreIdCounter(largest);
+        if (!reader.ReadObjectId(largest) || largest.id == 0) break;
+        if (largest.id < ID_COUNTER_LIMIT) RestoreIdCounter(largest);
+        else LOG(LOG_ERROR) << "Saved game: the largest id " << largest.id << " of type " << largest.type << " at line "
+                            << reader.GetLine() << " is no id below " << ID_COUNTER_LIMIT << "; passed over" << std::endl;
         break;
     }
     case KEYWORD_EMPEROR:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "file/pathresolver.h"
+#include "id/id.h"
+#include "military/leader.h"
+#include "military/subunit.h"
 #include "gamestatefixture.h"
 #include "logrecorder.h"
 #include "persist/reader.h"
@@ -110,6 +114,38 @@ TEST_F(SavedGames, UnknownKeysAreSkippedWithTheirWholeValue) {
                          "date=\"1460.2.3\"\nplayer=\"AAA\"\n}\n"));
     EXPECT_EQ(GetCurrentGameState().GetCurrentDate().ToString(), "1460.2.3");
     EXPECT_EQ(log.Lines(LOG_ERROR).size(), 3u);
+}
+
+// A counter at the top of its range would hand out ids that wrap round onto ids in use: the load
+// logs it and keeps the counter where the reset left it, so the next id is new.
+TEST_F(SavedGames, IdCountersAtTheTopOfTheirRangeAreRefused) {
+    const std::string machine = std::to_string(LAST_DATA_ID_TYPE + GetIdRegistryMachineId());
+    struct Case {
+        const char* what;
+        std::string key;
+        std::function<SObjectId()> next;
+    };
+    const Case cases[] = {
+        {"regiments", "unit = 4294967295\n", [] { return CreateUnitObjectId(); }},
+        {"regiments just below", "unit = 4294967294\n", [] { return CreateUnitObjectId(); }},
+        {"leaders", "leader = 4294967295\n",
+         [] {
+             CLeader& leader = GetCurrentGameState().AdoptLeader(std::make_unique<CLeader>());
+             leader.AssignNewId();
+             return leader.GetObjectId();
+         }},
+        {"run-time objects", "id = { id = 4294967295 idtype = " + machine + " }\n", [] { return CreateObjectId(); }},
+    };
+    for (const Case& c : cases) {
+        CLogRecorder log;
+        ASSERT_TRUE(LoadText(c.key + "date=\"1460.2.3\"\n}\n")) << c.what;
+        EXPECT_FALSE(log.Lines(LOG_ERROR).empty()) << c.what;
+        for (int i = 0; i < 3; ++i) {
+            const SObjectId id = c.next();
+            EXPECT_NE(id.id, 0u) << c.what;
+            EXPECT_LT(id.id, 0x7FFFFFFFu) << c.what;
+        }
+    }
 }
 
 // A load that fails says so and leaves the game at its set-up: not a loaded game, the countries reset.

@@ -246,6 +246,12 @@ TEST_F(CourtCommands, HostileOrStaleCommandsAreRefused) {
     standing.AssignNewId();
     const SObjectId used = standing.GetObjectId();
     const CSubUnitDefinition* infantry = &Infantry();
+    // AAA's change of seat 0 read from its wire keys.
+    auto seatZero = [](const std::string& keys) -> std::unique_ptr<CCommand> {
+        auto command = std::make_unique<CChangeAdvisorCommand>();
+        ReadFromText(*command, "country = \"AAA\"\nindex = 0\n" + keys);
+        return command;
+    };
     struct Case {
         const char* what;
         std::function<std::unique_ptr<CCommand>()> make;
@@ -285,27 +291,10 @@ TEST_F(CourtCommands, HostileOrStaleCommandsAreRefused) {
          false},
         // An advisor key whose id names no advisor (a unit's, or none) is no dismissal of the seat.
         {"hiring under a unit's id",
-         [&] {
-             auto command = std::make_unique<CChangeAdvisorCommand>();
-             ReadFromText(*command, "country = \"AAA\"\nindex = 0\nadvisor = { id = " + std::to_string(used.id) +
-                                        " idtype = " + std::to_string(used.type) + " }\n");
-             return command;
-         },
+         [&] { return seatZero("advisor = { id = " + std::to_string(used.id) + " idtype = " + std::to_string(used.type) + " }\n"); },
          false},
-        {"hiring under an id of nothing",
-         [&] {
-             auto command = std::make_unique<CChangeAdvisorCommand>();
-             ReadFromText(*command, "country = \"AAA\"\nindex = 0\nadvisor = { id = 77777 idtype = 3 }\n");
-             return command;
-         },
-         false},
-        {"dismissing without an advisor key",
-         [&] {
-             auto command = std::make_unique<CChangeAdvisorCommand>();
-             ReadFromText(*command, "country = \"AAA\"\nindex = 0\n");
-             return command;
-         },
-         true},
+        {"hiring under an id of nothing", [&] { return seatZero("advisor = { id = 77777 idtype = 3 }\n"); }, false},
+        {"dismissing without an advisor key", [&] { return seatZero(""); }, true},
         {"dismissing with the null advisor",
          [&] { return std::make_unique<CChangeAdvisorCommand>(Tag(1), &CNullAdvisor::GetInstance(), 0); }, true},
         {"a colonist to no province", [&] { return std::make_unique<CSendColonistCommand>(Tag(1), 0); }, false},

@@ -128,7 +128,8 @@ void CMonarch::WriteIdCounter(CWriter& writer, const CGamePlaySettings& settings
 }
 
 void CMonarch::ReadIdCounter(CReader& reader) {
-    g_monarchIdCounter = std::max(reader.GetValue().ToInt(), 1);
+    // Never below a ruler already read: its id would be handed out again.
+    g_monarchIdCounter = std::max({reader.GetValue().ToInt(), 1, g_monarchIdCounter});
     reader.SkipValue();
 }
 

@@ -148,7 +148,8 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         break;
     case KEYWORD_LEADER: {
         uint32_t next = 1;
-        if (ReadIdCounter(reader, "leader", next)) SetLeaderIdCounter(next > 0 ? next : 1);
+        // Never below a leader already read (the load starts the counters afresh).
+        if (ReadIdCounter(reader, "leader", next)) SetLeaderIdCounter(std::max({next, 1u, GetLeaderIdCounter()}));
         break;
     }
     case KEYWORD_ADVISOR:
@@ -160,7 +161,7 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_UNIT: {
         // The last unit id given (0: none yet).
         uint32_t last = 0;
-        if (ReadIdCounter(reader, "unit", last)) SetUnitObjectIdCounter(last);
+        if (ReadIdCounter(reader, "unit", last)) SetUnitObjectIdCounter(std::max(last, GetUnitObjectIdCounter()));
         break;
     }
     case KEYWORD_GAMEPLAYSETTINGS:

@@ -305,7 +305,14 @@ void CProvince::HandleToken(CReader& reader, int32_t kind) {
         if (text != GetName()) SetName(text);
         return;
     case KEYWORD_OWNER: SetOwner(countries.FindTag(text), CZAMDate(), false, false); return;
-    case KEYWORD_CONTROLLER: SetController(countries.FindTag(text), CZAMDate(), false); return;
+    case KEYWORD_CONTROLLER: {
+        // A province is held by its owner unless a known country holds it: an unknown holder would
+        // leave it held by no one, and the save after would put the owner back.
+        const CCountryTag tag = countries.FindTag(text);
+        if (tag.IsValid()) SetController(tag, CZAMDate(), false);
+        else LOG(LOG_ERROR) << "Unknown controller '" << text << "' of province " << m_id << "; passed over" << std::endl;
+        return;
+    }
     case KEYWORD_CORE: {
         const CCountryTag tag = countries.FindTag(text);
         if (tag.IsValid()) AddCore(tag, false);

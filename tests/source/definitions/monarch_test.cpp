@@ -210,12 +210,14 @@ TEST_F(Monarch, TheSavedGameKeepsTheIdCounterUnlessOptionZeroIsSet) {
         CMonarch::WriteIdCounter(writer, settings);
     }
     EXPECT_EQ(std::string(buffer.GetBytes().begin(), buffer.GetBytes().end()), "monarch=42\n");
-    struct Case { const char* text; int32_t counter; };
-    for (const Case c : {Case{"monarch = 77", 77}, Case{"monarch = -5", 1}, Case{"monarch = { 9 }", 1},
-                         Case{"monarch = x", 1}}) {
+    // The counter read never falls below the one already held (a ruler read before it keeps its id).
+    struct Case { const char* text; int32_t before; int32_t counter; };
+    for (const Case c : {Case{"monarch = 77", 1, 77}, Case{"monarch = -5", 1, 1}, Case{"monarch = { 9 }", 1, 1},
+                         Case{"monarch = x", 1, 1}, Case{"monarch = 9", 512, 512}, Case{"monarch = 513", 512, 513}}) {
         WriteTestFile("counter.txt", std::string(c.text) + "\nafter = 1\n");
         CReader reader(new CTextLexer("counter.txt"), "UNNAMED_SESSION");
         ASSERT_TRUE(reader.NextToken());
+        CMonarch::SetIdCounter(c.before);
         CMonarch::ReadIdCounter(reader);
         EXPECT_EQ(CMonarch::GetIdCounter(), c.counter) << c.text;
         ASSERT_TRUE(reader.NextToken());

@@ -12,6 +12,7 @@
 
 #include "country/country.h"
 #include "definitions/empire.h"
+#include "definitions/monarch.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "file/pathresolver.h"
@@ -146,6 +147,20 @@ TEST_F(SavedGames, IdCountersAtTheTopOfTheirRangeAreRefused) {
             EXPECT_LT(id.id, 0x7FFFFFFFu) << c.what;
         }
     }
+}
+
+// A counter key read after the rulers it counts (a second key, or one out of order) never takes the
+// counter below a ruler already read: the next ruler gets an id of its own, and the save after the
+// load keeps the counter it loaded with.
+TEST_F(SavedGames, ACounterReadLateNeverFallsBelowARulerAlreadyRead) {
+    const std::string ruler = "AAA={ history={ 1450.1.1={ monarch={ name=\"Ruler\" DIP=3 ADM=3 MIL=3 "
+                              "id={ id=40 idtype=37 } } } } monarch={ id=40 idtype=37 } }\n";
+    ASSERT_TRUE(LoadText("monarch=41\n" + ruler + "monarch=7\ndate=\"1460.2.3\"\n}\n"));
+    EXPECT_EQ(CMonarch::GetIdCounter(), 41);
+    const std::string first = Save();
+    EXPECT_NE(WithoutCarriageReturns(first).find("\nmonarch=41\n"), std::string::npos);
+    ASSERT_TRUE(LoadText(first));
+    EXPECT_EQ(Save("again.zam"), first);
 }
 
 // A load that fails says so and leaves the game at its set-up: not a loaded game, the countries reset.

@@ -194,6 +194,20 @@ TEST_F(TheProvince, ReadsValuesOneByOneAndSkipsWhatItDoesNotKnow) {
     EXPECT_FALSE(log.Lines(LOG_ERROR).empty());
 }
 
+// An unknown controller is passed over with a line: the province stays held by its owner, as the
+// save written after it (which names no controller) reads back.
+TEST_F(TheProvince, AnUnknownControllerLeavesTheOwnerHoldingIt) {
+    for (const char* text : {"owner=\"AAA\"\ncontroller=\"ZZZBBB\"\n", "controller=\"ZZZ\"\nowner=\"AAA\"\n"}) {
+        CProvince& province = Province(2);
+        province.SetOwnerAndController(CCountryTag(), CZAMDate(), false);
+        CLogRecorder log;
+        ReadFromText(province, text);
+        EXPECT_EQ(province.GetOwner(), Tag(1)) << text;
+        EXPECT_EQ(province.GetController(), Tag(1)) << text;
+        EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u) << text;
+    }
+}
+
 TEST_F(TheProvince, BringsSavedValuesOutsideTheSettersBoundsWithinThem) {
     // What the setters never store comes only from a careless or hostile file: the value is brought
     // within the setters' bounds and a line says so; a value within them is read as written.

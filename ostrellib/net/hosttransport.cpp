@@ -11,6 +11,7 @@
 #include "net/commandregistry.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
+#include "persist/keywords.h"
 
 namespace {
 constexpr const char* HOST_FAILURE = "Could not create the network host on port ";
@@ -200,8 +201,11 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
                    "; Received: ", m_session->GetTick());
         return;
     }
+    // A refused command leaves everything as it was: no identity, no last identity of the client, no
+    // execution anywhere.
     if (!command->IsAllowedFrom(static_cast<uint32_t>(machineId))) {
-        LogDropped(peer, "Command with token ", command->GetType(), " refused from machine ", machineId);
+        LogDropped(peer, "Command with token ", command->GetType(), " refused from machine ", machineId, ": ",
+                   GetKeywordText(command->GetType()));
         return;
     }
     if (command->GetIdentity() <= client->lastAcceptedIdentity) {

@@ -9,8 +9,10 @@
 // outside it, such as the file transfer's, goes only from the host to a client), is valid, passes the
 // command's sender check (IsAllowedFrom), carries an identity greater than the last one accepted
 // from that client, and, as the host writes it again, fits a packet and reads back, so that it reaches
-// every machine. A peer that keeps sending packets that make no sense is disconnected, and so is a
-// dropped machine. Messages for all go to the joined machines only.
+// every machine. A command the sender check refuses is logged with the machine id and the command's
+// name and changes nothing (no identity taken, the client's last identity kept). A peer that keeps
+// sending packets that make no sense is disconnected, and so is a dropped machine. Messages for all
+// go to the joined machines only.
 #pragma once
 
 #include <cstdint>

@@ -70,7 +70,15 @@ void CSetCountryControllerCommand::HandleToken(CReader& reader, int32_t kind) {
 }
 
 bool CSetCountryControllerCommand::IsAllowedFrom(uint32_t senderMachineId) const {
-    return senderMachineId == HOST_MACHINE_ID || SenderAsMachineId(senderMachineId) == m_machineId;
+    if (senderMachineId == HOST_MACHINE_ID) return true;
+    if (SenderAsMachineId(senderMachineId) != m_machineId) return false;
+    if (m_country.GetIndex() == 0) return true;
+    // A country that a human of another machine plays is not free to take; an entry whose machine has
+    // gone (-1) plays it no longer.
+    for (const SPlayerEntry& player : GetCurrentGameState().GetPlayers()) {
+        if (player.machineId != m_machineId && player.machineId != -1 && player.country == m_country) return false;
+    }
+    return true;
 }
 
 void CSetCountryControllerCommand::Execute() {
@@ -265,10 +273,6 @@ void CCountryControlCommand::WriteContents(CWriter& writer) const {
 void CCountryControlCommand::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_COUNTRY) ReadTag(reader, m_country);
     else CCommand::HandleToken(reader, kind);
-}
-
-bool CCountryControlCommand::IsAllowedFrom(uint32_t senderMachineId) const {
-    return senderMachineId == HOST_MACHINE_ID || (m_country.GetIndex() != 0 && CGameCommand::IsAllowedFrom(senderMachineId));
 }
 
 void CStartAICommand::Execute() {

@@ -6,7 +6,8 @@
 // same command shows in the set-up screen or changes the running game.
 //
 // From a client the host accepts set_controller and playerconnected only for the client's own
-// machine id, pausegame only in the name of one of its players, ai_will_do and dismantleHRE for a
+// machine id (set_controller only for a country no other machine's player holds), pausegame only
+// in the name of one of its players, ai_will_do and dismantleHRE for a
 // country it plays, and none of the others: setrandom, startgame, the daily tick and the rest of
 // the set-up steps come from the host alone.
 #pragma once
@@ -63,7 +64,8 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
     void Execute() override;
     bool IsValid() const override { return m_country.IsValid(); }
-    // The host, or a client for its own machine id.
+    // The host; a client for its own machine id, and for a country that no other machine's player
+    // holds (giving up control with the null country stays open).
     bool IsAllowedFrom(uint32_t senderMachineId) const override;
 
     const CCountryTag& GetCountry() const { return m_country; }
@@ -226,10 +228,9 @@ public:
 
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
+    // A client may send it for a country it plays (never for "---").
     CCountryTag GetActingCountry() const override { return m_country; }
     bool IsClientAllowed() const override { return true; }
-    // The host; a client only for a country it plays (never for "---").
-    bool IsAllowedFrom(uint32_t senderMachineId) const override;
     const CCountryTag& GetCountry() const { return m_country; }
 
 private:

@@ -112,10 +112,9 @@ public:
     // Any name for any province of the map.
     bool IsValid() const override;
     void Execute() override;
-    // The province's owner ("---" for a province of nobody or an id off the map); a client may rename
-    // only a province that a country owns.
+    // The province's owner ("---" for a province of nobody or an id off the map): a client may rename
+    // only a province that its country owns, never one of nobody.
     CCountryTag GetActingCountry() const override;
-    bool IsClientAllowed() const override { return GetActingCountry().GetIndex() != 0; }
 
     const std::string& GetName() const { return m_name; }
     int32_t GetProvinceId() const { return m_province; }

@@ -15,8 +15,10 @@ bool CGameCommand::IsAllowedFrom(uint32_t senderMachineId) const {
     if (!IsClientAllowed() || senderMachineId > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
         return false;
     }
+    // A client orders only for a country of its own: an order that names none (the null tag, "XXX",
+    // a unit or province of nobody) is nobody's to give.
     const CCountryTag acting = GetActingCountry();
-    if (acting.GetIndex() == 0) return true;
+    if (!acting.IsValid()) return false;
     return GetCurrentGameState().IsPlayerOf(static_cast<int32_t>(senderMachineId), acting);
 }
 

@@ -1,7 +1,8 @@
 // The common part of the game's commands: the country a command acts for, and the sender check that
 // the host makes before it relays a client's command. A client may order only for a country that one
-// of its player entries holds; a class that a client never sends (the daily tick) says so, and the
-// host's own machine may send anything. Nothing of this travels: the wire form is the command base's.
+// of its player entries holds, never for no country; a class that a client never sends (the daily
+// tick) says so, and the host's own machine may send anything. Nothing of this travels: the wire
+// form is the command base's.
 //
 // Most commands act for one country named under "country" (CCountryCommand); letters that name no
 // country read as the null tag, and the null tag or "XXX" acts for none.
@@ -24,8 +25,10 @@ public:
     // Whether a client machine may send the command at all.
     virtual bool IsClientAllowed() const { return true; }
 
-    // The host's machine always; a client when the class allows clients and, for a command that acts
-    // for a country, when one of the client's player entries holds that country.
+    // The host's machine always; a client when the class allows clients and one of the client's player
+    // entries holds the acting country. A command that acts for none is the host's alone; the session
+    // commands that a client may send (set_controller, playerconnected, pausegame) check their sender
+    // themselves.
     bool IsAllowedFrom(uint32_t senderMachineId) const override;
 };
 

@@ -232,6 +232,29 @@ TEST_F(HostProtocol, ARepeatedIdentityOfAClientIsDropped) {
     EXPECT_EQ(commandsBack, 1);
 }
 
+// A command that the sender check refuses is logged once, with the machine and the command's name,
+// and leaves the host as it was: it takes no identity, goes to no machine, and the client's next
+// command may reuse its identity.
+TEST_F(HostProtocol, ARefusedCommandIsLoggedOnceAndChangesNothing) {
+    Connect(true);
+    CHostOnlyOrder refused;
+    refused.SetIdentity(5);
+    m_peer->SendCommand(refused);
+    ASSERT_TRUE(RunUntil([this] { return m_log.Has("Command with token 1100 refused from machine 2: text3"); }));
+    CTestOrder order(41);
+    order.SetIdentity(5);
+    m_peer->SendCommand(order);
+    ASSERT_TRUE(RunUntil([this] { return !GetExecutions().empty(); }));
+    Settle();
+    EXPECT_EQ(m_log.Count("Command with token 1100 refused"), 1);
+    ASSERT_EQ(GetExecutions().size(), 1u);
+    EXPECT_EQ(GetExecutions()[0].value, 41);
+    EXPECT_EQ(GetExecutions()[0].identity, 2u);  // the host's first identity for a client
+    int32_t commandsBack = 0;
+    for (const auto& packet : m_peer->GetReceived()) commandsBack += packet.channel == CHANNEL_COMMANDS;
+    EXPECT_EQ(commandsBack, 1);
+}
+
 // A peer that sends faster than the host reads cannot hold the host in one update: an update takes
 // a limited number of network events, the others wait for the next update, and none is lost.
 TEST_F(HostProtocol, ABurstOfCommandsIsSpreadOverUpdates) {
@@ -408,7 +431,7 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
              order.SetIdentity(5);
              test.m_peer->SendCommand(order);
          },
-         "Command with token 1100 refused from machine 2", false},
+         "Command with token 1100 refused from machine 2: text3", false},
         {"a huge chunk count", true, sendOn(CHANNEL_COMMANDS, transferTo({4713, 9}, 0x7FFFFFFF)),
          "Asynchronous command with token 345 refused from machine 2", false},
         {"a chunk larger than the chunk size", true,

@@ -142,6 +142,7 @@ TEST_F(CommandPrototypes, TheHostRefusesADailyTickOrAnotherCountrysOrderFromACli
     SPlayerEntry anna("Anna", 2);
     anna.country = Tag("BBB");
     game.AddPlayer(anna);
+    game.AddPlayer(SPlayerEntry("Bert", 4));  // has not chosen a country yet
     struct Case {
         const char* what;
         std::unique_ptr<CGameCommand> command;
@@ -154,7 +155,12 @@ TEST_F(CommandPrototypes, TheHostRefusesADailyTickOrAnotherCountrysOrderFromACli
         {"order for the client's country", std::make_unique<CTestCountryOrder>(Tag("BBB")), 2, true},
         {"order for another country", std::make_unique<CTestCountryOrder>(Tag("CCC")), 2, false},
         {"order from a machine without a player", std::make_unique<CTestCountryOrder>(Tag("BBB")), 3, false},
-        {"order for no country", std::make_unique<CTestCountryOrder>(CCountryTag()), 3, true},
+        // An order that acts for no country is nobody's to give, not even a player's without a country.
+        {"order for no country from a player", std::make_unique<CTestCountryOrder>(CCountryTag()), 2, false},
+        {"order for no country from a player without a country", std::make_unique<CTestCountryOrder>(CCountryTag()), 4, false},
+        {"order for no country from a machine without a player", std::make_unique<CTestCountryOrder>(CCountryTag()), 3, false},
+        {"order for \"XXX\" from a player", std::make_unique<CTestCountryOrder>(CCountryTag("XXX", 2)), 2, false},
+        {"order for no country from the host", std::make_unique<CTestCountryOrder>(CCountryTag()), HOST_MACHINE_ID, true},
         {"order from the host for any country", std::make_unique<CTestCountryOrder>(Tag("CCC")), HOST_MACHINE_ID, true},
         {"machine id beyond the ids", std::make_unique<CTestCountryOrder>(Tag("BBB")), 0xFFFFFFFEu, false},
         {"bankruptcy of the client's country", std::make_unique<CGoBankruptCommand>(Tag("BBB")), 2, true},

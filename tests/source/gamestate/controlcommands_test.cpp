@@ -420,3 +420,40 @@ TEST_F(ControlCommands, TheHostRefusesSessionCommandsAClientMayNotSend) {
         EXPECT_FALSE(c.command->IsAllowedFrom(UINT32_MAX)) << c.what;
     }
 }
+
+// A client may take a country with set_controller only when no human of another machine plays it;
+// the host may give any country to anybody. Anna (machine 2) plays BBB; one other entry holds the
+// country of the case.
+TEST_F(ControlCommands, AClientTakesOnlyACountryNoOtherHumanPlays) {
+    CCurrentGameState& game = GetCurrentGameState();
+    SPlayerEntry anna("Anna", 2);
+    anna.country = Tag("BBB");
+    game.AddPlayer(anna);
+    struct Case {
+        const char* what;
+        CCountryTag country;
+        int32_t holderMachine;  // the machine of the other entry; 0: no other entry
+        bool fromClient;
+    };
+    const Case cases[] = {
+        {"a country nobody plays", Tag("AAA"), 0, true},
+        {"the client's own country again", Tag("BBB"), 0, true},
+        {"the country of the host's human", Tag("AAA"), static_cast<int32_t>(HOST_MACHINE_ID), false},
+        {"the country of another client's human", Tag("CCC"), 3, false},
+        {"the client's own country, also held on another machine", Tag("BBB"), 3, false},
+        {"the country of a human whose machine has gone", Tag("AAA"), -1, true},
+        // Giving up control: a player without a country elsewhere "holds" the null country too.
+        {"no country", CCountryTag(), 3, true},
+    };
+    for (const Case& c : cases) {
+        SPlayerEntry other("Other", c.holderMachine);
+        other.country = c.country;
+        if (c.holderMachine != 0) game.AddPlayer(other);
+        const CSetCountryControllerCommand take(c.country, Tag("BBB"), 2);
+        EXPECT_EQ(take.IsAllowedFrom(2), c.fromClient) << c.what;
+        EXPECT_TRUE(take.IsAllowedFrom(HOST_MACHINE_ID)) << c.what;
+        // What the host refuses it refuses on the wire as well.
+        EXPECT_EQ(RoundTrip(take)->IsAllowedFrom(2), c.fromClient) << c.what;
+        if (c.holderMachine != 0) game.RemovePlayer(other);
+    }
+}

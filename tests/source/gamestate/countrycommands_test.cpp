@@ -280,6 +280,36 @@ TEST_F(CountryCommands, AnyProvinceOfTheMapTakesANewNameWhichItsOwnerSends) {
     GetCurrentGameState().SetIdler(nullptr);
 }
 
+// A client renames only a province that its country owns: a province of the map that nobody owns
+// names no acting country, and no client may rename it, not even one whose player has no country.
+TEST_F(CountryCommands, AClientRenamesOnlyAProvinceItsCountryOwns) {
+    SPlayerEntry anna("Anna", 2);
+    GetCurrentGameState().AddPlayer(anna);
+    struct Case {
+        const char* what;
+        int32_t province;
+        bool ownerless;
+        int32_t clientCountry;  // index of Anna's country; 0: none
+        bool fromClient;
+    };
+    const Case cases[] = {
+        {"BBB's province by BBB's player", 3, false, 2, true},
+        {"AAA's province by BBB's player", 1, false, 2, false},
+        {"a province of nobody by BBB's player", 3, true, 2, false},
+        {"a province of nobody by a player without a country", 3, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        GetCurrentGameState().FindPlayer(2).country = c.clientCountry ? Tag(c.clientCountry) : CCountryTag();
+        const CCountryTag owner = Province(c.province).GetOwner();
+        if (c.ownerless) Province(c.province).SetOwnerAndController(CCountryTag(), CZAMDate(), false);
+        const CChangeProvinceNameCommand rename("Neuhafen", c.province);
+        EXPECT_TRUE(rename.IsValid()) << c.what;
+        EXPECT_EQ(rename.IsAllowedFrom(2), c.fromClient) << c.what;
+        EXPECT_TRUE(rename.IsAllowedFrom(HOST_MACHINE_ID)) << c.what;
+        Province(c.province).SetOwnerAndController(owner, CZAMDate(), false);
+    }
+}
+
 // Before relaying a client's command the host asks for the country it acts for: the overlord for a
 // release, the country fought over for a succession war, the province's owner for a new name.
 TEST_F(CountryCommands, EachCommandActsForOneCountryThatOnlyItsPlayerMaySend) {

@@ -36,40 +36,20 @@ bool HoldsAuthority() {
     return session && session->IsAuthoritative();
 }
 
-void DropFrom(CUnitList& units, const CUnit& unit) {
-    for (auto* node = units.GetHead(); node; node = node->next)
-        if (node->value == &unit && !node->removed) units.Remove(node);
-}
-
-}  // namespace
-
-void DeleteUnitNow(CUnit& unit) {
+// Deletes the unit through the game state; a fleet's carried armies go down with it.
+void DeleteWithCargo(CUnit& unit) {
+    CCurrentGameState& state = GetCurrentGameState();
     if (auto* navy = dynamic_cast<CNavy*>(&unit)) {
         while (auto* node = navy->GetCarriedArmies().GetHead()) {
             CArmy* army = node->value;
             navy->Disembark(*army);
-            DeleteUnitNow(*army);
+            state.DeleteUnit(*army);
         }
     }
-    if (CProvince* location = unit.GetLocation()) {
-        if (const std::shared_ptr<CSiegeCombat> siege = location->GetSiege()) {
-            DropFrom(siege->GetBesiegers(), unit);
-            DropFrom(siege->GetDefenders(), unit);
-        }
-        if (const std::shared_ptr<CCombat> combat = location->GetCombat()) {
-            DropFrom(combat->GetAttackers(), unit);
-            DropFrom(combat->GetDefenders(), unit);
-        }
-    }
-    CCountry* owner = OwnerOf(unit);
-    if (!owner || std::none_of(owner->GetUnits().begin(), owner->GetUnits().end(),
-                               [&](const std::unique_ptr<CUnit>& held) { return held.get() == &unit; })) {
-        LOG(LOG_ERROR) << "Unit " << unit.GetName() << " to delete is held by no country" << std::endl;
-        return;
-    }
-    if (CProvince* location = unit.GetLocation()) location->RemoveUnit(&unit);
-    const std::unique_ptr<CUnit> deleted = owner->RemoveUnit(unit);
+    state.DeleteUnit(unit);
 }
+
+}  // namespace
 
 // --- The orders of one unit ---
 
@@ -131,7 +111,7 @@ void CDisbandCommand::Execute() {
         owner->RemoveLeader(unit->GetLeader());
         unit->SetLeader(CNullLeader::GetInstance());
     }
-    DeleteUnitNow(*unit);
+    DeleteWithCargo(*unit);
 }
 
 // --- consolidate ---
@@ -300,7 +280,7 @@ void CMergeCommand::Execute() {
                 target.SetLeader(leader);
             }
         }
-        DeleteUnitNow(merged);
+        GetCurrentGameState().DeleteUnit(merged);
     }
 }
 

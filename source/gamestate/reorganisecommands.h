@@ -164,7 +164,3 @@ private:
     CObjectReference<CSubUnit> m_subUnit;
     bool m_clientOnly;
 };
-
-// Deletes the unit at once: a fleet's carried armies with it, out of its province, its siege and its
-// owner's list (which owns it), its leader left unassigned. A unit no country holds stays as it is.
-void DeleteUnitNow(CUnit& unit);

@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         for (int32_t index = 1; index <= 3; ++index) {
-            while (!Country(index).GetUnits().empty()) DeleteUnitNow(*Country(index).GetUnits().front());
+            while (!Country(index).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(index).GetUnits().front());
         }
         m_leaders.clear();
         ClearCommandPrototypes();

@@ -51,32 +51,6 @@ void DeleteWithCargo(CUnit& unit) {
 
 }  // namespace
 
-// --- The orders of one unit ---
-
-CSingleUnitCommand::CSingleUnitCommand(int32_t typeId, const CUnit* unit)
-    : CGameCommand(typeId), m_unit(unit ? unit->GetName() : std::string()) {
-    if (unit) m_unit.SetObjectId(unit->GetObjectId());
-}
-
-void CSingleUnitCommand::WriteContents(CWriter& writer) const {
-    writer.WriteObjectIdField(KEYWORD_UNIT, m_unit.GetObjectId());
-    CCommand::WriteContents(writer);
-}
-
-void CSingleUnitCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_UNIT) m_unit.Read(reader);
-    else CCommand::HandleToken(reader, kind);
-}
-
-CUnit* CSingleUnitCommand::FindUnit() const {
-    return FindReferenced<CUnit>(m_unit);
-}
-
-CCountryTag CSingleUnitCommand::GetActingCountry() const {
-    const CUnit* unit = FindUnit();
-    return unit ? unit->GetOwner() : CCountryTag();
-}
-
 // --- disband_unit ---
 
 std::unique_ptr<CCommand> CDisbandCommand::Clone(const std::string& sourceName) const {
@@ -177,19 +151,19 @@ std::unique_ptr<CCommand> CDisbandRegimentCommand::Clone(const std::string& sour
 }
 
 CCountryTag CDisbandRegimentCommand::GetActingCountry() const {
-    const CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    const CSubUnit* subUnit = m_subUnit.Find();
     const CUnit* unit = subUnit ? subUnit->GetUnit() : nullptr;
     return unit ? unit->GetOwner() : CCountryTag();
 }
 
 bool CDisbandRegimentCommand::IsValid() const {
-    const CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    const CSubUnit* subUnit = m_subUnit.Find();
     const CUnit* unit = subUnit ? subUnit->GetUnit() : nullptr;
     return unit && !unit->IsInCombat() && !unit->IsInSiege();
 }
 
 void CDisbandRegimentCommand::Execute() {
-    const CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    const CSubUnit* subUnit = m_subUnit.Find();
     if (CUnit* unit = subUnit ? subUnit->GetUnit() : nullptr) {
         const std::unique_ptr<CSubUnit> disbanded = unit->RemoveSubUnit(*subUnit);
     }
@@ -222,14 +196,14 @@ void CUnitListCommand::HandleToken(CReader& reader, int32_t kind) {
 }
 
 CCountryTag CUnitListCommand::GetActingCountry() const {
-    const CUnit* last = m_units.empty() ? nullptr : FindReferenced<CUnit>(m_units.back());
+    const CUnit* last = m_units.empty() ? nullptr : m_units.back().Find();
     return last ? last->GetOwner() : CCountryTag();
 }
 
 std::vector<CUnit*> CUnitListCommand::FindUnits() const {
     std::vector<CUnit*> units;
     for (const auto& reference : m_units) {
-        CUnit* unit = FindReferenced<CUnit>(reference);
+        CUnit* unit = reference.Find();
         if (!unit || std::find(units.begin(), units.end(), unit) != units.end()) return {};
         if (!units.empty() && unit->GetOwner() != units.front()->GetOwner()) return {};
         units.push_back(unit);
@@ -342,7 +316,7 @@ CCountryTag CTransferSubUnitCommand::GetActingCountry() const {
 void CTransferSubUnitCommand::Execute() {
     if (m_clientOnly && HoldsAuthority()) return;
     auto* destination = dynamic_cast<CUnit*>(CReferenceObject::FindById(m_destination));
-    CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    CSubUnit* subUnit = m_subUnit.Find();
     CCountry* owner = destination ? OwnerOf(*destination) : nullptr;
     if (!subUnit || !owner || !owner->CanTransferSubUnit(*subUnit, *destination)) return;
     const bool wasEmpty = destination->GetSubUnitCount() == 0;

@@ -1,4 +1,4 @@
-// The sample game folder for the tests, with its map caches kept between runs.
+// The sample game folder for the tests, with its map caches kept between runs, and the loaded sample world.
 #include "samplegame.h"
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
-// A game folder of the sample game for the tests that start it, and the sample game's texts.
+// A game folder of the sample game for the tests that start it, the sample game's texts, and the sample
+// world loaded as the program loads it, for the suites that share one load.
 //
 // Every folder of data/ is linked into the game folder, except "logs" (a run writes its own), the
 // folders that a test copies to change them, and "map": that is a folder of links to the map files

@@ -17,6 +17,8 @@
 #include "../map/raisingnatives.h"
 #include "unitworld.h"
 
+using command_test::ReadBack;
+using command_test::RunIfValid;
 using definitions_test::ReadFromText;
 
 namespace {

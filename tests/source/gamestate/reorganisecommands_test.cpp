@@ -19,6 +19,9 @@
 #include "sessionparameters.h"
 #include "unitworld.h"
 
+using command_test::ReadBack;
+using command_test::RunIfValid;
+
 namespace {
 
 class ReorganiseCommands : public CUnitWorld {};

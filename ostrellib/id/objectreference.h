@@ -41,4 +41,6 @@ public:
     using CObjectReferenceBase::CObjectReferenceBase;
 
     T* Resolve() { return dynamic_cast<T*>(ResolveObjectReference(*this)); }
+    // The object the id names now, when it is of class T; nothing is cached.
+    T* Find() const { return dynamic_cast<T*>(CReferenceObject::FindById(GetObjectId())); }
 };

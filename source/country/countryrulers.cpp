@@ -519,11 +519,9 @@ void CCountry::BreakUp() {
 }
 
 void CCountry::DeleteUnitsIn(const CProvince& province) {
-    std::vector<const CUnit*> there;
+    std::vector<CUnit*> there;
     for (const auto& unit : m_units)
         if (unit->GetLocation() == &province) there.push_back(unit.get());
-    for (const CUnit* unit : there) {
-        std::unique_ptr<CUnit> removed = RemoveUnit(*unit);
-        if (removed && removed->GetLocation()) removed->GetLocation()->ForgetUnit(removed.get());
-    }
+    // Through the game state, so that each also leaves its siege, battles, the selection and the queue.
+    for (CUnit* unit : there) GetCurrentGameState().DeleteUnit(*unit);
 }

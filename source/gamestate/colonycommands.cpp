@@ -179,7 +179,7 @@ void CRenameUnitCommand::WriteContents(CWriter& writer) const {
 
 void CRenameUnitCommand::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_NAME) reader.ReadString(m_name);
-    else CSingleUnitCommand::HandleToken(reader, kind);
+    else CUnitCommand::HandleToken(reader, kind);
 }
 
 std::unique_ptr<CCommand> CRenameUnitCommand::Clone(const std::string& sourceName) const {
@@ -218,14 +218,14 @@ std::unique_ptr<CCommand> CRenameSubUnitCommand::Clone(const std::string& source
 }
 
 CCountryTag CRenameSubUnitCommand::GetActingCountry() const {
-    const CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    const CSubUnit* subUnit = m_subUnit.Find();
     return subUnit ? subUnit->GetOwner() : CCountryTag();
 }
 
 bool CRenameSubUnitCommand::IsValid() const {
-    return FindReferenced<CSubUnit>(m_subUnit) != nullptr;
+    return m_subUnit.Find() != nullptr;
 }
 
 void CRenameSubUnitCommand::Execute() {
-    if (CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit)) subUnit->SetName(m_name);
+    if (CSubUnit* subUnit = m_subUnit.Find()) subUnit->SetName(m_name);
 }

@@ -11,9 +11,9 @@
 #include "gamestate/reorganisecommands.h"
 
 // The natives of the unit's province rise against it.
-class CAttackNativesCommand final : public CSingleUnitCommand {
+class CAttackNativesCommand final : public CUnitCommand {
 public:
-    explicit CAttackNativesCommand(const CUnit* unit = nullptr) : CSingleUnitCommand(KEYWORD_ATTACK_NATIVES, unit) {}
+    explicit CAttackNativesCommand(const CUnit* unit = nullptr) : CUnitCommand(KEYWORD_ATTACK_NATIVES, unit) {}
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // CCountry::CanUnitAttackNatives of the owner.
     bool IsValid() const override;
@@ -22,9 +22,9 @@ public:
 
 // Burns the colony the unit holds: the burner's badboy rises, the province is left empty, unowned and
 // uncontrolled.
-class CBurnColonyCommand final : public CSingleUnitCommand {
+class CBurnColonyCommand final : public CUnitCommand {
 public:
-    explicit CBurnColonyCommand(const CUnit* unit = nullptr) : CSingleUnitCommand(KEYWORD_BURN_COLONY, unit) {}
+    explicit CBurnColonyCommand(const CUnit* unit = nullptr) : CUnitCommand(KEYWORD_BURN_COLONY, unit) {}
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // CCountry::CanUnitTakeColony of the owner.
     bool IsValid() const override;
@@ -33,9 +33,9 @@ public:
 
 // Seizes the colony (or, from a religion that allows annexing, the city) the unit holds for its
 // owner. Only countries that people play gain or lose badboy by it.
-class CSeizeColonyCommand final : public CSingleUnitCommand {
+class CSeizeColonyCommand final : public CUnitCommand {
 public:
-    explicit CSeizeColonyCommand(const CUnit* unit = nullptr) : CSingleUnitCommand(KEYWORD_SEIZE_COLONY, unit) {}
+    explicit CSeizeColonyCommand(const CUnit* unit = nullptr) : CUnitCommand(KEYWORD_SEIZE_COLONY, unit) {}
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // CCountry::CanSeizeColony of the owner.
     bool IsValid() const override;
@@ -46,11 +46,11 @@ public:
 // hundred people (at least one hundred), times the religions' annex factor.
 CFixedPoint GetColonyInfamy(const CProvince& province, const CCountry& country);
 
-class CRenameUnitCommand final : public CSingleUnitCommand {
+class CRenameUnitCommand final : public CUnitCommand {
 public:
-    CRenameUnitCommand() : CSingleUnitCommand(KEYWORD_RENAME_UNIT, nullptr) {}
+    CRenameUnitCommand() : CUnitCommand(KEYWORD_RENAME_UNIT, nullptr) {}
     CRenameUnitCommand(const CUnit* unit, std::string name)
-        : CSingleUnitCommand(KEYWORD_RENAME_UNIT, unit), m_name(std::move(name)) {}
+        : CUnitCommand(KEYWORD_RENAME_UNIT, unit), m_name(std::move(name)) {}
 
     // "unit", "name", then the base keys.
     void WriteContents(CWriter& writer) const override;

@@ -130,7 +130,7 @@ std::unique_ptr<CCommand> CChangeAdvisorCommand::Clone(const std::string& source
 }
 
 CAdvisor* CChangeAdvisorCommand::FindAdvisor() const {
-    auto* advisor = dynamic_cast<CAdvisor*>(CReferenceObject::FindById(m_advisor.GetObjectId()));
+    CAdvisor* advisor = m_advisor.Find();
     return advisor && advisor->IsValid() ? advisor : nullptr;
 }
 

@@ -234,7 +234,7 @@ void CLoanCommand::HandleToken(CReader& reader, int32_t kind) {
 
 CLoan* CLoanCommand::FindLoan() const {
     const CCountry* country = FindCountry();
-    auto* loan = dynamic_cast<CLoan*>(CReferenceObject::FindById(m_loan.GetObjectId()));
+    CLoan* loan = m_loan.Find();
     return country && loan && country->HoldsLoan(*loan) ? loan : nullptr;
 }
 

@@ -36,66 +36,20 @@ bool HoldsAuthority() {
     return session && session->IsAuthoritative();
 }
 
-void DropFrom(CUnitList& units, const CUnit& unit) {
-    for (auto* node = units.GetHead(); node; node = node->next)
-        if (node->value == &unit && !node->removed) units.Remove(node);
-}
-
-}  // namespace
-
-void DeleteUnitNow(CUnit& unit) {
+// Deletes the unit through the game state; a fleet's carried armies go down with it.
+void DeleteWithCargo(CUnit& unit) {
+    CCurrentGameState& state = GetCurrentGameState();
     if (auto* navy = dynamic_cast<CNavy*>(&unit)) {
         while (auto* node = navy->GetCarriedArmies().GetHead()) {
             CArmy* army = node->value;
             navy->Disembark(*army);
-            DeleteUnitNow(*army);
+            state.DeleteUnit(*army);
         }
     }
-    if (CProvince* location = unit.GetLocation()) {
-        if (const std::shared_ptr<CSiegeCombat> siege = location->GetSiege()) {
-            DropFrom(siege->GetBesiegers(), unit);
-            DropFrom(siege->GetDefenders(), unit);
-        }
-        if (const std::shared_ptr<CCombat> combat = location->GetCombat()) {
-            DropFrom(combat->GetAttackers(), unit);
-            DropFrom(combat->GetDefenders(), unit);
-        }
-    }
-    CCountry* owner = OwnerOf(unit);
-    if (!owner || std::none_of(owner->GetUnits().begin(), owner->GetUnits().end(),
-                               [&](const std::unique_ptr<CUnit>& held) { return held.get() == &unit; })) {
-        LOG(LOG_ERROR) << "Unit " << unit.GetName() << " to delete is held by no country" << std::endl;
-        return;
-    }
-    if (CProvince* location = unit.GetLocation()) location->RemoveUnit(&unit);
-    const std::unique_ptr<CUnit> deleted = owner->RemoveUnit(unit);
+    state.DeleteUnit(unit);
 }
 
-// --- The orders of one unit ---
-
-CSingleUnitCommand::CSingleUnitCommand(int32_t typeId, const CUnit* unit)
-    : CGameCommand(typeId), m_unit(unit ? unit->GetName() : std::string()) {
-    if (unit) m_unit.SetObjectId(unit->GetObjectId());
-}
-
-void CSingleUnitCommand::WriteContents(CWriter& writer) const {
-    writer.WriteObjectIdField(KEYWORD_UNIT, m_unit.GetObjectId());
-    CCommand::WriteContents(writer);
-}
-
-void CSingleUnitCommand::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_UNIT) m_unit.Read(reader);
-    else CCommand::HandleToken(reader, kind);
-}
-
-CUnit* CSingleUnitCommand::FindUnit() const {
-    return FindReferenced<CUnit>(m_unit);
-}
-
-CCountryTag CSingleUnitCommand::GetActingCountry() const {
-    const CUnit* unit = FindUnit();
-    return unit ? unit->GetOwner() : CCountryTag();
-}
+}  // namespace
 
 // --- disband_unit ---
 
@@ -131,7 +85,7 @@ void CDisbandCommand::Execute() {
         owner->RemoveLeader(unit->GetLeader());
         unit->SetLeader(CNullLeader::GetInstance());
     }
-    DeleteUnitNow(*unit);
+    DeleteWithCargo(*unit);
 }
 
 // --- consolidate ---
@@ -197,19 +151,19 @@ std::unique_ptr<CCommand> CDisbandRegimentCommand::Clone(const std::string& sour
 }
 
 CCountryTag CDisbandRegimentCommand::GetActingCountry() const {
-    const CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    const CSubUnit* subUnit = m_subUnit.Find();
     const CUnit* unit = subUnit ? subUnit->GetUnit() : nullptr;
     return unit ? unit->GetOwner() : CCountryTag();
 }
 
 bool CDisbandRegimentCommand::IsValid() const {
-    const CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    const CSubUnit* subUnit = m_subUnit.Find();
     const CUnit* unit = subUnit ? subUnit->GetUnit() : nullptr;
     return unit && !unit->IsInCombat() && !unit->IsInSiege();
 }
 
 void CDisbandRegimentCommand::Execute() {
-    const CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    const CSubUnit* subUnit = m_subUnit.Find();
     if (CUnit* unit = subUnit ? subUnit->GetUnit() : nullptr) {
         const std::unique_ptr<CSubUnit> disbanded = unit->RemoveSubUnit(*subUnit);
     }
@@ -242,14 +196,14 @@ void CUnitListCommand::HandleToken(CReader& reader, int32_t kind) {
 }
 
 CCountryTag CUnitListCommand::GetActingCountry() const {
-    const CUnit* last = m_units.empty() ? nullptr : FindReferenced<CUnit>(m_units.back());
+    const CUnit* last = m_units.empty() ? nullptr : m_units.back().Find();
     return last ? last->GetOwner() : CCountryTag();
 }
 
 std::vector<CUnit*> CUnitListCommand::FindUnits() const {
     std::vector<CUnit*> units;
     for (const auto& reference : m_units) {
-        CUnit* unit = FindReferenced<CUnit>(reference);
+        CUnit* unit = reference.Find();
         if (!unit || std::find(units.begin(), units.end(), unit) != units.end()) return {};
         if (!units.empty() && unit->GetOwner() != units.front()->GetOwner()) return {};
         units.push_back(unit);
@@ -300,7 +254,7 @@ void CMergeCommand::Execute() {
                 target.SetLeader(leader);
             }
         }
-        DeleteUnitNow(merged);
+        GetCurrentGameState().DeleteUnit(merged);
     }
 }
 
@@ -362,7 +316,7 @@ CCountryTag CTransferSubUnitCommand::GetActingCountry() const {
 void CTransferSubUnitCommand::Execute() {
     if (m_clientOnly && HoldsAuthority()) return;
     auto* destination = dynamic_cast<CUnit*>(CReferenceObject::FindById(m_destination));
-    CSubUnit* subUnit = FindReferenced<CSubUnit>(m_subUnit);
+    CSubUnit* subUnit = m_subUnit.Find();
     CCountry* owner = destination ? OwnerOf(*destination) : nullptr;
     if (!subUnit || !owner || !owner->CanTransferSubUnit(*subUnit, *destination)) return;
     const bool wasEmpty = destination->GetSubUnitCount() == 0;

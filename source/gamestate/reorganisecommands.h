@@ -16,6 +16,7 @@
 
 #include "country/countrytag.h"
 #include "gamestate/gamecommand.h"
+#include "gamestate/unitcommands.h"
 #include "id/objectreference.h"
 #include "persist/keywordids.h"
 
@@ -24,38 +25,11 @@ class CProvince;
 class CSubUnit;
 class CUnit;
 
-// Looks an id up as an object of the class; none when the id names nothing or another kind.
-template <class T>
-T* FindReferenced(const CObjectReferenceBase& reference) {
-    return dynamic_cast<T*>(CReferenceObject::FindById(reference.GetObjectId()));
-}
-
-// The orders of one unit: "unit" as an id block, written before the base keys.
-class CSingleUnitCommand : public CGameCommand {
-public:
-    CSingleUnitCommand(int32_t typeId, const CUnit* unit);
-
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
-    int32_t GetType() const override { return GetTypeId(); }
-    bool IsSessionCommand() const override { return false; }
-    // The unit's owner; "---" while the unit is not found.
-    CCountryTag GetActingCountry() const override;
-
-    const SObjectId& GetUnitId() const { return m_unit.GetObjectId(); }
-
-protected:
-    CUnit* FindUnit() const;
-
-private:
-    CObjectReference<CUnit> m_unit;
-};
-
 // Disbands a whole army or fleet: the owner's player hears "disband_unit" and reads "DISBAND"; a
 // fleet disbanded at sea loses its admiral with it, in port he stays in the owner's service.
-class CDisbandCommand final : public CSingleUnitCommand {
+class CDisbandCommand final : public CUnitCommand {
 public:
-    explicit CDisbandCommand(const CUnit* unit = nullptr) : CSingleUnitCommand(KEYWORD_DISBAND_UNIT, unit) {}
+    explicit CDisbandCommand(const CUnit* unit = nullptr) : CUnitCommand(KEYWORD_DISBAND_UNIT, unit) {}
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // The owner allows it (CCountry::CanDisband).
     bool IsValid() const override;
@@ -64,9 +38,9 @@ public:
 
 // Pools the strength of the unit's weakened regiments of one type and pay: each takes from the later
 // ones until it is whole; a regiment left with nothing is disbanded.
-class CConsolidateCommand final : public CSingleUnitCommand {
+class CConsolidateCommand final : public CUnitCommand {
 public:
-    explicit CConsolidateCommand(const CUnit* unit = nullptr) : CSingleUnitCommand(KEYWORD_CONSOLIDATE, unit) {}
+    explicit CConsolidateCommand(const CUnit* unit = nullptr) : CUnitCommand(KEYWORD_CONSOLIDATE, unit) {}
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     bool IsValid() const override;
     void Execute() override;
@@ -164,7 +138,3 @@ private:
     CObjectReference<CSubUnit> m_subUnit;
     bool m_clientOnly;
 };
-
-// Deletes the unit at once: a fleet's carried armies with it, out of its province, its siege and its
-// owner's list (which owns it), its leader left unassigned. A unit no country holds stays as it is.
-void DeleteUnitNow(CUnit& unit);

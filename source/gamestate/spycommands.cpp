@@ -72,7 +72,7 @@ std::unique_ptr<CCommand> CBribeCardinalCommand::Clone(const std::string& source
 }
 
 CCardinal* CBribeCardinalCommand::FindCardinal() const {
-    return dynamic_cast<CCardinal*>(CReferenceObject::FindById(m_cardinal.GetObjectId()));
+    return m_cardinal.Find();
 }
 
 bool CBribeCardinalCommand::IsValid() const {

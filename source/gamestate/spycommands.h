@@ -44,7 +44,7 @@ private:
     CCardinal* FindCardinal() const;
 
     CCountryTag m_country;
-    CObjectReferenceBase m_cardinal;
+    CObjectReference<CCardinal> m_cardinal;
 };
 
 class CSpyCommand final : public CGameCommand {

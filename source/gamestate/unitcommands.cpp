@@ -138,7 +138,12 @@ void CUnitCommand::HandleToken(CReader& reader, int32_t kind) {
 }
 
 CUnit* CUnitCommand::FindUnit() const {
-    return dynamic_cast<CUnit*>(CReferenceObject::FindById(m_unit.GetObjectId()));
+    return m_unit.Find();
+}
+
+void CUnitCommand::WriteContents(CWriter& writer) const {
+    WriteUnit(writer);
+    CCommand::WriteContents(writer);
 }
 
 void CUnitCommand::WriteUnit(CWriter& writer) const {
@@ -168,7 +173,7 @@ std::unique_ptr<CCommand> CAssignLeaderCommand::Clone(const std::string& sourceN
 }
 
 CLeader* CAssignLeaderCommand::FindLeader() const {
-    auto* leader = dynamic_cast<CLeader*>(CReferenceObject::FindById(m_leader.GetObjectId()));
+    CLeader* leader = m_leader.Find();
     return leader && leader->IsReal() ? leader : nullptr;
 }
 
@@ -245,22 +250,12 @@ void CMoveOrderCommand::Execute() {
 
 // --- cancel_movement and assault ---
 
-void CCancelMovementCommand::WriteContents(CWriter& writer) const {
-    WriteUnit(writer);
-    CCommand::WriteContents(writer);
-}
-
 std::unique_ptr<CCommand> CCancelMovementCommand::Clone(const std::string& sourceName) const {
     return CloneCommand(*this, sourceName);
 }
 
 void CCancelMovementCommand::Execute() {
     if (CUnit* unit = FindUnit()) unit->StopMovement();
-}
-
-void CAssaultCommand::WriteContents(CWriter& writer) const {
-    WriteUnit(writer);
-    CCommand::WriteContents(writer);
 }
 
 std::unique_ptr<CCommand> CAssaultCommand::Clone(const std::string& sourceName) const {

@@ -69,11 +69,13 @@ public:
     void Execute() override;
 };
 
-// The common part of the orders to one unit: "unit" as an id block.
+// The common part of the orders to one unit: "unit" as an id block, by default written before the
+// base keys.
 class CUnitCommand : public CGameCommand {
 public:
     CUnitCommand(int32_t typeId, const CUnit* unit);
 
+    void WriteContents(CWriter& writer) const override;
     int32_t GetType() const override { return GetTypeId(); }
     bool IsSessionCommand() const override { return false; }
     // The unit's owner; the null tag while the unit does not resolve.
@@ -144,8 +146,6 @@ class CCancelMovementCommand final : public CUnitCommand {
 public:
     explicit CCancelMovementCommand(const CUnit* unit = nullptr) : CUnitCommand(KEYWORD_CANCEL_MOVEMENT, unit) {}
 
-    // "unit", then the base keys.
-    void WriteContents(CWriter& writer) const override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     bool IsValid() const override { return FindUnit() != nullptr; }
     // CUnit::StopMovement.
@@ -156,8 +156,6 @@ class CAssaultCommand final : public CUnitCommand {
 public:
     explicit CAssaultCommand(const CUnit* unit = nullptr) : CUnitCommand(KEYWORD_ASSAULT, unit) {}
 
-    // "unit", then the base keys.
-    void WriteContents(CWriter& writer) const override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // A besieging unit whose siege does not assault yet.
     bool IsValid() const override;

@@ -1,5 +1,6 @@
 // Object ids and the id registry: run-time ids, the two tables, counters, duplicates and objects that
-// are destroyed, re-registered or re-read (run under AddressSanitizer: no entry may outlive its object).
+// are destroyed, re-registered or re-read, references resolved or found (run under AddressSanitizer: no
+// entry may outlive its object).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -288,4 +289,21 @@ TEST_F(IdRegistry, ResolvingAReferenceCachesTheObjectOfItsClass) {
     missing.SetObjectId({4713, 9});
     EXPECT_EQ(missing.Resolve(), nullptr);
     EXPECT_EQ(missing.GetCached(), nullptr);
+}
+
+TEST_F(IdRegistry, FindingAReferenceLooksTheObjectUpEachTimeWithoutCaching) {
+    CObjectReference<CUnit> reference;
+    reference.SetObjectId({4713, 8});
+    CObjectReference<CLeader> wrongClass;
+    wrongClass.SetObjectId({4713, 8});
+    {
+        CUnit unit(SObjectId{4713, 8});
+        EXPECT_EQ(reference.Find(), &unit);
+        EXPECT_EQ(reference.GetCached(), nullptr);
+        EXPECT_EQ(wrongClass.Find(), nullptr);
+    }
+    // The object is gone: the id finds nothing rather than the object it once named.
+    EXPECT_EQ(reference.Find(), nullptr);
+    CUnit later(SObjectId{4713, 8});
+    EXPECT_EQ(reference.Find(), &later);
 }

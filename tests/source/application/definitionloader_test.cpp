@@ -408,53 +408,19 @@ namespace {
 // seconds to calculate when they are not current.
 class DefinitionLoaderWithMap : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // As the program: the history's folders are listed through the real file system, and the
-        // advisors it reads are entered in the id registry, which deletes them at the release.
-        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
-        InitIdRegistry(0, 1);
-        s_game = std::make_unique<CSampleGameFolder>();
-        s_mapCache = std::make_unique<CSampleMapCacheLock>();
-        s_folder = std::make_unique<CWorkingFolder>(s_game->GetPath());
-        GetDirectorySettings().LoadMod("");
-        InitSampleTexts(1);
-        s_graphics = std::make_unique<CZAMGraphics>();
-        s_log = std::make_unique<CLogRecorder>();
-        // As the application starts: the map presentation would stamp the caches before the natives.
-        LoadDefinitionDatabasesWithMap(s_graphics.get());
-        s_cachesOutdated = GetMap()->AreCachesOutdated();
-        GetMap()->WriteCacheStamp();
-        LoadNativeTypes(*GetMap());
-    }
-    static void TearDownTestSuite() {
-        ReleaseDefinitionDatabases();
-        s_log.reset();
-        s_graphics.reset();
-        SetTextDatabase(nullptr);
-        s_folder.reset();
-        s_mapCache.reset();
-        s_game.reset();
-        ShutdownIdRegistry();
-    }
+    static void SetUpTestSuite() { s_world = std::make_unique<CSampleWorld>(); }
+    static void TearDownTestSuite() { s_world.reset(); }
 
     void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the start-up load failed"; }
 
     static CMap& Map() { return *GetMap(); }
 
-    static std::unique_ptr<CSampleGameFolder> s_game;
-    static std::unique_ptr<CSampleMapCacheLock> s_mapCache;
-    static std::unique_ptr<CWorkingFolder> s_folder;
-    static std::unique_ptr<CZAMGraphics> s_graphics;
-    static std::unique_ptr<CLogRecorder> s_log;
-    static bool s_cachesOutdated;
+    static const CLogRecorder& Log() { return s_world->GetLog(); }
+
+    static std::unique_ptr<CSampleWorld> s_world;
 };
 
-std::unique_ptr<CSampleGameFolder> DefinitionLoaderWithMap::s_game;
-std::unique_ptr<CSampleMapCacheLock> DefinitionLoaderWithMap::s_mapCache;
-std::unique_ptr<CWorkingFolder> DefinitionLoaderWithMap::s_folder;
-std::unique_ptr<CZAMGraphics> DefinitionLoaderWithMap::s_graphics;
-std::unique_ptr<CLogRecorder> DefinitionLoaderWithMap::s_log;
-bool DefinitionLoaderWithMap::s_cachesOutdated = false;
+std::unique_ptr<CSampleWorld> DefinitionLoaderWithMap::s_world;
 
 // Every key that the map looks up in the text database.
 std::vector<std::string> MapTextKeys(const CMap& map) {
@@ -468,8 +434,8 @@ std::vector<std::string> MapTextKeys(const CMap& map) {
 }  // namespace
 
 TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMissingText) {
-    EXPECT_EQ(ErrorLines(*s_log), std::vector<std::string>());
-    EXPECT_EQ(Lines(*s_log, LOG_KERNEL_RELEASE),
+    EXPECT_EQ(ErrorLines(Log()), std::vector<std::string>());
+    EXPECT_EQ(Lines(Log(), LOG_KERNEL_RELEASE),
               (std::vector<std::string>{"TechnologyDatabase Phase #1 Initialized", "Static Modifiers Initialized",
                                         "PolicyDatabase Initialized", "CultureDatabase Initialized",
                                         "ReligionDatabase Initialized", "BuildingDatabase Initialized",
@@ -480,14 +446,14 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
                                         "History Initialized", "natives ", "natives 2",
                                         " natives done "}));
     // Every country of the sample world has its history file.
-    EXPECT_TRUE(s_log->Contains(LOG_SETUP, "History loaded for #VAL filename = history\\Countries\\VAL - Valdoria.txt"));
+    EXPECT_TRUE(Log().Contains(LOG_SETUP, "History loaded for #VAL filename = history\\Countries\\VAL - Valdoria.txt"));
     // The triggered modifiers follow the map; the release deletes them with the other databases.
     EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 3);
     EXPECT_EQ(CSpyActionDatabase::GetInstance().GetCount(), 4);
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().GetSpyAction(2).IsCapitalOnly());
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().FindSpyAction("sabotage_shipyard")->IsPortOnly());
     EXPECT_EQ(CSpyActionDatabase::GetInstance().FindSpyAction("guild_intrigue")->GetTrigger().GetChildCount(), 1);
-    for (const std::string& warning : Lines(*s_log, LOG_TEXT_WARNINGS))
+    for (const std::string& warning : Lines(Log(), LOG_TEXT_WARNINGS))
         EXPECT_EQ(warning.find("Missing text-key"), std::string::npos) << warning;
     // A lookup adds a missing key to the database: the tables alone must have every key.
     InitSampleTexts(1);
@@ -496,9 +462,9 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     for (const std::string& key : keys) EXPECT_TRUE(GetTextDatabase().HasKey(key)) << key;
     // The loading screen showed the calculation of the caches exactly when they were not current.
     const std::vector<std::string> expectedFrames =
-        s_cachesOutdated ? std::vector<std::string>{"Calculating the paths between provinces..."}
+        s_world->WereCachesOutdated() ? std::vector<std::string>{"Calculating the paths between provinces..."}
                          : std::vector<std::string>{};
-    EXPECT_EQ(s_graphics->GetLoadingScreenTexts(), expectedFrames);
+    EXPECT_EQ(s_world->GetGraphics().GetLoadingScreenTexts(), expectedFrames);
 }
 
 TEST_F(DefinitionLoaderWithMap, NamesTheMapInEachLanguageAndPutsTheNativesInItsProvinces) {
@@ -588,7 +554,7 @@ std::vector<std::string> FreshWorldAt(const CZAMDate& date) {
 }
 
 TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTheSameWorld) {
-    const std::vector<std::string> errorsBefore = ErrorLines(*s_log);
+    const std::vector<std::string> errorsBefore = ErrorLines(Log());
     for (const char* bookmark : {"1400.1.1", "1500.1.1"}) {
         const CZAMDate date{std::string(bookmark)};
         const std::vector<std::string> there = FreshWorldAt(date);
@@ -604,7 +570,7 @@ TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTh
         }
     }
     // The sample history is sound: no replay reports anything.
-    EXPECT_EQ(ErrorLines(*s_log), errorsBefore);
+    EXPECT_EQ(ErrorLines(Log()), errorsBefore);
     // Back to the undated state, as the set-up leaves it before a new game.
     GetHistoryDatabase().ExecuteHistory(DEFAULT_START_DATE, NULL_DATE);
     GetCurrentGameState().SetCurrentDate(NULL_DATE);

@@ -1,4 +1,4 @@
-// The sample game folder for the tests, with its map caches kept between runs.
+// The sample game folder for the tests, with its map caches kept between runs, and the loaded sample world.
 #include "samplegame.h"
 
 #include <fcntl.h>
@@ -8,7 +8,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "../definitions/definitionstestsupport.h"
+#include "definitions/definitionloader.h"
+#include "definitions/directorysettings.h"
 #include "file/memorybuffer.h"
+#include "id/id.h"
+#include "map/map.h"
+#include "mappresentation/zamgraphics.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
 #include "text/textdatabase.h"
 
 namespace {
@@ -91,4 +99,37 @@ CSampleMapCacheLock::~CSampleMapCacheLock() {
 void InitSampleTexts(int32_t language) {
     const std::string tables = ReadSampleTexts();
     InitTextDatabase(CMemoryBuffer(tables.data(), tables.size()), language);
+}
+
+CSampleWorld::CSampleWorld() {
+    // As the program: the history's folders are listed through the real file system, and the
+    // advisors it reads are entered in the id registry, which deletes them at the release.
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    InitIdRegistry(0, 1);
+    m_game = std::make_unique<CSampleGameFolder>();
+    m_mapCache = std::make_unique<CSampleMapCacheLock>();
+    m_folder = std::make_unique<definitions_test::CWorkingFolder>(m_game->GetPath());
+    GetDirectorySettings().LoadMod("");
+    InitSampleTexts(1);
+    m_graphics = std::make_unique<CZAMGraphics>();
+    m_log = std::make_unique<CLogRecorder>();
+    // As the application starts: the map presentation would stamp the caches before the natives.
+    LoadDefinitionDatabasesWithMap(m_graphics.get());
+    if (CMap* map = GetMap()) {
+        m_cachesOutdated = map->AreCachesOutdated();
+        map->WriteCacheStamp();
+        LoadNativeTypes(*map);
+    }
+}
+
+CSampleWorld::~CSampleWorld() {
+    ReleaseDefinitionDatabases();
+    m_log.reset();
+    m_graphics.reset();
+    SetTextDatabase(nullptr);
+    m_folder.reset();
+    m_mapCache.reset();
+    m_game.reset();
+    ShutdownIdRegistry();
+    SetSystemInterface(std::make_unique<CNullSystemInterface>());
 }

@@ -1,4 +1,5 @@
-// A game folder of the sample game for the tests that start it, and the sample game's texts.
+// A game folder of the sample game for the tests that start it, the sample game's texts, and the sample
+// world loaded as the program loads it, for the suites that share one load.
 //
 // Every folder of data/ is linked into the game folder, except "logs" (a run writes its own), the
 // folders that a test copies to change them, and "map": that is a folder of links to the map files
@@ -10,10 +11,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "logrecorder.h"
 #include "testsupport.h"
+
+class CZAMGraphics;
+namespace definitions_test {
+class CWorkingFolder;
+}
 
 class CSampleGameFolder {
 public:
@@ -46,3 +54,31 @@ private:
 // Makes the text database from every table of the sample game in the language (1 English, 3 German),
 // as start-up does.
 void InitSampleTexts(int32_t language);
+
+// The sample world loaded as the program starts it, for the suites that share one load (the map's
+// caches take seconds to calculate when they are not current): the real file system, the id registry,
+// a game folder entered as the working folder, the English texts, the definition databases with the
+// map, the map's caches stamped and its native types. The log lines of the load and of what follows
+// are recorded. Destroying it releases the world (and any game state) and leaves the silent system
+// interface behind.
+class CSampleWorld {
+public:
+    CSampleWorld();
+    ~CSampleWorld();
+    CSampleWorld(const CSampleWorld&) = delete;
+    CSampleWorld& operator=(const CSampleWorld&) = delete;
+
+    const CSampleGameFolder& GetGame() const { return *m_game; }
+    CZAMGraphics& GetGraphics() const { return *m_graphics; }
+    const CLogRecorder& GetLog() const { return *m_log; }
+    // Whether the map's caches had to be calculated before the load stamped them.
+    bool WereCachesOutdated() const { return m_cachesOutdated; }
+
+private:
+    std::unique_ptr<CSampleGameFolder> m_game;
+    std::unique_ptr<CSampleMapCacheLock> m_mapCache;
+    std::unique_ptr<definitions_test::CWorkingFolder> m_folder;
+    std::unique_ptr<CZAMGraphics> m_graphics;
+    std::unique_ptr<CLogRecorder> m_log;
+    bool m_cachesOutdated = false;
+};

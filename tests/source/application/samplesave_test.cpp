@@ -11,57 +11,25 @@
 #include <memory>
 #include <string>
 
-#include "../definitions/definitionstestsupport.h"
-#include "definitions/definitionloader.h"
-#include "definitions/directorysettings.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "file/pathresolver.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
-#include "id/id.h"
 #include "logrecorder.h"
 #include "map/map.h"
-#include "mappresentation/zamgraphics.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
-#include "platform/posixsystem.h"
-#include "platform/systeminterface.h"
 #include "random/random.h"
 #include "samplegame.h"
 #include "testsupport.h"
-#include "text/textdatabase.h"
 
 namespace {
 
-using definitions_test::CWorkingFolder;
-
 class SampleSave : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
-        InitIdRegistry(0, 1);
-        s_game = std::make_unique<CSampleGameFolder>();
-        s_mapCache = std::make_unique<CSampleMapCacheLock>();
-        s_folder = std::make_unique<CWorkingFolder>(s_game->GetPath());
-        GetDirectorySettings().LoadMod("");
-        InitSampleTexts(1);
-        s_graphics = std::make_unique<CZAMGraphics>();
-        LoadDefinitionDatabasesWithMap(s_graphics.get());
-        GetMap()->WriteCacheStamp();
-        LoadNativeTypes(*GetMap());
-    }
-    static void TearDownTestSuite() {
-        DestroyCurrentGameState();
-        ReleaseDefinitionDatabases();
-        s_graphics.reset();
-        SetTextDatabase(nullptr);
-        s_folder.reset();
-        s_mapCache.reset();
-        s_game.reset();
-        ShutdownIdRegistry();
-        SetSystemInterface(std::make_unique<CNullSystemInterface>());
-    }
+    static void SetUpTestSuite() { s_world = std::make_unique<CSampleWorld>(); }
+    static void TearDownTestSuite() { s_world.reset(); }
     void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the sample world did not load"; }
 
     // A new game at the bookmark, every country run by the computer, played for the days.
@@ -78,8 +46,8 @@ protected:
     }
     // Saves the game into the sample folder and returns the file's bytes.
     static std::string Save(const std::string& name) {
-        EXPECT_TRUE(GetCurrentGameState().SaveGame(CProgramPath(s_game->Join(name))));
-        return ReadTestFile(s_game->Join(name));
+        EXPECT_TRUE(GetCurrentGameState().SaveGame(CProgramPath(Game().Join(name))));
+        return ReadTestFile(Game().Join(name));
     }
     static bool LoadText(const std::string& text) {
         CMemoryBuffer buffer(text.data(), text.size());
@@ -87,16 +55,12 @@ protected:
         return GetCurrentGameState().Load(reader);
     }
 
-    static std::unique_ptr<CSampleGameFolder> s_game;
-    static std::unique_ptr<CSampleMapCacheLock> s_mapCache;
-    static std::unique_ptr<CWorkingFolder> s_folder;
-    static std::unique_ptr<CZAMGraphics> s_graphics;
+    static const CSampleGameFolder& Game() { return s_world->GetGame(); }
+
+    static std::unique_ptr<CSampleWorld> s_world;
 };
 
-std::unique_ptr<CSampleGameFolder> SampleSave::s_game;
-std::unique_ptr<CSampleMapCacheLock> SampleSave::s_mapCache;
-std::unique_ptr<CWorkingFolder> SampleSave::s_folder;
-std::unique_ptr<CZAMGraphics> SampleSave::s_graphics;
+std::unique_ptr<CSampleWorld> SampleSave::s_world;
 
 }  // namespace
 
@@ -109,11 +73,11 @@ TEST_F(SampleSave, ThirtyDaysAfterEachBookmarkSaveLoadAndSaveGiveTheSameFile) {
         EXPECT_NE(first.find("\r\n1={"), std::string::npos) << bookmark;
 
         CCurrentGameState& game = GetCurrentGameState();
-        ASSERT_TRUE(game.LoadFromFile(CProgramPath(s_game->Join("first.zam")))) << bookmark;
+        ASSERT_TRUE(game.LoadFromFile(CProgramPath(Game().Join("first.zam")))) << bookmark;
         EXPECT_TRUE(game.IsLoadedGame()) << bookmark;
         EXPECT_EQ(Save("second.zam"), first) << bookmark;
         if (const char* seeds = std::getenv("OSTREL_SAVE_SEEDS")) {
-            std::filesystem::copy_file(s_game->Join("first.zam"), std::string(seeds) + "/" + bookmark + ".zam",
+            std::filesystem::copy_file(Game().Join("first.zam"), std::string(seeds) + "/" + bookmark + ".zam",
                                        std::filesystem::copy_options::overwrite_existing);
         }
     }

@@ -1,15 +1,18 @@
 // Rulers: the daily death roll at its threshold, what a death gives by the succession draw (an heir, a
 // regency, a union by marriage), the court's verdict on a new ruler and its message, a union kept or
-// broken by the senior's relation value, and the annexation of a country.
+// broken by the senior's relation value, the annexation of a country, and a broken country's land
+// taken back from the rebels, whose armies there go with their sieges and battles.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "country/countrydatabase.h"
 #include "countryworld.h"
 #include "definitions/defines.h"
 #include "definitions/monarch.h"
 #include "diplomacy/relation.h"
 #include "id/id.h"
+#include "military/combat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 
@@ -273,6 +276,39 @@ TEST_F(CountryRulers, ABrokenCountryKeepsItsCapitalAndLosesWhatOthersHold) {
     EXPECT_EQ(Stability(country), CFixedPoint(3));
     EXPECT_EQ(country.GetWarExhaustion(), CFixedPoint());
     EXPECT_EQ(&country.GetMonarch(), ruler);
+}
+
+TEST_F(CountryRulers, TheRebelArmiesInABrokenCountryGoWithTheirSiegesAndBattles) {
+    const CCountryTag rebelTag = CCountryDatabase::GetInstance().AddCountry("REB");
+    GetCurrentGameState().SetupCountries();
+    CCountry& rebels = *GetCurrentGameState().GetCountry(rebelTag);
+    CCountry& country = Country(1);
+    const CZAMDate today = GetCurrentGameState().GetCurrentDate();
+    for (int32_t id : {1, 2}) Province(id).SetOwnerAndController(Tag(1), today, false);
+    country.SetCapitalId(1);
+    const auto raise = [this, &rebels](int32_t provinceId) -> CUnit& {
+        CUnit& army = rebels.AddUnit(std::make_unique<CArmy>());
+        army.SetLocation(&Province(provinceId));
+        Province(provinceId).AddUnit(&army);
+        return army;
+    };
+    CUnit& besieger = raise(2);
+    CUnit& abroad = raise(4);
+    auto siege = std::make_shared<CSiegeCombat>();
+    siege->GetBesiegers().AddTail(&besieger);
+    Province(2).SetSiege(siege);
+    auto battle = std::make_shared<CCombat>();
+    battle->GetAttackers().AddTail(&besieger);
+    Province(2).SetCombat(battle);
+    Options().SetSetting(0, 1);  // rulers follow the history: no successor
+    country.BreakUp();
+    // Nothing keeps the deleted army: no siege, battle or province lists it any more.
+    EXPECT_EQ(siege->GetBesiegers().GetCount(), 0);
+    EXPECT_EQ(battle->GetAttackers().GetCount(), 0);
+    EXPECT_EQ(Province(2).GetUnits().GetCount(), 0);
+    ASSERT_EQ(rebels.GetUnits().size(), 1u);
+    EXPECT_EQ(rebels.GetUnits().front().get(), &abroad);
+    EXPECT_EQ(Province(4).GetUnits().GetCount(), 1);
 }
 
 TEST_F(CountryRulers, AShipIsNamedByDrawsThenInOrderThenAfterAProvince) {

@@ -17,6 +17,8 @@
 #include "../map/raisingnatives.h"
 #include "unitworld.h"
 
+using command_test::ReadBack;
+using command_test::RunIfValid;
 using definitions_test::ReadFromText;
 
 namespace {
@@ -107,7 +109,7 @@ TEST_F(ColonyCommands, TheBadboyOfAColonyGrowsWithItsPeopleAndShrinksWithAnnexin
         EXPECT_EQ(Badboy(1), c.seize) << c.what;
         EXPECT_EQ(Badboy(2), 2000 - c.seize) << c.what;
         EXPECT_EQ(Province(3).GetOwner(), Tag(1)) << c.what;
-        DeleteUnitNow(army);
+        GetCurrentGameState().DeleteUnit(army);
         Own(3, 2);
         Province(3).SetController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
     }
@@ -134,7 +136,7 @@ TEST_F(ColonyCommands, OnlyThePeoplePlayingPayForASeizure) {
         ASSERT_TRUE(RunIfValid(*std::make_unique<CSeizeColonyCommand>(&army))) << c.what;
         EXPECT_EQ(Badboy(1), c.taker) << c.what;
         EXPECT_EQ(Badboy(2), c.victim) << c.what;
-        DeleteUnitNow(army);
+        GetCurrentGameState().DeleteUnit(army);
         Own(3, 2);
         Province(3).SetController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
     }
@@ -189,7 +191,7 @@ TEST_F(ColonyCommands, EachPlayerReadsTheMessageOfItsPart) {
             const char* expected = burn ? c.burnt : c.seized;
             EXPECT_EQ(TakeMessageTypes(), expected ? std::vector<std::string>{expected} : std::vector<std::string>{})
                 << c.what << (burn ? " burnt" : " seized");
-            DeleteUnitNow(army);
+            GetCurrentGameState().DeleteUnit(army);
         }
     }
 }
@@ -223,7 +225,7 @@ TEST_F(ColonyCommands, TheNativesRiseOnlyInLandThatIsNobodysOrTheAttackers) {
     EXPECT_EQ(Province(1).GetNativeSize(), CFixedPoint());
     EXPECT_FALSE(RunIfValid(attack));  // the natives have already risen
     CCountry& natives = *CCountryDatabase::GetInstance().FindTag("NAT").GetCountry();
-    while (!natives.GetUnits().empty()) DeleteUnitNow(*natives.GetUnits().front());
+    while (!natives.GetUnits().empty()) GetCurrentGameState().DeleteUnit(*natives.GetUnits().front());
     CNativeTypeDatabase::Release();
 }
 

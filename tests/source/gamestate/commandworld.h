@@ -26,22 +26,25 @@ inline bool RunIfValid(CCommand& command) {
     return true;
 }
 
-inline std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
+// The command read back from its wire form through the registry, as a game command, whose copy and
+// clone write the same bytes; none, and a failure, when it does not read back.
+inline std::unique_ptr<CCommand> ReadBack(const CCommand& command) {
+    const CMemoryBuffer wire = EncodeCommand(command);
+    std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
+    if (!read) {
+        ADD_FAILURE() << "type " << command.GetType() << " does not read back";
+        return nullptr;
+    }
+    EXPECT_EQ(read->GetType(), command.GetType());
+    EXPECT_FALSE(read->IsSessionCommand());
+    EXPECT_EQ(EncodeCommand(*read).GetBytes(), wire.GetBytes()) << command.GetType();
+    EXPECT_EQ(EncodeCommand(*read->Clone("c")).GetBytes(), wire.GetBytes()) << command.GetType();
+    return read;
 }
 
-// Each command is read back from its wire form through the registry, as a game command, and the
-// copy and its clone write the same bytes.
+// Each command reads back from its wire form (ReadBack).
 inline void ExpectWireFormsReadBack(const std::vector<std::unique_ptr<CCommand>>& commands) {
-    for (const auto& command : commands) {
-        const CMemoryBuffer wire = EncodeCommand(*command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        ASSERT_NE(read, nullptr) << command->GetType();
-        EXPECT_EQ(read->GetType(), command->GetType());
-        EXPECT_FALSE(read->IsSessionCommand());
-        EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire)) << command->GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire)) << command->GetType();
-    }
+    for (const auto& command : commands) ReadBack(*command);
 }
 
 }  // namespace command_test

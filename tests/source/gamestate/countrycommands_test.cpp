@@ -21,6 +21,9 @@
 #include "net/wireprotocol.h"
 #include "politicsworld.h"
 
+using command_test::ReadBack;
+using command_test::RunIfValid;
+
 namespace {
 
 class CountryCommands : public CPoliticsWorld {
@@ -44,24 +47,24 @@ protected:
 };
 
 TEST_F(CountryCommands, EveryClassReadsBackFromItsWireForm) {
-    auto vassal = RoundTrip(CCreateVassalCommand(Tag(3), Tag(1)));
+    auto vassal = ReadBack(CCreateVassalCommand(Tag(3), Tag(1)));
     auto* readVassal = dynamic_cast<CCreateVassalCommand*>(vassal.get());
     ASSERT_NE(readVassal, nullptr);
     EXPECT_EQ(readVassal->GetFrom(), Tag(3));
     EXPECT_EQ(readVassal->GetTo(), Tag(1));
-    auto war = RoundTrip(CCreateSuccessionWarCommand(Tag(1), Tag(2), Tag(3)));
+    auto war = ReadBack(CCreateSuccessionWarCommand(Tag(1), Tag(2), Tag(3)));
     auto* readWar = dynamic_cast<CCreateSuccessionWarCommand*>(war.get());
     ASSERT_NE(readWar, nullptr);
     EXPECT_EQ(readWar->GetTarget(), Tag(1));
     EXPECT_EQ(readWar->GetFirst(), Tag(2));
     EXPECT_EQ(readWar->GetSecond(), Tag(3));
-    auto discover = RoundTrip(CDiscoverCommand(Tag(2), 7));
+    auto discover = ReadBack(CDiscoverCommand(Tag(2), 7));
     ASSERT_NE(dynamic_cast<CDiscoverCommand*>(discover.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CDiscoverCommand&>(*discover).GetProvinceId(), 7);
-    auto capital = RoundTrip(CMoveCapitalCommand(Tag(1), 2));
+    auto capital = ReadBack(CMoveCapitalCommand(Tag(1), 2));
     ASSERT_NE(dynamic_cast<CMoveCapitalCommand*>(capital.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CMoveCapitalCommand&>(*capital).GetLocation(), 2);
-    auto name = RoundTrip(CChangeProvinceNameCommand("Neuhafen \"am See\"", 3));
+    auto name = ReadBack(CChangeProvinceNameCommand("Neuhafen \"am See\"", 3));
     auto* readName = dynamic_cast<CChangeProvinceNameCommand*>(name.get());
     ASSERT_NE(readName, nullptr);
     EXPECT_EQ(readName->GetName(), "Neuhafen \"am See\"");

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../country/countryworld.h"
 #include "../map/tradeworld.h"
 #include "commandworld.h"
 #include "country/countryorders.h"
@@ -20,8 +19,6 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "diplomacy/relation.h"
-#include "file/memorybuffer.h"
-#include "gamestate/commandprototypes.h"
 #include "gamestate/successionwarcommand.h"
 #include "id/id.h"
 #include "net/commandregistry.h"
@@ -30,24 +27,13 @@
 #include "random/random.h"
 #include "logrecorder.h"
 
-using command_test::Bytes;
 using command_test::RunIfValid;
 using definitions_test::ReadFromText;
 
 namespace {
 
-class EconomicCommands : public CCountryWorld {
+class EconomicCommands : public CCommandWorld {
 protected:
-    void SetUp() override {
-        CCountryWorld::SetUp();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-    }
-    void TearDown() override {
-        ClearCommandPrototypes();
-        CCountryWorld::TearDown();
-    }
-
     // A loan of the lender's letters ("---" for the bank) read into the borrower's list under the id.
     CLoan& GiveLoan(int32_t borrower, const char* lender, uint32_t id, int32_t amount = 100) {
         ReadFromText(Country(borrower), "loan = { id = { id = " + std::to_string(id) + " idtype = 40 } lender = \"" +
@@ -61,7 +47,6 @@ protected:
     static CFixedPoint Expense(CCountry& country, int32_t category) {
         return country.GetLedger().GetThisMonthExpense()[static_cast<size_t>(category)];
     }
-    static CZAMDate Today() { return GetCurrentGameState().GetCurrentDate(); }
 };
 
 TEST_F(EconomicCommands, EveryClassReadsBackFromItsWireForm) {
@@ -82,15 +67,7 @@ TEST_F(EconomicCommands, EveryClassReadsBackFromItsWireForm) {
     commands.push_back(std::make_unique<CCreateCoTCommand>(Tag(1), 3));
     commands.push_back(std::make_unique<CDestroyCoTCommand>(Tag(2), INT_MAX));
     commands.push_back(std::make_unique<CCreateSuccessionWarCommand>(Tag(1), Tag(2), Tag(3)));
-    for (const auto& command : commands) {
-        const CMemoryBuffer wire = EncodeCommand(*command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        ASSERT_NE(read, nullptr) << command->GetType();
-        EXPECT_EQ(read->GetType(), command->GetType());
-        EXPECT_FALSE(read->IsSessionCommand());
-        EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire)) << command->GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire)) << command->GetType();
-    }
+    command_test::ExpectWireFormsReadBack(commands);
     // The members as read, where the wire form alone would not show a mix-up.
     auto merchant = DecodeCommand(EncodeCommand(CChangePriorityInCotCommand(Tag(3), 2, -7)), "r");
     const auto* priority = dynamic_cast<CChangePriorityInCotCommand*>(merchant.get());

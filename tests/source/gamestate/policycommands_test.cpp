@@ -12,6 +12,9 @@
 
 #include "politicsworld.h"
 
+using command_test::ReadBack;
+using command_test::RunIfValid;
+
 namespace {
 
 using PolicyCommands = CPoliticsWorld;
@@ -23,19 +26,19 @@ CZAMDate NextPolicyChange(const CCountry& country) {
 }
 
 TEST_F(PolicyCommands, EveryClassReadsBackFromItsWireForm) {
-    auto idea = RoundTrip(CChangeIdea(Tag(1), &Idea("zeal"), 2));
+    auto idea = ReadBack(CChangeIdea(Tag(1), &Idea("zeal"), 2));
     auto* readIdea = dynamic_cast<CChangeIdea*>(idea.get());
     ASSERT_NE(readIdea, nullptr);
     EXPECT_EQ(readIdea->GetCountryTag(), Tag(1));
     EXPECT_EQ(readIdea->GetIdea(), &Idea("zeal"));
     EXPECT_EQ(readIdea->GetSlot(), 2);
 
-    auto policies = RoundTrip(CChangePolicies(Tag(2), {-5, 3}));
+    auto policies = ReadBack(CChangePolicies(Tag(2), {-5, 3}));
     auto* readPolicies = dynamic_cast<CChangePolicies*>(policies.get());
     ASSERT_NE(readPolicies, nullptr);
     EXPECT_EQ(readPolicies->GetValues(), (std::vector<int32_t>{-5, 3}));
 
-    auto government = RoundTrip(CChangeFoG(Tag(3), &Government("republic")));
+    auto government = ReadBack(CChangeFoG(Tag(3), &Government("republic")));
     auto* readGovernment = dynamic_cast<CChangeFoG*>(government.get());
     ASSERT_NE(readGovernment, nullptr);
     EXPECT_EQ(readGovernment->GetGovernment(), &Government("republic"));
@@ -48,7 +51,7 @@ TEST_F(PolicyCommands, EveryClassReadsBackFromItsWireForm) {
         EXPECT_EQ(text.find("data"), std::string::npos) << text;
         EXPECT_EQ(text.find("idea"), std::string::npos) << text;
         EXPECT_EQ(text.find("government"), std::string::npos) << text;
-        EXPECT_NE(RoundTrip(*command), nullptr);
+        EXPECT_NE(ReadBack(*command), nullptr);
     }
 }
 

@@ -3,7 +3,8 @@
 // names the tests need, a papal faith ("solar") that may turn to "reformed" and back, and the landless
 // curia "PAP" as a fourth country. AAA owns and holds provinces 1 and 2 (capital 1), BBB 3 and CCC 4,
 // each as its core; every country is of the solar faith and run by the computer unless a test says
-// otherwise. The registry holds every command prototype.
+// otherwise. The registry holds every command prototype; commands run and read back as the command
+// world's (commandworld.h).
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "../country/countryworld.h"
+#include "commandworld.h"
 #include "definitions/defines.h"
 #include "definitions/government.h"
 #include "definitions/idea.h"
@@ -94,25 +96,5 @@ protected:
     void Relate(int32_t kind, int32_t first, int32_t second) const {
         GetCurrentGameState().AddRelation(
             std::make_shared<CRelation>(kind, Tag(first), Tag(second), GetCurrentGameState().GetCurrentDate()));
-    }
-    // What the session does with a command that arrives: it runs only when valid.
-    static bool RunIfValid(CCommand& command) {
-        if (!command.IsValid()) return false;
-        command.Execute();
-        return true;
-    }
-    static std::vector<uint8_t> Bytes(const CMemoryBuffer& buffer) {
-        return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-    }
-    // The command read back from its wire form must write the same bytes, and so must its clone.
-    static std::unique_ptr<CCommand> RoundTrip(const CCommand& command) {
-        const CMemoryBuffer wire = EncodeCommand(command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        if (!read) return nullptr;
-        EXPECT_EQ(read->GetType(), command.GetType());
-        EXPECT_FALSE(read->IsSessionCommand());
-        EXPECT_EQ(Bytes(EncodeCommand(*read)), Bytes(wire)) << command.GetType();
-        EXPECT_EQ(Bytes(EncodeCommand(*read->Clone("c"))), Bytes(wire)) << command.GetType();
-        return read;
     }
 };

@@ -15,6 +15,9 @@
 #include "map/construction.h"
 #include "politicsworld.h"
 
+using command_test::ReadBack;
+using command_test::RunIfValid;
+
 namespace {
 
 class ReligionCommands : public CPoliticsWorld {
@@ -32,17 +35,17 @@ protected:
 };
 
 TEST_F(ReligionCommands, EveryClassReadsBackFromItsWireForm) {
-    auto missionary = RoundTrip(CSendMissionaryCommand(Tag(1), 2));
+    auto missionary = ReadBack(CSendMissionaryCommand(Tag(1), 2));
     ASSERT_NE(dynamic_cast<CSendMissionaryCommand*>(missionary.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CSendMissionaryCommand&>(*missionary).GetLocation(), 2);
-    auto tolerance = RoundTrip(CChangeTolerance(Tag(2), {CFixedPoint::FromRaw(-1500), CFixedPoint(2), CFixedPoint()}));
+    auto tolerance = ReadBack(CChangeTolerance(Tag(2), {CFixedPoint::FromRaw(-1500), CFixedPoint(2), CFixedPoint()}));
     ASSERT_NE(dynamic_cast<CChangeTolerance*>(tolerance.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CChangeTolerance&>(*tolerance).GetValues().size(), 3u);
     EXPECT_EQ(dynamic_cast<CChangeTolerance&>(*tolerance).GetValues()[0].GetRaw(), -1500);
-    auto defender = RoundTrip(CClaimDefender(Tag(3)));
+    auto defender = ReadBack(CClaimDefender(Tag(3)));
     ASSERT_NE(dynamic_cast<CClaimDefender*>(defender.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CClaimDefender&>(*defender).GetCountryTag(), Tag(3));
-    auto convert = RoundTrip(CConvert(Tag(1), &Religion("reformed")));
+    auto convert = ReadBack(CConvert(Tag(1), &Religion("reformed")));
     ASSERT_NE(dynamic_cast<CConvert*>(convert.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CConvert&>(*convert).GetReligion(), &Religion("reformed"));
     // An unknown religion reads as none and is refused before the country is asked.

@@ -1,7 +1,8 @@
 // The orders that regroup units: every class read back from its wire form; consolidation, merging
-// with leaders and carried armies, disbanding at sea and in port with its message and sound,
-// transfers with the client-only preview and the arrival in an empty army; and the orders that name
-// units of two countries, a unit twice, an army with a fleet, or ids that are no units.
+// with leaders and carried armies, disbanding at sea (the armies aboard with the fleet) and in port
+// with its message and sound, transfers with the client-only preview and the arrival in an empty
+// army; and the orders that name units of two countries, a unit twice, an army with a fleet, or ids
+// that are no units.
 #include "gamestate/reorganisecommands.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 #include "net/wireprotocol.h"
 #include "sessionparameters.h"
 #include "unitworld.h"
+
+using command_test::ReadBack;
+using command_test::RunIfValid;
 
 namespace {
 
@@ -74,7 +78,7 @@ TEST_F(ReorganiseCommands, ConsolidatingPoolsStrengthOfOneTypeAndPay) {
         CConsolidateCommand command(&army);
         ASSERT_TRUE(RunIfValid(command)) << c.what;
         EXPECT_EQ(Strengths(army), c.after) << c.what;
-        DeleteUnitNow(army);
+        GetCurrentGameState().DeleteUnit(army);
     }
 }
 
@@ -127,6 +131,19 @@ TEST_F(ReorganiseCommands, AMergedFleetHandsOverItsArmiesInOrder) {
     EXPECT_EQ(first.GetTransport(), &target);
     EXPECT_EQ(second.GetTransport(), &target);
     EXPECT_EQ(Country(1).GetUnits().size(), 3u);
+}
+
+TEST_F(ReorganiseCommands, ADisbandedFleetAtSeaTakesTheArmiesItCarriesDownWithIt) {
+    CNavy& fleet = Raise<CNavy>(1, 5);
+    CArmy& first = Raise<CArmy>(1, 5);
+    CArmy& second = Raise<CArmy>(1, 5);
+    fleet.Embark(first);
+    fleet.Embark(second);
+    const std::vector<SObjectId> ids = {fleet.GetObjectId(), first.GetObjectId(), second.GetObjectId()};
+    ASSERT_TRUE(RunIfValid(*std::make_unique<CDisbandCommand>(&fleet)));
+    for (const SObjectId& id : ids) EXPECT_FALSE(Exists(id)) << id.id;
+    EXPECT_TRUE(Country(1).GetUnits().empty());
+    EXPECT_EQ(Province(5).GetUnits().GetCount(), 0);
 }
 
 TEST_F(ReorganiseCommands, AnAdmiralGoesDownWithHisFleetOnlyAtSea) {

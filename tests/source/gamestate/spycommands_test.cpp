@@ -20,6 +20,8 @@
 #include "randomdraws.h"
 #include "unitworld.h"
 
+using command_test::ReadBack;
+using command_test::RunIfValid;
 using definitions_test::ReadFromText;
 
 namespace {

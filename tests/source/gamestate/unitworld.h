@@ -1,15 +1,15 @@
-// The country world with the registry of every command and helpers that raise units: armies and
-// fleets of a country standing in a province of the test map (1-4 land, 5 and 6 sea), their regiments
-// and ships at given strengths, leaders of given skills, and the sounds of disbanding and spies; a
-// command read back from its wire form, and a client machine holding a country. Units and leaders
-// are registered under fresh ids, as the game's are, so that commands find them by id.
+// The command world with helpers that raise units: armies and fleets of a country standing in a
+// province of the test map (1-4 land, 5 and 6 sea), their regiments and ships at given strengths,
+// leaders of given skills, and the sounds of disbanding and spies; a client machine holding a country.
+// Units and leaders are registered under fresh ids, as the game's are, so that commands find them by
+// id; every unit left is deleted through the game state afterwards.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../country/countryworld.h"
+#include "commandworld.h"
 #include "country/country.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/reorganisecommands.h"
@@ -20,12 +20,10 @@
 #include "net/commandregistry.h"
 #include "net/wireprotocol.h"
 
-class CUnitWorld : public CCountryWorld {
+class CUnitWorld : public CCommandWorld {
 protected:
     void SetUp() override {
-        CCountryWorld::SetUp();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
+        CCommandWorld::SetUp();
         int next = 9200;
         for (const char* name : {"disband_unit", "spiesuccess", "spiefailure"})
             if (FindSoundId(name, false) < 0) RegisterSound(name, ++next);
@@ -34,11 +32,10 @@ protected:
     }
     void TearDown() override {
         for (int32_t index = 1; index <= 3; ++index) {
-            while (!Country(index).GetUnits().empty()) DeleteUnitNow(*Country(index).GetUnits().front());
+            while (!Country(index).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(index).GetUnits().front());
         }
         m_leaders.clear();
-        ClearCommandPrototypes();
-        CCountryWorld::TearDown();
+        CCommandWorld::TearDown();
     }
 
     // The test world's religions, "crescent", whose annex flag makes colonies cheap to take, and
@@ -48,27 +45,6 @@ protected:
                                             "church = { papal = { color = { 4 4 4 } papacy = yes } }\n";
     }
 
-    // What the session does with a command that arrives: it runs only when valid.
-    static bool RunIfValid(CCommand& command) {
-        if (!command.IsValid()) return false;
-        command.Execute();
-        return true;
-    }
-
-    // The command read back from its wire form, which writes the same bytes again, as does its clone.
-    static std::unique_ptr<CCommand> ReadBack(const CCommand& command) {
-        const CMemoryBuffer wire = EncodeCommand(command);
-        std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
-        if (!read) {
-            ADD_FAILURE() << "type " << command.GetType() << " does not read back";
-            return nullptr;
-        }
-        EXPECT_EQ(read->GetType(), command.GetType());
-        EXPECT_FALSE(read->IsSessionCommand());
-        EXPECT_EQ(EncodeCommand(*read).GetBytes(), wire.GetBytes()) << command.GetType();
-        EXPECT_EQ(EncodeCommand(*read->Clone("c")).GetBytes(), wire.GetBytes()) << command.GetType();
-        return read;
-    }
     // A client machine (2) joins, its player holding the country of the index.
     void JoinClient(int32_t index) const {
         SPlayerEntry player("Anna", 2);

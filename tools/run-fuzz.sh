@@ -4,7 +4,7 @@
 # New inputs found go to build/fuzz/corpus/<target>, crash inputs to build/fuzz/artifacts/.
 # FUZZ_SECONDS changes the time per target, FUZZ_BUILD the build folder. The build folder is made
 # absolute: a target that works in a temporary folder of its own (fuzz_historyfolder) would otherwise
-# write its new inputs and crash inputs there, and they would go with that folder.
+# look for its corpus folder there when it saves a new input, and stop with an error.
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(realpath -m "${FUZZ_BUILD:-$ROOT/build/fuzz}")"

@@ -2,10 +2,12 @@
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for about 30 seconds on its seed
 # corpus (tests/fuzz/corpus/<target>); fails when any target finds a crash, a leak or a hang.
 # New inputs found go to build/fuzz/corpus/<target>, crash inputs to build/fuzz/artifacts/.
-# FUZZ_SECONDS changes the time per target, FUZZ_BUILD the build folder.
+# FUZZ_SECONDS changes the time per target, FUZZ_BUILD the build folder. The build folder is made
+# absolute: a target that works in a temporary folder of its own (fuzz_historyfolder) would otherwise
+# look for its corpus folder there when it saves a new input, and stop with an error.
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${FUZZ_BUILD:-$ROOT/build/fuzz}"
+BUILD="$(realpath -m "${FUZZ_BUILD:-$ROOT/build/fuzz}")"
 TARGETS="$(cd "$ROOT/tests/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//' | tr '\n' ' ')"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-30}"
 

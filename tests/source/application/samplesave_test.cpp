@@ -1,6 +1,7 @@
 // Saved games of the sample world: 30 days after each bookmark the game is saved, loaded and saved
 // again to the same bytes, ending in "}"; historical advisors leave the advisor counter out; keys
-// "0" and at or beyond the province count are no provinces.
+// "0" and at or beyond the province count are no provinces; a second block of a province or country
+// is skipped.
 //
 // With OSTREL_SAVE_SEEDS naming a folder, the saves are also copied there (the seeds of the saved-game
 // fuzz target come from it).

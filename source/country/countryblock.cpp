@@ -2,7 +2,6 @@
 // saved games, and the step after reading.
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -66,12 +65,6 @@ T* ReadReference(CReader& reader) {
     CObjectReference<T> reference;
     reference.Read(reader);
     return reference.Resolve();
-}
-
-// The ruler who leads is among the country's leaders, once.
-void AddRulersLeader(std::vector<const CLeader*>& leaders, const CMonarch& ruler) {
-    const CLeader* leader = ruler.GetLeader();
-    if (leader && std::find(leaders.begin(), leaders.end(), leader) == leaders.end()) leaders.push_back(leader);
 }
 
 // The value's text, or none for a block (passed over).
@@ -312,19 +305,13 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
         if (CMonarch* monarch = ReadReference<CMonarch>(reader)) {
             m_rulerDate = CZAMDate();
             m_monarchReference = monarch;
-            // Here as well as after the block: a block with a bad item skips its PostRead, and the
-            // save after it would lack the ruler that its next load adds.
-            AddRulersLeader(m_leaders, *monarch);
         }
         return true;
     case KEYWORD_PREVIOUS_MONARCH:
         if (CMonarch* monarch = ReadReference<CMonarch>(reader)) m_previousMonarchs.push_back(monarch);
         return true;
     case KEYWORD_LEADER:
-        if (const CLeader* leader = ReadReference<CLeader>(reader);
-            leader && std::find(m_leaders.begin(), m_leaders.end(), leader) == m_leaders.end()) {
-            m_leaders.push_back(leader);
-        }
+        if (const CLeader* leader = ReadReference<CLeader>(reader)) m_leaders.push_back(leader);
         return true;
     case KEYWORD_HISTORY: reader.ReadBlock(m_history); return true;
     case KEYWORD_ARMY:
@@ -370,5 +357,6 @@ void CCountry::PostRead() {
         LOG(LOG_ERROR) << "No gfxculturetype set for " << m_tag.GetCode() << std::endl;
     }
     m_technologyStatus->Recalculate();
-    AddRulersLeader(m_leaders, GetMonarch());
+    const CLeader* leader = GetMonarch().GetLeader();
+    if (leader && std::find(m_leaders.begin(), m_leaders.end(), leader) == m_leaders.end()) m_leaders.push_back(leader);
 }

@@ -1,6 +1,6 @@
 // Saved games of a small game (three countries, no map): the text form with CR LF and its closing
 // "}", the keys that game-play settings leave out, CR LF or LF read alike, unknown keys skipped whole,
-// a leading ruler among the leaders whatever the country's block holds, and the loads that fail (no file, a cut file, a stray brace) or the saves that fail (the old file
+// and the loads that fail (no file, a cut file, a stray brace) or the saves that fail (the old file
 // kept).
 #include <gtest/gtest.h>
 
@@ -161,38 +161,6 @@ TEST_F(SavedGames, ACounterReadLateNeverFallsBelowARulerAlreadyRead) {
     EXPECT_NE(WithoutCarriageReturns(first).find("\nmonarch=41\n"), std::string::npos);
     ASSERT_TRUE(LoadText(first));
     EXPECT_EQ(Save("again.zam"), first);
-}
-
-// A ruler who leads is among the country's leaders after the load, whether or not the country's block
-// holds a bad item (which spares the block its step after reading) and wherever the reference to the
-// ruler stands: the save after the load reads back to itself.
-TEST_F(SavedGames, ARulerWhoLeadsIsAmongTheLeadersThoughTheBlockHasABadItem) {
-    const std::string ruler = "history={ 1450.1.1={ monarch={ name=\"Ruler\" DIP=3 ADM=3 MIL=3 id={ id=40 idtype=37 } "
-                              "leader={ name=\"Ruler\" type=general fire=2 id={ id=9 idtype=38 } } } } } ";
-    const std::string reference = "monarch={ id=40 idtype=37 } ";
-    struct Case {
-        const char* what;
-        std::string block;
-    };
-    const Case cases[] = {
-        {"a clean block", ruler + reference},
-        {"a bad leader reference", ruler + reference + "leader=7 "},
-        {"a bad item before the ruler", "leader=7 " + ruler + reference},
-        {"the ruler's leader also listed", ruler + reference + "leader={ id=9 idtype=38 } "},
-    };
-    // The references resolve through the registry of ids.
-    ShutdownIdRegistry();
-    InitIdRegistry(0, 1);
-    for (const Case& c : cases) {
-        ASSERT_TRUE(LoadText("AAA={ " + c.block + "}\ndate=\"1460.2.3\"\n}\n")) << c.what;
-        const CCountry& country = *GetCurrentGameState().GetCountry(Tag("AAA"));
-        ASSERT_NE(country.GetMonarch().GetLeader(), nullptr) << c.what;
-        EXPECT_EQ(country.GetLeaders(), std::vector<const CLeader*>{country.GetMonarch().GetLeader()}) << c.what;
-        const std::string first = Save();
-        ASSERT_TRUE(LoadText(first)) << c.what;
-        EXPECT_EQ(Save("again.zam"), first) << c.what;
-    }
-    ShutdownIdRegistry();
 }
 
 // A load that fails says so and leaves the game at its set-up: not a loaded game, the countries reset.

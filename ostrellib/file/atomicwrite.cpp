@@ -2,16 +2,38 @@
 #include "file/atomicwrite.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "base/exception.h"
 #include "file/discfile.h"
 
 namespace {
+
+// How many names are tried before the write gives up: each is taken only by a file or link that was
+// there already, so running out means someone keeps filling the folder.
+constexpr int NAME_ATTEMPTS = 100;
+
+// A name beside the target: "<target>.tmp" and six random letters or digits.
+std::string TemporaryName(const std::string& target) {
+    static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
+    std::string name = target + ".tmp";
+    for (int i = 0; i < 6; ++i) name += LETTERS[pick(random)];
+    return name;
+}
+
+// True when anything (a dangling link too) has the name.
+bool NameTaken(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
 
 // Flushes the file's stream and syncs it; a file without a stream (a memory file) only flushes.
 std::string SyncFile(CFile& file) {
@@ -34,6 +56,10 @@ void SyncFolder(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<CFile> CreateFileExclusively(const CProgramPath& path, int32_t mode) {
+    return std::make_unique<CDiscFile>(path, mode, true, "x");
+}
+
 std::string WriteFileAtomically(const CProgramPath& target, int32_t mode, const FileWriteStep& write,
                                 const FileOpenStep& open) {
     std::string targetPath;
@@ -42,10 +68,19 @@ std::string WriteFileAtomically(const CProgramPath& target, int32_t mode, const 
     bool created = false;  // the temporary file exists and is ours to remove
     try {
         targetPath = ResolveProgramPath(target, true);
-        temporaryPath = targetPath + ".tmp";
-        const CProgramPath temporary(temporaryPath);
-        std::unique_ptr<CFile> file =
-            open ? open(temporary, mode) : std::make_unique<CDiscFile>(temporary, mode, true, std::string());
+        const FileOpenStep& create = open ? open : FileOpenStep(CreateFileExclusively);
+        std::unique_ptr<CFile> file;
+        // A name already taken is passed over; any other failure ends the write.
+        for (int attempt = 1;; ++attempt) {
+            temporaryPath = TemporaryName(targetPath);
+            try {
+                file = create(CProgramPath(temporaryPath), mode);
+            } catch (const CFileException&) {
+                if (attempt < NAME_ATTEMPTS && NameTaken(temporaryPath)) continue;
+                throw;
+            }
+            if (file || attempt == NAME_ATTEMPTS || !NameTaken(temporaryPath)) break;
+        }
         if (!file) {
             failure = "the file could not be opened";
         } else {

@@ -134,7 +134,7 @@ void CDiscFile::Open(const std::string& path, bool write, const std::string& mod
                 m_wideInput = OpenStream(m_path, "rb");
                 return;
             }
-            m_stream = OpenStream(m_path, "wb");
+            m_stream = OpenStream(m_path, "wb" + modeSuffix);
             if (m_stream != nullptr && std::fwrite(BYTE_ORDER_MARK, 1, 2, m_stream) != 2) {
                 std::fclose(m_stream);
                 m_stream = nullptr;

@@ -78,8 +78,8 @@ public:
     // defenders, trade, provinces by id, countries by tag, the advisor pools and the three statistics.
     void WriteContents(CWriter& writer) const override;
     // The same keys; a number key in 1..province count - 1 is that province, a known tag that
-    // country, a religion's keyword its defender. Every other key is logged and its whole value
-    // skipped.
+    // country (each read from its first block only), a religion's keyword its defender. Every other
+    // key is logged and its whole value skipped.
     void HandleToken(CReader& reader, int32_t kind) override;
 
     // The province of the id (from the map, which owns the provinces and numbers them by id);
@@ -127,6 +127,10 @@ protected:
     // Set while Load reads a saved game: its settings may need the history files (the settings file
     // read at Init never does).
     bool m_readingSave = false;
+    // The provinces (by id) and countries (by index) whose block the read so far has taken in: a
+    // second block of the same one is logged and skipped whole. Load starts them empty.
+    std::vector<bool> m_provinceBlocksRead;
+    std::vector<bool> m_countryBlocksRead;
 
 protected:
     CList<SPlayerEntry> m_players;

@@ -70,6 +70,18 @@ int32_t ProvinceNumber(const std::string& text, int32_t count) {
     return number > 0 && number < count ? number : 0;
 }
 
+// Marks the entry of a block about to be read; false (logged) when the read took in that block before.
+bool FirstBlock(std::vector<bool>& read, size_t index, CReader& reader) {
+    if (read.size() <= index) read.resize(index + 1, false);
+    if (!read[index]) {
+        read[index] = true;
+        return true;
+    }
+    LOG(LOG_ERROR) << "Saved game: a second block \"" << reader.GetKey().GetText() << "\" at line " << reader.GetLine()
+                   << "; the first stays and this one is skipped" << std::endl;
+    return false;
+}
+
 // The religion whose keyword is the key; none.
 CReligion* ReligionOfKeyword(int32_t kind) {
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
@@ -214,14 +226,18 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         const std::string key = reader.GetKey().GetText();
         if (const int32_t id = ProvinceNumber(key, GetProvinceCount())) {
             if (CProvince* province = GetProvince(id)) {
-                reader.ReadBlock(*province);
+                const bool block = reader.GetValue().IsKind(TOKEN_OPEN_BRACE);
+                if (block && !FirstBlock(m_provinceBlocksRead, static_cast<size_t>(id), reader)) reader.SkipValue();
+                else reader.ReadBlock(*province);
                 break;
             }
         }
         const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(key);
         if (tag.IsValid()) {
             if (CCountry* country = GetCountry(tag)) {
-                reader.ReadBlock(*country);
+                const bool block = reader.GetValue().IsKind(TOKEN_OPEN_BRACE);
+                if (block && !FirstBlock(m_countryBlocksRead, static_cast<size_t>(tag.GetIndex()), reader)) reader.SkipValue();
+                else reader.ReadBlock(*country);
                 break;
             }
         }
@@ -284,6 +300,8 @@ bool CCurrentGameState::Load(CReader& reader) {
         country->SetIdler(m_idler);
     }
     m_loadedFromSave = true;
+    m_provinceBlocksRead.clear();
+    m_countryBlocksRead.clear();
 
     std::string failure;
     m_readingSave = true;

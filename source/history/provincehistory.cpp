@@ -2,11 +2,13 @@
 #include "history/provincehistory.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
@@ -161,11 +163,16 @@ CCitySizeChange::CCitySizeChange(CProvince& province) : CProvinceFixedChange(pro
 CNativeSizeChange::CNativeSizeChange(CProvince& province) : CProvinceFixedChange(province, KEYWORD_NATIVE_SIZE) {}
 
 void CCitySizeChange::SetValue(const CToken& value) {
-    const float number = value.ToFloat();
-    const float scaled = std::floor((number + 0.0005f) * 1000.0f);
+    // Rounded to the thousandth in double: a float holds no third decimal from 8192 on, and a saved
+    // size would creep up by a thousandth with every load. Text that is no plain number reads as before.
+    double number = value.ToFloat();
+    const std::string_view text = value.GetText();
+    double exact = 0.0;
+    if (std::from_chars(text.data(), text.data() + text.size(), exact).ec == std::errc()) number = exact;
+    const double scaled = std::floor((number + 0.0005) * 1000.0);
     // Beyond what the count holds the value saturates.
-    if (!(scaled > -2147483648.0f)) SetChangeValue(INT32_MIN);
-    else if (!(scaled < 2147483647.0f)) SetChangeValue(INT32_MAX);
+    if (!(scaled > -2147483648.0)) SetChangeValue(INT32_MIN);
+    else if (!(scaled < 2147483647.0)) SetChangeValue(INT32_MAX);
     else SetChangeValue(static_cast<int32_t>(scaled));
 }
 

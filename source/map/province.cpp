@@ -216,7 +216,8 @@ void CProvince::WriteContents(CWriter& writer) const {
         writer.WriteInt(KEYWORD_NATIVE_HOSTILENESS, m_nativeHostileness);
         writer.WriteInt(KEYWORD_NATIVE_FEROCITY, m_nativeFerocity);
     }
-    if (m_looted) writer.WriteString(KEYWORD_LOOTED, m_lootedDate.ToString());
+    // A province loaded from a save has its looted date but not yet its flag.
+    if (m_looted || IsLootingRecent()) writer.WriteString(KEYWORD_LOOTED, m_lootedDate.ToString());
     if (m_winter > 0) writer.WriteInt(KEYWORD_WINTER, m_winter);
     m_timedModifiers.Write(writer);
     for (const auto& construction : m_constructions) writer.WriteObject(construction->GetTypeKeyword(), *construction);

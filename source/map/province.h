@@ -390,6 +390,9 @@ public:
     void SpreadDiscovery(bool quiet);
     // Looted while the looting lies less than 180 days back.
     void UpdateLooted();
+    // Whether the looted date lies less than 180 days before today (the flag's value at the next
+    // daily step): a save keeps such a looting though the flag of a province just loaded still waits.
+    bool IsLootingRecent() const;
     void Loot();
     // A city takes in its natives: 100 people per whole native size, without history.
     void AbsorbNatives();

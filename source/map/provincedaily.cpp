@@ -106,9 +106,13 @@ void CProvince::DailyUpdate() {
     UpdateLooted();
 }
 
-void CProvince::UpdateLooted() {
+bool CProvince::IsLootingRecent() const {
     const int64_t since = GetCurrentGameState().GetCurrentDate().GetMicroseconds() - m_lootedDate.GetMicroseconds();
-    m_looted = since < LootedDays * CZAMDate::MicrosecondsPerDay;
+    return since < LootedDays * CZAMDate::MicrosecondsPerDay;
+}
+
+void CProvince::UpdateLooted() {
+    m_looted = IsLootingRecent();
 }
 
 void CProvince::Loot() {

@@ -1,6 +1,10 @@
-// Helpers shared by the test suites: a temporary folder that removes itself, and small file helpers.
+// Helpers shared by the test suites: a temporary folder that removes itself, small file helpers, and a
+// limit on the size of the files the process writes (a disc that refuses more bytes).
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
@@ -25,3 +29,17 @@ private:
 bool WriteTestFile(const std::string& path, const std::string& bytes);
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string ReadTestFile(const std::string& path);
+
+// While it exists, no file the process writes grows beyond the bytes: a write past them fails with
+// EFBIG (the signal it would raise is ignored), as on a full disc. Works for every user, root too.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes);
+    ~CFileSizeLimit();
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+};

@@ -26,6 +26,15 @@ protected:
         DestroySystemInterface();
     }
 
+    // The temporary files of a save ("settings.txt.tmp" and a suffix) left in the working folder.
+    static std::vector<std::string> TemporaryFiles() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(std::string(CSystemSettings::FileName) + ".tmp")) names.push_back(name);
+        }
+        return names;
+    }
     // The settings file as written, without the carriage returns of text mode.
     static std::string SavedText() {
         std::string text = ReadTestFile(CSystemSettings::FileName);
@@ -91,19 +100,21 @@ TEST_F(SystemSettings, SaveReplacesTheOldFileAndLeavesNoTemporaryFile) {
     settings.SetMouseSpeed(20.0f);
     EXPECT_TRUE(settings.Save());
     EXPECT_NE(SavedText().find("mouse_speed=20.000000\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("settings.txt.tmp"));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     EXPECT_TRUE(m_log.Lines(LOG_OSTREL_ERROR).empty());
 }
 
 TEST_F(SystemSettings, AFailedSaveKeepsTheOldFileAndSaysSo) {
     const std::string old = "gui={\nlanguage=l_german\n}\nmouse_speed=80.000000\n";
     ASSERT_TRUE(WriteTestFile(CSystemSettings::FileName, old));
-    std::filesystem::create_directory("settings.txt.tmp");  // the temporary file cannot be made
     CSystemSettings settings;
     settings.SetMouseSpeed(20.0f);
-    EXPECT_FALSE(settings.Save());
-    std::filesystem::remove("settings.txt.tmp");
+    {
+        const CFileSizeLimit fullDisc(8);  // the new file cannot be written whole
+        EXPECT_FALSE(settings.Save());
+    }
     EXPECT_EQ(ReadTestFile(CSystemSettings::FileName), old);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     std::vector<std::string> errors = m_log.Lines(LOG_OSTREL_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Could not save the settings; settings.txt is left as it was: ", 0), 0u) << errors[0];

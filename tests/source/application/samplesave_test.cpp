@@ -1,6 +1,7 @@
 // Saved games of the sample world: 30 days after each bookmark the game is saved, loaded and saved
 // again to the same bytes, ending in "}"; historical advisors leave the advisor counter out; keys
-// "0" and at or beyond the province count are no provinces.
+// "0" and at or beyond the province count are no provinces; a second block of a province or country
+// is skipped.
 //
 // With OSTREL_SAVE_SEEDS naming a folder, the saves are also copied there (the seeds of the saved-game
 // fuzz target come from it).
@@ -111,4 +112,28 @@ TEST_F(SampleSave, KeysZeroAndFromTheProvinceCountOnAreNoProvinces) {
         EXPECT_TRUE(skipped) << key;
     }
     EXPECT_EQ(Save("again.zam"), saved);
+}
+
+// A province or country given twice keeps its first block: the second is logged and skipped whole,
+// so the save after the load is the save before it.
+TEST_F(SampleSave, ASecondBlockOfAProvinceOrCountryIsSkipped) {
+    PlayFrom("1453.5.30", 0);
+    const std::string saved = Save("game.zam");
+    struct Case {
+        const char* key;
+        const char* block;  // would change the first block's values if it were read into them
+    };
+    for (const Case& c : {Case{"1", "{\r\n    owner=\"MER\"\r\n    base_tax=9.000\r\n}"},
+                          Case{"VAL", "{\r\n    treasury=12345.000\r\n    flags={ second=yes }\r\n}"}}) {
+        ASSERT_NE(saved.find(std::string("\r\n") + c.key + "={"), std::string::npos) << c.key;
+        std::string text = saved;
+        text.insert(text.size() - std::string("}\r\n").size(), std::string(c.key) + "=" + c.block + "\r\n");
+        CLogRecorder log;
+        ASSERT_TRUE(LoadText(text)) << c.key;
+        bool logged = false;
+        for (const std::string& line : log.Lines(LOG_ERROR))
+            logged |= line.find(std::string("second block \"") + c.key + "\"") != std::string::npos;
+        EXPECT_TRUE(logged) << c.key;
+        EXPECT_EQ(Save("again.zam"), saved) << c.key;
+    }
 }

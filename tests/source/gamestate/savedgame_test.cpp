@@ -199,14 +199,19 @@ TEST_F(SavedGames, ACutOrUnreadableSaveFailsAndLeavesTheSetUpState) {
     EXPECT_TRUE(LoadText(whole));
 }
 
-// The temporary file's place is taken: the save fails, is logged, and the old save stays.
+// The disc takes no more bytes: the save fails, is logged, and the old save stays, alone.
 TEST_F(SavedGames, ASaveThatCannotBeWrittenKeepsTheOldFile) {
     const std::string old = Save();
-    std::filesystem::create_directory(m_folder.Join("game.zam.tmp"));
     GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1500.1.1")));
     CLogRecorder log;
-    EXPECT_FALSE(GetCurrentGameState().SaveGame(CProgramPath(m_folder.Join("game.zam"))));
+    {
+        const CFileSizeLimit fullDisc(64);
+        EXPECT_FALSE(GetCurrentGameState().SaveGame(CProgramPath(m_folder.Join("game.zam"))));
+    }
     EXPECT_EQ(ReadTestFile(m_folder.Join("game.zam")), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"game.zam"});
     ASSERT_EQ(log.Lines(LOG_ERROR).size(), 1u);
     EXPECT_NE(log.Lines(LOG_ERROR).front().find("Failed to write save file"), std::string::npos);
 }

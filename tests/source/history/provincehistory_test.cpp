@@ -68,6 +68,21 @@ TEST_F(ProvinceHistory, ValuesAtTheEndsOfTheirRangeReadBackAsWritten) {
     }
 }
 
+// A city size keeps its thousandths however large: it reads back as written, load after load.
+TEST_F(ProvinceHistory, CitySizesKeepTheirThousandths) {
+    struct Case { const char* text; const char* written; };
+    for (const Case c : {
+             Case{"citysize = 9602.200", "citysize=9602.200\n"},
+             Case{"citysize = 8192.001", "citysize=8192.001\n"},
+             Case{"citysize = 1999999.999", "citysize=1999999.999\n"},
+             Case{"citysize = 2.0005", "citysize=2.001\n"},
+         }) {
+        const std::string written = WriteMembers(*Read(1, c.text));
+        EXPECT_EQ(written, c.written) << c.text;
+        EXPECT_EQ(WriteMembers(*Read(1, written)), written) << c.text;
+    }
+}
+
 TEST_F(ProvinceHistory, LookupsAndRejectedKeysLogOnceAndReadingGoesOn) {
     // `logged`: the start of the one error line, followed by the province's name where a lookup failed.
     struct Case { const char* text; const char* logged; size_t changes; bool names = true; };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +192,27 @@ TEST_F(TheProvince, ReadsValuesOneByOneAndSkipsWhatItDoesNotKnow) {
     EXPECT_FALSE(province.IsLooted());
     EXPECT_EQ(province.GetWinterLevel(), 3);
     EXPECT_FALSE(log.Lines(LOG_ERROR).empty());
+}
+
+// A looting less than 180 days back is saved whether or not the daily step has raised the flag since
+// the load: a save, a load and a save keep it. Today is 1450.3.4.
+TEST_F(TheProvince, ALoadedLootingIsSavedAgainUntilItLiesHalfAYearBack) {
+    struct Case {
+        const char* date;
+        bool saved;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"1450.3.4", true}, {"1449.9.6", true}, {"1449.9.5", false}, {"1450.5.1", true}}) {
+        CProvince& province = Province(2);
+        province.Reset();
+        ReadFromText(province, std::string("looted=\"") + c.date + "\"\n");
+        EXPECT_FALSE(province.IsLooted()) << c.date;
+        const std::string first = WriteMembers(province);
+        EXPECT_EQ(first.find(std::string("looted=\"") + c.date + "\"") != std::string::npos, c.saved) << c.date << " in\n" << first;
+        province.Reset();
+        ReadFromText(province, first);
+        EXPECT_EQ(WriteMembers(province), first) << c.date;
+    }
 }
 
 // An unknown controller is passed over with a line: the province stays held by its owner, as the

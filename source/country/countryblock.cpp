@@ -144,6 +144,11 @@ void CCountry::WriteCourt(CWriter& writer) const {
     // The history first: its rulers and leaders are registered before the references below name them.
     if (!m_history.GetEntries().empty()) writer.WriteObject(KEYWORD_HISTORY, m_history);
     for (const CLeader* leader : m_leaders) writer.WriteObjectIdField(KEYWORD_LEADER, leader->GetObjectId());
+    // A ruler who leads is among the leaders (the read adds him): written so even when the block he
+    // was read from had a bad item and never finished, so the save reads back to itself.
+    const CLeader* rulerLeader = GetMonarch().GetLeader();
+    if (rulerLeader && std::find(m_leaders.begin(), m_leaders.end(), rulerLeader) == m_leaders.end())
+        writer.WriteObjectIdField(KEYWORD_LEADER, rulerLeader->GetObjectId());
     if (GetMonarch().IsValid()) writer.WriteObjectIdField(KEYWORD_MONARCH, GetMonarch().GetObjectId());
     for (const CMonarch* monarch : m_previousMonarchs)
         if (monarch->IsValid()) writer.WriteObjectIdField(KEYWORD_PREVIOUS_MONARCH, monarch->GetObjectId());

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gamestate/gamestate.h"
+#include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"
@@ -110,6 +111,12 @@ bool CHistoryEntry::ReadDatedBlock(CReader& reader) {
     }
     CZAMDate date;
     if (!date.FromString(key)) date = CZAMDate();
+    // A key that rolls back into year 0 ("1.1.0") would be written as one that reads as no date at
+    // all: it takes the default date, as an unreadable one does.
+    if (date.GetYear() == 0) {
+        LOG(LOG_ERROR) << "History date \"" << key << "\" falls in year 0; read as " << CZAMDate().ToString() << std::endl;
+        date = CZAMDate();
+    }
     if (!reader.ReadBlock(*entry) || entry->m_entries.empty()) return true;
     SetDate(date);
     AddEntry(std::move(entry));

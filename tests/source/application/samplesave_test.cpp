@@ -1,7 +1,7 @@
 // Saved games of the sample world: 30 days after each bookmark the game is saved, loaded and saved
 // again to the same bytes, ending in "}"; historical advisors leave the advisor counter out; keys
 // "0" and at or beyond the province count are no provinces; a second block of a province or country
-// is skipped.
+// is skipped; a ruler who leads stays among the leaders when his country's block had a bad item.
 //
 // With OSTREL_SAVE_SEEDS naming a folder, the saves are also copied there (the seeds of the saved-game
 // fuzz target come from it).
@@ -15,7 +15,11 @@
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "file/pathresolver.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/monarch.h"
 #include "gamestate/gamestate.h"
+#include "military/leader.h"
 #include "history/historydatabase.h"
 #include "logrecorder.h"
 #include "map/map.h"
@@ -136,4 +140,29 @@ TEST_F(SampleSave, ASecondBlockOfAProvinceOrCountryIsSkipped) {
         EXPECT_TRUE(logged) << c.key;
         EXPECT_EQ(Save("again.zam"), saved) << c.key;
     }
+}
+
+// A country block with a bad item never finishes its read, which is where a ruler who leads joins
+// the leaders: with his leader's entry spoilt, the save after the load still names him, and that
+// save reads back to itself.
+TEST_F(SampleSave, ARulerWhoLeadsStaysAmongTheLeadersWhenHisBlockHadABadItem) {
+    PlayFrom("1453.5.30", 0);
+    const CCountry* karvan = CCountryDatabase::GetInstance().FindTag("KAR").GetCountry();
+    ASSERT_NE(karvan, nullptr);
+    const CLeader* ruler = karvan->GetMonarch().GetLeader();
+    ASSERT_NE(ruler, nullptr) << "the sample's Karvan is led by its ruler in 1453";
+    const std::string saved = Save("game.zam");
+    const std::string entry = "    leader={\r\n        id=" + std::to_string(ruler->GetObjectId().id) + "\r\n        idtype=" +
+                              std::to_string(ruler->GetObjectId().type) + "\r\n    }\r\n";
+    const size_t block = saved.find("\r\nKAR={");
+    ASSERT_NE(block, std::string::npos);
+    const size_t at = saved.find(entry, block);
+    ASSERT_NE(at, std::string::npos) << entry;
+    std::string spoilt = saved;
+    spoilt.replace(at, entry.size(), "    leader={\r\n        x\r\n    }\r\n");
+    ASSERT_TRUE(LoadText(spoilt));
+    const std::string first = Save("first.zam");
+    EXPECT_NE(first.find(entry, first.find("\r\nKAR={")), std::string::npos);
+    ASSERT_TRUE(LoadText(first));
+    EXPECT_EQ(Save("again.zam"), first);
 }

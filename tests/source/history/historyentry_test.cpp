@@ -183,10 +183,18 @@ TEST_F(HistoryEntry, WrittenHistoryReadsBackIntoTheSameTree) {
     EXPECT_EQ(WriteMembers(back), text);
 }
 
+// A date that does not parse, or one that rolls back into year 0 (whose written key would read as no
+// date at all), files its block among the undated changes; what is written reads back the same.
 TEST_F(HistoryEntry, ADateThatDoesNotParseFilesItsBlockAmongTheUndatedChanges) {
-    CCounterHistory head(m_world);
-    ReadFromText(head, "1450.1.1 = { base_tax = 2 } 1450.x.y = { manpower = 3 }");
-    EXPECT_EQ(Dates(head), (std::vector<std::string>{"1.1.1", "1450.1.1"}));
+    for (const char* key : {"1450.x.y", "1.1.0", "1.0.1"}) {
+        CCounterHistory head(m_world);
+        ReadFromText(head, std::string("1450.1.1 = { base_tax = 2 } ") + key + " = { manpower = 3 }");
+        EXPECT_EQ(Dates(head), (std::vector<std::string>{"1.1.1", "1450.1.1"})) << key;
+        const std::string text = WriteMembers(head);
+        CCounterHistory back(m_world);
+        ReadFromText(back, text);
+        EXPECT_EQ(WriteMembers(back), text) << key;
+    }
 }
 
 TEST_F(HistoryEntry, AnEntryListedByTwoTreesIsDeletedOnce) {

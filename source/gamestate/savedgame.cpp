@@ -181,9 +181,21 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         // Rulers, advisors or leaders that follow the history need its files.
         if (m_readingSave && (m_gamePlaySettings.GetSetting(SETTING_RULERS) == 1 || m_gamePlaySettings.GetSetting(SETTING_ADVISORS) == 1 ||
             m_gamePlaySettings.GetSetting(SETTING_LEADERS) == 1)) {
+            // Its rulers, advisors and leaders take the ids they took when the game started, from the
+            // counters' start; the counters then stand at the save's values or beyond those ids, so
+            // every load of the same save gives the same ids.
+            const int32_t monarchs = CMonarch::GetIdCounter();
+            const int32_t advisors = CAdvisor::GetIdCounter();
+            const uint32_t leaders = GetLeaderIdCounter();
+            CMonarch::SetIdCounter(1);
+            CAdvisor::SetIdCounter(1);
+            SetLeaderIdCounter(1);
             CHistoryDatabase& history = GetHistoryDatabase();
             history.Clear();
             history.LoadHistory();
+            CMonarch::SetIdCounter(std::max(monarchs, CMonarch::GetIdCounter()));
+            CAdvisor::SetIdCounter(std::max(advisors, CAdvisor::GetIdCounter()));
+            SetLeaderIdCounter(std::max(leaders, GetLeaderIdCounter()));
         }
         break;
     case KEYWORD_REVOLUTION_TARGET:

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
@@ -99,6 +100,24 @@ TEST_F(SampleSave, HistoricalAdvisorsLeaveTheAdvisorCounterOut) {
 }
 
 // "0" and numbers from the province count on are tried as a tag and a religion, then skipped.
+// A save that follows the history's rulers, advisors or leaders reloads the history files as it is
+// read: their people take the same ids at every load, so the save reads back to itself and its
+// counters do not creep up from one load to the next.
+TEST_F(SampleSave, ASaveFollowingTheHistoryReadsBackToItself) {
+    for (int32_t setting : {0, 1, 2}) {
+        PlayFrom("1453.5.30", 0);
+        CGamePlaySettings& settings = GetCurrentGameState().GetGamePlaySettings();
+        settings.SetValues(std::vector<int32_t>(13, 0));
+        settings.SetSetting(setting, 1);
+        const std::string saved = Save("game.zam");
+        ASSERT_TRUE(LoadText(saved)) << setting;
+        const std::string first = Save("first.zam");
+        ASSERT_TRUE(LoadText(first)) << setting;
+        EXPECT_EQ(Save("again.zam"), first) << setting;
+        GetCurrentGameState().GetGamePlaySettings().SetValues(std::vector<int32_t>(13, 0));
+    }
+}
+
 TEST_F(SampleSave, KeysZeroAndFromTheProvinceCountOnAreNoProvinces) {
     PlayFrom("1453.5.30", 0);
     const std::string saved = Save("game.zam");

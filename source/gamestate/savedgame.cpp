@@ -300,6 +300,9 @@ bool CCurrentGameState::Load(CReader& reader) {
     // country's previous monarchs) are registered by it, not by the save.
     // The advisors of the game before go; the other kinds are owned by their countries, which reset.
     DeleteRegisteredAdvisors(true);
+    // The save's own settings follow; one without them is read under the defaults, never under what
+    // the game before (or a load that failed) left.
+    m_gamePlaySettings = CGamePlaySettings();
     CMonarch::SetIdCounter(1);
     m_cardinalIdCounter = 1;
     SetLeaderIdCounter(1);

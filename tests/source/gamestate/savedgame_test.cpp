@@ -163,6 +163,16 @@ TEST_F(SavedGames, ACounterReadLateNeverFallsBelowARulerAlreadyRead) {
     EXPECT_EQ(Save("again.zam"), first);
 }
 
+// A save is read under its own game-play settings: one without them under the defaults, whatever
+// the game before or a load that failed had set.
+TEST_F(SavedGames, ALoadStartsFromTheDefaultGamePlaySettings) {
+    const std::vector<int32_t> defaults = CGamePlaySettings().GetValues();
+    GetCurrentGameState().GetGamePlaySettings().SetSetting(2, 1);
+    EXPECT_FALSE(LoadText("gameplaysettings={ setgameplayoptions={ 0 0 1 0 0 0 0 0 0 0 0 0 0 } }\ndate=\"1460.2.3\"\n"));
+    ASSERT_TRUE(LoadText("date=\"1460.2.3\"\n}\n"));
+    EXPECT_EQ(GetCurrentGameState().GetGamePlaySettings().GetValues(), defaults);
+}
+
 // A load that fails says so and leaves the game at its set-up: not a loaded game, the countries reset.
 TEST_F(SavedGames, ACutOrUnreadableSaveFailsAndLeavesTheSetUpState) {
     const std::string whole = WithoutCarriageReturns(Save());

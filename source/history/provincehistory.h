@@ -91,7 +91,7 @@ class CRevoltRiskChange final : public CProvinceFixedChange {
 public:
     explicit CRevoltRiskChange(CProvince& province);
 };
-// Read as a decimal number: floor((x + 0.0005) * 1000) in single precision.
+// Read as a decimal number: floor((x + 0.0005) * 1000) in double precision.
 class CCitySizeChange final : public CProvinceFixedChange {
 public:
     explicit CCitySizeChange(CProvince& province);

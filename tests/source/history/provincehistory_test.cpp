@@ -53,6 +53,8 @@ TEST_F(ProvinceHistory, TheWrittenFormReadsBackIntoTheSameHistory) {
     EXPECT_EQ(again->GetEntries()[22]->GetEntries().size(), 1u);
 }
 
+// Values at the ends of their range, and city sizes however large (they keep their thousandths),
+// read back as written, load after load.
 TEST_F(ProvinceHistory, ValuesAtTheEndsOfTheirRangeReadBackAsWritten) {
     struct Case { const char* text; const char* written; };
     for (const Case c : {
@@ -61,17 +63,6 @@ TEST_F(ProvinceHistory, ValuesAtTheEndsOfTheirRangeReadBackAsWritten) {
              Case{"base_tax = -99999999999", "base_tax=-2147483.648\n"},
              Case{"citysize = 1e30", "citysize=2147483.647\n"},
              Case{"native_hostileness = 99999999999", "native_hostileness=2147483647\n"},
-         }) {
-        const std::string written = WriteMembers(*Read(1, c.text));
-        EXPECT_EQ(written, c.written) << c.text;
-        EXPECT_EQ(WriteMembers(*Read(1, written)), written) << c.text;
-    }
-}
-
-// A city size keeps its thousandths however large: it reads back as written, load after load.
-TEST_F(ProvinceHistory, CitySizesKeepTheirThousandths) {
-    struct Case { const char* text; const char* written; };
-    for (const Case c : {
              Case{"citysize = 9602.200", "citysize=9602.200\n"},
              Case{"citysize = 8192.001", "citysize=8192.001\n"},
              Case{"citysize = 1999999.999", "citysize=1999999.999\n"},

@@ -140,7 +140,7 @@ EGfxResult MakeChildren(SLoad& load, const aiNode& node, uint32_t depth, SGfxFra
 
 // The frame of a node with its container and children, linked in at link.
 EGfxResult MakeFrame(SLoad& load, const aiNode& node, uint32_t depth, SGfxFrame** link) {
-    if (depth > GfxMaxFrameDepth) {
+    if (depth >= GfxMaxFrameDepth) {
         LogRefused("frames nested deeper than " + std::to_string(GfxMaxFrameDepth));
         return EGfxResult::InvalidData;
     }

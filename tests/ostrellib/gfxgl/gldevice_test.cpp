@@ -15,6 +15,12 @@ namespace {
 constexpr uint32_t Black = 0xFF000000u;
 constexpr uint32_t White = 0xFFFFFFFFu;
 
+// A fan over the 8 x 8 pixels at the top-left corner showing its whole texture, in white.
+const std::vector<STexturedVertex> TexturedCorner{{0.0f, 0.0f, 0.5f, White, 0.0f, 0.0f},
+                                                  {8.0f, 0.0f, 0.5f, White, 1.0f, 0.0f},
+                                                  {8.0f, 8.0f, 0.5f, White, 1.0f, 1.0f},
+                                                  {0.0f, 8.0f, 0.5f, White, 0.0f, 1.0f}};
+
 // A darkening ramp: entry i = 65535 (i / 255)^2.
 SGfxGammaRamp DarkRamp() {
     SGfxGammaRamp ramp;
@@ -248,11 +254,7 @@ TEST_F(GlDeviceFrameTest, TheTargetDrawnIntoIsSampledAsBlack) {
     device->Clear(0, nullptr, GfxClearTarget | GfxClearZBuffer, White, 1.0f, 0);
     std::shared_ptr<CGfxEffect> effect = LoadEffect("pointtexture.fx");
     effect->SetTexture("tex0", target);
-    const std::vector<STexturedVertex> quad{{0.0f, 0.0f, 0.5f, White, 0.0f, 0.0f},
-                                            {8.0f, 0.0f, 0.5f, White, 1.0f, 0.0f},
-                                            {8.0f, 8.0f, 0.5f, White, 1.0f, 1.0f},
-                                            {0.0f, 8.0f, 0.5f, White, 0.0f, 1.0f}};
-    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, quad, TexturedVertexFvf);
+    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, TexturedCorner, TexturedVertexFvf);
     const SGfxPixels pixels = ReadTarget(surface);
     EXPECT_EQ(pixels.At(4, 4), Black);
     EXPECT_EQ(pixels.At(12, 4), White);
@@ -273,11 +275,7 @@ TEST_F(GlDeviceFrameTest, AFloatTargetSamplesItsRedWithOnesInTheOtherChannels) {
     ClearTarget(Black);
     std::shared_ptr<CGfxEffect> effect = LoadEffect("pointtexture.fx");
     effect->SetTexture("tex0", target);
-    const std::vector<STexturedVertex> quad{{0.0f, 0.0f, 0.5f, White, 0.0f, 0.0f},
-                                            {8.0f, 0.0f, 0.5f, White, 1.0f, 0.0f},
-                                            {8.0f, 8.0f, 0.5f, White, 1.0f, 1.0f},
-                                            {0.0f, 8.0f, 0.5f, White, 0.0f, 1.0f}};
-    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, quad, TexturedVertexFvf);
+    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, TexturedCorner, TexturedVertexFvf);
     EXPECT_EQ(Screenshot().At(4, 4), 0xFF99FFFFu);
 }
 

@@ -1,0 +1,107 @@
+// The graphics object on the recording backend for the engine's tests: a system over injected hardware,
+// settings probed against it (with changes a test makes to what the probe reads), and a test factory
+// that makes a small font or type for every list keyword, as the game's factory will.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
+#include "gfx/gfxsystem.h"
+#include "gfx/recording/recordingbackend.h"
+#include "graphics/font.h"
+#include "graphics/graphics.h"
+#include "graphics/objecttype.h"
+#include "logrecorder.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+#include "settings/graphicssettings.h"
+
+class CTestFont final : public CFont {};
+
+// A 3D type that counts what is done to it.
+class CTestType final : public C3dObjectType {
+public:
+    void Load(CGraphics&) override { ++loads; }
+    void Unload(CGraphics&) override { ++unloads; }
+    void CollectSubsets(std::vector<CMeshSubset*>&) override { ++collected; }
+    int loads = 0;
+    int unloads = 0;
+    int collected = 0;
+};
+
+// The game's way: its own keywords first, every other one to the engine's factory.
+class CTestGraphics final : public CGraphics {
+public:
+    using CGraphics::CGraphics;
+    std::unique_ptr<CPersistent> CreateObject(CReader& reader, int32_t kind) override {
+        switch (kind) {
+        case KEYWORD_FONT:
+        case KEYWORD_BITMAPFONT: return std::make_unique<CTestFont>();
+        case KEYWORD_SPRITE_TYPE:
+        case KEYWORD_MESH_TYPE:
+        case KEYWORD_LIGHT_TYPE: return std::make_unique<CTestType>();
+        default: return CreateType(reader, kind);
+        }
+    }
+};
+
+// Reads the text into the object as a whole file; true when no error was recorded.
+inline bool ReadText(CPersistent& object, const std::string& text) {
+    CMemoryBuffer buffer(text.data(), text.size());
+    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+    CallRead(object, reader);
+    return reader.IsOk();
+}
+
+// What the probe reads of the test's system, changed as the test asks.
+class CInjectedProbe final : public CGraphicsProbe {
+public:
+    using TChange = std::function<void(SGraphicsCapabilities&)>;
+    CInjectedProbe(std::shared_ptr<CGfxSystem> system, TChange change)
+        : m_system(std::move(system)), m_change(std::move(change)) {}
+    SGraphicsCapabilities Query(int32_t adapter, bool windowed) override {
+        SGraphicsCapabilities capabilities = QueryGraphicsCapabilities(*m_system, adapter, windowed, nullptr);
+        if (m_change) m_change(capabilities);
+        return capabilities;
+    }
+
+private:
+    std::shared_ptr<CGfxSystem> m_system;
+    TChange m_change;
+};
+
+class GraphicsTest : public testing::Test {
+protected:
+    GraphicsTest() {
+        backend->ChangeSystemInfo().maxSamples = 16;
+        backend->SetStrict(true);
+    }
+    ~GraphicsTest() override {
+        SetGraphicsProbe(nullptr);
+        CGraphicsSettings().Probe();  // the null probe's multisampling table for the next test
+    }
+
+    // Probes the settings against the system (what the probe reads changed as asked) and makes the
+    // graphics object; the backend's log then starts with its construction.
+    std::unique_ptr<CTestGraphics> Make(CInjectedProbe::TChange change = nullptr) {
+        SetGraphicsProbe(std::make_unique<CInjectedProbe>(system, std::move(change)));
+        settings.Probe();
+        backend->ClearLog();
+        log.Clear();
+        return std::make_unique<CTestGraphics>(nullptr, settings, system);
+    }
+    // Reads the settings' items from the text.
+    void Read(const std::string& text) { EXPECT_TRUE(ReadText(settings, text)) << text; }
+
+    std::shared_ptr<CRecordingBackend> backend = std::make_shared<CRecordingBackend>();
+    std::shared_ptr<CGfxSystem> system = std::make_shared<CGfxSystem>(backend);
+    CGraphicsSettings settings;
+    CLogRecorder log;
+};

@@ -4,39 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "gfx/effect.h"
-#include "gfx/gfxdevice.h"
-#include "gfx/gfxsystem.h"
-#include "gfx/recording/recordingbackend.h"
-#include "graphics/effecthandler.h"
-#include "logrecorder.h"
-#include "testsupport.h"
+#include "graphicstestsupport.h"
 
 using testing::ElementsAre;
 
 namespace {
-class EffectHandler : public testing::Test {
+class EffectHandler : public RecordingDeviceTest {
 protected:
     void SetUp() override {
-        const std::string effect = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/vertexcolor.fx");
+        RecordingDeviceTest::SetUp();
+        const std::string effect = Fixture("gfx/vertexcolor.fx");
         ASSERT_FALSE(effect.empty());
-        ASSERT_TRUE(WriteTestFile(folder.Join("fx/first.fx"), effect));
-        ASSERT_TRUE(WriteTestFile(folder.Join("fx/second.fx"), effect));
-        ASSERT_TRUE(WriteTestFile(folder.Join("fx/broken.fx"), "#pragma ostrel bogus\n"));
-        folder.Enter();
-        SGfxPresentParameters parameters;
-        parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
-        ASSERT_EQ(system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters,
-                                      device),
-                  EGfxResult::Ok);
-        backend->ClearLog();
+        Put("fx/first.fx", effect);
+        Put("fx/second.fx", effect);
+        Put("fx/broken.fx", "#pragma ostrel bogus\n");
     }
 
-    CTempFolder folder;
-    std::shared_ptr<CRecordingBackend> backend = std::make_shared<CRecordingBackend>();
-    CGfxSystem system{backend};
-    std::shared_ptr<CGfxDevice> device;
     CEffectHandler handler;
-    CLogRecorder log;
 };
 }  // namespace
 

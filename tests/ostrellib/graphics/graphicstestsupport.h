@@ -1,8 +1,10 @@
-// The graphics object on the recording backend for the engine's tests: a system over injected hardware,
-// settings probed against it (with changes a test makes to what the probe reads), and a test factory
-// that makes a small font or type for every list keyword, as the game's factory will.
+// The graphics engine's tests on the recording backend: a strict device in a working folder of the
+// test's own; the graphics object on a system over injected hardware, with settings probed against it
+// (with changes a test makes to what the probe reads); and a test factory that makes a small font or type
+// for every list keyword, as the game's factory will.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,11 +19,14 @@
 #include "graphics/font.h"
 #include "graphics/graphics.h"
 #include "graphics/objecttype.h"
+#include "gfx/gfxdevice.h"
 #include "logrecorder.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
+#include "platform/posixsystem.h"
 #include "settings/graphicssettings.h"
+#include "testsupport.h"
 
 class CTestFont final : public CFont {};
 
@@ -103,5 +108,36 @@ protected:
     std::shared_ptr<CRecordingBackend> backend = std::make_shared<CRecordingBackend>();
     std::shared_ptr<CGfxSystem> system = std::make_shared<CGfxSystem>(backend);
     CGraphicsSettings settings;
+    CLogRecorder log;
+};
+
+// A strict recording device in a working folder of the test's own, with the POSIX platform object
+// (which answers FileExists) and a log that records every line.
+class RecordingDeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        folder.Enter();
+        backend->SetStrict(true);
+        SGfxPresentParameters parameters;
+        parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
+        ASSERT_EQ(system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters,
+                                      device),
+                  EGfxResult::Ok);
+        backend->ClearLog();
+    }
+    void TearDown() override {
+        device.reset();
+        EXPECT_THAT(backend->GetFailures(), testing::IsEmpty());
+        DestroySystemInterface();
+    }
+    // Writes the bytes to the file of the working folder.
+    void Put(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteTestFile(folder.Join(name), bytes)); }
+    static std::string Fixture(const std::string& name) { return ReadTestFile(std::string(OSTREL_FIXTURES) + "/" + name); }
+
+    CTempFolder folder;
+    std::shared_ptr<CRecordingBackend> backend = std::make_shared<CRecordingBackend>();
+    CGfxSystem system{backend};
+    std::shared_ptr<CGfxDevice> device;
     CLogRecorder log;
 };

@@ -4,52 +4,31 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "gfx/gfxdevice.h"
-#include "gfx/gfxsystem.h"
 #include "gfx/gfxtexture.h"
-#include "gfx/recording/recordingbackend.h"
 #include "graphics/texturehandler.h"
-#include "logrecorder.h"
-#include "platform/posixsystem.h"
-#include "testsupport.h"
+#include "graphicstestsupport.h"
 
 using testing::ElementsAre;
 
 namespace {
-class TextureHandler : public testing::Test {
+class TextureHandler : public RecordingDeviceTest {
 protected:
     void SetUp() override {
-        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        RecordingDeviceTest::SetUp();
         for (const char* name : {"x.tga", "x.dds", "clouds-VOLUME.dds", "broken.tga"}) {
-            ASSERT_TRUE(WriteTestFile(folder.Join(std::string("gfx/") + name),
-                                      ReadTestFile(std::string(OSTREL_FIXTURES) + "/graphics/" + name)));
+            Put(std::string("gfx/") + name, Fixture(std::string("graphics/") + name));
         }
-        folder.Enter();
-        backend->SetStrict(true);
-        SGfxPresentParameters parameters;
-        parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
-        ASSERT_EQ(system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters,
-                                      device),
-                  EGfxResult::Ok);
         handler.SetDevice(device);
-        backend->ClearLog();
     }
     void TearDown() override {
         handler.ReleaseAll();
         handler.SetDevice(nullptr);
-        device.reset();
-        EXPECT_THAT(backend->GetFailures(), testing::IsEmpty());
-        DestroySystemInterface();
+        RecordingDeviceTest::TearDown();
     }
-    // The textures the device made from files since the log was cleared.
+    // The textures the device made from files since the test began.
     int FilesRead() const { return backend->Count(EGfxCall::CreateResource); }
 
-    CTempFolder folder;
-    std::shared_ptr<CRecordingBackend> backend = std::make_shared<CRecordingBackend>();
-    CGfxSystem system{backend};
-    std::shared_ptr<CGfxDevice> device;
     CTextureHandler handler;
-    CLogRecorder log;
 };
 }  // namespace
 

@@ -559,7 +559,7 @@ TEST_F(HostProtocol, ReconnectingGetsNoMoreLogLines) {
     const auto start = std::chrono::steady_clock::now();
     CTestOrder order(1);
     order.SetIdentity(9);
-    const int32_t rounds = 12;
+    constexpr int32_t rounds = 12;
     for (int32_t round = 0; round < rounds; ++round) {
         CRawPeer stranger(m_host->GetPort());
         const auto step = [&] {
@@ -575,12 +575,15 @@ TEST_F(HostProtocol, ReconnectingGetsNoMoreLogLines) {
     ASSERT_LT(bound, rounds) << "too slow to tell";
     EXPECT_LE(m_log.Count("Command from a peer that has not joined"), bound);
     EXPECT_LE(m_log.Count("CONNECTION DETECTED"), bound);
-    EXPECT_TRUE(RunUntil([this] { return m_log.Has("... "); }));
     EXPECT_LE(m_log.Count("Peer "), bound);  // " keeps sending malformed packets; disconnected"
-    bool summed = false;
-    for (int32_t extra = 1; extra < 3 * rounds && !summed; ++extra)
-        summed = m_log.Has("... " + std::to_string(extra) + " more suppressed: command before joining from 127.0.0.1");
-    EXPECT_TRUE(summed);
+    // The held-back lines of the kind are summed up once their interval is over.
+    const auto summed = [this] {
+        for (int32_t extra = 1; extra < 3 * rounds; ++extra)
+            if (m_log.Has("... " + std::to_string(extra) + " more suppressed: command before joining from 127.0.0.1"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(summed));
 }
 
 // A machine that the host dropped and that has not left yet is no longer obeyed: a command it still

@@ -249,8 +249,9 @@ private:
     void TakeDisplayFormat();
     void CheckShadows();
     void PresentBlackFrame();
-    // The render-state part of Render2d and SetupCamera3d: viewport, camera, no texture, point sampling.
-    void SetupScreenLayer();
+    // The set-up of a 2D layer: no blending, lighting or depth test (nor depth writes on the main
+    // layer), point sampling, no texture, the default viewport and an orthographic screen projection.
+    void SetupScreenLayer(bool mainLayer);
     // Steps 1 to 6 of the reset: every default-pool resource released, each once.
     void ReleaseDeviceResources();
     // Steps 8 to 15: taken and made again after a successful reset.

@@ -97,23 +97,18 @@ void CGraphics::SetDefaultRenderStates() {
     }
 }
 
-void CGraphics::SetupScreenLayer() {
+void CGraphics::SetupScreenLayer(bool mainLayer) {
     CGfxDevice& device = *m_device;
+    device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 0u);
     SGfxViewport viewport;
     device.SetViewport(m_defaultViewport->GetD3DViewport(viewport));
     const CCamera& camera = m_defaultViewport->GetCamera();
     device.SetTransform(EGfxTransform::View, ToGfx(*camera.GetViewMatrix()));
     device.SetTransform(EGfxTransform::Projection, ToGfx(*camera.GetProjectionMatrix()));
     device.SetTexture(0, nullptr);
-}
-
-void CGraphics::SetupCamera3d() {
-    CGfxDevice& device = *m_device;
-    SetupScreenLayer();
-    device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 0u);
     device.SetRenderState(EGfxRenderState::Lighting, 0u);
     device.SetRenderState(EGfxRenderState::ZEnable, 0u);
-    device.SetRenderState(EGfxRenderState::ZWriteEnable, 0u);
+    if (mainLayer) device.SetRenderState(EGfxRenderState::ZWriteEnable, 0u);
     device.SetSamplerState(0, EGfxSamplerState::MinFilter, EGfxTextureFilter::Point);
     device.SetSamplerState(0, EGfxSamplerState::MagFilter, EGfxTextureFilter::Point);
     device.SetTransform(EGfxTransform::View, GfxIdentityMatrix());
@@ -121,6 +116,8 @@ void CGraphics::SetupCamera3d() {
     GfxMatrixOrthoLH(&projection, static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), 0.0f, 1.0f);
     device.SetTransform(EGfxTransform::Projection, projection);
 }
+
+void CGraphics::SetupCamera3d() { SetupScreenLayer(true); }
 
 void CGraphics::Render3d(bool ownScene) {
     if (ownScene) BeginScene(false);
@@ -142,22 +139,12 @@ void CGraphics::Render3d(bool ownScene) {
 }
 
 void CGraphics::Render2d(bool ownScene) {
-    CGfxDevice& device = *m_device;
     if (ownScene) BeginScene(false);
-    device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 0u);
-    SetupScreenLayer();
-    device.SetRenderState(EGfxRenderState::Lighting, 0u);
-    device.SetRenderState(EGfxRenderState::ZEnable, 0u);
-    device.SetSamplerState(0, EGfxSamplerState::MinFilter, EGfxTextureFilter::Point);
-    device.SetSamplerState(0, EGfxSamplerState::MagFilter, EGfxTextureFilter::Point);
-    device.SetTransform(EGfxTransform::View, GfxIdentityMatrix());
-    SGfxMatrix projection;
-    GfxMatrixOrthoLH(&projection, static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), 0.0f, 1.0f);
-    device.SetTransform(EGfxTransform::Projection, projection);
+    SetupScreenLayer(false);
     m_drawList.clear();
     CollectVisibleObjects(&m_topRoot2d, CMatrix::Identity());
     DrawObjectList();
-    device.SetRenderState(EGfxRenderState::ZEnable, 1u);
+    m_device->SetRenderState(EGfxRenderState::ZEnable, 1u);
     if (ownScene) EndScene();
 }
 

@@ -6,8 +6,11 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "gfx/effect.h"
@@ -24,7 +27,7 @@
 namespace {
 constexpr int Containers = 20;
 constexpr int ObjectsPerContainer = 100;
-constexpr int EveryShown = 2000 / 300 + 1;  // 300 of 2,000 shown (the first of every seven, to 300)
+constexpr int EveryShown = 6;  // 300 of 2,000 shown: every sixth, up to 300
 constexpr int Shown = 300;
 
 // A sprite-like object: a 64 x 64 quad of the shared texture through its effect.
@@ -88,15 +91,22 @@ struct SLayer {
         settings.SetResolution(1024, 768);
         try {
             graphics = std::make_unique<CGraphics>(window, settings, system);
-        } catch (...) {
+        } catch (const CGraphicsDeviceException& exception) {
+            std::fprintf(stderr, "bench_graphics: %s\n", exception.GetText().c_str());
             return;
         }
         CGfxDevice& device = *graphics->GetDevice();
         std::shared_ptr<CGfxTexture> texture;
         device.CreateTexture(64, 64, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, texture);
+        std::ifstream file(OSTREL_DATA "/gfx/FX/buttonstate.fx");
+        std::stringstream text;
+        text << file.rdbuf();
         std::string errors;
-        const char* data = OSTREL_DATA "/gfx/FX/buttonstate.fx";
-        if (GfxCreateEffectFromFile(graphics->GetDevice(), data, nullptr, effect, errors) != EGfxResult::Ok) return;
+        if (GfxCreateEffect(graphics->GetDevice(), text.str(), "buttonstate.fx", nullptr, effect, errors) !=
+            EGfxResult::Ok) {
+            std::fprintf(stderr, "bench_graphics: buttonstate.fx: %s\n", errors.c_str());
+            return;
+        }
         const uint32_t screen = PackPoint(1024, 768);
         int shown = 0;
         for (int c = 0; c < Containers; ++c) {

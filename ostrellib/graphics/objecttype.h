@@ -12,6 +12,8 @@
 #include "gfx/gfxmath.h"
 #include "persist/persistent.h"
 
+class CGfxBaseTexture;
+class CGfxDevice;
 class CGfxEffect;
 class CGraphics;
 class CMeshSubset;
@@ -28,6 +30,16 @@ public:
     // Loads and gives back the type's resources; every concrete type supplies them.
     virtual void Load(CGraphics& graphics) = 0;
     virtual void Unload(CGraphics& graphics) = 0;
+    // Draws the type's geometry for one object at the world matrix, with the object's animation value and
+    // the two values its Draw was given; a type that draws with a texture of the caller's takes the last
+    // one (none: its own). Nothing here.
+    virtual void Render(CGraphics& graphics, CGfxDevice& device, const SGfxMatrix& world, float animation,
+                        uint16_t value, const std::shared_ptr<CGfxBaseTexture>& texture) {}
+    // Draws the type's geometry with the device state as it is (a pass with an effect of the caller's,
+    // such as the shadow map's); the value is handed through from the caller. Nothing here.
+    virtual void DrawWhole(CGraphics& graphics, int32_t value) {}
+    // A hook of one value for derived types; no type of the engine takes it.
+    virtual void Signal(int32_t value) {}
     // An object of the type is shown, or hidden; the count never falls below 0.
     virtual void AddUse();
     virtual void ReleaseUse();
@@ -72,12 +84,22 @@ public:
     virtual const std::vector<CMeshSubset*>* GetSubsets() const { return nullptr; }
     // Appends the type's subsets to the list; nothing here.
     virtual void CollectSubsets(std::vector<CMeshSubset*>& subsets) {}
+    // The distance along the ray (origin and direction in model space) to the nearest hit of the type's
+    // geometry, or -1.0 for none: here always none. The object's world matrix (none when the caller has
+    // none) and whether the view is orthographic are handed through for types that need them.
+    virtual float Intersect(const SGfxVector3& origin, const SGfxVector3& direction, const SGfxMatrix* world,
+                            bool orthographic) const {
+        return -1.0f;
+    }
     // The height of the geometry at a point of model space; -1.0 here.
     virtual float GetHeightAt(float x, float z) const { return -1.0f; }
     // The time in seconds the type's frame is picked for; nothing here.
     virtual void SetTime(float seconds) {}
     virtual SGfxVector4 GetBoxMax() const { return m_boxMax; }
     virtual SGfxVector4 GetBoxMin() const { return m_boxMin; }
+    // Two questions for derived types, of one value and of none; no type of the engine answers yes.
+    virtual bool Query(int32_t value) const { return false; }
+    virtual bool Query() const { return false; }
 
     const SGfxVector4& GetSphereCentre() const { return m_sphereCentre; }
     float GetSphereRadius() const { return m_sphereRadius; }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,7 +134,8 @@ public:
     void AddObjectType(const std::string& name, std::unique_ptr<CObjectType> type);
     // Unloads and deletes the first object type of each name, with the subsets it registered.
     void RemoveObjectTypes(const std::vector<std::string>& names);
-    // The drawable subsets that object types registered.
+    // The drawable subsets of the loaded object types, each once: a type's subsets join when it loads and
+    // leave when it is unloaded or removed.
     const std::vector<CMeshSubset*>& GetSubsets() const { return m_subsets; }
 
     // ---- The device
@@ -256,6 +258,10 @@ private:
     void ReleaseDeviceResources();
     // Steps 8 to 15: taken and made again after a successful reset.
     void RestoreDeviceResources();
+    // Lets the type append its subsets to the list, those not there yet, and remembers them as its own.
+    void RegisterSubsets(CObjectType& type);
+    // Takes the subsets the type registered out of the list.
+    void UnregisterSubsets(const CObjectType& type);
     // Shows the user that no device could be made and throws.
     [[noreturn]] void FailWithoutDevice();
 
@@ -288,6 +294,7 @@ private:
     TNameList<CObjectType> m_objectTypes;
     CEffectHandler m_effectHandler;
     std::vector<CMeshSubset*> m_subsets;
+    std::map<const CObjectType*, std::vector<CMeshSubset*>> m_subsetsOfType;
     std::unique_ptr<CClock> m_clock;
     SPoint m_desktopSize;
     C2dObject m_root2d;

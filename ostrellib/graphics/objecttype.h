@@ -36,6 +36,8 @@ public:
     virtual void Render(CGraphics&, CGfxDevice&, const CMatrix&, float, uint16_t, int32_t) {}
     // Draws the type's geometry with the device's state as it is; nothing here.
     virtual void DrawWhole(CGraphics&, int32_t) {}
+    // A hook of one value for derived types; no type of the engine takes it.
+    virtual void Signal(int32_t value) {}
     // An object of the type is shown, or hidden; the count never falls below 0.
     virtual void AddUse();
     virtual void ReleaseUse();
@@ -92,6 +94,9 @@ public:
     virtual bool IsVisible(const CMatrix&, const CViewport&) const { return true; }
     virtual SGfxVector4 GetBoxMax() const { return m_boxMax; }
     virtual SGfxVector4 GetBoxMin() const { return m_boxMin; }
+    // Two questions for derived types, of one value and of none; no type of the engine answers yes.
+    virtual bool Query(int32_t value) const { return false; }
+    virtual bool Query() const { return false; }
 
     const SGfxVector4& GetSphereCentre() const { return m_sphereCentre; }
     float GetSphereRadius() const { return m_sphereRadius; }

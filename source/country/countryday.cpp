@@ -29,7 +29,7 @@ namespace {
 constexpr int RandomLeaderDeath = 12;
 constexpr int RandomRegencyEnd = 13;
 // Game-play settings: rulers, advisors and leaders; 1 follows the history.
-constexpr int32_t SettingRulers = 0;
+[[maybe_unused]] constexpr int32_t SettingRulers = 0;
 constexpr int32_t SettingAdvisors = 1;
 constexpr int32_t SettingLeaders = 2;
 constexpr int32_t Historical = 1;

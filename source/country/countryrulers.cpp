@@ -48,7 +48,7 @@ constexpr int RandomUnionInheritance = 16;
 // of a ruler who leads troops in battle.
 constexpr int32_t DeathRollRange = 91250;
 constexpr int32_t MonarchDeathDefine = 4;
-constexpr int32_t MonarchInBattleDefine = 9;
+[[maybe_unused]] constexpr int32_t MonarchInBattleDefine = 9;
 
 // The text of the key with the named parameter set to the string.
 std::string LocalizedWith(const char* key, const char* parameter, const std::string& value) {

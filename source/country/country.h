@@ -441,6 +441,9 @@ public:
     CFixedPoint GetNavalForceLimit() const;
     // Whole days, at least 1: military define 20 + category x (1 + the province's recruit speed).
     int32_t GetRecruitmentTime(int32_t category, const CProvince& province) const;
+    // The summed strength of the sub-units of one category 0..6 over the country's units (a full one
+    // counts 1.000); 0 for a category outside.
+    CFixedPoint GetStrengthOfCategory(int32_t category) const;
     // The summed strength of the sub-units of categories 0..2 (land) and 3..6 (naval).
     CFixedPoint GetTotalLandStrength() const;
     CFixedPoint GetTotalNavalStrength() const;
@@ -619,6 +622,7 @@ public:
     void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
     CLedger& GetLedger() { return m_ledger; }
+    const CLedger& GetLedger() const { return m_ledger; }
     // Books income under a ledger category: 0-5, 11 and 12 join the month's pending income, 6-10 and
     // 13 go straight to the treasury; the ledger records every amount, and the local player's country
     // hears "moneyin". A category outside 0..13 is logged and books nothing.

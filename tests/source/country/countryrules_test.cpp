@@ -54,7 +54,7 @@ TEST_F(CountryRules, ATriggeredModifierIsAnnouncedWhenItStartsAndWhenItStops) {
     const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].GetParameter("EXPLANATION"),
-              "(\xA7G*\xA7W)Stability is at least 2\n(\xA7G*\xA7W)Country is at peace\n");
+              "(\xA7G*\xA7W)Stability at least 2\n(\xA7G*\xA7W)Country is at peace\n");
     EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"TRIGMOD"});
     EXPECT_EQ(country.GetTriggeredModifiers().size(), 2u);
     country.RecalculateModifier();

@@ -18,8 +18,8 @@ void CDiplomacyStatus::SetValue(CFixedPoint value) {
     m_changed = true;
 }
 
-void CDiplomacyStatus::SetPermanentCasusBelli(bool permanent) {
-    m_permanentCasusBelli = permanent;
+void CDiplomacyStatus::SetStandingCasusBelli(bool standing) {
+    m_standingCasusBelli = standing;
     m_changed = true;
 }
 
@@ -37,7 +37,7 @@ void CDiplomacyStatus::RemoveCasusBelli(const CRelation& casusBelli) {
 }
 
 bool CDiplomacyStatus::HasCasusBelli() const {
-    return m_permanentCasusBelli ||
+    return m_standingCasusBelli ||
            std::any_of(m_casusBelli.begin(), m_casusBelli.end(), [](const auto& entry) { return !entry.expired(); });
 }
 

@@ -1,6 +1,6 @@
 // One country's status toward another: the other country's tag, the relation value, the war between
 // the two (none at peace), the trade-refusal and military-access flags, the casus belli it holds
-// against the other (a permanent flag and a list), the war-ally flag, and the relations that link the
+// against the other (a standing flag and a list), the war-ally flag, and the relations that link the
 // two (alliance, personal union or vassal tie, royal marriage, guarantee, trade agreement).
 //
 // Every country keeps one status per other country (CCountry::GetRelation). The status only refers to
@@ -34,18 +34,22 @@ public:
     CFixedPoint GetValue() const { return m_value; }
     // Clamped to -200.000..200.000; marks the status changed.
     void SetValue(CFixedPoint value);
-    bool IsChanged() const { return m_changed; }
-    void ClearChanged() { m_changed = false; }
+    // Whether the status changed since the last call; clears the mark.
+    bool TakeChanged() {
+        const bool changed = m_changed;
+        m_changed = false;
+        return changed;
+    }
 
     // The war between the two; none at peace or once the war has ended.
     CWar* GetWar() const { return m_war.lock().get(); }
-    bool HasWar() const { return !m_war.expired(); }
+    bool IsAtWar() const { return !m_war.expired(); }
     void SetWar(const std::shared_ptr<CWar>& war) { m_war = war; }
     void ClearWar() { m_war.reset(); }
     // The last day on which the two were seen at war ("last_war"), from which a truce counts; 1.1.1
     // when never.
-    const CZAMDate& GetLastWar() const { return m_lastWar; }
-    void SetLastWar(const CZAMDate& date) { m_lastWar = date; }
+    const CZAMDate& GetLastWarDate() const { return m_lastWar; }
+    void SetLastWarDate(const CZAMDate& date) { m_lastWar = date; }
 
     // An embargo by A against B.
     bool HasTradeRefusal() const { return m_tradeRefusal; }
@@ -56,10 +60,10 @@ public:
     bool IsWarAlly() const { return m_warAlly; }
     void SetWarAlly(bool ally) { m_warAlly = ally; }
 
-    // Casus belli of A against B: the permanent flag (marks the status changed) and the listed ones.
+    // Casus belli of A against B: the standing flag (marks the status changed) and the listed ones.
     // HasCasusBelli is true for either; a listed one counts while its relation lasts.
-    bool HasPermanentCasusBelli() const { return m_permanentCasusBelli; }
-    void SetPermanentCasusBelli(bool permanent);
+    bool HasStandingCasusBelli() const { return m_standingCasusBelli; }
+    void SetStandingCasusBelli(bool standing);
     void AddCasusBelli(const std::shared_ptr<const CRelation>& casusBelli);
     void RemoveCasusBelli(const CRelation& casusBelli);
     bool HasCasusBelli() const;
@@ -125,7 +129,7 @@ private:
     bool m_tradeRefusal = false;
     bool m_militaryAccess = false;
     bool m_warAlly = false;
-    bool m_permanentCasusBelli = false;
+    bool m_standingCasusBelli = false;
     std::vector<std::weak_ptr<const CRelation>> m_casusBelli;
     std::weak_ptr<const CRelation> m_alliance;
     std::weak_ptr<const CRelation> m_dependency;

@@ -26,7 +26,7 @@ void Enter(CDiplomacyStatus& status, int32_t kind, const std::shared_ptr<const C
 
 }  // namespace
 
-void CRelation::Activate() {
+void CRelation::Apply() {
     const std::shared_ptr<const CRelation> self = shared_from_this();
     if (m_kind == RELATION_CASUS_BELLI) {
         if (CDiplomacyStatus* status = StatusOf(m_first, m_second)) status->AddCasusBelli(self);
@@ -36,7 +36,7 @@ void CRelation::Activate() {
     if (CDiplomacyStatus* status = StatusOf(m_second, m_first)) Enter(*status, m_kind, self);
 }
 
-void CRelation::Deactivate() {
+void CRelation::Remove() {
     if (m_kind == RELATION_CASUS_BELLI) {
         if (CDiplomacyStatus* status = StatusOf(m_first, m_second)) status->RemoveCasusBelli(*this);
         return;

@@ -1,8 +1,8 @@
 // Relations between two countries: alliances, personal unions, vassal ties, royal marriages,
 // guarantees, trade agreements and casus belli. A relation names its first and second country and its
 // start date; the first is the senior partner of a union, the overlord of a vassal tie, the guarantor
-// of a guarantee and the holder of a casus belli. Activating a relation enters it into the two
-// countries' statuses toward each other (a casus belli only into the holder's), deactivating takes it
+// of a guarantee and the holder of a casus belli. Applying a relation enters it into the two
+// countries' statuses toward each other (a casus belli only into the holder's), removing takes it
 // out. The game state owns the relations (AddRelation); statuses only refer to them.
 #pragma once
 
@@ -35,8 +35,8 @@ public:
 
     // Enters the relation into the statuses (the relation must be held by a shared pointer); a side
     // without a country is passed over.
-    virtual void Activate();
-    virtual void Deactivate();
+    virtual void Apply();
+    virtual void Remove();
     // --- A change of tag (gamestate/controllers.cpp): a side of the one tag names the other ---
     void RenameCountry(const CCountryTag& from, const CCountryTag& to) {
         if (m_first.GetIndex() == from.GetIndex()) m_first = to;

@@ -77,7 +77,7 @@ CWar& CGameState::AddWar(std::shared_ptr<CWar> war) {
 }
 
 void CGameState::AddRelation(std::shared_ptr<CRelation> relation) {
-    relation->Activate();
+    relation->Apply();
     m_relations.push_back(std::move(relation));
 }
 
@@ -87,7 +87,7 @@ void CGameState::RemoveRelation(const CRelation& relation) {
     if (at == m_relations.end()) return;
     const std::shared_ptr<CRelation> removed = *at;
     m_relations.erase(at);
-    removed->Deactivate();
+    removed->Remove();
 }
 
 void CGameState::Reset() {

@@ -107,7 +107,7 @@ public:
 
     // Takes the war into the game (listed among the active wars) and returns it.
     CWar& AddWar(std::shared_ptr<CWar> war);
-    // Takes the relation into the game and activates it.
+    // Takes the relation into the game and applies it.
     void AddRelation(std::shared_ptr<CRelation> relation);
     const std::vector<std::shared_ptr<CRelation>>& GetDiplomaticRelations() const { return m_relations; }
     // Takes the relation out of the two countries' statuses and out of the game (nothing for one the

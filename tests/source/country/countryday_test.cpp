@@ -166,7 +166,7 @@ TEST_F(CountryDay, AComputerBorrowerPaysRefusesOrDropsALoanOnItsDay) {
         ReadFromText(country, std::string("treasury = ") + c.treasury + "\nloan = { lender = \"" + c.lender +
                                   "\" interest = 5 amount = 100 " + dueToday + " }\n");
         country.GetRelation(Tag(2)).SetValue(CFixedPoint::FromRaw(c.relation));
-        Country(2).GetRelation(Tag(1)).SetPermanentCasusBelli(c.lenderHasCasusBelli);
+        Country(2).GetRelation(Tag(1)).SetStandingCasusBelli(c.lenderHasCasusBelli);
         country.SetIdler(&recorder.Screen(c.session));
         country.DailyUpdate();
         EXPECT_EQ(recorder.TakeKinds(), c.orders) << c.what;

@@ -93,7 +93,7 @@ TEST_F(CountryGameStart, WarExhaustionFollowsTheMonthsSinceTheLastWar) {
     for (const auto& [lastWar, raw] : std::initializer_list<std::pair<const char*, int32_t>>{{"1448.3.20", 50}, {"1448.2.1", 0}}) {
         CCountry& country = Valdoria();
         country.Reset();
-        country.GetRelation(Tag("OSK")).SetLastWar(CZAMDate(std::string(lastWar)));
+        country.GetRelation(Tag("OSK")).SetLastWarDate(CZAMDate(std::string(lastWar)));
         country.InitForGameStart();
         EXPECT_EQ(country.GetWarExhaustion().GetRaw(), raw) << lastWar;
     }
@@ -225,8 +225,8 @@ TEST_F(CountryStartingArmies, RelationValuesAddUpTheTiesBetweenTheTwo) {
         int32_t bonus;
     };
     // A standing casus belli (-60) and a war two years ago (-100) keep the sums inside the bounds.
-    country.GetRelation(Tag(2)).SetPermanentCasusBelli(true);
-    country.GetRelation(Tag(2)).SetLastWar(CZAMDate(std::string("1448.6.1")));
+    country.GetRelation(Tag(2)).SetStandingCasusBelli(true);
+    country.GetRelation(Tag(2)).SetLastWarDate(CZAMDate(std::string("1448.6.1")));
     int32_t base = 0;
     for (const Case& c : std::initializer_list<Case>{{"none", -1, 0},
                                                      {"alliance", RELATION_ALLIANCE, 125},

@@ -56,10 +56,10 @@ TEST_F(DiplomacyStatus, EachRelationAnswersFromBothSides) {
              {RELATION_TRADE_AGREEMENT, {o, o, o, o, o, o, o, o, o, X, o}, {o, o, o, o, o, o, o, o, o, X, o}},
              {RELATION_CASUS_BELLI, {o, o, o, o, o, o, o, o, o, o, X}, {o, o, o, o, o, o, o, o, o, o, o}}}) {
         auto relation = std::make_shared<CRelation>(c.kind, m_first, m_second, CZAMDate("1450.1.1"));
-        relation->Activate();
+        relation->Apply();
         EXPECT_EQ(Answers(FirstToSecond()), c.first) << c.kind;
         EXPECT_EQ(Answers(SecondToFirst()), c.second) << c.kind;
-        relation->Deactivate();
+        relation->Remove();
         EXPECT_EQ(Answers(FirstToSecond()), std::vector<bool>(11, false)) << c.kind;
         EXPECT_EQ(Answers(SecondToFirst()), std::vector<bool>(11, false)) << c.kind;
     }
@@ -67,7 +67,7 @@ TEST_F(DiplomacyStatus, EachRelationAnswersFromBothSides) {
 
 TEST_F(DiplomacyStatus, ARelationThatEndsReadsAsNone) {
     auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, m_first, m_second, CZAMDate());
-    alliance->Activate();
+    alliance->Apply();
     ASSERT_TRUE(FirstToSecond().IsAllied());
     alliance.reset();
     EXPECT_FALSE(FirstToSecond().IsAllied());
@@ -77,10 +77,10 @@ TEST_F(DiplomacyStatus, ARelationThatEndsReadsAsNone) {
 TEST_F(DiplomacyStatus, CasusBelliComeFromTheFlagOrTheGame) {
     CCurrentGameState& game = GetCurrentGameState();
     game.SetCurrentDate(CZAMDate("1450.3.1"));
-    FirstToSecond().SetPermanentCasusBelli(true);
+    FirstToSecond().SetStandingCasusBelli(true);
     EXPECT_TRUE(FirstToSecond().HasCasusBelli());
-    EXPECT_TRUE(FirstToSecond().IsChanged());
-    FirstToSecond().SetPermanentCasusBelli(false);
+    EXPECT_TRUE(FirstToSecond().TakeChanged());
+    FirstToSecond().SetStandingCasusBelli(false);
     EXPECT_FALSE(FirstToSecond().HasCasusBelli());
 
     m_first.GetCountry()->AddCasusBelli(m_first);  // none against itself
@@ -108,7 +108,7 @@ TEST_F(DiplomacyStatus, TheValueStaysWithinItsBounds) {
         CDiplomacyStatus status;
         status.SetValue(CFixedPoint::FromRaw(c.raw));
         EXPECT_EQ(status.GetValue().GetRaw(), c.kept) << c.raw;
-        EXPECT_TRUE(status.IsChanged());
+        EXPECT_TRUE(status.TakeChanged());
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(CountryCommands, ASuccessionWarBringsTheTargetAgainstItsAlly) {
     EXPECT_NE(war->GetName().find(Tag(3).GetAdjective()), std::string::npos) << war->GetName();
     EXPECT_EQ(war->GetName().find('$'), std::string::npos) << war->GetName();
     EXPECT_FALSE(Country(3).GetRelation(Tag(2)).IsAllied());
-    EXPECT_TRUE(Country(3).GetRelation(Tag(2)).HasWar());
+    EXPECT_TRUE(Country(3).GetRelation(Tag(2)).IsAtWar());
     bool told = false;
     for (const CMessage& message : Posted()) {
         if (message.GetType().GetTag() != "SUCCESSIONWAR") continue;

@@ -22,6 +22,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
@@ -198,7 +199,8 @@ bool CCountry::IsAtWarWith(const CCountryTag& tag) const {
 
 void CCountry::AddCasusBelli(const CCountryTag& tag) {
     if (tag == m_tag) return;
-    GetCurrentGameState().AddRelation(std::make_shared<CCasusBelli>(m_tag, tag, GetCurrentGameState().GetCurrentDate()));
+    CCurrentGameState& state = GetCurrentGameState();
+    state.GetDiplomacy().AddRelation(std::make_shared<CCasusBelli>(m_tag, tag, state.GetCurrentDate()));
 }
 
 namespace {

@@ -261,9 +261,9 @@ void CCountry::GetDiplomaticActionList(const CCountryTag& tag, int32_t index,
     add(KEYWORD_OFFERMILACCESS, !(target && target->GetRelation(m_tag).HasMilitaryAccess()));
     for (int32_t type : {KEYWORD_GIFTACTION, KEYWORD_INSULTACTION, KEYWORD_CLAIMACTION, KEYWORD_OFFERLOAN})
         add(type, true);
-    if (status.PaysSubsidy())
+    if (status.IsSubsidising())
         add(KEYWORD_WARSUBSIDY, false);
-    else if (!status.GetsSubsidy())
+    else if (!status.HasSubsidies())
         add(KEYWORD_WARSUBSIDY, true);
     if (!status.HasOpenMarket() && target && target->GetNumOwnedCentersOfTrade() > 0) add(KEYWORD_OPEN_MARKET, false);
     add(KEYWORD_SELLPROV, true);

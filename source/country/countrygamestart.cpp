@@ -22,6 +22,8 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -238,7 +240,7 @@ void CCountry::SetStartingRelations() {
         const bool apart = &other->GetReligion() != &GetReligion() && capital && theirs &&
                            capital->GetContinent() != theirs->GetContinent() && unknown;
         CDiplomacyStatus& status = GetRelation(tag);
-        if (!apart) status.SetOpenMarket(true);
+        if (!apart) state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, start));
         if (unknown) continue;
         int32_t value = 0;
         if (status.LeadsUnionOver()) value += 200;

@@ -5,6 +5,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
 #include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/countrycommands.h"
@@ -58,8 +59,8 @@ void CCreateSuccessionWarCommand::Execute() {
     war->AddAttacker(m_target);
     war->SetSuccessionTarget(m_target);
     war->MakeSuccessionName();
-    if (const CRelation* alliance = target->GetRelation(m_second).GetLinked(RELATION_ALLIANCE))
-        state.RemoveRelation(*alliance);
+    if (const CAlliance* alliance = target->GetRelation(m_second).GetAlliance())
+        state.GetDiplomacy().RemoveRelation(*alliance);
 
     if (!IsDiscoveredByLocalPlayer(target->GetCapitalProvince())) return;
     PostCountryMessage("SUCCESSIONWAR",

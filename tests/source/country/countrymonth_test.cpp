@@ -15,6 +15,7 @@
 #include "definitions/technologystatus.h"
 #include "diplomacy/relation.h"
 #include "orderrecorder.h"
+#include "relations.h"
 
 using definitions_test::ReadFromText;
 
@@ -63,12 +64,8 @@ TEST_F(CountryMonth, AVassalsGoldenMonth) {
     CCountry& overlord = Of("OVL");
     Hold(1, "VAS", 24);
     Hold(4, "OVL", 12);
-    GetCurrentGameState().AddRelation(std::make_shared<CRelation>(RELATION_VASSAL, TagOf("OVL"), TagOf("VAS"),
-                                                                  GetCurrentGameState().GetCurrentDate()));
-    for (CCountry* country : {&vassal, &overlord}) {
-        country->UpdateProvinceStatistics();
-        country->UpdateSubjectStatus();
-    }
+    AddRelation(KEYWORD_VASSAL, TagOf("OVL"), TagOf("VAS"), GetCurrentGameState().GetCurrentDate());
+    for (CCountry* country : {&vassal, &overlord}) country->UpdateProvinceStatistics();
     ASSERT_TRUE(vassal.IsVassal());
     ReadFromText(vassal, "treasury = 10.000\ndistribution = { 0.600 0.300 0.300 }\n"
                          "loan = { id = { id = 7 idtype = 4712 } lender = \"CCC\" interest = 5 amount = 100 "

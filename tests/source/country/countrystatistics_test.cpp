@@ -107,7 +107,7 @@ TEST_F(CountryStatistics, TheWarStatusDatesTheLastDayOfEachWar) {
     struct Case { const char* today; bool atWar; const char* lastWar; };
     for (const Case c : {Case{"1450.3.1", true, "1450.3.1"}, Case{"1450.3.2", true, "1450.3.2"},
                          Case{"1450.9.9", false, "1450.3.2"}}) {
-        if (!c.atWar) valdoria.GetRelation(merrow.GetTag()).ClearWar();
+        if (!c.atWar) valdoria.GetRelation(merrow.GetTag()).SetWar(nullptr);
         GetCurrentGameState().SetCurrentDate(CZAMDate(c.today));
         valdoria.UpdateWarStatus();
         EXPECT_EQ(valdoria.IsAtWar(), c.atWar) << c.today;

@@ -83,7 +83,7 @@ protected:
     void War(int32_t first, int32_t second, bool war) {
         for (auto [from, to] : {std::pair{first, second}, std::pair{second, first}}) {
             if (war) Country(from).GetRelation(Tag(to)).SetWar(m_war);
-            else Country(from).GetRelation(Tag(to)).ClearWar();
+            else Country(from).GetRelation(Tag(to)).SetWar(nullptr);
         }
     }
     CModifierTypes m_types;

@@ -144,6 +144,29 @@ TEST_F(CountryMonth, PoolsFillByTwelfthsAndOneFaithOpensTheMarkets) {
         EXPECT_EQ(country.GetRelation(TagOf(c.code)).HasOpenMarket(), c.open) << c.code;  // BBB owns no land
 }
 
+// The month's relations step ends what ran out toward every country with land: a casus belli of more
+// than 365 days goes, one of 365 days stays, and one toward a country without land is not looked at.
+TEST_F(CountryMonth, TheMonthEndsTheRelationsThatRanOut) {
+    CCountry& country = Of("VAS");
+    Hold(1, "VAS", 0);
+    Hold(4, "OVL", 0);
+    CZAMDate old = GetCurrentGameState().GetCurrentDate(), recent = old;
+    old.AddDays(-366);
+    recent.AddDays(-365);
+    AddRelation(KEYWORD_CASUS_BELLI, TagOf("VAS"), TagOf("OVL"), old);
+    AddRelation(KEYWORD_CASUS_BELLI, TagOf("VAS"), TagOf("CCC"), recent);
+    AddRelation(KEYWORD_CASUS_BELLI, TagOf("VAS"), TagOf("BBB"), old);
+    Hold(2, "CCC", 0);
+    country.MonthlyUpdate();
+    EXPECT_FALSE(country.GetRelation(TagOf("OVL")).HasCasusBelli());
+    EXPECT_TRUE(country.GetRelation(TagOf("CCC")).HasCasusBelli());
+    EXPECT_TRUE(country.GetRelation(TagOf("BBB")).HasCasusBelli());
+    int32_t held = 0;
+    for (const auto& relation : GetCurrentGameState().GetDiplomacy().GetRelations())
+        held += relation->GetType() == KEYWORD_CASUS_BELLI;
+    EXPECT_EQ(held, 2);
+}
+
 TEST_F(CountryMonth, BlockedSlidersHandTheirShareToTheTreasury) {
     CCountry& country = Of("VAS");
     struct Case {

@@ -15,9 +15,12 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
-#include "history/diplomatichistory.h"
 #include "logrecorder.h"
 #include "persist/keywordids.h"
+#include "relations.h"
+
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
 
 namespace {
 
@@ -36,10 +39,7 @@ protected:
     static CDiplomacy& Register() { return GetCurrentGameState().GetDiplomacy(); }
     // A relation of the kind between two countries since the date, taken into the register.
     std::shared_ptr<CRelation> Relate(int32_t kind, int32_t first, int32_t second, const char* since = "1450.1.1") const {
-        std::shared_ptr<CRelation> relation = MakeRelation(kind);
-        relation->Set(Tag(first), Tag(second), CZAMDate(std::string(since)));
-        Register().AddRelation(relation);
-        return relation;
+        return AddRelation(kind, Tag(first), Tag(second), CZAMDate(std::string(since)));
     }
     CDiplomacyStatus& Status(int32_t from, int32_t toward) const { return Country(from).GetRelation(Tag(toward)); }
     static bool Listed(const CRelation& relation) {
@@ -48,21 +48,6 @@ protected:
         return false;
     }
 
-    static std::string Block(const CPersistent& object) {
-        CMemoryBuffer buffer;
-        {
-            CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_TEXT));
-            object.WriteContents(writer);
-        }
-        std::string text(buffer.GetBytes().begin(), buffer.GetBytes().end());
-        std::erase(text, '\r');
-        return text;
-    }
-    static void ReadBlock(CPersistent& object, const std::string& text) {
-        CMemoryBuffer buffer(text.data(), text.size());
-        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "game.zam");
-        CallRead(object, reader);
-    }
 };
 
 }  // namespace
@@ -126,7 +111,7 @@ TEST_F(Diplomacy, AnAllianceThatTurnsHostileEndsWithAMessageByRole) {
             EXPECT_EQ(posted[0].GetParameter("ACTOR"), Country(1).GetName()) << c.message;
             EXPECT_EQ(posted[0].GetParameter("RECIPIENT"), Country(2).GetName()) << c.message;
         }
-        for (const auto& relation : std::vector(Register().GetRelations())) Register().RemoveRelation(*relation);
+        RemoveAllRelations();
         TakeMessageTypes();
     }
 }
@@ -219,7 +204,7 @@ TEST_F(Diplomacy, TheDiplomacyBlockReadsBackToItself) {
         "open_market={\nfirst=\"BBB\"\nsecond=\"AAA\"\nstart_date=\"1430.1.1\"\n}\n";
     CLogRecorder log;
     CDiplomacy read;
-    ReadBlock(read, "warning={\nfirst=\"AAA\"\nsecond=\"CCC\"\ncancel=yes\n}\n" + saved +
+    ReadFromText(read, "warning={\nfirst=\"AAA\"\nsecond=\"CCC\"\ncancel=yes\n}\n" + saved +
                         "treaty={ first=\"AAA\" }\nvassal=7\n");
     const std::vector<std::string> lines = log.Lines(LOG_ERROR);
     EXPECT_EQ(lines, (std::vector<std::string>{"A cancelled warning in the diplomacy field of the savegame is passed over\n",
@@ -232,10 +217,10 @@ TEST_F(Diplomacy, TheDiplomacyBlockReadsBackToItself) {
     EXPECT_TRUE(Status(3, 1).IsSubsidisedBy());
     EXPECT_TRUE(Status(1, 2).HasOpenMarket());
     EXPECT_FALSE(Status(1, 3).HasWarned());
-    EXPECT_EQ(Block(read), saved);
+    EXPECT_EQ(WriteMembers(read), saved);
 
     Options().SetSetting(0, 1);
-    const std::string withEnd = Block(read);
+    const std::string withEnd = WriteMembers(read);
     EXPECT_NE(withEnd.find("union={\nfirst=\"BBB\"\nsecond=\"CCC\"\nend_date=\"1.1.1\"\nstart_date="),
               std::string::npos)
         << withEnd;

@@ -5,19 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "../definitions/definitionstestsupport.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/definitionloader.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
-#include "file/memorybuffer.h"
-#include "file/memoryfile.h"
 #include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
-#include "persist/reader.h"
-#include "persist/textlexer.h"
-#include "persist/writer.h"
+
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
 
 namespace {
 
@@ -34,22 +33,6 @@ protected:
     }
     CDiplomacyStatus& FirstToSecond() { return m_first.GetCountry()->GetRelation(m_second); }
     CDiplomacyStatus& SecondToFirst() { return m_second.GetCountry()->GetRelation(m_first); }
-
-    static std::string Written(const CDiplomacyStatus& status) {
-        CMemoryBuffer buffer;
-        {
-            CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_TEXT));
-            status.WriteContents(writer);
-        }
-        std::string text(buffer.GetBytes().begin(), buffer.GetBytes().end());
-        std::erase(text, '\r');
-        return text;
-    }
-    static void Read(CDiplomacyStatus& status, const std::string& text) {
-        CMemoryBuffer buffer(text.data(), text.size());
-        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-        CallRead(status, reader);
-    }
 
     CCountryTag m_first;
     CCountryTag m_second;
@@ -193,17 +176,17 @@ TEST_F(DiplomacyStatus, TheSavedFormReadsBackToTheSameStatus) {
         status.SetValue(CFixedPoint::FromRaw(c.value));
         status.SetTradeRefusal(c.refusal);
         status.SetLastWarDate(CZAMDate(std::string(c.lastWar)));
-        ASSERT_EQ(Written(status), c.text) << c.value;
+        ASSERT_EQ(WriteMembers(status), c.text) << c.value;
         CDiplomacyStatus read;
-        Read(read, c.text);
+        ReadFromText(read, c.text);
         EXPECT_EQ(read.GetValue().GetRaw(), c.value) << c.value;
         EXPECT_EQ(read.HasTradeRefusal(), c.refusal) << c.value;
         EXPECT_EQ(read.GetLastWarDate(), status.GetLastWarDate()) << c.value;
-        EXPECT_EQ(Written(read), c.text) << c.value;
+        EXPECT_EQ(WriteMembers(read), c.text) << c.value;
     }
     // A saved value beyond the bounds reads as the bound; other keys and other values pass over.
     CDiplomacyStatus read;
-    Read(read, "value=250\nmilitary_access=no\nwar=yes\nlast_send_diplomat={ year=1450 month=1 day=1 }\n");
+    ReadFromText(read, "value=250\nmilitary_access=no\nwar=yes\nlast_send_diplomat={ year=1450 month=1 day=1 }\n");
     EXPECT_EQ(read.GetValue().GetRaw(), 200'000);
     EXPECT_FALSE(read.HasMilitaryAccess());
     EXPECT_EQ(read.GetLastSendDiplomatDate(), CZAMDate(std::string("1450.2.2")));

@@ -552,7 +552,8 @@ public:
     // One relation record per country index.
     void InitRelations(int32_t countryCount);
 
-    // The saved block, in its fixed order of keys.
+    // The saved block, in its fixed order of keys (among them the status toward every country that
+    // owns land, under that country's tag).
     void WriteContents(CWriter& writer) const override;
     // One key of a definition file or of a saved block.
     void HandleToken(CReader& reader, int32_t kind) override;
@@ -985,7 +986,8 @@ private:
     bool HandleValueToken(CReader& reader, int32_t kind);
     // The lists of objects and references; false for another key.
     bool HandleListToken(CReader& reader, int32_t kind);
-    // A policy, an idea or another country's tag; otherwise logged as unknown and passed over.
+    // A policy, an idea or another country's tag (its block read into the status toward it);
+    // otherwise logged as unknown and passed over.
     void HandleNamedToken(CReader& reader);
     void WriteDefinitions(CWriter& writer) const;
     void WriteMoney(CWriter& writer) const;

@@ -59,6 +59,10 @@ void CCountry::DailyUpdate() {
 
     CheckCapital();
 
+    // Unions and vassal ties that ran out end on their day.
+    if (GetNumUnions() >= 1)
+        for (size_t index = 0; index < m_relations.size(); ++index) m_relations[index].CheckDependencyExpiry();
+
     // Advisors that follow their dates leave on their day.
     if (settings.GetSetting(SettingAdvisors) == Historical) {
         std::vector<CAdvisor*> leaving;

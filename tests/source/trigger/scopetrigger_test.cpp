@@ -56,8 +56,8 @@ TEST_F(ScopeTriggers, ABlockHoldsWhenItsChildrenHoldInTheScopeItNames) {
              {"revolution_target = { tag = ARV }", true},
              {"overlord = { }", true},  // the null country is a valid scope
              {"overlord = { tag = VAL }", false},
-             {"ally = { }", false},  // names nothing: fails without asking its children
-             {"NOT = { ally = { } }", true},
+             {"ally = { tag = KES }", true},  // the sample history's alliance
+             {"NOT = { ally = { tag = KES } }", false},
              {"local_enemy = { }", false},
              {"any_neighbor_province = { owner = { tag = HOL } }", true},
              {"any_neighbor_province = { owner = { tag = OKH } }", false},
@@ -66,6 +66,9 @@ TEST_F(ScopeTriggers, ABlockHoldsWhenItsChildrenHoldInTheScopeItNames) {
          }) {
         EXPECT_EQ(Holds(c.text, "VAL", 7), c.holds) << c.text;
     }
+    // Merrow has no ally: the block names nothing and fails without asking its children.
+    EXPECT_FALSE(Holds("ally = { }", "MER", 7));
+    EXPECT_TRUE(Holds("NOT = { ally = { } }", "MER", 7));
 }
 
 TEST_F(ScopeTriggers, AnAllyBlockAfterAFailingChildOfAnAndDrawsNothing) {

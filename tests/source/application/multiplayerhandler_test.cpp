@@ -14,9 +14,7 @@
 #include "../../ostrellib/net/loopback.h"
 #include "../gamestate/gamestatefixture.h"
 #include "application/ingameidler.h"
-#include "gamestate/commandprototypes.h"
 #include "gamestate/controlcommands.h"
-#include "id/id.h"
 #include "logrecorder.h"
 #include "sessionparameters.h"
 
@@ -44,19 +42,8 @@ constexpr int32_t C = CONTROLLER_COMPUTER;
 constexpr int32_t L = CONTROLLER_LOCAL_HUMAN;
 constexpr int32_t R = CONTROLLER_REMOTE_HUMAN;
 
-class MultiplayerHandler : public CGameStateTest {
+class MultiplayerHandler : public CGameCommandTest {
 protected:
-    void SetUp() override {
-        CGameStateTest::SetUp();
-        InitIdRegistry(0, 1);
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-    }
-    void TearDown() override {
-        GetCurrentGameState().SetIdler(nullptr);
-        CGameStateTest::TearDown();
-        ShutdownIdRegistry();
-    }
     // The entry with its country, played by a human of this machine (here) or of another one, as a
     // game in progress has it.
     static void Seat(const SEntry& entry, int32_t here) {

@@ -60,20 +60,9 @@ public:
     std::vector<std::string> heard;
 };
 
-class ControlCommands : public CGameStateTest {
+class ControlCommands : public CGameCommandTest {
 protected:
-    void SetUp() override {
-        CGameStateTest::SetUp();
-        InitIdRegistry(0, 1);
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-    }
-    void TearDown() override {
-        GetCurrentGameState().SetIdler(nullptr);
-        m_session.reset();
-        CGameStateTest::TearDown();
-        ShutdownIdRegistry();
-    }
+    void ReleaseSession() override { m_session.reset(); }
     // A local session (this machine's id) on the recording idler of the game state.
     int32_t Attach() {
         m_session = std::make_unique<CSession>(TestSessionParameters(SESSION_BASIC_LOCAL));

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for about 30 seconds on its seed
-# corpus (tests/fuzz/corpus/<target>); fails when any target finds a crash, a leak or a hang.
+# corpus (tests/fuzz/corpus/<target>) with AddressSanitizer and UndefinedBehaviorSanitizer; fails when any
+# target finds a crash, a leak, undefined behaviour or a hang.
 # New inputs found go to build/fuzz/corpus/<target>, crash inputs to build/fuzz/artifacts/.
 # FUZZ_SECONDS changes the time per target, FUZZ_BUILD the build folder. The build folder is made
 # absolute: a target that works in a temporary folder of its own (fuzz_historyfolder) would otherwise
@@ -15,6 +16,8 @@ CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF -DOSTREL_SANITIZE=OFF
 cmake --build "$BUILD" -j "$(nproc)" --target $(for t in $TARGETS; do echo "fuzz_$t"; done)
 
+# Undefined behaviour stops a target (-fno-sanitize-recover); its report says where it came from.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 failed=""
 mkdir -p "$BUILD/artifacts"
 for target in $TARGETS; do

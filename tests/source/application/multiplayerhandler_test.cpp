@@ -157,10 +157,16 @@ TEST_F(MultiplayerHandler, TheLeaveFreesTheCountryOnEveryMachineInLockstep) {
                            Controllers() == std::vector<int32_t>{R, C, L};
                 }))
                 return false;
-            client.PostCommand(std::make_unique<CSetCountryControllerCommand>(Tag("BBB"), Tag("CCC"), me));
-            return until(client, [&] {
+            // The host checks a claim against what it has executed so far, which may still lag behind
+            // its own commands that the client has already run: a refused claim is sent again, as a
+            // player would click again.
+            const auto taken = [&] {
                 return Entries() == std::vector<SEntry>{{"Hanna", hostId, "AAA"}, {"Stig", me, "BBB"}} &&
                        Controllers() == std::vector<int32_t>{R, L, C};
+            };
+            return loopback::RunUntil(taken, [&] {
+                client.PostCommand(std::make_unique<CSetCountryControllerCommand>(Tag("BBB"), Tag("CCC"), me));
+                loopback::RunUntil(taken, [&client] { client.Update(); }, 0.3);
             });
         });
     });

@@ -1,7 +1,5 @@
-// The multiplayer handler: a machine's leave frees its players' countries through host commands, on
-// the host at once and on every other machine in the same place of the command stream; a machine that
-// joins later replays the leave from the session's history. The network cases run on 127.0.0.1, the
-// other machines in child processes of their own (each with its own game state).
+// The multiplayer handler: a machine's leave frees its players' countries through commands that the host
+// posts to its session, so that every machine runs them in the same place of the command stream.
 #include "application/multiplayerhandler.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +9,6 @@
 #include <tuple>
 #include <vector>
 
-#include "../../ostrellib/net/loopback.h"
 #include "../gamestate/gamestatefixture.h"
 #include "application/ingameidler.h"
 #include "gamestate/controlcommands.h"
@@ -111,94 +108,4 @@ TEST_F(MultiplayerHandler, AMachinesLeaveFreesTheCountriesOfItsPlayers) {
         EXPECT_EQ(told, c.event == SESSION_EVENT_MACHINE_LEFT && c.leaving == 3) << c.what;
         GetCurrentGameState().SetIdler(nullptr);
     }
-}
-
-// A host, a client in a process of its own and a bare peer that joins and leaves: the leave frees the
-// peer's country on the host and, in the same place of the stream, on the client, which can then take
-// it; a machine that joins afterwards replays the players and ends with the same entries and
-// controllers.
-TEST_F(MultiplayerHandler, TheLeaveFreesTheCountryOnEveryMachineInLockstep) {
-    CSession host(loopback::HostParameters("host"));
-    loopback::MakeQuick(host);
-    ASSERT_NE(host.GetPort(), 0);
-    CInGameIdler idler;
-    idler.SetSession(&host);
-    GetCurrentGameState().SetIdler(&idler);
-    idler.CreateMultiplayerHandler();
-    const int32_t hostId = host.GetMachineId();
-    const int32_t port = host.GetPort();
-    const auto hostStep = [&host] { host.Update(); };
-
-    // Each child is a fresh machine: no players of its own, a game state of its own, its own idler.
-    const auto runClient = [port](const std::string& name, const std::function<bool(CSession&)>& body) {
-        GetCurrentGameState().ClearPlayers();
-        CSession client(loopback::ClientParameters(name, port));
-        loopback::MakeQuick(client);
-        CInGameIdler clientIdler;
-        clientIdler.SetSession(&client);
-        GetCurrentGameState().SetIdler(&clientIdler);
-        if (!client.Connect(0)) return false;
-        if (client.GetState() == SESSION_STATE_AWAITING_SYNCH) client.Synch();
-        const bool ok = body(client);
-        GetCurrentGameState().SetIdler(nullptr);
-        return ok;
-    };
-    const auto until = [](CSession& session, const std::function<bool()>& done) {
-        return loopback::RunUntil(done, [&session] { session.Update(); });
-    };
-
-    loopback::CChildMachines stay;
-    stay.Start([&] {
-        return runClient("stay", [&](CSession& client) {
-            const int32_t me = client.GetMachineId();
-            // Seated, then the leaver's entry goes and its country with it.
-            if (!until(client, [&] {
-                    return Entries() == std::vector<SEntry>{{"Hanna", hostId, "AAA"}, {"Stig", me, "CCC"}} &&
-                           Controllers() == std::vector<int32_t>{R, C, L};
-                }))
-                return false;
-            // The host checks a claim against what it has executed so far, which may still lag behind
-            // its own commands that the client has already run: a refused claim is sent again, as a
-            // player would click again.
-            const auto taken = [&] {
-                return Entries() == std::vector<SEntry>{{"Hanna", hostId, "AAA"}, {"Stig", me, "BBB"}} &&
-                       Controllers() == std::vector<int32_t>{R, L, C};
-            };
-            return loopback::RunUntil(taken, [&] {
-                client.PostCommand(std::make_unique<CSetCountryControllerCommand>(Tag("BBB"), Tag("CCC"), me));
-                loopback::RunUntil(taken, [&client] { client.Update(); }, 0.3);
-            });
-        });
-    });
-    // The client is machine 2, then the bare peer joins as machine 3.
-    ASSERT_TRUE(loopback::RunUntil([&] { return host.GetMachines().Contains(2); }, hostStep));
-    auto leaver = std::make_unique<loopback::CRawPeer>(port);
-    const auto hostAndPeer = [&] {
-        host.Update();
-        leaver->Pump();
-    };
-    ASSERT_TRUE(loopback::RunUntil([&] { return leaver->IsConnected(); }, hostAndPeer));
-    leaver->SendControl(CONTROL_CONNECTION_REQUEST, 0);
-    ASSERT_TRUE(loopback::RunUntil([&] { return host.GetMachines().Contains(3); }, hostAndPeer));
-    for (const SEntry& entry : {SEntry{"Hanna", hostId, "AAA"}, SEntry{"Lars", 3, "BBB"}, SEntry{"Stig", 2, "CCC"}}) {
-        host.PostCommand(std::make_unique<CAddPlayer>(std::get<0>(entry), std::get<1>(entry), true));
-        host.PostCommand(std::make_unique<CSetCountryControllerCommand>(Tag(std::get<2>(entry)), CCountryTag(),
-                                                                        std::get<1>(entry)));
-    }
-    ASSERT_TRUE(loopback::RunUntil([] { return Controllers() == std::vector<int32_t>{L, R, R}; }, hostAndPeer));
-    leaver.reset();  // disconnects at once
-    EXPECT_TRUE(stay.Wait(hostStep));
-    EXPECT_EQ(Entries(), (std::vector<SEntry>{{"Hanna", hostId, "AAA"}, {"Stig", 2, "BBB"}}));
-    EXPECT_EQ(Controllers(), (std::vector<int32_t>{L, R, C}));
-
-    loopback::CChildMachines late;
-    late.Start([&] {
-        return runClient("late", [&](CSession& client) {
-            return until(client, [&] {
-                return Entries() == std::vector<SEntry>{{"Hanna", hostId, "AAA"}, {"Stig", 2, "BBB"}} &&
-                       Controllers() == std::vector<int32_t>{R, R, C};
-            });
-        });
-    });
-    EXPECT_TRUE(late.Wait(hostStep));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/fixedfont.h"
 #include "fuzzlog.h"
 #include "fuzzpersistent.h"
 #include "gfx/gfxsystem.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-class CFuzzFont final : public CFont {};
+class CFuzzFont final : public CFixedFont {};
 
 // A type whose resources are one texture of the handler, taken by Load and given back by Unload.
 class CFuzzType final : public C3dObjectType {

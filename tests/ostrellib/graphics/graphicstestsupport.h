@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/fixedfont.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "gfx/gfxsystem.h"
@@ -28,7 +29,7 @@
 #include "settings/graphicssettings.h"
 #include "testsupport.h"
 
-class CTestFont final : public CFont {};
+class CTestFont final : public CFixedFont {};
 
 // A 3D type that counts what is done to it. It has two subsets and hands them out as the mesh type does:
 // once, until the next Unload. Its subsets are tokens for the graphics object's list, never drawn.

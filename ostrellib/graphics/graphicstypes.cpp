@@ -7,6 +7,7 @@
 #include "graphics/font.h"
 #include "graphics/objecttype.h"
 #include "graphics/spritetype.h"
+#include "graphics/truetypefont.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
@@ -15,6 +16,7 @@ std::unique_ptr<CPersistent> CGraphics::CreateObject(CReader& reader, int32_t ki
 std::unique_ptr<CPersistent> CGraphics::CreateType(CReader& reader, int32_t kind) {
     // The engine's types join this table as they are built; until then their keywords are unexpected.
     switch (kind) {
+    case KEYWORD_FONT: return std::make_unique<CTrueTypeFont>(*this);
     case KEYWORD_SPRITE_TYPE: return std::make_unique<CSpriteType>(*this);
     default: return CFactory::CreateObject(reader, kind);
     }

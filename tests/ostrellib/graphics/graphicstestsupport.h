@@ -156,3 +156,36 @@ protected:
     std::shared_ptr<CGfxDevice> device;
     CLogRecorder log;
 };
+
+// The engine's own graphics object (its type factory) on the strict recording backend, in a working
+// folder of the test's own that holds the button-state effect of the sample data.
+class EngineGraphicsTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        folder.Enter();
+        Put("gfx/FX/buttonstate.fx", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/FX/buttonstate.fx"));
+        Read("fullScreen=no");
+        SetGraphicsProbe(std::make_unique<CInjectedProbe>(system, nullptr));
+        settings.Probe();
+        graphics = std::make_unique<CGraphics>(nullptr, settings, system);
+        backend->ClearLog();
+        log.Clear();
+    }
+    void TearDown() override {
+        graphics.reset();
+        EXPECT_THAT(backend->GetFailures(), testing::IsEmpty());
+        DestroySystemInterface();
+    }
+    // Writes the bytes to the file of the working folder.
+    void Put(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteTestFile(folder.Join(name), bytes)); }
+    // One frame of the main 2D layer.
+    void DrawMainLayer() {
+        graphics->BeginScene(true);
+        graphics->Render3d(false);
+        graphics->EndScene();
+    }
+
+    CTempFolder folder;
+    std::unique_ptr<CGraphics> graphics;
+};

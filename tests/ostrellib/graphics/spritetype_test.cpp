@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../gfx/image_testbytes.h"
 #include "gfx/effect.h"
 #include "graphics/spritetype.h"
@@ -19,12 +21,10 @@ std::string TgaWithHole(int width, int height) {
     return AsText(TgaFile(width, height, 32, texels, true));
 }
 
-class Sprites : public GraphicsTest {
+class Sprites : public EngineGraphicsTest {
 protected:
     void SetUp() override {
-        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
-        folder.Enter();
-        Put("gfx/FX/buttonstate.fx", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/FX/buttonstate.fx"));
+        EngineGraphicsTest::SetUp();
         Put("gfx/button.tga", AsText(TgaFile(128, 16, 32, std::vector<uint32_t>(128 * 16, 0xFFFFFFFF), true)));
         Put("gfx/hole.tga", TgaWithHole(4, 4));
         // One 4 x 4 block each. DXT1 in its three-colour mode (colour 0 not above colour 1): index 3 is
@@ -33,20 +33,11 @@ protected:
         Put("gfx/hole5.dds", AsText(DdsFile(DdsBlocks("DXT5"), 4, 4,
                                             {0xFF, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
                                              0x00, 0x00, 0x00, 0x00})));
-        Read("fullScreen=no");
-        SetGraphicsProbe(std::make_unique<CInjectedProbe>(system, nullptr));
-        settings.Probe();
-        graphics = std::make_unique<CGraphics>(nullptr, settings, system);
-        backend->ClearLog();
-        log.Clear();
     }
     void TearDown() override {
         sprites.clear();
-        graphics.reset();
-        EXPECT_THAT(backend->GetFailures(), testing::IsEmpty());
-        DestroySystemInterface();
+        EngineGraphicsTest::TearDown();
     }
-    void Put(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteTestFile(folder.Join(name), bytes)); }
     // Reads the sprite types of the text and loads those of every section.
     void ReadTypes(const std::string& text) {
         ASSERT_TRUE(ReadText(*graphics, "spriteTypes = { " + text + " }")) << text;
@@ -68,9 +59,7 @@ protected:
     // Draws the main layer once and answers the effect pass of the last draw.
     SGfxRecordedEffectPass DrawAndTakePass() {
         backend->ClearLog();
-        graphics->BeginScene(true);
-        graphics->Render3d(false);
-        graphics->EndScene();
+        DrawMainLayer();
         if (backend->GetDraws().empty() || !backend->GetDraws().back().effectPass) {
             ADD_FAILURE() << "no draw with an effect pass";
             return {};
@@ -81,8 +70,6 @@ protected:
         return graphics->GetTextureHandler().GetRefCount(graphics->GetTextureHandler().GetIndex(file));
     }
 
-    CTempFolder folder;
-    std::unique_ptr<CGraphics> graphics;
     std::vector<std::unique_ptr<CSprite>> sprites;
 };
 }  // namespace
@@ -195,9 +182,7 @@ TEST_F(Sprites, WithoutAnEffectDrawNothing) {
     EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 2u);  // the effect handler's line and the type's
     Add("lost").Show();
     backend->ClearLog();
-    graphics->BeginScene(true);
-    graphics->Render3d(false);
-    graphics->EndScene();
+    DrawMainLayer();
     EXPECT_THAT(backend->GetDraws(), testing::IsEmpty());
 }
 
@@ -274,9 +259,7 @@ TEST_F(Sprites, HitOpaqueTexelsOnly) {
                                                      {"dxt5", 104, 54, 1}}) {
         CSprite& sprite = Add(c.type, 100, 50);
         sprite.Show();
-        graphics->BeginScene(true);
-        graphics->Render3d(false);
-        graphics->EndScene();
+        DrawMainLayer();
         EXPECT_EQ(sprite.HitTest(c.x, c.y, CMatrix::Identity(), SGfxVector3{}, nullptr, false), c.hit)
             << c.type << " " << c.x << "," << c.y;
         sprite.Hide();
@@ -298,5 +281,25 @@ TEST_F(Sprites, KeepTheFilesTransparencyChoice) {
              {"free", true, true}, {"free", false, false}, {"no", true, false}, {"yes", false, true}}) {
         Add(c.type).SetTransparencyCheck(c.asked);
         EXPECT_EQ(Type(c.type).GetTransparenceCheck(), c.expected) << c.type << " " << c.asked;
+    }
+}
+
+// The sample world's .gfx files read into the engine's graphics object without a line in the log, and
+// every image they name is in the sample data.
+TEST_F(EngineGraphicsTest, ReadsTheSampleInterface) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/interface")) {
+        if (entry.path().extension() != ".gfx") continue;
+        ++files;
+        EXPECT_TRUE(ReadText(*graphics, ReadTestFile(entry.path().string()))) << entry.path();
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_THAT(log.GetLines(), testing::IsEmpty());
+    EXPECT_NE(graphics->GetFont("fps"), nullptr);
+    for (const SNameListEntry<CObjectType>& entry : graphics->GetSpriteTypes()) {
+        const auto* type = dynamic_cast<const CSpriteType*>(entry.object.get());
+        ASSERT_NE(type, nullptr) << entry.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(OSTREL_DATA) + "/" + type->GetTextureFile()))
+            << entry.name << ": " << type->GetTextureFile();
     }
 }

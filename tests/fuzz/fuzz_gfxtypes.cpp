@@ -1,0 +1,129 @@
+// Fuzzes the engine's own .gfx types: any bytes read as a .gfx file into a graphics object with the
+// engine's factory (TrueType fonts, sprite types) on the recording backend with its log off, in a
+// working folder that holds the button-state effect and a few images. Then every type is loaded by
+// every section, each sprite type makes a sprite that is shown in every state and frame, drawn, hit
+// around its edges and hidden; every font measures, fits, wraps, draws and renders a text taken from
+// the input. Nothing may crash, and a type whose sprites are all hidden holds no texture.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzzlog.h"
+#include "fuzzpersistent.h"
+#include "gfx/gfxsystem.h"
+#include "gfx/recording/recordingbackend.h"
+#include "graphics/font.h"
+#include "graphics/graphics.h"
+#include "graphics/spritetype.h"
+#include "gui/textbuffer.h"
+#include "platform/posixsystem.h"
+#include "settings/graphicssettings.h"
+
+namespace {
+
+// A working folder of the target's own with the effect and images the seeds name.
+void EnterWorkingFolder() {
+    char folder[] = "/tmp/fuzz_gfxtypes_XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+    std::filesystem::create_directories("gfx/FX");
+    std::filesystem::create_directories("gfx/interface");
+    std::filesystem::copy_file(OSTREL_DATA "/gfx/FX/buttonstate.fx", "gfx/FX/buttonstate.fx");
+    for (const char* image : {"button.tga", "icon.tga", "background.tga"}) {
+        std::filesystem::copy_file(std::string(OSTREL_DATA "/gfx/interface/") + image,
+                                   std::string("gfx/interface/") + image);
+    }
+}
+
+void ExerciseSprite(CGraphics& graphics, CSpriteType& type) {
+    std::unique_ptr<C2dVisibleObject> object = type.CreateObject(PackPoint(1024, 768));
+    auto* sprite = dynamic_cast<CSprite*>(object.get());
+    if (sprite == nullptr) std::abort();
+    sprite->AttachTo(&graphics.GetRoot2d());
+    sprite->SetPosition(SPoint{10, 20});
+    sprite->Show();
+    for (uint16_t state : {0, 1, 2, 3, 4, 5, 65535}) {
+        sprite->SetState(state);
+        sprite->SetFrame(static_cast<int16_t>(state % 7) - 1);
+        graphics.BeginScene(true);
+        graphics.Render3d(false);
+        graphics.EndScene();
+        const SSize16 size = sprite->GetSize();
+        for (float x : {9.0f, 10.0f, 10.0f + size.width, 11.0f + size.width, -1e30f}) {
+            for (float y : {19.0f, 20.0f, 20.0f + size.height, 1e30f}) {
+                sprite->HitTest(x, y, CMatrix::Identity(), SGfxVector3{}, nullptr, false);
+            }
+        }
+    }
+    sprite->SetCropRightBottom(3, 2);
+    sprite->SetCropLeftTop(1, 70000);
+    sprite->SetDepth(1.0f);
+    sprite->SetScale(2.5f);
+    graphics.BeginScene(true);
+    graphics.Render3d(false);
+    graphics.EndScene();
+    sprite->Hide();
+    sprite->Detach();
+    if (!type.HasNoRefCount() && type.GetTextureIndex() != -1) std::abort();
+}
+
+void ExerciseFont(CFont& font, const std::string& text) {
+    font.GetWidth(text);
+    font.GetTextHeight(text);
+    std::string fitted;
+    font.FitText(text, fitted, 120, 30, SPoint{2, 2});
+    SPoint size;
+    font.MeasureText(text, 120, 30, SPoint{2, 2}, size);
+    std::string clipboard;
+    CTextBuffer buffer(&clipboard, &font);
+    buffer.SetLimits(static_cast<int32_t>(text.size() % 300), 2000);
+    buffer.SetText(text);
+    buffer.GetText();
+    buffer.GetCursorPosition();
+    SFontDrawText draw{text, static_cast<int32_t>(text.size() % 3), static_cast<int32_t>(text.size() % 5), 5, 5, 100, 40, 1, 1, nullptr};
+    font.DrawText(draw);
+    SPoint textureSize, box{16, 16};
+    font.RenderTextToTexture(nullptr, textureSize, box, text, nullptr, 0, 0, SPoint{2, 2}, 2, false, 1, false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CGraphicsSettings* settings = [] {
+        SetLogOutput(new CSilentLog);
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        EnterWorkingFolder();
+        auto* made = new CGraphicsSettings;
+        made->SetFullScreen(false);
+        made->Probe();
+        return made;
+    }();
+    static const std::shared_ptr<CGfxSystem> system = [] {
+        auto backend = std::make_shared<CRecordingBackend>();
+        backend->SetLogging(false);
+        return std::make_shared<CGfxSystem>(backend);
+    }();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    CGraphics graphics(nullptr, *settings, system);
+    FuzzReadText(input, [&graphics](CReader& reader) { CallRead(graphics, reader); });
+
+    graphics.LoadCommonTypes();
+    for (int32_t section : {1, 2}) {
+        graphics.UnloadTypesOfSection(3 - section);
+        graphics.LoadTypesOfSection(section);
+    }
+    for (const auto& entry : graphics.GetSpriteTypes()) {
+        if (auto* type = dynamic_cast<CSpriteType*>(entry.object.get())) ExerciseSprite(graphics, *type);
+    }
+    const std::string text = input.substr(0, 200);
+    for (const auto& entry : graphics.GetFonts()) ExerciseFont(*entry.object, text);
+    for (int32_t section : {1, 2}) graphics.UnloadTypesOfSection(section);
+    return 0;
+}

@@ -3,7 +3,6 @@
 #include "graphics/spritetype.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "gfx/effect.h"
@@ -22,12 +21,6 @@ constexpr uint32_t QUAD_FVF = GfxFvfXyz | GfxFvfTex(1);
 
 uint16_t Crop(int32_t value) { return static_cast<uint16_t>(value); }
 
-// Truncated toward zero, held within 32 bits (NaN gives 0).
-int32_t Truncate(float value) {
-    if (!(value > -2147483648.0f)) return value < 0.0f ? INT32_MIN : 0;
-    if (!(value < 2147483520.0f)) return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
 }  // namespace
 
 // ---- CSpriteType
@@ -304,11 +297,13 @@ void CSprite::Hide() {
 float CSprite::HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVector3*, bool) {
     if (m_spriteType == nullptr) return 0.0f;
     const SFloatPoint position = GetAbsolutePosition();
-    const SPoint16 point{static_cast<uint16_t>(Truncate(x)), static_cast<uint16_t>(Truncate(y))};
-    const SPoint16 origin{static_cast<int16_t>(Truncate(position.x)), static_cast<int16_t>(Truncate(position.y))};
+    const SPoint16 point{static_cast<uint16_t>(TruncateToInt32(x)), static_cast<uint16_t>(TruncateToInt32(y))};
+    const SPoint16 origin{static_cast<int16_t>(TruncateToInt32(position.x)),
+                          static_cast<int16_t>(TruncateToInt32(position.y))};
     if (!m_spriteType->IsInside(point, origin, m_scale)) return 0.0f;
     // Not divided by the scale.
-    const SPoint16 local{Truncate(x - static_cast<float>(origin.x)), Truncate(y - static_cast<float>(origin.y))};
+    const SPoint16 local{TruncateToInt32(x - static_cast<float>(origin.x)),
+                         TruncateToInt32(y - static_cast<float>(origin.y))};
     return m_spriteType->IsTransparentAt(local, m_state) ? 0.0f : 1.0f;
 }
 

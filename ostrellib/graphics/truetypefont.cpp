@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <tuple>
 
 #include "gfx/gfxdevice.h"
 #include "gfx/gfxfont.h"
@@ -30,18 +31,50 @@ constexpr int32_t MAXIMUM_FRAMES = 64;
 // The sprite every TrueType font draws with: made by the first font read on a device and held by it.
 std::weak_ptr<CGfxSprite> g_sharedSprite;
 
-// Truncated toward zero and held within 32 bits.
-int32_t ToInt(float value) {
-    if (!(value > -2147483648.0f)) return value < 0.0f ? INT32_MIN : 0;
-    if (!(value < 2147483520.0f)) return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
-
 int32_t Side(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 1, MAXIMUM_TEXTURE_SIDE)); }
 
 struct SVertex {
     float x, y, z, u, v;
 };
+
+// What rendering into a texture changes of the device and puts back: the target, the depth surface,
+// the viewport and the transforms.
+struct SDeviceTarget {
+    std::shared_ptr<CGfxSurface> target;
+    std::shared_ptr<CGfxSurface> depth;
+    SGfxViewport viewport;
+    SGfxMatrix world, view, projection;
+
+    static SDeviceTarget Take(CGfxDevice& device) {
+        SDeviceTarget taken;
+        device.GetRenderTarget(0, taken.target);
+        device.GetDepthStencilSurface(taken.depth);
+        device.GetViewport(taken.viewport);
+        device.GetTransform(EGfxTransform::World, taken.world);
+        device.GetTransform(EGfxTransform::View, taken.view);
+        device.GetTransform(EGfxTransform::Projection, taken.projection);
+        return taken;
+    }
+    void PutBack(CGfxDevice& device) const {
+        device.SetRenderTarget(0, target);
+        device.SetDepthStencilSurface(depth);
+        device.SetViewport(viewport);
+        device.SetTransform(EGfxTransform::World, world);
+        device.SetTransform(EGfxTransform::View, view);
+        device.SetTransform(EGfxTransform::Projection, projection);
+    }
+};
+
+// Stage 0's colour and alpha: the operation on the texture and the current value.
+void SetFirstStage(CGfxDevice& device, EGfxTextureOp operation) {
+    for (const auto& [op, first, second] :
+         {std::tuple{EGfxTextureStageState::ColorOp, EGfxTextureStageState::ColorArg1, EGfxTextureStageState::ColorArg2},
+          std::tuple{EGfxTextureStageState::AlphaOp, EGfxTextureStageState::AlphaArg1, EGfxTextureStageState::AlphaArg2}}) {
+        device.SetTextureStageState(0, op, operation);
+        device.SetTextureStageState(0, first, EGfxTextureArg::Texture);
+        device.SetTextureStageState(0, second, EGfxTextureArg::Current);
+    }
+}
 }  // namespace
 
 CTrueTypeFont::CTrueTypeFont(CGraphics& graphics) : m_device(graphics.GetDevice()), m_graphics(graphics) {}
@@ -189,8 +222,8 @@ void CTrueTypeFont::DrawText(SFontDrawText& text) {
     if (!m_device || !m_gfxFont) return;
     SGfxMatrix world;
     m_device->GetTransform(EGfxTransform::World, world);
-    int64_t x = ToInt(static_cast<float>(text.x) + world.m[3][0]);
-    int64_t y = ToInt(static_cast<float>(text.y) - world.m[3][1]);
+    int64_t x = TruncateToInt32(static_cast<float>(text.x) + world.m[3][0]);
+    int64_t y = TruncateToInt32(static_cast<float>(text.y) - world.m[3][1]);
     SGfxRect rect;
     if (text.width == 0) {
         rect = SGfxRect{0, 0, screen.x, area.y};
@@ -314,15 +347,8 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
 
     // 6. The texture becomes the target, without a depth surface; what was set is put back after.
     CGfxDevice& device = *m_device;
-    std::shared_ptr<CGfxSurface> previousTarget, previousDepth, surface;
-    SGfxViewport previousViewport;
-    SGfxMatrix previousWorld, previousView, previousProjection;
-    device.GetRenderTarget(0, previousTarget);
-    device.GetDepthStencilSurface(previousDepth);
-    device.GetViewport(previousViewport);
-    device.GetTransform(EGfxTransform::World, previousWorld);
-    device.GetTransform(EGfxTransform::View, previousView);
-    device.GetTransform(EGfxTransform::Projection, previousProjection);
+    const SDeviceTarget previous = SDeviceTarget::Take(device);
+    std::shared_ptr<CGfxSurface> surface;
     texture->GetSurfaceLevel(0, surface);
     device.SetRenderTarget(0, surface);
     device.SetDepthStencilSurface(nullptr);
@@ -348,10 +374,7 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
         device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::One);
         device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::Zero);
         device.SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
-        device.SetTextureStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::SelectArg1);
-        device.SetTextureStageState(0, EGfxTextureStageState::ColorArg1, EGfxTextureArg::Texture);
-        device.SetTextureStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::SelectArg1);
-        device.SetTextureStageState(0, EGfxTextureStageState::AlphaArg1, EGfxTextureArg::Texture);
+        SetFirstStage(device, EGfxTextureOp::SelectArg1);
         DrawBackground(device, imageSize, box, textureSize, border, cornered);
         device.SetTexture(0, nullptr);
         device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);
@@ -366,20 +389,8 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
     }
 
     // 9. What was set before, and stage 0 modulating again after a background.
-    device.SetRenderTarget(0, previousTarget);
-    device.SetDepthStencilSurface(previousDepth);
-    device.SetViewport(previousViewport);
-    device.SetTransform(EGfxTransform::World, previousWorld);
-    device.SetTransform(EGfxTransform::View, previousView);
-    device.SetTransform(EGfxTransform::Projection, previousProjection);
-    if (background) {
-        device.SetTextureStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::Modulate);
-        device.SetTextureStageState(0, EGfxTextureStageState::ColorArg1, EGfxTextureArg::Texture);
-        device.SetTextureStageState(0, EGfxTextureStageState::ColorArg2, EGfxTextureArg::Current);
-        device.SetTextureStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::Modulate);
-        device.SetTextureStageState(0, EGfxTextureStageState::AlphaArg1, EGfxTextureArg::Texture);
-        device.SetTextureStageState(0, EGfxTextureStageState::AlphaArg2, EGfxTextureArg::Current);
-    }
+    previous.PutBack(device);
+    if (background) SetFirstStage(device, EGfxTextureOp::Modulate);
     return texture;
 }
 

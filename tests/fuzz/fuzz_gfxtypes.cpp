@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzzdevice.h"
 #include "fuzzlog.h"
 #include "fuzzpersistent.h"
 #include "gfx/gfxsystem.h"
@@ -96,22 +97,15 @@ void ExerciseFont(CFont& font, const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CGraphicsSettings* settings = [] {
-        SetLogOutput(new CSilentLog);
+    static const bool entered = [] {
         SetSystemInterface(std::make_unique<CPosixSystemInterface>());
         EnterWorkingFolder();
-        auto* made = new CGraphicsSettings;
-        made->SetFullScreen(false);
-        made->Probe();
-        return made;
+        return true;
     }();
-    static const std::shared_ptr<CGfxSystem> system = [] {
-        auto backend = std::make_shared<CRecordingBackend>();
-        backend->SetLogging(false);
-        return std::make_shared<CGfxSystem>(backend);
-    }();
+    (void)entered;
+    SFuzzGraphicsParts& parts = FuzzGraphicsParts();
     const std::string input(reinterpret_cast<const char*>(data), size);
-    CGraphics graphics(nullptr, *settings, system);
+    CGraphics graphics(nullptr, parts.settings, parts.system);
     FuzzReadText(input, [&graphics](CReader& reader) { CallRead(graphics, reader); });
 
     graphics.LoadCommonTypes();

@@ -8,6 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxsurface.h"
+#include "gfx/image/image.h"
+#include "goldenpicture.h"
 
 #include "graphics/graphics.h"
 #include "settings/graphicssettings.h"
@@ -30,6 +38,23 @@ protected:
         SetGraphicsProbe(nullptr);
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // The front buffer against the golden picture <name>.png beside the suite's sources; "" when it
+    // matches. OSTREL_UPDATE_GOLDEN=1 rewrites the picture; a failure writes <name>_actual.png and
+    // <name>_difference.png next to the test executable.
+    std::string CompareWithGolden(CGfxDevice& device, const std::string& name) const {
+        std::shared_ptr<CGfxSurface> surface;
+        if (device.CreateOffscreenPlainSurface(m_width, m_height, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, surface) !=
+                EGfxResult::Ok ||
+            device.GetFrontBufferData(0, surface) != EGfxResult::Ok) {
+            return "the front buffer could not be read";
+        }
+        const SGfxPixels actual = GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
+        const char* update = std::getenv("OSTREL_UPDATE_GOLDEN");
+        return CheckGoldenPicture(actual, std::string(OSTREL_FIXTURES) + "/../ostrellib/graphicsgl/" + name + ".png",
+                                  std::filesystem::canonical("/proc/self/exe").parent_path(), name,
+                                  update != nullptr && std::string(update) == "1");
     }
 
     SDL_Window* window = nullptr;

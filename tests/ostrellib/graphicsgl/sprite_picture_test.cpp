@@ -83,8 +83,6 @@ bool ReadGfx(CGraphics& graphics, const std::string& text) {
     return reader.IsOk();
 }
 
-std::string GoldenPath() { return std::string(OSTREL_FIXTURES) + "/../ostrellib/graphicsgl/sprite_picture.png"; }
-
 class SpritePicture : public CGraphicsGlWindowTest {
 protected:
     SpritePicture() : CGraphicsGlWindowTest(Width, Height) {}
@@ -141,17 +139,7 @@ TEST_F(SpritePicture, DrawsButtonStatesAndTexts) {
     graphics->EndScene();
     ASSERT_EQ(graphics->Present(), EGfxResult::Ok);
 
-    std::shared_ptr<CGfxSurface> surface;
-    ASSERT_EQ(device.CreateOffscreenPlainSurface(Width, Height, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, surface),
-              EGfxResult::Ok);
-    ASSERT_EQ(device.GetFrontBufferData(0, surface), EGfxResult::Ok);
-    const SGfxPixels actual = GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
-    surface.reset();
-    const char* update = std::getenv("OSTREL_UPDATE_GOLDEN");
-    const std::string failure =
-        CheckGoldenPicture(actual, GoldenPath(), std::filesystem::canonical("/proc/self/exe").parent_path(),
-                           "sprite_picture", update != nullptr && std::string(update) == "1");
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(CompareWithGolden(device, "sprite_picture"), "");
     for (auto& button : buttons) button->Detach();
     rendering.Detach();
     showing.Detach();

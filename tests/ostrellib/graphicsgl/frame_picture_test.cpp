@@ -89,12 +89,7 @@ protected:
 }  // namespace
 
 TEST_F(FramePicture, DrawsViewportsAndBothLayers) {
-    CGraphicsSettings settings;
-    settings.SetFullScreen(false);
-    SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
-    settings.Probe();
-    settings.SetResolution(Width, Height);
-    auto graphics = std::make_unique<CGraphics>(window, settings);
+    auto graphics = MakeGraphics();
     ASSERT_EQ(graphics->GetScreenSize(), (SPoint{Width, Height}));
     CGfxDevice& device = *graphics->GetDevice();
 

@@ -19,6 +19,7 @@
 
 #include "graphics/graphics.h"
 #include "settings/graphicssettings.h"
+#include "settings/sdlgraphicsprobe.h"
 
 class CGraphicsGlWindowTest : public testing::Test {
 protected:
@@ -40,6 +41,16 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // The graphics object on the window at its size, windowed, with the settings the program's probe
+    // gives (kept in the fixture).
+    std::unique_ptr<CGraphics> MakeGraphics() {
+        settings.SetFullScreen(false);
+        SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
+        settings.Probe();
+        settings.SetResolution(m_width, m_height);
+        return std::make_unique<CGraphics>(window, settings);
+    }
+
     // The front buffer against the golden picture <name>.png beside the suite's sources; "" when it
     // matches. OSTREL_UPDATE_GOLDEN=1 rewrites the picture; a failure writes <name>_actual.png and
     // <name>_difference.png next to the test executable.
@@ -58,6 +69,7 @@ protected:
     }
 
     SDL_Window* window = nullptr;
+    CGraphicsSettings settings;
 
 private:
     int m_width;

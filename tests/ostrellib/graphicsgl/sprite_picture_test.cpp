@@ -97,12 +97,7 @@ TEST_F(SpritePicture, DrawsButtonStatesAndTexts) {
         std::filesystem::create_directories(std::filesystem::path(folder.Join(file)).parent_path());
         ASSERT_TRUE(WriteTestFile(folder.Join(file), ReadTestFile(std::string(OSTREL_DATA) + "/" + file)));
     }
-    CGraphicsSettings settings;
-    settings.SetFullScreen(false);
-    SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
-    settings.Probe();
-    settings.SetResolution(Width, Height);
-    auto graphics = std::make_unique<CGraphics>(window, settings);
+    auto graphics = MakeGraphics();
     ASSERT_EQ(graphics->GetScreenSize(), (SPoint{Width, Height}));
     CGfxDevice& device = *graphics->GetDevice();
     ASSERT_TRUE(ReadGfx(*graphics, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gfx")));

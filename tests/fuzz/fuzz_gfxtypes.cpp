@@ -30,10 +30,15 @@
 
 namespace {
 
-// A working folder of the target's own with the effect and images the seeds name.
+char g_folder[] = "/tmp/fuzz_gfxtypes_XXXXXX";
+
+// A working folder of the target's own with the effect and images the seeds name; removed at exit.
 void EnterWorkingFolder() {
-    char folder[] = "/tmp/fuzz_gfxtypes_XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+    if (mkdtemp(g_folder) == nullptr || chdir(g_folder) != 0) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     std::filesystem::create_directories("gfx/FX");
     std::filesystem::create_directories("gfx/interface");
     std::filesystem::copy_file(OSTREL_DATA "/gfx/FX/buttonstate.fx", "gfx/FX/buttonstate.fx");

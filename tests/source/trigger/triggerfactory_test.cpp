@@ -132,7 +132,7 @@ TEST_F(TriggerFactoryTest, NodesWithoutAUsableValueKeepTheirDefaults) {
 
 TEST_F(TriggerFactoryTest, APlaceholderHoldsAndWritesNoLine) {
     CAndTrigger root;
-    ReadTrigger(root, "religion = solar relation = { who = VAL value = 50 } or = { year = 1500 }");
+    ReadTrigger(root, "religion = solar relation = { who = VAL value = 50 } or = { has_country_flag = odd }");
     CEventScope scope;
     EXPECT_TRUE(root.Evaluate(scope));
     EXPECT_EQ(root.DescribeChildren(scope, false, 0),

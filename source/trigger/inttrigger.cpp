@@ -255,7 +255,10 @@ CPlacedMerchantsTrigger::CPlacedMerchantsTrigger() : CIntTrigger(MerchantLevelsF
 std::optional<int64_t> CPlacedMerchantsTrigger::GetNumber(const CEventScope& scope) const {
     const CProvince* province = scope.GetProvince();
     const CCenterOfTrade* centre = province ? province->GetCenterOfTrade() : nullptr;
-    const CCoTMerchant* merchant = centre ? centre->GetMerchant(scope.GetCountryTag().GetIndex()) : nullptr;
+    // The null centre keeps a record of level 0 for every country; a province in it has no merchants
+    // to count, whatever the value.
+    if (!centre || !centre->IsValid()) return std::nullopt;
+    const CCoTMerchant* merchant = centre->GetMerchant(scope.GetCountryTag().GetIndex());
     if (!merchant) return std::nullopt;
     return merchant->GetLevel();
 }

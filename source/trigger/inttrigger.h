@@ -141,8 +141,8 @@ private:
 };
 
 // "placed_merchants": the merchant level of the "this" country in the centre of trade of the scope's
-// province; false without a province, and where the centre keeps no merchant of that country (a
-// province of no centre belongs to the null centre, which keeps none).
+// province; false without a province, in a province of no centre (which belongs to the null centre),
+// and where the centre keeps no record of that country.
 class CPlacedMerchantsTrigger final : public CIntTrigger {
 public:
     CPlacedMerchantsTrigger();

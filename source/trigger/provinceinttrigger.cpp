@@ -175,7 +175,11 @@ CUnitsInProvinceTrigger::CUnitsInProvinceTrigger() : CUnitsInProvinceTrigger(Uni
 std::optional<int64_t> CUnitsInProvinceTrigger::GetNumber(const CEventScope& scope) const {
     const CProvince* province = MapProvince(scope.GetProvinceId());
     if (!province) return std::nullopt;
-    return province->GetUnits().GetCount();
+    return CountUnits(province->GetUnits());
+}
+
+int64_t CUnitsInProvinceTrigger::CountUnits(const CUnitList& units) const {
+    return units.GetCount();
 }
 
 void CUnitsInProvinceTrigger::AddParameters(CLocalizedText& text, const CEventScope& scope) const {
@@ -184,17 +188,13 @@ void CUnitsInProvinceTrigger::AddParameters(CLocalizedText& text, const CEventSc
 }
 
 CInfantryInProvinceTrigger::CInfantryInProvinceTrigger() : CUnitsInProvinceTrigger(InfantryInProvinceForm, true) {}
-std::optional<int64_t> CInfantryInProvinceTrigger::GetNumber(const CEventScope& scope) const {
-    const CProvince* province = MapProvince(scope.GetProvinceId());
-    if (!province) return std::nullopt;
-    return CountSubUnits(province->GetUnits(), false, Infantry);
+int64_t CInfantryInProvinceTrigger::CountUnits(const CUnitList& units) const {
+    return CountSubUnits(units, false, Infantry);
 }
 
 CGalleysInProvinceTrigger::CGalleysInProvinceTrigger() : CUnitsInProvinceTrigger(GalleysInProvinceForm, true) {}
-std::optional<int64_t> CGalleysInProvinceTrigger::GetNumber(const CEventScope& scope) const {
-    const CProvince* province = MapProvince(scope.GetProvinceId());
-    if (!province) return std::nullopt;
-    return CountSubUnits(province->GetUnits(), true, Galley);
+int64_t CGalleysInProvinceTrigger::CountUnits(const CUnitList& units) const {
+    return CountSubUnits(units, true, Galley);
 }
 
 CProvinceIdTrigger::CProvinceIdTrigger() : CIntTrigger(ProvinceIdForm) {}

@@ -21,6 +21,7 @@ class CBuilding;
 class CPolicyDefinition;
 class CTechnologyTable;
 class CTradeGoods;
+class CUnitList;
 
 // "year", and "month", which reads the same year (a scope made without a date is in year 1).
 class CYearTrigger : public CIntTrigger {
@@ -88,9 +89,11 @@ protected:
     // With `unitsParameter`, the text also gets the value as "UNITS".
     CUnitsInProvinceTrigger(const SIntTriggerForm& form, bool unitsParameter)
         : CIntTrigger(form), m_unitsParameter(unitsParameter) {}
-    std::optional<int64_t> GetNumber(const CEventScope& scope) const override;
+    // The member's count of the units standing in the province.
+    virtual int64_t CountUnits(const CUnitList& units) const;
 
 private:
+    std::optional<int64_t> GetNumber(const CEventScope& scope) const final;
     void AddParameters(CLocalizedText& text, const CEventScope& scope) const final;
 
     bool m_unitsParameter = false;
@@ -101,7 +104,7 @@ public:
     CInfantryInProvinceTrigger();
 
 private:
-    std::optional<int64_t> GetNumber(const CEventScope& scope) const override;
+    int64_t CountUnits(const CUnitList& units) const override;
 };
 
 class CGalleysInProvinceTrigger final : public CUnitsInProvinceTrigger {
@@ -109,7 +112,7 @@ public:
     CGalleysInProvinceTrigger();
 
 private:
-    std::optional<int64_t> GetNumber(const CEventScope& scope) const override;
+    int64_t CountUnits(const CUnitList& units) const override;
 };
 
 // "province_id": the scope's province id equals the value; the line names the province of the value.

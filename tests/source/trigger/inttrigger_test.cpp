@@ -45,18 +45,8 @@ CZAMDate Date(const char* text) {
     return date;
 }
 
-class IntTriggers : public CTriggerWorld {
+class IntTriggers : public CLandlessCountryWorld {
 protected:
-    static void SetUpTestSuite() {
-        CTriggerWorld::SetUpTestSuite();
-        CCountryDatabase::GetInstance().AddCountry("ZZZ");
-    }
-
-    static const CTrigger& Leaf(CAndTrigger& root, const std::string& text) {
-        ReadTrigger(root, text);
-        EXPECT_EQ(root.GetChildCount(), 1) << text;
-        return root.GetChild(0);
-    }
     static bool Holds(const std::string& text, const CEventScope& scope) {
         CAndTrigger root;
         ReadTrigger(root, text);

@@ -688,7 +688,7 @@ public:
     int32_t GetRevoltValue() const { return m_revoltValue; }
     int32_t GetTotalProvinceValue() const { return m_totalProvinceValue; }
     void GetStatisticsValue(CFixedPoint& out) const { out = m_statisticsValue; }
-    // The number of leaders of a type 0..3 (0 outside).
+    // The number of leaders of a type 0..3 as the statistics last counted them (0 outside).
     int32_t GetNumLeadersOfType(int32_t type) const;
     int32_t GetNumHomePorts() const { return m_counters[COUNTER_HOME_PORTS]; }
     int32_t GetNumPorts() const { return m_counters[COUNTER_PORTS]; }

@@ -18,6 +18,8 @@
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "trigger/countryrelationtrigger.h"
+#include "trigger/inttrigger.h"
+#include "trigger/provinceinttrigger.h"
 #include "trigger/scopetrigger.h"
 #include "trigger/valuetrigger.h"
 #include "trigger/yesnotrigger.h"
@@ -147,61 +149,61 @@ const STriggerKeyword TriggerKeywords[] = {
     {KEYWORD_TRANSPORT_FRACTION, Value, "CNumOfTransportsFractionTrigger", Make<CNumOfTransportsFractionTrigger>},
     {KEYWORD_TREASURY, Value, "CTreasuryTrigger", Make<CTreasuryTrigger>},
     {KEYWORD_WAR_EXHAUSTION, Value, "CWarexhaustionTrigger", Make<CWarexhaustionTrigger>},
-    // Integer triggers on country counts.
-    {KEYWORD_ADM, Value, "CADMTrigger"},
-    {KEYWORD_COLONISTS, Value, "CColonistsTrigger"},
-    {KEYWORD_CONTROLS, Value, "CControlsTrigger"},
-    {KEYWORD_DIP, Value, "CDIPTrigger"},
-    {KEYWORD_DIPLOMATS, Value, "CDiplomatsTrigger"},
-    {KEYWORD_FREE_IDEAS, Value, "CFreeIdeasTrigger"},
-    {KEYWORD_HAS_DISCOVERED, Value, "CHasDiscoveredTrigger"},
-    {KEYWORD_MERCHANTS, Value, "CMerchantsTrigger"},
-    {KEYWORD_MIL, Value, "CMILTrigger"},
-    {KEYWORD_MISSIONARIES, Value, "CMissionariesTrigger"},
-    {KEYWORD_NUM_OF_ALLIES, Value, "CNumOfAlliesTrigger"},
-    {KEYWORD_NUM_OF_CITIES, Value, "CNumOfCitiesTrigger"},
-    {KEYWORD_NUM_OF_COTS, Value, "COwnedCotTrigger"},
-    {KEYWORD_NUM_OF_ELECTORS, Value, "CNumOfElectorsTrigger"},
-    {KEYWORD_NUM_OF_MONOPOLYS, Value, "CMonopolyTrigger"},
-    {KEYWORD_NUM_OF_PORTS, Value, "CNumOfPortsTrigger"},
-    {KEYWORD_NUM_OF_REVOLTS, Value, "CNumOfRevoltsTrigger"},
-    {KEYWORD_NUM_OF_ROYAL_MARRIAGES, Value, "CNumOfRoyalMarriagesTrigger"},
-    {KEYWORD_NUM_OF_TRADE_AGREEMENTS, Value, "CNumOfTradeAgreementsTrigger"},
-    {KEYWORD_NUM_OF_TRADE_EMBARGOS, Value, "CNumOfTradeRefusalsTrigger"},
-    {KEYWORD_NUM_OF_UNIONS, Value, "CNumOfUnionsTrigger"},
-    {KEYWORD_NUM_OF_VASSALS, Value, "CNumOfVassalsTrigger"},
-    {KEYWORD_NUMBER_OF_COLONIES, Value, "CNumberOfColoniesTrigger"},
-    {KEYWORD_NUMBER_OF_LOANS, Value, "CNumberOfLoansTrigger"},
-    {KEYWORD_OWNS, Value, "COwnsTrigger"},
-    {KEYWORD_PLACED_MERCHANTS, Value, "CPlacedMerchantsTrigger"},
-    {KEYWORD_SPIES, Value, "CSpiesTrigger"},
-    {KEYWORD_TOTAL_IDEAS, Value, "CTotalIdeasTrigger"},
-    {KEYWORD_TOTAL_MERCHANTS, Value, "CTotalMerchantsTrigger"},
-    // Integer triggers on dates, provinces, forces and definitions.
-    {KEYWORD_ADMIRAL, Value, "CNumOfAdmiralsTrigger"},
-    {KEYWORD_ARTILLERY, Value, "CNumOfArtilleryTrigger"},
-    {KEYWORD_BIG_SHIP, Value, "CNumOfBigshipsTrigger"},
-    {KEYWORD_CAVALRY, Value, "CNumOfCavalryTrigger"},
-    {KEYWORD_CITYSIZE, Value, "CCitySizeTrigger"},
-    {KEYWORD_CONQUISTADOR, Value, "CNumOfConquistadorsTrigger"},
-    {KEYWORD_EXPLORER, Value, "CNumOfExplorersTrigger"},
-    {KEYWORD_GALLEY, Value, "CNumOfGalleysTrigger"},
-    {KEYWORD_GALLEYS_IN_PROVINCE, Value, "CGalleysInProvinceTrigger"},
-    {KEYWORD_GENERAL, Value, "CNumOfGeneralsTrigger"},
-    {KEYWORD_INFANTRY, Value, "CNumOfInfantyTrigger"},
-    {KEYWORD_INFANTRY_IN_PROVINCE, Value, "CInfantryInProvinceTrigger"},
-    {KEYWORD_IS_CORE, Value, "CIsCoreTrigger"},
-    {KEYWORD_LIGHT_SHIP, Value, "CNumOfLightshipsTrigger"},
-    {KEYWORD_MONTH, Value, "CMonthTrigger"},
-    {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityTrigger"},
-    {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessTrigger"},
-    {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeTrigger"},
-    {KEYWORD_PROVINCE_ID, Value, "CProvinceIdTrigger"},
-    {KEYWORD_PURE_REVOLT_RISK, Value, "CPureRevoltRiskTrigger"},
-    {KEYWORD_REVOLT_RISK, Value, "CRevoltRiskTrigger"},
-    {KEYWORD_TRANSPORT, Value, "CNumOfTransportsTrigger"},
-    {KEYWORD_UNITS_IN_PROVINCE, Value, "CUnitsInProvinceTrigger"},
-    {KEYWORD_YEAR, Value, "CYearTrigger"},
+    // Integer triggers on country counts (inttrigger.h).
+    {KEYWORD_ADM, Value, "CADMTrigger", Make<CADMTrigger>},
+    {KEYWORD_COLONISTS, Value, "CColonistsTrigger", Make<CColonistsTrigger>},
+    {KEYWORD_CONTROLS, Value, "CControlsTrigger", Make<CControlsTrigger>},
+    {KEYWORD_DIP, Value, "CDIPTrigger", Make<CDIPTrigger>},
+    {KEYWORD_DIPLOMATS, Value, "CDiplomatsTrigger", Make<CDiplomatsTrigger>},
+    {KEYWORD_FREE_IDEAS, Value, "CFreeIdeasTrigger", Make<CFreeIdeasTrigger>},
+    {KEYWORD_HAS_DISCOVERED, Value, "CHasDiscoveredTrigger", Make<CHasDiscoveredTrigger>},
+    {KEYWORD_MERCHANTS, Value, "CMerchantsTrigger", Make<CMerchantsTrigger>},
+    {KEYWORD_MIL, Value, "CMILTrigger", Make<CMILTrigger>},
+    {KEYWORD_MISSIONARIES, Value, "CMissionariesTrigger", Make<CMissionariesTrigger>},
+    {KEYWORD_NUM_OF_ALLIES, Value, "CNumOfAlliesTrigger", Make<CNumOfAlliesTrigger>},
+    {KEYWORD_NUM_OF_CITIES, Value, "CNumOfCitiesTrigger", Make<CNumOfCitiesTrigger>},
+    {KEYWORD_NUM_OF_COTS, Value, "COwnedCotTrigger", Make<COwnedCotTrigger>},
+    {KEYWORD_NUM_OF_ELECTORS, Value, "CNumOfElectorsTrigger", Make<CNumOfElectorsTrigger>},
+    {KEYWORD_NUM_OF_MONOPOLYS, Value, "CMonopolyTrigger", Make<CMonopolyTrigger>},
+    {KEYWORD_NUM_OF_PORTS, Value, "CNumOfPortsTrigger", Make<CNumOfPortsTrigger>},
+    {KEYWORD_NUM_OF_REVOLTS, Value, "CNumOfRevoltsTrigger", Make<CNumOfRevoltsTrigger>},
+    {KEYWORD_NUM_OF_ROYAL_MARRIAGES, Value, "CNumOfRoyalMarriagesTrigger", Make<CNumOfRoyalMarriagesTrigger>},
+    {KEYWORD_NUM_OF_TRADE_AGREEMENTS, Value, "CNumOfTradeAgreementsTrigger", Make<CNumOfTradeAgreementsTrigger>},
+    {KEYWORD_NUM_OF_TRADE_EMBARGOS, Value, "CNumOfTradeRefusalsTrigger", Make<CNumOfTradeRefusalsTrigger>},
+    {KEYWORD_NUM_OF_UNIONS, Value, "CNumOfUnionsTrigger", Make<CNumOfUnionsTrigger>},
+    {KEYWORD_NUM_OF_VASSALS, Value, "CNumOfVassalsTrigger", Make<CNumOfVassalsTrigger>},
+    {KEYWORD_NUMBER_OF_COLONIES, Value, "CNumberOfColoniesTrigger", Make<CNumberOfColoniesTrigger>},
+    {KEYWORD_NUMBER_OF_LOANS, Value, "CNumberOfLoansTrigger", Make<CNumberOfLoansTrigger>},
+    {KEYWORD_OWNS, Value, "COwnsTrigger", Make<COwnsTrigger>},
+    {KEYWORD_PLACED_MERCHANTS, Value, "CPlacedMerchantsTrigger", Make<CPlacedMerchantsTrigger>},
+    {KEYWORD_SPIES, Value, "CSpiesTrigger", Make<CSpiesTrigger>},
+    {KEYWORD_TOTAL_IDEAS, Value, "CTotalIdeasTrigger", Make<CTotalIdeasTrigger>},
+    {KEYWORD_TOTAL_MERCHANTS, Value, "CTotalMerchantsTrigger", Make<CTotalMerchantsTrigger>},
+    // Integer triggers on dates, provinces, forces and definitions (provinceinttrigger.h).
+    {KEYWORD_ADMIRAL, Value, "CNumOfAdmiralsTrigger", Make<CNumOfAdmiralsTrigger>},
+    {KEYWORD_ARTILLERY, Value, "CNumOfArtilleryTrigger", Make<CNumOfArtilleryTrigger>},
+    {KEYWORD_BIG_SHIP, Value, "CNumOfBigshipsTrigger", Make<CNumOfBigshipsTrigger>},
+    {KEYWORD_CAVALRY, Value, "CNumOfCavalryTrigger", Make<CNumOfCavalryTrigger>},
+    {KEYWORD_CITYSIZE, Value, "CCitySizeTrigger", Make<CCitySizeTrigger>},
+    {KEYWORD_CONQUISTADOR, Value, "CNumOfConquistadorsTrigger", Make<CNumOfConquistadorsTrigger>},
+    {KEYWORD_EXPLORER, Value, "CNumOfExplorersTrigger", Make<CNumOfExplorersTrigger>},
+    {KEYWORD_GALLEY, Value, "CNumOfGalleysTrigger", Make<CNumOfGalleysTrigger>},
+    {KEYWORD_GALLEYS_IN_PROVINCE, Value, "CGalleysInProvinceTrigger", Make<CGalleysInProvinceTrigger>},
+    {KEYWORD_GENERAL, Value, "CNumOfGeneralsTrigger", Make<CNumOfGeneralsTrigger>},
+    {KEYWORD_INFANTRY, Value, "CNumOfInfantyTrigger", Make<CNumOfInfantyTrigger>},
+    {KEYWORD_INFANTRY_IN_PROVINCE, Value, "CInfantryInProvinceTrigger", Make<CInfantryInProvinceTrigger>},
+    {KEYWORD_IS_CORE, Value, "CIsCoreTrigger", Make<CIsCoreTrigger>},
+    {KEYWORD_LIGHT_SHIP, Value, "CNumOfLightshipsTrigger", Make<CNumOfLightshipsTrigger>},
+    {KEYWORD_MONTH, Value, "CMonthTrigger", Make<CMonthTrigger>},
+    {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityTrigger", Make<CNativeFerocityTrigger>},
+    {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessTrigger", Make<CNativeHostilenessTrigger>},
+    {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeTrigger", Make<CNativeSizeTrigger>},
+    {KEYWORD_PROVINCE_ID, Value, "CProvinceIdTrigger", Make<CProvinceIdTrigger>},
+    {KEYWORD_PURE_REVOLT_RISK, Value, "CPureRevoltRiskTrigger", Make<CPureRevoltRiskTrigger>},
+    {KEYWORD_REVOLT_RISK, Value, "CRevoltRiskTrigger", Make<CRevoltRiskTrigger>},
+    {KEYWORD_TRANSPORT, Value, "CNumOfTransportsTrigger", Make<CNumOfTransportsTrigger>},
+    {KEYWORD_UNITS_IN_PROVINCE, Value, "CUnitsInProvinceTrigger", Make<CUnitsInProvinceTrigger>},
+    {KEYWORD_YEAR, Value, "CYearTrigger", Make<CYearTrigger>},
 };
 
 std::unique_ptr<CTrigger> Placeholder(const char* className) {
@@ -209,25 +211,30 @@ std::unique_ptr<CTrigger> Placeholder(const char* className) {
 }
 
 // The chain of counted definitions, in its order: each step makes the node for a name of its
-// database, or none. A class joins by taking the definition found in place of its placeholder.
+// database, or none.
+// The node of class T for a definition that the database found, or none.
+template <class T, class Definition>
+std::unique_ptr<CTrigger> MakeFor(const Definition* definition) {
+    return definition ? std::make_unique<T>(*definition) : nullptr;
+}
+
 std::unique_ptr<CTrigger> PolicyCount(const std::string& name) {
-    return CPolicyDatabase::GetInstance().FindPolicy(name) ? Placeholder("CPoliciesTrigger") : nullptr;
+    return MakeFor<CPoliciesTrigger>(CPolicyDatabase::GetInstance().FindPolicy(name));
 }
 std::unique_ptr<CTrigger> TechnologyCount(const std::string& name) {
-    return CTechnologyDatabase::GetInstance().FindTable(name) ? Placeholder("CTechnologyTrigger") : nullptr;
+    return MakeFor<CTechnologyTrigger>(CTechnologyDatabase::GetInstance().FindTable(name));
 }
 std::unique_ptr<CTrigger> BuildingCount(const std::string& name) {
-    return CBuildingDatabase::GetInstance().FindBuilding(name) ? Placeholder("CBuildingCountTrigger") : nullptr;
+    return MakeFor<CBuildingCountTrigger>(CBuildingDatabase::GetInstance().FindBuilding(name));
 }
 std::unique_ptr<CTrigger> TradeGoodsCount(const std::string& name) {
-    return CTradeGoodsDatabase::GetInstance().FindTradeGoods(name) ? Placeholder("CTradeGoodsCountTrigger") : nullptr;
+    return MakeFor<CTradeGoodsCountTrigger>(CTradeGoodsDatabase::GetInstance().FindTradeGoods(name));
 }
 std::unique_ptr<CTrigger> ReligionTolerance(const std::string& name) {
-    const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(name);
-    return religion ? std::make_unique<CToleranceTrigger>(*religion) : nullptr;
+    return MakeFor<CToleranceTrigger>(CReligionDatabase::GetInstance().FindReligion(name));
 }
 std::unique_ptr<CTrigger> AdvisorSkill(const std::string& name) {
-    return CAdvisorTypeDatabase::GetInstance().FindAdvisorType(name) ? Placeholder("CAdvisorSkillTrigger") : nullptr;
+    return MakeFor<CAdvisorSkillTrigger>(CAdvisorTypeDatabase::GetInstance().FindAdvisorType(name));
 }
 
 std::unique_ptr<CTrigger> (*const DefinitionChain[])(const std::string&) = {

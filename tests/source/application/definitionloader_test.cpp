@@ -452,7 +452,7 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     // Every country of the sample world has its history file.
     EXPECT_TRUE(Log().Contains(LOG_SETUP, "History loaded for #VAL filename = history\\Countries\\VAL - Valdoria.txt"));
     // The triggered modifiers follow the map; the release deletes them with the other databases.
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 7);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 10);
     EXPECT_EQ(CSpyActionDatabase::GetInstance().GetCount(), 4);
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().GetSpyAction(2).IsCapitalOnly());
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().FindSpyAction("sabotage_shipyard")->IsPortOnly());
@@ -651,5 +651,5 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
     EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 7);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 10);
 }

@@ -132,7 +132,7 @@ TEST_F(TriggerFactoryTest, NodesWithoutAUsableValueKeepTheirDefaults) {
 
 TEST_F(TriggerFactoryTest, APlaceholderHoldsAndWritesNoLine) {
     CAndTrigger root;
-    ReadTrigger(root, "religion = solar relation = { who = VAL value = 50 } or = { year = 1500 }");
+    ReadTrigger(root, "religion = solar relation = { who = VAL value = 50 } or = { has_country_flag = odd }");
     CEventScope scope;
     EXPECT_TRUE(root.Evaluate(scope));
     EXPECT_EQ(root.DescribeChildren(scope, false, 0),
@@ -226,5 +226,89 @@ TEST_F(TriggerFactoryTest, BlocksNestedTooDeeplyArePassedOverWithOneLine) {
         }
         EXPECT_EQ(blocks, c.blocks) << c.block << " " << c.depth;
         EXPECT_EQ(leaf, !c.cut) << c.block << " " << c.depth;
+    }
+}
+
+TEST_F(TriggerFactoryTest, TheIntegerKeywordsAndCountedDefinitionsMakeTheirOwnClasses) {
+    DefineBuilding("granary");
+    DefineTradeGoods("amber");
+    CPolicyDatabase::GetInstance().Read(*ReaderOver("policies.txt", "crown_authority = { }"));
+    CTechnologyDatabase::GetInstance().Read(*ReaderOver("technology.txt", "tables = { land_tech = { } }"));
+    CReligionDatabase::GetInstance().Load(*ReaderOver("religion.txt", "faiths = { solar = { } }"));
+    CAdvisorTypeDatabase::GetInstance().Load(*ReaderOver("advisortypes.txt", "statesman = { }"));
+    struct Case {
+        const char* key;
+        const char* className;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"number_of_loans", "CNumberOfLoansTrigger"},
+             {"num_of_monopolys", "CMonopolyTrigger"},
+             {"num_of_cots", "COwnedCotTrigger"},
+             {"owns", "COwnsTrigger"},
+             {"controls", "CControlsTrigger"},
+             {"has_discovered", "CHasDiscoveredTrigger"},
+             {"num_of_revolts", "CNumOfRevoltsTrigger"},
+             {"num_of_cities", "CNumOfCitiesTrigger"},
+             {"num_of_ports", "CNumOfPortsTrigger"},
+             {"num_of_trade_agreements", "CNumOfTradeAgreementsTrigger"},
+             {"num_of_trade_embargos", "CNumOfTradeRefusalsTrigger"},
+             {"num_of_allies", "CNumOfAlliesTrigger"},
+             {"num_of_royal_marriages", "CNumOfRoyalMarriagesTrigger"},
+             {"num_of_vassals", "CNumOfVassalsTrigger"},
+             {"num_of_unions", "CNumOfUnionsTrigger"},
+             {"ADM", "CADMTrigger"},
+             {"DIP", "CDIPTrigger"},
+             {"MIL", "CMILTrigger"},
+             {"num_of_electors", "CNumOfElectorsTrigger"},
+             {"diplomats", "CDiplomatsTrigger"},
+             {"spies", "CSpiesTrigger"},
+             {"missionaries", "CMissionariesTrigger"},
+             {"colonists", "CColonistsTrigger"},
+             {"merchants", "CMerchantsTrigger"},
+             {"total_ideas", "CTotalIdeasTrigger"},
+             {"free_ideas", "CFreeIdeasTrigger"},
+             {"placed_merchants", "CPlacedMerchantsTrigger"},
+             {"total_merchants", "CTotalMerchantsTrigger"},
+             {"number_of_colonies", "CNumberOfColoniesTrigger"},
+             {"year", "CYearTrigger"},
+             {"month", "CMonthTrigger"},
+             {"revolt_risk", "CRevoltRiskTrigger"},
+             {"pure_revolt_risk", "CPureRevoltRiskTrigger"},
+             {"general", "CNumOfGeneralsTrigger"},
+             {"admiral", "CNumOfAdmiralsTrigger"},
+             {"conquistador", "CNumOfConquistadorsTrigger"},
+             {"explorer", "CNumOfExplorersTrigger"},
+             {"infantry", "CNumOfInfantyTrigger"},
+             {"cavalry", "CNumOfCavalryTrigger"},
+             {"artillery", "CNumOfArtilleryTrigger"},
+             {"big_ship", "CNumOfBigshipsTrigger"},
+             {"light_ship", "CNumOfLightshipsTrigger"},
+             {"galley", "CNumOfGalleysTrigger"},
+             {"transport", "CNumOfTransportsTrigger"},
+             {"native_size", "CNativeSizeTrigger"},
+             {"native_ferocity", "CNativeFerocityTrigger"},
+             {"native_hostileness", "CNativeHostilenessTrigger"},
+             {"citysize", "CCitySizeTrigger"},
+             {"units_in_province", "CUnitsInProvinceTrigger"},
+             {"infantry_in_province", "CInfantryInProvinceTrigger"},
+             {"galleys_in_province", "CGalleysInProvinceTrigger"},
+             {"province_id", "CProvinceIdTrigger"},
+             {"is_core", "CIsCoreTrigger"},
+             // The counted definitions.
+             {"crown_authority", "CPoliciesTrigger"},
+             {"land_tech", "CTechnologyTrigger"},
+             {"granary", "CBuildingCountTrigger"},
+             {"amber", "CTradeGoodsCountTrigger"},
+             {"solar", "CToleranceTrigger"},
+             {"statesman", "CAdvisorSkillTrigger"},
+         }) {
+        CLogRecorder log;
+        CAndTrigger root;
+        ReadTrigger(root, std::string(c.key) + " = 1");
+        ASSERT_EQ(root.GetChildCount(), 1) << c.key;
+        EXPECT_EQ(dynamic_cast<const CPlaceholderTrigger*>(&root.GetChild(0)), nullptr) << c.key;
+        EXPECT_EQ(Shape(root), c.className) << c.key;
+        EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>()) << c.key;
+        EXPECT_TRUE(log.Lines(LOG_OSTREL_ERROR).empty()) << c.key;
     }
 }

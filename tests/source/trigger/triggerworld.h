@@ -88,6 +88,13 @@ inline std::string Shape(const CTrigger& node) {
     return text;
 }
 
+// Reads the text into the root, which must get one leaf, and returns the leaf.
+inline const CTrigger& Leaf(CAndTrigger& root, const std::string& text) {
+    ReadTrigger(root, text);
+    EXPECT_EQ(root.GetChildCount(), 1) << text;
+    return root.GetChild(0);
+}
+
 inline std::string Text(const char* key) {
     return LocalizeKey(OSTREL_TEXT_SOURCE, key);
 }
@@ -135,6 +142,16 @@ protected:
 
     static inline std::unique_ptr<CSampleWorld> s_world;
     std::vector<std::shared_ptr<CRelation>> m_relations;
+};
+
+// The sample world with a landless country "ZZZ" added, where a country without provinces, units,
+// income, loans, leaders or advisors is needed.
+class CLandlessCountryWorld : public CTriggerWorld {
+protected:
+    static void SetUpTestSuite() {
+        CTriggerWorld::SetUpTestSuite();
+        CCountryDatabase::GetInstance().AddCountry("ZZZ");
+    }
 };
 
 }  // namespace trigger_test

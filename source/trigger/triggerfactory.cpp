@@ -18,6 +18,7 @@
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "trigger/countryrelationtrigger.h"
+#include "trigger/namedobjecttrigger.h"
 #include "trigger/scopetrigger.h"
 #include "trigger/valuetrigger.h"
 #include "trigger/yesnotrigger.h"
@@ -48,50 +49,50 @@ const STriggerKeyword TriggerKeywords[] = {
     {KEYWORD_OR, Block, "COrTrigger", Make<COrTrigger>},
     {KEYWORD_ANY_NEIGHBOR_COUNTRY, NeighbourBlock, "CAnyNeighborCountryTrigger", Make<CAnyNeighborCountryTrigger>},
     {KEYWORD_ANY_NEIGHBOR_PROVINCE, NeighbourBlock, "CAnyNeighborProvinceTrigger", Make<CAnyNeighborProvinceTrigger>},
-    // Named-object triggers.
-    {KEYWORD_ACCEPTED_CULTURE, Value, "CIsAcceptedCultureTrigger"},
-    {KEYWORD_ADVISOR, Value, "CAdvisorTypeTrigger"},
-    {KEYWORD_CONTINENT, Value, "CContinentTrigger"},
-    {KEYWORD_CULTURE_GROUP, Value, "CCultureGroupTrigger"},
-    {KEYWORD_GOVERNMENT, Value, "CGovernmentTrigger"},
-    {KEYWORD_HAS_BUILDING, Value, "CHasBuildingTrigger"},
-    {KEYWORD_HAS_COUNTRY_FLAG, Value, "CHasCountryFlagTrigger"},
-    {KEYWORD_HAS_COUNTRY_MODIFIER, Value, "CHasCountryModifierTrigger"},
-    {KEYWORD_HAS_LEADER, Value, "CHasLeaderTrigger"},
-    {KEYWORD_HAS_PROVINCE_FLAG, Value, "CHasProvinceFlagTrigger"},
-    {KEYWORD_HAS_PROVINCE_MODIFIER, Value, "CHasProvinceModifierTrigger"},
-    {KEYWORD_HAS_RULER, Value, "CHasRulerTrigger"},
-    {KEYWORD_IDEA, Value, "CIdeaTrigger"},
-    {KEYWORD_IS_PAPAL_CONTROLLER, Value, "CIsPapalControllerTrigger"},
-    {KEYWORD_IS_RELIGION_ENABLED, Value, "CReligionEnabledTrigger"},
-    {KEYWORD_NUM_OF_RELIGION, Block, "CNumOfReligionTrigger"},
-    {KEYWORD_PRIMARY_CULTURE, Value, "CIsPrimaryCultureTrigger"},
-    {KEYWORD_RELIGION, Value, "CReligionTrigger"},
-    {KEYWORD_RELIGION_GROUP, Value, "CReligionGroupTrigger"},
-    {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupTrigger"},
-    {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsTrigger"},
-    {KEYWORD_UNIT_HAS_LEADER, Value, "CUnitHasLeaderTrigger"},
-    {KEYWORD_UNIT_IN_BATTLE, Value, "CUnitInBattleTrigger"},
-    {KEYWORD_UNIT_IN_SIEGE, Value, "CUnitInSiegeTrigger"},
+    // Named-object triggers (namedobjecttrigger.h).
+    {KEYWORD_ACCEPTED_CULTURE, Value, "CIsAcceptedCultureTrigger", Make<CIsAcceptedCultureTrigger>},
+    {KEYWORD_ADVISOR, Value, "CAdvisorTypeTrigger", Make<CAdvisorTypeTrigger>},
+    {KEYWORD_CONTINENT, Value, "CContinentTrigger", Make<CContinentTrigger>},
+    {KEYWORD_CULTURE_GROUP, Value, "CCultureGroupTrigger", Make<CCultureGroupTrigger>},
+    {KEYWORD_GOVERNMENT, Value, "CGovernmentTrigger", Make<CGovernmentTrigger>},
+    {KEYWORD_HAS_BUILDING, Value, "CHasBuildingTrigger", Make<CHasBuildingTrigger>},
+    {KEYWORD_HAS_COUNTRY_FLAG, Value, "CHasCountryFlagTrigger", Make<CHasCountryFlagTrigger>},
+    {KEYWORD_HAS_COUNTRY_MODIFIER, Value, "CHasCountryModifierTrigger", Make<CHasCountryModifierTrigger>},
+    {KEYWORD_HAS_LEADER, Value, "CHasLeaderTrigger", Make<CHasLeaderTrigger>},
+    {KEYWORD_HAS_PROVINCE_FLAG, Value, "CHasProvinceFlagTrigger", Make<CHasProvinceFlagTrigger>},
+    {KEYWORD_HAS_PROVINCE_MODIFIER, Value, "CHasProvinceModifierTrigger", Make<CHasProvinceModifierTrigger>},
+    {KEYWORD_HAS_RULER, Value, "CHasRulerTrigger", Make<CHasRulerTrigger>},
+    {KEYWORD_IDEA, Value, "CIdeaTrigger", Make<CIdeaTrigger>},
+    {KEYWORD_IS_PAPAL_CONTROLLER, Value, "CIsPapalControllerTrigger", Make<CIsPapalControllerTrigger>},
+    {KEYWORD_IS_RELIGION_ENABLED, Value, "CReligionEnabledTrigger", Make<CReligionEnabledTrigger>},
+    {KEYWORD_NUM_OF_RELIGION, Block, "CNumOfReligionTrigger", Make<CNumOfReligionTrigger>},
+    {KEYWORD_PRIMARY_CULTURE, Value, "CIsPrimaryCultureTrigger", Make<CIsPrimaryCultureTrigger>},
+    {KEYWORD_RELIGION, Value, "CReligionTrigger", Make<CReligionTrigger>},
+    {KEYWORD_RELIGION_GROUP, Value, "CReligionGroupTrigger", Make<CReligionGroupTrigger>},
+    {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupTrigger", Make<CTechnologyGroupTrigger>},
+    {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsTrigger", Make<CTradeGoodsTrigger>},
+    {KEYWORD_UNIT_HAS_LEADER, Value, "CUnitHasLeaderTrigger", Make<CUnitHasLeaderTrigger>},
+    {KEYWORD_UNIT_IN_BATTLE, Value, "CUnitInBattleTrigger", Make<CUnitInBattleTrigger>},
+    {KEYWORD_UNIT_IN_SIEGE, Value, "CUnitInSiegeTrigger", Make<CUnitInSiegeTrigger>},
     // Country-relation triggers (countryrelationtrigger.h).
-    {KEYWORD_ALLIANCE_WITH, Value, "CAllianceWithTrigger"},
-    {KEYWORD_CASUS_BELLI, Value, "CCasusBelliTrigger"},
-    {KEYWORD_CONTROLLED_BY, Value, "CControlledByTrigger"},
-    {KEYWORD_EXISTS, Value, "CExistsTrigger"},
-    {KEYWORD_IS_POSSIBLE_VASSAL, Value, "CIsPossibleVassalTrigger"},
-    {KEYWORD_JUNIOR_UNION_WITH, Value, "CJuniorUnionWithTrigger"},
-    {KEYWORD_KNOWS_COUNTRY, Value, "CKnowsCountryTrigger"},
-    {KEYWORD_MARRIAGE_WITH, Value, "CMarriageWithTrigger"},
-    {KEYWORD_NEIGHBOUR, Value, "CNeighbourTrigger"},
-    {KEYWORD_OWNED_BY, Value, "COwnedByTrigger"},
-    {KEYWORD_RELATION, Block, "CRelationTrigger"},
-    {KEYWORD_SENIOR_UNION_WITH, Value, "CSeniorUnionWithTrigger"},
+    {KEYWORD_ALLIANCE_WITH, Value, "CAllianceWithTrigger", Make<CAllianceWithTrigger>},
+    {KEYWORD_CASUS_BELLI, Value, "CCasusBelliTrigger", Make<CCasusBelliTrigger>},
+    {KEYWORD_CONTROLLED_BY, Value, "CControlledByTrigger", Make<CControlledByTrigger>},
+    {KEYWORD_EXISTS, Value, "CExistsTrigger", Make<CExistsTrigger>},
+    {KEYWORD_IS_POSSIBLE_VASSAL, Value, "CIsPossibleVassalTrigger", Make<CIsPossibleVassalTrigger>},
+    {KEYWORD_JUNIOR_UNION_WITH, Value, "CJuniorUnionWithTrigger", Make<CJuniorUnionWithTrigger>},
+    {KEYWORD_KNOWS_COUNTRY, Value, "CKnowsCountryTrigger", Make<CKnowsCountryTrigger>},
+    {KEYWORD_MARRIAGE_WITH, Value, "CMarriageWithTrigger", Make<CMarriageWithTrigger>},
+    {KEYWORD_NEIGHBOUR, Value, "CNeighbourTrigger", Make<CNeighbourTrigger>},
+    {KEYWORD_OWNED_BY, Value, "COwnedByTrigger", Make<COwnedByTrigger>},
+    {KEYWORD_RELATION, Block, "CRelationTrigger", Make<CRelationTrigger>},
+    {KEYWORD_SENIOR_UNION_WITH, Value, "CSeniorUnionWithTrigger", Make<CSeniorUnionWithTrigger>},
     {KEYWORD_TAG, Value, "CTagTrigger", Make<CTagTrigger>},
-    {KEYWORD_TRADE_AGREEMENT_WITH, Value, "CTradeAgreementWithTrigger"},
-    {KEYWORD_TRADE_EMBARGO_BY, Value, "CTradeEmbargoByTrigger"},
-    {KEYWORD_TRUCE_WITH, Value, "CTruceWithTrigger"},
-    {KEYWORD_VASSAL_OF, Value, "CVassalOfTrigger"},
-    {KEYWORD_WAR_WITH, Value, "CWarWithTrigger"},
+    {KEYWORD_TRADE_AGREEMENT_WITH, Value, "CTradeAgreementWithTrigger", Make<CTradeAgreementWithTrigger>},
+    {KEYWORD_TRADE_EMBARGO_BY, Value, "CTradeEmbargoByTrigger", Make<CTradeEmbargoByTrigger>},
+    {KEYWORD_TRUCE_WITH, Value, "CTruceWithTrigger", Make<CTruceWithTrigger>},
+    {KEYWORD_VASSAL_OF, Value, "CVassalOfTrigger", Make<CVassalOfTrigger>},
+    {KEYWORD_WAR_WITH, Value, "CWarWithTrigger", Make<CWarWithTrigger>},
     // Yes/no triggers (yesnotrigger.h).
     {KEYWORD_AI, Value, "CIsAiTrigger", Make<CIsAiTrigger>},
     {KEYWORD_AT_WAR_WITH_RELIGIOUS_ENEMY, Value, "CAtWarWithReligiousEnemyTrigger", Make<CAtWarWithReligiousEnemyTrigger>},
@@ -246,9 +247,7 @@ void PassOver(CReader& reader) {
 }
 
 void ReadValue(CTrigger& node, CReader& reader) {
-    const CToken& value = reader.GetValue();
-    if (value.IsKind(TOKEN_OPEN_BRACE) || value.IsKind(TOKEN_NONE)) PassOver(reader);
-    else node.SetValue(value);
+    if (const CToken* value = TakeLeafValue(reader)) node.SetValue(*value);
 }
 
 void ReadBlock(CTrigger& node, CReader& reader) {
@@ -283,6 +282,13 @@ void TriggerFactory(CTrigger& parent, CReader& reader, int32_t kind) {
     }
     LOG(LOG_ERROR) << "Unknown trigger-type " << text << " in " << reader.GetFileName() << std::endl;
     reader.SkipValue();
+}
+
+const CToken* TakeLeafValue(CReader& reader) {
+    const CToken& value = reader.GetValue();
+    if (!value.IsKind(TOKEN_OPEN_BRACE) && !value.IsKind(TOKEN_NONE)) return &value;
+    PassOver(reader);
+    return nullptr;
 }
 
 void CPlaceholderTrigger::HandleToken(CReader& reader, int32_t) {

@@ -18,9 +18,14 @@
 #include "trigger/trigger.h"
 
 class CReader;
+class CToken;
 
 // Reads the reader's current key (`kind`: its keyword id or token kind) into a new child of the parent.
 void TriggerFactory(CTrigger& parent, CReader& reader, int32_t kind);
+
+// The reader's current value as a leaf takes it: the value token, or null for a block or nothing,
+// which is recorded as malformed and passed over whole.
+const CToken* TakeLeafValue(CReader& reader);
 
 // The stand-in for the trigger classes that are not built yet: the factory makes one for each of their
 // keywords and counted definition names, so that every trigger block of the data files reads. It takes

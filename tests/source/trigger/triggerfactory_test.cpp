@@ -121,7 +121,7 @@ TEST_F(TriggerFactoryTest, NodesWithoutAUsableValueKeepTheirDefaults) {
                                                      {"stability = { 1 }", true},  // at least 0 steps
                                                      {"war = maybe", true},  // anything but yes is no
                                                      {"tag = { VAL }", false},  // no code names no country
-                                                     {"religion = { solar }", true}}) {  // a placeholder
+                                                     {"religion = { solar }", false}}) {  // no religion named
         CLogRecorder log;
         CAndTrigger root;
         ReadTrigger(root, c.text);
@@ -132,7 +132,7 @@ TEST_F(TriggerFactoryTest, NodesWithoutAUsableValueKeepTheirDefaults) {
 
 TEST_F(TriggerFactoryTest, APlaceholderHoldsAndWritesNoLine) {
     CAndTrigger root;
-    ReadTrigger(root, "religion = solar relation = { who = VAL value = 50 } or = { year = 1500 }");
+    ReadTrigger(root, "year = 1500 ADM = 5 or = { year = 1500 }");
     CEventScope scope;
     EXPECT_TRUE(root.Evaluate(scope));
     EXPECT_EQ(root.DescribeChildren(scope, false, 0),

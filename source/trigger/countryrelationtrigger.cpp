@@ -54,8 +54,9 @@ CCountryTag CTagLetters::Get() const {
     if (m_found) return m_tag;
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     m_tag = countries.FindTag(m_letters);
-    // Before the countries are read nothing is kept, so that a later lookup can still find them.
-    m_found = countries.GetCount() > 0;
+    // While the database holds only the null country nothing is kept, so that a lookup after the
+    // countries list was read can still find them.
+    m_found = countries.GetCount() > 1;
     return m_tag;
 }
 

@@ -61,9 +61,7 @@ CCountryTag CTagLetters::Get() const {
 }
 
 void CCountryRelationTrigger::SetValue(const CToken& value) {
-    if (value.IsKind(KEYWORD_THIS)) SetThis(true);
-    else if (value.IsKind(KEYWORD_FROM)) SetFrom(true);
-    else m_tag.Set(value.GetText());
+    if (!ReadThisOrFrom(value)) m_tag.Set(value.GetText());
 }
 
 CCountryTag CCountryRelationTrigger::GetTarget(const CEventScope& scope) const {

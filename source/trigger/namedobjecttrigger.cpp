@@ -45,15 +45,6 @@ std::string KeyText(bool negated, const char* plainKey, const char* negatedKey) 
     return LocalizeKey(OSTREL_TEXT_SOURCE, negated ? negatedKey : plainKey);
 }
 
-// Sets the trigger's flag for "this" or "from"; false for any other value, which names an object.
-template <class Setter>
-bool ReadReference(const CToken& value, Setter set) {
-    if (value.IsKind(KEYWORD_THIS)) set(true, false);
-    else if (value.IsKind(KEYWORD_FROM)) set(false, true);
-    else return false;
-    return true;
-}
-
 // The root's province (from-province) when the root has one; the root's country (from-country),
 // without the owner fall-back, is the other side of the reference.
 const CProvince* ReferenceProvince(const CEventScope& scope, bool from) {
@@ -145,7 +136,7 @@ const CStaticModifier* FindModifier(const CToken& value, const char* keyword) {
 // "religion"
 
 void CReligionTrigger::SetValue(const CToken& value) {
-    if (!ReadReference(value, [this](bool isThis, bool isFrom) { SetThis(isThis), SetFrom(isFrom); }))
+    if (!ReadThisOrFrom(value))
         m_religion = CReligionDatabase::GetInstance().FindReligion(value.GetText());
 }
 
@@ -165,7 +156,7 @@ std::string CReligionTrigger::Describe(CEventScope&, bool negated, int32_t) cons
 // "religion_group"
 
 void CReligionGroupTrigger::SetValue(const CToken& value) {
-    if (!ReadReference(value, [this](bool isThis, bool isFrom) { SetThis(isThis), SetFrom(isFrom); }))
+    if (!ReadThisOrFrom(value))
         m_group = CReligionDatabase::GetInstance().FindReligionGroup(value.GetText());
 }
 
@@ -187,7 +178,7 @@ std::string CReligionGroupTrigger::Describe(CEventScope&, bool negated, int32_t)
 // "culture_group"
 
 void CCultureGroupTrigger::SetValue(const CToken& value) {
-    if (!ReadReference(value, [this](bool isThis, bool isFrom) { SetThis(isThis), SetFrom(isFrom); }))
+    if (!ReadThisOrFrom(value))
         m_group = &CCultureDatabase::GetInstance().FindCultureGroup(value.GetText());
 }
 
@@ -214,7 +205,7 @@ std::string CCultureGroupTrigger::Describe(CEventScope& scope, bool negated, int
 // "primary_culture", "accepted_culture"
 
 void CCultureTrigger::SetValue(const CToken& value) {
-    if (!ReadReference(value, [this](bool isThis, bool isFrom) { SetThis(isThis), SetFrom(isFrom); }))
+    if (!ReadThisOrFrom(value))
         m_culture = CCultureDatabase::GetInstance().FindCulture(value.GetText());
 }
 

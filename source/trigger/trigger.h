@@ -76,6 +76,9 @@ public:
 protected:
     void SetThis(bool value) { m_this = value; }
     void SetFrom(bool value) { m_from = value; }
+    // Sets the flag of the value's word and returns true when it is "this" or "from"; false, with the
+    // flags unchanged, for any other value.
+    bool ReadThisOrFrom(const CToken& value);
 
     // The children as "and" (every one holds) and as "or" (one holds), each stopping at the first
     // child that decides.

@@ -193,11 +193,21 @@ TEST_F(CountryRelationTriggers, StatusMembersReadTheScopeCountrysRecord) {
              {"vassal_of = KAR", "BRN", false},
              {"war_with = REB", "VAL", true},
              {"war_with = MER", "VAL", false},
-             {"neighbour = TAS", "VAL", Country("TAS").IsNeighbour(Tag("VAL").GetIndex())},
-             {"neighbour = KAR", "VAL", false},
          }) {
         EXPECT_EQ(Holds(c.text, c.country), c.holds) << c.text << " in " << c.country;
     }
+
+    // Karvan takes Corvel (2) from Valdoria and counts its neighbours anew; Valdoria has not yet: the
+    // target's flags are read.
+    ASSERT_FALSE(Country("VAL").IsNeighbour(Tag("KAR").GetIndex()));
+    Province(2).SetOwner(Tag("KAR"), DEFAULT_START_DATE, false, false);
+    Country("KAR").UpdateProvinceStatistics();
+    ASSERT_TRUE(Country("KAR").IsNeighbour(Tag("VAL").GetIndex()));
+    EXPECT_TRUE(Holds("neighbour = KAR", "VAL"));
+    EXPECT_FALSE(Holds("neighbour = VAL", "KAR"));
+    Province(2).SetOwner(Tag("VAL"), DEFAULT_START_DATE, false, false);
+    UpdateStatistics();
+    EXPECT_FALSE(Holds("neighbour = KAR", "VAL"));
 
     // Loranth owns nothing; its capital, South Kestrel (44), is Kestrel's, but not its capital (43).
     ASSERT_TRUE(Country("LOR").GetOwnedProvinces().empty());

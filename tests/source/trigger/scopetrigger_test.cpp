@@ -226,7 +226,7 @@ TEST_F(ScopeTriggers, TheSampleIdeasAskForAToleranceAndAStability) {
     const CIdeaDatabase& ideas = CIdeaDatabase::GetInstance();
     const CAndTrigger& holyWar = ideas.FindIdea("deus_vult")->GetTrigger();
     const CAndTrigger& clerks = ideas.FindIdea("bureaucracy")->GetTrigger();
-    EXPECT_EQ(Shape(holyWar), "CToleranceTrigger");
+    EXPECT_EQ(Shape(holyWar), "CReligionGroupTrigger CToleranceTrigger");
     EXPECT_EQ(Shape(clerks), "CStabilityTrigger");
     const CReligion& solar = *CReligionDatabase::GetInstance().FindReligion("solar");
     CCountry& valdoria = Country("VAL");
@@ -241,6 +241,13 @@ TEST_F(ScopeTriggers, TheSampleIdeasAskForAToleranceAndAStability) {
         EXPECT_EQ(holyWar.Evaluate(scope), c.holds) << c.tolerance;
     }
     valdoria.SetTolerance(solar, tolerance);
+    // Karvan, of the Moon faith, is outside the Solar group whatever its tolerance.
+    CCountry& karvan = Country("KAR");
+    const CFixedPoint karvanTolerance = karvan.GetTolerance(solar);
+    karvan.SetTolerance(solar, CFixedPoint(3));
+    CEventScope karvanScope(Tag("KAR"));
+    EXPECT_FALSE(holyWar.Evaluate(karvanScope));
+    karvan.SetTolerance(solar, karvanTolerance);
     CFixedPoint stability;
     valdoria.GetStability(stability);
     definitions_test::ReadFromText(valdoria, "stability = 0");

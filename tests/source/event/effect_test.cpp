@@ -3,12 +3,8 @@
 // effects.
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
-
 #include <climits>
-#include <cstdlib>
 #include <string>
-#include <typeinfo>
 
 #include "../trigger/triggerworld.h"
 #include "definitions/policy.h"
@@ -17,32 +13,16 @@
 #include "event/effectfactory.h"
 #include "file/memorybuffer.h"
 #include "text/textdatabase.h"
+#include "treeshape.h"
 #include "persist/keywordids.h"
 
 using trigger_test::CTriggerWorld;
 
 namespace {
 
-// The tree below the effect as the classes of its children (a placeholder as the class it stands in
-// for, a context block as "CContextEffect<key>"), grandchildren in parentheses, siblings spaced.
+// The tree below the effect as the classes of its children, a context block as "CContextEffect<key>".
 std::string Shape(const CEffect& effect) {
-    std::string text;
-    for (int32_t i = 0; i < effect.GetChildCount(); ++i) {
-        const CEffect& child = effect.GetChild(i);
-        if (!text.empty()) text += " ";
-        if (const auto* placeholder = dynamic_cast<const CPlaceholderEffect*>(&child)) {
-            text += placeholder->GetStandsFor();
-        } else {
-            int status = 0;
-            char* name = abi::__cxa_demangle(typeid(child).name(), nullptr, nullptr, &status);
-            text += status == 0 ? name : typeid(child).name();
-            std::free(name);
-        }
-        if (const auto* context = dynamic_cast<const CContextEffect*>(&child))
-            text += std::string("<") + context->GetScopeChange().token.GetText() + ">";
-        if (child.GetChildCount() > 0) text += "(" + Shape(child) + ")";
-    }
-    return text;
+    return TreeShape<CEffect, CPlaceholderEffect, CContextEffect>(effect);
 }
 
 // A value token as the lexer hands it over.
@@ -93,7 +73,9 @@ TEST_F(Effects, ValueFamiliesTakeTheirValues) {
         flag.SetValue(Value(c.text));
         EXPECT_EQ(number.GetValue(), c.intValue) << c.text;
         // (A fixed-point number that large is the reader's matter.)
-        if (c.intValue != INT_MAX && c.intValue != INT_MIN) EXPECT_EQ(fixed.GetValue().GetRaw(), c.fixedValue) << c.text;
+        if (c.intValue != INT_MAX && c.intValue != INT_MIN) {
+            EXPECT_EQ(fixed.GetValue().GetRaw(), c.fixedValue) << c.text;
+        }
         EXPECT_EQ(flag.GetValue(), c.boolValue) << c.text;
         for (const CEffect* effect : {static_cast<const CEffect*>(&number), static_cast<const CEffect*>(&fixed),
                                       static_cast<const CEffect*>(&flag)}) {
@@ -199,8 +181,9 @@ TEST_F(Effects, ValuesOfTheWrongFormSpoilOnlyTheirOwnEffect) {
         EXPECT_EQ(Shape(root), c.shape) << c.text;
         EXPECT_EQ(log.Lines(LOG_ERROR), c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>())
             << c.text;
-        if (std::string(c.text).starts_with("crown"))
+        if (std::string(c.text).starts_with("crown")) {
             EXPECT_EQ(static_cast<const CIntEffect&>(root.GetChild(0)).GetValue(), 0);
+        }
     }
 }
 

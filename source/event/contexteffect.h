@@ -7,6 +7,7 @@
 
 #include "event/effect.h"
 #include "event/eventscope.h"
+#include "trigger/trigger.h"
 
 class CContextEffect final : public CEffect {
 public:
@@ -20,4 +21,17 @@ public:
 
 private:
     SScopeChange m_scopeChange;
+};
+
+// The base of the effects that run their block for several targets or a random one ("any_owned",
+// "random_country", ...): "limit" is the condition a target must meet; every other key is an effect of
+// the block. Choosing the targets and running the block for them come with the scope effects.
+class CMultipleTargetEffect : public CEffect {
+public:
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    const CAndTrigger& GetLimit() const { return m_limit; }
+
+private:
+    CAndTrigger m_limit;
 };

@@ -14,6 +14,7 @@
 #include "event/eventscope.h"
 #include "map/province.h"
 #include "persist/keywordids.h"
+#include "persist/reader.h"
 #include "persist/token.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
@@ -108,4 +109,26 @@ void CMerchantEffect::SetValue(const CToken& value) {
 
 void CRemoveModifierEffect::SetValue(const CToken& value) {
     m_modifier = CStaticModifierDatabase::GetInstance().FindModifier(value.GetText());
+}
+
+void CLeaderEffect::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+        case KEYWORD_NAME: reader.ReadString(m_name); break;
+        case KEYWORD_FIRE: reader.ReadInt(m_fire); break;
+        case KEYWORD_SHOCK: reader.ReadInt(m_shock); break;
+        case KEYWORD_MANUEVER: reader.ReadInt(m_maneuver); break;
+        case KEYWORD_SIEGE: reader.ReadInt(m_siege); break;
+        default: CPersistent::HandleToken(reader, kind);
+    }
+}
+
+void CAddModifierEffect::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEYWORD_NAME) {
+        if (reader.ReadString(m_modifierName))
+            m_modifier = CStaticModifierDatabase::GetInstance().FindModifier(m_modifierName);
+    } else if (kind == KEYWORD_DURATION) {
+        reader.ReadInt(m_duration);
+    } else {
+        CPersistent::HandleToken(reader, kind);
+    }
 }

@@ -1,5 +1,6 @@
 // The value families of the effects: the bases of the effects whose key takes a single value, each
-// with the way it reads that value (SetValue). The concrete effects derive from them.
+// with the way it reads that value (SetValue), and of the two whose key takes a block of values (a
+// leader, a timed modifier). The concrete effects derive from them.
 //
 // Every family takes "this" and "from" as the flags of CEffect (the value itself then stays at its
 // default); some take a word of their own as a further flag ("current", "emperor", "random").
@@ -139,4 +140,41 @@ public:
 
 protected:
     const CStaticModifier* m_modifier = nullptr;
+};
+
+// A leader as a block: "name" (a text), "fire", "shock", "manuever" and "siege" (whole numbers); other
+// keys are recorded as unexpected and passed over.
+class CLeaderEffect : public CEffect {
+public:
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    const std::string& GetLeaderName() const { return m_name; }
+    int32_t GetFire() const { return m_fire; }
+    int32_t GetShock() const { return m_shock; }
+    int32_t GetManeuver() const { return m_maneuver; }
+    int32_t GetSiege() const { return m_siege; }
+
+protected:
+    std::string m_name;
+    int32_t m_fire = 0;
+    int32_t m_shock = 0;
+    int32_t m_maneuver = 0;
+    int32_t m_siege = 0;
+};
+
+// A timed modifier as a block: "name" (the static modifier of that name; none when no modifier has it)
+// and "duration" (days); other keys are recorded as unexpected and passed over.
+class CAddModifierEffect : public CEffect {
+public:
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    const CStaticModifier* GetModifier() const { return m_modifier; }
+    // The name as written, for the line that reports a name no modifier has.
+    const std::string& GetModifierName() const { return m_modifierName; }
+    int32_t GetDuration() const { return m_duration; }
+
+protected:
+    const CStaticModifier* m_modifier = nullptr;
+    std::string m_modifierName;
+    int32_t m_duration = 0;
 };

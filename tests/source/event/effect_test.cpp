@@ -102,6 +102,31 @@ TEST_F(Effects, ValueFamiliesTakeTheirValues) {
     EXPECT_EQ(text.GetValue(), "this");
 }
 
+TEST_F(Effects, TheBlockFamiliesReadTheirKeys) {
+    CLeaderEffect leader;
+    // An unknown key is unexpected and passed over with its value.
+    EXPECT_EQ(Read(leader, "name = \"Aldric Vane\" fire = 3 shock = 2 manuever = 4 siege = 1 colour = { red }"), 1u);
+    EXPECT_EQ(leader.GetLeaderName(), "Aldric Vane");
+    EXPECT_EQ((std::vector<int32_t>{leader.GetFire(), leader.GetShock(), leader.GetManeuver(), leader.GetSiege()}),
+              (std::vector<int32_t>{3, 2, 4, 1}));
+    struct Case {
+        const char* text;
+        bool found;
+        int32_t duration;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"name = plague duration = 730", true, 730},
+                                                     {"name = no_such_modifier duration = 5", false, 5}}) {
+        CAddModifierEffect modifier;
+        EXPECT_EQ(Read(modifier, c.text), 0u) << c.text;
+        EXPECT_EQ(modifier.GetModifier() != nullptr, c.found) << c.text;
+        EXPECT_EQ(modifier.GetDuration(), c.duration) << c.text;
+    }
+    CMultipleTargetEffect targets;
+    EXPECT_EQ(Read(targets, "limit = { tag = VAL } treasury = 5 owner = { prestige = 1 }"), 0u);
+    EXPECT_EQ(targets.GetLimit().GetChildCount(), 1);
+    EXPECT_EQ(Shape(targets), "CTreasuryEffect CContextEffect<owner>(CPrestigeEffect)");
+}
+
 TEST_F(Effects, ValueFamiliesDescribeValueDirectionAndProvince) {
     const std::string table = "VALUE_TEST;[$VALUE$|$DIRECTION$|$WHERE$];x\nGAIN;gains;x\nLOSE;loses;x\n";
     InitTextDatabase(CMemoryBuffer(table.data(), table.size()), 1);

@@ -12,6 +12,7 @@
 #include "definitions/defines.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "event/eventmanager.h"
 #include "file/pathresolver.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
@@ -64,6 +65,7 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     LoadDefinitionDatabasesWithMap(&graphics);
     GetMap()->WriteCacheStamp();
     LoadNativeTypes(*GetMap());
+    LoadGameEvents(&graphics);
     CCurrentGameState& game = GetCurrentGameState();
     game.SetCurrentDate(DEFAULT_START_DATE);
     game.Init();

@@ -42,7 +42,7 @@ int RunHeadlessGame(const SHeadlessOptions& options);
 // The session of a single-player game: this machine holds the authority and executes its own days.
 SSessionParameters GetLocalSessionParameters();
 // The database loading of the application's start-up, without window, cursors or sound: the defines,
-// the sound definitions, the databases with the map, the native types, then a new game at the default
+// the sound definitions, the databases with the map, the native types, the events, then a new game at the default
 // start date with the history replayed to it. Throws CFileException as the start-up does.
 void LoadHeadlessGameFolder(CZAMGraphics& graphics);
 // A new game at the bookmark (the set-up's replay to it), started by the screen as the in-game screen

@@ -46,6 +46,7 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     EXPECT_EQ(systemLog.find("\t0: OpenGL 3.3"), std::string::npos) << systemLog;
     EXPECT_NE(systemLog.find("Succeeded to create a device"), std::string::npos) << systemLog;
     EXPECT_EQ(ReadTestFile(folder.Join("logs/error.log")), "");
+    EXPECT_NE(ReadTestFile(folder.Join("logs/setup.log")).find("Events loaded events\\verdania.txt' #2"), std::string::npos);
     // The stamp that makes the next start reuse the map caches.
     std::error_code missing;
     EXPECT_GE(std::filesystem::last_write_time(folder.Join("map/cache/time"), missing), start) << missing.message();

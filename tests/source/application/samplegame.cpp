@@ -11,6 +11,7 @@
 #include "../definitions/definitionstestsupport.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "event/eventmanager.h"
 #include "file/memorybuffer.h"
 #include "id/id.h"
 #include "map/map.h"
@@ -119,6 +120,7 @@ CSampleWorld::CSampleWorld() {
         m_cachesOutdated = map->AreCachesOutdated();
         map->WriteCacheStamp();
         LoadNativeTypes(*map);
+        LoadGameEvents(m_graphics.get());
     }
 }
 

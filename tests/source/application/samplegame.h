@@ -58,7 +58,7 @@ void InitSampleTexts(int32_t language);
 // The sample world loaded as the program starts it, for the suites that share one load (the map's
 // caches take seconds to calculate when they are not current): the real file system, the id registry,
 // a game folder entered as the working folder, the English texts, the definition databases with the
-// map, the map's caches stamped and its native types. The log lines of the load and of what follows
+// map, the map's caches stamped, its native types and the events. The log lines of the load and of what follows
 // are recorded. Destroying it releases the world (and any game state) and leaves the silent system
 // interface behind.
 class CSampleWorld {

@@ -204,12 +204,20 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     EXPECT_EQ(Ids(manager.GetProvinceEvents()), (std::vector<int32_t>{1001, 1002, 1003}));
     EXPECT_EQ(Ids(manager.GetCountryEvents()),
               (std::vector<int32_t>{1004, 1005, 1006, 1007, 1101, 1102, 1103, 1201, 1202}));
-    // The discovery of Verdania holds for Valdoria and fires the event that only it fires.
+    // The discovery of Verdania holds for Valdoria from 1440 and fires the event that only it fires.
     const auto* discovery = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1201));
     const auto* settlers = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1202));
     ASSERT_NE(discovery, nullptr);
     ASSERT_NE(settlers, nullptr);
     CEventScope valdoria(Tag("VAL")), merrow(Tag("MER"));
+    CZAMDate date;
+    date.FromString("1439.1.1");
+    valdoria.SetDate(date);
+    merrow.SetDate(date);
+    EXPECT_FALSE(discovery->IsTriggered(valdoria));
+    date.FromString("1440.1.1");
+    valdoria.SetDate(date);
+    merrow.SetDate(date);
     EXPECT_TRUE(discovery->IsTriggered(valdoria));
     EXPECT_FALSE(discovery->IsTriggered(merrow));
     EXPECT_FALSE(discovery->IsTriggeredOnly());

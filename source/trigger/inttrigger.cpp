@@ -302,5 +302,8 @@ CCountryTag CHasDiscoveredTrigger::GetTestedCountry(const CEventScope& scope) co
 }
 
 bool CHasDiscoveredTrigger::IsRelated(const CProvince& province, const CCountryTag& country) const {
+    // A game without undiscovered territory has every province known to everyone.
+    const CCurrentGameState* game = PeekCurrentGameState();
+    if (game && !game->IsTerraIncognita()) return true;
     return province.IsDiscoveredBy(country);
 }

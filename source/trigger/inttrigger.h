@@ -154,7 +154,8 @@ private:
 // "owns", "controls", "has_discovered": a relation of the province whose id is the value (an id of no
 // province, and the 0 that "this" and "from" leave, test the map's province 0) with the scope's country;
 // the line names the province tested. "has_discovered = this" tests the scope's province for the
-// "this" country, "has_discovered = from" for the scope's own from-country.
+// "this" country, "has_discovered = from" for the scope's own from-country; while the game runs without
+// terra incognita every province counts as discovered.
 class CProvinceRelationTrigger : public CIntTrigger {
 public:
     bool Evaluate(CEventScope& scope) const final;

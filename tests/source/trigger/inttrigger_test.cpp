@@ -331,6 +331,10 @@ TEST_F(IntTriggers, HasDiscoveredTestsTheProvinceAndCountryOfItsForm) {
     // Elkmeadow (34) is known to Valdoria only among these two.
     ASSERT_TRUE(Province(34).IsDiscoveredBy(Tag("VAL")));
     ASSERT_FALSE(Province(34).IsDiscoveredBy(Tag("HOL")));
+    // The discoveries count only in a game with terra incognita.
+    CCurrentGameState& game = GetCurrentGameState();
+    ASSERT_FALSE(game.IsTerraIncognita());
+    game.SetTerraIncognita(true);
     CEventScope holmgard(Tag("HOL"), 34);
     holmgard.SetFromCountry(Tag("VAL"));
     CEventScope valdoria(Tag("VAL"), 34);
@@ -361,6 +365,13 @@ TEST_F(IntTriggers, HasDiscoveredTestsTheProvinceAndCountryOfItsForm) {
     CAndTrigger thisRoot;
     ReadTrigger(thisRoot, "has_discovered = this");
     EXPECT_FALSE(thisRoot.Evaluate(child));
+
+    // Without terra incognita every province is known to every country.
+    game.SetTerraIncognita(false);
+    for (const char* value : {"34", "this", "from", "999999"})
+        for (const CEventScope* scope : {&holmgard, &valdoria})
+            EXPECT_TRUE(Holds(std::string("has_discovered = ") + value, *scope))
+                << value << " in " << scope->GetCountry().GetCode();
 }
 
 TEST_F(IntTriggers, AProvinceIdBeyondTheMapIsLoggedAndTestsProvinceZero) {

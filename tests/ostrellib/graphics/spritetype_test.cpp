@@ -163,6 +163,26 @@ TEST_F(Sprites, HoldTheTextureWhileShown) {
     EXPECT_EQ(held.GetTextureIndex(), -1);
 }
 
+// One frame at the sprite's scale, truncated; sizes past 16 bits are held at their ends.
+TEST_F(Sprites, MeasureOneFrameAtTheirScale) {
+    ReadTypes(R"(spriteType = { name = "button" textureFile = "gfx/button.tga" noOfFrames = 4 })");
+    CSprite& sprite = Add("button");
+    sprite.Show();
+    struct Case {
+        float scale;
+        SSize16 size;
+    };
+    for (const Case& c : std::initializer_list<Case>{{1.0f, {32, 16}},
+                                                     {2.5f, {80, 40}},
+                                                     {0.1f, {3, 1}},
+                                                     {5000.0f, {32767, 32767}},
+                                                     {-5000.0f, {-32768, -32768}},
+                                                     {1e30f, {32767, 32767}}}) {
+        sprite.SetScale(c.scale);
+        EXPECT_EQ(sprite.GetSize(), c.size) << c.scale;
+    }
+}
+
 // Every type draws with the first effect loaded as "ButtonEffect", whatever file it names; a type whose
 // file gives no effect draws nothing and says so once.
 TEST_F(Sprites, ShareTheFirstButtonEffect) {

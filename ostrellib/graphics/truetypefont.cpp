@@ -94,9 +94,14 @@ void CTrueTypeFont::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_CHAR_SET: reader.ReadString(m_charSet); break;
     case KEYWORD_COLOR: {
         // Decimal, 0x hexadecimal or leading-0 octal; the low 32 bits, so that 0xFFFFFFFF is opaque white.
+        // A value without a number (an empty string) leaves the colour as it was.
         int32_t checked = 0;
         if (!reader.ReadInt(checked)) break;
-        m_color = static_cast<uint32_t>(std::strtoll(reader.GetValue().GetText(), nullptr, 0));
+        const char* value = reader.GetValue().GetText();
+        char* end = nullptr;
+        const long long parsed = std::strtoll(value, &end, 0);
+        if (end == value) break;
+        m_color = static_cast<uint32_t>(parsed);
         m_colorValue = CColor(((m_color >> 16) & 0xFF) / 255.0f, ((m_color >> 8) & 0xFF) / 255.0f,
                               (m_color & 0xFF) / 255.0f, (m_color >> 24) / 255.0f);
         break;

@@ -58,6 +58,32 @@ TEST_F(TrueTypeFont, ReadsItsBlock) {
     EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
 }
 
+// The colour in decimal, hexadecimal or octal, as its low 32 bits; a value without a number or a block
+// leaves opaque white.
+TEST_F(TrueTypeFont, ReadsColoursInEveryNotation) {
+    struct Case {
+        const char* value;
+        uint32_t color;
+    };
+    int made = 0;
+    for (const Case& c : std::initializer_list<Case>{{"0xFF102030", 0xFF102030u},
+                                                     {"4278190080", 0xFF000000u},
+                                                     {"017", 15u},
+                                                     {"-1", 0xFFFFFFFFu},
+                                                     {"0x1FF000000", 0xFF000000u},
+                                                     {"\"\"", 0xFFFFFFFFu},
+                                                     {"\"   \"", 0xFFFFFFFFu},
+                                                     {"{ 3 }", 0xFFFFFFFFu}}) {
+        const std::string name = "coloured" + std::to_string(made++);
+        // A block reports a malformed value; the font is made all the same.
+        ReadText(*graphics, "fonts = { font = { name = \"" + name + "\" height = 9 color = " + c.value + " } }");
+        auto* read = dynamic_cast<CTrueTypeFont*>(graphics->GetFont(name));
+        ASSERT_NE(read, nullptr) << c.value;
+        EXPECT_EQ(read->GetPackedColor(), c.color) << c.value;
+        EXPECT_EQ(read->GetColor().ToARGB(), c.color) << c.value;
+    }
+}
+
 TEST_F(TrueTypeFont, MeasuresWidthsWithTrailingBlanksUpToTheCut) {
     struct Case {
         std::string text;

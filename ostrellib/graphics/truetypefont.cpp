@@ -33,6 +33,12 @@ std::weak_ptr<CGfxSprite> g_sharedSprite;
 
 int32_t Side(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 1, MAXIMUM_TEXTURE_SIDE)); }
 
+// Sizes and borders that callers pass are held to this many pixels either way, so that no sum of them
+// overflows.
+constexpr int32_t MAXIMUM_PIXELS = 1 << 20;
+int32_t Pixels(int32_t value) { return std::clamp(value, -MAXIMUM_PIXELS, MAXIMUM_PIXELS); }
+SPoint Pixels(SPoint point) { return SPoint{Pixels(point.x), Pixels(point.y)}; }
+
 struct SVertex {
     float x, y, z, u, v;
 };
@@ -193,6 +199,9 @@ int32_t CTrueTypeFont::CountFittingCharacters(const std::string& text, int32_t l
 
 void CTrueTypeFont::MeasureText(const std::string& text, int32_t width, int32_t height, SPoint border, SPoint& size) {
     if (text.empty()) return;
+    width = Pixels(width);
+    height = Pixels(height);
+    border = Pixels(border);
     SGfxRect rect{border.x, border.y, width - 2 * border.x, height - border.y + 50};
     Measure(text, rect, MEASURE_WRAPPED, 0xFF000000);
     size = SPoint{static_cast<int16_t>(rect.x2 - rect.x1), static_cast<int16_t>(rect.y2 - rect.y1)};
@@ -201,7 +210,9 @@ void CTrueTypeFont::MeasureText(const std::string& text, int32_t width, int32_t 
 void CTrueTypeFont::FitText(const std::string& text, std::string& result, int32_t width, int32_t height,
                             SPoint border) {
     if (text.empty()) return;
-    const int32_t limit = height - border.y;
+    width = Pixels(width);
+    border = Pixels(border);
+    const int32_t limit = Pixels(height) - border.y;
     const auto fits = [&](const std::string& candidate) {
         SGfxRect rect{border.x, border.y, width - 2 * border.x, limit + 50};
         Measure(candidate, rect, MEASURE_WRAPPED, 0xFF000000);
@@ -278,6 +289,10 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
                                                                int32_t alignment, bool fixedSize, int32_t frames,
                                                                bool cornered) {
     if (!m_device) return texture;
+    width = Pixels(width);
+    height = Pixels(height);
+    border = Pixels(border);
+    box = Pixels(box);
     // 1. The format and whether the text wraps.
     const bool bothGiven = width != 0 && height != 0;
     uint32_t flags = 0;

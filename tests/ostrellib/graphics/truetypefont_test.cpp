@@ -216,6 +216,43 @@ TEST_F(TrueTypeFont, RendersTextsIntoTextures) {
     graphics->EndScene();
 }
 
+// Sizes, borders, image sizes and frames at the ends of their range, from careless callers: nothing
+// overflows, and the texture stays within its largest side.
+TEST_F(TrueTypeFont, HoldsExtremeBoxesWithinTheTexture) {
+    std::shared_ptr<CGfxTexture> background;
+    ASSERT_EQ(graphics->GetDevice()->CreateTexture(64, 32, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, background),
+              EGfxResult::Ok);
+    struct Case {
+        int32_t width, height;
+        SPoint border, image;
+        int32_t frames;
+    };
+    constexpr int32_t most = INT32_MAX, least = INT32_MIN;
+    for (const Case& c : std::initializer_list<Case>{{0, 0, {most, most}, {64, 32}, 1},
+                                                     {most, most, {least, least}, {most, least}, most},
+                                                     {least, least, {most, least}, {least, most}, least},
+                                                     {most, 0, {least, most}, {0, 0}, 64},
+                                                     {-5, -7, {-100, -100}, {-1, -1}, 3}}) {
+        for (const bool cornered : {false, true}) {
+            SPoint textureSize, box = c.image;
+            std::shared_ptr<CGfxTexture> texture = font->RenderTextToTexture(
+                nullptr, textureSize, box, "Hello world", background, c.width, c.height, c.border, 2, false, c.frames,
+                cornered);
+            EXPECT_NE(texture, nullptr) << c.width << " " << c.height;
+            EXPECT_THAT(textureSize.x, testing::AllOf(testing::Ge(1), testing::Le(4096))) << c.width;
+            EXPECT_THAT(textureSize.y, testing::AllOf(testing::Ge(1), testing::Le(4096))) << c.height;
+            box = c.image;
+            EXPECT_NE(font->RenderTextToTexture(nullptr, textureSize, box, "Hello", nullptr, c.width, c.height,
+                                                c.border, 0, cornered, c.frames, cornered),
+                      nullptr);
+        }
+        std::string fitted;
+        font->FitText("Hello world", fitted, c.width, c.height, c.border);
+        SPoint size;
+        font->MeasureText("Hello world", c.width, c.height, c.border, size);
+    }
+}
+
 // The box by anchor from the position and the area, the format by alignment; any other anchor draws
 // into the empty rectangle.
 TEST_F(TrueTypeFont, DrawsTextsByAnchor) {

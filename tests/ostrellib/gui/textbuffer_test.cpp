@@ -160,6 +160,16 @@ TEST_F(TextBuffer, GivesExtentAndScrollOffsetInUnits) {
     EXPECT_EQ(buffer.GetScrollOffset(), At(48 - 256, 64));
 }
 
+// A font of an absurd line height: the position keeps the low 16 bits of line x height, as for any font.
+TEST(TextBufferWithATallFont, PlacesTheCursorWithoutOverflow) {
+    CFixedFont font(8, INT32_MAX);
+    std::string clipboard;
+    CTextBuffer buffer(&clipboard, &font);
+    buffer.SetText("one\ntwo\nthree");
+    buffer.SetCursor(At(2, 2));
+    EXPECT_EQ(buffer.GetCursorPosition(), At(19, static_cast<uint16_t>(int64_t{2} * INT32_MAX)));
+}
+
 // The chat's buffer has no font: nothing is measured, lines break at "\n" only.
 TEST(TextBufferWithoutFont, BreaksAtLineBreaksOnly) {
     CTextBuffer buffer;

@@ -92,7 +92,12 @@ void CTrueTypeFont::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_HEIGHT: {
         uint32_t height = 0;
         if (!reader.ReadUnsigned(height)) break;
-        m_height = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX));
+        // Held here, so that a font whose block had an error (and so no PostRead) has a sane height too.
+        if (height > MAXIMUM_HEIGHT) {
+            LOG(LOG_OSTREL_ERROR) << "Font " << GetName() << " is " << height << " pixels high; it takes "
+                                  << MAXIMUM_HEIGHT << "." << std::endl;
+        }
+        m_height = static_cast<int32_t>(std::min<uint32_t>(height, MAXIMUM_HEIGHT));
         m_heightGiven = true;
         break;
     }
@@ -121,10 +126,6 @@ void CTrueTypeFont::PostRead() {
         LOG(LOG_OSTREL_ERROR) << "Font " << GetName() << " has no height; it takes " << DEFAULT_HEIGHT << "."
                               << std::endl;
         m_height = DEFAULT_HEIGHT;
-    } else if (m_height > MAXIMUM_HEIGHT) {
-        LOG(LOG_OSTREL_ERROR) << "Font " << GetName() << " is " << m_height << " pixels high; it takes "
-                              << MAXIMUM_HEIGHT << "." << std::endl;
-        m_height = MAXIMUM_HEIGHT;
     }
     if (!m_device) return;
     SGfxFontDesc desc;

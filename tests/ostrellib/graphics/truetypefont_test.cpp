@@ -58,6 +58,34 @@ TEST_F(TrueTypeFont, ReadsItsBlock) {
     EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
 }
 
+// Heights past the largest are held to it with a line, a missing or zero height takes 16 with a line,
+// also in a block with an error (which is not finished by PostRead).
+TEST_F(TrueTypeFont, HoldsHeightsWithinRange) {
+    struct Case {
+        const char* keys;
+        int32_t height;
+        ptrdiff_t lines;
+    };
+    int made = 0;
+    for (const Case& c : std::initializer_list<Case>{{"height = 20", 20, 0},
+                                                     {"height = 4000000000", 256, 1},
+                                                     {"height = 0", 16, 1},
+                                                     {"fontName = \"DejaVu Sans\"", 16, 1},
+                                                     {"height = 300 unknown = 1", 256, 1},
+                                                     {"unknown = 1", 16, 0}}) {
+        const std::string name = "tall" + std::to_string(made++);
+        log.Clear();
+        ReadText(*graphics, "fonts = { font = { name = \"" + name + "\" " + c.keys + " } }");
+        ASSERT_NE(graphics->GetFont(name), nullptr) << c.keys;
+        EXPECT_EQ(graphics->GetFont(name)->GetLineHeight(), c.height) << c.keys;
+        const std::vector<std::string> lines = log.Lines(LOG_OSTREL_ERROR);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find("Font " + name + " ") != std::string::npos; }),
+                  c.lines)
+            << c.keys;
+    }
+}
+
 // The colour in decimal, hexadecimal or octal, as its low 32 bits; a value without a number or a block
 // leaves opaque white.
 TEST_F(TrueTypeFont, ReadsColoursInEveryNotation) {

@@ -56,6 +56,13 @@ protected:
         sprites.back()->SetPosition(SPoint{x, y});
         return *sprites.back();
     }
+    // A shown sprite of the type "button": four frames over 128 texels.
+    CSprite& ShowFourFrameButton() {
+        ReadTypes(R"(spriteType = { name = "button" textureFile = "gfx/button.tga" noOfFrames = 4 })");
+        CSprite& sprite = Add("button");
+        sprite.Show();
+        return sprite;
+    }
     // Draws the main layer once and answers the effect pass of the last draw.
     SGfxRecordedEffectPass DrawAndTakePass() {
         backend->ClearLog();
@@ -77,9 +84,7 @@ protected:
 // Four frames over 128 texels: the frame is (state - 1) mod 4 unless the object's frame names one
 // (0 the first, k the k-th); the state alone picks the technique.
 TEST_F(Sprites, ChoosesFramesAndTechniques) {
-    ReadTypes(R"(spriteType = { name = "button" textureFile = "gfx/button.tga" noOfFrames = 4 })");
-    CSprite& sprite = Add("button");
-    sprite.Show();
+    CSprite& sprite = ShowFourFrameButton();
     struct Case {
         uint16_t state;
         int16_t objectFrame;
@@ -165,9 +170,7 @@ TEST_F(Sprites, HoldTheTextureWhileShown) {
 
 // One frame at the sprite's scale, truncated; sizes past 16 bits are held at their ends.
 TEST_F(Sprites, MeasureOneFrameAtTheirScale) {
-    ReadTypes(R"(spriteType = { name = "button" textureFile = "gfx/button.tga" noOfFrames = 4 })");
-    CSprite& sprite = Add("button");
-    sprite.Show();
+    CSprite& sprite = ShowFourFrameButton();
     struct Case {
         float scale;
         SSize16 size;

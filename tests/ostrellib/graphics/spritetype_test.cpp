@@ -186,6 +186,23 @@ TEST_F(Sprites, MeasureOneFrameAtTheirScale) {
     }
 }
 
+// An image named outside the working folder (absolute, or climbing out of it) is not read, though the
+// file is there: the sprite is empty, and the log says why.
+TEST_F(Sprites, ReadNoImageOutsideTheirFolder) {
+    const std::string folderName = std::filesystem::path(folder.GetPath()).filename().string();
+    for (const std::string& name : {folder.Join("gfx/button.tga"), "../" + folderName + "/gfx/button.tga",
+                                    "gfx/../../" + folderName + "/gfx/button.tga"}) {
+        log.Clear();
+        const std::string typeName = "outside" + std::to_string(sprites.size());
+        ReadTypes("spriteType = { name = \"" + typeName + "\" textureFile = \"" + name + "\" }");
+        CSprite& sprite = Add(typeName);
+        sprite.Show();
+        EXPECT_EQ(Type(typeName).GetTextureSize(), (std::pair<uint32_t, uint32_t>{0, 0})) << name;
+        EXPECT_EQ(sprite.GetSize(), (SSize16{0, 0})) << name;
+        EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Refused file name \"" + name + "\"")) << name;
+    }
+}
+
 // Every type draws with the first effect loaded as "ButtonEffect", whatever file it names; a type whose
 // file gives no effect draws nothing and says so once.
 TEST_F(Sprites, ShareTheFirstButtonEffect) {

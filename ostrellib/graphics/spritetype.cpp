@@ -311,8 +311,7 @@ SSize16 CSprite::GetSize() const {
     if (m_spriteType == nullptr) return SSize16{};
     const auto [width, height] = m_spriteType->GetTextureSize();
     const float frames = static_cast<float>(std::max(m_spriteType->GetNoOfFrames(), 1u));
-    return SSize16{static_cast<int16_t>(static_cast<float>(width) * m_scale / frames),
-                   static_cast<int16_t>(static_cast<float>(height) * m_scale)};
+    return SSize16{ToPixel(static_cast<float>(width) * m_scale / frames), ToPixel(static_cast<float>(height) * m_scale)};
 }
 
 void CSprite::SetCropRightBottom(int32_t right, int32_t bottom) {

@@ -33,6 +33,12 @@ std::weak_ptr<CGfxSprite> g_sharedSprite;
 
 int32_t Side(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 1, MAXIMUM_TEXTURE_SIDE)); }
 
+// Sizes and borders that callers pass are held to this many pixels either way, so that no sum of them
+// overflows.
+constexpr int32_t MAXIMUM_PIXELS = 1 << 20;
+int32_t Pixels(int32_t value) { return std::clamp(value, -MAXIMUM_PIXELS, MAXIMUM_PIXELS); }
+SPoint Pixels(SPoint point) { return SPoint{Pixels(point.x), Pixels(point.y)}; }
+
 struct SVertex {
     float x, y, z, u, v;
 };
@@ -86,7 +92,12 @@ void CTrueTypeFont::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_HEIGHT: {
         uint32_t height = 0;
         if (!reader.ReadUnsigned(height)) break;
-        m_height = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX));
+        // Held here, so that a font whose block had an error (and so no PostRead) has a sane height too.
+        if (height > MAXIMUM_HEIGHT) {
+            LOG(LOG_OSTREL_ERROR) << "Font " << GetName() << " is " << height << " pixels high; it takes "
+                                  << MAXIMUM_HEIGHT << "." << std::endl;
+        }
+        m_height = static_cast<int32_t>(std::min<uint32_t>(height, MAXIMUM_HEIGHT));
         m_heightGiven = true;
         break;
     }
@@ -94,9 +105,14 @@ void CTrueTypeFont::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_CHAR_SET: reader.ReadString(m_charSet); break;
     case KEYWORD_COLOR: {
         // Decimal, 0x hexadecimal or leading-0 octal; the low 32 bits, so that 0xFFFFFFFF is opaque white.
+        // A value without a number (an empty string) leaves the colour as it was.
         int32_t checked = 0;
         if (!reader.ReadInt(checked)) break;
-        m_color = static_cast<uint32_t>(std::strtoll(reader.GetValue().GetText(), nullptr, 0));
+        const char* value = reader.GetValue().GetText();
+        char* end = nullptr;
+        const long long parsed = std::strtoll(value, &end, 0);
+        if (end == value) break;
+        m_color = static_cast<uint32_t>(parsed);
         m_colorValue = CColor(((m_color >> 16) & 0xFF) / 255.0f, ((m_color >> 8) & 0xFF) / 255.0f,
                               (m_color & 0xFF) / 255.0f, (m_color >> 24) / 255.0f);
         break;
@@ -110,10 +126,6 @@ void CTrueTypeFont::PostRead() {
         LOG(LOG_OSTREL_ERROR) << "Font " << GetName() << " has no height; it takes " << DEFAULT_HEIGHT << "."
                               << std::endl;
         m_height = DEFAULT_HEIGHT;
-    } else if (m_height > MAXIMUM_HEIGHT) {
-        LOG(LOG_OSTREL_ERROR) << "Font " << GetName() << " is " << m_height << " pixels high; it takes "
-                              << MAXIMUM_HEIGHT << "." << std::endl;
-        m_height = MAXIMUM_HEIGHT;
     }
     if (!m_device) return;
     SGfxFontDesc desc;
@@ -188,6 +200,9 @@ int32_t CTrueTypeFont::CountFittingCharacters(const std::string& text, int32_t l
 
 void CTrueTypeFont::MeasureText(const std::string& text, int32_t width, int32_t height, SPoint border, SPoint& size) {
     if (text.empty()) return;
+    width = Pixels(width);
+    height = Pixels(height);
+    border = Pixels(border);
     SGfxRect rect{border.x, border.y, width - 2 * border.x, height - border.y + 50};
     Measure(text, rect, MEASURE_WRAPPED, 0xFF000000);
     size = SPoint{static_cast<int16_t>(rect.x2 - rect.x1), static_cast<int16_t>(rect.y2 - rect.y1)};
@@ -196,7 +211,9 @@ void CTrueTypeFont::MeasureText(const std::string& text, int32_t width, int32_t 
 void CTrueTypeFont::FitText(const std::string& text, std::string& result, int32_t width, int32_t height,
                             SPoint border) {
     if (text.empty()) return;
-    const int32_t limit = height - border.y;
+    width = Pixels(width);
+    border = Pixels(border);
+    const int32_t limit = Pixels(height) - border.y;
     const auto fits = [&](const std::string& candidate) {
         SGfxRect rect{border.x, border.y, width - 2 * border.x, limit + 50};
         Measure(candidate, rect, MEASURE_WRAPPED, 0xFF000000);
@@ -273,6 +290,10 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
                                                                int32_t alignment, bool fixedSize, int32_t frames,
                                                                bool cornered) {
     if (!m_device) return texture;
+    width = Pixels(width);
+    height = Pixels(height);
+    border = Pixels(border);
+    box = Pixels(box);
     // 1. The format and whether the text wraps.
     const bool bothGiven = width != 0 && height != 0;
     uint32_t flags = 0;

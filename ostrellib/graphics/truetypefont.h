@@ -80,7 +80,7 @@ private:
     CGraphics& m_graphics;
     std::shared_ptr<CGfxFont> m_gfxFont;
     std::string m_fontName;
-    int32_t m_height = 0;
+    int32_t m_height = DEFAULT_HEIGHT;
     bool m_heightGiven = false;
     std::string m_charSet;
     uint32_t m_color = 0xFFFFFFFF;

@@ -179,7 +179,8 @@ uint32_t CTextBuffer::GetCursorPosition() {
     const std::string before = text.substr(0, std::min<size_t>(static_cast<size_t>(Low(m_cursor)), text.size()));
     const int32_t lineHeight = m_font != nullptr ? m_font->GetLineHeight() : m_defaultFormat.GetUnit();
     const int32_t width = m_font != nullptr ? m_font->GetWidth(before) : 0;
-    m_cachedPosition = Pack(width + 3, line * lineHeight);
+    // Whatever a font answers, the sums are taken in 64 bits; their low 16 bits are kept.
+    m_cachedPosition = Pack(static_cast<int32_t>(int64_t{width} + 3), static_cast<int32_t>(int64_t{line} * lineHeight));
     m_cachedCursor = m_cursor;
     m_positionCached = true;
     return m_cachedPosition;

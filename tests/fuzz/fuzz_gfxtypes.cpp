@@ -3,12 +3,15 @@
 // working folder that holds the button-state effect and a few images. Then every type is loaded by
 // every section, each sprite type makes a sprite that is shown in every state and frame, drawn, hit
 // around its edges and hidden; every font measures, fits, wraps, draws and renders a text taken from
-// the input. Nothing may crash, and a type whose sprites are all hidden holds no texture.
+// the input, also into a box whose sizes and borders come from the input's last bytes. Nothing may crash,
+// and a type whose sprites are all hidden holds no texture.
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "fuzzlog.h"
 #include "fuzzpersistent.h"
 #include "gfx/gfxsystem.h"
+#include "gfx/gfxtexture.h"
 #include "gfx/recording/recordingbackend.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
@@ -80,7 +84,17 @@ void ExerciseSprite(CGraphics& graphics, CSpriteType& type) {
     if (!type.HasNoRefCount() && type.GetTextureIndex() != -1) std::abort();
 }
 
-void ExerciseFont(CFont& font, const std::string& text) {
+// Four values from the input's last bytes: a box's width and height and its borders, as careless callers
+// pass them.
+std::array<int32_t, 4> BoxValues(const std::string& input) {
+    std::array<int32_t, 4> values{};
+    if (input.size() >= sizeof values) {
+        std::memcpy(values.data(), input.data() + input.size() - sizeof values, sizeof values);
+    }
+    return values;
+}
+
+void ExerciseFont(CGraphics& graphics, CFont& font, const std::string& text, const std::array<int32_t, 4>& values) {
     font.GetWidth(text);
     font.GetTextHeight(text);
     std::string fitted;
@@ -97,6 +111,21 @@ void ExerciseFont(CFont& font, const std::string& text) {
     font.DrawText(draw);
     SPoint textureSize, box{16, 16};
     font.RenderTextToTexture(nullptr, textureSize, box, text, nullptr, 0, 0, SPoint{2, 2}, 2, false, 1, false);
+    const auto [width, height, borderX, borderY] = values;
+    font.FitText(text, fitted, width, height, SPoint{borderX, borderY});
+    font.MeasureText(text, width, height, SPoint{borderX, borderY}, size);
+    std::shared_ptr<CGfxTexture> background;
+    if (graphics.GetDevice()) {
+        graphics.GetDevice()->CreateTexture(64, 32, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, background);
+    }
+    // Rendered boxes are kept within a few hundred pixels (the extremes make textures of the largest side,
+    // too slow to explore; the font's suite renders them).
+    const auto small = [](int32_t value) { return static_cast<int8_t>(value) * 4; };
+    for (const bool cornered : {false, true}) {
+        box = SPoint{small(height), small(width)};
+        font.RenderTextToTexture(nullptr, textureSize, box, text, background, small(width), small(height),
+                                 SPoint{small(borderX), small(borderY)}, borderX, cornered, borderY, cornered);
+    }
 }
 
 }  // namespace
@@ -122,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto* type = dynamic_cast<CSpriteType*>(entry.object.get())) ExerciseSprite(graphics, *type);
     }
     const std::string text = input.substr(0, 200);
-    for (const auto& entry : graphics.GetFonts()) ExerciseFont(*entry.object, text);
+    for (const auto& entry : graphics.GetFonts()) ExerciseFont(graphics, *entry.object, text, BoxValues(input));
     for (int32_t section : {1, 2}) graphics.UnloadTypesOfSection(section);
     return 0;
 }

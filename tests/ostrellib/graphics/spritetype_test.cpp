@@ -56,6 +56,13 @@ protected:
         sprites.back()->SetPosition(SPoint{x, y});
         return *sprites.back();
     }
+    // A shown sprite of the type "button": four frames over 128 texels.
+    CSprite& ShowFourFrameButton() {
+        ReadTypes(R"(spriteType = { name = "button" textureFile = "gfx/button.tga" noOfFrames = 4 })");
+        CSprite& sprite = Add("button");
+        sprite.Show();
+        return sprite;
+    }
     // Draws the main layer once and answers the effect pass of the last draw.
     SGfxRecordedEffectPass DrawAndTakePass() {
         backend->ClearLog();
@@ -77,9 +84,7 @@ protected:
 // Four frames over 128 texels: the frame is (state - 1) mod 4 unless the object's frame names one
 // (0 the first, k the k-th); the state alone picks the technique.
 TEST_F(Sprites, ChoosesFramesAndTechniques) {
-    ReadTypes(R"(spriteType = { name = "button" textureFile = "gfx/button.tga" noOfFrames = 4 })");
-    CSprite& sprite = Add("button");
-    sprite.Show();
+    CSprite& sprite = ShowFourFrameButton();
     struct Case {
         uint16_t state;
         int16_t objectFrame;
@@ -161,6 +166,41 @@ TEST_F(Sprites, HoldTheTextureWhileShown) {
     graphics->UnloadTypesOfSection(CObjectType::SECTION_INGAME);
     EXPECT_EQ(graphics->GetTextureHandler().GetIndex("gfx/hole.tga"), -1);
     EXPECT_EQ(held.GetTextureIndex(), -1);
+}
+
+// One frame at the sprite's scale, truncated; sizes past 16 bits are held at their ends.
+TEST_F(Sprites, MeasureOneFrameAtTheirScale) {
+    CSprite& sprite = ShowFourFrameButton();
+    struct Case {
+        float scale;
+        SSize16 size;
+    };
+    for (const Case& c : std::initializer_list<Case>{{1.0f, {32, 16}},
+                                                     {2.5f, {80, 40}},
+                                                     {0.1f, {3, 1}},
+                                                     {5000.0f, {32767, 32767}},
+                                                     {-5000.0f, {-32768, -32768}},
+                                                     {1e30f, {32767, 32767}}}) {
+        sprite.SetScale(c.scale);
+        EXPECT_EQ(sprite.GetSize(), c.size) << c.scale;
+    }
+}
+
+// An image named outside the working folder (absolute, or climbing out of it) is not read, though the
+// file is there: the sprite is empty, and the log says why.
+TEST_F(Sprites, ReadNoImageOutsideTheirFolder) {
+    const std::string folderName = std::filesystem::path(folder.GetPath()).filename().string();
+    for (const std::string& name : {folder.Join("gfx/button.tga"), "../" + folderName + "/gfx/button.tga",
+                                    "gfx/../../" + folderName + "/gfx/button.tga"}) {
+        log.Clear();
+        const std::string typeName = "outside" + std::to_string(sprites.size());
+        ReadTypes("spriteType = { name = \"" + typeName + "\" textureFile = \"" + name + "\" }");
+        CSprite& sprite = Add(typeName);
+        sprite.Show();
+        EXPECT_EQ(Type(typeName).GetTextureSize(), (std::pair<uint32_t, uint32_t>{0, 0})) << name;
+        EXPECT_EQ(sprite.GetSize(), (SSize16{0, 0})) << name;
+        EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Refused file name \"" + name + "\"")) << name;
+    }
 }
 
 // Every type draws with the first effect loaded as "ButtonEffect", whatever file it names; a type whose

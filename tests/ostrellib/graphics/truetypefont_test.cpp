@@ -58,6 +58,60 @@ TEST_F(TrueTypeFont, ReadsItsBlock) {
     EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
 }
 
+// Heights past the largest are held to it with a line, a missing or zero height takes 16 with a line,
+// also in a block with an error (which is not finished by PostRead).
+TEST_F(TrueTypeFont, HoldsHeightsWithinRange) {
+    struct Case {
+        const char* keys;
+        int32_t height;
+        ptrdiff_t lines;
+    };
+    int made = 0;
+    for (const Case& c : std::initializer_list<Case>{{"height = 20", 20, 0},
+                                                     {"height = 4000000000", 256, 1},
+                                                     {"height = 0", 16, 1},
+                                                     {"fontName = \"DejaVu Sans\"", 16, 1},
+                                                     {"height = 300 unknown = 1", 256, 1},
+                                                     {"unknown = 1", 16, 0}}) {
+        const std::string name = "tall" + std::to_string(made++);
+        log.Clear();
+        ReadText(*graphics, "fonts = { font = { name = \"" + name + "\" " + c.keys + " } }");
+        ASSERT_NE(graphics->GetFont(name), nullptr) << c.keys;
+        EXPECT_EQ(graphics->GetFont(name)->GetLineHeight(), c.height) << c.keys;
+        const std::vector<std::string> lines = log.Lines(LOG_OSTREL_ERROR);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find("Font " + name + " ") != std::string::npos; }),
+                  c.lines)
+            << c.keys;
+    }
+}
+
+// The colour in decimal, hexadecimal or octal, as its low 32 bits; a value without a number or a block
+// leaves opaque white.
+TEST_F(TrueTypeFont, ReadsColoursInEveryNotation) {
+    struct Case {
+        const char* value;
+        uint32_t color;
+    };
+    int made = 0;
+    for (const Case& c : std::initializer_list<Case>{{"0xFF102030", 0xFF102030u},
+                                                     {"4278190080", 0xFF000000u},
+                                                     {"017", 15u},
+                                                     {"-1", 0xFFFFFFFFu},
+                                                     {"0x1FF000000", 0xFF000000u},
+                                                     {"\"\"", 0xFFFFFFFFu},
+                                                     {"\"   \"", 0xFFFFFFFFu},
+                                                     {"{ 3 }", 0xFFFFFFFFu}}) {
+        const std::string name = "coloured" + std::to_string(made++);
+        // A block reports a malformed value; the font is made all the same.
+        ReadText(*graphics, "fonts = { font = { name = \"" + name + "\" height = 9 color = " + c.value + " } }");
+        auto* read = dynamic_cast<CTrueTypeFont*>(graphics->GetFont(name));
+        ASSERT_NE(read, nullptr) << c.value;
+        EXPECT_EQ(read->GetPackedColor(), c.color) << c.value;
+        EXPECT_EQ(read->GetColor().ToARGB(), c.color) << c.value;
+    }
+}
+
 TEST_F(TrueTypeFont, MeasuresWidthsWithTrailingBlanksUpToTheCut) {
     struct Case {
         std::string text;
@@ -188,6 +242,43 @@ TEST_F(TrueTypeFont, RendersTextsIntoTextures) {
     effect->EndPass();
     effect->End();
     graphics->EndScene();
+}
+
+// Sizes, borders, image sizes and frames at the ends of their range, from careless callers: nothing
+// overflows, and the texture stays within its largest side.
+TEST_F(TrueTypeFont, HoldsExtremeBoxesWithinTheTexture) {
+    std::shared_ptr<CGfxTexture> background;
+    ASSERT_EQ(graphics->GetDevice()->CreateTexture(64, 32, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, background),
+              EGfxResult::Ok);
+    struct Case {
+        int32_t width, height;
+        SPoint border, image;
+        int32_t frames;
+    };
+    constexpr int32_t most = INT32_MAX, least = INT32_MIN;
+    for (const Case& c : std::initializer_list<Case>{{0, 0, {most, most}, {64, 32}, 1},
+                                                     {most, most, {least, least}, {most, least}, most},
+                                                     {least, least, {most, least}, {least, most}, least},
+                                                     {most, 0, {least, most}, {0, 0}, 64},
+                                                     {-5, -7, {-100, -100}, {-1, -1}, 3}}) {
+        for (const bool cornered : {false, true}) {
+            SPoint textureSize, box = c.image;
+            std::shared_ptr<CGfxTexture> texture = font->RenderTextToTexture(
+                nullptr, textureSize, box, "Hello world", background, c.width, c.height, c.border, 2, false, c.frames,
+                cornered);
+            EXPECT_NE(texture, nullptr) << c.width << " " << c.height;
+            EXPECT_THAT(textureSize.x, testing::AllOf(testing::Ge(1), testing::Le(4096))) << c.width;
+            EXPECT_THAT(textureSize.y, testing::AllOf(testing::Ge(1), testing::Le(4096))) << c.height;
+            box = c.image;
+            EXPECT_NE(font->RenderTextToTexture(nullptr, textureSize, box, "Hello", nullptr, c.width, c.height,
+                                                c.border, 0, cornered, c.frames, cornered),
+                      nullptr);
+        }
+        std::string fitted;
+        font->FitText("Hello world", fitted, c.width, c.height, c.border);
+        SPoint size;
+        font->MeasureText("Hello world", c.width, c.height, c.border, size);
+    }
 }
 
 // The box by anchor from the position and the area, the format by alignment; any other anchor draws

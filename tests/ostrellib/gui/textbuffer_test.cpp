@@ -80,6 +80,36 @@ TEST_F(TextBuffer, EndsInABoxNarrowerThanTheReserve) {
     EXPECT_EQ(buffer.LayOut("a b").size(), 4u);
 }
 
+// Careless texts in boxes of every width: the layout ends, and its lines hold the raw text, a breaking
+// space turned into "\n" and a soft break added; each line maps back to its raw index.
+TEST_F(TextBuffer, KeepsEveryCharacterOfCarelessTexts) {
+    const std::string longWord(600, 'w');
+    for (const std::string& text :
+         {std::string(), std::string("\n\n\n"), std::string("   "), std::string(" \n \n"), longWord,
+          longWord + " tail\n" + longWord, std::string("\xA7Rred\xA7! and \xA7Ygold\xA7! words here"),
+          std::string("a\rb\r\nc\td\x01\xFF"), std::string(600, ' ') + "x"}) {
+        for (int32_t width : {0, 1, 8, 9, 100, 65535}) {
+            buffer.SetLimits(width, 2000);
+            buffer.SetText(text);
+            const std::vector<STextLine> lines = buffer.LayOut(text);
+            ASSERT_FALSE(lines.empty());
+            std::string raw;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const STextLine& line = lines[i];
+                // (Each query lays the text out again: the first lines and the last.)
+                if (i < 3 || i + 1 == lines.size()) EXPECT_EQ(buffer.GetIndex(static_cast<int32_t>(i), 0), static_cast<int32_t>(raw.size()));
+                if (i + 1 < lines.size()) EXPECT_EQ(line.text.back(), '\n');
+                raw += line.softBreak ? line.text.substr(0, line.text.size() - 1) : line.text;
+            }
+            ASSERT_EQ(raw.size(), text.size()) << width;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] != text[i]) EXPECT_TRUE(text[i] == ' ' && raw[i] == '\n') << width << " at " << i;
+            }
+            EXPECT_EQ(buffer.GetLineCount(), std::min<size_t>(lines.size(), 65535)) << width;
+        }
+    }
+}
+
 // Positions of the laid-out text against raw indices: a soft break is not in the raw text.
 TEST_F(TextBuffer, MapsPositionsToRawIndices) {
     buffer.SetText("abcdefghijklmnopqrst");
@@ -128,6 +158,16 @@ TEST_F(TextBuffer, GivesExtentAndScrollOffsetInUnits) {
     buffer.SetSingleLine(true);
     EXPECT_EQ(buffer.GetExtent(), At(48, 64));
     EXPECT_EQ(buffer.GetScrollOffset(), At(48 - 256, 64));
+}
+
+// A font of an absurd line height: the position keeps the low 16 bits of line x height, as for any font.
+TEST(TextBufferWithATallFont, PlacesTheCursorWithoutOverflow) {
+    CFixedFont font(8, INT32_MAX);
+    std::string clipboard;
+    CTextBuffer buffer(&clipboard, &font);
+    buffer.SetText("one\ntwo\nthree");
+    buffer.SetCursor(At(2, 2));
+    EXPECT_EQ(buffer.GetCursorPosition(), At(19, static_cast<uint16_t>(int64_t{2} * INT32_MAX)));
 }
 
 // The chat's buffer has no font: nothing is measured, lines break at "\n" only.

@@ -163,11 +163,6 @@ const CGovernment& CCountry::GetGovernment() const {
     return m_government ? *m_government : CNullGovernment::GetInstance();
 }
 
-const CSubUnitDefinition& CCountry::GetDefaultSubUnit(int32_t category) const {
-    if (category < 0 || category >= DEFAULT_SUB_UNIT_COUNT) return CNullSubUnitDefinition::GetInstance();
-    return *m_defaultSubUnits[static_cast<size_t>(category)];
-}
-
 CFixedPoint CCountry::GetPool(int32_t pool) const {
     if (pool < 0 || pool >= POOL_COUNT) return CFixedPoint();
     return m_pools[static_cast<size_t>(pool)];
@@ -384,14 +379,8 @@ void CCountry::SetTolerance(const CReligion& religion, CFixedPoint value) {
 }
 
 const CSubUnitDefinition& CCountry::GetPreferredSubUnit(int32_t category) const {
-    if (category < 0 || category >= SubUnitCategoryCount || !m_preferredSubUnits[static_cast<size_t>(category)])
-        return CNullSubUnitDefinition::GetInstance();
-    return *m_preferredSubUnits[static_cast<size_t>(category)];
-}
-
-void CCountry::SetPreferredSubUnit(int32_t category, const CSubUnitDefinition& type) {
-    if (category < 0 || category >= SubUnitCategoryCount) return;
-    m_preferredSubUnits[static_cast<size_t>(category)] = &type;
+    if (category < 0 || category >= DEFAULT_SUB_UNIT_COUNT) return CNullSubUnitDefinition::GetInstance();
+    return *m_defaultSubUnits[static_cast<size_t>(category)];
 }
 
 namespace {

@@ -3,14 +3,46 @@
 
 #include <algorithm>
 
+#include "definitions/definitiondatabase.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/writer.h"
 
 void CDiplomacyStatus::Reset() {
     const CCountryTag tag = m_tag;
     *this = CDiplomacyStatus();
     m_tag = tag;
+}
+
+void CDiplomacyStatus::WriteContents(CWriter& writer) const {
+    // With its thousandths: the monthly drift moves it by fractions, which a load must not lose.
+    writer.WriteFixed(KEYWORD_VALUE, m_value.GetRaw());
+    if (m_tradeRefusal) writer.WriteBool(KEYWORD_TRADE_REFUSAL, true);
+    if (m_militaryAccess) writer.WriteBool(KEYWORD_MILITARY_ACCESS, true);
+    if (m_lastSendDiplomat.GetYear() > 1) writer.WriteObject(KEYWORD_LAST_SEND_DIPLOMAT, m_lastSendDiplomat);
+    if (m_lastWar.GetYear() > 1) writer.WriteObject(KEYWORD_LAST_WAR, m_lastWar);
+}
+
+void CDiplomacyStatus::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEYWORD_VALUE: {
+        int32_t raw = 0;
+        if (reader.ReadFixedPoint(raw)) SetValue(CFixedPoint::FromRaw(raw));
+        return;
+    }
+    case KEYWORD_TRADE_REFUSAL: m_tradeRefusal = ReadYesValue(reader); return;
+    case KEYWORD_MILITARY_ACCESS: m_militaryAccess = ReadYesValue(reader); return;
+    case KEYWORD_LAST_SEND_DIPLOMAT: reader.ReadBlock(m_lastSendDiplomat); return;
+    case KEYWORD_LAST_WAR: reader.ReadBlock(m_lastWar); return;
+    default:
+        LOG(LOG_ERROR) << "Unknown key '" << reader.GetKey().GetText() << "' in the relation with " << m_tag.GetCode()
+                       << ", passed over, in file " << reader.GetFileName() << " # " << reader.GetLine() << std::endl;
+        reader.SkipValue();
+        return;
+    }
 }
 
 void CDiplomacyStatus::SetValue(CFixedPoint value) {

@@ -6,6 +6,11 @@
 // Every country keeps one status per other country (CCountry::GetRelation). The status only refers to
 // the war and the relations: the game state owns them, and one that has ended reads as none here.
 // The tests answer from the status's own country A toward the other country B.
+//
+// Saved form, inside A's block under B's tag: "value" (fixed point, its thousandths kept),
+// "trade_refusal" and "military_access" = yes when set, "last_send_diplomat" and "last_war" when
+// later than year 1. The relations and the war are not saved here: they are entered again as they
+// are read.
 #pragma once
 
 #include <memory>
@@ -14,16 +19,24 @@
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/zamdate.h"
+#include "persist/persistent.h"
 
 class CRelation;
 class CWar;
 
-class CDiplomacyStatus {
+class CDiplomacyStatus : public CPersistent {
 public:
     // The relation value's bounds.
     static constexpr int32_t MaxValue = 200'000;
 
     CDiplomacyStatus() = default;
+    CDiplomacyStatus(const CDiplomacyStatus&) = default;
+    CDiplomacyStatus& operator=(const CDiplomacyStatus&) = default;
+
+    void WriteContents(CWriter& writer) const override;
+    // "value" through SetValue (so it stays within its bounds); the flags set by "yes" only; the two
+    // dates; any other key is logged and passed over.
+    void HandleToken(CReader& reader, int32_t kind) override;
 
     // Everything back to peace and no relation; the other country's tag stays.
     void Reset();

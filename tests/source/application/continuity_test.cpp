@@ -199,8 +199,12 @@ TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
                 played = cut;
                 cutSaves.push_back(Save("cut" + std::to_string(cut) + ".zam"));
                 // In debt since the start, Valdoria has taken its bank loan once the month turned.
-                if (cut == c.cuts[0]) EXPECT_TRUE(Country("VAL").GetLoans().empty()) << c.bookmark;
-                if (cut == c.cuts[1]) EXPECT_EQ(Country("VAL").GetLoans().size(), 1u) << c.bookmark;
+                if (cut == c.cuts[0]) {
+                    EXPECT_TRUE(Country("VAL").GetLoans().empty()) << c.bookmark;
+                }
+                if (cut == c.cuts[1]) {
+                    EXPECT_EQ(Country("VAL").GetLoans().size(), 1u) << c.bookmark;
+                }
             }
             ASSERT_TRUE(run.Play(PlayedDays - played)) << c.bookmark;
             straight = Save("straight.zam");

@@ -454,6 +454,9 @@ public:
     CFixedPoint GetNavalForceLimit() const;
     // Whole days, at least 1: military define 20 + category x (1 + the province's recruit speed).
     int32_t GetRecruitmentTime(int32_t category, const CProvince& province) const;
+    // The summed strength of the sub-units of one category 0..6 over the country's units (a full one
+    // counts 1.000); 0 for a category outside.
+    CFixedPoint GetStrengthOfCategory(int32_t category) const;
     // The summed strength of the sub-units of categories 0..2 (land) and 3..6 (naval).
     CFixedPoint GetTotalLandStrength() const;
     CFixedPoint GetTotalNavalStrength() const;
@@ -564,8 +567,8 @@ public:
 
     // The saved block, in its fixed order of keys: "human" when the controllers say a person plays
     // the country (never for the rebels, natives and pirates), ..., the hired advisors, ..., the
-    // armies and navies (an army aboard a fleet inside its fleet), the relation record towards every
-    // other country that holds land (under its tag), the leaders and rulers.
+    // armies and navies (an army aboard a fleet inside its fleet), the status toward every
+    // country that owns land (under its tag), the leaders and rulers.
     void WriteContents(CWriter& writer) const override;
     // One key of a definition file or of a saved block. Values the game keeps within bounds
     // (stability, prestige, traditions, pools, inflation, ...) are brought within them, logged.
@@ -634,6 +637,7 @@ public:
     void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
     CLedger& GetLedger() { return m_ledger; }
+    const CLedger& GetLedger() const { return m_ledger; }
     // Books income under a ledger category: 0-5, 11 and 12 join the month's pending income, 6-10 and
     // 13 go straight to the treasury; the ledger records every amount, and the local player's country
     // hears "moneyin". A category outside 0..13 is logged and books nothing.
@@ -1003,8 +1007,8 @@ private:
     // A "loan" block: the loan joins the list, unless it was refused for an id that another object
     // holds (CLoan::HandleToken logs it).
     void ReadLoan(CReader& reader);
-    // A policy, an idea or another country's tag (its relation record); otherwise logged as unknown
-    // and passed over.
+    // A policy, an idea or another country's tag (its block read into the status toward it);
+    // otherwise logged as unknown and passed over.
     void HandleNamedToken(CReader& reader);
     void WriteDefinitions(CWriter& writer) const;
     void WriteMoney(CWriter& writer) const;

@@ -19,6 +19,7 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
 #include "id/objectreference.h"
 #include "log/logstream.h"
@@ -148,6 +149,13 @@ void CCountry::WriteCourt(CWriter& writer) const {
         const CSubUnitDefinition* definition = m_defaultSubUnits[static_cast<size_t>(i)];
         if (definition != &CNullSubUnitDefinition::GetInstance()) writer.WriteString(SubUnitKeys[i], definition->GetTag());
     }
+    // The status toward every country that owns land, under its tag, in the countries' order.
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* other = countries.GetCountry(index);
+        if (other && !other->GetOwnedProvinces().empty())
+            writer.WriteNamedObject(other->GetTag().GetCode(), GetRelation(other->GetTag()));
+    }
     // The history first: its rulers and leaders are registered before the references below name them.
     if (!m_history.GetEntries().empty()) writer.WriteObject(KEYWORD_HISTORY, m_history);
     // Armies aboard a fleet are written inside the fleet.
@@ -155,12 +163,6 @@ void CCountry::WriteCourt(CWriter& writer) const {
         const CArmy* army = unit->IsArmy() ? static_cast<const CArmy*>(unit.get()) : nullptr;
         if (army && army->GetTransport()) continue;
         writer.WriteObject(unit->IsArmy() ? KEYWORD_ARMY : KEYWORD_NAVY, *unit);
-    }
-    // The relation towards every other country that holds land.
-    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
-    for (const CDiplomacyStatus& relation : m_relations) {
-        const CCountry* other = relation.GetTag().GetIndex() > 0 ? countries.GetCountry(relation.GetTag().GetIndex()) : nullptr;
-        if (other && !other->GetOwnedProvinces().empty()) writer.WriteNamedObject(relation.GetTag().GetCode(), relation);
     }
     for (const CLeader* leader : m_leaders) writer.WriteObjectIdField(KEYWORD_LEADER, leader->GetObjectId());
     // A ruler who leads is among the leaders (the read adds him): written so even when the block he
@@ -377,12 +379,10 @@ void CCountry::HandleNamedToken(CReader& reader) {
         AddIdea(*idea);
         return;
     }
-    if (key.size() == 3) {
-        const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(key);
-        if (tag.GetIndex() > 0 && static_cast<size_t>(tag.GetIndex()) < m_relations.size()) {
-            reader.ReadBlock(m_relations[static_cast<size_t>(tag.GetIndex())]);
-            return;
-        }
+    if (const CCountryTag tag = key.size() == 3 ? CCountryDatabase::GetInstance().FindTag(key) : CCountryTag();
+        tag.GetIndex() != 0) {
+        reader.ReadBlock(GetRelation(tag));
+        return;
     }
     LOG(LOG_ERROR) << "Unknown tag ==>'" << key << "'<==  in country file " << reader.GetFileName() << " # "
                    << reader.GetLine() << std::endl;

@@ -195,7 +195,9 @@ TEST_F(ControlCommands, EveryClassIsReadBackFromTheWire) {
         std::unique_ptr<CCommand> read = RoundTrip(*c.command);
         ASSERT_NE(read, nullptr) << c.what;
         EXPECT_EQ(read->GetType(), c.command->GetType()) << c.what;
-        EXPECT_EQ(typeid(*read), typeid(*c.command)) << c.what;
+        const CCommand& readCommand = *read;
+        const CCommand& writtenCommand = *c.command;
+        EXPECT_EQ(typeid(readCommand), typeid(writtenCommand)) << c.what;
         EXPECT_EQ(read->GetSourceName(), "UNNAMED_SESSION") << c.what;
         const CMemoryBuffer first = EncodeCommand(*c.command), second = EncodeCommand(*read);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.Data()), first.Size()),

@@ -14,14 +14,6 @@ const std::string& EmptyString() {
     return empty;
 }
 
-CMatrix Translation(float x, float y, float z) {
-    CMatrix matrix = CMatrix::Identity();
-    matrix.m[3][0] = x;
-    matrix.m[3][1] = y;
-    matrix.m[3][2] = z;
-    return matrix;
-}
-
 // Truncated toward zero and kept as a 16-bit value, as pixel coordinates are.
 int16_t ToPixel(float value) {
     if (!(value > -32768.0f)) return -32768;
@@ -114,7 +106,7 @@ C2dObject::C2dObject(uint32_t screenSize)
 
 CMatrix C2dObject::PlacedAt(SPoint point) const {
     const SSize16 size = GetSize();
-    return Translation(static_cast<float>(point.x) - m_screenWidth * 0.5f,
+    return CMatrix::Translation(static_cast<float>(point.x) - m_screenWidth * 0.5f,
                        m_screenHeight * 0.5f - static_cast<float>(size.height) - static_cast<float>(point.y), -1.0f);
 }
 
@@ -150,7 +142,7 @@ SFloatPoint C2dObject::ToScreen(uint32_t size) const {
 }
 
 void C2dObject::Move(SPoint delta) {
-    m_local.Multiply(m_local, Translation(static_cast<float>(delta.x), static_cast<float>(delta.y), 0.0f));
+    m_local.Multiply(m_local, CMatrix::Translation(static_cast<float>(delta.x), static_cast<float>(delta.y), 0.0f));
 }
 
 float C2dObject::HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVector3*, bool) {
@@ -162,7 +154,7 @@ float C2dObject::HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVect
 // ---- C3dObject
 
 void C3dObject::Translate(const SGfxVector3* vector) {
-    m_local.Multiply(m_local, Translation(vector->x, vector->y, vector->z));
+    m_local.Multiply(m_local, CMatrix::Translation(vector->x, vector->y, vector->z));
 }
 
 void C3dObject::Rotate(float ax, float ay, float az) {

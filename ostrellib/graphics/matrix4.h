@@ -43,6 +43,14 @@ public:
         identity.SetIdentity();
         return identity;
     }
+    // The identity moved by (x, y, z): the translation row of a row-vector matrix.
+    static CMatrix4 Translation(T x, T y, T z) {
+        CMatrix4 matrix = Identity();
+        matrix.m[3][0] = x;
+        matrix.m[3][1] = y;
+        matrix.m[3][2] = z;
+        return matrix;
+    }
 };
 
 using CMatrix = CMatrix4<float>;

@@ -7,13 +7,6 @@
 #include "graphics/matrix4.h"
 
 namespace {
-CMatrix Translation(float x, float y, float z) {
-    CMatrix matrix = CMatrix::Identity();
-    matrix.m[3][0] = x;
-    matrix.m[3][1] = y;
-    matrix.m[3][2] = z;
-    return matrix;
-}
 
 // The depth a projection gives a point at z on the axis.
 float ProjectedDepth(const CMatrix& projection, float z) {
@@ -27,7 +20,7 @@ TEST(Matrix4, ScaledIdentityTimesATranslationScalesTheTranslationRow) {
     CMatrix scaled;
     scaled.SetScaledIdentity(2.0f);
     CMatrix product;
-    scaled.Multiply(product, Translation(3.0f, -4.0f, 5.0f));
+    scaled.Multiply(product, CMatrix::Translation(3.0f, -4.0f, 5.0f));
     CMatrix expected;
     expected.SetScaledIdentity(2.0f);
     expected.m[3][0] = 6.0f;
@@ -35,7 +28,7 @@ TEST(Matrix4, ScaledIdentityTimesATranslationScalesTheTranslationRow) {
     expected.m[3][2] = 10.0f;
     EXPECT_EQ(product, expected);
     // Into one of its own operands.
-    scaled.Multiply(scaled, Translation(3.0f, -4.0f, 5.0f));
+    scaled.Multiply(scaled, CMatrix::Translation(3.0f, -4.0f, 5.0f));
     EXPECT_EQ(scaled, expected);
 }
 
@@ -43,7 +36,7 @@ TEST(Matrix4, TransformsRowVectors) {
     struct Case { CVector4 in, out; };
     for (auto c : std::initializer_list<Case>{{{1, 2, 3, 1}, {11, 22, 33, 1}}, {{1, 2, 3, 0}, {1, 2, 3, 0}}}) {
         CVector4 vector = c.in;
-        vector.TransformInPlace(Translation(10.0f, 20.0f, 30.0f));
+        vector.TransformInPlace(CMatrix::Translation(10.0f, 20.0f, 30.0f));
         EXPECT_EQ(vector, c.out) << c.in.w;
     }
 }

@@ -7,7 +7,6 @@
 // failed comparison writes frame_picture_actual.png and frame_picture_difference.png next to the test
 // executable.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "gfx/image/image.h"
 #include "goldenpicture.h"
 #include "graphics/graphics.h"
+#include "graphicsglwindow.h"
 #include "graphics/light.h"
 #include "graphics/meshsubset.h"
 #include "graphics/objecttype.h"
@@ -84,27 +84,9 @@ private:
 
 std::string GoldenPath() { return std::string(OSTREL_FIXTURES) + "/../ostrellib/graphicsgl/frame_picture.png"; }
 
-class FramePicture : public testing::Test {
+class FramePicture : public CGraphicsGlWindowTest {
 protected:
-    void SetUp() override {
-        // The GL suites' arrangements: llvmpipe in the test's own thread, Mesa kept loaded for the leak
-        // check (tests/lsan.supp).
-        setenv("LP_NUM_THREADS", "0", 0);
-        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
-                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-            dlopen(library, RTLD_LAZY | RTLD_NODELETE);
-        }
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("graphicsgl", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-    }
-    void TearDown() override {
-        SetGraphicsProbe(nullptr);
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    SDL_Window* window = nullptr;
+    FramePicture() : CGraphicsGlWindowTest(Width, Height) {}
 };
 }  // namespace
 

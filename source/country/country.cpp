@@ -109,6 +109,7 @@ void CCountry::Reset() {
     m_cancelledLoans = 0;
     m_atWar = false;
     m_timedModifiers = CTimedModifierList();
+    m_extraModifiers.clear();
     m_loans.clear();
     m_diplomaticActions.clear();
     m_leaders.clear();
@@ -357,6 +358,15 @@ void CCountry::SetMonarch(CMonarch& monarch) {
     m_monarch.reset();
     m_monarchReference = &monarch;
     m_rulerDate = CZAMDate();
+    CountNewRuler();
+}
+
+void CCountry::CountNewRuler() {
+    // A history being replayed or a game being read sets its rulers before the start counts them.
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || !state->IsGameStarted()) return;
+    RecalculateModifier();
+    UpdateMaxManpower();
 }
 
 CCountryTag CCountry::ChooseCandidate() const {

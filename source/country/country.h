@@ -163,7 +163,9 @@ public:
 
     // The reigning monarch; the null monarch when the country has none.
     CMonarch& GetMonarch() const;
-    // The reign starts anew: the ruler date goes back to 1.1.1.
+    // The reign starts anew: the ruler date goes back to 1.1.1. In a running game the combined
+    // modifier takes the new ruler at once (and the maximum manpower follows it), as a loaded game's
+    // start would count it.
     void SetMonarch(std::unique_ptr<CMonarch> monarch, bool record = false);
     // --- Rulers, regency, personal unions and annexation (countryrulers.cpp) ---
 
@@ -414,7 +416,8 @@ public:
     // --- Rulers, leaders, cultures and government as history sets them (countryhistory use) ---
 
     // The monarch becomes the ruler by reference (its history change keeps it); the ruler date goes
-    // back to 1.1.1. ChangeMonarch with a monarch does the same as a succession during play.
+    // back to 1.1.1, and in a running game the combined modifier takes him at once. ChangeMonarch with
+    // a monarch does the same as a succession during play.
     void SetMonarch(CMonarch& monarch);
     void ChangeMonarch(CMonarch& monarch);
     // Leaders (AddLeader, RemoveLeader), cultures and the government: the recording setters below,
@@ -791,7 +794,9 @@ public:
     // --- Triggered modifiers, accepted cultures, cores, leaders and inheritance (countryrules.cpp) ---
 
     // Every triggered modifier that starts to hold joins the active ones ("TRIGMOD" for the local
-    // player), then those that stopped holding leave ("TRIGMODLOST").
+    // player), then those that stopped holding leave ("TRIGMODLOST"). The active ones are saved
+    // ("triggered_modifiers", their names in order) and a loaded game goes on with them until its
+    // next monthly update; the reset empties them.
     void UpdateTriggeredModifiers();
     const std::vector<const CTriggeredModifier*>& GetTriggeredModifiers() const { return m_extraModifiers; }
     // The base tax share of the culture among the core provinces that count for the culture rules:
@@ -1185,6 +1190,8 @@ private:
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
 
     // The money bookings and the active triggered modifiers.
+    // A new ruler reigns: in a running game the combined modifier and the maximum manpower count him.
+    void CountNewRuler();
     // Adds to the treasury, stopping at the fixed-point limits.
     void AddToTreasury(CFixedPoint amount);
     // Posts a message about this country for the local player: the message values and the extra

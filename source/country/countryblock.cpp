@@ -19,6 +19,7 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "definitions/triggeredmodifier.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
 #include "id/objectreference.h"
@@ -32,6 +33,24 @@
 #include "persist/writer.h"
 
 namespace {
+
+// The key of the active triggered modifiers: no keyword, so written as a name.
+constexpr const char* TriggeredModifiersKey = "triggered_modifiers";
+
+// The names of the active triggered modifiers, one a line, in their order.
+class CTriggeredModifierNames : public CPersistent {
+public:
+    explicit CTriggeredModifierNames(const std::vector<const CTriggeredModifier*>& modifiers) : m_modifiers(modifiers) {}
+    void WriteContents(CWriter& writer) const override {
+        for (const CTriggeredModifier* modifier : m_modifiers) {
+            writer.WriteIndent();
+            writer.WriteStringValue(modifier->GetTag());
+        }
+    }
+
+private:
+    const std::vector<const CTriggeredModifier*>& m_modifiers;
+};
 
 // The keys of the envoy pools and of the default sub-units, in their saved order.
 constexpr int32_t PoolKeys[POOL_COUNT] = {KEYWORD_COLONISTS, KEYWORD_MERCHANTS, KEYWORD_MISSIONARIES, KEYWORD_SPIES,
@@ -144,6 +163,7 @@ void CCountry::WriteCourt(CWriter& writer) const {
     writer.WriteObject(KEYWORD_LAST_POLICY_CHANGE, m_lastPolicyChange);
     for (const auto& policy : m_policies) writer.WriteInt(policy->GetDefinition().GetKeywordId(), policy->GetPosition());
     m_timedModifiers.Write(writer);
+    if (!m_extraModifiers.empty()) writer.WriteNamedObject(TriggeredModifiersKey, CTriggeredModifierNames(m_extraModifiers));
     writer.WriteFixed(KEYWORD_MANPOWER, m_manpower.GetRaw());
     for (int32_t i = 0; i < DEFAULT_SUB_UNIT_COUNT; ++i) {
         const CSubUnitDefinition* definition = m_defaultSubUnits[static_cast<size_t>(i)];
@@ -367,6 +387,19 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
 
 void CCountry::HandleNamedToken(CReader& reader) {
     const std::string key = reader.GetKey().GetText();
+    if (key == TriggeredModifiersKey) {
+        ReadWordList(reader, [this, &reader](const std::string& name) {
+            const CTriggeredModifier* modifier = CTriggeredModifierDatabase::GetInstance().FindModifier(name);
+            if (!modifier) {
+                LOG(LOG_ERROR) << m_tag.GetCode() << ": unknown triggered modifier '" << name << "' in "
+                               << reader.GetFileName() << std::endl;
+                return;
+            }
+            if (std::find(m_extraModifiers.begin(), m_extraModifiers.end(), modifier) == m_extraModifiers.end())
+                m_extraModifiers.push_back(modifier);
+        });
+        return;
+    }
     if (const CPolicyDefinition* definition = CPolicyDatabase::GetInstance().FindPolicy(key)) {
         int32_t position = 0;
         if (!reader.ReadInt(position)) return;

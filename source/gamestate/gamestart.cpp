@@ -41,7 +41,8 @@ void CCurrentGameState::StartGame() {
         else if (!IsAIControlled(country->GetTag())) country->SetLuck(false);
         country->UpdateCores(true);
         country->CheckCapital();
-        country->UpdateTriggeredModifiers();
+        // A loaded game goes on with the triggered modifiers that its save names.
+        if (newGame) country->UpdateTriggeredModifiers();
         country->RecalculateModifier();
         country->UpdateMaxManpower();
         country->UpdateBlockadeShare();

@@ -210,10 +210,11 @@ TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
             straight = Save("straight.zam");
         }
         // The game holds what the save must carry: armies and their regiments, the transport (raised
-        // under the ids its recruitment held) with its ship, hired advisors, the loan and relation
-        // values; a round trip of nothing would prove nothing.
+        // under the ids its recruitment held) with its ship, hired advisors, the loan, relation values
+        // and the triggered modifiers in effect; a round trip of nothing would prove nothing.
         for (const char* held : {"\r\n    army={", "\r\n        regiment={", "\r\n    navy={", "\r\n        ship={",
-                                 "\r\n    advisor={", "\r\n    loan={", "\r\n        value="}) {
+                                 "\r\n    advisor={", "\r\n    loan={", "\r\n        value=",
+                                 "\r\n    triggered_modifiers={\r\n        \""}) {
             EXPECT_NE(straight.find(held), std::string::npos) << c.bookmark << " holds no" << held;
         }
         for (size_t i = 0; i < c.cuts.size(); ++i) {

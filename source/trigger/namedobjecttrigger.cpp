@@ -237,14 +237,29 @@ bool CIsAcceptedCultureTrigger::Holds(const CCountry& country, const CCulture& c
 // The definition members
 
 template <class T>
+const T* CDefinitionTrigger<T>::GetDefinition() const {
+    if (!m_definition && m_find) m_definition = m_find(m_name);
+    return m_definition;
+}
+
+template <class T>
+void CDefinitionTrigger<T>::SetDefinitionByName(const std::string& name, TFind find) {
+    m_name = name;
+    m_find = find;
+    m_definition = find(name);
+}
+
+template <class T>
 bool CDefinitionTrigger<T>::Evaluate(CEventScope& scope) const {
-    return m_definition && Holds(scope, *m_definition);
+    const T* definition = GetDefinition();
+    return definition && Holds(scope, *definition);
 }
 
 template <class T>
 std::string CDefinitionTrigger<T>::Describe(CEventScope& scope, bool negated, int32_t) const {
-    if (!m_definition) return std::string();
-    return Line(scope, negated ? m_negatedKey : m_plainKey, *m_definition);
+    const T* definition = GetDefinition();
+    if (!definition) return std::string();
+    return Line(scope, negated ? m_negatedKey : m_plainKey, *definition);
 }
 
 template <class T>
@@ -280,7 +295,9 @@ std::string CGovernmentTrigger::GetDefinitionName(const CGovernment& government)
 
 CAdvisorTypeTrigger::CAdvisorTypeTrigger() : CDefinitionTrigger("HAVE_A", "DO_NOT_HAVE_A") {}
 void CAdvisorTypeTrigger::SetValue(const CToken& value) {
-    SetDefinition(CAdvisorTypeDatabase::GetInstance().FindAdvisorType(value.GetText()));
+    SetDefinitionByName(value.GetText(), [](const std::string& name) -> const CAdvisorType* {
+        return CAdvisorTypeDatabase::GetInstance().FindAdvisorType(name);
+    });
 }
 bool CAdvisorTypeTrigger::Holds(CEventScope& scope, const CAdvisorType& type) const {
     const CCountry* country = scope.GetCountry().GetCountry();
@@ -295,7 +312,9 @@ std::string CAdvisorTypeTrigger::GetDefinitionName(const CAdvisorType& type) con
 
 CIdeaTrigger::CIdeaTrigger() : CDefinitionTrigger("HAVE", "HAVE_NOT") {}
 void CIdeaTrigger::SetValue(const CToken& value) {
-    SetDefinition(CIdeaDatabase::GetInstance().FindIdea(value.GetText()));
+    SetDefinitionByName(value.GetText(), [](const std::string& name) -> const CIdea* {
+        return CIdeaDatabase::GetInstance().FindIdea(name);
+    });
 }
 bool CIdeaTrigger::Holds(CEventScope& scope, const CIdea& idea) const {
     const CCountry* country = scope.GetCountry().GetCountry();
@@ -377,19 +396,26 @@ std::string CTradeGoodsTrigger::Line(CEventScope& scope, const char* key, const 
 // "continent"
 
 void CContinentTrigger::SetValue(const CToken& value) {
-    const CMap* map = GetMap();
-    m_continent = map ? map->GetContinentByName(value.GetText()) : nullptr;
+    m_name = value.GetText();
+    GetContinent();
+}
+
+const CContinent* CContinentTrigger::GetContinent() const {
+    if (!m_continent)
+        if (const CMap* map = GetMap()) m_continent = map->GetContinentByName(m_name);
+    return m_continent;
 }
 
 bool CContinentTrigger::Evaluate(CEventScope& scope) const {
     const CProvince* province = MemberProvince(scope);
-    return province && province->GetContinent() == m_continent;
+    return province && province->GetContinent() == GetContinent();
 }
 
 std::string CContinentTrigger::Describe(CEventScope& scope, bool negated, int32_t) const {
-    if (!m_continent) return std::string();
+    const CContinent* continent = GetContinent();
+    if (!continent) return std::string();
     return ProvinceName(scope) + KeyText(negated, "IS_ON_THE_CONTINET", "IS_NOT_ON_THE_CONTINET") +
-           m_continent->GetDisplayName() + "\n";
+           continent->GetDisplayName() + "\n";
 }
 
 // The text members

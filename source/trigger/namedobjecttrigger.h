@@ -4,7 +4,9 @@
 // "num_of_religion" reads a block.
 //
 // A name is looked up when the leaf is read; a name that its database does not hold leaves no object
-// ("culture_group": the null group), and only the two modifier leaves say so, once, at reading. A leaf
+// ("culture_group": the null group), and only the two modifier leaves say so, once, at reading. The
+// ideas are read before the map, the advisor types and the ideas further down their file, so
+// "continent", "advisor" and "idea" look a name that found nothing up again when they are used. A leaf
 // without its object holds nowhere, except where the scope's side has no object either ("continent"
 // in a province on no continent). "religion", "religion_group", "culture_group", "primary_culture"
 // and "accepted_culture" also take "this" and "from", which pick a reference object at evaluation:
@@ -125,11 +127,18 @@ class CDefinitionTrigger : public CTrigger {
 public:
     bool Evaluate(CEventScope& scope) const final;
     std::string Describe(CEventScope& scope, bool negated, int32_t indent) const final;
-    const T* GetDefinition() const { return m_definition; }
+    const T* GetDefinition() const;
 
 protected:
+    // Looks a name up in the member's database; null for a name that it does not hold.
+    using TFind = const T* (*)(const std::string& name);
+
     CDefinitionTrigger(const char* plainKey, const char* negatedKey) : m_plainKey(plainKey), m_negatedKey(negatedKey) {}
     void SetDefinition(const T* definition) { m_definition = definition; }
+    // Looks the name up now and, while that finds nothing, again at each evaluation and description
+    // until it does: for the databases that are read after files whose triggers may name them (the
+    // ideas are read before the advisor types, and an idea may name one further down its file).
+    void SetDefinitionByName(const std::string& name, TFind find);
     // Whether the member holds for the definition in the scope.
     virtual bool Holds(CEventScope& scope, const T& definition) const = 0;
     // The line from the key and the definition: the key's text, then the definition's name.
@@ -137,7 +146,9 @@ protected:
     virtual std::string GetDefinitionName(const T& definition) const = 0;
 
 private:
-    const T* m_definition = nullptr;
+    mutable const T* m_definition = nullptr;
+    std::string m_name;
+    TFind m_find = nullptr;
     const char* m_plainKey;
     const char* m_negatedKey;
 };
@@ -179,7 +190,8 @@ OSTREL_DEFINITION_TRIGGER(CTradeGoodsTrigger, CTradeGoods, OSTREL_LINE_OVERRIDE(
 
 // "continent": the province's continent is the named one, so an unknown name holds in every province
 // on no continent. Described as the province's name, the text and the continent's name; no line
-// without the continent.
+// without the continent. A name that no continent has when it is read (the ideas are read before the
+// map) is looked up again at each evaluation and description until one has it.
 class CContinentTrigger final : public CTrigger {
 public:
     void SetValue(const CToken& value) override;
@@ -187,7 +199,10 @@ public:
     std::string Describe(CEventScope& scope, bool negated, int32_t indent) const override;
 
 private:
-    const CContinent* m_continent = nullptr;
+    const CContinent* GetContinent() const;
+
+    std::string m_name;
+    mutable const CContinent* m_continent = nullptr;
 };
 
 // The text members: the value's text as written, and a line of the key's text and the text.

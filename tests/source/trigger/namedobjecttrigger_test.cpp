@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "definitions/advisor.h"
+#include "definitions/advisortype.h"
 #include "definitions/building.h"
 #include "definitions/culture.h"
 #include "definitions/flags.h"
+#include "definitions/idea.h"
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/tradegoods.h"
@@ -311,4 +314,60 @@ TEST_F(NamedObjectTriggers, EachMemberWritesItsLineInItsShape) {
     ReadTrigger(root, "NOT = { religion = solar }");
     CEventScope scope(Tag("VAL"));
     EXPECT_EQ(root.DescribeChildren(scope, false, 0), Red + Text("HAVE_NOT_RELIGION") + solar + "\n");
+}
+
+namespace {
+
+// Names read before their databases are, as the ideas are read: before the map, the advisor types and
+// the ideas further down their file. The world is loaded in the test, after the reading.
+class NamesBeforeTheirDatabases : public CTriggerWorld {
+protected:
+    static void SetUpTestSuite() {}
+    void SetUp() override {}
+};
+
+}  // namespace
+
+TEST_F(NamesBeforeTheirDatabases, AreLookedUpOnceTheDatabasesHoldThem) {
+    ASSERT_EQ(GetMap(), nullptr);
+    ASSERT_EQ(CAdvisorTypeDatabase::GetInstance().FindAdvisorType("trader"), nullptr);
+    ASSERT_EQ(CIdeaDatabase::GetInstance().FindIdea("quest_for_the_new_world"), nullptr);
+    CAndTrigger aldmark;
+    ReadTrigger(aldmark, "continent = aldmark");
+    CAndTrigger nowhere;
+    ReadTrigger(nowhere, "continent = nosuch");
+    CAndTrigger trader;
+    ReadTrigger(trader, "advisor = trader");
+    CAndTrigger quest;
+    ReadTrigger(quest, "idea = quest_for_the_new_world");
+    CTriggerWorld::SetUpTestSuite();
+    ASSERT_NE(GetMap(), nullptr) << "the sample world did not load";
+
+    CCountry& merrow = Country("MER");
+    const CAdvisorType& type = *CAdvisorTypeDatabase::GetInstance().FindAdvisorType("trader");
+    CAdvisor merchant;
+    merchant.SetAdvisorType(type);
+    merrow.AddAdvisor(merchant);
+    struct Case {
+        const CTrigger& trigger;
+        const char* country;
+        int32_t province;
+        bool holds;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {aldmark, "VAL", 1, true},
+             {aldmark, "VAL", 45, false},  // a sea zone is on no continent
+             {nowhere, "VAL", 45, true},
+             {nowhere, "VAL", 1, false},
+             {trader, "MER", 0, true},
+             {trader, "HOL", 0, false},
+             {quest, "VAL", 0, true},
+             {quest, "MER", 0, false},
+         }) {
+        CEventScope scope(Tag(c.country), c.province);
+        EXPECT_EQ(c.trigger.Evaluate(scope), c.holds) << Shape(c.trigger) << " in " << c.country << " " << c.province;
+    }
+    CEventScope scope(Tag("MER"));
+    EXPECT_EQ(trader.GetChild(0).Describe(scope, false, 0), Text("HAVE_A") + type.GetName() + "\n");
+    merrow.RemoveAdvisor(merchant);
 }

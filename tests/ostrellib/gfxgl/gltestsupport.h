@@ -5,7 +5,6 @@
 #pragma once
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "gfx/gfxsystem.h"
 #include "gfx/gfxtexture.h"
 #include "gfx/gl/glbackend.h"
+#include "keepmesaloaded.h"
 #include "testsupport.h"
 
 // The vertex of the suite's shapes: position in pixels and a colour (FVF XYZ | DIFFUSE, 16 bytes).
@@ -73,9 +73,7 @@ protected:
         // llvmpipe rasterises in the test's own thread: its worker threads, still winding down at exit,
         // made the leak checker's thread tracer crash now and then.
         setenv("LP_NUM_THREADS", "0", 0);
-        // Mesa's EGL stays loaded until the process ends, so that the leak check can name the records
-        // it keeps (see tests/lsan.supp).
-        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+        KeepMesaLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         const std::optional<SGfxSystemInfo>& info = PlatformInfo();
         ASSERT_TRUE(info.has_value()) << "no OpenGL 3.3 context";

@@ -17,7 +17,9 @@ constexpr float NoTerrain = -1.0f;
 }  // namespace
 
 CPixelPathSearch::CPixelPathSearch(const CMap& map)
-    : m_map(map), m_width(map.GetWidth()), m_height(map.GetHeight()), m_templates(map.GetPixelTable().data()) {
+    : m_map(map), m_width(map.GetWidth()), m_height(map.GetHeight()), m_templates(map.GetPixelTable().data()) {}
+
+void CPixelPathSearch::BuildTables() {
     const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     m_land.resize(count);
     m_costs.resize(count);
@@ -26,7 +28,7 @@ CPixelPathSearch::CPixelPathSearch(const CMap& map)
         for (int32_t x = 0; x < m_width; ++x) {
             const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
             m_land[index] = m_templates[index] && m_templates[index]->IsLand();
-            const CTerrain* terrain = map.GetTerrainAt(x, y);
+            const CTerrain* terrain = m_map.GetTerrainAt(x, y);
             m_costs[index] = terrain ? static_cast<float>(terrain->GetMovementCost().GetRaw()) / 1000.0f : NoTerrain;
         }
     }
@@ -40,6 +42,7 @@ void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTe
                        << " starts or ends outside the map" << std::endl;
         return;
     }
+    if (m_visited.empty()) BuildTables();
     if (++m_generation == 0) {
         std::fill(m_visited.begin(), m_visited.end(), 0);
         m_generation = 1;

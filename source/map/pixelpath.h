@@ -2,8 +2,9 @@
 // search from one province's unit (or port) position to the neighbour's, over pixels of the two
 // provinces and of sea, each step costing its terrain's movement cost (water in and out of land dearly).
 // The map runs it once per neighbour of every province while it builds its caches, the heaviest work of
-// start-up: so the search takes the map's per-pixel facts into flat tables once, keeps its visited table,
-// heap and nodes between calls, and allocates nothing once warmed up.
+// start-up: so the search takes the map's per-pixel facts into flat tables once (at its first search: a
+// map whose caches are current needs none), keeps its visited table, heap and nodes between calls, and
+// allocates nothing once warmed up.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
                   const Point& goal, std::vector<Point>& path);
 
 private:
+    // The per-pixel tables below, from the map.
+    void BuildTables();
+
     const CMap& m_map;
     int32_t m_width;
     int32_t m_height;

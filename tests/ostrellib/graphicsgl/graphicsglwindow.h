@@ -4,7 +4,6 @@
 #pragma once
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "goldenpicture.h"
 
 #include "graphics/graphics.h"
+#include "keepmesaloaded.h"
 #include "settings/graphicssettings.h"
 #include "settings/sdlgraphicsprobe.h"
 
@@ -27,10 +27,7 @@ protected:
 
     void SetUp() override {
         setenv("LP_NUM_THREADS", "0", 0);
-        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
-                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-            dlopen(library, RTLD_LAZY | RTLD_NODELETE);
-        }
+        KeepMesaLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("graphicsgl", 0, 0, m_width, m_height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -37,9 +37,10 @@ void CEvent::HandleToken(CReader& reader, int32_t kind) {
         case KEYWORD_TRIGGER: reader.ReadBlock(m_trigger); return;
         case KEYWORD_MEAN_TIME_TO_HAPPEN: reader.ReadBlock(m_meanTimeToHappen); return;
         case KEYWORD_OPTION: {
+            // A value that is no block is malformed (the reader records it) and makes no option: an
+            // empty button would run nothing.
             auto option = std::make_unique<CEventOption>();
-            reader.ReadBlock(*option);
-            m_options.push_back(std::move(option));
+            if (reader.ReadBlock(*option)) m_options.push_back(std::move(option));
             return;
         }
         case KEYWORD_TITLE: reader.ReadString(m_title); return;

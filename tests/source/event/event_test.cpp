@@ -186,6 +186,27 @@ TEST_F(EventFiles, AnEventAnswersForItsKeysAndOnlyForItsOwnOptions) {
     }
 }
 
+TEST_F(EventFiles, AnOptionGivenNoBlockMakesNoOption) {
+    struct Case {
+        const char* options;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"option = 5 option = { name = A }", {"A"}},
+             {"option = { name = A } option = yes option", {"A"}},
+             {"option = { } option = { name = B }", {"", "B"}},
+         }) {
+        WriteTestFile("events/a.txt", std::string("country_event = { id = 1 title = T desc = D ") + c.options + " }\n");
+        GetEventManager().LoadEvents();
+        ASSERT_EQ(GetEventManager().GetCountryEvents().GetCount(), 1) << c.options;
+        const CEvent& event = *GetEventManager().GetCountryEvents().GetHead()->value;
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < event.GetOptionCount(); ++i) names.push_back(event.GetOption(i).GetName());
+        EXPECT_EQ(names, c.names) << c.options;
+        GetEventManager().Clear();
+    }
+}
+
 namespace {
 
 // The sample events, loaded with the sample world.
@@ -239,3 +260,4 @@ TEST_F(SampleEvents, WithTheSampleModOnlyItsFileIsRead) {
     EXPECT_EQ(Ids(manager.GetCountryEvents()), std::vector<int32_t>{2001});
     EXPECT_TRUE(manager.GetProvinceEvents().IsEmpty());
 }
+

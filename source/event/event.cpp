@@ -27,8 +27,9 @@ void CEvent::HandleToken(CReader& reader, int32_t kind) {
             int32_t id = 0;
             if (!reader.ReadInt(id)) return;
             const SObjectId objectId{EVENT_ID_TYPE, static_cast<uint32_t>(id)};
+            // The last id read counts: registering it gives up the one read before.
             const CReferenceObject* holder = CReferenceObject::FindById(objectId);
-            if (holder && holder != this) m_duplicate = true;
+            m_duplicate = holder && holder != this;
             Register(objectId);
             m_id = id;
             m_hasId = true;

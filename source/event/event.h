@@ -71,7 +71,7 @@ public:
     // The "id" read, 0 before one.
     int32_t GetId() const { return m_id; }
     bool HasId() const { return m_hasId; }
-    // Whether another event held the id when this one registered it.
+    // Whether another event held the id when this one registered it (the last id it read).
     bool IsDuplicate() const { return m_duplicate; }
     const std::string& GetTitle() const { return m_title; }
     const std::string& GetDesc() const { return m_desc; }

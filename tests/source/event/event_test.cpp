@@ -207,6 +207,29 @@ TEST_F(EventFiles, AnOptionGivenNoBlockMakesNoOption) {
     }
 }
 
+TEST_F(EventFiles, AnEventIsADuplicateByTheLastIdItReads) {
+    struct Case {
+        const char* secondIds;  // the "id" items of the second event; the first has id 7
+        std::vector<int32_t> listed;
+        int32_t nine;  // the event found under id 9: its place in the list, or -1 for none
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"id = 7 id = 9", {7, 9}, 1},
+             {"id = 9 id = 7", {7}, -1},
+             {"id = 9", {7, 9}, 1},
+         }) {
+        WriteTestFile("events/a.txt", Event(7) + "country_event = { " + c.secondIds +
+                                          " title = T desc = D option = { name = O } }\n");
+        GetEventManager().LoadEvents();
+        const CList<CEvent*>& events = GetEventManager().GetCountryEvents();
+        EXPECT_EQ(Ids(events), c.listed) << c.secondIds;
+        EXPECT_EQ(CReferenceObject::FindById(EVENT_ID_TYPE, 7), events.GetHead()->value) << c.secondIds;
+        EXPECT_EQ(CReferenceObject::FindById(EVENT_ID_TYPE, 9), c.nine < 0 ? nullptr : events.GetNodeAt(c.nine)->value)
+            << c.secondIds;
+        GetEventManager().Clear();
+    }
+}
+
 namespace {
 
 // The sample events, loaded with the sample world.

@@ -253,7 +253,9 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     const auto* settlers = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1202));
     ASSERT_NE(discovery, nullptr);
     ASSERT_NE(settlers, nullptr);
+    // The event passes put the game's date into the scope ("year" reads it).
     CEventScope valdoria(Tag("VAL")), merrow(Tag("MER"));
+    for (CEventScope* scope : {&valdoria, &merrow}) scope->SetDate(GetCurrentGameState().GetCurrentDate());
     EXPECT_TRUE(discovery->IsTriggered(valdoria));
     EXPECT_FALSE(discovery->IsTriggered(merrow));
     EXPECT_FALSE(discovery->IsTriggeredOnly());

@@ -27,8 +27,9 @@ void CEvent::HandleToken(CReader& reader, int32_t kind) {
             int32_t id = 0;
             if (!reader.ReadInt(id)) return;
             const SObjectId objectId{EVENT_ID_TYPE, static_cast<uint32_t>(id)};
+            // The last id read counts: registering it gives up the one read before.
             const CReferenceObject* holder = CReferenceObject::FindById(objectId);
-            if (holder && holder != this) m_duplicate = true;
+            m_duplicate = holder && holder != this;
             Register(objectId);
             m_id = id;
             m_hasId = true;
@@ -37,9 +38,10 @@ void CEvent::HandleToken(CReader& reader, int32_t kind) {
         case KEYWORD_TRIGGER: reader.ReadBlock(m_trigger); return;
         case KEYWORD_MEAN_TIME_TO_HAPPEN: reader.ReadBlock(m_meanTimeToHappen); return;
         case KEYWORD_OPTION: {
+            // A value that is no block is malformed (the reader records it) and makes no option: an
+            // empty button would run nothing.
             auto option = std::make_unique<CEventOption>();
-            reader.ReadBlock(*option);
-            m_options.push_back(std::move(option));
+            if (reader.ReadBlock(*option)) m_options.push_back(std::move(option));
             return;
         }
         case KEYWORD_TITLE: reader.ReadString(m_title); return;

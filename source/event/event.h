@@ -53,7 +53,8 @@ public:
     ~CEvent() override;
 
     // "id" registers the event under (41, id) (a second event of that id is logged by the registry
-    // and marked as a duplicate); "trigger", "mean_time_to_happen" and "option" read their blocks;
+    // and marked as a duplicate); "trigger", "mean_time_to_happen" and "option" read their blocks (an
+    // "option" given no block makes no option);
     // "title" and "desc" are localisation keys; "is_triggered_only" holds only for "yes". Any other key
     // is logged and passed over with its whole value.
     void HandleToken(CReader& reader, int32_t kind) override;
@@ -70,7 +71,7 @@ public:
     // The "id" read, 0 before one.
     int32_t GetId() const { return m_id; }
     bool HasId() const { return m_hasId; }
-    // Whether another event held the id when this one registered it.
+    // Whether another event held the id when this one registered it (the last id it read).
     bool IsDuplicate() const { return m_duplicate; }
     const std::string& GetTitle() const { return m_title; }
     const std::string& GetDesc() const { return m_desc; }

@@ -186,6 +186,50 @@ TEST_F(EventFiles, AnEventAnswersForItsKeysAndOnlyForItsOwnOptions) {
     }
 }
 
+TEST_F(EventFiles, AnOptionGivenNoBlockMakesNoOption) {
+    struct Case {
+        const char* options;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"option = 5 option = { name = A }", {"A"}},
+             {"option = { name = A } option = yes option", {"A"}},
+             {"option = { } option = { name = B }", {"", "B"}},
+         }) {
+        WriteTestFile("events/a.txt", std::string("country_event = { id = 1 title = T desc = D ") + c.options + " }\n");
+        GetEventManager().LoadEvents();
+        ASSERT_EQ(GetEventManager().GetCountryEvents().GetCount(), 1) << c.options;
+        const CEvent& event = *GetEventManager().GetCountryEvents().GetHead()->value;
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < event.GetOptionCount(); ++i) names.push_back(event.GetOption(i).GetName());
+        EXPECT_EQ(names, c.names) << c.options;
+        GetEventManager().Clear();
+    }
+}
+
+TEST_F(EventFiles, AnEventIsADuplicateByTheLastIdItReads) {
+    struct Case {
+        const char* secondIds;  // the "id" items of the second event; the first has id 7
+        std::vector<int32_t> listed;
+        int32_t nine;  // the event found under id 9: its place in the list, or -1 for none
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"id = 7 id = 9", {7, 9}, 1},
+             {"id = 9 id = 7", {7}, -1},
+             {"id = 9", {7, 9}, 1},
+         }) {
+        WriteTestFile("events/a.txt", Event(7) + "country_event = { " + c.secondIds +
+                                          " title = T desc = D option = { name = O } }\n");
+        GetEventManager().LoadEvents();
+        const CList<CEvent*>& events = GetEventManager().GetCountryEvents();
+        EXPECT_EQ(Ids(events), c.listed) << c.secondIds;
+        EXPECT_EQ(CReferenceObject::FindById(EVENT_ID_TYPE, 7), events.GetHead()->value) << c.secondIds;
+        EXPECT_EQ(CReferenceObject::FindById(EVENT_ID_TYPE, 9), c.nine < 0 ? nullptr : events.GetNodeAt(c.nine)->value)
+            << c.secondIds;
+        GetEventManager().Clear();
+    }
+}
+
 namespace {
 
 // The sample events, loaded with the sample world.
@@ -209,6 +253,7 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     const auto* settlers = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1202));
     ASSERT_NE(discovery, nullptr);
     ASSERT_NE(settlers, nullptr);
+    // The event passes put the game's date into the scope ("year" reads it): before 1440 and from it.
     CEventScope valdoria(Tag("VAL")), merrow(Tag("MER"));
     CZAMDate date;
     date.FromString("1439.1.1");
@@ -247,3 +292,4 @@ TEST_F(SampleEvents, WithTheSampleModOnlyItsFileIsRead) {
     EXPECT_EQ(Ids(manager.GetCountryEvents()), std::vector<int32_t>{2001});
     EXPECT_TRUE(manager.GetProvinceEvents().IsEmpty());
 }
+

@@ -99,7 +99,11 @@ void OrderForNegativeTreasury(const CCountry& country) {
 // and an open market with one of the same state religion.
 void UpdateMonthlyRelations(CCountry& country) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    // Each step writes the other country's status toward this one too; it is fetched a few steps ahead.
+    constexpr int32_t Ahead = 8;
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        if (const CCountry* ahead = index + Ahead < countries.GetCount() ? countries.GetCountry(index + Ahead) : nullptr)
+            ahead->PrefetchRelation(country.GetTag());
         const CCountry* other = countries.GetCountry(index);
         if (!other || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag tag = other->GetTag();

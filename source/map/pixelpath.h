@@ -3,10 +3,14 @@
 // provinces and of sea, each step costing its terrain's movement cost (water in and out of land dearly).
 // The map runs it once per neighbour of every province while it builds its caches, the heaviest work of
 // start-up: so the search takes the map's per-pixel facts into flat tables once, keeps its visited table,
-// heap and nodes between calls, and allocates nothing once warmed up.
+// heap and nodes between calls, and allocates nothing once warmed up. The map runs one search per
+// thread: copies share the per-pixel tables and each keeps its own visited table, heap and nodes; what
+// a search has to report is kept for the caller to log, in the order of the provinces.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "definitions/mappoint.h"
@@ -27,25 +31,36 @@ class CPixelPathSearch {
 public:
     // Takes the map's pixel tables, which must be built.
     explicit CPixelPathSearch(const CMap& map);
+    // A search of its own over the same tables, for another thread.
+    CPixelPathSearch(const CPixelPathSearch& other);
+    CPixelPathSearch& operator=(const CPixelPathSearch&) = delete;
 
     // The pixels from start to goal, start first, for the step from one template to its neighbour;
     // empty when the goal cannot be reached (or either point lies outside the map).
     void FindPath(const CProvinceTemplate& from, const CProvinceTemplate& neighbour, const Point& start,
                   const Point& goal, std::vector<Point>& path);
+    // The error lines of the searches since the last call, each ending in a line feed.
+    std::string TakeProblems();
 
 private:
+    // Per pixel: whether its template is land, and its terrain's movement cost per pixel (negative for
+    // a pixel without terrain).
+    struct SPixelFacts {
+        std::vector<uint8_t> land;
+        std::vector<float> costs;
+    };
+
     const CMap& m_map;
     int32_t m_width;
     int32_t m_height;
-    // Per pixel: its template (none for black and white), whether that is land, and its terrain's
-    // movement cost per pixel (negative for a pixel without terrain).
+    // Per pixel: its template (none for black and white).
     const CProvinceTemplate* const* m_templates;
-    std::vector<uint8_t> m_land;
-    std::vector<float> m_costs;
+    std::shared_ptr<const SPixelFacts> m_facts;
     // A pixel is visited when its entry equals the generation of the current search, so the table is
     // never cleared between searches.
     std::vector<uint32_t> m_visited;
     uint32_t m_generation = 0;
     CDynamicHeap<CVisiblePathNode> m_heap;
     CNodePool<CVisiblePathNode> m_nodes;
+    std::string m_problems;
 };

@@ -58,8 +58,9 @@ private:
     CList<CColor>& m_colors;
 };
 
-// The score terms of the relations of the province's owner toward the location's owner.
-int32_t RelationScore(const CProvince& province, const CCountry& owner, const CCountryTag& other) {
+// The score terms of the relations of the province owner's country toward the location's owner that
+// do not depend on the province.
+int32_t StatusScore(const CCountry& owner, const CCountryTag& other) {
     const CDiplomacyStatus& status = owner.GetRelation(other);
     int32_t score = 0;
     if (other == owner.GetTag()) score += 25'000;
@@ -68,12 +69,25 @@ int32_t RelationScore(const CProvince& province, const CCountry& owner, const CC
     if (status.HasDependency()) score += 5'000;
     if (status.HasRoyalMarriage()) score += 2'000;
     if (status.HasTradeRefusal()) score -= 50'000;
-    if (const CCountry* country = CountryOf(other)) {
-        if (country->IsAcceptedCulture(province.GetCulture())) score += 25'000;
-        if (&country->GetReligion().GetGroup() != &province.GetReligion().GetGroup()) score -= 10'000;
-        if (&country->GetReligion() == &province.GetReligion()) score += 5'000;
-    }
     return score;
+}
+
+// The score terms of the location owner's view of the province's culture and religion.
+int32_t FaithScore(const CProvince& province, const CCountry* other) {
+    if (!other) return 0;
+    int32_t score = 0;
+    if (other->IsAcceptedCulture(province.GetCulture())) score += 25'000;
+    const CReligion& religion = other->GetReligion();
+    if (&religion.GetGroup() != &province.GetReligion().GetGroup()) score -= 10'000;
+    if (&religion == &province.GetReligion()) score += 5'000;
+    return score;
+}
+
+// score x 1000 / distance, cut toward zero, for a distance above 0. The division is made in double:
+// |score x 1000| stays far below 2^53, so the quotient is rounded by less than its distance to the
+// next whole number and cuts to the integer quotient.
+int64_t PerDistance(int64_t score, int64_t distance) {
+    return static_cast<int64_t>(static_cast<double>(score * 1000) / static_cast<double>(distance));
 }
 
 CFixedPoint Clamped(int64_t raw) {
@@ -227,46 +241,87 @@ void CTradeManagement::CreateBestCandidate() {
     if (CCoTMerchant* owner = centre.GetMerchant(province.GetOwner().GetIndex())) owner->SetLevel(1);
 }
 
-CFixedPoint CTradeManagement::ScoreCenter(const CProvince& province, const CCenterOfTrade& centre,
-                                          CFixedPoint attraction) const {
-    const CProvince& location = *centre.GetLocation();
+std::vector<CTradeManagement::SCentreFacts> CTradeManagement::GatherCentres() const {
+    std::vector<SCentreFacts> facts;
+    facts.reserve(static_cast<size_t>(m_centers.GetCount()));
+    const CMap* map = GetMap();
+    for (const auto& centre : m_centers) {
+        const CProvince& location = *centre->GetLocation();
+        const CCountryTag& owner = location.GetOwner();
+        facts.push_back({centre.get(), &location, owner, CountryOf(owner), location.GetTradeAttraction().GetRaw(),
+                         map ? &map->GetDistancesFrom(location.GetId()) : nullptr});
+    }
+    return facts;
+}
+
+CTradeManagement::CStatusScores::CStatusScores(size_t centres) : m_centres(centres) {}
+
+size_t CTradeManagement::CStatusScores::RowOf(const CCountry& owner) {
+    const auto index = static_cast<size_t>(owner.GetTag().GetIndex());
+    if (index >= m_rows.size()) m_rows.resize(index + 1, 0);
+    if (m_rows[index] == 0) {
+        m_scores.resize(m_scores.size() + m_centres, Unknown);
+        m_rows[index] = m_scores.size() - m_centres + 1;
+    }
+    return m_rows[index] - 1;
+}
+
+int32_t CTradeManagement::CStatusScores::Get(const CCountry& owner, size_t centre, const CCountryTag& other) {
+    int32_t& score = m_scores[RowOf(owner) + centre];
+    if (score == Unknown) score = StatusScore(owner, other);
+    return score;
+}
+
+void CTradeManagement::CStatusScores::Fill(const CCountry& owner, const std::vector<SCentreFacts>& centres) {
+    if (centres.empty()) return;
+    const size_t row = RowOf(owner);
+    if (m_scores[row] != Unknown) return;
+    // The statuses lie apart in the owner's records: fetched all at once, they cost one wait.
+    for (const SCentreFacts& centre : centres) owner.PrefetchRelation(centre.owner);
+    for (size_t centre = 0; centre < centres.size(); ++centre)
+        m_scores[row + centre] = StatusScore(owner, centres[centre].owner);
+}
+
+CFixedPoint CTradeManagement::ScoreCenter(const CProvince& province, const SCentreFacts& centre, size_t index,
+                                          bool terraIncognita, CStatusScores& statusScores) const {
+    const CProvince& location = *centre.location;
     const CCountryTag& owner = province.GetOwner();
-    const CCountryTag& other = location.GetOwner();
-    int64_t score = attraction.GetRaw();
-    if (GetCurrentGameState().IsTerraIncognita() && !location.IsDiscoveredBy(owner)) {
-        if (!province.IsDiscoveredBy(other))
+    int64_t score = centre.attraction;
+    if (terraIncognita && !location.IsDiscoveredBy(owner)) {
+        if (!province.IsDiscoveredBy(centre.owner))
             score -= location.GetContinent() != province.GetContinent() ? 9'999'901 : 999'900;
     } else if (const CCountry* country = CountryOf(owner)) {
-        score += RelationScore(province, *country, other);
+        score += statusScores.Get(*country, index, centre.owner) + FaithScore(province, centre.ownerCountry);
     }
-    const int64_t distance = province.GetDistanceTo(location).GetRaw();
-    if (distance > 1000) score = score * 1000 / distance;
+    const auto id = static_cast<size_t>(province.GetId());
+    const int64_t distance = centre.distances && id < centre.distances->size()
+                                 ? (*centre.distances)[id].GetRaw()
+                                 : province.GetDistanceTo(location).GetRaw();
+    if (distance > 1000) score = PerDistance(score, distance);
     return Clamped(score);
 }
 
-std::vector<CFixedPoint> CTradeManagement::GetAttractions() const {
-    std::vector<CFixedPoint> attractions;
-    attractions.reserve(static_cast<size_t>(m_centers.GetCount()));
-    for (const auto& centre : m_centers) attractions.push_back(centre->GetLocation()->GetTradeAttraction());
-    return attractions;
-}
-
 void CTradeManagement::AttachProvince(CProvince& province) {
-    AttachProvince(province, GetAttractions());
+    const std::vector<SCentreFacts> centres = GatherCentres();
+    CStatusScores statusScores(centres.size());
+    AttachProvince(province, centres, statusScores);
 }
 
-void CTradeManagement::AttachProvince(CProvince& province, const std::vector<CFixedPoint>& attractions) {
+void CTradeManagement::AttachProvince(CProvince& province, const std::vector<SCentreFacts>& centres,
+                                      CStatusScores& statusScores) {
     if (!province.GetOwner().IsValid()) return;
     CCenterOfTrade* current = province.GetCenterOfTrade();
     if (current && current->GetLocation() == &province) return;
+    const bool terraIncognita = GetCurrentGameState().IsTerraIncognita();
+    // Without terra incognita every centre's status terms count for every province of the owner.
+    if (const CCountry* owner = CountryOf(province.GetOwner()); owner && !terraIncognita) statusScores.Fill(*owner, centres);
     CFixedPoint best = CFixedPoint::FromRaw(-1'000'000'000);
     CCenterOfTrade* chosen = nullptr;
-    size_t index = 0;
-    for (const auto& centre : m_centers) {
-        const CFixedPoint score = ScoreCenter(province, *centre, attractions[index++]);
+    for (size_t index = 0; index < centres.size(); ++index) {
+        const CFixedPoint score = ScoreCenter(province, centres[index], index, terraIncognita, statusScores);
         if (score > best) {
             best = score;
-            chosen = centre.get();
+            chosen = centres[index].centre;
         }
     }
     if (current) current->RemoveMember(province);
@@ -277,10 +332,12 @@ void CTradeManagement::AttachProvince(CProvince& province, const std::vector<CFi
 
 void CTradeManagement::AttachAllProvinces() {
     const CCurrentGameState& state = GetCurrentGameState();
-    // A location's attraction does not change while provinces are attached.
-    const std::vector<CFixedPoint> attractions = GetAttractions();
+    // Nothing a centre's score takes from the location or from the relations of two countries
+    // changes while provinces are attached: it is taken once for the pass.
+    const std::vector<SCentreFacts> centres = GatherCentres();
+    CStatusScores statusScores(centres.size());
     for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
-        if (CProvince* province = state.GetProvince(id)) AttachProvince(*province, attractions);
+        if (CProvince* province = state.GetProvince(id)) AttachProvince(*province, centres, statusScores);
     }
 }
 

@@ -9,17 +9,20 @@
 // its location kept out of the candidates while it is among the five latest stagnated provinces.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "base/list.h"
+#include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
 #include "persist/color.h"
 #include "persist/persistent.h"
 
 class CCenterOfTrade;
+class CCountry;
 class CProvince;
 
 class CTradeManagement : public CPersistent {
@@ -70,7 +73,8 @@ public:
     // Attaches an owned province to the centre with the best score for it (ties: the earlier centre);
     // a location stays with its own centre. Without centres the province points to the null centre.
     void AttachProvince(CProvince& province);
-    // Every province from id 1, each centre's attraction taken once for the pass.
+    // Every province from id 1; what each centre's score takes from the centre and from the relations
+    // of two countries is taken once for the pass.
     void AttachAllProvinces();
 
     // Abolishes the stagnated centres, founds one when below the maximum, attaches every province,
@@ -90,11 +94,41 @@ public:
 private:
     // Every province of the map that points to one of the centres points to the null centre.
     void ReleaseProvinces() const;
-    // The score of the centre for the province, from the centre location's attraction.
-    CFixedPoint ScoreCenter(const CProvince& province, const CCenterOfTrade& centre, CFixedPoint attraction) const;
-    // Attachment with the centres' attractions in list order.
-    void AttachProvince(CProvince& province, const std::vector<CFixedPoint>& attractions);
-    std::vector<CFixedPoint> GetAttractions() const;
+    // What a centre's score for any province takes from the centre: its location with the location's
+    // attraction and owner, and the map's distances from the location by province id (none without a
+    // map).
+    struct SCentreFacts {
+        CCenterOfTrade* centre;
+        const CProvince* location;
+        CCountryTag owner;
+        const CCountry* ownerCountry;
+        int64_t attraction;
+        const std::vector<CFixedPoint>* distances;
+    };
+    // The status terms of a province owner toward each centre's owner, taken once per owner and
+    // centre as the first province asks.
+    class CStatusScores {
+    public:
+        explicit CStatusScores(size_t centres);
+        int32_t Get(const CCountry& owner, size_t centre, const CCountryTag& other);
+        // Takes the owner's terms toward every centre at once, unless they are taken already.
+        void Fill(const CCountry& owner, const std::vector<SCentreFacts>& centres);
+
+    private:
+        static constexpr int32_t Unknown = INT32_MIN;
+        // Where the owner's terms begin in the scores: its row is made on its first question.
+        size_t RowOf(const CCountry& owner);
+
+        size_t m_centres;
+        std::vector<size_t> m_rows;     // by owner index, one past its row's start; 0 for none yet
+        std::vector<int32_t> m_scores;  // a row of terms per owner asked, by centre
+    };
+    // The centres in list order.
+    std::vector<SCentreFacts> GatherCentres() const;
+    // The score of the centre (at its index in the list) for the province.
+    CFixedPoint ScoreCenter(const CProvince& province, const SCentreFacts& centre, size_t index, bool terraIncognita,
+                            CStatusScores& statusScores) const;
+    void AttachProvince(CProvince& province, const std::vector<SCentreFacts>& centres, CStatusScores& statusScores);
     // "COTGAIN" or "COTREMOVE" for the province, unless the local player does not know it.
     void PostCenterMessage(const char* type, const CProvince& province) const;
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the binary and compressed twins of the hand-written text X fixtures in tests/fixtures/gfx.
 
+The triangle gets binary (32- and 64-bit floats) and compressed twins; the skinned strip and the
+matrix-keyed frames get binary twins.
+
 A text X file becomes the token stream of the binary form: names, strings, braces, and the numbers of
 each run as one integer list or one float list (32- or 64-bit floats); a number with a decimal point is a
 float. The compressed form is the binary stream in MSZIP blocks: after the header, the size of the whole
@@ -89,6 +92,8 @@ def mszip(body, block_size=BLOCK, history=False):
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "tests/fixtures/gfx"
     text = (folder / "one_triangle.x").read_text()
+    skinned = (folder / "skinned_bend.x").read_text()
+    matrix_keys = (folder / "matrix_keys.x").read_text()
     twins = {
         "one_triangle_binary.x": b"xof 0303bin 0032" + binary_body(text, 4),
         "one_triangle_binary64.x": b"xof 0303bin 0064" + binary_body(text, 8),
@@ -96,6 +101,8 @@ def main():
         "one_triangle_text_compressed.x": b"xof 0303tzip0032" + mszip(text.encode("cp1252")[16:], 256, True),
         "vertex_count_beyond_file_compressed.x": b"xof 0303bzip0032" + mszip(binary_body(
             text.replace("Mesh TriangleMesh {\n    3;", "Mesh TriangleMesh {\n    2147483647;"), 4)),
+        "skinned_bend_binary.x": b"xof 0303bin 0032" + binary_body(skinned, 4),
+        "matrix_keys_binary.x": b"xof 0303bin 0032" + binary_body(matrix_keys, 4),
     }
     for name, data in twins.items():
         (folder / name).write_bytes(data)

@@ -181,7 +181,11 @@ uint8_t CDiscFile::GetChar() {
 }
 
 bool CDiscFile::ReadAll(CMemoryBuffer& buffer) {
-    const int32_t size = GetSize();
+    const int64_t size = GetSize();
+    if (size > LARGEST_WHOLE_READ) {
+        ThrowFileError(__LINE__, "File too large to read whole: " + m_name + " has " + std::to_string(size) +
+                                     " bytes, at most " + std::to_string(LARGEST_WHOLE_READ) + " are read");
+    }
     buffer.Resize(static_cast<std::size_t>(size));
     if (size == 0) return true;
     const std::size_t count = std::fread(buffer.Data(), 1, static_cast<std::size_t>(size), m_stream);
@@ -250,13 +254,13 @@ bool CDiscFile::Rewind() { return Seek(0); }
 
 bool CDiscFile::Flush() { return m_stream != nullptr && std::fflush(m_stream) == 0; }
 
-int32_t CDiscFile::GetSize() {
+int64_t CDiscFile::GetSize() {
     if (m_stream == nullptr) return 0;
-    const long position = std::ftell(m_stream);
-    if (position < 0 || std::fseek(m_stream, 0, SEEK_END) != 0) return 0;
-    const long size = std::ftell(m_stream);
-    std::fseek(m_stream, position, SEEK_SET);
-    return size < 0 ? 0 : static_cast<int32_t>(size);
+    const off_t position = ftello(m_stream);
+    if (position < 0 || fseeko(m_stream, 0, SEEK_END) != 0) return 0;
+    const off_t size = ftello(m_stream);
+    fseeko(m_stream, position, SEEK_SET);
+    return size < 0 ? 0 : static_cast<int64_t>(size);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -39,7 +39,8 @@ public:
 
     uint8_t GetChar() override;
     // Reads from the current position to the end; false when fewer bytes than the size could be read
-    // (the buffer then holds the bytes that were read).
+    // (the buffer then holds the bytes that were read). A file larger than LARGEST_WHOLE_READ throws
+    // CFileException "File too large to read whole: ..." and leaves the buffer as it was.
     bool ReadAll(CMemoryBuffer& buffer) override;
     bool Read(void* data, int32_t length) override;
     bool ReadText(CMemoryBuffer& buffer) override;
@@ -51,7 +52,7 @@ public:
     bool Seek(uint32_t position) override;
     bool Rewind() override;
     bool Flush() override;
-    int32_t GetSize() override;
+    int64_t GetSize() override;
     std::FILE* GetHandle() override { return m_stream; }
 
     // The path the name resolved to on this system.
@@ -95,7 +96,7 @@ public:
     bool Seek(uint32_t) override { return true; }
     bool Rewind() override { return true; }
     bool Flush() override { return true; }
-    int32_t GetSize() override { return 0; }
+    int64_t GetSize() override { return 0; }
 
     const std::string& GetPath() const { return m_path; }
 

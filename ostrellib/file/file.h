@@ -25,7 +25,12 @@ public:
     // The next character (a byte); 0xFF at the end of a narrow file. Counts a line when the
     // character after a line feed is requested.
     virtual uint8_t GetChar() = 0;
-    // The whole file into the buffer (resized to the file's size).
+    // The largest file that ReadAll takes: the readers behind it (images, sounds, caches, text
+    // tables) count their bytes in 31 bits.
+    static constexpr int64_t LARGEST_WHOLE_READ = 0x7FFFFFFF;
+
+    // The whole file into the buffer (resized to the file's size). A file larger than
+    // LARGEST_WHOLE_READ throws CFileException before anything is read.
     virtual bool ReadAll(CMemoryBuffer& buffer) = 0;
     // Exactly length bytes into data; false when fewer remain.
     virtual bool Read(void* data, int32_t length) = 0;
@@ -42,7 +47,8 @@ public:
     virtual bool Seek(uint32_t position) { return false; }
     virtual bool Rewind() { return false; }
     virtual bool Flush() { return false; }
-    virtual int32_t GetSize() = 0;
+    // The size in bytes, as large as the file system's.
+    virtual int64_t GetSize() = 0;
     virtual std::FILE* GetHandle() { return nullptr; }
 
     // The next GetChar returns the current character again (and the line count steps back over a

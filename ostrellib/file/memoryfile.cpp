@@ -106,4 +106,4 @@ bool CMemoryFile::Rewind() {
     return true;
 }
 
-int32_t CMemoryFile::GetSize() { return m_buffer == nullptr ? 0 : static_cast<int32_t>(m_buffer->Size()); }
+int64_t CMemoryFile::GetSize() { return m_buffer == nullptr ? 0 : static_cast<int64_t>(m_buffer->Size()); }

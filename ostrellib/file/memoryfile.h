@@ -25,7 +25,7 @@ public:
     void Write(const void* data, int32_t length) override;
     bool IsGood() override;
     bool Rewind() override;
-    int32_t GetSize() override;
+    int64_t GetSize() override;
 
     // The read position; after writes, the number of bytes written through this file.
     int32_t GetPosition() const { return m_position; }

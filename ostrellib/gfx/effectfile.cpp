@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -113,6 +114,47 @@ constexpr SStateKey kSamplerStates[] = {
     {"addressu", K::Address, kAddressValues}, {"addressv", K::Address, kAddressValues},
     {"addressw", K::Address, kAddressValues}};
 static_assert(std::size(kSamplerStates) == N(EGfxEffectSamplerState::AddressW) + 1);
+
+// Why the device does not apply a pass key's value, or nullptr when it does (or draws as that value
+// says whatever the key holds: no device dithers or shades per pixel, none offers a scissor rectangle
+// smaller than the target). Such keys are refused, so that no pass draws otherwise than its file says.
+const char* NotApplied(EGfxEffectRenderState state, uint32_t value) {
+    using R = EGfxEffectRenderState;
+    constexpr uint32_t False = 0, True = 1;
+    switch (state) {
+        case R::ShadeMode: return value == N(EGfxEffectShade::Flat) ? "colours are always interpolated" : nullptr;
+        case R::LastPixel: return value != False ? "lines always end before their last pixel" : nullptr;
+        case R::DitherEnable: return value != False ? "there is no dithering" : nullptr;
+        case R::FogEnable:
+        case R::RangeFogEnable: return value != False ? "there is no fog" : nullptr;
+        case R::FogTableMode:
+        case R::FogVertexMode: return value != N(EGfxEffectFogMode::None) ? "there is no fog" : nullptr;
+        case R::FogColor:
+        case R::FogStart:
+        case R::FogEnd:
+        case R::FogDensity: return "there is no fog";
+        case R::Clipping: return value != True ? "geometry is always clipped" : nullptr;
+        case R::ColorVertex: return value != True ? "vertex colours are always used" : nullptr;
+        case R::DiffuseMaterialSource:
+            return value != N(EGfxEffectMaterialSource::Color1) ? "diffuse comes from the first vertex colour"
+                                                                : nullptr;
+        case R::SpecularMaterialSource:
+            return value != N(EGfxEffectMaterialSource::Color2) ? "specular comes from the second vertex colour"
+                                                                : nullptr;
+        case R::AmbientMaterialSource:
+        case R::EmissiveMaterialSource:
+            return value != N(EGfxEffectMaterialSource::Material) ? "ambient and emissive come from the material"
+                                                                  : nullptr;
+        case R::VertexBlend: return value == N(EGfxEffectVertexBlend::Tweening) ? "there is no tweening" : nullptr;
+        case R::SlopeScaleDepthBias:
+        case R::DepthBias: {
+            float bias;
+            std::memcpy(&bias, &value, sizeof bias);
+            return bias != 0.0f ? "there is no depth bias" : nullptr;
+        }
+        default: return nullptr;
+    }
+}
 
 struct SParameterType {
     std::string_view name;
@@ -374,6 +416,10 @@ bool CEffectFileParser::States(std::span<const SStateKey> keys, const char* what
         uint32_t value = 0;
         if (!ParseStateValue(keys[index], text, value))
             return Fail(line, "unknown value " + Quoted(text) + " of key " + Quoted(name));
+        if constexpr (std::is_same_v<TState, EGfxEffectRenderState>) {
+            if (const char* reason = NotApplied(state, value))
+                return Fail(line, Quoted(words[i]) + " is not applied by the device: " + reason);
+        }
         out.push_back({state, value, line});
     }
     return true;

@@ -38,6 +38,19 @@ bool IsPossibleValue(int32_t type, uint32_t value) {
     }
 }
 
+// A client opens every connection itself (to its host, to the hosts of a LAN search, for a server-type
+// query): a datagram from an address and port it did not connect to is someone's connection request
+// or worse, and ENet never sees it.
+int InterceptStrangers(ENetHost* host, ENetEvent*) {
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        const ENetPeer& peer = host->peers[i];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == host->receivedAddress.host &&
+            peer.address.port == host->receivedAddress.port)
+            return 0;
+    }
+    return 1;
+}
+
 bool IsJoinSettled(int32_t state) {
     return state == SESSION_STATE_RUNNING || state == SESSION_STATE_AWAITING_SYNCH || state == SESSION_STATE_BANNED ||
            state == SESSION_STATE_VERSION_MISMATCH;
@@ -50,11 +63,11 @@ CClientTransport::CClientTransport(CSession& session, const std::string& address
     m_port = port;
     if (!ResolveHostName(addressText, m_serverAddress))
         TRANSPORT_LOG() << "Could not resolve the server address " << addressText << std::endl;
-    // The game state that the host sends a joining client is the one packet larger than
-    // MAXIMUM_PACKET_SIZE.
+    // Packets are as large as on a host; only the game state, while it is awaited, may be larger.
     m_networkHost = CreateNetworkHost(nullptr, CLIENT_PEER_COUNT, static_cast<uint32_t>(incomingBandwidth),
-                                      static_cast<uint32_t>(outgoingBandwidth), MAXIMUM_GAME_STATE_SIZE);
-    if (!m_networkHost) TRANSPORT_LOG() << "Could not create the network host" << std::endl;
+                                      static_cast<uint32_t>(outgoingBandwidth));
+    if (m_networkHost) m_networkHost->intercept = InterceptStrangers;
+    else TRANSPORT_LOG() << "Could not create the network host" << std::endl;
     m_serviceTimeout = 35;
     m_lanSearch = std::make_unique<CLanSearch>(*this);
 }
@@ -123,6 +136,9 @@ bool CClientTransport::Connect(int32_t flag, int32_t) {
         if (!found) continue;
         SendControl(CONTROL_CONNECTION_REQUEST, 0);
         enet_host_flush(m_networkHost);
+        // The game state that answers the request is the one packet larger than MAXIMUM_PACKET_SIZE;
+        // while it is awaited, nobody but the host can reach this ENet host.
+        m_networkHost->maximumPacketSize = MAXIMUM_GAME_STATE_SIZE;
         TRANSPORT_LOG() << "Requesting machine id" << std::endl;
         const std::unique_ptr<CClock> joinClock = StartWaitClock();
         // A host that closes the connection meanwhile ends the wait at once.
@@ -133,6 +149,7 @@ bool CClientTransport::Connect(int32_t flag, int32_t) {
         connected = IsJoinSettled(m_session->GetState());
         break;
     }
+    m_networkHost->maximumPacketSize = MAXIMUM_PACKET_SIZE;
     if (result < 0) TRANSPORT_LOG() << "Network service call failed" << std::endl;
     if (connected) {
         TRANSPORT_LOG() << "Connection Succeeded" << std::endl;
@@ -245,13 +262,17 @@ bool CClientTransport::HandleEvent(ENetEvent& event) {
         if (event.peer == m_connectionPeer) m_connectionPeer = nullptr;
         return false;
     case ENET_EVENT_TYPE_RECEIVE:
-        if (event.channelID == CHANNEL_COMMANDS) HandleCommandPacket(event.packet->data, event.packet->dataLength);
-        else if (event.channelID == CHANNEL_CONTROL) HandleControlMessage(event.packet->data, event.packet->dataLength);
+        HandlePacket(event.channelID, event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         return true;
     default:
         return true;
     }
+}
+
+void CClientTransport::HandlePacket(uint8_t channel, const uint8_t* data, size_t length) {
+    if (channel == CHANNEL_COMMANDS) HandleCommandPacket(data, length);
+    else if (channel == CHANNEL_CONTROL) HandleControlMessage(data, length);
 }
 
 void CClientTransport::HandleCommandPacket(const uint8_t* data, size_t length) {
@@ -316,6 +337,7 @@ void CClientTransport::HandleControlMessage(const uint8_t* data, size_t length) 
         TRANSPORT_LOG() << "Reading Game State" << std::endl;
         if (message.payloadSize > 0)
             m_session->SetGameStateBuffer(std::make_unique<CMemoryBuffer>(message.payload, message.payloadSize));
+        if (m_networkHost) m_networkHost->maximumPacketSize = MAXIMUM_PACKET_SIZE;
         if (m_session->GetState() != SESSION_STATE_VERSION_MISMATCH) m_session->SetState(SESSION_STATE_AWAITING_SYNCH);
         TRANSPORT_LOG() << "WAITING FOR SYNCHCOMPLETE" << std::endl;
         break;

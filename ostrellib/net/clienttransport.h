@@ -9,6 +9,11 @@
 //
 // Connect, Disconnect and GetServerType block their caller; between two looks at the network they
 // wait through TransportSleep (wireprotocol.h).
+//
+// A client takes no connection: its ENet host drops every datagram that does not come from an address
+// and port it connected to itself, and of the connections it opened only the host's speaks for the
+// session (what a LAN search's host or a queried server sends is dropped). Its packets are as large
+// as a host's; only while the game state is awaited does it take the larger one.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +28,9 @@ typedef struct _ENetPeer ENetPeer;
 
 class CClientTransport final : public CTransport {
 public:
-    // Resolves the address text into the server address; the ENet host is bound to no address and
-    // has 255 peers (the peer limit is not used). When ENet refuses, the transport logs it and every
-    // connection attempt fails.
+    // Resolves the address text into the server address; the ENet host is bound to no address, has
+    // 255 peers (the peer limit is not used) and takes no connection. When ENet refuses, the transport
+    // logs it and every connection attempt fails.
     CClientTransport(CSession& session, const std::string& addressText, int32_t port, int32_t peerLimit,
                      int32_t incomingBandwidth, int32_t outgoingBandwidth);
     // The same for a numeric server address, which also becomes the session's host address.
@@ -63,6 +68,9 @@ public:
     bool IsLanSearching() override;
 
     int32_t GetLastSynchronisedTick() const { return m_lastSynchronisedTick; }
+    // A packet of the host, by channel: what Update hands on. Public so that a fuzz target can feed
+    // packets without sockets.
+    void HandlePacket(uint8_t channel, const uint8_t* data, size_t length);
 
 private:
     // Looks at the network, waiting in short sleeps (TransportSleep) up to the given time for an

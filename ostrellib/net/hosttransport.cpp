@@ -117,7 +117,7 @@ void CHostTransport::OnClientLeft(int32_t machineId, int32_t next) {
 void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, size_t length) {
     SControlMessage message;
     if (!DecodeControlMessage(data, length, message)) {
-        LogDropped(peer, "Control message of ", length, " bytes is too short");
+        LogLimited(peer, "short control message", "Control message of ", length, " bytes is too short");
         CountMalformed(peer);
         return;
     }
@@ -142,7 +142,7 @@ void CHostTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, s
         break;
     }
     default:
-        LogDropped(peer, "Unknown message received");
+        LogLimited(peer, "unknown control message", "Unknown message received");
         CountMalformed(peer);
         break;
     }
@@ -179,38 +179,39 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
     if (!client) return;
     const int32_t machineId = client->machineId;
     if (m_session->IsBanned(peer.address.host)) {
-        LogDropped(peer, "Command from banned machine ", machineId, " ignored");
+        LogLimited(peer, "command of a banned machine", "Command from banned machine ", machineId, " ignored");
         return;
     }
     std::string failure;
     std::unique_ptr<CCommand> command = ReadCommandPacket(data, length, m_session->GetName(), &failure);
     if (!command) {
-        LogDropped(peer, failure);
+        LogLimited(peer, "unreadable command", failure);
         CountMalformed(peer);
         return;
     }
     // Commands outside the ordered stream (the file transfer's among them) go from the host to one
     // machine; honest clients never send one here, and numbering one would break everybody's order.
     if (command->IsTargetAsynchronous() || IsTargetAsynchronousType(command->GetType())) {
-        LogDropped(peer, "Asynchronous command with token ", command->GetType(), " refused from machine ", machineId);
+        LogLimited(peer, "asynchronous command", "Asynchronous command with token ", command->GetType(),
+                   " refused from machine ", machineId);
         CountMalformed(peer);
         return;
     }
     if (!command->IsValid()) {
-        LogDropped(peer, "COMMAND LOST! ", command->GetType(), "; Sent: ", command->GetTickStamp(),
+        LogLimited(peer, "invalid command", "COMMAND LOST! ", command->GetType(), "; Sent: ", command->GetTickStamp(),
                    "; Received: ", m_session->GetTick());
         return;
     }
     // A refused command leaves everything as it was: no identity, no last identity of the client, no
     // execution anywhere.
     if (!command->IsAllowedFrom(static_cast<uint32_t>(machineId))) {
-        LogDropped(peer, "Command with token ", command->GetType(), " refused from machine ", machineId, ": ",
-                   GetKeywordText(command->GetType()));
+        LogLimited(peer, "refused command", "Command with token ", command->GetType(), " refused from machine ",
+                   machineId, ": ", GetKeywordText(command->GetType()));
         return;
     }
     if (command->GetIdentity() <= client->lastAcceptedIdentity) {
-        LogDropped(peer, "Out of order message with id ", command->GetIdentity(), " Last id processed from client ",
-                   machineId, " was ", client->lastAcceptedIdentity);
+        LogLimited(peer, "out of order", "Out of order message with id ", command->GetIdentity(),
+                   " Last id processed from client ", machineId, " was ", client->lastAcceptedIdentity);
         return;
     }
     // The host's wire form is what every machine receives; it may be larger than what the client
@@ -221,8 +222,8 @@ void CHostTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, si
     const CMemoryBuffer wireForm = EncodeCommand(*command);
     std::string undeliverable;
     if (!CanReadBack(wireForm, *command, &undeliverable)) {
-        LogDropped(peer, "Command with token ", command->GetType(), " from machine ", machineId,
-                   " cannot go to every machine: ", undeliverable);
+        LogLimited(peer, "undeliverable command", "Command with token ", command->GetType(), " from machine ",
+                   machineId, " cannot go to every machine: ", undeliverable);
         CountMalformed(peer);
         return;
     }

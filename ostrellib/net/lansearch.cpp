@@ -23,11 +23,6 @@ bool IsLoopback(uint32_t networkAddress) { return (ntohl(networkAddress) >> 24) 
 // The last number of the address is 255: the subnet's broadcast address, no host to connect to.
 bool IsBroadcast(uint32_t networkAddress) { return (ntohl(networkAddress) & 0xFF) == 0xFF; }
 
-std::string AddressText(const in_addr& address) {
-    char text[INET_ADDRSTRLEN] = {};
-    return inet_ntop(AF_INET, &address, text, sizeof text) ? text : std::string();
-}
-
 // The first IPv4 address of the machine's host name, unless it is a loopback address.
 std::string HostNameAddress() {
     char name[256] = {};
@@ -38,7 +33,7 @@ std::string HostNameAddress() {
     std::string text;
     if (getaddrinfo(name, nullptr, &hints, &found) == 0 && found) {
         const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        if (!IsLoopback(address.s_addr)) text = AddressText(address);
+        if (!IsLoopback(address.s_addr)) text = NetworkAddressText(address.s_addr);
     }
     if (found) freeaddrinfo(found);
     return text;
@@ -53,7 +48,7 @@ std::string InterfaceAddress() {
         if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
         if ((entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP)) continue;
         const in_addr address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
-        if (!IsLoopback(address.s_addr)) text = AddressText(address);
+        if (!IsLoopback(address.s_addr)) text = NetworkAddressText(address.s_addr);
     }
     freeifaddrs(interfaces);
     return text;
@@ -73,7 +68,9 @@ std::string FindLanSubnetPrefix() {
 }
 
 CLanSearch::CLanSearch(CTransport& transport, std::unique_ptr<CClock> clock)
-    : m_transport(transport), m_clock(clock ? std::move(clock) : GetSystemInterface()->CreateClock()) {
+    : m_transport(transport),
+      m_clock(clock ? std::move(clock) : GetSystemInterface()->CreateClock()),
+      m_answerLog(LOG_MESSAGING_DEBUG, "server.cpp", __LINE__, {1, 1.0, 1024}) {
     m_clock->Reset();
 }
 
@@ -148,6 +145,7 @@ const CSessionConfigurationList& CLanSearch::Update() {
         if (m_candidateIndex >= static_cast<int32_t>(m_candidates.size())) {
             if (m_clock->GetTime() > RETRY_SECONDS) {
                 TRANSPORT_LOG() << "Local games: Retry..." << std::endl;
+                DropUnconfirmedGames();
                 // Attempts that found nobody are dropped; the connected hosts stay.
                 for (size_t i = 0; i < host->peerCount; ++i) {
                     ENetPeer& peer = host->peers[i];
@@ -157,19 +155,22 @@ const CSessionConfigurationList& CLanSearch::Update() {
                 m_candidateIndex = 0;
             }
         } else {
-            const SLanCandidate& candidate = m_candidates[static_cast<size_t>(m_candidateIndex++)];
+            SLanCandidate& candidate = m_candidates[static_cast<size_t>(m_candidateIndex++)];
             if (candidate.status < 0 && !IsBroadcast(candidate.address)) {
+                if (candidate.confirming == CONFIRM_WAITING) candidate.confirming = CONFIRM_TRIED;
                 Connect(candidate);
                 RestartClock();
             }
         }
     }
     if (m_searching && host) ServiceEvents(m_candidates, EForm::SEARCH, nullptr);
+    m_answerLog.FlushDue();
     return m_found;
 }
 
 void CLanSearch::Stop() {
     m_searching = false;
+    m_answerLog.FlushAll();
     m_clock->Reset();
     CloseAllConnections();
 }
@@ -195,7 +196,7 @@ void CLanSearch::HandleEvent(ENetEvent& event, std::vector<SLanCandidate>& candi
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
         if (!candidate) break;
-        TRANSPORT_LOG() << (form == EForm::SEARCH ? "Local games: Found server..." : "Found server...") << std::endl;
+        LogAnswer(*candidate, form == EForm::SEARCH ? "Local games: Found server..." : "Found server...");
         const auto request = EncodeControlHeader(CONTROL_GAME_INFO_REQUEST, 0);
         SendReliable(event.peer, CHANNEL_CONTROL, request.data(), request.size());
         candidate->status = 0;
@@ -210,7 +211,14 @@ void CLanSearch::HandleEvent(ENetEvent& event, std::vector<SLanCandidate>& candi
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
         if (!candidate) break;
-        if (form == EForm::SEARCH) HandleLostHost(*candidate, event.peer->address.port);
+        // A host that closed the connection because it did not join is still there: its game stays
+        // listed until the next attempt tells otherwise.
+        if (form == EForm::SEARCH && event.data == DISCONNECT_NOT_JOINED && candidate->status == STATUS_LISTED) {
+            candidate->confirming = CONFIRM_WAITING;
+        } else if (form == EForm::SEARCH) {
+            HandleLostHost(*candidate, event.peer->address.port);
+            candidate->confirming = 0;
+        }
         candidate->status = -1;
         candidate->gameType = 0;
         break;
@@ -224,26 +232,31 @@ void CLanSearch::HandleAnswer(const uint8_t* data, size_t length, SLanCandidate&
     SControlMessage message;
     const bool hasHeader = DecodeControlMessage(data, length, message);
     if (hasHeader && message.type == CONTROL_SERVER_TYPE) {
-        TRANSPORT_LOG() << "Got gametype..." << std::endl;
+        LogAnswer(candidate, "Got gametype...");
         candidate.gameType = static_cast<int32_t>(message.value);
         return;
     }
     if (hasHeader && message.type == CONTROL_GAME_STATUS) {
-        TRANSPORT_LOG() << "Got gamestatus..." << std::endl;
+        LogAnswer(candidate, "Got gamestatus...");
         // A negative status would read as "not connected" and make the search connect again.
         candidate.status = std::max(0, static_cast<int32_t>(message.value));
+        // A listed game whose host now tells a status that is not listed has gone.
+        if (candidate.confirming != 0 && candidate.status != 1 && candidate.status != 2) {
+            HandleLostHost(candidate, m_transport.GetPort());
+            candidate.confirming = 0;
+        }
         return;
     }
     // Anything else is the game name, when the host has told its status. The search runs on the client's
     // ENet host, which takes a game state of any size; no name is kept that is larger than a packet of
     // the session may be.
     if (length > MAXIMUM_PACKET_SIZE) {
-        TRANSPORT_LOG() << "Local games: answer of " << length << " bytes is too large; dropped" << std::endl;
+        LogAnswer(candidate, "Local games: answer too large; dropped");
         return;
     }
     const bool listable = form == EForm::SWEEP ? candidate.status != 0 : candidate.status == 1 || candidate.status == 2;
     if (!listable) return;
-    TRANSPORT_LOG() << "Added game..." << std::endl;
+    LogAnswer(candidate, "Added game...");
     const CSessionConfiguration game =
         MakeConfiguration(candidate, peerAddress, std::string(reinterpret_cast<const char*>(data), length));
     if (form == EForm::SWEEP) {
@@ -254,6 +267,19 @@ void CLanSearch::HandleAnswer(const uint8_t* data, size_t length, SLanCandidate&
     if (!m_found.FindNodeIf([&game](const CSessionConfiguration& found) { return found.IsSameServer(game); }))
         m_found.AddTail(game);
     candidate.status = STATUS_LISTED;
+    candidate.confirming = 0;
+}
+
+void CLanSearch::DropUnconfirmedGames() {
+    for (SLanCandidate& candidate : m_candidates) {
+        if (candidate.confirming != CONFIRM_TRIED || candidate.status >= 0) continue;
+        HandleLostHost(candidate, m_transport.GetPort());
+        candidate.confirming = 0;
+    }
+}
+
+void CLanSearch::LogAnswer(const SLanCandidate& candidate, const char* line) {
+    if (m_answerLog.Allow(candidate.addressText, line)) TRANSPORT_LOG() << line << std::endl;
 }
 
 void CLanSearch::HandleLostHost(SLanCandidate& candidate, uint16_t peerPort) {

@@ -11,6 +11,12 @@
 // is found in the list by its address and port. A control packet shorter than its 8-byte header is
 // never read as a header: it is a game name when the host's status is known, otherwise it is dropped.
 // The broadcast address .255 is a candidate of the search but is never connected to.
+//
+// A host closes a connection that does not join within a few seconds (DISCONNECT_NOT_JOINED): the game
+// it answered stays listed and its address is tried again in the pass that follows; when that attempt
+// finds nobody (by the start of the next pass) or the host no longer tells a status that lists it, the
+// game leaves the list. Every line the search logs about a host's answers is limited per address and
+// kind (log/loglimiter.h), so that a hostile host cannot flood the log.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "log/loglimiter.h"
 #include "net/sessionconfiguration.h"
 
 class CClock;
@@ -32,6 +39,9 @@ struct SLanCandidate {
     // (games are listed for 1 and 2); 3 once listed.
     int32_t status = -1;
     int32_t gameType = 0;     // the server type the host reported; 0 until it has
+    // Its game is listed while the host closed the connection as unjoined: CONFIRM_WAITING until the
+    // address is tried again, CONFIRM_TRIED once it was; an answer that lists it ends it.
+    int32_t confirming = 0;
 };
 
 class CLanSearch {
@@ -40,6 +50,8 @@ public:
     static constexpr int32_t SWEEP_CANDIDATE_COUNT = 254;   // .1 to .254
     static constexpr double RETRY_SECONDS = 5.0;
     static constexpr int32_t STATUS_LISTED = 3;
+    static constexpr int32_t CONFIRM_WAITING = 1;
+    static constexpr int32_t CONFIRM_TRIED = 2;
 
     // The search of a transport: its ENet host, its port, its session's name and its service
     // time-out. The search clock comes from the platform object unless one is given.
@@ -91,6 +103,11 @@ private:
                       std::vector<CSessionConfiguration>* swept);
     // A host of the search is gone: its game leaves the list and its address is tried again.
     void HandleLostHost(SLanCandidate& candidate, uint16_t peerPort);
+    // A pass begins: the games whose hosts closed the connection and were not found again leave the
+    // list.
+    void DropUnconfirmedGames();
+    // Logs the line unless the limit for the candidate's address and this kind holds it back.
+    void LogAnswer(const SLanCandidate& candidate, const char* line);
     CSessionConfiguration MakeConfiguration(const SLanCandidate& candidate, uint32_t peerAddress,
                                             const std::string& gameName) const;
     void RestartClock();
@@ -106,6 +123,7 @@ private:
     CSessionConfigurationList m_found;
     bool m_searching = false;
     int32_t m_candidateIndex = 0;
+    CLogLimiter m_answerLog;
 };
 
 // The prefix of the machine's /24 subnet: its own address text up to and including the last ".".

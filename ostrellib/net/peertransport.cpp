@@ -10,7 +10,11 @@
 #include "net/wireprotocol.h"
 #include "platform/clock.h"
 
-CPeerTransport::CPeerTransport(CSession& session) : CTransport(session), m_clock(StartWaitClock()) {}
+CPeerTransport::CPeerTransport(CSession& session)
+    : CTransport(session),
+      m_clock(StartWaitClock()),
+      m_dropLog(LOG_MESSAGING_DEBUG, "server.cpp", __LINE__, {1, DROP_LOG_INTERVAL_SECONDS, 1024},
+                [this] { return m_clock->GetTime(); }) {}
 
 CPeerTransport::~CPeerTransport() { DestroyNetworkHost(m_networkHost); }
 
@@ -32,7 +36,13 @@ bool CPeerTransport::CreateHost(const ENetAddress& address, int32_t peerLimit, u
         return false;
     }
     m_port = m_networkHost->address.port;
+    m_networkHost->duplicatePeers = m_peersPerAddress;
     return true;
+}
+
+void CPeerTransport::SetPeersPerAddress(size_t peers) {
+    m_peersPerAddress = std::max<size_t>(peers, 1);
+    if (m_networkHost) m_networkHost->duplicatePeers = m_peersPerAddress;
 }
 
 void CPeerTransport::SendToTarget(const CCommand& command) {
@@ -55,6 +65,20 @@ void CPeerTransport::ServiceNetwork(const char* failureText) {
         result = enet_host_service(m_networkHost, &event, 0);
     }
     if (result < 0) TRANSPORT_LOG() << failureText << std::endl;
+    CloseUnjoinedPeers();
+    m_dropLog.FlushDue();
+}
+
+void CPeerTransport::CloseUnjoinedPeers() {
+    const double now = m_clock->GetTime();
+    for (auto& [peer, counts] : m_peerCounts) {
+        auto* open = const_cast<ENetPeer*>(peer);
+        if (open->state != ENET_PEER_STATE_CONNECTED || GetPeerMachineId(*open) != 0) continue;
+        if (now - counts.connectedAt < m_joinSeconds) continue;
+        LogLimited(*open, "not joined", "Peer ", NetworkAddressText(open->address.host), " ", open->address.port,
+                   " did not join within ", m_joinSeconds, " seconds; disconnected");
+        enet_peer_disconnect(open, DISCONNECT_NOT_JOINED);
+    }
 }
 
 void CPeerTransport::HandleEvent(ENetEvent& event) {
@@ -62,7 +86,7 @@ void CPeerTransport::HandleEvent(ENetEvent& event) {
     case ENET_EVENT_TYPE_CONNECT:
         OnConnectionDetected(event);
         ApplyPeerTimeouts(event.peer);
-        m_peerCounts.erase(event.peer);
+        m_peerCounts[event.peer] = SPeerCounts{0, 0, m_clock->GetTime()};
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
         HandleDisconnect(*event.peer);
@@ -77,6 +101,12 @@ void CPeerTransport::HandleEvent(ENetEvent& event) {
         TRANSPORT_LOG() << "Unhandled network event" << std::endl;
         break;
     }
+}
+
+void CPeerTransport::OnConnectionDetected(ENetEvent& event) {
+    if (!event.peer) return;
+    ClearPeerData(*event.peer);
+    LogLimited(*event.peer, "connection", "CONNECTION DETECTED");
 }
 
 void CPeerTransport::HandlePacket(ENetPeer& peer, uint8_t channel, const uint8_t* data, size_t length) {
@@ -104,7 +134,7 @@ void CPeerTransport::HandleConnectionRequest(ENetPeer& peer) {
         if (IsFirstRequest(peer, CONTROL_BANNED)) RefuseBanned(peer);
     } else if (GetPeerMachineId(peer) != 0) {
         // A second join would hand the same peer another machine id and record.
-        LogDropped(peer, "Connection request from joined machine ", GetPeerMachineId(peer), " ignored");
+        LogLimited(peer, "second join", "Connection request from joined machine ", GetPeerMachineId(peer), " ignored");
         CountMalformed(peer);
     } else {
         Join(peer);
@@ -165,14 +195,14 @@ CPeerTransport::SClientRecord* CPeerTransport::FindSender(ENetPeer& peer) {
     const int32_t machineId = GetPeerMachineId(peer);
     auto record = m_clients.find(machineId);
     if (machineId == 0 || record == m_clients.end()) {
-        LogDropped(peer, "Command from a peer that has not joined (", peer.address.host, " ", peer.address.port,
-                   "). Dropped.");
+        LogLimited(peer, "command before joining", "Command from a peer that has not joined (", peer.address.host, " ",
+                   peer.address.port, "). Dropped.");
         CountMalformed(peer);
         return nullptr;
     }
     // A dropped machine that has not left yet is no longer obeyed.
     if (!m_session->GetMachines().Contains(machineId)) {
-        LogDropped(peer, "Command from dropped machine ", machineId, " refused");
+        LogLimited(peer, "command of a dropped machine", "Command from dropped machine ", machineId, " refused");
         return nullptr;
     }
     return &record->second;
@@ -180,9 +210,9 @@ CPeerTransport::SClientRecord* CPeerTransport::FindSender(ENetPeer& peer) {
 
 void CPeerTransport::CountMalformed(ENetPeer& peer) {
     if (++m_peerCounts[&peer].malformed < MALFORMED_PACKET_LIMIT) return;
-    TRANSPORT_LOG() << "Peer " << peer.address.host << " " << peer.address.port
-                    << " keeps sending malformed packets; disconnected" << std::endl;
-    m_peerCounts.erase(&peer);
+    LogLimited(peer, "malformed packets", "Peer ", peer.address.host, " ", peer.address.port,
+               " keeps sending malformed packets; disconnected");
+    m_peerCounts[&peer].malformed = 0;
     enet_peer_disconnect(&peer, 0);
 }
 
@@ -193,18 +223,10 @@ bool CPeerTransport::IsFirstRequest(ENetPeer& peer, int32_t answerType) {
         counts.answered |= bit;
         return true;
     }
-    LogDropped(peer, "Repeated request for message ", answerType, " from ", peer.address.host, " ",
+    LogLimited(peer, "repeated request", "Repeated request for message ", answerType, " from ", peer.address.host, " ",
                peer.address.port, " dropped");
     CountMalformed(peer);
     return false;
-}
-
-bool CPeerTransport::IsDropLogDue(const ENetPeer& peer) {
-    SPeerCounts& counts = m_peerCounts[&peer];
-    const double now = m_clock->GetTime();
-    if (counts.lastDropLog >= 0.0 && now - counts.lastDropLog < DROP_LOG_INTERVAL_SECONDS) return false;
-    counts.lastDropLog = now;
-    return true;
 }
 
 const CPeerTransport::SClientRecord* CPeerTransport::FindClient(int32_t machineId) const {
@@ -215,6 +237,10 @@ const CPeerTransport::SClientRecord* CPeerTransport::FindClient(int32_t machineI
 int32_t CPeerTransport::GetMachineAddress(int32_t machineId) {
     const SClientRecord* record = FindClient(machineId);
     return record ? static_cast<int32_t>(record->address) : -1;
+}
+
+bool CPeerTransport::IsLogDue(const ENetPeer& peer, const char* kind) {
+    return m_dropLog.Allow(NetworkAddressText(peer.address.host), kind);
 }
 
 int32_t CPeerTransport::GetPeerIndex(const ENetPeer& peer) const {

@@ -9,10 +9,15 @@
 // below.
 //
 // Every peer is an adversary until it has joined, and a joined one may still turn hostile: a peer that
-// sends MALFORMED_PACKET_LIMIT packets that make no sense is disconnected, and what is dropped from one
-// peer is logged at most once a second, so that no peer can flood the log. A connection asks each
+// sends MALFORMED_PACKET_LIMIT packets that make no sense is disconnected, and what is dropped is
+// logged at most once a second for each network address and kind of line (with a summary of the rest),
+// so that no peer can flood the log, not even by connecting again and again. A connection asks each
 // question (type, version, game information) and is told of its ban once; asking again makes no sense
 // (honest peers never do), so that no peer can make the host answer and log without end.
+//
+// No peer can keep the slots of the table either: one network address may hold a few connections at a
+// time (ENet refuses the others), and a connection that has not joined within a few seconds is closed
+// with DISCONNECT_NOT_JOINED (a LAN searcher that was answered keeps its game listed and asks again).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +25,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "log/loglimiter.h"
 #include "net/transport.h"
 
 class CClock;
@@ -40,8 +46,13 @@ public:
     // that has not joined) a peer may send before it is disconnected; the kinds that count them say so
     // (CountMalformed).
     static constexpr int32_t MALFORMED_PACKET_LIMIT = 3;
-    // The log tells of packets dropped from one peer at most once in this many seconds.
+    // The log tells of packets dropped from one network address at most once in this many seconds
+    // for each kind of line.
     static constexpr double DROP_LOG_INTERVAL_SECONDS = 1.0;
+    // A connection that has not joined within this many seconds is closed, unless set otherwise.
+    static constexpr double DEFAULT_JOIN_SECONDS = 5.0;
+    // How many connections one network address may hold at a time, unless set otherwise.
+    static constexpr size_t DEFAULT_PEERS_PER_ADDRESS = 4;
 
     // Destroys the ENet host, with the machine ids its peers carry.
     ~CPeerTransport() override;
@@ -55,12 +66,21 @@ public:
     int32_t GetMachineAddress(int32_t machineId) override;
     // Sends the session-command history (control message 15) to the peer of that index.
     void SendGameState(int32_t peerIndex) override;
+    // A peer connected: its data is cleared; the line is limited per network address.
+    void OnConnectionDetected(ENetEvent& event) override;
 
     // False when ENet refused to make the host (the port is in use, for instance).
     bool IsListening() const { return m_networkHost != nullptr; }
     // The record of a joined client, or none.
     const SClientRecord* FindClient(int32_t machineId) const;
     int32_t GetClientCount() const { return static_cast<int32_t>(m_clients.size()); }
+
+    // The settings against peers that keep slots: the time a connection has to join (a test makes it
+    // short) and how many connections one network address may hold.
+    void SetJoinTimeout(double seconds) { m_joinSeconds = seconds; }
+    double GetJoinTimeout() const { return m_joinSeconds; }
+    void SetPeersPerAddress(size_t peers);
+    size_t GetPeersPerAddress() const { return m_peersPerAddress; }
 
 protected:
     explicit CPeerTransport(CSession& session);
@@ -80,7 +100,8 @@ protected:
     void SendToTarget(const CCommand& command);
     // Takes the network events for up to the service time-out and then every waiting one, at most
     // MAXIMUM_EVENTS_PER_UPDATE (the rest wait for the next update); logs the failure text when the
-    // last service call failed.
+    // last service call failed. Then closes the connections that did not join in time and writes the
+    // summaries of the log lines held back.
     void ServiceNetwork(const char* failureText);
 
     // The packets of a connected peer, by channel.
@@ -120,15 +141,17 @@ protected:
     // True the first time that the connection asks for the answer of this control type; a repeat is
     // logged (limited), counted as malformed and gives false.
     bool IsFirstRequest(ENetPeer& peer, int32_t answerType);
-    // Logs one line of the parts, unless a line about a dropped packet of this peer was logged less
-    // than DROP_LOG_INTERVAL_SECONDS ago.
+    // Logs one line of the parts, unless the line limit of the peer's network address for this kind
+    // of line holds it back (it then counts towards the summary).
     template <class... TParts>
-    void LogDropped(const ENetPeer& peer, const TParts&... parts) {
-        if (!IsDropLogDue(peer)) return;
+    void LogLimited(const ENetPeer& peer, const char* kind, const TParts&... parts) {
+        if (!IsLogDue(peer, kind)) return;
         CLogStream line = TRANSPORT_LOG();
         (line << ... << parts);
         line << std::endl;
     }
+    // Whether the line limit of the peer's network address lets a line of the kind through now.
+    bool IsLogDue(const ENetPeer& peer, const char* kind);
     int32_t GetPeerIndex(const ENetPeer& peer) const;
 
     std::unordered_map<int32_t, SClientRecord> m_clients;
@@ -138,14 +161,18 @@ private:
     // What is counted of a connected peer's packets.
     struct SPeerCounts {
         int32_t malformed = 0;
-        double lastDropLog = -1.0;  // when a dropped packet was last logged; never yet
-        uint32_t answered = 0;      // a bit per control type (below 32) already answered
+        uint32_t answered = 0;     // a bit per control type (below 32) already answered
+        double connectedAt = 0.0;  // on the transport's clock
     };
 
     void HandleEvent(ENetEvent& event);
     void HandleDisconnect(ENetPeer& peer);
-    bool IsDropLogDue(const ENetPeer& peer);
+    // Closes every connection that has not joined within the join time.
+    void CloseUnjoinedPeers();
 
     std::unordered_map<const ENetPeer*, SPeerCounts> m_peerCounts;
-    std::unique_ptr<CClock> m_clock;  // runs from construction; times the drop log lines
+    std::unique_ptr<CClock> m_clock;  // runs from construction; times the joins and the log lines
+    CLogLimiter m_dropLog;
+    double m_joinSeconds = DEFAULT_JOIN_SECONDS;
+    size_t m_peersPerAddress = DEFAULT_PEERS_PER_ADDRESS;
 };

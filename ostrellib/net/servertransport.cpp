@@ -42,10 +42,19 @@ void CServerTransport::Update(int32_t) {
 
 void CServerTransport::HandleControlMessage(ENetPeer& peer, const uint8_t* data, size_t length) {
     SControlMessage message;
-    if (!DecodeControlMessage(data, length, message)) return;
-    if (message.type == CONTROL_CONNECTION_REQUEST) HandleConnectionRequest(peer);
-    else if (message.type == CONTROL_VERSION_REQUEST && IsFirstRequest(peer, CONTROL_VERSION_REQUEST))
-        AnswerVersionRequest(peer, "Sending Version...", "Sending Type...");
+    const bool read = DecodeControlMessage(data, length, message);
+    if (read && message.type == CONTROL_CONNECTION_REQUEST) {
+        HandleConnectionRequest(peer);
+    } else if (read && message.type == CONTROL_VERSION_REQUEST) {
+        if (IsFirstRequest(peer, CONTROL_VERSION_REQUEST))
+            AnswerVersionRequest(peer, "Sending Version...", "Sending Type...");
+    } else if (GetPeerMachineId(peer) == 0) {
+        // A joined client's other messages are passed over; a peer that has not joined and sends what
+        // makes no sense is counted, as on a host, so that it cannot stay and send on for ever.
+        if (read) LogLimited(peer, "unknown control message", "Unknown message received");
+        else LogLimited(peer, "short control message", "Control message of ", length, " bytes is too short");
+        CountMalformed(peer);
+    }
 }
 
 void CServerTransport::RefuseBanned(ENetPeer& peer) {
@@ -67,13 +76,51 @@ void CServerTransport::OnConnectionDetected(ENetEvent& event) {
 }
 
 void CServerTransport::OnClientLeft(int32_t machineId, int32_t) {
-    // The peer entry goes to the next connection; what this one left waiting is no longer counted.
+    // The peer entry goes to the next connection; what this one left waiting counts with the others
+    // that have left.
     for (auto connection = m_connections.begin(); connection != m_connections.end(); ++connection) {
         if (GetPeerMachineId(*connection->first) != machineId) continue;
-        m_waiting.erase(connection->second);
+        auto waiting = m_waiting.find(connection->second);
+        if (waiting != m_waiting.end()) {
+            waiting->second.departed = true;
+            m_departed.messages += waiting->second.messages;
+            m_departed.bytes += waiting->second.bytes;
+        }
         m_connections.erase(connection);
-        return;
+        break;
     }
+    TrimDepartedMessages();
+}
+
+void CServerTransport::TrimDepartedMessages() {
+    int32_t discarded = 0;
+    for (auto* node = m_incomingMessages.GetHead(); node;) {
+        if (m_departed.messages <= INCOMING_MESSAGE_LIMIT && m_departed.bytes <= m_waitingByteLimit) break;
+        auto* next = node->next;
+        auto waiting = m_waiting.find(node->value->connection);
+        if (waiting != m_waiting.end() && waiting->second.departed) {
+            Uncount(*node->value);
+            m_incomingMessages.Remove(node);
+            ++discarded;
+        }
+        node = next;
+    }
+    if (discarded > 0)
+        TRANSPORT_LOG() << discarded << " messages of clients that have left discarded; " << m_departed.messages
+                        << " of " << m_departed.bytes << " bytes kept" << std::endl;
+}
+
+void CServerTransport::Uncount(const SIncomingMessage& message) {
+    auto waiting = m_waiting.find(message.connection);
+    if (waiting == m_waiting.end()) return;
+    SWaiting& counts = waiting->second;
+    --counts.messages;
+    counts.bytes -= std::min(counts.bytes, message.bytes.Size());
+    if (counts.departed) {
+        --m_departed.messages;
+        m_departed.bytes -= std::min(m_departed.bytes, message.bytes.Size());
+    }
+    if (counts.messages <= 0) m_waiting.erase(waiting);
 }
 
 void CServerTransport::HandleCommandPacket(ENetPeer& peer, const uint8_t* data, size_t length) {
@@ -104,11 +151,6 @@ std::unique_ptr<SIncomingMessage> CServerTransport::TakeIncomingMessage() {
     if (!head) return nullptr;
     std::unique_ptr<SIncomingMessage> message = std::move(head->value);
     m_incomingMessages.RemoveHead();
-    auto waiting = m_waiting.find(message->connection);
-    if (waiting != m_waiting.end()) {
-        --waiting->second.messages;
-        waiting->second.bytes -= std::min(waiting->second.bytes, message->bytes.Size());
-        if (waiting->second.messages <= 0) m_waiting.erase(waiting);
-    }
+    Uncount(*message);
     return message;
 }

@@ -10,7 +10,10 @@
 // INCOMING_MESSAGE_LIMIT messages and the waiting byte limit (a setting, 1 MiB unless changed)
 // waiting in the list; a client that sends more is logged and disconnected. What a connection has
 // waiting is counted for that connection alone: a client that disconnects and connects again starts
-// afresh, while its earlier messages stay in the list until they are taken.
+// afresh, while its earlier messages stay in the list until they are taken. The connections that have
+// left share one such allowance: beyond it their oldest messages are discarded (and logged), so that
+// connecting, filling and leaving again and again cannot grow the list without end. Control messages
+// that make no sense count against a peer that has not joined, as on a host.
 #pragma once
 
 #include <cstdint>
@@ -68,13 +71,20 @@ private:
     struct SWaiting {
         int32_t messages = 0;
         size_t bytes = 0;
+        bool departed = false;  // the connection has left; its messages count in m_departed
     };
 
     // A new connection gets the next number; a closed one is forgotten.
     void OnConnectionDetected(ENetEvent& event) override;
     void OnClientLeft(int32_t machineId, int32_t next) override;
-    // Packets without a header and control types the server does not handle are ignored; a repeated
-    // version request counts as malformed.
+    // Discards the oldest messages of connections that have left while they hold more than one
+    // connection's allowance.
+    void TrimDepartedMessages();
+    // Takes the message's counts off its connection (and off the departed total).
+    void Uncount(const SIncomingMessage& message);
+    // A repeated version request counts as malformed, and so do packets without a header and control
+    // types the server does not handle from a peer that has not joined (a joined client's are passed
+    // over).
     void HandleControlMessage(ENetPeer& peer, const uint8_t* data, size_t length) override;
     void HandleCommandPacket(ENetPeer& peer, const uint8_t* data, size_t length) override;
     // Sends the ban without looking at the result.
@@ -86,6 +96,7 @@ private:
     // The number of each connected peer's connection, and what each connection has waiting.
     std::unordered_map<const ENetPeer*, uint64_t> m_connections;
     std::unordered_map<uint64_t, SWaiting> m_waiting;
+    SWaiting m_departed;  // what the connections that have left have waiting, together
     uint64_t m_nextConnection = 1;
     size_t m_waitingByteLimit = DEFAULT_WAITING_BYTE_LIMIT;
 };

@@ -332,6 +332,10 @@ void CSession::BanMachine(int32_t machineId) {
 bool CSession::IsBanned(uint32_t address) const { return m_banList.Contains(address); }
 
 void CSession::AddDepartedPeer(int32_t machineId, uint32_t address, uint16_t port) {
+    if (m_departedPeers.size() >= MAXIMUM_DEPARTED_PEERS) {
+        const auto excess = static_cast<std::ptrdiff_t>(m_departedPeers.size() - MAXIMUM_DEPARTED_PEERS + 1);
+        m_departedPeers.erase(m_departedPeers.begin(), m_departedPeers.begin() + excess);
+    }
     m_departedPeers.push_back({machineId, address, port});
 }
 

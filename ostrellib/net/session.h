@@ -124,7 +124,10 @@ public:
     void TakeDroppedMachines(CList<int32_t>& out);
     void BanMachine(int32_t machineId);
     bool IsBanned(uint32_t address) const;
+    // Records a machine that left; only the MAXIMUM_DEPARTED_PEERS latest are kept, so that peers
+    // that join and leave again and again cannot grow the record.
     void AddDepartedPeer(int32_t machineId, uint32_t address, uint16_t port);
+    static constexpr size_t MAXIMUM_DEPARTED_PEERS = 64;
     const std::vector<SDepartedPeer>& GetDepartedPeers() const { return m_departedPeers; }
 
     // What the client transport learns about the host.

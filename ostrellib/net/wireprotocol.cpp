@@ -2,6 +2,8 @@
 #include "net/wireprotocol.h"
 #include "persist/keywordids.h"
 
+#include <arpa/inet.h>
+
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -200,6 +202,13 @@ bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t leng
     if (sent) return true;
     enet_packet_destroy(packet);  // a refused packet stays with the sender
     return false;
+}
+
+std::string NetworkAddressText(uint32_t address) {
+    in_addr value{};
+    value.s_addr = address;
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &value, text, sizeof text) ? text : std::string();
 }
 
 bool ResolveHostName(const std::string& name, uint32_t& address) {

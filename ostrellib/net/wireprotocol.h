@@ -54,6 +54,10 @@ constexpr uint32_t HOST_MACHINE_ID = 1;
 constexpr uint32_t PEER_TIMEOUT_MAXIMUM_MS = 60000;
 constexpr uint32_t PEER_TIMEOUT_MINIMUM_MS = 30000;
 
+// The data of the disconnect by which a host closes a connection that has not joined in time (a plain
+// disconnect carries 0). A LAN searcher that it answered keeps the game listed and asks again.
+constexpr uint32_t DISCONNECT_NOT_JOINED = 1;
+
 // The largest packet that the ENet hosts of the transports send or take, but for the game state below
 // (ENet's own default is 32 MiB). A command block, a file-transfer chunk of 1024 bytes with its
 // headers, the version answer or a control header are far smaller. ENet discards a larger incoming
@@ -131,6 +135,8 @@ void BroadcastToMachines(ENetHost* host, uint8_t channel, const void* data, size
 // host takes holds for this send alone.
 bool SendReliable(ENetPeer* peer, uint8_t channel, const void* data, size_t length,
                   size_t largestPacket = MAXIMUM_PACKET_SIZE);
+// A network address (as ENet keeps it) as dotted text.
+std::string NetworkAddressText(uint32_t address);
 // The host name (a name or a dotted address) as an IPv4 network address; false when it resolves to
 // nothing.
 bool ResolveHostName(const std::string& name, uint32_t& address);

@@ -33,9 +33,14 @@ void CPersistent::Read(CReader& reader) {
     }
     // A nested block may have logged its errors already; only the rest is new here.
     std::string errors = reader.TakeUnloggedErrorText();
-    if (errors.empty()) return;
-    LOG(LOG_OSTREL_ERROR) << "Error: \"" << errors << "\" in file: \"" << reader.GetFileName() << "\"."
-                          << std::endl;
+    if (!errors.empty())
+        LOG(LOG_OSTREL_ERROR) << "Error: \"" << errors << "\" in file: \"" << reader.GetFileName() << "\"."
+                              << std::endl;
+    // Beyond the kept errors a whole file gets one line.
+    if (!topLevel) return;
+    const std::string summary = reader.TakeSuppressedErrorSummary();
+    if (!summary.empty())
+        LOG(LOG_OSTREL_ERROR) << summary << " in file: \"" << reader.GetFileName() << "\"." << std::endl;
 }
 
 void CPersistent::HandleToken(CReader& reader, int32_t) {

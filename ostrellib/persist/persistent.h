@@ -6,7 +6,8 @@
 // HandleToken, consumes the block's closing brace and then calls PostRead. A block in which an error
 // was recorded (in its own items or in a nested block) skips its PostRead and logs, under "Ostrel
 // Error", the errors that no block has logged yet; blocks without errors, later siblings included,
-// are read and finished as usual.
+// are read and finished as usual. The errors beyond those the reader keeps are logged as one summary
+// line at the end of a whole file.
 #pragma once
 
 #include <cstdint>

@@ -51,6 +51,8 @@ int32_t CReader::GetLine() const {
 std::string CReader::GetErrorText() const {
     std::string text;
     for (const SReadError& error : m_errors) text += error.GetText() + "\n";
+    if (m_errorCount > m_errors.size())
+        text += "... " + std::to_string(m_errorCount - m_errors.size()) + " more errors\n";
     return text;
 }
 
@@ -60,8 +62,20 @@ std::string CReader::TakeUnloggedErrorText() {
     return text;
 }
 
+std::string CReader::TakeSuppressedErrorSummary() {
+    if (m_errorCount <= m_summarisedErrors) return std::string();
+    const size_t count = m_errorCount - m_summarisedErrors;
+    m_summarisedErrors = m_errorCount;
+    return "... " + std::to_string(count) + " more errors suppressed";
+}
+
 void CReader::RecordError(const char* message, const std::string& token) {
-    m_errors.push_back({message, GetLine(), token});
+    RecordError(SReadError{message, GetLine(), token});
+}
+
+void CReader::RecordError(SReadError error) {
+    ++m_errorCount;
+    if (m_errors.size() < MAXIMUM_KEPT_ERRORS) m_errors.push_back(std::move(error));
 }
 
 bool CReader::NextToken() {
@@ -130,7 +144,7 @@ bool CReader::IsItemsEnd(bool topLevel) {
         SReadError stray{"Unexpected", GetLine(), m_lexer->GetToken().GetText()};
         // The last "}" of a file is the one a root write ends with; any other closes nothing.
         if (IsEndOfFile()) break;
-        m_errors.push_back(std::move(stray));
+        RecordError(std::move(stray));
     }
     return IsBlockEnd();
 }
@@ -218,12 +232,12 @@ bool CReader::ReadObjectId(SObjectId& target) {
         ReportMalformed();
         return false;
     }
-    size_t errorsBefore = m_errors.size();
+    size_t errorsBefore = m_errorCount;
     SObjectId result;
     while (!IsBlockEnd() && NextToken()) ReadObjectIdItem(result);
     Advance();
     target = result;
-    return m_errors.size() == errorsBefore;
+    return m_errorCount == errorsBefore;
 }
 
 bool CReader::Expect(int32_t kind) {
@@ -244,7 +258,7 @@ bool CReader::SkipsNestedBlock() {
 
 bool CReader::ReadPointTexts(CToken& x, CToken& y, int32_t numberKind) {
     if (!Expect(TOKEN_OPEN_BRACE)) return false;
-    size_t errorsBefore = m_errors.size();
+    size_t errorsBefore = m_errorCount;
     const int32_t layout[] = {KEYWORD_X, TOKEN_EQUALS, numberKind, KEYWORD_Y,
                               TOKEN_EQUALS, numberKind, TOKEN_CLOSE_BRACE};
     CToken* numbers[] = {nullptr, nullptr, &x, nullptr, nullptr, &y, nullptr};
@@ -259,7 +273,7 @@ bool CReader::ReadPointTexts(CToken& x, CToken& y, int32_t numberKind) {
         }
         if (Expect(layout[i]) && numbers[i] != nullptr) *numbers[i] = m_lexer->GetToken();
     }
-    return m_errors.size() == errorsBefore;
+    return m_errorCount == errorsBefore;
 }
 
 bool CReader::ReadPoint(int32_t& x, int32_t& y) {
@@ -280,7 +294,7 @@ bool CReader::ReadPointF(float& x, float& y) {
 
 bool CReader::ReadFloats(float* values, int count) {
     if (!Expect(TOKEN_OPEN_BRACE)) return false;
-    size_t errorsBefore = m_errors.size();
+    size_t errorsBefore = m_errorCount;
     for (int i = 0; i < count; ++i) {
         if (!m_lexer->NextToken()) return false;
         if (SkipsNestedBlock()) return false;
@@ -291,7 +305,7 @@ bool CReader::ReadFloats(float* values, int count) {
         if (Expect(TOKEN_REAL)) m_lexer->GetToken().ScanFloat(values[i]);
     }
     if (m_lexer->NextToken()) Expect(TOKEN_CLOSE_BRACE);
-    return m_errors.size() == errorsBefore;
+    return m_errorCount == errorsBefore;
 }
 
 bool CReader::ReadVector3(float& x, float& y, float& z) {
@@ -343,11 +357,11 @@ bool CReader::ReadBlob(CMemoryBuffer& buffer) {
 bool CReader::ReadObject(std::unique_ptr<CPersistent>& target, CFactory& factory) {
     target.reset();
     if (!NextToken()) return false;
-    size_t errorsBefore = m_errors.size();
+    size_t errorsBefore = m_errorCount;
     std::unique_ptr<CPersistent> object = factory.CreateObject(*this, m_key.GetKind());
     if (object == nullptr) {
         // An unknown type from a file or a peer: the block goes unread.
-        if (m_errors.size() == errorsBefore) RecordError("Unexpected", m_key.GetText());
+        if (m_errorCount == errorsBefore) RecordError("Unexpected", m_key.GetText());
         SkipValue();
         return false;
     }

@@ -4,7 +4,9 @@
 //
 // A reader never stops on bad input. It records "Unexpected" (a key nobody handles) or "Malformed" (a
 // value of the wrong form), skips what it cannot use and goes on; a skipped block value ends at its
-// own closing brace, however its content looks. Numbers are read in the C locale.
+// own closing brace, however its content looks. Numbers are read in the C locale. It keeps the first
+// MAXIMUM_KEPT_ERRORS errors with their texts and only counts the rest, so that a broken or hostile
+// file costs neither memory nor log lines without end: the read logs one summary line for them.
 #pragma once
 
 #include <cstdint>
@@ -49,15 +51,23 @@ public:
     int32_t GetLine() const;
     CLexer& GetLexer() { return *m_lexer; }
 
+    static constexpr size_t MAXIMUM_KEPT_ERRORS = 100;
+
     // True while no error has been recorded.
-    bool IsOk() const { return m_errors.empty(); }
-    size_t GetErrorCount() const { return m_errors.size(); }
+    bool IsOk() const { return m_errorCount == 0; }
+    // Every error recorded, kept or only counted.
+    size_t GetErrorCount() const { return m_errorCount; }
+    // The errors kept with their texts: the first MAXIMUM_KEPT_ERRORS.
     const std::vector<SReadError>& GetErrors() const { return m_errors; }
-    // The texts of all errors, each followed by a line feed.
+    // The texts of the kept errors, each followed by a line feed, then "... N more errors" and a line
+    // feed when more were recorded.
     std::string GetErrorText() const;
-    // The texts of the errors recorded since the last call (each followed by a line feed); they count
-    // as logged from now on.
+    // The texts of the kept errors recorded since the last call (each followed by a line feed); they
+    // count as logged from now on.
     std::string TakeUnloggedErrorText();
+    // "... N more errors suppressed" for the errors recorded beyond the kept ones since the last call;
+    // empty when there are none.
+    std::string TakeSuppressedErrorSummary();
 
     // The current item.
     const CToken& GetKey() const { return m_key; }
@@ -134,6 +144,7 @@ public:
 
 private:
     void RecordError(const char* message, const std::string& token);
+    void RecordError(SReadError error);
     // Records "Malformed" unless ok; returns ok.
     bool Checked(bool ok);
     // False, after recording "Malformed" and skipping the block, when the value is a block.
@@ -153,7 +164,9 @@ private:
 
     std::unique_ptr<CLexer> m_lexer;
     std::vector<SReadError> m_errors;
+    size_t m_errorCount = 0;
     size_t m_loggedErrors = 0;
+    size_t m_summarisedErrors = MAXIMUM_KEPT_ERRORS;  // the errors counted in a summary so far
     CToken m_key;
     CToken m_equals;
     CToken m_value;

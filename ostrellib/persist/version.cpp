@@ -56,8 +56,8 @@ uint32_t CVersion::GetFileByteSum(const std::string& path) {
         CDiscFile file(path, CFile::MODE_BINARY, false, "");
         uint32_t sum = 0;
         uint8_t chunk[SUM_CHUNK];
-        for (int32_t left = file.GetSize(); left > 0; left -= SUM_CHUNK) {
-            int32_t length = left < SUM_CHUNK ? left : SUM_CHUNK;
+        for (int64_t left = file.GetSize(); left > 0; left -= SUM_CHUNK) {
+            const auto length = static_cast<int32_t>(left < SUM_CHUNK ? left : SUM_CHUNK);
             if (!file.Read(chunk, length)) break;
             for (int32_t i = 0; i < length; ++i) sum += chunk[i];
         }

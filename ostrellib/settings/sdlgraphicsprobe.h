@@ -1,8 +1,8 @@
 // The graphics probe of the real program: asks the graphics layer's system object (CGfxSystem, which
-// asks SDL2 and a hidden OpenGL 3.3 context) for the adapters, the display modes, the renderer and the
-// largest multisampling count. Without video or a context it reports nothing (the record as made). The
-// system opens a hidden window for the moment of the query, so tests keep the null probe or hand this
-// probe a system over the recording backend.
+// asks SDL2 and a hidden OpenGL 3.3 context) what the machine offers, and makes the probe device on a
+// hidden window of its own, released before the graphics object makes the real one (the system holds
+// one device at a time). Without video or a context it reports no adapter, so the probe finds no device.
+// Tests keep the null probe or hand this probe a system over the recording backend.
 #pragma once
 
 #include <memory>
@@ -13,13 +13,13 @@ class CGfxSystem;
 
 class CSdlGraphicsProbe final : public CGraphicsProbe {
 public:
-    // Queries the platform's system at each Query.
+    // Queries the platform's system (GfxCreateSystem) at each Query.
     CSdlGraphicsProbe();
-    // Queries the given system.
+    // Queries the given system, whose probe device is made without a window (the recording backend's).
     explicit CSdlGraphicsProbe(std::shared_ptr<CGfxSystem> system);
     ~CSdlGraphicsProbe() override;
 
-    SGraphicsCapabilities Query(int32_t adapter) override;
+    SGraphicsCapabilities Query(int32_t adapter, bool windowed) override;
 
 private:
     std::shared_ptr<CGfxSystem> m_system;

@@ -99,17 +99,23 @@ bool InitLocalisedTexts() {
 // skipped.
 void PlayIntroMovies() {}
 
+// How a run of the application ended.
+enum class ERunEnd { Ran, Failed, NoGraphicsDevice };
+
 // Initialises the application and runs it; a file exception (a data file that cannot be read) ends
-// the run with a message box, and false.
-bool RunApplication(CZAMApplication& application) {
+// the run with a message box. A graphics device that cannot be made has shown its own message box.
+ERunEnd RunApplication(CZAMApplication& application) {
     try {
         application.Init();
         application.Run();
-        return true;
+        return ERunEnd::Ran;
     } catch (const CFileException& exception) {
         LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;
         ShowMessageBox("File exception: " + exception.GetText(), "Error!");
-        return false;
+        return ERunEnd::Failed;
+    } catch (const CGraphicsDeviceException& exception) {
+        LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
+        return ERunEnd::NoGraphicsDevice;
     }
 }
 
@@ -134,10 +140,18 @@ int RunProgram(int argc, char** argv) {
     CreateLogOutputs();
     InitIdRegistry(0, 1);
     RegisterCommandPrototypes();
-    // The settings check themselves against what the graphics hardware offers while they load.
-    SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
+    // The settings check themselves against what the graphics hardware offers while they load; the
+    // headless game keeps the null probe. Without any graphics device the probe has told the user, and
+    // the program ends without writing the settings.
+    if (!options.headless) SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
     CSettings& settings = CSettings::GetInstance();
-    settings.Load();
+    try {
+        settings.Load();
+    } catch (const CGraphicsDeviceException& exception) {
+        LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
+        TearDownFoundation();
+        return 1;
+    }
     const std::string& modName = GetDirectorySettings().GetModName();
     if (!modName.empty()) settings.SetModName(modName);
     if (!InitLocalisedTexts()) {
@@ -159,13 +173,14 @@ int RunProgram(int argc, char** argv) {
 
     auto application = std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
     application->SetFrameLimit(options.frameLimit);
-    const bool ran = RunApplication(*application);
+    const ERunEnd end = RunApplication(*application);
     // A settings file that cannot be written (the reason is logged by Save) does not stop the shutdown.
-    if (!settings.Save()) LOG(LOG_KERNEL_RELEASE) << "Settings not saved" << std::endl;
+    // Without a graphics device the settings are left as they were.
+    if (end != ERunEnd::NoGraphicsDevice && !settings.Save()) LOG(LOG_KERNEL_RELEASE) << "Settings not saved" << std::endl;
     application.reset();
     // Sound and music close the mixer before the platform goes.
     SetSound(nullptr);
     SetMusic(nullptr);
     TearDownFoundation();
-    return ran ? 0 : 1;
+    return end == ERunEnd::Ran ? 0 : 1;
 }

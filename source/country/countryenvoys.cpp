@@ -14,7 +14,6 @@
 #include "definitions/settings.h"
 #include "definitions/spies.h"
 #include "definitions/technologystatus.h"
-#include "event/eventscope.h"
 #include "gamestate/gamestate.h"
 #include "map/centeroftrade.h"
 #include "map/construction.h"
@@ -23,7 +22,6 @@
 #include "map/selectable.h"
 #include "persist/keywordids.h"
 #include "text/textdatabase.h"
-#include "trigger/trigger.h"
 
 namespace {
 
@@ -345,12 +343,6 @@ bool CCountry::CanDestroyCenterOfTrade(const CProvince& province) const {
 
 namespace {
 
-bool IsSpyTargetAllowed(const CSpyAction& action, const CCountryTag& actor, const CProvince& province) {
-    CEventScope scope(actor);
-    scope.SetProvince(const_cast<CProvince*>(&province));
-    return action.GetTrigger().Evaluate(scope);
-}
-
 bool IsOwnersCapital(const CProvince& province) {
     const CCountry* owner = province.GetOwner().GetCountry();
     return owner && province.GetOwner().GetIndex() != 0 && owner->GetCapitalId() == province.GetId();
@@ -365,7 +357,7 @@ bool CCountry::CanSendSpy(const CSpyAction& action, const CProvince& province) c
     if (!computer && GamePlaySetting(OPTION_FREE_SPIES) == 0 && m_treasury.ToInt() < action.GetCost(m_tag)) return false;
     if (action.IsCapitalOnly() && !IsOwnersCapital(province)) return false;
     if (action.IsPortOnly() && !province.GetTemplate().HasPort()) return false;
-    return IsSpyTargetAllowed(action, m_tag, province);
+    return action.CheckTrigger(m_tag, province);
 }
 
 void CCountry::GetSpyText(std::string& out, const CSpyAction& action, const CProvince& province) const {
@@ -378,7 +370,7 @@ void CCountry::GetSpyText(std::string& out, const CSpyAction& action, const CPro
         out = Localize("NO_SPIES_CAPITAL");
     else if (action.IsPortOnly() && !province.GetTemplate().HasPort())
         out = Localize("NO_SPIES_PORT");
-    else if (!IsSpyTargetAllowed(action, m_tag, province))
+    else if (!action.CheckTrigger(m_tag, province))
         out = Localize("Not Possible");
     else {
         char number[64];

@@ -86,7 +86,7 @@ void CCountry::UpdateTriggeredModifiers() {
     // Modifiers of a database read since are forgotten without a word.
     std::erase_if(m_extraModifiers, [](const CTriggeredModifier* modifier) { return !IsListed(modifier); });
     const bool local = IsLocalPlayer();
-    const CEventScope scope(m_tag);
+    CEventScope scope(m_tag);
     const CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
     for (int32_t i = 0; i < database.GetCount(); ++i) {
         const CTriggeredModifier& modifier = database.GetModifier(i);

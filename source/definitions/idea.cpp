@@ -48,7 +48,7 @@ std::string CIdea::GetDescription() const {
 }
 
 bool CIdea::IsAllowed(const CCountryTag& country) const {
-    const CEventScope scope(country);
+    CEventScope scope(country);
     return m_trigger.Evaluate(scope);
 }
 

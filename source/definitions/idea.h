@@ -40,6 +40,7 @@ public:
 
     // True when the trigger holds in a scope of the country (an idea without trigger for every one).
     bool IsAllowed(const CCountryTag& country) const;
+    const CAndTrigger& GetTrigger() const { return m_trigger; }
     bool MayExplore() const { return m_mayExplore; }
     bool IsCbOnReligiousEnemies() const { return m_cbOnReligiousEnemies; }
     bool IsCbOnGovernmentEnemies() const { return m_cbOnGovernmentEnemies; }

@@ -121,10 +121,18 @@ int32_t CSpyAction::GetDiscoveryChance(const CCountryTag& actor, const CProvince
     return WholePercent(chance);
 }
 
+bool CSpyAction::CheckTrigger(const CCountryTag& actor, const CProvince& target) const {
+    CEventScope scope(actor, target.GetId());
+    return m_trigger.Evaluate(scope);
+}
+
+bool CSpyAction::CheckAIWillDo(const CCountryTag& actor, const CProvince& target) const {
+    CEventScope scope(actor, target.GetId());
+    return m_aiWillDo.Evaluate(scope);
+}
+
 std::string CSpyAction::GetDescription(const CCountryTag& actor, const CProvince& target) const {
-    CEventScope scope(actor);
-    // The scope hands its province to effects as changeable; describing changes nothing.
-    scope.SetProvince(const_cast<CProvince*>(&target));
+    CEventScope scope(actor, target.GetId());
     return m_trigger.DescribeChildren(scope, false, 0) + LocalizeKey(OSTREL_TEXT_SOURCE, m_name + "_desc");
 }
 

@@ -43,6 +43,10 @@ public:
     int32_t GetSuccessChance(const CCountryTag& actor, const CProvince& target) const;
     // 50 + the target controller's spy efficiency - the actor's, in 1..99; the same for every action.
     int32_t GetDiscoveryChance(const CCountryTag& actor, const CProvince& target) const;
+    // Whether the "trigger" block, and the "ai_will_do" block, hold in the scope of the actor and the
+    // target province.
+    bool CheckTrigger(const CCountryTag& actor, const CProvince& target) const;
+    bool CheckAIWillDo(const CCountryTag& actor, const CProvince& target) const;
     // The trigger's description for the actor and the target, then the text of name + "_desc".
     std::string GetDescription(const CCountryTag& actor, const CProvince& target) const;
     // The description, a blank line, then the cost, the chance of success and of discovery, a line each.

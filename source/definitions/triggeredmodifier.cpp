@@ -17,7 +17,7 @@ void CTriggeredModifier::HandleToken(CReader& reader, int32_t kind) {
 }
 
 bool CTriggeredModifier::IsActive(const CCountryTag& country) const {
-    const CEventScope scope(country);
+    CEventScope scope(country);
     return m_trigger.Evaluate(scope);
 }
 

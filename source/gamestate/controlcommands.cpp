@@ -69,20 +69,29 @@ void CSetCountryControllerCommand::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
+bool CSetCountryControllerCommand::IsHeldElsewhere() const {
+    if (m_country.GetIndex() == 0) return false;
+    // An entry whose machine has gone (-1) plays the country no longer.
+    for (const SPlayerEntry& player : GetCurrentGameState().GetPlayers()) {
+        if (player.machineId != m_machineId && player.machineId != -1 && player.country == m_country) return true;
+    }
+    return false;
+}
+
 bool CSetCountryControllerCommand::IsAllowedFrom(uint32_t senderMachineId) const {
     if (senderMachineId == HOST_MACHINE_ID) return true;
-    if (SenderAsMachineId(senderMachineId) != m_machineId) return false;
-    if (m_country.GetIndex() == 0) return true;
-    // A country that a human of another machine plays is not free to take; an entry whose machine has
-    // gone (-1) plays it no longer.
-    for (const SPlayerEntry& player : GetCurrentGameState().GetPlayers()) {
-        if (player.machineId != m_machineId && player.machineId != -1 && player.country == m_country) return false;
-    }
-    return true;
+    return SenderAsMachineId(senderMachineId) == m_machineId && !IsHeldElsewhere();
 }
 
 void CSetCountryControllerCommand::Execute() {
     CCurrentGameState& game = GetCurrentGameState();
+    // Claims are checked when they arrive, but two of them may arrive before either runs: the one that
+    // runs second finds the country taken and changes nothing.
+    if (IsHeldElsewhere()) {
+        LOG(LOG_GAME) << m_country.GetCode() << " is played on another machine; set_controller of machine "
+                      << m_machineId << " ignored" << std::endl;
+        return;
+    }
     SPlayerEntry& player = game.FindPlayer(m_machineId);
     if (player.primaryLocal) {
         player.primaryLocal = false;

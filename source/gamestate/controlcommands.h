@@ -52,7 +52,9 @@ public:
 };
 
 // set_controller: a player (by machine id) takes the country, the previous one goes to the computer
-// unless another machine's player holds it. Valid for a real country only.
+// unless another machine's player holds it. Valid for a real country only. A country that a player of
+// another machine holds when the command runs is not taken: the command changes nothing and is
+// logged (two claims of one free country may pass the host's check before either runs).
 class CSetCountryControllerCommand final : public CControlCommandOf<CSetCountryControllerCommand> {
 public:
     // The prototype: "---", "---", machine id -1 (a received command without "machineid" keeps it).
@@ -67,6 +69,8 @@ public:
     // The host; a client for its own machine id, and for a country that no other machine's player
     // holds (giving up control with the null country stays open).
     bool IsAllowedFrom(uint32_t senderMachineId) const override;
+    // Whether a player of another machine (one that has not gone, -1) holds the country.
+    bool IsHeldElsewhere() const;
 
     const CCountryTag& GetCountry() const { return m_country; }
     const CCountryTag& GetPrevious() const { return m_previous; }

@@ -173,8 +173,7 @@ void CSpyCommand::Execute() {
     const CCountryTag ownerTag = target.GetOwner();
     CCountry* owner = CountryOf(ownerTag);
 
-    CEventScope scope(ownerTag);
-    scope.SetProvince(&target);
+    CEventScope scope(ownerTag, target.GetId());
 
     // Three draws on every machine, whatever the outcome: the first is not used. A chance of 1 % never
     // comes true and one of 99 % in 98 draws of 100.

@@ -1,134 +1,83 @@
-// The root trigger and the conditions it reads.
+// The trigger tree: children, evaluation of the composites and the description protocol.
 #include "trigger/trigger.h"
 
 #include <algorithm>
 
-#include "country/country.h"
-#include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
 #include "event/eventscope.h"
 #include "persist/keywordids.h"
-#include "definitions/settings.h"
 #include "persist/reader.h"
 #include "text/textdatabase.h"
+#include "trigger/triggerfactory.h"
 
 CTrigger::~CTrigger() = default;
 
 void CTrigger::HandleToken(CReader& reader, int32_t kind) {
-    if (kind == KEYWORD_TAG) {
-        // A block or a missing value is no code: recorded as malformed and passed over.
-        if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE) || reader.GetValue().IsKind(TOKEN_NONE)) {
-            reader.ReportMalformed();
-            reader.SkipValue();
-            return;
-        }
-        std::string code;
-        if (reader.ReadString(code)) m_children.push_back(std::make_unique<CTagTrigger>(code));
-        return;
-    }
-    switch (kind) {
-        case KEYWORD_NOT:
-            ReadNested(reader, std::make_unique<CNotTrigger>());
-            return;
-        case KEYWORD_OR:
-            ReadNested(reader, std::make_unique<COrTrigger>());
-            return;
-        case KEYWORD_STABILITY: {
-            int32_t steps = 0;
-            if (reader.ReadInt(steps)) m_children.push_back(std::make_unique<CStabilityTrigger>(steps));
-            return;
-        }
-        case KEYWORD_WAR: {
-            bool atWar = false;
-            if (reader.ReadBool(atWar)) m_children.push_back(std::make_unique<CWarTrigger>(atWar));
-            return;
-        }
-        default:
-            CPersistent::HandleToken(reader, kind);
-    }
+    TriggerFactory(*this, reader, kind);
 }
 
-void CTrigger::ReadNested(CReader& reader, std::unique_ptr<CTrigger> child) {
-    if (m_depth >= MaxDepth) {
-        reader.ReportMalformed();
-        reader.SkipValue();
-        return;
-    }
+void CTrigger::SetValue(const CToken&) {}
+
+CTrigger& CTrigger::AddChild(std::unique_ptr<CTrigger> child, bool neighbourBlock) {
     child->m_depth = m_depth + 1;
-    if (reader.ReadBlock(*child)) m_children.push_back(std::move(child));
+    child->m_neighbourDepth = m_neighbourDepth + (neighbourBlock ? 1 : 0);
+    m_children.push_back(std::move(child));
+    return *m_children.back();
 }
 
-bool CTrigger::EvaluateAny(const CEventScope& scope) const {
-    for (const auto& child : m_children)
-        if (child->Evaluate(scope)) return true;
-    return false;
-}
-
-bool CTrigger::EvaluateAll(const CEventScope& scope) const {
+bool CTrigger::EvaluateAll(CEventScope& scope) const {
     for (const auto& child : m_children)
         if (!child->Evaluate(scope)) return false;
     return true;
 }
 
-std::string CTrigger::Describe(const CEventScope&, bool, int32_t) const {
+bool CTrigger::EvaluateAny(CEventScope& scope) const {
+    for (const auto& child : m_children)
+        if (child->Evaluate(scope)) return true;
+    return false;
+}
+
+std::string CTrigger::Indentation(int32_t indent) {
+    return std::string(static_cast<size_t>(std::max(indent, 0)) * 3, ' ');
+}
+
+std::string CTrigger::LineStart(CEventScope& scope, bool negated, int32_t indent) const {
+    return Indentation(indent) + (Evaluate(scope) != negated ? "(\xA7G*\xA7W)" : "(\xA7R*\xA7W)");
+}
+
+std::string CTrigger::Describe(CEventScope&, bool, int32_t) const {
     return std::string();
 }
 
-std::string CTrigger::DescribeChildren(const CEventScope& scope, bool negated, int32_t indent) const {
+std::string CTrigger::DescribeChildren(CEventScope& scope, bool negated, int32_t indent) const {
     std::string text;
     for (const auto& child : m_children) {
         const std::string line = child->Describe(scope, negated, indent);
-        if (!line.empty()) {
-            text += std::string(static_cast<size_t>(std::max(indent, 0)) * 3, ' ');
-            text += child->Evaluate(scope) != negated ? "(\xA7G*\xA7W)" : "(\xA7R*\xA7W)";
-            text += line;
-        }
+        if (!line.empty()) text += child->LineStart(scope, negated, indent) + line;
         text += child->DescribeChildren(scope, negated, indent);
     }
     return text;
 }
 
-std::string CTagTrigger::Describe(const CEventScope&, bool negated, int32_t) const {
-    const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(m_code);
-    return LocalizeKey(OSTREL_TEXT_SOURCE, negated ? "IS_NOT" : "IS") + tag.GetName() + "\n";
+std::string CTrigger::DescribeBlock(CEventScope& scope, bool negated, int32_t indent, const std::string& header,
+                                    CEventScope& childScope, const char* endKey) const {
+    // One statement per step: the marker and the children both evaluate, in this order.
+    std::string text = LineStart(scope, negated, indent);
+    text += header + "\n";
+    text += CTrigger::DescribeChildren(childScope, negated, indent + 1);
+    return text + Indentation(indent) + LocalizeKey(OSTREL_TEXT_SOURCE, endKey) + "\n";
 }
 
-bool CTagTrigger::Evaluate(const CEventScope& scope) const {
-    const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(m_code);
-    return tag.IsValid() && tag == scope.GetCountry();
+std::string COrTrigger::DescribeChildren(CEventScope& scope, bool negated, int32_t indent) const {
+    return DescribeBlock(scope, negated, indent, LocalizeKey(OSTREL_TEXT_SOURCE, "OR_TRIGGER_STARTS"), scope,
+                         "OR_TRIGGER_ENDS");
 }
 
-std::string COrTrigger::Describe(const CEventScope&, bool negated, int32_t) const {
-    return LocalizeKey(OSTREL_TEXT_SOURCE, negated ? "NOR_TEXT" : "OR_TEXT") + "\n";
-}
-
-namespace {
-
-const CCountry* CountryOf(const CEventScope& scope) {
-    return scope.GetCountry().GetIndex() != 0 ? scope.GetCountry().GetCountry() : nullptr;
-}
-
-}  // namespace
-
-bool CStabilityTrigger::Evaluate(const CEventScope& scope) const {
-    const CCountry* country = CountryOf(scope);
-    if (!country) return false;
-    CFixedPoint stability;
-    country->GetStability(stability);
-    return int64_t{stability.GetRaw()} >= int64_t{m_steps} * 1000;
-}
-
-std::string CStabilityTrigger::Describe(const CEventScope&, bool negated, int32_t) const {
-    CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, negated ? "STABILITY_BELOW" : "STABILITY_AT_LEAST");
-    text.AddStringParameter("VALUE", std::to_string(m_steps));
-    return text.Format(CSettings::GetInstance().GetTextParameters()) + "\n";
-}
-
-bool CWarTrigger::Evaluate(const CEventScope& scope) const {
-    const CCountry* country = CountryOf(scope);
-    return (country && country->IsAtWar()) == m_atWar;
-}
-
-std::string CWarTrigger::Describe(const CEventScope&, bool negated, int32_t) const {
-    return LocalizeKey(OSTREL_TEXT_SOURCE, m_atWar != negated ? "AT_WAR" : "AT_PEACE") + "\n";
+void CMTTHModifier::HandleToken(CReader& reader, int32_t kind) {
+    if (kind != KEYWORD_FACTOR) {
+        CTrigger::HandleToken(reader, kind);
+        return;
+    }
+    int32_t raw = m_factor.GetRaw();
+    if (reader.ReadFixedPoint(raw)) m_factor = CFixedPoint::FromRaw(raw);
 }

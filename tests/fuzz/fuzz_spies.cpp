@@ -42,10 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < database.GetCount(); ++i) {
         const CSpyAction& action = database.GetSpyAction(i);
         (void)action.GetTooltip(actor, province);
-        CEventScope scope(actor);
-        scope.SetProvince(&province);
-        (void)action.GetTrigger().Evaluate(scope);
-        (void)action.GetAIWillDo().Evaluate(scope);
+        (void)action.CheckTrigger(actor, province);
+        (void)action.CheckAIWillDo(actor, province);
+        CEventScope scope(actor, province.GetId());
         action.GetEffect().Execute(scope);
     }
     CSpyActionDatabase::Release();

@@ -1,9 +1,8 @@
 // Fuzzes what the animated models make of an X file: a scene as Assimp hands it over, built from the
 // bytes (frames nested at any depth with any names, meshes with bones whose weights and offsets may be
-// anything, animation sets with any timing and keys for any frame), loaded as a frame hierarchy on the
-// headless null driver; every skinned container is converted to a blended mesh and skinned on the
-// processor, the controller is advanced, cloned and cross-faded, and everything is handed back.
-// (The file bytes themselves are Assimp's to parse; its X parser is not fed hostile bytes here.)
+// anything, animation sets with any timing, keys for any frame in either convention), loaded as a frame
+// hierarchy on the headless null driver and used as fuzzhierarchy.h does. (fuzz_xhierarchyfile feeds
+// file bytes through the check and Assimp's own parse.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,70 +16,12 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/gfxdevice.h"
-#include "gfx/gfxsystem.h"
-#include "gfx/mesh/animation.h"
-#include "gfx/mesh/gfxmesh.h"
-#include "gfx/mesh/hierarchy.h"
-#include "gfx/mesh/skininfo.h"
 #include "gfx/mesh/xfile.h"
-#include "gfx/recording/recordingbackend.h"
 #include "../support/plainallocator.h"
+#include "fuzzdevice.h"
+#include "fuzzhierarchy.h"
 
 namespace {
-std::shared_ptr<CGfxDevice> NullDevice() {
-    static auto backend = [] {
-        auto made = std::make_shared<CRecordingBackend>();
-        made->SetLogging(false);
-        return made;
-    }();
-    static CGfxSystem system{backend};
-    SGfxPresentParameters parameters;
-    parameters.windowed = true;
-    parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
-    std::shared_ptr<CGfxDevice> device;
-    if (system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters, device) !=
-        EGfxResult::Ok) {
-        std::abort();
-    }
-    return device;
-}
-
-void Skin(const SGfxMeshContainer& container) {
-    const CGfxSkinInfo& skin = *container.skinInfo;
-    if (skin.GetNumVertices() != container.mesh->GetNumVertices()) std::abort();
-    uint32_t most = 0;
-    std::vector<SGfxBoneCombination> combinations;
-    std::shared_ptr<CGfxMesh> blended;
-    EGfxResult result = skin.ConvertToBlendedMesh(*container.mesh, GfxMeshManaged, container.adjacency.data(), nullptr,
-                                                  nullptr, nullptr, &most, &combinations, &blended);
-    if (result == EGfxResult::Ok && (!blended || combinations.empty())) std::abort();
-    if (result == EGfxResult::TooManyInfluences && most <= GfxMaxFaceInfluences) std::abort();
-    std::vector<SGfxMatrix> bones(skin.GetNumBones());
-    for (uint32_t b = 0; b < bones.size(); ++b) bones[b] = skin.GetBoneOffsetMatrix(b);
-    const std::vector<uint8_t>& source = container.mesh->GetVertexBuffer()->GetData();
-    std::vector<uint8_t> skinned(source.size());
-    if (skin.UpdateSkinnedMesh(bones.data(), nullptr, static_cast<uint32_t>(bones.size()), source.data(),
-                               skinned.data()) != EGfxResult::Ok) {
-        std::abort();
-    }
-}
-
-void Visit(const SGfxFrame* frame) {
-    std::vector<const SGfxFrame*> pending{frame};
-    while (!pending.empty()) {
-        const SGfxFrame* at = pending.back();
-        pending.pop_back();
-        if (!at) continue;
-        pending.push_back(at->sibling);
-        pending.push_back(at->firstChild);
-        for (const SGfxMeshContainer* c = at->meshContainer; c; c = c->next) {
-            if (!c->mesh) std::abort();
-            if (c->skinInfo) Skin(*c);
-        }
-    }
-}
-
 // Names from a small set, so that frames, bones and channels meet.
 std::string Name(FuzzedDataProvider& data) {
     static const char* const names[] = {"", "Root", "Bone1", "Bone2", "Arm", "$dummy_root", "Bone1"};
@@ -203,9 +144,16 @@ aiScene* Scene(FuzzedDataProvider& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::shared_ptr<CGfxDevice> device = NullDevice();
+    static const std::shared_ptr<CGfxDevice> device = MakeFuzzDevice();
     FuzzedDataProvider provider(data, size);
     CGfxXScene scene(Scene(provider));
+    // Either convention of rotation keys, channel by channel.
+    std::vector<std::vector<bool>> matrixKeyed(scene.GetScene().mNumAnimations);
+    for (unsigned a = 0; a < scene.GetScene().mNumAnimations; ++a) {
+        for (unsigned c = 0; c < scene.GetScene().mAnimations[a]->mNumChannels; ++c)
+            matrixKeyed[a].push_back(provider.ConsumeBool());
+    }
+    scene.SetMatrixKeyedChannels(std::move(matrixKeyed));
     CPlainAllocateHierarchy allocator;
     SGfxFrame* root = nullptr;
     std::shared_ptr<CGfxAnimationController> controller;
@@ -213,28 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (root) std::abort();
         return 0;
     }
-    Visit(root);
-    SGfxVector3 centre;
-    float radius = 0.0f;
-    GfxFrameCalculateBoundingSphere(root, &centre, &radius);
-    if (controller) {
-        controller->AdvanceTime(0.0);
-        controller->AdvanceTime(0.75);
-        std::shared_ptr<CGfxAnimationController> clone;
-        if (controller->CloneAnimationController(controller->GetMaxNumAnimationOutputs(),
-                                                 controller->GetMaxNumAnimationSets() + 1, 2,
-                                                 controller->GetMaxNumEvents(), &clone) != EGfxResult::Ok) {
-            std::abort();
-        }
-        double t = clone->GetTime();
-        clone->SetTrackAnimationSet(1, clone->GetAnimationSet(clone->GetNumAnimationSets() - 1));
-        clone->KeyTrackSpeed(0, 0.0f, t, 1.0);
-        clone->KeyTrackWeight(0, 0.0f, t, 1.0);
-        clone->KeyTrackEnable(0, false, t + 1.0);
-        clone->KeyTrackWeight(1, 1.0f, t, 1.0);
-        clone->AdvanceTime(0.5);
-        clone->AdvanceTime(1e6);
-    }
-    GfxFrameDestroy(root, allocator);
+    FuzzUseHierarchy(root, controller, allocator);
     return 0;
 }

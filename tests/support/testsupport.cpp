@@ -35,6 +35,10 @@ bool WriteTestFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
+bool WriteSparseTestFile(const std::string& path, int64_t size, const std::string& start) {
+    return WriteTestFile(path, start) && truncate(path.c_str(), static_cast<off_t>(size)) == 0;
+}
+
 std::string ReadTestFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
@@ -27,6 +28,9 @@ private:
 
 // Writes bytes to a file (binary), creating folders on the way; returns false on failure.
 bool WriteTestFile(const std::string& path, const std::string& bytes);
+// Writes the bytes and then makes the file the given size without writing the rest: a sparse file,
+// so that a file of gigabytes takes no room on the disc. False when that fails.
+bool WriteSparseTestFile(const std::string& path, int64_t size, const std::string& start = std::string());
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string ReadTestFile(const std::string& path);
 

@@ -267,6 +267,11 @@ EGfxResult CGlBackend::CreateResource(const SGfxResourceDesc& desc) {
                 glTexImage2D(GL_TEXTURE_2D, 0, floating ? GL_R32F : GL_RGBA8, static_cast<GLsizei>(desc.width),
                              static_cast<GLsizei>(desc.height), 0, floating ? GL_RED : GL_BGRA,
                              floating ? GL_FLOAT : PixelType, nullptr);
+                // Direct3D 9 samples a one-channel float texture as (r, 1, 1, 1), OpenGL as (r, 0, 0, 1).
+                if (floating) {
+                    const GLint swizzle[] = {GL_RED, GL_ONE, GL_ONE, GL_ONE};
+                    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+                }
             }
             m_shadow.textures.fill(0);  // the binding changed under the shadow
             break;

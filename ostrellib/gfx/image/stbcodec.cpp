@@ -16,6 +16,11 @@
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS GfxMaxImageSide
+// Zeroed memory: what a hostile file leaves undefined (a Huffman or quantisation table) reads as zeros,
+// never as whatever the memory held before.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #include <stb_image.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -36,19 +41,61 @@ namespace {
 // stb takes lengths as int: larger inputs are refused rather than cut.
 bool FitsInt(std::span<const uint8_t> bytes) { return bytes.size() <= static_cast<size_t>(INT32_MAX); }
 
-// stb_image 2.27 decodes a JPEG scan whose Huffman table the file never defined from uninitialised
-// memory, which reads wild addresses, and builds a table of more than 256 codes past the ends of its
-// arrays; such files are refused before stb sees them, with the reason. Walks the markers (skipping the
-// entropy-coded data between them), checks every table's size and every scan's tables against the
-// tables defined before it: the DC table when the scan starts at coefficient 0, the AC table when it
-// goes past it (a baseline scan always does).
+// Where stb_image's JPEG reader finds the start-of-image marker, or 0 when it does not take the bytes
+// for a JPEG: its marker reader passes over a run of 0xFF fill bytes, so 0xFF 0xFF 0xD8 starts a JPEG
+// as well as 0xFF 0xD8.
+size_t JpegStart(std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes[0] != 0xFF) return 0;
+    size_t at = 1;
+    while (at < bytes.size() && bytes[at] == 0xFF) ++at;
+    return at < bytes.size() && bytes[at] == 0xD8 ? at + 1 : 0;
+}
+
+// stb_image 2.27 builds a Huffman table of more than 256 codes past the ends of its arrays (inside its
+// decoder's record, where the address sanitizer cannot see it). It takes a marker wherever a marker
+// byte follows 0xFF: after fill bytes, after junk between segments, after the entropy-coded data of a
+// scan, which ends wherever its decoding stops. So every table a "define Huffman tables" segment could
+// hold anywhere in the file is checked, read as stb reads it (zeros past the end, tables while the
+// segment's length lasts, a table of an unknown class or number ending the segment). A JPEG with more
+// such markers than any real one has is refused rather than read again and again.
+constexpr size_t kMaxJpegTableMarkers = 256;
+
+const char* JpegTableCountFault(std::span<const uint8_t> bytes, size_t start) {
+    auto byte = [&](size_t at) -> uint32_t { return at < bytes.size() ? bytes[at] : 0; };
+    size_t markers = 0;
+    for (size_t marker = start; marker + 1 < bytes.size(); ++marker) {
+        if (bytes[marker] != 0xFF || bytes[marker + 1] != 0xC4) continue;
+        if (++markers > kMaxJpegTableMarkers) return "a JPEG with more Huffman table markers than a JPEG holds";
+        int64_t left = int64_t{byte(marker + 2) << 8 | byte(marker + 3)} - 2;
+        for (size_t at = marker + 4; left > 0 && at < bytes.size();) {
+            const uint32_t kind = byte(at);
+            if ((kind >> 4) > 1 || (kind & 15) > 3) break;
+            uint32_t codes = 0;
+            for (size_t i = 1; i <= 16; ++i) codes += byte(at + i);
+            if (codes > 256) return "a JPEG Huffman table holds more than 256 codes";
+            at += 17 + codes;
+            left -= 17 + codes;
+        }
+    }
+    return nullptr;
+}
+
+// stb_image 2.27 decodes a JPEG scan whose Huffman table the file never defined from whatever the
+// table's memory holds (zeros here, see the allocation above), a picture of nothing: such files are
+// refused before stb sees them, with the reason. Walks the markers from
+// where stb finds the start of the image (passing over fill bytes, junk between segments and the
+// entropy-coded data between them), checks that every table the segments hold is whole and every
+// scan's tables against the tables defined before it: the DC table when the scan starts at coefficient
+// 0, the AC table when it goes past it (a baseline scan always does).
 constexpr const char* UndefinedTable = "a JPEG scan uses a Huffman table the file does not define";
 
 const char* JpegTableFault(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return nullptr;  // not a JPEG
+    const size_t start = JpegStart(bytes);
+    if (start == 0) return nullptr;  // not a JPEG
+    if (const char* fault = JpegTableCountFault(bytes, start)) return fault;
     bool defined[2][4] = {};
     bool progressive = false;
-    size_t at = 2;
+    size_t at = start;
     while (at + 4 <= bytes.size()) {
         uint8_t marker = bytes[at + 1];
         if (bytes[at] != 0xFF || marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker & 0xF8) == 0xD0) {
@@ -66,7 +113,6 @@ const char* JpegTableFault(std::span<const uint8_t> bytes) {
                 if (table + 17 > segment.size()) return "a JPEG Huffman table is cut short";
                 size_t count = 0;
                 for (size_t i = 1; i <= 16; ++i) count += segment[table + i];
-                if (count > 256) return "a JPEG Huffman table holds more than 256 codes";
                 if ((segment[table] >> 4) < 2 && (segment[table] & 15) < 4) {
                     defined[segment[table] >> 4][segment[table] & 15] = true;
                 }
@@ -100,6 +146,40 @@ const char* PngChunkFault(std::span<const uint8_t> bytes) {
         at += 12 + length;  // the chunk's length, type, data and check sum
     }
     return nullptr;
+}
+
+// A file as stb's read callbacks hand it over, noting whether stb asked for bytes past its end: stb's
+// memory reader gives zeros there instead, so a TGA or BMP cut short would load as a success with black
+// texels. stb refills a buffer of its own with reads that may come back short near the end (a refill
+// that finds nothing left needs a byte past it), and reads whole runs (a TGA row, a PNG chunk) straight
+// into their destination, which must come back whole. Its first read fills its own buffer.
+struct SStbReader {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+    const char* buffer = nullptr;
+    bool pastEnd = false;
+};
+
+int StbRead(void* user, char* data, int size) {
+    SStbReader& reader = *static_cast<SStbReader*>(user);
+    if (reader.buffer == nullptr) reader.buffer = data;
+    const size_t wanted = size > 0 ? static_cast<size_t>(size) : 0;
+    const size_t count = std::min(wanted, reader.bytes.size() - std::min(reader.at, reader.bytes.size()));
+    if (count < wanted && (count == 0 || data != reader.buffer)) reader.pastEnd = true;
+    if (count > 0) std::memcpy(data, reader.bytes.data() + reader.at, count);
+    reader.at += count;
+    return static_cast<int>(count);
+}
+
+void StbSkip(void* user, int count) {
+    SStbReader& reader = *static_cast<SStbReader*>(user);
+    if (count >= 0) reader.at = std::min(reader.at + static_cast<size_t>(count), reader.bytes.size());
+    else reader.at -= std::min(reader.at, static_cast<size_t>(-int64_t{count}));
+}
+
+int StbEof(void* user) {
+    const SStbReader& reader = *static_cast<const SStbReader*>(user);
+    return reader.at >= reader.bytes.size() ? 1 : 0;
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -138,10 +218,16 @@ bool GfxStbDecode(std::span<const uint8_t> bytes, int& width, int& height, int& 
         reason = fault;
         return false;
     }
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    SStbReader reader{bytes};
+    const stbi_io_callbacks callbacks{StbRead, StbSkip, StbEof};
+    stbi_uc* pixels = stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 4);
     if (!pixels) {
         reason = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
+        return false;
+    }
+    if (reader.pastEnd) {
+        stbi_image_free(pixels);
+        reason = "the file ends before its texels do";
         return false;
     }
     rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);

@@ -12,7 +12,8 @@
 // false (reason set) when stb does not recognise the file.
 bool GfxStbReadInfo(std::span<const uint8_t> bytes, int& width, int& height, int& channels, std::string& reason);
 // Decodes the file to four bytes per texel (red, green, blue, alpha), top row first whatever the
-// file's origin; channels is the count the file holds (2 and 4 carry alpha).
+// file's origin; channels is the count the file holds (2 and 4 carry alpha). A file that ends before
+// the texels it declares is refused (stb would read zeros for the rest).
 bool GfxStbDecode(std::span<const uint8_t> bytes, int& width, int& height, int& channels, std::vector<uint8_t>& rgba,
                   std::string& reason);
 // Encodes four-byte texels (red, green, blue, alpha) as a PNG file, rows as given.

@@ -140,7 +140,7 @@ EGfxResult MakeChildren(SLoad& load, const aiNode& node, uint32_t depth, SGfxFra
 
 // The frame of a node with its container and children, linked in at link.
 EGfxResult MakeFrame(SLoad& load, const aiNode& node, uint32_t depth, SGfxFrame** link) {
-    if (depth > GfxMaxFrameDepth) {
+    if (depth >= GfxMaxFrameDepth) {
         LogRefused("frames nested deeper than " + std::to_string(GfxMaxFrameDepth));
         return EGfxResult::InvalidData;
     }
@@ -194,7 +194,9 @@ void Decompose(const SGfxMatrix& matrix, SGfxVector3& scale, SGfxQuaternion& rot
     translation = {t.x, t.y, t.z};
 }
 
-std::shared_ptr<CGfxAnimationSet> MakeSet(const aiAnimation& animation, const std::vector<SGfxFrame*>& frames) {
+// The set of the scene's animation a.
+std::shared_ptr<CGfxAnimationSet> MakeSet(const CGfxXScene& scene, unsigned a, const std::vector<SGfxFrame*>& frames) {
+    const aiAnimation& animation = *scene.GetScene().mAnimations[a];
     double ticksPerSecond = animation.mTicksPerSecond > 0.0 ? animation.mTicksPerSecond : kDefaultTicksPerSecond;
     std::shared_ptr<CGfxAnimationSet> set;
     if (GfxCreateKeyframedAnimationSet(animation.mName.C_Str(), ticksPerSecond, animation.mDuration, &set) !=
@@ -216,15 +218,19 @@ std::shared_ptr<CGfxAnimationSet> MakeSet(const aiAnimation& animation, const st
             const aiVectorKey& key = channel.mScalingKeys[k];
             scales.push_back({static_cast<float>(key.mTime), {key.mValue.x, key.mValue.y, key.mValue.z}});
         }
+        // Assimp hands the rotations of the file's quaternion keys over as their transposes: conjugated
+        // back. Matrix keys it decomposes itself, in the convention of a frame's matrix: taken as they are.
+        const bool matrixKeys = scene.IsMatrixKeyed(a, c);
         for (unsigned k = 0; k < channel.mNumRotationKeys; ++k) {
             const aiQuatKey& key = channel.mRotationKeys[k];
-            // Assimp's X keys are the transposes of the file's rotations: conjugated back.
-            rotations.push_back(
-                {static_cast<float>(key.mTime), {-key.mValue.x, -key.mValue.y, -key.mValue.z, key.mValue.w}});
+            const float sign = matrixKeys ? 1.0f : -1.0f;
+            rotations.push_back({static_cast<float>(key.mTime),
+                                 {sign * key.mValue.x, sign * key.mValue.y, sign * key.mValue.z, key.mValue.w}});
         }
         // A kind the file does not key, Assimp keys once at 0 with the frame's own, unconjugated: such a
         // key holds the frame's rotation.
-        if (frame != frames.end() && channel.mNumRotationKeys == 1 && channel.mRotationKeys[0].mTime == 0.0) {
+        if (!matrixKeys && frame != frames.end() && channel.mNumRotationKeys == 1 &&
+            channel.mRotationKeys[0].mTime == 0.0) {
             const aiQuaternion& only = channel.mRotationKeys[0].mValue;
             float dot = only.x * frameRotation.x + only.y * frameRotation.y + only.z * frameRotation.z +
                         only.w * frameRotation.w;
@@ -245,8 +251,9 @@ std::shared_ptr<CGfxAnimationSet> MakeSet(const aiAnimation& animation, const st
     return set;
 }
 
-EGfxResult MakeController(const aiScene& scene, const std::vector<SGfxFrame*>& frames,
+EGfxResult MakeController(const CGfxXScene& xScene, const std::vector<SGfxFrame*>& frames,
                           std::shared_ptr<CGfxAnimationController>& controller) {
+    const aiScene& scene = xScene.GetScene();
     controller.reset();
     if (scene.mNumAnimations == 0) return EGfxResult::Ok;
     std::shared_ptr<CGfxAnimationController> made;
@@ -260,7 +267,7 @@ EGfxResult MakeController(const aiScene& scene, const std::vector<SGfxFrame*>& f
         }
     }
     for (unsigned a = 0; a < scene.mNumAnimations; ++a) {
-        if (auto set = MakeSet(*scene.mAnimations[a], frames)) made->RegisterAnimationSet(set);
+        if (auto set = MakeSet(xScene, a, frames)) made->RegisterAnimationSet(set);
     }
     if (made->GetNumAnimationSets() == 0) return EGfxResult::Ok;
     made->SetTrackAnimationSet(0, made->GetAnimationSet(0));
@@ -287,7 +294,7 @@ EGfxResult GfxLoadMeshHierarchyFromXScene(const CGfxXScene& scene, uint32_t opti
         result = EGfxResult::InvalidData;
     }
     std::shared_ptr<CGfxAnimationController> animation;
-    if (result == EGfxResult::Ok) result = MakeController(scene.GetScene(), load.frames, animation);
+    if (result == EGfxResult::Ok) result = MakeController(scene, load.frames, animation);
     if (result != EGfxResult::Ok) {
         GfxFrameDestroy(made, allocator);
         return result;

@@ -9,7 +9,8 @@
 // skin when they have bones: bones merged by name across Assimp's sub-meshes in first-seen order, their
 // offset matrices and weights on the container's vertices. The animation sets of the file, with their
 // names, go to a controller that writes the named frames' matrices (none when the file has no set): a
-// file without ticks per second counts 4,800; a frame's key kinds the file lacks hold its file matrix's.
+// file without ticks per second counts 4,800; a frame's key kinds the file lacks hold its file matrix's;
+// rotations turn as the file says, whether it keyed them by quaternions or by matrices.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,8 @@ public:
     virtual EGfxResult DestroyMeshContainer(SGfxMeshContainer* meshContainer) = 0;
 };
 
-// Frames deeper than this in a file are refused (InvalidData).
+// Frames nested deeper than this are refused (InvalidData): in a file before it is imported, in a scene
+// as it is loaded.
 inline constexpr uint32_t GfxMaxFrameDepth = 256;
 
 // Loads the X file of a data name (see the file's head) with mesh options. root is the first top frame,

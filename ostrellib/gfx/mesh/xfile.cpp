@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "gfx/gfxfvf.h"
 #include "gfx/gfxtexturefile.h"
 #include "gfx/mesh/gfxmesh.h"
+#include "gfx/mesh/hierarchy.h"
 #include "log/logstream.h"
 
 namespace {
@@ -134,9 +136,18 @@ class CXCountCheck {
 public:
     CXCountCheck(uint64_t bound, bool binary) : m_bound(bound), m_binary(binary) {}
 
-    // False when the object it opens in is a binary mesh whose faces are not all read yet.
+    // False when the object it opens in is a binary mesh whose faces are not all read yet, or when it
+    // is a frame nested deeper than a hierarchy may be (the importer reads frames in frames by calling
+    // itself, so a deep enough file would run it out of stack before anything else could count them).
     bool Open(std::string name) {
         if (!m_objects.empty() && !FacesRead(m_objects.back())) return m_facesShort = true, false;
+        if (name == "Frame" && m_frames++ == GfxMaxFrameDepth) return m_tooDeep = true, false;
+        // The animation sets at the top of the file and the animations in them, as the importer makes
+        // its animations and their channels of them.
+        if (m_objects.empty() && name == "AnimationSet") m_keyed.emplace_back();
+        if (m_objects.size() == 1 && m_objects[0].name == "AnimationSet" && name == "Animation") {
+            m_keyed.back().push_back(false);
+        }
         // A material list's materials are its Material objects and its references ("{ Name }"); the
         // importer passes over any other child.
         if (!m_objects.empty() && m_objects.back().name == "MeshMaterialList") {
@@ -160,6 +171,13 @@ public:
         // The importer looks up the material of the list's first face index without asking whether the
         // list gave it any.
         if (object.name == "MeshMaterialList" && object.integers >= 2 && object.materials == 0) m_noMaterials = true;
+        // Keys of type 3 or 4 are matrices; an animation with any makes its channel of them alone.
+        if (object.name == "AnimationKey" && m_objects.size() == 3 && m_objects[1].name == "Animation" &&
+            m_objects[0].name == "AnimationSet" && object.integers >= 2 && (object.first == 3 || object.first == 4) &&
+            object.first2 > 0) {
+            m_keyed.back().back() = true;
+        }
+        if (object.name == "Frame") --m_frames;
         m_objects.pop_back();
         if (m_noMaterials) return false;
         if (!aligned) m_misaligned = true;
@@ -263,6 +281,15 @@ public:
         return m_nameAmongNumbers = true, false;
     }
     bool NameAmongNumbers() const { return m_nameAmongNumbers; }
+    bool TooDeep() const { return m_tooDeep; }
+    // Per animation set of the file that holds animations (the importer makes no animation of the
+    // others) and per animation in it, whether its keys are matrices.
+    std::vector<std::vector<bool>> MatrixKeyedChannels() const {
+        std::vector<std::vector<bool>> sets;
+        for (const std::vector<bool>& set : m_keyed)
+            if (!set.empty()) sets.push_back(set);
+        return sets;
+    }
     // False when the file ends inside a binary mesh (or its normals) whose faces are not all there: the
     // importer would read the rest of them from whatever bytes it finds, sizes among them.
     bool Finish() {
@@ -316,7 +343,9 @@ private:
     uint64_t m_bound;
     bool m_binary;
     bool m_emptyList = false, m_misaligned = false, m_noMaterials = false, m_noFaces = false, m_facesShort = false;
-    bool m_cornerBeyond = false, m_nameAmongNumbers = false;
+    bool m_cornerBeyond = false, m_nameAmongNumbers = false, m_tooDeep = false;
+    uint32_t m_frames = 0;  // frames open around the next object
+    std::vector<std::vector<bool>> m_keyed;
     // The face count of the mesh opened last (-1 unknown), which a material list belongs to.
     int64_t m_latestMeshFaces = -1;
     std::vector<SObject> m_objects;
@@ -331,7 +360,8 @@ constexpr const char* kCornerBeyond = "a face corner beyond the vertices or norm
 constexpr const char* kNameAmongNumbers = "a name among the numbers of a mesh or its normals";
 
 std::string Refusal(const CXCountCheck& check) {
-    return check.EmptyList()     ? kNoFaceMaterials
+    return check.TooDeep()       ? "frames nested deeper than " + std::to_string(GfxMaxFrameDepth)
+           : check.EmptyList()   ? kNoFaceMaterials
            : check.FacesShort()  ? kFacesShort
            : check.CornerBeyond() ? kCornerBeyond
            : check.NameAmongNumbers() ? kNameAmongNumbers
@@ -346,7 +376,7 @@ std::string Refusal(const CXCountCheck& check) {
 // an angle bracket inside a name hides nothing from the check. Integers are the tokens that start with a
 // sign or a digit; floats (with a point or an exponent) only count towards a mesh's positions; names,
 // strings and GUIDs pass.
-bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
+bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::vector<std::vector<bool>>& keyed) {
     CXCountCheck check(bytes.size(), false);
     const char* p = reinterpret_cast<const char*>(bytes.data()) + 16;
     const char* end = reinterpret_cast<const char*>(bytes.data()) + bytes.size();
@@ -359,7 +389,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
         } else if (c == '#' || (c == '/' && end - p >= 2 && p[1] == '/')) {
             while (p < end && *p != '\n') ++p;
         } else if (c == '{') {
-            check.Open(lastName);
+            if (!check.Open(lastName)) return reason = Refusal(check), false;
             lastName.clear();
             ++p;
         } else if (c == '}') {
@@ -403,6 +433,7 @@ bool TextCountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
             }
         }
     }
+    keyed = check.MatrixKeyedChannels();
     return true;
 }
 
@@ -412,7 +443,8 @@ enum EXToken : uint16_t {
 };
 
 // The binary form: every token known and within the file, every counted integer within bounds.
-bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std::string& reason) {
+bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std::string& reason,
+                     std::vector<std::vector<bool>>& keyed) {
     CXCountCheck check(bytes.size(), true);
     size_t at = 16;
     auto left = [&]() { return bytes.size() - at; };
@@ -435,7 +467,9 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
             if (length > left()) return reason = "a name or string longer than the rest of the file", false;
             if (token == XName && lastName.empty()) lastName.assign(bytes.begin() + at, bytes.begin() + at + length);
             at += length;
-            if (token == XString) at += std::min<size_t>(2, left());  // the string's terminator
+            // The importer passes over a string's two-byte terminator whether the file holds it or not.
+            if (token == XString && left() < 2) return reason = "a string whose terminator the file cuts short", false;
+            if (token == XString) at += 2;
         } else if (token == XInteger) {
             if (left() < 4) break;
             if (!check.Integer(dword())) return reason = Refusal(check), false;
@@ -472,16 +506,46 @@ bool BinaryCountsFit(const std::vector<uint8_t>& bytes, uint32_t floatBytes, std
     }
     if (left() != 0) return reason = "a token cut short by the end of the file", false;
     if (!check.Finish()) return reason = Refusal(check), false;
+    keyed = check.MatrixKeyedChannels();
     return true;
 }
 
-// Whether the file's counts fit it (the text and the binary form; other forms are refused).
-bool CountsFit(const std::vector<uint8_t>& bytes, std::string& reason) {
+// The check above follows the file's braces, which the importer can be led to read otherwise: it passes
+// over the closing braces between a name it does not know and the next opening brace, and in the binary
+// form reads a list's bytes as tokens where a count lies. However it reads them, every frame it enters
+// is named by the five bytes "Frame" somewhere in the file, so a file that writes them more often than
+// this cannot take it deeper than it can go.
+constexpr size_t kMaxFrameMentions = 16 * GfxMaxFrameDepth;
+
+size_t FrameMentions(const std::vector<uint8_t>& bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t mentions = 0;
+    for (size_t at = text.find("Frame"); at != std::string_view::npos; at = text.find("Frame", at + 5)) ++mentions;
+    return mentions;
+}
+
+// Whether the file's counts fit it (the text and the binary form; other forms are refused), with the
+// animations keyed by matrices (see CXCountCheck::MatrixKeyedChannels).
+bool CountsFit(const std::vector<uint8_t>& bytes, std::string& reason, std::vector<std::vector<bool>>& keyed) {
     if (bytes.size() < 16 || std::memcmp(bytes.data(), "xof ", 4) != 0) return reason = "no X file header", false;
     const std::string format(bytes.begin() + 8, bytes.begin() + 12), floats(bytes.begin() + 12, bytes.begin() + 16);
-    if (format == "txt ") return TextCountsFit(bytes, reason);
-    if (format == "bin ") return BinaryCountsFit(bytes, floats == "0064" ? 8 : 4, reason);
-    return reason = "a format that is neither text, binary nor compressed", false;
+    if (format != "txt " && format != "bin ")
+        return reason = "a format that is neither text, binary nor compressed", false;
+    if (format == "txt " ? !TextCountsFit(bytes, reason, keyed)
+                         : !BinaryCountsFit(bytes, floats == "0064" ? 8 : 4, reason, keyed))
+        return false;
+    if (FrameMentions(bytes) > kMaxFrameMentions)
+        return reason = "\"Frame\" written more than " + std::to_string(kMaxFrameMentions) + " times", false;
+    return true;
+}
+
+// Whether the animations and channels of the scene are those of the file's animation sets, as the check
+// found them.
+bool KeyKindsFit(const aiScene& scene, const std::vector<std::vector<bool>>& keyed) {
+    if (keyed.size() != scene.mNumAnimations) return false;
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a)
+        if (scene.mAnimations[a] == nullptr || keyed[a].size() != scene.mAnimations[a]->mNumChannels) return false;
+    return true;
 }
 
 // The compressed forms ("tzip", "bzip" for the text and the binary form): after the header, the size of
@@ -589,13 +653,21 @@ CGfxXScene::CGfxXScene(aiScene* scene) : m_scene(scene) {}
 
 CGfxXScene::~CGfxXScene() { delete m_scene; }
 
+void CGfxXScene::SetMatrixKeyedChannels(std::vector<std::vector<bool>> keyed) { m_matrixKeyed = std::move(keyed); }
+
+bool CGfxXScene::IsMatrixKeyed(uint32_t animation, uint32_t channel) const {
+    return animation < m_matrixKeyed.size() && channel < m_matrixKeyed[animation].size() &&
+           m_matrixKeyed[animation][channel];
+}
+
 EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name, std::unique_ptr<CGfxXScene>& scene) {
     scene.reset();
     if (bytes.empty()) return Refused(name, "the file is empty");
     std::vector<uint8_t> inflated;
     if (std::string reason; IsCompressedX(bytes) && !InflatedX(bytes, inflated, reason)) return Refused(name, reason);
     const std::vector<uint8_t>& plain = inflated.empty() ? bytes : inflated;
-    if (std::string reason; !CountsFit(plain, reason)) return Refused(name, reason);
+    std::vector<std::vector<bool>> keyed;
+    if (std::string reason; !CountsFit(plain, reason, keyed)) return Refused(name, reason);
     // Read as the file stands, checked, and only then triangulated and turned: the steps trust the
     // scene they are given and would stop the process on a face whose corners are not there.
     Assimp::Importer importer;
@@ -609,7 +681,13 @@ EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name
         return Refused(name, "no frames");
     }
     TransposeMatrices(*read);
+    if (!KeyKindsFit(*read, keyed)) {
+        LOG(LOG_OSTREL_ERROR) << "Graphics: X file " << name << ": its animations are not those of its animation "
+                              << "sets; every key read as a quaternion key" << std::endl;
+        keyed.clear();
+    }
     scene = std::make_unique<CGfxXScene>(read);
+    scene->SetMatrixKeyedChannels(std::move(keyed));
     return EGfxResult::Ok;
 }
 

@@ -36,14 +36,22 @@ public:
 
     const aiScene& GetScene() const { return *m_scene; }
 
+    // Whether channel c of animation a came from keys of type 3 or 4 (matrices): Assimp decomposes
+    // those itself in a frame matrix's convention, where it hands the rotations of quaternion keys
+    // (type 0) over conjugated. The import sets them from the file; unset, every channel reads false.
+    void SetMatrixKeyedChannels(std::vector<std::vector<bool>> keyed);
+    bool IsMatrixKeyed(uint32_t animation, uint32_t channel) const;
+
 private:
     aiScene* m_scene;
+    std::vector<std::vector<bool>> m_matrixKeyed;
 };
 
 // Imports the bytes of an X file (text, binary with 32- or 64-bit floats, or compressed); name is for
 // log lines. A compressed file is inflated here, to at most the size it declares and 64 MiB, and read as
-// the text or binary file it holds. Every count that sizes an array must fit the (inflated) file.
-// InvalidData, logged with the reason, when they are not an X file Assimp can read.
+// the text or binary file it holds. Every count that sizes an array must fit the (inflated) file, and
+// frames may nest at most GfxMaxFrameDepth deep (hierarchy.h). InvalidData, logged with the reason,
+// when they are not an X file Assimp can read.
 EGfxResult GfxImportX(const std::vector<uint8_t>& bytes, const std::string& name, std::unique_ptr<CGfxXScene>& scene);
 // The same for the X file of a data name; NotFound when it does not exist.
 EGfxResult GfxImportXFile(const std::string& fileName, std::unique_ptr<CGfxXScene>& scene);

@@ -155,6 +155,40 @@ TEST_F(DiscFileTest, ReadAllReportsAShortRead) {
     EXPECT_EQ(buffer.Size(), 0u);
 }
 
+// Sizes are 64-bit: a file past 4 GiB is not taken for its remainder, and one larger than a whole read
+// takes is refused with the file exception before anything is read (sparse files: no room is used).
+TEST_F(DiscFileTest, ALargeFileHasItsWholeSizeAndIsRefusedWhole) {
+    struct Case {
+        const char* name;
+        int64_t size;
+        bool refused;
+    };
+    constexpr int64_t GIB = int64_t{1} << 30;
+    for (const Case& c : {Case{"3 GiB", 3 * GIB, true}, Case{"4 GiB and 5 bytes", 4 * GIB + 5, true},
+                          Case{"the largest whole read and one", CFile::LARGEST_WHOLE_READ + 1, true},
+                          Case{"5 bytes", 5, false}}) {
+        ASSERT_TRUE(WriteSparseTestFile("large.bin", c.size, "abcde")) << c.name;
+        CDiscFile file("large.bin", CFile::MODE_BINARY, false, "");
+        EXPECT_EQ(file.GetSize(), c.size) << c.name;
+        CMemoryBuffer buffer("kept", 4);
+        std::string description;
+        try {
+            EXPECT_TRUE(file.ReadAll(buffer)) << c.name;
+        } catch (const CFileException& exception) {
+            description = exception.GetDescription();
+        }
+        if (!c.refused) {
+            EXPECT_EQ(BytesOf(buffer), "abcde") << c.name;
+            continue;
+        }
+        EXPECT_EQ(description, "File too large to read whole: large.bin has " + std::to_string(c.size) +
+                                   " bytes, at most 2147483647 are read")
+            << c.name;
+        EXPECT_EQ(BytesOf(buffer), "kept") << c.name;
+        EXPECT_EQ(file.GetChar(), 'a') << c.name << ": the position stays at the start";
+    }
+}
+
 TEST_F(DiscFileTest, SizeSeekAndRewindKeepTheirPlace) {
     ASSERT_TRUE(WriteTestFile("size.bin", "abcdef"));
     CDiscFile file("size.bin", CFile::MODE_BINARY, false, "");

@@ -233,11 +233,11 @@ TEST_F(GfxEffectTest, PassStatesMapToTheDevicesValues) {
              {"srcblend=bothinvsrcalpha", EGfxRenderState::SrcBlend, N(EGfxBlend::InvSrcAlpha)},
              {"destblendalpha=bothsrcalpha", EGfxRenderState::SrcBlendAlpha, N(EGfxBlend::SrcAlpha)},
              {"shademode=phong", EGfxRenderState::ShadeMode, N(EGfxShadeMode::Gouraud)},
-             {"vertexblend=tweening", EGfxRenderState::VertexBlend, N(EGfxVertexBlend::Tweening)},
+             {"vertexblend=3weights", EGfxRenderState::VertexBlend, N(EGfxVertexBlend::Weights3)},
              {"vertexblend=0weights", EGfxRenderState::VertexBlend, N(EGfxVertexBlend::ZeroWeights)},
              {"colorwriteenable=red|green|alpha", EGfxRenderState::ColorWriteEnable, 0xBU},
              {"alpharef=8", EGfxRenderState::AlphaRef, 8},
-             {"fogstart=0.5", EGfxRenderState::FogStart, GfxFloatBits(0.5f)},
+             {"pointsize=0.5", EGfxRenderState::PointSize, GfxFloatBits(0.5f)},
              {"texturefactor=0xff181818", EGfxRenderState::TextureFactor, 0xFF181818},
          }) {
         const auto effect = Make(std::string("#pragma ostrel technique t\n#pragma ostrel pass V F ") + c.key + "\n");

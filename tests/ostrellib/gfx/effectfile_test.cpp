@@ -87,7 +87,7 @@ TEST(EffectFile, ResolvesPassKeysAndValues) {
               GfxColorMaskRed | GfxColorMaskGreen | GfxColorMaskAlpha},
              {"colorwriteenable=15", EGfxEffectRenderState::ColorWriteEnable, 15},
              {"texturefactor=0xff181818", EGfxEffectRenderState::TextureFactor, 0xFF181818},
-             {"fogstart=-2.5", EGfxEffectRenderState::FogStart, Bits(-2.5F)},
+             {"pointscale_b=-2.5", EGfxEffectRenderState::PointScaleB, Bits(-2.5F)},
              {"pointsize_min=1", EGfxEffectRenderState::PointSizeMin, Bits(1.0F)},
              {"vertexblend=2weights", EGfxEffectRenderState::VertexBlend, N(EGfxEffectVertexBlend::Weights2)},
              {"diffusematerialsource=color1", EGfxEffectRenderState::DiffuseMaterialSource,
@@ -98,6 +98,49 @@ TEST(EffectFile, ResolvesPassKeysAndValues) {
         ASSERT_EQ(file.techniques[0].passes[0].states.size(), 1U) << c.key;
         EXPECT_EQ(file.techniques[0].passes[0].states[0].state, c.state) << c.key;
         EXPECT_EQ(file.techniques[0].passes[0].states[0].value, c.value) << c.key;
+    }
+}
+
+// A pass key whose value the device would not apply is refused with the line, not kept to draw
+// otherwise than the file says; a value that is the device's own way of drawing reads.
+TEST(EffectFile, RefusesPassKeysTheDeviceDoesNotApply) {
+    struct Case { const char* key; const char* reason; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"shademode=flat", "colours are always interpolated"},
+             {"shademode=gouraud", nullptr},
+             {"shademode=phong", nullptr},
+             {"lastpixel=true", "lines always end before their last pixel"},
+             {"lastpixel=false", nullptr},
+             {"ditherenable=true", "there is no dithering"},
+             {"ditherenable=false", nullptr},
+             {"fogenable=true", "there is no fog"},
+             {"fogenable=false", nullptr},
+             {"rangefogenable=true", "there is no fog"},
+             {"fogtablemode=linear", "there is no fog"},
+             {"fogvertexmode=none", nullptr},
+             {"fogcolor=0xff808080", "there is no fog"},
+             {"fogstart=0.5", "there is no fog"},
+             {"clipping=false", "geometry is always clipped"},
+             {"clipping=true", nullptr},
+             {"colorvertex=false", "vertex colours are always used"},
+             {"specularmaterialsource=material", "specular comes from the second vertex colour"},
+             {"ambientmaterialsource=color1", "ambient and emissive come from the material"},
+             {"emissivematerialsource=material", nullptr},
+             {"vertexblend=tweening", "there is no tweening"},
+             {"vertexblend=0weights", nullptr},
+             {"depthbias=0.0001", "there is no depth bias"},
+             {"slopescaledepthbias=-0", nullptr},
+             {"scissortestenable=true", nullptr},
+         }) {
+        SGfxEffectFile file;
+        SGfxEffectFileError error;
+        const std::string text = std::string("#pragma ostrel technique t\n#pragma ostrel pass V F ") + c.key + "\n";
+        const bool parsed = GfxParseEffectFile(text, file, error);
+        EXPECT_EQ(parsed, c.reason == nullptr) << c.key;
+        if (c.reason != nullptr) {
+            EXPECT_EQ(error.line, 2) << c.key;
+            EXPECT_EQ(error.message, "\"" + std::string(c.key) + "\" is not applied by the device: " + c.reason);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // The system object over injected adapters: modes with their corrections, format and multisampling
-// checks, caps, device creation, and the settings probe as its client.
+// checks, caps and device creation.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gfxtestsupport.h"
-#include "settings/sdlgraphicsprobe.h"
 
 using testing::ElementsAre;
 
@@ -166,34 +165,6 @@ TEST(GfxSystem, CreatesOneDeviceOnParametersItCanPresent) {
                             "CreateDevice 800x600 windowed"));
 }
 
-// The settings probe fills its record from the system object as it did from SDL and OpenGL.
-TEST(GfxSystem, FeedsTheSettingsProbe) {
-    auto backend = std::make_shared<CRecordingBackend>();
-    backend->ChangeSystemInfo().adapters = {
-        Adapter("llvmpipe", {1024, 768, 0, X8}, {{0, 0, 0, X8}}),
-        Adapter("second", {1920, 1080, 60, X8},
-                {{1920, 1080, 60, X8}, {1280, 1024, 75, X8}, {1280, 1024, 60, X8}, {800, 600, 60, X8}})};
-    backend->ChangeSystemInfo().maxSamples = 8;
-    CSdlGraphicsProbe probe(std::make_shared<CGfxSystem>(backend));
-    struct Case { int32_t adapter; std::vector<SDisplayMode> modes; const char* renderer; };
-    for (const Case& c : std::initializer_list<Case>{
-             {0, {{1024, 768, {60}}}, "llvmpipe"},
-             {1, {{1920, 1080, {60}}, {1280, 1024, {60, 75}}, {800, 600, {60}}}, "second"},
-             {5, {{1024, 768, {60}}}, "llvmpipe"}}) {  // no such adapter: adapter 0's modes
-        SGraphicsCapabilities capabilities = probe.Query(c.adapter);
-        EXPECT_TRUE(capabilities.deviceAvailable);
-        EXPECT_EQ(capabilities.adapterCount, 2);
-        EXPECT_EQ(capabilities.maxSamples, 8);
-        EXPECT_EQ(capabilities.displayModes, c.modes) << c.adapter;
-        EXPECT_EQ(capabilities.renderer, c.renderer);
-    }
-    backend->ChangeSystemInfo().maxSamples = 0;
-    backend->ChangeSystemInfo().adapters.clear();
-    SGraphicsCapabilities none = probe.Query(0);
-    EXPECT_FALSE(none.deviceAvailable);
-    EXPECT_EQ(none.adapterCount, 0);
-}
-
 // Adapter, mode and sample indices at -1, INT_MAX, INT_MIN and the first value past the list.
 TEST(GfxSystem, RefusesEveryIndexOutsideItsList) {
     auto backend = std::make_shared<CRecordingBackend>();
@@ -236,12 +207,5 @@ TEST(GfxSystem, RefusesEveryIndexOutsideItsList) {
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(backend->TakeFailures().size(), calls.size() * 4);
 
-    // The settings probe asked for an adapter that does not exist answers for adapter 0.
-    CSdlGraphicsProbe probe(std::make_shared<CGfxSystem>(backend));
-    for (int32_t adapter : {-1, INT32_MAX, INT32_MIN, 1}) {
-        SGraphicsCapabilities capabilities = probe.Query(adapter);
-        EXPECT_TRUE(capabilities.deviceAvailable) << adapter;
-        EXPECT_EQ(capabilities.displayModes, (std::vector<SDisplayMode>{{1024, 768, {60}}})) << adapter;
-    }
     EXPECT_THAT(backend->GetFailures(), testing::IsEmpty());
 }

@@ -239,6 +239,43 @@ TEST_F(HierarchyTest, KeyKindsTheFileLacksHoldTheFramesOwn) {
     GfxFrameDestroy(root, allocator);
 }
 
+// Keys of types 4 and 3 are matrices, which the importer decomposes itself: their rotations turn the
+// way the file says (the quaternion keys above are conjugated back, these are not), and keys equal to
+// a frame's own matrix hold its pose. The binary twin reads alike.
+TEST_F(HierarchyTest, MatrixKeysTurnTheWayTheFileSays) {
+    // Turner at t seconds: turned 90 t degrees about z, x towards y.
+    auto turned = [](double seconds) {
+        const float c = static_cast<float>(std::cos(seconds * M_PI / 2));
+        const float s = static_cast<float>(std::sin(seconds * M_PI / 2));
+        return Rows({{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}});
+    };
+    const SGfxMatrix holder = kBone2File;
+    for (const char* name : {"matrix_keys.x", "matrix_keys_binary.x"}) {
+        const std::string file = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/" + name);
+        ASSERT_FALSE(file.empty()) << name;
+        SGfxFrame* root = nullptr;
+        std::shared_ptr<CGfxAnimationController> controller;
+        ASSERT_EQ(GfxLoadMeshHierarchyFromXInMemory(Bytes(file), GfxMeshManaged, device, allocator, &root, &controller),
+                  EGfxResult::Ok)
+            << name;
+        ASSERT_NE(controller, nullptr) << name;
+        EXPECT_DOUBLE_EQ(controller->GetAnimationSet(0)->GetPeriod(), 1.0) << name;
+        ASSERT_NE(root->firstChild, nullptr) << name;
+        SGfxFrame* turner = root->firstChild;
+        SGfxFrame* held = turner->sibling;
+        ASSERT_EQ(turner->name, "Turner") << name;
+        ASSERT_NE(held, nullptr) << name;
+        EXPECT_EQ(held->transformationMatrix, holder) << name;
+        for (const double advance : {0.0, 0.5, 0.25}) {  // at 0, 0.5 and 0.75 s
+            ASSERT_EQ(controller->AdvanceTime(advance), EGfxResult::Ok);
+            const std::string when = std::string(name) + " at " + std::to_string(controller->GetTime()) + " s";
+            ExpectNear(turner->transformationMatrix, turned(controller->GetTime()), "Turner " + when);
+            ExpectNear(held->transformationMatrix, holder, "Holder " + when);
+        }
+        GfxFrameDestroy(root, allocator);
+    }
+}
+
 TEST_F(HierarchyTest, HandsEverythingBackOnFailure) {
     struct Case { int failFrame; int failContainer; const char* what; };
     for (auto c : std::initializer_list<Case>{{0, -1, "first frame"}, {2, -1, "third frame"}, {-1, 0, "container"}}) {
@@ -258,14 +295,21 @@ TEST_F(HierarchyTest, HandsEverythingBackOnFailure) {
 }
 
 TEST_F(HierarchyTest, RefusesBadFiles) {
-    std::string deep = "xof 0303txt 0032\n";
-    for (int i = 0; i < 300; ++i) deep += "Frame F" + std::to_string(i) + " {\n";
-    for (int i = 0; i < 300; ++i) deep += "}\n";
+    auto deepFile = [](int depth, bool closed) {
+        std::string file = "xof 0303txt 0032\n";
+        for (int i = 0; i < depth; ++i) file += "Frame F" + std::to_string(i) + " {\n";
+        if (closed) file.append(depth, '}');
+        return file;
+    };
+    std::string deepBinary = "xof 0303bin 0032";
+    for (int i = 0; i < 50000; ++i) deepBinary += std::string("\x01\0\x05\0\0\0Frame\x0A\0", 13);
     struct Case { std::string bytes; EGfxResult result; const char* what; };
     for (const auto& c : std::vector<Case>{{"", EGfxResult::InvalidData, "empty"},
                                            {"xof 0303txt 0032\nFrame {", EGfxResult::InvalidData, "cut short"},
                                            {"not an x file at all", EGfxResult::InvalidData, "not X"},
-                                           {deep, EGfxResult::InvalidData, "frames 300 deep"}}) {
+                                           {deepFile(300, true), EGfxResult::InvalidData, "frames 300 deep"},
+                                           {deepFile(50000, false), EGfxResult::InvalidData, "frames 50,000 deep"},
+                                           {deepBinary, EGfxResult::InvalidData, "binary frames 50,000 deep"}}) {
         SGfxFrame* root = nullptr;
         std::shared_ptr<CGfxAnimationController> controller;
         EXPECT_EQ(GfxLoadMeshHierarchyFromXInMemory(Bytes(c.bytes), 0, device, allocator, &root, &controller), c.result)

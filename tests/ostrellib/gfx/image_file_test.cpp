@@ -2,6 +2,7 @@
 // powers of two, colour keys, volumes, PNG writing and sizes refused before decoding.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "gfx/image/dds.h"
@@ -110,6 +111,75 @@ TEST(ImageFile, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
         SGfxImageFileDesc desc;
         EXPECT_EQ(GfxReadImageFile(Bytes(file.begin(), file.end()), image, desc), EGfxResult::InvalidData);
         EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Huffman table"));
+    }
+}
+
+// stb_image takes a JPEG after 0xFF fill bytes and a marker after fill bytes or junk between segments:
+// a table of 564 codes found there would be built past the ends of its arrays all the same.
+TEST(ImageFile, RefusesOversizedJpegHuffmanTablesWhereverStbFindsThem) {
+    const std::string jpg = ReadTestFile(std::string(OSTREL_FIXTURES) + "/gfx/gradient_8x8.jpg");
+    const size_t table = jpg.find("\xFF\xC4");
+    ASSERT_NE(table, std::string::npos);
+    std::string oversized = jpg;
+    const char lengths[] = "\x24\x24\x24\x24\x24\x24\x24\x24\x24\x24\x24\x24\x21\x21\x21\x21";  // 564 codes
+    oversized.replace(table + 5, 16, lengths, 16);
+    struct Case { const char* what; std::string file; };
+    const std::string before = oversized.substr(0, table), after = oversized.substr(table);
+    for (const Case& c : std::initializer_list<Case>{
+             {"fill bytes before the start of the image", "\xFF\xFF" + oversized},
+             {"fill bytes before the table's marker", before + "\xFF\xFF" + after},
+             {"junk before the table's marker", before + std::string(3, '\0') + after}}) {
+        CLogRecorder log;
+        SGfxImage image;
+        SGfxImageFileDesc desc;
+        const Bytes file(c.file.begin(), c.file.end());
+        EXPECT_EQ(GfxReadImageFile(file, image, desc), EGfxResult::InvalidData) << c.what;
+        EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "more than 256 codes")) << c.what;
+    }
+    // The fill bytes alone are no fault: the picture reads as without them.
+    SGfxImage plain, filled;
+    SGfxImageFileDesc desc;
+    ASSERT_EQ(GfxReadImageFile(Bytes(jpg.begin(), jpg.end()), plain, desc), EGfxResult::Ok);
+    const std::string withFill = "\xFF\xFF" + jpg;
+    ASSERT_EQ(GfxReadImageFile(Bytes(withFill.begin(), withFill.end()), filled, desc), EGfxResult::Ok);
+    EXPECT_EQ(filled.levels[0].data, plain.levels[0].data);
+}
+
+// stb_image reads zeros past the end of a file: a TGA or BMP cut short would load with black texels.
+TEST(ImageFile, RefusesTgaAndBmpFilesThatEndBeforeTheirTexels) {
+    // A 24-bit BMP of 3 x 2 texels, rows bottom-up and padded to four bytes.
+    Bytes bmp = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0};
+    bmp.resize(54, 0);
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 9; ++i) bmp.push_back(static_cast<uint8_t>(0x40 + i));
+        bmp.insert(bmp.end(), 3, 0);
+    }
+    // An RLE TGA of 4 x 1 texels: a run of two, then two raw texels.
+    Bytes rle(18, 0);
+    rle[2] = 10, rle[12] = 4, rle[14] = 1, rle[16] = 24, rle[17] = 0x20;
+    rle.insert(rle.end(), {0x81, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9});
+    const Bytes tga = TgaFile(3, 2, 32, Texels(3, 2), true);
+    auto cut = [](const Bytes& file, size_t less) { return Bytes(file.begin(), file.end() - static_cast<long>(less)); };
+    struct Case { const char* what; Bytes file; EGfxResult result; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a whole TGA", tga, EGfxResult::Ok},
+             {"a TGA without its last texel", cut(tga, 4), EGfxResult::InvalidData},
+             {"a TGA without its last byte", cut(tga, 1), EGfxResult::InvalidData},
+             {"a TGA with its header only", cut(tga, 24), EGfxResult::InvalidData},
+             {"a whole RLE TGA", rle, EGfxResult::Ok},
+             {"an RLE TGA without its last texel", cut(rle, 3), EGfxResult::InvalidData},
+             {"a whole BMP", bmp, EGfxResult::Ok},
+             {"a BMP without its last row's padding", cut(bmp, 3), EGfxResult::Ok},
+             {"a BMP cut inside its last row", cut(bmp, 5), EGfxResult::InvalidData},
+             {"a BMP without its first row", cut(bmp, 12), EGfxResult::InvalidData}}) {
+        CLogRecorder log;
+        SGfxImage image;
+        SGfxImageFileDesc desc;
+        EXPECT_EQ(GfxReadImageFile(c.file, image, desc), c.result) << c.what;
+        if (c.result != EGfxResult::Ok) {
+            EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "ends before its texels")) << c.what;
+            EXPECT_TRUE(image.levels.empty()) << c.what;
+        }
     }
 }
 

@@ -88,6 +88,10 @@ TEST_F(TextureFileTest, MissingRefusedAndBrokenFiles) {
     EXPECT_EQ(Load("../outside.tga", EGfxImageFilter::None, info, texture), EGfxResult::InvalidCall);
     EXPECT_EQ(Load("/etc/passwd", EGfxImageFilter::None, info, texture), EGfxResult::InvalidCall);
     EXPECT_EQ(Load("broken.dds", EGfxImageFilter::None, info, texture), EGfxResult::InvalidData);
+    // A file too large to read whole is refused with the file exception, which the loader turns into a
+    // failure (a sparse file: it takes no room).
+    ASSERT_TRUE(WriteSparseTestFile(folder.Join("huge.tga"), int64_t{3} << 30));
+    EXPECT_EQ(Load("huge.tga", EGfxImageFilter::None, info, texture), EGfxResult::InvalidCall);
     Write("fine.tga", TgaFile(2, 2, 24, Texels(2, 2), false));
     for (uint32_t size : {0xFFFFFFFFu, 0x80000000u, 16385u}) {
         EXPECT_EQ(GfxCreateTextureFromFileEx(*device, "fine.tga", size, 2, 0, 0, EGfxFormat::Unknown, EGfxPool::Managed,

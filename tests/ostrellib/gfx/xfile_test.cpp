@@ -407,6 +407,67 @@ TEST_F(GfxXFileTest, BinaryLengthsPastTheEndOfTheFileAreRefused) {
     }
 }
 
+// The importer passes over a string's two-byte terminator as if the file held it and then stops the
+// process on a read past the end: the binary skinned strip cut at the end of a bone's name or one byte
+// into its terminator, and the smallest such file.
+TEST_F(GfxXFileTest, BinaryStringsCutInsideTheirTerminatorAreRefused) {
+    const std::vector<uint8_t> skinned = Fixture("skinned_bend_binary.x");
+    std::vector<uint8_t> small = {'x', 'o', 'f', ' ', '0', '3', '0', '3', 'b', 'i', 'n', ' ', '0', '0', '3', '2',
+                                  2, 0, 5, 0, 0, 0, 'B', 'o', 'n', 'e', '1', 0x14};
+    for (const size_t length : {size_t{896}, size_t{897}, size_t{1042}, size_t{1043}}) {
+        ASSERT_LT(length, skinned.size());
+        // "Bone1" and "Bone2" end at 896 and 1042.
+        EXPECT_EQ(std::string(skinned.begin() + (length & ~size_t{1}) - 5, skinned.begin() + (length & ~size_t{1})),
+                  length < 1000 ? "Bone1" : "Bone2");
+        ExpectRefused({skinned.begin(), skinned.begin() + length}, std::to_string(length) + " bytes",
+                      "a string whose terminator the file cuts short");
+    }
+    ExpectRefused(small, "a string as the last token", "a string whose terminator the file cuts short");
+}
+
+// The importer reads frames nested in frames by calling itself, before anything could count them: a
+// deep enough file runs it out of stack. Frames nested deeper than a hierarchy may be are refused before
+// the import, text or binary, closed or not, for a mesh and a positions file alike; so are files that
+// would lead the importer into frames the braces do not show (a stray number before a closing brace
+// makes it pass over that brace), by the times they write "Frame".
+TEST_F(GfxXFileTest, FramesNestedTooDeepAreRefusedBeforeTheImport) {
+    auto text = [](int depth, bool closed) {
+        std::string file = "xof 0303txt 0032\n";
+        for (int i = 0; i < depth; ++i) file += "Frame F" + std::to_string(i) + " {\n";
+        if (closed) file.append(depth, '}');
+        return std::vector<uint8_t>(file.begin(), file.end());
+    };
+    auto binary = [](int depth, bool closed) {
+        const std::string header = "xof 0303bin 0032";
+        std::vector<uint8_t> file(header.begin(), header.end());
+        for (int i = 0; i < depth; ++i) file.insert(file.end(), {1, 0, 5, 0, 0, 0, 'F', 'r', 'a', 'm', 'e', 10, 0});
+        for (int i = 0; closed && i < depth; ++i) file.insert(file.end(), {11, 0});
+        return file;
+    };
+    std::string pumped = "xof 0303txt 0032\n";
+    for (int i = 0; i < 50000; ++i) pumped += "Frame{ 5 }X{}";
+    struct Case { const char* what; std::vector<uint8_t> file; const char* reason; };
+    for (const Case& c : {Case{"text, 257 deep", text(257, true), "frames nested deeper than 256"},
+                          Case{"text, 50,000 deep", text(50000, true), "frames nested deeper than 256"},
+                          Case{"text, 50,000 deep, never closed", text(50000, false), "frames nested deeper than 256"},
+                          Case{"binary, 50,000 deep", binary(50000, true), "frames nested deeper than 256"},
+                          Case{"binary, 50,000 deep, never closed", binary(50000, false),
+                               "frames nested deeper than 256"},
+                          Case{"50,000 frames behind stray numbers", {pumped.begin(), pumped.end()},
+                               "\"Frame\" written more than 4096 times"}}) {
+        ExpectRefused(c.file, c.what, c.reason);
+        CLogRecorder log;
+        std::vector<SGfxXFrameMatrix> frames;
+        EXPECT_EQ(GfxReadXFramesInMemory(c.file, frames), EGfxResult::InvalidData) << c.what;
+        EXPECT_TRUE(frames.empty()) << c.what;
+        EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), ElementsAre(testing::HasSubstr(c.reason))) << c.what;
+    }
+    // 256 deep is a hierarchy's depth: the file reads.
+    std::vector<SGfxXFrameMatrix> frames;
+    EXPECT_EQ(GfxReadXFramesInMemory(text(256, true), frames), EGfxResult::Ok);
+    EXPECT_EQ(frames.size(), 256u);
+}
+
 TEST_F(GfxXFileTest, BinaryFacesThatRunPastTheirNumbersAreRefused) {
     // The importer reads faces on into the tokens after the mesh's numbers: the name of the normals
     // that follow would give a face a corner count of over a billion.

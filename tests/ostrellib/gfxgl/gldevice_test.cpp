@@ -2,6 +2,9 @@
 // resolve, file textures drawn 1:1 with and without S3TC, effect values between draws, reset, buffer
 // draws, and merged user-pointer draws that draw what separate draws would.
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
 
 #include "gfx/gfxrendertosurface.h"
 #include "gfx/gfxtexturefile.h"
@@ -11,6 +14,12 @@
 namespace {
 constexpr uint32_t Black = 0xFF000000u;
 constexpr uint32_t White = 0xFFFFFFFFu;
+
+// A fan over the 8 x 8 pixels at the top-left corner showing its whole texture, in white.
+const std::vector<STexturedVertex> TexturedCorner{{0.0f, 0.0f, 0.5f, White, 0.0f, 0.0f},
+                                                  {8.0f, 0.0f, 0.5f, White, 1.0f, 0.0f},
+                                                  {8.0f, 8.0f, 0.5f, White, 1.0f, 1.0f},
+                                                  {0.0f, 8.0f, 0.5f, White, 0.0f, 1.0f}};
 
 // A darkening ramp: entry i = 65535 (i / 255)^2.
 SGfxGammaRamp DarkRamp() {
@@ -245,28 +254,43 @@ TEST_F(GlDeviceFrameTest, TheTargetDrawnIntoIsSampledAsBlack) {
     device->Clear(0, nullptr, GfxClearTarget | GfxClearZBuffer, White, 1.0f, 0);
     std::shared_ptr<CGfxEffect> effect = LoadEffect("pointtexture.fx");
     effect->SetTexture("tex0", target);
-    const std::vector<STexturedVertex> quad{{0.0f, 0.0f, 0.5f, White, 0.0f, 0.0f},
-                                            {8.0f, 0.0f, 0.5f, White, 1.0f, 0.0f},
-                                            {8.0f, 8.0f, 0.5f, White, 1.0f, 1.0f},
-                                            {0.0f, 8.0f, 0.5f, White, 0.0f, 1.0f}};
-    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, quad, TexturedVertexFvf);
+    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, TexturedCorner, TexturedVertexFvf);
     const SGfxPixels pixels = ReadTarget(surface);
     EXPECT_EQ(pixels.At(4, 4), Black);
     EXPECT_EQ(pixels.At(12, 4), White);
 }
 
+// Direct3D 9 samples a one-channel float texture (the shadow map's R32F target) as (r, 1, 1, 1);
+// OpenGL's red textures read (r, 0, 0, 1) unless told otherwise.
+TEST_F(GlDeviceFrameTest, AFloatTargetSamplesItsRedWithOnesInTheOtherChannels) {
+    std::shared_ptr<CGfxTexture> target;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, GfxUsageRenderTarget, EGfxFormat::R32F, EGfxPool::Default, target),
+              EGfxResult::Ok);
+    std::shared_ptr<CGfxSurface> surface, back;
+    ASSERT_EQ(target->GetSurfaceLevel(0, surface), EGfxResult::Ok);
+    device->GetRenderTarget(0, back);
+    ASSERT_EQ(device->SetRenderTarget(0, surface), EGfxResult::Ok);
+    device->Clear(0, nullptr, GfxClearTarget, 0xFF992040u, 1.0f, 0);  // red 0x99: 0.6
+    ASSERT_EQ(device->SetRenderTarget(0, back), EGfxResult::Ok);
+    ClearTarget(Black);
+    std::shared_ptr<CGfxEffect> effect = LoadEffect("pointtexture.fx");
+    effect->SetTexture("tex0", target);
+    DrawUp(*effect, EGfxPrimitiveType::TriangleFan, TexturedCorner, TexturedVertexFvf);
+    EXPECT_EQ(Screenshot().At(4, 4), 0xFF99FFFFu);
+}
+
 using GlMergingTest = GlDeviceTest;
 
-// Draws quads one pixel apart in a row, each by its own DrawPrimitiveUP, with a state change before
-// quad `split` when given; answers the GL draws they took.
-uint64_t DrawQuadRow(GlDeviceTest& test, CGfxDevice& device, CGlBackend& backend, CGfxEffect& effect, int quads,
-                     EGfxPrimitiveType type, int split) {
+// Draws quads one pixel apart in a row, each by its own DrawPrimitiveUP, with change(true) before quad
+// `split` when given; answers the GL draws they took. change(false) puts the state back afterwards.
+uint64_t DrawQuadRow(CGfxDevice& device, CGlBackend& backend, CGfxEffect& effect, int quads, EGfxPrimitiveType type,
+                     int split, const std::function<void(bool)>& change) {
     const uint64_t before = backend.GetGlDrawCount();
     effect.Begin(nullptr, 0);
     effect.BeginPass(0);
     device.SetFVF(ColorVertexFvf);
     for (int i = 0; i < quads; ++i) {
-        if (i == split) device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 1u);
+        if (i == split) change(true);
         const float x = static_cast<float>(2 * i);
         const uint32_t color = 0xFF000000u | static_cast<uint32_t>(i * 20) << 16 | 0x80u;
         std::vector<SColorVertex> v = RectFan(x, 0.0f, x + 1.0f, 4.0f, color);
@@ -275,33 +299,76 @@ uint64_t DrawQuadRow(GlDeviceTest& test, CGfxDevice& device, CGlBackend& backend
     }
     effect.EndPass();
     effect.End();
-    device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 0u);
+    change(false);
     backend.Flush();
     return backend.GetGlDrawCount() - before;
 }
 
+// Merged draws draw what separate draws would; every state the merge compares splits the batch where
+// it changes: render states (alpha blending, the texture factor), a sampler state, a transform, the
+// viewport, a texture's binding and its contents, an effect value.
 TEST_F(GlMergingTest, EqualStateDrawsJoinOneGlDrawThatDrawsTheSamePixels) {
+    std::shared_ptr<CGfxEffect> effect = colorEffect();
+    SetProjection(*effect);
+    std::shared_ptr<CGfxTexture> texture;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, texture), EGfxResult::Ok);
+    SGfxViewport full;
+    device->GetViewport(full);
+    SGfxViewport shallower = full;
+    shallower.maxZ = 0.75f;
+    SGfxMatrix moved = GfxIdentityMatrix();
+    moved.m[3][0] = 5.0f;
+    auto state = [&](EGfxRenderState which, uint32_t on, uint32_t off) {
+        return [=, this](bool set) { device->SetRenderState(which, set ? on : off); };
+    };
+    uint32_t texel = 0xFF000000u;
     struct Case {
         const char* what;
         EGfxPrimitiveType type;
-        int split;
-        uint64_t mergedDraws;
+        std::function<void(bool)> change;  // none: no split
     };
-    std::shared_ptr<CGfxEffect> effect = colorEffect();
-    SetProjection(*effect);
-    for (const Case& c : std::initializer_list<Case>{{"fans", EGfxPrimitiveType::TriangleFan, -1, 1},
-                                                     {"strips", EGfxPrimitiveType::TriangleStrip, -1, 1},
-                                                     {"a state change splits", EGfxPrimitiveType::TriangleFan, 5, 2}}) {
+    for (const Case& c : std::initializer_list<Case>{
+             {"fans", EGfxPrimitiveType::TriangleFan, nullptr},
+             {"strips", EGfxPrimitiveType::TriangleStrip, nullptr},
+             {"alpha blending", EGfxPrimitiveType::TriangleFan, state(EGfxRenderState::AlphaBlendEnable, 1u, 0u)},
+             {"the texture factor", EGfxPrimitiveType::TriangleFan,
+              state(EGfxRenderState::TextureFactor, 0xFF102030u, 0xFFFFFFFFu)},
+             {"a sampler state", EGfxPrimitiveType::TriangleFan,
+              [&](bool set) {
+                  device->SetSamplerState(0, EGfxSamplerState::MagFilter,
+                                          set ? EGfxTextureFilter::Linear : EGfxTextureFilter::Point);
+              }},
+             {"a transform", EGfxPrimitiveType::TriangleFan,
+              [&](bool set) { device->SetTransform(EGfxTransform::World, set ? moved : GfxIdentityMatrix()); }},
+             {"the viewport", EGfxPrimitiveType::TriangleFan,
+              [&](bool set) { device->SetViewport(set ? shallower : full); }},
+             {"a texture's binding", EGfxPrimitiveType::TriangleFan,
+              [&](bool set) { device->SetTexture(0, set ? texture : nullptr); }},
+             {"a texture's contents", EGfxPrimitiveType::TriangleFan,
+              [&](bool set) {
+                  SGfxLockedRect locked;
+                  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), EGfxResult::Ok);
+                  std::memcpy(locked.bits, &++texel, 4);
+                  texture->UnlockRect(0);
+                  if (!set) device->SetTexture(0, nullptr);
+              }},
+             {"an effect value", EGfxPrimitiveType::TriangleFan,
+              [&](bool set) { effect->SetVector("Tint", SGfxVector4{1.0f, 1.0f, 1.0f, set ? 0.5f : 1.0f}); }},
+         }) {
+        const int split = c.change ? 5 : -1;
+        const std::function<void(bool)> change = c.change ? c.change : [](bool) {};
+        const bool contents = std::string(c.what) == "a texture's contents";
         backend->SetMergingEnabled(false);
         ClearTarget(Black);
-        EXPECT_EQ(DrawQuadRow(*this, *device, *backend, *effect, 12, c.type, c.split), 12u) << c.what;
+        if (contents) device->SetTexture(0, texture);
+        EXPECT_EQ(DrawQuadRow(*device, *backend, *effect, 12, c.type, split, change), 12u) << c.what;
         const SGfxPixels separate = Screenshot();
         backend->SetMergingEnabled(true);
         ClearTarget(Black);
-        EXPECT_EQ(DrawQuadRow(*this, *device, *backend, *effect, 12, c.type, c.split), c.mergedDraws) << c.what;
+        if (contents) device->SetTexture(0, texture);
+        EXPECT_EQ(DrawQuadRow(*device, *backend, *effect, 12, c.type, split, change), c.change ? 2u : 1u) << c.what;
         const SGfxPixels merged = Screenshot();
         EXPECT_EQ(merged.argb, separate.argb) << c.what;
-        EXPECT_EQ(merged.At(22, 2), 0xFF000000u | 220u << 16 | 0x80u) << c.what;
         EXPECT_EQ(merged.At(23, 2), Black) << c.what;
     }
 }

@@ -42,7 +42,7 @@ public:
     void WriteByte(uint8_t) override {}
     void Write(const void*, int32_t) override {}
     bool IsGood() override { return false; }
-    int32_t GetSize() override { return 0; }
+    int64_t GetSize() override { return 0; }
 };
 
 // Every test of this file writes its logs in a folder of its own.

@@ -2,6 +2,7 @@
 // messages, the queries, and a table of hostile packets that the host must refuse without a crash.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -499,4 +500,110 @@ TEST_F(HostProtocol, HostilePacketsAreRefusedWithoutACrash) {
         }));
         m_keep.reset();
     }
+}
+
+// Peers that connect and never join cannot keep the host's slots: each is closed once the join time
+// (here shortened) is over, a peer that joined keeps its slot, and a client that comes after them
+// joins.
+TEST_F(HostProtocol, ConnectionsThatNeverJoinAreClosedSoAClientCanJoin) {
+    auto& host = static_cast<CHostTransport&>(*m_host->GetTransport());
+    EXPECT_EQ(host.GetJoinTimeout(), CPeerTransport::DEFAULT_JOIN_SECONDS);
+    host.SetPeersPerAddress(16);  // every peer of the test comes from 127.0.0.1
+    Connect(true);
+    host.SetJoinTimeout(0.3);
+    // The joined peer and seven idle ones take the eight slots.
+    std::vector<std::unique_ptr<CRawPeer>> idle;
+    for (int32_t i = 0; i < 7; ++i) idle.push_back(std::make_unique<CRawPeer>(m_host->GetPort()));
+    const auto step = [&] {
+        Step();
+        for (auto& peer : idle) peer->Pump();
+    };
+    const auto all = [&](bool (CRawPeer::*state)() const) {
+        for (auto& peer : idle)
+            if (!((*peer).*state)()) return false;
+        return true;
+    };
+    ASSERT_TRUE(loopback::RunUntil([&] { return all(&CRawPeer::IsConnected); }, step));
+    ASSERT_TRUE(loopback::RunUntil([&] { return all(&CRawPeer::WasDisconnected); }, step));
+    EXPECT_FALSE(m_peer->WasDisconnected());
+    EXPECT_TRUE(m_log.Has("Peer 127.0.0.1 "));  // "... did not join within 0.3 seconds; disconnected"
+    JoinHonestClient();
+    ExpectHonestCommandRuns(5);
+}
+
+// One address holds a few connections at a time: ENet refuses the others, so that one machine cannot
+// take every slot.
+TEST_F(HostProtocol, OneAddressHoldsAFewConnectionsAtATime) {
+    auto& host = static_cast<CHostTransport&>(*m_host->GetTransport());
+    ASSERT_EQ(host.GetPeersPerAddress(), CPeerTransport::DEFAULT_PEERS_PER_ADDRESS);
+    std::vector<std::unique_ptr<CRawPeer>> peers;
+    for (size_t i = 0; i < CPeerTransport::DEFAULT_PEERS_PER_ADDRESS + 2; ++i)
+        peers.push_back(std::make_unique<CRawPeer>(m_host->GetPort()));
+    const auto connected = [&] {
+        size_t count = m_peer->IsConnected();
+        for (auto& peer : peers) count += peer->IsConnected();
+        return count;
+    };
+    const auto step = [&] {
+        Step();
+        for (auto& peer : peers) peer->Pump();
+    };
+    ASSERT_TRUE(loopback::RunUntil([&] { return connected() == CPeerTransport::DEFAULT_PEERS_PER_ADDRESS; }, step));
+    loopback::RunUntil([] { return false; }, step, 0.3);
+    EXPECT_EQ(connected(), CPeerTransport::DEFAULT_PEERS_PER_ADDRESS);
+}
+
+// Connecting again and again gains nothing against the log limit: it holds for the address, whatever
+// the connection, and what it held back is summed up.
+TEST_F(HostProtocol, ReconnectingGetsNoMoreLogLines) {
+    const auto start = std::chrono::steady_clock::now();
+    CTestOrder order(1);
+    order.SetIdentity(9);
+    constexpr int32_t rounds = 12;
+    for (int32_t round = 0; round < rounds; ++round) {
+        CRawPeer stranger(m_host->GetPort());
+        const auto step = [&] {
+            Step();
+            stranger.Pump();
+        };
+        ASSERT_TRUE(loopback::RunUntil([&] { return stranger.IsConnected(); }, step));
+        for (int32_t i = 0; i < CPeerTransport::MALFORMED_PACKET_LIMIT; ++i) stranger.SendCommand(order);
+        ASSERT_TRUE(loopback::RunUntil([&] { return stranger.WasDisconnected(); }, step));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto bound = static_cast<int32_t>(seconds / CPeerTransport::DROP_LOG_INTERVAL_SECONDS) + 1;
+    ASSERT_LT(bound, rounds) << "too slow to tell";
+    EXPECT_LE(m_log.Count("Command from a peer that has not joined"), bound);
+    EXPECT_LE(m_log.Count("CONNECTION DETECTED"), bound);
+    EXPECT_LE(m_log.Count("Peer "), bound);  // " keeps sending malformed packets; disconnected"
+    // The held-back lines of the kind are summed up once their interval is over.
+    const auto summed = [this] {
+        for (int32_t extra = 1; extra < 3 * rounds; ++extra)
+            if (m_log.Has("... " + std::to_string(extra) + " more suppressed: command before joining from 127.0.0.1"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(summed));
+}
+
+// A machine that the host dropped and that has not left yet is no longer obeyed: a command it still
+// sends is refused (the network no longer hands over what a disconnecting peer sends; this is the
+// check behind that).
+TEST_F(HostProtocol, ADroppedMachineThatHasNotLeftIsNotObeyed) {
+    Connect(true);
+    auto& host = static_cast<CHostTransport&>(*m_host->GetTransport());
+    ENetHost* network = host.GetNetworkHost();
+    ENetPeer* dropped = nullptr;
+    for (size_t i = 0; i < network->peerCount; ++i)
+        if (GetPeerMachineId(network->peers[i]) == 2) dropped = &network->peers[i];
+    ASSERT_NE(dropped, nullptr);
+    m_host->DropMachine(2);
+    CTestOrder order(7);
+    order.SetIdentity(5);
+    const CMemoryBuffer wireForm = EncodeCommand(order);
+    host.HandlePacket(*dropped, CHANNEL_COMMANDS, wireForm.Data(), wireForm.Size());
+    Settle();
+    EXPECT_TRUE(m_log.Has("Command from dropped machine 2 refused"));
+    EXPECT_TRUE(GetExecutions().empty());
+    EXPECT_FALSE(m_host->GetMachines().Contains(2));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -46,7 +47,7 @@ class CSearchingTransport final : public CTransport {
 public:
     CSearchingTransport(CSession& session, int32_t port) : CTransport(session) {
         m_port = port;
-        m_networkHost = CreateNetworkHost(nullptr, 255, 0, 0, MAXIMUM_GAME_STATE_SIZE);  // as the client's
+        m_networkHost = CreateNetworkHost(nullptr, 255, 0, 0);  // as the client's
         m_serviceTimeout = 2;
     }
     ~CSearchingTransport() override {
@@ -170,6 +171,8 @@ struct SHost {
             transport = own.get();
         }
         transport->SetServiceTimeout(1);
+        // The searcher never joins; the tests that are not about it keep its connection.
+        transport->SetJoinTimeout(60.0);
     }
     static SSessionParameters Parameters(const char* address, int32_t port) {
         SSessionParameters parameters = loopback::HostParameters(std::string("host ") + address);
@@ -422,4 +425,72 @@ TEST(LanSearch, TheSweepFindsTheHostOnce) {
     EXPECT_EQ(log.Count("Found server..."), 1);
     EXPECT_EQ(log.Count("Added game..."), 1);
     EXPECT_EQ(searcher.transport.CountPeers(NetworkAddress(HOST_ADDRESS)), 0);  // closed after the sweep
+}
+
+// A host closes a searcher's connection that does not join: the game stays listed, its address is
+// tried again in the next pass and the game is found again, listed once. When the host has gone by
+// then, the attempt finds nobody and the game leaves the list as the pass after it begins.
+TEST(LanSearch, AGameStaysListedWhileItsHostClosesTheUnjoinedConnection) {
+    auto host = std::make_unique<SHost>();
+    ASSERT_TRUE(host->transport->IsListening());
+    host->transport->SetJoinTimeout(0.2);
+    SSearcher searcher(host->transport->GetPort());
+    CLanSearch& search = searcher.search;
+    const auto updateHost = [&] {
+        if (host) host->Update();
+    };
+    const auto candidate = [&]() -> const SLanCandidate& { return search.GetCandidates()[4]; };
+    const auto nextPass = [&] {
+        EXPECT_TRUE(StepUntil(search, updateHost, [&] { return search.GetCandidateIndex() == 255; }));
+        searcher.now += 6.0;
+        search.Update();
+        EXPECT_EQ(search.GetCandidateIndex(), 0);
+    };
+    search.Start();
+    ASSERT_TRUE(StepUntil(search, updateHost, [&] { return search.GetFoundSessions().GetCount() == 1; }));
+    ASSERT_TRUE(StepUntil(search, updateHost, [&] { return candidate().confirming == CLanSearch::CONFIRM_WAITING; }));
+    EXPECT_EQ(candidate().status, -1);
+    EXPECT_EQ(search.GetFoundSessions().GetCount(), 1);
+
+    nextPass();
+    ASSERT_TRUE(StepUntil(search, updateHost, [&] { return candidate().status == CLanSearch::STATUS_LISTED; }));
+    EXPECT_EQ(candidate().confirming, 0);
+    EXPECT_EQ(search.GetFoundSessions().GetCount(), 1);
+
+    ASSERT_TRUE(StepUntil(search, updateHost, [&] { return candidate().confirming == CLanSearch::CONFIRM_WAITING; }));
+    host.reset();
+    nextPass();  // the address was passed before the host closed: not tried yet, still listed
+    EXPECT_EQ(search.GetFoundSessions().GetCount(), 1);
+    nextPass();  // tried in vain
+    EXPECT_TRUE(search.GetFoundSessions().IsEmpty());
+    EXPECT_EQ(candidate().confirming, 0);
+}
+
+// A hostile host that answers without end cannot flood the log: each kind of line about its address is
+// written about once a second, and the rest is summed up (here when the search stops).
+TEST(LanSearch, AFloodOfAnswersIsLoggedOnceASecondAndSummedUp) {
+    loopback::CLogRecorder log;
+    CScriptedHost host;
+    ASSERT_NE(host.GetPort(), 0);
+    const int32_t flood = 2000;
+    CScriptedHost::SPackets answer(flood, Control(14, 3));
+    answer.push_back(Control(20, 1));
+    answer.push_back(Bytes("Flood"));
+    host.SetAnswer(answer);
+    SSearcher searcher(host.GetPort());
+    const auto start = std::chrono::steady_clock::now();
+    searcher.search.Start();
+    ASSERT_TRUE(StepUntil(searcher.search, [&] { host.Pump(); },
+                          [&] { return !searcher.search.GetFoundSessions().IsEmpty(); }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    searcher.search.Stop();
+    const int32_t logged = log.Count("Got gametype...");
+    EXPECT_LE(logged, static_cast<int32_t>(seconds) + 1);
+    // Every answer is either a line or counted in a summary.
+    const std::string summary = "... ";
+    const std::string kind = " more suppressed: Got gametype... from " + std::string(HOST_ADDRESS);
+    int32_t suppressed = 0;
+    for (int32_t n = 1; n <= flood; ++n)
+        suppressed += n * log.Count(summary + std::to_string(n) + kind);
+    EXPECT_EQ(logged + suppressed, flood);
 }

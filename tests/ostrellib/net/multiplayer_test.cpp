@@ -582,3 +582,125 @@ TEST_F(Multiplayer, AClientStepsOverACommandItCannotRead) {
     EXPECT_EQ(game.client.GetLastExecutedIdentity(), 5u);
     EXPECT_FALSE(m_log.Has("Out of order message"));
 }
+
+namespace {
+// A bare ENet host on 127.0.0.1 that a client dials (as its LAN search or a server query does) and
+// that then sends whatever the test gives it.
+class CDialledStranger : public loopback::CPacketSender {
+public:
+    CDialledStranger() {
+        ENetAddress bind{};
+        enet_address_set_host(&bind, loopback::ADDRESS);
+        m_host = enet_host_create(&bind, 2, NETWORK_CHANNEL_COUNT, 0, 0);
+    }
+    ~CDialledStranger() {
+        if (m_host) enet_host_destroy(m_host);
+    }
+    CDialledStranger(const CDialledStranger&) = delete;
+    CDialledStranger& operator=(const CDialledStranger&) = delete;
+
+    ENetAddress GetAddress() const { return m_host->address; }
+    void Pump() {
+        ENetEvent event;
+        while (m_host && enet_host_service(m_host, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) m_peer = event.peer;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    }
+    bool IsConnected() const { return m_peer != nullptr; }
+    void Close() {
+        if (m_peer) enet_peer_disconnect_now(m_peer, 0);
+        Flush();
+    }
+};
+
+// The port the client's ENet host sends from (it is bound to no fixed address).
+uint16_t LocalPortOf(CSession& client) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (getsockname(client.GetTransport()->GetNetworkHost()->socket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+}  // namespace
+
+// A client listens to its host alone. A stranger that it dialled itself (a LAN search's host, a
+// queried server) is not listened to, whatever it sends; one that dials the client never gets in; and
+// its packets are no larger than a host's.
+TEST_F(Multiplayer, AClientListensToItsHostAlone) {
+    using CAct = std::function<void(CDialledStranger&)>;
+    struct Case {
+        const char* name;
+        CAct act;
+    };
+    const auto control = [](int32_t type, uint32_t value) {
+        return [type, value](CDialledStranger& stranger) { stranger.SendControl(type, value); };
+    };
+    const std::vector<Case> cases{
+        {"a command", [](CDialledStranger& stranger) {
+             CTestOrder order(99);
+             order.SetIdentity(1);
+             stranger.SendCommand(order);
+         }},
+        {"a drop of the client", control(CONTROL_MACHINE_DROPPED, 2)},
+        {"a ban", control(CONTROL_BANNED, 0)},
+        {"a tick", control(CONTROL_TICK_RESET, 5000)},
+        {"a machine id", control(CONTROL_MACHINE_ID, 7)},
+        {"the host leaving", control(CONTROL_MACHINE_LEFT, 1)},
+        {"a game state", control(CONTROL_GAME_STATE, 0)},
+        {"a close", [](CDialledStranger& stranger) { stranger.Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetExecutions().clear();
+        SScriptedGame game;
+        ASSERT_TRUE(game.connected);
+        ASSERT_EQ(game.client.GetState(), SESSION_STATE_RUNNING);
+        ASSERT_TRUE(game.Control(CONTROL_MACHINE_PRESENT, 1));  // the host, as a real one tells
+        ENetHost* network = game.client.GetTransport()->GetNetworkHost();
+        EXPECT_EQ(network->maximumPacketSize, MAXIMUM_PACKET_SIZE);
+
+        CDialledStranger stranger;
+        const ENetAddress address = stranger.GetAddress();
+        ASSERT_NE(enet_host_connect(network, &address, NETWORK_CHANNEL_COUNT, 0), nullptr);
+        ASSERT_TRUE(game.Run([&] {
+            stranger.Pump();
+            return stranger.IsConnected();
+        }));
+        const int32_t tick = game.client.GetTick();
+        c.act(stranger);
+        // The host's control message, sent after the stranger's, tells when that one has arrived.
+        ASSERT_TRUE(game.Control(CONTROL_TICK_SYNCH, static_cast<uint32_t>(tick)));
+        for (int32_t i = 0; i < 10; ++i) {
+            stranger.Pump();
+            game.host.Pump();
+            game.client.Update();
+        }
+        EXPECT_EQ(game.client.GetState(), SESSION_STATE_RUNNING);
+        EXPECT_EQ(game.client.GetMachineId(), 2);
+        EXPECT_FALSE(game.client.IsServerLost());
+        EXPECT_TRUE(game.client.GetMachines().Contains(1));
+        EXPECT_LT(game.client.GetTick(), 5000);
+        EXPECT_TRUE(GetExecutions().empty());
+        // The host's stream goes on.
+        EXPECT_TRUE(game.Order(1, 5));
+    }
+
+    // A stranger that dials the client is never answered: no peer of the client's ENet host is its.
+    SScriptedGame game;
+    ASSERT_TRUE(game.connected);
+    const uint16_t clientPort = LocalPortOf(game.client);
+    ASSERT_NE(clientPort, 0);
+    loopback::CRawPeer dialler(clientPort);
+    loopback::RunUntil([] { return false; }, [&] {
+        dialler.Pump();
+        game.host.Pump();
+        game.client.Update();
+    }, 0.5);
+    EXPECT_FALSE(dialler.IsConnected());
+    ENetHost* network = game.client.GetTransport()->GetNetworkHost();
+    for (size_t i = 0; i < network->peerCount; ++i)
+        EXPECT_FALSE(network->peers[i].state != ENET_PEER_STATE_DISCONNECTED &&
+                     network->peers[i].address.port == dialler.GetLocalPort());
+    EXPECT_TRUE(game.Order(1, 6));
+}

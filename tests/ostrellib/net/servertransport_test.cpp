@@ -316,3 +316,60 @@ TEST_F(ServerTransportTest, ATransportWhosePortIsTakenLogsAndStaysUnusable) {
     }
     EXPECT_TRUE(m_server.IsListening());  // the first one keeps its port
 }
+
+// A peer that has not joined and sends control messages that make no sense is disconnected after a
+// few, as on a host; a joined client's are passed over (see above).
+TEST_F(ServerTransportTest, ControlGarbageOfAPeerThatHasNotJoinedEndsItsConnection) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    const auto header = [](int32_t type) {
+        const auto bytes = EncodeControlHeader(type, 0);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    loopback::CLogRecorder m_log;
+    for (const Case& c : {Case{"shorter than a header", {1, 2, 3}, "Control message of 3 bytes is too short"},
+                          Case{"empty", {}, "Control message of "},
+                          Case{"an unknown type", header(99), "Unknown message received"},
+                          Case{"a game information request", header(CONTROL_GAME_INFO_REQUEST),
+                               "Unknown message received"}}) {
+        SCOPED_TRACE(c.name);
+        auto peer = Connect();
+        for (int32_t i = 0; i < CPeerTransport::MALFORMED_PACKET_LIMIT; ++i) peer->Send(CHANNEL_CONTROL, c.bytes);
+        EXPECT_TRUE(RunUntil({peer.get()}, [&] { return peer->WasDisconnected(); }));
+        EXPECT_TRUE(peer->GetReceived().empty());
+        EXPECT_EQ(m_server.GetClientCount(), 0);
+        EXPECT_TRUE(m_log.Has(c.logged));
+    }
+}
+
+// Clients that fill their allowance and leave, again and again, cannot grow the list: the connections
+// that have left share one allowance, beyond which their oldest messages are discarded.
+TEST_F(ServerTransportTest, MessagesOfClientsThatHaveLeftShareOneAllowance) {
+    loopback::CLogRecorder log;
+    const int32_t limit = CServerTransport::INCOMING_MESSAGE_LIMIT;
+    for (int32_t round = 0; round < 3; ++round) {
+        auto member = Join();
+        for (int32_t i = 0; i < limit; ++i)
+            member->Send(CHANNEL_COMMANDS, std::vector<uint8_t>{static_cast<uint8_t>(round), 1, 2});
+        ASSERT_TRUE(RunUntil({member.get()}, [&] {
+            return m_server.GetIncomingMessages().GetCount() == std::min(round + 1, 2) * limit;
+        }));
+        member.reset();  // disconnects at once
+        ASSERT_TRUE(RunUntil({}, [&] { return m_server.GetClientCount() == 0; }));
+        EXPECT_EQ(m_server.GetIncomingMessages().GetCount(), limit);
+    }
+    EXPECT_EQ(log.Count(std::to_string(limit) + " messages of clients that have left discarded"), 2);
+    // The newest are kept: those of the last client.
+    EXPECT_EQ(m_server.GetIncomingMessages().GetHead()->value->bytes.GetBytes()[0], 2);
+    while (m_server.TakeIncomingMessage()) {
+    }
+    // With nothing waiting, a new client has its whole allowance again.
+    auto member = Join();
+    for (int32_t i = 0; i < limit; ++i) member->Send(CHANNEL_COMMANDS, std::vector<uint8_t>{9});
+    ASSERT_TRUE(RunUntil({member.get()}, [&] { return m_server.GetIncomingMessages().GetCount() == limit; }));
+    Settle({member.get()});
+    EXPECT_FALSE(member->WasDisconnected());
+}

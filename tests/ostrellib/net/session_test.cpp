@@ -542,3 +542,15 @@ TEST(Transport, EveryNewTransportAfterADestroyedOneInitialisesTheNetworkAgain) {
     EXPECT_EQ(CTransport::GetNetworkInitialisationCount() - before, 2);
     SetLogOutput(nullptr);
 }
+
+// Machines that join and leave again and again cannot grow the record of departed peers: the latest
+// are kept.
+TEST_F(Session, TheRecordOfDepartedPeersKeepsTheLatest) {
+    const int32_t count = static_cast<int32_t>(CSession::MAXIMUM_DEPARTED_PEERS) + 10;
+    for (int32_t machine = 2; machine < 2 + count; ++machine)
+        m_session->AddDepartedPeer(machine, 0x0100007F, static_cast<uint16_t>(machine));
+    const std::vector<SDepartedPeer>& departed = m_session->GetDepartedPeers();
+    ASSERT_EQ(departed.size(), CSession::MAXIMUM_DEPARTED_PEERS);
+    EXPECT_EQ(departed.front().machineId, 12);
+    EXPECT_EQ(departed.back().machineId, 1 + count);
+}

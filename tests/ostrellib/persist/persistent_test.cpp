@@ -3,6 +3,7 @@
 // encodings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "file/memorybuffer.h"
@@ -258,5 +259,45 @@ TEST(Persistent, ATypoSpoilsOnlyItsOwnItem) {
         ASSERT_EQ(reader->GetErrorCount(), 1u) << c.typo;
         EXPECT_EQ(reader->GetErrors()[0].GetText(), std::string(c.error) + ", near line: 1") << c.typo;
         EXPECT_TRUE(reader->IsEndOfFile()) << c.typo;
+    }
+}
+
+// A broken or hostile file costs neither memory nor log lines without end: the reader keeps the first
+// 100 errors, and beyond them a whole file gets one summary line, however its errors are spread.
+TEST(Persistent, ErrorsBeyondTheFirst100AreOneSummaryLinePerFile) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t errors;
+        size_t lines;  // error lines before the summary
+    };
+    std::string strays;
+    for (int32_t i = 0; i < 200000; ++i) strays += "}\n";
+    std::string blocks;
+    for (int32_t i = 0; i < 1000; ++i) blocks += "object = { count = x }\n";
+    std::string few;
+    for (int32_t i = 0; i < 100; ++i) few += "object = { count = x }\n";
+    const std::vector<Case> cases{
+        {"200000 stray braces", "count = 1\n" + strays + "count = 2\n", 200000, 1},
+        {"a thousand broken blocks", blocks, 1000, 100},
+        {"exactly the kept errors", few, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogRecorder log;
+        CMemoryReader reader(c.text);
+        CNode root;
+        CallRead(root, *reader);
+        EXPECT_EQ(reader->GetErrorCount(), c.errors);
+        EXPECT_EQ(reader->GetErrors().size(), std::min<size_t>(c.errors, CReader::MAXIMUM_KEPT_ERRORS));
+        const std::vector<std::string> lines = log.Lines(LOG_OSTREL_ERROR);
+        const bool summed = c.errors > CReader::MAXIMUM_KEPT_ERRORS;
+        ASSERT_EQ(lines.size(), c.lines + summed);
+        if (summed)
+            EXPECT_EQ(lines.back(), "... " + std::to_string(c.errors - CReader::MAXIMUM_KEPT_ERRORS) +
+                                        " more errors suppressed in file: \"\".\n");
+        // The text of the errors says how many more there are.
+        const std::string text = reader->GetErrorText();
+        EXPECT_EQ(text.find("... ") != std::string::npos, summed);
     }
 }

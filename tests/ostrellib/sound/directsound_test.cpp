@@ -94,6 +94,10 @@ TEST_F(DirectSoundTest, LoadsWaveFilesAndRefusesMissingOrBrokenOnes) {
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Couldn't load file: missing.wav"));
     EXPECT_FALSE(m_sound->LoadSound(2, "broken.wav", true));
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Broken wave file: broken.wav"));
+    // Too large to read whole (a sparse file of 3 GiB): refused like a missing file.
+    ASSERT_TRUE(WriteSparseTestFile("huge.wav", int64_t{3} << 30, MakeWave(10)));
+    EXPECT_FALSE(m_sound->LoadSound(3, "huge.wav", true));
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Couldn't load file: huge.wav"));
     EXPECT_EQ(m_sound->GetLoadedCount(), 1);
     EXPECT_EQ(m_sound->GetVoiceCount(0), 64);
     // Ids that hold nothing do nothing.

@@ -1,6 +1,7 @@
 // The whole program, headless: a few frames in the sample game folder load the databases and the
 // map, stamp the map caches for the next start and end with exit code 0; a folder without
-// localisation ends with exit code 1 and the working-directory message.
+// localisation ends with exit code 1 and the working-directory message, and so does a machine without
+// any graphics device, with the probe's message.
 #include "application/programentry.h"
 
 #include "samplegame.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-int RunIn(const std::string& path, const char* frames) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+int RunIn(const std::string& path, const char* frames, const char* videoDriver = "offscreen") {
+    setenv("SDL_VIDEODRIVER", videoDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (chdir(path.c_str()) != 0) return 99;
     const char* arguments[] = {"zamgame", "-frames", frames, nullptr};
@@ -40,11 +41,10 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
                              " natives done ", "Playing sound beep", "Playing music music\\theme.wav",
                              "Frame limit of 3 reached"})
         EXPECT_NE(systemLog.find(line), std::string::npos) << line;
-    // The SDL2 / OpenGL probe was asked: it names the renderer it found or why it found none, where
-    // the null probe says nothing of its own.
-    EXPECT_TRUE(systemLog.find(", adapters: ") != std::string::npos ||
-                systemLog.find("Graphics probe: no ") != std::string::npos)
-        << systemLog;
+    // The SDL2 / OpenGL probe was asked: it lists the platform's renderer, not the null probe's machine.
+    EXPECT_NE(systemLog.find("Graphic Adapters: "), std::string::npos) << systemLog;
+    EXPECT_EQ(systemLog.find("\t0: OpenGL 3.3"), std::string::npos) << systemLog;
+    EXPECT_NE(systemLog.find("Succeeded to create a device"), std::string::npos) << systemLog;
     EXPECT_EQ(ReadTestFile(folder.Join("logs/error.log")), "");
     // The stamp that makes the next start reuse the map caches.
     std::error_code missing;
@@ -75,4 +75,15 @@ TEST(ProgramEntryDeathTest, ANegativeMasterVolumeSwitchesSoundOffAndStaysInTheFi
     const std::string saved = ReadTestFile(folder.Join("settings.txt"));
     EXPECT_NE(saved.find("master_volume=-1"), std::string::npos) << saved;
     EXPECT_NE(saved.find("music_volume=100"), std::string::npos) << saved;
+}
+
+// Without any graphics device (SDL's dummy driver has no OpenGL) the probe tells the user and the program
+// ends with exit code 1, leaving the settings file as it was.
+TEST(ProgramEntryDeathTest, EndsWithOneWithoutAGraphicsDevice) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    CTempFolder folder;
+    ASSERT_TRUE(WriteTestFile(folder.Join("settings.txt"), "mouse_speed=80\n"));
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3", "dummy")), testing::ExitedWithCode(1),
+                "Error: Failed to create a graphics device.\nExiting.");
+    EXPECT_EQ(ReadTestFile(folder.Join("settings.txt")), "mouse_speed=80\n");
 }

@@ -110,8 +110,9 @@ TEST_F(Ideas, BadEntriesAreLoggedAndReadingGoesOn) {
     EXPECT_TRUE(m_log.Contains(LOG_ERROR, "'bare' needs a block"));
     EXPECT_TRUE(m_log.Contains(LOG_ERROR, "unknown modifier 'unknown_key'"));
     EXPECT_NE(m_ideas.FindIdea("roads"), nullptr);
-    // The malformed condition is dropped: the trigger is empty and holds.
-    EXPECT_TRUE(m_ideas.FindIdea("navigators")->IsAllowed(CCountryTag()));
+    // The malformed condition stays without a code, which names no country: it never holds.
+    EXPECT_EQ(m_ideas.FindIdea("navigators")->GetTrigger().GetChildCount(), 1);
+    EXPECT_FALSE(m_ideas.FindIdea("navigators")->IsAllowed(CCountryTag()));
 }
 
 TEST_F(Ideas, ReadingAgainReplacesTheIdeas) {

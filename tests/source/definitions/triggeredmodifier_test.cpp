@@ -80,11 +80,16 @@ TEST_F(ModifierDatabases, TriggersReadStabilityWarAndTheirNegationsAndAlternativ
         ReadFromText(valdoria, std::string("stability = ") + c.stability + "\n");
         EXPECT_EQ(database.FindModifier(c.name)->IsActive(valdoria.GetTag()), c.active) << c.name << " " << c.stability;
     }
-    // A value of the wrong kind spoils only its condition.
+    // A value of the wrong kind spoils only its condition, which keeps its defaults: at least 0 steps
+    // of stability, and a war that is no "yes" is peace.
     database.Read(*ReaderOver("triggered_modifiers.txt",
                               "odd = { trigger = { stability = { 1 } war = maybe tag = VAL } }\n"));
     ASSERT_NE(database.FindModifier("odd"), nullptr);
-    EXPECT_EQ(database.FindModifier("odd")->GetTrigger().GetChildCount(), 1);
+    EXPECT_EQ(database.FindModifier("odd")->GetTrigger().GetChildCount(), 3);
+    ReadFromText(valdoria, "stability = 0\n");
+    EXPECT_TRUE(database.FindModifier("odd")->IsActive(valdoria.GetTag()));
+    ReadFromText(valdoria, "stability = -1\n");
+    EXPECT_FALSE(database.FindModifier("odd")->IsActive(valdoria.GetTag()));
 }
 
 TEST_F(ModifierDatabases, TriggerBlocksNestedTooDeeplyAreMalformed) {

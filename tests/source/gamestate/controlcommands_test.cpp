@@ -252,11 +252,12 @@ TEST_F(ControlCommands, SetControllerGivesTheCountryToThisMachineAnotherOrNone) 
     EXPECT_EQ(game.GetPlayerTag(), Tag("AAA"));
     EXPECT_EQ(game.FindPlayer(here).country, Tag("AAA"));
     EXPECT_EQ(game.FindPlayer(here + 1).country, Tag("BBB"));
-    // Anna moves on: AAA goes to the computer; BBB, still Bert's, does not.
+    // Anna moves on: AAA goes to the computer; a previous country that Bert still plays does not.
     CSetCountryControllerCommand(Tag("CCC"), Tag("AAA"), here).Execute();
-    CSetCountryControllerCommand(Tag("BBB"), Tag("BBB"), here).Execute();
     EXPECT_EQ(game.GetController(Tag("AAA")), CONTROLLER_COMPUTER);
-    EXPECT_EQ(game.GetController(Tag("BBB")), CONTROLLER_LOCAL_HUMAN);
+    CSetCountryControllerCommand(Tag("AAA"), Tag("BBB"), here).Execute();
+    EXPECT_EQ(game.GetController(Tag("AAA")), CONTROLLER_LOCAL_HUMAN);
+    EXPECT_EQ(game.GetController(Tag("BBB")), CONTROLLER_REMOTE_HUMAN);
     // No country, or "---": never valid.
     EXPECT_FALSE(CSetCountryControllerCommand(CCountryTag(), CCountryTag(), here).IsValid());
 }
@@ -418,6 +419,43 @@ TEST_F(ControlCommands, TheHostRefusesSessionCommandsAClientMayNotSend) {
         EXPECT_EQ(c.command->IsAllowedFrom(2), c.fromClient) << c.what;
         // A machine id beyond the players' int range is nobody's.
         EXPECT_FALSE(c.command->IsAllowedFrom(UINT32_MAX)) << c.what;
+    }
+}
+
+// Two claims of one free country may both pass the host's check before either runs: the one that runs
+// second changes nothing on any machine, and says so. An entry whose machine has gone holds nothing.
+TEST_F(ControlCommands, ASecondClaimOfACountryChangesNothing) {
+    const int32_t here = Attach();
+    CCurrentGameState& game = GetCurrentGameState();
+    struct Case {
+        const char* what;
+        int32_t firstMachine;  // the entry that claims AAA first
+        bool secondTakes;      // whether the claim of machine `here` that runs next takes AAA
+    };
+    for (const Case& c : {Case{"another machine's player runs first", here + 1, false},
+                          Case{"the first claimant's machine has gone", -1, true},
+                          Case{"the same machine claims twice", here, true}}) {
+        CLogRecorder log;
+        game.ClearPlayers();
+        SPlayerEntry first("First", c.firstMachine);
+        game.AddPlayer(first);
+        SPlayerEntry second("Second", here);
+        second.country = Tag("CCC");
+        if (c.firstMachine != here) game.AddPlayer(second);
+        const CSetCountryControllerCommand firstClaim(Tag("AAA"), CCountryTag(), c.firstMachine);
+        const CSetCountryControllerCommand secondClaim(Tag("AAA"), Tag("CCC"), here);
+        // Both pass the check on arrival, while neither has run.
+        ASSERT_TRUE(secondClaim.IsAllowedFrom(static_cast<uint32_t>(here))) << c.what;
+        if (c.firstMachine == -1) game.FindPlayer(-1).country = Tag("AAA");  // held before its machine went
+        else CSetCountryControllerCommand(firstClaim).Execute();
+        CSetCountryControllerCommand(secondClaim).Execute();
+        EXPECT_EQ(game.FindPlayer(here).country, c.secondTakes ? Tag("AAA") : Tag("CCC")) << c.what;
+        EXPECT_EQ(game.GetController(Tag("AAA")), c.secondTakes ? CONTROLLER_LOCAL_HUMAN : CONTROLLER_REMOTE_HUMAN)
+            << c.what;
+        bool logged = false;
+        for (const std::string& line : log.Lines(LOG_GAME))
+            logged |= line.find("AAA is played on another machine; set_controller of machine") != std::string::npos;
+        EXPECT_EQ(logged, !c.secondTakes) << c.what;
     }
 }
 

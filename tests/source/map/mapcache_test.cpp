@@ -198,6 +198,20 @@ TEST_F(CMapCacheTest, RebuildsStaleCacheFiles) {
     }
 }
 
+// A cache file too large to read whole (a sparse file of 3 GiB) is refused, not read, and rebuilt.
+TEST_F(CMapCacheTest, ACacheFileTooLargeToReadIsRebuilt) {
+    const SCacheResults computed = Prepare();
+    const std::string naval = ReadTestFile("map/cache/navaldist.bin");
+    ASSERT_TRUE(WriteSparseTestFile("map/cache/navaldist.bin", int64_t{3} << 30));
+    TouchAfterStamp("map/cache/navaldist.bin", -5);
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Could not read file: "));
+    EXPECT_EQ(ResultsOf(map), computed);
+    EXPECT_EQ(ReadTestFile("map/cache/navaldist.bin"), naval);
+    DestroyMap();
+}
+
 TEST_F(CMapCacheTest, UnwritableCachesStayInMemory) {
     // A file where the cache folder should be: nothing can be written below it, whatever the rights.
     WriteTestFile("map/cache", "not a folder");

@@ -1,0 +1,188 @@
+// The engine's one graphics object: it makes the device on the application's window with the
+// multisampling and full-screen fallbacks, shows a first black frame, owns the texture and effect
+// tables, and keeps the fonts and types that .gfx files declare in name lists, loading and unloading
+// them by screen section. While it exists GetGraphics answers it.
+//
+// The device comes from the graphics layer's system object (CGfxSystem): the platform's, or one handed
+// in (tests and the headless game use the recording backend). When no device can be made the user is
+// shown why and the constructor throws CGraphicsDeviceException, so that the program ends in order.
+//
+// A .gfx file is a sequence of list blocks (`fonts`, `bitmapfonts`, `spriteTypes`, `objectTypes`,
+// `lightTypes`) whose entries are types made by keyword through the CFactory operation, which the game
+// replaces with its own factory and which falls back to CreateType. Lists own their objects in file
+// order; names need not be unique and lookups, which are case-sensitive, find the first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/point.h"
+#include "gfx/gfxtypes.h"
+#include "graphics/effecthandler.h"
+#include "graphics/texturehandler.h"
+#include "persist/factory.h"
+#include "persist/persistent.h"
+
+struct SDL_Window;
+class CClock;
+class CFont;
+class CGfxDevice;
+class CGfxEffectPool;
+class CGfxSurface;
+class CGfxSystem;
+class CGraphicsSettings;
+class CMeshSubset;
+class CObjectType;
+
+// One entry of a name list: the name it was read or added under and the object, owned by the list.
+template <typename T>
+struct SNameListEntry {
+    std::string name;
+    std::unique_ptr<T> object;
+};
+template <typename T>
+using TNameList = std::vector<SNameListEntry<T>>;
+
+// The object of the first entry of exactly that name, or none.
+template <typename T>
+T* FindInNameList(const TNameList<T>& list, const std::string& name) {
+    for (const SNameListEntry<T>& entry : list) {
+        if (entry.name == name) return entry.object.get();
+    }
+    return nullptr;
+}
+
+// Takes the first entry of that name out of the list; its object goes to the caller (none when the
+// name is not listed).
+template <typename T>
+std::unique_ptr<T> RemoveFromNameList(TNameList<T>& list, const std::string& name) {
+    for (auto entry = list.begin(); entry != list.end(); ++entry) {
+        if (entry->name != name) continue;
+        std::unique_ptr<T> object = std::move(entry->object);
+        list.erase(entry);
+        return object;
+    }
+    return nullptr;
+}
+
+class CGraphics : public CFactory, public CPersistent {
+public:
+    // Makes the device on the window (CApplication::GetWindow(); none on the recording backend) from the
+    // settings, which the probe has run on. system: the graphics system; none takes the platform's.
+    CGraphics(SDL_Window* window, CGraphicsSettings& settings, std::shared_ptr<CGfxSystem> system = nullptr);
+    ~CGraphics() override;
+    CGraphics(const CGraphics&) = delete;
+    CGraphics& operator=(const CGraphics&) = delete;
+
+    // ---- The type factory
+    // The factory operation of the .gfx lists: CreateType here; the game's graphics object replaces it.
+    std::unique_ptr<CPersistent> CreateObject(CReader& reader, int32_t kind) override;
+    // The engine's types by keyword. A keyword of no engine type is reported as "Unexpected" and its
+    // block skipped; none is made.
+    std::unique_ptr<CPersistent> CreateType(CReader& reader, int32_t kind);
+
+    // ---- .gfx files, read through the persistent protocol; the graphics object is never written.
+    void Write(CWriter&) const override {}
+    // The five list blocks; any other key is reported and skipped.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    // The first font of the name among the fonts, else among the bitmap fonts; none without one.
+    CFont* GetFont(const std::string& name) const;
+    CObjectType* GetSpriteType(const std::string& name) const;
+    CObjectType* GetObjectType(const std::string& name) const;
+    const TNameList<CFont>& GetFonts() const { return m_fonts; }
+    const TNameList<CFont>& GetBitmapFonts() const { return m_bitmapFonts; }
+    const TNameList<CObjectType>& GetSpriteTypes() const { return m_spriteTypes; }
+    const TNameList<CObjectType>& GetObjectTypes() const { return m_objectTypes; }
+    const TNameList<CObjectType>& GetLightTypes() const { return m_lightTypes; }
+
+    // The types of section 0, once, after the .gfx files are read.
+    void LoadCommonTypes();
+    // The sprite and object types whose section is the one given (1 the front end, 2 the game).
+    void LoadTypesOfSection(int32_t section);
+    void UnloadTypesOfSection(int32_t section);
+    // Loads a type made at run time, registers its subsets and lists it under the name.
+    void AddObjectType(const std::string& name, std::unique_ptr<CObjectType> type);
+    // Unloads and deletes the first object type of each name, with the subsets it registered.
+    void RemoveObjectTypes(const std::vector<std::string>& names);
+    // The drawable subsets that object types registered.
+    const std::vector<CMeshSubset*>& GetSubsets() const { return m_subsets; }
+
+    // ---- The device
+    CGraphicsSettings& GetSettings() { return m_settings; }
+    // The screen (back-buffer) size in pixels.
+    SPoint GetScreenSize() const { return SPoint{m_screenWidth, m_screenHeight}; }
+    // False between a lost device and its reset.
+    bool IsDeviceUsable() const { return m_deviceUsable; }
+    uint32_t GetFrameCount() const { return m_frameCount; }
+    // The gamma ramp of g (1.0 linear), clamped to 0.1 .. 1.9, through the layer's window pass.
+    void SetGamma(float gamma);
+    // Whether the adapter samples textures of the format.
+    bool IsTextureFormatSupported(EGfxFormat format) const;
+    const std::shared_ptr<CGfxDevice>& GetDevice() const { return m_device; }
+    const SGfxCaps& GetCaps() const { return m_caps; }
+    const SGfxPresentParameters& GetPresentParameters() const { return m_presentParameters; }
+    uint32_t GetAdapter() const { return m_adapter; }
+    bool IsShadowSupported() const { return m_shadowSupported; }
+    // The colour bits of the display format (0 for a format outside the table) and its bytes per pixel.
+    int32_t GetRedBits() const { return m_redBits; }
+    int32_t GetGreenBits() const { return m_greenBits; }
+    int32_t GetBlueBits() const { return m_blueBits; }
+    int32_t GetAlphaBits() const { return m_alphaBits; }
+    int32_t GetBytesPerPixel() const { return m_bytesPerPixel; }
+    CTextureHandler& GetTextureHandler() { return m_textureHandler; }
+    CEffectHandler& GetEffectHandler() { return m_effectHandler; }
+    CGfxEffectPool* GetEffectPool() const { return m_effectPool.get(); }
+
+private:
+    // Reads a list block into the list: each entry a type made by keyword.
+    template <typename T>
+    void ReadList(CReader& reader, TNameList<T>& list);
+    // The construction's steps.
+    void FillPresentParameters();
+    uint32_t ChooseMultisampling();
+    void LogCreation();
+    void CreateDevice();
+    void TakeDisplayFormat();
+    void CheckShadows();
+    void PresentBlackFrame();
+    // Shows the user that no device could be made and throws.
+    [[noreturn]] void FailWithoutDevice();
+
+    SDL_Window* m_window;
+    std::shared_ptr<CGfxSurface> m_backBuffer;
+    std::shared_ptr<CGfxSurface> m_depthStencil;
+    std::shared_ptr<CGfxSystem> m_system;
+    std::shared_ptr<CGfxDevice> m_device;
+    uint32_t m_adapter = 0;
+    int32_t m_redBits = 0;
+    int32_t m_greenBits = 0;
+    int32_t m_blueBits = 0;
+    int32_t m_alphaBits = 0;
+    int32_t m_bytesPerPixel = 0;
+    TNameList<CFont> m_fonts;
+    TNameList<CFont> m_bitmapFonts;
+    TNameList<CObjectType> m_spriteTypes;
+    TNameList<CObjectType> m_lightTypes;
+    CTextureHandler m_textureHandler;
+    SGfxCaps m_caps;
+    int32_t m_screenWidth = 0;
+    int32_t m_screenHeight = 0;
+    bool m_fullScreen = false;
+    std::unique_ptr<CGfxEffectPool> m_effectPool;
+    CGraphicsSettings& m_settings;
+    bool m_shadowSupported = false;
+    uint32_t m_frameCount = 0;
+    bool m_deviceUsable = true;
+    SGfxPresentParameters m_presentParameters;
+    TNameList<CObjectType> m_objectTypes;
+    CEffectHandler m_effectHandler;
+    std::vector<CMeshSubset*> m_subsets;
+    std::unique_ptr<CClock> m_clock;
+    SPoint m_desktopSize;
+};
+
+// The graphics object while it exists, else none.
+CGraphics* GetGraphics();

@@ -1,0 +1,137 @@
+// The world of the trigger and event-scope tests: the sample world loaded once per suite and set up at
+// its default start date (1453.5.30) with every country's neighbours and allies counted; trigger blocks
+// read from text as a carrier reads its "trigger" block; and leaves with a fixed answer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "../application/samplegame.h"
+#include "../definitions/databasetestsupport.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/definitiondatabase.h"
+#include "diplomacy/relation.h"
+#include "event/eventscope.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
+#include "persist/keywords.h"
+#include "text/textdatabase.h"
+#include "trigger/countryrelationtrigger.h"
+#include "trigger/scopetrigger.h"
+#include "trigger/triggerfactory.h"
+#include "trigger/valuetrigger.h"
+#include "trigger/yesnotrigger.h"
+
+namespace trigger_test {
+
+// A leaf with a fixed answer and the line "<name>" ("not <name>" negated); it counts its evaluations.
+class CFixedTrigger final : public CTrigger {
+public:
+    CFixedTrigger(std::string name, bool holds) : m_name(std::move(name)), m_holds(holds) {}
+    bool Evaluate(CEventScope&) const override {
+        ++m_evaluations;
+        return m_holds;
+    }
+    std::string Describe(CEventScope&, bool negated, int32_t) const override {
+        return (negated ? "not " : "") + m_name + "\n";
+    }
+    int32_t GetEvaluations() const { return m_evaluations; }
+
+private:
+    std::string m_name;
+    bool m_holds;
+    mutable int32_t m_evaluations = 0;
+};
+
+// Appends a fixed leaf to the node and returns the node.
+inline CTrigger& Add(CTrigger& node, const std::string& name, bool holds) {
+    node.AddChild(std::make_unique<CFixedTrigger>(name, holds));
+    return node;
+}
+
+// Reads the text as the block of a root, from a file of that name in the working folder.
+inline void ReadTrigger(CTrigger& root, const std::string& text, const std::string& fileName = "triggers.txt") {
+    auto reader = database_test::ReaderOver(fileName, text);
+    root.Read(*reader);
+}
+
+// The tree below the node as the classes of its nodes ("CAtWarTrigger", a placeholder as the class it
+// stands in for, a scope block as "CContextTrigger<key>"), children in parentheses, siblings spaced.
+inline std::string Shape(const CTrigger& node) {
+    std::string text;
+    for (int32_t i = 0; i < node.GetChildCount(); ++i) {
+        const CTrigger& child = node.GetChild(i);
+        if (!text.empty()) text += " ";
+        if (const auto* placeholder = dynamic_cast<const CPlaceholderTrigger*>(&child)) {
+            text += placeholder->GetStandsFor();
+        } else {
+            int status = 0;
+            char* name = abi::__cxa_demangle(typeid(child).name(), nullptr, nullptr, &status);
+            text += status == 0 ? name : typeid(child).name();
+            std::free(name);
+        }
+        if (const auto* context = dynamic_cast<const CContextTrigger*>(&child))
+            text += std::string("<") + context->GetScopeChange().token.GetText() + ">";
+        if (child.GetChildCount() > 0) text += "(" + Shape(child) + ")";
+    }
+    return text;
+}
+
+inline std::string Text(const char* key) {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, key);
+}
+
+// The colour markers of description lines.
+inline const std::string Green = "(\xA7G*\xA7W)";
+inline const std::string Red = "(\xA7R*\xA7W)";
+
+// The sample world at 1453.5.30, shared by the tests of a suite.
+class CTriggerWorld : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_world = std::make_unique<CSampleWorld>();
+        CCurrentGameState& game = GetCurrentGameState();
+        game.SetCurrentDate(DEFAULT_START_DATE);
+        game.Init();
+        ReplayHistoryToCurrentDate();
+        UpdateStatistics();
+    }
+    static void TearDownTestSuite() { s_world.reset(); }
+    void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the sample world did not load"; }
+
+    static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }
+    static CCountry& Country(const char* code) { return *Tag(code).GetCountry(); }
+    static CProvince& Province(int32_t id) { return *GetMap()->GetProvince(id); }
+    // Every country's neighbours, allies and the other counts, from the provinces and relations.
+    static void UpdateStatistics() {
+        const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            if (CCountry* country = countries.GetCountry(index)) country->UpdateProvinceStatistics();
+    }
+    // Allies the two countries with an alliance that lasts as long as the test's list of relations.
+    void Ally(const char* first, const char* second) {
+        auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, Tag(first), Tag(second), DEFAULT_START_DATE);
+        alliance->Activate();
+        m_relations.push_back(alliance);
+    }
+    void TearDown() override {
+        for (const auto& relation : m_relations) relation->Deactivate();
+        m_relations.clear();
+        UpdateStatistics();
+    }
+
+    static inline std::unique_ptr<CSampleWorld> s_world;
+    std::vector<std::shared_ptr<CRelation>> m_relations;
+};
+
+}  // namespace trigger_test

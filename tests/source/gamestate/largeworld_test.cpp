@@ -2,7 +2,8 @@
 // played for a year as the headless mode plays it: the forms that take once for many questions what
 // does not change meanwhile give what the plain forms give. The trade pass equals attaching every
 // province on its own, the kept neighbour-bonus table a table made afresh (and so every country's
-// rebuilt modifier), and the map's distance rows the distances asked one by one.
+// rebuilt modifier), before and after a country moves ahead, and the map's distance rows the
+// distances asked one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "file/memorybuffer.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
@@ -90,23 +92,6 @@ private:
     bool m_started = false;
 };
 
-class LargeWorld : public testing::Test {
-protected:
-    static void SetUpTestSuite() { s_game = new CLargeWorldGame(); }
-    static void TearDownTestSuite() {
-        delete s_game;
-        s_game = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(s_game->IsStarted());
-        ASSERT_EQ(GetCurrentGameState().GetCurrentDate().GetYear(), 1454);
-    }
-
-    static CLargeWorldGame* s_game;
-};
-
-CLargeWorldGame* LargeWorld::s_game = nullptr;
-
 // Every province's centre (the location's id, 0 for none) and every centre's members, in order.
 struct SAttachment {
     std::vector<int32_t> centres;
@@ -129,9 +114,8 @@ SAttachment Attachment() {
     return attachment;
 }
 
-}  // namespace
-
-TEST_F(LargeWorld, TheTradePassAttachesAsEveryProvinceOnItsOwn) {
+// The trade pass attaches every province as attaching each on its own does.
+void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
     CCurrentGameState& game = GetCurrentGameState();
     CTradeManagement& trade = game.GetTradeManagement();
     ASSERT_GT(trade.GetCentersOfTrade().GetCount(), 10);
@@ -139,32 +123,49 @@ TEST_F(LargeWorld, TheTradePassAttachesAsEveryProvinceOnItsOwn) {
     const SAttachment pass = Attachment();
     for (int32_t id = 1; id < game.GetProvinceCount(); ++id) trade.AttachProvince(*game.GetProvince(id));
     EXPECT_EQ(Attachment(), pass);
-    // Not every owned province joins the nearest centre: relations and attraction weigh in.
     EXPECT_GT(std::count_if(pass.centres.begin(), pass.centres.end(), [](int32_t centre) { return centre != 0; }), 1000);
 }
 
-TEST_F(LargeWorld, TheKeptNeighbourBonusTableIsATableMadeAfresh) {
+// The kept neighbour-bonus table, and every country's modifier rebuilt with it, equal those of a
+// table made afresh; also once a country has moved ahead since the table was kept.
+void ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh() {
     const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
-    const CNeighbourBonusTable fresh;
-    int32_t bonuses = 0;
-    for (CCountry* country : GetCurrentGameState().GetCountries()) {
-        if (!country) continue;
-        for (int32_t table = 0; table < technology.GetTableCount(); ++table) {
-            const CFixedPoint bonus = fresh.GetBonus(*country, technology.GetTable(table));
-            EXPECT_EQ(CNeighbourBonusTable::GetCurrent().GetBonus(*country, technology.GetTable(table)), bonus)
-                << country->GetTag().GetCode() << " " << table;
-            bonuses += bonus.GetRaw() != 0;
+    ASSERT_GT(technology.GetTableCount(), 0);
+    const CTechnologyTable& first = technology.GetTable(0);
+    CCountry* leader = nullptr;
+    for (CCountry* country : GetCurrentGameState().GetCountries())
+        if (country && !country->GetOwnedProvinces().empty() && !leader) leader = country;
+    ASSERT_NE(leader, nullptr);
+    const int32_t level = leader->GetTechnologyStatus().GetTableEntry(first);
+    for (const int32_t ahead : {0, 3}) {
+        SCOPED_TRACE(ahead);
+        CNeighbourBonusTable::GetCurrent();
+        leader->GetTechnologyStatus().SetLevel(first, level + ahead, false);
+        const CNeighbourBonusTable fresh;
+        int32_t bonuses = 0;
+        for (CCountry* country : GetCurrentGameState().GetCountries()) {
+            if (!country) continue;
+            for (int32_t table = 0; table < technology.GetTableCount(); ++table) {
+                const CFixedPoint bonus = fresh.GetBonus(*country, technology.GetTable(table));
+                EXPECT_EQ(CNeighbourBonusTable::GetCurrent().GetBonus(*country, technology.GetTable(table)), bonus)
+                    << country->GetTag().GetCode() << " " << table;
+                bonuses += bonus.GetRaw() != 0;
+            }
+            country->RecalculateModifier(fresh);
+            const CModifier afresh = country->GetModifier();
+            country->RecalculateModifier();
+            for (int32_t type = 0; type < afresh.GetCount(); ++type)
+                ASSERT_EQ(country->GetModifier().GetValue(type), afresh.GetValue(type))
+                    << country->GetTag().GetCode() << " " << type;
         }
-        country->RecalculateModifier(fresh);
-        const CModifier afresh = country->GetModifier();
-        country->RecalculateModifier();
-        for (int32_t type = 0; type < afresh.GetCount(); ++type)
-            ASSERT_EQ(country->GetModifier().GetValue(type), afresh.GetValue(type)) << country->GetTag().GetCode() << " " << type;
+        // With the leader ahead, the others of its group have a bonus.
+        if (ahead > 0) EXPECT_GT(bonuses, 0);
     }
-    EXPECT_GT(bonuses, 0);
+    leader->GetTechnologyStatus().SetLevel(first, level, false);
 }
 
-TEST_F(LargeWorld, DistanceRowsAreTheDistancesAskedOneByOne) {
+// The map's distance rows hold the distances asked one by one.
+void ExpectTheDistanceRowsAreTheDistancesAskedOneByOne() {
     const CMap& map = *GetMap();
     for (const auto& centre : GetCurrentGameState().GetTradeManagement().GetCentersOfTrade()) {
         const int32_t id = centre->GetLocation()->GetId();
@@ -175,4 +176,26 @@ TEST_F(LargeWorld, DistanceRowsAreTheDistancesAskedOneByOne) {
     }
     EXPECT_TRUE(map.GetDistancesFrom(-1).empty());
     EXPECT_TRUE(map.GetDistancesFrom(map.GetTemplateCount()).empty());
+}
+
+}  // namespace
+
+// One test, so that the world is written, started and played once: that takes minutes in the
+// sanitizer build.
+TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
+    const CLargeWorldGame game;
+    ASSERT_TRUE(game.IsStarted());
+    ASSERT_EQ(GetCurrentGameState().GetCurrentDate().GetYear(), 1454);
+    {
+        SCOPED_TRACE("trade pass");
+        ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn();
+    }
+    {
+        SCOPED_TRACE("neighbour bonus");
+        ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh();
+    }
+    {
+        SCOPED_TRACE("distance rows");
+        ExpectTheDistanceRowsAreTheDistancesAskedOneByOne();
+    }
 }

@@ -173,7 +173,7 @@ TEST_F(TradeManagement, AttachmentTiesKeepTheEarlierCentre) {
 
 TEST_F(TradeManagement, AttractionGrowsWithTheDistanceToTheProvincesCentre) {
     // City size factor 1.000 + 0.100 + 3 x trade efficiency 1.000 = 4.100, plus 10 x the distance to
-    // the location of the province's centre: province 4 lies 3.162 from AAA's centre in 1.
+    // the location of the province's centre, AAA's in 1.
     Trade().CreateCenterOfTrade(Province(1), false);
     Trade().AttachAllProvinces();
     ASSERT_EQ(CentreOf(4), 1);
@@ -185,6 +185,8 @@ TEST_F(TradeManagement, AttractionGrowsWithTheDistanceToTheProvincesCentre) {
     for (const Case& c : std::vector<Case>{
              {"the location itself", 1, 4'100},
              {"3.162 away", 4, 4'100 + 31'620},
+             {"5 away", 2, 4'100 + 50'000},
+             {"7 away", 3, 4'100 + 70'000},
          }) {
         EXPECT_EQ(Province(c.id).GetTradeAttraction(), Fixed(c.attraction)) << c.what;
     }
@@ -192,7 +194,7 @@ TEST_F(TradeManagement, AttractionGrowsWithTheDistanceToTheProvincesCentre) {
     Trade().RebuildCandidates();
     std::vector<int32_t> ids;
     for (const auto& candidate : Trade().GetCandidates()) ids.push_back(candidate.first->GetId());
-    EXPECT_EQ(ids, (std::vector<int32_t>{4, 3, 2}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{3, 2, 4}));
     // Without an owner no distance counts.
     Province(4).SetOwnerAndController(CCountryTag(), CZAMDate(), false);
     EXPECT_EQ(Province(4).GetTradeAttraction(), Fixed(-1'000));

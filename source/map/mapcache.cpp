@@ -83,8 +83,9 @@ void WriteCacheFile(const std::string& name, const std::vector<uint8_t>& bytes) 
     }
 }
 
-// The whole file at a path resolved beforehand; false when it cannot be opened or read. It touches
-// nothing shared, so the workers of the cache build may call it at once.
+// The whole file at a path resolved beforehand; false when it cannot be opened or read, or holds more
+// than a whole read of the engine's files takes. It touches nothing shared, so the workers of the
+// cache build may call it at once.
 bool ReadResolvedFile(const std::string& path, std::vector<uint8_t>& bytes) {
     if (path.empty() || IsSpecialFile(path)) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -92,8 +93,12 @@ bool ReadResolvedFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     uint8_t chunk[65536];
     size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
-    const bool read = !std::ferror(file);
+    bool read = true;
+    while (read && (count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        read = bytes.size() + count <= static_cast<size_t>(CFile::LARGEST_WHOLE_READ);
+        if (read) bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    read = read && !std::ferror(file);
     std::fclose(file);
     return read;
 }

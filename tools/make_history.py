@@ -4,7 +4,8 @@
     make_history.py <history folder>     e.g. tools/make_history.py data/history
 
 The folder receives "Provinces/<id> - <name>.txt" for every land province (1 - 44),
-"Countries/<TAG> - <name>.txt" for every tag, and "Advisors/advisors.txt". Undated keys give the state of
+"Countries/<TAG> - <name>.txt" for every tag, "Advisors/advisors.txt" and the relations between countries
+in "Diplomacy/<topic>.txt". Undated keys give the state of
 1400.1.1; dated blocks between 1400 and 1453.5.30 bring the world to the engine's default start date;
 a few later blocks reach past it, so that moving the start date forward and back is exercised.
 The output is deterministic; the files are Windows-1252 text with CR LF line ends.
@@ -267,6 +268,39 @@ def advisors_file():
     return lines
 
 
+# Relations between countries, by file: (kind, first, second, start, end or None). The first is the ally
+# that made an alliance, the senior partner of a union, the overlord, the holder of a casus belli, the
+# country whose merchants an open market lets in. A "guarantee" stands in the files too, which the
+# history does not take.
+DIPLOMACY = {
+    "alliances": [
+        ("alliance", "VAL", "KES", "1396.4.12", None),       # the old island alliance
+        ("alliance", "HOL", "TAS", "1433.8.8", "1460.1.1"),  # Heinrich V's pact, lapsing after the start
+        ("guarantee", "HOL", "SOL", "1400.1.1", None),
+    ],
+    "dynasties": [
+        ("royal_marriage", "VAL", "TAS", "1429.1.1", None),  # Queen Matilde's match
+        # Kestrel's king also wore Loranth's crown, allied as partners are, until South Kestrel joined
+        # the island.
+        ("union", "KES", "LOR", "1398.9.9", "1447.5.2"),
+        ("alliance", "KES", "LOR", "1398.9.9", "1447.5.2"),
+    ],
+    "empire": [("vassal", "HOL", "BRN", "1388.3.3", None)],
+    "claims": [("casus_belli", "HOL", "KAR", "1453.2.2", None)],   # Karvan's raids on the march
+    "trade": [("open_market", "KAR", "MER", "1431.2.2", None)],    # Merrow's market opened to the east
+}
+
+
+def diplomacy_file(relations):
+    lines = []
+    for kind, first, second, start, end in relations:
+        lines += ['%s = {' % kind, '\tfirst = "%s"' % first, '\tsecond = "%s"' % second, '\tstart_date = %s' % start]
+        if end:
+            lines.append('\tend_date = %s' % end)
+        lines.append('}')
+    return lines
+
+
 def write(path, lines):
     with open(path, "w", encoding="cp1252", newline="\r\n") as out:
         out.write("\n".join(lines) + "\n")
@@ -276,7 +310,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     folder = sys.argv[1]
-    for sub in ("Provinces", "Countries", "Advisors"):
+    for sub in ("Provinces", "Countries", "Advisors", "Diplomacy"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
     for pid, name in PROVINCE_NAMES.items():
         write(os.path.join(folder, "Provinces", "%d - %s.txt" % (pid, name)), province_file(pid))
@@ -284,6 +318,8 @@ def main():
         name = PEOPLES[tag][0] if tag in PEOPLES else COUNTRY_NAMES[tag]
         write(os.path.join(folder, "Countries", "%s - %s.txt" % (tag, name)), country_file(tag))
     write(os.path.join(folder, "Advisors", "advisors.txt"), advisors_file())
+    for name, relations in DIPLOMACY.items():
+        write(os.path.join(folder, "Diplomacy", "%s.txt" % name), diplomacy_file(relations))
 
 
 if __name__ == "__main__":

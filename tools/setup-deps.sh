@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the Debian packages of the whole platform layer; quick when they are all present.
 set -e
-PACKAGES="build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+PACKAGES="build-essential cmake ninja-build ccache pkg-config clang lld libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libassimp-dev libfreetype-dev libstb-dev
   libenet-dev libbz2-dev libsqlite3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri locales fonts-dejavu-core"

@@ -29,6 +29,8 @@ public:
     // The effect loaded under the name; none for a name never loaded (which is not entered).
     std::shared_ptr<CGfxEffect> GetEffectByName(const std::string& name) const;
     int32_t GetLastHandle() const { return m_lastHandle; }
+    // Handle h's effect at h - 1; none for a failed load.
+    const std::vector<std::shared_ptr<CGfxEffect>>& GetEffects() const { return m_effects; }
 
     void OnLostDevice();
     void OnResetDevice();

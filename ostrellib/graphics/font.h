@@ -12,6 +12,9 @@ public:
     const std::string& GetName() const { return m_name; }
     // `name`; other keys go to the persistent default (reported and skipped).
     void HandleToken(CReader& reader, int32_t kind) override;
+    // Before and after a device reset; nothing here.
+    virtual void OnLostDevice() {}
+    virtual void OnResetDevice() {}
 
 private:
     std::string m_name;

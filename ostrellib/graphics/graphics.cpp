@@ -11,6 +11,7 @@
 #include "gfx/gfxsystem.h"
 #include "graphics/font.h"
 #include "graphics/objecttype.h"
+#include "graphics/scene.h"
 #include "log/logstream.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -47,7 +48,9 @@ CGraphics::CGraphics(SDL_Window* window, CGraphicsSettings& settings, std::share
       m_screenWidth(settings.GetResolution().x),
       m_screenHeight(settings.GetResolution().y),
       m_fullScreen(settings.IsFullScreen()),
-      m_settings(settings) {
+      m_settings(settings),
+      m_root2d(PackPoint(settings.GetResolution().x, settings.GetResolution().y)),
+      m_topRoot2d(PackPoint(settings.GetResolution().x, settings.GetResolution().y)) {
     g_graphics = this;
     SetGraphicsDeviceQuery(IsGraphicsDeviceUsable);
     if (!m_system) m_system = GfxCreateSystem();
@@ -76,11 +79,14 @@ CGraphics::CGraphics(SDL_Window* window, CGraphicsSettings& settings, std::share
     m_device->GetBackBuffer(0, 0, m_backBuffer);
     m_device->GetDepthStencilSurface(m_depthStencil);
     m_textureHandler.SetDevice(m_device);
+    SetDefaultRenderStates();
     TakeDisplayFormat();
     m_device->GetDeviceCaps(m_caps);
     m_effectPool = std::make_unique<CGfxEffectPool>();
     CheckShadows();
     SetGamma(m_settings.GetGamma() / 50.0f);
+    m_defaultViewport = std::make_unique<CViewport>(static_cast<uint32_t>(std::max(m_screenWidth, 0)),
+                                                    static_cast<uint32_t>(std::max(m_screenHeight, 0)));
     PresentBlackFrame();
 }
 
@@ -91,6 +97,7 @@ CGraphics::~CGraphics() {
     m_spriteTypes.clear();
     m_objectTypes.clear();
     m_lightTypes.clear();
+    m_defaultViewport.reset();
     LOG(LOG_APPLICATION_DEBUG) << "Textures still loaded when Graphics exists:\n";
     m_textureHandler.WriteReport();
     m_textureHandler.ReleaseAll();
@@ -263,8 +270,9 @@ bool CGraphics::IsTextureFormatSupported(EGfxFormat format) const {
 void CGraphics::PresentBlackFrame() {
     m_device->SetTransform(EGfxTransform::World, GfxIdentityMatrix());
     m_device->SetTransform(EGfxTransform::View, GfxIdentityMatrix());
-    m_device->SetTransform(EGfxTransform::Projection, GfxIdentityMatrix());
-    m_device->SetViewport(SGfxViewport{0, 0, m_presentParameters.backBufferWidth, m_presentParameters.backBufferHeight, 0.0f, 1.0f});
+    m_device->SetTransform(EGfxTransform::Projection, ToGfx(*m_defaultViewport->GetCamera().GetProjectionMatrix()));
+    SGfxViewport viewport;
+    m_device->SetViewport(m_defaultViewport->GetD3DViewport(viewport));
     m_device->BeginScene();
     m_device->Clear(0, nullptr, GfxClearTarget | GfxClearZBuffer, 0xFF000000u, 1.0f, 0);
     m_device->EndScene();

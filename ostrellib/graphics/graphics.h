@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,20 +23,45 @@
 #include "base/point.h"
 #include "gfx/gfxtypes.h"
 #include "graphics/effecthandler.h"
+#include "graphics/graphicalobject.h"
+#include "graphics/lostdevice.h"
 #include "graphics/texturehandler.h"
 #include "persist/factory.h"
 #include "persist/persistent.h"
 
 struct SDL_Window;
+class C3dScene;
 class CClock;
 class CFont;
 class CGfxDevice;
+class CGfxVertexBuffer;
 class CGfxEffectPool;
 class CGfxSurface;
 class CGfxSystem;
 class CGraphicsSettings;
 class CMeshSubset;
 class CObjectType;
+class CViewport;
+
+// A ribbon built from points (CGraphics::CreateStripBuffer), kept and drawn by its owner.
+struct SStripRecord {
+    std::shared_ptr<CGfxDevice> device;
+    std::shared_ptr<CGfxVertexBuffer> vertexBuffer;  // none: the record draws nothing
+    uint16_t stride = 0;
+    uint16_t vertexCount = 0;
+    uint32_t fvf = 0;
+    CMatrix transform = CMatrix::Identity();
+};
+// A mesh with normals and one or two textures (CGraphics::CreateTexturedStripBuffer).
+struct STexturedStripRecord : SStripRecord {
+    int32_t textureIndex = -1;
+    int32_t secondTextureIndex = -1;
+};
+
+// The frame's counters, read by the debug display: the 3D objects drawn by RenderViewport and the 2D
+// objects collected by the 2D passes since the last BeginScene.
+int32_t GetRenderedObjects();
+int32_t GetRendered2dObjects();
 
 // One entry of a name list: the name it was read or added under and the object, owned by the list.
 template <typename T>
@@ -107,7 +134,8 @@ public:
     void AddObjectType(const std::string& name, std::unique_ptr<CObjectType> type);
     // Unloads and deletes the first object type of each name, with the subsets it registered.
     void RemoveObjectTypes(const std::vector<std::string>& names);
-    // The drawable subsets that object types registered.
+    // The drawable subsets of the loaded object types, each once: a type's subsets join when it loads and
+    // leave when it is unloaded or removed.
     const std::vector<CMeshSubset*>& GetSubsets() const { return m_subsets; }
 
     // ---- The device
@@ -136,6 +164,81 @@ public:
     CEffectHandler& GetEffectHandler() { return m_effectHandler; }
     CGfxEffectPool* GetEffectPool() const { return m_effectPool.get(); }
 
+    // ---- The frame
+    // Resets the frame counters and opens the scene; clears as Clear does when asked.
+    void BeginScene(bool clear);
+    // Target and depth to opaque black, depth 1.
+    void Clear();
+    void ClearDepth();
+    void EndScene();
+    // Counts the frame; while the device is unusable presents nothing and answers Ok. A lost device
+    // makes it unusable.
+    EGfxResult Present();
+    // The states of every fresh device: after creation and after every reset.
+    void SetDefaultRenderStates();
+    // The set-up of the main 2D layer: the default viewport and an orthographic screen projection.
+    void SetupCamera3d();
+    // The main 2D layer (root2d) with its hit list, then the queued strips.
+    void Render3d(bool ownScene);
+    // The top 2D layer (topRoot2d); its hits add to the main layer's.
+    void Render2d(bool ownScene);
+    // Walks the sibling chain from the node: world matrices, the visible nodes into the draw list and
+    // the ones under the mouse point into the hit list, then each node's children.
+    void CollectVisibleObjects(CGraphicalObject* first, const CMatrix& parent);
+    // Draws the draw list, switching effects only when the effect or technique changes.
+    void DrawObjectList();
+    // Draws the scene through the viewport and keeps the frames per second.
+    void RenderViewport(CViewport& viewport, C3dScene& scene, bool ownScene);
+    // The scene's visible objects: those without subsets at once, the rest by texture, then the
+    // transparent and the overlay queues.
+    void RenderScene(CViewport& viewport, C3dScene& scene);
+    void SetFogRange(float start, float end);
+    void SetTextureFactorBlend(uint32_t color, bool modulate, bool textured, bool textureColourOnly);
+    void ResetTextureBlend();
+    float GetFramesPerSecond() const { return m_framesPerSecond; }
+    // The point the frame's hit test uses, in screen pixels.
+    void SetMousePoint(float x, float y) { m_mousePoint = SFloatPoint{x, y}; }
+    const std::vector<CGraphicalObject*>& GetHitList() const { return m_hitList; }
+    const std::vector<CGraphicalObject*>& GetDrawList() const { return m_drawList; }
+    std::vector<SStripRecord*>& GetQueuedStrips() { return m_queuedStrips; }
+    C2dObject& GetRoot2d() { return m_root2d; }
+    C2dObject& GetTopRoot2d() { return m_topRoot2d; }
+    CViewport& GetDefaultViewport() { return *m_defaultViewport; }
+    CViewport* GetCurrentViewport() const { return m_currentViewport; }
+    float GetFogStart() const { return m_fogStart; }
+    float GetFogEnd() const { return m_fogEnd; }
+    // The millisecond clock of the frames per second (SDL's ticks unless a test sets one).
+    void SetMillisecondClock(std::function<uint32_t()> clock);
+
+    // ---- Strip buffers (graphicsstrip.cpp)
+    // A ribbon: positions with texture coordinates and/or colours, normals (1, 1, 1), in a managed
+    // buffer. Empty positions, a list shorter than the positions, or neither list make no buffer: the
+    // record draws nothing (logged).
+    SStripRecord CreateStripBuffer(const std::vector<SGfxVector3>& positions, const std::vector<SGfxVector2>& coordinates,
+                                   const std::vector<uint32_t>& colors, const CMatrix& transform);
+    // A mesh with normals and one or two textures (already loaded), or one colour.
+    STexturedStripRecord CreateTexturedStripBuffer(const std::vector<SGfxVector3>& positions,
+                                                   const std::vector<SGfxVector3>& normals, const CMatrix& transform,
+                                                   uint32_t color, const std::string& firstTexture,
+                                                   const std::string& secondTexture,
+                                                   const std::vector<std::vector<float>>& coordinates);
+
+    // ---- Lost device and reset (graphicsreset.cpp)
+    void AddLostDeviceInterface(CLostDeviceInterface* object) { m_lostDeviceInterfaces.push_back(object); }
+    // Its first occurrence; nothing when it is not registered.
+    void RemoveLostDeviceInterface(CLostDeviceInterface* object);
+    // Once a frame before drawing: true when the frame is to be drawn. A new loss waits a second; a
+    // device that can be reset is reset with everything released and made again, and that frame
+    // draws nothing.
+    bool CheckDevice();
+    // Resets the device for the display mode: full screen at the size and refresh rate, or windowed
+    // at the back-buffer size it has.
+    void ChangeDisplayMode(SPoint size, int32_t refreshRate, bool fullScreen);
+    bool WasDeviceReset() const { return m_deviceWasReset; }
+    void SetDeviceWasReset(bool reset) { m_deviceWasReset = reset; }
+    // The wait on a new loss (SDL_Delay unless a test sets one).
+    void SetSleep(std::function<void(uint32_t)> sleep);
+
 private:
     // Reads a list block into the list: each entry a type made by keyword.
     template <typename T>
@@ -148,6 +251,17 @@ private:
     void TakeDisplayFormat();
     void CheckShadows();
     void PresentBlackFrame();
+    // The set-up of a 2D layer: no blending, lighting or depth test (nor depth writes on the main
+    // layer), point sampling, no texture, the default viewport and an orthographic screen projection.
+    void SetupScreenLayer(bool mainLayer);
+    // Steps 1 to 6 of the reset: every default-pool resource released, each once.
+    void ReleaseDeviceResources();
+    // Steps 8 to 15: taken and made again after a successful reset.
+    void RestoreDeviceResources();
+    // Lets the type append its subsets to the list, those not there yet, and remembers them as its own.
+    void RegisterSubsets(CObjectType& type);
+    // Takes the subsets the type registered out of the list.
+    void UnregisterSubsets(const CObjectType& type);
     // Shows the user that no device could be made and throws.
     [[noreturn]] void FailWithoutDevice();
 
@@ -180,8 +294,28 @@ private:
     TNameList<CObjectType> m_objectTypes;
     CEffectHandler m_effectHandler;
     std::vector<CMeshSubset*> m_subsets;
+    std::map<const CObjectType*, std::vector<CMeshSubset*>> m_subsetsOfType;
     std::unique_ptr<CClock> m_clock;
     SPoint m_desktopSize;
+    C2dObject m_root2d;
+    C2dObject m_topRoot2d;
+    std::unique_ptr<CViewport> m_defaultViewport;
+    CViewport* m_currentViewport = nullptr;
+    std::vector<CGraphicalObject*> m_drawList;
+    std::vector<CGraphicalObject*> m_hitList;
+    SFloatPoint m_mousePoint;
+    std::vector<SStripRecord*> m_queuedStrips;
+    float m_fogStart = 0.0f;
+    float m_fogEnd = 0.0f;
+    float m_framesPerSecond = 0.0f;
+    uint32_t m_fpsFrames = 0;
+    uint32_t m_fpsTime = 0;
+    std::function<uint32_t()> m_milliseconds;
+    std::vector<CLostDeviceInterface*> m_lostDeviceInterfaces;
+    bool m_deviceWasReset = false;
+    // Whether the resources of the last release are still given back (a failed reset).
+    bool m_resourcesReleased = false;
+    std::function<void(uint32_t)> m_sleep;
 };
 
 // The graphics object while it exists, else none.

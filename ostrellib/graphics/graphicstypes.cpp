@@ -67,15 +67,32 @@ std::vector<CObjectType*> Objects(const TNameList<CObjectType>& list) {
     for (const SNameListEntry<CObjectType>& entry : list) objects.push_back(entry.object.get());
     return objects;
 }
-
-void CollectSubsets(CObjectType& type, std::vector<CMeshSubset*>& subsets) {
-    if (auto* type3d = dynamic_cast<C3dObjectType*>(&type)) type3d->CollectSubsets(subsets);
-}
 }  // namespace
+
+void CGraphics::RegisterSubsets(CObjectType& type) {
+    auto* type3d = dynamic_cast<C3dObjectType*>(&type);
+    if (type3d == nullptr) return;
+    std::vector<CMeshSubset*> collected;
+    type3d->CollectSubsets(collected);
+    // A type that hands its subsets out again after a reload, or twice in one call, still has each drawn once.
+    std::vector<CMeshSubset*>& own = m_subsetsOfType[&type];
+    for (CMeshSubset* subset : collected) {
+        if (std::ranges::find(m_subsets, subset) != m_subsets.end()) continue;
+        m_subsets.push_back(subset);
+        own.push_back(subset);
+    }
+}
+
+void CGraphics::UnregisterSubsets(const CObjectType& type) {
+    const auto found = m_subsetsOfType.find(&type);
+    if (found == m_subsetsOfType.end()) return;
+    for (CMeshSubset* subset : found->second) std::erase(m_subsets, subset);
+    m_subsetsOfType.erase(found);
+}
 
 void CGraphics::LoadCommonTypes() {
     for (CObjectType* type : Objects(m_objectTypes)) {
-        if (type->LoadIfInSection(*this, CObjectType::SECTION_ALL)) CollectSubsets(*type, m_subsets);
+        if (type->LoadIfInSection(*this, CObjectType::SECTION_ALL)) RegisterSubsets(*type);
     }
     for (CObjectType* type : Objects(m_spriteTypes)) type->LoadIfInSection(*this, CObjectType::SECTION_ALL);
 }
@@ -85,7 +102,7 @@ void CGraphics::LoadTypesOfSection(int32_t section) {
         if (type->GetSection() == section) type->LoadIfInSection(*this, section);
     }
     for (CObjectType* type : Objects(m_objectTypes)) {
-        if (type->GetSection() == section && type->LoadIfInSection(*this, section)) CollectSubsets(*type, m_subsets);
+        if (type->GetSection() == section && type->LoadIfInSection(*this, section)) RegisterSubsets(*type);
     }
 }
 
@@ -94,14 +111,17 @@ void CGraphics::UnloadTypesOfSection(int32_t section) {
         if (type->GetSection() == section) type->UnloadIfInSection(*this, section);
     }
     for (CObjectType* type : Objects(m_objectTypes)) {
-        if (type->GetSection() == section) type->UnloadIfInSection(*this, section);
+        if (type->GetSection() != section) continue;
+        // Out of the list before the type gives them back: no frame draws a subset of an unloaded type.
+        if (type->IsLoaded()) UnregisterSubsets(*type);
+        type->UnloadIfInSection(*this, section);
     }
 }
 
 void CGraphics::AddObjectType(const std::string& name, std::unique_ptr<CObjectType> type) {
     if (!type) return;
     type->Load(*this);
-    CollectSubsets(*type, m_subsets);
+    RegisterSubsets(*type);
     m_objectTypes.push_back(SNameListEntry<CObjectType>{name, std::move(type)});
 }
 
@@ -110,9 +130,7 @@ void CGraphics::RemoveObjectTypes(const std::vector<std::string>& names) {
         CObjectType* type = FindInNameList(m_objectTypes, name);
         if (type == nullptr) continue;
         // The subsets it registered go with it, so that no frame draws them after.
-        if (auto* type3d = dynamic_cast<C3dObjectType*>(type); type3d != nullptr && type3d->GetSubsets() != nullptr) {
-            for (CMeshSubset* subset : *type3d->GetSubsets()) std::erase(m_subsets, subset);
-        }
+        UnregisterSubsets(*type);
         type->Unload(*this);
         RemoveFromNameList(m_objectTypes, name);
     }

@@ -1,6 +1,7 @@
 // The object type bases: their keys, the section loads and the use count.
 #include "graphics/objecttype.h"
 
+#include "graphics/graphicalobject.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
@@ -53,3 +54,5 @@ int32_t C3dObjectType::ComputeBoundingSphere() {
     m_sphereRadius = 0.0f;
     return 0;
 }
+
+std::unique_ptr<C3dVisibleObject> C3dObjectType::CreateObject() { return std::make_unique<C3dVisibleObject>(this); }

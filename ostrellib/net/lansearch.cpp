@@ -185,6 +185,11 @@ void CLanSearch::ServiceEvents(std::vector<SLanCandidate>& candidates, EForm for
         HandleEvent(event, candidates, form, swept);
 }
 
+void CLanSearch::HandleNetworkEvent(ENetEvent& event, bool sweep, std::vector<CSessionConfiguration>& swept) {
+    if (sweep) HandleEvent(event, m_sweepCandidates, EForm::SWEEP, &swept);
+    else HandleEvent(event, m_candidates, EForm::SEARCH, &swept);
+}
+
 void CLanSearch::HandleEvent(ENetEvent& event, std::vector<SLanCandidate>& candidates, EForm form,
                              std::vector<CSessionConfiguration>* swept) {
     // Every connection of the search goes to the transport's port of a candidate address.

@@ -87,6 +87,12 @@ public:
     const std::vector<SLanCandidate>& GetSweepCandidates() const { return m_sweepCandidates; }
     int32_t GetCandidateIndex() const { return m_candidateIndex; }
 
+    // One network event as the services of the search (sweep false: the candidates of Start) and of
+    // the sweep (the candidates of the last sweep; the games it lists are appended to swept) hand
+    // it on: a connection made, a host's answer, a connection closed. Public so that a fuzz target
+    // can feed hosts' answers without sockets.
+    void HandleNetworkEvent(ENetEvent& event, bool sweep, std::vector<CSessionConfiguration>& swept);
+
 private:
     enum class EForm { SWEEP, SEARCH };
 

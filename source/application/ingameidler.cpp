@@ -2,8 +2,11 @@
 // the map's province.
 #include "application/ingameidler.h"
 
+#include "application/multiplayerhandler.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
+
+CInGameIdler::CInGameIdler() = default;
 
 CInGameIdler::~CInGameIdler() {
     CCurrentGameState* state = PeekCurrentGameState();
@@ -15,6 +18,13 @@ void CInGameIdler::Init() {
     if (!state) return;
     state->SetIdler(this);
     state->StartGame();
+}
+
+void CInGameIdler::Exit() { m_multiplayerHandler.reset(); }
+
+void CInGameIdler::CreateMultiplayerHandler() {
+    m_multiplayerHandler.reset();
+    m_multiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);
 }
 
 void CInGameIdler::ShowProvince(const CProvince& province) {

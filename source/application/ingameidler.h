@@ -5,23 +5,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "application/zamidler.h"
 #include "map/selectable.h"
 
+class CMultiplayerHandler;
 class CProvince;
 
 class CInGameIdler : public CZAMIdler {
 public:
+    CInGameIdler();
     void Update() override {}
     // Lets go of the game state when it is still the state's screen.
     ~CInGameIdler() override;
     // The screen's set-up: it becomes the game state's screen and starts the game
     // (CCurrentGameState::StartGame, which for a new game also starts the advisor pools).
     void Init() override;
-    void Exit() override {}
+    // Lets go of the multiplayer handler.
+    void Exit() override;
+
+    // The handler of a multiplayer game (application/multiplayerhandler.h): it observes the screen's
+    // session from now until the exit. A second call replaces it.
+    void CreateMultiplayerHandler() override;
+    CMultiplayerHandler* GetMultiplayerHandler() const { return m_multiplayerHandler.get(); }
 
     // Turns the map to the province and opens its view.
     virtual void ShowProvince(const CProvince& province);
@@ -69,6 +78,7 @@ public:
     int32_t GetLedgerRefreshCount() const { return m_ledgerRefreshes; }
 
 private:
+    std::unique_ptr<CMultiplayerHandler> m_multiplayerHandler;
     std::vector<int32_t> m_shownProvinces;
     std::vector<SInfoDialog> m_infoDialogs;
     CSelection m_selection;

@@ -10,6 +10,7 @@
 #include "definitions/settings.h"
 #include "file/discfile.h"
 #include "file/memorybuffer.h"
+#include "graphics/matrix4.h"
 #include "gamestate/commandprototypes.h"
 #include "id/id.h"
 #include "log/logfiles.h"
@@ -140,6 +141,7 @@ int RunProgram(int argc, char** argv) {
     CreateLogOutputs();
     InitIdRegistry(0, 1);
     RegisterCommandPrototypes();
+    InitAngleTables();
     // The settings check themselves against what the graphics hardware offers while they load; the
     // headless game keeps the null probe. Without any graphics device the probe has told the user, and
     // the program ends without writing the settings.

@@ -75,6 +75,8 @@ public:
     virtual void OnPauseRequest(bool /*hold*/, const std::string& /*playerName*/) {}
     // An autosave is due (start set) or was written (cleared).
     virtual void SetAutosaveRequest(bool /*start*/) {}
+    // A multiplayer game starts: the in-game screen makes its multiplayer handler; nothing here.
+    virtual void CreateMultiplayerHandler() {}
 
 protected:
     // The events queued since the last call, oldest first; the queue is empty afterwards.

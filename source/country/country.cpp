@@ -22,6 +22,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
@@ -191,13 +192,14 @@ const CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) const {
 
 bool CCountry::IsAtWarWith(const CCountryTag& tag) const {
     if (tag == m_tag) return false;
-    if (GetRelation(tag).HasWar()) return true;
+    if (GetRelation(tag).IsAtWar()) return true;
     return m_tag.IsEveryonesEnemy() || tag.IsEveryonesEnemy();
 }
 
 void CCountry::AddCasusBelli(const CCountryTag& tag) {
     if (tag == m_tag) return;
-    GetCurrentGameState().AddRelation(std::make_shared<CCasusBelli>(m_tag, tag, GetCurrentGameState().GetCurrentDate()));
+    CCurrentGameState& state = GetCurrentGameState();
+    state.GetDiplomacy().AddRelation(std::make_shared<CCasusBelli>(m_tag, tag, state.GetCurrentDate()));
 }
 
 namespace {

@@ -450,6 +450,9 @@ public:
     CFixedPoint GetNavalForceLimit() const;
     // Whole days, at least 1: military define 20 + category x (1 + the province's recruit speed).
     int32_t GetRecruitmentTime(int32_t category, const CProvince& province) const;
+    // The summed strength of the sub-units of one category 0..6 over the country's units (a full one
+    // counts 1.000); 0 for a category outside.
+    CFixedPoint GetStrengthOfCategory(int32_t category) const;
     // The summed strength of the sub-units of categories 0..2 (land) and 3..6 (naval).
     CFixedPoint GetTotalLandStrength() const;
     CFixedPoint GetTotalNavalStrength() const;
@@ -558,7 +561,8 @@ public:
     // One relation record per country index.
     void InitRelations(int32_t countryCount);
 
-    // The saved block, in its fixed order of keys.
+    // The saved block, in its fixed order of keys (among them the status toward every country that
+    // owns land, under that country's tag).
     void WriteContents(CWriter& writer) const override;
     // One key of a definition file or of a saved block.
     void HandleToken(CReader& reader, int32_t kind) override;
@@ -628,6 +632,7 @@ public:
     void GetNavyTradition(CFixedPoint& out) const { out = m_navyTradition; }
     void GetBadboy(CFixedPoint& out) const { out = m_badboy; }
     CLedger& GetLedger() { return m_ledger; }
+    const CLedger& GetLedger() const { return m_ledger; }
     // Books income under a ledger category: 0-5, 11 and 12 join the month's pending income, 6-10 and
     // 13 go straight to the treasury; the ledger records every amount, and the local player's country
     // hears "moneyin". A category outside 0..13 is logged and books nothing.
@@ -990,7 +995,8 @@ private:
     bool HandleValueToken(CReader& reader, int32_t kind);
     // The lists of objects and references; false for another key.
     bool HandleListToken(CReader& reader, int32_t kind);
-    // A policy, an idea or another country's tag; otherwise logged as unknown and passed over.
+    // A policy, an idea or another country's tag (its block read into the status toward it);
+    // otherwise logged as unknown and passed over.
     void HandleNamedToken(CReader& reader);
     void WriteDefinitions(CWriter& writer) const;
     void WriteMoney(CWriter& writer) const;

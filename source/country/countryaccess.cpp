@@ -64,7 +64,7 @@ bool CCountry::HasAccessToCountry(const CCountryTag& tag) const {
 bool CCountry::HasAccessToProvince(const CProvince& province) const {
     const CCountryTag& owner = province.GetOwner();
     const CCountryTag& controller = province.GetController();
-    if (GetRelation(owner).HasWar() || GetRelation(controller).HasWar()) return true;
+    if (GetRelation(owner).IsAtWar() || GetRelation(controller).IsAtWar()) return true;
     if (province.IsSeaZone()) return true;
     if (HasAccessToCountry(controller) || HasAccessToCountry(owner)) return true;
     if (CCurrentGameState* state = PeekCurrentGameState(); state && m_atWar && province.IsInEmpire()) {
@@ -139,7 +139,7 @@ bool CCountry::CanReleaseVassals() const {
 
 bool CCountry::CanAnnex(const CCountryTag& tag) const {
     const CCountry* target = tag.GetCountry();
-    if (!target || tag.GetIndex() == 0 || !GetRelation(tag).HasWar()) return false;
+    if (!target || tag.GetIndex() == 0 || !GetRelation(tag).IsAtWar()) return false;
     if (!target->GetControlledProvinces().empty()) return false;
     const CProvince* capital = target->GetCapitalProvince();
     if (!capital || capital->GetController() != m_tag) return false;
@@ -244,7 +244,7 @@ void CCountry::GetDiplomaticActionList(const CCountryTag& tag, int32_t index,
         action->SetCancel(cancel);
         out.emplace_back(action);
     };
-    add(status.HasWar() ? KEYWORD_REQUESTPEACE : KEYWORD_DECLAREWAR, true);
+    add(status.IsAtWar() ? KEYWORD_REQUESTPEACE : KEYWORD_DECLAREWAR, true);
     if (status.IsOverlordOf()) add(KEYWORD_ANNEXATIONACTION, false);
     const CCurrentGameState* state = PeekCurrentGameState();
     if (state && state->GetGamePlaySettings().GetSetting(RulerSetting) == 0)
@@ -261,9 +261,9 @@ void CCountry::GetDiplomaticActionList(const CCountryTag& tag, int32_t index,
     add(KEYWORD_OFFERMILACCESS, !(target && target->GetRelation(m_tag).HasMilitaryAccess()));
     for (int32_t type : {KEYWORD_GIFTACTION, KEYWORD_INSULTACTION, KEYWORD_CLAIMACTION, KEYWORD_OFFERLOAN})
         add(type, true);
-    if (status.PaysSubsidy())
+    if (status.IsSubsidising())
         add(KEYWORD_WARSUBSIDY, false);
-    else if (!status.GetsSubsidy())
+    else if (!status.HasSubsidies())
         add(KEYWORD_WARSUBSIDY, true);
     if (!status.HasOpenMarket() && target && target->GetNumOwnedCentersOfTrade() > 0) add(KEYWORD_OPEN_MARKET, false);
     add(KEYWORD_SELLPROV, true);

@@ -18,6 +18,7 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
 #include "id/objectreference.h"
 #include "log/logstream.h"
@@ -140,6 +141,13 @@ void CCountry::WriteCourt(CWriter& writer) const {
     for (int32_t i = 0; i < DEFAULT_SUB_UNIT_COUNT; ++i) {
         const CSubUnitDefinition* definition = m_defaultSubUnits[static_cast<size_t>(i)];
         if (definition != &CNullSubUnitDefinition::GetInstance()) writer.WriteString(SubUnitKeys[i], definition->GetTag());
+    }
+    // The status toward every country that owns land, under its tag, in the countries' order.
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* other = countries.GetCountry(index);
+        if (other && !other->GetOwnedProvinces().empty())
+            writer.WriteNamedObject(other->GetTag().GetCode(), GetRelation(other->GetTag()));
     }
     // The history first: its rulers and leaders are registered before the references below name them.
     if (!m_history.GetEntries().empty()) writer.WriteObject(KEYWORD_HISTORY, m_history);
@@ -346,9 +354,9 @@ void CCountry::HandleNamedToken(CReader& reader) {
         AddIdea(*idea);
         return;
     }
-    if (key.size() == 3 && CCountryDatabase::GetInstance().FindTag(key).GetIndex() != 0) {
-        // The relation records are saved with diplomacy; their blocks are passed over until then.
-        reader.SkipValue();
+    if (const CCountryTag tag = key.size() == 3 ? CCountryDatabase::GetInstance().FindTag(key) : CCountryTag();
+        tag.GetIndex() != 0) {
+        reader.ReadBlock(GetRelation(tag));
         return;
     }
     LOG(LOG_ERROR) << "Unknown tag ==>'" << key << "'<==  in country file " << reader.GetFileName() << " # "

@@ -256,6 +256,11 @@ std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vect
 
 }  // namespace
 
+CFixedPoint CCountry::GetStrengthOfCategory(int32_t category) const {
+    if (category < 0 || category >= SubUnitCategoryCount) return CFixedPoint();
+    return StrengthByCategory(m_units, CFixedPoint(1))[static_cast<size_t>(category)];
+}
+
 CFixedPoint CCountry::GetTotalLandStrength() const {
     const auto sums = StrengthByCategory(m_units, CFixedPoint(1));
     return sums[0] + sums[1] + sums[2];

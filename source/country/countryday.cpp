@@ -29,7 +29,7 @@ namespace {
 constexpr int RandomLeaderDeath = 12;
 constexpr int RandomRegencyEnd = 13;
 // Game-play settings: rulers, advisors and leaders; 1 follows the history.
-constexpr int32_t SettingRulers = 0;
+[[maybe_unused]] constexpr int32_t SettingRulers = 0;
 constexpr int32_t SettingAdvisors = 1;
 constexpr int32_t SettingLeaders = 2;
 constexpr int32_t Historical = 1;
@@ -58,6 +58,10 @@ void CCountry::DailyUpdate() {
     const CGamePlaySettings& settings = game.GetGamePlaySettings();
 
     CheckCapital();
+
+    // Unions and vassal ties that ran out end on their day.
+    if (GetNumUnions() >= 1)
+        for (size_t index = 0; index < m_relations.size(); ++index) m_relations[index].CheckDependencyExpiry();
 
     // Advisors that follow their dates leave on their day.
     if (settings.GetSetting(SettingAdvisors) == Historical) {

@@ -22,6 +22,8 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -178,7 +180,7 @@ void CCountry::SetStartingTolerance() {
 void CCountry::SetStartingWarDates(const CZAMDate& start) {
     CCurrentGameState& state = GetCurrentGameState();
     for (CDiplomacyStatus& status : m_relations)
-        if (status.GetLastWar() > start) status.SetLastWar(CZAMDate());
+        if (status.GetLastWarDate() > start) status.SetLastWarDate(CZAMDate());
     // Wars carry no start date of their own yet: the date of an active war's latest event stands for it.
     CZAMDate earliest = start;
     for (auto* node = state.GetActiveWars().GetHead(); node; node = node->next) {
@@ -187,7 +189,7 @@ void CCountry::SetStartingWarDates(const CZAMDate& start) {
         const auto& attackers = war->GetAttackers();
         const bool attacking = std::find(attackers.begin(), attackers.end(), m_tag) != attackers.end();
         for (const CCountryTag& enemy : attacking ? war->GetDefenders() : war->GetAttackers())
-            GetRelation(enemy).SetLastWar(start);
+            GetRelation(enemy).SetLastWarDate(start);
         if (war->GetLastEventDate() != CZAMDate() && war->GetLastEventDate() < earliest) earliest = war->GetLastEventDate();
     }
     if (m_atWar) {
@@ -197,7 +199,7 @@ void CCountry::SetStartingWarDates(const CZAMDate& start) {
     // At peace the last day seen at war with anyone ends the latest war.
     CZAMDate latest;
     for (const CDiplomacyStatus& status : m_relations)
-        if (status.GetLastWar() > latest) latest = status.GetLastWar();
+        if (status.GetLastWarDate() > latest) latest = status.GetLastWarDate();
     m_warExhaustion = GetStartWarExhaustion(MonthsOf(start) - MonthsOf(latest), false);
 }
 
@@ -238,7 +240,7 @@ void CCountry::SetStartingRelations() {
         const bool apart = &other->GetReligion() != &GetReligion() && capital && theirs &&
                            capital->GetContinent() != theirs->GetContinent() && unknown;
         CDiplomacyStatus& status = GetRelation(tag);
-        if (!apart) status.SetOpenMarket(true);
+        if (!apart) state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, start));
         if (unknown) continue;
         int32_t value = 0;
         if (status.LeadsUnionOver()) value += 200;
@@ -248,11 +250,11 @@ void CCountry::SetStartingRelations() {
         if (status.HasRoyalMarriage()) value += 50;
         if (status.IsAllied()) value += m_atWar && other->m_atWar ? 200 : 125;
         if (status.HasCasusBelli()) value -= 10;
-        if (status.HasPermanentCasusBelli()) value -= 50;
-        CZAMDate truceEnd = status.GetLastWar();
+        if (status.HasStandingCasusBelli()) value -= 50;
+        CZAMDate truceEnd = status.GetLastWarDate();
         truceEnd.AddYears(5);
-        if (status.HasWar()) value -= 200;
-        else if (status.GetLastWar() != CZAMDate() && start < truceEnd) value -= 100;
+        if (status.IsAtWar()) value -= 200;
+        else if (status.GetLastWarDate() != CZAMDate() && start < truceEnd) value -= 100;
         {
             const CReligion& religion = other->GetReligion();
             value += &religion == &GetReligion() ? 50 : &religion.GetGroup() == &GetReligion().GetGroup() ? -50 : -100;

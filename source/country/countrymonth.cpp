@@ -4,6 +4,7 @@
 // for. Every machine runs it alike; only the authority machine gives the order.
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "application/ingameidler.h"
@@ -18,6 +19,8 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 #include "map/revoltmanager.h"
@@ -95,10 +98,11 @@ void OrderForNegativeTreasury(const CCountry& country) {
     SetRandomScopeFlag(scope);
 }
 
-// Toward every country with land, itself included: half the month's drift of the relation value,
-// and an open market with one of the same state religion.
+// Toward every country with land, itself included: half the month's drift of the relation value, the
+// relations that ran out ended, and an open market with one of the same state religion.
 void UpdateMonthlyRelations(CCountry& country) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    CCurrentGameState& state = GetCurrentGameState();
     // Each step writes the other country's status toward this one too; it is fetched a few steps ahead.
     constexpr int32_t Ahead = 8;
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
@@ -109,7 +113,9 @@ void UpdateMonthlyRelations(CCountry& country) {
         const CCountryTag tag = other->GetTag();
         country.ChangeRelationValue(tag, country.GetMonthlyRelationChange(tag) / Two);
         CDiplomacyStatus& status = country.GetRelation(tag);
-        if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket()) status.SetOpenMarket(true);
+        status.CheckExpiredRelations();
+        if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket())
+            state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(country.GetTag(), tag, state.GetCurrentDate()));
     }
 }
 

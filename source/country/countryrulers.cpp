@@ -20,6 +20,7 @@
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/settings.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
@@ -48,7 +49,7 @@ constexpr int RandomUnionInheritance = 16;
 // of a ruler who leads troops in battle.
 constexpr int32_t DeathRollRange = 91250;
 constexpr int32_t MonarchDeathDefine = 4;
-constexpr int32_t MonarchInBattleDefine = 9;
+[[maybe_unused]] constexpr int32_t MonarchInBattleDefine = 9;
 
 // The text of the key with the named parameter set to the string.
 std::string LocalizedWith(const char* key, const char* parameter, const std::string& value) {
@@ -167,7 +168,8 @@ void CCountry::EndUnion(CCountry& partner) {
     CMonarch& ruler = GetMonarch();
     if (ruler.IsValid()) partner.AddPreviousMonarch(&ruler);
     partner.ChangeMonarch(nullptr);
-    if (const CRelation* tie = GetRelation(partner.GetTag()).GetLinked(RELATION_UNION)) state.RemoveRelation(*tie);
+    if (GetRelation(partner.GetTag()).LeadsUnionOver())
+        state.GetDiplomacy().RemoveRelation(*GetRelation(partner.GetTag()).GetDependency());
     GetRelation(partner.GetTag()).SetDependency(nullptr);
     partner.GetRelation(m_tag).SetDependency(nullptr);
     if (state.GetPlayerTag().GetIndex() != 0 && state.GetPlayerTag() == partner.GetTag()) {
@@ -299,14 +301,14 @@ bool CCountry::UniteByMarriage() {
     std::vector<CCountry*> candidates;
     for (CCountry* other : state.GetCountries()) {
         if (!other || other == this || other->GetMonarch().IsRegent() || other->GetNumUnions() > 0) continue;
-        if (other->GetRelation(m_tag).HasWar() || other->IsSubject()) continue;
+        if (other->GetRelation(m_tag).IsAtWar() || other->IsSubject()) continue;
         if (GetRelation(other->GetTag()).HasRoyalMarriage()) candidates.push_back(other);
     }
     if (candidates.empty()) return true;
     CCountry& senior = *candidates[static_cast<size_t>(SyncedRandom(RandomRuler)) % candidates.size()];
     const CZAMDate today = state.GetCurrentDate();
-    state.AddRelation(std::make_shared<CRelation>(RELATION_UNION, senior.GetTag(), m_tag, today));
-    state.AddRelation(std::make_shared<CRelation>(RELATION_ALLIANCE, senior.GetTag(), m_tag, today));
+    state.GetDiplomacy().AddRelation(std::make_shared<CUnion>(senior.GetTag(), m_tag, today));
+    state.GetDiplomacy().AddRelation(std::make_shared<CAlliance>(senior.GetTag(), m_tag, today));
     RetireMonarch();
     EndRoyalMarriages();
     CMonarch& ruler = senior.GetMonarch();
@@ -339,7 +341,7 @@ bool CCountry::StartSuccessionWar() {
     std::vector<const CCountry*> candidates;
     for (const CCountry* other : state.GetCountries()) {
         if (!other || other == this || other->GetMonarch().IsRegent()) continue;
-        if (GetRelation(other->GetTag()).HasWar() || other->IsUnionJunior() || other->IsSubject()) continue;
+        if (GetRelation(other->GetTag()).IsAtWar() || other->IsUnionJunior() || other->IsSubject()) continue;
         if (GetRelation(other->GetTag()).HasRoyalMarriage()) candidates.push_back(other);
     }
     if (candidates.size() < 2) return true;
@@ -357,7 +359,7 @@ bool CCountry::StartSuccessionWar() {
     const CCountry* second = nullptr;
     best = -999999;
     for (const CCountry* candidate : candidates) {
-        if (!first || candidate == first || candidate->GetRelation(first->GetTag()).HasWar()) continue;
+        if (!first || candidate == first || candidate->GetRelation(first->GetTag()).IsAtWar()) continue;
         if (score(*candidate) > best) {
             best = score(*candidate);
             second = candidate;
@@ -446,15 +448,19 @@ void CCountry::ClearRelationsToward(CCountry& x) {
             if (std::find(attackers.begin(), attackers.end(), x.GetTag()) != attackers.end()) war->RemoveAttacker(x.GetTag());
             else war->RemoveDefender(x.GetTag());
         }
-        if (const CRelation* alliance = status.GetLinked(RELATION_ALLIANCE)) state.RemoveRelation(*alliance);
+        const auto end = [&state](const CRelation* relation) {
+            if (relation) state.GetDiplomacy().RemoveRelation(*relation);
+        };
+        end(status.GetAlliance());
         if (status.IsInUnionUnder() && !HistoricalRulers()) {
-            if (const CRelation* tie = status.GetLinked(RELATION_UNION)) state.RemoveRelation(*tie);
+            end(status.GetDependency());
             other->ChangeMonarch(nullptr);
         }
-        for (int32_t kind : {RELATION_UNION, RELATION_VASSAL, RELATION_ROYAL_MARRIAGE, RELATION_GUARANTEE,
-                             RELATION_TRADE_AGREEMENT}) {
-            if (const CRelation* relation = status.GetLinked(kind)) state.RemoveRelation(*relation);
-        }
+        end(status.GetDependency());
+        end(status.GetRoyalMarriage());
+        end(status.GetGuarantee());
+        end(status.GetWarning());
+        end(status.GetTradeAgreement());
         status.Reset();
     }
 }

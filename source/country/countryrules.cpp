@@ -14,6 +14,7 @@
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/triggeredmodifier.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "event/eventscope.h"
@@ -297,9 +298,9 @@ void CCountry::EndRoyalMarriages() {
     const CCountryTag& player = state.GetPlayerTag();
     for (CCountry* other : state.GetCountries()) {
         if (!other || other == this) continue;
-        const CRelation* marriage = other->GetRelation(m_tag).GetLinked(RELATION_ROYAL_MARRIAGE);
+        const CRoyalMarriage* marriage = other->GetRelation(m_tag).GetRoyalMarriage();
         if (!marriage || marriage->GetFirst() != m_tag) continue;
-        state.RemoveRelation(*marriage);
+        state.GetDiplomacy().RemoveRelation(*marriage);
         if (player.GetIndex() == 0 || other->GetTag() != player) continue;
         CTextParameterList parameters = other->GetMessageValues();
         parameters.push_back({"COUNTRY", GetName()});

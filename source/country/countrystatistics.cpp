@@ -333,7 +333,7 @@ void CCountry::CountRelations() {
         other->GetBadboy(badboy);
         const bool casusBelli = other->GetRelation(m_tag).HasTradeRefusal() || holdsCore[static_cast<size_t>(index)] ||
                                 badboy > other->GetBadboyLimit();
-        status.SetPermanentCasusBelli(casusBelli);
+        status.SetStandingCasusBelli(casusBelli);
     }
 }
 
@@ -362,10 +362,10 @@ void CCountry::UpdateWarStatus() {
         const CCountry* other = database.GetCountry(index);
         if (!other) continue;
         CDiplomacyStatus& status = GetRelation(other->GetTag());
-        if (!status.HasWar()) continue;
+        if (!status.IsAtWar()) continue;
         m_atWar = true;
         m_enemies.push_back(other->GetTag());
-        status.SetLastWar(today);
+        status.SetLastWarDate(today);
         if (capital && !capital->IsDiscoveredBy(other->GetTag())) capital->Discover(other->GetTag(), today, false, false);
     }
     UpdateBlockades(m_tag);
@@ -407,7 +407,7 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const CCountryTag& tag) const {
     if (status.HasRoyalMarriage()) change += 250;
     if (status.HasDependency()) change += 250;
     if (status.HasTradeRefusal()) change -= 100;
-    if (status.HasWar()) change -= 100;
+    if (status.IsAtWar()) change -= 100;
     for (int32_t threshold : {10, 15, 20})
         if (m_badboy > CFixedPoint(threshold)) change -= 500;
     if (IsNeighbour(tag.GetIndex()) && !m_atWar && !other->IsAtWar()) change += 50;

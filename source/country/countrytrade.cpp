@@ -52,7 +52,7 @@ CCountry* CCountry::FindCompetitor(const CCenterOfTrade& centre) const {
         int64_t score = SyncedRandom(RANDOM_CENTERS_OF_TRADE) % 20 + 5 + GetMerchantCompeteChance(centre, *rival).ToInt();
         if (merchant->GetLevel() >= monopoly) score += 50;
         if (toUs.HasCasusBelli()) score += 5;
-        if (toUs.HasWar()) score += 10;
+        if (toUs.IsAtWar()) score += 10;
         if (toUs.HasDependency()) score -= 2;
         if (toUs.IsAllied()) score -= 2;
         if (toUs.HasRoyalMarriage()) score -= 2;

@@ -19,7 +19,7 @@ CDeclareWarAction::CDeclareWarAction(const CCountryTag& actor, const CCountryTag
 
 CWar* CDeclareWarAction::Execute() const {
     CCountry* actor = GetActor().GetCountry();
-    if (!actor || !GetRecipient().GetCountry() || GetActor() == GetRecipient() || actor->GetRelation(GetRecipient()).HasWar()) {
+    if (!actor || !GetRecipient().GetCountry() || GetActor() == GetRecipient() || actor->GetRelation(GetRecipient()).IsAtWar()) {
         LOG(LOG_ERROR) << "War declaration of " << GetActor().GetCode() << " on " << GetRecipient().GetCode()
                        << " refused" << std::endl;
         return nullptr;

@@ -1,16 +1,56 @@
-// One country's status toward another.
+// One country's status toward another: its queries, setters, expiry passes and saved form.
 #include "diplomacy/diplomacystatus.h"
 
 #include <algorithm>
 
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "definitions/definitiondatabase.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/war.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
-#include "log/logstream.h"
+#include "map/province.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/token.h"
+#include "persist/writer.h"
+
+namespace {
+
+// The relation of the slot whose first country is (or is not) B; none without one.
+template <class Relation>
+bool FirstIs(const std::weak_ptr<Relation>& slot, const CCountryTag& tag) {
+    const std::shared_ptr<Relation> relation = slot.lock();
+    return relation && relation->GetFirst() == tag;
+}
+
+template <class Relation>
+bool FirstIsNot(const std::weak_ptr<Relation>& slot, const CCountryTag& tag) {
+    const std::shared_ptr<Relation> relation = slot.lock();
+    return relation && relation->GetFirst() != tag;
+}
+
+// The dependency of the slot when it is of the kind (a union or a vassal tie).
+const CDependency* DependencyOfType(const std::weak_ptr<CDependency>& slot, int32_t type) {
+    const CDependency* dependency = slot.lock().get();
+    return dependency && dependency->GetType() == type ? dependency : nullptr;
+}
+
+// Ends a relation: out of the register (the last owner may be the register) and the statuses.
+void End(const CRelation& relation) {
+    GetCurrentGameState().GetDiplomacy().RemoveRelation(relation);
+}
+
+}  // namespace
 
 void CDiplomacyStatus::Reset() {
     const CCountryTag tag = m_tag;
+    const bool changed = m_changed;
     *this = CDiplomacyStatus();
     m_tag = tag;
+    m_changed = changed;
 }
 
 void CDiplomacyStatus::SetValue(CFixedPoint value) {
@@ -18,103 +58,206 @@ void CDiplomacyStatus::SetValue(CFixedPoint value) {
     m_changed = true;
 }
 
-void CDiplomacyStatus::SetPermanentCasusBelli(bool permanent) {
-    m_permanentCasusBelli = permanent;
+bool CDiplomacyStatus::TakeChanged() {
+    const bool changed = m_changed;
+    m_changed = false;
+    if (changed) RequestMapRefresh();
+    return changed;
+}
+
+void CDiplomacyStatus::RequestMapRefresh() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || !state->IsGameStarted()) return;
+    if (CInGameIdler* idler = state->GetIdler()) idler->RequestRefresh(CZAMIdler::REFRESH_MAP_MODE, 0);
+}
+
+template <class Relation>
+void CDiplomacyStatus::Store(std::weak_ptr<Relation>& slot, const std::shared_ptr<Relation>& relation) {
+    slot = relation;
     m_changed = true;
 }
 
-void CDiplomacyStatus::AddCasusBelli(const std::shared_ptr<const CRelation>& casusBelli) {
-    // Ended ones go first, so the list does not grow with the game.
-    std::erase_if(m_casusBelli, [](const auto& entry) { return entry.expired(); });
-    if (casusBelli && casusBelli->GetKind() == RELATION_CASUS_BELLI) m_casusBelli.push_back(casusBelli);
+void CDiplomacyStatus::SetAlliance(const std::shared_ptr<CAlliance>& relation) { Store(m_alliance, relation); }
+void CDiplomacyStatus::SetDependency(const std::shared_ptr<CDependency>& relation) { Store(m_dependency, relation); }
+void CDiplomacyStatus::SetRoyalMarriage(const std::shared_ptr<CRoyalMarriage>& relation) {
+    Store(m_royalMarriage, relation);
 }
+void CDiplomacyStatus::SetTradeAgreement(const std::shared_ptr<CTradeAgreement>& relation) {
+    Store(m_tradeAgreement, relation);
+}
+void CDiplomacyStatus::SetGuarantee(const std::shared_ptr<CGuarantee>& relation) { Store(m_guarantee, relation); }
+void CDiplomacyStatus::SetWarning(const std::shared_ptr<CWarning>& relation) { Store(m_warning, relation); }
+void CDiplomacyStatus::SetSubsidies(const std::shared_ptr<CSubsidies>& relation) { m_subsidies = relation; }
+void CDiplomacyStatus::SetOpenMarket(const std::shared_ptr<COpenMarket>& relation) { Store(m_openMarket, relation); }
+void CDiplomacyStatus::SetWar(const std::shared_ptr<CWar>& war) { Store(m_war, war); }
 
-void CDiplomacyStatus::RemoveCasusBelli(const CRelation& casusBelli) {
-    std::erase_if(m_casusBelli, [&](const auto& entry) {
-        const auto held = entry.lock();
-        return !held || held.get() == &casusBelli;
-    });
-}
-
-bool CDiplomacyStatus::HasCasusBelli() const {
-    return m_permanentCasusBelli ||
-           std::any_of(m_casusBelli.begin(), m_casusBelli.end(), [](const auto& entry) { return !entry.expired(); });
-}
-
-std::weak_ptr<const CRelation> CDiplomacyStatus::Checked(const std::shared_ptr<const CRelation>& relation,
-                                                         int32_t kind, int32_t otherKind) {
-    if (!relation || relation->GetKind() == kind || relation->GetKind() == otherKind) return relation;
-    LOG(LOG_ERROR) << "Relation of kind " << relation->GetKind() << " refused by a status slot of kind " << kind
-                   << std::endl;
-    return {};
-}
-
-void CDiplomacyStatus::SetAlliance(const std::shared_ptr<const CRelation>& relation) {
-    m_alliance = Checked(relation, RELATION_ALLIANCE);
-}
-
-void CDiplomacyStatus::SetDependency(const std::shared_ptr<const CRelation>& relation) {
-    m_dependency = Checked(relation, RELATION_UNION, RELATION_VASSAL);
-}
-
-void CDiplomacyStatus::SetRoyalMarriage(const std::shared_ptr<const CRelation>& relation) {
-    m_royalMarriage = Checked(relation, RELATION_ROYAL_MARRIAGE);
-}
-
-void CDiplomacyStatus::SetGuarantee(const std::shared_ptr<const CRelation>& relation) {
-    m_guarantee = Checked(relation, RELATION_GUARANTEE);
-}
-
-void CDiplomacyStatus::SetTradeAgreement(const std::shared_ptr<const CRelation>& relation) {
-    m_tradeAgreement = Checked(relation, RELATION_TRADE_AGREEMENT);
-}
-
-const CRelation* CDiplomacyStatus::GetLinked(int32_t kind) const {
-    const std::weak_ptr<const CRelation>* slot = nullptr;
-    switch (kind) {
-        case RELATION_ALLIANCE: slot = &m_alliance; break;
-        case RELATION_UNION:
-        case RELATION_VASSAL: slot = &m_dependency; break;
-        case RELATION_ROYAL_MARRIAGE: slot = &m_royalMarriage; break;
-        case RELATION_GUARANTEE: slot = &m_guarantee; break;
-        case RELATION_TRADE_AGREEMENT: slot = &m_tradeAgreement; break;
-        default: return nullptr;
-    }
-    const std::shared_ptr<const CRelation> relation = slot->lock();
-    return relation && relation->GetKind() == kind ? relation.get() : nullptr;
-}
-
-bool CDiplomacyStatus::IsInUnionUnder() const {
-    const CRelation* relation = GetLinked(RELATION_UNION);
-    return relation && relation->GetFirst() == m_tag;
-}
+bool CDiplomacyStatus::IsInUnion() const { return DependencyOfType(m_dependency, KEYWORD_UNION) != nullptr; }
 
 bool CDiplomacyStatus::LeadsUnionOver() const {
-    const CRelation* relation = GetLinked(RELATION_UNION);
+    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_UNION);
     return relation && relation->GetSecond() == m_tag;
 }
 
-bool CDiplomacyStatus::IsVassalOf() const {
-    const CRelation* relation = GetLinked(RELATION_VASSAL);
+bool CDiplomacyStatus::IsInUnionUnder() const {
+    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_UNION);
     return relation && relation->GetFirst() == m_tag;
 }
 
 bool CDiplomacyStatus::IsOverlordOf() const {
-    const CRelation* relation = GetLinked(RELATION_VASSAL);
+    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_VASSAL);
     return relation && relation->GetSecond() == m_tag;
 }
 
-bool CDiplomacyStatus::IsGuaranteeing() const {
-    const CRelation* relation = GetLinked(RELATION_GUARANTEE);
-    return relation && relation->GetFirst() != m_tag;
-}
-
-bool CDiplomacyStatus::IsGuaranteedBy() const {
-    const CRelation* relation = GetLinked(RELATION_GUARANTEE);
+bool CDiplomacyStatus::IsVassalOf() const {
+    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_VASSAL);
     return relation && relation->GetFirst() == m_tag;
 }
 
+bool CDiplomacyStatus::IsGuaranteeing() const { return FirstIsNot(m_guarantee, m_tag); }
+bool CDiplomacyStatus::IsGuaranteedBy() const { return FirstIs(m_guarantee, m_tag); }
+bool CDiplomacyStatus::HasWarned() const { return FirstIsNot(m_warning, m_tag); }
+bool CDiplomacyStatus::IsWarnedBy() const { return FirstIs(m_warning, m_tag); }
+
+bool CDiplomacyStatus::IsSubsidising() const {
+    const CSubsidies* subsidies = GetSubsidies();
+    return subsidies && subsidies->GetSecond() == m_tag;
+}
+
+bool CDiplomacyStatus::IsSubsidisedBy() const {
+    const CSubsidies* subsidies = GetSubsidies();
+    return subsidies && subsidies->GetSecond() != m_tag;
+}
+
+bool CDiplomacyStatus::HasFriendlyTie() const {
+    return HasRoyalMarriage() || HasTradeAgreement() || IsAllied() || HasDependency() || m_militaryAccess ||
+           !m_guarantee.expired() || HasSubsidies();
+}
+
+bool CDiplomacyStatus::IsHostile() const { return IsAtWar() || HasCasusBelli() || m_tradeRefusal; }
+
 bool CDiplomacyStatus::HasTruce() const {
     const CCurrentGameState* state = PeekCurrentGameState();
-    return state && m_truceEnd > CZAMDate() && !(state->GetCurrentDate() > m_truceEnd);
+    if (!state || IsAtWar()) return false;
+    const CZAMDate& today = state->GetCurrentDate();
+    CZAMDate end = m_lastWar;
+    end.AddDays(TruceDays);
+    return !(today < m_lastWar) && today < end;
+}
+
+void CDiplomacyStatus::SetStandingCasusBelli(bool standing) {
+    m_standingCasusBelli = standing;
+    m_changed = true;
+}
+
+void CDiplomacyStatus::AddCasusBelli(const std::shared_ptr<CCasusBelli>& casusBelli) {
+    // Those that have gone leave first, so that the list does not grow with the game.
+    std::erase_if(m_casusBelli, [](const auto& entry) { return entry.expired(); });
+    if (casusBelli) m_casusBelli.push_back(casusBelli);
+    m_changed = true;
+}
+
+void CDiplomacyStatus::RemoveCasusBelli(const CCasusBelli& casusBelli) {
+    std::erase_if(m_casusBelli, [&](const auto& entry) {
+        const std::shared_ptr<CCasusBelli> held = entry.lock();
+        return !held || held.get() == &casusBelli;
+    });
+}
+
+void CDiplomacyStatus::ClearCasusBelli() {
+    m_casusBelli.clear();
+    m_changed = true;
+}
+
+bool CDiplomacyStatus::HasCasusBelli() const {
+    return m_standingCasusBelli ||
+           std::any_of(m_casusBelli.begin(), m_casusBelli.end(), [](const auto& entry) { return !entry.expired(); });
+}
+
+void CDiplomacyStatus::SetTradeRefusal(bool refusal) {
+    m_tradeRefusal = refusal;
+    m_changed = true;
+    RequestMapRefresh();
+}
+
+void CDiplomacyStatus::SetMilitaryAccess(bool access) {
+    m_militaryAccess = access;
+    m_changed = true;
+    RequestMapRefresh();
+}
+
+void CDiplomacyStatus::CheckDependencyExpiry() {
+    if (const CDependency* dependency = GetDependency(); dependency && dependency->IsExpired()) End(*dependency);
+}
+
+void CDiplomacyStatus::CheckExpiredRelations() {
+    // Casus belli: each that ran out leaves the list here, then the register.
+    for (size_t index = 0; index < m_casusBelli.size();) {
+        const std::shared_ptr<CCasusBelli> casusBelli = m_casusBelli[index].lock();
+        if (casusBelli && !casusBelli->IsExpired()) {
+            ++index;
+            continue;
+        }
+        m_casusBelli.erase(m_casusBelli.begin() + static_cast<std::ptrdiff_t>(index));
+        if (casusBelli) End(*casusBelli);
+    }
+    if (const CSubsidies* subsidies = GetSubsidies()) {
+        const CCountry* receiver = subsidies->GetSecond().GetCountry();
+        const bool stays = !subsidies->IsExpired() && receiver && receiver->IsAtWar() && !IsAtWar();
+        if (!stays) End(*subsidies);
+    }
+    // A warning and a guarantee are looked at once, from the record of the country they concern.
+    if (const CWarning* warning = GetWarning(); warning && warning->GetFirst() == m_tag && warning->IsExpired())
+        End(*warning);
+    if (const CGuarantee* guarantee = GetGuarantee(); guarantee && guarantee->GetFirst() == m_tag && guarantee->IsExpired())
+        End(*guarantee);
+    if (const CAlliance* alliance = GetAlliance(); alliance && alliance->IsExpired()) {
+        AnnounceEndedAlliance();
+        End(*alliance);
+    }
+}
+
+void CDiplomacyStatus::AnnounceEndedAlliance() const {
+    const CAlliance* alliance = GetAlliance();
+    const CCurrentGameState& state = GetCurrentGameState();
+    // X is the ally that is not B.
+    const CCountryTag x = alliance->GetFirst() == m_tag ? alliance->GetSecond() : alliance->GetFirst();
+    const CCountry* ours = x.GetCountry();
+    const CCountry* theirs = m_tag.GetCountry();
+    if (!ours || !theirs) return;
+    const CTextParameterList parameters = {{"ACTOR", ours->GetName()},
+                                           {"RECIPIENT", theirs->GetName()},
+                                           {"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_CHAN")}};
+    const CCountryTag& player = state.GetPlayerTag();
+    if (player.GetIndex() != 0 && player == x)
+        PostCountryMessage("MILALLWEBAN", parameters, x, theirs->GetCapitalId());
+    else if (player.GetIndex() != 0 && player == m_tag)
+        PostCountryMessage("MILALLBAN", parameters, x, ours->GetCapitalId());
+    else if (IsDiscoveredByLocalPlayer(ours->GetCapitalProvince()))
+        PostCountryMessage("MILALLBANOTHER", parameters, x, ours->GetCapitalId());
+}
+
+void CDiplomacyStatus::WriteContents(CWriter& writer) const {
+    writer.WriteFixed(KEYWORD_VALUE, m_value.GetRaw());
+    if (m_tradeRefusal) writer.WriteBool(KEYWORD_TRADE_REFUSAL, true);
+    if (m_militaryAccess) writer.WriteBool(KEYWORD_MILITARY_ACCESS, true);
+    if (m_lastSendDiplomat.GetYear() > 1) writer.WriteObject(KEYWORD_LAST_SEND_DIPLOMAT, m_lastSendDiplomat);
+    if (m_lastWar.GetYear() > 1) writer.WriteObject(KEYWORD_LAST_WAR, m_lastWar);
+}
+
+void CDiplomacyStatus::HandleToken(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEYWORD_VALUE: {
+        int32_t raw = 0;
+        if (reader.ReadFixedPoint(raw)) SetValue(CFixedPoint::FromRaw(raw));
+        break;
+    }
+    case KEYWORD_TRADE_REFUSAL:
+    case KEYWORD_MILITARY_ACCESS:
+        (kind == KEYWORD_TRADE_REFUSAL ? m_tradeRefusal : m_militaryAccess) = reader.GetValue().IsKind(KEYWORD_YES);
+        reader.SkipValue();
+        break;
+    case KEYWORD_LAST_SEND_DIPLOMAT: reader.ReadBlock(m_lastSendDiplomat); break;
+    case KEYWORD_LAST_WAR: reader.ReadBlock(m_lastWar); break;
+    default: reader.SkipValue(); break;
+    }
 }

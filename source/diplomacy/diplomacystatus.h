@@ -1,31 +1,52 @@
-// One country's status toward another: the other country's tag, the relation value, the war between
-// the two (none at peace), the trade-refusal and military-access flags, the casus belli it holds
-// against the other (a permanent flag and a list), the war-ally flag, and the relations that link the
-// two (alliance, personal union or vassal tie, royal marriage, guarantee, trade agreement).
+// One country's status toward another: the other country's tag, the relation value, the relations
+// that link the two (alliance, personal union or vassal tie, royal marriage, trade agreement,
+// guarantee, warning, subsidies, open market), the war between them, the casus belli it holds against
+// the other (a standing flag and a list), trade refusal, military access, the war-ally flag, the day
+// until which its diplomat is under way and the last day the two were at war.
 //
-// Every country keeps one status per other country (CCountry::GetRelation). The status only refers to
-// the war and the relations: the game state owns them, and one that has ended reads as none here.
-// The tests answer from the status's own country A toward the other country B.
+// Every country keeps one status per country of the database (CCountry::GetRelation); the queries
+// answer from the status's own country A toward the other country B. The status only refers to the
+// relations and the war: the diplomacy register and the game own them, and one that has gone reads
+// as none here. Relations enter and leave through their Apply and Remove; the daily and monthly
+// passes end those that ran out (CheckDependencyExpiry, CheckExpiredRelations).
+//
+// Saved form (inside A's block under B's tag): "value" with three decimals, "trade_refusal" and
+// "military_access" when set, "last_send_diplomat" and "last_war" as date blocks when their year is
+// above 1. The relations come back with the register's block, the war with the wars.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/zamdate.h"
+#include "persist/persistent.h"
 
+class CAlliance;
+class CCasusBelli;
+class CDependency;
+class CGuarantee;
+class COpenMarket;
 class CRelation;
+class CRoyalMarriage;
+class CSubsidies;
+class CTradeAgreement;
 class CWar;
+class CWarning;
 
-class CDiplomacyStatus {
+class CDiplomacyStatus : public CPersistent {
 public:
     // The relation value's bounds.
     static constexpr int32_t MaxValue = 200'000;
+    // A truce lasts this many days from the last day of a war.
+    static constexpr int32_t TruceDays = 1825;
 
+    // No relation, value 0, no flags, both dates the default date.
     CDiplomacyStatus() = default;
 
-    // Everything back to peace and no relation; the other country's tag stays.
+    // Everything back to a new status but the other country's tag and the changed mark.
     void Reset();
 
     // The other country B.
@@ -34,109 +55,140 @@ public:
     CFixedPoint GetValue() const { return m_value; }
     // Clamped to -200.000..200.000; marks the status changed.
     void SetValue(CFixedPoint value);
-    bool IsChanged() const { return m_changed; }
-    void ClearChanged() { m_changed = false; }
+    // Whether the status changed since the last call; clears the mark. A started game's map is
+    // recoloured when it was set.
+    bool TakeChanged();
 
+    // --- The relations that link the two ---
+    // Each setter stores the relation (none clears the slot) and marks the status changed, but
+    // subsidies, which leave the mark alone.
+    void SetAlliance(const std::shared_ptr<CAlliance>& relation);
+    void SetDependency(const std::shared_ptr<CDependency>& relation);
+    void SetRoyalMarriage(const std::shared_ptr<CRoyalMarriage>& relation);
+    void SetTradeAgreement(const std::shared_ptr<CTradeAgreement>& relation);
+    void SetGuarantee(const std::shared_ptr<CGuarantee>& relation);
+    void SetWarning(const std::shared_ptr<CWarning>& relation);
+    void SetSubsidies(const std::shared_ptr<CSubsidies>& relation);
+    void SetOpenMarket(const std::shared_ptr<COpenMarket>& relation);
+    // The relation of the slot while it lasts; none otherwise.
+    CAlliance* GetAlliance() const { return m_alliance.lock().get(); }
+    CDependency* GetDependency() const { return m_dependency.lock().get(); }
+    CRoyalMarriage* GetRoyalMarriage() const { return m_royalMarriage.lock().get(); }
+    CTradeAgreement* GetTradeAgreement() const { return m_tradeAgreement.lock().get(); }
+    CGuarantee* GetGuarantee() const { return m_guarantee.lock().get(); }
+    CWarning* GetWarning() const { return m_warning.lock().get(); }
+    CSubsidies* GetSubsidies() const { return m_subsidies.lock().get(); }
+    COpenMarket* GetOpenMarket() const { return m_openMarket.lock().get(); }
+
+    bool IsAllied() const { return !m_alliance.expired(); }
+    bool HasRoyalMarriage() const { return !m_royalMarriage.expired(); }
+    bool HasTradeAgreement() const { return !m_tradeAgreement.expired(); }
+    bool HasOpenMarket() const { return !m_openMarket.expired(); }
+    // A personal union or a vassal tie links the two, either way.
+    bool HasDependency() const { return !m_dependency.expired(); }
+    bool IsInUnion() const;
+    // A union whose junior partner is B; one whose senior partner is B.
+    bool LeadsUnionOver() const;
+    bool IsInUnionUnder() const;
+    // A vassal tie whose vassal is B; one whose overlord is B.
+    bool IsOverlordOf() const;
+    bool IsVassalOf() const;
+    // A guarantee by A of B; one of A by B.
+    bool IsGuaranteeing() const;
+    bool IsGuaranteedBy() const;
+    // A warning by A to B; one to A by B.
+    bool HasWarned() const;
+    bool IsWarnedBy() const;
+    // Subsidies either way; paid by A to B; paid to A by B.
+    bool HasSubsidies() const { return !m_subsidies.expired(); }
+    bool IsSubsidising() const;
+    bool IsSubsidisedBy() const;
+    // Any of: royal marriage, trade agreement, alliance, union or vassal tie either way, military
+    // access, a guarantee either way, subsidies.
+    bool HasFriendlyTie() const;
+    // A war, a casus belli (standing or listed) or a trade refusal.
+    bool IsHostile() const;
+
+    // --- War and truce ---
     // The war between the two; none at peace or once the war has ended.
     CWar* GetWar() const { return m_war.lock().get(); }
-    bool HasWar() const { return !m_war.expired(); }
-    void SetWar(const std::shared_ptr<CWar>& war) { m_war = war; }
-    void ClearWar() { m_war.reset(); }
-    // The last day on which the two were seen at war ("last_war"), from which a truce counts; 1.1.1
-    // when never.
-    const CZAMDate& GetLastWar() const { return m_lastWar; }
-    void SetLastWar(const CZAMDate& date) { m_lastWar = date; }
-
-    // An embargo by A against B.
-    bool HasTradeRefusal() const { return m_tradeRefusal; }
-    void SetTradeRefusal(bool refusal) { m_tradeRefusal = refusal; }
-    bool HasMilitaryAccess() const { return m_militaryAccess; }
-    void SetMilitaryAccess(bool access) { m_militaryAccess = access; }
-    // The two fight on the same side of a war.
+    bool IsAtWar() const { return !m_war.expired(); }
+    // Stores the war (none clears it); marks the status changed.
+    void SetWar(const std::shared_ptr<CWar>& war);
+    // The last day on which the two were at war ("last_war"); 1.1.1 when never. Set without the
+    // changed mark.
+    const CZAMDate& GetLastWarDate() const { return m_lastWar; }
+    void SetLastWarDate(const CZAMDate& date) { m_lastWar = date; }
+    // No war, and today lies in last_war .. last_war + 1824 days.
+    bool HasTruce() const;
+    // The two fight on the same side of a war (not saved: the wars set it again).
     bool IsWarAlly() const { return m_warAlly; }
     void SetWarAlly(bool ally) { m_warAlly = ally; }
 
-    // Casus belli of A against B: the permanent flag (marks the status changed) and the listed ones.
-    // HasCasusBelli is true for either; a listed one counts while its relation lasts.
-    bool HasPermanentCasusBelli() const { return m_permanentCasusBelli; }
-    void SetPermanentCasusBelli(bool permanent);
-    void AddCasusBelli(const std::shared_ptr<const CRelation>& casusBelli);
-    void RemoveCasusBelli(const CRelation& casusBelli);
+    // --- Casus belli, embargo, military access and the diplomat under way ---
+    // A's casus belli against B: the standing flag that the statistics rebuild keeps, and the listed
+    // casus-belli relations (each counts while it lasts). Both setters and the clearing mark the
+    // status changed; the casus belli's own Remove takes one out of the list.
+    bool HasStandingCasusBelli() const { return m_standingCasusBelli; }
+    void SetStandingCasusBelli(bool standing);
+    void AddCasusBelli(const std::shared_ptr<CCasusBelli>& casusBelli);
+    void RemoveCasusBelli(const CCasusBelli& casusBelli);
+    // Empties the list; the relations stay where they are held.
+    void ClearCasusBelli();
     bool HasCasusBelli() const;
-
-    // The relations that link the two, entered and taken out by the relations themselves (a relation
-    // of another kind than the slot's is refused). None clears the slot.
-    void SetAlliance(const std::shared_ptr<const CRelation>& relation);
-    void SetDependency(const std::shared_ptr<const CRelation>& relation);
-    void SetRoyalMarriage(const std::shared_ptr<const CRelation>& relation);
-    void SetGuarantee(const std::shared_ptr<const CRelation>& relation);
-    void SetTradeAgreement(const std::shared_ptr<const CRelation>& relation);
-    // The live relation of that kind that links the two; none when there is none.
-    const CRelation* GetLinked(int32_t kind) const;
-
-    bool IsAllied() const { return !m_alliance.expired(); }
-    bool HasTradeAgreement() const { return !m_tradeAgreement.expired(); }
-    bool HasRoyalMarriage() const { return !m_royalMarriage.expired(); }
-    // A personal union or a vassal tie links the two.
-    bool HasDependency() const { return !m_dependency.expired(); }
-    // A personal union whose senior partner is B; one whose junior partner is B.
-    bool IsInUnionUnder() const;
-    bool LeadsUnionOver() const;
-    // A vassal tie whose overlord is B; one whose vassal is B.
-    bool IsVassalOf() const;
-    bool IsOverlordOf() const;
-    // A guarantee by A of B; a guarantee of A by B.
-    bool IsGuaranteeing() const;
-    bool IsGuaranteedBy() const;
-
-    // --- Truce, warnings, subsidies, open market and the diplomat under way ---
-
-    // A truce with B lasts up to and including its end date (none: the default date, never).
-    bool HasTruce() const;
-    const CZAMDate& GetTruceEnd() const { return m_truceEnd; }
-    void SetTruceEnd(const CZAMDate& date) { m_truceEnd = date; }
-    // A warning between the two: issued by A to B, or by B to A.
-    bool HasWarningIssued() const { return m_warningIssued; }
-    bool HasWarningReceived() const { return m_warningReceived; }
-    void SetWarningIssued(bool warning) { m_warningIssued = warning; }
-    void SetWarningReceived(bool warning) { m_warningReceived = warning; }
-    // A war subsidy between the two: paid by A to B, or by B to A.
-    bool PaysSubsidy() const { return m_paysSubsidy; }
-    bool GetsSubsidy() const { return m_getsSubsidy; }
-    void SetPaysSubsidy(bool pays) { m_paysSubsidy = pays; }
-    void SetGetsSubsidy(bool gets) { m_getsSubsidy = gets; }
-    // An open market between the two.
-    bool HasOpenMarket() const { return m_openMarket; }
-    void SetOpenMarket(bool open) { m_openMarket = open; }
+    // An embargo by A against B; A's units may enter B's land. Each marks the status changed and
+    // recolours a started game's map.
+    bool HasTradeRefusal() const { return m_tradeRefusal; }
+    void SetTradeRefusal(bool refusal);
+    bool HasMilitaryAccess() const { return m_militaryAccess; }
+    void SetMilitaryAccess(bool access);
     // The day until which A's diplomat to B is under way (the default date: none sent).
     const CZAMDate& GetLastSendDiplomatDate() const { return m_lastSendDiplomat; }
     void SetLastSendDiplomatDate(const CZAMDate& date) { m_lastSendDiplomat = date; }
 
+    // --- The passes ---
+    // Daily: a union or vassal tie that ran out is ended.
+    void CheckDependencyExpiry();
+    // Monthly: casus belli that ran out; subsidies that ran out, whose receiver is at peace or whose
+    // two countries are at war with each other; a warning or guarantee by B that ran out; an
+    // alliance that ran out, with its message to the player by role. Each is ended (taken out of the
+    // register and both statuses). Allocates nothing.
+    void CheckExpiredRelations();
+
+    // Asks a started game's idler to recolour the map (the relations that show on it call it too).
+    static void RequestMapRefresh();
+
+    // --- Saved form (see the top of this file) ---
+    void WriteContents(CWriter& writer) const override;
+    // "value" through SetValue, the two flags (set by "yes"), the two dates; other keys are passed
+    // over with their values.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
 private:
-    // The relation when it is none or of one of the kinds; else none, logged.
-    static std::weak_ptr<const CRelation> Checked(const std::shared_ptr<const CRelation>& relation,
-                                                  int32_t kind, int32_t otherKind = -1);
+    // Stores the relation in the slot and marks the status changed.
+    template <class Relation>
+    void Store(std::weak_ptr<Relation>& slot, const std::shared_ptr<Relation>& relation);
+    // The message of an alliance ended by the monthly pass (the status's country A the one who is
+    // not B).
+    void AnnounceEndedAlliance() const;
 
     CCountryTag m_tag;
-    CFixedPoint m_value;
-    bool m_changed = false;
+    std::weak_ptr<CSubsidies> m_subsidies;
+    std::weak_ptr<CAlliance> m_alliance;
+    std::weak_ptr<CDependency> m_dependency;
+    std::weak_ptr<CRoyalMarriage> m_royalMarriage;
+    std::weak_ptr<CTradeAgreement> m_tradeAgreement;
+    std::weak_ptr<CGuarantee> m_guarantee;
+    std::weak_ptr<CWarning> m_warning;
     std::weak_ptr<CWar> m_war;
-    CZAMDate m_lastWar;
+    std::weak_ptr<COpenMarket> m_openMarket;
+    CFixedPoint m_value;
+    std::vector<std::weak_ptr<CCasusBelli>> m_casusBelli;
+    bool m_standingCasusBelli = false;
     bool m_tradeRefusal = false;
     bool m_militaryAccess = false;
-    bool m_warAlly = false;
-    bool m_permanentCasusBelli = false;
-    std::vector<std::weak_ptr<const CRelation>> m_casusBelli;
-    std::weak_ptr<const CRelation> m_alliance;
-    std::weak_ptr<const CRelation> m_dependency;
-    std::weak_ptr<const CRelation> m_royalMarriage;
-    std::weak_ptr<const CRelation> m_guarantee;
-    std::weak_ptr<const CRelation> m_tradeAgreement;
-    CZAMDate m_truceEnd;
-    bool m_warningIssued = false;
-    bool m_warningReceived = false;
-    bool m_paysSubsidy = false;
-    bool m_getsSubsidy = false;
-    bool m_openMarket = false;
     CZAMDate m_lastSendDiplomat;
+    CZAMDate m_lastWar;
+    bool m_warAlly = false;
+    bool m_changed = false;
 };

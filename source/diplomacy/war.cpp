@@ -81,7 +81,7 @@ void CWar::Link(const CCountryTag& tag, const std::vector<CCountryTag>& enemies,
             else if (status->GetWar() == this) {
                 // Two countries can face each other in more than one war: the status keeps another.
                 if (CWar* other = OtherWar(*this, tag, enemyTag, false)) status->SetWar(other->shared_from_this());
-                else status->ClearWar();
+                else status->SetWar(nullptr);
             }
         }
         enemy->UpdateWarStatus();

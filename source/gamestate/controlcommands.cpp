@@ -69,25 +69,30 @@ void CSetCountryControllerCommand::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
-bool CSetCountryControllerCommand::IsHeldElsewhere() const {
-    if (m_country.GetIndex() == 0) return false;
+bool CSetCountryControllerCommand::IsHeldByAnotherMachine(const CCountryTag& country) const {
+    if (country.GetIndex() == 0) return false;
     // An entry whose machine has gone (-1) plays the country no longer.
     for (const SPlayerEntry& player : GetCurrentGameState().GetPlayers()) {
-        if (player.machineId != m_machineId && player.machineId != -1 && player.country == m_country) return true;
+        if (player.machineId != m_machineId && player.machineId != -1 && player.country.GetIndex() == country.GetIndex())
+            return true;
     }
     return false;
 }
 
+bool CSetCountryControllerCommand::IsValid() const {
+    return m_country.IsValid() || (m_country.GetIndex() == 0 && m_previous.IsValid());
+}
+
 bool CSetCountryControllerCommand::IsAllowedFrom(uint32_t senderMachineId) const {
     if (senderMachineId == HOST_MACHINE_ID) return true;
-    return SenderAsMachineId(senderMachineId) == m_machineId && !IsHeldElsewhere();
+    return SenderAsMachineId(senderMachineId) == m_machineId && !IsHeldByAnotherMachine(m_country);
 }
 
 void CSetCountryControllerCommand::Execute() {
     CCurrentGameState& game = GetCurrentGameState();
     // Claims are checked when they arrive, but two of them may arrive before either runs: the one that
     // runs second finds the country taken and changes nothing.
-    if (IsHeldElsewhere()) {
+    if (IsHeldByAnotherMachine(m_country)) {
         LOG(LOG_GAME) << m_country.GetCode() << " is played on another machine; set_controller of machine "
                       << m_machineId << " ignored" << std::endl;
         return;
@@ -97,15 +102,14 @@ void CSetCountryControllerCommand::Execute() {
         player.primaryLocal = false;
         LOG(LOG_GAME) << "Human " << player.name << " unset as primary local" << std::endl;
     }
-    if (m_previous.IsValid()) {
-        bool heldElsewhere = false;
-        for (const SPlayerEntry& other : game.GetPlayers()) {
-            if (other.machineId != m_machineId && other.country.GetIndex() == m_previous.GetIndex()) heldElsewhere = true;
-        }
-        if (!heldElsewhere) {
-            game.SetController(m_previous, CONTROLLER_COMPUTER);
-            LOG(LOG_AI) << "AI will control " << m_previous.GetName() << std::endl;
-        }
+    if (m_previous.IsValid() && !IsHeldByAnotherMachine(m_previous)) {
+        game.SetController(m_previous, CONTROLLER_COMPUTER);
+        LOG(LOG_AI) << "AI will control " << m_previous.GetName() << std::endl;
+    }
+    // Giving the previous country up: the player keeps no country (an entry already gone has none).
+    if (m_country.GetIndex() == 0 && m_previous.IsValid()) {
+        if (player.machineId != -1) player.country = CCountryTag();
+        return;
     }
     if (player.machineId == -1 || !m_country.IsValid()) {
         LOG(LOG_ERROR) << "Attempted to assign " << m_country.GetCode() << " to nonextistant human " << m_machineId

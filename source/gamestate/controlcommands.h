@@ -52,9 +52,12 @@ public:
 };
 
 // set_controller: a player (by machine id) takes the country, the previous one goes to the computer
-// unless another machine's player holds it. Valid for a real country only. A country that a player of
-// another machine holds when the command runs is not taken: the command changes nothing and is
-// logged (two claims of one free country may pass the host's check before either runs).
+// unless another machine's player holds it. Valid for a real country, and for the null country with a
+// real previous one: the player gives the previous country up and keeps none (as the multiplayer
+// handler does for a machine that has left, whose entry is gone by then; nothing is logged for it). A
+// country that a player of another machine holds when the command runs is not taken: the command
+// changes nothing and is logged (two claims of one free country may pass the host's check before
+// either runs). A player entry whose machine has gone (-1) holds no country for either check.
 class CSetCountryControllerCommand final : public CControlCommandOf<CSetCountryControllerCommand> {
 public:
     // The prototype: "---", "---", machine id -1 (a received command without "machineid" keeps it).
@@ -65,12 +68,13 @@ public:
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
     void Execute() override;
-    bool IsValid() const override { return m_country.IsValid(); }
+    bool IsValid() const override;
     // The host; a client for its own machine id, and for a country that no other machine's player
     // holds (giving up control with the null country stays open).
     bool IsAllowedFrom(uint32_t senderMachineId) const override;
-    // Whether a player of another machine (one that has not gone, -1) holds the country.
-    bool IsHeldElsewhere() const;
+    // Whether a player of another machine than the command's (one that has not gone, -1) holds the
+    // country (by index); never the null country.
+    bool IsHeldByAnotherMachine(const CCountryTag& country) const;
 
     const CCountryTag& GetCountry() const { return m_country; }
     const CCountryTag& GetPrevious() const { return m_previous; }

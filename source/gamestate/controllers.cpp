@@ -18,6 +18,7 @@
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/technology.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
@@ -200,7 +201,10 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
         for (const auto& loan : country->GetLoans())
             if (loan->GetLender().GetIndex() == oldIndex) loan->SetLender(newTag);
     }
-    for (const auto& relation : m_relations) relation->RenameCountry(oldTag, newTag);
+    for (const auto& relation : m_diplomacy->GetRelations()) {
+        if (relation->GetFirst().GetIndex() == oldIndex) relation->SetFirst(newTag);
+        if (relation->GetSecond().GetIndex() == oldIndex) relation->SetSecond(newTag);
+    }
     formerOld->ExchangeNamesAndColours(*formerNew);
     for (const auto& war : m_wars) ReplaceParticipant(*war, oldTag, newTag);
     // In every centre of trade the two merchant records exchange their merchants and priorities, and

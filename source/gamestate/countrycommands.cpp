@@ -11,6 +11,7 @@
 #include "definitions/government.h"
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "gamestate/successionwarcommand.h"
@@ -101,10 +102,7 @@ void CCreateVassalCommand::Execute() {
         to->ChangeBadboy(CFixedPoint(-static_cast<int32_t>(released.size())));
     CRevoltManager::GetInstance().DeclareIndependence(m_from, released);
 
-    auto vassal = std::make_shared<CRelation>(RELATION_VASSAL, m_to, m_from, state.GetCurrentDate());
-    state.AddRelation(vassal);
-    from->UpdateSubjectStatus();
-    to->UpdateSubjectStatus();
+    state.GetDiplomacy().AddRelation(std::make_shared<CVassal>(m_to, m_from, state.GetCurrentDate()));
     to->ChangeRelationValue(m_from, CFixedPoint(ReleaseRelationValue));
 
     if (!to->GetGovernment().IsReligious() && from->GetGovernment().IsReligious())

@@ -16,8 +16,8 @@
 #include "definitions/empire.h"
 #include "definitions/religion.h"
 #include "definitions/settings.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/papacy.h"
-#include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
 #include "history/historydatabase.h"
@@ -51,7 +51,9 @@ SListNode<SPlayerEntry>* FindPlayerNode(const CList<SPlayerEntry>& players, int3
 }  // namespace
 
 CGameState::CGameState()
-    : m_empire(std::make_unique<CEmpire>()), m_advisorManagement(std::make_unique<CAdvisorManagement>()) {}
+    : m_empire(std::make_unique<CEmpire>()),
+      m_advisorManagement(std::make_unique<CAdvisorManagement>()),
+      m_diplomacy(std::make_unique<CDiplomacy>()) {}
 
 CGameState::~CGameState() = default;
 
@@ -76,20 +78,6 @@ CWar& CGameState::AddWar(std::shared_ptr<CWar> war) {
     return *m_wars.back();
 }
 
-void CGameState::AddRelation(std::shared_ptr<CRelation> relation) {
-    relation->Activate();
-    m_relations.push_back(std::move(relation));
-}
-
-void CGameState::RemoveRelation(const CRelation& relation) {
-    const auto at = std::find_if(m_relations.begin(), m_relations.end(),
-                                 [&relation](const std::shared_ptr<CRelation>& held) { return held.get() == &relation; });
-    if (at == m_relations.end()) return;
-    const std::shared_ptr<CRelation> removed = *at;
-    m_relations.erase(at);
-    removed->Deactivate();
-}
-
 void CGameState::Reset() {
     m_revolutionTarget = CCountryTag();
     m_clockAccumulator = 0.0f;
@@ -105,7 +93,7 @@ void CGameState::Reset() {
     if (CHistoryDatabase* history = PeekHistoryDatabase())
         for (const auto& war : m_wars) history->RemoveWar(*war);
     m_wars.clear();
-    m_relations.clear();
+    m_diplomacy->Clear();
     m_advisorManagement->ClearPools();
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
     for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {

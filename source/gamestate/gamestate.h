@@ -34,7 +34,7 @@ class CEmpire;
 class CTradeManagement;
 class CInGameIdler;
 class CProvince;
-class CRelation;
+class CDiplomacy;
 class CPapacy;
 class CSubUnitDefinition;
 class CUnit;
@@ -75,7 +75,8 @@ public:
     // The saved game's top-level keys in their order (savedgame.cpp): date, player, the id counters
     // (monarchs, leaders and advisors unless their game-play setting follows the history), the
     // game-play settings, revolution target, the machines' id blocks, emperor, the religions'
-    // defenders, trade, provinces by id, countries by tag, the advisor pools and the three statistics.
+    // defenders, trade, provinces by id, countries by tag, the advisor pools, the diplomacy and the three
+    // statistics.
     void WriteContents(CWriter& writer) const override;
     // The same keys; a number key in 1..province count - 1 is that province, a known tag that
     // country (each read from its first block only), a religion's keyword its defender. Every other
@@ -95,10 +96,10 @@ public:
     // The pools of the advisors waiting to be hired, one per technology group.
     CAdvisorManagement& GetAdvisorManagement() const { return *m_advisorManagement; }
 
-    // Back to the set-up state: flags, clock and speed cleared, provinces reset, wars, computer
-    // players, the think queue, the advisor pools and the statistics emptied, religions and the empire
-    // reset. The
-    // players, the controllers and the game-play settings stay.
+    // Back to the set-up state: flags, clock and speed cleared, provinces reset, wars, relations and the
+    // diplomatic history, computer players, the think queue, the advisor pools and the statistics
+    // emptied, religions and the empire reset. The players, the controllers and the game-play settings
+    // stay.
     virtual void Reset();
     // The empire sized for the map's provinces, every province of the empire marked in it.
     void SetupProvinces();
@@ -107,12 +108,8 @@ public:
 
     // Takes the war into the game (listed among the active wars) and returns it.
     CWar& AddWar(std::shared_ptr<CWar> war);
-    // Takes the relation into the game and activates it.
-    void AddRelation(std::shared_ptr<CRelation> relation);
-    const std::vector<std::shared_ptr<CRelation>>& GetDiplomaticRelations() const { return m_relations; }
-    // Takes the relation out of the two countries' statuses and out of the game (nothing for one the
-    // game does not hold).
-    void RemoveRelation(const CRelation& relation);
+    // The diplomacy register: the relations between the countries and the game's diplomatic history.
+    CDiplomacy& GetDiplomacy() const { return *m_diplomacy; }
 
     // --- Saved games (savedgame.cpp) ---
     // The id counters of the kinds that have no class keeping them yet (cardinals, rebels).
@@ -150,7 +147,7 @@ protected:
     CList<CWar*> m_previousWars;
     // The owners of the wars and relations that the countries' statuses refer to.
     std::vector<std::shared_ptr<CWar>> m_wars;
-    std::vector<std::shared_ptr<CRelation>> m_relations;
+    std::unique_ptr<CDiplomacy> m_diplomacy;
     CCountryTag m_playerTag;
     int32_t m_randomCallCount = 0;
     int32_t m_randomStartSeed = 0;

@@ -11,6 +11,7 @@
 #include "definitions/government.h"
 #include "definitions/idea.h"
 #include "definitions/policy.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
@@ -178,8 +179,8 @@ void CChangeFoG::Execute() {
     if (!current.HasRepublicanName() && m_government->HasRepublicanName()) {
         for (CCountry* other : state.GetCountries()) {
             if (!other || other == country) continue;
-            if (const CRelation* marriage = other->GetRelation(GetCountryTag()).GetLinked(RELATION_ROYAL_MARRIAGE))
-                state.RemoveRelation(*marriage);
+            if (const CRoyalMarriage* marriage = other->GetRelation(GetCountryTag()).GetRoyalMarriage())
+                state.GetDiplomacy().RemoveRelation(*marriage);
         }
     }
     const int64_t doubled = int64_t{current.GetConversionValue(*m_government).GetRaw()} * 2000 / 1000;

@@ -7,6 +7,7 @@
 #include "definitions/defines.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/religion.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
@@ -169,8 +170,8 @@ void CConvert::Execute() {
         if (!other || other == country) continue;
         if (&other->GetReligion() == &next) other->ChangeRelationValue(tag, CFixedPoint(ConversionRelationValue));
         if (&other->GetReligion() == &old) other->ChangeRelationValue(tag, CFixedPoint(-ConversionRelationValue));
-        if (const CRelation* alliance = other->GetRelation(tag).GetLinked(RELATION_ALLIANCE))
-            state.RemoveRelation(*alliance);
+        if (const CAlliance* alliance = other->GetRelation(tag).GetAlliance())
+            state.GetDiplomacy().RemoveRelation(*alliance);
     }
 
     CTextParameterList parameters = {{"COUNTRY", country->GetName()}, {"RELIGION", next.GetLocalizedName()}};

@@ -13,6 +13,7 @@
 #include "definitions/empire.h"
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
+#include "diplomacy/diplomacy.h"
 #include "file/atomicwrite.h"
 #include "file/discfile.h"
 #include "file/pathresolver.h"
@@ -134,6 +135,7 @@ void CGameState::WriteContents(CWriter& writer) const {
         if (const CCountry* country = m_countries[index]) writer.WriteNamedObject(country->GetTag().GetCode(), *country);
     }
     writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
+    writer.WriteObject(KEYWORD_DIPLOMACY, *m_diplomacy);
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
     writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
     writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
@@ -224,6 +226,9 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     }
     case KEYWORD_ACTIVE_ADVISORS:
         reader.ReadBlock(*m_advisorManagement);
+        break;
+    case KEYWORD_DIPLOMACY:
+        reader.ReadBlock(*m_diplomacy);
         break;
     case KEYWORD_INCOME_STATISTICS:
         reader.ReadBlock(m_incomeStatistics);

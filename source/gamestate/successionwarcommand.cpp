@@ -5,6 +5,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
 #include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/countrycommands.h"
@@ -43,7 +44,7 @@ bool CCreateSuccessionWarCommand::IsValid() const {
     if (!first || !second || !FindRealCountry(m_target)) return false;
     if (m_target == m_first || m_target == m_second || m_first == m_second) return false;
     if (first->GetOwnedProvinces().empty() || second->GetOwnedProvinces().empty()) return false;
-    return !first->GetRelation(m_second).HasWar();
+    return !first->GetRelation(m_second).IsAtWar();
 }
 
 void CCreateSuccessionWarCommand::Execute() {
@@ -58,8 +59,8 @@ void CCreateSuccessionWarCommand::Execute() {
     war->AddAttacker(m_target);
     war->SetSuccessionTarget(m_target);
     war->MakeSuccessionName();
-    if (const CRelation* alliance = target->GetRelation(m_second).GetLinked(RELATION_ALLIANCE))
-        state.RemoveRelation(*alliance);
+    if (const CAlliance* alliance = target->GetRelation(m_second).GetAlliance())
+        state.GetDiplomacy().RemoveRelation(*alliance);
 
     if (!IsDiscoveredByLocalPlayer(target->GetCapitalProvince())) return;
     PostCountryMessage("SUCCESSIONWAR",

@@ -23,8 +23,16 @@ public:
     // that was never applied forward puts back; with none it puts back nothing.
     TDefinitionChange(Target& target, int32_t type, const char* what, const Definition* unapplied = nullptr);
     // The definition of that name; an unknown name is logged and keeps the definition held. (A
-    // province's factory calls it through CProvinceChange.)
+    // province's factory calls it through CProvinceChange.) It overrides that in a province's change and is
+    // a plain member in a country's, so it cannot say override.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     void SetValue(const CToken& value);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     void Write(CWriter& writer) const override;
     void Apply(bool forward) override;
 

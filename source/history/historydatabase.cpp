@@ -10,8 +10,10 @@
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
 #include "definitions/directorysettings.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
+#include "history/diplomatichistory.h"
 #include "history/historyentry.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
@@ -152,7 +154,7 @@ private:
 }  // namespace
 
 CHistoryDatabase::CHistoryDatabase()
-    : m_diplomaticHistory(std::make_unique<CHistoryEntry>(KEYWORD_DIPLOMACY, true)),
+    : m_diplomaticHistory(std::make_unique<CDiplomaticHistory>()),
       m_warHistoryHead(std::make_unique<CHistoryEntry>(KEYWORD_ACTIVE_WAR, true)) {}
 
 CHistoryDatabase::~CHistoryDatabase() {
@@ -163,7 +165,7 @@ CHistoryDatabase::~CHistoryDatabase() {
 void CHistoryDatabase::Clear() {
     m_provinceHistories.clear();
     m_countryHistories.clear();
-    m_diplomaticHistory = std::make_unique<CHistoryEntry>(KEYWORD_DIPLOMACY, true);
+    m_diplomaticHistory = std::make_unique<CDiplomaticHistory>();
     m_activeWars.clear();
     m_inactiveWars.clear();
     m_warHistoryHead->Reset();
@@ -192,8 +194,9 @@ void CHistoryDatabase::LoadHistory() {
     LoadProvinces(ListHistoryFiles("Provinces"));
     LoadCountries(ListHistoryFiles("Countries"));
     LoadAdvisors(ListHistoryFiles("Advisors"));
-    // The diplomatic history and the wars keep their places; their files are read once their
-    // readers exist.
+    for (const std::string& path : ListHistoryFiles("Diplomacy"))
+        ReadFile(path, [this](CReader& reader) { m_diplomaticHistory->ReadFile(reader); });
+    // The wars keep their place; their files are read once their reader exists.
 }
 
 void CHistoryDatabase::LoadProvinces(const std::vector<std::string>& files) {
@@ -278,6 +281,7 @@ void CHistoryDatabase::TransferToGame(const CZAMDate& startDate) {
         if (CHistoryEntry* live = LiveCountryHistory(index))
             TransferHead(*m_countryHistories[static_cast<size_t>(index)], *live, startDate);
     }
+    TransferHead(*m_diplomaticHistory, GetCurrentGameState().GetDiplomacy().GetHistory(), startDate);
     // The game takes the wars under way; the database keeps listing them until the game removes them.
     for (const auto& war : m_activeWars) GetCurrentGameState().AddWar(war);
 }

@@ -20,6 +20,7 @@
 
 #include "definitions/zamdate.h"
 
+class CDiplomaticHistory;
 class CHistoryEntry;
 class CProvinceHistory;
 class CWar;
@@ -41,8 +42,9 @@ public:
     // Replays every head from one date to the other (forward or backward), then moves the wars between
     // the active and inactive lists. Equal dates do nothing at all.
     void ExecuteHistory(const CZAMDate& from, const CZAMDate& to);
-    // Gives the game's live histories the entries dated on or before the start date that the
-    // game-play options allow (shared, not copied), and hands the wars to the game.
+    // Gives the game's live histories (the provinces', the countries' and the diplomacy's) the entries
+    // dated on or before the start date that the game-play options allow (shared, not copied), and
+    // hands the wars to the game.
     void TransferToGame(const CZAMDate& startDate);
 
     // The day's historical advisors (game-play option 1), monarchs (option 0) and leaders (option 2)
@@ -54,7 +56,7 @@ public:
     CHistoryEntry* GetCountryHistory(int32_t index) const;
     int32_t GetProvinceHistoryCount() const { return static_cast<int32_t>(m_provinceHistories.size()); }
     int32_t GetCountryHistoryCount() const { return static_cast<int32_t>(m_countryHistories.size()); }
-    CHistoryEntry& GetDiplomaticHistory() const { return *m_diplomaticHistory; }
+    CDiplomaticHistory& GetDiplomaticHistory() const { return *m_diplomaticHistory; }
     // Lists, without owning them, the entries of every war's history.
     CHistoryEntry& GetWarHistoryHead() const { return *m_warHistoryHead; }
     // Takes the war out of both war lists (the game deletes it).
@@ -69,7 +71,7 @@ private:
 
     std::vector<std::unique_ptr<CProvinceHistory>> m_provinceHistories;
     std::vector<std::unique_ptr<CHistoryEntry>> m_countryHistories;
-    std::unique_ptr<CHistoryEntry> m_diplomaticHistory;
+    std::unique_ptr<CDiplomaticHistory> m_diplomaticHistory;
     std::unique_ptr<CHistoryEntry> m_warHistoryHead;
     std::vector<std::shared_ptr<CWar>> m_activeWars;
     std::vector<std::shared_ptr<CWar>> m_inactiveWars;

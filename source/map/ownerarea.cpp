@@ -256,7 +256,7 @@ bool COwnerArea::BordersEnemy() const {
     const CCountry* country = CountryOf(GetController());
     if (!country) return false;
     const auto atWar = [country](const CCountryTag& other) {
-        return other.GetIndex() != 0 && country->GetRelation(other).HasWar();
+        return other.GetIndex() != 0 && country->GetRelation(other).IsAtWar();
     };
     for (const SAreaNeighbour& entry : m_neighbours) {
         if (atWar(entry.area->GetController())) return true;

@@ -260,7 +260,7 @@ bool IsCrossingBlocked(const CUnit& unit, const SAdjacency& adjacency) {
 bool FindColonistPath(const CCountryTag& tag, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     const CCountry* country = tag.GetCountry();
     if (!country || !MayGoTo(*country, goal)) return false;
-    const bool goalAllowed = !country->GetRelation(goal.GetOwner()).HasWar();
+    const bool goalAllowed = !country->GetRelation(goal.GetOwner()).IsAtWar();
     SCountryRules rules{goal, goalAllowed, false};
     return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path, MapCentroids());
 }

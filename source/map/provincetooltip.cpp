@@ -24,7 +24,7 @@ constexpr int32_t NoPortDistance = 99'999'000;
 
 // The key of the player's standing toward the owner, the first that holds.
 const char* RelationKey(const CDiplomacyStatus& status) {
-    if (status.HasWar()) return "ATWARWITHUS";
+    if (status.IsAtWar()) return "ATWARWITHUS";
     if (status.IsWarAlly()) return "OURWARALLY";
     if (status.IsInUnionUnder()) return "LEADUNIONSUS";
     if (status.LeadsUnionOver()) return "INUNIONUS";

@@ -8,14 +8,10 @@
 #include <cstring>
 
 #include "gfx/effectfile.h"
-#include "gfx/gl/glfixedfunction.h"
 #include "gfx/gl/glprogram.h"
 #include "log/logstream.h"
 
 namespace {
-
-constexpr uint32_t VertexRingBytes = 4 * 1024 * 1024;
-constexpr uint32_t IndexRingBytes = 1024 * 1024;
 
 bool IsIdentity(const SGfxGammaRamp& ramp) { return ramp == GfxIdentityGammaRamp(); }
 
@@ -70,22 +66,8 @@ bool CGlBackend::MakeContext(SDL_Window* window) {
     glGetIntegerv(GL_SUBPIXEL_BITS, &bits);
     m_subpixel = 1.0f / static_cast<float>(1u << std::clamp(bits, 0, 16));
 
-    std::string errors;
-    if (!GlCompileEpilogue(m_epilogueVertex, m_epilogueFragment, errors)) {
-        LOG(LOG_OSTREL_ERROR) << "Graphics: the shader epilogue does not compile: " << errors << std::endl;
-        return false;
-    }
-    m_presentProgram = std::make_unique<SGlProgram>();
-    if (!GlBuildPresentProgram(*m_presentProgram, errors)) {
-        LOG(LOG_OSTREL_ERROR) << "Graphics: the window pass does not compile: " << errors << std::endl;
-        return false;
-    }
-    auto plain = std::make_unique<SGlProgram>();
-    if (!GlBuildFixedFunctionProgram(SGfxFixedFunctionKey{}, m_epilogueVertex, m_epilogueFragment, *plain, errors)) {
-        LOG(LOG_OSTREL_ERROR) << "Graphics: the fixed-function program does not compile: " << errors << std::endl;
-        return false;
-    }
-    m_fixedFunctionPrograms.emplace(SGfxFixedFunctionKey{}, std::move(plain));
+    // The shared epilogue, the window pass, the fixed-function programs and the rings' storage are made
+    // when first needed: a device that never draws or presents (the settings probe's) pays for none.
     // Under the flip, point sprites take the lower-left origin so that v = 0 stays on top.
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     // Formats without a colour draw white; the other attributes read (0, 0, 0, 1) when absent.
@@ -104,16 +86,36 @@ bool CGlBackend::MakeContext(SDL_Window* window) {
     glGenVertexArrays(1, &m_emptyVertexArray);
 
     glGenBuffers(1, &m_vertexRing);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexRing);
-    glBufferData(GL_ARRAY_BUFFER, VertexRingBytes, nullptr, GL_STREAM_DRAW);
     glGenBuffers(1, &m_indexRing);
-    glBindBuffer(GL_ARRAY_BUFFER, m_indexRing);
-    glBufferData(GL_ARRAY_BUFFER, IndexRingBytes, nullptr, GL_STREAM_DRAW);
+    m_ringsAllocated = false;
     glGenBuffers(1, &m_scratchVertices);
     glGenBuffers(1, &m_scratchIndices);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     InvalidateShadow();
     return true;
+}
+
+bool CGlBackend::EnsureEpilogue() {
+    if (m_epilogueVertex != 0 && m_epilogueFragment != 0) return true;
+    std::string errors;
+    if (GlCompileEpilogue(m_epilogueVertex, m_epilogueFragment, errors)) return true;
+    glDeleteShader(m_epilogueVertex);
+    glDeleteShader(m_epilogueFragment);
+    m_epilogueVertex = m_epilogueFragment = 0;
+    if (!m_epilogueFailureLogged) {
+        m_epilogueFailureLogged = true;
+        LOG(LOG_OSTREL_ERROR) << "Graphics: the shader epilogue does not compile: " << errors << std::endl;
+    }
+    return false;
+}
+
+bool CGlBackend::EnsurePresentProgram() {
+    if (m_presentProgram) return m_presentProgram->name != 0;
+    m_presentProgram = std::make_unique<SGlProgram>();
+    std::string errors;
+    if (GlBuildPresentProgram(*m_presentProgram, errors)) return true;
+    LOG(LOG_OSTREL_ERROR) << "Graphics: the window pass does not compile: " << errors << std::endl;
+    return false;
 }
 
 void CGlBackend::ApplyPresentation(const SGfxPresentParameters& parameters) {
@@ -184,6 +186,8 @@ void CGlBackend::DestroyGlObjects() {
     m_lastKeySerial = 0;
     m_lastKeyProgram = nullptr;
     if (m_presentProgram) GlDeleteProgram(*m_presentProgram);
+    m_presentProgram.reset();
+    m_ringsAllocated = false;
     for (uint32_t* buffer : {&m_vertexRing, &m_indexRing, &m_scratchVertices, &m_scratchIndices}) {
         glDeleteBuffers(1, buffer);
         *buffer = 0;
@@ -562,16 +566,18 @@ EGfxResult CGlBackend::Present() {
     glDisable(GL_SCISSOR_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(m_presentProgram->name);
-    glUniform1i(m_presentProgram->alphaFunc, m_gammaIdentity ? 0 : 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_picture);
-    glBindSampler(0, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_gammaTexture);
-    glBindSampler(1, 0);
-    glBindVertexArray(m_emptyVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (EnsurePresentProgram()) {
+        glUseProgram(m_presentProgram->name);
+        glUniform1i(m_presentProgram->alphaFunc, m_gammaIdentity ? 0 : 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_picture);
+        glBindSampler(0, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m_gammaTexture);
+        glBindSampler(1, 0);
+        glBindVertexArray(m_emptyVertexArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     if (m_captureWindow) {
         m_windowPixels.width = windowWidth;
         m_windowPixels.height = windowHeight;
@@ -650,6 +656,10 @@ EGfxResult CGlBackend::CreateEffect(const SGfxEffectDesc& effect, const std::str
                                     std::string& errors) {
     if (m_context == nullptr) return EGfxResult::Fail;
     FlushPending();
+    if (!EnsureEpilogue()) {
+        errors += effect.name + ": the shader epilogue does not compile";
+        return EGfxResult::Fail;
+    }
     const SGfxEffectFile& file = *effect.file;
     auto made = std::make_unique<SGlEffect>();
     made->file = &file;

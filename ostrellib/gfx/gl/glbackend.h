@@ -151,6 +151,9 @@ private:
 
     // glbackend.cpp
     bool MakeContext(SDL_Window* window);
+    // The shared epilogue and the window pass, compiled at their first use; false when they do not build.
+    bool EnsureEpilogue();
+    bool EnsurePresentProgram();
     void MakeBackBufferObjects();
     void DestroyGlObjects();
     void ApplyPresentation(const SGfxPresentParameters& parameters);
@@ -214,6 +217,7 @@ private:
     // Programs.
     uint32_t m_epilogueVertex = 0;
     uint32_t m_epilogueFragment = 0;
+    bool m_epilogueFailureLogged = false;
     std::unique_ptr<SGlProgram> m_presentProgram;
     // The fixed-function family: a program per key (one of name 0 when the key's program does not build),
     // and the program of the last key, found again without hashing while the key's serial stays.
@@ -245,6 +249,7 @@ private:
     uint32_t m_indexRing = 0;
     uint32_t m_vertexRingUsed = 0;  // bytes
     uint32_t m_indexRingUsed = 0;
+    bool m_ringsAllocated = false;  // the rings' storage is made at their first draw
     uint32_t m_scratchVertices = 0;  // draws larger than a ring
     uint32_t m_scratchIndices = 0;
     std::vector<uint32_t> m_scratchIndexData;

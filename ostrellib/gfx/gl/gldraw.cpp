@@ -281,8 +281,9 @@ SGlProgram* CGlBackend::FixedFunctionProgram(const SGfxDeviceState& state) {
     if (found == m_fixedFunctionPrograms.end()) {
         auto program = std::make_unique<SGlProgram>();
         std::string errors;
-        if (!GlBuildFixedFunctionProgram(state.fixedFunctionKey, m_epilogueVertex, m_epilogueFragment, *program,
-                                         errors)) {
+        // Without the epilogue (logged once) the program stays unbuilt and its draws are skipped.
+        if (EnsureEpilogue() && !GlBuildFixedFunctionProgram(state.fixedFunctionKey, m_epilogueVertex,
+                                                             m_epilogueFragment, *program, errors)) {
             LOG(LOG_OSTREL_ERROR) << "Graphics: a fixed-function program does not build: " << errors << std::endl;
         }
         m_shadow.program = 0;  // building used programs of its own
@@ -431,7 +432,8 @@ bool CGlBackend::OpenPending(const SGfxDrawCall& draw, uint32_t vertices, uint32
     const uint32_t stride = draw.stride;
     if (uint64_t{vertices} * stride > VertexRingBytes || uint64_t{indices} * 4 > IndexRingBytes) return false;
     uint32_t start = (m_vertexRingUsed + stride - 1) / stride * stride;
-    const bool fits = uint64_t{start} + uint64_t{vertices} * stride <= VertexRingBytes &&
+    // The rings take their storage at the first draw that needs them, as on a wrap.
+    const bool fits = m_ringsAllocated && uint64_t{start} + uint64_t{vertices} * stride <= VertexRingBytes &&
                       uint64_t{m_indexRingUsed} + uint64_t{indices} * 4 <= IndexRingBytes;
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_vertexRing);
     if (!fits) {
@@ -442,6 +444,7 @@ bool CGlBackend::OpenPending(const SGfxDrawCall& draw, uint32_t vertices, uint32
         glBindBuffer(GL_COPY_WRITE_BUFFER, m_vertexRing);
         start = 0;
         m_indexRingUsed = 0;
+        m_ringsAllocated = true;
     }
     constexpr GLbitfield Access =
         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_INVALIDATE_RANGE_BIT;

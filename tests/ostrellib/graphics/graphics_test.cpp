@@ -139,10 +139,15 @@ TEST_F(GraphicsTest, ShowsABlackFrame) {
     EXPECT_THAT(backend->Describe({EGfxCall::BeginScene, EGfxCall::Clear, EGfxCall::EndScene, EGfxCall::Present}),
                 ElementsAre("BeginScene 1", "Clear target+zbuffer ff000000 z=1 stencil=0 viewport=0,0 1024x768 rects=0",
                             "EndScene 1", "Present 1"));
-    for (EGfxTransform transform : {EGfxTransform::World, EGfxTransform::View, EGfxTransform::Projection}) {
+    // World and view identity, the projection the default viewport's camera's.
+    SGfxMatrix perspective;
+    GfxMatrixPerspectiveFovLH(&perspective, 0.7853982f, 1.0f, 0.1f, 1000.0f);
+    for (auto [transform, expected] : {std::pair{EGfxTransform::World, GfxIdentityMatrix()},
+                                       std::pair{EGfxTransform::View, GfxIdentityMatrix()},
+                                       std::pair{EGfxTransform::Projection, perspective}}) {
         SGfxMatrix matrix;
         graphics->GetDevice()->GetTransform(transform, matrix);
-        EXPECT_EQ(matrix, GfxIdentityMatrix());
+        EXPECT_EQ(matrix, expected) << GfxTransformName(transform);
     }
     EXPECT_EQ(graphics->GetFrameCount(), 0u);
     EXPECT_TRUE(graphics->IsDeviceUsable());

@@ -30,15 +30,29 @@
 
 class CTestFont final : public CFont {};
 
-// A 3D type that counts what is done to it.
+// A 3D type that counts what is done to it. It has two subsets and hands them out as the mesh type does:
+// once, until the next Unload. Its subsets are tokens for the graphics object's list, never drawn.
 class CTestType final : public C3dObjectType {
 public:
     void Load(CGraphics&) override { ++loads; }
-    void Unload(CGraphics&) override { ++unloads; }
-    void CollectSubsets(std::vector<CMeshSubset*>&) override { ++collected; }
+    void Unload(CGraphics&) override {
+        ++unloads;
+        handedOut = false;
+    }
+    void CollectSubsets(std::vector<CMeshSubset*>& subsets) override {
+        ++collected;
+        if (handedOut) return;
+        handedOut = true;
+        for (CMeshSubset* subset : Subsets()) subsets.push_back(subset);
+    }
+    std::vector<CMeshSubset*> Subsets() {
+        return {reinterpret_cast<CMeshSubset*>(&tokens[0]), reinterpret_cast<CMeshSubset*>(&tokens[1])};
+    }
     int loads = 0;
     int unloads = 0;
     int collected = 0;
+    bool handedOut = false;
+    char tokens[2] = {};
 };
 
 // The game's way: its own keywords first, every other one to the engine's factory.

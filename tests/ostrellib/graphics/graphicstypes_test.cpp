@@ -113,6 +113,53 @@ TEST_F(GfxFile, LoadsTypesBySection) {
     EXPECT_FALSE(TypeAt(sprites, 0).UnloadIfInSection(*graphics, 1));
 }
 
+// Going front end -> game -> front end leaves the subset list with the subsets of the loaded object types,
+// each once: a screen's types leave it when they are unloaded and join it once when they load again, though
+// a type hands its subsets out anew after every unload.
+TEST_F(GfxFile, KeepsTheSubsetsOfTheLoadedTypesOnce) {
+    ASSERT_TRUE(ReadText(*graphics, "objectTypes = {\n"
+                                    "  meshType = { name = \"menu\" loadType = \"FRONTEND\" }\n"
+                                    "  meshType = { name = \"city\" loadType = \"INGAME\" }\n"
+                                    "  meshType = { name = \"flag\" }\n"
+                                    "}\n"));
+    auto subsetsOf = [&](std::initializer_list<const char*> names) {
+        std::vector<CMeshSubset*> subsets;
+        for (const char* name : names) {
+            for (CMeshSubset* subset : dynamic_cast<CTestType&>(*graphics->GetObjectType(name)).Subsets()) {
+                subsets.push_back(subset);
+            }
+        }
+        return subsets;
+    };
+    struct Step { const char* what; std::function<void()> run; std::vector<CMeshSubset*> subsets; };
+    const std::vector<Step> steps{
+        {"common types", [&] { graphics->LoadCommonTypes(); }, subsetsOf({"flag"})},
+        {"front end", [&] { graphics->UnloadTypesOfSection(2); graphics->LoadTypesOfSection(1); },
+         subsetsOf({"flag", "menu"})},
+        {"game", [&] { graphics->UnloadTypesOfSection(1); graphics->LoadTypesOfSection(2); },
+         subsetsOf({"flag", "city"})},
+        {"front end again", [&] { graphics->UnloadTypesOfSection(2); graphics->LoadTypesOfSection(1); },
+         subsetsOf({"flag", "menu"})},
+        {"front end once more", [&] { graphics->UnloadTypesOfSection(2); graphics->LoadTypesOfSection(1); },
+         subsetsOf({"flag", "menu"})},
+        {"game again", [&] { graphics->UnloadTypesOfSection(1); graphics->LoadTypesOfSection(2); },
+         subsetsOf({"flag", "city"})},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_THAT(graphics->GetSubsets(), testing::UnorderedElementsAreArray(step.subsets)) << step.what;
+    }
+    // A type added at run time is loaded again by the section-0 request (it was not loaded through the
+    // sections); handing out the same subsets once more adds none of them twice.
+    auto added = std::make_unique<CTestType>();
+    CTestType& runtime = *added;
+    graphics->AddObjectType("runtime", std::move(added));
+    runtime.handedOut = false;
+    graphics->LoadCommonTypes();
+    EXPECT_EQ(runtime.collected, 2);
+    EXPECT_THAT(graphics->GetSubsets(), testing::UnorderedElementsAreArray(subsetsOf({"flag", "city", "runtime"})));
+}
+
 TEST_F(GfxFile, ReadsTheTypesBaseKeys) {
     struct Case { const char* block; int32_t section; bool noRefCount; bool ok; };
     for (const Case& c : std::initializer_list<Case>{{"loadType = \"FRONTEND\" norefcount = yes", 1, true, true},
@@ -142,6 +189,20 @@ TEST_F(GfxFile, ReadsTheTypesBaseKeys) {
     EXPECT_EQ(type.GetSphereRadius(), 0.0f);
     EXPECT_EQ(type.GetHeightAt(1.0f, 2.0f), -1.0f);
     EXPECT_EQ(type.GetSubsets(), nullptr);
+    const CMatrix world{};
+    SGfxVector3 handedThrough{};
+    for (const bool orthographic : {false, true}) {
+        EXPECT_EQ(type.Intersect(SGfxVector3{0, 0, -5}, SGfxVector3{0, 0, 1}, &handedThrough, orthographic), -1.0f);
+        EXPECT_EQ(type.Intersect(SGfxVector3{}, SGfxVector3{0, -1, 0}, nullptr, orthographic), -1.0f);
+    }
+    EXPECT_FALSE(type.Query(1));
+    EXPECT_FALSE(type.Query());
+    // The bases draw nothing: not a call reaches the device.
+    backend->ClearLog();
+    type.Render(*graphics, *graphics->GetDevice(), world, 0.5f, 3, 0);
+    type.DrawWhole(*graphics, 1);
+    type.Signal(7);
+    EXPECT_THAT(backend->GetLog(), testing::IsEmpty());
 }
 
 // Lists whose values are no blocks, entries without blocks: each spoils only itself.
@@ -164,10 +225,15 @@ TEST_F(GfxFile, AddsAndRemovesTypesAtRunTime) {
     EXPECT_EQ(type.collected, 1);
     EXPECT_FALSE(type.IsLoaded());
     EXPECT_EQ(graphics->GetObjectType("runtime"), &type);
-    graphics->AddObjectType("second", std::make_unique<CTestType>());
+    EXPECT_EQ(graphics->GetSubsets(), type.Subsets());
+    auto second = std::make_unique<CTestType>();
+    const std::vector<CMeshSubset*> secondSubsets = second->Subsets();
+    graphics->AddObjectType("second", std::move(second));
     graphics->RemoveObjectTypes({"missing", "runtime"});
     EXPECT_EQ(graphics->GetObjectType("runtime"), nullptr);
     EXPECT_THAT(Names(graphics->GetObjectTypes()), ElementsAre("second"));
+    // The removed type's subsets went with it.
+    EXPECT_EQ(graphics->GetSubsets(), secondSubsets);
 
     // The list helpers: the first entry of a name, taken out without being deleted.
     TNameList<CObjectType> list;

@@ -2,7 +2,6 @@
 // program on the platform's system, then the graphics object on a hidden 64 x 64 window, whose first
 // frame reads back opaque black.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,32 +11,15 @@
 #include "gfx/gfxsurface.h"
 #include "gfx/image/image.h"
 #include "graphics/graphics.h"
+#include "graphicsglwindow.h"
 #include "logrecorder.h"
 #include "settings/graphicssettings.h"
 #include "settings/sdlgraphicsprobe.h"
 
 namespace {
-class GraphicsOnOpenGl : public testing::Test {
+class GraphicsOnOpenGl : public CGraphicsGlWindowTest {
 protected:
-    void SetUp() override {
-        // The GL suites' arrangements: llvmpipe in the test's own thread, Mesa kept loaded for the leak
-        // check (tests/lsan.supp).
-        setenv("LP_NUM_THREADS", "0", 0);
-        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
-                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-            dlopen(library, RTLD_LAZY | RTLD_NODELETE);
-        }
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("graphicsgl", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-    }
-    void TearDown() override {
-        SetGraphicsProbe(nullptr);
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    SDL_Window* window = nullptr;
+    GraphicsOnOpenGl() : CGraphicsGlWindowTest(64, 64) {}
 };
 }  // namespace
 

@@ -245,7 +245,7 @@ TEST_F(HostProtocol, ARefusedCommandIsLoggedOnceAndChangesNothing) {
     CTestOrder order(41);
     order.SetIdentity(5);
     m_peer->SendCommand(order);
-    ASSERT_TRUE(RunUntil([this] { return !GetExecutions().empty(); }));
+    ASSERT_TRUE(RunUntil([] { return !GetExecutions().empty(); }));
     Settle();
     EXPECT_EQ(m_log.Count("Command with token 1100 refused"), 1);
     ASSERT_EQ(GetExecutions().size(), 1u);
@@ -281,13 +281,13 @@ TEST_F(HostProtocol, DroppedPacketsOfAPeerAreLoggedOnceASecondAtMost) {
     CTestOrder order(1);
     order.SetIdentity(9);
     m_peer->SendCommand(order);
-    ASSERT_TRUE(RunUntil([this] { return !GetExecutions().empty(); }));
+    ASSERT_TRUE(RunUntil([] { return !GetExecutions().empty(); }));
     m_log.Clear();
     for (int32_t i = 0; i < 20; ++i) m_peer->SendCommand(order);  // replays: dropped, not counted
     CTestOrder next(2);
     next.SetIdentity(10);
     m_peer->SendCommand(next);  // arrives after every replay
-    ASSERT_TRUE(RunUntil([this] { return GetExecutions().size() == 2; }));
+    ASSERT_TRUE(RunUntil([] { return GetExecutions().size() == 2; }));
     EXPECT_EQ(m_log.Count("Out of order message with id 9"), 1);
     EXPECT_EQ(m_log.Count("COMMAND RECEIVED"), 1);  // the command that was kept
     EXPECT_FALSE(m_peer->WasDisconnected());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 
 #include "loopback.h"
@@ -315,6 +317,36 @@ TEST_F(ServerTransportTest, ATransportWhosePortIsTakenLogsAndStaysUnusable) {
         EXPECT_FALSE(log.Has("META SERVER STARTED")) << c.line;
     }
     EXPECT_TRUE(m_server.IsListening());  // the first one keeps its port
+}
+
+// As on a host, connections that never join are closed once the join time (here shortened) is over,
+// a joined client keeps its connection, and one address never holds more than a few connections at
+// once.
+TEST_F(ServerTransportTest, IdleConnectionsAreClosedAndOneAddressHoldsAFew) {
+    EXPECT_EQ(m_server.GetJoinTimeout(), CPeerTransport::DEFAULT_JOIN_SECONDS);
+    auto joined = Join();
+    m_server.SetJoinTimeout(0.3);
+    std::vector<std::unique_ptr<loopback::CRawPeer>> idle;
+    for (size_t i = 0; i < CPeerTransport::DEFAULT_PEERS_PER_ADDRESS + 2; ++i)
+        idle.push_back(std::make_unique<loopback::CRawPeer>(m_server.GetPort()));
+    std::vector<loopback::CRawPeer*> peers = {joined.get()};
+    for (auto& peer : idle) peers.push_back(peer.get());
+    size_t mostAtOnce = 0;
+    size_t closed = 0;
+    RunUntil(peers, [&] {
+        size_t connected = 0;
+        closed = 0;
+        for (auto* peer : peers) {
+            connected += peer->IsConnected();
+            closed += peer->WasDisconnected();
+        }
+        mostAtOnce = std::max(mostAtOnce, connected);
+        return false;
+    }, 1.5);
+    EXPECT_LE(mostAtOnce, CPeerTransport::DEFAULT_PEERS_PER_ADDRESS);
+    EXPECT_GE(closed, CPeerTransport::DEFAULT_PEERS_PER_ADDRESS - 1);  // every idle one that got a slot
+    EXPECT_FALSE(joined->WasDisconnected());
+    EXPECT_EQ(m_server.GetClientCount(), 1);
 }
 
 // A peer that has not joined and sends control messages that make no sense is disconnected after a

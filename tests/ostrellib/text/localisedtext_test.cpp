@@ -131,7 +131,8 @@ TEST_F(LocalisedText, CopiesAreIndependent) {
     EXPECT_EQ(original.Format(English), "one and two");
     EXPECT_EQ(copy.Format(English), "one and three");
     original = copy;
-    original = original;
+    const CLocalizedText& itself = original;
+    original = itself;
     EXPECT_EQ(original.Format(English), "one and three");
     EXPECT_EQ(original.GetParameterCount(), 3);
 }

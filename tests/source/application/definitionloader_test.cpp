@@ -25,6 +25,9 @@
 #include "definitions/tradegoods.h"
 #include "definitions/spies.h"
 #include "definitions/triggeredmodifier.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -56,6 +59,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -448,7 +452,7 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     // Every country of the sample world has its history file.
     EXPECT_TRUE(Log().Contains(LOG_SETUP, "History loaded for #VAL filename = history\\Countries\\VAL - Valdoria.txt"));
     // The triggered modifiers follow the map; the release deletes them with the other databases.
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 3);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 7);
     EXPECT_EQ(CSpyActionDatabase::GetInstance().GetCount(), 4);
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().GetSpyAction(2).IsCapitalOnly());
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().FindSpyAction("sabotage_shipyard")->IsPortOnly());
@@ -537,6 +541,33 @@ std::vector<std::string> HistoricalWorld() {
     }
     lines.push_back("emperor " + game.GetEmpire().GetEmperor().GetCode() + " revolution target " +
                     game.GetRevolutionTarget().GetCode());
+    // The relations between the countries: each country's ties as its statuses show them, then the
+    // relations the diplomacy holds.
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        std::string line = country.GetTag().GetCode() + " ties";
+        for (int32_t other = 1; other < countries.GetCount(); ++other) {
+            const CDiplomacyStatus& status = country.GetRelation(countries.GetCountry(other)->GetTag());
+            const std::string code = " " + countries.GetCountry(other)->GetTag().GetCode();
+            for (const auto& [holds, word] : std::initializer_list<std::pair<bool, const char*>>{
+                     {status.IsAllied(), "allied"},       {status.HasRoyalMarriage(), "married"},
+                     {status.LeadsUnionOver(), "leads"},  {status.IsInUnionUnder(), "under"},
+                     {status.IsOverlordOf(), "overlord"}, {status.IsVassalOf(), "vassal"},
+                     {status.HasCasusBelli(), "claims"},  {status.HasOpenMarket(), "market"}})
+                if (holds) line += code + " " + word;
+        }
+        line += country.IsSubject() ? " subject of " + country.GetOverlord().GetCode() : "";
+        lines.push_back(line);
+    }
+    // (A replay backward enters relations in another order than a fresh replay: the order says nothing.)
+    std::vector<std::string> relations;
+    for (const auto& relation : game.GetDiplomacy().GetRelations())
+        relations.push_back(std::to_string(relation->GetType()) + ":" + relation->GetFirst().GetCode() + "-" +
+                            relation->GetSecond().GetCode());
+    std::sort(relations.begin(), relations.end());
+    std::string line = "relations";
+    for (const std::string& relation : relations) line += " " + relation;
+    lines.push_back(line);
     return lines;
 }
 
@@ -551,6 +582,31 @@ std::vector<std::string> FreshWorldAt(const CZAMDate& date) {
     GetCurrentGameState().SetCurrentDate(date);
     ReplayHistoryToCurrentDate();
     return HistoricalWorld();
+}
+
+// The relations of the sample world at its bookmarks: VAL allied with KES, BRN the vassal of HOL;
+// VAL married to TAS from 1429 and HOL allied with TAS from 1433; KES led a union over LOR (allied
+// with it) until 1447; HOL's casus belli against KAR comes in 1453, the open market of KAR in MER in
+// 1431.
+TEST_F(DefinitionLoaderWithMap, TheSampleHistoryGivesEachBookmarkItsRelations) {
+    struct Case {
+        const char* date;
+        std::vector<std::string> ties;  // the lines of the countries with ties
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"1400.1.1",
+              {"VAL ties KES allied", "HOL ties BRN overlord", "BRN ties HOL vassal subject of HOL",
+               "KES ties VAL allied LOR allied LOR leads", "LOR ties KES allied KES under subject of KES"}},
+             {"1453.5.30",
+              {"VAL ties TAS married KES allied", "MER ties KAR market", "HOL ties BRN overlord TAS allied KAR claims",
+               "BRN ties HOL vassal subject of HOL", "TAS ties VAL married HOL allied", "KAR ties MER market",
+               "KES ties VAL allied"}}}) {
+        std::vector<std::string> ties;
+        for (const std::string& line : FreshWorldAt(CZAMDate(std::string(c.date))))
+            if (line.size() > 8 && line.compare(3, 5, " ties") == 0) ties.push_back(line);
+        EXPECT_EQ(ties, c.ties) << c.date;
+    }
+    FreshWorldAt(DEFAULT_START_DATE);
 }
 
 TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTheSameWorld) {
@@ -595,5 +651,5 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
     EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 3);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 7);
 }

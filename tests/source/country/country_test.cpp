@@ -1,6 +1,7 @@
 // The country's block: a fresh country's exact text, the rules of the reader (loan size, a short
 // distribution list, references of the wrong class, unknown sub-unit types and keys), the graphics
-// fallback, a block written, read and written again unchanged, and income booked by its category.
+// fallback, a block written, read and written again unchanged (with its statuses toward the countries
+// with land), and income booked by its category.
 #include "country/country.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "definitions/definitionloader.h"
 #include "definitions/monarch.h"
 #include "definitions/technology.h"
+#include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
 #include "logrecorder.h"
@@ -149,7 +151,9 @@ TEST_F(Country, ResetGivesBackTheDefaults) {
 
 TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {
     MakeFiveTables();
-    CCountryDatabase::GetInstance().AddCountry("MER");
+    // The status toward a country with land is written under its tag, toward one without none.
+    Make("MER").AddOwnedProvince(3);
+    Make("TAS");
     CCountry& valdoria = Make("VAL");
     ReadFromText(valdoria, "capital = 7\nluck = yes\nconvert = yes\nauto_send_merchants = no\ntreasury = -12.250\n"
                            "flags = { crusade = yes }\nwartax = { year = 1450 month = 3 day = 2 }\n"
@@ -157,9 +161,12 @@ TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {
                            "ledger = { income = { 1 2 3 } lastmonthincome = 4.5 }\n"
                            "loan = { id = { id = 3 idtype = 40 } lender = \"MER\" interest = 7 amount = 300 "
                            "expiry_date = { year = 1460 month = 1 day = 1 } }\nspies = 2.5\nbadboy = 1.25\n"
-                           "elector = yes\n");
+                           "elector = yes\nMER = { value = -12.5 trade_refusal = yes }\nTAS = { value = 40 }\n");
     const std::string first = WriteMembers(valdoria);
     EXPECT_NE(first.find("elector=yes"), std::string::npos) << first;
+    EXPECT_NE(first.find("MER={\nvalue=-12.500\ntrade_refusal=yes\n}\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("TAS={"), std::string::npos) << first;
+    EXPECT_EQ(valdoria.GetRelation(CCountryDatabase::GetInstance().FindTag("TAS")).GetValue(), CFixedPoint(40));
     CCountry& copy = Make("KES");
     ReadFromText(copy, first);
     EXPECT_EQ(WriteMembers(copy), first);

@@ -1,7 +1,7 @@
 // The country's day: a leader's daily chance of death by years of service (at a fixed draw, not a
 // rate), or its date under historical leaders, with its message; a regency that can end only after
 // three years; the computer player's actions lapsing after three days; a computer borrower's due
-// loans, paid, refused or dropped, ordered only by the host.
+// loans, paid, refused or dropped, ordered only by the host; a union ending on its date.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "military/leader.h"
 #include "orderrecorder.h"
 #include "persist/keywordids.h"
+#include "relations.h"
 
 using definitions_test::ReadFromText;
 
@@ -166,7 +167,7 @@ TEST_F(CountryDay, AComputerBorrowerPaysRefusesOrDropsALoanOnItsDay) {
         ReadFromText(country, std::string("treasury = ") + c.treasury + "\nloan = { lender = \"" + c.lender +
                                   "\" interest = 5 amount = 100 " + dueToday + " }\n");
         country.GetRelation(Tag(2)).SetValue(CFixedPoint::FromRaw(c.relation));
-        Country(2).GetRelation(Tag(1)).SetPermanentCasusBelli(c.lenderHasCasusBelli);
+        Country(2).GetRelation(Tag(1)).SetStandingCasusBelli(c.lenderHasCasusBelli);
         country.SetIdler(&recorder.Screen(c.session));
         country.DailyUpdate();
         EXPECT_EQ(recorder.TakeKinds(), c.orders) << c.what;
@@ -187,3 +188,18 @@ TEST_F(CountryDay, AComputerBorrowerPaysRefusesOrDropsALoanOnItsDay) {
 }
 
 }  // namespace
+
+// A union that reaches its end date ends on that day, under the first game-play setting 1 only.
+TEST_F(CountryDay, AUnionEndsOnItsDayUnderDatedUnions) {
+    for (const int32_t setting : {0, 1}) {
+        Options().SetSetting(0, setting);
+        const std::shared_ptr<CRelation> tie = AddRelation(KEYWORD_UNION, Tag(1), Tag(2));
+        tie->SetEndDate(GetCurrentGameState().GetCurrentDate());
+        Country(1).UpdateProvinceStatistics();
+        ASSERT_EQ(Country(1).GetNumUnions(), 1) << setting;
+        Country(1).DailyUpdate();
+        EXPECT_EQ(Country(2).IsSubject(), setting == 0) << setting;
+        RemoveAllRelations();
+    }
+    Options().SetSetting(0, 0);
+}

@@ -21,6 +21,7 @@
 #include "map/ownerarea.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
+#include "relations.h"
 
 using database_test::CModifierTypes;
 using database_test::ReaderOver;
@@ -93,7 +94,7 @@ TEST_F(CountryGameStart, WarExhaustionFollowsTheMonthsSinceTheLastWar) {
     for (const auto& [lastWar, raw] : std::initializer_list<std::pair<const char*, int32_t>>{{"1448.3.20", 50}, {"1448.2.1", 0}}) {
         CCountry& country = Valdoria();
         country.Reset();
-        country.GetRelation(Tag("OSK")).SetLastWar(CZAMDate(std::string(lastWar)));
+        country.GetRelation(Tag("OSK")).SetLastWarDate(CZAMDate(std::string(lastWar)));
         country.InitForGameStart();
         EXPECT_EQ(country.GetWarExhaustion().GetRaw(), raw) << lastWar;
     }
@@ -225,19 +226,15 @@ TEST_F(CountryStartingArmies, RelationValuesAddUpTheTiesBetweenTheTwo) {
         int32_t bonus;
     };
     // A standing casus belli (-60) and a war two years ago (-100) keep the sums inside the bounds.
-    country.GetRelation(Tag(2)).SetPermanentCasusBelli(true);
-    country.GetRelation(Tag(2)).SetLastWar(CZAMDate(std::string("1448.6.1")));
+    country.GetRelation(Tag(2)).SetStandingCasusBelli(true);
+    country.GetRelation(Tag(2)).SetLastWarDate(CZAMDate(std::string("1448.6.1")));
     int32_t base = 0;
     for (const Case& c : std::initializer_list<Case>{{"none", -1, 0},
-                                                     {"alliance", RELATION_ALLIANCE, 125},
-                                                     {"marriage", RELATION_ROYAL_MARRIAGE, 50},
-                                                     {"overlord", RELATION_VASSAL, 100},
-                                                     {"union", RELATION_UNION, 200}}) {
-        std::shared_ptr<CRelation> relation;
-        if (c.kind >= 0) {
-            relation = std::make_shared<CRelation>(c.kind, Tag(1), Tag(2), since);
-            GetCurrentGameState().AddRelation(relation);
-        }
+                                                     {"alliance", KEYWORD_ALLIANCE, 125},
+                                                     {"marriage", KEYWORD_ROYAL_MARRIAGE, 50},
+                                                     {"overlord", KEYWORD_VASSAL, 100},
+                                                     {"union", KEYWORD_UNION, 200}}) {
+        const std::shared_ptr<CRelation> relation = c.kind >= 0 ? AddRelation(c.kind, Tag(1), Tag(2), since) : nullptr;
         country.InitForGameStart();
         const int32_t value = country.GetRelation(Tag(2)).GetValue().ToInt();
         if (c.kind < 0) {
@@ -249,7 +246,7 @@ TEST_F(CountryStartingArmies, RelationValuesAddUpTheTiesBetweenTheTwo) {
         // Every country with land has an open market with it, itself included.
         EXPECT_TRUE(country.GetRelation(Tag(2)).HasOpenMarket()) << c.what;
         EXPECT_TRUE(country.GetRelation(Tag(1)).HasOpenMarket()) << c.what;
-        if (relation) GetCurrentGameState().RemoveRelation(*relation);
+        RemoveAllRelations();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "orderrecorder.h"
+#include "relations.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ protected:
             m_centres.push_back(&Trade().CreateCenterOfTrade(Province(id), false));
             Province(id).Discover(Tag(1), CZAMDate(), false, false);
         }
-        for (int32_t owner : {2, 1}) {
-            Country(owner).GetRelation(Tag(1)).SetOpenMarket(true);
-            Country(1).GetRelation(Tag(owner)).SetOpenMarket(true);
-        }
+        for (int32_t owner : {2, 1}) AddRelation(KEYWORD_OPEN_MARKET, Tag(1), Tag(owner));
         std::srand(7);
     }
     void TearDown() override {
@@ -103,7 +101,10 @@ TEST_F(CountryMerchants, NothingGoesWithoutAMerchantAnOpenMarketOrMoneyForTheYea
              {"broke before the year ends", 1'000, true, 20'000, {}},
          }) {
         Country(1).SetPool(POOL_MERCHANTS, CFixedPoint::FromRaw(c.pool));
-        Country(2).GetRelation(Tag(1)).SetOpenMarket(c.openMarket);
+        if (c.openMarket && !Country(2).GetRelation(Tag(1)).HasOpenMarket())
+            AddRelation(KEYWORD_OPEN_MARKET, Tag(1), Tag(2));
+        if (!c.openMarket && Country(2).GetRelation(Tag(1)).HasOpenMarket())
+            GetCurrentGameState().GetDiplomacy().RemoveRelation(*Country(2).GetRelation(Tag(1)).GetOpenMarket());
         Country(1).GetLedger().Reset();
         Country(1).GetLedger().AddExpense(17, CFixedPoint::FromRaw(c.lastMonthCost));
         Country(1).GetLedger().NewMonth();

@@ -186,7 +186,7 @@ TEST_F(CombinedModifier, BankruptcyAndWarTaxesLastTheirWholeDefinedPeriod) {
         EXPECT_EQ(country.HasWarTaxes(), c.warTaxes) << c.today;
     }
     GetCurrentGameState().SetCurrentDate(CZAMDate("1450.6.10"));
-    country.GetRelation(enemy).ClearWar();
+    country.GetRelation(enemy).SetWar(nullptr);
     country.UpdateWarStatus();
     EXPECT_FALSE(country.HasWarTaxes());
     EXPECT_TRUE(country.GetEnemies().empty());

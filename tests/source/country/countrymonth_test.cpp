@@ -15,6 +15,7 @@
 #include "definitions/technologystatus.h"
 #include "diplomacy/relation.h"
 #include "orderrecorder.h"
+#include "relations.h"
 
 using definitions_test::ReadFromText;
 
@@ -63,12 +64,8 @@ TEST_F(CountryMonth, AVassalsGoldenMonth) {
     CCountry& overlord = Of("OVL");
     Hold(1, "VAS", 24);
     Hold(4, "OVL", 12);
-    GetCurrentGameState().AddRelation(std::make_shared<CRelation>(RELATION_VASSAL, TagOf("OVL"), TagOf("VAS"),
-                                                                  GetCurrentGameState().GetCurrentDate()));
-    for (CCountry* country : {&vassal, &overlord}) {
-        country->UpdateProvinceStatistics();
-        country->UpdateSubjectStatus();
-    }
+    AddRelation(KEYWORD_VASSAL, TagOf("OVL"), TagOf("VAS"), GetCurrentGameState().GetCurrentDate());
+    for (CCountry* country : {&vassal, &overlord}) country->UpdateProvinceStatistics();
     ASSERT_TRUE(vassal.IsVassal());
     ReadFromText(vassal, "treasury = 10.000\ndistribution = { 0.600 0.300 0.300 }\n"
                          "loan = { id = { id = 7 idtype = 4712 } lender = \"CCC\" interest = 5 amount = 100 "
@@ -145,6 +142,29 @@ TEST_F(CountryMonth, PoolsFillByTwelfthsAndOneFaithOpensTheMarkets) {
     struct Case { const char* code; bool open; };
     for (const Case& c : std::initializer_list<Case>{{"VAS", true}, {"OVL", true}, {"CCC", false}, {"BBB", false}})
         EXPECT_EQ(country.GetRelation(TagOf(c.code)).HasOpenMarket(), c.open) << c.code;  // BBB owns no land
+}
+
+// The month's relations step ends what ran out toward every country with land: a casus belli of more
+// than 365 days goes, one of 365 days stays, and one toward a country without land is not looked at.
+TEST_F(CountryMonth, TheMonthEndsTheRelationsThatRanOut) {
+    CCountry& country = Of("VAS");
+    Hold(1, "VAS", 0);
+    Hold(4, "OVL", 0);
+    CZAMDate old = GetCurrentGameState().GetCurrentDate(), recent = old;
+    old.AddDays(-366);
+    recent.AddDays(-365);
+    AddRelation(KEYWORD_CASUS_BELLI, TagOf("VAS"), TagOf("OVL"), old);
+    AddRelation(KEYWORD_CASUS_BELLI, TagOf("VAS"), TagOf("CCC"), recent);
+    AddRelation(KEYWORD_CASUS_BELLI, TagOf("VAS"), TagOf("BBB"), old);
+    Hold(2, "CCC", 0);
+    country.MonthlyUpdate();
+    EXPECT_FALSE(country.GetRelation(TagOf("OVL")).HasCasusBelli());
+    EXPECT_TRUE(country.GetRelation(TagOf("CCC")).HasCasusBelli());
+    EXPECT_TRUE(country.GetRelation(TagOf("BBB")).HasCasusBelli());
+    int32_t held = 0;
+    for (const auto& relation : GetCurrentGameState().GetDiplomacy().GetRelations())
+        held += relation->GetType() == KEYWORD_CASUS_BELLI;
+    EXPECT_EQ(held, 2);
 }
 
 TEST_F(CountryMonth, BlockedSlidersHandTheirShareToTheTreasury) {

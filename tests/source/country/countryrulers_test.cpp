@@ -15,6 +15,7 @@
 #include "military/combat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
+#include "relations.h"
 
 using definitions_test::ReadFromText;
 
@@ -135,8 +136,8 @@ TEST_F(CountryRulers, AMarriedNeighbourUnitesTheCrownsAtADeath) {
     CCountry& country = Country(1);
     CCountry& senior = Country(2);
     senior.SetMonarch(Ruler(5, 5, 5));
-    GetCurrentGameState().AddRelation(
-        std::make_shared<CRelation>(RELATION_ROYAL_MARRIAGE, Tag(2), Tag(1), CZAMDate(std::string("1440.1.1"))));
+    GetCurrentGameState().GetDiplomacy().AddRelation(
+        NewRelation(KEYWORD_ROYAL_MARRIAGE, Tag(2), Tag(1), CZAMDate(std::string("1440.1.1"))));
     PlayAs(1);
     CrownOn(country, "1399.3.4");
     TakeMessageTypes();
@@ -151,7 +152,7 @@ TEST_F(CountryRulers, AMarriedNeighbourUnitesTheCrownsAtADeath) {
 TEST_F(CountryRulers, TwoMarriedClaimantsStartASuccessionWarUnderARegent) {
     CCountry& country = Country(1);
     for (int32_t other : {2, 3})
-        GetCurrentGameState().AddRelation(std::make_shared<CRelation>(RELATION_ROYAL_MARRIAGE, Tag(other), Tag(1),
+        GetCurrentGameState().GetDiplomacy().AddRelation(NewRelation(KEYWORD_ROYAL_MARRIAGE, Tag(other), Tag(1),
                                                                       CZAMDate(std::string("1440.1.1"))));
     ReadFromText(Country(3), "prestige = 0.500\n");  // the better claim
     country.UpdateProvinceStatistics();
@@ -215,8 +216,8 @@ TEST_F(CountryRulers, AUnionHoldsAtRelationZeroAndBreaksBelow) {
     for (const Case& c : std::initializer_list<Case>{{0, true}, {-1000, false}}) {
         CCountry& senior = Country(1);
         CCountry& junior = Country(2);
-        auto tie = std::make_shared<CRelation>(RELATION_UNION, Tag(1), Tag(2), CZAMDate(std::string("1440.1.1")));
-        GetCurrentGameState().AddRelation(tie);
+        auto tie = NewRelation(KEYWORD_UNION, Tag(1), Tag(2), CZAMDate(std::string("1440.1.1")));
+        GetCurrentGameState().GetDiplomacy().AddRelation(tie);
         senior.GetRelation(Tag(2)).SetValue(CFixedPoint::FromRaw(c.valueRaw));
         senior.UpdateProvinceStatistics();
         TakeMessageTypes();
@@ -225,7 +226,7 @@ TEST_F(CountryRulers, AUnionHoldsAtRelationZeroAndBreaksBelow) {
         EXPECT_EQ(&junior.GetMonarch() == &senior.GetMonarch(), c.holds) << c.valueRaw;
         const std::vector<std::string> types = TakeMessageTypes();
         EXPECT_EQ(std::count(types.begin(), types.end(), "PUEND"), c.holds ? 0 : 1) << c.valueRaw;
-        if (c.holds) GetCurrentGameState().RemoveRelation(*tie);
+        if (c.holds) GetCurrentGameState().GetDiplomacy().RemoveRelation(*tie);
     }
 }
 
@@ -236,8 +237,8 @@ TEST_F(CountryRulers, AnAnnexedCountryLeavesItsLandAndRelationsToTheAnnexer) {
     Own(4, 2);
     absorbed.SetLuck(true);
     absorbed.AddUnit(std::make_unique<CArmy>());
-    GetCurrentGameState().AddRelation(
-        std::make_shared<CRelation>(RELATION_ALLIANCE, Tag(3), Tag(2), CZAMDate(std::string("1440.1.1"))));
+    GetCurrentGameState().GetDiplomacy().AddRelation(
+        NewRelation(KEYWORD_ALLIANCE, Tag(3), Tag(2), CZAMDate(std::string("1440.1.1"))));
     Country(3).GetRelation(Tag(2)).SetValue(CFixedPoint(50));
     annexer.Annex(Tag(2));
     EXPECT_EQ(Province(3).GetOwner(), Tag(1));

@@ -14,6 +14,7 @@
 #include "logrecorder.h"
 #include "military/leader.h"
 #include "persist/keywordids.h"
+#include "relations.h"
 
 using definitions_test::ReadFromText;
 
@@ -54,7 +55,7 @@ TEST_F(CountryRules, ATriggeredModifierIsAnnouncedWhenItStartsAndWhenItStops) {
     const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].GetParameter("EXPLANATION"),
-              "(\xA7G*\xA7W)Stability is at least 2\n(\xA7G*\xA7W)Country is at peace\n");
+              "(\xA7G*\xA7W)Stability at least 2\n(\xA7G*\xA7W)Country is at peace\n");
     EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"TRIGMOD"});
     EXPECT_EQ(country.GetTriggeredModifiers().size(), 2u);
     country.RecalculateModifier();
@@ -112,20 +113,20 @@ TEST_F(CountryRules, ACoreIsKeptWhileTheOwnerIsBoundOrAtWarOrOfTheSameGroup) {
         int32_t relation;  // -1 none
         bool kept;
     };
-    for (const Case& c : std::initializer_list<Case>{{"vassal", "oskari", RELATION_VASSAL, true},
-                                                     {"union", "oskari", RELATION_UNION, true},
+    for (const Case& c : std::initializer_list<Case>{{"vassal", "oskari", KEYWORD_VASSAL, true},
+                                                     {"union", "oskari", KEYWORD_UNION, true},
                                                      {"same group", "kestrish", -1, true},
                                                      {"nothing", "oskari", -1, false}}) {
         OwnSince(4, 2, "1400.1.1", c.culture, 1);
         if (!Province(4).IsCore(Tag(1))) Province(4).AddCore(Tag(1), false);
         std::shared_ptr<CRelation> relation;
         if (c.relation >= 0) {
-            relation = std::make_shared<CRelation>(c.relation, Tag(1), Tag(2), CZAMDate(std::string("1440.1.1")));
-            GetCurrentGameState().AddRelation(relation);
+            relation = NewRelation(c.relation, Tag(1), Tag(2), CZAMDate(std::string("1440.1.1")));
+            GetCurrentGameState().GetDiplomacy().AddRelation(relation);
         }
         country.UpdateCores(false);
         EXPECT_EQ(Province(4).IsCore(Tag(1)), c.kept) << c.what;
-        if (relation) GetCurrentGameState().RemoveRelation(*relation);
+        if (relation) GetCurrentGameState().GetDiplomacy().RemoveRelation(*relation);
     }
     // A core owned recently is kept as well.
     OwnSince(4, 1, "1440.1.1", "oskari", 1);
@@ -188,14 +189,14 @@ TEST_F(CountryRules, AnHeirTakesTheCoresTheDiscoveriesAndTheElectorsSeat) {
 
 TEST_F(CountryRules, OnlyTheMarriagesTheCountryMadeEnd) {
     const CZAMDate start(std::string("1440.1.1"));
-    GetCurrentGameState().AddRelation(std::make_shared<CRelation>(RELATION_ROYAL_MARRIAGE, Tag(1), Tag(2), start));
-    GetCurrentGameState().AddRelation(std::make_shared<CRelation>(RELATION_ROYAL_MARRIAGE, Tag(3), Tag(1), start));
+    GetCurrentGameState().GetDiplomacy().AddRelation(NewRelation(KEYWORD_ROYAL_MARRIAGE, Tag(1), Tag(2), start));
+    GetCurrentGameState().GetDiplomacy().AddRelation(NewRelation(KEYWORD_ROYAL_MARRIAGE, Tag(3), Tag(1), start));
     PlayAs(2);
     TakeMessageTypes();
     Country(1).EndRoyalMarriages();
     EXPECT_FALSE(Country(2).GetRelation(Tag(1)).HasRoyalMarriage());
     EXPECT_TRUE(Country(3).GetRelation(Tag(1)).HasRoyalMarriage());
-    EXPECT_EQ(GetCurrentGameState().GetDiplomaticRelations().size(), 1u);
+    EXPECT_EQ(GetCurrentGameState().GetDiplomacy().GetRelations().size(), 1u);
     const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].GetType().GetTag(), "RMEND");

@@ -58,12 +58,12 @@ TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
     for (const Case c : {Case{"30.000", false}, Case{"30.001", true}, Case{"0", false}}) {
         ReadFromText(merrow, std::string("badboy = ") + c.badboy + "\n");
         valdoria.UpdateProvinceStatistics();
-        EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).HasPermanentCasusBelli(), c.casusBelli) << c.badboy;
+        EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli(), c.casusBelli) << c.badboy;
     }
     // An embargo by the other side gives one as well.
     merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true);
     valdoria.UpdateProvinceStatistics();
-    EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasPermanentCasusBelli());
+    EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli());
 }
 
 TEST_F(CountryStatistics, EqualPrestigeSharesARank) {
@@ -107,14 +107,14 @@ TEST_F(CountryStatistics, TheWarStatusDatesTheLastDayOfEachWar) {
     struct Case { const char* today; bool atWar; const char* lastWar; };
     for (const Case c : {Case{"1450.3.1", true, "1450.3.1"}, Case{"1450.3.2", true, "1450.3.2"},
                          Case{"1450.9.9", false, "1450.3.2"}}) {
-        if (!c.atWar) valdoria.GetRelation(merrow.GetTag()).ClearWar();
+        if (!c.atWar) valdoria.GetRelation(merrow.GetTag()).SetWar(nullptr);
         GetCurrentGameState().SetCurrentDate(CZAMDate(c.today));
         valdoria.UpdateWarStatus();
         EXPECT_EQ(valdoria.IsAtWar(), c.atWar) << c.today;
-        EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).GetLastWar().ToString(), c.lastWar) << c.today;
+        EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).GetLastWarDate().ToString(), c.lastWar) << c.today;
     }
     // A country never at war with this one keeps the date that stands for never.
-    EXPECT_EQ(valdoria.GetRelation(tassen.GetTag()).GetLastWar().ToString(), "1.1.1");
+    EXPECT_EQ(valdoria.GetRelation(tassen.GetTag()).GetLastWarDate().ToString(), "1.1.1");
 }
 
 TEST_F(CountryStatistics, ARelationChangeLeavesBothSidesEqual) {

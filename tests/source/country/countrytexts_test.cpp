@@ -17,6 +17,7 @@
 #include "id/id.h"
 #include "military/unit.h"
 #include "randomdraws.h"
+#include "relations.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(CountryTexts, TheOverviewNamesEachGroupOnAColouredLine) {
     Country(1).GetRelation(Tag(2)).SetTradeRefusal(true);
     Country(1).GetRelation(Tag(3)).SetTradeRefusal(true);
     Country(2).GetRelation(Tag(1)).SetMilitaryAccess(true);
-    Country(1).GetRelation(Tag(3)).SetOpenMarket(true);
+    AddRelation(KEYWORD_OPEN_MARKET, Tag(1), Tag(3));
     const std::vector<std::string> lines = Country(1).GetDiplomaticOverview();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("Holmgard"), std::string::npos) << lines[0];  // the open market

@@ -1,16 +1,22 @@
-// The status between two countries: what each relation answers from both sides, casus belli that
-// last while their relation does, the relation value's bounds, a relation refused by the wrong slot,
-// and a reset that keeps the other country's tag.
+// The status between two countries: what each relation answers from both sides, a relation that has
+// gone, the value's bounds, the truce after a war, a reset that keeps the tag and the changed mark, and
+// the saved form (the value with its decimals, dates only when set).
 #include "diplomacy/diplomacystatus.h"
 
 #include <gtest/gtest.h>
 
+#include "../definitions/definitionstestsupport.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/definitionloader.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
-#include "logrecorder.h"
+#include "persist/keywordids.h"
+
+using definitions_test::ReadFromText;
+using definitions_test::WriteMembers;
 
 namespace {
 
@@ -19,6 +25,7 @@ protected:
     void SetUp() override {
         m_first = CCountryDatabase::GetInstance().AddCountry("AAA");
         m_second = CCountryDatabase::GetInstance().AddCountry("BBB");
+        GetCurrentGameState().SetCurrentDate(CZAMDate(std::string("1450.1.1")));
     }
     void TearDown() override {
         DestroyCurrentGameState();
@@ -33,9 +40,11 @@ protected:
 
 // The answers of one status, in the order of the table's columns.
 std::vector<bool> Answers(const CDiplomacyStatus& status) {
-    return {status.IsAllied(),        status.HasDependency(),  status.IsInUnionUnder(), status.LeadsUnionOver(),
-            status.IsVassalOf(),      status.IsOverlordOf(),   status.HasRoyalMarriage(), status.IsGuaranteeing(),
-            status.IsGuaranteedBy(),  status.HasTradeAgreement(), status.HasCasusBelli()};
+    return {status.IsAllied(),          status.HasDependency(),  status.IsInUnion(),       status.IsInUnionUnder(),
+            status.LeadsUnionOver(),    status.IsVassalOf(),     status.IsOverlordOf(),    status.HasRoyalMarriage(),
+            status.IsGuaranteeing(),    status.IsGuaranteedBy(), status.HasWarned(),       status.IsWarnedBy(),
+            status.HasSubsidies(),      status.IsSubsidising(),  status.IsSubsidisedBy(),  status.HasTradeAgreement(),
+            status.HasOpenMarket(),     status.HasCasusBelli(),  status.HasFriendlyTie(),  status.IsHostile()};
 }
 
 TEST_F(DiplomacyStatus, EachRelationAnswersFromBothSides) {
@@ -46,94 +55,141 @@ TEST_F(DiplomacyStatus, EachRelationAnswersFromBothSides) {
         std::vector<bool> second;
     };
     const bool o = false, X = true;
-    //                 ally  dep   under lead  vassl overl marr  guar  guBy  trade cb
+    //  ally dep  uni  undr lead vasO ovrl marr guar guBy warn waBy subs subG subB trad mrkt cb   frnd host
     for (const Case& c : std::initializer_list<Case>{
-             {RELATION_ALLIANCE, {X, o, o, o, o, o, o, o, o, o, o}, {X, o, o, o, o, o, o, o, o, o, o}},
-             {RELATION_UNION, {o, X, o, X, o, o, o, o, o, o, o}, {o, X, X, o, o, o, o, o, o, o, o}},
-             {RELATION_VASSAL, {o, X, o, o, o, X, o, o, o, o, o}, {o, X, o, o, X, o, o, o, o, o, o}},
-             {RELATION_ROYAL_MARRIAGE, {o, o, o, o, o, o, X, o, o, o, o}, {o, o, o, o, o, o, X, o, o, o, o}},
-             {RELATION_GUARANTEE, {o, o, o, o, o, o, o, X, o, o, o}, {o, o, o, o, o, o, o, o, X, o, o}},
-             {RELATION_TRADE_AGREEMENT, {o, o, o, o, o, o, o, o, o, X, o}, {o, o, o, o, o, o, o, o, o, X, o}},
-             {RELATION_CASUS_BELLI, {o, o, o, o, o, o, o, o, o, o, X}, {o, o, o, o, o, o, o, o, o, o, o}}}) {
-        auto relation = std::make_shared<CRelation>(c.kind, m_first, m_second, CZAMDate("1450.1.1"));
-        relation->Activate();
+             {KEYWORD_ALLIANCE, {X, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o},
+              /*             */ {X, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o}},
+             {KEYWORD_UNION, {o, X, X, o, X, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o},
+              /*          */ {o, X, X, X, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o}},
+             {KEYWORD_VASSAL, {o, X, o, o, o, o, X, o, o, o, o, o, o, o, o, o, o, o, X, o},
+              /*           */ {o, X, o, o, o, X, o, o, o, o, o, o, o, o, o, o, o, o, X, o}},
+             {KEYWORD_ROYAL_MARRIAGE, {o, o, o, o, o, o, o, X, o, o, o, o, o, o, o, o, o, o, X, o},
+              /*                   */ {o, o, o, o, o, o, o, X, o, o, o, o, o, o, o, o, o, o, X, o}},
+             {KEYWORD_GUARANTEE, {o, o, o, o, o, o, o, o, X, o, o, o, o, o, o, o, o, o, X, o},
+              /*              */ {o, o, o, o, o, o, o, o, o, X, o, o, o, o, o, o, o, o, X, o}},
+             {KEYWORD_WARNING, {o, o, o, o, o, o, o, o, o, o, X, o, o, o, o, o, o, o, o, o},
+              /*            */ {o, o, o, o, o, o, o, o, o, o, o, X, o, o, o, o, o, o, o, o}},
+             {KEYWORD_SUBSIDIES, {o, o, o, o, o, o, o, o, o, o, o, o, X, X, o, o, o, o, X, o},
+              /*              */ {o, o, o, o, o, o, o, o, o, o, o, o, X, o, X, o, o, o, X, o}},
+             {KEYWORD_TRADE_AGREEMENT, {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o, o, X, o},
+              /*                    */ {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o, o, X, o}},
+             {KEYWORD_OPEN_MARKET, {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o, o, o},
+              /*                */ {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o, o, o}},
+             {KEYWORD_CASUS_BELLI, {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, X, o, X},
+              /*                */ {o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}}}) {
+        const std::shared_ptr<CRelation> relation = MakeRelation(c.kind);
+        relation->Set(m_first, m_second, CZAMDate(std::string("1450.1.1")));
+        relation->Apply();
         EXPECT_EQ(Answers(FirstToSecond()), c.first) << c.kind;
         EXPECT_EQ(Answers(SecondToFirst()), c.second) << c.kind;
-        relation->Deactivate();
-        EXPECT_EQ(Answers(FirstToSecond()), std::vector<bool>(11, false)) << c.kind;
-        EXPECT_EQ(Answers(SecondToFirst()), std::vector<bool>(11, false)) << c.kind;
+        relation->Remove();
+        EXPECT_EQ(Answers(FirstToSecond()), std::vector<bool>(20, false)) << c.kind;
+        EXPECT_EQ(Answers(SecondToFirst()), std::vector<bool>(20, false)) << c.kind;
     }
 }
 
-TEST_F(DiplomacyStatus, ARelationThatEndsReadsAsNone) {
-    auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, m_first, m_second, CZAMDate());
-    alliance->Activate();
+TEST_F(DiplomacyStatus, ARelationThatHasGoneReadsAsNoneAndALaterOneStays) {
+    auto alliance = std::make_shared<CAlliance>(m_first, m_second, CZAMDate());
+    alliance->Apply();
     ASSERT_TRUE(FirstToSecond().IsAllied());
     alliance.reset();
     EXPECT_FALSE(FirstToSecond().IsAllied());
-    EXPECT_EQ(FirstToSecond().GetLinked(RELATION_ALLIANCE), nullptr);
+    EXPECT_EQ(FirstToSecond().GetAlliance(), nullptr);
+
+    // Removing an earlier relation of the kind leaves the later one in both statuses.
+    auto earlier = std::make_shared<COpenMarket>(m_first, m_second, CZAMDate());
+    auto later = std::make_shared<COpenMarket>(m_second, m_first, CZAMDate());
+    earlier->Apply();
+    later->Apply();
+    earlier->Remove();
+    EXPECT_EQ(FirstToSecond().GetOpenMarket(), later.get());
+    EXPECT_EQ(SecondToFirst().GetOpenMarket(), later.get());
 }
 
-TEST_F(DiplomacyStatus, CasusBelliComeFromTheFlagOrTheGame) {
-    CCurrentGameState& game = GetCurrentGameState();
-    game.SetCurrentDate(CZAMDate("1450.3.1"));
-    FirstToSecond().SetPermanentCasusBelli(true);
-    EXPECT_TRUE(FirstToSecond().HasCasusBelli());
-    EXPECT_TRUE(FirstToSecond().IsChanged());
-    FirstToSecond().SetPermanentCasusBelli(false);
-    EXPECT_FALSE(FirstToSecond().HasCasusBelli());
-
-    m_first.GetCountry()->AddCasusBelli(m_first);  // none against itself
-    EXPECT_TRUE(game.GetDiplomaticRelations().empty());
-    m_first.GetCountry()->AddCasusBelli(m_second);
-    ASSERT_EQ(game.GetDiplomaticRelations().size(), 1u);
-    EXPECT_TRUE(FirstToSecond().HasCasusBelli());
-    EXPECT_FALSE(SecondToFirst().HasCasusBelli());
-    const auto* casusBelli = dynamic_cast<const CCasusBelli*>(game.GetDiplomaticRelations().front().get());
-    ASSERT_NE(casusBelli, nullptr);
-    EXPECT_EQ(casusBelli->GetStartDate(), CZAMDate("1450.3.1"));
-    EXPECT_EQ(casusBelli->GetEndDate(), CZAMDate("1451.3.1"));
-
-    game.Reset();  // the game's relations go, and with them the casus belli
-    EXPECT_FALSE(FirstToSecond().HasCasusBelli());
-}
-
-TEST_F(DiplomacyStatus, TheValueStaysWithinItsBounds) {
+TEST_F(DiplomacyStatus, TheValueStaysWithinItsBoundsAndMarksTheStatusChanged) {
     struct Case {
         int32_t raw;
         int32_t kept;
     };
-    for (const Case& c : std::initializer_list<Case>{
-             {150'000, 150'000}, {200'000, 200'000}, {200'001, 200'000}, {INT32_MIN, -200'000}, {INT32_MAX, 200'000}}) {
+    for (const Case& c : std::initializer_list<Case>{{150'000, 150'000}, {200'000, 200'000}, {250'000, 200'000},
+                                                     {-250'000, -200'000}, {INT32_MIN, -200'000}, {INT32_MAX, 200'000}}) {
         CDiplomacyStatus status;
         status.SetValue(CFixedPoint::FromRaw(c.raw));
         EXPECT_EQ(status.GetValue().GetRaw(), c.kept) << c.raw;
-        EXPECT_TRUE(status.IsChanged());
+        EXPECT_TRUE(status.TakeChanged()) << c.raw;
+        EXPECT_FALSE(status.TakeChanged()) << c.raw;
     }
 }
 
-TEST_F(DiplomacyStatus, ASlotRefusesARelationOfAnotherKind) {
-    CLogRecorder log;
-    auto marriage = std::make_shared<CRelation>(RELATION_ROYAL_MARRIAGE, m_first, m_second, CZAMDate());
-    FirstToSecond().SetAlliance(marriage);
-    FirstToSecond().SetDependency(marriage);
-    EXPECT_FALSE(FirstToSecond().IsAllied());
-    EXPECT_FALSE(FirstToSecond().HasDependency());
-    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 2u);
+// A truce holds from the last day of a war for 1825 days, never during a war.
+TEST_F(DiplomacyStatus, ATruceFollowsTheLastWarFor1825Days) {
+    struct Case {
+        int64_t days;  // after the war's last day
+        bool atWar;
+        bool truce;
+    };
+    const CZAMDate ended(std::string("1445.6.1"));
+    const auto war = std::make_shared<CWar>();
+    for (const Case& c : std::initializer_list<Case>{
+             {0, false, true}, {1824, false, true}, {1825, false, false}, {-1, false, false}, {100, true, false}}) {
+        CDiplomacyStatus status;
+        status.SetLastWarDate(ended);
+        if (c.atWar) status.SetWar(war);
+        CZAMDate today = ended;
+        today.AddDays(c.days);
+        GetCurrentGameState().SetCurrentDate(today);
+        EXPECT_EQ(status.HasTruce(), c.truce) << c.days;
+    }
+    EXPECT_FALSE(CDiplomacyStatus().HasTruce());  // never at war
 }
 
-TEST_F(DiplomacyStatus, AResetKeepsTheOtherCountry) {
+TEST_F(DiplomacyStatus, AResetKeepsTheOtherCountryAndTheChangedMark) {
     CDiplomacyStatus& status = FirstToSecond();
     EXPECT_EQ(status.GetTag(), m_second);
     status.SetTradeRefusal(true);
     status.SetMilitaryAccess(true);
     status.SetWarAlly(true);
     status.SetValue(CFixedPoint(50));
+    status.SetLastWarDate(CZAMDate(std::string("1440.1.1")));
     m_first.GetCountry()->Reset();
     EXPECT_EQ(status.GetTag(), m_second);
-    EXPECT_EQ(status.GetTag().GetCode(), "BBB");
     EXPECT_FALSE(status.HasTradeRefusal() || status.HasMilitaryAccess() || status.IsWarAlly());
     EXPECT_EQ(status.GetValue().GetRaw(), 0);
+    EXPECT_EQ(status.GetLastWarDate(), CZAMDate());
+    EXPECT_TRUE(status.TakeChanged());
+}
+
+// The value keeps its thousandths (the whole number alone would let a joining client differ from
+// its host), the flags appear when set, the dates when their year is above 1.
+TEST_F(DiplomacyStatus, TheSavedFormReadsBackToTheSameStatus) {
+    struct Case {
+        int32_t value;
+        bool refusal;
+        const char* lastWar;
+        const char* text;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {-12'500, false, "1.1.1", "value=-12.500\n"},
+             {150'000, true, "1448.3.2", "value=150.000\ntrade_refusal=yes\nlast_war={\nyear=1448\nmonth=2\nday=1\n}\n"},
+             {0, false, "2.1.1", "value=0.000\nlast_war={\nyear=2\nmonth=0\nday=0\n}\n"}}) {
+        CDiplomacyStatus status;
+        status.SetValue(CFixedPoint::FromRaw(c.value));
+        status.SetTradeRefusal(c.refusal);
+        status.SetLastWarDate(CZAMDate(std::string(c.lastWar)));
+        ASSERT_EQ(WriteMembers(status), c.text) << c.value;
+        CDiplomacyStatus read;
+        ReadFromText(read, c.text);
+        EXPECT_EQ(read.GetValue().GetRaw(), c.value) << c.value;
+        EXPECT_EQ(read.HasTradeRefusal(), c.refusal) << c.value;
+        EXPECT_EQ(read.GetLastWarDate(), status.GetLastWarDate()) << c.value;
+        EXPECT_EQ(WriteMembers(read), c.text) << c.value;
+    }
+    // A saved value beyond the bounds reads as the bound; other keys and other values pass over.
+    CDiplomacyStatus read;
+    ReadFromText(read, "value=250\nmilitary_access=no\nwar=yes\nlast_send_diplomat={ year=1450 month=1 day=1 }\n");
+    EXPECT_EQ(read.GetValue().GetRaw(), 200'000);
+    EXPECT_FALSE(read.HasMilitaryAccess());
+    EXPECT_EQ(read.GetLastSendDiplomatDate(), CZAMDate(std::string("1450.2.2")));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(War, LeavingOneOfTwoWarsKeepsWhatTheOtherStillHolds) {
 TEST_F(War, AWarThatIsGoneReadsAsPeace) {
     ASSERT_NE(CDeclareWarAction(m_tags[0], m_tags[1], CZAMDate(), false).Execute(), nullptr);
     GetCurrentGameState().Reset();
-    EXPECT_FALSE(Country(0).GetRelation(m_tags[1]).HasWar());
+    EXPECT_FALSE(Country(0).GetRelation(m_tags[1]).IsAtWar());
     EXPECT_EQ(Country(0).GetRelation(m_tags[1]).GetWar(), nullptr);
     EXPECT_EQ(GetCurrentGameState().GetActiveWars().GetCount(), 0);
 }

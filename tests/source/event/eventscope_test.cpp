@@ -86,7 +86,6 @@ TEST_F(EventScope, ScopeWordsDeriveTheScopesTheyName) {
              {"sea_zone", 7, "---", 0, true},  // an inland province has none
              {"revolution_target", 7, "ARV", 0, true},
              {"overlord", 7, "---", 0, true},  // VAL is independent
-             {"ally", 7, "VAL", 7, false},  // without allies: nothing is named, nothing drawn
              {"local_enemy", 7, "VAL", 7, false},  // nobody fights there
          }) {
         CEventScope scope(Tag("VAL"), c.from);
@@ -100,6 +99,16 @@ TEST_F(EventScope, ScopeWordsDeriveTheScopesTheyName) {
         EXPECT_EQ(derived.GetFromCountryTag().GetCode(), "KAR") << c.word;
         EXPECT_EQ(scope.GetRandom().GetSeed(), 41) << c.word << ": no draw";
     }
+    // Merrow has no ally: nothing is named, nothing drawn. Valdoria's one ally is the sample
+    // history's Kestrel.
+    CEventScope merrow(Tag("MER"), 7);
+    const CEventScope none = SScopeChange(Word("ally")).Derive(merrow);
+    EXPECT_EQ(none.GetCountry().GetCode(), "MER");
+    EXPECT_EQ(none.GetProvinceId(), 7);
+    EXPECT_FALSE(none.IsValid());
+    EXPECT_EQ(merrow.GetRandom().GetSeed(), 41);
+    CEventScope valdoria(Tag("VAL"), 7);
+    EXPECT_EQ(SScopeChange(Word("ally")).Derive(valdoria).GetCountry().GetCode(), "KES");
     // A word that names no scope (a text that is no tag, a keyword that is no scope word).
     for (const char* word : {"nowhere", "yes", "religion"}) {
         CEventScope scope(Tag("VAL"), 7);

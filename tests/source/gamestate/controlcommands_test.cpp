@@ -60,20 +60,9 @@ public:
     std::vector<std::string> heard;
 };
 
-class ControlCommands : public CGameStateTest {
+class ControlCommands : public CGameCommandTest {
 protected:
-    void SetUp() override {
-        CGameStateTest::SetUp();
-        InitIdRegistry(0, 1);
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-    }
-    void TearDown() override {
-        GetCurrentGameState().SetIdler(nullptr);
-        m_session.reset();
-        CGameStateTest::TearDown();
-        ShutdownIdRegistry();
-    }
+    void ReleaseSession() override { m_session.reset(); }
     // A local session (this machine's id) on the recording idler of the game state.
     int32_t Attach() {
         m_session = std::make_unique<CSession>(TestSessionParameters(SESSION_BASIC_LOCAL));
@@ -195,7 +184,9 @@ TEST_F(ControlCommands, EveryClassIsReadBackFromTheWire) {
         std::unique_ptr<CCommand> read = RoundTrip(*c.command);
         ASSERT_NE(read, nullptr) << c.what;
         EXPECT_EQ(read->GetType(), c.command->GetType()) << c.what;
-        EXPECT_EQ(typeid(*read), typeid(*c.command)) << c.what;
+        const CCommand& readCommand = *read;
+        const CCommand& writtenCommand = *c.command;
+        EXPECT_EQ(typeid(readCommand), typeid(writtenCommand)) << c.what;
         EXPECT_EQ(read->GetSourceName(), "UNNAMED_SESSION") << c.what;
         const CMemoryBuffer first = EncodeCommand(*c.command), second = EncodeCommand(*read);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.Data()), first.Size()),
@@ -258,8 +249,49 @@ TEST_F(ControlCommands, SetControllerGivesTheCountryToThisMachineAnotherOrNone) 
     CSetCountryControllerCommand(Tag("AAA"), Tag("BBB"), here).Execute();
     EXPECT_EQ(game.GetController(Tag("AAA")), CONTROLLER_LOCAL_HUMAN);
     EXPECT_EQ(game.GetController(Tag("BBB")), CONTROLLER_REMOTE_HUMAN);
-    // No country, or "---": never valid.
+    // No country, or "---", is valid only to give a real country up.
     EXPECT_FALSE(CSetCountryControllerCommand(CCountryTag(), CCountryTag(), here).IsValid());
+    EXPECT_TRUE(CSetCountryControllerCommand(CCountryTag(), Tag("AAA"), here).IsValid());
+}
+
+// A player gives a country up with the null country: it goes to the computer unless a player of a
+// machine still present holds it; the player keeps no country. Bert (another machine) plays BBB, unless
+// his entry is gone before the command runs, as after a machine's leave.
+TEST_F(ControlCommands, GivingACountryUpLeavesItToTheComputerUnlessAnotherMachinePlaysIt) {
+    const int32_t here = Attach();
+    CCurrentGameState& game = GetCurrentGameState();
+    const int32_t bert = here + 1;
+    struct Case {
+        const char* what;
+        int32_t otherMachine;  // another entry on BBB; 0: none
+        int32_t giver;         // the machine of the command
+        int32_t controller;    // of BBB afterwards
+    };
+    for (const Case& c : {Case{"nobody else plays it", 0, bert, CONTROLLER_COMPUTER},
+                          Case{"a player of a present machine plays it too", here + 2, bert, CONTROLLER_REMOTE_HUMAN},
+                          Case{"only an entry whose machine has gone plays it too", -1, bert, CONTROLLER_COMPUTER},
+                          Case{"the giver's entry is gone already", 0, here + 5, CONTROLLER_COMPUTER}}) {
+        game.ClearPlayers();
+        SPlayerEntry entry("Bert", bert);
+        entry.country = Tag("BBB");
+        entry.primaryLocal = true;
+        if (c.giver == bert) game.AddPlayer(entry);
+        if (c.otherMachine != 0) {
+            SPlayerEntry other("Other", c.otherMachine);
+            other.country = Tag("BBB");
+            game.AddPlayer(other);
+        }
+        game.SetController(Tag("BBB"), CONTROLLER_REMOTE_HUMAN);
+        CLogRecorder log;
+        const CSetCountryControllerCommand giveUp(CCountryTag(), Tag("BBB"), c.giver);
+        ASSERT_TRUE(giveUp.IsValid()) << c.what;
+        CSetCountryControllerCommand(giveUp).Execute();
+        EXPECT_EQ(game.GetController(Tag("BBB")), c.controller) << c.what;
+        const SPlayerEntry& after = game.FindPlayer(c.giver);
+        EXPECT_EQ(after.country, CCountryTag()) << c.what;
+        EXPECT_FALSE(after.primaryLocal) << c.what;
+        EXPECT_TRUE(log.Lines(LOG_ERROR).empty()) << c.what;
+    }
 }
 
 TEST_F(ControlCommands, ClearingTheControllersLeavesEveryCountryToTheComputer) {
@@ -326,6 +358,11 @@ TEST_F(ControlCommands, ValidityOfTheCheckedClasses) {
         {"add without a name", std::make_unique<CAddPlayer>("", 3, true), false},
         {"add without a machine", std::make_unique<CAddPlayer>("Anna", -1, true), false},
         {"remove a player without a machine", std::make_unique<CAddPlayer>("Anna", -1, false), true},
+        {"set_controller for a country", std::make_unique<CSetCountryControllerCommand>(Tag("AAA"), CCountryTag(), 3), true},
+        {"set_controller giving a country up", std::make_unique<CSetCountryControllerCommand>(CCountryTag(), Tag("AAA"), 3),
+         true},
+        {"set_controller for no country", std::make_unique<CSetCountryControllerCommand>(CCountryTag(), CCountryTag(), 3),
+         false},
         {"thirteen options", std::make_unique<CSetGamePlayOptions>(std::vector<int32_t>(13, 0)), true},
         {"twelve options", std::make_unique<CSetGamePlayOptions>(std::vector<int32_t>(12, 0)), false},
         {"no options", std::make_unique<CSetGamePlayOptions>(), false},

@@ -18,6 +18,7 @@
 #include "id/id.h"
 #include "logrecorder.h"
 #include "net/session.h"
+#include "relations.h"
 #include "sessionparameters.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(Controllers, AChangeOfTagExchangesTheCountries) {
     game.SetCountryToAI(Tag("BBB"));
     Tag("CCC").GetCountry()->AddLoan(std::make_unique<CLoan>(Tag("AAA"), SObjectId{5, 1}, 5, 100, 12, false));
     game.GetEmpire().SetEmperor(Tag("AAA"), false);
-    game.AddRelation(std::make_shared<CRelation>(RELATION_ALLIANCE, Tag("CCC"), Tag("AAA"), CZAMDate()));
+    AddRelation(KEYWORD_ALLIANCE, Tag("CCC"), Tag("AAA"));
     aaa->SetColor(CColor(1.0f, 0.0f, 0.0f, 1.0f));
 
     game.ChangeTag(Tag("AAA"), Tag("BBB"));
@@ -141,7 +142,7 @@ TEST_F(Controllers, AChangeOfTagExchangesTheCountries) {
     EXPECT_EQ(game.GetPlayerTag(), Tag("BBB"));
     EXPECT_EQ(Tag("CCC").GetCountry()->GetLoans().front()->GetLender(), Tag("BBB"));
     EXPECT_EQ(game.GetEmpire().GetEmperor(), Tag("BBB"));
-    EXPECT_EQ(game.GetDiplomaticRelations().front()->GetSecond(), Tag("BBB"));
+    EXPECT_EQ(game.GetDiplomacy().GetRelations().front()->GetSecond(), Tag("BBB"));
     // The colour goes with the identity: the country now registered under old shows old's colour.
     EXPECT_EQ(bbb->GetColor().GetR(), 1.0f);
     EXPECT_EQ(ComputerPlayers(), std::vector<std::string>{"AAA"});

@@ -113,8 +113,8 @@ TEST_F(CountryCommands, AReleaseOfAnAnnexingFaithOrWithoutProvincesCostsNoBadboy
         EXPECT_EQ(Badboy(Country(1)).GetRaw(), c.badboy) << c.what;
         EXPECT_TRUE(Country(1).GetRelation(Tag(3)).IsOverlordOf()) << c.what;
         // Back to the start.
-        for (const auto& relation : std::vector(GetCurrentGameState().GetDiplomaticRelations()))
-            GetCurrentGameState().RemoveRelation(*relation);
+        for (const auto& relation : std::vector(GetCurrentGameState().GetDiplomacy().GetRelations()))
+            GetCurrentGameState().GetDiplomacy().RemoveRelation(*relation);
         Province(4).SetOwnerAndController(Tag(3), CZAMDate(), false);
         Country(3).UpdateProvinceStatistics();
     }
@@ -122,7 +122,7 @@ TEST_F(CountryCommands, AReleaseOfAnAnnexingFaithOrWithoutProvincesCostsNoBadboy
 
 TEST_F(CountryCommands, ASuccessionWarBringsTheTargetAgainstItsAlly) {
     // CCC is fought over between AAA and BBB; CCC was allied with BBB.
-    Relate(RELATION_ALLIANCE, 3, 2);
+    Relate(KEYWORD_ALLIANCE, 3, 2);
     PlayAs(1);
     CCreateSuccessionWarCommand command(Tag(3), Tag(1), Tag(2));
     ASSERT_TRUE(RunIfValid(command));
@@ -134,7 +134,7 @@ TEST_F(CountryCommands, ASuccessionWarBringsTheTargetAgainstItsAlly) {
     EXPECT_NE(war->GetName().find(Tag(3).GetAdjective()), std::string::npos) << war->GetName();
     EXPECT_EQ(war->GetName().find('$'), std::string::npos) << war->GetName();
     EXPECT_FALSE(Country(3).GetRelation(Tag(2)).IsAllied());
-    EXPECT_TRUE(Country(3).GetRelation(Tag(2)).HasWar());
+    EXPECT_TRUE(Country(3).GetRelation(Tag(2)).IsAtWar());
     bool told = false;
     for (const CMessage& message : Posted()) {
         if (message.GetType().GetTag() != "SUCCESSIONWAR") continue;

@@ -23,6 +23,7 @@
 #include "id/id.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
+#include "relations.h"
 #include "sessionparameters.h"
 #include "random/random.h"
 #include "logrecorder.h"
@@ -197,15 +198,15 @@ TEST_F(EconomicCommands, ARefusedLoanGivesTheLenderACasusBelliForAYear) {
     EXPECT_EQ(CReferenceObject::FindById(id), nullptr);
     EXPECT_EQ(Country(1).GetCancelledLoans(), 1);
     int found = 0;
-    for (const auto& relation : GetCurrentGameState().GetDiplomaticRelations()) {
+    for (const auto& relation : GetCurrentGameState().GetDiplomacy().GetRelations()) {
         const auto* claim = dynamic_cast<const CCasusBelli*>(relation.get());
         if (!claim) continue;
         ++found;
         EXPECT_EQ(claim->GetFirst(), Tag(2));
         EXPECT_EQ(claim->GetSecond(), Tag(1));
-        CZAMDate end = Today();
-        end.AddDays(365);
-        EXPECT_EQ(claim->GetEndDate().ToString(), end.ToString());
+        // It runs for 365 days from today.
+        EXPECT_EQ(claim->GetStartDate(), Today());
+        EXPECT_EQ(CCasusBelli::DurationDays, 365);
     }
     EXPECT_EQ(found, 1);
     EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"CANCELLOANOTHER"});
@@ -367,7 +368,7 @@ TEST_F(EconomicTradeCommands, AMerchantNeedsARealCentreAWholeMerchantAndTheMoney
     CTechnology merchants(0);
     merchants.Read(*database_test::ReaderOver("level.txt", "merchants = yes"));
     country.GetTechnologyStatus().Merge(merchants);
-    country.GetRelation(Tag(1)).SetOpenMarket(true);
+    AddRelation(KEYWORD_OPEN_MARKET, Tag(1), Tag(1));
     struct Case {
         const char* what;
         int32_t location, pool;

@@ -1,5 +1,6 @@
 // The fixture of the game-state tests: a country database of three countries ("AAA", "BBB", "CCC"
-// after the null country) in the game state's registry; everything is released afterwards.
+// after the null country) in the game state's registry; everything is released afterwards. The
+// command tests add the id registry of machine 1 and every command prototype of the game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include "country/countrydatabase.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
+#include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
+#include "id/id.h"
 #include "net/commandregistry.h"
 
 class CGameStateTest : public testing::Test {
@@ -31,4 +34,22 @@ protected:
     }
 
     static CCountryTag Tag(const std::string& code) { return CCountryDatabase::GetInstance().FindTag(code); }
+};
+
+class CGameCommandTest : public CGameStateTest {
+protected:
+    void SetUp() override {
+        CGameStateTest::SetUp();
+        InitIdRegistry(0, 1);
+        ClearCommandPrototypes();
+        RegisterCommandPrototypes();
+    }
+    // Lets go of the idler the test gave the game state (before the session it may observe goes).
+    void TearDown() override {
+        GetCurrentGameState().SetIdler(nullptr);
+        ReleaseSession();
+        CGameStateTest::TearDown();
+        ShutdownIdRegistry();
+    }
+    virtual void ReleaseSession() {}
 };

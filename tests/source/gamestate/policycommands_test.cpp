@@ -206,16 +206,16 @@ TEST_F(PolicyCommands, RoyalMarriagesEndOnlyWhenAMonarchyBecomesARepublic) {
                                                      {"republic", "monarchy", false},
                                                      {"monarchy", "tyranny", false}}) {
         Country(1).SetGovernment(Government(c.from));
-        Relate(RELATION_ROYAL_MARRIAGE, 1, 2);
-        Relate(RELATION_ROYAL_MARRIAGE, 3, 1);
-        Relate(RELATION_ROYAL_MARRIAGE, 2, 3);
+        Relate(KEYWORD_ROYAL_MARRIAGE, 1, 2);
+        Relate(KEYWORD_ROYAL_MARRIAGE, 3, 1);
+        Relate(KEYWORD_ROYAL_MARRIAGE, 2, 3);
         CChangeFoG command(Tag(1), &Government(c.to));
         ASSERT_TRUE(RunIfValid(command));
         EXPECT_EQ(Country(1).GetRelation(Tag(2)).HasRoyalMarriage(), !c.ends) << c.from << " to " << c.to;
         EXPECT_EQ(Country(3).GetRelation(Tag(1)).HasRoyalMarriage(), !c.ends) << c.from << " to " << c.to;
         EXPECT_TRUE(Country(2).GetRelation(Tag(3)).HasRoyalMarriage());  // not the changing country's
-        for (const auto& relation : std::vector(GetCurrentGameState().GetDiplomaticRelations()))
-            GetCurrentGameState().RemoveRelation(*relation);
+        for (const auto& relation : std::vector(GetCurrentGameState().GetDiplomacy().GetRelations()))
+            GetCurrentGameState().GetDiplomacy().RemoveRelation(*relation);
     }
 }
 

@@ -17,10 +17,10 @@
 #include "definitions/government.h"
 #include "definitions/idea.h"
 #include "definitions/policy.h"
-#include "diplomacy/relation.h"
 #include "file/memorybuffer.h"
 #include "gamestate/commandprototypes.h"
 #include "net/commandregistry.h"
+#include "relations.h"
 
 class CPoliticsWorld : public CCountryWorld {
 protected:
@@ -94,7 +94,6 @@ protected:
     }
     // A relation of the kind between two countries, taken into the game.
     void Relate(int32_t kind, int32_t first, int32_t second) const {
-        GetCurrentGameState().AddRelation(
-            std::make_shared<CRelation>(kind, Tag(first), Tag(second), GetCurrentGameState().GetCurrentDate()));
+        AddRelation(kind, Tag(first), Tag(second), GetCurrentGameState().GetCurrentDate());
     }
 };

@@ -131,9 +131,9 @@ TEST_F(ReligionCommands, AConversionTurnsTheFaithsAndEndsEveryAlliance) {
     SetStability(1, 3'000);
     Country(2).SetReligion(Religion("reformed"));
     Country(3).SetReligion(Religion("moon"));
-    Relate(RELATION_ALLIANCE, 1, 2);
-    Relate(RELATION_ALLIANCE, 3, 1);
-    Relate(RELATION_ALLIANCE, 2, 3);
+    Relate(KEYWORD_ALLIANCE, 1, 2);
+    Relate(KEYWORD_ALLIANCE, 3, 1);
+    Relate(KEYWORD_ALLIANCE, 2, 3);
     Country(4).ChangeRelationValue(Tag(1), CFixedPoint(-150));
     CConvert convert(Tag(1), &Religion("reformed"));
     ASSERT_TRUE(RunIfValid(convert));

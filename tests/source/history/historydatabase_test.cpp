@@ -17,7 +17,10 @@
 #include "definitions/monarch.h"
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
 #include "history/countrychanges.h"
+#include "history/diplomatichistory.h"
 #include "history/historydatabase.h"
 #include "history/historyentry.h"
 #include "history/provincehistory.h"
@@ -215,6 +218,26 @@ TEST_F(HistoryDatabase, TheHandOverListsTheAllowedEntriesUpToTheStartDate) {
     // The daily pass applies the day's advisors from the database instead.
     GetHistoryDatabase().ApplyHistoricalDay(Date("1453.5.30"));
     EXPECT_EQ(world.applied, std::vector<std::string>{"+1453.5.30=1453"});
+}
+
+// The files of "Diplomacy" are read into the diplomatic history, which the replay applies to the
+// game's diplomacy and which hands its changes up to the start date to the game.
+TEST_F(HistoryDatabase, TheDiplomaticHistoryIsReadReplayedAndHandedOver) {
+    WriteTestFile("history/Diplomacy/a.txt", "alliance = { first = AAA second = BBB start_date = 1440.1.1 end_date = 1460.1.1 }\n"
+                                             "royal_marriage = { first = BBB second = AAA start_date = 1470.1.1 }\n");
+    GetHistoryDatabase().LoadHistory();
+    ASSERT_EQ(GetHistoryDatabase().GetDiplomaticHistory().GetEntries().size(), 3u);
+    GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+    ReplayHistoryToCurrentDate();
+    const CCountry& aaa = *CCountryDatabase::GetInstance().GetCountry(1);
+    EXPECT_TRUE(aaa.GetRelation(CCountryDatabase::GetInstance().FindTag("BBB")).IsAllied());
+    EXPECT_EQ(GetCurrentGameState().GetDiplomacy().GetRelations().size(), 1u);
+    GetHistoryDatabase().TransferToGame(DEFAULT_START_DATE);
+    const auto& live = GetCurrentGameState().GetDiplomacy().GetHistory().GetEntries();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0], GetHistoryDatabase().GetDiplomaticHistory().GetEntries()[0]);
+    GetCurrentGameState().Reset();
+    EXPECT_TRUE(GetCurrentGameState().GetDiplomacy().GetHistory().GetEntries().empty());
 }
 
 TEST_F(HistoryDatabase, AChangeRecordedOnTheStartDateLeavesTheDatabaseUntouched) {

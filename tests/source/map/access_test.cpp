@@ -61,6 +61,6 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     EXPECT_TRUE(navy.CanEnter(*map.GetProvince(3)));
     map.GetProvince(3)->SetOwner(other, CZAMDate(), false, false);
     map.GetProvince(3)->SetController(other, CZAMDate(), false);
-    country.GetRelation(other).ClearWar();
+    country.GetRelation(other).SetWar(nullptr);
     EXPECT_FALSE(navy.CanEnter(*map.GetProvince(3)));
 }

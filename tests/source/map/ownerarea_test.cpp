@@ -252,7 +252,7 @@ TEST_F(OwnerAreas, TheCostCallbacksFollowAccessAndOwnership) {
     const auto war = std::make_shared<CWar>();
     for (const Case& c : std::initializer_list<Case>{{"at peace", false, -1.0f, 2.0f}, {"at war", true, 1.0f, 1.0f}}) {
         if (c.war) Country(1).GetRelation(Tag(2)).SetWar(war);
-        else Country(1).GetRelation(Tag(2)).ClearWar();
+        else Country(1).GetRelation(Tag(2)).SetWar(nullptr);
         EXPECT_EQ(CAccessAreaCostCallback(Tag(1)).GetCost(AreaOf(4)), c.access) << c.what;
         EXPECT_EQ(CMilAccessAreaCostCallback(Tag(1)).GetCost(AreaOf(4)), c.military) << c.what;
     }

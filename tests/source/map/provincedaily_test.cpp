@@ -130,8 +130,8 @@ TEST_F(ProvinceDays, AnOccupiedProvinceReturnsToItsOwnerAtPeace) {
     EXPECT_EQ(province.GetController(), Tag(2));
     EXPECT_TRUE(province.GetHistory().GetEntries().empty());
 
-    Country(1).GetRelation(Tag(2)).ClearWar();
-    Country(2).GetRelation(Tag(1)).ClearWar();
+    Country(1).GetRelation(Tag(2)).SetWar(nullptr);
+    Country(2).GetRelation(Tag(1)).SetWar(nullptr);
     province.DailyUpdate();
     EXPECT_EQ(province.GetController(), Tag(1));
     EXPECT_EQ(Country(1).GetControlledProvinces(), (std::vector<int32_t>{2}));

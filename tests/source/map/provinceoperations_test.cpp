@@ -83,7 +83,7 @@ protected:
     void War(int32_t first, int32_t second, bool war) {
         for (auto [from, to] : {std::pair{first, second}, std::pair{second, first}}) {
             if (war) Country(from).GetRelation(Tag(to)).SetWar(m_war);
-            else Country(from).GetRelation(Tag(to)).ClearWar();
+            else Country(from).GetRelation(Tag(to)).SetWar(nullptr);
         }
     }
     CModifierTypes m_types;
@@ -182,6 +182,9 @@ TEST_F(ProvinceChanges, NativesWhoWinCanWipeOutAColony) {
         bool keepsOwner;
     };
     CMessageHandler::GetInstance().ReadMessageTypes(ReaderOver("messagetypes.txt", "COLONYDAMAGED = { log = yes }\n"));
+    // The units of every case live to the end of the test: the deletion queue keeps the addresses of
+    // those queued, which a later case's units must not share.
+    std::vector<std::unique_ptr<CUnit>> units;
     // Strength 3.5 takes 350 people.
     for (const Case& c : std::initializer_list<Case>{{300'000, 0, false}, {500'000, 150'000, true}}) {
         CProvince& province = Province(2);
@@ -213,6 +216,8 @@ TEST_F(ProvinceChanges, NativesWhoWinCanWipeOutAColony) {
         }
         province.RemoveUnit(natives.get());
         province.RemoveUnit(navy.get());
+        units.push_back(std::move(natives));
+        units.push_back(std::move(navy));
     }
 }
 

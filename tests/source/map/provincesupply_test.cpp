@@ -61,7 +61,7 @@ TEST_F(ProvinceSupply, TheCountrysStandingGivesTheFirstFactorThatApplies) {
          }) {
         CProvince& province = Province(2);
         province.SetController(Tag(c.controller), CZAMDate(), false);
-        const auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, Tag(c.country), Tag(c.controller), CZAMDate());
+        const auto alliance = std::make_shared<CAlliance>(Tag(c.country), Tag(c.controller), CZAMDate());
         Country(c.country).GetRelation(Tag(c.controller)).SetAlliance(c.allied ? alliance : nullptr);
         Country(c.country).GetRelation(Tag(c.controller)).SetMilitaryAccess(c.access);
         Country(c.controller).GetRelation(Tag(c.country)).SetAlliance(c.controllerAllied ? alliance : nullptr);

@@ -161,24 +161,26 @@ TEST_F(ProvinceTooltip, TheRelationKeyIsTheFirstThatHolds) {
     // Each step adds a standing that comes before every one added earlier.
     // The status holds relations weakly: the test keeps them.
     std::vector<std::shared_ptr<CRelation>> kept;
-    const auto relation = [this, &kept](int32_t kind, int32_t first, int32_t second) {
-        kept.push_back(std::make_shared<CRelation>(kind, Tag(first), Tag(second), CZAMDate()));
-        return kept.back();
+    const auto keep = [&kept](auto relation) {
+        kept.push_back(relation);
+        return relation;
     };
+    const CCountryTag we = Tag(1), they = Tag(2);
     const auto war = std::make_shared<CWar>();
     struct Step {
         std::function<void()> add;
         const char* key;
     };
     for (const Step& step : std::vector<Step>{
-             {[&] { status.SetGuarantee(relation(RELATION_GUARANTEE, 2, 1)); }, "THEYGUARANTING"},
-             {[&] { status.SetGuarantee(relation(RELATION_GUARANTEE, 1, 2)); }, "WEGUARANTEED"},
-             {[&] { status.SetAlliance(relation(RELATION_ALLIANCE, 1, 2)); }, "ALLIEDWITHTHEM"},
-             {[&] { status.SetRoyalMarriage(relation(RELATION_ROYAL_MARRIAGE, 1, 2)); }, "ROYALMARRIAGEWE"},
-             {[&] { status.SetDependency(relation(RELATION_VASSAL, 1, 2)); }, "LEADVASSALWE"},
-             {[&] { status.SetDependency(relation(RELATION_VASSAL, 2, 1)); }, "OURVASSAL"},
-             {[&] { status.SetDependency(relation(RELATION_UNION, 1, 2)); }, "INUNIONUS"},
-             {[&] { status.SetDependency(relation(RELATION_UNION, 2, 1)); }, "LEADUNIONSUS"},
+             {[&] { status.SetGuarantee(keep(std::make_shared<CGuarantee>(they, we, CZAMDate()))); }, "THEYGUARANTING"},
+             {[&] { status.SetGuarantee(keep(std::make_shared<CGuarantee>(we, they, CZAMDate()))); }, "WEGUARANTEED"},
+             {[&] { status.SetAlliance(keep(std::make_shared<CAlliance>(we, they, CZAMDate()))); }, "ALLIEDWITHTHEM"},
+             {[&] { status.SetRoyalMarriage(keep(std::make_shared<CRoyalMarriage>(we, they, CZAMDate()))); },
+              "ROYALMARRIAGEWE"},
+             {[&] { status.SetDependency(keep(std::make_shared<CVassal>(we, they, CZAMDate()))); }, "LEADVASSALWE"},
+             {[&] { status.SetDependency(keep(std::make_shared<CVassal>(they, we, CZAMDate()))); }, "OURVASSAL"},
+             {[&] { status.SetDependency(keep(std::make_shared<CUnion>(we, they, CZAMDate()))); }, "INUNIONUS"},
+             {[&] { status.SetDependency(keep(std::make_shared<CUnion>(they, we, CZAMDate()))); }, "LEADUNIONSUS"},
              {[&] { status.SetWarAlly(true); }, "OURWARALLY"},
              {[&] { status.SetWar(war); }, "ATWARWITHUS"},
          }) {

@@ -330,7 +330,7 @@ TEST_F(Revolts, ForcedIndependenceNeedsNoWaitAndStartsNoWar) {
     GetCurrentGameState().SetCurrentDate(Date("1450.1.2"));
     CRevoltManager::GetInstance().CheckRebelIndependence(Country(1), true);
     EXPECT_EQ(Province(2).GetOwner(), Tag(3));
-    EXPECT_FALSE(Country(3).GetRelation(Tag(1)).HasWar());
+    EXPECT_FALSE(Country(3).GetRelation(Tag(1)).IsAtWar());
     EXPECT_FALSE(Country(1).GetRelation(Tag(3)).HasCasusBelli());
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../definitions/definitionstestsupport.h"
+#include "definitions/idea.h"
+#include "definitions/religion.h"
 #include "definitions/spies.h"
 #include "definitions/triggeredmodifier.h"
 #include "logrecorder.h"
@@ -54,8 +56,8 @@ TEST_F(ScopeTriggers, ABlockHoldsWhenItsChildrenHoldInTheScopeItNames) {
              {"revolution_target = { tag = ARV }", true},
              {"overlord = { }", true},  // the null country is a valid scope
              {"overlord = { tag = VAL }", false},
-             {"ally = { }", false},  // names nothing: fails without asking its children
-             {"NOT = { ally = { } }", true},
+             {"ally = { tag = KES }", true},  // the sample history's alliance
+             {"NOT = { ally = { tag = KES } }", false},
              {"local_enemy = { }", false},
              {"any_neighbor_province = { owner = { tag = HOL } }", true},
              {"any_neighbor_province = { owner = { tag = OKH } }", false},
@@ -64,6 +66,9 @@ TEST_F(ScopeTriggers, ABlockHoldsWhenItsChildrenHoldInTheScopeItNames) {
          }) {
         EXPECT_EQ(Holds(c.text, "VAL", 7), c.holds) << c.text;
     }
+    // Merrow has no ally: the block names nothing and fails without asking its children.
+    EXPECT_FALSE(Holds("ally = { }", "MER", 7));
+    EXPECT_TRUE(Holds("NOT = { ally = { } }", "MER", 7));
 }
 
 TEST_F(ScopeTriggers, AnAllyBlockAfterAFailingChildOfAnAndDrawsNothing) {
@@ -160,9 +165,25 @@ TEST_F(ScopeTriggers, ANumberThatNamesNoProvinceIsDescribedAsProvinceZero) {
 
 TEST_F(ScopeTriggers, TheSampleTriggeredModifiersHoldForTheSameCountriesAsBefore) {
     const CTriggeredModifierDatabase& modifiers = CTriggeredModifierDatabase::GetInstance();
-    ASSERT_EQ(modifiers.GetCount(), 3);
+    ASSERT_EQ(modifiers.GetCount(), 7);
     definitions_test::ReadFromText(Country("VAL"), "stability = 2");
     definitions_test::ReadFromText(Country("MER"), "stability = 1");
+    CCountry& valdoria = Country("VAL");
+    CCountry& merrow = Country("MER");
+    CFixedPoint treasury[2];
+    CFixedPoint badboy[2];
+    valdoria.GetTreasury(treasury[0]);
+    merrow.GetTreasury(treasury[1]);
+    valdoria.GetBadboy(badboy[0]);
+    merrow.GetBadboy(badboy[1]);
+    const bool luck[2] = {valdoria.HasLuck(), merrow.HasLuck()};
+    valdoria.SetLuck(true);
+    merrow.SetLuck(false);
+    valdoria.SetTreasury(CFixedPoint(100));
+    merrow.SetTreasury(CFixedPoint::FromRaw(99'999));
+    // Half of Valdoria's limit; none for Merrow.
+    definitions_test::ReadFromText(valdoria, "badboy = " + CFixedPoint::FromRaw(valdoria.GetBadboyLimit().GetRaw() / 2).ToString());
+    definitions_test::ReadFromText(merrow, "badboy = 0");
     struct Case {
         const char* modifier;
         const char* country;
@@ -173,9 +194,50 @@ TEST_F(ScopeTriggers, TheSampleTriggeredModifiersHoldForTheSameCountriesAsBefore
                                                      {"merrow_trade_guilds", "MER", true},
                                                      {"merrow_trade_guilds", "HOL", false},
                                                      {"settled_realm", "VAL", true},
-                                                     {"settled_realm", "MER", false}}) {
+                                                     {"settled_realm", "MER", false},
+                                                     {"fortunes_favour", "VAL", true},
+                                                     {"fortunes_favour", "MER", false},
+                                                     {"peacetime_coffers", "VAL", true},
+                                                     {"peacetime_coffers", "MER", false},
+                                                     {"infamous_realm", "VAL", true},
+                                                     {"infamous_realm", "MER", false}}) {
         EXPECT_EQ(modifiers.FindModifier(c.modifier)->IsActive(Tag(c.country)), c.active) << c.modifier << " " << c.country;
     }
+    EXPECT_EQ(Shape(modifiers.FindModifier("pike_and_shot")->GetTrigger()), "CNumOfInfantyFractionTrigger");
+    valdoria.SetLuck(luck[0]);
+    merrow.SetLuck(luck[1]);
+    valdoria.SetTreasury(treasury[0]);
+    merrow.SetTreasury(treasury[1]);
+    definitions_test::ReadFromText(valdoria, "badboy = " + badboy[0].ToString());
+    definitions_test::ReadFromText(merrow, "badboy = " + badboy[1].ToString());
+}
+
+TEST_F(ScopeTriggers, TheSampleIdeasAskForAToleranceAndAStability) {
+    const CIdeaDatabase& ideas = CIdeaDatabase::GetInstance();
+    const CAndTrigger& holyWar = ideas.FindIdea("deus_vult")->GetTrigger();
+    const CAndTrigger& clerks = ideas.FindIdea("bureaucracy")->GetTrigger();
+    EXPECT_EQ(Shape(holyWar), "CToleranceTrigger");
+    EXPECT_EQ(Shape(clerks), "CStabilityTrigger");
+    const CReligion& solar = *CReligionDatabase::GetInstance().FindReligion("solar");
+    CCountry& valdoria = Country("VAL");
+    const CFixedPoint tolerance = valdoria.GetTolerance(solar);
+    CEventScope scope(Tag("VAL"));
+    struct Case {
+        int32_t tolerance;
+        bool holds;
+    };
+    for (const Case& c : {Case{1'000, true}, Case{999, false}, Case{2'500, true}}) {
+        valdoria.SetTolerance(solar, CFixedPoint::FromRaw(c.tolerance));
+        EXPECT_EQ(holyWar.Evaluate(scope), c.holds) << c.tolerance;
+    }
+    valdoria.SetTolerance(solar, tolerance);
+    CFixedPoint stability;
+    valdoria.GetStability(stability);
+    definitions_test::ReadFromText(valdoria, "stability = 0");
+    EXPECT_TRUE(clerks.Evaluate(scope));
+    definitions_test::ReadFromText(valdoria, "stability = -1");
+    EXPECT_FALSE(clerks.Evaluate(scope));
+    definitions_test::ReadFromText(valdoria, "stability = " + stability.ToString());
 }
 
 TEST_F(ScopeTriggers, SpyActionsCheckTheirTriggersForTheSenderAndTheTarget) {

@@ -18,6 +18,7 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
+#include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "event/eventscope.h"
 #include "gamestate/gamestate.h"
@@ -118,14 +119,16 @@ protected:
         for (int32_t index = 0; index < countries.GetCount(); ++index)
             if (CCountry* country = countries.GetCountry(index)) country->UpdateProvinceStatistics();
     }
-    // Allies the two countries with an alliance that lasts as long as the test's list of relations.
+    // Allies the two countries with an alliance that lasts as long as the test's list of relations
+    // (an alliance of the sample history stays as it is).
     void Ally(const char* first, const char* second) {
-        auto alliance = std::make_shared<CRelation>(RELATION_ALLIANCE, Tag(first), Tag(second), DEFAULT_START_DATE);
-        alliance->Activate();
+        if (Country(first).GetRelation(Tag(second)).IsAllied()) return;
+        auto alliance = std::make_shared<CAlliance>(Tag(first), Tag(second), DEFAULT_START_DATE);
+        alliance->Apply();
         m_relations.push_back(alliance);
     }
     void TearDown() override {
-        for (const auto& relation : m_relations) relation->Deactivate();
+        for (const auto& relation : m_relations) relation->Remove();
         m_relations.clear();
         UpdateStatistics();
     }

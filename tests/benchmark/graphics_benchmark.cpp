@@ -1,0 +1,188 @@
+// The graphics object's main 2D layer: 2,000 objects under 20 hidden containers, 300 of them shown,
+// each drawing a 64 x 64 textured quad through buttonstate.fx as sprites will; every frame collects
+// them, hit-tests them against the mouse point and draws them. On the recording backend with its log
+// off (the engine's own time), and on OpenGL (llvmpipe, 1024 x 768) once with one technique, which the
+// frame draws inside one Begin/End, and once alternating two techniques, which switches every draw.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "gfx/effect.h"
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxfvf.h"
+#include "gfx/gfxsystem.h"
+#include "gfx/gfxtexture.h"
+#include "gfx/recording/recordingbackend.h"
+#include "graphics/graphics.h"
+#include "platform/posixsystem.h"
+#include "settings/graphicssettings.h"
+#include "settings/sdlgraphicsprobe.h"
+
+namespace {
+constexpr int Containers = 20;
+constexpr int ObjectsPerContainer = 100;
+constexpr int EveryShown = 6;  // 300 of 2,000 shown: every sixth, up to 300
+constexpr int Shown = 300;
+
+// A sprite-like object: a 64 x 64 quad of the shared texture through its effect.
+class CQuadObject final : public C2dObject {
+public:
+    CQuadObject(uint32_t screen, std::shared_ptr<CGfxTexture> texture) : C2dObject(screen), m_texture(std::move(texture)) {
+        SetHitSize(64, 64);
+    }
+    void Draw(CGraphics&, CGfxDevice& device, const CMatrix& world, float, uint16_t, int32_t) override {
+        struct SVertex {
+            float x, y, z, u, v;
+        };
+        static constexpr SVertex Quad[4] = {{0, 0, 0, 0, 1}, {64, 0, 0, 1, 1}, {0, 64, 0, 0, 0}, {64, 64, 0, 1, 0}};
+        if (CGfxEffect* effect = GetEffect()) {
+            SGfxMatrix view, projection, worldView, all;
+            device.GetTransform(EGfxTransform::View, view);
+            device.GetTransform(EGfxTransform::Projection, projection);
+            const SGfxMatrix objectWorld = ToGfx(world);
+            GfxMatrixMultiply(&worldView, &objectWorld, &view);
+            GfxMatrixMultiply(&all, &worldView, &projection);
+            effect->SetMatrix("WorldViewProjectionMatrix", all);
+            effect->SetTexture("tex0", m_texture);
+        }
+        device.SetFVF(GfxFvfXyz | GfxFvfTex(1));
+        device.DrawPrimitiveUP(EGfxPrimitiveType::TriangleStrip, 2, Quad, sizeof(SVertex));
+    }
+
+private:
+    std::shared_ptr<CGfxTexture> m_texture;
+};
+
+// What the probe reads of a given system (the recording one).
+class CSystemProbe final : public CGraphicsProbe {
+public:
+    explicit CSystemProbe(std::shared_ptr<CGfxSystem> system) : m_system(std::move(system)) {}
+    SGraphicsCapabilities Query(int32_t adapter, bool windowed) override {
+        return QueryGraphicsCapabilities(*m_system, adapter, windowed, nullptr);
+    }
+
+private:
+    std::shared_ptr<CGfxSystem> m_system;
+};
+
+// The graphics object with its layer of objects, on the recording backend or on OpenGL.
+struct SLayer {
+    SLayer(bool gl, bool alternate) {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        settings.SetFullScreen(false);
+        std::shared_ptr<CGfxSystem> system;
+        if (gl) {
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            window = SDL_CreateWindow("bench_graphics", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
+        } else {
+            auto backend = std::make_shared<CRecordingBackend>();
+            backend->SetLogging(false);
+            system = std::make_shared<CGfxSystem>(backend);
+            SetGraphicsProbe(std::make_unique<CSystemProbe>(system));
+        }
+        settings.Probe();
+        settings.SetResolution(1024, 768);
+        try {
+            graphics = std::make_unique<CGraphics>(window, settings, system);
+        } catch (const CGraphicsDeviceException& exception) {
+            std::fprintf(stderr, "bench_graphics: %s\n", exception.GetText().c_str());
+            return;
+        }
+        CGfxDevice& device = *graphics->GetDevice();
+        std::shared_ptr<CGfxTexture> texture;
+        device.CreateTexture(64, 64, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, texture);
+        std::ifstream file(OSTREL_DATA "/gfx/FX/buttonstate.fx");
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string errors;
+        if (GfxCreateEffect(graphics->GetDevice(), text.str(), "buttonstate.fx", nullptr, effect, errors) !=
+            EGfxResult::Ok) {
+            std::fprintf(stderr, "bench_graphics: buttonstate.fx: %s\n", errors.c_str());
+            return;
+        }
+        const uint32_t screen = PackPoint(1024, 768);
+        int shown = 0;
+        for (int c = 0; c < Containers; ++c) {
+            containers.push_back(std::make_unique<C2dObject>(screen));
+            containers.back()->AttachTo(&graphics->GetRoot2d());
+            for (int i = 0; i < ObjectsPerContainer; ++i) {
+                auto object = std::make_unique<CQuadObject>(screen, texture);
+                object->AttachTo(containers.back().get());
+                const int n = c * ObjectsPerContainer + i;
+                object->SetPosition(SPoint{(n * 37) % 960, (n * 53) % 704});
+                if (n % EveryShown == 0 && shown < Shown) {
+                    object->SetEffect(effect.get());
+                    object->SetTechnique(alternate && shown % 2 == 1 ? "over" : "up");
+                    object->Show();
+                    ++shown;
+                }
+                objects.push_back(std::move(object));
+            }
+        }
+        graphics->SetMousePoint(0.0f, 0.0f);
+        ready = shown == Shown;
+    }
+    ~SLayer() {
+        for (auto& object : objects) object->Detach();
+        for (auto& container : containers) container->Detach();
+        objects.clear();
+        containers.clear();
+        effect.reset();
+        graphics.reset();
+        SetGraphicsProbe(nullptr);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        DestroySystemInterface();
+    }
+    void Frame() {
+        graphics->BeginScene(true);
+        graphics->Render3d(false);
+        graphics->EndScene();
+        graphics->Present();
+    }
+
+    CGraphicsSettings settings;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<CGraphics> graphics;
+    std::shared_ptr<CGfxEffect> effect;
+    std::vector<std::unique_ptr<C2dObject>> containers;
+    std::vector<std::unique_ptr<C2dObject>> objects;
+    bool ready = false;
+};
+
+void Run(benchmark::State& state, bool gl, bool alternate) {
+    SLayer layer(gl, alternate);
+    if (!layer.ready) {
+        state.SkipWithError("the graphics object could not be made");
+        return;
+    }
+    for (auto _ : state) layer.Frame();
+    state.counters["hits"] = static_cast<double>(layer.graphics->GetHitList().size());
+    state.counters["drawn"] = static_cast<double>(layer.graphics->GetDrawList().size());
+}
+
+void BM_MainLayerRecording(benchmark::State& state) { Run(state, false, false); }
+void BM_MainLayerGlOneTechnique(benchmark::State& state) { Run(state, true, false); }
+void BM_MainLayerGlAlternatingTechniques(benchmark::State& state) { Run(state, true, true); }
+}  // namespace
+
+BENCHMARK(BM_MainLayerRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLayerGlOneTechnique)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainLayerGlAlternatingTechniques)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Relations for the tests: one of a kind given by its keyword, between two countries since a date.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
+#include "gamestate/gamestate.h"
+
+inline std::shared_ptr<CRelation> NewRelation(int32_t kind, const CCountryTag& first, const CCountryTag& second,
+                                              const CZAMDate& start = CZAMDate()) {
+    std::shared_ptr<CRelation> relation = MakeRelation(kind);
+    relation->Set(first, second, start);
+    return relation;
+}
+
+// The same, taken into the game's diplomacy (which applies it).
+inline std::shared_ptr<CRelation> AddRelation(int32_t kind, const CCountryTag& first, const CCountryTag& second,
+                                              const CZAMDate& start = CZAMDate()) {
+    std::shared_ptr<CRelation> relation = NewRelation(kind, first, second, start);
+    GetCurrentGameState().GetDiplomacy().AddRelation(relation);
+    return relation;
+}
+
+// Every relation of the game's diplomacy ended.
+inline void RemoveAllRelations() {
+    CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
+    while (!diplomacy.GetRelations().empty()) diplomacy.RemoveRelation(*diplomacy.GetRelations().back());
+}

@@ -114,16 +114,29 @@ SAttachment Attachment() {
     return attachment;
 }
 
-// The trade pass attaches every province as attaching each on its own does.
+// The trade pass attaches every province as attaching each on its own does: after the year, and
+// again once a centre is abolished and two are founded since the pass before (which keeps the
+// provinces' lists of the nearest centres).
 void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
     CCurrentGameState& game = GetCurrentGameState();
     CTradeManagement& trade = game.GetTradeManagement();
     ASSERT_GT(trade.GetCentersOfTrade().GetCount(), 10);
-    trade.AttachAllProvinces();
-    const SAttachment pass = Attachment();
-    for (int32_t id = 1; id < game.GetProvinceCount(); ++id) trade.AttachProvince(*game.GetProvince(id));
-    EXPECT_EQ(Attachment(), pass);
-    EXPECT_GT(std::count_if(pass.centres.begin(), pass.centres.end(), [](int32_t centre) { return centre != 0; }), 1000);
+    for (const int32_t step : {0, 1}) {
+        SCOPED_TRACE(step);
+        if (step == 1) {
+            trade.DestroyCenterOfTrade(*trade.GetCentersOfTrade().GetHead()->value->GetLocation(), false);
+            trade.RebuildCandidates();
+            ASSERT_GE(trade.GetCandidates().GetCount(), 3);
+            trade.CreateBestCandidate();
+            trade.CreateCenterOfTrade(*trade.GetCandidates().GetHead()->next->value.first, false);
+        }
+        trade.AttachAllProvinces();
+        const SAttachment pass = Attachment();
+        for (int32_t id = 1; id < game.GetProvinceCount(); ++id) trade.AttachProvince(*game.GetProvince(id));
+        EXPECT_EQ(Attachment(), pass);
+        EXPECT_GT(std::count_if(pass.centres.begin(), pass.centres.end(), [](int32_t centre) { return centre != 0; }),
+                  1000);
+    }
 }
 
 // The kept neighbour-bonus table, and every country's modifier rebuilt with it, equal those of a

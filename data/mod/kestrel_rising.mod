@@ -1,5 +1,5 @@
 # A small sample mod: Kestrel's shipwrights build cheaper and faster (and, by its history, earlier),
-# and the game's events are replaced by the mod's own (none yet).
+# and the game's events are replaced by the mod's own (one).
 name = "Kestrel Rising"
 replace = events
 extend = Common

@@ -158,6 +158,13 @@ public:
     }
     bool IsLocked() const { return m_locks > 0; }
 
+    // The node n steps from the head (0: the head); n must lie in 0 .. count - 1. Marked nodes count.
+    Node* GetNodeAt(int32_t n) const {
+        Node* node = m_head;
+        for (int32_t step = 0; step < n && node; ++step) node = node->next;
+        return node;
+    }
+
     // The first node from the head whose value equals the key, or none.
     template <class Key>
     Node* FindNode(const Key& key) const {

@@ -13,14 +13,13 @@ const std::string& EmptyString() {
     static const std::string empty;
     return empty;
 }
+}  // namespace
 
-// Truncated toward zero and kept as a 16-bit value, as pixel coordinates are.
 int16_t ToPixel(float value) {
     if (!(value > -32768.0f)) return -32768;
     if (!(value < 32767.0f)) return 32767;
     return static_cast<int16_t>(value);
 }
-}  // namespace
 
 // ---- CGraphicalObject
 

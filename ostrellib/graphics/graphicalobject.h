@@ -36,6 +36,10 @@ struct SSize16 {
     bool operator==(const SSize16&) const = default;
 };
 
+// Truncated toward zero and kept as a 16-bit value, as pixel coordinates are: values past the range
+// (and NaN, below it) are held at its ends.
+int16_t ToPixel(float value);
+
 struct SFloatPoint {
     float x = 0.0f;
     float y = 0.0f;

@@ -6,6 +6,8 @@
 
 #include "graphics/font.h"
 #include "graphics/objecttype.h"
+#include "graphics/spritetype.h"
+#include "graphics/truetypefont.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
@@ -13,7 +15,11 @@ std::unique_ptr<CPersistent> CGraphics::CreateObject(CReader& reader, int32_t ki
 
 std::unique_ptr<CPersistent> CGraphics::CreateType(CReader& reader, int32_t kind) {
     // The engine's types join this table as they are built; until then their keywords are unexpected.
-    return CFactory::CreateObject(reader, kind);
+    switch (kind) {
+    case KEYWORD_FONT: return std::make_unique<CTrueTypeFont>(*this);
+    case KEYWORD_SPRITE_TYPE: return std::make_unique<CSpriteType>(*this);
+    default: return CFactory::CreateObject(reader, kind);
+    }
 }
 
 void CGraphics::HandleToken(CReader& reader, int32_t kind) {

@@ -23,3 +23,9 @@ void InitAngleTables() {
 
 const float* GetSineTable() { return g_sineTable; }
 const float* GetArcSineTable() { return g_arcSineTable; }
+
+int32_t TruncateToInt32(float value) {
+    if (!(value > -2147483648.0f)) return value < 0.0f ? INT32_MIN : 0;
+    if (!(value < 2147483520.0f)) return INT32_MAX;
+    return static_cast<int32_t>(value);
+}

@@ -83,6 +83,9 @@ struct CVector4 {
 };
 static_assert(sizeof(CVector4) == sizeof(SGfxVector4));
 
+// Truncated toward zero and held within 32 bits (NaN gives 0): pixel positions from floats.
+int32_t TruncateToInt32(float value);
+
 // The smallest power of two not below v (1 for 0 and 1); values above 2^31 give 2^31.
 uint32_t NextPowerOfTwo(uint32_t v);
 

@@ -151,6 +151,12 @@ bool CReferenceObject::Register(const SObjectId& objectId) {
 
 bool CReferenceObject::AssignNewId() { return Register(CreateObjectId()); }
 
+void EnsureRegistered(CReferenceObject& object) {
+    if (object.IsRegistered()) return;
+    if (object.GetObjectId() != SObjectId{}) object.Register(object.GetObjectId());
+    else object.AssignNewId();
+}
+
 bool CReferenceObject::Unregister() { return CIdRegistry::Get().Leave(*this); }
 
 void CReferenceObject::WriteContents(CWriter& writer) const {
@@ -263,6 +269,13 @@ void* FindNamed(const std::string& name) {
 void CObjectReferenceBase::Read(CReader& reader) {
     reader.ReadObjectId(m_objectId);
     m_name = reader.GetSessionName();
+}
+
+bool IsReferenceBlock(CReader& reader) {
+    if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) return true;
+    reader.ReportMalformed();
+    reader.SkipValue();
+    return false;
 }
 
 CReferenceObject* ResolveObjectReference(CObjectReferenceBase& reference) {

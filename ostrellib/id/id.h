@@ -70,6 +70,11 @@ private:
     SObjectId m_enteredId;
 };
 
+// An object read from a file that is not registered yet (a bad item in its block skipped the step
+// after reading, which registers it): registered under the id it read, or under a fresh id (its own
+// AssignNewId) when it read none.
+void EnsureRegistered(CReferenceObject& object);
+
 // Sets up the registry: stores the machine id; a counter start of 0 resets the run-time table (and
 // the named list) and the counter, any other value becomes the counter. Creates what is missing.
 void InitIdRegistry(uint32_t counterStart, uint16_t machineId);

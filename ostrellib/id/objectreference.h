@@ -44,3 +44,14 @@ public:
     // The object the id names now, when it is of class T; nothing is cached.
     T* Find() const { return dynamic_cast<T*>(CReferenceObject::FindById(GetObjectId())); }
 };
+
+// Reads the current value as a reference block and resolves it: the object of class T registered
+// under the id, or none. A value that is no block is reported as malformed and skipped.
+bool IsReferenceBlock(CReader& reader);
+template <class T>
+T* ReadObjectReference(CReader& reader) {
+    if (!IsReferenceBlock(reader)) return nullptr;
+    CObjectReference<T> reference;
+    reference.Read(reader);
+    return reference.Resolve();
+}

@@ -66,7 +66,10 @@ void CFileLogOutput::Output(uint32_t category, const std::string& file, int line
 }
 
 void CDebugLogOutput::Output(uint32_t category, const std::string& file, int line, const std::string& text) {
-    OutputDebugText(FormatLogLine(category, file, line, text) + "\n");
+    // A line ends once: the text of a line written with std::endl already holds its line end.
+    std::string formatted = FormatLogLine(category, file, line, text);
+    if (formatted.empty() || formatted.back() != '\n') formatted += '\n';
+    OutputDebugText(formatted);
 }
 
 CLogRouter::~CLogRouter() { g_bindings.reset(); }

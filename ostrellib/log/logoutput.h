@@ -36,7 +36,8 @@ private:
     bool m_failureReported = false;
 };
 
-// Writes every line, with one more line feed, to the debugger's output: standard error.
+// Writes every line to the debugger's output, standard error, ended by one line feed (a text that ends
+// with its own gets no second one, so no empty line follows it).
 class CDebugLogOutput final : public CLogOutput {
 public:
     void Output(uint32_t category, const std::string& file, int line, const std::string& text) override;

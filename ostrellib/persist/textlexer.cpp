@@ -2,6 +2,8 @@
 // no longer good is the end of the input and never becomes part of a token.
 #include "persist/textlexer.h"
 
+#include <string_view>
+
 #include "file/discfile.h"
 #include "persist/keywords.h"
 
@@ -83,15 +85,18 @@ bool CTextLexer::NextToken() {
         m_token.Set(charClass, text, 1);
         switch (charClass) {
         case TOKEN_COMMENT:
+            m_atStart = false;
             SkipToLineEnd();
             continue;
         case TOKEN_QUOTE:
+            m_atStart = false;
             ReadString();
             return true;
         case 0:
-            ReadWord(c);
-            return true;
+            if (ReadWord(c)) return true;
+            continue;
         default:
+            m_atStart = false;
             return true;
         }
     }
@@ -110,7 +115,7 @@ void CTextLexer::ReadString() {
     m_token.Set(TOKEN_STRING, text.GetText(), text.GetLength());
 }
 
-void CTextLexer::ReadWord(uint8_t first) {
+bool CTextLexer::ReadWord(uint8_t first) {
     CTextCollector text;
     text.Add(first);
     uint8_t c = 0;
@@ -124,5 +129,14 @@ void CTextLexer::ReadWord(uint8_t first) {
     }
     // A word that runs up to the end of the input is delivered as it is.
     const char* word = text.GetText();
-    m_token.Set(ClassifyWord(word), word, text.GetLength());
+    size_t length = text.GetLength();
+    static constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+    if (m_atStart && length >= 3 && std::string_view(word, 3) == ByteOrderMark) {
+        word += 3;
+        length -= 3;
+    }
+    m_atStart = false;
+    if (length == 0) return false;
+    m_token.Set(ClassifyWord(word), word, length);
+    return true;
 }

@@ -2,7 +2,8 @@
 // '#', '!' and ';' start a comment to the end of the line; strings are in double quotes, without
 // escapes, and may span lines; a word that starts with a digit or '-' is a number, a word that is a
 // keyword (ignoring case) is that keyword, other words are strings. Words and strings keep their first
-// 255 characters; the rest is read and dropped.
+// 255 characters; the rest is read and dropped. A UTF-8 byte-order mark that opens the file is
+// passed over, so that the first key of a file an editor saved with one is still that key.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +30,8 @@ private:
     bool ReadChar(uint8_t& c);
     void SkipToLineEnd();
     void ReadString();
-    void ReadWord(uint8_t first);
+    // Reads the word; false when it was nothing but the file's opening byte-order mark.
+    bool ReadWord(uint8_t first);
+
+    bool m_atStart = true;
 };

@@ -12,6 +12,7 @@
 #include "definitions/defines.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "event/eventmanager.h"
 #include "file/pathresolver.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
@@ -64,6 +65,7 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     LoadDefinitionDatabasesWithMap(&graphics);
     GetMap()->WriteCacheStamp();
     LoadNativeTypes(*GetMap());
+    LoadGameEvents(&graphics);
     CCurrentGameState& game = GetCurrentGameState();
     game.SetCurrentDate(DEFAULT_START_DATE);
     game.Init();
@@ -77,15 +79,14 @@ bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {
     return GetCurrentGameState().IsGameStarted();
 }
 
-namespace {
-
-// Plays the days as a running game's clock does: the day's time posts the daily tick, the session
-// executes it, and the computer players think until none waits. False when a day does not come.
-bool PlayDays(CSession& session, int32_t days) {
+bool PlayHeadlessDays(CSession& session, int32_t days) {
     CCurrentGameState& game = GetCurrentGameState();
     for (int32_t day = 0; day < days; ++day) {
         const CZAMDate before = game.GetCurrentDate();
         game.AdvanceClock(CCurrentGameState::GetSecondsPerDay(game.GetSpeed()));
+        session.Update();
+        // The orders the day posted (a bank loan, a bankruptcy) are executed by the next frame's update,
+        // before the next day comes: a day ends with nothing under way.
         session.Update();
         while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
         if (game.GetCurrentDate().GetTime() == before.GetTime()) {
@@ -96,6 +97,8 @@ bool PlayDays(CSession& session, int32_t days) {
     LOG(LOG_SETUP) << "Headless: played " << days << " days to " << game.GetCurrentDate().ToString() << std::endl;
     return true;
 }
+
+namespace {
 
 // Starts the game, plays and saves it; the game folder is loaded.
 bool PlayGame(const SHeadlessOptions& options) {
@@ -112,7 +115,7 @@ bool PlayGame(const SHeadlessOptions& options) {
         screen.Init();
         started = game.IsGameStarted();
     }
-    const bool played = started && PlayDays(session, options.days);
+    const bool played = started && PlayHeadlessDays(session, options.days);
     game.SetIdler(nullptr);
     if (!played) return false;
     return options.savePath.empty() || SaveHeadlessGame(options.savePath);

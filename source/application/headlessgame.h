@@ -42,12 +42,16 @@ int RunHeadlessGame(const SHeadlessOptions& options);
 // The session of a single-player game: this machine holds the authority and executes its own days.
 SSessionParameters GetLocalSessionParameters();
 // The database loading of the application's start-up, without window, cursors or sound: the defines,
-// the sound definitions, the databases with the map, the native types, then a new game at the default
+// the sound definitions, the databases with the map, the native types, the events, then a new game at the default
 // start date with the history replayed to it. Throws CFileException as the start-up does.
 void LoadHeadlessGameFolder(CZAMGraphics& graphics);
 // A new game at the bookmark (the set-up's replay to it), started by the screen as the in-game screen
 // starts it; whether it started.
 bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate);
+// Plays the days as the clock of a running game does: each day's time posts the daily tick, the session
+// executes it and then the orders it posted, and the computer players think until none waits. False
+// (logged) when a day does not come.
+bool PlayHeadlessDays(CSession& session, int32_t days);
 // The game written to the saved game at the path (relative to the game folder) through the game
 // state's own save (a temporary file renamed over the path, CR LF). A failure is logged and answers
 // false; a save already at the path is kept then.

@@ -8,6 +8,7 @@
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/settings.h"
+#include "event/eventmanager.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
@@ -40,6 +41,7 @@ void CZAMApplication::Init() {
     // stamp is written now, so that the next start reuses the caches just calculated.
     GetMap()->WriteCacheStamp();
     LoadNativeTypes(*GetMap());
+    LoadGameEvents(&m_graphics);
     // The game state starts at the default start date, and the world shows the history up to it.
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();

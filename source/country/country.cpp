@@ -109,6 +109,7 @@ void CCountry::Reset() {
     m_cancelledLoans = 0;
     m_atWar = false;
     m_timedModifiers = CTimedModifierList();
+    m_extraModifiers.clear();
     m_loans.clear();
     m_diplomaticActions.clear();
     m_leaders.clear();
@@ -162,11 +163,6 @@ const CCulture& CCountry::GetPrimaryCulture() const {
 
 const CGovernment& CCountry::GetGovernment() const {
     return m_government ? *m_government : CNullGovernment::GetInstance();
-}
-
-const CSubUnitDefinition& CCountry::GetDefaultSubUnit(int32_t category) const {
-    if (category < 0 || category >= DEFAULT_SUB_UNIT_COUNT) return CNullSubUnitDefinition::GetInstance();
-    return *m_defaultSubUnits[static_cast<size_t>(category)];
 }
 
 CFixedPoint CCountry::GetPool(int32_t pool) const {
@@ -361,6 +357,15 @@ void CCountry::SetMonarch(CMonarch& monarch) {
     m_monarch.reset();
     m_monarchReference = &monarch;
     m_rulerDate = CZAMDate();
+    CountNewRuler();
+}
+
+void CCountry::CountNewRuler() {
+    // A history being replayed or a game being read sets its rulers before the start counts them.
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || !state->IsGameStarted()) return;
+    RecalculateModifier();
+    UpdateMaxManpower();
 }
 
 CCountryTag CCountry::ChooseCandidate() const {
@@ -385,14 +390,8 @@ void CCountry::SetTolerance(const CReligion& religion, CFixedPoint value) {
 }
 
 const CSubUnitDefinition& CCountry::GetPreferredSubUnit(int32_t category) const {
-    if (category < 0 || category >= SubUnitCategoryCount || !m_preferredSubUnits[static_cast<size_t>(category)])
-        return CNullSubUnitDefinition::GetInstance();
-    return *m_preferredSubUnits[static_cast<size_t>(category)];
-}
-
-void CCountry::SetPreferredSubUnit(int32_t category, const CSubUnitDefinition& type) {
-    if (category < 0 || category >= SubUnitCategoryCount) return;
-    m_preferredSubUnits[static_cast<size_t>(category)] = &type;
+    if (category < 0 || category >= DEFAULT_SUB_UNIT_COUNT) return CNullSubUnitDefinition::GetInstance();
+    return *m_defaultSubUnits[static_cast<size_t>(category)];
 }
 
 namespace {

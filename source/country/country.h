@@ -73,6 +73,15 @@ enum : int32_t { POOL_COLONISTS, POOL_MERCHANTS, POOL_MISSIONARIES, POOL_SPIES, 
 // The seven categories of default sub-units, in their saved order.
 enum : int32_t { DEFAULT_SUB_UNIT_COUNT = 7 };
 
+// The bounds of a country's values, in thousandths: stability -3..3, prestige -1..1, traditions 0..1,
+// each envoy pool 0..5, inflation up to 1000 (below 0 only before the first month of a game that
+// starts before 1453, never below -1000).
+constexpr int32_t COUNTRY_STABILITY_BOUND = 3'000;
+constexpr int32_t COUNTRY_PRESTIGE_BOUND = 1'000;
+constexpr int32_t COUNTRY_TRADITION_MAXIMUM = 1'000;
+constexpr int32_t COUNTRY_POOL_MAXIMUM = 5'000;
+constexpr int32_t COUNTRY_INFLATION_MAXIMUM = 1'000'000;
+
 class CCountry : public CPersistent {
 public:
     // The technology status has one level per technology table that exists now.
@@ -163,7 +172,9 @@ public:
 
     // The reigning monarch; the null monarch when the country has none.
     CMonarch& GetMonarch() const;
-    // The reign starts anew: the ruler date goes back to 1.1.1.
+    // The reign starts anew: the ruler date goes back to 1.1.1. In a running game the combined
+    // modifier takes the new ruler at once (and the maximum manpower follows it), as a loaded game's
+    // start would count it.
     void SetMonarch(std::unique_ptr<CMonarch> monarch, bool record = false);
     // --- Rulers, regency, personal unions and annexation (countryrulers.cpp) ---
 
@@ -330,10 +341,13 @@ public:
     // none of the country's units bears ("NUM", "ORDER" the ordinal ending).
     std::string MakeUnitName(bool navy) const;
 
-    // The country's unit type of each category (0 to 6, infantry to transports); the null type when it
-    // has none, and for a category outside 0..6.
+    // The country's unit type of each category (0 to 6, infantry to transports; saved as "infantry" to
+    // "transport"); the null type when it has none, and for a category outside 0..6.
     const CSubUnitDefinition& GetPreferredSubUnit(int32_t category) const;
-    void SetPreferredSubUnit(int32_t category, const CSubUnitDefinition& type);
+    // A new unit type for its category (nothing when it is the one already). A land type takes the
+    // place of the old one in the country's regiments (mercenaries aside), whose morale starts again
+    // at 0, and in the recruitments under way in its provinces; a ship type is only stored.
+    void SetPreferredUnit(int32_t category, const CSubUnitDefinition& type);
 
     CTechnologyStatus& GetTechnologyStatus() const { return *m_technologyStatus; }
     // The null group when the country has none.
@@ -411,7 +425,8 @@ public:
     // --- Rulers, leaders, cultures and government as history sets them (countryhistory use) ---
 
     // The monarch becomes the ruler by reference (its history change keeps it); the ruler date goes
-    // back to 1.1.1. ChangeMonarch with a monarch does the same as a succession during play.
+    // back to 1.1.1, and in a running game the combined modifier takes him at once. ChangeMonarch with
+    // a monarch does the same as a succession during play.
     void SetMonarch(CMonarch& monarch);
     void ChangeMonarch(CMonarch& monarch);
     // Leaders (AddLeader, RemoveLeader), cultures and the government: the recording setters below,
@@ -430,7 +445,8 @@ public:
     CFixedPoint GetTaxBase() const;
     // stability_cost x (1 + stability_cost_modifier); x 3 at stability 2.000 or more, x 2 at 1.000 or more.
     CFixedPoint GetStabilityCost() const;
-    // Whole money units: loan_size months x the estimated monthly income, at least 1.
+    // Whole money units: loan_size months x the estimated monthly income, at least 1 and at most the
+    // largest loan (CLoan::MaxAmount).
     int32_t GetBankLoanSize() const;
     // Whole per cent: 10 + 100 x the interest modifier, at least economy define 10.
     int32_t GetBankLoanInterest() const;
@@ -561,10 +577,13 @@ public:
     // One relation record per country index.
     void InitRelations(int32_t countryCount);
 
-    // The saved block, in its fixed order of keys (among them the status toward every country that
-    // owns land, under that country's tag).
+    // The saved block, in its fixed order of keys: "human" when the controllers say a person plays
+    // the country (never for the rebels, natives and pirates), ..., the hired advisors, ..., the
+    // armies and navies (an army aboard a fleet inside its fleet), the status toward every
+    // country that owns land (under its tag), the leaders and rulers.
     void WriteContents(CWriter& writer) const override;
-    // One key of a definition file or of a saved block.
+    // One key of a definition file or of a saved block. Values the game keeps within bounds
+    // (stability, prestige, traditions, pools, inflation, ...) are brought within them, logged.
     void HandleToken(CReader& reader, int32_t kind) override;
     // The "latingfx" graphics when none was read (logged), the technology's levels re-applied.
     void PostRead() override;
@@ -613,8 +632,6 @@ public:
     const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
     const std::vector<const CIdea*>& GetHistoricalIdeas() const { return m_historicalIdeas; }
     const std::vector<const CSubUnitDefinition*>& GetHistoricalUnits() const { return m_historicalUnits; }
-    // The default sub-unit type of a category 0..6 (the null definition outside).
-    const CSubUnitDefinition& GetDefaultSubUnit(int32_t category) const;
     const std::vector<const CLeader*>& GetLeaders() const { return m_leaders; }
     const std::vector<CMonarch*>& GetPreviousMonarchs() const { return m_previousMonarchs; }
     CFixedPoint GetPool(int32_t pool) const;
@@ -644,7 +661,8 @@ public:
     const std::vector<std::unique_ptr<CLoan>>& GetLoans() const { return m_loans; }
     void AddCancelledLoan() { ++m_cancelledLoans; }
     // --- The loan list as the economic commands change it, and the economic orders (countryloans.cpp) ---
-    // A new loan joins the end of the list.
+    // A new loan joins the end of the list; a second loan with the id of one held is logged and
+    // refused.
     void AddLoan(std::unique_ptr<CLoan> loan);
     // Whether the list holds that very loan.
     bool HoldsLoan(const CLoan& loan) const;
@@ -697,7 +715,7 @@ public:
     int32_t GetRevoltValue() const { return m_revoltValue; }
     int32_t GetTotalProvinceValue() const { return m_totalProvinceValue; }
     void GetStatisticsValue(CFixedPoint& out) const { out = m_statisticsValue; }
-    // The number of leaders of a type 0..3 (0 outside).
+    // The number of leaders of a type 0..3 as the statistics last counted them (0 outside).
     int32_t GetNumLeadersOfType(int32_t type) const;
     int32_t GetNumHomePorts() const { return m_counters[COUNTER_HOME_PORTS]; }
     int32_t GetNumPorts() const { return m_counters[COUNTER_PORTS]; }
@@ -785,7 +803,9 @@ public:
     // --- Triggered modifiers, accepted cultures, cores, leaders and inheritance (countryrules.cpp) ---
 
     // Every triggered modifier that starts to hold joins the active ones ("TRIGMOD" for the local
-    // player), then those that stopped holding leave ("TRIGMODLOST").
+    // player), then those that stopped holding leave ("TRIGMODLOST"). The active ones are saved
+    // ("triggered_modifiers", their names in order) and a loaded game goes on with them until its
+    // next monthly update; the reset empties them.
     void UpdateTriggeredModifiers();
     const std::vector<const CTriggeredModifier*>& GetTriggeredModifiers() const { return m_extraModifiers; }
     // The base tax share of the culture among the core provinces that count for the culture rules:
@@ -995,6 +1015,12 @@ private:
     bool HandleValueToken(CReader& reader, int32_t kind);
     // The lists of objects and references; false for another key.
     bool HandleListToken(CReader& reader, int32_t kind);
+    // An "army" or "navy" block: the unit is read for the country and joins it; one that stands in no
+    // province is logged and dropped.
+    void ReadUnit(CReader& reader, bool navy);
+    // A "loan" block: the loan joins the list, unless it was refused for an id that another object
+    // holds (CLoan::HandleToken logs it).
+    void ReadLoan(CReader& reader);
     // A policy, an idea or another country's tag (its block read into the status toward it);
     // otherwise logged as unknown and passed over.
     void HandleNamedToken(CReader& reader);
@@ -1041,7 +1067,6 @@ private:
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
     const CReligion* m_religion = nullptr;
-    std::array<const CSubUnitDefinition*, 7> m_preferredSubUnits{};  // by category; null for none
     CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     std::vector<COwnerArea*> m_ownerAreas;
@@ -1174,6 +1199,8 @@ private:
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
 
     // The money bookings and the active triggered modifiers.
+    // A new ruler reigns: in a running game the combined modifier and the maximum manpower count him.
+    void CountNewRuler();
     // Adds to the treasury, stopping at the fixed-point limits.
     void AddToTreasury(CFixedPoint amount);
     // Posts a message about this country for the local player: the message values and the extra

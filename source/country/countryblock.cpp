@@ -7,6 +7,7 @@
 #include "country/countrydatabase.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
+#include "definitions/advisor.h"
 #include "definitions/culture.h"
 #include "definitions/defines.h"
 #include "definitions/definitiondatabase.h"
@@ -18,6 +19,7 @@
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "definitions/triggeredmodifier.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
 #include "id/objectreference.h"
@@ -25,11 +27,30 @@
 #include "mappresentation/graphicalculturetype.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
+#include "military/unit.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
 
 namespace {
+
+// The key of the active triggered modifiers: no keyword, so written as a name.
+constexpr const char* TriggeredModifiersKey = "triggered_modifiers";
+
+// The names of the active triggered modifiers, one a line, in their order.
+class CTriggeredModifierNames : public CPersistent {
+public:
+    explicit CTriggeredModifierNames(const std::vector<const CTriggeredModifier*>& modifiers) : m_modifiers(modifiers) {}
+    void WriteContents(CWriter& writer) const override {
+        for (const CTriggeredModifier* modifier : m_modifiers) {
+            writer.WriteIndent();
+            writer.WriteStringValue(modifier->GetTag());
+        }
+    }
+
+private:
+    const std::vector<const CTriggeredModifier*>& m_modifiers;
+};
 
 // The keys of the envoy pools and of the default sub-units, in their saved order.
 constexpr int32_t PoolKeys[POOL_COUNT] = {KEYWORD_COLONISTS, KEYWORD_MERCHANTS, KEYWORD_MISSIONARIES, KEYWORD_SPIES,
@@ -54,18 +75,19 @@ void ReadFixed(CReader& reader, CFixedPoint& target) {
     if (reader.ReadFixedPoint(raw)) target.SetRaw(raw);
 }
 
-// The object of class T that a reference block names; null when none is registered under the id or
-// the object registered there is of another class.
-template <class T>
-T* ReadReference(CReader& reader) {
-    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        reader.ReportMalformed();
-        reader.SkipValue();
-        return nullptr;
+// A fixed value that the game keeps within bounds: one read outside them (the game never writes one,
+// so a careless or hostile file holds it) is brought within them, with a line.
+void ReadFixedWithin(CReader& reader, const CCountryTag& tag, CFixedPoint& target, int32_t least, int32_t most) {
+    int32_t raw = 0;
+    if (!reader.ReadFixedPoint(raw)) return;
+    if (raw < least || raw > most) {
+        LOG(LOG_ERROR) << tag.GetCode() << ": '" << reader.GetKey().GetText() << "' " << CFixedPoint::FromRaw(raw).ToString()
+                       << " lies outside " << CFixedPoint::FromRaw(least).ToString() << " to "
+                       << CFixedPoint::FromRaw(most).ToString() << " in " << reader.GetFileName() << "; brought within"
+                       << std::endl;
+        raw = std::clamp(raw, least, most);
     }
-    CObjectReference<T> reference;
-    reference.Read(reader);
-    return reference.Resolve();
+    target.SetRaw(raw);
 }
 
 // The value's text, or none for a block (passed over).
@@ -81,7 +103,9 @@ bool ReadName(CReader& reader, std::string& name) {
 }  // namespace
 
 void CCountry::WriteContents(CWriter& writer) const {
-    if (!HasAI() && !m_tag.IsRebels() && !m_tag.IsNatives() && !m_tag.IsPirates())
+    // Who plays the country is the controllers' word, on a client as on the host.
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (state && !state->IsAIControlled(m_tag) && !m_tag.IsRebels() && !m_tag.IsNatives() && !m_tag.IsPirates())
         writer.WriteBool(KEYWORD_HUMAN, true);
     writer.WriteObject(KEYWORD_FLAGS, m_flags);
     writer.WriteInt(KEYWORD_CAPITAL, m_capitalId);
@@ -132,11 +156,14 @@ void CCountry::WriteMoney(CWriter& writer) const {
 void CCountry::WriteCourt(CWriter& writer) const {
     for (const CIdea* idea : m_ideas)
         if (idea->IsValid()) writer.WriteBool(idea->GetKeywordId(), true);
+    for (const auto* node = m_advisors.GetHead(); node; node = node->next)
+        if (!node->removed) writer.WriteObjectIdField(KEYWORD_ADVISOR, node->value->GetObjectId());
     if (GetGovernment().IsValid()) writer.WriteKeywordValue(KEYWORD_GOVERNMENT, m_government->GetKeywordId());
     for (int32_t i = 0; i < POOL_COUNT; ++i) writer.WriteFixed(PoolKeys[i], m_pools[static_cast<size_t>(i)].GetRaw());
     writer.WriteObject(KEYWORD_LAST_POLICY_CHANGE, m_lastPolicyChange);
     for (const auto& policy : m_policies) writer.WriteInt(policy->GetDefinition().GetKeywordId(), policy->GetPosition());
     m_timedModifiers.Write(writer);
+    if (!m_extraModifiers.empty()) writer.WriteNamedObject(TriggeredModifiersKey, CTriggeredModifierNames(m_extraModifiers));
     writer.WriteFixed(KEYWORD_MANPOWER, m_manpower.GetRaw());
     for (int32_t i = 0; i < DEFAULT_SUB_UNIT_COUNT; ++i) {
         const CSubUnitDefinition* definition = m_defaultSubUnits[static_cast<size_t>(i)];
@@ -151,6 +178,12 @@ void CCountry::WriteCourt(CWriter& writer) const {
     }
     // The history first: its rulers and leaders are registered before the references below name them.
     if (!m_history.GetEntries().empty()) writer.WriteObject(KEYWORD_HISTORY, m_history);
+    // Armies aboard a fleet are written inside the fleet.
+    for (const auto& unit : m_units) {
+        const CArmy* army = unit->IsArmy() ? static_cast<const CArmy*>(unit.get()) : nullptr;
+        if (army && army->GetTransport()) continue;
+        writer.WriteObject(unit->IsArmy() ? KEYWORD_ARMY : KEYWORD_NAVY, *unit);
+    }
     for (const CLeader* leader : m_leaders) writer.WriteObjectIdField(KEYWORD_LEADER, leader->GetObjectId());
     // A ruler who leads is among the leaders (the read adds him): written so even when the block he
     // was read from had a bad item and never finished, so the save reads back to itself.
@@ -243,19 +276,30 @@ bool CCountry::HandleDefinitionToken(CReader& reader, int32_t kind) {
 
 bool CCountry::HandleValueToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEYWORD_MANPOWER: ReadFixed(reader, m_manpower); return true;
+    case KEYWORD_MANPOWER: ReadFixedWithin(reader, m_tag, m_manpower, 0, INT32_MAX); return true;
     case KEYWORD_TREASURY: ReadFixed(reader, m_treasury); return true;
     case KEYWORD_CURRENT_INCOME: ReadFixed(reader, m_currentIncome); return true;
-    case KEYWORD_STABILITY: ReadFixed(reader, m_stability); return true;
-    case KEYWORD_STABILITY_INVESTMENT: ReadFixed(reader, m_stabilityInvestment); return true;
-    case KEYWORD_INFLATION: ReadFixed(reader, m_inflation); return true;
-    case KEYWORD_LAND_MAINTENANCE: ReadFixed(reader, m_landMaintenance); return true;
-    case KEYWORD_NAVAL_MAINTENANCE: ReadFixed(reader, m_navalMaintenance); return true;
-    case KEYWORD_WAR_EXHAUSTION: ReadFixed(reader, m_warExhaustion); return true;
-    case KEYWORD_ARMY_TRADITION: ReadFixed(reader, m_armyTradition); return true;
-    case KEYWORD_NAVY_TRADITION: ReadFixed(reader, m_navyTradition); return true;
-    case KEYWORD_BADBOY: ReadFixed(reader, m_badboy); return true;
-    case KEYWORD_PRESTIGE: ReadFixed(reader, m_prestige); return true;
+    case KEYWORD_STABILITY:
+        ReadFixedWithin(reader, m_tag, m_stability, -COUNTRY_STABILITY_BOUND, COUNTRY_STABILITY_BOUND);
+        return true;
+    case KEYWORD_STABILITY_INVESTMENT: ReadFixedWithin(reader, m_tag, m_stabilityInvestment, 0, INT32_MAX); return true;
+    case KEYWORD_INFLATION:
+        // A game that starts before 1453 starts with negative inflation, which its first month raises to 0.
+        ReadFixedWithin(reader, m_tag, m_inflation, -COUNTRY_INFLATION_MAXIMUM, COUNTRY_INFLATION_MAXIMUM);
+        return true;
+    case KEYWORD_LAND_MAINTENANCE: ReadFixedWithin(reader, m_tag, m_landMaintenance, 0, 1000); return true;
+    case KEYWORD_NAVAL_MAINTENANCE: ReadFixedWithin(reader, m_tag, m_navalMaintenance, 0, 1000); return true;
+    case KEYWORD_WAR_EXHAUSTION: ReadFixedWithin(reader, m_tag, m_warExhaustion, 0, INT32_MAX); return true;
+    case KEYWORD_ARMY_TRADITION:
+        ReadFixedWithin(reader, m_tag, m_armyTradition, 0, COUNTRY_TRADITION_MAXIMUM);
+        return true;
+    case KEYWORD_NAVY_TRADITION:
+        ReadFixedWithin(reader, m_tag, m_navyTradition, 0, COUNTRY_TRADITION_MAXIMUM);
+        return true;
+    case KEYWORD_BADBOY: ReadFixedWithin(reader, m_tag, m_badboy, 0, INT32_MAX); return true;
+    case KEYWORD_PRESTIGE:
+        ReadFixedWithin(reader, m_tag, m_prestige, -COUNTRY_PRESTIGE_BOUND, COUNTRY_PRESTIGE_BOUND);
+        return true;
     case KEYWORD_ESTIMATED_MONTHLY_INCOME: ReadFixed(reader, m_estimatedMonthlyIncome); return true;
     case KEYWORD_CAPITAL: {
         int32_t capital = 0;
@@ -271,7 +315,13 @@ bool CCountry::HandleValueToken(CReader& reader, int32_t kind) {
         m_capitalId = capital;
         return true;
     }
-    case KEYWORD_CANCELLED_LOANS: reader.ReadInt(m_cancelledLoans); return true;
+    case KEYWORD_CANCELLED_LOANS:
+        if (reader.ReadInt(m_cancelledLoans) && m_cancelledLoans < 0) {
+            LOG(LOG_ERROR) << m_tag.GetCode() << ": " << m_cancelledLoans << " cancelled loans in " << reader.GetFileName()
+                           << "; none" << std::endl;
+            m_cancelledLoans = 0;
+        }
+        return true;
     case KEYWORD_LOAN_SIZE:
         if (reader.ReadInt(m_loanSize) && (m_loanSize < 1 || m_loanSize > 100)) m_loanSize = 1;
         return true;
@@ -289,7 +339,7 @@ bool CCountry::HandleValueToken(CReader& reader, int32_t kind) {
     }
     const int32_t pool = IndexOfKey(PoolKeys, POOL_COUNT, kind);
     if (pool < 0) return false;
-    ReadFixed(reader, m_pools[static_cast<size_t>(pool)]);
+    ReadFixedWithin(reader, m_tag, m_pools[static_cast<size_t>(pool)], 0, COUNTRY_POOL_MAXIMUM);
     return true;
 }
 
@@ -305,36 +355,31 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
         return true;
     }
     case KEYWORD_TOLERANCE: ReadFixedList(reader, m_tolerance); return true;
-    case KEYWORD_LOAN:
-        if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-            m_loans.push_back(std::make_unique<CLoan>());
-            reader.ReadBlock(*m_loans.back());
-        } else {
-            reader.ReportMalformed();
-        }
-        return true;
+    case KEYWORD_LOAN: ReadLoan(reader); return true;
     case KEYWORD_MODIFIER: m_timedModifiers.Read(reader); return true;
     case KEYWORD_MONARCH:
-        if (CMonarch* monarch = ReadReference<CMonarch>(reader)) {
+        if (CMonarch* monarch = ReadObjectReference<CMonarch>(reader)) {
             m_rulerDate = CZAMDate();
             m_monarchReference = monarch;
         }
         return true;
     case KEYWORD_PREVIOUS_MONARCH:
-        if (CMonarch* monarch = ReadReference<CMonarch>(reader)) m_previousMonarchs.push_back(monarch);
+        if (CMonarch* monarch = ReadObjectReference<CMonarch>(reader)) m_previousMonarchs.push_back(monarch);
         return true;
     case KEYWORD_LEADER:
-        if (const CLeader* leader = ReadReference<CLeader>(reader)) m_leaders.push_back(leader);
+        if (const CLeader* leader = ReadObjectReference<CLeader>(reader)) m_leaders.push_back(leader);
         return true;
     case KEYWORD_HISTORY: reader.ReadBlock(m_history); return true;
     case KEYWORD_ARMY:
-    case KEYWORD_NAVY:
-        // The country's units are saved with the units; their blocks are passed over until then.
-        reader.SkipValue();
-        return true;
+    case KEYWORD_NAVY: ReadUnit(reader, kind == KEYWORD_NAVY); return true;
     case KEYWORD_ADVISOR:
-        // Advisors join their countries with the court; until then the reference is passed over.
-        reader.SkipValue();
+        if (CAdvisor* advisor = ReadObjectReference<CAdvisor>(reader)) {
+            bool hired = false;
+            for (const auto* node = m_advisors.GetHead(); node; node = node->next) hired |= node->value == advisor;
+            if (hired) LOG(LOG_ERROR) << m_tag.GetCode() << ": the advisor " << advisor->GetObjectId().id
+                                                         << " is hired twice in " << reader.GetFileName() << std::endl;
+            else m_advisors.AddTail(advisor);
+        }
         return true;
     default: return false;
     }
@@ -342,6 +387,19 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
 
 void CCountry::HandleNamedToken(CReader& reader) {
     const std::string key = reader.GetKey().GetText();
+    if (key == TriggeredModifiersKey) {
+        ReadWordList(reader, [this, &reader](const std::string& name) {
+            const CTriggeredModifier* modifier = CTriggeredModifierDatabase::GetInstance().FindModifier(name);
+            if (!modifier) {
+                LOG(LOG_ERROR) << m_tag.GetCode() << ": unknown triggered modifier '" << name << "' in "
+                               << reader.GetFileName() << std::endl;
+                return;
+            }
+            if (std::find(m_extraModifiers.begin(), m_extraModifiers.end(), modifier) == m_extraModifiers.end())
+                m_extraModifiers.push_back(modifier);
+        });
+        return;
+    }
     if (const CPolicyDefinition* definition = CPolicyDatabase::GetInstance().FindPolicy(key)) {
         int32_t position = 0;
         if (!reader.ReadInt(position)) return;
@@ -362,6 +420,38 @@ void CCountry::HandleNamedToken(CReader& reader) {
     LOG(LOG_ERROR) << "Unknown tag ==>'" << key << "'<==  in country file " << reader.GetFileName() << " # "
                    << reader.GetLine() << std::endl;
     reader.SkipValue();
+}
+
+void CCountry::ReadUnit(CReader& reader, bool navy) {
+    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        reader.SkipValue();
+        return;
+    }
+    std::unique_ptr<CUnit> unit;
+    if (navy) unit = std::make_unique<CNavy>();
+    else unit = std::make_unique<CArmy>();
+    unit->SetIdler(m_idler);
+    unit->SetOwner(m_tag);
+    reader.ReadBlock(*unit);
+    EnsureRegistered(*unit);
+    if (!unit->GetLocation()) {
+        LOG(LOG_ERROR) << m_tag.GetCode() << ": the unit " << unit->GetName() << " stands in no province in "
+                       << reader.GetFileName() << "; it is dropped" << std::endl;
+        return;
+    }
+    AddUnit(std::move(unit));
+}
+
+void CCountry::ReadLoan(CReader& reader) {
+    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        reader.SkipValue();
+        return;
+    }
+    auto loan = std::make_unique<CLoan>();
+    reader.ReadBlock(*loan);
+    if (!loan->IsRefused()) AddLoan(std::move(loan));
 }
 
 void CCountry::PostRead() {

@@ -174,6 +174,7 @@ void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch, bool record) {
     m_rulerDate = CZAMDate();
     m_monarch = std::move(monarch);
     m_monarchReference = nullptr;
+    CountNewRuler();
 }
 
 void CCountry::SetTechnologyGroup(const CTechnologyGroup& group, bool record) {

@@ -171,8 +171,9 @@ CFixedPoint CCountry::GetStabilityCost() const {
 }
 
 int32_t CCountry::GetBankLoanSize() const {
-    const CFixedPoint size = Times(CFixedPoint(m_loanSize), m_estimatedMonthlyIncome);
-    return std::max(size, CFixedPoint(1)).ToInt();
+    // In 64 bits: a large income times the months must not wrap round.
+    const int64_t size = int64_t{m_loanSize} * m_estimatedMonthlyIncome.GetRaw() / 1000;
+    return static_cast<int32_t>(std::clamp<int64_t>(size, 1, CLoan::MaxAmount));
 }
 
 int32_t CCountry::GetBankLoanInterest() const {

@@ -87,7 +87,7 @@ void CCountry::DailyUpdate() {
         }
         const CCountry* lender = game.GetCountry(loan->GetLender());
         const bool lenderHasCasusBelli = lender && lender->GetRelation(m_tag).HasCasusBelli();
-        const CFixedPoint twice(2 * loan->GetAmount());
+        const CFixedPoint twice = loan->GetDoubleValue();
         bool pay = false;
         if (lenderHasCasusBelli && m_treasury >= twice) {
             pay = true;
@@ -95,7 +95,7 @@ void CCountry::DailyUpdate() {
             pay = m_treasury >= twice;
         } else {
             // A friend's debt is honoured: the money is found.
-            AddToTreasury(CFixedPoint(loan->GetAmount() + 1));
+            AddToTreasury(CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(int64_t{loan->GetAmount()} * 1000 + 1000, INT32_MAX))));
             pay = true;
         }
         if (HostsGame(m_idler))

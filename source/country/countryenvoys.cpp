@@ -33,8 +33,7 @@ constexpr int32_t DEFINE_COT_FOUNDING_COST = 30;
 constexpr int32_t OPTION_FREE_MERCHANTS = 4;
 constexpr int32_t OPTION_FREE_MISSIONARIES = 5;
 constexpr int32_t OPTION_FREE_SPIES = 12;
-// A pool's bounds and what one envoy takes from it, in thousandths.
-constexpr int32_t PoolMaximum = 5000;
+// What one envoy takes from a pool, in thousandths.
 constexpr int32_t EnvoyUnit = 1000;
 
 int32_t GamePlaySetting(int32_t index) {
@@ -84,7 +83,7 @@ void CCountry::UsePoolUnit(int32_t pool) {
 
 void CCountry::AddToPool(int32_t pool, CFixedPoint amount) {
     SetPool(pool, CFixedPoint::FromRaw(static_cast<int32_t>(
-                      std::clamp<int64_t>(int64_t{GetPool(pool).GetRaw()} + amount.GetRaw(), 0, PoolMaximum))));
+                      std::clamp<int64_t>(int64_t{GetPool(pool).GetRaw()} + amount.GetRaw(), 0, COUNTRY_POOL_MAXIMUM))));
 }
 
 // --- Colonists ---

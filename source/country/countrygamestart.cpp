@@ -106,6 +106,8 @@ void CCountry::InitForGameStart() {
     m_prestige += CFixedPoint::FromRaw(10 * static_cast<int32_t>(m_acceptedCultures.size()));
     m_prestige += CFixedPoint::FromRaw(20 * GetNumRoyalMarriages());
     m_prestige += CFixedPoint::FromRaw(50 * GetNumCardinals());
+    // Within -1..1, as every later change keeps it (a saved game reads it so).
+    ChangePrestige(CFixedPoint());
     // 6 and 7. The last wars and the war exhaustion they leave.
     SetStartingWarDates(start);
     // 8. Treasury.
@@ -304,7 +306,7 @@ void CCountry::ChooseDefaultSubUnits() {
         return type && std::find(available.begin(), available.end(), type) != available.end();
     };
     const auto free = [&](int32_t category) {
-        return category >= 0 && category < DEFAULT_SUB_UNIT_COUNT && !GetDefaultSubUnit(category).IsReal();
+        return category >= 0 && category < DEFAULT_SUB_UNIT_COUNT && !GetPreferredSubUnit(category).IsReal();
     };
     for (auto at = m_historicalUnits.rbegin(); at != m_historicalUnits.rend(); ++at) {
         const CSubUnitDefinition* type = *at;
@@ -322,7 +324,7 @@ void CCountry::ChooseDefaultSubUnits() {
             LOG(LOG_ERROR) << m_tag.GetCode() << " had no default sub-unit defined for '" << type->GetCategoryName()
                            << "' Assigning " << type->GetName() << std::endl;
     }
-    if (!GetDefaultSubUnit(0).IsReal() && m_tag.GetIndex() != 0 && !m_tag.IsNoCountry())
+    if (!GetPreferredSubUnit(0).IsReal() && m_tag.GetIndex() != 0 && !m_tag.IsNoCountry())
         LOG(LOG_ERROR) << m_tag.GetCode() << " can not find an infantry sub-unit for its '"
                        << GetTechnologyGroup().GetTag() << "' technology group." << std::endl;
 }
@@ -382,8 +384,8 @@ CFixedPoint CCountry::CreateStartingArmies() {
     GetUnitCost(infantryCost, 0, false);
     GetUnitCost(cavalryCost, 1, false);
     const double cavalryShare =
-        GetDefaultSubUnit(1).IsReal() ? infantryCost.ToFloat() / (infantryCost.ToFloat() + cavalryCost.ToFloat()) : 0.0;
-    const double artilleryShare = GetDefaultSubUnit(2).IsReal() ? cavalryShare + 0.1 : 0.0;
+        GetPreferredSubUnit(1).IsReal() ? infantryCost.ToFloat() / (infantryCost.ToFloat() + cavalryCost.ToFloat()) : 0.0;
+    const double artilleryShare = GetPreferredSubUnit(2).IsReal() ? cavalryShare + 0.1 : 0.0;
     CFixedPoint morale;
     GetLandMorale(morale);
 
@@ -398,7 +400,7 @@ CFixedPoint CCountry::CreateStartingArmies() {
         const int32_t category = t < static_cast<int32_t>(regiments * cavalryShare)     ? 1
                                  : t < static_cast<int32_t>(regiments * artilleryShare) ? 2
                                                                                          : 0;
-        const CSubUnitDefinition& type = GetDefaultSubUnit(category);
+        const CSubUnitDefinition& type = GetPreferredSubUnit(category);
         if (!type.IsReal()) continue;
         CProvince* regimentHome = homes[static_cast<size_t>(made) % homes.size()];
         auto regiment = std::make_unique<CRegiment>(&type);
@@ -429,9 +431,9 @@ CFixedPoint CCountry::CreateStartingArmies() {
             if (!regiment) regiment = take(0);
             if (!regiment) regiment = take(1);
             if (!regiment) regiment = take(2);
-            if (!regiment && GetDefaultSubUnit(0).IsReal()) {
-                regiment = std::make_unique<CRegiment>(&GetDefaultSubUnit(0));
-                regiment->SetName(MakeSubUnitName(GetDefaultSubUnit(0), *entry.province, false));
+            if (!regiment && GetPreferredSubUnit(0).IsReal()) {
+                regiment = std::make_unique<CRegiment>(&GetPreferredSubUnit(0));
+                regiment->SetName(MakeSubUnitName(GetPreferredSubUnit(0), *entry.province, false));
                 regiment->SetHome(entry.province);
                 regiment->SetMorale(morale);
             }
@@ -488,7 +490,7 @@ void CCountry::CreateStartingFleet() {
         int32_t category = 6;
         if (l < h * g.GetRaw() / 1000 / 1000) category = 5;
         else if (l < h / 1000) category = l < (h - t) / 1000 ? 3 : 4;
-        const CSubUnitDefinition& type = GetDefaultSubUnit(category);
+        const CSubUnitDefinition& type = GetPreferredSubUnit(category);
         if (!type.IsReal()) continue;
         if (!navy) {
             auto made = std::make_unique<CNavy>();

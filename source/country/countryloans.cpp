@@ -4,12 +4,20 @@
 #include "country/country.h"
 #include "country/countryorders.h"
 #include "country/loan.h"
+#include "log/logstream.h"
 #include "gamestate/economiccommands.h"
 #include "map/province.h"
 
 
 void CCountry::AddLoan(std::unique_ptr<CLoan> loan) {
-    if (loan) m_loans.push_back(std::move(loan));
+    if (!loan) return;
+    const SObjectId id = loan->GetObjectId();
+    if (id != SObjectId{} && std::any_of(m_loans.begin(), m_loans.end(), [&id](const auto& held) { return held->GetObjectId() == id; })) {
+        LOG(LOG_ERROR) << m_tag.GetCode() << " already holds a loan with the id " << id.id << " " << id.type
+                       << "; the second is refused" << std::endl;
+        return;
+    }
+    m_loans.push_back(std::move(loan));
 }
 
 bool CCountry::HoldsLoan(const CLoan& loan) const {

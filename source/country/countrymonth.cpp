@@ -210,7 +210,7 @@ void CCountry::MonthlyUpdate() {
     if (game.IsAIControlled(m_tag) && settings.GetSetting(8) >= 2) rise = Times(rise, CFixedPoint(0.33f));
     const int64_t inflation = int64_t{m_inflation.GetRaw()} + rise.GetRaw() -
                               (GetInflationReduction(term) / Twelve).GetRaw();
-    m_inflation = settings.GetSetting(6) == 2 ? CFixedPoint() : Clamped(inflation, 0, 1'000'000);
+    m_inflation = settings.GetSetting(6) == 2 ? CFixedPoint() : Clamped(inflation, 0, COUNTRY_INFLATION_MAXIMUM);
 
     // Interest: the yearly rate over 1200.000, cut to a thousandth, times the amount.
     if (!m_loans.empty()) {

@@ -20,8 +20,6 @@ constexpr int32_t DEFINE_WAR_TAX_MONTHS = 9;
 // Game-play setting 6 (inflation) at 2: no inflation at all.
 constexpr int32_t SettingInflation = 6;
 constexpr int32_t NoInflation = 2;
-// The bounds of stability.
-constexpr int32_t StabilityBound = 3000;
 }  // namespace
 
 bool CCountry::HasWarTaxes() const {
@@ -57,13 +55,13 @@ void CCountry::ChangeStability(CFixedPoint delta) {
     const CFixedPoint old = m_stability;
     // Summed in 64 bits: a delta near the fixed-point limits must not wrap into the range.
     const int64_t raised = int64_t{m_stability.GetRaw()} + delta.GetRaw();
-    const bool inRange = raised >= -StabilityBound && raised <= StabilityBound;
+    const bool inRange = raised >= -COUNTRY_STABILITY_BOUND && raised <= COUNTRY_STABILITY_BOUND;
     if (delta.GetRaw() != 0 && raised != old.GetRaw() && inRange && IsLocalPlayer()) {
         const bool down = delta.GetRaw() < 0;
         PlayOnce(down ? "stabilitydown" : "stabilityup");
         PostMessage(down ? "STABDROP" : "STABINCREASE", {});
     }
-    m_stability = CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raised, -StabilityBound, StabilityBound)));
+    m_stability = CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raised, -COUNTRY_STABILITY_BOUND, COUNTRY_STABILITY_BOUND)));
     RecalculateModifier();
 }
 

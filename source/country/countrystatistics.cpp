@@ -24,6 +24,7 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "map/trademanagement.h"
+#include "military/leader.h"
 #include "military/subunit.h"
 #include "military/unit.h"
 
@@ -256,6 +257,10 @@ void CCountry::UpdateProvinceStatistics() {
     for (const auto& unit : m_units) {
         for (const auto& subUnit : unit->GetSubUnits())
             if (subUnit->IsMercenary()) ++m_counters[COUNTER_MERCENARIES];
+    }
+    for (const CLeader* leader : m_leaders) {
+        const int32_t type = leader ? leader->GetType() : -1;
+        if (type >= 0 && static_cast<size_t>(type) < m_leadersOfType.size()) ++m_leadersOfType[static_cast<size_t>(type)];
     }
     CountRelations();
     CountCentresOfTrade();

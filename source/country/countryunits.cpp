@@ -12,6 +12,7 @@
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/militaryconstruction.h"
 #include "map/province.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
@@ -88,6 +89,31 @@ CUnit& CCountry::AddUnit(std::unique_ptr<CUnit> unit) {
     unit->SetOwner(m_tag);
     m_units.push_back(std::move(unit));
     return *m_units.back();
+}
+
+void CCountry::SetPreferredUnit(int32_t category, const CSubUnitDefinition& type) {
+    if (category < 0 || category >= DEFAULT_SUB_UNIT_COUNT) return;
+    const CSubUnitDefinition* old = m_defaultSubUnits[static_cast<size_t>(category)];
+    if (old == &type) return;
+    if (!type.IsNaval()) {
+        for (const auto& unit : m_units)
+            for (const auto& subUnit : unit->GetSubUnits()) {
+                if (subUnit->GetDefinition() != old || subUnit->IsMercenary()) continue;
+                subUnit->SetDefinition(&type);
+                subUnit->SetMorale(CFixedPoint());
+            }
+        const CCurrentGameState* state = PeekCurrentGameState();
+        for (int32_t id : m_ownedProvinces) {
+            CProvince* province = state && id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+            if (!province) continue;
+            for (const auto& construction : province->GetConstructions()) {
+                if (!construction->IsMilitary()) continue;
+                auto& military = static_cast<CMilitaryConstruction&>(*construction);
+                if (military.GetUnitType() == old) military.SetSubject(type);
+            }
+        }
+    }
+    m_defaultSubUnits[static_cast<size_t>(category)] = &type;
 }
 
 std::unique_ptr<CUnit> CCountry::RemoveUnit(const CUnit& unit) {

@@ -194,13 +194,13 @@ void CDistributeTechnology::RefreshPreferredUnits() const {
         const int32_t category = type->GetCategory();
         const CSubUnitDefinition& current = country.GetPreferredSubUnit(category);
         if (type->IsNaval() && type->GetId() > current.GetId()) {
-            country.SetPreferredSubUnit(category, *type);
+            country.SetPreferredUnit(category, *type);
             continue;
         }
         // Otherwise only an empty category takes the type, and only one of the country's group or of
         // none.
         const bool ownGroup = !type->HasTechnologyGroup() || !type->GetTechnologyGroup().IsValid() || type->IsOfGroup(group);
-        if (!current.IsReal() && ownGroup) country.SetPreferredSubUnit(category, *type);
+        if (!current.IsReal() && ownGroup) country.SetPreferredUnit(category, *type);
     }
 }
 

@@ -66,7 +66,8 @@ std::string CategoryName(const std::array<const char*, N>& keys, int32_t categor
 void WriteFixedList(CWriter& writer, int32_t key, const std::vector<CFixedPoint>& values) {
     if (values.empty()) return;
     writer.WriteKey(key);
-    writer.WriteKeyword(TOKEN_OPEN_BRACE);
+    writer.BeginBlock();
+    writer.WriteIndent();
     for (const CFixedPoint& value : values) {
         CToken token;
         if (writer.IsBinary()) token.SetInt(value.GetRaw());
@@ -74,8 +75,8 @@ void WriteFixedList(CWriter& writer, int32_t key, const std::vector<CFixedPoint>
         writer.WriteToken(token);
         if (!writer.IsBinary()) writer.WriteKeyword(TOKEN_SPACE);
     }
-    writer.WriteKeyword(TOKEN_CLOSE_BRACE);
     writer.WriteKeyword(TOKEN_NEWLINE);
+    writer.EndBlock();
 }
 
 CLedger::CLedger()

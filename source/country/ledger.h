@@ -83,6 +83,6 @@ private:
     CFixedPoint m_lastMonthExpenseTotal;
 };
 
-// The fixed-point list form: key = { v v v } with a blank after every value in text; nothing at all
-// for an empty list.
+// The fixed-point list form: in text the line "key={", one line of every value followed by a blank,
+// then "}" at the key's indentation; in binary the values only. Nothing at all for an empty list.
 void WriteFixedList(CWriter& writer, int32_t key, const std::vector<CFixedPoint>& values);

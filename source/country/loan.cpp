@@ -1,6 +1,7 @@
 // Loans and their saved form.
 #include "country/loan.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -27,11 +28,30 @@ int32_t ReadLeadingInt(CReader& reader) {
     return static_cast<int32_t>(value);
 }
 
+// A value within 0..most; one outside is logged and brought within.
+int32_t Bounded(const CReader& reader, int32_t value, int32_t most) {
+    if (value >= 0 && value <= most) return value;
+    LOG(LOG_ERROR) << "A loan's '" << reader.GetKey().GetText() << "' of " << value << " lies outside 0 to " << most
+                   << " in " << reader.GetFileName() << "; brought within" << std::endl;
+    return std::clamp(value, 0, most);
+}
+
 }  // namespace
+
+CFixedPoint CLoan::GetValue() const {
+    return CFixedPoint(m_amount);
+}
+
+CFixedPoint CLoan::GetDoubleValue() const {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(int64_t{m_amount} * 2000, INT32_MAX)));
+}
 
 CLoan::CLoan(const CCountryTag& lender, const SObjectId& objectId, int32_t interest, int32_t amount, int32_t months,
              bool registerId)
-    : m_lender(lender), m_interest(interest), m_amount(amount), m_expiryDate(GetCurrentGameState().GetCurrentDate()) {
+    : m_lender(lender),
+      m_interest(std::clamp(interest, 0, MaxInterest)),
+      m_amount(std::clamp(amount, 0, MaxAmount)),
+      m_expiryDate(GetCurrentGameState().GetCurrentDate()) {
     m_expiryDate.AddMonths(months);
     if (registerId) Register(objectId);
 }
@@ -46,8 +66,8 @@ void CLoan::WriteContents(CWriter& writer) const {
 
 void CLoan::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEYWORD_INTEREST: m_interest = ReadLeadingInt(reader); break;
-    case KEYWORD_AMOUNT: m_amount = ReadLeadingInt(reader); break;
+    case KEYWORD_INTEREST: m_interest = Bounded(reader, ReadLeadingInt(reader), MaxInterest); break;
+    case KEYWORD_AMOUNT: m_amount = Bounded(reader, ReadLeadingInt(reader), MaxAmount); break;
     case KEYWORD_LENDER: {
         std::string code;
         if (reader.ReadString(code)) m_lender = CCountryDatabase::GetInstance().FindTag(code);
@@ -56,7 +76,13 @@ void CLoan::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_EXPIRY_DATE: reader.ReadBlock(m_expiryDate); break;
     case KEYWORD_ID:
         CReferenceObject::HandleToken(reader, kind);
-        Register(GetObjectId());
+        // An id that another object holds is refused: the loan stays unregistered and its borrower
+        // does not take it.
+        m_refused = FindById(GetObjectId()) != nullptr && FindById(GetObjectId()) != this;
+        if (m_refused)
+            LOG(LOG_ERROR) << "A second loan with the id " << GetObjectId().id << " " << GetObjectId().type << " in "
+                           << reader.GetFileName() << " # " << reader.GetLine() << " is refused" << std::endl;
+        else Register(GetObjectId());
         break;
     default:
         LOG(LOG_ERROR) << "Unknown key '" << reader.GetKey().GetText() << "' in a loan, passed over, in file "

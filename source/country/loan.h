@@ -7,31 +7,44 @@
 #include <cstdint>
 
 #include "country/countrytag.h"
+#include "definitions/fixedpoint.h"
 #include "definitions/zamdate.h"
 #include "id/id.h"
 
 class CLoan : public CReferenceObject {
 public:
+    // The largest amount: its money value (the amount in thousandths) must fit the fixed-point range.
+    static constexpr int32_t MaxAmount = 2'147'483;
+    // The largest yearly interest in per cent; each extension adds 3.
+    static constexpr int32_t MaxInterest = 1'000;
+
     // A bank loan of nothing, interest 0, expiring 1.1.1, not registered (as read from a save).
     CLoan() = default;
     // A loan from the lender, due the given number of calendar months after today; registered under
     // the id when asked (the id travels with the command or action that makes the loan, so every
-    // machine registers the same one).
+    // machine registers the same one). Amount and interest are kept within 0..MaxAmount and
+    // 0..MaxInterest.
     CLoan(const CCountryTag& lender, const SObjectId& objectId, int32_t interest, int32_t amount, int32_t months,
           bool registerId);
 
     void WriteContents(CWriter& writer) const override;
-    // "interest" and "amount" read their leading digits (0 without any); "lender" looks the letters
-    // up (an unknown code gives the null tag, a bank loan); "expiry_date" a date block; "id" the id,
-    // under which the loan then registers (the only key that registers it); any other key is logged
-    // and passed over with its whole value.
+    // "interest" and "amount" read their leading digits (0 without any), a value outside its bounds
+    // logged and brought within them; "lender" looks the letters up (an unknown code gives the null
+    // tag, a bank loan); "expiry_date" a date block; "id" the id, under which the loan then registers
+    // (the only key that registers it) unless another object holds it: the loan is then refused,
+    // logged; any other key is logged and passed over with its whole value.
     void HandleToken(CReader& reader, int32_t kind) override;
+    // Whether the id read was another object's: its borrower does not take the loan.
+    bool IsRefused() const { return m_refused; }
 
     const CCountryTag& GetLender() const { return m_lender; }
     void SetLender(const CCountryTag& lender) { m_lender = lender; }
     int32_t GetInterest() const { return m_interest; }
     void SetInterest(int32_t interest) { m_interest = interest; }
     int32_t GetAmount() const { return m_amount; }
+    // The amount as money, and twice that (held within the fixed-point range).
+    CFixedPoint GetValue() const;
+    CFixedPoint GetDoubleValue() const;
     const CZAMDate& GetExpiryDate() const { return m_expiryDate; }
     void SetExpiryDate(const CZAMDate& date) { m_expiryDate = date; }
     // No lender country: index 0 or "XXX".
@@ -42,4 +55,5 @@ private:
     int32_t m_interest = 0;
     int32_t m_amount = 0;
     CZAMDate m_expiryDate;
+    bool m_refused = false;
 };

@@ -23,6 +23,7 @@
 #include "definitions/technology.h"
 #include "definitions/tradegoods.h"
 #include "definitions/triggeredmodifier.h"
+#include "event/eventmanager.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -141,6 +142,8 @@ void ReleaseDefinitionDatabases() {
     if (CHistoryDatabase* history = PeekHistoryDatabase()) history->Clear();
     DestroyHistoryDatabase();
     CGraphicalCultureTypeDatabase::Release();
+    // The events refer to the definitions below (policies, tables, modifiers) by pointer.
+    DestroyEventManager();
     CNativeTypeDatabase::Release();
     CTechnologyDatabase::Release();
     CCultureDatabase::Release();

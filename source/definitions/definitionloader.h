@@ -32,7 +32,7 @@ void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics);
 void LoadNativeTypes(TNativeTypeTarget& map);
 
 // Releases the databases at exit, in the application's teardown order: the history database (cleared,
-// then deleted), the graphical culture types,
+// then deleted), the graphical culture types, the event manager with its events,
 // native types, technology, cultures, religions, buildings, trade goods, governments, ideas, the
 // countries, policies, the modifier types, the defines, the static and the triggered modifiers, the
 // message handler, the advisor types and the spy actions; then, as the objects that live until the

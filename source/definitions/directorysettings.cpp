@@ -43,6 +43,29 @@ std::string JoinPath(const std::string& base, const std::string& file) {
     return base + "\\" + file;
 }
 
+// A file of a folder with its real name, ordered by its lower-cased name.
+struct SFolderFile {
+    std::string key;
+    std::string name;
+};
+
+// The ".txt" files of the folder in ascending order of their lower-cased names.
+std::vector<SFolderFile> SortedFiles(const std::string& folder) {
+    std::vector<SFolderFile> files;
+    for (const std::string& name : ListDataFiles(folder, ".txt")) {
+        // A backslash may stand in a file's name here, but a data path takes it as a separator: the name
+        // would open another file, possibly outside the folder.
+        if (name.find_first_of("\\/") != std::string::npos) {
+            LOG(LOG_ERROR) << "Data file name \"" << name << "\" in " << folder
+                           << " holds a path separator: not read" << std::endl;
+            continue;
+        }
+        files.push_back({ToLowerAscii(name), name});
+    }
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    return files;
+}
+
 }  // namespace
 
 // The names of the files in a Windows-style folder, in ascending order; none when it is missing.
@@ -192,4 +215,24 @@ bool DataFileExists(const std::string& name) {
     } catch (const CFileException&) {
         return false;
     }
+}
+
+std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder) {
+    const CDirectorySettings& settings = GetDirectorySettings();
+    const int32_t mode = settings.GetFolderMode(folder);
+    const std::string below = subFolder.empty() ? std::string() : "\\" + subFolder;
+    const std::string gameFolder = settings.GetFolderName(folder) + below;
+    const std::string modFolder = settings.GetModFolderPath(folder) + below;
+    std::vector<SFolderFile> modFiles;
+    if (mode != FOLDER_MODE_GAME) modFiles = SortedFiles(modFolder);
+    std::vector<std::string> paths;
+    if (mode != FOLDER_MODE_REPLACE) {
+        for (const SFolderFile& file : SortedFiles(gameFolder)) {
+            const bool modHasIt =
+                std::any_of(modFiles.begin(), modFiles.end(), [&file](const auto& mod) { return mod.key == file.key; });
+            if (!modHasIt) paths.push_back(gameFolder + "\\" + file.name);
+        }
+    }
+    for (const SFolderFile& file : modFiles) paths.push_back(modFolder + "\\" + file.name);
+    return paths;
 }

@@ -93,3 +93,9 @@ bool DataFileExists(const std::string& name);
 // The names of the files with the extension in a Windows-style folder, in ascending order ignoring
 // letter case; none when the folder is missing.
 std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension);
+
+// The ".txt" files of a data folder, or of a sub-folder of it (empty: the folder itself), in reading
+// order as the folder's mode says: the game's files whose names (letter case not counted) the mod does
+// not bring, then the mod's, each in ascending order of their lower-cased names. The paths keep the
+// files' real names. A name that holds a path separator is logged and left out.
+std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder);

@@ -1,7 +1,7 @@
 // Triggered modifiers ("triggered_modifiers.txt"): named static modifiers that apply to a country
 // while their trigger holds for it. Each month a country asks every triggered modifier in database
 // order whether it is active and adds those that are to its total. They are definitions and are never
-// saved; the database has no null entry.
+// saved (a country's save names the ones in effect); the database has no null entry.
 #pragma once
 
 #include <cstdint>

@@ -237,7 +237,7 @@ bool CChangePreferedUnit::IsValid() const {
 }
 
 void CChangePreferedUnit::Execute() {
-    if (CCountry* country = FindCountry(); country && m_type) country->SetPreferredSubUnit(m_type->GetCategory(), *m_type);
+    if (CCountry* country = FindCountry(); country && m_type) country->SetPreferredUnit(m_type->GetCategory(), *m_type);
 }
 
 // --- constructbuilding ---

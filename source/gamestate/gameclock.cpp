@@ -57,7 +57,8 @@ void CCurrentGameState::DailyTick(int32_t seed, int32_t count) {
     const int32_t month = m_currentDate.GetMonth();
     const int32_t year = m_currentDate.GetYear();
     m_currentDate.AddDays(1);
-    LOG(LOG_RANDOM) << "Daily tick on " << m_currentDate.ToString() << std::endl;
+    // Part of the random trace, written while random logging is on: a long game has many days.
+    if (IsRandomLogging()) LOG(LOG_RANDOM) << "Daily tick on " << m_currentDate.ToString() << std::endl;
     if (count != m_randomCallCount || seed != m_randomStartSeed) ReportOutOfSync(seed, count);
     StoreRandomState();
     DailyPass();

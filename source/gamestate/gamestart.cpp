@@ -1,12 +1,21 @@
 // The start of a game, as the in-game screen runs it once it opens and as the headless mode runs it:
-// the live histories take the history up to the start date, every country is brought up to date (and
-// set up from history when the game is new), then the start-of-game checks, the lucky nations, the
-// computer players and the started flag.
+// the live histories take the history up to the start date, what is never saved is counted (the
+// countries' statistics, the provinces' modifiers), every country is brought up to date (and set up
+// from history when the game is new), then the start-of-game checks, the lucky nations, the
+// statistics and modifiers again, the computer players and the started flag.
 #include "country/country.h"
 #include "definitions/advisorpool.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
+#include "map/province.h"
+
+void CCurrentGameState::RecalculateProvinceModifiers() {
+    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+        CProvince* province = GetProvince(id);
+        if (province && province->GetId() == id) province->RecalculateModifier();
+    }
+}
 
 void CCurrentGameState::StartGame() {
     const bool newGame = !m_loadedFromSave;
@@ -20,6 +29,10 @@ void CCurrentGameState::StartGame() {
         m_advisorManagement->PruneAtStart();
         m_advisorManagement->RedistributeUnassigned();
     }
+    // The cached statistics and the provinces' modifiers are never saved: they are counted before any
+    // country is set up, whose tolerance, stability, prestige, merchants and ratings read them.
+    UpdateCountryStatistics();
+    RecalculateProvinceModifiers();
     // One country after the other, in registry order: a country's set-up sees those before it already
     // set up and those after it not yet.
     for (CCountry* country : m_countries) {
@@ -28,15 +41,24 @@ void CCurrentGameState::StartGame() {
         else if (!IsAIControlled(country->GetTag())) country->SetLuck(false);
         country->UpdateCores(true);
         country->CheckCapital();
-        country->UpdateTriggeredModifiers();
+        // A loaded game goes on with the triggered modifiers that its save names.
+        if (newGame) country->UpdateTriggeredModifiers();
         country->RecalculateModifier();
         country->UpdateMaxManpower();
         country->UpdateBlockadeShare();
         country->UpdateWarStatus();
-        if (newGame) country->InitForGameStart();
+        // The null country holds no land and is never written: it is not set up.
+        if (newGame && country->GetTag().GetIndex() != 0) country->InitForGameStart();
     }
     CheckConsistency();
     ChooseLuckyNations();
+    // What the set-up changed is counted again, and every modifier rebuilt on it.
+    RecalculateProvinceModifiers();
+    for (CCountry* country : m_countries) {
+        if (!country) continue;
+        country->UpdateProvinceStatistics();
+        country->RecalculateModifier();
+    }
     StartAI();
     m_gameStarted = true;
     LOG(LOG_SETUP) << "Game started" << std::endl;

@@ -136,6 +136,12 @@ CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTra
 
 CCurrentGameState::~CCurrentGameState() = default;
 
+void CCurrentGameState::SetIdler(CInGameIdler* idler) {
+    m_idler = idler;
+    for (CCountry* country : m_countries)
+        if (country) country->SetIdler(idler);
+}
+
 void CCurrentGameState::UpdateCountryStatistics() {
     for (CCountry* country : m_countries)
         if (country) country->UpdateProvinceStatistics();
@@ -181,6 +187,7 @@ void CCurrentGameState::Reset() {
 
 void CCurrentGameState::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_TRADE) reader.ReadBlock(*m_tradeManagement);
+    else if (kind == KEYWORD_LEADER && reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) ReadRecruitedLeader(reader);
     else CGameState::HandleToken(reader, kind);
 }
 

@@ -73,8 +73,9 @@ public:
     CGameState& operator=(const CGameState&) = delete;
 
     // The saved game's top-level keys in their order (savedgame.cpp): date, player, the id counters
-    // (monarchs, leaders and advisors unless their game-play setting follows the history), the
-    // game-play settings, revolution target, the machines' id blocks, emperor, the religions'
+    // (monarchs, leaders and advisors unless their game-play setting follows the history) with the
+    // leaders recruited in play after the leader counter, the synchronised generator ("setrandom"),
+    // the game-play settings, revolution target, the machines' id blocks, emperor, the religions'
     // defenders, trade, provinces by id, countries by tag, the advisor pools, the diplomacy and the three
     // statistics.
     void WriteContents(CWriter& writer) const override;
@@ -112,6 +113,9 @@ public:
     CDiplomacy& GetDiplomacy() const { return *m_diplomacy; }
 
     // --- Saved games (savedgame.cpp) ---
+    // For every machine's id type, the largest id in use (0: none): the registered objects and the ids
+    // that military constructions under way hold for the unit and regiment they will raise.
+    std::vector<SObjectId> LargestIdsInUse() const;
     // The id counters of the kinds that have no class keeping them yet (cardinals, rebels).
     int32_t GetCardinalIdCounter() const { return m_cardinalIdCounter; }
     int32_t GetRebelIdCounter() const { return m_rebelIdCounter; }
@@ -119,6 +123,9 @@ public:
 protected:
     // The "trade" block between the religions and the provinces; the running game has one.
     virtual void WriteTrade(CWriter&) const {}
+    // After the leader counter, one "leader" block per leader recruited in play; the running game
+    // keeps them.
+    virtual void WriteRecruitedLeaders(CWriter&) const {}
     int32_t m_cardinalIdCounter = 1;
     int32_t m_rebelIdCounter = 1;
     // Set while Load reads a saved game: its settings may need the history files (the settings file
@@ -128,6 +135,8 @@ protected:
     // second block of the same one is logged and skipped whole. Load starts them empty.
     std::vector<bool> m_provinceBlocksRead;
     std::vector<bool> m_countryBlocksRead;
+    // Whether the read so far took in a date: a file without one holds no saved game.
+    bool m_saveDateRead = false;
 
 protected:
     CList<SPlayerEntry> m_players;
@@ -177,7 +186,8 @@ public:
     void Init();
     // The game state's reset, then every centre of trade deleted.
     void Reset() override;
-    // "trade" reads the trade state; other keys as the game state reads them.
+    // "trade" reads the trade state; a "leader" block a leader recruited in play, kept as AdoptLeader
+    // keeps it (the number of "leader" is the counter); other keys as the game state reads them.
     void HandleToken(CReader& reader, int32_t kind) override;
     // Every province attached to its centre of trade (the provinces' centres are not saved).
     void PostRead() override;
@@ -190,12 +200,14 @@ public:
     // it cannot be opened.
     bool LoadFromFile(const CProgramPath& path);
     // Reads a saved game (CR LF or LF line ends) into a reset game state: a loaded game with the
-    // idler handed to every country again. False when a file exception interrupts it or the input
-    // ends inside a block or before the closing "}": "Failed to load save file " is logged and the
-    // game state is reset to the set-up state (not loaded).
+    // idler handed to every country again. False when a file exception interrupts it, the input
+    // ends inside a block or before the closing "}", or it holds no readable "date" (no saved game
+    // opens otherwise): "Failed to load save file " is logged and the game state is reset to the
+    // set-up state (not loaded).
     bool Load(CReader& reader);
-    // Stores the idler (not owned; none clears it).
-    void SetIdler(CInGameIdler* idler) { m_idler = idler; }
+    // Stores the idler (not owned; none clears it) and hands it to every country in registry order:
+    // the orders a country posts go out through its session.
+    void SetIdler(CInGameIdler* idler);
     CInGameIdler* GetIdler() const { return m_idler; }
 
     const CZAMDate& GetCurrentDate() const { return m_currentDate; }
@@ -281,9 +293,13 @@ public:
     // histories take the history up to the date and the advisor pools are started; then every country
     // in registry order prunes its leaders (new game) or loses its luck when a person plays it (loaded
     // game), updates its cores, capital, triggered and combined modifiers, manpower, blockades and war
-    // status, and is set up from history when the game is new; then the lucky nations, and the game is
-    // started.
+    // status, and is set up from history when the game is new (the null country excepted); then the
+    // lucky nations, and the game is started. What no save holds is rebuilt around that: the
+    // countries' statistics and the provinces' modifiers before the countries, both again and every
+    // combined modifier after them.
     void StartGame();
+    // Every province of the map rebuilds its modifier, in id order.
+    void RecalculateProvinceModifiers();
     // Marks the game as loaded from a saved game (the headless mode's reading of a save).
     void MarkLoadedGame() { m_loadedFromSave = true; }
     // Appends the computer player to the think queue.
@@ -329,6 +345,8 @@ public:
     // its id while random logging is on.
     void QueueUnitDeletion(CUnit& unit);
     const std::vector<CUnit*>& GetUnitDeletionQueue() const { return m_unitDeletions; }
+    // The ids the queued units had when queued (entry i that of entry i of the queue).
+    const std::vector<SObjectId>& GetUnitDeletionIds() const { return m_unitDeletionIds; }
 
     // The sort column and direction of a ledger page (0..27); empty and false outside.
     std::string GetLedgerSortColumn(int32_t page) const;
@@ -397,6 +415,8 @@ private:
 
 private:
     void WriteTrade(CWriter& writer) const override;
+    void WriteRecruitedLeaders(CWriter& writer) const override;
+    void ReadRecruitedLeader(CReader& reader);
     // Reads the game-play settings file when it exists.
     void LoadGamePlaySettings();
     // The synchronisation check of a tick: logs, adopts the poster's state and tells the player once.

@@ -477,7 +477,9 @@ void CCurrentGameState::CreateNativeUprising(CProvince& province, bool announce,
 void CCurrentGameState::QueueUnitDeletion(CUnit& unit) {
     if (IsRandomLogging())
         LOG(LOG_RANDOM) << "Delete unit next " << unit.GetObjectId().id << " " << unit.GetObjectId().type << std::endl;
-    if (std::find(m_unitDeletions.begin(), m_unitDeletions.end(), &unit) != m_unitDeletions.end()) return;
+    // Once: the same unit, by place and id (a unit made where a deleted one stood is another one).
+    for (size_t i = 0; i < m_unitDeletions.size(); ++i)
+        if (m_unitDeletions[i] == &unit && m_unitDeletionIds[i] == unit.GetObjectId()) return;
     m_unitDeletions.push_back(&unit);
     m_unitDeletionIds.push_back(unit.GetObjectId());
 }

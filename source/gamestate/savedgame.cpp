@@ -21,6 +21,7 @@
 #include "history/historydatabase.h"
 #include "id/id.h"
 #include "log/logstream.h"
+#include "map/militaryconstruction.h"
 #include "map/province.h"
 #include "map/trademanagement.h"
 #include "military/leader.h"
@@ -30,6 +31,7 @@
 #include "persist/textlexer.h"
 #include "persist/token.h"
 #include "persist/writer.h"
+#include "random/random.h"
 
 namespace {
 
@@ -101,7 +103,40 @@ CCountryTag ReadTag(CReader& reader) {
     return tag.IsValid() ? tag : CCountryTag();
 }
 
+// The "setrandom" block: the generator's base seed and call count.
+struct SRandomState : CPersistent {
+    int32_t seed = 0;
+    int32_t count = 0;
+    void HandleToken(CReader& reader, int32_t kind) override {
+        if (kind == KEYWORD_SEED) reader.ReadInt(seed);
+        else if (kind == KEYWORD_COUNT) reader.ReadInt(count);
+        else CPersistent::HandleToken(reader, kind);
+    }
+};
+
 }  // namespace
+
+std::vector<SObjectId> CGameState::LargestIdsInUse() const {
+    std::vector<SObjectId> table = BuildIdCounterTable(MACHINE_ID_TYPES);
+    // The ids a military construction under way holds for its unit and regiment are taken though not
+    // yet registered: after a load no new object may get them.
+    const auto raise = [&table](const SObjectId& reserved) {
+        const uint32_t index = reserved.type - LAST_DATA_ID_TYPE;
+        if (reserved.type >= LAST_DATA_ID_TYPE && index < table.size())
+            table[index].id = std::max(table[index].id, reserved.id);
+    };
+    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province) continue;
+        for (const auto& construction : province->GetConstructions()) {
+            if (!construction->IsMilitary()) continue;
+            const auto& military = static_cast<const CMilitaryConstruction&>(*construction);
+            raise(military.GetUnitId());
+            raise(military.GetRegimentId());
+        }
+    }
+    return table;
+}
 
 void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteString(KEYWORD_DATE, m_currentDate.ToString());
@@ -110,12 +145,20 @@ void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteInt(KEYWORD_CARDINAL, m_cardinalIdCounter);
     if (m_gamePlaySettings.GetSetting(SETTING_LEADERS) != 1)
         writer.WriteUnsigned(KEYWORD_LEADER, GetLeaderIdCounter());
+    WriteRecruitedLeaders(writer);
     CAdvisor::WriteIdCounter(writer, m_gamePlaySettings);
     writer.WriteInt(KEYWORD_REBEL, m_rebelIdCounter);
     writer.WriteUnsigned(KEYWORD_UNIT, GetUnitObjectIdCounter());
+    // The synchronised generator as the host's set-up hands it on: a loaded game draws on where the
+    // saved one stopped.
+    writer.WriteKey(KEYWORD_SETRANDOM);
+    writer.BeginBlock();
+    writer.WriteInt(KEYWORD_SEED, GetRandomBaseSeed());
+    writer.WriteInt(KEYWORD_COUNT, GetRandomCallCount());
+    writer.EndBlock();
     writer.WriteObject(KEYWORD_GAMEPLAYSETTINGS, m_gamePlaySettings);
     if (m_revolutionTarget.IsValid()) writer.WriteString(KEYWORD_REVOLUTION_TARGET, m_revolutionTarget.GetCode());
-    for (const SObjectId& largest : BuildIdCounterTable(MACHINE_ID_TYPES)) {
+    for (const SObjectId& largest : LargestIdsInUse()) {
         if (largest.id != 0) writer.WriteObjectIdField(KEYWORD_ID, largest);
     }
     const CCountryTag emperor = m_empire->GetEmperor();
@@ -146,8 +189,10 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_DATE: {
         std::string text;
         CZAMDate date;
-        if (reader.ReadString(text) && date.FromString(text)) m_currentDate = date;
-        else LOG(LOG_ERROR) << "Saved game: no date in \"" << text << "\"; the date stays " << m_currentDate.ToString() << std::endl;
+        if (reader.ReadString(text) && date.FromString(text)) {
+            m_currentDate = date;
+            m_saveDateRead = true;
+        } else LOG(LOG_ERROR) << "Saved game: no date in \"" << text << "\"; the date stays " << m_currentDate.ToString() << std::endl;
         break;
     }
     case KEYWORD_PLAYER:
@@ -176,6 +221,21 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         // The last unit id given (0: none yet).
         uint32_t last = 0;
         if (ReadIdCounter(reader, "unit", last)) SetUnitObjectIdCounter(std::max(last, GetUnitObjectIdCounter()));
+        break;
+    }
+    case KEYWORD_SETRANDOM: {
+        SRandomState state;
+        if (!reader.ReadBlock(state)) break;
+        if (state.count < 0) {
+            LOG(LOG_ERROR) << "Saved game: a random call count of " << state.count << " at line " << reader.GetLine()
+                           << "; the generator stays as it is" << std::endl;
+            break;
+        }
+        SetRandomBaseSeed(state.seed);
+        SetRandomCallCount(state.count);
+        RestoreRandomState();
+        m_randomStartSeed = state.seed;
+        m_randomCallCount = state.count;
         break;
     }
     case KEYWORD_GAMEPLAYSETTINGS:
@@ -276,6 +336,17 @@ void CCurrentGameState::WriteTrade(CWriter& writer) const {
     writer.WriteObject(KEYWORD_TRADE, *m_tradeManagement);
 }
 
+void CCurrentGameState::WriteRecruitedLeaders(CWriter& writer) const {
+    for (const auto& leader : m_recruitedLeaders) writer.WriteObject(KEYWORD_LEADER, *leader);
+}
+
+void CCurrentGameState::ReadRecruitedLeader(CReader& reader) {
+    auto leader = std::make_unique<CLeader>();
+    reader.ReadBlock(*leader);
+    EnsureRegistered(*leader);
+    AdoptLeader(std::move(leader));
+}
+
 bool CCurrentGameState::SaveGame(const CProgramPath& path) const {
     const std::string failure = WriteFileAtomically(path, CFile::MODE_TEXT, [this](CFile& file) {
         CWriter writer(file);
@@ -301,9 +372,13 @@ bool CCurrentGameState::LoadFromFile(const CProgramPath& path) {
 
 bool CCurrentGameState::Load(CReader& reader) {
     Reset();
-    // The history database stays: the rulers and leaders of the history files that a save names (a
-    // country's previous monarchs) are registered by it, not by the save.
-    // The advisors of the game before go; the other kinds are owned by their countries, which reset.
+    for (CCountry* country : m_countries)
+        if (country) country->Reset();
+    // The history of the game before goes with its people (rulers, leaders, advisors): the save's
+    // histories hold them, and each is read once, under the id it was saved with. A save whose
+    // settings follow the history loads its files again as those settings are read.
+    GetHistoryDatabase().Clear();
+    // The advisors of the game before go; the other kinds went with their countries and the history.
     DeleteRegisteredAdvisors(true);
     // The save's own settings follow; one without them is read under the defaults, never under what
     // the game before (or a load that failed) left.
@@ -314,14 +389,11 @@ bool CCurrentGameState::Load(CReader& reader) {
     CAdvisor::SetIdCounter(1);
     m_rebelIdCounter = 1;
     SetUnitObjectIdCounter(0);
-    for (CCountry* country : m_countries) {
-        if (!country) continue;
-        country->Reset();
-        country->SetIdler(m_idler);
-    }
+    SetIdler(m_idler);
     m_loadedFromSave = true;
     m_provinceBlocksRead.clear();
     m_countryBlocksRead.clear();
+    m_saveDateRead = false;
 
     std::string failure;
     m_readingSave = true;
@@ -340,6 +412,8 @@ bool CCurrentGameState::Load(CReader& reader) {
             HandleToken(reader, reader.GetKey().GetKind());
         }
         if (failure.empty() && !closed) failure = "the file ends inside a block or before its closing \"}\"";
+        // Every saved game opens with its date: a file without one holds no game.
+        if (failure.empty() && !m_saveDateRead) failure = "it holds no game (no readable \"date\")";
         if (failure.empty()) PostRead();
     } catch (const CException& exception) {
         failure = "File exception: " + exception.GetText();

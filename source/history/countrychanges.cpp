@@ -23,11 +23,6 @@ void CCountryChange::ReportUnknownName(const char* what, const CToken& value) co
     LOG(LOG_ERROR) << "Unknown " << what << ' ' << value.GetText() << " in " << GetCountry().GetName() << std::endl;
 }
 
-void CCountryChange::WriteName(CWriter& writer, int32_t keywordId, const std::string& name) const {
-    if (keywordId > 0) writer.WriteKeywordValue(GetType(), keywordId);
-    else writer.WriteString(GetType(), name);
-}
-
 void CCountryCultureChange::Accept(bool accept) const {
     if (accept) GetCountry().AddAcceptedCulture(GetCulture());
     else GetCountry().RemoveAcceptedCulture(GetCulture());

@@ -31,8 +31,6 @@ public:
 protected:
     // "Unknown " + what + " " + the name + " in " + the country's name, under "Error".
     void ReportUnknownName(const char* what, const CToken& value) const;
-    // A definition's name as an unquoted word; a definition without a keyword of its own as a string.
-    void WriteName(CWriter& writer, int32_t keywordId, const std::string& name) const;
 };
 
 // "primary_culture", "add_accepted_culture", "remove_accepted_culture": a culture found by name; an

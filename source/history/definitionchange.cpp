@@ -14,6 +14,7 @@
 #include "history/provincehistory.h"
 #include "map/province.h"
 #include "persist/token.h"
+#include "persist/writer.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ void TDefinitionChange<Base, Definition>::SetValue(const CToken& value) {
 
 template <class Base, class Definition>
 void TDefinitionChange<Base, Definition>::Write(CWriter& writer) const {
-    this->WriteName(writer, m_definition->GetKeywordId(), m_definition->GetTag());
+    // The definition's name as an unquoted word; one without a keyword of its own as a string.
+    const int32_t keywordId = m_definition->GetKeywordId();
+    if (keywordId > 0) writer.WriteKeywordValue(this->GetType(), keywordId);
+    else writer.WriteString(this->GetType(), m_definition->GetTag());
 }
 
 template <class Base, class Definition>

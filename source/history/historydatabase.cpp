@@ -29,12 +29,6 @@ namespace {
 
 std::unique_ptr<CHistoryDatabase> g_historyDatabase;
 
-std::string ToLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string ToUpper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -56,28 +50,6 @@ int32_t LeadingId(const std::string& name) {
         if (id > INT32_MAX) return 0;
     }
     return static_cast<int32_t>(id);
-}
-
-// A file of the folder with its real name, ordered by its lower-cased name.
-struct SHistoryFile {
-    std::string key;
-    std::string name;
-};
-
-std::vector<SHistoryFile> SortedFiles(const std::string& folder) {
-    std::vector<SHistoryFile> files;
-    for (const std::string& name : ListDataFiles(folder, ".txt")) {
-        // A backslash may stand in a file's name here, but a data path takes it as a separator: the name
-        // would open another file, possibly outside the folder.
-        if (name.find_first_of("\\/") != std::string::npos) {
-            LOG(LOG_ERROR) << "History file name \"" << name << "\" in " << folder
-                           << " holds a path separator: not read" << std::endl;
-            continue;
-        }
-        files.push_back({ToLower(name), name});
-    }
-    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
-    return files;
 }
 
 // Runs the read on a reader over the file; a file that cannot be opened is logged and read as empty.
@@ -172,22 +144,7 @@ void CHistoryDatabase::Clear() {
 }
 
 std::vector<std::string> ListHistoryFiles(const std::string& subFolder) {
-    const CDirectorySettings& settings = GetDirectorySettings();
-    const int32_t mode = settings.GetFolderMode(DATA_FOLDER_HISTORY);
-    const std::string gameFolder = settings.GetFolderName(DATA_FOLDER_HISTORY) + "\\" + subFolder;
-    const std::string modFolder = settings.GetModFolderPath(DATA_FOLDER_HISTORY) + "\\" + subFolder;
-    std::vector<SHistoryFile> modFiles;
-    if (mode != FOLDER_MODE_GAME) modFiles = SortedFiles(modFolder);
-    std::vector<std::string> paths;
-    if (mode != FOLDER_MODE_REPLACE) {
-        for (const SHistoryFile& file : SortedFiles(gameFolder)) {
-            const bool modHasIt =
-                std::any_of(modFiles.begin(), modFiles.end(), [&file](const auto& mod) { return mod.key == file.key; });
-            if (!modHasIt) paths.push_back(gameFolder + "\\" + file.name);
-        }
-    }
-    for (const SHistoryFile& file : modFiles) paths.push_back(modFolder + "\\" + file.name);
-    return paths;
+    return ListDataFolderFiles(DATA_FOLDER_HISTORY, subFolder);
 }
 
 void CHistoryDatabase::LoadHistory() {

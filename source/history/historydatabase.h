@@ -84,9 +84,7 @@ CHistoryDatabase* PeekHistoryDatabase();
 // Deletes the database (at exit).
 void DestroyHistoryDatabase();
 
-// The files of one history sub-folder ("Provinces", ...) in reading order, as the folder's mode says:
-// the game's files whose names (letter case not counted) the mod does not bring, then the mod's, each
-// in ascending order of their lower-cased names. The paths keep the files' real names.
+// The files of one history sub-folder ("Provinces", ...) in reading order (ListDataFolderFiles).
 std::vector<std::string> ListHistoryFiles(const std::string& subFolder);
 
 // --- Start-up, new games and the choice of a start date ---

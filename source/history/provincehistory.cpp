@@ -286,10 +286,6 @@ void CProvinceChange::ReportUnknownName(const char* what, const CToken& value) c
                    << GetProvince().GetName() << std::endl;
 }
 
-void CProvinceChange::WriteName(CWriter& writer, int32_t, const std::string& name) const {
-    writer.WriteString(GetType(), name);
-}
-
 CProvinceCultureChange::CProvinceCultureChange(CProvince& province)
     : TDefinitionChange(province, KEYWORD_CULTURE, "Culture") {}
 CProvinceReligionChange::CProvinceReligionChange(CProvince& province)

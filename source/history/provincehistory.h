@@ -58,8 +58,6 @@ protected:
     // "Unknown " + what + " in ProvinceHistory ==>'" + the name + "'<==  for " + the province's name,
     // under "Error".
     void ReportUnknownName(const char* what, const CToken& value) const;
-    // A definition's name, as a string whether or not it has a keyword of its own.
-    void WriteName(CWriter& writer, int32_t keywordId, const std::string& name) const;
 };
 
 // A fixed-point value: base tax, manpower, revolt risk, city size, native size. Forward keeps the

@@ -157,8 +157,9 @@ CFixedPoint CCenterOfTrade::GetIncomeForShares(const CProvince& province, const 
     const CCountry* country = CountryOf(merchant.GetTag());
     if (!country) return income;
     income = Product(income, country->GetTradeEfficiency());
+    // Trade from another continent than the capital's; a country without a capital has no overseas.
     const CProvince* capital = country->GetCapitalProvince();
-    if (!capital || capital->GetContinent() != province.GetContinent())
+    if (capital && capital->GetContinent() != province.GetContinent())
         income = Product(income, country->GetOverseasTradeFactor());
     return income;
 }

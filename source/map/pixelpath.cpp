@@ -18,26 +18,26 @@ constexpr float NoTerrain = -1.0f;
 }  // namespace
 
 CPixelPathSearch::CPixelPathSearch(const CMap& map)
-    : m_map(map), m_width(map.GetWidth()), m_height(map.GetHeight()), m_templates(map.GetPixelTable().data()) {
+    : m_map(map), m_width(map.GetWidth()), m_height(map.GetHeight()), m_templates(map.GetPixelTable().data()),
+      m_facts(std::make_shared<SPixelFacts>()) {}
+
+void CPixelPathSearch::BuildTables(SPixelFacts& facts) const {
     const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    auto facts = std::make_shared<SPixelFacts>();
-    facts->land.resize(count);
-    facts->costs.resize(count);
-    m_visited.assign(count, 0);
+    facts.land.resize(count);
+    facts.costs.resize(count);
     for (int32_t y = 0; y < m_height; ++y) {
         for (int32_t x = 0; x < m_width; ++x) {
             const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
-            facts->land[index] = m_templates[index] && m_templates[index]->IsLand();
-            const CTerrain* terrain = map.GetTerrainAt(x, y);
-            facts->costs[index] = terrain ? static_cast<float>(terrain->GetMovementCost().GetRaw()) / 1000.0f : NoTerrain;
+            facts.land[index] = m_templates[index] && m_templates[index]->IsLand();
+            const CTerrain* terrain = m_map.GetTerrainAt(x, y);
+            facts.costs[index] = terrain ? static_cast<float>(terrain->GetMovementCost().GetRaw()) / 1000.0f : NoTerrain;
         }
     }
-    m_facts = std::move(facts);
 }
 
 CPixelPathSearch::CPixelPathSearch(const CPixelPathSearch& other)
     : m_map(other.m_map), m_width(other.m_width), m_height(other.m_height), m_templates(other.m_templates),
-      m_facts(other.m_facts), m_visited(other.m_visited.size(), 0) {}
+      m_facts(other.m_facts) {}
 
 std::string CPixelPathSearch::TakeProblems() {
     return std::exchange(m_problems, std::string());
@@ -50,6 +50,10 @@ void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTe
         m_problems += "Path from province " + std::to_string(from.GetId()) + " to " + std::to_string(neighbour.GetId()) +
                       " starts or ends outside the map\n";
         return;
+    }
+    if (m_visited.empty()) {
+        std::call_once(m_facts->built, [this] { BuildTables(*m_facts); });
+        m_visited.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
     }
     if (++m_generation == 0) {
         std::fill(m_visited.begin(), m_visited.end(), 0);

@@ -183,8 +183,8 @@ void CProvince::WriteContents(CWriter& writer) const {
     if (m_owner.IsValid()) writer.WriteString(KEYWORD_OWNER, m_owner.GetCode());
     if (m_controller.IsValid()) writer.WriteString(KEYWORD_CONTROLLER, m_controller.GetCode());
     for (const CCountryTag& core : m_cores) writer.WriteString(KEYWORD_CORE, core.GetCode());
-    if (m_culture->IsValid()) writer.WriteString(KEYWORD_CULTURE, m_culture->GetTag());
-    if (m_religion->IsValid()) writer.WriteString(KEYWORD_RELIGION, m_religion->GetTag());
+    if (m_culture->IsValid()) writer.WriteKeywordValue(KEYWORD_CULTURE, m_culture->GetKeywordId());
+    if (m_religion->IsValid()) writer.WriteKeywordValue(KEYWORD_RELIGION, m_religion->GetKeywordId());
     if (!m_capital.empty()) writer.WriteString(KEYWORD_CAPITAL, m_capital);
     if (m_citySize.GetRaw() > 0) writer.WriteFixed(KEYWORD_CITYSIZE, m_citySize.GetRaw());
     if (m_garrison.GetRaw() > 0) writer.WriteFixed(KEYWORD_GARRISON, m_garrison.GetRaw());
@@ -192,7 +192,7 @@ void CProvince::WriteContents(CWriter& writer) const {
     if (m_manpower.GetRaw() > 0) writer.WriteFixed(KEYWORD_MANPOWER, m_manpower.GetRaw());
     if (m_revoltRisk.GetRaw() > 0) writer.WriteFixed(KEYWORD_REVOLT_RISK, m_revoltRisk.GetRaw());
     if (m_inEmpire) writer.WriteKeywordValue(KEYWORD_HRE, KEYWORD_YES);
-    if (m_tradeGoods->IsValid()) writer.WriteString(KEYWORD_TRADE_GOODS, m_tradeGoods->GetTag());
+    if (m_tradeGoods->IsValid()) writer.WriteKeywordValue(KEYWORD_TRADE_GOODS, m_tradeGoods->GetKeywordId());
     for (const CBuilding* building : m_buildings) {
         if (building->IsValid()) writer.WriteNamedKeyToken(building->GetTag(), KEYWORD_YES);
     }

@@ -102,7 +102,9 @@ int32_t CMessageHandler::NextPopupIndex() {
 }
 
 void CMessageHandler::AddMessage(CMessage message) {
-    if (m_enabled) m_posted.push_back(std::move(message));
+    if (!m_enabled) return;
+    if (m_posted.size() >= MESSAGE_LOG_LIMIT) m_posted.erase(m_posted.begin(), m_posted.end() - (MESSAGE_LOG_LIMIT - 1));
+    m_posted.push_back(std::move(message));
 }
 
 namespace {

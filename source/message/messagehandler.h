@@ -117,6 +117,10 @@ private:
     std::function<bool(const CMessage&)> m_callback;
 };
 
+// The most messages the handler keeps: the log shows the last ones a player can still read, and a
+// long game does not pile up every message it ever posted.
+constexpr size_t MESSAGE_LOG_LIMIT = 100;
+
 class CMessageHandler {
 public:
     // The single handler, made on first use: enabled, no types.
@@ -139,7 +143,8 @@ public:
     // 1, 2, ... 10, then 0 again: the cascade of popups.
     int32_t NextPopupIndex();
 
-    // Posts a message: recorded while messages are enabled, dropped otherwise.
+    // Posts a message: recorded while messages are enabled, dropped otherwise. Only the last
+    // MESSAGE_LOG_LIMIT are kept; an older one leaves as a new one comes.
     void AddMessage(CMessage message);
     // Posts a message with the object it concerns and the object's member that answers the popup
     // (none: the popup only closes).

@@ -4,6 +4,10 @@
 //
 // Sub-units are reference objects: a new regiment or ship takes a fresh id (AssignNewId) of the kind
 // 40 from the game's object-id counter, which units share (CreateUnitObjectId).
+//
+// Saved form, written by the unit that holds it: "id", "name", "home" (the province id, 0 for none),
+// "type" (the unit type's name, when it has one), "morale", "strength", "mercenary" = yes when hired.
+// Owner and unit are not saved: the unit gives them again when it takes the sub-unit.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +35,20 @@ public:
     // Registers under a fresh id of the game's object-id counter.
     bool AssignNewId() override;
 
+    void WriteContents(CWriter& writer) const override;
+    // "home" a province of the map (any other id leaves none); "type" a unit type (an unknown name
+    // gives the null type, logged); "strength" kept within 0..1.000 and "morale" at 0 or more.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // Registers under the id read (none read: not registered).
+    void PostRead() override;
+    virtual bool IsShip() const = 0;
+
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
     CProvince* GetHome() const { return m_home; }
     void SetHome(CProvince* home) { m_home = home; }
     const CSubUnitDefinition* GetDefinition() const { return m_definition; }
+    void SetDefinition(const CSubUnitDefinition* definition) { m_definition = definition; }
     CFixedPoint GetStrength() const { return m_strength; }
     void SetStrength(CFixedPoint strength) { m_strength = strength; }
     CFixedPoint GetMorale() const { return m_morale; }
@@ -66,10 +79,12 @@ class CRegiment final : public CSubUnit {
 public:
     explicit CRegiment(const CSubUnitDefinition* definition = nullptr, bool mercenary = false)
         : CSubUnit(definition, mercenary) {}
+    bool IsShip() const override { return false; }
 };
 
 class CShip final : public CSubUnit {
 public:
     explicit CShip(const CSubUnitDefinition* definition = nullptr, bool mercenary = false)
         : CSubUnit(definition, mercenary) {}
+    bool IsShip() const override { return true; }
 };

@@ -5,6 +5,12 @@
 // Units are reference objects: a new army or navy takes a fresh id (AssignNewId) of the kind 40 from
 // the game's object-id counter that sub-units share. A country owns its units (CCountry::AddUnit); a
 // province only lists those standing in it.
+//
+// Saved form (unitblock.cpp), written inside the owner's block under "army" or "navy": "id", "name",
+// "leader" (an id block, only for a real leader), "movement_progress", "path" (the province ids still
+// to walk), "location", "retreat" = yes when retreating, then one "regiment" or "ship" block per
+// sub-unit in order; a navy adds one "army" block per army it carries (those are not written by the
+// owner).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +51,16 @@ public:
 
     // Registers under a fresh id of the game's object-id counter.
     bool AssignNewId() override;
+
+    // --- The saved form (unitblock.cpp) ---
+    void WriteContents(CWriter& writer) const override;
+    // "location" enters a province of the map; "path" keeps the ids of provinces of the map; "leader"
+    // takes the leader registered under the id (none: no leader); "movement_progress" is kept within
+    // 0..1.000; "regiment" and "ship" blocks are added as sub-units (a ship in an army or a regiment in
+    // a navy is logged and dropped).
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // Registers under the id read (none read: a fresh id).
+    void PostRead() override;
 
     virtual bool IsArmy() const = 0;
     virtual bool IsNavy() const = 0;
@@ -193,6 +209,12 @@ public:
     // Takes the army on board at the end of the list (from any other fleet first); and sets it ashore.
     void Embark(CArmy& army);
     void Disembark(CArmy& army);
+
+    // The unit's keys, then one "army" block per army on board.
+    void WriteContents(CWriter& writer) const override;
+    // "army": an army of the fleet's owner, read from the block, taken on board and handed to the
+    // owner, which owns it (the armies on board follow their fleet in the owner's list).
+    void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
     CList<CArmy*> m_carried;

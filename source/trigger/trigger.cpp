@@ -7,6 +7,7 @@
 #include "event/eventscope.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
+#include "persist/token.h"
 #include "text/textdatabase.h"
 #include "trigger/triggerfactory.h"
 
@@ -17,6 +18,13 @@ void CTrigger::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CTrigger::SetValue(const CToken&) {}
+
+bool CTrigger::ReadThisOrFrom(const CToken& value) {
+    if (value.IsKind(KEYWORD_THIS)) m_this = true;
+    else if (value.IsKind(KEYWORD_FROM)) m_from = true;
+    else return false;
+    return true;
+}
 
 CTrigger& CTrigger::AddChild(std::unique_ptr<CTrigger> child, bool neighbourBlock) {
     child->m_depth = m_depth + 1;

@@ -8,8 +8,9 @@
 // node's block. A tree is read once and never changed.
 //
 // Evaluation stops at the first child that decides a composite. It changes nothing but the random
-// generator of the scope it is given (the scope words that pick a random country), and allocates
-// nothing.
+// generator of the scope it is given (the scope words that pick a random country) and the flag sets
+// that a flag test adds a missing flag to, cleared; it allocates nothing beyond such a flag and the
+// list of releasable countries that "is_possible_vassal" and "can_create_vassals" ask for.
 //
 // A tree describes itself in lines for the player: each line is three spaces per indent level, a
 // marker "(*)" that is green when the node's result differs from the negation flag and red when it
@@ -76,6 +77,9 @@ public:
 protected:
     void SetThis(bool value) { m_this = value; }
     void SetFrom(bool value) { m_from = value; }
+    // Sets the flag of the value's word and returns true when it is "this" or "from"; false, with the
+    // flags unchanged, for any other value.
+    bool ReadThisOrFrom(const CToken& value);
 
     // The children as "and" (every one holds) and as "or" (one holds), each stopping at the first
     // child that decides.

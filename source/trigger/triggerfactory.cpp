@@ -18,6 +18,9 @@
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "trigger/countryrelationtrigger.h"
+#include "trigger/inttrigger.h"
+#include "trigger/provinceinttrigger.h"
+#include "trigger/namedobjecttrigger.h"
 #include "trigger/scopetrigger.h"
 #include "trigger/valuetrigger.h"
 #include "trigger/yesnotrigger.h"
@@ -36,198 +39,197 @@ std::unique_ptr<CTrigger> Make() {
 struct STriggerKeyword {
     int32_t keyword;
     ETriggerReads reads;
-    // The class the keyword makes; while it is not built (no make), a placeholder stands in for it.
-    const char* className;
-    std::unique_ptr<CTrigger> (*make)() = nullptr;
+    std::unique_ptr<CTrigger> (*make)();
 };
 
-// The trigger keywords. A class joins by naming its maker at the end of its row.
+// The trigger keywords, each with how it reads and the class it makes.
 const STriggerKeyword TriggerKeywords[] = {
-    {KEYWORD_AND, Block, "CAndTrigger", Make<CAndTrigger>},
-    {KEYWORD_NOT, Block, "CNotTrigger", Make<CNotTrigger>},
-    {KEYWORD_OR, Block, "COrTrigger", Make<COrTrigger>},
-    {KEYWORD_ANY_NEIGHBOR_COUNTRY, NeighbourBlock, "CAnyNeighborCountryTrigger", Make<CAnyNeighborCountryTrigger>},
-    {KEYWORD_ANY_NEIGHBOR_PROVINCE, NeighbourBlock, "CAnyNeighborProvinceTrigger", Make<CAnyNeighborProvinceTrigger>},
-    // Named-object triggers.
-    {KEYWORD_ACCEPTED_CULTURE, Value, "CIsAcceptedCultureTrigger"},
-    {KEYWORD_ADVISOR, Value, "CAdvisorTypeTrigger"},
-    {KEYWORD_CONTINENT, Value, "CContinentTrigger"},
-    {KEYWORD_CULTURE_GROUP, Value, "CCultureGroupTrigger"},
-    {KEYWORD_GOVERNMENT, Value, "CGovernmentTrigger"},
-    {KEYWORD_HAS_BUILDING, Value, "CHasBuildingTrigger"},
-    {KEYWORD_HAS_COUNTRY_FLAG, Value, "CHasCountryFlagTrigger"},
-    {KEYWORD_HAS_COUNTRY_MODIFIER, Value, "CHasCountryModifierTrigger"},
-    {KEYWORD_HAS_LEADER, Value, "CHasLeaderTrigger"},
-    {KEYWORD_HAS_PROVINCE_FLAG, Value, "CHasProvinceFlagTrigger"},
-    {KEYWORD_HAS_PROVINCE_MODIFIER, Value, "CHasProvinceModifierTrigger"},
-    {KEYWORD_HAS_RULER, Value, "CHasRulerTrigger"},
-    {KEYWORD_IDEA, Value, "CIdeaTrigger"},
-    {KEYWORD_IS_PAPAL_CONTROLLER, Value, "CIsPapalControllerTrigger"},
-    {KEYWORD_IS_RELIGION_ENABLED, Value, "CReligionEnabledTrigger"},
-    {KEYWORD_NUM_OF_RELIGION, Block, "CNumOfReligionTrigger"},
-    {KEYWORD_PRIMARY_CULTURE, Value, "CIsPrimaryCultureTrigger"},
-    {KEYWORD_RELIGION, Value, "CReligionTrigger"},
-    {KEYWORD_RELIGION_GROUP, Value, "CReligionGroupTrigger"},
-    {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupTrigger"},
-    {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsTrigger"},
-    {KEYWORD_UNIT_HAS_LEADER, Value, "CUnitHasLeaderTrigger"},
-    {KEYWORD_UNIT_IN_BATTLE, Value, "CUnitInBattleTrigger"},
-    {KEYWORD_UNIT_IN_SIEGE, Value, "CUnitInSiegeTrigger"},
+    {KEYWORD_AND, Block, Make<CAndTrigger>},
+    {KEYWORD_NOT, Block, Make<CNotTrigger>},
+    {KEYWORD_OR, Block, Make<COrTrigger>},
+    {KEYWORD_ANY_NEIGHBOR_COUNTRY, NeighbourBlock, Make<CAnyNeighborCountryTrigger>},
+    {KEYWORD_ANY_NEIGHBOR_PROVINCE, NeighbourBlock, Make<CAnyNeighborProvinceTrigger>},
+    // Named-object triggers (namedobjecttrigger.h).
+    {KEYWORD_ACCEPTED_CULTURE, Value, Make<CIsAcceptedCultureTrigger>},
+    {KEYWORD_ADVISOR, Value, Make<CAdvisorTypeTrigger>},
+    {KEYWORD_CONTINENT, Value, Make<CContinentTrigger>},
+    {KEYWORD_CULTURE_GROUP, Value, Make<CCultureGroupTrigger>},
+    {KEYWORD_GOVERNMENT, Value, Make<CGovernmentTrigger>},
+    {KEYWORD_HAS_BUILDING, Value, Make<CHasBuildingTrigger>},
+    {KEYWORD_HAS_COUNTRY_FLAG, Value, Make<CHasCountryFlagTrigger>},
+    {KEYWORD_HAS_COUNTRY_MODIFIER, Value, Make<CHasCountryModifierTrigger>},
+    {KEYWORD_HAS_LEADER, Value, Make<CHasLeaderTrigger>},
+    {KEYWORD_HAS_PROVINCE_FLAG, Value, Make<CHasProvinceFlagTrigger>},
+    {KEYWORD_HAS_PROVINCE_MODIFIER, Value, Make<CHasProvinceModifierTrigger>},
+    {KEYWORD_HAS_RULER, Value, Make<CHasRulerTrigger>},
+    {KEYWORD_IDEA, Value, Make<CIdeaTrigger>},
+    {KEYWORD_IS_PAPAL_CONTROLLER, Value, Make<CIsPapalControllerTrigger>},
+    {KEYWORD_IS_RELIGION_ENABLED, Value, Make<CReligionEnabledTrigger>},
+    {KEYWORD_NUM_OF_RELIGION, Block, Make<CNumOfReligionTrigger>},
+    {KEYWORD_PRIMARY_CULTURE, Value, Make<CIsPrimaryCultureTrigger>},
+    {KEYWORD_RELIGION, Value, Make<CReligionTrigger>},
+    {KEYWORD_RELIGION_GROUP, Value, Make<CReligionGroupTrigger>},
+    {KEYWORD_TECHNOLOGY_GROUP, Value, Make<CTechnologyGroupTrigger>},
+    {KEYWORD_TRADE_GOODS, Value, Make<CTradeGoodsTrigger>},
+    {KEYWORD_UNIT_HAS_LEADER, Value, Make<CUnitHasLeaderTrigger>},
+    {KEYWORD_UNIT_IN_BATTLE, Value, Make<CUnitInBattleTrigger>},
+    {KEYWORD_UNIT_IN_SIEGE, Value, Make<CUnitInSiegeTrigger>},
     // Country-relation triggers (countryrelationtrigger.h).
-    {KEYWORD_ALLIANCE_WITH, Value, "CAllianceWithTrigger"},
-    {KEYWORD_CASUS_BELLI, Value, "CCasusBelliTrigger"},
-    {KEYWORD_CONTROLLED_BY, Value, "CControlledByTrigger"},
-    {KEYWORD_EXISTS, Value, "CExistsTrigger"},
-    {KEYWORD_IS_POSSIBLE_VASSAL, Value, "CIsPossibleVassalTrigger"},
-    {KEYWORD_JUNIOR_UNION_WITH, Value, "CJuniorUnionWithTrigger"},
-    {KEYWORD_KNOWS_COUNTRY, Value, "CKnowsCountryTrigger"},
-    {KEYWORD_MARRIAGE_WITH, Value, "CMarriageWithTrigger"},
-    {KEYWORD_NEIGHBOUR, Value, "CNeighbourTrigger"},
-    {KEYWORD_OWNED_BY, Value, "COwnedByTrigger"},
-    {KEYWORD_RELATION, Block, "CRelationTrigger"},
-    {KEYWORD_SENIOR_UNION_WITH, Value, "CSeniorUnionWithTrigger"},
-    {KEYWORD_TAG, Value, "CTagTrigger", Make<CTagTrigger>},
-    {KEYWORD_TRADE_AGREEMENT_WITH, Value, "CTradeAgreementWithTrigger"},
-    {KEYWORD_TRADE_EMBARGO_BY, Value, "CTradeEmbargoByTrigger"},
-    {KEYWORD_TRUCE_WITH, Value, "CTruceWithTrigger"},
-    {KEYWORD_VASSAL_OF, Value, "CVassalOfTrigger"},
-    {KEYWORD_WAR_WITH, Value, "CWarWithTrigger"},
+    {KEYWORD_ALLIANCE_WITH, Value, Make<CAllianceWithTrigger>},
+    {KEYWORD_CASUS_BELLI, Value, Make<CCasusBelliTrigger>},
+    {KEYWORD_CONTROLLED_BY, Value, Make<CControlledByTrigger>},
+    {KEYWORD_EXISTS, Value, Make<CExistsTrigger>},
+    {KEYWORD_IS_POSSIBLE_VASSAL, Value, Make<CIsPossibleVassalTrigger>},
+    {KEYWORD_JUNIOR_UNION_WITH, Value, Make<CJuniorUnionWithTrigger>},
+    {KEYWORD_KNOWS_COUNTRY, Value, Make<CKnowsCountryTrigger>},
+    {KEYWORD_MARRIAGE_WITH, Value, Make<CMarriageWithTrigger>},
+    {KEYWORD_NEIGHBOUR, Value, Make<CNeighbourTrigger>},
+    {KEYWORD_OWNED_BY, Value, Make<COwnedByTrigger>},
+    {KEYWORD_RELATION, Block, Make<CRelationTrigger>},
+    {KEYWORD_SENIOR_UNION_WITH, Value, Make<CSeniorUnionWithTrigger>},
+    {KEYWORD_TAG, Value, Make<CTagTrigger>},
+    {KEYWORD_TRADE_AGREEMENT_WITH, Value, Make<CTradeAgreementWithTrigger>},
+    {KEYWORD_TRADE_EMBARGO_BY, Value, Make<CTradeEmbargoByTrigger>},
+    {KEYWORD_TRUCE_WITH, Value, Make<CTruceWithTrigger>},
+    {KEYWORD_VASSAL_OF, Value, Make<CVassalOfTrigger>},
+    {KEYWORD_WAR_WITH, Value, Make<CWarWithTrigger>},
     // Yes/no triggers (yesnotrigger.h).
-    {KEYWORD_AI, Value, "CIsAiTrigger", Make<CIsAiTrigger>},
-    {KEYWORD_AT_WAR_WITH_RELIGIOUS_ENEMY, Value, "CAtWarWithReligiousEnemyTrigger", Make<CAtWarWithReligiousEnemyTrigger>},
-    {KEYWORD_CAN_CREATE_VASSALS, Value, "CCanCreateVassalsTrigger", Make<CCanCreateVassalsTrigger>},
-    {KEYWORD_COT, Value, "CHasCotTrigger", Make<CHasCotTrigger>},
-    {KEYWORD_DEFENDER_OF_FAITH, Value, "CDefenderOfFaithTrigger", Make<CDefenderOfFaithTrigger>},
-    {KEYWORD_ELECTOR, Value, "CElectorTrigger", Make<CElectorTrigger>},
-    {KEYWORD_HAS_ADVISOR, Value, "CHasAdvisorTrigger", Make<CHasAdvisorTrigger>},
-    {KEYWORD_HAS_BORDER_WITH_RELIGIOUS_ENEMY, Value, "CHasBorderWithReligiousEnemyTrigger", Make<CHasBorderWithReligiousEnemyTrigger>},
-    {KEYWORD_HAS_EMPTY_ADJACENT_PROVINCE, Value, "CHasEmptyAdjacentProvinceTrigger", Make<CHasEmptyAdjacentProvinceTrigger>},
-    {KEYWORD_HAS_SIEGE, Value, "CHasSiegeTrigger", Make<CHasSiegeTrigger>},
-    {KEYWORD_HRE, Value, "CHRETrigger", Make<CHRETrigger>},
-    {KEYWORD_IS_BANKRUPT, Value, "CBankruptTrigger", Make<CBankruptTrigger>},
-    {KEYWORD_IS_COLONY, Value, "CIsColonyTrigger", Make<CIsColonyTrigger>},
-    {KEYWORD_IS_EMPEROR, Value, "CEmperorTrigger", Make<CEmperorTrigger>},
-    {KEYWORD_IS_MONARCH_LEADER, Value, "CIsMonarchLeaderTrigger", Make<CIsMonarchLeaderTrigger>},
-    {KEYWORD_IS_REVOLUTION_TARGET, Value, "CRevolutionTargetTrigger", Make<CRevolutionTargetTrigger>},
-    {KEYWORD_LUCK, Value, "CLuckTrigger", Make<CLuckTrigger>},
-    {KEYWORD_PORT, Value, "CPortTrigger", Make<CPortTrigger>},
-    {KEYWORD_REGENCY, Value, "CRegencyTrigger", Make<CRegencyTrigger>},
-    {KEYWORD_REVOLUTION_TARGET_EXISTS, Value, "CRevolutionTargetExistsTrigger", Make<CRevolutionTargetExistsTrigger>},
-    {KEYWORD_WAR, Value, "CAtWarTrigger", Make<CAtWarTrigger>},
-    {KEYWORD_WARTAX, Value, "CWartaxesTrigger", Make<CWartaxesTrigger>},
+    {KEYWORD_AI, Value, Make<CIsAiTrigger>},
+    {KEYWORD_AT_WAR_WITH_RELIGIOUS_ENEMY, Value, Make<CAtWarWithReligiousEnemyTrigger>},
+    {KEYWORD_CAN_CREATE_VASSALS, Value, Make<CCanCreateVassalsTrigger>},
+    {KEYWORD_COT, Value, Make<CHasCotTrigger>},
+    {KEYWORD_DEFENDER_OF_FAITH, Value, Make<CDefenderOfFaithTrigger>},
+    {KEYWORD_ELECTOR, Value, Make<CElectorTrigger>},
+    {KEYWORD_HAS_ADVISOR, Value, Make<CHasAdvisorTrigger>},
+    {KEYWORD_HAS_BORDER_WITH_RELIGIOUS_ENEMY, Value, Make<CHasBorderWithReligiousEnemyTrigger>},
+    {KEYWORD_HAS_EMPTY_ADJACENT_PROVINCE, Value, Make<CHasEmptyAdjacentProvinceTrigger>},
+    {KEYWORD_HAS_SIEGE, Value, Make<CHasSiegeTrigger>},
+    {KEYWORD_HRE, Value, Make<CHRETrigger>},
+    {KEYWORD_IS_BANKRUPT, Value, Make<CBankruptTrigger>},
+    {KEYWORD_IS_COLONY, Value, Make<CIsColonyTrigger>},
+    {KEYWORD_IS_EMPEROR, Value, Make<CEmperorTrigger>},
+    {KEYWORD_IS_MONARCH_LEADER, Value, Make<CIsMonarchLeaderTrigger>},
+    {KEYWORD_IS_REVOLUTION_TARGET, Value, Make<CRevolutionTargetTrigger>},
+    {KEYWORD_LUCK, Value, Make<CLuckTrigger>},
+    {KEYWORD_PORT, Value, Make<CPortTrigger>},
+    {KEYWORD_REGENCY, Value, Make<CRegencyTrigger>},
+    {KEYWORD_REVOLUTION_TARGET_EXISTS, Value, Make<CRevolutionTargetExistsTrigger>},
+    {KEYWORD_WAR, Value, Make<CAtWarTrigger>},
+    {KEYWORD_WARTAX, Value, Make<CWartaxesTrigger>},
     // Value triggers (valuetrigger.h).
-    {KEYWORD_ARMY_SIZE_PERCENTAGE, Value, "CArmySizePercentageTrigger", Make<CArmySizePercentageTrigger>},
-    {KEYWORD_ARMY_TRADITION, Value, "CArmyTraditionTrigger", Make<CArmyTraditionTrigger>},
-    {KEYWORD_ARTILLERY_FRACTION, Value, "CNumOfArtilleryFractionTrigger", Make<CNumOfArtilleryFractionTrigger>},
-    {KEYWORD_BADBOY, Value, "CBadboyTrigger", Make<CBadboyTrigger>},
-    {KEYWORD_BIG_SHIP_FRACTION, Value, "CNumOfBigshipsFractionTrigger", Make<CNumOfBigshipsFractionTrigger>},
-    {KEYWORD_BLOCKADE, Value, "CBlockadeTrigger", Make<CBlockadeTrigger>},
-    {KEYWORD_CAVALRY_FRACTION, Value, "CNumOfCavalryFractionTrigger", Make<CNumOfCavalryFractionTrigger>},
-    {KEYWORD_GALLEY_FRACTION, Value, "CNumOfGalleysFractionTrigger", Make<CNumOfGalleysFractionTrigger>},
-    {KEYWORD_GOLD_INCOME_PERCENTAGE, Value, "CGoldIncomePercentageTrigger", Make<CGoldIncomePercentageTrigger>},
-    {KEYWORD_INFANTRY_FRACTION, Value, "CNumOfInfantyFractionTrigger", Make<CNumOfInfantyFractionTrigger>},
-    {KEYWORD_INFLATION, Value, "CInflationTrigger", Make<CInflationTrigger>},
-    {KEYWORD_LAND_MAINTENANCE, Value, "CLandMaintenanceTrigger", Make<CLandMaintenanceTrigger>},
-    {KEYWORD_LIGHT_SHIP_FRACTION, Value, "CNumOfLightshipsFractionTrigger", Make<CNumOfLightshipsFractionTrigger>},
-    {KEYWORD_MANPOWER, Value, "CManpowerTrigger", Make<CManpowerTrigger>},
-    {KEYWORD_MANPOWER_PERCENTAGE, Value, "CManpowerPercentTrigger", Make<CManpowerPercentTrigger>},
-    {KEYWORD_MAX_MANPOWER, Value, "CMaxManpowerTrigger", Make<CMaxManpowerTrigger>},
-    {KEYWORD_MAX_MANPOWER_GREATER_THAN, Value, "CMaxManpowerGreaterThanTrigger", Make<CMaxManpowerGreaterThanTrigger>},
-    {KEYWORD_MONTHLY_INCOME, Value, "CMonthlyIncomeTrigger", Make<CMonthlyIncomeTrigger>},
-    {KEYWORD_NAVAL_MAINTENANCE, Value, "CNavalMaintenanceTrigger", Make<CNavalMaintenanceTrigger>},
-    {KEYWORD_NAVY_SIZE_PERCENTAGE, Value, "CNavySizePercentageTrigger", Make<CNavySizePercentageTrigger>},
-    {KEYWORD_NAVY_TRADITION, Value, "CNavyTraditionTrigger", Make<CNavyTraditionTrigger>},
-    {KEYWORD_OVERSEAS_PROVINCES_PERCENTAGE, Value, "COverseasProvincesPercentageTrigger", Make<COverseasProvincesPercentageTrigger>},
-    {KEYWORD_PRESTIGE, Value, "CPrestigeTrigger", Make<CPrestigeTrigger>},
-    {KEYWORD_PRODUCTION_EFFICIENCY, Value, "CProductionEfficiencyTrigger", Make<CProductionEfficiencyTrigger>},
-    {KEYWORD_REVOLT_PERCENTAGE, Value, "CNumOfRevoltsFractionTrigger", Make<CNumOfRevoltsFractionTrigger>},
-    {KEYWORD_STABILITY, Value, "CStabilityTrigger", Make<CStabilityTrigger>},
-    {KEYWORD_TRADE_EFFICIENCY, Value, "CTradeEfficiencyTrigger", Make<CTradeEfficiencyTrigger>},
-    {KEYWORD_TRADE_INCOME_PERCENTAGE, Value, "CTradeIncomePercentageTrigger", Make<CTradeIncomePercentageTrigger>},
-    {KEYWORD_TRANSPORT_FRACTION, Value, "CNumOfTransportsFractionTrigger", Make<CNumOfTransportsFractionTrigger>},
-    {KEYWORD_TREASURY, Value, "CTreasuryTrigger", Make<CTreasuryTrigger>},
-    {KEYWORD_WAR_EXHAUSTION, Value, "CWarexhaustionTrigger", Make<CWarexhaustionTrigger>},
-    // Integer triggers on country counts.
-    {KEYWORD_ADM, Value, "CADMTrigger"},
-    {KEYWORD_COLONISTS, Value, "CColonistsTrigger"},
-    {KEYWORD_CONTROLS, Value, "CControlsTrigger"},
-    {KEYWORD_DIP, Value, "CDIPTrigger"},
-    {KEYWORD_DIPLOMATS, Value, "CDiplomatsTrigger"},
-    {KEYWORD_FREE_IDEAS, Value, "CFreeIdeasTrigger"},
-    {KEYWORD_HAS_DISCOVERED, Value, "CHasDiscoveredTrigger"},
-    {KEYWORD_MERCHANTS, Value, "CMerchantsTrigger"},
-    {KEYWORD_MIL, Value, "CMILTrigger"},
-    {KEYWORD_MISSIONARIES, Value, "CMissionariesTrigger"},
-    {KEYWORD_NUM_OF_ALLIES, Value, "CNumOfAlliesTrigger"},
-    {KEYWORD_NUM_OF_CITIES, Value, "CNumOfCitiesTrigger"},
-    {KEYWORD_NUM_OF_COTS, Value, "COwnedCotTrigger"},
-    {KEYWORD_NUM_OF_ELECTORS, Value, "CNumOfElectorsTrigger"},
-    {KEYWORD_NUM_OF_MONOPOLYS, Value, "CMonopolyTrigger"},
-    {KEYWORD_NUM_OF_PORTS, Value, "CNumOfPortsTrigger"},
-    {KEYWORD_NUM_OF_REVOLTS, Value, "CNumOfRevoltsTrigger"},
-    {KEYWORD_NUM_OF_ROYAL_MARRIAGES, Value, "CNumOfRoyalMarriagesTrigger"},
-    {KEYWORD_NUM_OF_TRADE_AGREEMENTS, Value, "CNumOfTradeAgreementsTrigger"},
-    {KEYWORD_NUM_OF_TRADE_EMBARGOS, Value, "CNumOfTradeRefusalsTrigger"},
-    {KEYWORD_NUM_OF_UNIONS, Value, "CNumOfUnionsTrigger"},
-    {KEYWORD_NUM_OF_VASSALS, Value, "CNumOfVassalsTrigger"},
-    {KEYWORD_NUMBER_OF_COLONIES, Value, "CNumberOfColoniesTrigger"},
-    {KEYWORD_NUMBER_OF_LOANS, Value, "CNumberOfLoansTrigger"},
-    {KEYWORD_OWNS, Value, "COwnsTrigger"},
-    {KEYWORD_PLACED_MERCHANTS, Value, "CPlacedMerchantsTrigger"},
-    {KEYWORD_SPIES, Value, "CSpiesTrigger"},
-    {KEYWORD_TOTAL_IDEAS, Value, "CTotalIdeasTrigger"},
-    {KEYWORD_TOTAL_MERCHANTS, Value, "CTotalMerchantsTrigger"},
-    // Integer triggers on dates, provinces, forces and definitions.
-    {KEYWORD_ADMIRAL, Value, "CNumOfAdmiralsTrigger"},
-    {KEYWORD_ARTILLERY, Value, "CNumOfArtilleryTrigger"},
-    {KEYWORD_BIG_SHIP, Value, "CNumOfBigshipsTrigger"},
-    {KEYWORD_CAVALRY, Value, "CNumOfCavalryTrigger"},
-    {KEYWORD_CITYSIZE, Value, "CCitySizeTrigger"},
-    {KEYWORD_CONQUISTADOR, Value, "CNumOfConquistadorsTrigger"},
-    {KEYWORD_EXPLORER, Value, "CNumOfExplorersTrigger"},
-    {KEYWORD_GALLEY, Value, "CNumOfGalleysTrigger"},
-    {KEYWORD_GALLEYS_IN_PROVINCE, Value, "CGalleysInProvinceTrigger"},
-    {KEYWORD_GENERAL, Value, "CNumOfGeneralsTrigger"},
-    {KEYWORD_INFANTRY, Value, "CNumOfInfantyTrigger"},
-    {KEYWORD_INFANTRY_IN_PROVINCE, Value, "CInfantryInProvinceTrigger"},
-    {KEYWORD_IS_CORE, Value, "CIsCoreTrigger"},
-    {KEYWORD_LIGHT_SHIP, Value, "CNumOfLightshipsTrigger"},
-    {KEYWORD_MONTH, Value, "CMonthTrigger"},
-    {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityTrigger"},
-    {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessTrigger"},
-    {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeTrigger"},
-    {KEYWORD_PROVINCE_ID, Value, "CProvinceIdTrigger"},
-    {KEYWORD_PURE_REVOLT_RISK, Value, "CPureRevoltRiskTrigger"},
-    {KEYWORD_REVOLT_RISK, Value, "CRevoltRiskTrigger"},
-    {KEYWORD_TRANSPORT, Value, "CNumOfTransportsTrigger"},
-    {KEYWORD_UNITS_IN_PROVINCE, Value, "CUnitsInProvinceTrigger"},
-    {KEYWORD_YEAR, Value, "CYearTrigger"},
+    {KEYWORD_ARMY_SIZE_PERCENTAGE, Value, Make<CArmySizePercentageTrigger>},
+    {KEYWORD_ARMY_TRADITION, Value, Make<CArmyTraditionTrigger>},
+    {KEYWORD_ARTILLERY_FRACTION, Value, Make<CNumOfArtilleryFractionTrigger>},
+    {KEYWORD_BADBOY, Value, Make<CBadboyTrigger>},
+    {KEYWORD_BIG_SHIP_FRACTION, Value, Make<CNumOfBigshipsFractionTrigger>},
+    {KEYWORD_BLOCKADE, Value, Make<CBlockadeTrigger>},
+    {KEYWORD_CAVALRY_FRACTION, Value, Make<CNumOfCavalryFractionTrigger>},
+    {KEYWORD_GALLEY_FRACTION, Value, Make<CNumOfGalleysFractionTrigger>},
+    {KEYWORD_GOLD_INCOME_PERCENTAGE, Value, Make<CGoldIncomePercentageTrigger>},
+    {KEYWORD_INFANTRY_FRACTION, Value, Make<CNumOfInfantyFractionTrigger>},
+    {KEYWORD_INFLATION, Value, Make<CInflationTrigger>},
+    {KEYWORD_LAND_MAINTENANCE, Value, Make<CLandMaintenanceTrigger>},
+    {KEYWORD_LIGHT_SHIP_FRACTION, Value, Make<CNumOfLightshipsFractionTrigger>},
+    {KEYWORD_MANPOWER, Value, Make<CManpowerTrigger>},
+    {KEYWORD_MANPOWER_PERCENTAGE, Value, Make<CManpowerPercentTrigger>},
+    {KEYWORD_MAX_MANPOWER, Value, Make<CMaxManpowerTrigger>},
+    {KEYWORD_MAX_MANPOWER_GREATER_THAN, Value, Make<CMaxManpowerGreaterThanTrigger>},
+    {KEYWORD_MONTHLY_INCOME, Value, Make<CMonthlyIncomeTrigger>},
+    {KEYWORD_NAVAL_MAINTENANCE, Value, Make<CNavalMaintenanceTrigger>},
+    {KEYWORD_NAVY_SIZE_PERCENTAGE, Value, Make<CNavySizePercentageTrigger>},
+    {KEYWORD_NAVY_TRADITION, Value, Make<CNavyTraditionTrigger>},
+    {KEYWORD_OVERSEAS_PROVINCES_PERCENTAGE, Value, Make<COverseasProvincesPercentageTrigger>},
+    {KEYWORD_PRESTIGE, Value, Make<CPrestigeTrigger>},
+    {KEYWORD_PRODUCTION_EFFICIENCY, Value, Make<CProductionEfficiencyTrigger>},
+    {KEYWORD_REVOLT_PERCENTAGE, Value, Make<CNumOfRevoltsFractionTrigger>},
+    {KEYWORD_STABILITY, Value, Make<CStabilityTrigger>},
+    {KEYWORD_TRADE_EFFICIENCY, Value, Make<CTradeEfficiencyTrigger>},
+    {KEYWORD_TRADE_INCOME_PERCENTAGE, Value, Make<CTradeIncomePercentageTrigger>},
+    {KEYWORD_TRANSPORT_FRACTION, Value, Make<CNumOfTransportsFractionTrigger>},
+    {KEYWORD_TREASURY, Value, Make<CTreasuryTrigger>},
+    {KEYWORD_WAR_EXHAUSTION, Value, Make<CWarexhaustionTrigger>},
+    // Integer triggers on country counts (inttrigger.h).
+    {KEYWORD_ADM, Value, Make<CADMTrigger>},
+    {KEYWORD_COLONISTS, Value, Make<CColonistsTrigger>},
+    {KEYWORD_CONTROLS, Value, Make<CControlsTrigger>},
+    {KEYWORD_DIP, Value, Make<CDIPTrigger>},
+    {KEYWORD_DIPLOMATS, Value, Make<CDiplomatsTrigger>},
+    {KEYWORD_FREE_IDEAS, Value, Make<CFreeIdeasTrigger>},
+    {KEYWORD_HAS_DISCOVERED, Value, Make<CHasDiscoveredTrigger>},
+    {KEYWORD_MERCHANTS, Value, Make<CMerchantsTrigger>},
+    {KEYWORD_MIL, Value, Make<CMILTrigger>},
+    {KEYWORD_MISSIONARIES, Value, Make<CMissionariesTrigger>},
+    {KEYWORD_NUM_OF_ALLIES, Value, Make<CNumOfAlliesTrigger>},
+    {KEYWORD_NUM_OF_CITIES, Value, Make<CNumOfCitiesTrigger>},
+    {KEYWORD_NUM_OF_COTS, Value, Make<COwnedCotTrigger>},
+    {KEYWORD_NUM_OF_ELECTORS, Value, Make<CNumOfElectorsTrigger>},
+    {KEYWORD_NUM_OF_MONOPOLYS, Value, Make<CMonopolyTrigger>},
+    {KEYWORD_NUM_OF_PORTS, Value, Make<CNumOfPortsTrigger>},
+    {KEYWORD_NUM_OF_REVOLTS, Value, Make<CNumOfRevoltsTrigger>},
+    {KEYWORD_NUM_OF_ROYAL_MARRIAGES, Value, Make<CNumOfRoyalMarriagesTrigger>},
+    {KEYWORD_NUM_OF_TRADE_AGREEMENTS, Value, Make<CNumOfTradeAgreementsTrigger>},
+    {KEYWORD_NUM_OF_TRADE_EMBARGOS, Value, Make<CNumOfTradeRefusalsTrigger>},
+    {KEYWORD_NUM_OF_UNIONS, Value, Make<CNumOfUnionsTrigger>},
+    {KEYWORD_NUM_OF_VASSALS, Value, Make<CNumOfVassalsTrigger>},
+    {KEYWORD_NUMBER_OF_COLONIES, Value, Make<CNumberOfColoniesTrigger>},
+    {KEYWORD_NUMBER_OF_LOANS, Value, Make<CNumberOfLoansTrigger>},
+    {KEYWORD_OWNS, Value, Make<COwnsTrigger>},
+    {KEYWORD_PLACED_MERCHANTS, Value, Make<CPlacedMerchantsTrigger>},
+    {KEYWORD_SPIES, Value, Make<CSpiesTrigger>},
+    {KEYWORD_TOTAL_IDEAS, Value, Make<CTotalIdeasTrigger>},
+    {KEYWORD_TOTAL_MERCHANTS, Value, Make<CTotalMerchantsTrigger>},
+    // Integer triggers on dates, provinces, forces and definitions (provinceinttrigger.h).
+    {KEYWORD_ADMIRAL, Value, Make<CNumOfAdmiralsTrigger>},
+    {KEYWORD_ARTILLERY, Value, Make<CNumOfArtilleryTrigger>},
+    {KEYWORD_BIG_SHIP, Value, Make<CNumOfBigshipsTrigger>},
+    {KEYWORD_CAVALRY, Value, Make<CNumOfCavalryTrigger>},
+    {KEYWORD_CITYSIZE, Value, Make<CCitySizeTrigger>},
+    {KEYWORD_CONQUISTADOR, Value, Make<CNumOfConquistadorsTrigger>},
+    {KEYWORD_EXPLORER, Value, Make<CNumOfExplorersTrigger>},
+    {KEYWORD_GALLEY, Value, Make<CNumOfGalleysTrigger>},
+    {KEYWORD_GALLEYS_IN_PROVINCE, Value, Make<CGalleysInProvinceTrigger>},
+    {KEYWORD_GENERAL, Value, Make<CNumOfGeneralsTrigger>},
+    {KEYWORD_INFANTRY, Value, Make<CNumOfInfantyTrigger>},
+    {KEYWORD_INFANTRY_IN_PROVINCE, Value, Make<CInfantryInProvinceTrigger>},
+    {KEYWORD_IS_CORE, Value, Make<CIsCoreTrigger>},
+    {KEYWORD_LIGHT_SHIP, Value, Make<CNumOfLightshipsTrigger>},
+    {KEYWORD_MONTH, Value, Make<CMonthTrigger>},
+    {KEYWORD_NATIVE_FEROCITY, Value, Make<CNativeFerocityTrigger>},
+    {KEYWORD_NATIVE_HOSTILENESS, Value, Make<CNativeHostilenessTrigger>},
+    {KEYWORD_NATIVE_SIZE, Value, Make<CNativeSizeTrigger>},
+    {KEYWORD_PROVINCE_ID, Value, Make<CProvinceIdTrigger>},
+    {KEYWORD_PURE_REVOLT_RISK, Value, Make<CPureRevoltRiskTrigger>},
+    {KEYWORD_REVOLT_RISK, Value, Make<CRevoltRiskTrigger>},
+    {KEYWORD_TRANSPORT, Value, Make<CNumOfTransportsTrigger>},
+    {KEYWORD_UNITS_IN_PROVINCE, Value, Make<CUnitsInProvinceTrigger>},
+    {KEYWORD_YEAR, Value, Make<CYearTrigger>},
 };
-
-std::unique_ptr<CTrigger> Placeholder(const char* className) {
-    return std::make_unique<CPlaceholderTrigger>(className);
-}
 
 // The chain of counted definitions, in its order: each step makes the node for a name of its
-// database, or none. A class joins by taking the definition found in place of its placeholder.
+// database, or none.
+// The node of class T for a definition that the database found, or none.
+template <class T, class Definition>
+std::unique_ptr<CTrigger> MakeFor(const Definition* definition) {
+    return definition ? std::make_unique<T>(*definition) : nullptr;
+}
+
 std::unique_ptr<CTrigger> PolicyCount(const std::string& name) {
-    return CPolicyDatabase::GetInstance().FindPolicy(name) ? Placeholder("CPoliciesTrigger") : nullptr;
+    return MakeFor<CPoliciesTrigger>(CPolicyDatabase::GetInstance().FindPolicy(name));
 }
 std::unique_ptr<CTrigger> TechnologyCount(const std::string& name) {
-    return CTechnologyDatabase::GetInstance().FindTable(name) ? Placeholder("CTechnologyTrigger") : nullptr;
+    return MakeFor<CTechnologyTrigger>(CTechnologyDatabase::GetInstance().FindTable(name));
 }
 std::unique_ptr<CTrigger> BuildingCount(const std::string& name) {
-    return CBuildingDatabase::GetInstance().FindBuilding(name) ? Placeholder("CBuildingCountTrigger") : nullptr;
+    return MakeFor<CBuildingCountTrigger>(CBuildingDatabase::GetInstance().FindBuilding(name));
 }
 std::unique_ptr<CTrigger> TradeGoodsCount(const std::string& name) {
-    return CTradeGoodsDatabase::GetInstance().FindTradeGoods(name) ? Placeholder("CTradeGoodsCountTrigger") : nullptr;
+    return MakeFor<CTradeGoodsCountTrigger>(CTradeGoodsDatabase::GetInstance().FindTradeGoods(name));
 }
 std::unique_ptr<CTrigger> ReligionTolerance(const std::string& name) {
-    const CReligion* religion = CReligionDatabase::GetInstance().FindReligion(name);
-    return religion ? std::make_unique<CToleranceTrigger>(*religion) : nullptr;
+    return MakeFor<CToleranceTrigger>(CReligionDatabase::GetInstance().FindReligion(name));
 }
 std::unique_ptr<CTrigger> AdvisorSkill(const std::string& name) {
-    return CAdvisorTypeDatabase::GetInstance().FindAdvisorType(name) ? Placeholder("CAdvisorSkillTrigger") : nullptr;
+    return MakeFor<CAdvisorSkillTrigger>(CAdvisorTypeDatabase::GetInstance().FindAdvisorType(name));
 }
 
 std::unique_ptr<CTrigger> (*const DefinitionChain[])(const std::string&) = {
@@ -246,9 +248,7 @@ void PassOver(CReader& reader) {
 }
 
 void ReadValue(CTrigger& node, CReader& reader) {
-    const CToken& value = reader.GetValue();
-    if (value.IsKind(TOKEN_OPEN_BRACE) || value.IsKind(TOKEN_NONE)) PassOver(reader);
-    else node.SetValue(value);
+    if (const CToken* value = TakeLeafValue(reader)) node.SetValue(*value);
 }
 
 void ReadBlock(CTrigger& node, CReader& reader) {
@@ -264,7 +264,7 @@ void TriggerFactory(CTrigger& parent, CReader& reader, int32_t kind) {
     const auto* row = std::find_if(std::begin(TriggerKeywords), std::end(TriggerKeywords),
                                    [kind](const STriggerKeyword& keyword) { return keyword.keyword == kind; });
     if (row != std::end(TriggerKeywords)) {
-        CTrigger& node = parent.AddChild(row->make ? row->make() : Placeholder(row->className),
+        CTrigger& node = parent.AddChild(row->make(),
                                          row->reads == NeighbourBlock);
         if (row->reads == Value) ReadValue(node, reader);
         else ReadBlock(node, reader);
@@ -285,6 +285,9 @@ void TriggerFactory(CTrigger& parent, CReader& reader, int32_t kind) {
     reader.SkipValue();
 }
 
-void CPlaceholderTrigger::HandleToken(CReader& reader, int32_t) {
-    reader.SkipValue();
+const CToken* TakeLeafValue(CReader& reader) {
+    const CToken& value = reader.GetValue();
+    if (!value.IsKind(TOKEN_OPEN_BRACE) && !value.IsKind(TOKEN_NONE)) return &value;
+    PassOver(reader);
+    return nullptr;
 }

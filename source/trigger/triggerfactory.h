@@ -18,24 +18,12 @@
 #include "trigger/trigger.h"
 
 class CReader;
+class CToken;
 
 // Reads the reader's current key (`kind`: its keyword id or token kind) into a new child of the parent.
 void TriggerFactory(CTrigger& parent, CReader& reader, int32_t kind);
 
-// The stand-in for the trigger classes that are not built yet: the factory makes one for each of their
-// keywords and counted definition names, so that every trigger block of the data files reads. It takes
-// its value (its own block, for the keywords that read one, is passed over whole), holds in every scope
-// and writes no line, all without a word. Each gives way, keyword by keyword, to the class it names.
-class CPlaceholderTrigger final : public CTrigger {
-public:
-    explicit CPlaceholderTrigger(const char* standsFor) : m_standsFor(standsFor) {}
+// The reader's current value as a leaf takes it: the value token, or null for a block or nothing,
+// which is recorded as malformed and passed over whole.
+const CToken* TakeLeafValue(CReader& reader);
 
-    void HandleToken(CReader& reader, int32_t kind) override;
-    bool Evaluate(CEventScope&) const override { return true; }
-
-    // The name of the class it stands in for.
-    const char* GetStandsFor() const { return m_standsFor; }
-
-private:
-    const char* m_standsFor;
-};

@@ -3,6 +3,8 @@
 // them, hit-tests them against the mouse point and draws them. On the recording backend with its log
 // off (the engine's own time), and on OpenGL (llvmpipe, 1024 x 768) once with one technique, which the
 // frame draws inside one Begin/End, and once alternating two techniques, which switches every draw.
+// The text layout: a line of 300 characters in a box of 300 pixels with the layer's TrueType font (DejaVu
+// Sans 14), fitted by adding advances and, for comparison, by measuring every prefix.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,7 +21,13 @@
 #include "gfx/gfxsystem.h"
 #include "gfx/gfxtexture.h"
 #include "gfx/recording/recordingbackend.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
 #include "graphics/graphics.h"
+#include "graphics/truetypefont.h"
+#include "gui/textbuffer.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
 #include "platform/posixsystem.h"
 #include "settings/graphicssettings.h"
 #include "settings/sdlgraphicsprobe.h"
@@ -167,11 +175,60 @@ void Run(benchmark::State& state, bool gl, bool alternate) {
     state.counters["drawn"] = static_cast<double>(layer.graphics->GetDrawList().size());
 }
 
+// The TrueType font's measuring with the interface's own fitting left out: every prefix is measured.
+class CPrefixFont final : public CFont {
+public:
+    explicit CPrefixFont(CFont& font) : m_font(font) {}
+    std::shared_ptr<CGfxTexture> RenderTextToTexture(std::shared_ptr<CGfxTexture> texture, SPoint&, SPoint&,
+                                                     const std::string&, const std::shared_ptr<CGfxTexture>&, int32_t,
+                                                     int32_t, SPoint, int32_t, bool, int32_t, bool) override {
+        return texture;
+    }
+    void DrawText(SFontDrawText&) override {}
+    int32_t GetTextHeight(const std::string& text) override { return m_font.GetTextHeight(text); }
+    int32_t GetWidth(const std::string& text) override { return m_font.GetWidth(text); }
+    int32_t GetLineHeight() const override { return m_font.GetLineHeight(); }
+    void SetColor(const CColor&) override {}
+    CColor GetColor() const override { return CColor(); }
+    void RestoreColor() override {}
+    int32_t GetReserveWidth() override { return m_font.GetReserveWidth(); }
+
+private:
+    CFont& m_font;
+};
+
+void LayOut(benchmark::State& state, bool byAdvances) {
+    SLayer layer(false, false);
+    CTrueTypeFont font(*layer.graphics);
+    const std::string block = R"(name = "fps" fontName = "DejaVu Sans" height = 14)";
+    CMemoryBuffer buffer(block.data(), block.size());
+    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+    CallRead(font, reader);
+    CPrefixFont prefixes(font);
+    std::string line;
+    for (int word = 0; line.size() < 300; ++word) line += std::string(2 + (word * 7) % 9, static_cast<char>('a' + word % 26)) + " ";
+    line.resize(300);
+    std::string clipboard;
+    CTextBuffer text(&clipboard, byAdvances ? static_cast<CFont*>(&font) : &prefixes);
+    text.SetLimits(300, 2000);
+    size_t lines = 0;
+    for (auto _ : state) {
+        lines = text.LayOut(line).size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+void BM_LayOutByAdvances(benchmark::State& state) { LayOut(state, true); }
+void BM_LayOutByPrefixes(benchmark::State& state) { LayOut(state, false); }
+
 void BM_MainLayerRecording(benchmark::State& state) { Run(state, false, false); }
 void BM_MainLayerGlOneTechnique(benchmark::State& state) { Run(state, true, false); }
 void BM_MainLayerGlAlternatingTechniques(benchmark::State& state) { Run(state, true, true); }
 }  // namespace
 
+BENCHMARK(BM_LayOutByAdvances)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayOutByPrefixes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainLayerRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainLayerGlOneTechnique)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainLayerGlAlternatingTechniques)->Unit(benchmark::kMillisecond)->UseRealTime();

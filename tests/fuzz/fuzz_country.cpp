@@ -1,4 +1,5 @@
-// Fuzzes the country readers (first byte): a country's block (a definition file or a saved block),
+// Fuzzes the country readers (first byte): a country's block (a definition file or a saved block, with
+// the triggered modifiers in effect named),
 // "countries.txt" with its inline blocks, "country_colors.txt" and "graphicalculturetype.txt". What was
 // read is then used: the block written, read into another country and written again; the tags looked
 // up; the colours and names asked for.
@@ -12,6 +13,7 @@
 #include "country/loan.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/technology.h"
+#include "definitions/triggeredmodifier.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "id/id.h"
@@ -35,12 +37,17 @@ std::string Written(const CPersistent& object) {
     return std::string(bytes.GetBytes().begin(), bytes.GetBytes().end());
 }
 
-// Two technology tables (four budget sliders), the graphics "latingfx", made once.
+// Two technology tables (four budget sliders), two triggered modifiers that a saved block may name,
+// the graphics "latingfx", made once.
 bool SetUpWorld() {
     CModifierDefinition::CreateDefinitions();
     const std::string technology = "tables = { A = { technology = { } } B = { technology = { } } }\n";
     CMemoryBuffer bytes(technology.data(), technology.size());
     CTechnologyDatabase::GetInstance().Read(*ReaderOver(bytes));
+    const std::string triggered = "fortune = { trigger = { luck = yes } land_morale = 0.050 }\n"
+                                  "settled = { trigger = { } colonists = 1.000 }\n";
+    CMemoryBuffer modifiers(triggered.data(), triggered.size());
+    CTriggeredModifierDatabase::GetInstance().Read(*ReaderOver(modifiers));
     CGraphicalCultureTypeDatabase::GetInstance().Add("latingfx");
     InitIdRegistry(0, 0);
     return true;

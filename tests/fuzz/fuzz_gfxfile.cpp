@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/fixedfont.h"
+#include "fuzzdevice.h"
 #include "fuzzlog.h"
 #include "fuzzpersistent.h"
 #include "gfx/gfxsystem.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-class CFuzzFont final : public CFont {};
+class CFuzzFont final : public CFixedFont {};
 
 // A type whose resources are one texture of the handler, taken by Load and given back by Unload.
 class CFuzzType final : public C3dObjectType {
@@ -71,19 +73,8 @@ void CheckFound(const TNameList<T>& list, T* (*find)(const CGraphics&, const std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CGraphicsSettings* settings = [] {
-        SetLogOutput(new CSilentLog);
-        auto* made = new CGraphicsSettings;
-        made->SetFullScreen(false);
-        made->Probe();
-        return made;
-    }();
-    static const std::shared_ptr<CGfxSystem> system = [] {
-        auto backend = std::make_shared<CRecordingBackend>();
-        backend->SetLogging(false);
-        return std::make_shared<CGfxSystem>(backend);
-    }();
-    CFuzzGraphics graphics(nullptr, *settings, system);
+    SFuzzGraphicsParts& parts = FuzzGraphicsParts();
+    CFuzzGraphics graphics(nullptr, parts.settings, parts.system);
     FuzzReadText(std::string(reinterpret_cast<const char*>(data), size),
                  [&graphics](CReader& reader) { CallRead(graphics, reader); });
 

@@ -1,6 +1,7 @@
 // Fuzzes the reader of "spies.txt": the database reads the bytes as the spies file, then every action
 // is used as the spy view and the spy command use it: its name, cost, chances, description and
-// tooltip for a country against a province, its triggers evaluated and its effects run.
+// tooltip for a country against a province, its triggers evaluated and its effects (read through the
+// effect factory) run and described.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)action.CheckAIWillDo(actor, province);
         CEventScope scope(actor, province.GetId());
         action.GetEffect().Execute(scope);
+        (void)action.GetEffect().GetDescription(scope);
     }
     CSpyActionDatabase::Release();
     return 0;

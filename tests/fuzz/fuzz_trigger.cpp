@@ -1,8 +1,9 @@
 // Fuzzes the trigger factory against the sample world of data/ (loaded once at its default start date,
 // the map from a temporary copy, with its texts): any bytes are read as a trigger block under an "and"
-// root, which is then evaluated and described in a country's scope, a province's scope and an empty
-// one. Every evaluation must give the same answer twice from the same start, and a description must
-// end each of its lines.
+// root, which is then evaluated and described in a country's scope, a province's scope, an empty
+// one, one with a from-country and a from-province, and one of the placeholder tag "XXX". Every
+// evaluation must give the same answer twice from the same start, and a description must end each of
+// its lines.
 
 #include <algorithm>
 #include <cstddef>
@@ -73,9 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CReader reader(new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
     CAndTrigger root;
     root.Read(reader);
-    const CCountryTag valdoria = CCountryDatabase::GetInstance().FindTag("VAL");
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    const CCountryTag valdoria = countries.FindTag("VAL");
     Exercise(root, CEventScope(valdoria));
     Exercise(root, CEventScope(CCountryTag(), 7));
     Exercise(root, CEventScope());
+    // "this" and "from" with every side set: a from-country and from-province, and a root whose
+    // country is "XXX" (the owner and controller fall-backs of the root's province).
+    CEventScope withFrom(valdoria, 1);
+    withFrom.SetFromCountry(countries.FindTag("HOL"));
+    withFrom.SetFromProvince(14);
+    Exercise(root, withFrom);
+    CEventScope placeholder(countries.FindTag("XXX"), 7);
+    placeholder.SetFromProvince(45);
+    Exercise(root, placeholder);
     return 0;
 }

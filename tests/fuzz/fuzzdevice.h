@@ -8,6 +8,8 @@
 #include "gfx/gfxdevice.h"
 #include "gfx/gfxsystem.h"
 #include "gfx/recording/recordingbackend.h"
+#include "fuzzlog.h"
+#include "settings/graphicssettings.h"
 
 inline std::shared_ptr<CGfxDevice> MakeFuzzDevice() {
     auto backend = std::make_shared<CRecordingBackend>();
@@ -20,4 +22,24 @@ inline std::shared_ptr<CGfxDevice> MakeFuzzDevice() {
         EGfxResult::Ok)
         std::abort();
     return device;
+}
+
+// The graphics objects' settings and system: windowed, probed once, on the recording backend with its
+// log off; the log silenced.
+struct SFuzzGraphicsParts {
+    CGraphicsSettings settings;
+    std::shared_ptr<CGfxSystem> system;
+};
+inline SFuzzGraphicsParts& FuzzGraphicsParts() {
+    static SFuzzGraphicsParts* parts = [] {
+        SetLogOutput(new CSilentLog);
+        auto* made = new SFuzzGraphicsParts;
+        made->settings.SetFullScreen(false);
+        made->settings.Probe();
+        auto backend = std::make_shared<CRecordingBackend>();
+        backend->SetLogging(false);
+        made->system = std::make_shared<CGfxSystem>(backend);
+        return made;
+    }();
+    return *parts;
 }

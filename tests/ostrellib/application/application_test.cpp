@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/posixsystem.h"
 #include "settings/systemsettings.h"
+#include "keepmesaloaded.h"
 #include "sound/music.h"
 #include "sound/sound.h"
 
@@ -138,6 +139,8 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The main window is an OpenGL window: Mesa is loaded once, not once per application.
+        KeepMesaLoaded();
         g_calls.clear();
         SetSound(new CRecordingSound);
         SetMusic(new CRecordingMusic);
@@ -414,7 +417,7 @@ TEST_F(ApplicationTest, InitSetsTheEngineVersionAndKeepsTheGameVersion) {
 }
 
 TEST_F(ApplicationTest, ASecondInstanceEndsAtOnceWithExitCodeZero) {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    testing::FLAGS_gtest_death_test_style = "fast";
     // The child process finds the lock of the running application and gives up.
     EXPECT_EXIT(
         {

@@ -213,3 +213,14 @@ TEST(List, RefillsFromTheNodesOfItsSpareList) {
     EXPECT_EQ(Values(list), (std::vector<int>{5, 6, 7, 8, 10, 11}));
     ExpectConsistent(list);
 }
+
+TEST(List, GetNodeAtWalksFromTheHeadCountingMarkedNodes) {
+    CList<int> list = MakeList({10, 11, 12, 13});
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(list.GetNodeAt(n)->value, 10 + n) << n;
+    EXPECT_EQ(list.GetNodeAt(3), list.GetTail());
+    // A node marked during a walk is still linked, and still counted by the steps.
+    CListWalk<int> walk(list);
+    list.Remove(list.GetNodeAt(1));
+    EXPECT_TRUE(list.GetNodeAt(1)->removed);
+    EXPECT_EQ(list.GetNodeAt(2)->value, 12);
+}

@@ -1,14 +1,15 @@
 // A device on the OpenGL backend for the GL suite: a hidden 64 x 64 window on SDL's offscreen driver, a
 // windowed A8R8G8B8 back buffer with depth, and helpers that draw rectangles in pixels and read pixels
-// back exactly. The suite runs on Mesa's llvmpipe only: SetUp fails on any other renderer.
+// back exactly. The suite runs on Mesa's llvmpipe only: SetUp fails on any other renderer. Each test has a
+// window and device of its own; what the platform offers is asked once per process.
 #pragma once
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "gfx/gfxsystem.h"
 #include "gfx/gfxtexture.h"
 #include "gfx/gl/glbackend.h"
+#include "keepmesaloaded.h"
 #include "testsupport.h"
 
 // The vertex of the suite's shapes: position in pixels and a colour (FVF XYZ | DIFFUSE, 16 bytes).
@@ -71,15 +73,13 @@ protected:
         // llvmpipe rasterises in the test's own thread: its worker threads, still winding down at exit,
         // made the leak checker's thread tracer crash now and then.
         setenv("LP_NUM_THREADS", "0", 0);
-        // Mesa's EGL stays loaded until the process ends, so that the leak check can name the records
-        // it keeps (see tests/lsan.supp).
-        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+        KeepMesaLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        std::optional<SGfxSystemInfo> info = GfxQueryPlatform();
+        const std::optional<SGfxSystemInfo>& info = PlatformInfo();
         ASSERT_TRUE(info.has_value()) << "no OpenGL 3.3 context";
         window = SDL_CreateWindow("gfxgl", 0, 0, Size, Size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        backend = std::make_shared<CGlBackend>(std::move(*info));
+        backend = std::make_shared<CGlBackend>(*info);
         system = std::make_unique<CGfxSystem>(backend);
         SGfxPresentParameters parameters = Parameters(Size, Size, 0);
         ASSERT_EQ(system->CreateDevice(0, EGfxDeviceType::Hal, window, GfxCreateHardwareVertexProcessing, parameters,
@@ -99,6 +99,13 @@ protected:
         backend.reset();
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // What the platform offers, asked once per process: the question opens a context of its own, which
+    // costs as much as the device that each test makes afresh.
+    static const std::optional<SGfxSystemInfo>& PlatformInfo() {
+        static const std::optional<SGfxSystemInfo> info = GfxQueryPlatform();
+        return info;
     }
 
     static SGfxPresentParameters Parameters(uint32_t width, uint32_t height, uint32_t samples) {

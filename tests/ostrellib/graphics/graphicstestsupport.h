@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/fixedfont.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "gfx/gfxsystem.h"
@@ -28,7 +29,7 @@
 #include "settings/graphicssettings.h"
 #include "testsupport.h"
 
-class CTestFont final : public CFont {};
+class CTestFont final : public CFixedFont {};
 
 // A 3D type that counts what is done to it. It has two subsets and hands them out as the mesh type does:
 // once, until the next Unload. Its subsets are tokens for the graphics object's list, never drawn.
@@ -154,4 +155,37 @@ protected:
     CGfxSystem system{backend};
     std::shared_ptr<CGfxDevice> device;
     CLogRecorder log;
+};
+
+// The engine's own graphics object (its type factory) on the strict recording backend, in a working
+// folder of the test's own that holds the button-state effect of the sample data.
+class EngineGraphicsTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        folder.Enter();
+        Put("gfx/FX/buttonstate.fx", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/FX/buttonstate.fx"));
+        Read("fullScreen=no");
+        SetGraphicsProbe(std::make_unique<CInjectedProbe>(system, nullptr));
+        settings.Probe();
+        graphics = std::make_unique<CGraphics>(nullptr, settings, system);
+        backend->ClearLog();
+        log.Clear();
+    }
+    void TearDown() override {
+        graphics.reset();
+        EXPECT_THAT(backend->GetFailures(), testing::IsEmpty());
+        DestroySystemInterface();
+    }
+    // Writes the bytes to the file of the working folder.
+    void Put(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteTestFile(folder.Join(name), bytes)); }
+    // One frame of the main 2D layer.
+    void DrawMainLayer() {
+        graphics->BeginScene(true);
+        graphics->Render3d(false);
+        graphics->EndScene();
+    }
+
+    CTempFolder folder;
+    std::unique_ptr<CGraphics> graphics;
 };

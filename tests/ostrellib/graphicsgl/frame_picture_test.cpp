@@ -82,8 +82,6 @@ private:
     std::vector<CMeshSubset*> m_subsets;
 };
 
-std::string GoldenPath() { return std::string(OSTREL_FIXTURES) + "/../ostrellib/graphicsgl/frame_picture.png"; }
-
 class FramePicture : public CGraphicsGlWindowTest {
 protected:
     FramePicture() : CGraphicsGlWindowTest(Width, Height) {}
@@ -91,12 +89,7 @@ protected:
 }  // namespace
 
 TEST_F(FramePicture, DrawsViewportsAndBothLayers) {
-    CGraphicsSettings settings;
-    settings.SetFullScreen(false);
-    SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
-    settings.Probe();
-    settings.SetResolution(Width, Height);
-    auto graphics = std::make_unique<CGraphics>(window, settings);
+    auto graphics = MakeGraphics();
     ASSERT_EQ(graphics->GetScreenSize(), (SPoint{Width, Height}));
     CGfxDevice& device = *graphics->GetDevice();
 
@@ -147,17 +140,7 @@ TEST_F(FramePicture, DrawsViewportsAndBothLayers) {
     graphics->EndScene();
     ASSERT_EQ(graphics->Present(), EGfxResult::Ok);
 
-    std::shared_ptr<CGfxSurface> surface;
-    ASSERT_EQ(device.CreateOffscreenPlainSurface(Width, Height, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, surface),
-              EGfxResult::Ok);
-    ASSERT_EQ(device.GetFrontBufferData(0, surface), EGfxResult::Ok);
-    const SGfxPixels actual = GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
-    surface.reset();
-    const char* update = std::getenv("OSTREL_UPDATE_GOLDEN");
-    const std::string failure =
-        CheckGoldenPicture(actual, GoldenPath(), std::filesystem::canonical("/proc/self/exe").parent_path(),
-                           "frame_picture", update != nullptr && std::string(update) == "1");
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(CompareWithGolden(device, "frame_picture"), "");
     for (CQuad* quad : {&container, &red, &green, &blue}) quad->Detach();
     scene.DestroyAll();
     type.reset();

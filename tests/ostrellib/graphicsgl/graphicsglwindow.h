@@ -4,13 +4,22 @@
 #pragma once
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxsurface.h"
+#include "gfx/image/image.h"
+#include "goldenpicture.h"
 
 #include "graphics/graphics.h"
+#include "keepmesaloaded.h"
 #include "settings/graphicssettings.h"
+#include "settings/sdlgraphicsprobe.h"
 
 class CGraphicsGlWindowTest : public testing::Test {
 protected:
@@ -18,10 +27,7 @@ protected:
 
     void SetUp() override {
         setenv("LP_NUM_THREADS", "0", 0);
-        for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
-                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-            dlopen(library, RTLD_LAZY | RTLD_NODELETE);
-        }
+        KeepMesaLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("graphicsgl", 0, 0, m_width, m_height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -32,7 +38,35 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // The graphics object on the window at its size, windowed, with the settings the program's probe
+    // gives (kept in the fixture).
+    std::unique_ptr<CGraphics> MakeGraphics() {
+        settings.SetFullScreen(false);
+        SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
+        settings.Probe();
+        settings.SetResolution(m_width, m_height);
+        return std::make_unique<CGraphics>(window, settings);
+    }
+
+    // The front buffer against the golden picture <name>.png beside the suite's sources; "" when it
+    // matches. OSTREL_UPDATE_GOLDEN=1 rewrites the picture; a failure writes <name>_actual.png and
+    // <name>_difference.png next to the test executable.
+    std::string CompareWithGolden(CGfxDevice& device, const std::string& name) const {
+        std::shared_ptr<CGfxSurface> surface;
+        if (device.CreateOffscreenPlainSurface(m_width, m_height, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, surface) !=
+                EGfxResult::Ok ||
+            device.GetFrontBufferData(0, surface) != EGfxResult::Ok) {
+            return "the front buffer could not be read";
+        }
+        const SGfxPixels actual = GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
+        const char* update = std::getenv("OSTREL_UPDATE_GOLDEN");
+        return CheckGoldenPicture(actual, std::string(OSTREL_FIXTURES) + "/../ostrellib/graphicsgl/" + name + ".png",
+                                  std::filesystem::canonical("/proc/self/exe").parent_path(), name,
+                                  update != nullptr && std::string(update) == "1");
+    }
+
     SDL_Window* window = nullptr;
+    CGraphicsSettings settings;
 
 private:
     int m_width;

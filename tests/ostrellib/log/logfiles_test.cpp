@@ -114,13 +114,15 @@ TEST(LogFileOutput, AFullDiscIsNoticedAtTheFlush) {
     EXPECT_EQ(reported, "Log file /dev/full failed, its lines are dropped: the file cannot be written\n");
 }
 
-TEST(DebugLogOutput, WritesTheLineAndOneMoreLineFeedToStandardError) {
+// Each line ends with one line feed, its own or one added: a long game's lines are not each followed
+// by an empty one.
+TEST(DebugLogOutput, WritesEachLineEndedOnceToStandardError) {
     CDebugLogOutput output;
     testing::internal::CaptureStderr();
     output.Output(LOG_ERROR, "src\\ai.cpp", 10, "No path\n");
     output.Output(0x7777, "b.cpp", 2, "CALL_STACK");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error[ai.cpp:10]: No path\n\nUNKNOWN CATEGORY: 30583  [b.cpp:2]: CALL_STACK\n");
+              "Error[ai.cpp:10]: No path\nUNKNOWN CATEGORY: 30583  [b.cpp:2]: CALL_STACK\n");
 }
 
 TEST(LogRouter, SendsBoundCategoriesToTheirOutputAndTheRestToTheDefault) {
@@ -183,7 +185,9 @@ TEST_F(LogFilesTest, ConfigurationRoutesFourCategoriesToFilesAndTheRestToStandar
         EXPECT_TRUE(std::filesystem::exists(m_folder.Join(std::string("logs/") + name))) << name;
         EXPECT_EQ(ReadLog(name), "") << name;
     }
-    EXPECT_NE(debugger.find("]: to the debugger\n\n"), std::string::npos) << debugger;
+    // A line ends once, though its text already ends with a line feed: no empty line follows it.
+    EXPECT_NE(debugger.find("]: to the debugger\n"), std::string::npos) << debugger;
+    EXPECT_EQ(debugger.find("\n\n"), std::string::npos) << debugger;
     EXPECT_NE(debugger.find("Random[logfiles_test.cpp:"), std::string::npos) << debugger;
     EXPECT_EQ(debugger.find("Loaded"), std::string::npos) << debugger;
 }

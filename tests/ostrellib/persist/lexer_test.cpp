@@ -1,5 +1,6 @@
 // The text lexer: white space, the three comment characters, strings over several lines, numeric-looking
-// words, a last word without a line feed, overlong words and strings, look-ahead and line numbers.
+// words, a last word without a line feed, a byte-order mark that opens the file, overlong words and
+// strings, look-ahead and line numbers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,6 +69,13 @@ TEST(TextLexer, CutsTextIntoTokens) {
              {"", {}},
              {"  \n\t ", {}},
              {"# only a comment\n   ; and another", {}},
+             // A UTF-8 byte-order mark that opens the file is passed over; anywhere else it is text.
+             {"\xEF\xBB\xBFkey=value", keyValue},
+             {"\xEF\xBB\xBF key=value", keyValue},
+             {"\xEF\xBB\xBF{b}", {{3, "{"}, {15, "b"}, {4, "}"}}},
+             {"\xEF\xBB\xBF", {}},
+             {"a \xEF\xBB\xBF" "b", {{15, "a"}, {15, "\xEF\xBB\xBF" "b"}}},
+             {"\xEF\xBB" "a", {{15, "\xEF\xBB" "a"}}},
          }) {
         EXPECT_EQ(Lex(c.text), c.tokens) << c.text;
     }

@@ -25,6 +25,7 @@
 #include "definitions/tradegoods.h"
 #include "definitions/spies.h"
 #include "definitions/triggeredmodifier.h"
+#include "event/eventmanager.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
@@ -289,8 +290,14 @@ TEST_F(DefinitionLoader, ReleaseEmptiesTheDatabasesAndASecondLoadBuildsTheSameWo
     const size_t unitsLoaded = GetSubUnitDefinitionRegistry().GetDefinitions().size() - unitsBefore;
     ASSERT_GT(unitsLoaded, 0u);
 
+    // The events follow the natives; the release deletes the manager with them. (The silent system
+    // interface lists no folder: the files are named.)
+    for (const char* file : {"events\\aldmark.txt", "events\\verdania.txt"}) GetEventManager().LoadFile(file);
+    EXPECT_FALSE(GetEventManager().GetCountryEvents().IsEmpty());
+
     // Every database starts again empty: not even the null entries that a load puts first are there.
     ReleaseDefinitionDatabases();
+    EXPECT_EQ(PeekEventManager(), nullptr);
     EXPECT_EQ(DatabaseCounts(), std::vector<int32_t>(first.size(), 0));
     EXPECT_EQ(CNativeTypeDatabase::GetInstance().GetCount(), 0);
     EXPECT_EQ(CCultureDatabase::GetInstance().FindCulture("noculture"), nullptr);
@@ -331,6 +338,8 @@ TEST(DefinitionLoaderDeathTest, LoadingAndReleasingTwiceLeavesNothingBehind) {
                 for (int pass = 0; pass < 2; ++pass) {
                     LoadDefinitionDatabases();
                     LoadNativeTypes(map);
+                    for (const char* file : {"events\\aldmark.txt", "events\\verdania.txt"})
+                        GetEventManager().LoadFile(file);
                     ReleaseDefinitionDatabases();
                 }
             }
@@ -452,7 +461,7 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     // Every country of the sample world has its history file.
     EXPECT_TRUE(Log().Contains(LOG_SETUP, "History loaded for #VAL filename = history\\Countries\\VAL - Valdoria.txt"));
     // The triggered modifiers follow the map; the release deletes them with the other databases.
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 7);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 10);
     EXPECT_EQ(CSpyActionDatabase::GetInstance().GetCount(), 4);
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().GetSpyAction(2).IsCapitalOnly());
     EXPECT_TRUE(CSpyActionDatabase::GetInstance().FindSpyAction("sabotage_shipyard")->IsPortOnly());
@@ -465,9 +474,12 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     EXPECT_EQ(keys.size(), 2u + 60u + 10u + 4u);
     for (const std::string& key : keys) EXPECT_TRUE(GetTextDatabase().HasKey(key)) << key;
     // The loading screen showed the calculation of the caches exactly when they were not current.
-    const std::vector<std::string> expectedFrames =
+    // Then the events, after the natives.
+    std::vector<std::string> expectedFrames =
         s_world->WereCachesOutdated() ? std::vector<std::string>{"Calculating the paths between provinces..."}
                          : std::vector<std::string>{};
+    expectedFrames.push_back("Loading events...");
+    EXPECT_TRUE(Log().Contains(LOG_TIMING, "Loading Events <"));
     EXPECT_EQ(s_world->GetGraphics().GetLoadingScreenTexts(), expectedFrames);
 }
 
@@ -651,5 +663,5 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
     EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");
-    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 7);
+    EXPECT_EQ(CTriggeredModifierDatabase::GetInstance().GetCount(), 10);
 }

@@ -82,6 +82,11 @@ TEST(HeadlessGameDeathTest, PlaysEachBookmarkFor400DaysSavesAndLoadsTheSaveBack)
         const std::string setupLog = ReadTestFile(folder.Join("logs/setup.log"));
         EXPECT_NE(setupLog.find("Starting new game on " + std::string(bookmark)), std::string::npos) << bookmark;
         EXPECT_NE(setupLog.find("Headless: played 400 days"), std::string::npos) << bookmark;
+        // The events load as the application loads them, without an error line.
+        EXPECT_NE(setupLog.find("Events loaded events\\aldmark.txt' #7"), std::string::npos) << bookmark;
+        const std::string errorLog = ReadTestFile(folder.Join("logs/error.log"));
+        for (const char* fault : {"Event #", "Corrupt Event", "effect-type", "for MTTH"})
+            EXPECT_EQ(errorLog.find(fault), std::string::npos) << bookmark << ": " << fault;
         EXPECT_EXIT(std::_Exit(RunHeadless(folder.GetPath(), {"-load", "smoke.zam", "-days", "1", "-save", "again.zam"})),
                     testing::ExitedWithCode(0), "")
             << bookmark;

@@ -46,6 +46,7 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     EXPECT_EQ(systemLog.find("\t0: OpenGL 3.3"), std::string::npos) << systemLog;
     EXPECT_NE(systemLog.find("Succeeded to create a device"), std::string::npos) << systemLog;
     EXPECT_EQ(ReadTestFile(folder.Join("logs/error.log")), "");
+    EXPECT_NE(ReadTestFile(folder.Join("logs/setup.log")).find("Events loaded events\\verdania.txt' #2"), std::string::npos);
     // The stamp that makes the next start reuse the map caches.
     std::error_code missing;
     EXPECT_GE(std::filesystem::last_write_time(folder.Join("map/cache/time"), missing), start) << missing.message();
@@ -54,7 +55,7 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
 }
 
 TEST(ProgramEntryDeathTest, EndsWithOneWhereTheLocalisationIsMissing) {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    testing::FLAGS_gtest_death_test_style = "fast";
     CTempFolder folder;
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(1),
                 "The working directory doesn't seem to be correct.");
@@ -80,7 +81,7 @@ TEST(ProgramEntryDeathTest, ANegativeMasterVolumeSwitchesSoundOffAndStaysInTheFi
 // Without any graphics device (SDL's dummy driver has no OpenGL) the probe tells the user and the program
 // ends with exit code 1, leaving the settings file as it was.
 TEST(ProgramEntryDeathTest, EndsWithOneWithoutAGraphicsDevice) {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    testing::FLAGS_gtest_death_test_style = "fast";
     CTempFolder folder;
     ASSERT_TRUE(WriteTestFile(folder.Join("settings.txt"), "mouse_speed=80\n"));
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3", "dummy")), testing::ExitedWithCode(1),

@@ -3,11 +3,8 @@
 //
 // Every folder of data/ is linked into the game folder, except "logs" (a run writes its own), the
 // folders that a test copies to change them, and "map": that is a folder of links to the map files
-// whose "cache" is kept beside the test executable, because the sample map's caches take seconds to
-// calculate; every run after the first reuses them. A test that loads the map holds the cache's lock
-// meanwhile: while the cache is not current, test processes that run at the same time load the map one
-// after the other, so none reads a cache file that another one is writing; once it is current, they
-// share the lock and load side by side.
+// whose "cache" is the sample map's kept cache (samplemapcache.h). A test that loads the map holds the
+// cache's lock meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "logrecorder.h"
+#include "samplemapcache.h"
 #include "testsupport.h"
 
 class CZAMGraphics;
@@ -38,19 +36,6 @@ private:
     CTempFolder m_folder;
 };
 
-// The lock of the kept map cache, held while it exists (it waits for its turn): alone while the cache
-// must be calculated, shared once it is current.
-class CSampleMapCacheLock {
-public:
-    CSampleMapCacheLock();
-    ~CSampleMapCacheLock();
-    CSampleMapCacheLock(const CSampleMapCacheLock&) = delete;
-    CSampleMapCacheLock& operator=(const CSampleMapCacheLock&) = delete;
-
-private:
-    int m_file = -1;
-};
-
 // Makes the text database from every table of the sample game in the language (1 English, 3 German),
 // as start-up does.
 void InitSampleTexts(int32_t language);
@@ -58,7 +43,7 @@ void InitSampleTexts(int32_t language);
 // The sample world loaded as the program starts it, for the suites that share one load (the map's
 // caches take seconds to calculate when they are not current): the real file system, the id registry,
 // a game folder entered as the working folder, the English texts, the definition databases with the
-// map, the map's caches stamped and its native types. The log lines of the load and of what follows
+// map, the map's caches stamped, its native types and the events. The log lines of the load and of what follows
 // are recorded. Destroying it releases the world (and any game state) and leaves the silent system
 // interface behind.
 class CSampleWorld {

@@ -38,17 +38,20 @@ protected:
     static void TearDownTestSuite() { s_world.reset(); }
     void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the sample world did not load"; }
 
-    // A new game at the bookmark, every country run by the computer, played for the days.
+    // A new game at the bookmark as the set-up makes one (the history loaded again and replayed to
+    // it; a load before took the history of its game away) and started, every country run by the
+    // computer, played for the days.
     static void PlayFrom(const std::string& bookmark, int32_t days) {
         CCurrentGameState& game = GetCurrentGameState();
-        game.SetCurrentDate(CZAMDate(bookmark));
         game.Init();
-        ReplayHistoryToCurrentDate();
+        ResetHistoryForNewGame();
+        MoveHistoryToDate(CZAMDate(bookmark));
         SetRandomBaseSeed(1453);
         SetRandomCallCount(0);
         RestoreRandomState();
         game.StoreRandomState();
-        for (int32_t day = 0; day < days; ++day) game.DailyTick(GetRandomBaseSeed(), GetRandomCallCount());
+        game.StartGame();
+        for (int32_t day = 0; day < days; ++day) game.DailyTick(game.GetRandomStartSeed(), game.GetRandomCallCount());
     }
     // Saves the game into the sample folder and returns the file's bytes.
     static std::string Save(const std::string& name) {

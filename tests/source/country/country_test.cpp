@@ -57,10 +57,12 @@ protected:
 
 TEST_F(Country, AFreshCountryWritesItsDefaults) {
     CCountry& valdoria = Make("VAL");
+    // The fixed-point list form: the values on a line of their own, each followed by a blank, inside
+    // the ledger's block.
     const auto zeros = [](int count) {
         std::string values;
         for (int i = 0; i < count; ++i) values += "0.000 ";
-        return "{" + values + "}\n";
+        return "{\n    " + values + "\n}\n";
     };
     const std::string date = "{\nyear=1\nmonth=0\nday=0\n}\n";
     const std::string ledger = "ledger={\nincome=" + zeros(14) + "expense=" + zeros(25) + "thismonthincome=" +
@@ -68,17 +70,34 @@ TEST_F(Country, AFreshCountryWritesItsDefaults) {
                                "lastmonthexpensetable=" + zeros(25) + "lastyearincome=" + zeros(14) +
                                "lastyearexpense=" + zeros(25) + "lastmonthincome=0.000\nlastmonthexpense=0.000\n}\n";
     EXPECT_EQ(WriteMembers(valdoria),
-              "human=yes\nflags={\n}\ncapital=0\ntechnology={\n}\nauto_send_merchants=yes\nprestige=0.000\n"
+              "flags={\n}\ncapital=0\ntechnology={\n}\nauto_send_merchants=yes\nprestige=0.000\n"
               "stability=0.000\nstability_investment=0.000\ntreasury=0.000\ncurrent_income=0.000\n"
               "estimated_monthly_income=0.000\ninflation=0.000\nlast_bankrupt=" + date + "wartax=" + date +
                   "war_exhaustion=0.000\nland_maintenance=1.000\nnaval_maintenance=1.000\narmy_tradition=0.000\n"
-                  "navy_tradition=0.000\ndistribution={0.500 0.500 }\n" + ledger +
+                  "navy_tradition=0.000\ndistribution={\n0.500 0.500 \n}\n" + ledger +
                   "cancelled_loans=0\nloan_size=6\nbadboy=0.000\ncolonists=0.000\nmerchants=0.000\n"
                   "missionaries=0.000\nspies=0.000\ndiplomats=0.000\nlast_policy_change=" + date +
                   "manpower=0.000\n");
-    // The rebels, natives and pirates are never written as played by a person.
-    for (const char* code : {"REB", "NAT", "PIR"})
-        EXPECT_EQ(WriteMembers(Make(code)).find("human"), std::string::npos) << code;
+}
+
+// "human" is written when the controllers say a person plays the country, on any machine; never for
+// the rebels, natives and pirates, whoever plays them.
+TEST_F(Country, IsWrittenAsPlayedByAPersonWhenItsControllerSaysSo) {
+    for (const char* code : {"VAL", "REB", "NAT", "PIR"}) Make(code);
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetupCountries();
+    struct Case {
+        const char* code;
+        int32_t controller;
+        bool human;
+    };
+    for (const Case& c : {Case{"VAL", CONTROLLER_COMPUTER, false}, Case{"VAL", CONTROLLER_LOCAL_HUMAN, true},
+                          Case{"VAL", CONTROLLER_REMOTE_HUMAN, true}, Case{"REB", CONTROLLER_LOCAL_HUMAN, false},
+                          Case{"NAT", CONTROLLER_REMOTE_HUMAN, false}, Case{"PIR", CONTROLLER_COMPUTER, false}}) {
+        const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(c.code);
+        game.SetController(tag, c.controller);
+        EXPECT_EQ(WriteMembers(*tag.GetCountry()).starts_with("human=yes\n"), c.human) << c.code << " " << c.controller;
+    }
 }
 
 TEST_F(Country, ReadsTheLoanSizeWithinOneToAHundred) {
@@ -104,6 +123,51 @@ TEST_F(Country, AShortDistributionListSetsOnlyItsSliders) {
     EXPECT_EQ(Shares(valdoria), (std::vector<int32_t>{143, 143, 143, 143, 143, 143, 143}));
 }
 
+// A saved value that the game keeps within bounds is brought within them when read, with a line: a
+// stability of 2147483.647 would otherwise tax the country into ruin every month.
+TEST_F(Country, ValuesOutsideTheirBoundsAreBroughtWithinThem) {
+    CCountry& valdoria = Make("VAL");
+    struct Case {
+        const char* key;
+        const char* value;
+        int32_t raw;  // as read
+        bool logged;
+        CFixedPoint (*get)(const CCountry&);
+    };
+    const auto stability = [](const CCountry& c) { CFixedPoint v; c.GetStability(v); return v; };
+    const auto prestige = [](const CCountry& c) { return c.GetPrestige(); };
+    const auto army = [](const CCountry& c) { CFixedPoint v; c.GetArmyTradition(v); return v; };
+    const auto navy = [](const CCountry& c) { CFixedPoint v; c.GetNavyTradition(v); return v; };
+    const auto colonists = [](const CCountry& c) { return c.GetPool(POOL_COLONISTS); };
+    const auto diplomats = [](const CCountry& c) { return c.GetPool(POOL_DIPLOMATS); };
+    const auto inflation = [](const CCountry& c) { CFixedPoint v; c.GetInflation(v); return v; };
+    const auto manpower = [](const CCountry& c) { CFixedPoint v; c.GetManpower(v); return v; };
+    const auto badboy = [](const CCountry& c) { CFixedPoint v; c.GetBadboy(v); return v; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"stability", "2147483.647", 3000, true, stability},
+             {"stability", "-4", -3000, true, stability},
+             {"stability", "-3", -3000, false, stability},
+             {"prestige", "1.001", 1000, true, prestige},
+             {"prestige", "-0.500", -500, false, prestige},
+             {"army_tradition", "-0.001", 0, true, army},
+             {"navy_tradition", "99", 1000, true, navy},
+             {"colonists", "5.001", 5000, true, colonists},
+             {"diplomats", "-2", 0, true, diplomats},
+             {"diplomats", "4.500", 4500, false, diplomats},
+             {"inflation", "1000.001", 1'000'000, true, inflation},
+             {"inflation", "-5.308", -5308, false, inflation},
+             {"inflation", "-2147483.648", -1'000'000, true, inflation},
+             {"manpower", "-1", 0, true, manpower},
+             {"badboy", "-0.250", 0, true, badboy},
+         }) {
+        const std::string text = std::string(c.key) + " = " + c.value + "\n";
+        CLogRecorder log;
+        ReadFromText(valdoria, text);
+        EXPECT_EQ(c.get(valdoria).GetRaw(), c.raw) << text;
+        EXPECT_EQ(log.Contains(LOG_ERROR, "brought within"), c.logged) << text;
+    }
+}
+
 TEST_F(Country, AReferenceToAnObjectOfAnotherClassStaysUnresolved) {
     CLeader leader;
     leader.Register(SObjectId{CLeader::IdType, 5});
@@ -121,7 +185,7 @@ TEST_F(Country, UnknownNamesAreLoggedAndSpoilOnlyTheirKey) {
     CLogRecorder log;
     ReadFromText(valdoria, "infantry = \"no_such_unit\"\nwibble = 3\nmystery = { a = { b } }\narmy = { name = x }\n"
                            "historical_ideas = { no_idea }\ntreasury = 12.5\n");
-    EXPECT_EQ(&valdoria.GetDefaultSubUnit(0), &CNullSubUnitDefinition::GetInstance());
+    EXPECT_EQ(&valdoria.GetPreferredSubUnit(0), &CNullSubUnitDefinition::GetInstance());
     EXPECT_TRUE(log.Contains(LOG_ERROR, "no_such_unit"));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown tag ==>'wibble'<==  in country file "));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "Unknown tag ==>'mystery'<==  in country file "));
@@ -167,6 +231,8 @@ TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {
     EXPECT_NE(first.find("MER={\nvalue=-12.500\ntrade_refusal=yes\n}\n"), std::string::npos) << first;
     EXPECT_EQ(first.find("TAS={"), std::string::npos) << first;
     EXPECT_EQ(valdoria.GetRelation(CCountryDatabase::GetInstance().FindTag("TAS")).GetValue(), CFixedPoint(40));
+    // The loan's id is the first country's until it lets the loan go.
+    valdoria.Reset();
     CCountry& copy = Make("KES");
     ReadFromText(copy, first);
     EXPECT_EQ(WriteMembers(copy), first);

@@ -74,14 +74,14 @@ TEST_F(CountryCapacity, ChangersKeepTheirBounds) {
              {"badboy", &CCountry::ChangeBadboy, out(&CCountry::GetBadboy), 24'000, 2'000, 26'000},
              {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, 500, -600, 0},
              {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, 9'000, 4'000, 13'000},
-             {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), INT32_MAX, 1, INT32_MAX},
+             // A saved inflation is read within 1000.000 (the monthly update keeps it there).
+             {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), INT32_MAX, 1, 1'000'001},
              {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), 100, -200, 0},
              {"manpower", &CCountry::AddManpower, out(&CCountry::GetManpower), 3'000, -5'000, 0},
              {"army_tradition", &CCountry::AddArmyTradition, out(&CCountry::GetArmyTradition), 900, 300, 1'000},
              {"navy_tradition", &CCountry::AddNavyTradition, out(&CCountry::GetNavyTradition), 100, -500, 0},
              {"navy_tradition", &CCountry::AddNavyTradition, out(&CCountry::GetNavyTradition), 100, 250, 350},
-             // A saved value at the edge of the number range moves no further, whatever the sign (the
-             // inflation at the edge comes with the inflation cases above).
+             // A saved value at the edge of the number range moves no further, whatever the sign.
              {"prestige", &CCountry::ChangePrestige, prestige, INT32_MAX, 500, 1'000},
              {"badboy", &CCountry::ChangeBadboy, out(&CCountry::GetBadboy), INT32_MAX, 1'000, INT32_MAX},
              {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, INT32_MAX, 1'000, INT32_MAX},

@@ -150,6 +150,7 @@ TEST_F(CountryDay, AComputerBorrowerPaysRefusesOrDropsALoanOnItsDay) {
         std::vector<EEconomicOrder> orders;
         int32_t treasuryAfter;  // raw
         size_t loansAfter;
+        const char* amount = "100";
     };
     for (const Case& c : std::initializer_list<Case>{
              {"a friend is paid with money found", "BBB", 1000, false, "0.000", SESSION_BASIC_LOCAL,
@@ -162,10 +163,16 @@ TEST_F(CountryDay, AComputerBorrowerPaysRefusesOrDropsALoanOnItsDay) {
               {EEconomicOrder::PayLoan}, 200000, 1},
              {"a client orders nothing", "BBB", 0, false, "0.000", SESSION_BASIC_CLIENT, {}, 0, 1},
              {"the bank's loan is dropped", "---", 0, false, "0.000", SESSION_BASIC_LOCAL, {}, 0, 0},
+             // A saved amount beyond the range is read as the largest loan, whose money and twice
+             // its money hold within the fixed-point range.
+             {"a friend's largest loan is paid", "BBB", 1000, false, "0.000", SESSION_BASIC_LOCAL,
+              {EEconomicOrder::PayLoan}, INT32_MAX, 1, "3000000"},
+             {"twice the largest loan is more than the treasury", "BBB", 0, false, "2147483.000", SESSION_BASIC_LOCAL,
+              {EEconomicOrder::CancelLoan}, 2147483000, 1, "3000000"},
          }) {
         country.Reset();
         ReadFromText(country, std::string("treasury = ") + c.treasury + "\nloan = { lender = \"" + c.lender +
-                                  "\" interest = 5 amount = 100 " + dueToday + " }\n");
+                                  "\" interest = 5 amount = " + c.amount + " " + dueToday + " }\n");
         country.GetRelation(Tag(2)).SetValue(CFixedPoint::FromRaw(c.relation));
         Country(2).GetRelation(Tag(1)).SetStandingCasusBelli(c.lenderHasCasusBelli);
         country.SetIdler(&recorder.Screen(c.session));

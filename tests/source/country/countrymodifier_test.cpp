@@ -1,11 +1,12 @@
 // The combined modifier of a country, on built-in static modifiers that each carry a value of their
 // own type: the stability modifiers by the sign of stability, timed modifiers on their expiry day, the
 // minimum of one diplomat before the difficulty, the technology neighbour bonus with its cap, the
-// difficulty by who plays the country, and policy sliders with their history and the government's
-// restriction.
+// difficulty by who plays the country, policy sliders with their history and the government's
+// restriction, and a ruler crowned in play.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../definitions/databasetestsupport.h"
@@ -16,6 +17,7 @@
 #include "definitions/defines.h"
 #include "definitions/definitionloader.h"
 #include "definitions/government.h"
+#include "definitions/monarch.h"
 #include "definitions/policy.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/technology.h"
@@ -55,7 +57,8 @@ protected:
             "good_harvest = { global_tax_modifier = 0.100 }\n"
             "envoys = { diplomats = 0.900 }\n"
             "levy = { global_manpower = 3 }\n"
-            "cancelled_loan = { interest = 0.001 }\n"));
+            "cancelled_loan = { interest = 0.001 }\n"
+            "monarch_dip = { badboy_limit = 0.200 }\n"));
         GetCurrentGameState().SetCurrentDate(CZAMDate("1453.1.1"));
     }
     void TearDown() override {
@@ -215,6 +218,25 @@ TEST_F(CombinedModifier, APolicyMovedWithRecordIsWrittenAndRebuilt) {
     // A request that leaves the slider where it stands records nothing.
     country.SetPolicy(crown, 9, true);
     EXPECT_EQ(country.GetHistory().GetEntries().front()->GetEntries().size(), 3u);
+}
+
+// A ruler crowned in a running game counts at once, as a loaded game's start would count him; one that
+// a history replay or a saved game sets waits for the start's rebuild.
+TEST_F(CombinedModifier, ARulerCrownedInARunningGameCountsAtOnce) {
+    CCountry& country = Make("VAL", "");
+    const auto ruler = [](int32_t dip) {
+        auto monarch = std::make_unique<CMonarch>();
+        monarch->SetDIP(dip);
+        return monarch;
+    };
+    country.RecalculateModifier();
+    const int32_t before = Value(country, MODIFIER_BADBOY_LIMIT);
+    country.SetMonarch(ruler(5));
+    EXPECT_EQ(Value(country, MODIFIER_BADBOY_LIMIT), before);
+    GetCurrentGameState().SetGameStarted(true);
+    country.ChangeMonarch(ruler(8));
+    EXPECT_EQ(Value(country, MODIFIER_BADBOY_LIMIT), 1600);
+    GetCurrentGameState().SetGameStarted(false);
 }
 
 TEST_F(CombinedModifier, ARebuildThatASourceChangeStartsRenewsTheMaximumManpower) {

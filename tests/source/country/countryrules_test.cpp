@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "countryworld.h"
 #include "definitions/empire.h"
@@ -68,6 +70,27 @@ TEST_F(CountryRules, ATriggeredModifierIsAnnouncedWhenItStartsAndWhenItStops) {
     Country(2).UpdateTriggeredModifiers();
     EXPECT_TRUE(TakeMessageTypes().empty());
     EXPECT_EQ(Country(2).GetTriggeredModifiers().size(), 1u);
+}
+
+// The modifiers in effect are the game's: a save names them in their order and a load takes them as
+// they were, without asking the triggers again; a name the database lacks is logged and dropped.
+TEST_F(CountryRules, TheTriggeredModifiersInEffectAreSavedAndReadBackByName) {
+    ReadTriggeredModifiers("charter = { trigger = { tag = AAA } trade_efficiency = 0.100 }\n"
+                           "foreign = { trigger = { tag = BBB } colonists = 2.000 }\n");
+    CCountry& country = Country(1);
+    country.UpdateTriggeredModifiers();
+    const std::string written = definitions_test::WriteMembers(country);
+    EXPECT_NE(written.find("triggered_modifiers={\n\"charter\"\n}\n"), std::string::npos) << written;
+    country.Reset();
+    EXPECT_TRUE(country.GetTriggeredModifiers().empty());
+    CLogRecorder log;
+    ReadFromText(country, "triggered_modifiers = { foreign charter foreign none_such }\n");
+    std::vector<std::string> names;
+    for (const CTriggeredModifier* modifier : country.GetTriggeredModifiers()) names.push_back(modifier->GetTag());
+    EXPECT_EQ(names, (std::vector<std::string>{"foreign", "charter"}));
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "unknown triggered modifier 'none_such'"));
+    country.RecalculateModifier();
+    EXPECT_EQ(country.GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), 2000);
 }
 
 TEST_F(CountryRules, UnderTheCheckCulturesStayWhileCoresStillChange) {

@@ -1,16 +1,19 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
 // once two of its provinces touch), the standing casus belli at and above the badboy limit, prestige
 // ranks shared on a tie, the monthly relation drift with its clamp, relation values made equal on
-// both sides, and the ratings by the number of better countries.
+// both sides, the ratings by the number of better countries, and the leaders counted by type.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "../definitions/definitionstestsupport.h"
 #include "../map/mapfixture.h"
 #include "country/country.h"
 #include "country/countrystatistics.h"
 #include "diplomacy/war.h"
+#include "military/leader.h"
 
 using definitions_test::ReadFromText;
 
@@ -149,3 +152,25 @@ TEST_F(CountryStatistics, RatingsFollowTheNumberOfBetterCountries) {
 }
 
 }  // namespace
+
+TEST_F(CountryStatistics, LeadersAreCountedByTypeWhenTheStatisticsAreRebuilt) {
+    CCountry& country = Make("VAL");
+    std::vector<std::unique_ptr<CLeader>> leaders;
+    // A type outside 0..3 (never recruited) counts for none.
+    for (int32_t type : std::initializer_list<int32_t>{CLeader::General, CLeader::Explorer, CLeader::General,
+                                                       CLeader::Admiral, 7, -1}) {
+        leaders.push_back(std::make_unique<CLeader>());
+        leaders.back()->SetType(type);
+        country.AddLeader(*leaders.back(), CZAMDate("1450.1.1"));
+    }
+    EXPECT_EQ(country.GetNumLeadersOfType(CLeader::General), 0) << "not counted before the rebuild";
+    country.UpdateProvinceStatistics();
+    struct Case { int32_t type; int32_t count; };
+    for (const Case c : {Case{CLeader::General, 2}, Case{CLeader::Admiral, 1}, Case{CLeader::Conquistador, 0},
+                         Case{CLeader::Explorer, 1}, Case{4, 0}, Case{-1, 0}})
+        EXPECT_EQ(country.GetNumLeadersOfType(c.type), c.count) << c.type;
+    country.RemoveLeader(*leaders[0]);
+    country.UpdateProvinceStatistics();
+    EXPECT_EQ(country.GetNumLeadersOfType(CLeader::General), 1);
+    for (const auto& leader : leaders) country.RemoveLeader(*leader);
+}

@@ -1,6 +1,6 @@
-// Loans: registered once, under the id read, whatever keys come before it; a new loan due months after
-// today under the id it travels with; the reading of careless values; the saved block read back
-// unchanged.
+// Loans: registered once, under the id read, whatever keys come before it, and refused under an id in
+// use; a new loan due months after today under the id it travels with; the reading of careless and
+// hostile values; the saved block read back unchanged.
 #include "country/loan.h"
 
 #include <gtest/gtest.h>
@@ -62,22 +62,44 @@ TEST_F(Loan, ANewLoanFallsDueMonthsFromTodayUnderItsId) {
     EXPECT_TRUE(unregistered.IsBankLoan());
 }
 
-TEST_F(Loan, CarelessValuesReadAsTheirLeadingDigits) {
-    struct Case { const char* text; const char* lender; bool bank; int32_t interest; int32_t amount; };
-    for (const Case& c : {Case{"lender = \"XXX\" interest = 7.5 amount = abc", "XXX", true, 7, 0},
-                          Case{"lender = \"---\" interest = -3 amount = 12ducats", "---", true, -3, 12},
+// Careless or hostile values: leading digits, and amounts and interests brought within their bounds
+// (an amount beyond the fixed-point range would wrap into a loan that pays its borrower), logged.
+TEST_F(Loan, CarelessValuesReadAsTheirLeadingDigitsWithinTheirBounds) {
+    struct Case { const char* text; const char* lender; bool bank; int32_t interest; int32_t amount; bool logged; };
+    for (const Case& c : {Case{"lender = \"XXX\" interest = 7.5 amount = abc", "XXX", true, 7, 0, false},
+                          Case{"lender = \"---\" interest = -3 amount = 12ducats", "---", true, 0, 12, true},
                           Case{"lender = \"ZZZ\" interest = 99999999999 amount = -99999999999", "---", true,
-                               INT32_MAX, INT32_MIN},
-                          Case{"lender = \"MER\" interest = { 5 } amount = 40", "MER", false, 0, 40}}) {
+                               CLoan::MaxInterest, 0, true},
+                          Case{"lender = \"MER\" interest = 10 amount = 3000000", "MER", false, 10, CLoan::MaxAmount, true},
+                          Case{"lender = \"MER\" interest = 1000 amount = 2147483", "MER", false, 1000, 2147483, false},
+                          Case{"lender = \"MER\" interest = { 5 } amount = 40", "MER", false, 0, 40, false}}) {
+        CLogRecorder log;
         CLoan loan;
         ReadFromText(loan, c.text);
+        EXPECT_EQ(log.Contains(LOG_ERROR, "brought within"), c.logged) << c.text;
         EXPECT_EQ(loan.GetLender().GetCode(), c.lender) << c.text;
         EXPECT_EQ(loan.IsBankLoan(), c.bank) << c.text;
         EXPECT_EQ(loan.GetInterest(), c.interest) << c.text;
         EXPECT_EQ(loan.GetAmount(), c.amount) << c.text;
         // No expiry date read: the loan keeps 1.1.1.
         EXPECT_EQ(loan.GetExpiryDate().ToString(), "1.1.1") << c.text;
+        // Twice the largest amount, as the daily update weighs a debt, stays within the range.
+        EXPECT_GE(loan.GetDoubleValue().GetRaw(), loan.GetValue().GetRaw()) << c.text;
     }
+}
+
+// A loan whose id another object holds is refused, logged, and its borrower does not take it; the
+// first keeps the id.
+TEST_F(Loan, ASecondLoanWithAnIdInUseIsRefused) {
+    CLoan first;
+    ReadFromText(first, "id = { id = 5 idtype = 40 }\namount = 100\n");
+    ASSERT_FALSE(first.IsRefused());
+    CLogRecorder log;
+    CLoan second;
+    ReadFromText(second, "id = { id = 5 idtype = 40 }\namount = 900\n");
+    EXPECT_TRUE(second.IsRefused());
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "A second loan with the id 5 40"));
+    EXPECT_EQ(CReferenceObject::FindById(40, 5), &first);
 }
 
 TEST_F(Loan, ASavedLoanReadsBackUnchanged) {

@@ -96,8 +96,8 @@ TEST_F(Ideas, TheTriggerSaysWhoMayAdoptTheIdea) {
         EXPECT_EQ(m_ideas.FindIdea(c.idea)->IsAllowed(valdoria), c.valdoria) << c.idea;
         EXPECT_EQ(m_ideas.FindIdea(c.idea)->IsAllowed(merrow), c.merrow) << c.idea;
     }
-    // "---" has no country and is not "ZZZ" either.
-    EXPECT_FALSE(m_ideas.FindIdea("nobody")->IsAllowed(CCountryTag()));
+    // A code that names no country is the null tag of index 0, which "---" has too.
+    EXPECT_TRUE(m_ideas.FindIdea("nobody")->IsAllowed(CCountryTag()));
 }
 
 TEST_F(Ideas, BadEntriesAreLoggedAndReadingGoesOn) {
@@ -110,9 +110,10 @@ TEST_F(Ideas, BadEntriesAreLoggedAndReadingGoesOn) {
     EXPECT_TRUE(m_log.Contains(LOG_ERROR, "'bare' needs a block"));
     EXPECT_TRUE(m_log.Contains(LOG_ERROR, "unknown modifier 'unknown_key'"));
     EXPECT_NE(m_ideas.FindIdea("roads"), nullptr);
-    // The malformed condition stays without a code, which names no country: it never holds.
+    // The malformed condition stays without a code: the null tag, which only index 0 has.
     EXPECT_EQ(m_ideas.FindIdea("navigators")->GetTrigger().GetChildCount(), 1);
-    EXPECT_FALSE(m_ideas.FindIdea("navigators")->IsAllowed(CCountryTag()));
+    EXPECT_TRUE(m_ideas.FindIdea("navigators")->IsAllowed(CCountryTag()));
+    EXPECT_FALSE(m_ideas.FindIdea("navigators")->IsAllowed(CCountryDatabase::GetInstance().AddCountry("VAL")));
 }
 
 TEST_F(Ideas, ReadingAgainReplacesTheIdeas) {

@@ -66,7 +66,7 @@ TEST_F(ModifierDatabases, TriggersReadStabilityWarAndTheirNegationsAndAlternativ
                               "stable = { trigger = { stability = 2 } }\n"
                               "peace = { trigger = { NOT = { war = yes } } }\n"
                               "either = { trigger = { OR = { stability = 3 tag = VAL } } }\n"
-                              "neither = { trigger = { NOT = { stability = -3 tag = MER } } }\n"
+                              "neither = { trigger = { NOT = { stability = -2 tag = MER } } }\n"
                               "none = { trigger = { OR = { } } }\n"));
     struct Case {
         const char* stability;
@@ -75,7 +75,7 @@ TEST_F(ModifierDatabases, TriggersReadStabilityWarAndTheirNegationsAndAlternativ
     };
     for (const Case& c : std::initializer_list<Case>{{"1.999", "stable", false}, {"2", "stable", true},
                                                      {"0", "peace", true}, {"0", "either", true},
-                                                     {"0", "neither", false}, {"-3.001", "neither", true},
+                                                     {"0", "neither", false}, {"-2.001", "neither", true},
                                                      {"0", "none", false}}) {
         ReadFromText(valdoria, std::string("stability = ") + c.stability + "\n");
         EXPECT_EQ(database.FindModifier(c.name)->IsActive(valdoria.GetTag()), c.active) << c.name << " " << c.stability;

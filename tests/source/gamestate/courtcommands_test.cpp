@@ -44,7 +44,7 @@ protected:
         Province(4).SetController(Tag(2), Today(), false);
         Province(4).AddCore(Tag(2), false);
         for (int32_t index : {1, 2}) {
-            Country(index).SetPreferredSubUnit(0, Infantry());
+            Country(index).SetPreferredUnit(0, Infantry());
             Country(index).SetTreasury(CFixedPoint(1000));
             Country(index).SetManpower(CFixedPoint(20));
         }

@@ -167,7 +167,8 @@ TEST_F(GameClock, AMismatchAdoptsThePostersStateAndTellsThePlayerOnce) {
     game.DailyTick(5, 2);
     const std::string line = "Games out of synch: Seed is 0, should be 5 Count is 0, should be 2 on 1453.5.31\n";
     EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{line});
-    EXPECT_EQ(log.Lines(LOG_RANDOM), (std::vector<std::string>{"Daily tick on 1453.5.31\n", line}));
+    // The day's own line belongs to the random trace, written only while random logging is on.
+    EXPECT_EQ(log.Lines(LOG_RANDOM), std::vector<std::string>{line});
     EXPECT_EQ(GetRandomBaseSeed(), 5);
     EXPECT_EQ(GetRandomCallCount(), 2);
     EXPECT_EQ(GetRandomCurrentSeed(), StepRandomSeed(5, 2u));
@@ -176,17 +177,23 @@ TEST_F(GameClock, AMismatchAdoptsThePostersStateAndTellsThePlayerOnce) {
     ASSERT_EQ(m_idler.GetInfoDialogs().size(), 1u);
     EXPECT_EQ(m_idler.GetInfoDialogs()[0].type, "DefaultInfoDialog");
 
-    // In step: only the tick's line.
+    // In step: nothing, and with random logging on the tick's line first.
     log.Clear();
+    SetRandomLogging(true);
     game.DailyTick(5, 2);
-    EXPECT_EQ(log.Lines(LOG_RANDOM), std::vector<std::string>{"Daily tick on 1453.6.1\n"});
+    SetRandomLogging(false);
+    ASSERT_FALSE(log.Lines(LOG_RANDOM).empty());
+    EXPECT_EQ(log.Lines(LOG_RANDOM).front(), "Daily tick on 1453.6.1\n");
     EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+    log.Clear();
+    game.DailyTick(GetCurrentGameState().GetRandomStartSeed(), GetCurrentGameState().GetRandomCallCount());
+    EXPECT_TRUE(log.Lines(LOG_RANDOM).empty());
 
-    // Out of step again: both lines again, no second dialog.
+    // Out of step again: the line again, no second dialog.
     log.Clear();
     game.DailyTick(9, 0);
     EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
-    EXPECT_EQ(log.Lines(LOG_RANDOM).size(), 2u);
+    EXPECT_EQ(log.Lines(LOG_RANDOM).size(), 1u);
     EXPECT_EQ(m_idler.GetInfoDialogs().size(), 1u);
     EXPECT_EQ(GetRandomBaseSeed(), 9);
 }

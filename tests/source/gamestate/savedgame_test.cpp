@@ -1,7 +1,7 @@
 // Saved games of a small game (three countries, no map): the text form with CR LF and its closing
-// "}", the keys that game-play settings leave out, CR LF or LF read alike, unknown keys skipped whole,
-// and the loads that fail (no file, a cut file, a stray brace) or the saves that fail (the old file
-// kept).
+// "}", the keys that game-play settings leave out, CR LF or LF read alike, a byte-order mark passed
+// over, unknown keys skipped whole, and the loads that fail (no file, a cut file, a stray brace, a file
+// that holds no game) or the saves that fail (the old file kept).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +84,14 @@ TEST_F(SavedGames, ASaveIsTextWithCrLfClosedByABraceAndLoadsBackToTheSameSave) {
     EXPECT_EQ(game.GetRevolutionTarget(), Tag("BBB"));
     EXPECT_EQ(game.GetEmpire().GetEmperor(), Tag("CCC"));
     EXPECT_EQ(Save("again.zam"), first);
+}
+
+// A save that an editor wrote with a byte-order mark in front still opens with its date.
+TEST_F(SavedGames, AByteOrderMarkBeforeTheDateIsPassedOver) {
+    CLogRecorder log;
+    ASSERT_TRUE(LoadText("\xEF\xBB\xBF" "date=\"1460.2.3\"\nplayer=\"AAA\"\n}\n"));
+    EXPECT_EQ(GetCurrentGameState().GetCurrentDate().ToString(), "1460.2.3");
+    EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
 }
 
 TEST_F(SavedGames, AFileWithLineFeedsOnlyLoadsAsOneWithCrLf) {
@@ -187,6 +195,10 @@ TEST_F(SavedGames, ACutOrUnreadableSaveFailsAndLeavesTheSetUpState) {
         {"cut before the closing brace", whole.substr(0, whole.rfind('}'))},
         {"empty", ""},
         {"a stray brace before the end", "date=\"1460.2.3\"\n}\nplayer=\"AAA\"\n}\n"},
+        // Files that hold no game: every save opens with its date.
+        {"only the closing brace", "}\n"},
+        {"only unknown keys", "mystery={ a=1 }\nZZZ=2\n}\n"},
+        {"a date that is no date", "date=\"soon\"\nplayer=\"AAA\"\n}\n"},
     };
     CCurrentGameState& game = GetCurrentGameState();
     for (const Case& c : cases) {

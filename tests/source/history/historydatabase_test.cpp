@@ -136,9 +136,9 @@ TEST_F(HistoryDatabase, AFileNameThatWouldLeaveItsFolderIsRefused) {
     EXPECT_EQ(Values(2), std::vector<int32_t>{2000});
     EXPECT_TRUE(GetHistoryDatabase().GetCountryHistory(1)->GetEntries().empty());
     EXPECT_EQ(ListHistoryFiles("Provinces"), std::vector<std::string>{"history\\Provinces\\2 - b.txt"});
-    EXPECT_TRUE(log.Contains(LOG_ERROR, "History file name \"1 - a\\..\\..\\..\\1 - outside.txt\" in history\\Provinces "
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Data file name \"1 - a\\..\\..\\..\\1 - outside.txt\" in history\\Provinces "
                                         "holds a path separator: not read"));
-    EXPECT_TRUE(log.Contains(LOG_ERROR, "History file name \"AAA\\..\\..\\..\\AAA - outside.txt\" in history\\Countries "
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Data file name \"AAA\\..\\..\\..\\AAA - outside.txt\" in history\\Countries "
                                         "holds a path separator: not read"));
 }
 

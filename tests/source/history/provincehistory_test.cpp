@@ -45,6 +45,9 @@ TEST_F(ProvinceHistory, TheWrittenFormReadsBackIntoTheSameHistory) {
     EXPECT_NE(written.find("native_size=3.000\n"), std::string::npos) << written;
     EXPECT_NE(written.find("citysize=1000.500\n"), std::string::npos) << written;
     EXPECT_NE(written.find("1450.2.3={\n"), std::string::npos) << written;
+    // Cultures, religions and trade goods are written as unquoted words.
+    for (const char* word : {"culture=kestrish\n", "religion=moon\n", "trade_goods=wool\n"})
+        EXPECT_NE(written.find(word), std::string::npos) << word << " in " << written;
     const auto again = Read(1, written);
     EXPECT_EQ(WriteMembers(*again), written);
     // Twenty undated changes, then the dated blocks in date order, those of one date apart.

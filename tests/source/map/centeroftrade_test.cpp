@@ -109,6 +109,18 @@ TEST_F(CenterOfTrade, AMonopolistAlsoTakesThePlacesNobodyFills) {
     }
 }
 
+TEST_F(CenterOfTrade, ACountryWithoutACapitalTradesAsAtHome) {
+    // Only a capital on another continent makes the trade overseas: without one the income stays.
+    Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(1'000));
+    CCenterOfTrade centre(&Province(2));
+    Merchant(centre, 1).SetLevel(4);
+    centre.RecountLevel();
+    const CFixedPoint atHome = centre.GetMerchantIncome(Province(1), Merchant(centre, 1));
+    EXPECT_EQ(atHome, Fixed(400));  // 4 of 20 places of grain at 2.000
+    Country(1).SetCapitalId(0);
+    EXPECT_EQ(centre.GetMerchantIncome(Province(1), Merchant(centre, 1)), atHome);
+}
+
 TEST_F(CenterOfTrade, TooltipNamesTheValueTheShareAndTheExactMonopolist) {
     GetCurrentGameState().SetPlayerTag(Tag(2));
     struct Case {

@@ -264,7 +264,7 @@ TEST_F(ConstructionKinds, AFailedMissionaryRaisesARevoltOfATaxThirdPlusOne) {
     const CCountryTag rebels = CCountryDatabase::GetInstance().AddCountry("REB");
     auto pikes = std::make_unique<CSubUnitDefinition>("pikes", 0);
     ReadFromText(*pikes, "type = infantry");
-    Country(1).SetPreferredSubUnit(0, *pikes);
+    Country(1).SetPreferredUnit(0, *pikes);
     Province(2).AddCore(Tag(1), false);
     Province(2).SetOwner(Tag(1), Date("1450.1.1"), false, false);
     // 7.000 / 3.000 = 2.333, + 1.000: three regiments.

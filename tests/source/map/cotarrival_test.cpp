@@ -123,11 +123,12 @@ TEST_F(CotArrival, AWinnerWithoutTheMonopolyTechnologyOnlyPushesOut) {
 }
 
 TEST_F(CotArrival, ASecondSearchWithoutRivalFallsBackToPlacement) {
-    // A centre of 5 places full of BBB's merchants; BBB's prestige 3 (as a saved game may hold it; the
-    // game's own changes stop at 1) makes its score the draw modulo 20 minus 5: found by the first
-    // search (draw 10), not by the second (draw 2).
+    // A centre of 5 places full of BBB's merchants; a compete chance of 10 and BBB's prestige 1 make
+    // its score the draw modulo 20 minus 5: found by the first search (draw 10), not by the second
+    // (draw 2).
     SetEconomyDefine(3, 5'000);
-    definitions_test::ReadFromText(Country(2), "prestige = 3.000");
+    SetEconomyDefine(16, 100);
+    definitions_test::ReadFromText(Country(2), "prestige = 1.000");
     SetLevels(0, 5, 0);
     GetCurrentGameState().SetPlayerTag(Tag(3));
     Merchant(Centre(), 1).AddEnroute(GetCurrentGameState().GetCurrentDate());

@@ -1,12 +1,15 @@
 // Raising regiments and ships: the unit under its reserved ids with its names, the country that lost
-// its provinces, mercenaries raised at once, the pirates' morale and warning, the tooltip's queue, and a
-// province saved and read again with its unit constructions.
+// its provinces, mercenaries raised at once, the pirates' morale and warning, the tooltip's queue, a
+// province saved and read again with its unit constructions, and a new preferred unit type taking
+// over regiments and recruitments.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "constructionworld.h"
+#include "country/country.h"
 #include "id/id.h"
 #include "map/militaryconstruction.h"
 #include "military/subunit.h"
@@ -208,4 +211,48 @@ TEST_F(MilitaryConstructions, AProvinceSavesAndReadsItsUnitConstructionsAlike) {
     EXPECT_EQ(ship.GetMercenaryProvince(), &Province(4));
     EXPECT_EQ(ship.GetRegimentId(), (SObjectId{4713, 903}));
     EXPECT_EQ(definitions_test::WriteMembers(Province(2)), text);
+}
+
+// A new preferred land type replaces the old one in the country's regiments (their morale starts again
+// at 0; hired regiments and other types keep theirs) and in the recruitments under way in its own
+// provinces; a ship type is only stored; the type already preferred changes nothing.
+TEST_F(MilitaryConstructions, ANewPreferredUnitTypeTakesOverRegimentsAndRecruitments) {
+    Province(2).SetOwner(Tag(1), Date("1450.1.1"), false, false);
+    Province(3).SetOwner(Tag(2), Date("1450.1.1"), false, false);
+    const CSubUnitDefinition& pikes = Pikes();
+    const CSubUnitDefinition& muskets = UnitType("military_test_muskets", "infantry");
+    const CSubUnitDefinition& horse = UnitType("military_test_horse", "cavalry");
+    CCountry& country = *Tag(1).GetCountry();
+    country.SetPreferredUnit(0, pikes);
+    auto army = std::make_unique<CArmy>();
+    for (const auto& [type, mercenary] : std::initializer_list<std::pair<const CSubUnitDefinition*, bool>>{
+             {&pikes, false}, {&pikes, true}, {&horse, false}}) {
+        army->AddSubUnit(std::make_unique<CRegiment>(type, mercenary));
+        army->GetSubUnits().back()->SetMorale(CFixedPoint(2));
+    }
+    const CUnit& held = country.AddUnit(std::move(army));
+    SetToday("1450.3.1");
+    const CMilitaryConstruction& own = Queue(2, Tag(1), pikes);
+    const CMilitaryConstruction& foreign = Queue(3, Tag(1), pikes);
+
+    country.SetPreferredUnit(0, muskets);
+    EXPECT_EQ(&country.GetPreferredSubUnit(0), &muskets);
+    const auto& regiments = held.GetSubUnits();
+    EXPECT_EQ(regiments[0]->GetDefinition(), &muskets);
+    EXPECT_EQ(regiments[0]->GetMorale().GetRaw(), 0);
+    EXPECT_EQ(regiments[1]->GetDefinition(), &pikes);
+    EXPECT_EQ(regiments[1]->GetMorale().GetRaw(), 2000);
+    EXPECT_EQ(regiments[2]->GetDefinition(), &horse);
+    EXPECT_EQ(regiments[2]->GetMorale().GetRaw(), 2000);
+    EXPECT_EQ(own.GetUnitType(), &muskets);
+    EXPECT_EQ(foreign.GetUnitType(), &pikes);
+
+    // Again the same type: nothing moves, not even the morale that has come back.
+    regiments[0]->SetMorale(CFixedPoint(1));
+    country.SetPreferredUnit(0, muskets);
+    EXPECT_EQ(regiments[0]->GetMorale().GetRaw(), 1000);
+    // A ship type is stored and touches nothing.
+    country.SetPreferredUnit(3, Cog());
+    EXPECT_EQ(&country.GetPreferredSubUnit(3), &Cog());
+    EXPECT_EQ(regiments[0]->GetMorale().GetRaw(), 1000);
 }

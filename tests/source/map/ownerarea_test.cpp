@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -23,6 +22,7 @@
 #include "military/combat.h"
 #include "military/unit.h"
 #include "mapfixture.h"
+#include "samplemapcache.h"
 #include "testsupport.h"
 
 namespace {
@@ -261,13 +261,17 @@ TEST_F(OwnerAreas, TheCostCallbacksFollowAccessAndOwnership) {
     EXPECT_EQ(CMilAccessAreaCostCallback(Tag(1)).GetCost(AreaOf(1)), 1.0f);
 }
 
-// One test: the sample map's caches are the slow part.
+// One test on the sample map, whose caches come from the kept ones (calculating them is the slow part
+// and no concern of the areas).
 TEST(OwnerAreasOnTheSampleMap, StayAsAFreshBuildWouldMakeThem) {
     database_test::CModifierTypes types;
     CTempFolder folder;
     folder.Enter();
-    std::filesystem::copy(std::string(OSTREL_DATA) + "/map", "map");
+    LinkSampleMapFolder(folder.Join("map"));
+    const CSampleMapCacheLock mapCache;
     CMap& map = *CreateMap(nullptr);
+    // Calculated here, the caches are stamped for the next load, as the program does.
+    if (map.AreCachesOutdated()) map.WriteCacheStamp();
     CCountryDatabase& countries = CCountryDatabase::GetInstance();
     std::vector<CCountryTag> tags;
     for (const char* code : {"AAA", "BBB", "CCC", "DDD", "REB"}) tags.push_back(countries.AddCountry(code));

@@ -115,8 +115,8 @@ TEST_F(TheProvince, SavesLoadsAndSavesAgainToTheSameBytes) {
     // Every value of the table is there, in its order; the native size keeps its fraction.
     std::vector<std::string> keys;
     for (const char* key : {"flags=", "name=", "owner=\"AAA\"", "controller=\"BBB\"", "core=\"AAA\"", "core=\"CCC\"",
-                            "culture=\"kestrish\"", "religion=\"moon\"", "capital=\"Holm\"", "citysize=1000.500",
-                            "base_tax=5.500", "manpower=2.000", "revolt_risk=1.250", "hre=yes", "trade_goods=\"wine\"",
+                            "culture=kestrish", "religion=moon", "capital=\"Holm\"", "citysize=1000.500",
+                            "base_tax=5.500", "manpower=2.000", "revolt_risk=1.250", "hre=yes", "trade_goods=wine",
                             "fort=yes", "market=yes", "history=", "discovery_dates=", "discovery_religion_dates=",
                             "discovered_by={BBB }", "native_size=2.500", "native_hostileness=4", "native_ferocity=3",
                             "modifier="}) {

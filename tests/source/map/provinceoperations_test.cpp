@@ -46,6 +46,7 @@ CZAMDate Date(const char* text) {
 template <class Unit, class SubUnit>
 std::unique_ptr<CUnit> MakeUnit(const CCountryTag& owner, const std::vector<int32_t>& strengths) {
     auto unit = std::make_unique<Unit>();
+    unit->AssignNewId();
     unit->SetOwner(owner);
     for (int32_t strength : strengths) {
         auto subUnit = std::make_unique<SubUnit>();
@@ -198,14 +199,21 @@ TEST_F(ProvinceChanges, NativesWhoWinCanWipeOutAColony) {
         province.AddUnit(navy.get());
         GetCurrentGameState().SetPlayerTag(Tag(1));
         CLogRecorder log;
+        const size_t queuedBefore = GetCurrentGameState().GetUnitDeletionIds().size();
 
         province.ResolveOccupation(Tag(5));
         EXPECT_EQ(province.GetCitySize().GetRaw(), c.citySizeAfter) << c.citySize;
         EXPECT_EQ(province.GetOwner().IsValid(), c.keepsOwner) << c.citySize;
         EXPECT_EQ(province.GetController().IsValid(), c.keepsOwner) << c.citySize;
-        const auto& queued = GetCurrentGameState().GetUnitDeletionQueue();
-        EXPECT_NE(std::find(queued.begin(), queued.end(), natives.get()), queued.end());
-        EXPECT_EQ(std::find(queued.begin(), queued.end(), navy.get()) != queued.end(), !c.keepsOwner);
+        // What this case queued, by id: an earlier case's units are freed, and new ones may stand
+        // where they stood.
+        const auto& ids = GetCurrentGameState().GetUnitDeletionIds();
+        const std::vector<SObjectId> queued(ids.begin() + static_cast<std::ptrdiff_t>(queuedBefore), ids.end());
+        const auto isQueued = [&queued](const CUnit& unit) {
+            return std::find(queued.begin(), queued.end(), unit.GetObjectId()) != queued.end();
+        };
+        EXPECT_TRUE(isQueued(*natives)) << c.citySize;
+        EXPECT_EQ(isQueued(*navy), !c.keepsOwner) << c.citySize;
         ASSERT_FALSE(CMessageHandler::GetInstance().GetPostedMessages().empty());
         const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().back();
         EXPECT_EQ(message.GetType().GetTag(), "COLONYDAMAGED");

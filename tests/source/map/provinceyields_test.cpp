@@ -285,15 +285,15 @@ TEST_F(ProvinceYields, CoreUnitTypesAreTheBestFourWithEveryLandCategory) {
         for (const char* code : {"DDD", "EEE"}) m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
         CProvince& province = Province(2);
         for (int32_t index = 1; index <= 5; ++index) {
-            Country(index).SetPreferredSubUnit(_TYPE_INFANTRY_, makeType(infantry[static_cast<size_t>(index - 1)]));
+            Country(index).SetPreferredUnit(_TYPE_INFANTRY_, makeType(infantry[static_cast<size_t>(index - 1)]));
             province.AddCore(Tag(index), false);
         }
         for (size_t i = 0; i < c.cavalryAndArtillery.size(); ++i) {
             const CSubUnitDefinition& type = makeType(c.cavalryAndArtillery[i]);
-            Country(static_cast<int32_t>(i) + 1).SetPreferredSubUnit(type.GetCategory(), type);
+            Country(static_cast<int32_t>(i) + 1).SetPreferredUnit(type.GetCategory(), type);
         }
         // A type preferred twice is one candidate.
-        Country(5).SetPreferredSubUnit(_TYPE_CAVALRY_, Country(5).GetPreferredSubUnit(_TYPE_INFANTRY_));
+        Country(5).SetPreferredUnit(_TYPE_CAVALRY_, Country(5).GetPreferredSubUnit(_TYPE_INFANTRY_));
         std::vector<std::string> names;
         for (const CSubUnitDefinition* type : province.GetCoreUnitTypes()) names.push_back(type->GetTag());
         EXPECT_EQ(names, c.result) << c.result.back();
@@ -312,11 +312,11 @@ TEST_F(ProvinceYields, ShipsComeFromTheOwnerAndLandTypesFromTheCores) {
     const CSubUnitDefinition& knights = makeType({"knights", "cavalry", 12});
     const CSubUnitDefinition& carrack = makeType({"carrack", "big_ship", 20});
     const CSubUnitDefinition& cog = makeType({"cog", "transport", 5});
-    Country(1).SetPreferredSubUnit(_TYPE_BIG_SHIP_, carrack);
-    Country(1).SetPreferredSubUnit(_TYPE_TRANSPORT_, cog);
-    Country(1).SetPreferredSubUnit(_TYPE_CAVALRY_, knights);
-    Country(2).SetPreferredSubUnit(_TYPE_INFANTRY_, pikes);
-    Country(2).SetPreferredSubUnit(_TYPE_BIG_SHIP_, carrack);
+    Country(1).SetPreferredUnit(_TYPE_BIG_SHIP_, carrack);
+    Country(1).SetPreferredUnit(_TYPE_TRANSPORT_, cog);
+    Country(1).SetPreferredUnit(_TYPE_CAVALRY_, knights);
+    Country(2).SetPreferredUnit(_TYPE_INFANTRY_, pikes);
+    Country(2).SetPreferredUnit(_TYPE_BIG_SHIP_, carrack);
 
     CProvince& province = Province(2);
     province.CreatePort(5);

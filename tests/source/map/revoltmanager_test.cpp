@@ -70,8 +70,8 @@ protected:
         province.SetCitySize(CFixedPoint(1000), false, false);
         province.AddCore(core, false);
         province.GetModifier().Reset();  // the revolt risk is the base value alone
-        core.GetCountry()->SetPreferredSubUnit(_TYPE_INFANTRY_, *m_pikes);
-        core.GetCountry()->SetPreferredSubUnit(_TYPE_CAVALRY_, *m_knights);
+        core.GetCountry()->SetPreferredUnit(_TYPE_INFANTRY_, *m_pikes);
+        core.GetCountry()->SetPreferredUnit(_TYPE_CAVALRY_, *m_knights);
     }
     // The rebels take the province on the date (recorded in its history).
     void RebelsTake(int32_t id, const char* date) { Province(id).SetController(m_rebels, Date(date), true); }
@@ -175,14 +175,14 @@ TEST_F(Revolts, AProvinceWithoutCoreUnitTypesRaisesNoRebels) {
     CLogRecorder log;
     Province(2).SetOwnerAndController(Tag(1), Date("1440.1.1"), false);
     CRevoltManager::GetInstance().CreateRevolt(Province(2), 3);  // no cores at all
-    Country(2).SetPreferredSubUnit(_TYPE_ARTILLERY_, *m_cannon);
+    Country(2).SetPreferredUnit(_TYPE_ARTILLERY_, *m_cannon);
     Province(2).AddCore(Tag(2), false);
     CRevoltManager::GetInstance().CreateRevolt(Province(2), 3);  // artillery only
     EXPECT_TRUE(Rebels().GetUnits().empty());
     EXPECT_TRUE(Province(2).GetUnits().IsEmpty());
 
     // Size 0 gives one regiment; a size beyond the cap is cut (logged).
-    Country(2).SetPreferredSubUnit(_TYPE_CAVALRY_, *m_knights);
+    Country(2).SetPreferredUnit(_TYPE_CAVALRY_, *m_knights);
     CRevoltManager::GetInstance().CreateRevolt(Province(2), 0);
     CRevoltManager::GetInstance().CreateRevolt(Province(2), INT32_MAX);
     ASSERT_EQ(Rebels().GetUnits().size(), 2u);

@@ -111,6 +111,17 @@ TEST_F(MessageTypes, PostedMessagesAreRecordedWhileMessagesAreOn) {
     CCountryDatabase::Release();
 }
 
+// A long game does not keep every message it posted: the last MESSAGE_LOG_LIMIT stay, oldest first.
+TEST_F(MessageTypes, OnlyTheLastMessagesStay) {
+    const CMessageType& type = GetNullMessageType();
+    const size_t posted = MESSAGE_LOG_LIMIT + 5;
+    for (size_t i = 0; i < posted; ++i) Handler().AddMessage(CMessage(type, {{"N", std::to_string(i)}}, CCountryTag()));
+    const auto& kept = Handler().GetPostedMessages();
+    ASSERT_EQ(kept.size(), MESSAGE_LOG_LIMIT);
+    EXPECT_EQ(kept.front().GetParameter("N"), "5");
+    EXPECT_EQ(kept.back().GetParameter("N"), std::to_string(posted - 1));
+}
+
 // The settings window of a right-clicked popup opens 150 pixels above the pointer, kept on the screen.
 TEST(MessageSettingWindow, OpensAboveThePointerAndStaysOnTheScreen) {
     struct Case {

@@ -165,7 +165,7 @@ TEST_F(ScopeTriggers, ANumberThatNamesNoProvinceIsDescribedAsProvinceZero) {
 
 TEST_F(ScopeTriggers, TheSampleTriggeredModifiersHoldForTheSameCountriesAsBefore) {
     const CTriggeredModifierDatabase& modifiers = CTriggeredModifierDatabase::GetInstance();
-    ASSERT_EQ(modifiers.GetCount(), 7);
+    ASSERT_EQ(modifiers.GetCount(), 10);
     definitions_test::ReadFromText(Country("VAL"), "stability = 2");
     definitions_test::ReadFromText(Country("MER"), "stability = 1");
     CCountry& valdoria = Country("VAL");
@@ -200,7 +200,17 @@ TEST_F(ScopeTriggers, TheSampleTriggeredModifiersHoldForTheSameCountriesAsBefore
                                                      {"peacetime_coffers", "VAL", true},
                                                      {"peacetime_coffers", "MER", false},
                                                      {"infamous_realm", "VAL", true},
-                                                     {"infamous_realm", "MER", false}}) {
+                                                     {"infamous_realm", "MER", false},
+                                                     // Valdoria's cities, its seat and crown; Holmgard
+                                                     // owns no Valmont.
+                                                     {"crowned_heartland", "VAL", true},
+                                                     {"crowned_heartland", "HOL", false},
+                                                     // The land technology and a fort.
+                                                     {"drilled_levies", "VAL", true},
+                                                     {"drilled_levies", "MER", false},
+                                                     // Two wine provinces.
+                                                     {"wine_merchants", "VAL", true},
+                                                     {"wine_merchants", "MER", false}}) {
         EXPECT_EQ(modifiers.FindModifier(c.modifier)->IsActive(Tag(c.country)), c.active) << c.modifier << " " << c.country;
     }
     EXPECT_EQ(Shape(modifiers.FindModifier("pike_and_shot")->GetTrigger()), "CNumOfInfantyFractionTrigger");
@@ -216,7 +226,7 @@ TEST_F(ScopeTriggers, TheSampleIdeasAskForAToleranceAndAStability) {
     const CIdeaDatabase& ideas = CIdeaDatabase::GetInstance();
     const CAndTrigger& holyWar = ideas.FindIdea("deus_vult")->GetTrigger();
     const CAndTrigger& clerks = ideas.FindIdea("bureaucracy")->GetTrigger();
-    EXPECT_EQ(Shape(holyWar), "CToleranceTrigger");
+    EXPECT_EQ(Shape(holyWar), "CReligionGroupTrigger CToleranceTrigger");
     EXPECT_EQ(Shape(clerks), "CStabilityTrigger");
     const CReligion& solar = *CReligionDatabase::GetInstance().FindReligion("solar");
     CCountry& valdoria = Country("VAL");
@@ -231,6 +241,13 @@ TEST_F(ScopeTriggers, TheSampleIdeasAskForAToleranceAndAStability) {
         EXPECT_EQ(holyWar.Evaluate(scope), c.holds) << c.tolerance;
     }
     valdoria.SetTolerance(solar, tolerance);
+    // Karvan, of the Moon faith, is outside the Solar group whatever its tolerance.
+    CCountry& karvan = Country("KAR");
+    const CFixedPoint karvanTolerance = karvan.GetTolerance(solar);
+    karvan.SetTolerance(solar, CFixedPoint(3));
+    CEventScope karvanScope(Tag("KAR"));
+    EXPECT_FALSE(holyWar.Evaluate(karvanScope));
+    karvan.SetTolerance(solar, karvanTolerance);
     CFixedPoint stability;
     valdoria.GetStability(stability);
     definitions_test::ReadFromText(valdoria, "stability = 0");

@@ -1,5 +1,5 @@
 // The trigger factory: keywords, the chain of counted definition names, scope words and tags, unknown
-// keys, values of the wrong kind, the nesting limits, and the placeholders of the classes not built yet.
+// keys, values of the wrong kind, the nesting limits, and the class each keyword makes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,7 +79,7 @@ TEST_F(TriggerFactoryTest, EveryKeyBecomesOneNodeInTheOrderOfTheFile) {
               "CAnyNeighborCountryTrigger(CAtWarTrigger)",
               {},
               0},
-             // The classes not built yet, including the two that read blocks of their own keys.
+             // Leaves of several families, including the two that read blocks of their own keys.
              {"religion = solar num_of_religion = { religion = solar value = 2 } relation = { who = VAL value = 50 } "
               "year = 1500 ADM = 5 has_country_flag = { odd = 1 }",
               "CReligionTrigger CNumOfReligionTrigger CRelationTrigger CYearTrigger CADMTrigger CHasCountryFlagTrigger",
@@ -121,24 +121,13 @@ TEST_F(TriggerFactoryTest, NodesWithoutAUsableValueKeepTheirDefaults) {
                                                      {"stability = { 1 }", true},  // at least 0 steps
                                                      {"war = maybe", true},  // anything but yes is no
                                                      {"tag = { VAL }", false},  // no code names no country
-                                                     {"religion = { solar }", true}}) {  // a placeholder
+                                                     {"religion = { solar }", false}}) {  // no religion named
         CLogRecorder log;
         CAndTrigger root;
         ReadTrigger(root, c.text);
         ASSERT_EQ(root.GetChildCount(), 1) << c.text;
         EXPECT_EQ(root.Evaluate(valdoria), c.holds) << c.text;
     }
-}
-
-TEST_F(TriggerFactoryTest, APlaceholderHoldsAndWritesNoLine) {
-    CAndTrigger root;
-    ReadTrigger(root, "religion = solar relation = { who = VAL value = 50 } or = { year = 1500 }");
-    CEventScope scope;
-    EXPECT_TRUE(root.Evaluate(scope));
-    EXPECT_EQ(root.DescribeChildren(scope, false, 0),
-              Green + Text("OR_TRIGGER_STARTS") + "\n" + Text("OR_TRIGGER_ENDS") + "\n");
-    EXPECT_FALSE(root.GetChild(0).IsThis());
-    EXPECT_FALSE(root.GetChild(0).IsFrom());
 }
 
 TEST_F(TriggerFactoryTest, AKeywordWinsOverADefinitionOfTheSameName) {
@@ -226,5 +215,189 @@ TEST_F(TriggerFactoryTest, BlocksNestedTooDeeplyArePassedOverWithOneLine) {
         }
         EXPECT_EQ(blocks, c.blocks) << c.block << " " << c.depth;
         EXPECT_EQ(leaf, !c.cut) << c.block << " " << c.depth;
+    }
+}
+
+TEST_F(TriggerFactoryTest, EveryKeywordAndCountedDefinitionMakesItsOwnClass) {
+    DefineBuilding("granary");
+    DefineTradeGoods("amber");
+    CPolicyDatabase::GetInstance().Read(*ReaderOver("policies.txt", "crown_authority = { }"));
+    CTechnologyDatabase::GetInstance().Read(*ReaderOver("technology.txt", "tables = { land_tech = { } }"));
+    CReligionDatabase::GetInstance().Load(*ReaderOver("religion.txt", "faiths = { solar = { } }"));
+    CAdvisorTypeDatabase::GetInstance().Load(*ReaderOver("advisortypes.txt", "statesman = { }"));
+    struct Case {
+        const char* key;
+        const char* className;
+        const char* value = "1";
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"and", "CAndTrigger", "{ }"},
+             {"not", "CNotTrigger", "{ }"},
+             {"or", "COrTrigger", "{ }"},
+             {"any_neighbor_country", "CAnyNeighborCountryTrigger", "{ }"},
+             {"any_neighbor_province", "CAnyNeighborProvinceTrigger", "{ }"},
+             {"accepted_culture", "CIsAcceptedCultureTrigger"},
+             {"advisor", "CAdvisorTypeTrigger"},
+             {"continent", "CContinentTrigger"},
+             {"culture_group", "CCultureGroupTrigger"},
+             {"government", "CGovernmentTrigger"},
+             {"has_building", "CHasBuildingTrigger"},
+             {"has_country_flag", "CHasCountryFlagTrigger"},
+             {"has_country_modifier", "CHasCountryModifierTrigger"},
+             {"has_leader", "CHasLeaderTrigger"},
+             {"has_province_flag", "CHasProvinceFlagTrigger"},
+             {"has_province_modifier", "CHasProvinceModifierTrigger"},
+             {"has_ruler", "CHasRulerTrigger"},
+             {"idea", "CIdeaTrigger"},
+             {"is_papal_controller", "CIsPapalControllerTrigger"},
+             {"is_religion_enabled", "CReligionEnabledTrigger"},
+             {"num_of_religion", "CNumOfReligionTrigger", "{ }"},
+             {"primary_culture", "CIsPrimaryCultureTrigger"},
+             {"religion", "CReligionTrigger"},
+             {"religion_group", "CReligionGroupTrigger"},
+             {"technology_group", "CTechnologyGroupTrigger"},
+             {"trade_goods", "CTradeGoodsTrigger"},
+             {"unit_has_leader", "CUnitHasLeaderTrigger"},
+             {"unit_in_battle", "CUnitInBattleTrigger"},
+             {"unit_in_siege", "CUnitInSiegeTrigger"},
+             {"alliance_with", "CAllianceWithTrigger"},
+             {"casus_belli", "CCasusBelliTrigger"},
+             {"controlled_by", "CControlledByTrigger"},
+             {"exists", "CExistsTrigger"},
+             {"is_possible_vassal", "CIsPossibleVassalTrigger"},
+             {"junior_union_with", "CJuniorUnionWithTrigger"},
+             {"knows_country", "CKnowsCountryTrigger"},
+             {"marriage_with", "CMarriageWithTrigger"},
+             {"neighbour", "CNeighbourTrigger"},
+             {"owned_by", "COwnedByTrigger"},
+             {"relation", "CRelationTrigger", "{ }"},
+             {"senior_union_with", "CSeniorUnionWithTrigger"},
+             {"tag", "CTagTrigger"},
+             {"trade_agreement_with", "CTradeAgreementWithTrigger"},
+             {"trade_embargo_by", "CTradeEmbargoByTrigger"},
+             {"truce_with", "CTruceWithTrigger"},
+             {"vassal_of", "CVassalOfTrigger"},
+             {"war_with", "CWarWithTrigger"},
+             {"ai", "CIsAiTrigger"},
+             {"at_war_with_religious_enemy", "CAtWarWithReligiousEnemyTrigger"},
+             {"can_create_vassals", "CCanCreateVassalsTrigger"},
+             {"cot", "CHasCotTrigger"},
+             {"defender_of_faith", "CDefenderOfFaithTrigger"},
+             {"elector", "CElectorTrigger"},
+             {"has_advisor", "CHasAdvisorTrigger"},
+             {"has_border_with_religious_enemy", "CHasBorderWithReligiousEnemyTrigger"},
+             {"has_empty_adjacent_province", "CHasEmptyAdjacentProvinceTrigger"},
+             {"has_siege", "CHasSiegeTrigger"},
+             {"hre", "CHRETrigger"},
+             {"is_bankrupt", "CBankruptTrigger"},
+             {"is_colony", "CIsColonyTrigger"},
+             {"is_emperor", "CEmperorTrigger"},
+             {"is_monarch_leader", "CIsMonarchLeaderTrigger"},
+             {"is_revolution_target", "CRevolutionTargetTrigger"},
+             {"luck", "CLuckTrigger"},
+             {"port", "CPortTrigger"},
+             {"regency", "CRegencyTrigger"},
+             {"revolution_target_exists", "CRevolutionTargetExistsTrigger"},
+             {"war", "CAtWarTrigger"},
+             {"wartax", "CWartaxesTrigger"},
+             {"army_size_percentage", "CArmySizePercentageTrigger"},
+             {"army_tradition", "CArmyTraditionTrigger"},
+             {"artillery_fraction", "CNumOfArtilleryFractionTrigger"},
+             {"badboy", "CBadboyTrigger"},
+             {"big_ship_fraction", "CNumOfBigshipsFractionTrigger"},
+             {"blockade", "CBlockadeTrigger"},
+             {"cavalry_fraction", "CNumOfCavalryFractionTrigger"},
+             {"galley_fraction", "CNumOfGalleysFractionTrigger"},
+             {"gold_income_percentage", "CGoldIncomePercentageTrigger"},
+             {"infantry_fraction", "CNumOfInfantyFractionTrigger"},
+             {"inflation", "CInflationTrigger"},
+             {"land_maintenance", "CLandMaintenanceTrigger"},
+             {"light_ship_fraction", "CNumOfLightshipsFractionTrigger"},
+             {"manpower", "CManpowerTrigger"},
+             {"manpower_percentage", "CManpowerPercentTrigger"},
+             {"max_manpower", "CMaxManpowerTrigger"},
+             {"max_manpower_greater_than", "CMaxManpowerGreaterThanTrigger"},
+             {"monthly_income", "CMonthlyIncomeTrigger"},
+             {"naval_maintenance", "CNavalMaintenanceTrigger"},
+             {"navy_size_percentage", "CNavySizePercentageTrigger"},
+             {"navy_tradition", "CNavyTraditionTrigger"},
+             {"overseas_provinces_percentage", "COverseasProvincesPercentageTrigger"},
+             {"prestige", "CPrestigeTrigger"},
+             {"production_efficiency", "CProductionEfficiencyTrigger"},
+             {"revolt_percentage", "CNumOfRevoltsFractionTrigger"},
+             {"stability", "CStabilityTrigger"},
+             {"trade_efficiency", "CTradeEfficiencyTrigger"},
+             {"trade_income_percentage", "CTradeIncomePercentageTrigger"},
+             {"transport_fraction", "CNumOfTransportsFractionTrigger"},
+             {"treasury", "CTreasuryTrigger"},
+             {"war_exhaustion", "CWarexhaustionTrigger"},
+             {"number_of_loans", "CNumberOfLoansTrigger"},
+             {"num_of_monopolys", "CMonopolyTrigger"},
+             {"num_of_cots", "COwnedCotTrigger"},
+             {"owns", "COwnsTrigger"},
+             {"controls", "CControlsTrigger"},
+             {"has_discovered", "CHasDiscoveredTrigger"},
+             {"num_of_revolts", "CNumOfRevoltsTrigger"},
+             {"num_of_cities", "CNumOfCitiesTrigger"},
+             {"num_of_ports", "CNumOfPortsTrigger"},
+             {"num_of_trade_agreements", "CNumOfTradeAgreementsTrigger"},
+             {"num_of_trade_embargos", "CNumOfTradeRefusalsTrigger"},
+             {"num_of_allies", "CNumOfAlliesTrigger"},
+             {"num_of_royal_marriages", "CNumOfRoyalMarriagesTrigger"},
+             {"num_of_vassals", "CNumOfVassalsTrigger"},
+             {"num_of_unions", "CNumOfUnionsTrigger"},
+             {"ADM", "CADMTrigger"},
+             {"DIP", "CDIPTrigger"},
+             {"MIL", "CMILTrigger"},
+             {"num_of_electors", "CNumOfElectorsTrigger"},
+             {"diplomats", "CDiplomatsTrigger"},
+             {"spies", "CSpiesTrigger"},
+             {"missionaries", "CMissionariesTrigger"},
+             {"colonists", "CColonistsTrigger"},
+             {"merchants", "CMerchantsTrigger"},
+             {"total_ideas", "CTotalIdeasTrigger"},
+             {"free_ideas", "CFreeIdeasTrigger"},
+             {"placed_merchants", "CPlacedMerchantsTrigger"},
+             {"total_merchants", "CTotalMerchantsTrigger"},
+             {"number_of_colonies", "CNumberOfColoniesTrigger"},
+             {"year", "CYearTrigger"},
+             {"month", "CMonthTrigger"},
+             {"revolt_risk", "CRevoltRiskTrigger"},
+             {"pure_revolt_risk", "CPureRevoltRiskTrigger"},
+             {"general", "CNumOfGeneralsTrigger"},
+             {"admiral", "CNumOfAdmiralsTrigger"},
+             {"conquistador", "CNumOfConquistadorsTrigger"},
+             {"explorer", "CNumOfExplorersTrigger"},
+             {"infantry", "CNumOfInfantyTrigger"},
+             {"cavalry", "CNumOfCavalryTrigger"},
+             {"artillery", "CNumOfArtilleryTrigger"},
+             {"big_ship", "CNumOfBigshipsTrigger"},
+             {"light_ship", "CNumOfLightshipsTrigger"},
+             {"galley", "CNumOfGalleysTrigger"},
+             {"transport", "CNumOfTransportsTrigger"},
+             {"native_size", "CNativeSizeTrigger"},
+             {"native_ferocity", "CNativeFerocityTrigger"},
+             {"native_hostileness", "CNativeHostilenessTrigger"},
+             {"citysize", "CCitySizeTrigger"},
+             {"units_in_province", "CUnitsInProvinceTrigger"},
+             {"infantry_in_province", "CInfantryInProvinceTrigger"},
+             {"galleys_in_province", "CGalleysInProvinceTrigger"},
+             {"province_id", "CProvinceIdTrigger"},
+             {"is_core", "CIsCoreTrigger"},
+             // The counted definitions.
+             {"crown_authority", "CPoliciesTrigger"},
+             {"land_tech", "CTechnologyTrigger"},
+             {"granary", "CBuildingCountTrigger"},
+             {"amber", "CTradeGoodsCountTrigger"},
+             {"solar", "CToleranceTrigger"},
+             {"statesman", "CAdvisorSkillTrigger"},
+         }) {
+        CLogRecorder log;
+        CAndTrigger root;
+        ReadTrigger(root, std::string(c.key) + " = " + c.value);
+        ASSERT_EQ(root.GetChildCount(), 1) << c.key;
+        EXPECT_EQ(Shape(root), c.className) << c.key;
+        EXPECT_FALSE(log.Contains(LOG_ERROR, "Unknown trigger-type")) << c.key;
+        EXPECT_TRUE(log.Lines(LOG_OSTREL_ERROR).empty()) << c.key;
     }
 }

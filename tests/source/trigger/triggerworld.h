@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "../application/samplegame.h"
@@ -32,6 +30,7 @@
 #include "trigger/triggerfactory.h"
 #include "trigger/valuetrigger.h"
 #include "trigger/yesnotrigger.h"
+#include "treeshape.h"
 
 namespace trigger_test {
 
@@ -66,26 +65,17 @@ inline void ReadTrigger(CTrigger& root, const std::string& text, const std::stri
     root.Read(*reader);
 }
 
-// The tree below the node as the classes of its nodes ("CAtWarTrigger", a placeholder as the class it
-// stands in for, a scope block as "CContextTrigger<key>"), children in parentheses, siblings spaced.
+// The tree below the node as the classes of its nodes ("CAtWarTrigger", a scope block as
+// "CContextTrigger<key>"), children in parentheses, siblings spaced.
 inline std::string Shape(const CTrigger& node) {
-    std::string text;
-    for (int32_t i = 0; i < node.GetChildCount(); ++i) {
-        const CTrigger& child = node.GetChild(i);
-        if (!text.empty()) text += " ";
-        if (const auto* placeholder = dynamic_cast<const CPlaceholderTrigger*>(&child)) {
-            text += placeholder->GetStandsFor();
-        } else {
-            int status = 0;
-            char* name = abi::__cxa_demangle(typeid(child).name(), nullptr, nullptr, &status);
-            text += status == 0 ? name : typeid(child).name();
-            std::free(name);
-        }
-        if (const auto* context = dynamic_cast<const CContextTrigger*>(&child))
-            text += std::string("<") + context->GetScopeChange().token.GetText() + ">";
-        if (child.GetChildCount() > 0) text += "(" + Shape(child) + ")";
-    }
-    return text;
+    return TreeShape<CTrigger, void, CContextTrigger>(node);
+}
+
+// Reads the text into the root, which must get one leaf, and returns the leaf.
+inline const CTrigger& Leaf(CAndTrigger& root, const std::string& text) {
+    ReadTrigger(root, text);
+    EXPECT_EQ(root.GetChildCount(), 1) << text;
+    return root.GetChild(0);
 }
 
 inline std::string Text(const char* key) {
@@ -135,6 +125,16 @@ protected:
 
     static inline std::unique_ptr<CSampleWorld> s_world;
     std::vector<std::shared_ptr<CRelation>> m_relations;
+};
+
+// The sample world with a landless country "ZZZ" added, where a country without provinces, units,
+// income, loans, leaders or advisors is needed.
+class CLandlessCountryWorld : public CTriggerWorld {
+protected:
+    static void SetUpTestSuite() {
+        CTriggerWorld::SetUpTestSuite();
+        CCountryDatabase::GetInstance().AddCountry("ZZZ");
+    }
 };
 
 }  // namespace trigger_test

@@ -29,19 +29,8 @@ CFixedPoint Fixed(int32_t raw) {
     return CFixedPoint::FromRaw(raw);
 }
 
-class ValueTriggers : public CTriggerWorld {
+class ValueTriggers : public CLandlessCountryWorld {
 protected:
-    static void SetUpTestSuite() {
-        CTriggerWorld::SetUpTestSuite();
-        CCountryDatabase::GetInstance().AddCountry("ZZZ");
-    }
-
-    // The block's one leaf.
-    static const CTrigger& Leaf(CAndTrigger& root, const std::string& text) {
-        ReadTrigger(root, text);
-        EXPECT_EQ(root.GetChildCount(), 1) << text;
-        return root.GetChild(0);
-    }
     static CFixedPoint Threshold(const std::string& text) {
         CAndTrigger root;
         const auto* leaf = dynamic_cast<const CValueTrigger*>(&Leaf(root, text));

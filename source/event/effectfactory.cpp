@@ -1,0 +1,211 @@
+// The effect factory: the keyword table, the policy and technology fall-backs, the context effect and
+// the reading of a new child's value.
+#include "event/effectfactory.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "definitions/policy.h"
+#include "definitions/technology.h"
+#include "event/contexteffect.h"
+#include "log/logstream.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+
+namespace {
+
+// How a new child takes its value: the value token, or a block of its own.
+enum EEffectReads { Value, Block };
+
+struct SEffectKeyword {
+    int32_t keyword;
+    EEffectReads reads;
+    // The class the keyword makes; while it is not built (no make), a placeholder stands in for it.
+    const char* className;
+    std::unique_ptr<CEffect> (*make)() = nullptr;
+};
+
+// The effect keywords, by the family of their class. A class joins by naming its maker at the end of
+// its row.
+const SEffectKeyword EffectKeywords[] = {
+    // Whole numbers (CIntEffect).
+    {KEYWORD_BASE_TAX, Value, "CBaseTaxEffect"},
+    {KEYWORD_CAPITAL, Value, "CCapitalEffect"},
+    {KEYWORD_CHANGE_SIEGE, Value, "CChangeSiegeEffect"},
+    {KEYWORD_CITYSIZE, Value, "CCitySizeEffect"},
+    {KEYWORD_COLONISTS, Value, "CColonistsEffect"},
+    {KEYWORD_COUNTRY_EVENT, Value, "CCountryEventEffect"},
+    {KEYWORD_CREATE_ADMIRAL, Value, "CCreateAdmiralEffect"},
+    {KEYWORD_CREATE_COLONY, Value, "CCreateColonyEffect"},
+    {KEYWORD_CREATE_CONQUISTADOR, Value, "CCreateConquistadorEffect"},
+    {KEYWORD_CREATE_EXPLORER, Value, "CCreateExplorerEffect"},
+    {KEYWORD_CREATE_GENERAL, Value, "CCreateGeneralEffect"},
+    {KEYWORD_CREATE_NATIVE, Value, "CCreateNativeEffect"},
+    {KEYWORD_CREATE_PIRATE, Value, "CCreatePirateEffect"},
+    {KEYWORD_CREATE_REVOLT, Value, "CCreateRevoltEffect"},
+    {KEYWORD_DIPLOMATS, Value, "CDiplomatsEffect"},
+    {KEYWORD_LOAN_SIZE, Value, "CLoanSizeEffect"},
+    {KEYWORD_MERCHANTS, Value, "CMerchantsEffect"},
+    {KEYWORD_MISSIONARIES, Value, "CMissionariesEffect"},
+    {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityEffect"},
+    {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessEffect"},
+    {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeEffect"},
+    {KEYWORD_PROVINCE_EVENT, Value, "CProvinceEventEffect"},
+    {KEYWORD_REMOVE_CORE, Value, "CRemCoreEffect"},
+    {KEYWORD_SPIES, Value, "CSpiesEffect"},
+    {KEYWORD_STABILITY, Value, "CStabilityEffect"},
+    // Units raised in a province (CAddSubUnitEffect).
+    {KEYWORD_INFANTRY, Value, "CInfantryEffect"},
+    {KEYWORD_CAVALRY, Value, "CCavalryEffect"},
+    {KEYWORD_ARTILLERY, Value, "CArtilleryEffect"},
+    {KEYWORD_BIG_SHIP, Value, "CBigShipEffect"},
+    {KEYWORD_LIGHT_SHIP, Value, "CLightShipEffect"},
+    {KEYWORD_GALLEY, Value, "CGalleyEffect"},
+    {KEYWORD_TRANSPORT, Value, "CTransportEffect"},
+    // Fixed-point numbers (CValueEffect).
+    {KEYWORD_ARMY_TRADITION, Value, "CArmyTraditionEffect"},
+    {KEYWORD_BADBOY, Value, "CBadboyEffect"},
+    {KEYWORD_CHANGE_MANPOWER, Value, "CChangeManpowerEffect"},
+    {KEYWORD_INFLATION, Value, "CInflationEffect"},
+    {KEYWORD_MANPOWER, Value, "CManpowerEffect"},
+    {KEYWORD_NAVY_TRADITION, Value, "CNavyTraditionEffect"},
+    {KEYWORD_PRESTIGE, Value, "CPrestigeEffect"},
+    {KEYWORD_REVOLT_RISK, Value, "CRevoltRiskEffect"},
+    {KEYWORD_TREASURY, Value, "CTreasuryEffect"},
+    {KEYWORD_WAR_EXHAUSTION, Value, "CWarexhaustionEffect"},
+    // Yes or no (CBoolEffect).
+    {KEYWORD_COT, Value, "CCoTEffect"},
+    {KEYWORD_DISCOVER, Value, "CDiscoverEffect"},
+    {KEYWORD_ELECTOR, Value, "CElectorEffect"},
+    {KEYWORD_HRE, Value, "CHREEffect"},
+    // Texts (CStringEffect).
+    {KEYWORD_KILL_LEADER, Value, "CKillLeaderEffect"},
+    {KEYWORD_KILL_RULER, Value, "CKillRulerEffect"},
+    // Flags (CFlagEffect).
+    {KEYWORD_SET_COUNTRY_FLAG, Value, "CSetCountryFlagEffect"},
+    {KEYWORD_CLR_COUNTRY_FLAG, Value, "CClrCountryFlagEffect"},
+    {KEYWORD_SET_PROVINCE_FLAG, Value, "CSetProvinceFlagEffect"},
+    {KEYWORD_CLR_PROVINCE_FLAG, Value, "CClrProvinceFlagEffect"},
+    // Countries (CDiplomaticEffect).
+    {KEYWORD_CASUS_BELLI, Value, "CCasusBelliEffect"},
+    {KEYWORD_ADD_CASUS_BELLI, Value, "CReversedCasusBelliEffect"},
+    {KEYWORD_INHERIT, Value, "CInheritEffect"},
+    {KEYWORD_RELEASE, Value, "CReleaseEffect"},
+    {KEYWORD_SECEDE_PROVINCE, Value, "CSecedeProvinceEffect"},
+    // Cultures (CCultureEffect).
+    {KEYWORD_CULTURE, Value, "CProvinceCultureEffect"},
+    {KEYWORD_PRIMARY_CULTURE, Value, "CPrimaryCultureEffect"},
+    {KEYWORD_ADD_ACCEPTED_CULTURE, Value, "CAddAcceptedCultureEffect"},
+    {KEYWORD_REMOVE_ACCEPTED_CULTURE, Value, "CRemAcceptedCultureEffect"},
+    // Buildings (CBuildingEffect).
+    {KEYWORD_ADD_BUILDING, Value, "CAddBuildingEffect"},
+    {KEYWORD_REMOVE_BUILDING, Value, "CRemoveBuildingEffect"},
+    // Merchants (CMerchantEffect).
+    {KEYWORD_SEND_MERCHANT, Value, "CSendMerchantEffect"},
+    {KEYWORD_REMOVE_MERCHANT, Value, "CRemoveMerchantEffect"},
+    // Leaders (CLeaderEffect, a block).
+    {KEYWORD_DEFINE_ADMIRAL, Block, "CDefineAdmiralEffect"},
+    {KEYWORD_DEFINE_CONQUISTADOR, Block, "CDefineConquistadorEffect"},
+    {KEYWORD_DEFINE_EXPLORER, Block, "CDefineExplorerEffect"},
+    {KEYWORD_DEFINE_GENERAL, Block, "CDefineGeneralEffect"},
+    // Timed modifiers (CAddModifierEffect, a block).
+    {KEYWORD_ADD_COUNTRY_MODIFIER, Block, "CAddCountryModifierEffect"},
+    {KEYWORD_ADD_PROVINCE_MODIFIER, Block, "CAddProvinceModifierEffect"},
+    // Modifiers removed (CRemoveModifierEffect).
+    {KEYWORD_REMOVE_COUNTRY_MODIFIER, Value, "CRemoveCountryModifierEffect"},
+    {KEYWORD_REMOVE_PROVINCE_MODIFIER, Value, "CRemoveProvinceModifierEffect"},
+    // Several targets (CMultipleTargetEffect, a block).
+    {KEYWORD_ANY_COUNTRY, Block, "CAnyCountryEffect"},
+    {KEYWORD_ANY_OWNED, Block, "CAnyOwnedEffect"},
+    {KEYWORD_ANY_NEIGHBOR_PROVINCE, Block, "CAnyNeighborProvinceEffect"},
+    {KEYWORD_ANY_NEIGHBOR_COUNTRY, Block, "CAnyNeighborCountryEffect"},
+    {KEYWORD_RANDOM_COUNTRY, Block, "CRandomCountryEffect"},
+    {KEYWORD_RANDOM_OWNED, Block, "CRandomOwnedEffect"},
+    {KEYWORD_RANDOM_NEIGHBOR_PROVINCE, Block, "CRandomNeighborProvinceEffect"},
+    {KEYWORD_RANDOM_CENTER_OF_TRADE, Block, "CRandomCenterOfTradeEffect"},
+    {KEYWORD_RANDOM_EMPTY_NEIGHBOR_PROVINCE, Block, "CRandomEmptyNeighborProvinceEffect"},
+    // Directly on CEffect.
+    {KEYWORD_ADD_CORE, Value, "CAddCoreEffect"},
+    {KEYWORD_ADD_IDEA, Value, "CAddIdeaEffect"},
+    {KEYWORD_CHANGE_CONTROLLER, Value, "CChangeControllerEffect"},
+    {KEYWORD_CHANGE_TAG, Value, "CChangeTagEffect"},
+    {KEYWORD_CREATE_ALLIANCE, Value, "CCreateAllianceEffect"},
+    {KEYWORD_CREATE_MARRIAGE, Value, "CCreateMarriageEffect"},
+    {KEYWORD_DEFINE_RULER, Block, "CDefineRulerEffect"},
+    {KEYWORD_ENABLE_RELIGION, Value, "CEnableReligionEffect"},
+    {KEYWORD_GOVERNMENT, Value, "CGovernmentEffect"},
+    {KEYWORD_RELATION, Block, "CRelationEffect"},
+    {KEYWORD_RELEASE_VASSAL, Value, "CReleaseVassalEffect"},
+    {KEYWORD_RELIGION, Value, "CReligionEffect"},
+    {KEYWORD_REMOVE_ADVISOR, Value, "CRemoveAdvisorEffect"},
+    {KEYWORD_REMOVE_IDEA, Value, "CRemIdeaEffect"},
+    {KEYWORD_SET_REVOLUTION_TARGET, Value, "CSetRevolutionTargetEffect"},
+    {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupEffect"},
+    {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsEffect"},
+    {KEYWORD_WAR, Value, "CWarEffect"},
+};
+
+// A child given something it cannot read: recorded as malformed, the value passed over whole.
+void PassOver(CReader& reader) {
+    reader.ReportMalformed();
+    reader.SkipValue();
+}
+
+void ReadValue(CEffect& child, CReader& reader) {
+    const CToken& value = reader.GetValue();
+    if (value.IsKind(TOKEN_OPEN_BRACE) || value.IsKind(TOKEN_NONE)) PassOver(reader);
+    else child.SetValue(value);
+}
+
+void ReadBlock(CEffect& child, CReader& reader) {
+    if (child.GetDepth() > CEffect::MaxDepth) PassOver(reader);
+    else reader.ReadBlock(child);
+}
+
+// A fall-back effect (a slider or table name) takes a single value; a block there is passed over with
+// a log line, and the effect keeps the value 0.
+void ReadFallBackValue(CEffect& child, CReader& reader) {
+    if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        ReadValue(child, reader);
+        return;
+    }
+    LOG(LOG_ERROR) << "Effect '" << reader.GetKey().GetText() << "' takes a value, not a block, in "
+                   << reader.GetFileName() << ": the block is passed over" << std::endl;
+    reader.SkipValue();
+}
+
+}  // namespace
+
+void EffectFactory(CEffect& parent, CReader& reader, int32_t kind) {
+    const auto* row = std::find_if(std::begin(EffectKeywords), std::end(EffectKeywords),
+                                   [kind](const SEffectKeyword& keyword) { return keyword.keyword == kind; });
+    if (row != std::end(EffectKeywords)) {
+        CEffect& child = parent.AddChild(row->make ? row->make() : std::make_unique<CPlaceholderEffect>(row->className));
+        const bool placeholder = !row->make;
+        if (row->reads == Block) ReadBlock(child, reader);
+        else if (placeholder) reader.SkipValue();
+        else ReadValue(child, reader);
+        return;
+    }
+    const std::string text = reader.GetKey().GetText();
+    if (const CPolicyDefinition* policy = CPolicyDatabase::GetInstance().FindPolicy(text)) {
+        ReadFallBackValue(parent.AddChild(std::make_unique<CPolicyEffect>(*policy)), reader);
+        return;
+    }
+    if (const CTechnologyTable* table = CTechnologyDatabase::GetInstance().FindTable(text)) {
+        ReadFallBackValue(parent.AddChild(std::make_unique<CTechnologyInvestmentEffect>(*table)), reader);
+        return;
+    }
+    if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        ReadBlock(parent.AddChild(std::make_unique<CContextEffect>(reader.GetKey())), reader);
+        return;
+    }
+    LOG(LOG_ERROR) << "Unknown effect-type '" << text << "' in " << reader.GetFileName() << std::endl;
+    reader.SkipValue();
+}
+
+void CPlaceholderEffect::HandleToken(CReader& reader, int32_t) {
+    reader.SkipValue();
+}

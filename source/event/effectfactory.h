@@ -1,0 +1,61 @@
+// The effect factory: the reader of every effect block, which turns each key into a new child.
+//
+// A key is, in this order: one of the effect keywords (effectfactory.cpp lists them with the class
+// each makes); the name of a policy slider; the name of a technology table; any other key whose value
+// is a block, which becomes a context effect (contexteffect.h) whose key is found to name a scope or
+// not only when it runs; or unknown, logged as "Unknown effect-type '<key>' in <file>" and passed over
+// with its value.
+//
+// A keyword whose class reads a block given a plain value is recorded as malformed and stays empty; a
+// policy slider or technology table given a block takes the value 0 and its block is passed over with
+// a log line. Blocks nested deeper than CEffect::MaxDepth are recorded as malformed and passed over.
+#pragma once
+
+#include <cstdint>
+
+#include "event/valueeffect.h"
+
+class CPolicyDefinition;
+class CReader;
+class CTechnologyTable;
+
+// Reads the reader's current key (`kind`: its keyword id or token kind) into a new child of the parent.
+void EffectFactory(CEffect& parent, CReader& reader, int32_t kind);
+
+// The stand-in for the effect classes that are not built yet: the factory makes one for each of their
+// keywords. It takes its value (a block is passed over whole), runs and describes nothing, all without
+// a word. Each gives way, keyword by keyword, to the class it names.
+class CPlaceholderEffect final : public CEffect {
+public:
+    explicit CPlaceholderEffect(const char* standsFor) : m_standsFor(standsFor) {}
+
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // The name of the class it stands in for.
+    const char* GetStandsFor() const { return m_standsFor; }
+
+private:
+    const char* m_standsFor;
+};
+
+// A policy slider's name as the key: moves the scope country's slider by the value. What it changes
+// and how it describes itself come with the country effects; so far it holds its slider and value.
+class CPolicyEffect final : public CIntEffect {
+public:
+    explicit CPolicyEffect(const CPolicyDefinition& policy) : m_policy(&policy) {}
+    const CPolicyDefinition& GetPolicy() const { return *m_policy; }
+
+private:
+    const CPolicyDefinition* m_policy;
+};
+
+// A technology table's name as the key: invests the value in the scope country's technology of that
+// table. What it changes and how it describes itself come with the country effects; so far it holds
+// its table and value.
+class CTechnologyInvestmentEffect final : public CIntEffect {
+public:
+    explicit CTechnologyInvestmentEffect(const CTechnologyTable& table) : m_table(&table) {}
+    const CTechnologyTable& GetTable() const { return *m_table; }
+
+private:
+    const CTechnologyTable* m_table;
+};

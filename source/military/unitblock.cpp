@@ -1,0 +1,130 @@
+// The saved form of armies and navies: the unit's keys in their order, each sub-unit's block, the
+// armies a fleet carries, and the reading of all of them from a saved game.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/country.h"
+#include "definitions/definitiondatabase.h"
+#include "gamestate/gamestate.h"
+#include "id/objectreference.h"
+#include "log/logstream.h"
+#include "map/listreading.h"
+#include "map/province.h"
+#include "military/leader.h"
+#include "military/unit.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/writer.h"
+
+namespace {
+
+// The province of a saved id: one of the map's provinces other than the null province 0; none else.
+CProvince* SavedProvince(int32_t id) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+}
+
+}  // namespace
+
+void CUnit::WriteContents(CWriter& writer) const {
+    CReferenceObject::WriteContents(writer);
+    writer.WriteString(KEYWORD_NAME, m_name);
+    if (HasLeader()) writer.WriteObjectIdField(KEYWORD_LEADER, GetLeader().GetObjectId());
+    writer.WriteFixed(KEYWORD_MOVEMENT_PROGRESS, m_movementProgress);
+    std::vector<int32_t> path;
+    for (const auto* node = m_path.GetHead(); node; node = node->next)
+        if (!node->removed) path.push_back(node->value);
+    writer.WriteIntList(KEYWORD_PATH, path);
+    writer.WriteInt(KEYWORD_LOCATION, m_location ? m_location->GetId() : 0);
+    if (m_retreating) writer.WriteBool(KEYWORD_RETREAT, true);
+    for (const auto& subUnit : m_subUnits) writer.WriteObject(subUnit->IsShip() ? KEYWORD_SHIP : KEYWORD_REGIMENT, *subUnit);
+}
+
+void CUnit::HandleToken(CReader& reader, int32_t kind) {
+    int32_t value = 0;
+    switch (kind) {
+    case KEYWORD_NAME: reader.ReadString(m_name); return;
+    case KEYWORD_LOCATION:
+        if (!reader.ReadInt(value)) return;
+        if (CProvince* province = SavedProvince(value)) MoveToProvince(*province);
+        else LOG(LOG_ERROR) << "The unit " << m_name << " stands in no province " << value << " in "
+                            << reader.GetFileName() << " # " << reader.GetLine() << std::endl;
+        return;
+    case KEYWORD_MOVEMENT_PROGRESS:
+        if (reader.ReadFixedPoint(value)) m_movementProgress = std::max(value, 0);
+        return;
+    case KEYWORD_PATH: {
+        std::vector<int32_t> path;
+        ReadIntList(reader, [&path, &reader, this](int32_t id) {
+            if (SavedProvince(id)) path.push_back(id);
+            else LOG(LOG_ERROR) << "The path of the unit " << m_name << " leads to no province " << id << " in "
+                                << reader.GetFileName() << "; that step is dropped" << std::endl;
+        });
+        SetPath(path);
+        return;
+    }
+    case KEYWORD_LEADER:
+        if (CLeader* leader = ReadObjectReference<CLeader>(reader); leader && leader->IsReal()) SetLeader(*leader);
+        return;
+    case KEYWORD_RETREAT: SetRetreating(ReadYesValue(reader)); return;
+    case KEYWORD_REGIMENT:
+    case KEYWORD_SHIP: {
+        if (!reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+            reader.ReportMalformed();
+            reader.SkipValue();
+            return;
+        }
+        std::unique_ptr<CSubUnit> subUnit;
+        if (kind == KEYWORD_SHIP) subUnit = std::make_unique<CShip>();
+        else subUnit = std::make_unique<CRegiment>();
+        reader.ReadBlock(*subUnit);
+        if ((kind == KEYWORD_SHIP) != IsNavy()) {
+            LOG(LOG_ERROR) << "A " << (IsNavy() ? "regiment" : "ship") << " in the " << (IsNavy() ? "navy " : "army ")
+                           << m_name << " in " << reader.GetFileName() << " # " << reader.GetLine()
+                           << "; it is dropped" << std::endl;
+            return;
+        }
+        EnsureRegistered(*subUnit);
+        AddSubUnit(std::move(subUnit));
+        return;
+    }
+    default: CReferenceObject::HandleToken(reader, kind); return;
+    }
+}
+
+void CUnit::PostRead() {
+    EnsureRegistered(*this);
+}
+
+void CNavy::WriteContents(CWriter& writer) const {
+    CUnit::WriteContents(writer);
+    for (const auto* node = m_carried.GetHead(); node; node = node->next)
+        if (!node->removed) writer.WriteObject(KEYWORD_ARMY, *node->value);
+}
+
+void CNavy::HandleToken(CReader& reader, int32_t kind) {
+    if (kind != KEYWORD_ARMY) {
+        CUnit::HandleToken(reader, kind);
+        return;
+    }
+    CCountry* owner = GetOwner().GetIndex() > 0 ? GetOwner().GetCountry() : nullptr;
+    if (!owner || !reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        reader.SkipValue();
+        return;
+    }
+    auto army = std::make_unique<CArmy>();
+    army->SetIdler(GetIdler());
+    army->SetOwner(GetOwner());
+    reader.ReadBlock(*army);
+    EnsureRegistered(*army);
+    if (!army->GetLocation()) {
+        LOG(LOG_ERROR) << "The army " << army->GetName() << " aboard the navy " << GetName() << " stands nowhere in "
+                       << reader.GetFileName() << "; it is dropped" << std::endl;
+        return;
+    }
+    Embark(*army);
+    owner->AddUnit(std::move(army));
+}

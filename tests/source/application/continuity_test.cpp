@@ -1,0 +1,269 @@
+// The running game of the sample world, played as the headless mode plays it (a local session, the
+// in-game screen, every country run by the computer).
+//
+// Continuity: from each bookmark, playing N days straight on gives the same saved game as playing K
+// days, saving, loading that save into a fresh game state and playing the other N - K days, for K on
+// the last and the first day of a month and of a year. Whatever a running game holds and the save
+// leaves out shows as a difference between the two saves at day N, so every piece of state that joins
+// the game later is covered by this test too (tests/README.md).
+//
+// The start: a country in debt takes a bank loan on the next month (its orders reach its session); the
+// tolerance of every country follows the religions of its provinces.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/headlessgame.h"
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/religion.h"
+#include "gamestate/commandprototypes.h"
+#include "gamestate/courtcommands.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
+#include "id/id.h"
+#include "log/logstream.h"
+#include "logrecorder.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "military/subunitdefinition.h"
+#include "net/commandregistry.h"
+#include "net/session.h"
+#include "random/random.h"
+#include "samplegame.h"
+#include "testsupport.h"
+
+namespace {
+
+// The days played from each bookmark.
+constexpr int32_t PlayedDays = 400;
+// The ledger's category of payments made by events, with which a country is put into debt.
+constexpr int32_t ExpenseEvents = 20;
+// The unit category of transports.
+constexpr int32_t TransportCategory = 6;
+
+// A game as the headless mode runs it: a local session and the in-game screen on it, at the fastest
+// speed. The screen lets go of the game state when the run ends.
+class CHeadlessRun {
+public:
+    CHeadlessRun() : m_session(GetLocalSessionParameters()) { m_screen.SetSession(&m_session); }
+
+    // A new game at the bookmark, from a fresh game state, with the generator at a fixed state.
+    bool Start(const std::string& bookmark) {
+        FreshGameState();
+        ResetHistoryForNewGame();
+        SetRandomBaseSeed(1453);
+        SetRandomCallCount(0);
+        RestoreRandomState();
+        GetCurrentGameState().StoreRandomState();
+        GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
+        return StartHeadlessGame(m_screen, bookmark);
+    }
+    // The save loaded into a fresh game state. The generator is put elsewhere first: what it draws
+    // next must come from the save.
+    bool Load(const std::string& path) {
+        FreshGameState();
+        SetRandomBaseSeed(77);
+        SetRandomCallCount(5);
+        RestoreRandomState();
+        return LoadHeadlessGame(path);
+    }
+    // The loaded game started by the screen.
+    bool StartLoaded() {
+        GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
+        m_screen.Init();
+        return GetCurrentGameState().IsGameStarted();
+    }
+    bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
+    // An order of a player, executed as the session executes it.
+    void Order(std::unique_ptr<CCommand> command) {
+        m_session.PostCommand(std::move(command));
+        m_session.Update();
+    }
+
+private:
+    static void FreshGameState() {
+        DestroyCurrentGameState();
+        GetCurrentGameState().Init();
+    }
+
+    CSession m_session;
+    CInGameIdler m_screen;
+};
+
+CCountry& Country(const char* code) {
+    return *CCountryDatabase::GetInstance().FindTag(code).GetCountry();
+}
+
+CFixedPoint Treasury(const CCountry& country) {
+    CFixedPoint treasury;
+    country.GetTreasury(treasury);
+    return treasury;
+}
+
+// What a player of Valdoria does after the start: a transport is ordered in the capital (its
+// recruitment holds two ids until it is done), then the treasury is spent into debt.
+void PlayValdoriasTurn(CHeadlessRun& run) {
+    CCountry& valdoria = Country("VAL");
+    CProvince* capital = valdoria.GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    const CSubUnitDefinition& transport = valdoria.GetPreferredSubUnit(TransportCategory);
+    ASSERT_TRUE(transport.IsReal());
+    const size_t before = capital->GetConstructions().size();
+    run.Order(std::make_unique<CConstructUnitCommand>(valdoria.GetTag(), &transport, capital->GetId(), -1,
+                                                      CreateObjectId(), CreateObjectId()));
+    ASSERT_EQ(capital->GetConstructions().size(), before + 1) << "the transport was not ordered";
+    valdoria.AddExpense(ExpenseEvents, Treasury(valdoria) + CFixedPoint(100));
+    ASSERT_LT(Treasury(valdoria).GetRaw(), 0);
+}
+
+// Where two saves part: the first line that differs, with the keys of the blocks around it.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    size_t line = 1, start = 0, at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+        if (expected[at] == '\n') {
+            ++line;
+            start = at + 1;
+        }
+        ++at;
+    }
+    if (at == expected.size() && at == actual.size()) return "no difference";
+    const auto lineAt = [start](const std::string& text) {
+        const size_t end = text.find('\n', start);
+        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    };
+    std::vector<std::string> blocks;
+    for (size_t from = 0; from < start;) {
+        const size_t end = expected.find('\n', from);
+        const std::string text = expected.substr(from, end - from);
+        const bool opens = text.find('{') != std::string::npos, closes = text.find('}') != std::string::npos;
+        if (opens && !closes) blocks.push_back(text.substr(0, text.find('{')));
+        else if (closes && !opens && !blocks.empty()) blocks.pop_back();
+        from = end + 1;
+    }
+    std::string where;
+    for (const std::string& block : blocks) where += block.substr(block.find_first_not_of(' ')) + "{ ";
+    return "line " + std::to_string(line) + " in " + where + "\n  straight: " + lineAt(expected) +
+           "\n  reloaded: " + lineAt(actual);
+}
+
+class RunningGame : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_world = std::make_unique<CSampleWorld>();
+        ClearCommandPrototypes();
+        RegisterCommandPrototypes();
+    }
+    static void TearDownTestSuite() {
+        ClearCommandPrototypes();
+        DestroyCurrentGameState();
+        s_world.reset();
+    }
+    void SetUp() override { ASSERT_NE(GetMap(), nullptr) << "the sample world did not load"; }
+
+    static std::string PathOf(const std::string& name) { return s_world->GetGame().Join(name); }
+    static std::string Save(const std::string& name) {
+        EXPECT_TRUE(SaveHeadlessGame(PathOf(name))) << name;
+        return ReadTestFile(PathOf(name));
+    }
+
+    static std::unique_ptr<CSampleWorld> s_world;
+};
+
+std::unique_ptr<CSampleWorld> RunningGame::s_world;
+
+TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
+    struct Case {
+        const char* bookmark;
+        // The days after which the game is saved: the last of a month and the first of the next, the
+        // last of a year and the first of the next.
+        std::vector<int32_t> cuts;
+    };
+    const std::vector<Case> cases = {
+        {"1400.1.1", {30, 31, 364, 365}},
+        {"1453.5.30", {1, 2, 215, 216}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> cutSaves;
+        std::string straight;
+        {
+            CHeadlessRun run;
+            ASSERT_TRUE(run.Start(c.bookmark)) << c.bookmark;
+            PlayValdoriasTurn(run);
+            int32_t played = 0;
+            for (int32_t cut : c.cuts) {
+                ASSERT_TRUE(run.Play(cut - played)) << c.bookmark;
+                played = cut;
+                cutSaves.push_back(Save("cut" + std::to_string(cut) + ".zam"));
+                // In debt since the start, Valdoria has taken its bank loan once the month turned.
+                if (cut == c.cuts[0]) {
+                    EXPECT_TRUE(Country("VAL").GetLoans().empty()) << c.bookmark;
+                }
+                if (cut == c.cuts[1]) {
+                    EXPECT_EQ(Country("VAL").GetLoans().size(), 1u) << c.bookmark;
+                }
+            }
+            ASSERT_TRUE(run.Play(PlayedDays - played)) << c.bookmark;
+            straight = Save("straight.zam");
+        }
+        // The game holds what the save must carry: armies and their regiments, the transport (raised
+        // under the ids its recruitment held) with its ship, hired advisors, the loan, relation values
+        // and the triggered modifiers in effect; a round trip of nothing would prove nothing.
+        for (const char* held : {"\r\n    army={", "\r\n        regiment={", "\r\n    navy={", "\r\n        ship={",
+                                 "\r\n    advisor={", "\r\n    loan={", "\r\n        value=",
+                                 "\r\n    triggered_modifiers={\r\n        \""}) {
+            EXPECT_NE(straight.find(held), std::string::npos) << c.bookmark << " holds no" << held;
+        }
+        for (size_t i = 0; i < c.cuts.size(); ++i) {
+            const int32_t cut = c.cuts[i];
+            const std::string what = std::string(c.bookmark) + " after " + std::to_string(cut) + " days";
+            CHeadlessRun run;
+            {
+                // A sound save loads without a line of error.
+                CLogRecorder log;
+                ASSERT_TRUE(run.Load(PathOf("cut" + std::to_string(cut) + ".zam"))) << what;
+                for (uint32_t category : {LOG_ERROR, LOG_OSTREL_ERROR})
+                    EXPECT_TRUE(log.Lines(category).empty()) << what << ": " << log.Lines(category).front();
+            }
+            ASSERT_TRUE(run.StartLoaded()) << what;
+            const std::string again = Save("again.zam");
+            EXPECT_TRUE(again == cutSaves[i]) << what << ", loaded and saved at once: " << FirstDifference(cutSaves[i], again);
+            ASSERT_TRUE(run.Play(PlayedDays - cut)) << what;
+            const std::string reloaded = Save("reloaded.zam");
+            EXPECT_TRUE(reloaded == straight) << what << ", loaded and played on: " << FirstDifference(straight, reloaded);
+        }
+    }
+}
+
+// The start counts the provinces before the countries are set up: every country's tolerance is 5 for
+// each religion of its provinces and -5 for every other (unless its faith's group leaves it none).
+TEST_F(RunningGame, TheToleranceAtTheStartFollowsTheReligionsOfTheProvinces) {
+    for (const char* bookmark : {"1400.1.1", "1453.5.30"}) {
+        CHeadlessRun run;
+        ASSERT_TRUE(run.Start(bookmark)) << bookmark;
+        const CReligionDatabase& religions = CReligionDatabase::GetInstance();
+        int32_t checked = 0;
+        for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+            if (!country || country->GetOwnedProvinces().empty()) continue;
+            int32_t inGroup = 0;
+            for (int32_t index = 0; index < religions.GetReligionCount(); ++index)
+                inGroup += &religions.GetReligion(index).GetGroup() == &country->GetReligion().GetGroup();
+            if (religions.GetGroupCount() + inGroup == 2) continue;
+            std::vector<bool> held(static_cast<size_t>(religions.GetReligionCount()), false);
+            for (int32_t id : country->GetOwnedProvinces())
+                held[static_cast<size_t>(GetCurrentGameState().GetProvince(id)->GetReligion().GetIndex())] = true;
+            for (int32_t index = 1; index < religions.GetReligionCount(); ++index) {
+                const CReligion& religion = religions.GetReligion(index);
+                EXPECT_EQ(country->GetTolerance(religion), CFixedPoint(held[static_cast<size_t>(index)] ? 5 : -5))
+                    << bookmark << " " << country->GetTag().GetCode() << " " << religion.GetTag();
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << bookmark;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the sample game's interface images: uncompressed 32-bit TGA files of plain shapes.
+
+Run from anywhere; the files land in data/gfx/interface/ beside this tool's folder. The sprite types of
+data/interface/core.gfx name them. The results are committed, so the game and its tests never need this
+tool to run.
+"""
+import os
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "gfx", "interface")
+
+# (R, G, B, A)
+CLEAR = (0, 0, 0, 0)
+BORDER = (40, 32, 24, 255)
+
+
+def write_tga(name, width, height, pixel):
+    """pixel(x, y) gives (R, G, B, A) with y counted from the top; the file is stored top row first."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    body = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            body += bytes((b, g, r, a))
+    with open(os.path.join(ROOT, name), "wb") as out:
+        out.write(header + bytes(body))
+
+
+def framed(width, height, fill, border=BORDER, thickness=1):
+    def pixel(x, y):
+        edge = min(x, y, width - 1 - x, height - 1 - y) < thickness
+        return border if edge else fill
+    return pixel
+
+
+def button(x, y):
+    """Four frames of 32 x 24 side by side: up, down, over and disabled faces."""
+    faces = [(150, 120, 70, 255), (110, 85, 50, 255), (190, 160, 100, 255), (120, 120, 120, 255)]
+    frame, fx = divmod(x, 32)
+    return framed(32, 24, faces[frame], thickness=2)(fx, y)
+
+
+def icon(x, y):
+    """A filled disc on a transparent square: the corners do not count as the icon."""
+    dx, dy = x - 15.5, y - 15.5
+    if dx * dx + dy * dy > 15.5 * 15.5:
+        return CLEAR
+    if dx * dx + dy * dy > 13 * 13:
+        return BORDER
+    return (200, 60, 40, 255)
+
+
+def main():
+    os.makedirs(ROOT, exist_ok=True)
+    write_tga("button.tga", 128, 24, button)
+    write_tga("background.tga", 64, 64, framed(64, 64, (70, 60, 45, 255), thickness=4))
+    write_tga("cursor.tga", 2, 16, lambda x, y: (255, 255, 255, 255))
+    write_tga("icon.tga", 32, 32, icon)
+    write_tga("frontend_panel.tga", 64, 32, framed(64, 32, (30, 50, 90, 255), thickness=2))
+    write_tga("ingame_panel.tga", 64, 32, framed(64, 32, (40, 80, 40, 230), thickness=2))
+
+
+if __name__ == "__main__":
+    main()

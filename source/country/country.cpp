@@ -189,8 +189,7 @@ const CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) const {
 bool CCountry::IsAtWarWith(const CCountryTag& tag) const {
     if (tag == m_tag) return false;
     if (GetRelation(tag).IsAtWar()) return true;
-    return m_tag.IsRebels() || m_tag.IsPirates() || m_tag.IsNatives() || tag.IsRebels() || tag.IsPirates() ||
-           tag.IsNatives();
+    return m_tag.IsEveryonesEnemy() || tag.IsEveryonesEnemy();
 }
 
 void CCountry::AddCasusBelli(const CCountryTag& tag) {

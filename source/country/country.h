@@ -99,6 +99,15 @@ public:
     // The status toward the country of the tag (one record per country index, made on first use).
     CDiplomacyStatus& GetRelation(const CCountryTag& tag);
     const CDiplomacyStatus& GetRelation(const CCountryTag& tag) const;
+    // Asks the processor to fetch the status toward the tag's country ahead of its use, when it is
+    // made already: a pass over every pair of countries reaches each status across the countries'
+    // records, where the memory cannot guess the next one. Changes nothing.
+    void PrefetchRelation(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index >= m_relations.size()) return;
+        const char* status = reinterpret_cast<const char*>(&m_relations[index]);
+        for (size_t line = 0; line < sizeof(CDiplomacyStatus); line += 64) __builtin_prefetch(status + line);
+    }
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;

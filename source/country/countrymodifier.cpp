@@ -55,7 +55,7 @@ void CCountry::AddBuiltin(EStaticModifier which) {
 }
 
 void CCountry::RecalculateModifier() {
-    RecalculateModifier(CNeighbourBonusTable());
+    RecalculateModifier(CNeighbourBonusTable::GetCurrent());
 }
 
 void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {

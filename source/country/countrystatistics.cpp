@@ -68,6 +68,7 @@ void CountAt(std::vector<int32_t>& counts, int32_t index) {
 }  // namespace
 
 CNeighbourBonusTable::CNeighbourBonusTable() {
+    GatherKey(m_key);
     const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
     m_tables.resize(static_cast<size_t>(std::max(technology.GetTableCount(), 0)));
     ForEachLandedCountry([&](const CCountry& country) {
@@ -86,6 +87,28 @@ CNeighbourBonusTable::CNeighbourBonusTable() {
             for (size_t i = entry.levels.size(); i-- > 0;) entry.sumsFrom[i] = entry.sumsFrom[i + 1] + entry.levels[i];
         }
     }
+}
+
+void CNeighbourBonusTable::GatherKey(std::vector<int32_t>& key) {
+    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    key.clear();
+    key.push_back(technology.GetTableCount());
+    ForEachLandedCountry([&](const CCountry& country) {
+        key.push_back(country.GetTag().GetIndex());
+        key.push_back(country.GetTechnologyGroup().GetIndex());
+        for (int32_t table = 0; table < technology.GetTableCount(); ++table)
+            key.push_back(country.GetTechnologyStatus().GetTableEntry(technology.GetTable(table)));
+    });
+}
+
+const CNeighbourBonusTable& CNeighbourBonusTable::GetCurrent() {
+    // Every country's modifier rebuild asks, most months for the same levels: gathering them is
+    // cheaper than sorting them again.
+    static CNeighbourBonusTable current;
+    static std::vector<int32_t> key;
+    GatherKey(key);
+    if (key != current.m_key) current = CNeighbourBonusTable();
+    return current;
 }
 
 CFixedPoint CNeighbourBonusTable::GetBonus(const CCountry& country, const CTechnologyTable& table) const {

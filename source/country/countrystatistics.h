@@ -17,6 +17,9 @@ class CNeighbourBonusTable {
 public:
     // The levels of every country with provinces, per technology table and technology group.
     CNeighbourBonusTable();
+    // The table of the countries as they stand now: the last one made, unless a country has gained or
+    // lost its land, or its group or a level has changed since, when it is made again.
+    static const CNeighbourBonusTable& GetCurrent();
 
     // For the country in the table: over the countries of its technology group with a higher level
     // L, the sum of (L - its level) x country define 10, at most country define 11.
@@ -29,8 +32,13 @@ private:
         std::vector<int32_t> levels;
         std::vector<int64_t> sumsFrom;
     };
+    // What the table is made of: for every country with provinces its index, its group and its
+    // level in each table.
+    static void GatherKey(std::vector<int32_t>& key);
+
     // By table index, then by technology group index.
     std::vector<std::vector<SLevels>> m_tables;
+    std::vector<int32_t> m_key;
 };
 
 class CCountryRatings {

@@ -8,10 +8,12 @@
 CCountryTag::CCountryTag(const std::string& code, int32_t index) : m_index(index) {
     std::strncpy(m_code, code.c_str(), 3);
     m_code[3] = '\0';
-}
-
-bool CCountryTag::HasCode(const char* code) const {
-    return std::strncmp(m_code, code, 3) == 0;
+    static constexpr struct {
+        const char* code;
+        EKind kind;
+    } Special[] = {{"XXX", KIND_NO_COUNTRY}, {"REB", KIND_REBELS}, {"PIR", KIND_PIRATES}, {"NAT", KIND_NATIVES}};
+    for (const auto& special : Special)
+        if (std::strncmp(m_code, special.code, 3) == 0) m_kind = special.kind;
 }
 
 CCountry* CCountryTag::GetCountry() const {

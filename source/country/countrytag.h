@@ -20,11 +20,13 @@ public:
     bool operator!=(const CCountryTag& other) const { return m_index != other.m_index; }
 
     // Set: an index other than 0 and a code other than "XXX".
-    bool IsValid() const { return m_index != 0 && !IsNoCountry(); }
-    bool IsRebels() const { return HasCode("REB"); }
-    bool IsPirates() const { return HasCode("PIR"); }
-    bool IsNatives() const { return HasCode("NAT"); }
-    bool IsNoCountry() const { return HasCode("XXX"); }
+    bool IsValid() const { return m_index != 0 && m_kind != KIND_NO_COUNTRY; }
+    bool IsRebels() const { return m_kind == KIND_REBELS; }
+    bool IsPirates() const { return m_kind == KIND_PIRATES; }
+    bool IsNatives() const { return m_kind == KIND_NATIVES; }
+    bool IsNoCountry() const { return m_kind == KIND_NO_COUNTRY; }
+    // Rebels, pirates or natives: at war with every country.
+    bool IsEveryonesEnemy() const { return m_kind >= KIND_REBELS; }
 
     std::string GetCode() const { return m_code; }
     int32_t GetIndex() const { return m_index; }
@@ -36,8 +38,11 @@ public:
     std::string GetAdjective() const;
 
 private:
-    bool HasCode(const char* code) const;
+    // What the letters stand for, read once when the tag is made: the tests above are asked in the
+    // game's innermost loops.
+    enum EKind : uint8_t { KIND_COUNTRY, KIND_NO_COUNTRY, KIND_REBELS, KIND_PIRATES, KIND_NATIVES };
 
     char m_code[4] = {};
     int32_t m_index = 0;
+    EKind m_kind = KIND_COUNTRY;
 };

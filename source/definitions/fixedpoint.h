@@ -24,8 +24,12 @@ public:
     // A double is narrowed to float first: CFixedPoint(0.1) equals CFixedPoint(0.1f).
     explicit CFixedPoint(double x) : CFixedPoint(static_cast<float>(x)) {}
     // n whole units: raw n × 1000 (wrapping at 32 bits).
-    explicit CFixedPoint(int32_t n);
-    static CFixedPoint FromRaw(int32_t raw);
+    explicit CFixedPoint(int32_t n) : m_raw(static_cast<int32_t>(static_cast<int64_t>(n) * 1000)) {}
+    static CFixedPoint FromRaw(int32_t raw) {
+        CFixedPoint value;
+        value.m_raw = raw;
+        return value;
+    }
 
     int32_t GetRaw() const { return m_raw; }
     void SetRaw(int32_t raw) { m_raw = raw; }
@@ -44,29 +48,52 @@ public:
     // Ordering and equality are those of the raw thousandths.
     auto operator<=>(const CFixedPoint&) const = default;
     // The negated value (the raw number wraps at 32 bits).
-    CFixedPoint operator-() const;
-    static CFixedPoint Abs(const CFixedPoint& value);
+    CFixedPoint operator-() const { return FromRaw(WrappingDifference(0, m_raw)); }
+    static CFixedPoint Abs(const CFixedPoint& value) { return value.m_raw < 0 ? -value : value; }
 
-    CFixedPoint operator+(const CFixedPoint& other) const;
-    CFixedPoint operator-(const CFixedPoint& other) const;
-    CFixedPoint& operator+=(const CFixedPoint& other);
-    CFixedPoint& operator-=(const CFixedPoint& other);
+    CFixedPoint operator+(const CFixedPoint& other) const { return FromRaw(WrappingSum(m_raw, other.m_raw)); }
+    CFixedPoint operator-(const CFixedPoint& other) const { return FromRaw(WrappingDifference(m_raw, other.m_raw)); }
+    CFixedPoint& operator+=(const CFixedPoint& other) { return *this = *this + other; }
+    CFixedPoint& operator-=(const CFixedPoint& other) { return *this = *this - other; }
 
     // out = this × other: 1.5 × 1.5 is 2.250, -0.001 × 0.5 is 0.
-    void Multiply(const CFixedPoint& other, CFixedPoint& out) const;
-    CFixedPoint& operator*=(const CFixedPoint& other);
+    void Multiply(const CFixedPoint& other, CFixedPoint& out) const {
+        out.m_raw = static_cast<int32_t>(static_cast<int64_t>(m_raw) * other.m_raw / 1000);
+    }
+    CFixedPoint& operator*=(const CFixedPoint& other) {
+        Multiply(other, *this);
+        return *this;
+    }
     // out = this × f, with f first made a fixed-point value by the float constructor.
     void MultipliedBy(float f, CFixedPoint& out) const;
     CFixedPoint operator*(float f) const;
 
     // out = this × 1000 / divisor, the divisor being a raw value. A divisor of 0 gives the raw value
     // -1 (-0.001) for any dividend: the defined answer, never a fault.
-    void Divide(int32_t divisor, CFixedPoint& out) const;
-    CFixedPoint operator/(const CFixedPoint& other) const;
+    void Divide(int32_t divisor, CFixedPoint& out) const {
+        out.m_raw = divisor == 0 ? -1 : static_cast<int32_t>(static_cast<int64_t>(m_raw) * 1000 / divisor);
+    }
+    CFixedPoint operator/(const CFixedPoint& other) const {
+        CFixedPoint quotient;
+        Divide(other.m_raw, quotient);
+        return quotient;
+    }
     // Divides as Divide does, a zero divisor included.
-    CFixedPoint& operator/=(const CFixedPoint& other);
+    CFixedPoint& operator/=(const CFixedPoint& other) {
+        Divide(other.m_raw, *this);
+        return *this;
+    }
 
 private:
+    // Sums and differences wrap at 32 bits; products and quotients keep the low 32 bits of the 64-bit
+    // result: callers keep their values within the range.
+    static int32_t WrappingSum(int32_t left, int32_t right) {
+        return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+    }
+    static int32_t WrappingDifference(int32_t left, int32_t right) {
+        return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
+    }
+
     int32_t m_raw = 0;
 };
 

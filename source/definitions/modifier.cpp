@@ -13,8 +13,15 @@
 namespace {
 // How many values two sets have in common: a set built before the catalogue grew has fewer, and
 // either side may be the shorter one.
-size_t CommonCount(const std::vector<CModifierEntry>& left, const std::vector<CModifierEntry>& right) {
+size_t CommonCount(const std::vector<CFixedPoint>& left, const std::vector<CFixedPoint>& right) {
     return std::min(left.size(), right.size());
+}
+
+// The type of an index of a set; the null type for one the catalogue no longer holds.
+const CModifierDefinition& TypeOf(size_t index) {
+    const auto typeIndex = static_cast<int32_t>(index);
+    return typeIndex < CModifierDefinition::GetDefinitionCount() ? CModifierDefinition::GetDefinition(typeIndex)
+                                                                  : CNullModifier::GetInstance();
 }
 }  // namespace
 
@@ -31,13 +38,7 @@ std::string FormatModifierValue(int64_t raw, const CModifierDefinition& type) {
     return text + ColourNormal;
 }
 
-CModifier::CModifier() {
-    const int32_t count = CModifierDefinition::GetDefinitionCount();
-    m_values.reserve(static_cast<size_t>(count));
-    for (int32_t index = 0; index < count; ++index)
-        m_values.emplace_back(CFixedPoint(), &CModifierDefinition::GetDefinition(index));
-    Reset();
-}
+CModifier::CModifier() : m_values(static_cast<size_t>(CModifierDefinition::GetDefinitionCount())) {}
 
 CModifier::CModifier(const CModifier& other)
     : CPersistent(other), m_values(other.m_values), m_sources(other.m_sources), m_icon(other.m_icon) {}
@@ -59,7 +60,7 @@ void CModifier::HandleToken(CReader& reader, int32_t kind) {
         // A malformed number is reported by the reader and stores 0.
         int32_t raw = 0;
         reader.ReadFixedPoint(raw);
-        m_values[static_cast<size_t>(type->GetIndex())].value.SetRaw(raw);
+        m_values[static_cast<size_t>(type->GetIndex())].SetRaw(raw);
     } else {
         LOG(LOG_ERROR) << "unknown modifier '" << reader.GetKey().GetText() << "' in file " << reader.GetFileName()
                        << std::endl;
@@ -74,16 +75,18 @@ std::string CModifier::GetName() const {
 
 std::string CModifier::GetValuesText() const {
     std::string text;
-    for (const CModifierEntry& entry : m_values) {
-        if (entry.value.GetRaw() == 0) continue;
+    for (size_t index = 0; index < m_values.size(); ++index) {
+        const int32_t raw = m_values[index].GetRaw();
+        if (raw == 0) continue;
         if (!text.empty()) text += "\n";
-        text += entry.type->GetName() + ": " + FormatModifierValue(entry.value.GetRaw(), *entry.type);
+        const CModifierDefinition& type = TypeOf(index);
+        text += type.GetName() + ": " + FormatModifierValue(raw, type);
     }
     return text;
 }
 
 std::string CModifier::GetValueText(int32_t typeIndex, CFixedPoint factor) const {
-    const CModifierEntry& entry = GetEntry(typeIndex);
+    const CModifierEntry entry = GetEntry(typeIndex);
     const int64_t shown = static_cast<int64_t>(entry.value.GetRaw()) * factor.GetRaw() / 1000;
     return GetName() + ": " + FormatModifierValue(shown, *entry.type);
 }
@@ -105,21 +108,21 @@ std::string CModifier::GetTypeSourcesText(int32_t typeIndex, CFixedPoint factor)
 }
 
 CFixedPoint CModifier::GetValue(int32_t typeIndex) const {
-    return GetEntry(typeIndex).value;
-}
-
-void CModifier::SetValue(int32_t typeIndex, CFixedPoint value) {
-    assert(typeIndex >= 0 && typeIndex < GetCount());
-    m_values[static_cast<size_t>(typeIndex)].value = value;
-}
-
-const CModifierEntry& CModifier::GetEntry(int32_t typeIndex) const {
     assert(typeIndex >= 0 && typeIndex < GetCount());
     return m_values[static_cast<size_t>(typeIndex)];
 }
 
+void CModifier::SetValue(int32_t typeIndex, CFixedPoint value) {
+    assert(typeIndex >= 0 && typeIndex < GetCount());
+    m_values[static_cast<size_t>(typeIndex)] = value;
+}
+
+CModifierEntry CModifier::GetEntry(int32_t typeIndex) const {
+    return CModifierEntry(GetValue(typeIndex), &TypeOf(static_cast<size_t>(typeIndex)));
+}
+
 void CModifier::Reset() {
-    for (CModifierEntry& entry : m_values) entry.value.SetRaw(0);
+    std::fill(m_values.begin(), m_values.end(), CFixedPoint());
     m_sources.MoveAllTo(m_spareSources);
 }
 
@@ -130,33 +133,33 @@ void CModifier::CopyValues(const CModifier& other) {
 
 void CModifier::Add(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
-    for (size_t i = 0; i < count; ++i) m_values[i].value += other.m_values[i].value;
+    CFixedPoint* values = m_values.data();
+    const CFixedPoint* added = other.m_values.data();
+    for (size_t i = 0; i < count; ++i) values[i] += added[i];
     m_sources.AddTailReusing(&other, m_spareSources);
 }
 
 void CModifier::Multiply(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
-    for (size_t i = 0; i < count; ++i) {
-        m_values[i].value *= other.m_values[i].value;
-    }
+    for (size_t i = 0; i < count; ++i) m_values[i] *= other.m_values[i];
     m_sources.AddTailReusing(&other, m_spareSources);
 }
 
 void CModifier::Scale(CFixedPoint factor) {
     // Most values of a set are 0 and stay 0: only the others pay for the product.
-    for (CModifierEntry& entry : m_values)
-        if (entry.value.GetRaw() != 0) entry.value *= factor;
+    for (CFixedPoint& value : m_values)
+        if (value.GetRaw() != 0) value *= factor;
 }
 
 void CModifier::AddEntry(const CModifierEntry& entry) {
     const int32_t index = entry.type->GetIndex();
     assert(index >= 0 && index < GetCount());
-    m_values[static_cast<size_t>(index)].value += entry.value;
+    m_values[static_cast<size_t>(index)] += entry.value;
 }
 
 void CModifier::Subtract(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
-    for (size_t i = 0; i < count; ++i) m_values[i].value -= other.m_values[i].value;
+    for (size_t i = 0; i < count; ++i) m_values[i] -= other.m_values[i];
     // A node already flagged during this walk is taken back out once only.
     for (auto* node = m_sources.GetHead(); node; node = node->next) {
         if (node->value == &other && !node->removed) {

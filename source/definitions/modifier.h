@@ -83,7 +83,8 @@ public:
     CFixedPoint GetValue(int32_t typeIndex) const;
     // Sets one value (definitions built by program code rather than read from data).
     void SetValue(int32_t typeIndex, CFixedPoint value);
-    const CModifierEntry& GetEntry(int32_t typeIndex) const;
+    // The value of the type with its type.
+    CModifierEntry GetEntry(int32_t typeIndex) const;
     int32_t GetIcon() const { return m_icon; }
     const CList<const CModifier*>& GetSources() const { return m_sources; }
     CList<const CModifier*>& GetSources() { return m_sources; }
@@ -106,7 +107,9 @@ public:
     void Subtract(const CModifier& other);
 
 private:
-    std::vector<CModifierEntry> m_values;
+    // One value per type, by type index: the totals are rebuilt every month by whole-set additions,
+    // which run over this array alone.
+    std::vector<CFixedPoint> m_values;
     CList<const CModifier*> m_sources;
     // The nodes of earlier source lists, reused by Add and Multiply: a total rebuilt every month by
     // Reset and Add allocates nothing once it has been built.

@@ -68,12 +68,23 @@ void CPolicyDatabase::Read(CReader& reader) {
 void CPolicy::SetValue(int32_t position) {
     m_position = std::clamp(position, -5, 5);
     Reset();
-    CModifier values(m_definition->GetStepModifier());
-    values.Scale(Whole(m_position));
-    if (m_position != 0) {
-        CModifier end(m_position < 0 ? m_definition->GetLeftModifier() : m_definition->GetRightModifier());
-        end.Scale(Whole(m_position < 0 ? -m_position : m_position));
-        values.Add(end);
+    // The step's values times the position, plus those of the end it leans to times the distance
+    // from the middle; made in place, as every rebuild of the country's modifier sets them again.
+    const CModifier& step = m_definition->GetStepModifier();
+    const CModifier* end = m_position == 0       ? nullptr
+                           : m_position < 0      ? &m_definition->GetLeftModifier()
+                                                 : &m_definition->GetRightModifier();
+    const CFixedPoint steps = Whole(m_position);
+    const CFixedPoint ends = Whole(m_position < 0 ? -m_position : m_position);
+    const int32_t count = std::min(GetCount(), step.GetCount());
+    for (int32_t type = 0; type < count; ++type) {
+        CFixedPoint value;
+        step.GetValue(type).Multiply(steps, value);
+        if (end && type < end->GetCount()) {
+            CFixedPoint leaning;
+            end->GetValue(type).Multiply(ends, leaning);
+            value += leaning;
+        }
+        CModifier::SetValue(type, value);
     }
-    CopyValues(values);
 }

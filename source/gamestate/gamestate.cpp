@@ -148,7 +148,7 @@ void CCurrentGameState::UpdateCountryStatistics() {
 }
 
 void CCurrentGameState::RecalculateCountryModifiers() {
-    const CNeighbourBonusTable neighbourBonus;
+    const CNeighbourBonusTable& neighbourBonus = CNeighbourBonusTable::GetCurrent();
     for (CCountry* country : m_countries)
         if (country) country->RecalculateModifier(neighbourBonus);
 }

@@ -178,7 +178,7 @@ void CCurrentGameState::DailyPass() {
     UpdateCentersOfTrade();
     for (CCountry* country : m_countries)
         if (country) country->DailyUpdate();
-    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+    for (int32_t id = 0, count = GetProvinceCount(); id < count; ++id) {
         CProvince* province = GetProvince(id);
         if (province && province->GetId() == id) province->DailyUpdate();
     }

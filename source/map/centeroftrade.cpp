@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "application/ingameidler.h"
 #include "base/conversions.h"
@@ -180,11 +181,14 @@ int32_t CCenterOfTrade::DistributeIncome() {
     ResetMerchantValues();
     RecountLevel();
     int32_t payments = 0;
+    // The records that hold merchants: sharing changes no level.
+    std::vector<CCoTMerchant*> holders;
+    for (const auto& merchant : m_merchants)
+        if (merchant->GetLevel() >= 1) holders.push_back(merchant.get());
     for (CProvince* member : m_members) {
         const int32_t category = member->GetTradeGoods().IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
         CCountry* owner = CountryOf(member->GetOwner());
-        for (const auto& merchant : m_merchants) {
-            if (merchant->GetLevel() < 1) continue;
+        for (CCoTMerchant* merchant : holders) {
             ++payments;
             CFixedPoint monthly;
             GetMerchantIncome(*member, *merchant).Divide(12'000, monthly);

@@ -157,11 +157,7 @@ void CMap::PostRead() {
     ReadPositions();
     ReadClimate();
     if (m_cachesOutdated && m_graphics) m_graphics->DrawLoadingScreen(LocalizeMapText("CALC_PATHS"));
-    CPixelPathSearch search(*this);
-    for (int32_t id = 1; id < GetTemplateCount(); ++id) {
-        m_templates[static_cast<size_t>(id)]->CalcPaths(*this, m_cachesOutdated, search);
-        m_templates[static_cast<size_t>(id)]->CalcCrossingCosts(*this);
-    }
+    CalcAllPaths();
     CalcNavalDistances();
     LOG(LOG_TIMING) << "It takes <" << clock->GetTime() - start << "> in total to init map-logics." << std::endl;
 }
@@ -271,6 +267,17 @@ CFixedPoint CMap::GetDistance(int32_t a, int32_t b) const {
     const int32_t dy = from->GetCentroid().y - to->GetCentroid().y;
     if (m_width / 2 < dx) dx = m_width - dx;
     return FixedFromFloat(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+}
+
+const std::vector<CFixedPoint>& CMap::GetDistancesFrom(int32_t id) const {
+    static const std::vector<CFixedPoint> none;
+    if (id < 0 || static_cast<size_t>(id) >= m_distanceRows.size()) return none;
+    std::vector<CFixedPoint>& row = m_distanceRows[static_cast<size_t>(id)];
+    if (row.empty()) {
+        row.resize(m_templates.size());
+        for (int32_t other = 0; other < GetTemplateCount(); ++other) row[static_cast<size_t>(other)] = GetDistance(id, other);
+    }
+    return row;
 }
 
 CFixedPoint CMap::GetNavalDistance(int32_t a, int32_t b) const {

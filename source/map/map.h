@@ -100,6 +100,11 @@ public:
     // Distances.
     // The distance between the centroids of two provinces, across the east-west edge when shorter.
     CFixedPoint GetDistance(int32_t a, int32_t b) const;
+    // Every template's centroid, by id (the path searches' estimates read them); made with the centres.
+    const std::vector<Point>& GetCentroids() const { return m_centroids; }
+    // GetDistance from the province to every province, by id: made on the first question and kept
+    // with the map (the centres of trade ask it every month); empty for an id outside the templates.
+    const std::vector<CFixedPoint>& GetDistancesFrom(int32_t id) const;
     // The path length over open sea between two templates with naval indices; 0 when either has none.
     CFixedPoint GetNavalDistance(int32_t a, int32_t b) const;
     int32_t GetNavalCount() const { return m_navalCount; }
@@ -148,7 +153,7 @@ public:
     // finite, not negative and no farther than any map reaches. False when they are not (the distances
     // are then to be searched again).
     bool ParseNavalDistances(const std::vector<uint8_t>& bytes);
-    // Reads the naval distances, or searches them and writes the file.
+    // Reads the naval distances, or searches them (on as many cores as there are) and writes the file.
     void CalcNavalDistances();
 
     // The path over open sea (ports at both ends) from start to goal: the province ids after the start
@@ -202,6 +207,9 @@ private:
     // Naval indices for the open sea zones that no port took, in id order.
     void AssignSeaNavalIndices();
     void SearchNavalDistances();
+    // Every template's pixel paths (read from the caches or searched and written) and crossing costs,
+    // on as many cores as there are.
+    void CalcAllPaths();
     void WriteNavalDistances() const;
     // The ground point under a screen point through the current screen's map view, brought once around
     // the map; false without a map view or when the line misses the ground.
@@ -237,6 +245,9 @@ private:
     CZAMIdler* m_idler = nullptr;
     int32_t m_navalCount = 0;
     std::vector<float> m_navalDistances;
+    std::vector<Point> m_centroids;
+    // GetDistancesFrom's rows, by province id; an empty row is not made yet.
+    mutable std::vector<std::vector<CFixedPoint>> m_distanceRows;
     std::vector<uint8_t> m_openSea;
     int32_t m_width = 0;
     int32_t m_height = 0;

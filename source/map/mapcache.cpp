@@ -10,8 +10,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "base/exception.h"
 #include "definitions/directorysettings.h"
@@ -19,8 +24,11 @@
 #include "file/memorybuffer.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
+#include "map/pixelpath.h"
 #include "map/provincetemplate.h"
 #include "persist/version.h"
+#include "platform/systeminterface.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -73,6 +81,84 @@ void WriteCacheFile(const std::string& name, const std::vector<uint8_t>& bytes) 
         LOG(LOG_ERROR) << "File exception:\n" << exception.GetDescription() << std::endl;
         LOG(LOG_ERROR) << "Map cache " << name << " not written; its data is kept in memory only." << std::endl;
     }
+}
+
+// The whole file at a path resolved beforehand; false when it cannot be opened or read, or holds more
+// than a whole read of the engine's files takes. It touches nothing shared, so the workers of the
+// cache build may call it at once.
+bool ReadResolvedFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    if (path.empty() || IsSpecialFile(path)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bytes.clear();
+    uint8_t chunk[65536];
+    size_t count;
+    bool read = true;
+    while (read && (count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        read = bytes.size() + count <= static_cast<size_t>(CFile::LARGEST_WHOLE_READ);
+        if (read) bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    read = read && !std::ferror(file);
+    std::fclose(file);
+    return read;
+}
+
+// Creates or truncates the file at a path resolved beforehand and writes the bytes; false when it
+// cannot. Safe in any worker, as ReadResolvedFile.
+bool WriteResolvedFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (path.empty() || IsSpecialFile(path)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1;
+    return std::fclose(file) == 0 && written;
+}
+
+// Makes every folder on the way to the file at the resolved path; those that cannot be made are left
+// to the writes, which then fail and say so.
+void MakeFoldersFor(const std::string& path) {
+    for (size_t p = 1; p < path.size(); ++p)
+        if (path[p] == '/' && path[p - 1] != '/') ::mkdir(path.substr(0, p).c_str(), 0755);
+}
+
+// The platform thread's task of one worker of the cache build.
+class CCacheWorker final : public CThreadTask {
+public:
+    CCacheWorker(const std::function<void(int32_t)>& work, int32_t worker) : m_work(work), m_worker(worker) {}
+    void Execute() override { m_work(m_worker); }
+
+private:
+    const std::function<void(int32_t)>& m_work;
+    int32_t m_worker;
+};
+
+// How many workers the cache build runs: one per core, but no more than the items call for.
+int32_t WorkerCountFor(size_t items, size_t itemsPerWorker) {
+    const auto cores = static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int32_t>(std::clamp<size_t>(items / itemsPerWorker, 1, cores));
+}
+
+// Runs work(0) on this thread and work(1) .. work(workers - 1) on platform threads, and returns when
+// all have ended. Each worker takes its items from a counter of the caller's, so what one worker does
+// not take another does: without platform threads (the null platform) this thread does everything.
+// The results may not depend on which worker takes an item.
+void RunWorkers(int32_t workers, const std::function<void(int32_t)>& work) {
+    std::vector<std::unique_ptr<CCacheWorker>> tasks;
+    std::vector<std::unique_ptr<CThread>> threads;
+    for (int32_t worker = 1; worker < workers; ++worker) {
+        std::unique_ptr<CThread> thread = GetSystemInterface()->CreateThread();
+        if (!thread) break;
+        tasks.push_back(std::make_unique<CCacheWorker>(work, worker));
+        thread->SetTask(tasks.back().get());
+        thread->SetPriority(1);
+        try {
+            thread->Start();
+        } catch (const CThreadException&) {
+            break;
+        }
+        threads.push_back(std::move(thread));
+    }
+    work(0);
+    for (const auto& thread : threads) thread->Wait();
 }
 
 // The modification time of a file in nanoseconds; false when it cannot be read.
@@ -145,6 +231,50 @@ private:
     std::vector<std::vector<int32_t>> m_basins;
 };
 
+// One row of the naval distance search: the searches from one naval template to every other, in id
+// order, each skipped when its entry is already set; what it writes into the matrix is the last value
+// it gives each entry [u, f] (and [f, u]) of a naval index u.
+struct SNavalRow {
+    std::vector<float> last;
+    std::vector<uint8_t> written;
+};
+
+// The row of the template naval[row], when the rows before it left set exactly the entries toward it
+// for which setBefore(earlier) is true. No row writes an entry of this one but the row of its other
+// template, so that is all a row takes from those before it.
+void SearchNavalRow(const CMap& map, const std::vector<const CProvinceTemplate*>& naval, size_t row,
+                    const std::function<bool(size_t)>& setBefore, const COpenSeaBasins& basins, SNavalRow& result) {
+    const auto count = static_cast<size_t>(map.GetNavalCount());
+    const CProvinceTemplate& from = *naval[row];
+    std::vector<uint8_t> set(count, 0);
+    for (size_t earlier = 0; earlier < row; ++earlier)
+        set[static_cast<size_t>(naval[earlier]->GetNavalIndex())] = setBefore(earlier);
+    result.last.assign(count, 0.0f);
+    result.written.assign(count, 0);
+    const auto write = [&](size_t index, float value) {
+        result.last[index] = value;
+        result.written[index] = 1;
+        set[index] = value != 0.0f;
+    };
+    CList<int32_t> path;
+    for (const CProvinceTemplate* to : naval) {
+        const auto h = static_cast<size_t>(to->GetNavalIndex());
+        if (set[h]) continue;
+        path.RemoveAll();
+        float total = 0.0f;
+        if (basins.CanReach(from.GetId(), to->GetId()) && map.FindProvincePath(from.GetId(), to->GetId(), path)) {
+            int32_t previous = from.GetId();
+            for (int32_t id : path) {
+                total += static_cast<float>(map.GetDistance(previous, id).GetRaw()) / 1000.0f;
+                previous = id;
+                const int32_t index = map.GetTemplate(id)->GetNavalIndex();
+                if (index >= 0) write(static_cast<size_t>(index), total);
+            }
+        }
+        write(h, total);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CMap::GetCacheSourceFiles() const {
@@ -207,33 +337,41 @@ void CMap::CalcNavalDistances() {
     WriteNavalDistances();
 }
 
+// The rows are searched at once on a guess of what the rows before each leave set, and checked in id
+// order afterwards: a row whose guess was wrong is searched again with what they actually left. That
+// gives exactly the matrix of the searches made one after the other, on as many cores as there are.
 void CMap::SearchNavalDistances() {
     const auto count = static_cast<size_t>(m_navalCount);
-    auto entry = [&](size_t row, size_t column) -> float& { return m_navalDistances[row * count + column]; };
+    std::vector<const CProvinceTemplate*> naval;
+    for (const CProvinceTemplate* provinceTemplate : m_templates)
+        if (provinceTemplate->GetNavalIndex() >= 0) naval.push_back(provinceTemplate);
     const COpenSeaBasins basins(*this, m_openSea);
-    CList<int32_t> path;
-    for (const CProvinceTemplate* from : m_templates) {
-        if (from->GetNavalIndex() < 0) continue;
-        const auto f = static_cast<size_t>(from->GetNavalIndex());
-        for (const CProvinceTemplate* to : m_templates) {
-            if (to->GetNavalIndex() < 0) continue;
-            const auto h = static_cast<size_t>(to->GetNavalIndex());
-            if (entry(h, f) != 0.0f) continue;
-            path.RemoveAll();
-            float total = 0.0f;
-            if (basins.CanReach(from->GetId(), to->GetId()) && FindProvincePath(from->GetId(), to->GetId(), path)) {
-                int32_t previous = from->GetId();
-                for (int32_t id : path) {
-                    total += static_cast<float>(GetDistance(previous, id).GetRaw()) / 1000.0f;
-                    previous = id;
-                    const int32_t index = GetTemplate(id)->GetNavalIndex();
-                    if (index < 0) continue;
-                    entry(static_cast<size_t>(index), f) = total;
-                    entry(f, static_cast<size_t>(index)) = total;
-                }
-            }
-            entry(h, f) = total;
-            entry(f, h) = total;
+    std::vector<SNavalRow> rows(naval.size());
+    // The guess: an earlier row leaves the entry toward this row's template set when an open-sea
+    // search joins the two.
+    const auto guess = [&](size_t row) {
+        return [&, row](size_t earlier) { return basins.CanReach(naval[earlier]->GetId(), naval[row]->GetId()); };
+    };
+    std::atomic<size_t> next{0};
+    RunWorkers(WorkerCountFor(naval.size(), 8), [&](int32_t) {
+        for (size_t row; (row = next++) < naval.size();) SearchNavalRow(*this, naval, row, guess(row), basins, rows[row]);
+    });
+    // In id order, a row whose guess differs from what the rows before it actually left is searched
+    // again with that.
+    for (size_t row = 0; row < naval.size(); ++row) {
+        const auto f = static_cast<size_t>(naval[row]->GetNavalIndex());
+        const auto actual = [&](size_t earlier) { return rows[earlier].written[f] && rows[earlier].last[f] != 0.0f; };
+        const auto guessed = guess(row);
+        bool right = true;
+        for (size_t earlier = 0; right && earlier < row; ++earlier) right = actual(earlier) == guessed(earlier);
+        if (!right) SearchNavalRow(*this, naval, row, actual, basins, rows[row]);
+    }
+    for (size_t row = 0; row < naval.size(); ++row) {
+        const auto f = static_cast<size_t>(naval[row]->GetNavalIndex());
+        for (size_t index = 0; index < count; ++index) {
+            if (!rows[row].written[index]) continue;
+            m_navalDistances[index * count + f] = rows[row].last[index];
+            m_navalDistances[f * count + index] = rows[row].last[index];
         }
     }
 }
@@ -249,14 +387,73 @@ std::string CProvinceTemplate::GetPathsCacheFile() const {
     return GetDirectorySettings().GetModFolderPath(DATA_FOLDER_MAP) + "\\cache\\" + std::to_string(m_id) + "-paths.bin";
 }
 
-bool CProvinceTemplate::ReadPathsCache(const CMap& map) {
-    std::vector<uint8_t> bytes;
-    if (!ReadCacheFile(GetPathsCacheFile(), bytes)) return false;
-    if (!ParsePathsCache(map, bytes)) {
-        LOG(LOG_ERROR) << "Map cache " << GetPathsCacheFile() << " is stale and is rebuilt." << std::endl;
-        return false;
+void CMap::CalcAllPaths() {
+    // The files' names are resolved here: the workers only open what they are given.
+    const size_t count = m_templates.size();
+    std::vector<std::string> files(count);
+    for (size_t id = 1; id < count; ++id) {
+        try {
+            files[id] = ResolveWorkingPath(m_templates[id]->GetPathsCacheFile(), true);
+        } catch (const CFileException& exception) {
+            LOG(LOG_ERROR) << "File exception:\n" << exception.GetDescription() << std::endl;
+        }
     }
-    return true;
+    if (count > 1) MakeFoldersFor(files[1]);
+    std::vector<std::string> problems(count);
+    const int32_t workers = WorkerCountFor(count, 8);
+    std::vector<std::unique_ptr<CPixelPathSearch>> searches;
+    searches.push_back(std::make_unique<CPixelPathSearch>(*this));
+    for (int32_t worker = 1; worker < workers; ++worker) searches.push_back(std::make_unique<CPixelPathSearch>(*searches[0]));
+    std::atomic<size_t> next{1};
+    RunWorkers(workers, [&](int32_t worker) {
+        CPixelPathSearch& search = *searches[static_cast<size_t>(worker)];
+        for (size_t id; (id = next++) < count;) {
+            m_templates[id]->CalcPaths(*this, m_cachesOutdated, search, files[id], problems[id]);
+            m_templates[id]->CalcCrossingCosts(*this);
+        }
+    });
+    // What went wrong, in the order of the provinces.
+    for (const std::string& text : problems) {
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            LOG(LOG_ERROR) << text.substr(start, end - start) << std::endl;
+        }
+    }
+}
+
+void CProvinceTemplate::CalcPaths(const CMap& map, bool cachesOutdated, CPixelPathSearch& search,
+                                  const std::string& cacheFile, std::string& problems) {
+    m_pixelPaths.clear();
+    if (!cachesOutdated) {
+        std::vector<uint8_t> bytes;
+        if (ReadResolvedFile(cacheFile, bytes)) {
+            if (ParsePathsCache(map, bytes)) return;
+            problems += "Map cache " + GetPathsCacheFile() + " is stale and is rebuilt.\n";
+        }
+    }
+    m_pixelPaths.resize(m_adjacencies.size());
+    for (size_t i = 0; i < m_adjacencies.size(); ++i) {
+        const CProvinceTemplate* neighbour = map.GetTemplate(m_adjacencies[i].neighbour);
+        if (!neighbour) continue;
+        Point start = m_unitPosition;
+        if (IsLand() && neighbour->IsSeaZone()) start = m_portPosition.GetPoint();
+        Point goal = neighbour->GetUnitPosition();
+        if (neighbour->IsLand() && IsSeaZone()) goal = neighbour->GetPortPosition().GetPoint();
+        search.FindPath(*this, *neighbour, start, goal, m_pixelPaths[i].pixels);
+    }
+    problems += search.TakeProblems();
+    std::vector<uint8_t> bytes;
+    for (const SPixelPath& path : m_pixelPaths) {
+        AppendInt32(bytes, static_cast<int32_t>(path.pixels.size()));
+        for (const Point& pixel : path.pixels) {
+            AppendInt32(bytes, pixel.x);
+            AppendInt32(bytes, pixel.y);
+        }
+    }
+    if (!WriteResolvedFile(cacheFile, bytes)) {
+        problems += "File exception:\nCould not open file: " + GetPathsCacheFile() + "\n";
+        problems += "Map cache " + GetPathsCacheFile() + " not written; its data is kept in memory only.\n";
+    }
 }
 
 bool CProvinceTemplate::ParsePathsCache(const CMap& map, const std::vector<uint8_t>& bytes) {
@@ -277,16 +474,4 @@ bool CProvinceTemplate::ParsePathsCache(const CMap& map, const std::vector<uint8
     if (offset != bytes.size()) return false;
     m_pixelPaths = std::move(paths);
     return true;
-}
-
-void CProvinceTemplate::WritePathsCache() const {
-    std::vector<uint8_t> bytes;
-    for (const SPixelPath& path : m_pixelPaths) {
-        AppendInt32(bytes, static_cast<int32_t>(path.pixels.size()));
-        for (const Point& pixel : path.pixels) {
-            AppendInt32(bytes, pixel.x);
-            AppendInt32(bytes, pixel.y);
-        }
-    }
-    WriteCacheFile(GetPathsCacheFile(), bytes);
 }

@@ -321,7 +321,13 @@ void CMap::CollectOpenSeas() {
 }
 
 void CMap::ComputeCentres() {
-    for (CProvinceTemplate* provinceTemplate : m_templates) provinceTemplate->ComputeCentre(m_width);
+    m_centroids.clear();
+    for (CProvinceTemplate* provinceTemplate : m_templates) {
+        provinceTemplate->ComputeCentre(m_width);
+        m_centroids.push_back(provinceTemplate->GetCentroid());
+    }
+    // The rows stand where they are for the map's life: a caller may keep a reference to one.
+    m_distanceRows.assign(m_templates.size(), {});
 }
 
 void CMap::ReadPositions() {

@@ -1,6 +1,7 @@
 // The province path searches: one search scheme, four sets of rules.
 #include "map/pathfind.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,8 +16,9 @@
 
 namespace {
 
-// The working storage of a search, kept between searches so that they stop allocating. A search that
-// starts while another runs (from inside a rule) gets storage of its own.
+// The working storage of a search, kept between searches so that they stop allocating; one per thread,
+// as the map's cache build searches on several. A search that starts while another runs (from inside a
+// rule) gets storage of its own.
 struct SSearchStorage {
     CDynamicHeap<CProvincePathNode> heap;
     CNodePool<CProvincePathNode, 1024> nodes;
@@ -27,7 +29,7 @@ struct SSearchStorage {
 class CStorageLease {
 public:
     CStorageLease() {
-        static SSearchStorage shared;
+        static thread_local SSearchStorage shared;
         if (shared.inUse) {
             m_own = std::make_unique<SSearchStorage>();
             m_storage = m_own.get();
@@ -52,23 +54,25 @@ private:
 
 // The fixed-point estimate of the rest of the way from a province to the goal: 1.25 times the integer
 // distance between their centroids (no wrap-around).
-int64_t EstimateToGoal(const CProvinceTemplate& from, const CProvinceTemplate& goal) {
-    const int64_t dx = goal.GetCentroid().x - from.GetCentroid().x;
-    const int64_t dy = goal.GetCentroid().y - from.GetCentroid().y;
+int64_t EstimateToGoal(const Point& from, const Point& goal) {
+    const int64_t dx = goal.x - from.x;
+    const int64_t dy = goal.y - from.y;
     return IntegerSqrt(dx * dx + dy * dy) * 1000 * 1250 / 1000;
 }
 
 // The common search. Rules supply: Province(id) (the province of a neighbour id, or none),
 // Expands(province), Considers(from, to, adjacency), Step(to, crossing cost) and IsGoal(province).
+// The centroids are the map's, by id (the templates' own are read for ids beyond them).
 template <class Rules>
-bool SearchProvinces(int32_t visitedSize, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
+bool SearchProvinces(int32_t visitedSize, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path,
+                     const std::vector<Point>& centroids) {
     if (start.GetId() < 0 || start.GetId() >= visitedSize) return false;
     CStorageLease lease;
     SSearchStorage& storage = *lease;
     storage.visited.assign(static_cast<size_t>(visitedSize), 0);
     storage.visited[static_cast<size_t>(start.GetId())] = 1;
     storage.heap.Push(storage.nodes.Make(&start, 0, 0, nullptr));
-    const CProvinceTemplate& goalTemplate = goal.GetTemplate();
+    const Point goalCentroid = goal.GetTemplate().GetCentroid();
 
     CProvincePathNode* found = nullptr;
     while (CProvincePathNode* node = storage.heap.Pop()) {
@@ -91,7 +95,10 @@ bool SearchProvinces(int32_t visitedSize, CProvince& start, CProvince& goal, Rul
             const int32_t step = rules.Step(*to, crossing);
             if (step >= 0) {
                 // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
-                const auto key = static_cast<int32_t>(int64_t{node->cost} + step + EstimateToGoal(to->GetTemplate(), goalTemplate));
+                const auto neighbour = static_cast<size_t>(adjacency.neighbour);
+                const Point& centroid =
+                    neighbour < centroids.size() ? centroids[neighbour] : to->GetTemplate().GetCentroid();
+                const auto key = static_cast<int32_t>(int64_t{node->cost} + step + EstimateToGoal(centroid, goalCentroid));
                 storage.heap.Push(storage.nodes.Make(to, key, key, node));
             }
             visited = 1;
@@ -108,6 +115,13 @@ CProvince* GameProvince(int32_t id) {
     return GetCurrentGameState().GetProvince(id);
 }
 
+// The centroids of the global map; none without one.
+const std::vector<Point>& MapCentroids() {
+    static const std::vector<Point> none;
+    const CMap* map = GetMap();
+    return map ? map->GetCentroids() : none;
+}
+
 // Whether the country knows the province: always while terra incognita is off.
 bool IsKnownTo(const CProvince& province, const CCountryTag& tag) {
     return !GetCurrentGameState().IsTerraIncognita() || province.IsDiscoveredBy(tag);
@@ -118,6 +132,8 @@ struct SUnitRules {
     CPathFind& finder;
     const CUnit& unit;
     CProvince& goal;
+    // The game-wide switch, read when the search starts.
+    bool terraIncognita = GetCurrentGameState().IsTerraIncognita();
 
     CProvince* Province(int32_t id) const { return GameProvince(id); }
     bool Expands(CProvince&) const { return true; }
@@ -126,7 +142,7 @@ struct SUnitRules {
     }
     int32_t Step(CProvince& to, int32_t crossing) const {
         // Unknown land is three times as dear to cross.
-        if (GetCurrentGameState().IsTerraIncognita() && !to.IsDiscoveredBy(unit.GetOwner()))
+        if (terraIncognita && !to.IsDiscoveredBy(unit.GetOwner()))
             return static_cast<int32_t>(int64_t{crossing} * 3000 / 1000);
         return crossing;
     }
@@ -185,7 +201,20 @@ int64_t IntegerSqrt(int64_t a) {
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     if (!CanEnterGoal(unit, start, goal)) return false;
     SUnitRules rules{*this, unit, goal};
-    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path);
+    const int32_t count = GetCurrentGameState().GetProvinceCount();
+    m_enterable.assign(static_cast<size_t>(std::max(count, 0)), 0);
+    m_searching = &unit;
+    const bool found = SearchProvinces(count, start, goal, rules, path, MapCentroids());
+    m_searching = nullptr;
+    return found;
+}
+
+bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province) {
+    const auto id = static_cast<size_t>(province.GetId());
+    if (m_searching != &unit || id >= m_enterable.size()) return unit.CanEnter(province);
+    uint8_t& known = m_enterable[id];
+    if (known == 0) known = unit.CanEnter(province) ? 2 : 1;
+    return known == 2;
 }
 
 bool CPathFind::CanEnterGoal(const CUnit& unit, CProvince&, CProvince& goal) {
@@ -203,7 +232,7 @@ bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvin
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
     }
-    return unit.CanEnter(to);
+    return CanUnitEnter(unit, to);
 }
 
 bool CSafePathFind::CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
@@ -233,14 +262,14 @@ bool FindColonistPath(const CCountryTag& tag, CProvince& start, CProvince& goal,
     if (!country || !MayGoTo(*country, goal)) return false;
     const bool goalAllowed = !country->GetRelation(goal.GetOwner()).IsAtWar();
     SCountryRules rules{goal, goalAllowed, false};
-    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path);
+    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path, MapCentroids());
 }
 
 bool FindPathForAI(const CCountryTag& tag, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     const CCountry* country = tag.GetCountry();
     if (!country || !MayGoTo(*country, goal)) return false;
     SCountryRules rules{goal, true, true};
-    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path);
+    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path, MapCentroids());
 }
 
 bool CMap::FindProvincePath(int32_t start, int32_t goal, CList<int32_t>& path) const {
@@ -249,5 +278,6 @@ bool CMap::FindProvincePath(int32_t start, int32_t goal, CList<int32_t>& path) c
         return false;
     CProvince& goalProvince = *m_provinces[static_cast<size_t>(goal)];
     SOpenSeaRules rules{m_provinces, m_openSea, goalProvince};
-    return SearchProvinces(m_maxProvinces, *m_provinces[static_cast<size_t>(start)], goalProvince, rules, path);
+    return SearchProvinces(m_maxProvinces, *m_provinces[static_cast<size_t>(start)], goalProvince, rules, path,
+                           m_centroids);
 }

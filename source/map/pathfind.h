@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/list.h"
 #include "country/countrytag.h"
@@ -47,6 +48,15 @@ public:
     virtual bool CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
                           const SAdjacency& adjacency);
     virtual bool IsGoal(const CUnit& unit, CProvince& goal, CProvince& province);
+
+private:
+    // The unit's CanEnter of the province, asked once per province while FindPath searches for the
+    // unit: nothing it reads changes during a search, and a province it refuses is met again from
+    // each of its neighbours.
+    bool CanUnitEnter(const CUnit& unit, const CProvince& province);
+
+    const CUnit* m_searching = nullptr;
+    std::vector<uint8_t> m_enterable;  // by province id: 0 not asked yet, 1 refused, 2 allowed
 };
 
 // A unit search that does not lead an army through a province whose hostile units are stronger than

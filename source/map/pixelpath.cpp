@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
-#include "log/logstream.h"
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
@@ -17,32 +18,43 @@ constexpr float NoTerrain = -1.0f;
 }  // namespace
 
 CPixelPathSearch::CPixelPathSearch(const CMap& map)
-    : m_map(map), m_width(map.GetWidth()), m_height(map.GetHeight()), m_templates(map.GetPixelTable().data()) {}
+    : m_map(map), m_width(map.GetWidth()), m_height(map.GetHeight()), m_templates(map.GetPixelTable().data()),
+      m_facts(std::make_shared<SPixelFacts>()) {}
 
-void CPixelPathSearch::BuildTables() {
+void CPixelPathSearch::BuildTables(SPixelFacts& facts) const {
     const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    m_land.resize(count);
-    m_costs.resize(count);
-    m_visited.assign(count, 0);
+    facts.land.resize(count);
+    facts.costs.resize(count);
     for (int32_t y = 0; y < m_height; ++y) {
         for (int32_t x = 0; x < m_width; ++x) {
             const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
-            m_land[index] = m_templates[index] && m_templates[index]->IsLand();
+            facts.land[index] = m_templates[index] && m_templates[index]->IsLand();
             const CTerrain* terrain = m_map.GetTerrainAt(x, y);
-            m_costs[index] = terrain ? static_cast<float>(terrain->GetMovementCost().GetRaw()) / 1000.0f : NoTerrain;
+            facts.costs[index] = terrain ? static_cast<float>(terrain->GetMovementCost().GetRaw()) / 1000.0f : NoTerrain;
         }
     }
+}
+
+CPixelPathSearch::CPixelPathSearch(const CPixelPathSearch& other)
+    : m_map(other.m_map), m_width(other.m_width), m_height(other.m_height), m_templates(other.m_templates),
+      m_facts(other.m_facts) {}
+
+std::string CPixelPathSearch::TakeProblems() {
+    return std::exchange(m_problems, std::string());
 }
 
 void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTemplate& neighbour,
                                 const Point& start, const Point& goal, std::vector<Point>& path) {
     path.clear();
     if (!m_map.IsInside(start.x, start.y) || !m_map.IsInside(goal.x, goal.y)) {
-        LOG(LOG_ERROR) << "Path from province " << from.GetId() << " to " << neighbour.GetId()
-                       << " starts or ends outside the map" << std::endl;
+        m_problems += "Path from province " + std::to_string(from.GetId()) + " to " + std::to_string(neighbour.GetId()) +
+                      " starts or ends outside the map\n";
         return;
     }
-    if (m_visited.empty()) BuildTables();
+    if (m_visited.empty()) {
+        std::call_once(m_facts->built, [this] { BuildTables(*m_facts); });
+        m_visited.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+    }
     if (++m_generation == 0) {
         std::fill(m_visited.begin(), m_visited.end(), 0);
         m_generation = 1;
@@ -50,8 +62,8 @@ void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTe
     const int32_t width = m_width;
     const uint32_t generation = m_generation;
     uint32_t* const visited = m_visited.data();
-    const uint8_t* const land = m_land.data();
-    const float* const costs = m_costs.data();
+    const uint8_t* const land = m_facts->land.data();
+    const float* const costs = m_facts->costs.data();
     const bool fromLand = from.IsLand();
     // Every sea pixel costs 0.01 on the way from land to its sea zone.
     const bool landToSea = fromLand && neighbour.IsSeaZone();
@@ -77,7 +89,7 @@ void CPixelPathSearch::FindPath(const CProvinceTemplate& from, const CProvinceTe
             if (thereLand && there != &from && there != &neighbour) continue;
             if (visited[index] == generation) continue;
             if (costs[index] == NoTerrain) {
-                LOG(LOG_ERROR) << "WARNING: Pixel without terrain found at " << x << " " << y << std::endl;
+                m_problems += "WARNING: Pixel without terrain found at " + std::to_string(x) + " " + std::to_string(y) + "\n";
                 continue;
             }
             float cost;

@@ -156,6 +156,11 @@ public:
     // 1 without owner, 2 for a colony, else whole base tax + whole manpower + 1 (+ 10 at its centre of
     // trade, + the fort level), halved overseas; at least 1.
     int32_t GetProvinceValue() const;
+    // The province value as a fixed-point number, doubled for a country with a core here.
+    CFixedPoint GetValueFor(const CCountryTag& tag) const;
+    // The province value as a percentage of the total (a sum of province values); 1.000 when the
+    // total is not positive.
+    CFixedPoint GetValueShare(int32_t total) const;
     // 6 for its owner's capital, else 1; + 1 per land neighbour of another owner; + 1 without land
     // neighbours (passable adjacencies only).
     int32_t GetFortWorth() const;
@@ -205,11 +210,14 @@ public:
     // 0 without colony; gold: 40 x the city size factor; else the goods value x the controller's
     // production efficiency.
     CFixedPoint GetProductionIncome() const;
-    // -1.000 without owner; else the city size factor + 0.100 + 3 x the owner's trade efficiency.
+    // -1.000 without owner; else the city size factor + 0.100 + 10 x the distance to the location of
+    // the province's centre of trade (when it has one) + 3 x the owner's trade efficiency.
     CFixedPoint GetTradeAttraction() const;
     // The yearly export duties, while the owner holds it unbesieged: (a city: the city size factor +
     // 10.000; a colony: its colony size level) x the owner's trade efficiency; else 0.
     CFixedPoint GetExportDuties() const;
+    // 3.000 per merchant of the province's centre of trade while the owner holds it unbesieged; else 0.
+    CFixedPoint GetCenterOfTradeIncome() const;
     // 6.000 for the first manufactory held (in database order), 12.000 when it makes the province's
     // goods; 0 when none.
     CFixedPoint GetManufactoryIncome() const;
@@ -460,23 +468,27 @@ private:
     const CBuilding** SlotOf(const CBuilding& building);
     void SetBuildingSlot(const CBuilding& building, bool built, bool record);
 
+    // What the searches and the daily step read of every province come first, side by side.
     int32_t m_id;
     CProvinceTemplate& m_template;
     bool m_isLand;
+    bool m_inEmpire = false;
+    bool m_looted = false;
+    CCountryTag m_owner;
+    CCountryTag m_controller;
+    CZAMDate m_lootedDate;
+    std::vector<std::unique_ptr<CConstruction>> m_constructions;
     CFlags m_flags;
     CZAMIdler* m_listener = nullptr;
     std::unique_ptr<CProvinceHistory> m_history;
     CProvinceModifier m_modifier;
     CTimedModifierList m_timedModifiers;
     CCenterOfTrade* m_centerOfTrade = nullptr;
-    CZAMDate m_lootedDate;
-    bool m_looted = false;
     COwnerArea* m_ownerArea = nullptr;
     CUnitList m_units;
     CUnitList m_unitDisplayOrder;
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
-    std::vector<std::unique_ptr<CConstruction>> m_constructions;
     std::vector<CConstruction*> m_colonistsUnderWay;
     std::string m_capital;
     std::vector<const CBuilding*> m_buildings;
@@ -485,12 +497,9 @@ private:
     CFixedPoint m_citySize;
     CFixedPoint m_garrison;
     CFixedPoint m_revoltRisk;
-    bool m_inEmpire = false;
     const CCulture* m_culture;
     const CReligion* m_religion;
     const CTradeGoods* m_tradeGoods;
-    CCountryTag m_owner;
-    CCountryTag m_controller;
     std::vector<CCountryTag> m_cores;
     std::unique_ptr<CPort> m_port;
     const CContinent* m_continent = nullptr;

@@ -71,6 +71,18 @@ int32_t CProvince::GetProvinceValue() const {
     return std::max(value, 1);
 }
 
+CFixedPoint CProvince::GetValueFor(const CCountryTag& tag) const {
+    const CFixedPoint value(GetProvinceValue());
+    return IsCore(tag) ? value + value : value;
+}
+
+CFixedPoint CProvince::GetValueShare(int32_t total) const {
+    if (total <= 0) return CFixedPoint(1);
+    CFixedPoint share;
+    (CFixedPoint(GetProvinceValue()) / CFixedPoint(total)).Multiply(CFixedPoint(100), share);
+    return share;
+}
+
 int32_t CProvince::GetFortWorth() const {
     const CCountry* owner = CountryOf(m_owner);
     int32_t worth = owner && owner->GetCapitalId() == m_id ? 6 : 1;

@@ -96,13 +96,17 @@ void CProvince::DailyUpdate() {
             finished.push_back(&construction);
         }
     }
-    std::erase_if(m_constructions, [&finished](const auto& construction) {
-        return std::find(finished.begin(), finished.end(), construction.get()) != finished.end();
-    });
+    if (!finished.empty()) {
+        std::erase_if(m_constructions, [&finished](const auto& construction) {
+            return std::find(finished.begin(), finished.end(), construction.get()) != finished.end();
+        });
+    }
 
     // An occupied province goes back to its owner once they are at peace.
-    const CCountry* owner = m_owner.IsValid() ? m_owner.GetCountry() : nullptr;
-    if (owner && m_owner != m_controller && !owner->IsAtWarWith(m_controller)) SetController(m_owner, today, true);
+    if (m_owner != m_controller) {
+        const CCountry* owner = m_owner.IsValid() ? m_owner.GetCountry() : nullptr;
+        if (owner && !owner->IsAtWarWith(m_controller)) SetController(m_owner, today, true);
+    }
     UpdateLooted();
 }
 

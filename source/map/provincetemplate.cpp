@@ -1,4 +1,5 @@
-// Province templates: neighbours, centres, pixel paths and crossing costs, and the positions entry.
+// Province templates: neighbours, centres, crossing costs of the pixel paths (which mapcache.cpp reads
+// or searches), and the positions entry.
 #include "map/provincetemplate.h"
 #include "persist/keywordids.h"
 
@@ -9,7 +10,6 @@
 #include "definitions/nativetype.h"
 #include "map/map.h"
 #include "map/maptext.h"
-#include "map/pixelpath.h"
 #include "map/terrain.h"
 #include "mappresentation/shield3dobject.h"
 #include "file/file.h"
@@ -165,22 +165,6 @@ void CProvinceTemplate::ComputeCentre(int32_t mapWidth) {
     m_unitPosition = m_centre;
     m_cityPosition = m_portPosition = m_tradePosition = m_manufactoryPosition = CMapPoint(m_centre);
     m_textPosition = CMapPoint(static_cast<float>(m_centre.x), static_cast<float>(m_centre.y - 2));
-}
-
-void CProvinceTemplate::CalcPaths(const CMap& map, bool cachesOutdated, CPixelPathSearch& search) {
-    m_pixelPaths.clear();
-    if (!cachesOutdated && ReadPathsCache(map)) return;
-    m_pixelPaths.resize(m_adjacencies.size());
-    for (size_t i = 0; i < m_adjacencies.size(); ++i) {
-        const CProvinceTemplate* neighbour = map.GetTemplate(m_adjacencies[i].neighbour);
-        if (!neighbour) continue;
-        Point start = m_unitPosition;
-        if (IsLand() && neighbour->IsSeaZone()) start = m_portPosition.GetPoint();
-        Point goal = neighbour->GetUnitPosition();
-        if (neighbour->IsLand() && IsSeaZone()) goal = neighbour->GetPortPosition().GetPoint();
-        search.FindPath(*this, *neighbour, start, goal, m_pixelPaths[i].pixels);
-    }
-    WritePathsCache();
 }
 
 void CProvinceTemplate::CalcCrossingCosts(const CMap& map) {

@@ -200,10 +200,12 @@ public:
     // every position is put at the centre. A province that lies across the map's east-west edge is
     // measured as one piece across that edge.
     void ComputeCentre(int32_t mapWidth);
-    // The pixel path to every neighbour: read from the template's cache file unless the caches are
-    // outdated or the file is missing or stale, else searched and written back (a file that cannot be
-    // written is logged; the paths stay in memory).
-    void CalcPaths(const CMap& map, bool cachesOutdated, CPixelPathSearch& search);
+    // The pixel path to every neighbour: read from the template's cache file (its path resolved
+    // beforehand) unless the caches are outdated or the file is missing or stale, else searched and
+    // written back (a file that cannot be written keeps the paths in memory). What is to be logged is
+    // appended to problems, so that the map may run it for several templates at once.
+    void CalcPaths(const CMap& map, bool cachesOutdated, CPixelPathSearch& search, const std::string& cacheFile,
+                   std::string& problems);
     // The crossing cost of every path, and borders whose path meets a river become river crossings.
     void CalcCrossingCosts(const CMap& map);
 
@@ -251,8 +253,6 @@ private:
         bool army = false;
     };
 
-    bool ReadPathsCache(const CMap& map);
-    void WritePathsCache() const;
     // The place of the group that holds the shield; -1 when none does.
     int32_t FindShieldPlace(int32_t group, const CShield3dObject* shield) const;
     // The first empty place of the group; -1 when all are taken.

@@ -16,6 +16,7 @@
 #include "definitions/settings.h"
 #include "definitions/tradegoods.h"
 #include "gamestate/gamestate.h"
+#include "map/centeroftrade.h"
 #include "map/map.h"
 #include "map/mapprovince.h"
 #include "map/maptext.h"
@@ -31,6 +32,7 @@ constexpr const char* CoinSign = "\xA4";
 // Gold yields a fixed 40 per unit of city size factor.
 constexpr int32_t GoldYield = 40'000;
 constexpr int32_t ManufactoryIncome = 6'000;
+constexpr int32_t CenterOfTradeIncomePerMerchant = 3'000;
 
 CCountry* CountryOf(const CCountryTag& tag) {
     return tag.IsValid() ? tag.GetCountry() : nullptr;
@@ -114,8 +116,16 @@ CFixedPoint CProvince::GetTradeAttraction() const {
     const CCountry* owner = CountryOf(m_owner);
     if (!m_owner.IsValid()) return CFixedPoint::FromRaw(-1000);
     CFixedPoint attraction = GetCitySizeFactor() + CFixedPoint::FromRaw(100);
+    // Far from the centre it trades with, a province draws trade of its own.
+    if (const CProvince* location = m_centerOfTrade ? m_centerOfTrade->GetLocation() : nullptr)
+        attraction += Product(GetDistanceTo(*location), 10'000);
     if (owner) attraction += Product(owner->GetTradeEfficiency(), 3000);
     return attraction;
+}
+
+CFixedPoint CProvince::GetCenterOfTradeIncome() const {
+    if (m_controller != m_owner || HasSiege() || !m_centerOfTrade) return CFixedPoint();
+    return Product(CFixedPoint::FromRaw(CenterOfTradeIncomePerMerchant), int64_t{m_centerOfTrade->GetLevel()} * 1000);
 }
 
 CFixedPoint CProvince::GetManufactoryIncome() const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -58,8 +59,16 @@ private:
     CList<CColor>& m_colors;
 };
 
-// The score terms of the relations of the province's owner toward the location's owner.
-int32_t RelationScore(const CProvince& province, const CCountry& owner, const CCountryTag& other) {
+// The most the terms of StatusScore and FaithScore add up to.
+constexpr int64_t BEST_STATUS_SCORE = 25'000 + 5'000 + 2'000 + 5'000 + 2'000;
+constexpr int64_t BEST_FAITH_SCORE = 25'000 + 5'000;
+// The lists of the nearest centres are made afresh when more centres than this were founded or
+// abolished since they were made.
+constexpr size_t NEAREST_CHANGES_KEPT = 16;
+
+// The score terms of the relations of the province owner's country toward the location's owner that
+// do not depend on the province.
+int32_t StatusScore(const CCountry& owner, const CCountryTag& other) {
     const CDiplomacyStatus& status = owner.GetRelation(other);
     int32_t score = 0;
     if (other == owner.GetTag()) score += 25'000;
@@ -68,12 +77,30 @@ int32_t RelationScore(const CProvince& province, const CCountry& owner, const CC
     if (status.HasDependency()) score += 5'000;
     if (status.HasRoyalMarriage()) score += 2'000;
     if (status.HasTradeRefusal()) score -= 50'000;
-    if (const CCountry* country = CountryOf(other)) {
-        if (country->IsAcceptedCulture(province.GetCulture())) score += 25'000;
-        if (&country->GetReligion().GetGroup() != &province.GetReligion().GetGroup()) score -= 10'000;
-        if (&country->GetReligion() == &province.GetReligion()) score += 5'000;
-    }
     return score;
+}
+
+// The score terms of the location owner's view of the province's culture and religion.
+int32_t FaithScore(const CProvince& province, const CCountry* other) {
+    if (!other) return 0;
+    int32_t score = 0;
+    if (other->IsAcceptedCulture(province.GetCulture())) score += 25'000;
+    const CReligion& religion = other->GetReligion();
+    if (&religion.GetGroup() != &province.GetReligion().GetGroup()) score -= 10'000;
+    if (&religion == &province.GetReligion()) score += 5'000;
+    return score;
+}
+
+// score x 1000 / distance, cut toward zero, for a distance above 0. The division is made in double:
+// |score x 1000| stays far below 2^53, so the quotient is rounded by less than its distance to the
+// next whole number and cuts to the integer quotient.
+int64_t PerDistance(int64_t score, int64_t distance) {
+    return static_cast<int64_t>(static_cast<double>(score * 1000) / static_cast<double>(distance));
+}
+
+// A score's terms over its distance, as ScoreCenter divides them.
+int64_t OverDistance(int64_t score, int64_t distance) {
+    return distance > 1000 ? PerDistance(score, distance) : score;
 }
 
 CFixedPoint Clamped(int64_t raw) {
@@ -125,6 +152,7 @@ CCenterOfTrade* CTradeManagement::FindCenterAt(const CProvince& province) const 
 
 void CTradeManagement::Clear() {
     ReleaseProvinces();
+    ForgetNearest();
     m_centers.RemoveAll();
     m_candidates.RemoveAll();
     m_stagnated.RemoveAll();
@@ -227,46 +255,166 @@ void CTradeManagement::CreateBestCandidate() {
     if (CCoTMerchant* owner = centre.GetMerchant(province.GetOwner().GetIndex())) owner->SetLevel(1);
 }
 
-CFixedPoint CTradeManagement::ScoreCenter(const CProvince& province, const CCenterOfTrade& centre,
-                                          CFixedPoint attraction) const {
-    const CProvince& location = *centre.GetLocation();
-    const CCountryTag& owner = province.GetOwner();
-    const CCountryTag& other = location.GetOwner();
-    int64_t score = attraction.GetRaw();
-    if (GetCurrentGameState().IsTerraIncognita() && !location.IsDiscoveredBy(owner)) {
-        if (!province.IsDiscoveredBy(other))
-            score -= location.GetContinent() != province.GetContinent() ? 9'999'901 : 999'900;
-    } else if (const CCountry* country = CountryOf(owner)) {
-        score += RelationScore(province, *country, other);
+std::vector<CTradeManagement::SCentreFacts> CTradeManagement::GatherCentres() const {
+    std::vector<SCentreFacts> facts;
+    facts.reserve(static_cast<size_t>(m_centers.GetCount()));
+    const CMap* map = GetMap();
+    for (const auto& centre : m_centers) {
+        const CProvince& location = *centre->GetLocation();
+        const CCountryTag& owner = location.GetOwner();
+        facts.push_back({centre.get(), &location, owner, CountryOf(owner), location.GetTradeAttraction().GetRaw(),
+                         map ? &map->GetDistancesFrom(location.GetId()) : nullptr});
     }
-    const int64_t distance = province.GetDistanceTo(location).GetRaw();
-    if (distance > 1000) score = score * 1000 / distance;
-    return Clamped(score);
+    return facts;
 }
 
-std::vector<CFixedPoint> CTradeManagement::GetAttractions() const {
-    std::vector<CFixedPoint> attractions;
-    attractions.reserve(static_cast<size_t>(m_centers.GetCount()));
-    for (const auto& centre : m_centers) attractions.push_back(centre->GetLocation()->GetTradeAttraction());
-    return attractions;
+CTradeManagement::CStatusScores::CStatusScores(const std::vector<SCentreFacts>& centres) {
+    for (const SCentreFacts& centre : centres) m_width = std::max(m_width, IndexOf(centre.owner) + 1);
+}
+
+size_t CTradeManagement::CStatusScores::RowOf(const CCountry& owner) {
+    const size_t index = IndexOf(owner.GetTag());
+    if (index >= m_rows.size()) m_rows.resize(index + 1, 0);
+    if (m_rows[index] == 0) {
+        m_scores.resize(m_scores.size() + m_width, Unknown);
+        m_rows[index] = m_scores.size() - m_width + 1;
+    }
+    return m_rows[index] - 1;
+}
+
+int32_t CTradeManagement::CStatusScores::Get(const CCountry& owner, const CCountryTag& other) {
+    const size_t column = IndexOf(other);
+    if (column >= m_width) return StatusScore(owner, other);
+    int32_t& score = m_scores[RowOf(owner) + column];
+    if (score == Unknown) score = StatusScore(owner, other);
+    return score;
+}
+
+void CTradeManagement::CStatusScores::Fill(const CCountry& owner, const std::vector<SCentreFacts>& centres) {
+    const size_t index = IndexOf(owner.GetTag());
+    if (index >= m_filled.size()) m_filled.resize(index + 1, false);
+    if (m_filled[index] || centres.empty()) return;
+    m_filled[index] = true;
+    const size_t row = RowOf(owner);
+    // The statuses lie apart in the owner's records: fetched all at once, they cost one wait.
+    for (const SCentreFacts& centre : centres) owner.PrefetchRelation(centre.owner);
+    for (const SCentreFacts& centre : centres) {
+        int32_t& score = m_scores[row + IndexOf(centre.owner)];
+        if (score == Unknown) score = StatusScore(owner, centre.owner);
+    }
+}
+
+CFixedPoint CTradeManagement::ScoreCenter(const CProvince& province, const SCentreFacts& centre, bool terraIncognita,
+                                          CStatusScores& statusScores, int64_t distance) const {
+    const CProvince& location = *centre.location;
+    const CCountryTag& owner = province.GetOwner();
+    int64_t score = centre.attraction;
+    if (terraIncognita && !location.IsDiscoveredBy(owner)) {
+        if (!province.IsDiscoveredBy(centre.owner))
+            score -= location.GetContinent() != province.GetContinent() ? 9'999'901 : 999'900;
+    } else if (const CCountry* country = CountryOf(owner)) {
+        score += statusScores.Get(*country, centre.owner) + FaithScore(province, centre.ownerCountry);
+    }
+    return Clamped(OverDistance(score, distance));
+}
+
+int64_t CTradeManagement::DistanceOf(const CProvince& province, const SCentreFacts& centre) {
+    const auto id = static_cast<size_t>(province.GetId());
+    return centre.distances && id < centre.distances->size() ? (*centre.distances)[id].GetRaw()
+                                                             : province.GetDistanceTo(*centre.location).GetRaw();
+}
+
+void CTradeManagement::ForgetNearest() {
+    m_nearest.clear();
+    m_nearestLocations.clear();
+    m_nearestMap = nullptr;
+}
+
+bool CTradeManagement::UpdateNearest(const std::vector<SCentreFacts>& centres) {
+    const CCurrentGameState& state = GetCurrentGameState();
+    const CMap* map = GetMap();
+    std::vector<int32_t> locations;
+    locations.reserve(centres.size());
+    for (const SCentreFacts& centre : centres) {
+        if (!centre.distances) {
+            ForgetNearest();
+            return false;
+        }
+        locations.push_back(centre.location->GetId());
+    }
+    std::sort(locations.begin(), locations.end());
+    const auto outside = [&state](int32_t id) { return id <= 0 || id >= state.GetProvinceCount(); };
+    // Two centres in one province, or one outside the province table, never stand in a game: such a
+    // list is asked in order.
+    if (std::adjacent_find(locations.begin(), locations.end()) != locations.end() ||
+        std::any_of(locations.begin(), locations.end(), outside)) {
+        ForgetNearest();
+        return false;
+    }
+    if (locations == m_nearestLocations && map == m_nearestMap) return true;
+    std::vector<const SCentreFacts*> byLocation(static_cast<size_t>(state.GetProvinceCount()), nullptr);
+    for (const SCentreFacts& centre : centres) byLocation[static_cast<size_t>(centre.location->GetId())] = &centre;
+    std::vector<int32_t> gone;
+    std::vector<int32_t> founded;
+    std::set_difference(m_nearestLocations.begin(), m_nearestLocations.end(), locations.begin(), locations.end(),
+                        std::back_inserter(gone));
+    std::set_difference(locations.begin(), locations.end(), m_nearestLocations.begin(), m_nearestLocations.end(),
+                        std::back_inserter(founded));
+    const bool afresh = map != m_nearestMap || m_nearest.size() != byLocation.size() ||
+                        gone.size() + founded.size() > NEAREST_CHANGES_KEPT;
+    if (afresh) m_nearest.assign(byLocation.size(), {});
+    for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
+        const CProvince* province = state.GetProvince(id);
+        std::vector<SNearCentre>& nearest = m_nearest[static_cast<size_t>(id)];
+        if (!province) {
+            nearest.clear();
+            continue;
+        }
+        if (afresh) {
+            nearest.reserve(centres.size());
+            for (const SCentreFacts& centre : centres)
+                nearest.push_back({static_cast<int32_t>(DistanceOf(*province, centre)), centre.location->GetId()});
+            std::sort(nearest.begin(), nearest.end());
+            continue;
+        }
+        if (!gone.empty()) {
+            std::erase_if(nearest, [&gone](const SNearCentre& near) {
+                return std::binary_search(gone.begin(), gone.end(), near.location);
+            });
+        }
+        for (const int32_t location : founded) {
+            const SCentreFacts& centre = *byLocation[static_cast<size_t>(location)];
+            const SNearCentre near{static_cast<int32_t>(DistanceOf(*province, centre)), location};
+            nearest.insert(std::upper_bound(nearest.begin(), nearest.end(), near), near);
+        }
+    }
+    m_nearestLocations = std::move(locations);
+    m_nearestMap = map;
+    return true;
 }
 
 void CTradeManagement::AttachProvince(CProvince& province) {
-    AttachProvince(province, GetAttractions());
+    const std::vector<SCentreFacts> centres = GatherCentres();
+    CStatusScores statusScores(centres);
+    AttachProvince(province, centres, statusScores);
 }
 
-void CTradeManagement::AttachProvince(CProvince& province, const std::vector<CFixedPoint>& attractions) {
+void CTradeManagement::AttachProvince(CProvince& province, const std::vector<SCentreFacts>& centres,
+                                      CStatusScores& statusScores) {
     if (!province.GetOwner().IsValid()) return;
     CCenterOfTrade* current = province.GetCenterOfTrade();
     if (current && current->GetLocation() == &province) return;
+    const bool terraIncognita = GetCurrentGameState().IsTerraIncognita();
+    // Without terra incognita every centre's status terms count for every province of the owner.
+    if (const CCountry* owner = CountryOf(province.GetOwner()); owner && !terraIncognita) statusScores.Fill(*owner, centres);
     CFixedPoint best = CFixedPoint::FromRaw(-1'000'000'000);
     CCenterOfTrade* chosen = nullptr;
-    size_t index = 0;
-    for (const auto& centre : m_centers) {
-        const CFixedPoint score = ScoreCenter(province, *centre, attractions[index++]);
+    for (size_t index = 0; index < centres.size(); ++index) {
+        const CFixedPoint score =
+            ScoreCenter(province, centres[index], terraIncognita, statusScores, DistanceOf(province, centres[index]));
         if (score > best) {
             best = score;
-            chosen = centre.get();
+            chosen = centres[index].centre;
         }
     }
     if (current) current->RemoveMember(province);
@@ -277,11 +425,60 @@ void CTradeManagement::AttachProvince(CProvince& province, const std::vector<CFi
 
 void CTradeManagement::AttachAllProvinces() {
     const CCurrentGameState& state = GetCurrentGameState();
-    // A location's attraction does not change while provinces are attached.
-    const std::vector<CFixedPoint> attractions = GetAttractions();
-    for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
-        if (CProvince* province = state.GetProvince(id)) AttachProvince(*province, attractions);
+    // Nothing a centre's score takes from the location or from the relations of two countries
+    // changes while provinces are attached: it is taken once for the pass.
+    const std::vector<SCentreFacts> centres = GatherCentres();
+    CStatusScores statusScores(centres);
+    if (!UpdateNearest(centres)) {
+        for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
+            if (CProvince* province = state.GetProvince(id)) AttachProvince(*province, centres, statusScores);
+        }
+        return;
     }
+    // Where each centre stands in the list, by its location's id; the best terms any centre's score
+    // can have before its distance divides them.
+    std::vector<int32_t> indexAt(static_cast<size_t>(state.GetProvinceCount()), -1);
+    int64_t bestTerms = INT64_MIN;
+    for (size_t index = 0; index < centres.size(); ++index) {
+        indexAt[static_cast<size_t>(centres[index].location->GetId())] = static_cast<int32_t>(index);
+        bestTerms = std::max(bestTerms, centres[index].attraction + BEST_STATUS_SCORE + BEST_FAITH_SCORE);
+    }
+    for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
+        CProvince* province = state.GetProvince(id);
+        if (!province) continue;
+        // The lists are kept by the province table's ids.
+        if (province->GetId() == id) AttachNearest(*province, centres, indexAt, bestTerms, statusScores);
+        else AttachProvince(*province, centres, statusScores);
+    }
+}
+
+void CTradeManagement::AttachNearest(CProvince& province, const std::vector<SCentreFacts>& centres,
+                                     const std::vector<int32_t>& indexAt, int64_t bestTerms,
+                                     CStatusScores& statusScores) {
+    if (!province.GetOwner().IsValid()) return;
+    CCenterOfTrade* current = province.GetCenterOfTrade();
+    if (current && current->GetLocation() == &province) return;
+    const bool terraIncognita = GetCurrentGameState().IsTerraIncognita();
+    int64_t best = -1'000'000'000;
+    size_t chosen = centres.size();
+    for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
+        // Every centre from here on is as far or further: with terms of at least 0 its score is at
+        // most the best terms over this distance; with fewer its score stays below 0, and so below
+        // that bound too.
+        if (bestTerms >= 0 && Clamped(OverDistance(bestTerms, near.distance)).GetRaw() < best) break;
+        const auto index = static_cast<size_t>(indexAt[static_cast<size_t>(near.location)]);
+        const int64_t score =
+            ScoreCenter(province, centres[index], terraIncognita, statusScores, near.distance).GetRaw();
+        // Ties go to the earlier centre of the list, as when the list is asked in order.
+        if (score > best || (score == best && chosen < centres.size() && index < chosen)) {
+            best = score;
+            chosen = index;
+        }
+    }
+    if (current) current->RemoveMember(province);
+    CCenterOfTrade* centre = chosen < centres.size() ? centres[chosen].centre : nullptr;
+    province.SetCenterOfTrade(centre ? centre : &GetNullCenter());
+    if (centre) centre->AddMember(province);
 }
 
 void CTradeManagement::MonthlyUpdate() {

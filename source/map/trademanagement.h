@@ -9,17 +9,21 @@
 // its location kept out of the candidates while it is among the five latest stagnated provinces.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "base/list.h"
+#include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
 #include "persist/color.h"
 #include "persist/persistent.h"
 
 class CCenterOfTrade;
+class CCountry;
+class CMap;
 class CProvince;
 
 class CTradeManagement : public CPersistent {
@@ -70,7 +74,10 @@ public:
     // Attaches an owned province to the centre with the best score for it (ties: the earlier centre);
     // a location stays with its own centre. Without centres the province points to the null centre.
     void AttachProvince(CProvince& province);
-    // Every province from id 1, each centre's attraction taken once for the pass.
+    // Every province from id 1, as AttachProvince attaches each; what each centre's score takes from
+    // the centre and from the relations of two countries is taken once for the pass. A province asks
+    // the centres nearest first and stops where even the best terms a centre could have, divided by
+    // its distance, stay below the best score found: no centre further away could score more.
     void AttachAllProvinces();
 
     // Abolishes the stagnated centres, founds one when below the maximum, attaches every province,
@@ -90,11 +97,65 @@ public:
 private:
     // Every province of the map that points to one of the centres points to the null centre.
     void ReleaseProvinces() const;
-    // The score of the centre for the province, from the centre location's attraction.
-    CFixedPoint ScoreCenter(const CProvince& province, const CCenterOfTrade& centre, CFixedPoint attraction) const;
-    // Attachment with the centres' attractions in list order.
-    void AttachProvince(CProvince& province, const std::vector<CFixedPoint>& attractions);
-    std::vector<CFixedPoint> GetAttractions() const;
+    // What a centre's score for any province takes from the centre: its location with the location's
+    // attraction and owner, and the map's distances from the location by province id (none without a
+    // map).
+    struct SCentreFacts {
+        CCenterOfTrade* centre;
+        const CProvince* location;
+        CCountryTag owner;
+        const CCountry* ownerCountry;
+        int64_t attraction;
+        const std::vector<CFixedPoint>* distances;
+    };
+    // The status terms of a province owner toward each centre's owner, taken once per pair of
+    // countries as the first province asks.
+    class CStatusScores {
+    public:
+        explicit CStatusScores(const std::vector<SCentreFacts>& centres);
+        int32_t Get(const CCountry& owner, const CCountryTag& other);
+        // Takes the owner's terms toward every centre's owner at once, unless they are taken already.
+        void Fill(const CCountry& owner, const std::vector<SCentreFacts>& centres);
+
+    private:
+        static constexpr int32_t Unknown = INT32_MIN;
+        static size_t IndexOf(const CCountryTag& tag) {
+            return static_cast<size_t>(tag.GetIndex() < 0 ? 0 : tag.GetIndex());
+        }
+        // Where the owner's terms begin in the scores: its row is made on its first question.
+        size_t RowOf(const CCountry& owner);
+
+        size_t m_width = 0;             // one past the highest country index of a centre's owner
+        std::vector<size_t> m_rows;     // by owner index, one past its row's start; 0 for none yet
+        std::vector<int32_t> m_scores;  // a row of terms per owner asked, by the other country's index
+        std::vector<bool> m_filled;     // by owner index: every centre owner's terms taken
+    };
+    // A centre's location and its distance to a province, in the order in which the province asks
+    // the centres: nearest first, equal distances by location id.
+    struct SNearCentre {
+        int32_t distance;
+        int32_t location;
+        bool operator<(const SNearCentre& other) const {
+            return distance != other.distance ? distance < other.distance : location < other.location;
+        }
+    };
+    // The centres in list order.
+    std::vector<SCentreFacts> GatherCentres() const;
+    // The distance of the centre's score for the province: the map's row, else the province's own.
+    static int64_t DistanceOf(const CProvince& province, const SCentreFacts& centre);
+    // Brings the nearest-first lists up to the centres: a centre founded is put into every list and
+    // one abolished taken out, all lists made afresh on a new map or many changes. False, and no
+    // lists, when a centre has no distance row, two centres share a province or one lies outside the
+    // province table.
+    bool UpdateNearest(const std::vector<SCentreFacts>& centres);
+    void ForgetNearest();
+    // Attaches the province as AttachProvince does, asking the centres in its nearest-first list.
+    void AttachNearest(CProvince& province, const std::vector<SCentreFacts>& centres,
+                       const std::vector<int32_t>& indexAt, int64_t bestTerms, CStatusScores& statusScores);
+    // The score of the centre for the province at the distance of the two (DistanceOf).
+    CFixedPoint ScoreCenter(const CProvince& province, const SCentreFacts& centre, bool terraIncognita,
+                            CStatusScores& statusScores, int64_t distance) const;
+    void AttachProvince(CProvince& province, const std::vector<SCentreFacts>& centres, CStatusScores& statusScores);
     // "COTGAIN" or "COTREMOVE" for the province, unless the local player does not know it.
     void PostCenterMessage(const char* type, const CProvince& province) const;
 
@@ -102,6 +163,11 @@ private:
     CCenterList m_centers;
     CList<CCandidate> m_candidates;
     CList<CProvince*> m_stagnated;
+    // Not saved, made again from the centres and the map: by province id, the centres nearest first;
+    // the sorted locations and the map they were made for.
+    std::vector<std::vector<SNearCentre>> m_nearest;
+    std::vector<int32_t> m_nearestLocations;
+    const CMap* m_nearestMap = nullptr;
 };
 
 // The daily arrivals of merchants in every centre, in list order.

@@ -1,7 +1,7 @@
 // Measures what a pass over every country reads alike, on a generated map of about 2,000 provinces
 // with one country per 10 provinces in two technology groups and five technology tables: the rebuild
 // of every country's combined modifier with the neighbour bonus gathered once for the pass, against
-// every rebuild gathering it again; and the three ratings and the prestige rank of every country from
+// every rebuild asking for it on its own; and the three ratings and the prestige rank of every country from
 // one table of scores, against scores taken again for every question. Both forms give the same values.
 #include <benchmark/benchmark.h>
 
@@ -83,7 +83,7 @@ void BM_CountryModifiersInOnePass(benchmark::State& state) {
 }
 BENCHMARK(BM_CountryModifiersInOnePass)->Unit(benchmark::kMillisecond);
 
-// Every rebuild gathers the technology levels of all countries again.
+// Every rebuild asks for the table on its own: the kept one, once its levels are checked.
 void BM_CountryModifiersOneByOne(benchmark::State& state) {
     const auto& countries = Countries();
     for (auto _ : state)

@@ -149,7 +149,14 @@ CGameWorld* World(benchmark::State& state, EWorld kind) {
 void BM_DailyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
-    for (auto _ : state) game.DailyPass();
+    for (auto _ : state) {
+        game.DailyPass();
+        // The computer players the pass queues think before the next day, as the clock lets them;
+        // their thinking is no part of the pass, but a queue never emptied would grow all run long.
+        state.PauseTiming();
+        game.RunAIQueue();
+        state.ResumeTiming();
+    }
 }
 
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {

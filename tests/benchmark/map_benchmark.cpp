@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,17 @@
 #include "map/pathfind.h"
 #include "map/provincetemplate.h"
 #include "military/unit.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
 
 namespace {
 
+// The map as the game loads it: on the platform's threads.
 SLargeMapFolder& GetLargeMap() {
-    static SLargeMapFolder map("map");
+    static SLargeMapFolder map = [] {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        return SLargeMapFolder("map");
+    }();
     return map;
 }
 

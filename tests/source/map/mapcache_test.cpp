@@ -1,13 +1,19 @@
 // The map caches: written on the first load, read back identical while current, rebuilt when a
-// source file changes or a cache file is stale, and never fatal when they cannot be written.
+// source file changes or a cache file is stale, never fatal when they cannot be written, and built on
+// the platform's threads as on one.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "definitions/directorysettings.h"
 #include "logrecorder.h"
+#include "map/mapprovince.h"
 #include "map/provincetemplate.h"
 #include "mapfixture.h"
 #include "platform/posixsystem.h"
@@ -62,6 +68,54 @@ protected:
         return results;
     }
 };
+
+// The naval distance file's bytes as the open-sea searches give them one after the other: for each
+// naval template in id order, the search to every naval template (in id order) whose entry is still
+// 0; every naval template on a path found takes the running length from the start, both ways, and
+// the goal the total (0 when there is no path).
+std::string NavalDistancesOneByOne(const CMap& map) {
+    const auto count = static_cast<size_t>(map.GetNavalCount());
+    std::vector<float> matrix(count * count, 0.0f);
+    for (int32_t from = 0; from < map.GetTemplateCount(); ++from) {
+        const int32_t f = map.GetTemplate(from)->GetNavalIndex();
+        if (f < 0) continue;
+        for (int32_t to = 0; to < map.GetTemplateCount(); ++to) {
+            const int32_t h = map.GetTemplate(to)->GetNavalIndex();
+            if (h < 0 || matrix[static_cast<size_t>(h) * count + static_cast<size_t>(f)] != 0.0f) continue;
+            CList<int32_t> path;
+            float total = 0.0f;
+            if (map.FindProvincePath(from, to, path)) {
+                int32_t previous = from;
+                for (int32_t id : path) {
+                    total += static_cast<float>(map.GetDistance(previous, id).GetRaw()) / 1000.0f;
+                    previous = id;
+                    const int32_t u = map.GetTemplate(id)->GetNavalIndex();
+                    if (u < 0) continue;
+                    matrix[static_cast<size_t>(u) * count + static_cast<size_t>(f)] = total;
+                    matrix[static_cast<size_t>(f) * count + static_cast<size_t>(u)] = total;
+                }
+            }
+            matrix[static_cast<size_t>(h) * count + static_cast<size_t>(f)] = total;
+            matrix[static_cast<size_t>(f) * count + static_cast<size_t>(h)] = total;
+        }
+    }
+    std::string bytes(matrix.size() * 4, '\0');
+    for (size_t i = 0; i < matrix.size(); ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &matrix[i], 4);
+        for (size_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<char>(bits >> (8 * b));
+    }
+    return bytes;
+}
+
+// Every cache file of the map folder, by name.
+std::vector<std::pair<std::string, std::string>> CacheFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator("map/cache"))
+        files.emplace_back(entry.path().filename().string(), ReadTestFile(entry.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 }  // namespace
 
@@ -179,4 +233,24 @@ TEST_F(CMapCacheTest, ExtendingModKeepsPathsInTheModsMapFolder) {
     DestroyMap();
     GetDirectorySettings().LoadMod("");
     DestroySystemInterface();
+}
+
+TEST_F(CMapCacheTest, ThreadsBuildWhatOneThreadAndTheSearchesOneAfterTheOtherBuild) {
+    // The sample world's map: enough provinces and naval templates for several workers.
+    std::filesystem::remove_all("map");
+    std::filesystem::create_directory("map");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/map"))
+        if (entry.is_regular_file()) std::filesystem::copy(entry.path(), "map");
+    const SCacheResults alone = ResultsOf(LoadMap());
+    const auto aloneFiles = CacheFiles();
+    EXPECT_EQ(ReadTestFile("map/cache/navaldist.bin"), NavalDistancesOneByOne(*GetMap()));
+    DestroyMap();
+    std::filesystem::remove_all("map/cache");
+
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    const SCacheResults threaded = ResultsOf(LoadMap());
+    DestroyMap();
+    DestroySystemInterface();
+    EXPECT_EQ(threaded, alone);
+    EXPECT_EQ(CacheFiles(), aloneFiles);
 }

@@ -64,6 +64,25 @@ TEST_F(ProvinceAssessment, ProvinceValue) {
     EXPECT_EQ(Province(2).GetProvinceValue(), 1) << "without owner";
 }
 
+TEST_F(ProvinceAssessment, ValueForACountryAndShareOfATotal) {
+    // A province of value 6 (whole base tax 3 + whole manpower 2 + 1), a core of AAA only.
+    OwnTheWest();
+    CProvince& province = Province(3);
+    province.SetBaseTax(Fixed(3'000), false);
+    province.SetManpower(Fixed(2'000), false);
+    province.AddCore(Tag(1), false);
+    ASSERT_EQ(province.GetProvinceValue(), 6);
+    EXPECT_EQ(province.GetValueFor(Tag(1)), Fixed(12'000)) << "doubled for a core";
+    EXPECT_EQ(province.GetValueFor(Tag(2)), Fixed(6'000));
+    struct Case {
+        int32_t total;
+        int32_t share;
+    };
+    // 100 x 6 / total, the quotient cut to thousandths before the product: 6 / 7 = 0.857.
+    for (const Case& c : std::vector<Case>{{24, 25'000}, {6, 100'000}, {7, 85'700}, {0, 1'000}, {-5, 1'000}})
+        EXPECT_EQ(province.GetValueShare(c.total), Fixed(c.share)) << c.total;
+}
+
 TEST_F(ProvinceAssessment, ManpowerContributionIsNeverNegative) {
     struct Case {
         int32_t globalModifier;

@@ -2,6 +2,7 @@
 // candidates, attachment, the monthly sharing and stagnation, colours, and the saved "trade" block.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "country/ledger.h"
 #include "history/provincehistory.h"
 #include "logrecorder.h"
+#include "military/combat.h"
+#include "military/unit.h"
 #include "persist/keywordids.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
@@ -166,6 +169,68 @@ TEST_F(TradeManagement, AttachmentTiesKeepTheEarlierCentre) {
         Trade().AttachProvince(Province(2));
         EXPECT_EQ(CentreOf(2), order.front());
     }
+}
+
+TEST_F(TradeManagement, AttractionGrowsWithTheDistanceToTheProvincesCentre) {
+    // City size factor 1.000 + 0.100 + 3 x trade efficiency 1.000 = 4.100, plus 10 x the distance to
+    // the location of the province's centre, AAA's in 1.
+    Trade().CreateCenterOfTrade(Province(1), false);
+    Trade().AttachAllProvinces();
+    ASSERT_EQ(CentreOf(4), 1);
+    struct Case {
+        const char* what;
+        int32_t id;
+        int32_t attraction;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the location itself", 1, 4'100},
+             {"3.162 away", 4, 4'100 + 31'620},
+             {"5 away", 2, 4'100 + 50'000},
+             {"7 away", 3, 4'100 + 70'000},
+         }) {
+        EXPECT_EQ(Province(c.id).GetTradeAttraction(), Fixed(c.attraction)) << c.what;
+    }
+    // The provinces far from their centre rank first among the candidates.
+    Trade().RebuildCandidates();
+    std::vector<int32_t> ids;
+    for (const auto& candidate : Trade().GetCandidates()) ids.push_back(candidate.first->GetId());
+    EXPECT_EQ(ids, (std::vector<int32_t>{3, 2, 4}));
+    // Without an owner no distance counts.
+    Province(4).SetOwnerAndController(CCountryTag(), CZAMDate(), false);
+    EXPECT_EQ(Province(4).GetTradeAttraction(), Fixed(-1'000));
+}
+
+TEST_F(TradeManagement, CentreIncomeIsThreePerMerchantWhileTheOwnerHoldsTheProvince) {
+    CCenterOfTrade& centre = Trade().CreateCenterOfTrade(Province(3), false);
+    Trade().AttachAllProvinces();
+    ASSERT_EQ(CentreOf(4), 3);
+    Merchant(centre, 1).SetLevel(2);
+    Merchant(centre, 3).SetLevel(1);
+    centre.RecountLevel();
+    CArmy besieger;
+    besieger.SetOwner(Tag(2));
+    auto siege = std::make_shared<CSiegeCombat>();
+    siege->GetBesiegers().AddTail(&besieger);
+    struct Case {
+        const char* what;
+        int32_t controller;  // of province 4
+        bool besieged;
+        int32_t income;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"held by its owner", 3, false, 9'000},
+             {"occupied", 2, false, 0},
+             {"besieged", 3, true, 0},
+         }) {
+        Province(4).SetController(Tag(c.controller), CZAMDate(), false);
+        if (c.besieged) Province(4).SetSiege(siege);
+        else Province(4).ClearSiege();
+        EXPECT_EQ(Province(4).GetCenterOfTradeIncome(), Fixed(c.income)) << c.what;
+    }
+    Province(4).ClearSiege();
+    // A province of the null centre earns nothing from it.
+    Trade().Clear();
+    EXPECT_EQ(Province(4).GetCenterOfTradeIncome(), CFixedPoint());
 }
 
 TEST_F(TradeManagement, SharingPaysTheRecordsOrTheRefusingOwner) {

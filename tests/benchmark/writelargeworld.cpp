@@ -1,0 +1,19 @@
+// Writes the benchmarks' large world as a game folder, for the headless game of
+// tools/run-large-world.sh: write_large_world <folder> <sample game folder>. The folder is taken
+// relative to the working folder (the map's files are written through the engine's files, which take
+// relative names only); the sample game folder's other folders and files are linked into it.
+#include <cstdio>
+#include <string>
+
+#include "largemap.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: write_large_world <folder> <sample game folder>\n");
+        return 2;
+    }
+    const SLargeWorldFacts facts = WriteLargeWorld(argv[1], argv[2]);
+    std::printf("%s: %d land provinces, %d sea zones, %d countries\n", argv[1], facts.map.landCount, facts.map.seaCount,
+                facts.countryCount);
+    return 0;
+}

@@ -1,0 +1,214 @@
+// The benchmarks' large world (about 2,000 provinces and 200 countries) started at 1453.5.30 and
+// played for a year as the headless mode plays it: the forms that take once for many questions what
+// does not change meanwhile give what the plain forms give. The trade pass equals attaching every
+// province on its own, the kept neighbour-bonus table a table made afresh (and so every country's
+// rebuilt modifier), before and after a country moves ahead, and the map's distance rows the
+// distances asked one by one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../definitions/definitionstestsupport.h"
+#include "application/headlessgame.h"
+#include "application/ingameidler.h"
+#include "country/country.h"
+#include "country/countrystatistics.h"
+#include "definitions/definitionloader.h"
+#include "definitions/directorysettings.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "file/memorybuffer.h"
+#include "gamestate/commandprototypes.h"
+#include "gamestate/gamestate.h"
+#include "id/id.h"
+#include "largemap.h"
+#include "map/centeroftrade.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/trademanagement.h"
+#include "mappresentation/zamgraphics.h"
+#include "net/commandregistry.h"
+#include "net/session.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "testsupport.h"
+#include "text/textdatabase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The world written, loaded and started as the headless mode does, then played for a year.
+class CLargeWorldGame {
+public:
+    CLargeWorldGame() {
+        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+        InitIdRegistry(0, 1);
+        ClearCommandPrototypes();
+        RegisterCommandPrototypes();
+        m_folder.Enter();
+        WriteLargeWorld(".", OSTREL_DATA);
+        GetDirectorySettings().LoadMod("");
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator("localisation"))
+            if (entry.path().extension() == ".csv") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::string tables;
+        for (const fs::path& file : files) tables += ReadTestFile(file.string());
+        InitTextDatabase(CMemoryBuffer(tables.data(), tables.size()), 1);
+        LoadHeadlessGameFolder(m_graphics);
+        m_screen.SetSession(&m_session);
+        CCurrentGameState& game = GetCurrentGameState();
+        game.SetSpeed(CGameState::MaxSpeed);
+        m_started = StartHeadlessGame(m_screen, "1453.5.30");
+        for (int32_t day = 0; m_started && day < 365; ++day) {
+            game.AdvanceClock(CCurrentGameState::GetSecondsPerDay(game.GetSpeed()));
+            m_session.Update();
+            while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
+        }
+    }
+    ~CLargeWorldGame() {
+        GetCurrentGameState().SetIdler(nullptr);
+        ReleaseDefinitionDatabases();
+        SetTextDatabase(nullptr);
+        ClearCommandPrototypes();
+        ShutdownIdRegistry();
+        SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    }
+    CLargeWorldGame(const CLargeWorldGame&) = delete;
+    CLargeWorldGame& operator=(const CLargeWorldGame&) = delete;
+
+    bool IsStarted() const { return m_started; }
+
+private:
+    CTempFolder m_folder;
+    CZAMGraphics m_graphics;
+    CSession m_session{GetLocalSessionParameters()};
+    CInGameIdler m_screen;
+    bool m_started = false;
+};
+
+// Every province's centre (the location's id, 0 for none) and every centre's members, in order.
+struct SAttachment {
+    std::vector<int32_t> centres;
+    std::vector<std::vector<int32_t>> members;
+
+    bool operator==(const SAttachment&) const = default;
+};
+
+SAttachment Attachment() {
+    const CCurrentGameState& game = GetCurrentGameState();
+    SAttachment attachment;
+    for (int32_t id = 0; id < game.GetProvinceCount(); ++id) {
+        const CCenterOfTrade* centre = game.GetProvince(id)->GetCenterOfTrade();
+        attachment.centres.push_back(centre && centre->IsValid() ? centre->GetLocation()->GetId() : 0);
+    }
+    for (const auto& centre : game.GetTradeManagement().GetCentersOfTrade()) {
+        std::vector<int32_t>& members = attachment.members.emplace_back();
+        for (const CProvince* member : centre->GetMembers()) members.push_back(member->GetId());
+    }
+    return attachment;
+}
+
+// The trade pass attaches every province as attaching each on its own does: after the year, and
+// again once a centre is abolished and two are founded since the pass before (which keeps the
+// provinces' lists of the nearest centres).
+void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
+    CCurrentGameState& game = GetCurrentGameState();
+    CTradeManagement& trade = game.GetTradeManagement();
+    ASSERT_GT(trade.GetCentersOfTrade().GetCount(), 10);
+    for (const int32_t step : {0, 1}) {
+        SCOPED_TRACE(step);
+        if (step == 1) {
+            trade.DestroyCenterOfTrade(*trade.GetCentersOfTrade().GetHead()->value->GetLocation(), false);
+            trade.RebuildCandidates();
+            ASSERT_GE(trade.GetCandidates().GetCount(), 3);
+            trade.CreateBestCandidate();
+            trade.CreateCenterOfTrade(*trade.GetCandidates().GetHead()->next->value.first, false);
+        }
+        trade.AttachAllProvinces();
+        const SAttachment pass = Attachment();
+        for (int32_t id = 1; id < game.GetProvinceCount(); ++id) trade.AttachProvince(*game.GetProvince(id));
+        EXPECT_EQ(Attachment(), pass);
+        EXPECT_GT(std::count_if(pass.centres.begin(), pass.centres.end(), [](int32_t centre) { return centre != 0; }),
+                  1000);
+    }
+}
+
+// The kept neighbour-bonus table, and every country's modifier rebuilt with it, equal those of a
+// table made afresh; also once a country has moved ahead since the table was kept.
+void ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh() {
+    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    ASSERT_GT(technology.GetTableCount(), 0);
+    const CTechnologyTable& first = technology.GetTable(0);
+    CCountry* leader = nullptr;
+    for (CCountry* country : GetCurrentGameState().GetCountries())
+        if (country && !country->GetOwnedProvinces().empty() && !leader) leader = country;
+    ASSERT_NE(leader, nullptr);
+    const int32_t level = leader->GetTechnologyStatus().GetTableEntry(first);
+    for (const int32_t ahead : {0, 3}) {
+        SCOPED_TRACE(ahead);
+        CNeighbourBonusTable::GetCurrent();
+        leader->GetTechnologyStatus().SetLevel(first, level + ahead, false);
+        const CNeighbourBonusTable fresh;
+        int32_t bonuses = 0;
+        for (CCountry* country : GetCurrentGameState().GetCountries()) {
+            if (!country) continue;
+            for (int32_t table = 0; table < technology.GetTableCount(); ++table) {
+                const CFixedPoint bonus = fresh.GetBonus(*country, technology.GetTable(table));
+                EXPECT_EQ(CNeighbourBonusTable::GetCurrent().GetBonus(*country, technology.GetTable(table)), bonus)
+                    << country->GetTag().GetCode() << " " << table;
+                bonuses += bonus.GetRaw() != 0;
+            }
+            country->RecalculateModifier(fresh);
+            const CModifier afresh = country->GetModifier();
+            country->RecalculateModifier();
+            for (int32_t type = 0; type < afresh.GetCount(); ++type)
+                ASSERT_EQ(country->GetModifier().GetValue(type), afresh.GetValue(type))
+                    << country->GetTag().GetCode() << " " << type;
+        }
+        // With the leader ahead, the others of its group have a bonus.
+        if (ahead > 0) EXPECT_GT(bonuses, 0);
+    }
+    leader->GetTechnologyStatus().SetLevel(first, level, false);
+}
+
+// The map's distance rows hold the distances asked one by one.
+void ExpectTheDistanceRowsAreTheDistancesAskedOneByOne() {
+    const CMap& map = *GetMap();
+    for (const auto& centre : GetCurrentGameState().GetTradeManagement().GetCentersOfTrade()) {
+        const int32_t id = centre->GetLocation()->GetId();
+        const std::vector<CFixedPoint>& row = map.GetDistancesFrom(id);
+        ASSERT_EQ(static_cast<int32_t>(row.size()), map.GetTemplateCount());
+        for (int32_t other = 0; other < map.GetTemplateCount(); ++other)
+            ASSERT_EQ(row[static_cast<size_t>(other)], map.GetDistance(id, other)) << id << " " << other;
+    }
+    EXPECT_TRUE(map.GetDistancesFrom(-1).empty());
+    EXPECT_TRUE(map.GetDistancesFrom(map.GetTemplateCount()).empty());
+}
+
+}  // namespace
+
+// One test, so that the world is written, started and played once: that takes minutes in the
+// sanitizer build.
+TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
+    const CLargeWorldGame game;
+    ASSERT_TRUE(game.IsStarted());
+    ASSERT_EQ(GetCurrentGameState().GetCurrentDate().GetYear(), 1454);
+    {
+        SCOPED_TRACE("trade pass");
+        ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn();
+    }
+    {
+        SCOPED_TRACE("neighbour bonus");
+        ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh();
+    }
+    {
+        SCOPED_TRACE("distance rows");
+        ExpectTheDistanceRowsAreTheDistancesAskedOneByOne();
+    }
+}

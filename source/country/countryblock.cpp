@@ -367,7 +367,13 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
         if (CMonarch* monarch = ReadObjectReference<CMonarch>(reader)) m_previousMonarchs.push_back(monarch);
         return true;
     case KEYWORD_LEADER:
-        if (const CLeader* leader = ReadObjectReference<CLeader>(reader)) m_leaders.push_back(leader);
+        if (const CLeader* leader = ReadObjectReference<CLeader>(reader)) {
+            // Listed twice, a leader would count twice and outlive his death in the second entry.
+            if (std::find(m_leaders.begin(), m_leaders.end(), leader) != m_leaders.end())
+                LOG(LOG_ERROR) << m_tag.GetCode() << ": the leader " << leader->GetObjectId().id << " is listed twice in "
+                               << reader.GetFileName() << std::endl;
+            else m_leaders.push_back(leader);
+        }
         return true;
     case KEYWORD_HISTORY: reader.ReadBlock(m_history); return true;
     case KEYWORD_ARMY:

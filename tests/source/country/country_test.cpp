@@ -12,6 +12,7 @@
 #include "country/countrydatabase.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
+#include "definitions/advisor.h"
 #include "definitions/definitionloader.h"
 #include "definitions/monarch.h"
 #include "definitions/technology.h"
@@ -177,6 +178,35 @@ TEST_F(Country, AReferenceToAnObjectOfAnotherClassStaysUnresolved) {
     EXPECT_FALSE(valdoria.GetMonarch().IsValid());
     EXPECT_TRUE(valdoria.GetPreviousMonarchs().empty());
     EXPECT_EQ(valdoria.GetLeaders(), (std::vector<const CLeader*>{&leader}));
+}
+
+// A hostile save that names one leader or advisor twice gets him once, with a line that says so.
+TEST_F(Country, ALeaderOrAdvisorNamedTwiceIsTakenOnce) {
+    CLeader leader;
+    leader.Register(SObjectId{CLeader::IdType, 5});
+    CAdvisor advisor;
+    advisor.Register(SObjectId{CAdvisor::IdType, 6});
+    struct Case {
+        const char* code;
+        const char* key;
+        const char* block;
+        const char* line;
+    };
+    for (const Case& c : {Case{"VAL", "leader", "{ id = 5 idtype = 38 }", "the leader 5 is listed twice"},
+                          Case{"ULM", "advisor", "{ id = 6 idtype = 39 }", "the advisor 6 is hired twice"}}) {
+        CCountry& country = Make(c.code);
+        CLogRecorder log;
+        const std::string entry = std::string(c.key) + " = " + c.block + "\n";
+        ReadFromText(country, entry + entry);
+        EXPECT_TRUE(log.Contains(LOG_ERROR, c.line)) << c.key;
+        if (std::string(c.key) == "leader") {
+            EXPECT_EQ(country.GetLeaders(), (std::vector<const CLeader*>{&leader}));
+        } else {
+            int32_t hired = 0;
+            for (const auto* node = country.GetAdvisors().GetHead(); node; node = node->next) hired += node->removed ? 0 : 1;
+            EXPECT_EQ(hired, 1);
+        }
+    }
 }
 
 TEST_F(Country, UnknownNamesAreLoggedAndSpoilOnlyTheirKey) {

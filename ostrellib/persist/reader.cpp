@@ -1,6 +1,7 @@
 // The token reader: items, typed values, skipping and the error list of one read.
 #include "persist/reader.h"
 
+#include <cstring>
 #include <exception>
 
 #include "base/exception.h"
@@ -26,6 +27,11 @@ bool IsWellFormedBase64(const std::string& text) {
         if (!IsBase64Character(text[i])) return false;
     }
     return true;
+}
+
+// The token's kind and text into the target.
+void CopyToken(const CToken& token, CToken& target) {
+    target.Set(token.GetKind(), token.GetText(), std::strlen(token.GetText()));
 }
 }  // namespace
 
@@ -82,9 +88,10 @@ bool CReader::NextToken() {
     while (true) {
         m_lexer->Peek();
         if (!m_lexer->NextToken()) return false;
-        m_key = m_lexer->GetToken();
-        m_equals = CToken();
-        m_value = CToken();
+        // The tokens are set by their texts: a copy of the whole token costs more than the lexing.
+        CopyToken(m_lexer->GetToken(), m_key);
+        m_equals.Set(TOKEN_NONE, "", 0);
+        m_value.Set(TOKEN_NONE, "", 0);
         if (!m_key.IsKind(TOKEN_OPEN_BRACE)) break;
         // A block without a key: nobody can handle it, so it is skipped whole, by its braces.
         RecordError("Unexpected", m_key.GetText());
@@ -94,14 +101,14 @@ bool CReader::NextToken() {
     // A bare value: the token that follows belongs to the next item (or ends the block).
     if (!m_lexer->Peek().IsKind(TOKEN_EQUALS)) return true;
     m_lexer->NextToken();
-    m_equals = m_lexer->GetToken();
+    CopyToken(m_lexer->GetToken(), m_equals);
     if (IsBlockEnd()) {
         // "key = }": the brace is no value; it stays to close its block, and the item goes unhandled.
         RecordError("Malformed", m_key.GetText());
         return false;
     }
     m_lexer->NextToken();
-    m_value = m_lexer->GetToken();
+    CopyToken(m_lexer->GetToken(), m_value);
     return true;
 }
 

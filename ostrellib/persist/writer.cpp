@@ -30,6 +30,44 @@ CToken MakeQuotedToken(const std::string& text) {
     std::replace(content.begin(), content.end(), '"', '\'');
     return MakeStringToken("\"" + content + "\"");
 }
+
+// The text encoding writes each item as one piece of text (the file's writes are the cost there):
+// the indentation of the depth, the key and "=", to which the caller adds the value and the line
+// feed. The texts are the layout keywords', as the token writer has them.
+std::string Indentation(int32_t depth) {
+    std::string text;
+    text.reserve(64);
+    const std::string indent = GetKeywordText(TOKEN_INDENT);
+    for (int32_t level = 1; level < depth; ++level) text += indent;
+    return text;
+}
+
+std::string TextKey(int32_t depth, const std::string& key) {
+    std::string text = Indentation(depth);
+    // A key is cut as its token would be.
+    text.append(key, 0, CToken::MaxTextLength);
+    text += GetKeywordText(TOKEN_EQUALS);
+    return text;
+}
+
+// A whole item in the text encoding: key, value and line feed.
+void WriteTextItem(CFile& file, int32_t depth, int32_t key, const char* value) {
+    std::string text = TextKey(depth, GetKeywordText(key));
+    text += value;
+    text += GetKeywordText(TOKEN_NEWLINE);
+    file.WriteString(text);
+}
+
+// An item whose value is one token.
+void WriteItem(CWriter& writer, int32_t key, const CToken& value) {
+    if (!writer.IsBinary()) {
+        WriteTextItem(writer.GetFile(), writer.GetDepth(), key, value.GetText());
+        return;
+    }
+    writer.WriteKey(key);
+    writer.WriteToken(value);
+    writer.WriteKeyword(TOKEN_NEWLINE);
+}
 }  // namespace
 
 // Both constructors load the keywords, so that keys have their texts even before anything was read.
@@ -58,7 +96,8 @@ void CWriter::WriteToken(const CToken& token) {
 }
 
 void CWriter::WriteKeyword(int32_t id) {
-    WriteToken(CToken(id, GetKeywordText(id)));
+    if (m_binary) WriteToken(CToken(id, GetKeywordText(id)));
+    else m_file->WriteString(GetKeywordText(id));
 }
 
 void CWriter::WriteKeywordRepeated(int32_t id, int32_t count) {
@@ -66,13 +105,15 @@ void CWriter::WriteKeywordRepeated(int32_t id, int32_t count) {
 }
 
 void CWriter::WriteIndent() {
-    if (!m_binary && m_depth != 0) WriteKeywordRepeated(TOKEN_INDENT, m_depth - 1);
+    if (!m_binary && m_depth > 1) m_file->WriteString(Indentation(m_depth));
 }
 
 void CWriter::WriteKey(int32_t id) {
-    WriteIndent();
-    if (m_binary) WriteKeyword(id);
-    else WriteToken(MakeStringToken(GetKeywordText(id)));
+    if (!m_binary) {
+        m_file->WriteString(TextKey(m_depth, GetKeywordText(id)));
+        return;
+    }
+    WriteKeyword(id);
     WriteKeyword(TOKEN_EQUALS);
 }
 
@@ -87,14 +128,23 @@ void CWriter::BeginBlock() {
         m_depth = 1;
         return;
     }
-    WriteKeyword(TOKEN_OPEN_BRACE);
-    WriteKeyword(TOKEN_NEWLINE);
+    if (m_binary) {
+        WriteKeyword(TOKEN_OPEN_BRACE);
+        WriteKeyword(TOKEN_NEWLINE);
+    } else {
+        m_file->WriteString(GetKeywordText(TOKEN_OPEN_BRACE) + GetKeywordText(TOKEN_NEWLINE));
+    }
     ++m_depth;
 }
 
 void CWriter::EndBlock() {
     --m_depth;
-    WriteIndent();
+    if (!m_binary) {
+        std::string text = Indentation(m_depth);
+        if (m_depth != -1) text += GetKeywordText(TOKEN_CLOSE_BRACE) + GetKeywordText(TOKEN_NEWLINE);
+        m_file->WriteString(text);
+        return;
+    }
     if (m_depth == -1) return;
     WriteKeyword(TOKEN_CLOSE_BRACE);
     WriteKeyword(TOKEN_NEWLINE);
@@ -103,51 +153,49 @@ void CWriter::EndBlock() {
 void CWriter::WriteInt(int32_t key, int32_t value) {
     CToken token;
     token.SetInt(value);
-    WriteKey(key);
-    WriteToken(token);
-    WriteKeyword(TOKEN_NEWLINE);
+    WriteItem(*this, key, token);
 }
 
 void CWriter::WriteUnsigned(int32_t key, uint32_t value) {
     CToken token;
     token.SetUnsigned(value);
-    WriteKey(key);
-    WriteToken(token);
-    WriteKeyword(TOKEN_NEWLINE);
+    WriteItem(*this, key, token);
 }
 
 void CWriter::WriteFloat(int32_t key, float value) {
     CToken token;
     token.SetFloat(value);
-    WriteKey(key);
-    WriteToken(token);
-    WriteKeyword(TOKEN_NEWLINE);
+    WriteItem(*this, key, token);
 }
 
 void CWriter::WriteFixed(int32_t key, int32_t raw) {
     CToken token;
     if (m_binary) token.SetInt(raw);
     else token.SetFixed(raw);
-    WriteKey(key);
-    WriteToken(token);
-    WriteKeyword(TOKEN_NEWLINE);
+    WriteItem(*this, key, token);
 }
 
 void CWriter::WriteBool(int32_t key, bool value) {
     CToken token;
     token.SetBool(value);
-    WriteKey(key);
-    WriteToken(token);
-    WriteKeyword(TOKEN_NEWLINE);
+    WriteItem(*this, key, token);
 }
 
 void CWriter::WriteKeywordValue(int32_t key, int32_t id) {
+    if (!m_binary) {
+        WriteTextItem(*m_file, m_depth, key, GetKeywordText(id).c_str());
+        return;
+    }
     WriteKey(key);
     WriteKeyword(id);
     WriteKeyword(TOKEN_NEWLINE);
 }
 
 void CWriter::WriteString(int32_t key, const std::string& value) {
+    if (!m_binary) {
+        WriteTextItem(*m_file, m_depth, key, MakeQuotedToken(value).GetText());
+        return;
+    }
     WriteKey(key);
     WriteStringValue(value);
 }

@@ -31,9 +31,15 @@ std::string TwoDigits(int32_t zeroBased) {
 }  // namespace
 
 CZAMDate::CZAMDate() {
-    SetYear(1);
-    SetMonth(0);
-    SetDay(0);
+    // The first day of year 1, composed once: a saved game makes dates by the hundred thousand.
+    static const uint64_t first = [] {
+        CZAMDate date(CGregorianDate().GetTime());
+        date.SetYear(1);
+        date.SetMonth(0);
+        date.SetDay(0);
+        return date.GetTime();
+    }();
+    SetTime(first);
 }
 
 CZAMDate::CZAMDate(const std::string& text) { FromString(text); }

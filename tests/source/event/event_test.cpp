@@ -270,14 +270,24 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     EXPECT_GT(discovery->GetChance(valdoria, 2), 0.0f);
     EXPECT_LT(discovery->GetChance(valdoria, 2), 0.001f);
     EXPECT_EQ(settlers->GetOption(0).GetAIWeight(valdoria), 75.0f);
-    // Every option describes itself in a scope of the world (so far as nothing).
+    // Every option describes itself in a scope of the world, every text and parameter localised.
+    CEventScope valmont(Tag("VAL"), 1);
     for (const CList<CEvent*>* list : {&manager.GetCountryEvents(), &manager.GetProvinceEvents()}) {
         for (const CEvent* event : *list) {
             EXPECT_GT(event->GetOptionCount(), 0) << event->GetId();
-            for (int32_t i = 0; i < event->GetOptionCount(); ++i)
-                EXPECT_EQ(event->GetOptionDescription(valdoria, i), "") << event->GetId();
+            for (int32_t i = 0; i < event->GetOptionCount(); ++i) {
+                for (CEventScope* scope : {&valdoria, &valmont}) {
+                    const std::string description = event->GetOptionDescription(*scope, i);
+                    EXPECT_EQ(description.find("NO_TEXT_FOR_KEY"), std::string::npos) << event->GetId() << description;
+                    EXPECT_EQ(description.find("_EFFECT"), std::string::npos) << event->GetId() << description;
+                }
+            }
         }
     }
+    // The solar jubilee's offer of money describes the money and the step of stability.
+    const auto* jubilee = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1004));
+    ASSERT_NE(jubilee, nullptr);
+    EXPECT_EQ(jubilee->GetOptionDescription(valdoria, 1), "We gain 100.00 ducats.\nStability changes by 1.\n");
 }
 
 TEST_F(SampleEvents, WithTheSampleModOnlyItsFileIsRead) {

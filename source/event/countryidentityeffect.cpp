@@ -43,6 +43,27 @@ std::string ProvinceName(int32_t id) {
     return province ? province->GetName() : std::string();
 }
 
+// The name of a definition as its description shows it.
+std::string NameOf(const CGovernment& government) { return government.GetName(); }
+template <class TDefinition>
+std::string NameOf(const TDefinition& definition) {
+    return definition.GetLocalizedName();
+}
+
+// The key with the definition's name as its one parameter; empty without a definition.
+template <class TDefinition>
+std::string DescribeNamed(const char* key, const char* parameter, const TDefinition* definition) {
+    if (!definition) return std::string();
+    return FormatEffectText(key, {{parameter, NameOf(*definition)}});
+}
+
+// The recording setter of the scope's country called with the definition; nothing without either.
+template <class TDefinition>
+void SetOnCountry(const CEventScope& scope, const TDefinition* definition, void (CCountry::*setter)(const TDefinition&, bool)) {
+    CCountry* country = ScopeCountry(scope);
+    if (country && definition) (country->*setter)(*definition, true);
+}
+
 }  // namespace
 
 std::string CCapitalEffect::GetOwnDescription(CEventScope&) const {
@@ -83,13 +104,11 @@ void CTechnologyGroupEffect::SetValue(const CToken& value) {
 }
 
 std::string CTechnologyGroupEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_group) return std::string();
-    return FormatEffectText("GROUP_CHANGE", {{"GROUP", m_group->GetLocalizedName()}});
+    return DescribeNamed("GROUP_CHANGE", "GROUP", m_group);
 }
 
 void CTechnologyGroupEffect::Execute(CEventScope& scope) const {
-    CCountry* country = ScopeCountry(scope);
-    if (country && m_group) country->SetTechnologyGroup(*m_group, true);
+    SetOnCountry(scope, m_group, &CCountry::SetTechnologyGroup);
 }
 
 void CReligionEffect::SetValue(const CToken& value) {
@@ -150,8 +169,7 @@ void CEnableReligionEffect::SetValue(const CToken& value) {
 }
 
 std::string CEnableReligionEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_religion) return std::string();
-    return FormatEffectText("RELIGION_ENABLED", {{"NEW", m_religion->GetLocalizedName()}});
+    return DescribeNamed("RELIGION_ENABLED", "NEW", m_religion);
 }
 
 void CEnableReligionEffect::Execute(CEventScope&) const {
@@ -163,13 +181,11 @@ void CAddIdeaEffect::SetValue(const CToken& value) {
 }
 
 std::string CAddIdeaEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_idea) return std::string();
-    return FormatEffectText("ADD_IDEA", {{"NEW", m_idea->GetLocalizedName()}});
+    return DescribeNamed("ADD_IDEA", "NEW", m_idea);
 }
 
 void CAddIdeaEffect::Execute(CEventScope& scope) const {
-    CCountry* country = ScopeCountry(scope);
-    if (country && m_idea) country->AddIdea(*m_idea, true);
+    SetOnCountry(scope, m_idea, &CCountry::AddIdea);
 }
 
 void CRemIdeaEffect::SetValue(const CToken& value) {
@@ -177,8 +193,7 @@ void CRemIdeaEffect::SetValue(const CToken& value) {
 }
 
 std::string CRemIdeaEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_idea) return std::string();
-    return FormatEffectText("REM_IDEA", {{"LOSE", m_idea->GetLocalizedName()}});
+    return DescribeNamed("REM_IDEA", "LOSE", m_idea);
 }
 
 void CRemIdeaEffect::Execute(CEventScope& scope) const {
@@ -191,43 +206,35 @@ void CGovernmentEffect::SetValue(const CToken& value) {
 }
 
 std::string CGovernmentEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_government) return std::string();
-    return FormatEffectText("GOV_CHANGE", {{"GOV", m_government->GetName()}});
+    return DescribeNamed("GOV_CHANGE", "GOV", m_government);
 }
 
 void CGovernmentEffect::Execute(CEventScope& scope) const {
-    CCountry* country = ScopeCountry(scope);
-    if (country && m_government) country->SetGovernment(*m_government, true);
+    SetOnCountry(scope, m_government, &CCountry::SetGovernment);
 }
 
 std::string CPrimaryCultureEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_culture) return std::string();
-    return FormatEffectText("CULTURE_CHANGE", {{"NEW", m_culture->GetLocalizedName()}});
+    return DescribeNamed("CULTURE_CHANGE", "NEW", m_culture);
 }
 
 void CPrimaryCultureEffect::Execute(CEventScope& scope) const {
-    CCountry* country = ScopeCountry(scope);
-    if (country && m_culture) country->SetPrimaryCulture(*m_culture, true);
+    SetOnCountry(scope, m_culture, &CCountry::SetPrimaryCulture);
 }
 
 std::string CAddAcceptedCultureEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_culture) return std::string();
-    return FormatEffectText("ADD_ACCEPTED_CULTURE", {{"NEW", m_culture->GetLocalizedName()}});
+    return DescribeNamed("ADD_ACCEPTED_CULTURE", "NEW", m_culture);
 }
 
 void CAddAcceptedCultureEffect::Execute(CEventScope& scope) const {
-    CCountry* country = ScopeCountry(scope);
-    if (country && m_culture) country->AddAcceptedCulture(*m_culture, true);
+    SetOnCountry(scope, m_culture, &CCountry::AddAcceptedCulture);
 }
 
 std::string CRemAcceptedCultureEffect::GetOwnDescription(CEventScope&) const {
-    if (!m_culture) return std::string();
-    return FormatEffectText("REM_ACCEPTED_CULTURE", {{"LOSE", m_culture->GetLocalizedName()}});
+    return DescribeNamed("REM_ACCEPTED_CULTURE", "LOSE", m_culture);
 }
 
 void CRemAcceptedCultureEffect::Execute(CEventScope& scope) const {
-    CCountry* country = ScopeCountry(scope);
-    if (country && m_culture) country->RemoveAcceptedCulture(*m_culture, true);
+    SetOnCountry(scope, m_culture, &CCountry::RemoveAcceptedCulture);
 }
 
 void CChangeTagEffect::SetValue(const CToken& value) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphics/font.h"
+#include "graphics/lighttype.h"
 #include "graphics/objecttype.h"
 #include "graphics/spritetype.h"
 #include "graphics/truetypefont.h"
@@ -18,6 +19,7 @@ std::unique_ptr<CPersistent> CGraphics::CreateType(CReader& reader, int32_t kind
     switch (kind) {
     case KEYWORD_FONT: return std::make_unique<CTrueTypeFont>(*this);
     case KEYWORD_SPRITE_TYPE: return std::make_unique<CSpriteType>(*this);
+    case KEYWORD_LIGHT_TYPE: return std::make_unique<CLightType>();
     default: return CFactory::CreateObject(reader, kind);
     }
 }

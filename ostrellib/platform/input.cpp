@@ -352,14 +352,14 @@ SPoint CSdlMouse::ReadClientCursor() {
 
 SPoint CSdlMouse::ReadScreenCursor() {
     int x = 0, y = 0;
-    // Over its own window SDL's window-relative state is right on every video driver; the global state
-    // is relative to the window on drivers without a desktop (offscreen), to the screen elsewhere.
-    if (m_window != nullptr && SDL_GetMouseFocus() == m_window) {
-        SDL_GetMouseState(&x, &y);
+    SDL_GetGlobalMouseState(&x, &y);
+    // Drivers without a desktop (offscreen, dummy) report the global state relative to the window:
+    // the window's origin makes it a screen position as on a display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         const SPoint origin = ReadClientOrigin();
         return SPoint{x + origin.x, y + origin.y};
     }
-    SDL_GetGlobalMouseState(&x, &y);
     return SPoint{x, y};
 }
 

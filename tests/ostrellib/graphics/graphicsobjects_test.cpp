@@ -20,6 +20,9 @@ public:
     CObserver(std::vector<const CObserver*>& told, bool enabled = true) : m_told(told), m_enabled(enabled) {}
     void OnMouseOver() override { m_told.push_back(this); }
     bool IsCollisionEnabled() const override { return m_enabled; }
+    // As a custom hit-test entry.
+    bool HitTest(float, float) override { return answers; }
+    bool answers = false;
 
 private:
     std::vector<const CObserver*>& m_told;
@@ -98,8 +101,15 @@ TEST_F(GraphicsObjects, FindNoHitsWithoutAViewport) {
     EXPECT_TRUE(told.empty());
 }
 
-TEST_F(GraphicsObjects, ListTheTopmostEnabledHitFirst) {
+TEST_F(GraphicsObjects, ListThe3dPickTheCustomEntriesAndTheTopmostEnabledHitInOrder) {
     FullScreenViewport();
+    CPickable solid(10.0f);
+    CObserver picked(told), custom(told), silent(told), hiddenCustom(told, false);
+    custom.answers = hiddenCustom.answers = true;
+    graphics->Add3dCollisionObserver(&solid, &picked);
+    graphics->AddCustomHitTest(&silent);
+    graphics->AddCustomHitTest(&custom);
+    graphics->AddCustomHitTest(&hiddenCustom);
     CGraphicalObject* button = Box(0, 0);
     CGraphicalObject* tooltip = Box(5, 5);
     CGraphicalObject* unobserved = Box(0, 0);
@@ -112,9 +122,13 @@ TEST_F(GraphicsObjects, ListTheTopmostEnabledHitFirst) {
     DrawMainLayer();
     ASSERT_THAT(graphics->GetHitList(), testing::ElementsAre(button, tooltip, unobserved, hidden));
 
-    EXPECT_THAT(Observers(graphics->GetHitList(10.0f, 10.0f)), testing::ElementsAre(&tooltipObserver, &buttonObserver));
+    EXPECT_THAT(Observers(graphics->GetHitList(10.0f, 10.0f)),
+                testing::ElementsAre(&picked, &custom, &tooltipObserver, &buttonObserver));
     // Told from the last entry to the first.
-    EXPECT_THAT(told, testing::ElementsAre(&buttonObserver, &tooltipObserver));
+    EXPECT_THAT(told, testing::ElementsAre(&buttonObserver, &tooltipObserver, &custom, &picked));
+    graphics->RemoveCustomHitTest(&custom);
+    graphics->Remove3dCollisionObserver(&solid, &picked);
+    EXPECT_THAT(Observers(graphics->GetHitList(10.0f, 10.0f)), testing::ElementsAre(&tooltipObserver, &buttonObserver));
 }
 
 TEST_F(GraphicsObjects, PickTheNearest3dHitWithinRange) {

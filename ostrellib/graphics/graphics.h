@@ -234,6 +234,13 @@ public:
     // name logged) when no sprite type has the name.
     C2dVisibleObject* Create2dObject(const std::string& typeName, CGraphicalObject* parent, bool onTop,
                                      const std::string& text);
+    // A text object of the sprite type named, attached to the parent (else the main root), its text built
+    // with the font, background, size, border, alignment and cornered flag. Without a sprite type of
+    // the name a text sprite type of default size 120 x 200 is made and listed under it.
+    C2dVisibleObject* CreateTextObject(const std::string& typeName, const std::string& text, const std::string& fontName,
+                                       const std::string& backgroundName, int32_t width, int32_t height,
+                                       int32_t borderX, int32_t borderY, CGraphicalObject* parent, int32_t alignment,
+                                       bool cornered);
     // Hidden at once and unregistered; deleted now, or when defer is set at the next GetHitList (so
     // that a widget can destroy its picture from its own input handler).
     void Destroy2dObject(CGraphicalObject* object, bool defer);

@@ -10,10 +10,15 @@
 #include "graphics/objecttype.h"
 #include "graphics/scene.h"
 #include "graphics/spritetype.h"
+#include "graphics/textsprite.h"
 #include "log/logstream.h"
 #include "platform/clock.h"
 
 namespace {
+// The default size of the text sprite type made for a text object whose type is not listed.
+constexpr int32_t TextObjectWidth = 120;
+constexpr int32_t TextObjectHeight = 200;
+
 // Removes the first entry the predicate accepts (only marked while the list is walked).
 template <class T, class Predicate>
 void RemoveFirst(CList<T>& list, Predicate matches) {
@@ -38,6 +43,30 @@ C2dVisibleObject* CGraphics::Create2dObject(const std::string& typeName, CGraphi
     C2dVisibleObject* object = made.release();
     if (!text.empty()) object->BuildText(*this, std::string(), text, std::string(), 0, 0, 0, 0, 2, true);
     object->AttachTo(onTop ? &m_topRoot2d : parent != nullptr ? parent : &m_root2d);
+    m_objects2d.AddTail(object);
+    return object;
+}
+
+C2dVisibleObject* CGraphics::CreateTextObject(const std::string& typeName, const std::string& text,
+                                              const std::string& fontName, const std::string& backgroundName,
+                                              int32_t width, int32_t height, int32_t borderX, int32_t borderY,
+                                              CGraphicalObject* parent, int32_t alignment, bool cornered) {
+    auto* type = dynamic_cast<C2dObjectType*>(GetSpriteType(typeName));
+    if (type == nullptr && GetSpriteType(typeName) == nullptr) {
+        auto made = std::make_unique<CTextSpriteType>(*this, TextObjectWidth, TextObjectHeight);
+        made->LoadIfInSection(*this, CObjectType::SECTION_ALL);
+        type = made.get();
+        m_spriteTypes.push_back(SNameListEntry<CObjectType>{typeName, std::move(made)});
+    }
+    std::unique_ptr<C2dVisibleObject> made =
+        type != nullptr ? type->CreateObject(PackPoint(m_screenWidth, m_screenHeight)) : nullptr;
+    if (made == nullptr) {
+        LOG(LOG_OSTREL_ERROR) << "No sprite type to make a text object of: \"" << typeName << "\"." << std::endl;
+        return nullptr;
+    }
+    C2dVisibleObject* object = made.release();
+    object->BuildText(*this, text, fontName, backgroundName, width, height, borderX, borderY, alignment, cornered);
+    object->AttachTo(parent != nullptr ? parent : &m_root2d);
     m_objects2d.AddTail(object);
     return object;
 }

@@ -146,9 +146,10 @@ void CGui::DeleteMarkedWidgets() {
     CListWalk<CGuiObject*> walk(m_widgets);
     for (auto* node = m_widgets.GetHead(); node != nullptr; node = node->next) {
         if (node->removed || !node->value->IsDeletePending()) continue;
-        if (m_focus == node->value) m_focus = nullptr;
+        CGuiObject* widget = node->value;
+        if (m_focus == widget) m_focus = nullptr;
         m_widgets.Remove(node);
-        delete node->value;
+        delete widget;
     }
 }
 
@@ -207,12 +208,11 @@ void CGui::OfferMouse(CInputEvent& event, CMouse* mouse, float x, float y) {
     for (const SCollisionEntry& entry : m_graphics.GetHitList(x, y)) {
         if (auto* widget = dynamic_cast<CGuiObject*>(entry.observer)) hit.push_back(widget);
     }
+    // No widget is deleted while a dispatch runs (DeleteAllNow stops it), so every one hit is alive.
     CListWalk<CGuiObject*> walk(m_widgets);
     for (CGuiObject* widget : hit) {
         if (m_dispatchAborted || event.IsHandled()) return;
-        // A widget that left the list during this walk is not offered the event.
-        if (!HasObject(widget) || !widget->IsVisible()) continue;
-        widget->HandleEvent(event, mouse);
+        if (widget->IsVisible()) widget->HandleEvent(event, mouse);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/lighttype.h"
 #include "graphics/scene.h"
 #include "graphics/spritetype.h"
+#include "graphics/textsprite.h"
 #include "graphicstestsupport.h"
 #include "platform/clock.h"
 
@@ -278,4 +279,32 @@ TEST_F(GraphicsObjects, MakeLightsOfTheirTypes) {
     EXPECT_EQ(scene.GetLights().size(), 4u);
     EXPECT_EQ(graphics->CreateLight("none"), nullptr);
     EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "\"none\""));
+}
+
+TEST_F(GraphicsObjects, MakeTextObjectsOfATextSpriteTypeMadeForTheirName) {
+    C2dObject parent(PackPoint(1024, 768));
+    graphics->AttachToRoot(&parent);
+    const size_t types = graphics->GetSpriteTypes().size();
+    auto* first = dynamic_cast<CTextSprite*>(
+        graphics->CreateTextObject("label", "Hello", "fps", "", 100, 20, 2, 3, &parent, 2, true));
+    auto* second = dynamic_cast<CTextSprite*>(
+        graphics->CreateTextObject("label", "Again", "fps", "", 100, 20, 0, 0, nullptr, 0, false));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(graphics->GetSpriteTypes().size(), types + 1);
+    auto* type = dynamic_cast<CTextSpriteType*>(graphics->GetSpriteType("label"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(first->GetType(), type);
+    EXPECT_EQ(second->GetType(), type);
+    EXPECT_EQ(type->GetDefaultWidth(), 120);
+    EXPECT_EQ(type->GetDefaultHeight(), 200);
+    EXPECT_EQ(first->GetText(), "Hello");
+    EXPECT_EQ(first->GetFontName(), "fps");
+    EXPECT_EQ(parent.GetFirstChild(), first);
+    EXPECT_EQ(second->GetPrevious() != nullptr, true);
+    // A sprite type of the name serves as it is.
+    EXPECT_NE(graphics->CreateTextObject("box", "Boxed", "fps", "", 10, 10, 0, 0, nullptr, 0, false), nullptr);
+    EXPECT_EQ(graphics->GetSpriteTypes().size(), types + 1);
+    graphics->Destroy2dObject(first, false);
+    parent.Detach();
 }

@@ -25,6 +25,11 @@ TEST_F(GuiTest, OffersKeysToTheNewestVisibleWidgetFirst) {
     Key('B');
     Dispatch();
     EXPECT_EQ(Remaining(), 1);
+
+    // A key handed over alone is a frame of its own.
+    journal.clear();
+    gui->HandleKey(&mouse, &keyboard, 'C', WINDOW_MESSAGE_CHAR);
+    EXPECT_THAT(journal, ElementsAre("newer key", "older key", "newer hover", "older hover"));
 }
 
 TEST_F(GuiTest, OffersMouseEventsDownTheHitList) {

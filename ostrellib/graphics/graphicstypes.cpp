@@ -6,6 +6,7 @@
 
 #include "graphics/bitmapfont.h"
 #include "graphics/font.h"
+#include "graphics/lighttype.h"
 #include "graphics/objecttype.h"
 #include "graphics/spritetype.h"
 #include "graphics/textsprite.h"
@@ -22,6 +23,7 @@ std::unique_ptr<CPersistent> CGraphics::CreateType(CReader& reader, int32_t kind
     case KEYWORD_BITMAPFONT: return std::make_unique<CBitmapFont>(*this);
     case KEYWORD_SPRITE_TYPE: return std::make_unique<CSpriteType>(*this);
     case KEYWORD_TEXT_SPRITE_TYPE: return std::make_unique<CTextSpriteType>(*this);
+    case KEYWORD_LIGHT_TYPE: return std::make_unique<CLightType>();
     default: return CFactory::CreateObject(reader, kind);
     }
 }

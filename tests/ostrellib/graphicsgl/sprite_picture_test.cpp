@@ -93,7 +93,8 @@ TEST_F(SpritePicture, DrawsButtonStatesAndTexts) {
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
     CTempFolder folder;
     folder.Enter();
-    for (const char* file : {"gfx/FX/buttonstate.fx", "gfx/interface/button.tga"}) {
+    for (const char* file : {"gfx/FX/buttonstate.fx", "gfx/interface/button.tga", "gfx/fonts/interface.tga",
+                             "gfx/fonts/interface.fnt", "gfx/fonts/maptext.tga", "gfx/fonts/maptext.fnt"}) {
         std::filesystem::create_directories(std::filesystem::path(folder.Join(file)).parent_path());
         ASSERT_TRUE(WriteTestFile(folder.Join(file), ReadTestFile(std::string(OSTREL_DATA) + "/" + file)));
     }

@@ -50,13 +50,6 @@ private:
     std::shared_ptr<CGfxTexture>& m_texture;
 };
 
-bool ReadGfx(CGraphics& graphics, const std::string& text) {
-    CMemoryBuffer buffer(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    CallRead(graphics, reader);
-    return reader.IsOk();
-}
-
 class BitmapFontPicture : public CGraphicsGlWindowTest {
 protected:
     BitmapFontPicture() : CGraphicsGlWindowTest(Width, Height) {}
@@ -67,11 +60,8 @@ TEST_F(BitmapFontPicture, DrawsColouredTextsCaptionsAndRenderedTexts) {
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
     CTempFolder folder;
     folder.Enter();
-    for (const char* file : {"gfx/FX/buttonstate.fx", "gfx/interface/button.tga", "gfx/fonts/interface.tga",
-                             "gfx/fonts/interface.fnt", "gfx/fonts/maptext.tga", "gfx/fonts/maptext.fnt"}) {
-        std::filesystem::create_directories(std::filesystem::path(folder.Join(file)).parent_path());
-        ASSERT_TRUE(WriteTestFile(folder.Join(file), ReadTestFile(std::string(OSTREL_DATA) + "/" + file)));
-    }
+    CopySampleFiles(folder, {"gfx/FX/buttonstate.fx", "gfx/interface/button.tga", "gfx/fonts/interface.tga",
+                             "gfx/fonts/interface.fnt", "gfx/fonts/maptext.tga", "gfx/fonts/maptext.fnt"});
     CBitmapFont::ClearColorCodes();
     auto graphics = MakeGraphics();
     CGfxDevice& device = *graphics->GetDevice();

@@ -14,11 +14,6 @@
 #include "persist/textlexer.h"
 
 namespace {
-constexpr uint8_t COLOR_CODE = 0xA7;
-constexpr uint8_t CURRENCY = 0xA4;
-constexpr int32_t TAG_WIDTH = 24;
-constexpr int32_t CURRENCY_WIDTH = 16;
-constexpr int32_t DEFAULT_WRAP = 320;
 // Glyph rectangles, offsets, advances, kerning and the line height of a file are held to this many
 // pixels either way, so that no sum of them overflows.
 constexpr int32_t MAXIMUM_PIXELS = 1 << 14;

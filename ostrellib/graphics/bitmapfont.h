@@ -62,6 +62,12 @@ public:
     static constexpr int32_t BATCH_GLYPHS = 194;
     static constexpr size_t MAXIMUM_COLOR_CODES = 256;
     static constexpr int32_t MAXIMUM_LINES = 55;
+    // The inline codes' bytes and widths, and the wrap width of a box of width 0.
+    static constexpr uint8_t COLOR_CODE = 0xA7;
+    static constexpr uint8_t CURRENCY = 0xA4;
+    static constexpr int32_t TAG_WIDTH = 24;
+    static constexpr int32_t CURRENCY_WIDTH = 16;
+    static constexpr int32_t DEFAULT_WRAP = 320;
 
     // Registers with the graphics object around resets; the screen size is taken now.
     explicit CBitmapFont(CGraphics& graphics);

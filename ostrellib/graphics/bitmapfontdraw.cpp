@@ -14,11 +14,6 @@
 #include "graphics/matrix4.h"
 
 namespace {
-constexpr uint8_t COLOR_CODE = 0xA7;
-constexpr uint8_t CURRENCY = 0xA4;
-constexpr int32_t TAG_WIDTH = 24;
-constexpr int32_t CURRENCY_WIDTH = 16;
-constexpr int32_t DEFAULT_WRAP = 320;
 constexpr size_t MAXIMUM_TEXT = 1024;
 constexpr size_t MAXIMUM_3D_TEXT = 99;
 constexpr int32_t LONG_WORD = 50;

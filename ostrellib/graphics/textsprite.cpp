@@ -106,14 +106,7 @@ CTextSprite::~CTextSprite() {
 
 const std::string& CTextSprite::GetClickSound() const { return m_textType->GetClickSound(); }
 
-void CTextSprite::BeforeDraw() {
-    switch (m_state) {
-    case 2: m_technique = "down"; break;
-    case 3: m_technique = "over"; break;
-    case 4: m_technique = "disable"; break;
-    default: m_technique = "up"; break;
-    }
-}
+void CTextSprite::BeforeDraw() { m_technique = TechniqueOfState(m_state); }
 
 void CTextSprite::ReportOnce(const std::string& reason) {
     if (m_reported) return;
@@ -206,8 +199,9 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
                                               m_backgroundHeight, m_border, m_alignment, false, m_frames, m_cornered);
         m_textureWidth = m_frames * frameWidth;
         m_textureHeight = m_backgroundHeight;
-        m_potWidth = static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_textureWidth, 0))));
-        m_potHeight = static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_textureHeight, 0))));
+        // The texture's own size: the fonts render one frame's box, which the quad then shows whole.
+        m_potWidth = textureSize.x;
+        m_potHeight = textureSize.y;
     } else {
         // 6. One frame, in the box the font chooses.
         int32_t boxWidth = m_requestedWidth;

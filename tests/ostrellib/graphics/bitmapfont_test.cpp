@@ -365,3 +365,27 @@ TEST_F(BitmapFont, RendersIntoTextures) {
     ASSERT_EQ(backend->GetDraws().size(), 3u);
     EXPECT_EQ(backend->GetDraws()[0].primitive, EGfxPrimitiveType::TriangleStrip);
 }
+
+// The sample data's fonts and text sprite types read without a line: colour codes for the game's
+// texts, glyphs for its letters.
+TEST_F(BitmapFont, ReadsTheSampleInterface) {
+    for (const char* file : {"gfx/fonts/interface.tga", "gfx/fonts/interface.fnt", "gfx/fonts/maptext.tga",
+                             "gfx/fonts/maptext.fnt", "gfx/interface/button.tga"}) {
+        Put(file, ReadTestFile(std::string(OSTREL_DATA) + "/" + file));
+    }
+    CBitmapFont::ClearColorCodes();
+    log.Clear();
+    ASSERT_TRUE(ReadText(*graphics, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gfx")));
+    graphics->LoadCommonTypes();
+    EXPECT_THAT(log.GetLines(), testing::IsEmpty());
+    for (char code : {'W', 'R', 'G', 'Y', 'B'}) EXPECT_NE(CBitmapFont::FindColorCode(static_cast<uint8_t>(code)), nullptr) << code;
+    for (const char* name : {"interface", "AnimatedMapText"}) {
+        auto* sample = dynamic_cast<CBitmapFont*>(graphics->GetFont(name));
+        ASSERT_NE(sample, nullptr) << name;
+        EXPECT_GT(sample->GetFontLineHeight(), 0) << name;
+        for (int code = 33; code < 127; ++code) EXPECT_NE(sample->GetGlyph(static_cast<uint8_t>(code)), nullptr) << code;
+        EXPECT_GT(sample->GetWidth("Zam \xA7GGold"), sample->GetWidth("Zam ")) << name;
+    }
+    EXPECT_NE(graphics->GetSpriteType("label"), nullptr);
+    EXPECT_NE(graphics->GetSpriteType("button_caption"), nullptr);
+}

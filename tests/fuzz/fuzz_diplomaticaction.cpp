@@ -109,9 +109,12 @@ void FuzzCommand(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetUpWorld();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = (SetUpWorld(), true);
-    (void)ready;
     if (size == 0) return 0;
     if (data[0] & 1) FuzzCommand(data + 1, size - 1);
     else FuzzBlock(data + 1, size - 1);

@@ -133,8 +133,9 @@ TEST_F(CountryAccess, TheActionListOffersWarOrPeaceFirstAndNeverTheNullAction) {
         EXPECT_EQ(action->GetActor(), Tag(1));
         EXPECT_EQ(action->GetRecipient(), Tag(2));
         // Nothing binds the two yet: every kind with a make and an undo form offers to make.
-        if (action->GetType() == KEYWORD_ALLIANCEACTION || action->GetType() == KEYWORD_TRADEAGREEMENTACTION)
+        if (action->GetType() == KEYWORD_ALLIANCEACTION || action->GetType() == KEYWORD_TRADEAGREEMENTACTION) {
             EXPECT_TRUE(action->GetValue()) << action->GetType();
+        }
     }
     ASSERT_NE(DeclareWar(Tag(1), Tag(2), CZAMDate()), nullptr);
     actions.clear();

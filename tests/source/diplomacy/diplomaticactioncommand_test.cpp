@@ -220,7 +220,9 @@ TEST_F(DiplomaticActionCommand, CommandsThatTheRecordDoesNotBackAreRefused) {
         }
         const std::unique_ptr<CCommand> command = c.action->MakeCommand();
         EXPECT_EQ(command->IsValid(), c.valid) << c.what;
-        if (c.sender) EXPECT_EQ(command->IsAllowedFrom(c.sender), c.allowed) << c.what;
+        if (c.sender) {
+            EXPECT_EQ(command->IsAllowedFrom(c.sender), c.allowed) << c.what;
+        }
     }
     EXPECT_FALSE(CDiplomaticActionCommand().IsValid());
     EXPECT_EQ(CTestOffer::executions, 1);

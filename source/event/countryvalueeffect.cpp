@@ -1,6 +1,7 @@
 // The country value effects: running them through the country's changers, and their descriptions.
 #include "event/countryvalueeffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -16,6 +17,11 @@ namespace {
 // The ledger categories of event money.
 constexpr int32_t IncomeEvent = 8;
 constexpr int32_t ExpenseEvents = 20;
+
+// The sizes of loans, in months, that a saved game holds: a size set beyond them would be read back
+// as another.
+constexpr int32_t LoanSizeLeast = 1;
+constexpr int32_t LoanSizeMost = 100;
 
 // A share (1.000 = 100 %) in percent points without its sign, the change's direction and the scope's
 // province: the description of prestige and the traditions.
@@ -109,12 +115,16 @@ void CBadboyEffect::Execute(CEventScope& scope) const {
     if (CCountry* country = ScopeCountry(scope)) country->ChangeBadboy(m_value);
 }
 
+int32_t CLoanSizeEffect::GetSize() const {
+    return std::clamp(m_value / 1000, LoanSizeLeast, LoanSizeMost);
+}
+
 std::string CLoanSizeEffect::GetOwnDescription(CEventScope&) const {
-    return FormatEffectText("LOAN_SIZE", {{"SIZE", FixedToStringGeneral(m_value)}});
+    return FormatEffectText("LOAN_SIZE", {{"SIZE", IntToString(GetSize())}});
 }
 
 void CLoanSizeEffect::Execute(CEventScope& scope) const {
-    if (CCountry* country = ScopeCountry(scope)) country->SetLoanSize(m_value / 1000);
+    if (CCountry* country = ScopeCountry(scope)) country->SetLoanSize(GetSize());
 }
 
 std::string CPoolEffect::GetOwnDescription(CEventScope& scope) const {

@@ -78,11 +78,15 @@ public:
     void Execute(CEventScope& scope) const override;
 };
 
-// "loan_size": sets (does not add) the size of the country's loans to the integer of the value.
+// "loan_size": sets (does not add) the size of the country's loans to the integer of the value, held
+// within the 1..100 months that a saved game keeps (it reads any other size as 1).
 class CLoanSizeEffect final : public CIntEffect {
 public:
     std::string GetOwnDescription(CEventScope& scope) const override;
     void Execute(CEventScope& scope) const override;
+
+private:
+    int32_t GetSize() const;
 };
 
 // An envoy pool (0 colonists, 1 merchants, 2 missionaries, 3 spies, 4 diplomats) changed by whole

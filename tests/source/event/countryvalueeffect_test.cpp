@@ -89,6 +89,11 @@ TEST_F(CountryValueEffects, EachNumberChangesWithinItsBounds) {
              {"merchants = -3", Merchants, 1000, 0},
              // Set, not added: the integer of the token.
              {"loan_size = 2.7", LoanSize, 5000, 2000},
+             // Within the sizes that a saved game keeps.
+             {"loan_size = 0", LoanSize, 5000, 1000},
+             {"loan_size = -4", LoanSize, 5000, 1000},
+             {"loan_size = 100", LoanSize, 5000, 100000},
+             {"loan_size = 250", LoanSize, 5000, 100000},
              {"war_exhaustion = -100", WarExhaustion, 3000, 0},
              {"war_exhaustion = 100", WarExhaustion, 3000, 103000},
              {"badboy = -100", Badboy, 4000, 0},
@@ -178,6 +183,7 @@ TEST_F(CountryValueEffects, DescriptionsShowValueDirectionAndProvince) {
              {"manpower = 1.5", "M[1,500|gains|NO_TEXT_FOR_KEY WHERE]"},
              {"treasury = -25.5", "T[25.50|loses]"},
              {"loan_size = 3", "L[3]"},
+             {"loan_size = 250", "L[100]"},
              {"merchants = -2", "C[-2|loses]"},
              // The end the slider moves towards; "GAIN" both ways.
              {"crown_authority = -2", "S[decentral|2|gains]"},

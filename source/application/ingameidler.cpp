@@ -3,6 +3,8 @@
 #include "application/ingameidler.h"
 
 #include "application/multiplayerhandler.h"
+#include "event/event.h"
+#include "event/eventscope.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 
@@ -25,6 +27,11 @@ void CInGameIdler::Exit() { m_multiplayerHandler.reset(); }
 void CInGameIdler::CreateMultiplayerHandler() {
     m_multiplayerHandler.reset();
     m_multiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);
+}
+
+void CInGameIdler::ShowEventWindow(const CEvent& event, const CEventScope& scope) {
+    AddEventWindow(event.GetId());
+    m_eventWindowRequests.push_back({event.GetId(), scope.GetSeed(), scope.GetProvinceId(), scope.GetFromCountryTag()});
 }
 
 void CInGameIdler::ShowProvince(const CProvince& province) {

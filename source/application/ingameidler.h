@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "application/zamidler.h"
+#include "country/countrytag.h"
 #include "map/selectable.h"
 
+class CEvent;
+class CEventScope;
 class CMultiplayerHandler;
 class CProvince;
 
@@ -55,6 +58,18 @@ public:
     }
     const std::vector<SInfoDialog>& GetInfoDialogs() const { return m_infoDialogs; }
 
+    // An event fired for the local player: its window opens (registered as open for the event, see
+    // CZAMIdler::HasEventWindow). Until the screen draws windows, each is kept as the event's id and
+    // the scope's seed, province and from-country, oldest first.
+    struct SEventWindowRequest {
+        int32_t eventId = 0;
+        int32_t seed = 0;
+        int32_t provinceId = 0;
+        CCountryTag fromCountry;
+    };
+    virtual void ShowEventWindow(const CEvent& event, const CEventScope& scope);
+    const std::vector<SEventWindowRequest>& GetEventWindowRequests() const { return m_eventWindowRequests; }
+
     // The selection and the view.
     void ClearSelection() { SelectionClear(m_selection); }
     void TurnMapTo(const CProvince& province);
@@ -81,6 +96,7 @@ private:
     std::unique_ptr<CMultiplayerHandler> m_multiplayerHandler;
     std::vector<int32_t> m_shownProvinces;
     std::vector<SInfoDialog> m_infoDialogs;
+    std::vector<SEventWindowRequest> m_eventWindowRequests;
     CSelection m_selection;
     int32_t m_mapProvince = 0;
     int32_t m_mapMode = MAP_MODE_TERRAIN;

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "event/eventoptioncommand.h"
 #include "gamestate/colonycommands.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/countrycommands.h"
@@ -37,6 +38,7 @@ void RegisterCommandPrototypes() {
     RegisterCommandPrototype(std::make_unique<CClearAllControllersCommand>());
     RegisterCountryCommandPrototypes();
     RegisterEconomicCommandPrototypes();
+    RegisterCommandPrototype(std::make_unique<CSelectEventOptionCommand>());
     RegisterCommandPrototype(std::make_unique<CStartGame>());
     RegisterCommandPrototype(std::make_unique<CQuit>());
     RegisterCommandPrototype(std::make_unique<CSelectBookmark>());

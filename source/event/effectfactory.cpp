@@ -27,6 +27,11 @@ struct SEffectKeyword {
     std::unique_ptr<CEffect> (*make)() = nullptr;
 };
 
+template <class Effect>
+std::unique_ptr<CEffect> Make() {
+    return std::make_unique<Effect>();
+}
+
 // The effect keywords, by the family of their class. A class joins by naming its maker at the end of
 // its row.
 const SEffectKeyword EffectKeywords[] = {
@@ -36,7 +41,7 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_CHANGE_SIEGE, Value, "CChangeSiegeEffect"},
     {KEYWORD_CITYSIZE, Value, "CCitySizeEffect"},
     {KEYWORD_COLONISTS, Value, "CColonistsEffect"},
-    {KEYWORD_COUNTRY_EVENT, Value, "CCountryEventEffect"},
+    {KEYWORD_COUNTRY_EVENT, Value, "CCountryEventEffect", Make<CCountryEventEffect>},
     {KEYWORD_CREATE_ADMIRAL, Value, "CCreateAdmiralEffect"},
     {KEYWORD_CREATE_COLONY, Value, "CCreateColonyEffect"},
     {KEYWORD_CREATE_CONQUISTADOR, Value, "CCreateConquistadorEffect"},
@@ -52,7 +57,7 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityEffect"},
     {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessEffect"},
     {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeEffect"},
-    {KEYWORD_PROVINCE_EVENT, Value, "CProvinceEventEffect"},
+    {KEYWORD_PROVINCE_EVENT, Value, "CProvinceEventEffect", Make<CProvinceEventEffect>},
     {KEYWORD_REMOVE_CORE, Value, "CRemCoreEffect"},
     {KEYWORD_SPIES, Value, "CSpiesEffect"},
     {KEYWORD_STABILITY, Value, "CStabilityEffect"},
@@ -117,15 +122,15 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_REMOVE_COUNTRY_MODIFIER, Value, "CRemoveCountryModifierEffect"},
     {KEYWORD_REMOVE_PROVINCE_MODIFIER, Value, "CRemoveProvinceModifierEffect"},
     // Several targets (CMultipleTargetEffect, a block).
-    {KEYWORD_ANY_COUNTRY, Block, "CAnyCountryEffect"},
-    {KEYWORD_ANY_OWNED, Block, "CAnyOwnedEffect"},
-    {KEYWORD_ANY_NEIGHBOR_PROVINCE, Block, "CAnyNeighborProvinceEffect"},
-    {KEYWORD_ANY_NEIGHBOR_COUNTRY, Block, "CAnyNeighborCountryEffect"},
-    {KEYWORD_RANDOM_COUNTRY, Block, "CRandomCountryEffect"},
-    {KEYWORD_RANDOM_OWNED, Block, "CRandomOwnedEffect"},
-    {KEYWORD_RANDOM_NEIGHBOR_PROVINCE, Block, "CRandomNeighborProvinceEffect"},
-    {KEYWORD_RANDOM_CENTER_OF_TRADE, Block, "CRandomCenterOfTradeEffect"},
-    {KEYWORD_RANDOM_EMPTY_NEIGHBOR_PROVINCE, Block, "CRandomEmptyNeighborProvinceEffect"},
+    {KEYWORD_ANY_COUNTRY, Block, "CAnyCountryEffect", Make<CAnyCountryEffect>},
+    {KEYWORD_ANY_OWNED, Block, "CAnyOwnedEffect", Make<CAnyOwnedEffect>},
+    {KEYWORD_ANY_NEIGHBOR_PROVINCE, Block, "CAnyNeighborProvinceEffect", Make<CAnyNeighborProvinceEffect>},
+    {KEYWORD_ANY_NEIGHBOR_COUNTRY, Block, "CAnyNeighborCountryEffect", Make<CAnyNeighborCountryEffect>},
+    {KEYWORD_RANDOM_COUNTRY, Block, "CRandomCountryEffect", Make<CRandomCountryEffect>},
+    {KEYWORD_RANDOM_OWNED, Block, "CRandomOwnedEffect", Make<CRandomOwnedEffect>},
+    {KEYWORD_RANDOM_NEIGHBOR_PROVINCE, Block, "CRandomNeighborProvinceEffect", Make<CRandomNeighborProvinceEffect>},
+    {KEYWORD_RANDOM_CENTER_OF_TRADE, Block, "CRandomCenterOfTradeEffect", Make<CRandomCenterOfTradeEffect>},
+    {KEYWORD_RANDOM_EMPTY_NEIGHBOR_PROVINCE, Block, "CRandomEmptyNeighborProvinceEffect", Make<CRandomEmptyNeighborProvinceEffect>},
     // Directly on CEffect.
     {KEYWORD_ADD_CORE, Value, "CAddCoreEffect"},
     {KEYWORD_ADD_IDEA, Value, "CAddIdeaEffect"},

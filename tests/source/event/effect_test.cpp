@@ -121,7 +121,7 @@ TEST_F(Effects, TheBlockFamiliesReadTheirKeys) {
         EXPECT_EQ(modifier.GetModifier() != nullptr, c.found) << c.text;
         EXPECT_EQ(modifier.GetDuration(), c.duration) << c.text;
     }
-    CMultipleTargetEffect targets;
+    CAnyCountryEffect targets;
     EXPECT_EQ(Read(targets, "limit = { tag = VAL } treasury = 5 owner = { prestige = 1 }"), 0u);
     EXPECT_EQ(targets.GetLimit().GetChildCount(), 1);
     EXPECT_EQ(Shape(targets), "CTreasuryEffect CContextEffect<owner>(CPrestigeEffect)");

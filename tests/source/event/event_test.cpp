@@ -270,12 +270,15 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     EXPECT_GT(discovery->GetChance(valdoria, 2), 0.0f);
     EXPECT_LT(discovery->GetChance(valdoria, 2), 0.001f);
     EXPECT_EQ(settlers->GetOption(0).GetAIWeight(valdoria), 75.0f);
-    // Every option describes itself in a scope of the world (so far as nothing).
+    // Every option describes itself in a scope of the world (so far only the events it starts).
     for (const CList<CEvent*>* list : {&manager.GetCountryEvents(), &manager.GetProvinceEvents()}) {
         for (const CEvent* event : *list) {
             EXPECT_GT(event->GetOptionCount(), 0) << event->GetId();
-            for (int32_t i = 0; i < event->GetOptionCount(); ++i)
-                EXPECT_EQ(event->GetOptionDescription(valdoria, i), "") << event->GetId();
+            for (int32_t i = 0; i < event->GetOptionCount(); ++i) {
+                const std::string description = event->GetOptionDescription(valdoria, i);
+                EXPECT_TRUE(description.empty() || description.starts_with("Starts the event "))
+                    << event->GetId() << ": " << description;
+            }
         }
     }
 }

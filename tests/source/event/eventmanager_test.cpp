@@ -76,6 +76,27 @@ std::vector<std::string> Firings() {
     return lines;
 }
 
+// The lines of a save's candidate lists and firing records, in order.
+std::string EventParts(const std::string& save) {
+    std::string parts;
+    std::string closing;
+    size_t start = 0;
+    while (start < save.size()) {
+        size_t end = save.find('\n', start);
+        if (end == std::string::npos) end = save.size();
+        const std::string line = save.substr(start, end - start);
+        start = end + 1;
+        const size_t indent = line.find_first_not_of(' ');
+        if (closing.empty() && indent != std::string::npos &&
+            (line.compare(indent, 17, "candidate_events=") == 0 || line.compare(indent, 14, "event_firings=") == 0))
+            closing = line.substr(0, indent) + "}";
+        if (closing.empty()) continue;
+        parts += line + "\n";
+        if (line == closing || line == closing + "\r") closing.clear();
+    }
+    return parts;
+}
+
 // The whole days of the date since the calendar's start.
 int64_t DayNumber(const CZAMDate& date) {
     return static_cast<int64_t>(date.GetTime() / static_cast<uint64_t>(CZAMDate::MicrosecondsPerDay));
@@ -377,3 +398,41 @@ TEST_F(EventManager, AClientAnswersOnlyForACountryItPlays) {
         EXPECT_TRUE(command.IsAllowedFrom(HOST_MACHINE_ID));
     }
 }
+
+TEST_F(EventManager, OpenFiringsAndCandidatesAreSavedAndAGameLoadedMidMonthFiresAsTheStraightOne) {
+    CCurrentGameState& game = GetCurrentGameState();
+    Country("VAL").GetFlags().SetFlag("evt_test");
+    Province(1).GetFlags().SetFlag("evt_test");
+    game.SetCurrentDate(DateOfParity(true));
+    GetEventManager().RebuildCandidates();
+    game.GetEventFirings().Record(9005, Tag("HOL"), 0, game.GetCurrentDate());
+    CTempFolder folder;
+    const std::string path = folder.Join("midmonth.zam");
+    ASSERT_TRUE(game.SaveGame(CProgramPath(path)));
+    const std::string saved = ReadTestFile(path);
+    for (const char* held : {"candidate_events={", "event_firings={", "event=9005", "9001", "9004"})
+        EXPECT_NE(EventParts(saved).find(held), std::string::npos) << held;
+
+    // Days of play without a rebuild: the firings of each day.
+    const auto play = [&game] {
+        std::vector<std::string> days;
+        for (int32_t day = 0; day < 4; ++day) {
+            game.GetEventFirings().Clear();
+            GetEventManager().DailyUpdate();
+            for (const std::string& line : Firings()) days.push_back(game.GetCurrentDate().ToString() + " " + line);
+            CZAMDate next = game.GetCurrentDate();
+            next.AddDays(1);
+            game.SetCurrentDate(next);
+        }
+        return days;
+    };
+    const std::vector<std::string> straight = play();
+    EXPECT_FALSE(straight.empty());
+    ASSERT_TRUE(game.LoadFromFile(CProgramPath(path)));
+    ASSERT_TRUE(game.SaveGame(CProgramPath(folder.Join("again.zam"))));
+    // (This world was never started: only the events' part of its save is sound to compare.)
+    EXPECT_EQ(EventParts(ReadTestFile(folder.Join("again.zam"))), EventParts(saved));
+    EXPECT_TRUE(game.GetEventFirings().IsOpen(9005, Tag("HOL"), 0));
+    EXPECT_EQ(play(), straight);
+}
+

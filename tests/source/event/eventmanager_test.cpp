@@ -16,6 +16,7 @@
 #include "event/eventmanager.h"
 #include "event/eventoptioncommand.h"
 #include "event/eventrecords.h"
+#include "event/eventwindow.h"
 #include "file/memorybuffer.h"
 #include "file/pathresolver.h"
 #include "gamestate/commandprototypes.h"
@@ -436,3 +437,19 @@ TEST_F(EventManager, OpenFiringsAndCandidatesAreSavedAndAGameLoadedMidMonthFires
     EXPECT_EQ(play(), straight);
 }
 
+
+TEST_F(EventManager, AnOccupiedProvincesTextNamesItsControllersCountryAndItsOwnName) {
+    CProvince& province = Province(1);
+    const CCountryTag owner = province.GetOwner();
+    ASSERT_NE(owner.GetCode(), "HOL");
+    province.SetController(Tag("HOL"), DEFAULT_START_DATE, false);
+    const CEventScope scope(CCountryTag(), 1);
+    const std::string description = FormatEventText(scope, "EVTDESC1008");
+    const std::string title = FormatEventText(scope, "EVTNAME1009");
+    province.SetController(owner, DEFAULT_START_DATE, false);
+    EXPECT_EQ(description, "The march lords of " + Tag("HOL").GetName() + " quarrel over tolls and harbours.");
+    EXPECT_EQ(title, "Smugglers in " + province.GetName());
+    // A country's own text names it.
+    EXPECT_EQ(FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1008"),
+              "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
+}

@@ -444,12 +444,12 @@ TEST_F(EventManager, AnOccupiedProvincesTextNamesItsControllersCountryAndItsOwnN
     ASSERT_NE(owner.GetCode(), "HOL");
     province.SetController(Tag("HOL"), DEFAULT_START_DATE, false);
     const CEventScope scope(CCountryTag(), 1);
-    const std::string description = FormatEventText(scope, "EVTDESC1008");
-    const std::string title = FormatEventText(scope, "EVTNAME1009");
+    const std::string description = FormatEventText(scope, "EVTDESC1301");
+    const std::string title = FormatEventText(scope, "EVTNAME1302");
     province.SetController(owner, DEFAULT_START_DATE, false);
     EXPECT_EQ(description, "The march lords of " + Tag("HOL").GetName() + " quarrel over tolls and harbours.");
     EXPECT_EQ(title, "Smugglers in " + province.GetName());
     // A country's own text names it.
-    EXPECT_EQ(FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1008"),
+    EXPECT_EQ(FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1301"),
               "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
 }

@@ -6,6 +6,8 @@
 #include "country/country.h"
 #include "diplomacy/diplomacydialog.h"
 #include "diplomacy/diplomaticaction.h"
+#include "event/event.h"
+#include "event/eventscope.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 
@@ -44,6 +46,11 @@ void CInGameIdler::Exit() { m_multiplayerHandler.reset(); }
 void CInGameIdler::CreateMultiplayerHandler() {
     m_multiplayerHandler.reset();
     m_multiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);
+}
+
+void CInGameIdler::ShowEventWindow(const CEvent& event, const CEventScope& scope) {
+    AddEventWindow(event.GetId());
+    m_eventWindowRequests.push_back({event.GetId(), scope.GetSeed(), scope.GetProvinceId(), scope.GetFromCountryTag()});
 }
 
 void CInGameIdler::ShowProvince(const CProvince& province) {

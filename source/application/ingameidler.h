@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "application/zamidler.h"
+#include "country/countrytag.h"
 #include "map/selectable.h"
 
 class CDiplomacyDialog;
+class CEvent;
+class CEventScope;
 class CMultiplayerHandler;
 class CProvince;
 
@@ -64,6 +67,18 @@ public:
     // Closes every queued proposal dialog unanswered.
     void ClearDiplomacyDialogs();
 
+    // An event fired for the local player: its window opens (registered as open for the event, see
+    // CZAMIdler::HasEventWindow). Until the screen draws windows, each is kept as the event's id and
+    // the scope's seed, province and from-country, oldest first.
+    struct SEventWindowRequest {
+        int32_t eventId = 0;
+        int32_t seed = 0;
+        int32_t provinceId = 0;
+        CCountryTag fromCountry;
+    };
+    virtual void ShowEventWindow(const CEvent& event, const CEventScope& scope);
+    const std::vector<SEventWindowRequest>& GetEventWindowRequests() const { return m_eventWindowRequests; }
+
     // The selection and the view.
     void ClearSelection() { SelectionClear(m_selection); }
     void TurnMapTo(const CProvince& province);
@@ -91,6 +106,7 @@ private:
     std::vector<int32_t> m_shownProvinces;
     std::vector<SInfoDialog> m_infoDialogs;
     std::vector<std::unique_ptr<CDiplomacyDialog>> m_diplomacyDialogs;
+    std::vector<SEventWindowRequest> m_eventWindowRequests;
     CSelection m_selection;
     int32_t m_mapProvince = 0;
     int32_t m_mapMode = MAP_MODE_TERRAIN;

@@ -1,6 +1,8 @@
 // The game's idler base: the mouse and keyboard it keeps and its queue of input events.
 #include "application/zamidler.h"
 
+#include <algorithm>
+
 #include "platform/input.h"
 
 void CZAMIdler::Attach(CMouse* mouse, CKeyboard* keyboard) {
@@ -19,4 +21,13 @@ std::vector<CInputEvent> CZAMIdler::TakeInputEvents() {
 void CZAMIdler::UpdateDevices() {
     if (m_mouse) m_mouse->Update();
     if (m_keyboard) m_keyboard->Update();
+}
+
+bool CZAMIdler::HasEventWindow(int32_t eventId) const {
+    return std::find(m_eventWindows.begin(), m_eventWindows.end(), eventId) != m_eventWindows.end();
+}
+
+void CZAMIdler::RemoveEventWindow(int32_t eventId) {
+    const auto at = std::find(m_eventWindows.begin(), m_eventWindows.end(), eventId);
+    if (at != m_eventWindows.end()) m_eventWindows.erase(at);
 }

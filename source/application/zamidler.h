@@ -78,6 +78,12 @@ public:
     // A multiplayer game starts: the in-game screen makes its multiplayer handler; nothing here.
     virtual void CreateMultiplayerHandler() {}
 
+    // The events whose window is open, by event id: the event manager opens no second window for one.
+    // Removing takes the first entry of the id (nothing when there is none).
+    bool HasEventWindow(int32_t eventId) const;
+    void AddEventWindow(int32_t eventId) { m_eventWindows.push_back(eventId); }
+    void RemoveEventWindow(int32_t eventId);
+
 protected:
     // The events queued since the last call, oldest first; the queue is empty afterwards.
     std::vector<CInputEvent> TakeInputEvents();
@@ -92,4 +98,5 @@ private:
     CSession* m_session = nullptr;
     std::vector<CInputEvent> m_events;
     std::vector<std::pair<int32_t, int32_t>> m_refreshes;
+    std::vector<int32_t> m_eventWindows;
 };

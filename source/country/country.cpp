@@ -78,6 +78,7 @@ void CCountry::ClearUnits() {
 
 void CCountry::Reset() {
     m_ai = nullptr;
+    m_candidateEvents.Clear();
     m_idler = nullptr;
     m_flags.Clear();
     m_advisors.RemoveAll();

@@ -22,6 +22,7 @@
 #include "base/list.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomacystatus.h"
+#include "event/eventrecords.h"
 #include "country/ledger.h"
 #include "definitions/fixedpoint.h"
 #include "definitions/flags.h"
@@ -590,6 +591,9 @@ public:
 
     CCountryAI* GetAI() const { return m_ai; }
     bool HasAI() const { return m_ai != nullptr; }
+    // The country events whose trigger held at the last monthly rebuild (event/eventmanager.h).
+    CEventCandidates& GetCandidateEvents() { return m_candidateEvents; }
+    const CEventCandidates& GetCandidateEvents() const { return m_candidateEvents; }
     // --- The computer player's link and a change of tag, done by the game state (gamestate/controllers.cpp) ---
     void SetAI(CCountryAI* ai) { m_ai = ai; }
     // The two countries exchange their leader, ship and monarch names and their colours.
@@ -1098,6 +1102,7 @@ private:
 
     // The game values of Reset and the saved block.
     CCountryAI* m_ai = nullptr;
+    CEventCandidates m_candidateEvents;
     CInGameIdler* m_idler = nullptr;
     bool m_autoSendMerchants = true;
     CFlags m_flags;

@@ -168,6 +168,7 @@ void CCountry::WriteContents(CWriter& writer) const {
     WriteDefinitions(writer);
     WriteMoney(writer);
     WriteCourt(writer);
+    m_candidateEvents.Write(writer);
 }
 
 void CCountry::WriteDefinitions(CWriter& writer) const {
@@ -255,6 +256,10 @@ void CCountry::WriteCourt(CWriter& writer) const {
 }
 
 void CCountry::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == CandidateEventsKeyword()) {
+        m_candidateEvents.Read(reader, false);
+        return;
+    }
     if (HandleDefinitionToken(reader, kind) || HandleValueToken(reader, kind) || HandleListToken(reader, kind)) return;
     if (ReadDiplomaticAction(reader, kind)) return;
     HandleNamedToken(reader);

@@ -1,18 +1,31 @@
 // The event manager: listing and reading the event files, and the manager's life.
 #include "event/eventmanager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
+#include "application/ingameidler.h"
 #include "base/exception.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "country/countryorders.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/directorysettings.h"
 #include "event/event.h"
+#include "event/eventoptioncommand.h"
+#include "event/eventscope.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
+#include "map/province.h"
 #include "mappresentation/zamgraphics.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
+#include "random/random.h"
 #include "text/textdatabase.h"
 
 namespace {
@@ -68,6 +81,59 @@ void DeleteAll(CList<CEvent*>& events) {
     events.RemoveAll();
 }
 
+std::function<int32_t()>& EventOptionRoll() {
+    static std::function<int32_t()> roll;
+    return roll;
+}
+
+// Whether an event may become a candidate at all.
+bool MayBeCandidate(const CEvent& event) { return event.GetOptionCount() > 0 && !event.IsTriggeredOnly(); }
+
+// The land provinces with an owner, by id: the holders of province candidates.
+template <class Visit>
+void ForEachOwnedLandProvince(Visit visit) {
+    const CMap* map = GetMap();
+    if (!map) return;
+    const int32_t end = std::min(map->GetSeaStart(), map->GetProvinceCount());
+    for (int32_t id = 0; id < end; ++id) {
+        CProvince* province = map->GetProvince(id);
+        if (province && province->GetId() == id && province->GetOwner().IsValid()) visit(*province);
+    }
+}
+
+// The countries that own land, in database order: the holders of country candidates.
+template <class Visit>
+void ForEachLandedCountry(Visit visit) {
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        CCountry* country = countries.GetCountry(index);
+        if (country && !country->GetOwnedProvinces().empty()) visit(*country);
+    }
+}
+
+// Tests the candidates in the scope; an event whose trigger holds draws, and fires above its chance.
+void TestCandidates(CEventManager& manager, const CEventCandidates& candidates, CEventScope& scope) {
+    for (const CEvent* event : candidates.GetEvents()) {
+        if (!event->IsTriggered(scope)) continue;
+        const float chance = event->GetChance(scope, 2);
+        const float roll = SyncedRandomFloat(32);
+        if (chance > roll) manager.FireEvent(*event, scope);
+    }
+}
+
+}  // namespace
+
+int32_t RollEventOption() {
+    if (const auto& roll = EventOptionRoll()) return roll();
+    CRandom random;
+    random.SeedFromTime();
+    return random.Next() % 100;
+}
+
+void SetEventOptionRoll(std::function<int32_t()> roll) { EventOptionRoll() = std::move(roll); }
+
+namespace {
+
 }  // namespace
 
 CEventManager::~CEventManager() { Clear(); }
@@ -95,6 +161,98 @@ int32_t CEventManager::ReadEvents(CReader& reader, const std::string& path) {
 void CEventManager::Clear() {
     DeleteAll(m_countryEvents);
     DeleteAll(m_provinceEvents);
+}
+
+void CEventManager::RebuildCandidates() {
+    CCurrentGameState& game = GetCurrentGameState();
+    game.GetEventFirings().DropExpired(game.GetCurrentDate());
+    // The triggers read the countries' counts (marriages, allies, vassals ...), which not every change
+    // of a relation brings up to date; a loaded game counts afresh, so the rebuild counts afresh too.
+    game.UpdateCountryStatistics();
+    CEventScope scope;
+    scope.SetDate(game.GetCurrentDate());
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        if (CCountry* country = countries.GetCountry(index)) country->GetCandidateEvents().Clear();
+    for (const CEvent* event : m_countryEvents) {
+        if (!MayBeCandidate(*event)) continue;
+        ForEachLandedCountry([&](CCountry& country) {
+            scope.SetCountry(country.GetTag());
+            if (event->IsTriggered(scope)) country.GetCandidateEvents().Add(*event);
+        });
+    }
+    scope.SetCountry(CCountryTag());
+    if (const CMap* map = GetMap()) {
+        const int32_t end = std::min(map->GetSeaStart(), map->GetProvinceCount());
+        for (int32_t id = 0; id < end; ++id)
+            if (CProvince* province = map->GetProvince(id)) province->GetCandidateEvents().Clear();
+    }
+    for (const CEvent* event : m_provinceEvents) {
+        if (!MayBeCandidate(*event)) continue;
+        ForEachOwnedLandProvince([&](CProvince& province) {
+            scope.SetProvinceId(province.GetId());
+            if (event->IsTriggered(scope)) province.GetCandidateEvents().Add(*event);
+        });
+    }
+}
+
+void CEventManager::DailyUpdate() {
+    const CZAMDate& today = GetCurrentGameState().GetCurrentDate();
+    CEventScope scope;
+    scope.SetDate(today);
+    const int64_t day = static_cast<int64_t>(today.GetTime() / static_cast<uint64_t>(CZAMDate::MicrosecondsPerDay));
+    if (day % 2 == 1) {
+        ForEachLandedCountry([&](CCountry& country) {
+            if (country.GetCandidateEvents().IsEmpty()) return;
+            scope.SetCountry(country.GetTag());
+            TestCandidates(*this, country.GetCandidateEvents(), scope);
+        });
+        return;
+    }
+    ForEachOwnedLandProvince([&](CProvince& province) {
+        if (province.GetCandidateEvents().IsEmpty()) return;
+        scope.SetProvinceId(province.GetId());
+        TestCandidates(*this, province.GetCandidateEvents(), scope);
+    });
+}
+
+void CEventManager::FireEvent(const CEvent& event, const CEventScope& scope) {
+    CCountryTag receiver = scope.GetCountry();
+    if (!receiver.IsValid()) {
+        const CProvince* province = scope.GetProvinceId() != 0 ? scope.GetProvince() : nullptr;
+        receiver = province ? province->GetOwner() : CCountryTag();
+    }
+    CCurrentGameState& game = GetCurrentGameState();
+    if (!receiver.IsValid()) return;
+    CCountry* country = game.GetCountry(receiver);
+    if (!country) return;
+    game.GetEventFirings().Record(event.GetId(), scope.GetCountry(), scope.GetProvinceId(), game.GetCurrentDate());
+    CEventScope own(scope);
+    own.MakeRoot();
+    if (country->HasAI()) {
+        const int32_t option = ChooseOption(event, own);
+        PostCountryCommand(*country, std::make_unique<CSelectEventOptionCommand>(event, own, option));
+        return;
+    }
+    if (receiver.GetIndex() != game.GetPlayerTag().GetIndex() || !game.GetLocalPlayer().primaryLocal) return;
+    CInGameIdler* idler = country->GetIdler();
+    if (idler && !idler->HasEventWindow(event.GetId())) idler->ShowEventWindow(event, own);
+}
+
+int32_t CEventManager::ChooseOption(const CEvent& event, CEventScope& scope) {
+    float total = 0.0f;
+    for (int32_t i = 0; i < event.GetOptionCount(); ++i) total += event.GetOption(i).GetAIWeight(scope);
+    if (!(total > 0.0f)) return 0;
+    const float unit = total / 100.0f;
+    const int32_t roll = RollEventOption();
+    int64_t sum = 0;
+    for (int32_t i = 0; i < event.GetOptionCount(); ++i) {
+        const float share = event.GetOption(i).GetAIWeight(scope) / unit;
+        // A weight beyond all bounds (or none at all) cannot leave the sum's range.
+        sum += std::isnan(share) ? 0 : static_cast<int64_t>(std::clamp(share, -2.0e9f, 2.0e9f));
+        if (roll <= sum) return i;
+    }
+    return 0;
 }
 
 CEventManager& GetEventManager() {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "diplomacy/diplomaticactioncommand.h"
+#include "event/eventoptioncommand.h"
 #include "gamestate/colonycommands.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/countrycommands.h"
@@ -39,6 +40,7 @@ void RegisterCommandPrototypes() {
     RegisterCountryCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CDiplomaticActionCommand>());
     RegisterEconomicCommandPrototypes();
+    RegisterCommandPrototype(std::make_unique<CSelectEventOptionCommand>());
     RegisterCommandPrototype(std::make_unique<CStartGame>());
     RegisterCommandPrototype(std::make_unique<CQuit>());
     RegisterCommandPrototype(std::make_unique<CSelectBookmark>());

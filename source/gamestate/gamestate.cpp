@@ -53,7 +53,10 @@ SListNode<SPlayerEntry>* FindPlayerNode(const CList<SPlayerEntry>& players, int3
 CGameState::CGameState()
     : m_empire(std::make_unique<CEmpire>()),
       m_advisorManagement(std::make_unique<CAdvisorManagement>()),
-      m_diplomacy(std::make_unique<CDiplomacy>()) {}
+      m_diplomacy(std::make_unique<CDiplomacy>()) {
+    // A saved game names them before anything else could.
+    RegisterEventRecordKeywords();
+}
 
 CGameState::~CGameState() = default;
 
@@ -80,6 +83,7 @@ CWar& CGameState::AddWar(std::shared_ptr<CWar> war) {
 
 void CGameState::Reset() {
     m_revolutionTarget = CCountryTag();
+    m_eventFirings.Clear();
     m_clockAccumulator = 0.0f;
     m_loadedFromSave = false;
     m_outOfSyncReported = false;

@@ -20,6 +20,7 @@
 #include "base/list.h"
 #include "country/countrytag.h"
 #include "definitions/zamdate.h"
+#include "event/eventrecords.h"
 #include "gamestate/gameplaysettings.h"
 #include "gamestate/graphstatistics.h"
 #include "military/leader.h"
@@ -76,8 +77,8 @@ public:
     // (monarchs, leaders and advisors unless their game-play setting follows the history) with the
     // leaders recruited in play after the leader counter, the synchronised generator ("setrandom"),
     // the game-play settings, revolution target, the machines' id blocks, emperor, the religions'
-    // defenders, trade, provinces by id, countries by tag, the advisor pools, the diplomacy and the three
-    // statistics.
+    // defenders, trade, provinces by id, countries by tag, the advisor pools, the diplomacy, the event
+    // firings still open and the three statistics.
     void WriteContents(CWriter& writer) const override;
     // The same keys; a number key in 1..province count - 1 is that province, a known tag that
     // country (each read from its first block only), a religion's keyword its defender. Every other
@@ -111,6 +112,9 @@ public:
     CWar& AddWar(std::shared_ptr<CWar> war);
     // The diplomacy register: the relations between the countries and the game's diplomatic history.
     CDiplomacy& GetDiplomacy() const { return *m_diplomacy; }
+    // The events fired whose answer is still open (event/eventrecords.h).
+    CEventFirings& GetEventFirings() { return m_eventFirings; }
+    const CEventFirings& GetEventFirings() const { return m_eventFirings; }
 
     // --- Saved games (savedgame.cpp) ---
     // For every machine's id type, the largest id in use (0: none): the registered objects and the ids
@@ -157,6 +161,7 @@ protected:
     // The owners of the wars and relations that the countries' statuses refer to.
     std::vector<std::shared_ptr<CWar>> m_wars;
     std::unique_ptr<CDiplomacy> m_diplomacy;
+    CEventFirings m_eventFirings;
     CCountryTag m_playerTag;
     int32_t m_randomCallCount = 0;
     int32_t m_randomStartSeed = 0;

@@ -19,6 +19,7 @@
 #include "definitions/nativetype.h"
 #include "definitions/tradegoods.h"
 #include "diplomacy/war.h"
+#include "event/eventmanager.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
@@ -185,8 +186,11 @@ void CCurrentGameState::DailyPass() {
         CProvince* province = GetProvince(id);
         if (province && province->GetId() == id) province->DailyUpdate();
     }
-    // The combat manager's day and the events' come here once they exist.
-    if (!m_tutorial) MoveRebelArmies();
+    // The combat manager's day comes here once it exists.
+    if (!m_tutorial) {
+        GetEventManager().DailyUpdate();
+        MoveRebelArmies();
+    }
     if (m_idler) m_idler->OnNewDay();
     if (m_tutorial) {
         AcceptTutorialOffers();
@@ -246,6 +250,8 @@ void CCurrentGameState::MonthlyPass() {
             if (OwnsProvinces(player->GetTag())) player->MonthlyUpdate();
     }
     SetRandomScopeFlag(false);
+    // The month's candidate events, last.
+    if (!m_tutorial) GetEventManager().RebuildCandidates();
 }
 
 void CCurrentGameState::YearlyPass() {

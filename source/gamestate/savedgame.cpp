@@ -180,6 +180,7 @@ void CGameState::WriteContents(CWriter& writer) const {
     }
     writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
     writer.WriteObject(KEYWORD_DIPLOMACY, *m_diplomacy);
+    writer.WriteObject(EventFiringsKeyword(), m_eventFirings);
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
     writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
     writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
@@ -303,6 +304,10 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         reader.ReadBlock(m_inflationStatistics);
         break;
     default: {
+        if (kind == EventFiringsKeyword()) {
+            reader.ReadBlock(m_eventFirings);
+            break;
+        }
         const std::string key = reader.GetKey().GetText();
         if (const int32_t id = ProvinceNumber(key, GetProvinceCount())) {
             if (CProvince* province = GetProvince(id)) {

@@ -68,6 +68,7 @@ CProvince::~CProvince() {
 
 void CProvince::Reset() {
     m_winter = 0;
+    m_candidateEvents.Clear();
     m_flags.Clear();
     m_ownerArea = nullptr;
     m_history->Reset();
@@ -221,6 +222,7 @@ void CProvince::WriteContents(CWriter& writer) const {
     if (m_winter > 0) writer.WriteInt(KEYWORD_WINTER, m_winter);
     m_timedModifiers.Write(writer);
     for (const auto& construction : m_constructions) writer.WriteObject(construction->GetTypeKeyword(), *construction);
+    m_candidateEvents.Write(writer);
 }
 
 void CProvince::ReadDates(CReader& reader, std::vector<CZAMDate>& dates) {
@@ -271,6 +273,10 @@ void CProvince::ReadConstruction(CReader& reader, int32_t kind) {
 void CProvince::HandleToken(CReader& reader, int32_t kind) {
     const CToken& value = reader.GetValue();
     const bool isBlock = value.IsKind(TOKEN_OPEN_BRACE);
+    if (kind == CandidateEventsKeyword()) {
+        m_candidateEvents.Read(reader, true);
+        return;
+    }
     // The keys whose value is a block.
     switch (kind) {
     case KEYWORD_FLAGS: reader.ReadBlock(m_flags); return;

@@ -24,6 +24,7 @@
 #include "definitions/staticmodifier.h"
 #include "definitions/timedmodifier.h"
 #include "definitions/zamdate.h"
+#include "event/eventrecords.h"
 #include "map/selectable.h"
 #include "military/unitlist.h"
 #include "persist/persistent.h"
@@ -287,6 +288,10 @@ public:
     // owner, and control passes as the wars allow.
     void ResolveOccupation(const CCountryTag& tag);
 
+    // The province events whose trigger held at the last monthly rebuild (event/eventmanager.h).
+    CEventCandidates& GetCandidateEvents() { return m_candidateEvents; }
+    const CEventCandidates& GetCandidateEvents() const { return m_candidateEvents; }
+
     // Cores, in the order added; adding a present or removing an absent core is logged.
     const std::vector<CCountryTag>& GetCores() const { return m_cores; }
     bool IsCore(const CCountryTag& tag) const;
@@ -476,6 +481,7 @@ private:
     bool m_looted = false;
     CCountryTag m_owner;
     CCountryTag m_controller;
+    CEventCandidates m_candidateEvents;
     CZAMDate m_lootedDate;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
     CFlags m_flags;

@@ -20,6 +20,7 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/religion.h"
+#include "event/eventmanager.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/courtcommands.h"
 #include "gamestate/gamestate.h"
@@ -156,8 +157,11 @@ protected:
         s_world = std::make_unique<CSampleWorld>();
         ClearCommandPrototypes();
         RegisterCommandPrototypes();
+        // The computer players' event options are rolled on the clock: both runs must roll alike.
+        SetEventOptionRoll([] { return 50; });
     }
     static void TearDownTestSuite() {
+        SetEventOptionRoll(nullptr);
         ClearCommandPrototypes();
         DestroyCurrentGameState();
         s_world.reset();

@@ -121,7 +121,7 @@ TEST_F(Effects, TheBlockFamiliesReadTheirKeys) {
         EXPECT_EQ(modifier.GetModifier() != nullptr, c.found) << c.text;
         EXPECT_EQ(modifier.GetDuration(), c.duration) << c.text;
     }
-    CMultipleTargetEffect targets;
+    CAnyCountryEffect targets;
     EXPECT_EQ(Read(targets, "limit = { tag = VAL } treasury = 5 owner = { prestige = 1 }"), 0u);
     EXPECT_EQ(targets.GetLimit().GetChildCount(), 1);
     EXPECT_EQ(Shape(targets), "CTreasuryEffect CContextEffect<owner>(CPrestigeEffect)");
@@ -173,16 +173,13 @@ TEST_F(Effects, TheFactoryMakesKeywordsFallBacksAndContextBlocks) {
     EXPECT_EQ(static_cast<const CTechnologyInvestmentEffect&>(root.GetChild(2)).GetValue(), 300000);
     EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"Unknown effect-type 'foo' in effects.txt\n",
                                                                "Unknown effect-type 'bar' in effects.txt\n"}));
-    // Running and describing the context blocks change and say nothing.
+    // A context block describes its children after the name of the country its word derives; one whose
+    // children describe nothing says nothing.
     CEventScope scope(Tag("VAL"), 1);
-    CFixedPoint before, after;
-    Country("VAL").GetTreasury(before);
-    for (const int32_t context : {4, 5}) {
-        root.GetChild(context).Execute(scope);
-        EXPECT_EQ(root.GetChild(context).GetDescription(scope), "");
-    }
-    Country("VAL").GetTreasury(after);
-    EXPECT_EQ(after, before);
+    const std::string owner = "(" + Province(1).GetOwner().GetName() + "): ";
+    EXPECT_EQ(root.GetChild(4).GetDescription(scope),
+              "(" + Tag("VAL").GetName() + "): Stability changes by 1.\n" + owner + "We gain 50.00% prestige.\n");
+    EXPECT_EQ(root.GetChild(5).GetDescription(scope), "");
 }
 
 TEST_F(Effects, ValuesOfTheWrongFormSpoilOnlyTheirOwnEffect) {

@@ -1,0 +1,455 @@
+// The event manager in the sample world at 1453.5.30: the monthly candidate lists with their saved
+// form, the daily test of countries and provinces on alternate days, firing and the firing records,
+// the computer player's choice with its roll fixed, and the option command with its checks and
+// messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../trigger/triggerworld.h"
+#include "ai/countryai.h"
+#include "application/ingameidler.h"
+#include "event/event.h"
+#include "event/eventmanager.h"
+#include "event/eventoptioncommand.h"
+#include "event/eventrecords.h"
+#include "event/eventwindow.h"
+#include "file/memorybuffer.h"
+#include "file/pathresolver.h"
+#include "gamestate/commandprototypes.h"
+#include "message/messagehandler.h"
+#include "net/commandregistry.h"
+#include "net/session.h"
+#include "net/wireprotocol.h"
+#include "random/random.h"
+#include "sessionparameters.h"
+#include "testsupport.h"
+
+using trigger_test::CLandlessCountryWorld;
+using trigger_test::Text;
+
+namespace {
+
+// The test's events, read once into the manager beside the sample events (ids from 9001 on).
+const char* const TestEvents = R"(
+country_event = { id = 9001 trigger = { has_country_flag = evt_test } title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" } }
+country_event = { id = 9002 trigger = { has_country_flag = evt_test } title = "EVT_T" desc = "EVT_D" }
+country_event = { id = 9003 trigger = { has_country_flag = evt_test } is_triggered_only = yes title = "EVT_T"
+    desc = "EVT_D" option = { name = "EVT_A" } }
+province_event = { id = 9004 trigger = { has_province_flag = evt_test } title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" } }
+country_event = { id = 9005 is_triggered_only = yes title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" ai_chance = { factor = 1 } } option = { name = "EVT_B" ai_chance = { factor = 3 } } }
+country_event = { id = 9006 is_triggered_only = yes title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" ai_chance = { factor = 1 } } option = { name = "EVT_A" ai_chance = { factor = 1 } }
+    option = { name = "EVT_A" ai_chance = { factor = 1 } } option = { name = "EVT_A" ai_chance = { factor = 1 } }
+    option = { name = "EVT_A" ai_chance = { factor = 1 } } option = { name = "EVT_A" ai_chance = { factor = 1 } }
+    option = { name = "EVT_A" ai_chance = { factor = 1 } } }
+country_event = { id = 9007 is_triggered_only = yes title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" ai_chance = { factor = 0 } } option = { name = "EVT_B" ai_chance = { factor = 0 } } }
+country_event = { id = 9008 is_triggered_only = yes title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+)";
+
+const CEvent& Event(int32_t id) {
+    const CEvent* event = FindEvent(id);
+    EXPECT_NE(event, nullptr) << id;
+    return *event;
+}
+
+// The ids of the test's events in a candidate list, in order.
+std::vector<int32_t> TestIds(const CEventCandidates& candidates) {
+    std::vector<int32_t> ids;
+    for (const CEvent* event : candidates.GetEvents())
+        if (event->GetId() >= 9000) ids.push_back(event->GetId());
+    return ids;
+}
+
+// The open firing records as "id TAG province".
+std::vector<std::string> Firings() {
+    std::vector<std::string> lines;
+    for (const SEventFiring& record : GetCurrentGameState().GetEventFirings().GetRecords())
+        lines.push_back(std::to_string(record.eventId) + " " + record.country.GetCode() + " " +
+                        std::to_string(record.provinceId));
+    return lines;
+}
+
+// The lines of a save's candidate lists and firing records, in order.
+std::string EventParts(const std::string& save) {
+    std::string parts;
+    std::string closing;
+    size_t start = 0;
+    while (start < save.size()) {
+        size_t end = save.find('\n', start);
+        if (end == std::string::npos) end = save.size();
+        const std::string line = save.substr(start, end - start);
+        start = end + 1;
+        const size_t indent = line.find_first_not_of(' ');
+        if (closing.empty() && indent != std::string::npos &&
+            (line.compare(indent, 17, "candidate_events=") == 0 || line.compare(indent, 14, "event_firings=") == 0))
+            closing = line.substr(0, indent) + "}";
+        if (closing.empty()) continue;
+        parts += line + "\n";
+        if (line == closing || line == closing + "\r") closing.clear();
+    }
+    return parts;
+}
+
+// The whole days of the date since the calendar's start.
+int64_t DayNumber(const CZAMDate& date) {
+    return static_cast<int64_t>(date.GetTime() / static_cast<uint64_t>(CZAMDate::MicrosecondsPerDay));
+}
+
+class EventManager : public CLandlessCountryWorld {
+protected:
+    static void SetUpTestSuite() {
+        CLandlessCountryWorld::SetUpTestSuite();
+        auto reader = database_test::ReaderOver("testevents.txt", TestEvents);
+        GetEventManager().ReadEvents(*reader, "testevents.txt");
+    }
+    void SetUp() override {
+        CLandlessCountryWorld::SetUp();
+        GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+        GetCurrentGameState().GetEventFirings().Clear();
+        CMessageHandler::GetInstance().ClearPostedMessages();
+    }
+    void TearDown() override {
+        CCurrentGameState& game = GetCurrentGameState();
+        for (const char* code : {"VAL", "HOL", "ZZZ"}) {
+            Country(code).GetFlags().ClearFlag("evt_test");
+            Country(code).SetAI(nullptr);
+        }
+        for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
+            if (CProvince* province = game.GetProvince(id)) province->GetFlags().ClearFlag("evt_test");
+        game.GetEventFirings().Clear();
+        game.SetIdler(nullptr);
+        game.SetPlayerTag(CCountryTag());
+        game.SetTerraIncognita(false);
+        game.ClearPlayers();
+        SetEventOptionRoll(nullptr);
+        ClearCommandPrototypes();
+        m_session.reset();
+        CLandlessCountryWorld::TearDown();
+    }
+
+    // A local session on a screen handed to the game (and so to every country).
+    CSession& Attach() {
+        m_session = std::make_unique<CSession>(TestSessionParameters(SESSION_BASIC_LOCAL));
+        m_idler.SetSession(m_session.get());
+        GetCurrentGameState().SetIdler(&m_idler);
+        return *m_session;
+    }
+    // The first land province without an owner.
+    static int32_t UnownedLand() {
+        for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
+            if (!Province(id).GetOwner().IsValid()) return id;
+        return 0;
+    }
+    static CZAMDate DateOfParity(bool odd) {
+        CZAMDate date = DEFAULT_START_DATE;
+        if ((DayNumber(date) % 2 == 1) != odd) date.AddDays(1);
+        return date;
+    }
+
+    CInGameIdler m_idler;
+    std::unique_ptr<CSession> m_session;
+};
+
+}  // namespace
+
+TEST_F(EventManager, OnlyEventsThatMayHappenBecomeCandidatesOfLandedCountriesAndOwnedLand) {
+    const int32_t sea = GetMap()->GetSeaStart();
+    const int32_t unowned = UnownedLand();
+    ASSERT_NE(unowned, 0);
+    for (const char* code : {"VAL", "ZZZ"}) Country(code).GetFlags().SetFlag("evt_test");
+    for (int32_t id : {1, sea, unowned}) Province(id).GetFlags().SetFlag("evt_test");
+    GetEventManager().RebuildCandidates();
+
+    // Without options or triggered only: never; landless: never; sea zones and unowned land: never.
+    EXPECT_EQ(TestIds(Country("VAL").GetCandidateEvents()), std::vector<int32_t>{9001});
+    EXPECT_TRUE(Country("ZZZ").GetCandidateEvents().IsEmpty());
+    EXPECT_TRUE(TestIds(Country("HOL").GetCandidateEvents()).empty());
+    EXPECT_EQ(TestIds(Province(1).GetCandidateEvents()), std::vector<int32_t>{9004});
+    EXPECT_TRUE(Province(sea).GetCandidateEvents().IsEmpty());
+    EXPECT_TRUE(Province(unowned).GetCandidateEvents().IsEmpty());
+    EXPECT_TRUE(GetEventManager().IsProvinceEvent(&Event(9004)));
+    EXPECT_FALSE(GetEventManager().IsProvinceEvent(&Event(9001)));
+}
+
+TEST_F(EventManager, CountriesAreTestedOnOddDaysAndProvincesOnEvenDaysAfterTheRebuild) {
+    CCurrentGameState& game = GetCurrentGameState();
+    Country("VAL").GetFlags().SetFlag("evt_test");
+    Province(1).GetFlags().SetFlag("evt_test");
+    const CZAMDate odd = DateOfParity(true);
+    game.SetCurrentDate(odd);
+    // Before a rebuild no list holds them.
+    Country("VAL").GetCandidateEvents().Clear();
+    Province(1).GetCandidateEvents().Clear();
+    GetEventManager().DailyUpdate();
+    EXPECT_TRUE(Firings().empty());
+
+    GetEventManager().RebuildCandidates();
+    // A chance of 1.0 fires on the odd day for the country only, then on the even day for the province.
+    GetEventManager().DailyUpdate();
+    EXPECT_EQ(Firings(), std::vector<std::string>{"9001 VAL 0"});
+    game.GetEventFirings().Clear();
+    CZAMDate even = odd;
+    even.AddDays(1);
+    game.SetCurrentDate(even);
+    GetEventManager().DailyUpdate();
+    EXPECT_EQ(Firings(), std::vector<std::string>{"9004 --- 1"});
+    // It stays a candidate: two days later it fires again while the trigger holds.
+    game.GetEventFirings().Clear();
+    CZAMDate next = odd;
+    next.AddDays(2);
+    game.SetCurrentDate(next);
+    GetEventManager().DailyUpdate();
+    EXPECT_EQ(Firings(), std::vector<std::string>{"9001 VAL 0"});
+}
+
+TEST_F(EventManager, ASynchronisedNumberIsDrawnOnlyWhileTheTriggerHolds) {
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetCurrentDate(DateOfParity(true));
+    Country("VAL").GetFlags().SetFlag("evt_test");
+    GetEventManager().RebuildCandidates();
+    // Only the test's event stays a candidate anywhere.
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        if (CCountry* country = countries.GetCountry(index)) country->GetCandidateEvents().Clear();
+    Country("VAL").GetCandidateEvents().Add(Event(9001));
+    for (const bool holds : {true, false}) {
+        if (!holds) Country("VAL").GetFlags().ClearFlag("evt_test");
+        const int32_t before = GetRandomCallCount();
+        GetEventManager().DailyUpdate();
+        EXPECT_EQ(GetRandomCallCount() - before, holds ? 1 : 0) << holds;
+    }
+}
+
+TEST_F(EventManager, TheComputerPlayerPicksByTheRunningSumsOfTheWeights) {
+    struct Case {
+        int32_t event;
+        int32_t roll;
+        int32_t option;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {9005, 0, 0}, {9005, 25, 0}, {9005, 26, 1}, {9005, 99, 1},
+             // Seven of weight 1: each 14, the sums end at 98; 99 reaches none and takes the first.
+             {9006, 98, 6}, {9006, 84, 5}, {9006, 99, 0},
+             // Weights of nothing take the first option without a roll.
+             {9007, -1, 0}}) {
+        int32_t rolls = 0;
+        SetEventOptionRoll([&rolls, &c] {
+            ++rolls;
+            return c.roll;
+        });
+        CEventScope scope(Tag("VAL"));
+        EXPECT_EQ(CEventManager::ChooseOption(Event(c.event), scope), c.option) << c.event << " " << c.roll;
+        EXPECT_EQ(rolls, c.event == 9007 ? 0 : 1) << c.event;
+    }
+}
+
+TEST_F(EventManager, AComputerPlayersChoiceTravelsAsTheOptionCommandThatAnswersTheFiring) {
+    RegisterCommandPrototypes();
+    CSession& session = Attach();
+    CCountryAI ai(Tag("HOL"));
+    Country("HOL").SetAI(&ai);
+    SetEventOptionRoll([] { return 30; });
+    GetEventManager().FireEvent(Event(9005), CEventScope(Tag("HOL")));
+    EXPECT_EQ(Firings(), std::vector<std::string>{"9005 HOL 0"});
+    session.Update();
+    // Executed: the record is taken and the message names the second option.
+    EXPECT_TRUE(Firings().empty());
+    const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType().GetTag(), "EVENTHAPPENOTHEROPTION");
+    EXPECT_EQ(posted[0].GetParameter("OPTION"), Text("EVT_B"));
+}
+
+TEST_F(EventManager, TheLocalPlayersEventOpensOneWindowAndOthersOnlyRecordTheFiring) {
+    CSession& session = Attach();
+    CCurrentGameState& game = GetCurrentGameState();
+    SPlayerEntry player("Host", session.GetMachineId());
+    player.country = Tag("VAL");
+    player.primaryLocal = true;
+    game.AddPlayer(player);
+    game.SetPlayerTag(Tag("VAL"));
+    for (int32_t time = 0; time < 2; ++time) GetEventManager().FireEvent(Event(9008), CEventScope(Tag("VAL")));
+    GetEventManager().FireEvent(Event(9008), CEventScope(Tag("HOL")));
+    ASSERT_EQ(m_idler.GetEventWindowRequests().size(), 1u);
+    EXPECT_EQ(m_idler.GetEventWindowRequests()[0].eventId, 9008);
+    EXPECT_TRUE(m_idler.HasEventWindow(9008));
+    EXPECT_EQ(Firings(), (std::vector<std::string>{"9008 VAL 0", "9008 HOL 0"}));
+}
+
+TEST_F(EventManager, TheOptionCommandReadsBackAndRunsOnlyForAnOpenFiringAndAKnownOption) {
+    RegisterCommandPrototypes();
+    CCurrentGameState& game = GetCurrentGameState();
+    CEventScope scope(Tag("VAL"), 1);
+    const CSelectEventOptionCommand command(Event(9005), scope, 1);
+    const CMemoryBuffer wire = EncodeCommand(command);
+    std::unique_ptr<CCommand> read = DecodeCommand(wire, "r");
+    ASSERT_NE(read, nullptr);
+    const auto& back = static_cast<const CSelectEventOptionCommand&>(*read);
+    EXPECT_EQ(back.GetEventId().id, 9005u);
+    EXPECT_EQ(back.GetOption(), 1);
+    EXPECT_EQ(back.GetScope().GetCountry().GetCode(), "VAL");
+    EXPECT_EQ(back.GetScope().GetProvinceId(), 1);
+    EXPECT_EQ(EncodeCommand(*read->Clone("c")).GetBytes(), wire.GetBytes());
+
+    struct Case {
+        const char* what;
+        int32_t event;
+        int32_t option;
+        bool fired;
+        bool valid;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"answered", 9005, 1, true, true},
+                                                      {"option 2 of two", 9005, 2, true, false},
+                                                      {"option -1", 9005, -1, true, false},
+                                                      {"never fired", 9005, 0, false, false}}) {
+        game.GetEventFirings().Clear();
+        if (c.fired) game.GetEventFirings().Record(c.event, scope.GetCountry(), 1, DEFAULT_START_DATE);
+        CSelectEventOptionCommand option(Event(c.event), scope, c.option);
+        EXPECT_EQ(option.IsValid(), c.valid) << c.what;
+    }
+    // The first answer takes the record: a second is refused.
+    game.GetEventFirings().Record(9005, scope.GetCountry(), 1, DEFAULT_START_DATE);
+    CSelectEventOptionCommand first(Event(9005), scope, 0);
+    ASSERT_TRUE(first.IsValid());
+    first.Execute();
+    EXPECT_FALSE(CSelectEventOptionCommand(Event(9005), scope, 0).IsValid());
+    // An event the registry does not know, or an id of another type.
+    for (const char* text : {"event = { id = 99999 idtype = 41 } option = 0 scope = { country = \"VAL\" seed = 41 }",
+                             "event = { id = 9005 idtype = 40 } option = 0 scope = { country = \"VAL\" seed = 41 }"}) {
+        game.GetEventFirings().Record(99999, Tag("VAL"), 0, DEFAULT_START_DATE);
+        game.GetEventFirings().Record(9005, Tag("VAL"), 0, DEFAULT_START_DATE);
+        CSelectEventOptionCommand blank;
+        blank.Read(*database_test::ReaderOver("command.txt", text));
+        EXPECT_FALSE(blank.IsValid()) << text;
+    }
+}
+
+TEST_F(EventManager, TheOptionCommandTellsThePlayerByWhoseEventItIsAndWhatThePlayerKnows) {
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetPlayerTag(Tag("VAL"));
+    CProvince* holCapital = Country("HOL").GetCapitalProvince();
+    ASSERT_NE(holCapital, nullptr);
+    const bool discovered = holCapital->IsDiscoveredBy(Tag("VAL"));
+    const int32_t unowned = UnownedLand();
+    struct Case {
+        const char* country;
+        int32_t province;
+        int32_t event;
+        bool terraIncognita;
+        bool hideCapital;
+        const char* type;  // none: no message
+        std::string countryName;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"VAL", 0, 9008, true, false, "EVENTHAPPENUS", Tag("VAL").GetName()},
+             {"HOL", 0, 9005, false, false, "EVENTHAPPENOTHEROPTION", Tag("HOL").GetName()},
+             {"HOL", 0, 9008, false, false, "EVENTHAPPENOTHER", Tag("HOL").GetName()},
+             {"HOL", 0, 9008, true, true, nullptr, ""},
+             // No country: the province's owner names it (never "us"), else the province itself.
+             {"---", 1, 9008, false, false, "EVENTHAPPENOTHER", Province(1).GetOwner().GetName()},
+             {"---", unowned, 9008, false, false, "EVENTHAPPENOTHER", Province(unowned).GetName()},
+         }) {
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        game.SetTerraIncognita(c.terraIncognita);
+        if (c.hideCapital) holCapital->ClearDiscoveredBy(Tag("VAL"));
+        const CEventScope scope(Tag(c.country), c.province);
+        game.GetEventFirings().Record(c.event, scope.GetCountry(), c.province, DEFAULT_START_DATE);
+        CSelectEventOptionCommand command(Event(c.event), scope, 0);
+        ASSERT_TRUE(command.IsValid()) << c.country;
+        command.Execute();
+        if (c.hideCapital && discovered) holCapital->Discover(Tag("VAL"), DEFAULT_START_DATE, false, false);
+        const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
+        if (!c.type) {
+            EXPECT_TRUE(posted.empty()) << c.country;
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u) << c.country << c.province;
+        EXPECT_EQ(posted[0].GetType().GetTag(), c.type) << c.country << c.province;
+        EXPECT_EQ(posted[0].GetParameter("COUNTRY"), c.countryName) << c.country << c.province;
+        EXPECT_EQ(posted[0].GetParameter("EVENT"), Text("EVT_T"));
+    }
+}
+
+TEST_F(EventManager, AClientAnswersOnlyForACountryItPlays) {
+    CCurrentGameState& game = GetCurrentGameState();
+    SPlayerEntry player("Client", 5);
+    player.country = Tag("HOL");
+    game.AddPlayer(player);
+    struct Case {
+        const char* country;
+        int32_t province;
+        bool allowed;
+    };
+    // The receiver is the scope's country, else the province's owner.
+    const std::string holProvince = Country("HOL").GetCapitalProvince() ? "yes" : "no";
+    ASSERT_EQ(holProvince, "yes");
+    const int32_t holCapital = Country("HOL").GetCapitalProvince()->GetId();
+    for (const Case& c : std::initializer_list<Case>{{"HOL", 0, true}, {"VAL", 0, false}, {"---", holCapital, true},
+                                                      {"---", 1, false}, {"---", 0, false}}) {
+        const CSelectEventOptionCommand command(Event(9008), CEventScope(Tag(c.country), c.province), 0);
+        EXPECT_EQ(command.IsAllowedFrom(5), c.allowed) << c.country << " " << c.province;
+        EXPECT_TRUE(command.IsAllowedFrom(HOST_MACHINE_ID));
+    }
+}
+
+TEST_F(EventManager, OpenFiringsAndCandidatesAreSavedAndAGameLoadedMidMonthFiresAsTheStraightOne) {
+    CCurrentGameState& game = GetCurrentGameState();
+    Country("VAL").GetFlags().SetFlag("evt_test");
+    Province(1).GetFlags().SetFlag("evt_test");
+    game.SetCurrentDate(DateOfParity(true));
+    GetEventManager().RebuildCandidates();
+    game.GetEventFirings().Record(9005, Tag("HOL"), 0, game.GetCurrentDate());
+    CTempFolder folder;
+    const std::string path = folder.Join("midmonth.zam");
+    ASSERT_TRUE(game.SaveGame(CProgramPath(path)));
+    const std::string saved = ReadTestFile(path);
+    for (const char* held : {"candidate_events={", "event_firings={", "event=9005", "9001", "9004"})
+        EXPECT_NE(EventParts(saved).find(held), std::string::npos) << held;
+
+    // Days of play without a rebuild: the firings of each day.
+    const auto play = [&game] {
+        std::vector<std::string> days;
+        for (int32_t day = 0; day < 4; ++day) {
+            game.GetEventFirings().Clear();
+            GetEventManager().DailyUpdate();
+            for (const std::string& line : Firings()) days.push_back(game.GetCurrentDate().ToString() + " " + line);
+            CZAMDate next = game.GetCurrentDate();
+            next.AddDays(1);
+            game.SetCurrentDate(next);
+        }
+        return days;
+    };
+    const std::vector<std::string> straight = play();
+    EXPECT_FALSE(straight.empty());
+    ASSERT_TRUE(game.LoadFromFile(CProgramPath(path)));
+    ASSERT_TRUE(game.SaveGame(CProgramPath(folder.Join("again.zam"))));
+    // (This world was never started: only the events' part of its save is sound to compare.)
+    EXPECT_EQ(EventParts(ReadTestFile(folder.Join("again.zam"))), EventParts(saved));
+    EXPECT_TRUE(game.GetEventFirings().IsOpen(9005, Tag("HOL"), 0));
+    EXPECT_EQ(play(), straight);
+}
+
+
+TEST_F(EventManager, AnOccupiedProvincesTextNamesItsControllersCountryAndItsOwnName) {
+    CProvince& province = Province(1);
+    const CCountryTag owner = province.GetOwner();
+    ASSERT_NE(owner.GetCode(), "HOL");
+    province.SetController(Tag("HOL"), DEFAULT_START_DATE, false);
+    const CEventScope scope(CCountryTag(), 1);
+    const std::string description = FormatEventText(scope, "EVTDESC1301");
+    const std::string title = FormatEventText(scope, "EVTNAME1302");
+    province.SetController(owner, DEFAULT_START_DATE, false);
+    EXPECT_EQ(description, "The march lords of " + Tag("HOL").GetName() + " quarrel over tolls and harbours.");
+    EXPECT_EQ(title, "Smugglers in " + province.GetName());
+    // A country's own text names it.
+    EXPECT_EQ(FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1301"),
+              "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
+}

@@ -1,5 +1,6 @@
 // The computer player of one country, in its least form: the country it plays and the two steps the
-// game clock gives it, the daily think (between ticks, on a time budget) and the monthly step. The
+// game clock gives it, the daily think (between ticks, on a time budget: so far it answers diplomatic
+// offers) and the monthly step. The
 // game state owns one per computer-run country; the plans, the king and the ministers come with the
 // computer player itself.
 #pragma once
@@ -15,8 +16,10 @@ public:
 
     // The country it plays.
     const CCountryTag& GetTag() const { return m_tag; }
-    // The daily think; nothing yet.
-    virtual void Think() {}
+    // The daily think: answers every pending offer of its country that waits for an answer (accepted
+    // when a draw of the computer player's generator % 100 is below the offer's acceptance chance,
+    // declined otherwise), posts each answer's command, then empties the pending list.
+    virtual void Think();
     // The monthly step; nothing yet.
     virtual void MonthlyUpdate() {}
 

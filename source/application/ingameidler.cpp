@@ -3,10 +3,29 @@
 #include "application/ingameidler.h"
 
 #include "application/multiplayerhandler.h"
+#include "country/country.h"
+#include "diplomacy/diplomacydialog.h"
+#include "diplomacy/diplomaticaction.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 
 CInGameIdler::CInGameIdler() = default;
+
+void CInGameIdler::Update() {
+    CCurrentGameState* state = PeekCurrentGameState();
+    CCountry* country = state && state->GetPlayerTag().IsValid() ? state->GetCountry(state->GetPlayerTag()) : nullptr;
+    if (!country || country->GetDiplomaticActions().empty()) return;
+    for (const auto& action : country->GetDiplomaticActions()) action->NotifyRecipient(this);
+    country->ClearDiplomaticActions();
+}
+
+void CInGameIdler::ClearDiplomacyDialogs() { m_diplomacyDialogs.clear(); }
+
+void CInGameIdler::QueueDiplomacyDialog(std::unique_ptr<CDiplomacyDialog> dialog) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!dialog || !state || !state->GetPlayerTag().IsValid()) return;
+    m_diplomacyDialogs.push_back(std::move(dialog));
+}
 
 CInGameIdler::~CInGameIdler() {
     CCurrentGameState* state = PeekCurrentGameState();

@@ -12,13 +12,16 @@
 #include "application/zamidler.h"
 #include "map/selectable.h"
 
+class CDiplomacyDialog;
 class CMultiplayerHandler;
 class CProvince;
 
 class CInGameIdler : public CZAMIdler {
 public:
     CInGameIdler();
-    void Update() override {}
+    // The frame: every diplomatic action pending for the local player's country is handed to its
+    // NotifyRecipient, then the list is emptied.
+    void Update() override;
     // Lets go of the game state when it is still the state's screen.
     ~CInGameIdler() override;
     // The screen's set-up: it becomes the game state's screen and starts the game
@@ -54,6 +57,12 @@ public:
         m_infoDialogs.push_back({type, title, description});
     }
     const std::vector<SInfoDialog>& GetInfoDialogs() const { return m_infoDialogs; }
+    // A proposal dialog for the local player, queued beside the info dialogs until the diplomacy views
+    // draw it; without a local player it is destroyed.
+    virtual void QueueDiplomacyDialog(std::unique_ptr<CDiplomacyDialog> dialog);
+    const std::vector<std::unique_ptr<CDiplomacyDialog>>& GetDiplomacyDialogs() const { return m_diplomacyDialogs; }
+    // Closes every queued proposal dialog unanswered.
+    void ClearDiplomacyDialogs();
 
     // The selection and the view.
     void ClearSelection() { SelectionClear(m_selection); }
@@ -81,6 +90,7 @@ private:
     std::unique_ptr<CMultiplayerHandler> m_multiplayerHandler;
     std::vector<int32_t> m_shownProvinces;
     std::vector<SInfoDialog> m_infoDialogs;
+    std::vector<std::unique_ptr<CDiplomacyDialog>> m_diplomacyDialogs;
     CSelection m_selection;
     int32_t m_mapProvince = 0;
     int32_t m_mapMode = MAP_MODE_TERRAIN;

@@ -114,6 +114,7 @@ void CCountry::Reset() {
     m_extraModifiers.clear();
     m_loans.clear();
     m_diplomaticActions.clear();
+    m_diplomaticOffers.clear();
     m_leaders.clear();
     m_history.Reset();
     m_lastBankrupt = m_wartax = m_lastPolicyChange = m_rulerDate = CZAMDate();

@@ -777,9 +777,10 @@ public:
     // The status toward the country of that index saves date + one month as "last_send_diplomat"
     // (nothing for an index of no country).
     void SetLastSendDiplomatDate(int32_t countryIndex, const CZAMDate& date);
-    // A new diplomatic action of the type from this country to the target, with the value and the
-    // cancel flag; owned by the caller, except the shared null action of an unknown type (left as it is).
-    CDiplomaticAction* CreateDiplomaticAction(int32_t type, const CCountryTag& target, int32_t value, bool cancel) const;
+    // A new diplomatic action of the type from this country to the target, its make flag (value) set
+    // from the flag (the whole-number value has no field to go to); owned by the caller, except the
+    // shared null action of an unknown type (left as it is).
+    CDiplomaticAction* CreateDiplomaticAction(int32_t type, const CCountryTag& target, int32_t value, bool flag) const;
     // Yearly inflation terms: from gold, the excess of this year's gold income share (of tax, trade,
     // gold and production) over economy define 6, times economy define 7 (0 under inflation setting 2);
     // the reduction, inflation_reduction + inflation_reduction_local / the controlled provinces.
@@ -983,11 +984,25 @@ public:
     // Not the capital, a core, at peace, the treasury at economy define 27 and stability above
     // -3 + economy define 26.
     bool CanMoveCapitalTo(const CProvince& province) const;
-    // Lists the action (which the list then owns) dated today; the shared null action is refused,
-    // logged, and false.
+    // Lists the action (which the list then owns) with today as its last command date; the shared null
+    // action is refused, logged, and false.
     bool AddDiplomaticAction(CDiplomaticAction* action);
     void ClearDiplomaticActions();
     const std::vector<std::unique_ptr<CDiplomaticAction>>& GetDiplomaticActions() const { return m_diplomaticActions; }
+    // Destroys the pending actions of that actor and type.
+    void RemoveDiplomaticActions(const CCountryTag& actor, int32_t type);
+    // The offers delivered to this country that wait for its answer: one per actor and type (a later
+    // delivery replaces the earlier), with the day the offer was sent. An answer must match one and
+    // consumes it. Saved as "diplomatic_offer" blocks.
+    struct SDiplomaticOffer {
+        CCountryTag actor;
+        int32_t type = 0;
+        CZAMDate date;
+    };
+    void RecordDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date);
+    bool HasDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date) const;
+    void RemoveDiplomaticOffer(const CCountryTag& actor, int32_t type);
+    const std::vector<SDiplomaticOffer>& GetDiplomaticOffers() const { return m_diplomaticOffers; }
     // The treasury covers the defender's cost, the religion has no defender and the country is not
     // the revolution target.
     bool CanClaimDefenderOfFaith() const;
@@ -1219,6 +1234,10 @@ private:
     std::vector<const CTriggeredModifier*> m_extraModifiers;
     // The pending diplomatic actions, owned.
     std::vector<std::unique_ptr<CDiplomaticAction>> m_diplomaticActions;
+    std::vector<SDiplomaticOffer> m_diplomaticOffers;
+    // Reads a "diplomatic_offer" block (countryblock.cpp); a pending action under its type keyword.
+    void ReadDiplomaticOffer(CReader& reader);
+    bool ReadDiplomaticAction(CReader& reader, int32_t kind);
 };
 
 // --- Lists of provinces and countries in texts (countrytexts.cpp) ---

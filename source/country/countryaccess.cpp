@@ -235,13 +235,14 @@ void CCountry::GetDiplomaticActionList(const CCountryTag& tag, int32_t index,
                                        std::vector<std::unique_ptr<CDiplomaticAction>>& out) const {
     const CDiplomacyStatus& status = GetRelation(tag);
     const CCountry* target = tag.GetCountry();
-    const auto add = [&](int32_t type, bool cancel) {
+    // The view's index has no field of the action to go to: the flag is the action's make flag.
+    static_cast<void>(index);
+    const auto add = [&](int32_t type, bool make) {
         CDiplomaticAction* action = MakeDiplomaticAction(type);
         if (action->IsNull()) return;
         action->SetActor(m_tag);
         action->SetRecipient(tag);
-        action->SetValue(index);
-        action->SetCancel(cancel);
+        action->SetValue(make);
         out.emplace_back(action);
     };
     add(status.IsAtWar() ? KEYWORD_REQUESTPEACE : KEYWORD_DECLAREWAR, true);

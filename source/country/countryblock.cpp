@@ -22,6 +22,8 @@
 #include "definitions/technologystatus.h"
 #include "definitions/triggeredmodifier.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticaction.h"
+#include "gamestate/gamecommand.h"
 #include "gamestate/gamestate.h"
 #include "id/objectreference.h"
 #include "log/logstream.h"
@@ -101,7 +103,61 @@ bool ReadName(CReader& reader, std::string& name) {
     return reader.ReadString(name);
 }
 
+const char* const DiplomaticOfferKey = "diplomatic_offer";
+
+// An offer record: "actor" (letters), "type" (the action's type id) and "date".
+class COfferBlock final : public CPersistent {
+public:
+    explicit COfferBlock(CCountry::SDiplomaticOffer& offer) : m_offer(offer) {}
+    void WriteContents(CWriter& writer) const override {
+        writer.WriteString(KEYWORD_ACTOR, m_offer.actor.GetCode());
+        writer.WriteInt(KEYWORD_TYPE, m_offer.type);
+        writer.WriteObject(KEYWORD_DATE, m_offer.date);
+    }
+    void HandleToken(CReader& reader, int32_t kind) override {
+        switch (kind) {
+        case KEYWORD_ACTOR: ReadCountryTag(reader, m_offer.actor); break;
+        case KEYWORD_TYPE: reader.ReadInt(m_offer.type); break;
+        case KEYWORD_DATE: reader.ReadBlock(m_offer.date); break;
+        default: reader.SkipValue(); break;
+        }
+    }
+
+private:
+    CCountry::SDiplomaticOffer& m_offer;
+};
+
 }  // namespace
+
+void CCountry::ReadDiplomaticOffer(CReader& reader) {
+    if (!ExpectBlockValue(reader)) {
+        reader.SkipValue();
+        return;
+    }
+    SDiplomaticOffer offer;
+    COfferBlock block(offer);
+    reader.ReadBlock(block);
+    // An offer of no country or of no kind of action could never be answered.
+    if (offer.actor.GetIndex() == 0 || !IsDiplomaticActionType(offer.type)) {
+        LOG(LOG_ERROR) << m_tag.GetCode() << ": a diplomatic offer of no country or no action type in "
+                       << reader.GetFileName() << " is dropped" << std::endl;
+        return;
+    }
+    RecordDiplomaticOffer(offer.actor, offer.type, offer.date);
+}
+
+bool CCountry::ReadDiplomaticAction(CReader& reader, int32_t kind) {
+    CDiplomaticAction* made = MakeDiplomaticAction(kind);
+    if (made->IsNull()) return false;
+    std::unique_ptr<CDiplomaticAction> action(made);
+    if (!ExpectBlockValue(reader)) {
+        reader.SkipValue();
+        return true;
+    }
+    reader.ReadBlock(*action);
+    m_diplomaticActions.push_back(std::move(action));
+    return true;
+}
 
 void CCountry::WriteContents(CWriter& writer) const {
     // Who plays the country is the controllers' word, on a client as on the host.
@@ -177,6 +233,9 @@ void CCountry::WriteCourt(CWriter& writer) const {
         if (other && !other->GetOwnedProvinces().empty())
             writer.WriteNamedObject(other->GetTag().GetCode(), GetRelation(other->GetTag()));
     }
+    // The pending diplomatic actions, each under its type keyword, and the offers awaiting an answer.
+    for (const auto& action : m_diplomaticActions) writer.WriteObject(action->GetType(), *action);
+    for (SDiplomaticOffer offer : m_diplomaticOffers) writer.WriteNamedObject(DiplomaticOfferKey, COfferBlock(offer));
     // The history first: its rulers and leaders are registered before the references below name them.
     if (!m_history.GetEntries().empty()) writer.WriteObject(KEYWORD_HISTORY, m_history);
     // Armies aboard a fleet are written inside the fleet.
@@ -198,6 +257,7 @@ void CCountry::WriteCourt(CWriter& writer) const {
 
 void CCountry::HandleToken(CReader& reader, int32_t kind) {
     if (HandleDefinitionToken(reader, kind) || HandleValueToken(reader, kind) || HandleListToken(reader, kind)) return;
+    if (ReadDiplomaticAction(reader, kind)) return;
     HandleNamedToken(reader);
 }
 
@@ -395,6 +455,10 @@ bool CCountry::HandleListToken(CReader& reader, int32_t kind) {
 
 void CCountry::HandleNamedToken(CReader& reader) {
     const std::string key = reader.GetKey().GetText();
+    if (key == DiplomaticOfferKey) {
+        ReadDiplomaticOffer(reader);
+        return;
+    }
     if (key == TriggeredModifiersKey) {
         ReadWordList(reader, [this, &reader](const std::string& name) {
             const CTriggeredModifier* modifier = CTriggeredModifierDatabase::GetInstance().FindModifier(name);

@@ -307,13 +307,12 @@ void CCountry::SetLastSendDiplomatDate(int32_t countryIndex, const CZAMDate& dat
     GetRelation(tag).SetLastSendDiplomatDate(next);
 }
 
-CDiplomaticAction* CCountry::CreateDiplomaticAction(int32_t type, const CCountryTag& target, int32_t value,
-                                                    bool cancel) const {
+CDiplomaticAction* CCountry::CreateDiplomaticAction(int32_t type, const CCountryTag& target, int32_t,
+                                                    bool flag) const {
     CDiplomaticAction* action = MakeDiplomaticAction(type);
     if (action->IsNull()) return action;
     action->SetActor(m_tag);
     action->SetRecipient(target);
-    action->SetValue(value);
-    action->SetCancel(cancel);
+    action->SetValue(flag);
     return action;
 }

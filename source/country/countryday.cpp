@@ -146,7 +146,7 @@ void CCountry::DailyUpdate() {
     // A computer player's pending actions lapse.
     if (game.IsAIControlled(m_tag)) {
         std::erase_if(m_diplomaticActions, [&today](const std::unique_ptr<CDiplomaticAction>& action) {
-            CZAMDate lapse = action->GetDate();
+            CZAMDate lapse = action->GetEndDate();
             lapse.AddDays(ActionLifeDays);
             return lapse < today;
         });

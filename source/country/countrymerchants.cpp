@@ -2,8 +2,8 @@
 // priorities the player gave the centres, chosen with the C library's generator on the player's own
 // machine and sent as an ordinary send-merchant order; and whether the treasury lasts the year.
 #include <algorithm>
-#include <cstdlib>
 
+#include "ai/airandom.h"
 #include "country/country.h"
 #include "country/countryorders.h"
 #include "definitions/technologystatus.h"
@@ -65,7 +65,7 @@ void CCountry::AutoSendMerchant() {
             if (record->GetLevel() >= monopoly) score = score * 1000 / 1'000'000;
             if (record->GetLevel() == monopoly - 1) score = score * 1000 / 500'000;
             score = std::max<int64_t>(score, 1000);
-            score += (std::rand() % (score / 1000 + 1)) * 1000;
+            score += (AIRandom() % (score / 1000 + 1)) * 1000;
             if (score > best && CanSendMerchant(centre)) {
                 best = score;
                 chosen = &centre;

@@ -238,13 +238,35 @@ bool CCountry::AddDiplomaticAction(CDiplomaticAction* action) {
         LOG(LOG_ERROR) << m_tag.GetCode() << ": the null diplomatic action is not listed" << std::endl;
         return false;
     }
-    action->SetDate(GetCurrentGameState().GetCurrentDate());
+    action->SetLastCommandDate(GetCurrentGameState().GetCurrentDate());
     m_diplomaticActions.emplace_back(action);
     return true;
 }
 
 void CCountry::ClearDiplomaticActions() {
     m_diplomaticActions.clear();
+}
+
+void CCountry::RemoveDiplomaticActions(const CCountryTag& actor, int32_t type) {
+    std::erase_if(m_diplomaticActions, [&](const std::unique_ptr<CDiplomaticAction>& action) {
+        return action->GetActor() == actor && action->GetType() == type;
+    });
+}
+
+void CCountry::RecordDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date) {
+    RemoveDiplomaticOffer(actor, type);
+    m_diplomaticOffers.push_back({actor, type, date});
+}
+
+bool CCountry::HasDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date) const {
+    return std::any_of(m_diplomaticOffers.begin(), m_diplomaticOffers.end(), [&](const SDiplomaticOffer& offer) {
+        return offer.actor == actor && offer.type == type && offer.date == date;
+    });
+}
+
+void CCountry::RemoveDiplomaticOffer(const CCountryTag& actor, int32_t type) {
+    std::erase_if(m_diplomaticOffers,
+                  [&](const SDiplomaticOffer& offer) { return offer.actor == actor && offer.type == type; });
 }
 
 bool CCountry::CanClaimDefenderOfFaith() const {

@@ -7,27 +7,25 @@
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 
-CDeclareWarAction::CDeclareWarAction() : CDiplomaticAction(KEYWORD_DECLAREWAR) {}
-
 CDeclareWarAction::CDeclareWarAction(const CCountryTag& actor, const CCountryTag& recipient, const CZAMDate& date,
                                      bool casusBelli)
-    : CDiplomaticAction(KEYWORD_DECLAREWAR), m_casusBelli(casusBelli) {
-    SetActor(actor);
-    SetRecipient(recipient);
-    SetDate(date);
-}
+    : CDiplomaticActionKind(actor, recipient, date), m_casusBelli(casusBelli) {}
 
-CWar* CDeclareWarAction::Execute() const {
+void CDeclareWarAction::Execute() {
     CCountry* actor = GetActor().GetCountry();
     if (!actor || !GetRecipient().GetCountry() || GetActor() == GetRecipient() || actor->GetRelation(GetRecipient()).IsAtWar()) {
         LOG(LOG_ERROR) << "War declaration of " << GetActor().GetCode() << " on " << GetRecipient().GetCode()
                        << " refused" << std::endl;
-        return nullptr;
+        return;
     }
     auto war = std::make_shared<CWar>();
     war->AddAttacker(GetActor());
     war->AddDefender(GetRecipient());
-    war->SetLastEventDate(GetDate());
+    war->SetLastEventDate(GetStartDate());
     war->UpdateName();
-    return &GetCurrentGameState().AddWar(std::move(war));
+    GetCurrentGameState().AddWar(std::move(war));
 }
+
+int32_t CDeclareWarAction::GetType() const { return KEYWORD_DECLAREWAR; }
+
+std::unique_ptr<CDiplomaticAction> CDeclareWarAction::Clone() const { return std::make_unique<CDeclareWarAction>(*this); }

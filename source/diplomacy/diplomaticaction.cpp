@@ -1,14 +1,22 @@
 // Diplomatic actions, the null action and their factory.
 #include "diplomacy/diplomaticaction.h"
 
+#include "application/ingameidler.h"
+#include "country/country.h"
 #include "country/countrydatabase.h"
-#include "diplomacy/declarewaraction.h"
+#include "definitions/definitiondatabase.h"
+#include "diplomacy/diplomacydialog.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/diplomaticactionkinds.h"
+#include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
 
 namespace {
+
+constexpr int32_t DiplomatsPool = 4;
 
 void ReadTag(CReader& reader, CCountryTag& tag) {
     std::string code;
@@ -17,21 +25,28 @@ void ReadTag(CReader& reader, CCountryTag& tag) {
 
 }  // namespace
 
+CDiplomaticAction::CDiplomaticAction(const CCountryTag& actor, const CCountryTag& recipient, const CZAMDate& date,
+                                     bool value)
+    : m_actor(actor), m_recipient(recipient), m_date(date), m_lastCommandDate(date), m_value(value) {}
+
 void CDiplomaticAction::WriteContents(CWriter& writer) const {
     writer.WriteString(KEYWORD_ACTOR, m_actor.GetCode());
     writer.WriteString(KEYWORD_RECIPIENT, m_recipient.GetCode());
-    writer.WriteInt(KEYWORD_VALUE, m_value);
-    writer.WriteBool(KEYWORD_CANCEL, m_cancel);
+    writer.WriteInt(KEYWORD_TYPE, m_answer);
     writer.WriteObject(KEYWORD_DATE, m_date);
+    writer.WriteObject(KEYWORD_LAST_COMMAND_DATE, m_lastCommandDate);
+    writer.WriteBool(KEYWORD_VALUE, m_value);
 }
 
 void CDiplomaticAction::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
     case KEYWORD_ACTOR: ReadTag(reader, m_actor); break;
     case KEYWORD_RECIPIENT: ReadTag(reader, m_recipient); break;
-    case KEYWORD_VALUE: reader.ReadInt(m_value); break;
-    case KEYWORD_CANCEL: reader.ReadBool(m_cancel); break;
+    // An answer outside 0..2 is kept as read: no command accepts it, a pending list only clears it.
+    case KEYWORD_TYPE: reader.ReadInt(m_answer); break;
     case KEYWORD_DATE: reader.ReadBlock(m_date); break;
+    case KEYWORD_LAST_COMMAND_DATE: reader.ReadBlock(m_lastCommandDate); break;
+    case KEYWORD_VALUE: reader.ReadBool(m_value); break;
     default:
         LOG(LOG_ERROR) << "Unknown key '" << reader.GetKey().GetText()
                        << "' in a diplomatic action, passed over, in file " << reader.GetFileName() << " # "
@@ -41,7 +56,39 @@ void CDiplomaticAction::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
-CNullDiplomaticAction::CNullDiplomaticAction() : CDiplomaticAction(0) {}
+std::unique_ptr<CCommand> CDiplomaticAction::MakeCommand() {
+    if (const CCurrentGameState* state = PeekCurrentGameState()) m_lastCommandDate = state->GetCurrentDate();
+    return std::make_unique<CDiplomaticActionCommand>(*this);
+}
+
+std::string CDiplomaticAction::GetTitle() const {
+    return Localise(GetMessageKey() + "TITLE");
+}
+
+bool CDiplomaticAction::CanSend() const {
+    const CCountry* actor = m_actor.GetCountry();
+    if (!actor) return false;
+    CFixedPoint diplomats;
+    actor->GetPoolValue(diplomats, DiplomatsPool);
+    return diplomats >= CFixedPoint(1);
+}
+
+bool CDiplomaticAction::IsHumanOverBadboyLimit(const CCountry& country) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (state && state->IsAIControlled(country.GetTag())) return false;
+    CFixedPoint badboy;
+    country.GetBadboy(badboy);
+    return badboy > country.GetBadboyLimit();
+}
+
+void CDiplomaticAction::OpenProposal(CInGameIdler* idler, int32_t dialogKind, bool anyValue) const {
+    if (!idler || m_answer != 0 || !(m_value || anyValue)) return;
+    idler->QueueDiplomacyDialog(std::make_unique<CDiplomacyDialog>(Clone(), dialogKind));
+}
+
+std::string CDiplomaticAction::Localise(const std::string& key) {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, key);
+}
 
 void CNullDiplomaticAction::HandleToken(CReader& reader, int32_t) {
     reader.SkipValue();
@@ -51,26 +98,6 @@ CNullDiplomaticAction& CNullDiplomaticAction::GetInstance() {
     static CNullDiplomaticAction instance;
     return instance;
 }
-
-CRoyalMarriageAction::CRoyalMarriageAction() : CDiplomaticAction(KEYWORD_ROYAL_MARRIAGE) {}
-CRequestPeaceAction::CRequestPeaceAction() : CDiplomaticAction(KEYWORD_REQUESTPEACE) {}
-CAllianceAction::CAllianceAction() : CDiplomaticAction(KEYWORD_ALLIANCEACTION) {}
-CEmbargoAction::CEmbargoAction() : CDiplomaticAction(KEYWORD_EMBARGOACTION) {}
-CTradeAgreementAction::CTradeAgreementAction() : CDiplomaticAction(KEYWORD_TRADEAGREEMENTACTION) {}
-CDemandAnnexationAction::CDemandAnnexationAction() : CDiplomaticAction(KEYWORD_ANNEXATIONACTION) {}
-CVassalAction::CVassalAction() : CDiplomaticAction(KEYWORD_VASSALACTION) {}
-CGuaranteeAction::CGuaranteeAction() : CDiplomaticAction(KEYWORD_GUARANTEEACTION) {}
-CSendWarningAction::CSendWarningAction() : CDiplomaticAction(KEYWORD_WARNINGACTION) {}
-CMilitaryAccessAction::CMilitaryAccessAction() : CDiplomaticAction(KEYWORD_MILACCESS) {}
-COfferMilitaryAccessAction::COfferMilitaryAccessAction() : CDiplomaticAction(KEYWORD_OFFERMILACCESS) {}
-CInsultAction::CInsultAction() : CDiplomaticAction(KEYWORD_INSULTACTION) {}
-CSendGiftAction::CSendGiftAction() : CDiplomaticAction(KEYWORD_GIFTACTION) {}
-CClaimThroneAction::CClaimThroneAction() : CDiplomaticAction(KEYWORD_CLAIMACTION) {}
-CCallAllyAction::CCallAllyAction() : CDiplomaticAction(KEYWORD_CALLACTION) {}
-COfferLoan::COfferLoan() : CDiplomaticAction(KEYWORD_OFFERLOAN) {}
-CWarSubsidy::CWarSubsidy() : CDiplomaticAction(KEYWORD_WARSUBSIDY) {}
-CSellProvince::CSellProvince() : CDiplomaticAction(KEYWORD_SELLPROV) {}
-CMarkedOpenedAction::CMarkedOpenedAction() : CDiplomaticAction(KEYWORD_OPEN_MARKET) {}
 
 CDiplomaticAction* MakeDiplomaticAction(int32_t type) {
     switch (type) {
@@ -96,4 +123,12 @@ CDiplomaticAction* MakeDiplomaticAction(int32_t type) {
     case KEYWORD_OPEN_MARKET: return new CMarkedOpenedAction();
     default: return &CNullDiplomaticAction::GetInstance();
     }
+}
+
+bool IsDiplomaticActionType(int32_t type) {
+    CDiplomaticAction* action = MakeDiplomaticAction(type);
+    // The shared null action is nobody's to delete.
+    if (action->IsNull()) return false;
+    delete action;
+    return true;
 }

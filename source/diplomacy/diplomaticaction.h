@@ -1,90 +1,144 @@
-// Diplomatic actions: a proposal or demand of one country (the actor) to another (the recipient), with
-// a value, a cancel flag and the date it was made. Each type of action is a class of its own, made by
-// MakeDiplomaticAction from its type keyword; a type it does not know gives the one shared null action,
-// which nobody owns or lists and which must never be deleted.
+// Diplomatic actions: what one country (the actor) proposes to or does to another (the recipient), one
+// class per kind. An action travels inside a CDiplomaticActionCommand: its first execution (answer 0)
+// spends the actor's diplomat and lands a copy in the recipient's pending list; the recipient's answer
+// (1 declined, 2 accepted) travels back in a second command. Each owner keeps its own copy: the sender's,
+// the command's, the pending list's and a proposal dialog's are distinct objects.
+//
+// MakeDiplomaticAction makes the class of a type keyword; a type it does not know gives the one shared
+// null action, which nobody owns or lists and which must never be deleted.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "country/countrytag.h"
 #include "definitions/zamdate.h"
 #include "persist/persistent.h"
 
+class CCommand;
+class CCountry;
+class CInGameIdler;
+
 class CDiplomaticAction : public CPersistent {
 public:
-    // Both tags "---", the default date, value 0, no cancel flag.
-    explicit CDiplomaticAction(int32_t type) : m_type(type) {}
+    // Both tags "---", the default dates, answer 0, value 1 (make).
+    CDiplomaticAction() = default;
+    // Both dates start as the given date.
+    CDiplomaticAction(const CCountryTag& actor, const CCountryTag& recipient, const CZAMDate& date, bool value = true);
     ~CDiplomaticAction() override = default;
 
-    // The type keyword the factory made it from.
-    int32_t GetType() const { return m_type; }
-    // The shared null action answers true.
+    // "actor", "recipient", "type" (the answer), "date", "last_command_date", "value" (make or undo).
+    void WriteContents(CWriter& writer) const override;
+    // The keys above; another key is logged and passed over.
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // Sets the last command date to today and wraps a copy of the action in a command of its own.
+    virtual std::unique_ptr<CCommand> MakeCommand();
+    // Carries the action out when its command executes: on the first sending (answer 0) and after the
+    // answer (1 or 2).
+    virtual void Execute() = 0;
+    // The localised text of the message key followed by "TITLE".
+    virtual std::string GetTitle() const;
+    // The tooltip in the diplomacy view and the text of the sender's confirmation.
+    virtual std::string GetDescription() const = 0;
+    virtual std::string GetNewDescription() const = 0;
+    // Whether the action still makes sense between the two countries.
+    virtual bool IsStillValid() const = 0;
+    // Whether the actor may send it now: it holds at least one whole diplomat.
+    virtual bool CanSend() const;
+    // The type keyword id, which names the action's block.
+    virtual int32_t GetType() const = 0;
+    virtual std::unique_ptr<CDiplomaticAction> Clone() const = 0;
+    // Whole per cent that the computer player's roll of 0..99 is compared with.
+    virtual int32_t GetAcceptanceChance() const = 0;
+    virtual bool NeedsAnswer() const = 0;
+    // Opens the kind's proposal dialog on the screen of a human recipient.
+    virtual void NotifyRecipient(CInGameIdler* idler) = 0;
+    // The stem of the action's localisation keys.
+    virtual std::string GetMessageKey() const = 0;
+    // The shared null action (and its copies) answer true.
     virtual bool IsNull() const { return false; }
 
     const CCountryTag& GetActor() const { return m_actor; }
     void SetActor(const CCountryTag& tag) { m_actor = tag; }
     const CCountryTag& GetRecipient() const { return m_recipient; }
     void SetRecipient(const CCountryTag& tag) { m_recipient = tag; }
-    int32_t GetValue() const { return m_value; }
-    void SetValue(int32_t value) { m_value = value; }
-    // Set when the action offers to end what it names (a standing alliance, embargo, ...).
-    bool GetCancel() const { return m_cancel; }
-    void SetCancel(bool cancel) { m_cancel = cancel; }
-    const CZAMDate& GetDate() const { return m_date; }
+    // 0 not answered, 1 declined, 2 accepted.
+    int32_t GetAnswer() const { return m_answer; }
+    void SetAnswer(int32_t answer) { m_answer = answer; }
+    // The day it was sent.
+    const CZAMDate& GetStartDate() const { return m_date; }
     void SetDate(const CZAMDate& date) { m_date = date; }
-    // The action's own text; empty unless a type fills it.
-    const std::string& GetText() const { return m_text; }
+    // The day it was last wrapped into a command or delivered into a pending list.
+    const CZAMDate& GetEndDate() const { return m_lastCommandDate; }
+    void SetLastCommandDate(const CZAMDate& date) { m_lastCommandDate = date; }
+    // True to make (offer, propose, start, grant), false to undo (cancel, break, revoke).
+    bool GetValue() const { return m_value; }
+    void SetValue(bool value) { m_value = value; }
 
-    // "actor", "recipient", "value", "cancel" and "date"; another key is logged and passed over.
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
+    // False for a country the computer plays; otherwise whether its badboy is above its limit.
+    static bool IsHumanOverBadboyLimit(const CCountry& country);
+
+protected:
+    // Hands a proposal dialog of the kind with a copy of the action to the screen, when the action is an
+    // unanswered offer (anyValue: an unanswered action of either value).
+    void OpenProposal(CInGameIdler* idler, int32_t dialogKind, bool anyValue) const;
+    // The localised text of a key.
+    static std::string Localise(const std::string& key);
 
 private:
-    int32_t m_type;
     CCountryTag m_actor;
     CCountryTag m_recipient;
-    int32_t m_value = 0;
-    bool m_cancel = false;
+    int32_t m_answer = 0;
     CZAMDate m_date;
-    std::string m_text;
+    CZAMDate m_lastCommandDate;
+    bool m_value = true;
 };
 
-// The one null action: tags "---", date 1.1.1, empty text, shared by every caller that asked for a
-// type the factory does not know.
+// The part of a kind that its own rules fill in as they are built: until then the kind is never valid
+// (its command executes nothing), has no texts and no chance, and executes nothing.
+class CDiplomaticActionKind : public CDiplomaticAction {
+public:
+    using CDiplomaticAction::CDiplomaticAction;
+    void Execute() override {}
+    std::string GetDescription() const override { return std::string(); }
+    std::string GetNewDescription() const override { return std::string(); }
+    bool IsStillValid() const override { return false; }
+    int32_t GetAcceptanceChance() const override { return 0; }
+    // A kind without a proposal dialog opens nothing.
+    void NotifyRecipient(CInGameIdler*) override {}
+};
+
+// The null action: tags "---", the default date, an empty text. One instance is shared by every caller
+// that asked for a type the factory does not know; its copies are null actions of their own owners.
 class CNullDiplomaticAction final : public CDiplomaticAction {
 public:
+    CNullDiplomaticAction() = default;
     static CNullDiplomaticAction& GetInstance();
     bool IsNull() const override { return true; }
     // Reads nothing: a block read into it (an unknown type in a saved game) is passed over, so that it
     // stays the same for every caller.
     void HandleToken(CReader& reader, int32_t kind) override;
+    void Execute() override {}
+    std::string GetTitle() const override { return m_text; }
+    std::string GetDescription() const override { return std::string(); }
+    std::string GetNewDescription() const override { return std::string(); }
+    bool IsStillValid() const override { return false; }
+    bool CanSend() const override { return false; }
+    int32_t GetType() const override { return 0; }
+    std::unique_ptr<CDiplomaticAction> Clone() const override { return std::make_unique<CNullDiplomaticAction>(); }
+    int32_t GetAcceptanceChance() const override { return 0; }
+    bool NeedsAnswer() const override { return false; }
+    void NotifyRecipient(CInGameIdler*) override {}
+    std::string GetMessageKey() const override { return std::string(); }
 
 private:
-    CNullDiplomaticAction();
+    std::string m_text;
 };
 
-// The actions by type; each only fixes its type keyword so far.
-class CRoyalMarriageAction final : public CDiplomaticAction { public: CRoyalMarriageAction(); };
-class CRequestPeaceAction final : public CDiplomaticAction { public: CRequestPeaceAction(); };
-class CAllianceAction final : public CDiplomaticAction { public: CAllianceAction(); };
-class CEmbargoAction final : public CDiplomaticAction { public: CEmbargoAction(); };
-class CTradeAgreementAction final : public CDiplomaticAction { public: CTradeAgreementAction(); };
-class CDemandAnnexationAction final : public CDiplomaticAction { public: CDemandAnnexationAction(); };
-class CVassalAction final : public CDiplomaticAction { public: CVassalAction(); };
-class CGuaranteeAction final : public CDiplomaticAction { public: CGuaranteeAction(); };
-class CSendWarningAction final : public CDiplomaticAction { public: CSendWarningAction(); };
-class CMilitaryAccessAction final : public CDiplomaticAction { public: CMilitaryAccessAction(); };
-class COfferMilitaryAccessAction final : public CDiplomaticAction { public: COfferMilitaryAccessAction(); };
-class CInsultAction final : public CDiplomaticAction { public: CInsultAction(); };
-class CSendGiftAction final : public CDiplomaticAction { public: CSendGiftAction(); };
-class CClaimThroneAction final : public CDiplomaticAction { public: CClaimThroneAction(); };
-class CCallAllyAction final : public CDiplomaticAction { public: CCallAllyAction(); };
-class COfferLoan final : public CDiplomaticAction { public: COfferLoan(); };
-class CWarSubsidy final : public CDiplomaticAction { public: CWarSubsidy(); };
-class CSellProvince final : public CDiplomaticAction { public: CSellProvince(); };
-class CMarkedOpenedAction final : public CDiplomaticAction { public: CMarkedOpenedAction(); };
-
-// A new action of the type keyword's class, owned by the caller; for any other type the shared null
-// action, which the caller does not own.
+// A new action of the type keyword's class, owned by the caller, with "---" as both countries, the
+// default dates, answer 0 and value 1; for any other type the shared null action, which the caller
+// does not own.
 CDiplomaticAction* MakeDiplomaticAction(int32_t type);
+// Whether the factory knows the type.
+bool IsDiplomaticActionType(int32_t type);

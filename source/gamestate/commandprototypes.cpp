@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "diplomacy/diplomaticactioncommand.h"
 #include "gamestate/colonycommands.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/countrycommands.h"
@@ -36,6 +37,7 @@ void RegisterCommandPrototypes() {
     RegisterCommandPrototype(std::make_unique<CSetCountryControllerCommand>());
     RegisterCommandPrototype(std::make_unique<CClearAllControllersCommand>());
     RegisterCountryCommandPrototypes();
+    RegisterCommandPrototype(std::make_unique<CDiplomaticActionCommand>());
     RegisterEconomicCommandPrototypes();
     RegisterCommandPrototype(std::make_unique<CStartGame>());
     RegisterCommandPrototype(std::make_unique<CQuit>());

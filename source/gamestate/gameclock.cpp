@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/airandom.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "definitions/definitiondatabase.h"
@@ -61,6 +62,8 @@ void CCurrentGameState::DailyTick(int32_t seed, int32_t count) {
     if (IsRandomLogging()) LOG(LOG_RANDOM) << "Daily tick on " << m_currentDate.ToString() << std::endl;
     if (count != m_randomCallCount || seed != m_randomStartSeed) ReportOutOfSync(seed, count);
     StoreRandomState();
+    // The computer player's draws of the day follow from the synchronised state alone.
+    SeedAIRandom(m_randomStartSeed, m_randomCallCount);
     DailyPass();
     if (m_currentDate.GetMonth() != month) {
         MonthlyPass();

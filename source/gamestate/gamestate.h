@@ -277,6 +277,9 @@ public:
     // pass, then the monthly and yearly passes when the month and the year change.
     void DailyTick(int32_t seed, int32_t count);
     void DailyPass();
+    // In a tutorial, which runs no computer player: every country that no person plays accepts its
+    // pending offers (each answer posted) and empties its pending list.
+    void AcceptTutorialOffers();
     void MonthlyPass();
     void YearlyPass();
     // Owns the computer player of a country (the AI start makes them).

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ai/airandom.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "country/countryorders.h"
+#include "diplomacy/diplomaticaction.h"
 #include "definitions/advisorpool.h"
 #include "definitions/building.h"
 #include "definitions/definitiondatabase.h"
@@ -185,12 +188,27 @@ void CCurrentGameState::DailyPass() {
     // The combat manager's day and the events' come here once they exist.
     if (!m_tutorial) MoveRebelArmies();
     if (m_idler) m_idler->OnNewDay();
-    if (m_tutorial) return;
+    if (m_tutorial) {
+        AcceptTutorialOffers();
+        return;
+    }
     // The computer players of countries with land think before the next day can come.
     SetRandomScopeFlag(true);
     for (const auto& player : m_computerPlayers)
         if (OwnsProvinces(player->GetTag())) QueueForThink(*player);
     SetRandomScopeFlag(false);
+}
+
+void CCurrentGameState::AcceptTutorialOffers() {
+    for (CCountry* country : m_countries) {
+        if (!country || !IsAIControlled(country->GetTag())) continue;
+        for (const auto& action : country->GetDiplomaticActions()) {
+            if (!action->NeedsAnswer() || action->GetAnswer() != 0) continue;
+            action->SetAnswer(2);
+            PostCountryCommand(*country, action->MakeCommand());
+        }
+        country->ClearDiplomaticActions();
+    }
 }
 
 void CCurrentGameState::MonthlyPass() {
@@ -388,7 +406,7 @@ CProvince* CCurrentGameState::ChooseRebelTarget(const CUnit& unit) const {
         if (!neighbour || neighbour->GetId() != adjacency.neighbour || !neighbour->IsLand() ||
             !neighbour->GetOwner().IsValid() || neighbour->GetController().GetIndex() == rebels.GetIndex())
             continue;
-        int32_t score = 1000 + (std::rand() % 4) * 1000;
+        int32_t score = 1000 + (AIRandom() % 4) * 1000;
         for (const CCountryTag& core : neighbour->GetCores()) {
             if (!OwnsProvinces(core)) score += 5000;
             const auto& here = location->GetCores();

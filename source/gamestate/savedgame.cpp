@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/airandom.h"
 #include "base/exception.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -236,6 +237,8 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         RestoreRandomState();
         m_randomStartSeed = state.seed;
         m_randomCallCount = state.count;
+        // Until the next day seeds it, the computer player draws from the loaded state too.
+        SeedAIRandom(state.seed, state.count);
         break;
     }
     case KEYWORD_GAMEPLAYSETTINGS:

@@ -201,7 +201,9 @@ void CRevoltManager::CheckRebelIndependence(CCountry& country, bool force) {
             for (CProvince* city : cities) HandOverRebelUnits(*candidate, *city);
             if (force) continue;
             country.AddCasusBelli(core);
-            if (CWar* war = CDeclareWarAction(core, country.GetTag(), today, false).Execute()) war->UpdateName();
+            CDeclareWarAction(core, country.GetTag(), today, false).Execute();
+            const CCountry* independent = core.GetCountry();
+            if (CWar* war = independent ? independent->GetRelation(country.GetTag()).GetWar() : nullptr) war->UpdateName();
         }
         CheckDefection(*province);
     }

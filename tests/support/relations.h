@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
@@ -27,4 +28,13 @@ inline std::shared_ptr<CRelation> AddRelation(int32_t kind, const CCountryTag& f
 inline void RemoveAllRelations() {
     CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
     while (!diplomacy.GetRelations().empty()) diplomacy.RemoveRelation(*diplomacy.GetRelations().back());
+}
+
+// Declares the war through the action: the war it started, none when the declaration was refused.
+inline CWar* DeclareWar(const CCountryTag& actor, const CCountryTag& recipient, const CZAMDate& date = CZAMDate(),
+                        bool casusBelli = false) {
+    const int32_t before = GetCurrentGameState().GetActiveWars().GetCount();
+    CDeclareWarAction(actor, recipient, date, casusBelli).Execute();
+    const auto* last = GetCurrentGameState().GetActiveWars().GetTail();
+    return GetCurrentGameState().GetActiveWars().GetCount() > before && last ? last->value : nullptr;
 }

@@ -17,6 +17,7 @@
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
+#include "relations.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(CountryAccess, AnEnemyThatDoesNotBorderCountsOneFifth) {
     CFixedPoint power;
     Country(2).GetMilitaryPower(power);
     ASSERT_EQ(power, CFixedPoint(50));
-    ASSERT_NE(CDeclareWarAction(Tag(1), Tag(2), CZAMDate(), false).Execute(), nullptr);
+    ASSERT_NE(DeclareWar(Tag(1), Tag(2), CZAMDate()), nullptr);
     // No neighbours counted yet: 10 / (10 + 50 / 5) is one half.
     EXPECT_EQ(Country(1).GetWarResistance(), 50);
     // Bordering, the enemy weighs in whole: 10 / 60 is raised to 0.340.
@@ -112,7 +113,7 @@ TEST_F(CountryAccess, ACountryWithoutLandWhoseCapitalItHoldsCanBeReleased) {
 TEST_F(CountryAccess, ABeatenCountryOfOneProvinceMayBeAnnexed) {
     Province(3).SetController(Tag(1), CZAMDate(), false);
     EXPECT_FALSE(Country(1).CanAnnex(Tag(2)));  // not at war
-    ASSERT_NE(CDeclareWarAction(Tag(1), Tag(2), CZAMDate(), false).Execute(), nullptr);
+    ASSERT_NE(DeclareWar(Tag(1), Tag(2), CZAMDate()), nullptr);
     EXPECT_TRUE(Country(1).CanAnnex(Tag(2)));
     // A second province, held too: its religion does not allow annexing.
     Province(4).SetOwnerAndController(Tag(2), CZAMDate(), false);
@@ -131,9 +132,12 @@ TEST_F(CountryAccess, TheActionListOffersWarOrPeaceFirstAndNeverTheNullAction) {
         EXPECT_FALSE(action->IsNull());
         EXPECT_EQ(action->GetActor(), Tag(1));
         EXPECT_EQ(action->GetRecipient(), Tag(2));
-        EXPECT_EQ(action->GetValue(), 7);
+        // Nothing binds the two yet: every kind with a make and an undo form offers to make.
+        if (action->GetType() == KEYWORD_ALLIANCEACTION || action->GetType() == KEYWORD_TRADEAGREEMENTACTION) {
+            EXPECT_TRUE(action->GetValue()) << action->GetType();
+        }
     }
-    ASSERT_NE(CDeclareWarAction(Tag(1), Tag(2), CZAMDate(), false).Execute(), nullptr);
+    ASSERT_NE(DeclareWar(Tag(1), Tag(2), CZAMDate()), nullptr);
     actions.clear();
     Country(1).GetDiplomaticActionList(Tag(2), 7, actions);
     EXPECT_EQ(actions.front()->GetType(), KEYWORD_REQUESTPEACE);

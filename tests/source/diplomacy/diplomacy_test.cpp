@@ -136,8 +136,8 @@ TEST_F(Diplomacy, SubsidiesEndWithTheReceiversPeaceOrAWarBetweenTheTwo) {
         subsidies->SetAmount(25);
         subsidies->SetDuration(12);
         std::vector<CWar*> wars;
-        if (c.enemyOfReceiver) wars.push_back(CDeclareWarAction(Tag(c.enemyOfReceiver), Tag(2), CZAMDate(), false).Execute());
-        if (c.payerFightsReceiver) wars.push_back(CDeclareWarAction(Tag(1), Tag(2), CZAMDate(), false).Execute());
+        if (c.enemyOfReceiver) wars.push_back(DeclareWar(Tag(c.enemyOfReceiver), Tag(2), CZAMDate()));
+        if (c.payerFightsReceiver) wars.push_back(DeclareWar(Tag(1), Tag(2), CZAMDate()));
         SetToday(c.today);
         Status(2, 1).CheckExpiredRelations();
         EXPECT_EQ(Status(1, 2).IsSubsidising(), c.stays) << c.what;

@@ -10,6 +10,7 @@
 #include "diplomacy/declarewaraction.h"
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
+#include "relations.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ protected:
 };
 
 TEST_F(War, ADeclarationStartsTheWarOnBothSides) {
-    const CDeclareWarAction action(m_tags[0], m_tags[1], CZAMDate("1460.2.3"), true);
-    CWar* war = action.Execute();
+    CWar* war = DeclareWar(m_tags[0], m_tags[1], CZAMDate("1460.2.3"), true);
     ASSERT_NE(war, nullptr);
     EXPECT_EQ(war->GetAttackers(), std::vector<CCountryTag>{m_tags[0]});
     EXPECT_EQ(war->GetDefenders(), std::vector<CCountryTag>{m_tags[1]});
@@ -46,7 +46,7 @@ TEST_F(War, ADeclarationStartsTheWarOnBothSides) {
 }
 
 TEST_F(War, ADeclarationThatCannotStandIsRefused) {
-    ASSERT_NE(CDeclareWarAction(m_tags[0], m_tags[1], CZAMDate(), false).Execute(), nullptr);
+    ASSERT_NE(DeclareWar(m_tags[0], m_tags[1], CZAMDate()), nullptr);
     CLogRecorder log;
     struct Case {
         CCountryTag actor;
@@ -55,7 +55,7 @@ TEST_F(War, ADeclarationThatCannotStandIsRefused) {
     for (const Case& c : std::initializer_list<Case>{{m_tags[0], m_tags[0]},  // itself
                                                     {m_tags[1], m_tags[0]},  // at war already
                                                     {m_tags[0], CCountryTag("ZZZ", 99)}}) {
-        EXPECT_EQ(CDeclareWarAction(c.actor, c.recipient, CZAMDate(), false).Execute(), nullptr)
+        EXPECT_EQ(DeclareWar(c.actor, c.recipient, CZAMDate()), nullptr)
             << c.actor.GetCode() << c.recipient.GetCode();
     }
     EXPECT_EQ(log.Lines(LOG_ERROR).size(), 3u);
@@ -63,7 +63,7 @@ TEST_F(War, ADeclarationThatCannotStandIsRefused) {
 }
 
 TEST_F(War, ParticipantsJoinAndLeaveTheirSides) {
-    CWar* war = CDeclareWarAction(m_tags[0], m_tags[1], CZAMDate(), false).Execute();
+    CWar* war = DeclareWar(m_tags[0], m_tags[1], CZAMDate());
     ASSERT_NE(war, nullptr);
     war->AddAttacker(m_tags[2]);
     war->AddDefender(m_tags[2]);  // already in the war
@@ -85,8 +85,8 @@ TEST_F(War, ParticipantsJoinAndLeaveTheirSides) {
 }
 
 TEST_F(War, LeavingOneOfTwoWarsKeepsWhatTheOtherStillHolds) {
-    CWar* first = CDeclareWarAction(m_tags[0], m_tags[1], CZAMDate(), false).Execute();
-    CWar* second = CDeclareWarAction(m_tags[2], m_tags[1], CZAMDate(), false).Execute();
+    CWar* first = DeclareWar(m_tags[0], m_tags[1], CZAMDate());
+    CWar* second = DeclareWar(m_tags[2], m_tags[1], CZAMDate());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     first->AddAttacker(m_tags[2]);
@@ -110,7 +110,7 @@ TEST_F(War, LeavingOneOfTwoWarsKeepsWhatTheOtherStillHolds) {
 }
 
 TEST_F(War, AWarThatIsGoneReadsAsPeace) {
-    ASSERT_NE(CDeclareWarAction(m_tags[0], m_tags[1], CZAMDate(), false).Execute(), nullptr);
+    ASSERT_NE(DeclareWar(m_tags[0], m_tags[1], CZAMDate()), nullptr);
     GetCurrentGameState().Reset();
     EXPECT_FALSE(Country(0).GetRelation(m_tags[1]).IsAtWar());
     EXPECT_EQ(Country(0).GetRelation(m_tags[1]).GetWar(), nullptr);

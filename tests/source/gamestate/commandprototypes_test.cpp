@@ -204,8 +204,8 @@ TEST_F(CommandPrototypes, EveryGameCommandHasItsPrototypeAndOnlyTwoBucketsAreSha
         EXPECT_EQ(command->GetType(), c.type);
         EXPECT_EQ(command->IsSessionCommand(), c.session) << c.type;
     }
-    // The diplomatic action command and the event option join with the diplomacy and the events.
-    EXPECT_EQ(missing, " 694 802") << "type ids without a prototype";
+    // The event option joins with the events.
+    EXPECT_EQ(missing, " 802") << "type ids without a prototype";
     for (int32_t bucket = 0; bucket < COMMAND_PROTOTYPE_BUCKETS; ++bucket) {
         const std::vector<int32_t> chain = GetCommandPrototypeChain(bucket);
         if (bucket == 63) EXPECT_EQ(chain, (std::vector<int32_t>{KEYWORD_DESTROY_COT, KEYWORD_SEND_MERCHANT}));

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/airandom.h"
 #include "country/country.h"
+#include "diplomacy/diplomaticaction.h"
 #include "definitions/empire.h"
 #include "definitions/monarch.h"
 #include "file/memorybuffer.h"
@@ -21,7 +23,9 @@
 #include "military/subunit.h"
 #include "gamestatefixture.h"
 #include "logrecorder.h"
+#include "persist/keywordids.h"
 #include "persist/reader.h"
+#include "random/random.h"
 #include "persist/textlexer.h"
 #include "testsupport.h"
 
@@ -84,6 +88,45 @@ TEST_F(SavedGames, ASaveIsTextWithCrLfClosedByABraceAndLoadsBackToTheSameSave) {
     EXPECT_EQ(game.GetRevolutionTarget(), Tag("BBB"));
     EXPECT_EQ(game.GetEmpire().GetEmperor(), Tag("CCC"));
     EXPECT_EQ(Save("again.zam"), first);
+}
+
+// The pending diplomatic actions and the open offers are part of the save; the computer player's draws
+// of the day after the save are those of the game that played straight on.
+TEST_F(SavedGames, PendingActionsOffersAndTheComputerPlayersDayComeBackWithTheSave) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CZAMDate sent(std::string("1453.5.29"));
+    CDiplomaticAction* offer = MakeDiplomaticAction(KEYWORD_ALLIANCEACTION);
+    offer->SetActor(Tag("AAA"));
+    offer->SetRecipient(Tag("BBB"));
+    offer->SetDate(sent);
+    ASSERT_TRUE(game.GetCountry(Tag("BBB"))->AddDiplomaticAction(offer));
+    game.GetCountry(Tag("BBB"))->RecordDiplomaticOffer(Tag("AAA"), KEYWORD_ALLIANCEACTION, sent);
+    SetRandomBaseSeed(1453);
+    SetRandomCallCount(7);
+    RestoreRandomState();
+    game.StoreRandomState();
+    const std::string first = Save();
+    EXPECT_NE(first.find("allianceaction="), std::string::npos);
+    EXPECT_NE(first.find("diplomatic_offer="), std::string::npos);
+    const auto day = [&game] {
+        game.DailyTick(game.GetRandomStartSeed(), game.GetRandomCallCount());
+        std::vector<int32_t> draws;
+        for (int i = 0; i < 4; ++i) draws.push_back(AIRandom());
+        return draws;
+    };
+    const std::vector<int32_t> straight = day();
+
+    game.SetCurrentDate(CZAMDate(std::string("1500.1.1")));
+    game.GetCountry(Tag("BBB"))->Reset();
+    SetRandomBaseSeed(77);
+    SetRandomCallCount(5);
+    RestoreRandomState();
+    AIRandom();
+    ASSERT_TRUE(game.LoadFromFile(CProgramPath(m_folder.Join("game.zam"))));
+    EXPECT_EQ(Save("again.zam"), first);
+    ASSERT_EQ(game.GetCountry(Tag("BBB"))->GetDiplomaticActions().size(), 1u);
+    EXPECT_TRUE(game.GetCountry(Tag("BBB"))->HasDiplomaticOffer(Tag("AAA"), KEYWORD_ALLIANCEACTION, sent));
+    EXPECT_EQ(day(), straight);
 }
 
 // A save that an editor wrote with a byte-order mark in front still opens with its date.

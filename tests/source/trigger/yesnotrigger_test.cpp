@@ -12,6 +12,7 @@
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/war.h"
 #include "logrecorder.h"
+#include "relations.h"
 #include "map/centeroftrade.h"
 #include "triggerworld.h"
 
@@ -210,7 +211,7 @@ TEST_F(YesNoTriggerDates, BankruptcyAndWarTaxesLastTheirDefinedPeriods) {
     }
 
     SetDate("1450.3.1");
-    CWar* war = CDeclareWarAction(Tag("VAL"), Tag("MER"), CZAMDate(std::string("1450.3.1")), false).Execute();
+    CWar* war = DeclareWar(Tag("VAL"), Tag("MER"), CZAMDate(std::string("1450.3.1")));
     ASSERT_NE(war, nullptr);
     CCountry& valdoria = Country("VAL");
     ASSERT_TRUE(valdoria.IsAtWar());

@@ -1,0 +1,23 @@
+// Every kind of diplomatic action, for the factory and the readers of actions.
+#pragma once
+
+#include "diplomacy/declarewaraction.h"
+#include "diplomacy/royalmarriageaction.h"
+#include "diplomacy/requestpeaceaction.h"
+#include "diplomacy/allianceaction.h"
+#include "diplomacy/embargoaction.h"
+#include "diplomacy/tradeagreementaction.h"
+#include "diplomacy/demandannexationaction.h"
+#include "diplomacy/vassalaction.h"
+#include "diplomacy/guaranteeaction.h"
+#include "diplomacy/sendwarningaction.h"
+#include "diplomacy/militaryaccessaction.h"
+#include "diplomacy/offermilitaryaccessaction.h"
+#include "diplomacy/insultaction.h"
+#include "diplomacy/sendgiftaction.h"
+#include "diplomacy/claimthroneaction.h"
+#include "diplomacy/callallyaction.h"
+#include "diplomacy/offerloan.h"
+#include "diplomacy/warsubsidy.h"
+#include "diplomacy/sellprovince.h"
+#include "diplomacy/markedopenedaction.h"

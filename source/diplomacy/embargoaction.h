@@ -1,0 +1,14 @@
+// CEmbargoAction: an embargo laid (value 1) or revoked (value 0). Its conditions, chance and outcome come with its own rules.
+#pragma once
+
+#include "diplomacy/diplomaticaction.h"
+
+class CEmbargoAction final : public CDiplomaticActionKind {
+public:
+    using CDiplomaticActionKind::CDiplomaticActionKind;
+
+    int32_t GetType() const override;
+    std::unique_ptr<CDiplomaticAction> Clone() const override;
+    bool NeedsAnswer() const override;
+    std::string GetMessageKey() const override;
+};

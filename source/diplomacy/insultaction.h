@@ -1,0 +1,14 @@
+// CInsultAction: an insult. Its conditions, chance and outcome come with its own rules.
+#pragma once
+
+#include "diplomacy/diplomaticaction.h"
+
+class CInsultAction final : public CDiplomaticActionKind {
+public:
+    using CDiplomaticActionKind::CDiplomaticActionKind;
+
+    int32_t GetType() const override;
+    std::unique_ptr<CDiplomaticAction> Clone() const override;
+    bool NeedsAnswer() const override;
+    std::string GetMessageKey() const override;
+};

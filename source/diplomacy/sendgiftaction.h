@@ -1,0 +1,15 @@
+// CSendGiftAction: a gift of money. Its conditions, chance and outcome come with its own rules.
+#pragma once
+
+#include "diplomacy/diplomaticaction.h"
+
+class CSendGiftAction final : public CDiplomaticActionKind {
+public:
+    using CDiplomaticActionKind::CDiplomaticActionKind;
+
+    std::string GetTitle() const override;
+    int32_t GetType() const override;
+    std::unique_ptr<CDiplomaticAction> Clone() const override;
+    bool NeedsAnswer() const override;
+    std::string GetMessageKey() const override;
+};

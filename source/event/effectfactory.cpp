@@ -10,6 +10,9 @@
 #include "definitions/policy.h"
 #include "definitions/technology.h"
 #include "event/contexteffect.h"
+#include "event/merchanteffect.h"
+#include "event/provinceeffect.h"
+#include "event/uniteffect.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -27,62 +30,67 @@ struct SEffectKeyword {
     std::unique_ptr<CEffect> (*make)() = nullptr;
 };
 
+template <class T>
+std::unique_ptr<CEffect> Make() {
+    return std::make_unique<T>();
+}
+
 // The effect keywords, by the family of their class. A class joins by naming its maker at the end of
 // its row.
 const SEffectKeyword EffectKeywords[] = {
     // Whole numbers (CIntEffect).
-    {KEYWORD_BASE_TAX, Value, "CBaseTaxEffect"},
+    {KEYWORD_BASE_TAX, Value, "CBaseTaxEffect", Make<CBaseTaxEffect>},
     {KEYWORD_CAPITAL, Value, "CCapitalEffect"},
-    {KEYWORD_CHANGE_SIEGE, Value, "CChangeSiegeEffect"},
-    {KEYWORD_CITYSIZE, Value, "CCitySizeEffect"},
+    {KEYWORD_CHANGE_SIEGE, Value, "CChangeSiegeEffect", Make<CChangeSiegeEffect>},
+    {KEYWORD_CITYSIZE, Value, "CCitySizeEffect", Make<CCitySizeEffect>},
     {KEYWORD_COLONISTS, Value, "CColonistsEffect"},
     {KEYWORD_COUNTRY_EVENT, Value, "CCountryEventEffect"},
-    {KEYWORD_CREATE_ADMIRAL, Value, "CCreateAdmiralEffect"},
-    {KEYWORD_CREATE_COLONY, Value, "CCreateColonyEffect"},
-    {KEYWORD_CREATE_CONQUISTADOR, Value, "CCreateConquistadorEffect"},
-    {KEYWORD_CREATE_EXPLORER, Value, "CCreateExplorerEffect"},
-    {KEYWORD_CREATE_GENERAL, Value, "CCreateGeneralEffect"},
-    {KEYWORD_CREATE_NATIVE, Value, "CCreateNativeEffect"},
-    {KEYWORD_CREATE_PIRATE, Value, "CCreatePirateEffect"},
-    {KEYWORD_CREATE_REVOLT, Value, "CCreateRevoltEffect"},
+    {KEYWORD_CREATE_ADMIRAL, Value, "CCreateAdmiralEffect", Make<CCreateAdmiralEffect>},
+    {KEYWORD_CREATE_COLONY, Value, "CCreateColonyEffect", Make<CCreateColonyEffect>},
+    {KEYWORD_CREATE_CONQUISTADOR, Value, "CCreateConquistadorEffect", Make<CCreateConquistadorEffect>},
+    {KEYWORD_CREATE_EXPLORER, Value, "CCreateExplorerEffect", Make<CCreateExplorerEffect>},
+    {KEYWORD_CREATE_GENERAL, Value, "CCreateGeneralEffect", Make<CCreateGeneralEffect>},
+    {KEYWORD_CREATE_NATIVE, Value, "CCreateNativeEffect", Make<CCreateNativeEffect>},
+    {KEYWORD_CREATE_PIRATE, Value, "CCreatePirateEffect", Make<CCreatePirateEffect>},
+    {KEYWORD_CREATE_REVOLT, Value, "CCreateRevoltEffect", Make<CCreateRevoltEffect>},
     {KEYWORD_DIPLOMATS, Value, "CDiplomatsEffect"},
     {KEYWORD_LOAN_SIZE, Value, "CLoanSizeEffect"},
     {KEYWORD_MERCHANTS, Value, "CMerchantsEffect"},
     {KEYWORD_MISSIONARIES, Value, "CMissionariesEffect"},
-    {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityEffect"},
-    {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessEffect"},
-    {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeEffect"},
+    {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityEffect", Make<CNativeFerocityEffect>},
+    {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessEffect", Make<CNativeHostilenessEffect>},
+    {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeEffect", Make<CNativeSizeEffect>},
     {KEYWORD_PROVINCE_EVENT, Value, "CProvinceEventEffect"},
-    {KEYWORD_REMOVE_CORE, Value, "CRemCoreEffect"},
+    {KEYWORD_REMOVE_CORE, Value, "CRemCoreEffect", Make<CRemCoreEffect>},
     {KEYWORD_SPIES, Value, "CSpiesEffect"},
     {KEYWORD_STABILITY, Value, "CStabilityEffect"},
     // Units raised in a province (CAddSubUnitEffect).
-    {KEYWORD_INFANTRY, Value, "CInfantryEffect"},
-    {KEYWORD_CAVALRY, Value, "CCavalryEffect"},
-    {KEYWORD_ARTILLERY, Value, "CArtilleryEffect"},
-    {KEYWORD_BIG_SHIP, Value, "CBigShipEffect"},
-    {KEYWORD_LIGHT_SHIP, Value, "CLightShipEffect"},
-    {KEYWORD_GALLEY, Value, "CGalleyEffect"},
-    {KEYWORD_TRANSPORT, Value, "CTransportEffect"},
+    {KEYWORD_INFANTRY, Value, "CInfantryEffect", Make<CInfantryEffect>},
+    {KEYWORD_CAVALRY, Value, "CCavalryEffect", Make<CCavalryEffect>},
+    {KEYWORD_ARTILLERY, Value, "CArtilleryEffect", Make<CArtilleryEffect>},
+    {KEYWORD_BIG_SHIP, Value, "CBigShipEffect", Make<CBigShipEffect>},
+    {KEYWORD_LIGHT_SHIP, Value, "CLightShipEffect", Make<CLightShipEffect>},
+    {KEYWORD_GALLEY, Value, "CGalleyEffect", Make<CGalleyEffect>},
+    {KEYWORD_TRANSPORT, Value, "CTransportEffect", Make<CTransportEffect>},
     // Fixed-point numbers (CValueEffect).
     {KEYWORD_ARMY_TRADITION, Value, "CArmyTraditionEffect"},
     {KEYWORD_BADBOY, Value, "CBadboyEffect"},
-    {KEYWORD_CHANGE_MANPOWER, Value, "CChangeManpowerEffect"},
+    {KEYWORD_CHANGE_MANPOWER, Value, "CChangeManpowerEffect", Make<CChangeManpowerEffect>},
     {KEYWORD_INFLATION, Value, "CInflationEffect"},
     {KEYWORD_MANPOWER, Value, "CManpowerEffect"},
     {KEYWORD_NAVY_TRADITION, Value, "CNavyTraditionEffect"},
     {KEYWORD_PRESTIGE, Value, "CPrestigeEffect"},
-    {KEYWORD_REVOLT_RISK, Value, "CRevoltRiskEffect"},
+    {KEYWORD_REVOLT_RISK, Value, "CRevoltRiskEffect", Make<CRevoltRiskEffect>},
     {KEYWORD_TREASURY, Value, "CTreasuryEffect"},
     {KEYWORD_WAR_EXHAUSTION, Value, "CWarexhaustionEffect"},
     // Yes or no (CBoolEffect).
-    {KEYWORD_COT, Value, "CCoTEffect"},
-    {KEYWORD_DISCOVER, Value, "CDiscoverEffect"},
-    {KEYWORD_ELECTOR, Value, "CElectorEffect"},
-    {KEYWORD_HRE, Value, "CHREEffect"},
+    {KEYWORD_COT, Value, "CCoTEffect", Make<CCoTEffect>},
+    {KEYWORD_DISCOVER, Value, "CDiscoverEffect", Make<CDiscoverEffect>},
+    {KEYWORD_ELECTOR, Value, "CElectorEffect", Make<CElectorEffect>},
+    {KEYWORD_HRE, Value, "CHREEffect", Make<CHREEffect>},
     // Texts (CStringEffect).
-    {KEYWORD_KILL_LEADER, Value, "CKillLeaderEffect"},
-    {KEYWORD_KILL_RULER, Value, "CKillRulerEffect"},
+    {KEYWORD_KILL_LEADER, Value, "CKillLeaderEffect", Make<CKillLeaderEffect>},
+    {KEYWORD_KILL_RULER, Value, "CKillRulerEffect", Make<CKillRulerEffect>},
     // Flags (CFlagEffect).
     {KEYWORD_SET_COUNTRY_FLAG, Value, "CSetCountryFlagEffect"},
     {KEYWORD_CLR_COUNTRY_FLAG, Value, "CClrCountryFlagEffect"},
@@ -95,21 +103,21 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_RELEASE, Value, "CReleaseEffect"},
     {KEYWORD_SECEDE_PROVINCE, Value, "CSecedeProvinceEffect"},
     // Cultures (CCultureEffect).
-    {KEYWORD_CULTURE, Value, "CProvinceCultureEffect"},
+    {KEYWORD_CULTURE, Value, "CProvinceCultureEffect", Make<CProvinceCultureEffect>},
     {KEYWORD_PRIMARY_CULTURE, Value, "CPrimaryCultureEffect"},
     {KEYWORD_ADD_ACCEPTED_CULTURE, Value, "CAddAcceptedCultureEffect"},
     {KEYWORD_REMOVE_ACCEPTED_CULTURE, Value, "CRemAcceptedCultureEffect"},
     // Buildings (CBuildingEffect).
-    {KEYWORD_ADD_BUILDING, Value, "CAddBuildingEffect"},
-    {KEYWORD_REMOVE_BUILDING, Value, "CRemoveBuildingEffect"},
+    {KEYWORD_ADD_BUILDING, Value, "CAddBuildingEffect", Make<CAddBuildingEffect>},
+    {KEYWORD_REMOVE_BUILDING, Value, "CRemoveBuildingEffect", Make<CRemoveBuildingEffect>},
     // Merchants (CMerchantEffect).
-    {KEYWORD_SEND_MERCHANT, Value, "CSendMerchantEffect"},
-    {KEYWORD_REMOVE_MERCHANT, Value, "CRemoveMerchantEffect"},
+    {KEYWORD_SEND_MERCHANT, Value, "CSendMerchantEffect", Make<CSendMerchantEffect>},
+    {KEYWORD_REMOVE_MERCHANT, Value, "CRemoveMerchantEffect", Make<CRemoveMerchantEffect>},
     // Leaders (CLeaderEffect, a block).
-    {KEYWORD_DEFINE_ADMIRAL, Block, "CDefineAdmiralEffect"},
-    {KEYWORD_DEFINE_CONQUISTADOR, Block, "CDefineConquistadorEffect"},
-    {KEYWORD_DEFINE_EXPLORER, Block, "CDefineExplorerEffect"},
-    {KEYWORD_DEFINE_GENERAL, Block, "CDefineGeneralEffect"},
+    {KEYWORD_DEFINE_ADMIRAL, Block, "CDefineAdmiralEffect", Make<CDefineAdmiralEffect>},
+    {KEYWORD_DEFINE_CONQUISTADOR, Block, "CDefineConquistadorEffect", Make<CDefineConquistadorEffect>},
+    {KEYWORD_DEFINE_EXPLORER, Block, "CDefineExplorerEffect", Make<CDefineExplorerEffect>},
+    {KEYWORD_DEFINE_GENERAL, Block, "CDefineGeneralEffect", Make<CDefineGeneralEffect>},
     // Timed modifiers (CAddModifierEffect, a block).
     {KEYWORD_ADD_COUNTRY_MODIFIER, Block, "CAddCountryModifierEffect"},
     {KEYWORD_ADD_PROVINCE_MODIFIER, Block, "CAddProvinceModifierEffect"},
@@ -127,13 +135,13 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_RANDOM_CENTER_OF_TRADE, Block, "CRandomCenterOfTradeEffect"},
     {KEYWORD_RANDOM_EMPTY_NEIGHBOR_PROVINCE, Block, "CRandomEmptyNeighborProvinceEffect"},
     // Directly on CEffect.
-    {KEYWORD_ADD_CORE, Value, "CAddCoreEffect"},
+    {KEYWORD_ADD_CORE, Value, "CAddCoreEffect", Make<CAddCoreEffect>},
     {KEYWORD_ADD_IDEA, Value, "CAddIdeaEffect"},
-    {KEYWORD_CHANGE_CONTROLLER, Value, "CChangeControllerEffect"},
+    {KEYWORD_CHANGE_CONTROLLER, Value, "CChangeControllerEffect", Make<CChangeControllerEffect>},
     {KEYWORD_CHANGE_TAG, Value, "CChangeTagEffect"},
     {KEYWORD_CREATE_ALLIANCE, Value, "CCreateAllianceEffect"},
     {KEYWORD_CREATE_MARRIAGE, Value, "CCreateMarriageEffect"},
-    {KEYWORD_DEFINE_RULER, Block, "CDefineRulerEffect"},
+    {KEYWORD_DEFINE_RULER, Block, "CDefineRulerEffect", Make<CDefineRulerEffect>},
     {KEYWORD_ENABLE_RELIGION, Value, "CEnableReligionEffect"},
     {KEYWORD_GOVERNMENT, Value, "CGovernmentEffect"},
     {KEYWORD_RELATION, Block, "CRelationEffect"},
@@ -141,9 +149,9 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_RELIGION, Value, "CReligionEffect"},
     {KEYWORD_REMOVE_ADVISOR, Value, "CRemoveAdvisorEffect"},
     {KEYWORD_REMOVE_IDEA, Value, "CRemIdeaEffect"},
-    {KEYWORD_SET_REVOLUTION_TARGET, Value, "CSetRevolutionTargetEffect"},
+    {KEYWORD_SET_REVOLUTION_TARGET, Value, "CSetRevolutionTargetEffect", Make<CSetRevolutionTargetEffect>},
     {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupEffect"},
-    {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsEffect"},
+    {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsEffect", Make<CTradeGoodsEffect>},
     {KEYWORD_WAR, Value, "CWarEffect"},
 };
 

@@ -12,6 +12,7 @@
 #include "definitions/settings.h"
 #include "definitions/staticmodifier.h"
 #include "event/eventscope.h"
+#include "log/logstream.h"
 #include "map/province.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -95,12 +96,17 @@ void CDiplomaticEffect::SetValue(const CToken& value) {
 }
 
 void CCultureEffect::SetValue(const CToken& value) {
-    if (value.IsKind(KEYWORD_THIS)) TakeThisOrFrom(value);
-    else m_culture = CCultureDatabase::GetInstance().FindCulture(value.GetText());
+    if (value.IsKind(KEYWORD_THIS)) {
+        TakeThisOrFrom(value);
+        return;
+    }
+    m_culture = CCultureDatabase::GetInstance().FindCulture(value.GetText());
+    if (!m_culture) LOG(LOG_ERROR) << "Unknown culture '" << value.GetText() << "' in an effect" << std::endl;
 }
 
 void CBuildingEffect::SetValue(const CToken& value) {
     m_building = CBuildingDatabase::GetInstance().FindBuilding(value.GetText());
+    if (!m_building) LOG(LOG_ERROR) << "Unknown building '" << value.GetText() << "' in an effect" << std::endl;
 }
 
 void CMerchantEffect::SetValue(const CToken& value) {

@@ -173,12 +173,13 @@ TEST_F(Effects, TheFactoryMakesKeywordsFallBacksAndContextBlocks) {
     EXPECT_EQ(static_cast<const CTechnologyInvestmentEffect&>(root.GetChild(2)).GetValue(), 300000);
     EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"Unknown effect-type 'foo' in effects.txt\n",
                                                                "Unknown effect-type 'bar' in effects.txt\n"}));
-    // Running and describing the placeholders and context blocks change and say nothing.
+    // Running and describing the placeholders and context blocks change and say nothing; the defined
+    // general alone describes himself.
     CEventScope scope(Tag("VAL"), 1);
     CFixedPoint before, after;
     Country("VAL").GetTreasury(before);
     root.Execute(scope);
-    EXPECT_EQ(root.GetDescription(scope), "");
+    EXPECT_EQ(root.GetDescription(scope), root.GetChild(3).GetOwnDescription(scope));
     Country("VAL").GetTreasury(after);
     EXPECT_EQ(after, before);
 }

@@ -44,6 +44,14 @@ CLocalizedText TextAt(const char* key, const CProvince& province) {
     return text;
 }
 
+// The key with "WHERE" and "NAME" = the text of the name; empty without a province or a name.
+std::string NamedAt(const char* key, const CProvince* province, const std::string* name) {
+    if (!province || !name) return std::string();
+    CLocalizedText text = TextAt(key, *province);
+    AddEffectTextParameter(text, "NAME", *name);
+    return FormatEffectText(text);
+}
+
 // The key with "WHERE" and "SIZE" = the number.
 std::string SizedText(const char* key, const CProvince& province, int64_t size) {
     CLocalizedText text = TextAt(key, province);
@@ -106,11 +114,8 @@ void CRemCoreEffect::Execute(CEventScope& scope) const {
 // --- Buildings, trade goods, culture ---
 
 std::string CAddBuildingEffect::GetOwnDescription(CEventScope& scope) const {
-    const CProvince* province = scope.GetProvince();
-    if (!province || !m_building) return std::string();
-    CLocalizedText text = TextAt("ADD_BUILDING", *province);
-    AddEffectTextParameter(text, "NAME", m_building->GetName());
-    return FormatEffectText(text);
+    const std::string name = m_building ? m_building->GetName() : std::string();
+    return NamedAt("ADD_BUILDING", scope.GetProvince(), m_building ? &name : nullptr);
 }
 
 void CAddBuildingEffect::Execute(CEventScope& scope) const {
@@ -118,11 +123,8 @@ void CAddBuildingEffect::Execute(CEventScope& scope) const {
 }
 
 std::string CRemoveBuildingEffect::GetOwnDescription(CEventScope& scope) const {
-    const CProvince* province = scope.GetProvince();
-    if (!province || !m_building) return std::string();
-    CLocalizedText text = TextAt("REM_BUILDING", *province);
-    AddEffectTextParameter(text, "NAME", m_building->GetName());
-    return FormatEffectText(text);
+    const std::string name = m_building ? m_building->GetName() : std::string();
+    return NamedAt("REM_BUILDING", scope.GetProvince(), m_building ? &name : nullptr);
 }
 
 void CRemoveBuildingEffect::Execute(CEventScope& scope) const {
@@ -135,11 +137,7 @@ void CTradeGoodsEffect::SetValue(const CToken& value) {
 }
 
 std::string CTradeGoodsEffect::GetOwnDescription(CEventScope& scope) const {
-    const CProvince* province = scope.GetProvince();
-    if (!province || !m_tradeGoods) return std::string();
-    CLocalizedText text = TextAt("GOODS_CHANGE", *province);
-    AddEffectTextParameter(text, "NAME", m_tradeGoods->GetTag());
-    return FormatEffectText(text);
+    return NamedAt("GOODS_CHANGE", scope.GetProvince(), m_tradeGoods ? &m_tradeGoods->GetTag() : nullptr);
 }
 
 void CTradeGoodsEffect::Execute(CEventScope& scope) const {
@@ -154,12 +152,9 @@ const CCulture* CProvinceCultureEffect::FindCulture(const CEventScope& scope) co
 }
 
 std::string CProvinceCultureEffect::GetOwnDescription(CEventScope& scope) const {
-    const CProvince* province = scope.GetProvince();
     const CCulture* culture = FindCulture(scope);
-    if (!province || !culture || !culture->IsValid()) return std::string();
-    CLocalizedText text = TextAt("PCULTURE_CHANGE", *province);
-    AddEffectTextParameter(text, "NAME", culture->GetTag());
-    return FormatEffectText(text);
+    const bool valid = culture && culture->IsValid();
+    return NamedAt("PCULTURE_CHANGE", scope.GetProvince(), valid ? &culture->GetTag() : nullptr);
 }
 
 void CProvinceCultureEffect::Execute(CEventScope& scope) const {

@@ -17,7 +17,9 @@
 #include "history/provincehistory.h"
 #include "logrecorder.h"
 #include "map/provincetemplate.h"
+#include "map/construction.h"
 #include "map/trademanagement.h"
+#include "message/messagehandler.h"
 #include "military/combat.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"
@@ -285,4 +287,29 @@ TEST_F(ProvinceEffects, AnUnknownNameIsLoggedAndTheEffectDoesNothing) {
         effect->Execute(scope);
         EXPECT_EQ(ChangesToday(province).size(), recorded) << c.text;
     }
+}
+
+TEST_F(ProvinceEffects, DiscoveryTellsTheLocalPlayerUnlessInTheTutorialAndPiratesNeedTheAuthority) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CMessageHandler& messages = CMessageHandler::GetInstance();
+    messages.ReadMessageTypes(database_test::ReaderOver("messagetypes.txt", "DISCOVER = { }\n"));
+    game.SetPlayerTag(Tag("VAL"));
+    for (const bool tutorial : {false, true}) {
+        game.SetTutorial(tutorial);
+        Province(31).ClearDiscoveredBy(Tag("VAL"));
+        messages.ClearPostedMessages();
+        CEventScope scope(Tag("VAL"), 31);
+        Effect("discover = yes")->Execute(scope);
+        EXPECT_EQ(messages.GetPostedMessages().empty(), tutorial) << tutorial;
+    }
+    game.SetTutorial(false);
+    game.SetPlayerTag(CCountryTag());
+    messages.ClearPostedMessages();
+
+    // A machine without the authority (here: without a session) raises no pirates.
+    CProvince& seaZone = Province(GetMap()->GetSeaStart());
+    const size_t constructions = seaZone.GetConstructions().size();
+    CEventScope scope(CCountryTag(), seaZone.GetId());
+    Effect("create_pirate = 1")->Execute(scope);
+    EXPECT_EQ(seaZone.GetConstructions().size(), constructions);
 }

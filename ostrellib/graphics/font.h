@@ -72,6 +72,13 @@ public:
     virtual void OnLostDevice() {}
     virtual void OnResetDevice() {}
 
+protected:
+    // A `color` value: decimal, 0x hexadecimal or leading-0 octal, its low 32 bits (so that 0xFFFFFFFF is
+    // opaque white). False, leaving the colour, for a value without a number.
+    static bool ReadPackedColor(CReader& reader, uint32_t& color);
+    // The colour of A8R8G8B8 bytes.
+    static CColor UnpackColor(uint32_t color);
+
 private:
     std::string m_name;
 };

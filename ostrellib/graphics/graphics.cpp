@@ -91,6 +91,7 @@ CGraphics::CGraphics(SDL_Window* window, CGraphicsSettings& settings, std::share
 }
 
 CGraphics::~CGraphics() {
+    DeleteObjects();
     m_clock.reset();
     m_fonts.clear();
     m_bitmapFonts.clear();

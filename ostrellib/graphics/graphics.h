@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "base/list.h"
 #include "base/point.h"
 #include "gfx/gfxtypes.h"
+#include "graphics/collisionobserver.h"
 #include "graphics/effecthandler.h"
 #include "graphics/graphicalobject.h"
 #include "graphics/lostdevice.h"
@@ -39,6 +41,7 @@ class CGfxEffectPool;
 class CGfxSurface;
 class CGfxSystem;
 class CGraphicsSettings;
+class CLight;
 class CMeshSubset;
 class CObjectType;
 class CViewport;
@@ -223,6 +226,74 @@ public:
                                                    const std::string& secondTexture,
                                                    const std::vector<std::vector<float>>& coordinates);
 
+    // ---- Objects, layers and hit tests (graphicsobjects.cpp)
+    // Objects made here belong to the graphics object until they are destroyed through it; the rest
+    // are deleted with it.
+    // A 2D object of the sprite type named (exact name) for the screen, with the text built when there
+    // is one, attached to the top root when onTop, else to the parent, else to the main root. None (the
+    // name logged) when no sprite type has the name.
+    C2dVisibleObject* Create2dObject(const std::string& typeName, CGraphicalObject* parent, bool onTop,
+                                     const std::string& text);
+    // A text object of the sprite type named, attached to the parent (else the main root), its text built
+    // with the font, background, size, border, alignment and cornered flag. Without a sprite type of
+    // the name a text sprite type of default size 120 x 200 is made and listed under it.
+    C2dVisibleObject* CreateTextObject(const std::string& typeName, const std::string& text, const std::string& fontName,
+                                       const std::string& backgroundName, int32_t width, int32_t height,
+                                       int32_t borderX, int32_t borderY, CGraphicalObject* parent, int32_t alignment,
+                                       bool cornered);
+    // Hidden at once and unregistered; deleted now, or when defer is set at the next GetHitList (so
+    // that a widget can destroy its picture from its own input handler).
+    void Destroy2dObject(CGraphicalObject* object, bool defer);
+    void AttachToRoot(CGraphicalObject* object);
+    void AttachToTopRoot(CGraphicalObject* object);
+    // Moves the object under the parent (the main root when none).
+    void Reparent2dObject(CGraphicalObject* object, CGraphicalObject* parent);
+    // Puts the object into the sibling chain of the layer: before the parent's next sibling's place as
+    // the layers are laid out (the second child of a last container, before a first child as the new
+    // first child, as the last child when there is no node to go before).
+    void Reparent2dObjectToLayer(CGraphicalObject* object, CGraphicalObject* parent);
+    // A 3D object of the object type named, added to the container; none (logged) without the type.
+    C3dObject* CreateObjectOfType(const std::string& typeName, C3dScene& container);
+    // Hides the object, takes it out of the container and the 3D hit list, and deletes it.
+    void Destroy3dObject(C3dObject* object, C3dScene& container);
+    // A viewport with CViewport's construction values; its camera shown, so that it picks.
+    CViewport* CreateViewport(uint32_t position, uint32_t size, const SGfxVector3* eye, const SGfxVector3* target,
+                              const SGfxVector3* up, bool orthographic, float fieldOfViewOrWidth, float aspectOrHeight,
+                              float nearPlane, float farPlane, bool flag);
+    void DestroyViewport(CViewport* viewport);
+    const CList<CViewport*>& GetViewports() const { return m_viewports; }
+    // A new light of the light type named, kept in the light list; none (logged) without the type.
+    CLight* CreateLight(const std::string& typeName);
+    // The same, also added to the scene.
+    CLight* CreateLightInScene(const std::string& typeName, C3dScene& scene);
+    const CList<CLight*>& GetLights() const { return m_lights; }
+
+    void AddCollisionObserver(CGraphicalObject* object, TCollisionObserver* observer);
+    // The first equal entry; nothing when there is none. Only marked while the list is walked.
+    void RemoveCollisionObserver(CGraphicalObject* object, TCollisionObserver* observer);
+    void Add3dCollisionObserver(CGraphicalObject* object, TCollisionObserver* observer);
+    void Remove3dCollisionObserver(CGraphicalObject* object, TCollisionObserver* observer);
+    void Clear2dCollisionObservers();
+    void Clear3dCollisionObservers();
+    // Every entry of the observer leaves the three lists (its owner is going).
+    void ForgetCollisionObserver(const TCollisionObserver* observer);
+    // Custom hit-test entries: observers that answer HitTest for a point themselves.
+    void AddCustomHitTest(TCollisionObserver* observer);
+    void RemoveCustomHitTest(TCollisionObserver* observer);
+    // What lies under the point: the nearest 3D pick of each viewport containing it, then the custom
+    // entries that answer for the point, then the observers of the 2D objects the last frame found
+    // under the mouse, topmost first. Empty while there is no viewport. Every entry's observer is told
+    // OnMouseOver, the last first. Deletes the deferred objects first.
+    const CList<SCollisionEntry>& GetHitList(float x, float y);
+    // The object's own hit test along the picking ray of the point through the viewport's camera.
+    float HitTestInViewport(CGraphicalObject& object, SFloatPoint point, CViewport& viewport);
+    // Plays the object's animation from now and shows it; UpdateTimedObjects destroys it once it has
+    // finished (its spare flag set).
+    void AddTimedObject(C3dObject* object, C3dScene& container);
+    void UpdateTimedObjects();
+    // The clock of the timed objects (the platform object's unless a test sets one).
+    void SetClock(std::unique_ptr<CClock> clock);
+
     // ---- Lost device and reset (graphicsreset.cpp)
     void AddLostDeviceInterface(CLostDeviceInterface* object) { m_lostDeviceInterfaces.push_back(object); }
     // Its first occurrence; nothing when it is not registered.
@@ -262,6 +333,8 @@ private:
     void RegisterSubsets(CObjectType& type);
     // Takes the subsets the type registered out of the list.
     void UnregisterSubsets(const CObjectType& type);
+    // Deletes the 2D objects, viewports and lights that are left (the destructor).
+    void DeleteObjects();
     // Shows the user that no device could be made and throws.
     [[noreturn]] void FailWithoutDevice();
 
@@ -316,6 +389,21 @@ private:
     // Whether the resources of the last release are still given back (a failed reset).
     bool m_resourcesReleased = false;
     std::function<void(uint32_t)> m_sleep;
+    // Objects, layers and hit tests.
+    struct STimedObject {
+        C3dObject* object;
+        C3dScene* container;
+        double start;
+    };
+    CList<CGraphicalObject*> m_objects2d;
+    CList<CGraphicalObject*> m_deferredDeletes;
+    CList<CViewport*> m_viewports;
+    CList<CLight*> m_lights;
+    CList<SCollisionEntry> m_collisionObservers2d;
+    CList<SCollisionEntry> m_collisionObservers3d;
+    CList<TCollisionObserver*> m_customHitTests;
+    CList<SCollisionEntry> m_hitResults;
+    CList<STimedObject> m_timedObjects;
 };
 
 // The graphics object while it exists, else none.

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
+#include "graphics/bitmapfont.h"
 #include "graphics/font.h"
+#include "graphics/lighttype.h"
 #include "graphics/objecttype.h"
 #include "graphics/spritetype.h"
+#include "graphics/textsprite.h"
 #include "graphics/truetypefont.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -17,7 +20,10 @@ std::unique_ptr<CPersistent> CGraphics::CreateType(CReader& reader, int32_t kind
     // The engine's types join this table as they are built; until then their keywords are unexpected.
     switch (kind) {
     case KEYWORD_FONT: return std::make_unique<CTrueTypeFont>(*this);
+    case KEYWORD_BITMAPFONT: return std::make_unique<CBitmapFont>(*this);
     case KEYWORD_SPRITE_TYPE: return std::make_unique<CSpriteType>(*this);
+    case KEYWORD_TEXT_SPRITE_TYPE: return std::make_unique<CTextSpriteType>(*this);
+    case KEYWORD_LIGHT_TYPE: return std::make_unique<CLightType>();
     default: return CFactory::CreateObject(reader, kind);
     }
 }

@@ -23,6 +23,15 @@ uint16_t Crop(int32_t value) { return static_cast<uint16_t>(value); }
 
 }  // namespace
 
+const char* TechniqueOfState(uint16_t state) {
+    switch (state) {
+    case 2: return "down";
+    case 3: return "over";
+    case 4: return "disable";
+    default: return "up";
+    }
+}
+
 // ---- CSpriteType
 
 CSpriteType::CSpriteType(CGraphics& graphics) : m_graphics(graphics) {
@@ -259,14 +268,7 @@ void CSprite::SetTransparencyCheck(bool check) {
     if (m_spriteType != nullptr) m_spriteType->SetTransparencyCheck(check);
 }
 
-void CSprite::BeforeDraw() {
-    switch (m_state) {
-    case 2: m_technique = "down"; break;
-    case 3: m_technique = "over"; break;
-    case 4: m_technique = "disable"; break;
-    default: m_technique = "up"; break;
-    }
-}
+void CSprite::BeforeDraw() { m_technique = TechniqueOfState(m_state); }
 
 void CSprite::Draw(CGraphics& graphics, CGfxDevice& device, const CMatrix& world, float animation, uint16_t frame,
                    int32_t value) {

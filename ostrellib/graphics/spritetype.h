@@ -33,6 +33,10 @@ struct SPoint16 {
     int32_t y = 0;
 };
 
+// The button-state effect's technique of an object's state: 2 "down", 3 "over", 4 "disable", anything
+// else "up".
+const char* TechniqueOfState(uint16_t state);
+
 // The base of the 2D types: what 2D objects ask of their type, with neutral answers.
 class C2dObjectType : public CObjectType {
 public:

@@ -13,6 +13,7 @@
 #include "gfx/gfxsprite.h"
 #include "gfx/gfxsurface.h"
 #include "gfx/gfxtexture.h"
+#include "graphics/devicetarget.h"
 #include "graphics/graphics.h"
 #include "graphics/matrix4.h"
 #include "gui/textbuffer.h"
@@ -41,34 +42,6 @@ SPoint Pixels(SPoint point) { return SPoint{Pixels(point.x), Pixels(point.y)}; }
 
 struct SVertex {
     float x, y, z, u, v;
-};
-
-// What rendering into a texture changes of the device and puts back: the target, the depth surface,
-// the viewport and the transforms.
-struct SDeviceTarget {
-    std::shared_ptr<CGfxSurface> target;
-    std::shared_ptr<CGfxSurface> depth;
-    SGfxViewport viewport;
-    SGfxMatrix world, view, projection;
-
-    static SDeviceTarget Take(CGfxDevice& device) {
-        SDeviceTarget taken;
-        device.GetRenderTarget(0, taken.target);
-        device.GetDepthStencilSurface(taken.depth);
-        device.GetViewport(taken.viewport);
-        device.GetTransform(EGfxTransform::World, taken.world);
-        device.GetTransform(EGfxTransform::View, taken.view);
-        device.GetTransform(EGfxTransform::Projection, taken.projection);
-        return taken;
-    }
-    void PutBack(CGfxDevice& device) const {
-        device.SetRenderTarget(0, target);
-        device.SetDepthStencilSurface(depth);
-        device.SetViewport(viewport);
-        device.SetTransform(EGfxTransform::World, world);
-        device.SetTransform(EGfxTransform::View, view);
-        device.SetTransform(EGfxTransform::Projection, projection);
-    }
 };
 
 // Stage 0's colour and alpha: the operation on the texture and the current value.
@@ -103,20 +76,9 @@ void CTrueTypeFont::HandleToken(CReader& reader, int32_t kind) {
     }
     case KEYWORD_FONT_NAME: reader.ReadString(m_fontName); break;
     case KEYWORD_CHAR_SET: reader.ReadString(m_charSet); break;
-    case KEYWORD_COLOR: {
-        // Decimal, 0x hexadecimal or leading-0 octal; the low 32 bits, so that 0xFFFFFFFF is opaque white.
-        // A value without a number (an empty string) leaves the colour as it was.
-        int32_t checked = 0;
-        if (!reader.ReadInt(checked)) break;
-        const char* value = reader.GetValue().GetText();
-        char* end = nullptr;
-        const long long parsed = std::strtoll(value, &end, 0);
-        if (end == value) break;
-        m_color = static_cast<uint32_t>(parsed);
-        m_colorValue = CColor(((m_color >> 16) & 0xFF) / 255.0f, ((m_color >> 8) & 0xFF) / 255.0f,
-                              (m_color & 0xFF) / 255.0f, (m_color >> 24) / 255.0f);
+    case KEYWORD_COLOR:
+        if (ReadPackedColor(reader, m_color)) m_colorValue = UnpackColor(m_color);
         break;
-    }
     default: CFont::HandleToken(reader, kind); break;
     }
 }
@@ -272,10 +234,7 @@ void CTrueTypeFont::SetColor(const CColor& color) {
     m_color = color.ToARGB();
 }
 
-CColor CTrueTypeFont::GetColor() const {
-    return CColor(((m_color >> 16) & 0xFF) / 255.0f, ((m_color >> 8) & 0xFF) / 255.0f, (m_color & 0xFF) / 255.0f,
-                  (m_color >> 24) / 255.0f);
-}
+CColor CTrueTypeFont::GetColor() const { return UnpackColor(m_color); }
 
 void CTrueTypeFont::RestoreColor() {
     m_color = m_savedColor;

@@ -314,10 +314,10 @@ bool CSdlMouse::HandleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
 
 bool CSdlMouse::Update() {
     m_hadInput = false;
-    const SPoint screen = ReadScreenCursor();
-    m_movement = SPoint{screen.x - m_position.x, screen.y - m_position.y};
+    const SPoint client = ReadClientCursor();
+    m_movement = SPoint{client.x - m_position.x, client.y - m_position.y};
     const bool moved = m_movement.x != 0 || m_movement.y != 0;
-    if (moved) m_moved.NotifyObservers([screen](CMouseMoveObserver* observer) { observer->OnMouseMove(screen); });
+    if (moved) m_moved.NotifyObservers([client](CMouseMoveObserver* observer) { observer->OnMouseMove(client); });
     m_position.x += m_movement.x;
     m_position.y += m_movement.y;
     ClampPosition();
@@ -342,7 +342,9 @@ void CSdlMouse::ClampPosition() {
     if (m_position.y > m_limits.y) m_position.y = m_limits.y;
 }
 
-SPoint CSdlMouse::GetCursorPosition() {
+SPoint CSdlMouse::GetCursorPosition() { return ReadClientCursor(); }
+
+SPoint CSdlMouse::ReadClientCursor() {
     const SPoint screen = ReadScreenCursor();
     const SPoint origin = ReadClientOrigin();
     return SPoint{screen.x - origin.x, screen.y - origin.y};
@@ -351,6 +353,13 @@ SPoint CSdlMouse::GetCursorPosition() {
 SPoint CSdlMouse::ReadScreenCursor() {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
+    // Drivers without a desktop (offscreen, dummy) report the global state relative to the window:
+    // the window's origin makes it a screen position as on a display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        const SPoint origin = ReadClientOrigin();
+        return SPoint{x + origin.x, y + origin.y};
+    }
     return SPoint{x, y};
 }
 

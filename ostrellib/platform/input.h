@@ -88,7 +88,7 @@ class CMouseButtonClassObservable {};
 class CMouseMoveObserver {
 public:
     virtual ~CMouseMoveObserver() = default;
-    // The new cursor position in screen coordinates.
+    // The new cursor position in the window's client area.
     virtual void OnMouseMove(SPoint position) = 0;
 };
 class CMouseMoveClassObservable {};
@@ -121,7 +121,8 @@ public:
     virtual void LoadCursors(const std::vector<std::string>& fileNames) = 0;
     // Takes the mouse button and wheel messages; true when the message was one of them.
     virtual bool HandleMessage(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
-    // Reads the cursor position once per frame; true when it moved.
+    // Reads the cursor position (in the client area, as GetCursorPosition) once per frame; true when it
+    // moved.
     virtual bool Update() = 0;
     virtual void SetSpeed(int32_t value) = 0;
     virtual void SetWheelScale(int32_t value) = 0;
@@ -207,6 +208,8 @@ protected:
 
 private:
     void FreeCursors();
+    // The one cursor position everything reads: the screen cursor less the client area's origin.
+    SPoint ReadClientCursor();
 
     SDL_Window* m_window;
     int32_t m_cursorIndex = 0;

@@ -77,6 +77,8 @@ public:
     int32_t GetKey() const { return m_first; }
     int32_t GetMessage() const { return m_second; }
     bool IsKey() const { return m_class == INPUT_CLASS_KEY; }
+    // A key event made from a character message.
+    bool IsCharacter() const { return m_second == static_cast<int32_t>(WINDOW_MESSAGE_CHAR); }
     int32_t GetClass() const { return m_class; }
     CMouse* GetDevice() const { return m_device; }
     int32_t GetKind() const { return m_kind; }

@@ -13,11 +13,19 @@
 #include "event/merchanteffect.h"
 #include "event/provinceeffect.h"
 #include "event/uniteffect.h"
+#include "event/countryvalueeffect.h"
+#include "event/modifiereffect.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
 namespace {
+
+// The maker of a keyword's class.
+template <class TEffect>
+std::unique_ptr<CEffect> Make() {
+    return std::make_unique<TEffect>();
+}
 
 // How a new child takes its value: the value token, or a block of its own.
 enum EEffectReads { Value, Block };
@@ -30,20 +38,15 @@ struct SEffectKeyword {
     std::unique_ptr<CEffect> (*make)() = nullptr;
 };
 
-template <class T>
-std::unique_ptr<CEffect> Make() {
-    return std::make_unique<T>();
-}
-
 // The effect keywords, by the family of their class. A class joins by naming its maker at the end of
 // its row.
 const SEffectKeyword EffectKeywords[] = {
     // Whole numbers (CIntEffect).
     {KEYWORD_BASE_TAX, Value, "CBaseTaxEffect", Make<CBaseTaxEffect>},
-    {KEYWORD_CAPITAL, Value, "CCapitalEffect"},
+    {KEYWORD_CAPITAL, Value, "CCapitalEffect", Make<CCapitalEffect>},
     {KEYWORD_CHANGE_SIEGE, Value, "CChangeSiegeEffect", Make<CChangeSiegeEffect>},
     {KEYWORD_CITYSIZE, Value, "CCitySizeEffect", Make<CCitySizeEffect>},
-    {KEYWORD_COLONISTS, Value, "CColonistsEffect"},
+    {KEYWORD_COLONISTS, Value, "CColonistsEffect", Make<CColonistsEffect>},
     {KEYWORD_COUNTRY_EVENT, Value, "CCountryEventEffect"},
     {KEYWORD_CREATE_ADMIRAL, Value, "CCreateAdmiralEffect", Make<CCreateAdmiralEffect>},
     {KEYWORD_CREATE_COLONY, Value, "CCreateColonyEffect", Make<CCreateColonyEffect>},
@@ -53,17 +56,17 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_CREATE_NATIVE, Value, "CCreateNativeEffect", Make<CCreateNativeEffect>},
     {KEYWORD_CREATE_PIRATE, Value, "CCreatePirateEffect", Make<CCreatePirateEffect>},
     {KEYWORD_CREATE_REVOLT, Value, "CCreateRevoltEffect", Make<CCreateRevoltEffect>},
-    {KEYWORD_DIPLOMATS, Value, "CDiplomatsEffect"},
-    {KEYWORD_LOAN_SIZE, Value, "CLoanSizeEffect"},
-    {KEYWORD_MERCHANTS, Value, "CMerchantsEffect"},
-    {KEYWORD_MISSIONARIES, Value, "CMissionariesEffect"},
+    {KEYWORD_DIPLOMATS, Value, "CDiplomatsEffect", Make<CDiplomatsEffect>},
+    {KEYWORD_LOAN_SIZE, Value, "CLoanSizeEffect", Make<CLoanSizeEffect>},
+    {KEYWORD_MERCHANTS, Value, "CMerchantsEffect", Make<CMerchantsEffect>},
+    {KEYWORD_MISSIONARIES, Value, "CMissionariesEffect", Make<CMissionariesEffect>},
     {KEYWORD_NATIVE_FEROCITY, Value, "CNativeFerocityEffect", Make<CNativeFerocityEffect>},
     {KEYWORD_NATIVE_HOSTILENESS, Value, "CNativeHostilenessEffect", Make<CNativeHostilenessEffect>},
     {KEYWORD_NATIVE_SIZE, Value, "CNativeSizeEffect", Make<CNativeSizeEffect>},
     {KEYWORD_PROVINCE_EVENT, Value, "CProvinceEventEffect"},
     {KEYWORD_REMOVE_CORE, Value, "CRemCoreEffect", Make<CRemCoreEffect>},
-    {KEYWORD_SPIES, Value, "CSpiesEffect"},
-    {KEYWORD_STABILITY, Value, "CStabilityEffect"},
+    {KEYWORD_SPIES, Value, "CSpiesEffect", Make<CSpiesEffect>},
+    {KEYWORD_STABILITY, Value, "CStabilityEffect", Make<CStabilityEffect>},
     // Units raised in a province (CAddSubUnitEffect).
     {KEYWORD_INFANTRY, Value, "CInfantryEffect", Make<CInfantryEffect>},
     {KEYWORD_CAVALRY, Value, "CCavalryEffect", Make<CCavalryEffect>},
@@ -73,16 +76,16 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_GALLEY, Value, "CGalleyEffect", Make<CGalleyEffect>},
     {KEYWORD_TRANSPORT, Value, "CTransportEffect", Make<CTransportEffect>},
     // Fixed-point numbers (CValueEffect).
-    {KEYWORD_ARMY_TRADITION, Value, "CArmyTraditionEffect"},
-    {KEYWORD_BADBOY, Value, "CBadboyEffect"},
+    {KEYWORD_ARMY_TRADITION, Value, "CArmyTraditionEffect", Make<CArmyTraditionEffect>},
+    {KEYWORD_BADBOY, Value, "CBadboyEffect", Make<CBadboyEffect>},
     {KEYWORD_CHANGE_MANPOWER, Value, "CChangeManpowerEffect", Make<CChangeManpowerEffect>},
-    {KEYWORD_INFLATION, Value, "CInflationEffect"},
-    {KEYWORD_MANPOWER, Value, "CManpowerEffect"},
-    {KEYWORD_NAVY_TRADITION, Value, "CNavyTraditionEffect"},
-    {KEYWORD_PRESTIGE, Value, "CPrestigeEffect"},
+    {KEYWORD_INFLATION, Value, "CInflationEffect", Make<CInflationEffect>},
+    {KEYWORD_MANPOWER, Value, "CManpowerEffect", Make<CManpowerEffect>},
+    {KEYWORD_NAVY_TRADITION, Value, "CNavyTraditionEffect", Make<CNavyTraditionEffect>},
+    {KEYWORD_PRESTIGE, Value, "CPrestigeEffect", Make<CPrestigeEffect>},
     {KEYWORD_REVOLT_RISK, Value, "CRevoltRiskEffect", Make<CRevoltRiskEffect>},
-    {KEYWORD_TREASURY, Value, "CTreasuryEffect"},
-    {KEYWORD_WAR_EXHAUSTION, Value, "CWarexhaustionEffect"},
+    {KEYWORD_TREASURY, Value, "CTreasuryEffect", Make<CTreasuryEffect>},
+    {KEYWORD_WAR_EXHAUSTION, Value, "CWarexhaustionEffect", Make<CWarexhaustionEffect>},
     // Yes or no (CBoolEffect).
     {KEYWORD_COT, Value, "CCoTEffect", Make<CCoTEffect>},
     {KEYWORD_DISCOVER, Value, "CDiscoverEffect", Make<CDiscoverEffect>},
@@ -92,10 +95,10 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_KILL_LEADER, Value, "CKillLeaderEffect", Make<CKillLeaderEffect>},
     {KEYWORD_KILL_RULER, Value, "CKillRulerEffect", Make<CKillRulerEffect>},
     // Flags (CFlagEffect).
-    {KEYWORD_SET_COUNTRY_FLAG, Value, "CSetCountryFlagEffect"},
-    {KEYWORD_CLR_COUNTRY_FLAG, Value, "CClrCountryFlagEffect"},
-    {KEYWORD_SET_PROVINCE_FLAG, Value, "CSetProvinceFlagEffect"},
-    {KEYWORD_CLR_PROVINCE_FLAG, Value, "CClrProvinceFlagEffect"},
+    {KEYWORD_SET_COUNTRY_FLAG, Value, "CSetCountryFlagEffect", Make<CSetCountryFlagEffect>},
+    {KEYWORD_CLR_COUNTRY_FLAG, Value, "CClrCountryFlagEffect", Make<CClrCountryFlagEffect>},
+    {KEYWORD_SET_PROVINCE_FLAG, Value, "CSetProvinceFlagEffect", Make<CSetProvinceFlagEffect>},
+    {KEYWORD_CLR_PROVINCE_FLAG, Value, "CClrProvinceFlagEffect", Make<CClrProvinceFlagEffect>},
     // Countries (CDiplomaticEffect).
     {KEYWORD_CASUS_BELLI, Value, "CCasusBelliEffect"},
     {KEYWORD_ADD_CASUS_BELLI, Value, "CReversedCasusBelliEffect"},
@@ -104,9 +107,9 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_SECEDE_PROVINCE, Value, "CSecedeProvinceEffect"},
     // Cultures (CCultureEffect).
     {KEYWORD_CULTURE, Value, "CProvinceCultureEffect", Make<CProvinceCultureEffect>},
-    {KEYWORD_PRIMARY_CULTURE, Value, "CPrimaryCultureEffect"},
-    {KEYWORD_ADD_ACCEPTED_CULTURE, Value, "CAddAcceptedCultureEffect"},
-    {KEYWORD_REMOVE_ACCEPTED_CULTURE, Value, "CRemAcceptedCultureEffect"},
+    {KEYWORD_PRIMARY_CULTURE, Value, "CPrimaryCultureEffect", Make<CPrimaryCultureEffect>},
+    {KEYWORD_ADD_ACCEPTED_CULTURE, Value, "CAddAcceptedCultureEffect", Make<CAddAcceptedCultureEffect>},
+    {KEYWORD_REMOVE_ACCEPTED_CULTURE, Value, "CRemAcceptedCultureEffect", Make<CRemAcceptedCultureEffect>},
     // Buildings (CBuildingEffect).
     {KEYWORD_ADD_BUILDING, Value, "CAddBuildingEffect", Make<CAddBuildingEffect>},
     {KEYWORD_REMOVE_BUILDING, Value, "CRemoveBuildingEffect", Make<CRemoveBuildingEffect>},
@@ -119,11 +122,11 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_DEFINE_EXPLORER, Block, "CDefineExplorerEffect", Make<CDefineExplorerEffect>},
     {KEYWORD_DEFINE_GENERAL, Block, "CDefineGeneralEffect", Make<CDefineGeneralEffect>},
     // Timed modifiers (CAddModifierEffect, a block).
-    {KEYWORD_ADD_COUNTRY_MODIFIER, Block, "CAddCountryModifierEffect"},
-    {KEYWORD_ADD_PROVINCE_MODIFIER, Block, "CAddProvinceModifierEffect"},
+    {KEYWORD_ADD_COUNTRY_MODIFIER, Block, "CAddCountryModifierEffect", Make<CAddCountryModifierEffect>},
+    {KEYWORD_ADD_PROVINCE_MODIFIER, Block, "CAddProvinceModifierEffect", Make<CAddProvinceModifierEffect>},
     // Modifiers removed (CRemoveModifierEffect).
-    {KEYWORD_REMOVE_COUNTRY_MODIFIER, Value, "CRemoveCountryModifierEffect"},
-    {KEYWORD_REMOVE_PROVINCE_MODIFIER, Value, "CRemoveProvinceModifierEffect"},
+    {KEYWORD_REMOVE_COUNTRY_MODIFIER, Value, "CRemoveCountryModifierEffect", Make<CRemoveCountryModifierEffect>},
+    {KEYWORD_REMOVE_PROVINCE_MODIFIER, Value, "CRemoveProvinceModifierEffect", Make<CRemoveProvinceModifierEffect>},
     // Several targets (CMultipleTargetEffect, a block).
     {KEYWORD_ANY_COUNTRY, Block, "CAnyCountryEffect"},
     {KEYWORD_ANY_OWNED, Block, "CAnyOwnedEffect"},
@@ -136,21 +139,21 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_RANDOM_EMPTY_NEIGHBOR_PROVINCE, Block, "CRandomEmptyNeighborProvinceEffect"},
     // Directly on CEffect.
     {KEYWORD_ADD_CORE, Value, "CAddCoreEffect", Make<CAddCoreEffect>},
-    {KEYWORD_ADD_IDEA, Value, "CAddIdeaEffect"},
+    {KEYWORD_ADD_IDEA, Value, "CAddIdeaEffect", Make<CAddIdeaEffect>},
     {KEYWORD_CHANGE_CONTROLLER, Value, "CChangeControllerEffect", Make<CChangeControllerEffect>},
-    {KEYWORD_CHANGE_TAG, Value, "CChangeTagEffect"},
+    {KEYWORD_CHANGE_TAG, Value, "CChangeTagEffect", Make<CChangeTagEffect>},
     {KEYWORD_CREATE_ALLIANCE, Value, "CCreateAllianceEffect"},
     {KEYWORD_CREATE_MARRIAGE, Value, "CCreateMarriageEffect"},
     {KEYWORD_DEFINE_RULER, Block, "CDefineRulerEffect", Make<CDefineRulerEffect>},
-    {KEYWORD_ENABLE_RELIGION, Value, "CEnableReligionEffect"},
-    {KEYWORD_GOVERNMENT, Value, "CGovernmentEffect"},
+    {KEYWORD_ENABLE_RELIGION, Value, "CEnableReligionEffect", Make<CEnableReligionEffect>},
+    {KEYWORD_GOVERNMENT, Value, "CGovernmentEffect", Make<CGovernmentEffect>},
     {KEYWORD_RELATION, Block, "CRelationEffect"},
     {KEYWORD_RELEASE_VASSAL, Value, "CReleaseVassalEffect"},
-    {KEYWORD_RELIGION, Value, "CReligionEffect"},
-    {KEYWORD_REMOVE_ADVISOR, Value, "CRemoveAdvisorEffect"},
-    {KEYWORD_REMOVE_IDEA, Value, "CRemIdeaEffect"},
+    {KEYWORD_RELIGION, Value, "CReligionEffect", Make<CReligionEffect>},
+    {KEYWORD_REMOVE_ADVISOR, Value, "CRemoveAdvisorEffect", Make<CRemoveAdvisorEffect>},
+    {KEYWORD_REMOVE_IDEA, Value, "CRemIdeaEffect", Make<CRemIdeaEffect>},
     {KEYWORD_SET_REVOLUTION_TARGET, Value, "CSetRevolutionTargetEffect", Make<CSetRevolutionTargetEffect>},
-    {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupEffect"},
+    {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupEffect", Make<CTechnologyGroupEffect>},
     {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsEffect", Make<CTradeGoodsEffect>},
     {KEYWORD_WAR, Value, "CWarEffect"},
 };

@@ -13,11 +13,10 @@
 
 #include <cstdint>
 
+#include "event/countryidentityeffect.h"
 #include "event/valueeffect.h"
 
-class CPolicyDefinition;
 class CReader;
-class CTechnologyTable;
 
 // Reads the reader's current key (`kind`: its keyword id or token kind) into a new child of the parent.
 void EffectFactory(CEffect& parent, CReader& reader, int32_t kind);
@@ -35,27 +34,4 @@ public:
 
 private:
     const char* m_standsFor;
-};
-
-// A policy slider's name as the key: moves the scope country's slider by the value. What it changes
-// and how it describes itself come with the country effects; so far it holds its slider and value.
-class CPolicyEffect final : public CIntEffect {
-public:
-    explicit CPolicyEffect(const CPolicyDefinition& policy) : m_policy(&policy) {}
-    const CPolicyDefinition& GetPolicy() const { return *m_policy; }
-
-private:
-    const CPolicyDefinition* m_policy;
-};
-
-// A technology table's name as the key: invests the value in the scope country's technology of that
-// table. What it changes and how it describes itself come with the country effects; so far it holds
-// its table and value.
-class CTechnologyInvestmentEffect final : public CIntEffect {
-public:
-    explicit CTechnologyInvestmentEffect(const CTechnologyTable& table) : m_table(&table) {}
-    const CTechnologyTable& GetTable() const { return *m_table; }
-
-private:
-    const CTechnologyTable* m_table;
 };

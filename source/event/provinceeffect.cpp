@@ -21,6 +21,7 @@
 #include "map/revoltmanager.h"
 #include "map/trademanagement.h"
 #include "military/combat.h"
+#include "military/subunit.h"
 #include "persist/keywordids.h"
 #include "persist/token.h"
 
@@ -303,8 +304,9 @@ std::string CChangeManpowerEffect::GetOwnDescription(CEventScope& scope) const {
     const int64_t factor = static_cast<int64_t>(province->GetCitySizeFactor().GetRaw()) * 1000 / 8000;
     const int64_t men = static_cast<int64_t>(m_value.GetRaw()) * factor / 1000;
     CLocalizedText text = TextAt("PROV_MANPOWER", *province);
-    // The count in plain digits until the military's thousands format is at hand here.
-    text.AddStringParameter("VALUE", std::to_string(men));
+    text.AddStringParameter("VALUE", FormatThousands(CFixedPoint::FromRaw(static_cast<int32_t>(
+                                         std::clamp<int64_t>(men, std::numeric_limits<int32_t>::min(),
+                                                             std::numeric_limits<int32_t>::max())))));
     text.AddTextParameter("DIRECTION", EffectText(m_value.GetRaw() < 0 ? "LOSE" : "GAIN"));
     return FormatEffectText(text);
 }

@@ -7,6 +7,7 @@
 
 #include "country/country.h"
 #include "definitions/monarch.h"
+#include "event/countryvalueeffect.h"
 #include "event/effectsupport.h"
 #include "event/eventscope.h"
 #include "gamestate/gamestate.h"
@@ -22,11 +23,6 @@
 #include "persist/reader.h"
 
 namespace {
-
-CCountry* ScopeCountry(const CEventScope& scope) {
-    const CCountryTag& tag = scope.GetCountry();
-    return tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
-}
 
 // A new leader with a fresh id (38), kept by the game state for the rest of the game.
 CLeader& NewLeader(int32_t type) {

@@ -96,12 +96,9 @@ void CDiplomaticEffect::SetValue(const CToken& value) {
 }
 
 void CCultureEffect::SetValue(const CToken& value) {
-    if (value.IsKind(KEYWORD_THIS)) {
-        TakeThisOrFrom(value);
-        return;
-    }
-    m_culture = CCultureDatabase::GetInstance().FindCulture(value.GetText());
-    if (!m_culture) LOG(LOG_ERROR) << "Unknown culture '" << value.GetText() << "' in an effect" << std::endl;
+    if (value.IsKind(KEYWORD_THIS)) TakeThisOrFrom(value);
+    else if (!(m_culture = CCultureDatabase::GetInstance().FindCulture(value.GetText())))
+        LOG(LOG_ERROR) << "Unknown culture '" << value.GetText() << "' in an effect" << std::endl;
 }
 
 void CBuildingEffect::SetValue(const CToken& value) {
@@ -113,8 +110,19 @@ void CMerchantEffect::SetValue(const CToken& value) {
     if (!TakeThisOrFrom(value) && value.IsKind(KEYWORD_RANDOM)) m_valueIsRandom = true;
 }
 
+namespace {
+
+// The static modifier of the name; a name that none has is logged.
+const CStaticModifier* FindModifierLogged(const std::string& name) {
+    const CStaticModifier* modifier = CStaticModifierDatabase::GetInstance().FindModifier(name);
+    if (!modifier) LOG(LOG_ERROR) << "Unknown modifier-type '" << name << "'." << std::endl;
+    return modifier;
+}
+
+}  // namespace
+
 void CRemoveModifierEffect::SetValue(const CToken& value) {
-    m_modifier = CStaticModifierDatabase::GetInstance().FindModifier(value.GetText());
+    m_modifier = FindModifierLogged(value.GetText());
 }
 
 void CLeaderEffect::HandleToken(CReader& reader, int32_t kind) {
@@ -130,8 +138,7 @@ void CLeaderEffect::HandleToken(CReader& reader, int32_t kind) {
 
 void CAddModifierEffect::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_NAME) {
-        if (reader.ReadString(m_modifierName))
-            m_modifier = CStaticModifierDatabase::GetInstance().FindModifier(m_modifierName);
+        if (reader.ReadString(m_modifierName)) m_modifier = FindModifierLogged(m_modifierName);
     } else if (kind == KEYWORD_DURATION) {
         reader.ReadInt(m_duration);
     } else {

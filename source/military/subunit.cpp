@@ -2,6 +2,7 @@
 #include "military/subunit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -21,6 +22,17 @@ SObjectId CreateUnitObjectId(uint32_t kind) {
 
 uint32_t GetUnitObjectIdCounter() { return g_unitObjectIdCounter; }
 void SetUnitObjectIdCounter(uint32_t counter) { g_unitObjectIdCounter = counter; }
+
+std::string FormatThousands(CFixedPoint value) {
+    const float count = static_cast<float>(value.GetRaw()) / 1000.0f;
+    const auto men = static_cast<int64_t>(static_cast<double>(count) * 1000.0);
+    if (men < 1000) return std::to_string(men);
+    if (men < 100000) {
+        const std::string rest = std::to_string(men % 1000);
+        return std::to_string(men / 1000) + "," + std::string(3 - rest.size(), '0') + rest;
+    }
+    return std::to_string(men / 1000) + "K";
+}
 
 bool CSubUnit::AssignNewId() {
     return Register(CreateUnitObjectId());

@@ -31,6 +31,12 @@ SObjectId CreateUnitObjectId(uint32_t kind = UNIT_OBJECT_ID_TYPE);
 uint32_t GetUnitObjectIdCounter();
 void SetUnitObjectIdCounter(uint32_t counter);
 
+// A fixed-point count of men as the game shows it: the count goes through a 32-bit float (value /
+// 1000, times 1000, cut toward zero), so it can come out one below the raw value (raw 1005 shows
+// "1,004"). Below 1000 (negative counts too) the plain number; up to 99999 thousands, a comma and
+// three digits ("12,050"); from 100000 on the thousands and "K" ("150K").
+std::string FormatThousands(CFixedPoint value);
+
 class CSubUnit : public CReferenceObject {
 public:
     ~CSubUnit() override = default;

@@ -3,6 +3,8 @@
 // them, hit-tests them against the mouse point and draws them. On the recording backend with its log
 // off (the engine's own time), and on OpenGL (llvmpipe, 1024 x 768) once with one technique, which the
 // frame draws inside one Begin/End, and once alternating two techniques, which switches every draw.
+// A screen of 40 static texts of the interface's bitmap font drawn every frame on the recording backend:
+// with the text cache (each text one draw from its buffer) and without it (laid out and built anew).
 // The text layout: a line of 300 characters in a box of 300 pixels with the layer's TrueType font (DejaVu
 // Sans 14), fitted by adding advances and, for comparison, by measuring every prefix.
 #include <SDL2/SDL.h>
@@ -23,6 +25,7 @@
 #include "gfx/recording/recordingbackend.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "graphics/bitmapfont.h"
 #include "graphics/graphics.h"
 #include "graphics/truetypefont.h"
 #include "gui/textbuffer.h"
@@ -219,6 +222,39 @@ void LayOut(benchmark::State& state, bool byAdvances) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+void BitmapTexts(benchmark::State& state, bool cached) {
+    SLayer layer(false, false);
+    if (!layer.graphics) {
+        state.SkipWithError("the graphics object could not be made");
+        return;
+    }
+    CBitmapFont font(*layer.graphics);
+    {
+        std::ifstream file(OSTREL_DATA "/gfx/fonts/interface.fnt");
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string description = text.str();
+        CMemoryBuffer buffer(description.data(), description.size());
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        font.ReadDescription(reader);
+    }
+    font.SetTextCacheEnabled(cached);
+    std::vector<SFontDrawText> texts;
+    for (int i = 0; i < 40; ++i) {
+        texts.push_back(SFontDrawText{"Label " + std::to_string(i) + ": \xA7GTreasury\xA7W 1453 ducats", i % 3, 0,
+                                      20 + (i % 4) * 250, 20 + (i / 4) * 70, 240, 60, 2, 2, nullptr});
+    }
+    for (auto _ : state) {
+        layer.graphics->BeginScene(false);
+        for (SFontDrawText& text : texts) font.DrawText(text);
+        layer.graphics->EndScene();
+    }
+    state.counters["layouts"] = static_cast<double>(font.GetLayoutCount());
+}
+
+void BM_BitmapTextsCached(benchmark::State& state) { BitmapTexts(state, true); }
+void BM_BitmapTextsUncached(benchmark::State& state) { BitmapTexts(state, false); }
+
 void BM_LayOutByAdvances(benchmark::State& state) { LayOut(state, true); }
 void BM_LayOutByPrefixes(benchmark::State& state) { LayOut(state, false); }
 
@@ -227,6 +263,8 @@ void BM_MainLayerGlOneTechnique(benchmark::State& state) { Run(state, true, fals
 void BM_MainLayerGlAlternatingTechniques(benchmark::State& state) { Run(state, true, true); }
 }  // namespace
 
+BENCHMARK(BM_BitmapTextsCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BitmapTextsUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayOutByAdvances)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayOutByPrefixes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainLayerRecording)->Unit(benchmark::kMillisecond);

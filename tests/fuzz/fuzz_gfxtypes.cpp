@@ -1,8 +1,9 @@
 // Fuzzes the engine's own .gfx types: any bytes read as a .gfx file into a graphics object with the
-// engine's factory (TrueType fonts, sprite types) on the recording backend with its log off, in a
-// working folder that holds the button-state effect and a few images. Then every type is loaded by
-// every section, each sprite type makes a sprite that is shown in every state and frame, drawn, hit
-// around its edges and hidden; every font measures, fits, wraps, draws and renders a text taken from
+// engine's factory (TrueType and bitmap fonts, sprite and text sprite types) on the recording backend
+// with its log off, in a working folder that holds the button-state effect, a few images and the
+// interface's bitmap font. Then every type is loaded by every section, each sprite type makes a sprite
+// that is shown in every state and frame, drawn, hit around its edges and hidden; each text sprite type
+// makes a text sprite shown in every state, hidden and shown again; every font measures, fits, wraps, draws and renders a text taken from
 // the input, also into a box whose sizes and borders come from the input's last bytes. Nothing may crash,
 // and a type whose sprites are all hidden holds no texture.
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "graphics/font.h"
 #include "graphics/graphics.h"
 #include "graphics/spritetype.h"
+#include "graphics/textsprite.h"
 #include "gui/textbuffer.h"
 #include "platform/posixsystem.h"
 #include "settings/graphicssettings.h"
@@ -45,6 +47,10 @@ void EnterWorkingFolder() {
     });
     std::filesystem::create_directories("gfx/FX");
     std::filesystem::create_directories("gfx/interface");
+    std::filesystem::create_directories("gfx/fonts");
+    for (const char* font : {"interface.tga", "interface.fnt"}) {
+        std::filesystem::copy_file(std::string(OSTREL_DATA "/gfx/fonts/") + font, std::string("gfx/fonts/") + font);
+    }
     std::filesystem::copy_file(OSTREL_DATA "/gfx/FX/buttonstate.fx", "gfx/FX/buttonstate.fx");
     for (const char* image : {"button.tga", "icon.tga", "background.tga"}) {
         std::filesystem::copy_file(std::string(OSTREL_DATA "/gfx/interface/") + image,
@@ -82,6 +88,28 @@ void ExerciseSprite(CGraphics& graphics, CSpriteType& type) {
     sprite->Hide();
     sprite->Detach();
     if (!type.HasNoRefCount() && type.GetTextureIndex() != -1) std::abort();
+}
+
+// A text sprite of the type shown with the text in the first font read, in every state, hidden and shown.
+void ExerciseTextSprite(CGraphics& graphics, CTextSpriteType& type, const std::string& text) {
+    std::unique_ptr<C2dVisibleObject> sprite = type.CreateObject(PackPoint(1024, 768));
+    sprite->AttachTo(&graphics.GetRoot2d());
+    sprite->SetPosition(SPoint{10, 20});
+    const std::string font = !graphics.GetFonts().empty()          ? graphics.GetFonts().front().name
+                             : !graphics.GetBitmapFonts().empty() ? graphics.GetBitmapFonts().front().name
+                                                                   : "";
+    sprite->SetText(text, font, "", static_cast<int32_t>(text.size() % 90), 30, 2, 2, 2, text.size() % 2 == 0);
+    sprite->Show();
+    for (uint16_t state : {1, 2, 3, 4}) {
+        sprite->SetState(state);
+        graphics.BeginScene(true);
+        graphics.Render3d(false);
+        graphics.EndScene();
+        sprite->HitTest(12.0f, 22.0f, CMatrix::Identity(), SGfxVector3{}, nullptr, false);
+    }
+    sprite->Hide();
+    sprite->Show();
+    sprite->Detach();
 }
 
 // Four values from the input's last bytes: a box's width and height and its borders, as careless callers
@@ -152,6 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string text = input.substr(0, 200);
     for (const auto& entry : graphics.GetFonts()) ExerciseFont(graphics, *entry.object, text, BoxValues(input));
+    for (const auto& entry : graphics.GetBitmapFonts()) ExerciseFont(graphics, *entry.object, text, BoxValues(input));
+    for (const auto& entry : graphics.GetSpriteTypes()) {
+        if (auto* type = dynamic_cast<CTextSpriteType*>(entry.object.get())) ExerciseTextSprite(graphics, *type, text);
+    }
     for (int32_t section : {1, 2}) graphics.UnloadTypesOfSection(section);
     return 0;
 }

@@ -427,3 +427,17 @@ TEST_F(ApplicationTest, ASecondInstanceEndsAtOnceWithExitCodeZero) {
         },
         testing::ExitedWithCode(0), "An instance of this game is already running on this computer! Exiting.");
 }
+
+// Offscreen SDL's global mouse state is relative to the window, a display's to the screen: the mouse
+// keeps one client-area position either way, read alike by the frame's update and the GUI.
+TEST_F(ApplicationTest, MouseKeepsOneClientAreaPositionInAWindowAwayFromTheOrigin) {
+    SDL_Window* window = m_application->GetWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowPosition(window, 30, 30);
+    CSdlMouse mouse(window, SPoint{}, SPoint{1024, 768});
+    SDL_WarpMouseInWindow(window, 300, 150);
+    SDL_PumpEvents();
+    mouse.Update();
+    EXPECT_EQ(mouse.GetCursorPosition(), (SPoint{300, 150}));
+    EXPECT_EQ(mouse.GetPosition(), (SPoint{300, 150}));
+}

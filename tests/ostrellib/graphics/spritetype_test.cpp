@@ -9,6 +9,7 @@
 #include "../gfx/image_testbytes.h"
 #include "gfx/effect.h"
 #include "graphics/spritetype.h"
+#include "graphics/textsprite.h"
 #include "graphicstestsupport.h"
 
 namespace {
@@ -327,6 +328,9 @@ TEST_F(Sprites, KeepTheFilesTransparencyChoice) {
 // The sample world's .gfx files read into the engine's graphics object without a line in the log, and
 // every image they name is in the sample data.
 TEST_F(EngineGraphicsTest, ReadsTheSampleInterface) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/gfx/fonts")) {
+        Put("gfx/fonts/" + entry.path().filename().string(), ReadTestFile(entry.path().string()));
+    }
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/interface")) {
         if (entry.path().extension() != ".gfx") continue;
@@ -338,8 +342,11 @@ TEST_F(EngineGraphicsTest, ReadsTheSampleInterface) {
     EXPECT_NE(graphics->GetFont("fps"), nullptr);
     for (const SNameListEntry<CObjectType>& entry : graphics->GetSpriteTypes()) {
         const auto* type = dynamic_cast<const CSpriteType*>(entry.object.get());
-        ASSERT_NE(type, nullptr) << entry.name;
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(OSTREL_DATA) + "/" + type->GetTextureFile()))
-            << entry.name << ": " << type->GetTextureFile();
+        const auto* textType = dynamic_cast<const CTextSpriteType*>(entry.object.get());
+        ASSERT_TRUE(type != nullptr || textType != nullptr) << entry.name;
+        // A text sprite type may have no background.
+        const std::string image = type != nullptr ? type->GetTextureFile() : textType->GetTextureFile();
+        if (textType != nullptr && image.empty()) continue;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(OSTREL_DATA) + "/" + image)) << entry.name << ": " << image;
     }
 }

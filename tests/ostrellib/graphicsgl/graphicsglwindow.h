@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
 #include "gfx/gfxdevice.h"
 #include "gfx/gfxsurface.h"
 #include "gfx/image/image.h"
@@ -18,8 +20,27 @@
 
 #include "graphics/graphics.h"
 #include "keepmesaloaded.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
 #include "settings/graphicssettings.h"
 #include "settings/sdlgraphicsprobe.h"
+#include "testsupport.h"
+
+// Reads the text into the graphics object as a whole .gfx file; true when no error was recorded.
+inline bool ReadGfx(CGraphics& graphics, const std::string& text) {
+    CMemoryBuffer buffer(text.data(), text.size());
+    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+    CallRead(graphics, reader);
+    return reader.IsOk();
+}
+
+// Copies the files of the sample data (names relative to it) into the folder, with their folders.
+inline void CopySampleFiles(CTempFolder& folder, std::initializer_list<const char*> files) {
+    for (const char* file : files) {
+        std::filesystem::create_directories(std::filesystem::path(folder.Join(file)).parent_path());
+        ASSERT_TRUE(WriteTestFile(folder.Join(file), ReadTestFile(std::string(OSTREL_DATA) + "/" + file)));
+    }
+}
 
 class CGraphicsGlWindowTest : public testing::Test {
 protected:

@@ -75,14 +75,6 @@ private:
     std::shared_ptr<CGfxTexture>& m_texture;
 };
 
-// Reads the text into the graphics object as a whole .gfx file; true when no error was recorded.
-bool ReadGfx(CGraphics& graphics, const std::string& text) {
-    CMemoryBuffer buffer(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    CallRead(graphics, reader);
-    return reader.IsOk();
-}
-
 class SpritePicture : public CGraphicsGlWindowTest {
 protected:
     SpritePicture() : CGraphicsGlWindowTest(Width, Height) {}
@@ -93,10 +85,8 @@ TEST_F(SpritePicture, DrawsButtonStatesAndTexts) {
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
     CTempFolder folder;
     folder.Enter();
-    for (const char* file : {"gfx/FX/buttonstate.fx", "gfx/interface/button.tga"}) {
-        std::filesystem::create_directories(std::filesystem::path(folder.Join(file)).parent_path());
-        ASSERT_TRUE(WriteTestFile(folder.Join(file), ReadTestFile(std::string(OSTREL_DATA) + "/" + file)));
-    }
+    CopySampleFiles(folder, {"gfx/FX/buttonstate.fx", "gfx/interface/button.tga", "gfx/fonts/interface.tga",
+                             "gfx/fonts/interface.fnt", "gfx/fonts/maptext.tga", "gfx/fonts/maptext.fnt"});
     auto graphics = MakeGraphics();
     ASSERT_EQ(graphics->GetScreenSize(), (SPoint{Width, Height}));
     CGfxDevice& device = *graphics->GetDevice();

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -303,8 +305,32 @@ TEST(InputEvent, KeyAndButtonEvents) {
     EXPECT_TRUE(event.IsKey());
     EXPECT_EQ(event.GetKey(), 97);
     EXPECT_EQ(event.GetMessage(), 258);
+    EXPECT_TRUE(event.IsCharacter());
     EXPECT_EQ(event.GetDevice(), nullptr);
     EXPECT_EQ(event.GetKind(), 0);
     EXPECT_EQ(event.GetButton(), 0);
     EXPECT_FALSE(event.IsHandled());
+    event.InitKey(9, WINDOW_MESSAGE_KEY_DOWN);
+    EXPECT_FALSE(event.IsCharacter());
+}
+
+TEST(Mouse, KeepsOneClientAreaPosition) {
+    struct Case {
+        SPoint screen, origin, client;
+    };
+    for (const Case& c : std::initializer_list<Case>{{{330, 180}, {30, 30}, {300, 150}},
+                                                     {{300, 150}, {0, 0}, {300, 150}},
+                                                     {{40, 20}, {30, 30}, {10, -10}}}) {
+        CTestMouse mouse;
+        CMoveRecorder moves;
+        mouse.GetMoveObservable().AddObserver(&moves);
+        mouse.m_screen = c.screen;
+        mouse.m_origin = c.origin;
+        mouse.Update();
+        EXPECT_EQ(mouse.GetCursorPosition(), c.client) << c.screen.x;
+        // The frame's position is the same point, held within the limits.
+        EXPECT_EQ(mouse.GetPosition(), (SPoint{std::max(c.client.x, 0), std::max(c.client.y, 0)})) << c.screen.x;
+        ASSERT_EQ(moves.m_positions.size(), 1u);
+        EXPECT_EQ(moves.m_positions[0], c.client);
+    }
 }

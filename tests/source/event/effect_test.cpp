@@ -173,13 +173,14 @@ TEST_F(Effects, TheFactoryMakesKeywordsFallBacksAndContextBlocks) {
     EXPECT_EQ(static_cast<const CTechnologyInvestmentEffect&>(root.GetChild(2)).GetValue(), 300000);
     EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"Unknown effect-type 'foo' in effects.txt\n",
                                                                "Unknown effect-type 'bar' in effects.txt\n"}));
-    // Running and describing the placeholders and context blocks change and say nothing; the defined
-    // general alone describes himself.
+    // Running and describing the context blocks change and say nothing.
     CEventScope scope(Tag("VAL"), 1);
     CFixedPoint before, after;
     Country("VAL").GetTreasury(before);
-    root.Execute(scope);
-    EXPECT_EQ(root.GetDescription(scope), root.GetChild(3).GetOwnDescription(scope));
+    for (const int32_t context : {4, 5}) {
+        root.GetChild(context).Execute(scope);
+        EXPECT_EQ(root.GetChild(context).GetDescription(scope), "");
+    }
     Country("VAL").GetTreasury(after);
     EXPECT_EQ(after, before);
 }
@@ -197,8 +198,8 @@ TEST_F(Effects, ValuesOfTheWrongFormSpoilOnlyTheirOwnEffect) {
               "Effect 'crown_authority' takes a value, not a block, in effects.txt: the block is passed over\n"},
              // A keyword that reads a block, given a plain value, stays empty.
              {"any_country = 3 prestige = 1", "CAnyCountryEffect CPrestigeEffect", 1, nullptr},
-             // A keyword that takes a value, given a block, passes the block over whole.
-             {"treasury = { prestige = 1 } stability = 1", "CTreasuryEffect CStabilityEffect", 0, nullptr},
+             // A keyword that takes a value, given a block, records it as malformed and passes it over whole.
+             {"treasury = { prestige = 1 } stability = 1", "CTreasuryEffect CStabilityEffect", 1, nullptr},
              {"", "", 0, nullptr},
          }) {
         CLogRecorder log;

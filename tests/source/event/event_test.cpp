@@ -241,13 +241,13 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     const CLogRecorder& log = s_world->GetLog();
     EXPECT_EQ(Lines(log, LOG_ERROR), std::vector<std::string>());
     EXPECT_EQ(Lines(log, LOG_OSTREL_ERROR), std::vector<std::string>());
-    for (const char* line : {"Events loaded events\\aldmark.txt' #9", "Events loaded events\\trade.txt' #4",
+    for (const char* line : {"Events loaded events\\aldmark.txt' #11", "Events loaded events\\trade.txt' #4",
                              "Events loaded events\\verdania.txt' #2"})
         EXPECT_TRUE(log.Contains(LOG_SETUP, line)) << line;
     const CEventManager& manager = GetEventManager();
     EXPECT_EQ(Ids(manager.GetProvinceEvents()), (std::vector<int32_t>{1001, 1002, 1003, 1104}));
     EXPECT_EQ(Ids(manager.GetCountryEvents()),
-              (std::vector<int32_t>{1004, 1005, 1006, 1007, 1008, 1009, 1101, 1102, 1103, 1201, 1202}));
+              (std::vector<int32_t>{1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1101, 1102, 1103, 1201, 1202}));
     // The discovery of Verdania holds for Valdoria from 1440 and fires the event that only it fires.
     const auto* discovery = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1201));
     const auto* settlers = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1202));
@@ -270,18 +270,32 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     EXPECT_GT(discovery->GetChance(valdoria, 2), 0.0f);
     EXPECT_LT(discovery->GetChance(valdoria, 2), 0.001f);
     EXPECT_EQ(settlers->GetOption(0).GetAIWeight(valdoria), 75.0f);
-    // Every option describes itself in a scope of the world: so far only the general and the core do
-    // (Valdoria of this world has no unit type preferred, and its scope no centre of trade).
+    // Every option describes itself in a scope of the world, every text and parameter localised.
+    CEventScope valmont(Tag("VAL"), 1);
     for (const CList<CEvent*>* list : {&manager.GetCountryEvents(), &manager.GetProvinceEvents()}) {
         for (const CEvent* event : *list) {
             EXPECT_GT(event->GetOptionCount(), 0) << event->GetId();
-            const std::string expected = event->GetId() == 1008 ? "A new general of power 20 joins our army\n"
-                                         : event->GetId() == 1009 ? "We gain a core on Lisca\n"
-                                                                  : "";
-            for (int32_t i = 0; i < event->GetOptionCount(); ++i)
-                EXPECT_EQ(event->GetOptionDescription(valdoria, i), expected) << event->GetId();
+            for (int32_t i = 0; i < event->GetOptionCount(); ++i) {
+                for (CEventScope* scope : {&valdoria, &valmont}) {
+                    const std::string description = event->GetOptionDescription(*scope, i);
+                    EXPECT_EQ(description.find("NO_TEXT_FOR_KEY"), std::string::npos) << event->GetId() << description;
+                    EXPECT_EQ(description.find("_EFFECT"), std::string::npos) << event->GetId() << description;
+                }
+            }
         }
     }
+    // The veterans' general and the claim's core describe themselves (Valdoria of this world prefers
+    // no unit type, so the regiment does not).
+    for (const auto& [id, text] : std::initializer_list<std::pair<int32_t, const char*>>{
+             {1010, "A new general of power 20 joins our army\n"}, {1011, "We gain a core on Lisca\n"}}) {
+        const auto* event = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, id));
+        ASSERT_NE(event, nullptr) << id;
+        EXPECT_EQ(event->GetOptionDescription(valdoria, 0), text) << id;
+    }
+    // The solar jubilee's offer of money describes the money and the step of stability.
+    const auto* jubilee = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1004));
+    ASSERT_NE(jubilee, nullptr);
+    EXPECT_EQ(jubilee->GetOptionDescription(valdoria, 1), "We gain 100.00 ducats.\nStability changes by 1.\n");
 }
 
 TEST_F(SampleEvents, WithTheSampleModOnlyItsFileIsRead) {

@@ -1,0 +1,35 @@
+// What rendering into a texture changes of the device and puts back afterwards: the render target, the
+// depth surface, the viewport and the transforms. The fonts take it before they render a text into a
+// texture.
+#pragma once
+
+#include <memory>
+
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxsurface.h"
+
+struct SDeviceTarget {
+    std::shared_ptr<CGfxSurface> target;
+    std::shared_ptr<CGfxSurface> depth;
+    SGfxViewport viewport;
+    SGfxMatrix world, view, projection;
+
+    static SDeviceTarget Take(CGfxDevice& device) {
+        SDeviceTarget taken;
+        device.GetRenderTarget(0, taken.target);
+        device.GetDepthStencilSurface(taken.depth);
+        device.GetViewport(taken.viewport);
+        device.GetTransform(EGfxTransform::World, taken.world);
+        device.GetTransform(EGfxTransform::View, taken.view);
+        device.GetTransform(EGfxTransform::Projection, taken.projection);
+        return taken;
+    }
+    void PutBack(CGfxDevice& device) const {
+        device.SetRenderTarget(0, target);
+        device.SetDepthStencilSurface(depth);
+        device.SetViewport(viewport);
+        device.SetTransform(EGfxTransform::World, world);
+        device.SetTransform(EGfxTransform::View, view);
+        device.SetTransform(EGfxTransform::Projection, projection);
+    }
+};

@@ -1,0 +1,63 @@
+// CScrollbarType, the `scrollbarType` definitions: the geometry, the button types of its parts (nested
+// `guiButtonType` blocks, kept in the scroll bar type's own table, where they find their parents), the
+// value range and the flags. A type with a parent takes the values it left unset from its ancestors.
+#pragma once
+
+#include <string>
+
+#include "gui/guitype.h"
+
+class CScrollbarType : public CGuiType {
+public:
+    using CGuiType::CGuiType;
+
+    void HandleToken(CReader& reader, int32_t kind) override;
+    // The nested button types first, with the own table; then inheritance.
+    void Resolve(const TGuiTypeMap& types) override;
+    std::string GetParentName() const override { return m_parent; }
+
+    const CNestedGuiTypes& GetButtonTypes() const { return m_buttonTypes; }
+    SPoint GetSize() const { return m_size; }
+    SPoint GetPosition() const { return m_position; }
+    SPoint GetBorderSize() const { return m_borderSize; }
+    const std::string& GetLeftButton() const { return m_leftButton; }
+    const std::string& GetRightButton() const { return m_rightButton; }
+    const std::string& GetSlider() const { return m_slider; }
+    const std::string& GetTrack() const { return m_track; }
+    float GetPriority() const { return m_priority; }
+    float GetMinValue() const { return m_minValue; }
+    float GetMaxValue() const { return m_maxValue; }
+    float GetStepSize() const { return m_stepSize; }
+    float GetStartValue() const { return m_startValue; }
+    int32_t GetHorizontal() const { return m_horizontal; }
+    bool IsLockable() const { return m_lockable; }
+    bool CanDrag() const { return m_drag; }
+
+protected:
+    std::string GetInheritanceParent() const override { return m_parent; }
+    bool IsIncomplete() const override;
+    bool TakeUnsetFrom(const CGuiType& ancestor) override;
+
+private:
+    // `horizontal` is taken from the parent only when the type gave this value.
+    static constexpr int32_t InheritHorizontal = -10;
+    static bool IsHorizontalSet(int32_t horizontal) { return horizontal != InheritHorizontal; }
+
+    CNestedGuiTypes m_buttonTypes;
+    SPoint m_size;
+    SPoint m_position;
+    SPoint m_borderSize;
+    std::string m_leftButton;
+    std::string m_rightButton;
+    std::string m_slider;
+    std::string m_track;
+    std::string m_parent;
+    float m_priority = 0.0f;
+    float m_minValue = 0.0f;
+    float m_maxValue = 0.0f;
+    float m_stepSize = 0.0f;
+    float m_startValue = 0.0f;
+    int32_t m_horizontal = 0;
+    bool m_lockable = false;
+    bool m_drag = false;
+};

@@ -1,0 +1,184 @@
+// .gui files read into the GUI: orientation names, the tooltip rules, localised captions, inheritance
+// along parents (what each type takes, chains that loop), text blocks with their position rule and
+// their own errors, and the sample world's files read and resolved without an error line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "file/memorybuffer.h"
+#include "gui/buttontype.h"
+#include "gui/editboxtype.h"
+#include "gui/instanttextboxtype.h"
+#include "gui/listboxtype.h"
+#include "gui/textboxtype.h"
+#include "guitestsupport.h"
+#include "text/textdatabase.h"
+
+namespace {
+class GuiTypes : public GuiTest {
+protected:
+    ~GuiTypes() override { SetTextDatabase(nullptr); }
+    // Reads the types of the text into the GUI and resolves them; true without an error.
+    bool Read(const std::string& types) {
+        const bool ok = ReadText(*gui, "guitypes = { " + types + " }");
+        gui->ResolveTypes();
+        return ok;
+    }
+    template <class T>
+    const T& Type(const std::string& name) {
+        const auto* type = dynamic_cast<const T*>(gui->GetType(name));
+        EXPECT_NE(type, nullptr) << name;
+        static const T none;
+        return type != nullptr ? *type : none;
+    }
+    static void LoadTexts(const std::string& rows) {
+        CMemoryBuffer buffer(rows.data(), rows.size());
+        InitTextDatabase(buffer, 1);
+    }
+};
+}  // namespace
+
+TEST(GuiOrientation, TakesExactNamesOnly) {
+    struct Case {
+        const char* text;
+        int32_t number;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"UPPER_LEFT", 0}, {"UPPER_RIGHT", 1}, {"LOWER_LEFT", 2},
+                                                     {"LOWER_RIGHT", 3}, {"CENTER", 4}, {"CENTER_UP", 5},
+                                                     {"CENTER_DOWN", 6}, {"center", 0}, {"", 0}, {"CENTRE", 0}}) {
+        EXPECT_EQ(ParseOrientation(c.text), c.number) << c.text;
+    }
+}
+
+TEST_F(GuiTypes, ReadButtonTooltipsAndCaptions) {
+    LoadTexts("GUI_OK;OK;x\nSTAR;*;x\n");
+    ASSERT_TRUE(Read(R"(
+        guiButtonType = { name = "none" tooltip = "NOTOOLTIP" buttonText = "" }
+        guiButtonType = { name = "empty" tooltip = "" buttonText = "STAR" }
+        guiButtonType = { name = "boxed" tooltip = "tipBox" buttonText = "GUI_OK" orientation = "center" }
+        guiButtonType = { name = "placed" orientation = "CENTER_UP" unknownKey = { a = { b = 1 } } format = right })"));
+    struct Case {
+        const char* name;
+        bool tooltipBox;
+        const char* caption;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"none", false, ""}, {"empty", false, ""}, {"boxed", true, "OK"}}) {
+        const CButtonType& type = Type<CButtonType>(c.name);
+        EXPECT_EQ(type.HasTooltipBox(), c.tooltipBox) << c.name;
+        EXPECT_EQ(type.GetButtonText(), c.caption) << c.name;
+        // Without a parent the tooltip texts stay empty.
+        EXPECT_EQ(type.GetTooltipText(), "") << c.name;
+    }
+    EXPECT_EQ(Type<CButtonType>("boxed").GetOrientation(), 0);
+    EXPECT_EQ(Type<CButtonType>("boxed").GetFormat(), FORMAT_CENTRE);
+    EXPECT_EQ(Type<CButtonType>("placed").GetOrientation(), 5);
+    EXPECT_EQ(Type<CButtonType>("placed").GetFormat(), FORMAT_RIGHT);
+    // Only the empty caption was not looked up: no key "" was warned about.
+    EXPECT_FALSE(GetTextDatabase().HasKey(""));
+}
+
+TEST_F(GuiTypes, InheritAlongTheirParents) {
+    ASSERT_TRUE(Read(R"(
+        guiButtonType = { name = "base" position = { x = 5 y = 6 } tooltipText = "base tip" quadTextureSprite = "quad" }
+        guiButtonType = { name = "child" parent = "base" }
+        guiButtonType = { name = "A" parent = "B" tooltipText = "a" }
+        guiButtonType = { name = "B" parent = "A" delayedTooltipText = "b" }
+        guiButtonType = { name = "X" parent = "Y" }
+        guiButtonType = { name = "Y" parent = "Z" }
+        guiButtonType = { name = "Z" parent = "Y" quadTextureSprite = "z" }
+        guiButtonType = { name = "orphan" parent = "nobody" }
+        listBoxType = { name = "bigList" size = { x = 200 y = 300 } position = { x = 7 y = 8 } background = "back" }
+        listBoxType = { name = "thinList" parent = "bigList" size = { x = 0 y = 40 } spacing = 3 })"));
+    struct Case {
+        const char* name;
+        const char* quad;
+        const char* tooltipText;
+        const char* delayed;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"child", "quad", "base tip", DefaultDelayedTooltipText},
+             {"A", "", "a", "b"},
+             {"B", "", "a", "b"},
+             {"X", "z", DefaultTooltipText, DefaultDelayedTooltipText},
+             {"orphan", "", DefaultTooltipText, DefaultDelayedTooltipText},
+             {"base", "quad", "base tip", ""}}) {
+        const CButtonType& type = Type<CButtonType>(c.name);
+        EXPECT_EQ(type.GetQuadTextureSprite(), c.quad) << c.name;
+        EXPECT_EQ(type.GetTooltipText(), c.tooltipText) << c.name;
+        EXPECT_EQ(type.GetDelayedTooltipText(), c.delayed) << c.name;
+    }
+    // A button never takes its position; a list box does.
+    EXPECT_EQ(Type<CButtonType>("child").GetPosition(), (SPoint{0, 0}));
+    const CListBoxType& thin = Type<CListBoxType>("thinList");
+    EXPECT_EQ(thin.GetSize(), (SPoint{200, 300}));
+    EXPECT_EQ(thin.GetPosition(), (SPoint{7, 8}));
+    EXPECT_EQ(thin.GetBackground(), "back");
+    EXPECT_EQ(thin.GetSpacing(), 3);
+}
+
+TEST_F(GuiTypes, KeepTextBlocksWithTheirPositionRule) {
+    ASSERT_FALSE(Read(R"(
+        textBoxType = { name = "boxes" format = "centre" orientation = "CENTER"
+            maxWidth = { }
+            textblock = { size = { x = 100 y = 20 } position = { x = 10 y = 5 } format = centre text = "one" }
+            textblock = { position = { x = 10 y = 5 } size = { x = 100 y = 20 } format = center }
+            textblock = { size = 5 text = "bad" }
+            textblock = { text = "last" format = right } })"));
+    const CTextBoxType& type = Type<CTextBoxType>("boxes");
+    EXPECT_EQ(type.GetFormat(), FORMAT_LEFT);
+    EXPECT_EQ(type.GetOrientation(), 4);
+    ASSERT_EQ(type.GetTextBlocks().size(), 3u);
+    struct Case {
+        SPoint position, size;
+        int32_t alignment;
+        const char* text;
+    };
+    const Case cases[] = {{{10, 5}, {90, 15}, FORMAT_CENTRE, "one"},
+                          {{10, 5}, {100, 20}, FORMAT_LEFT, ""},
+                          {{0, 0}, {0, 0}, FORMAT_RIGHT, "last"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const CTextBlock& block = type.GetTextBlocks()[i];
+        EXPECT_EQ(block.GetPosition(), cases[i].position) << i;
+        EXPECT_EQ(block.GetSize(), cases[i].size) << i;
+        EXPECT_EQ(block.GetAlignment(), cases[i].alignment) << i;
+        EXPECT_EQ(block.GetText(), cases[i].text) << i;
+    }
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Malformed"));
+    EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, "Error reading textblock in file "));
+}
+
+TEST_F(GuiTypes, ReadTheSampleWorldsFiles) {
+    std::string texts;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/localisation")) {
+        if (entry.path().extension() == ".csv") texts += ReadTestFile(entry.path().string());
+    }
+    LoadTexts(texts);
+    log.Clear();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/interface")) {
+        if (entry.path().extension() != ".gui") continue;
+        EXPECT_TRUE(ReadText(*gui, ReadTestFile(entry.path().string()))) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    gui->ResolveTypes();
+    EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::IsEmpty());
+    EXPECT_THAT(log.Lines(LOG_TEXT_WARNINGS), testing::IsEmpty());
+
+    const CButtonType& ok = Type<CButtonType>("okButton");
+    EXPECT_EQ(ok.GetButtonText(), "OK");
+    EXPECT_EQ(ok.GetQuadTextureSprite(), "button");
+    EXPECT_EQ(ok.GetTooltipText(), "Press");
+    EXPECT_EQ(ok.GetOrientation(), 6);
+    EXPECT_EQ(Type<CListBoxType>("provinceList").GetSize(), (SPoint{240, 320}));
+    EXPECT_EQ(Type<CTextBoxType>("defaultTextBox").GetMaxWidth(), 300);
+    EXPECT_EQ(Type<CInstantTextBoxType>("fpsText").GetOrientation(), 1);
+    EXPECT_EQ(Type<CEditBoxType>("nameEdit").GetText(), "Enter a name");
+
+    // A type that a later part of the engine reads is reported once, block and all.
+    log.Clear();
+    EXPECT_FALSE(ReadText(*gui, "guitypes = { windowType = { name = \"w\" guiButtonType = { name = \"inner\" } } }"));
+    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
+    EXPECT_EQ(gui->GetType("inner"), nullptr);
+}

@@ -181,7 +181,9 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
     // 4. The font.
     CFont* font = m_graphics.GetFont(m_fontName);
     if (font == nullptr) {
+        // The picture of an earlier text is given up with it: the object shows nothing.
         ReportOnce("names no font \"" + m_fontName + "\"");
+        m_texture.reset();
         return;
     }
     std::shared_ptr<CGfxTexture> background;

@@ -186,16 +186,25 @@ TEST_F(TextSprites, RenderAgainAfterAReset) {
     EXPECT_FALSE(backend->GetDraws().empty());
 }
 
-// A font name of no font: nothing rendered or drawn, one line however often it is drawn.
+// A font name of no font: nothing rendered or drawn, one line however often it is drawn; a text sprite
+// that showed a text in a font before shows nothing either (not the earlier text).
 TEST_F(TextSprites, WithoutTheirFontDrawNothing) {
     ReadTypes(R"(textSpriteType = { name = "caption" })");
-    CTextSprite& sprite = Add("caption");
-    sprite.Show();
-    sprite.SetText("Lost", "nofont", "", 0, 0, 0, 0, 0, false);
-    backend->ClearLog();
-    DrawMainLayer();
-    DrawMainLayer();
-    EXPECT_EQ(sprite.GetTexture(), nullptr);
-    EXPECT_TRUE(backend->GetDraws().empty());
-    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
+    for (const char* earlierFont : {"", "label"}) {
+        CTextSprite& sprite = Add("caption");
+        sprite.Show();
+        if (*earlierFont != 0) {
+            sprite.SetText("Found", earlierFont, "", 0, 0, 0, 0, 0, false);
+            ASSERT_NE(sprite.GetTexture(), nullptr);
+        }
+        log.Clear();
+        sprite.SetText("Lost", "nofont", "", 0, 0, 0, 0, 0, false);
+        backend->ClearLog();
+        DrawMainLayer();
+        DrawMainLayer();
+        EXPECT_EQ(sprite.GetTexture(), nullptr) << earlierFont;
+        EXPECT_TRUE(backend->GetDraws().empty()) << earlierFont;
+        EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u) << earlierFont;
+        sprite.Hide();
+    }
 }

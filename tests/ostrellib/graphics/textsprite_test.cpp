@@ -208,3 +208,26 @@ TEST_F(TextSprites, WithoutTheirFontDrawNothing) {
         sprite.Hide();
     }
 }
+
+// Places, sizes and borders at the ends of their range (a careless .gui file): the text sprite renders or
+// gives up without overflowing, whether it is placed again for a new size or not.
+TEST_F(TextSprites, TakeExtremePlacesAndBorders) {
+    ReadTypes(R"(textSpriteType = { name = "caption" textureFile = "gfx/back256.tga" }
+                 textSpriteType = { name = "framed" textureFile = "gfx/back256.tga" noOfFrames = 3 })");
+    struct Case {
+        const char* type;
+        int32_t x, y, width, height, border;
+        bool cornered;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"caption", INT32_MAX, INT32_MIN, 0, 0, INT32_MIN, true},
+                                                     {"caption", INT32_MIN, INT32_MAX, 0, 0, INT32_MAX, true},
+                                                     {"caption", 0, 0, -1, INT32_MIN, INT32_MIN, false},
+                                                     {"framed", INT32_MAX, INT32_MAX, 0, 0, INT32_MIN, true}}) {
+        CTextSprite& sprite = Add(c.type, c.x, c.y);
+        sprite.Show();
+        sprite.SetText("Caption", "label", "", c.width, c.height, c.border, c.border, 2, c.cornered);
+        DrawMainLayer();
+        sprite.HitTest(5.0f, 5.0f, CMatrix::Identity(), SGfxVector3{}, nullptr, false);
+        sprite.Hide();
+    }
+}

@@ -276,7 +276,7 @@ void CGui::HandleToken(CReader& reader, int32_t kind) {
         reader.ReportMalformed();
         return;
     }
-    m_types.GetMap().BeginBatch();
+    m_types.BeginBatch();
     while (!reader.IsBlockEnd() && reader.NextToken()) {
         std::unique_ptr<CPersistent> made = CreateObject(reader, reader.GetKey().GetKind());
         if (made == nullptr) continue;
@@ -288,7 +288,7 @@ void CGui::HandleToken(CReader& reader, int32_t kind) {
         made.release();
         m_types.ReadInto(reader, std::unique_ptr<CGuiType>(type));
     }
-    m_types.GetMap().EndBatch();
+    m_types.EndBatch();
     reader.Advance();
 }
 

@@ -1,15 +1,19 @@
 // The diplomatic action command on the test map (AAA with its capital in province 1, BBB in 3, CCC in
 // 4): an offer spends the actor's diplomat and lands in the recipient's pending list with its offer
 // record; its answer spends nothing and lands in the actor's list; the checks refuse what the game's
-// own record does not back. The answers of the computer player, the tutorial and the screen.
+// own record does not back, here and between machines on 127.0.0.1. The answers of the computer
+// player, the tutorial and the screen.
 #include "diplomacy/diplomaticactioncommand.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "../../ostrellib/net/loopback.h"
 #include "../country/countryworld.h"
 #include "ai/airandom.h"
 #include "ai/countryai.h"
@@ -29,6 +33,8 @@
 #include "net/wireprotocol.h"
 #include "persist/keywordids.h"
 #include "sessionparameters.h"
+#include "testsupport.h"
+#include "random/random.h"
 
 using definitions_test::ReadFromText;
 
@@ -335,4 +341,158 @@ TEST(DiplomacyLikelihood, ChancesReadAsTheirLikelihoodTexts) {
                           Case{1, "DIPCHANCE_VUNLIKELY"}, Case{0, "DIPCHANCE_IMPOSSIBLE"},
                           Case{-15, "DIPCHANCE_IMPOSSIBLE"}})
         EXPECT_STREQ(GetLikelihoodKey(c.chance), c.key) << c.chance;
+}
+
+namespace {
+
+// What a machine holds that a diplomatic command could change, as text: each country's diplomats,
+// pending list, open offers and diplomat dates, whether it discovered the given provinces, and the
+// last identity the machine executed.
+std::string DiplomacyDigest(const std::vector<CCountryTag>& tags, const std::vector<int32_t>& provinces,
+                            const CSession& session) {
+    std::string digest = "identity " + std::to_string(session.GetLastExecutedIdentity()) + "\n";
+    for (const CCountryTag& tag : tags) {
+        const CCountry& country = *GetCurrentGameState().GetCountry(tag);
+        CFixedPoint diplomats;
+        country.GetPoolValue(diplomats, 4);
+        digest += tag.GetCode() + " diplomats " + std::to_string(diplomats.GetRaw()) + "\n";
+        for (const auto& action : country.GetDiplomaticActions())
+            digest += "  pending " + action->GetActor().GetCode() + " " + std::to_string(action->GetType()) + " " +
+                      std::to_string(action->GetAnswer()) + " " + action->GetStartDate().ToString() + "\n";
+        for (const CCountry::SDiplomaticOffer& offer : country.GetDiplomaticOffers())
+            digest += "  offer " + offer.actor.GetCode() + " " + std::to_string(offer.type) + " " +
+                      offer.date.ToString() + "\n";
+        for (const CCountryTag& other : tags)
+            digest += "  diplomat to " + other.GetCode() + " " +
+                      country.GetRelation(other).GetLastSendDiplomatDate().ToString() + "\n";
+        for (const int32_t province : provinces)
+            digest += "  discovered " + std::to_string(province) + " " +
+                      std::to_string(FindMapProvince(province)->IsDiscoveredBy(tag)) + "\n";
+    }
+    return digest;
+}
+
+// The digest without its identity and discoveries: what diplomacy alone changes.
+std::string DiplomaticPart(const std::string& digest) {
+    std::string part;
+    size_t start = 0;
+    while (start < digest.size()) {
+        const size_t end = digest.find('\n', start);
+        const std::string line = digest.substr(start, end - start);
+        if (line.rfind("identity", 0) != 0 && line.find("discovered") == std::string::npos) part += line + "\n";
+        start = end == std::string::npos ? digest.size() : end + 1;
+    }
+    return part;
+}
+
+std::unique_ptr<CDiplomaticAction> Alliance(const CCountryTag& actor, const CCountryTag& recipient, const char* date,
+                                            int32_t answer) {
+    auto action = std::make_unique<CAllianceAction>(actor, recipient, CZAMDate(std::string(date)));
+    action->SetAnswer(answer);
+    return action;
+}
+
+}  // namespace
+
+// A host (playing AAA) and two clients on 127.0.0.1, each machine in a process of its own with the same
+// world: "first" (machine 2) plays CCC, "second" (machine 3) plays BBB. BBB holds AAA's alliance offer
+// of 1450.1.1, pending and on record. Each abusive command is refused by the host (a client's) or by
+// every machine (the host's own) and executes nothing; the honest discovery that each client sends
+// next executes everywhere, and every machine ends in the same state, the offer still open.
+TEST_F(DiplomaticActionCommand, AbuseFromThePeersExecutesNothingOnAnyMachine) {
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetTerraIncognita(true);
+    ReadFromText(Country(3), "diplomats = 0.500\n");
+    for (const auto& [name, machine, index] : {std::tuple{"first", 2, 3}, std::tuple{"second", 3, 2}}) {
+        SPlayerEntry player(name, machine);
+        player.country = Tag(index);
+        game.AddPlayer(player);
+    }
+    Country(2).RecordDiplomaticOffer(Tag(1), KEYWORD_ALLIANCEACTION, Date("1450.1.1"));
+    ASSERT_TRUE(Country(2).AddDiplomaticAction(Alliance(Tag(1), Tag(2), "1450.1.1", 0).release()));
+    // What CCC and BBB discover honestly: AAA's capital and CCC's.
+    const int32_t cccDiscovers = 1;
+    const int32_t bbbDiscovers = 4;
+    ASSERT_FALSE(Province(cccDiscovers).IsDiscoveredBy(Tag(3)));
+    ASSERT_FALSE(Province(bbbDiscovers).IsDiscoveredBy(Tag(2)));
+    const std::vector<CCountryTag> tags = {Tag(1), Tag(2), Tag(3)};
+    const std::vector<int32_t> provinces = {cccDiscovers, bbbDiscovers};
+    const auto discovered = [&] {
+        return Province(cccDiscovers).IsDiscoveredBy(Tag(3)) && Province(bbbDiscovers).IsDiscoveredBy(Tag(2));
+    };
+
+    // The random trace names each command that a machine executes.
+    struct SRandomTrace {
+        SRandomTrace() { SetRandomLogging(true); }
+        ~SRandomTrace() { SetRandomLogging(false); }
+    } trace;
+    loopback::CLogRecorder log;
+    CSession host(loopback::HostParameters("host"));
+    loopback::MakeQuick(host);
+    const int32_t port = host.GetPort();
+    const auto client = [&](const std::string& name) {
+        return [&, name] {
+            CSession session(loopback::ClientParameters(name, port));
+            loopback::MakeQuick(session);
+            if (!session.Connect(0)) return false;
+            session.Synch();
+            const auto update = [&] { session.Update(); };
+            if (!loopback::RunUntil([&] { return session.GetMachines().GetCount() == 3; }, update)) return false;
+            std::vector<std::unique_ptr<CDiplomaticAction>> rows;
+            if (name == "first") {
+                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.3", 0));  // a first sending for another country
+                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.1", 2));  // an answer for BBB, played elsewhere
+                rows.push_back(Alliance(Tag(3), Tag(1), "1450.1.3", 0));  // a sending without a whole diplomat
+                auto call = std::make_unique<CCallAllyAction>();            // a call to arms from a peer
+                call->SetActor(Tag(3));
+                call->SetRecipient(Tag(1));
+                rows.push_back(std::move(call));
+            } else {
+                rows.push_back(Alliance(Tag(3), Tag(2), "1450.1.1", 2));  // an acceptance of an offer never made
+                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.1", 2));  // an acceptance of AAA's offer
+                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.1", 2));  // and the same acceptance again
+                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.1", 7));  // an answer of 7
+            }
+            for (const auto& row : rows) session.PostCommand(std::make_unique<CDiplomaticActionCommand>(*row));
+            if (name == "first") session.PostCommand(std::make_unique<CDiscoverCommand>(Tag(3), cccDiscovers));
+            else session.PostCommand(std::make_unique<CDiscoverCommand>(Tag(2), bbbDiscovers));
+            if (!loopback::RunUntil(discovered, update)) return false;
+            WriteTestFile("diplomacy-" + name + ".txt", DiplomacyDigest(tags, provinces, session));
+            session.Disconnect(1000);
+            return true;
+        };
+    };
+    const std::string before = DiplomacyDigest(tags, provinces, host);
+
+    loopback::CChildMachines children;
+    children.Start(client("first"));
+    const auto update = [&] { host.Update(); };
+    ASSERT_TRUE(loopback::RunUntil([&] { return host.GetMachines().GetCount() == 2; }, update));
+    children.Start(client("second"));
+    // The host's own abuse goes out in the stream, to be refused by every machine that executes it.
+    bool hostPosted = false;
+    const auto step = [&] {
+        host.Update();
+        if (hostPosted || host.GetMachines().GetCount() != 3) return;
+        hostPosted = true;
+        host.PostCommand(std::make_unique<CDiplomaticActionCommand>(*Alliance(Tag(1), Tag(2), "1450.1.1", 7)));
+        host.PostCommand(std::make_unique<CDiplomaticActionCommand>(*Alliance(Tag(3), Tag(2), "1450.1.1", 2)));
+    };
+    ASSERT_TRUE(children.Wait(step));
+    ASSERT_TRUE(loopback::RunUntil(discovered, step));
+
+    // The host's transport refused the clients' rows: only its own two reached execution, as invalid.
+    EXPECT_TRUE(log.Has("COMMAND LOST! 694"));
+    EXPECT_EQ(log.Count("Atempted to execute invalid order with token 694"), 2);
+    EXPECT_FALSE(log.Has("Executing command 694"));
+    EXPECT_EQ(log.Count("Executing command " + std::to_string(KEYWORD_DISCOVERCOMMAND)), 2);
+    // Every machine ends alike, and nothing diplomatic changed anywhere.
+    const auto withoutIdentity = [](const std::string& digest) { return digest.substr(digest.find('\n') + 1); };
+    const std::string after = DiplomacyDigest(tags, provinces, host);
+    EXPECT_EQ(withoutIdentity(ReadTestFile("diplomacy-first.txt")), withoutIdentity(after));
+    EXPECT_EQ(withoutIdentity(ReadTestFile("diplomacy-second.txt")), withoutIdentity(after));
+    EXPECT_EQ(DiplomaticPart(after), DiplomaticPart(before));
+    EXPECT_TRUE(log.Has("COMMAND LOST! 694"));
+    std::remove("diplomacy-first.txt");
+    std::remove("diplomacy-second.txt");
 }

@@ -522,6 +522,10 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
         } else if (fixedSize && alignment == 1) {
             lineStart = boxWidth - border.x - 1;
             penX = lineStart - layout.Width(0);
+        } else if (alignment == 2) {
+            // A box of the widest line: every line centred in it (a line wider than the one before it
+            // would otherwise start left of the border, cut off by the texture's edge).
+            penX = lineStart + (layout.widest - layout.Width(0)) / 2;
         }
         if (fixedSize && background) penY = int64_t{textureSize.y} - (boxHeight - contentHeight) / 2;
         // 10. The walk, each glyph a strip of its own.
@@ -558,11 +562,10 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
                 penX += AdvanceAt(laid, i);
             } else if (c == '\n' || c == '\r') {
                 penY -= m_lineHeight;
-                const int64_t previousWidth = layout.Width(line);
                 const int64_t next = layout.Width(++line);
                 if (fixedSize && alignment == 1) penX = lineStart - next;
                 else if (fixedSize && alignment == 2) penX = lineStart - next / 2;
-                else penX = lineStart + (alignment == 2 ? (previousWidth - next) / 2 : 0);
+                else penX = lineStart + (alignment == 2 ? (layout.widest - next) / 2 : 0);
             }
         }
         // 11.

@@ -83,6 +83,9 @@ void CGraphics::Destroy2dObject(CGraphicalObject* object, bool defer) {
         if (!m_deferredDeletes.Contains(object)) m_deferredDeletes.AddHead(object);
         return;
     }
+    // Deferred before and destroyed now: the next query must not delete it again.
+    if (auto* deferred = m_deferredDeletes.FindNode(object); deferred != nullptr && !deferred->removed)
+        m_deferredDeletes.Remove(deferred);
     // The frame's lists keep no pointer to a deleted object.
     std::erase(m_hitList, object);
     std::erase(m_drawList, object);
@@ -106,16 +109,17 @@ void CGraphics::Reparent2dObjectToLayer(CGraphicalObject* object, CGraphicalObje
     CGraphicalObject* container = parent != nullptr ? parent : &m_root2d;
     CGraphicalObject* before = container;
     if (before->GetNext() == nullptr && before->GetFirstChild() != nullptr) before = before->GetFirstChild()->GetNext();
-    // No node to go before: the object becomes the container's last child.
-    if (before == nullptr) {
+    CGraphicalObject* previous = before != nullptr ? before->GetPrevious() : nullptr;
+    // No node to go before, or only a root (a container in no tree, such as the empty main layer),
+    // which has no sibling chain to join: the object becomes the container's last child.
+    if (before == nullptr || previous == nullptr) {
         object->AttachTo(container);
         return;
     }
-    CGraphicalObject* previous = before->GetPrevious();
-    if (previous != nullptr && previous->GetFirstChild() == before) {
+    if (previous->GetFirstChild() == before) {
         // Before a first child: the object is the new first child.
         previous->SetFirstChild(object);
-    } else if (previous != nullptr) {
+    } else {
         previous->SetNext(object);
     }
     object->SetPrevious(previous);

@@ -23,6 +23,9 @@ constexpr int32_t QUAD_STRIDE = 20;
 constexpr uint32_t QUAD_FVF = GfxFvfXyz | GfxFvfTex(1);
 // A file may ask for any number of frames; a text is rendered at most this many times side by side.
 constexpr int32_t MAXIMUM_FRAMES = 64;
+// Borders are held to this many pixels either way (as the fonts hold their callers' sizes), so that the
+// box sizes made from them cannot overflow.
+constexpr int32_t MAXIMUM_BORDER = 1 << 20;
 
 int32_t FramesOf(const CTextSpriteType* type) {
     if (type == nullptr) return 1;
@@ -159,7 +162,8 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
     m_fontName = fontName;
     m_requestedWidth = static_cast<uint16_t>(width);
     m_requestedHeight = static_cast<uint16_t>(height);
-    m_border = SPoint{borderX, borderY};
+    m_border = SPoint{std::clamp(borderX, -MAXIMUM_BORDER, MAXIMUM_BORDER),
+                      std::clamp(borderY, -MAXIMUM_BORDER, MAXIMUM_BORDER)};
     m_alignment = alignment;
     m_cornered = cornered;
     m_frames = FramesOf(m_textType);
@@ -181,7 +185,9 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
     // 4. The font.
     CFont* font = m_graphics.GetFont(m_fontName);
     if (font == nullptr) {
+        // The picture of an earlier text is given up with it: the object shows nothing.
         ReportOnce("names no font \"" + m_fontName + "\"");
+        m_texture.reset();
         return;
     }
     std::shared_ptr<CGfxTexture> background;
@@ -218,7 +224,7 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
         m_potHeight = textureSize.y;
     }
     // A new size keeps the top-left corner where it was placed.
-    if (GetSize() != sizeBefore) SetPosition(SPoint{static_cast<int32_t>(m_positionX), static_cast<int32_t>(m_positionY)});
+    if (GetSize() != sizeBefore) SetPosition(SPoint{TruncateToInt32(m_positionX), TruncateToInt32(m_positionY)});
     // 7.
     BuildQuad();
 }

@@ -193,13 +193,24 @@ void CGui::HandleInput(CMouse* mouse, CKeyboard* keyboard, CList<CInputEvent>& e
     }
 }
 
-void CGui::OfferKey(CInputEvent& event, CMouse* mouse) {
+template <class Visit>
+void CGui::WalkWidgets(Visit visit) {
     CListWalk<CGuiObject*> walk(m_widgets);
+    // A widget moved to the tail during the walk (MoveToBack) gets a node beyond the walk's last one:
+    // each widget is visited once.
+    const auto* last = m_widgets.GetTail();
     for (auto* node = m_widgets.GetHead(); node != nullptr; node = node->next) {
-        if (event.IsHandled() || m_dispatchAborted) return;
-        if (node->removed || !node->value->IsVisible()) continue;
-        node->value->HandleEvent(event, mouse);
+        if (!node->removed && !visit(node->value)) return;
+        if (node == last) return;
     }
+}
+
+void CGui::OfferKey(CInputEvent& event, CMouse* mouse) {
+    WalkWidgets([&](CGuiObject* widget) {
+        if (event.IsHandled() || m_dispatchAborted) return false;
+        if (widget->IsVisible()) widget->HandleEvent(event, mouse);
+        return true;
+    });
 }
 
 void CGui::OfferMouse(CInputEvent& event, CMouse* mouse, float x, float y) {
@@ -217,20 +228,20 @@ void CGui::OfferMouse(CInputEvent& event, CMouse* mouse, float x, float y) {
 }
 
 void CGui::UpdateWidgets(CMouse* mouse) {
-    CListWalk<CGuiObject*> walk(m_widgets);
-    for (auto* node = m_widgets.GetHead(); node != nullptr && !m_dispatchAborted; node = node->next) {
-        if (!node->removed && node->value->IsVisible()) node->value->FrameUpdate(mouse);
-    }
+    WalkWidgets([&](CGuiObject* widget) {
+        if (m_dispatchAborted) return false;
+        if (widget->IsVisible()) widget->FrameUpdate(mouse);
+        return true;
+    });
 }
 
 void CGui::GrantFocusRequest() {
     CGuiObject* winner = nullptr;
-    {
-        CListWalk<CGuiObject*> walk(m_widgets);
-        for (auto* node = m_widgets.GetHead(); node != nullptr && !m_dispatchAborted; node = node->next) {
-            if (!node->removed && node->value->IsVisible() && node->value->TakeFocusRequest()) winner = node->value;
-        }
-    }
+    WalkWidgets([&](CGuiObject* widget) {
+        if (m_dispatchAborted) return false;
+        if (widget->IsVisible() && widget->TakeFocusRequest()) winner = widget;
+        return true;
+    });
     if (winner == nullptr || m_dispatchAborted || winner->IsDeletePending()) return;
     if (m_focus != nullptr && m_focus->HoldsFocus()) return;
     SetFocus(winner);
@@ -276,7 +287,7 @@ void CGui::HandleToken(CReader& reader, int32_t kind) {
         reader.ReportMalformed();
         return;
     }
-    m_types.GetMap().BeginBatch();
+    m_types.BeginBatch();
     while (!reader.IsBlockEnd() && reader.NextToken()) {
         std::unique_ptr<CPersistent> made = CreateObject(reader, reader.GetKey().GetKind());
         if (made == nullptr) continue;
@@ -288,7 +299,7 @@ void CGui::HandleToken(CReader& reader, int32_t kind) {
         made.release();
         m_types.ReadInto(reader, std::unique_ptr<CGuiType>(type));
     }
-    m_types.GetMap().EndBatch();
+    m_types.EndBatch();
     reader.Advance();
 }
 

@@ -123,6 +123,10 @@ protected:
 private:
     // The widgets marked for deletion leave the list and are deleted.
     void DeleteMarkedWidgets();
+    // Calls visit on every listed widget from the head to the tail the list had when the walk began,
+    // until visit returns false.
+    template <class Visit>
+    void WalkWidgets(Visit visit);
     // Step 3 for one event.
     void OfferKey(CInputEvent& event, CMouse* mouse);
     void OfferMouse(CInputEvent& event, CMouse* mouse, float x, float y);

@@ -60,6 +60,18 @@ void CNestedGuiTypes::Add(std::unique_ptr<CGuiType> type) {
     m_owned.push_back(std::move(type));
 }
 
+void CNestedGuiTypes::BeginBatch() {
+    m_batchStart = m_owned.size();
+    m_map.BeginBatch();
+}
+
+void CNestedGuiTypes::EndBatch() {
+    m_map.EndBatch();
+    // Every name is in the table now, so storing again changes values only, not the table's shape.
+    for (size_t i = m_batchStart; i < m_owned.size(); ++i) m_map.Insert(m_owned[i]->GetName(), m_owned[i].get());
+    m_batchStart = m_owned.size();
+}
+
 void CNestedGuiTypes::ResolveAll() {
     m_map.ForEach([this](CGuiType* type) { type->Resolve(m_map); });
 }

@@ -92,6 +92,11 @@ public:
     // Makes the type's block read: the value must be a block; the type is kept under its name.
     void ReadInto(CReader& reader, std::unique_ptr<CGuiType> type);
     void Add(std::unique_ptr<CGuiType> type);
+    // A file's types are kept in one batch, which keeps the table shallow. The batch stores its entries
+    // in an order of its own: at its end each name it read is stored again with the last type read
+    // under it, so that within a file too a later type of a name hides the earlier one.
+    void BeginBatch();
+    void EndBatch();
     CGuiType* Find(const std::string& name) const { return m_map.Find(name); }
     // Resolve on every type the table finds, in the table's order, with the table.
     void ResolveAll();
@@ -102,4 +107,6 @@ public:
 private:
     TGuiTypeMap m_map;
     std::vector<std::unique_ptr<CGuiType>> m_owned;
+    // The first type of the running batch in m_owned.
+    size_t m_batchStart = 0;
 };

@@ -42,7 +42,16 @@ int32_t CRandom::SetSeed(int32_t value) {
     return value;
 }
 
-void CRandom::SeedFromTime() { m_seed = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr))); }
+namespace {
+RandomTimeSource g_timeSource = nullptr;
+}  // namespace
+
+void SetRandomTimeSource(RandomTimeSource source) { g_timeSource = source; }
+
+void CRandom::SeedFromTime() {
+    const int64_t time = g_timeSource ? g_timeSource() : static_cast<int64_t>(std::time(nullptr));
+    m_seed = static_cast<int32_t>(static_cast<uint32_t>(time));
+}
 
 int CRandom::Next() {
     m_seed = StepRandomSeed(m_seed);

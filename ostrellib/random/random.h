@@ -13,7 +13,8 @@ public:
 
     // Sets the seed and returns it.
     int32_t SetSeed(int32_t value);
-    // Seeds with the low 32 bits of the current calendar time in seconds.
+    // Seeds with the low 32 bits of the current calendar time in seconds, or of what the time source
+    // set with SetRandomTimeSource answers.
     void SeedFromTime();
     int32_t GetSeed() const { return m_seed; }
 
@@ -25,6 +26,11 @@ public:
 private:
     int32_t m_seed = 1;
 };
+
+// What SeedFromTime reads instead of the clock (a run that must repeat reads a count of its own);
+// none puts the clock back.
+using RandomTimeSource = int64_t (*)();
+void SetRandomTimeSource(RandomTimeSource source);
 
 // One step of the generator, in wrapping 32-bit arithmetic; and the seed after that many steps.
 int32_t StepRandomSeed(int32_t seed);

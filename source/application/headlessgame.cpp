@@ -23,6 +23,7 @@
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "persist/writer.h"
+#include "random/random.h"
 #include "sound/music.h"
 #include "sound/sound.h"
 
@@ -79,7 +80,27 @@ bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {
     return GetCurrentGameState().IsGameStarted();
 }
 
+namespace {
+
+// The days from the calendar's start to the game's date: what the generators seeded "from the time"
+// read while headless days are played, so that two runs from the same start play alike.
+int64_t GameDayCount() {
+    return static_cast<int64_t>(GetCurrentGameState().GetCurrentDate().GetTime() / CZAMDate::MicrosecondsPerDay);
+}
+
+// The game's day count stands for the clock while it lives.
+class CGameDayClock {
+public:
+    CGameDayClock() { SetRandomTimeSource(GameDayCount); }
+    ~CGameDayClock() { SetRandomTimeSource(nullptr); }
+    CGameDayClock(const CGameDayClock&) = delete;
+    CGameDayClock& operator=(const CGameDayClock&) = delete;
+};
+
+}  // namespace
+
 bool PlayHeadlessDays(CSession& session, int32_t days) {
+    const CGameDayClock clock;
     CCurrentGameState& game = GetCurrentGameState();
     for (int32_t day = 0; day < days; ++day) {
         const CZAMDate before = game.GetCurrentDate();

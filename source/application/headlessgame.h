@@ -49,8 +49,9 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics);
 // starts it; whether it started.
 bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate);
 // Plays the days as the clock of a running game does: each day's time posts the daily tick, the session
-// executes it and then the orders it posted, and the computer players think until none waits. False
-// (logged) when a day does not come.
+// executes it and then the orders it posted, and the computer players think until none waits. Meanwhile
+// the generators seeded from the time read the game's day count instead of the clock, so that two runs
+// from one start play alike. False (logged) when a day does not come.
 bool PlayHeadlessDays(CSession& session, int32_t days);
 // The game written to the saved game at the path (relative to the game folder) through the game
 // state's own save (a temporary file renamed over the path, CR LF). A failure is logged and answers

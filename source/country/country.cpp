@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "base/conversions.h"
+#include "country/countrystatistics.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
 #include "definitions/building.h"
@@ -61,6 +62,7 @@ CCountry::CCountry(const CCountryTag& tag)
 
 CCountry::~CCountry() {
     ClearUnits();
+    CNeighbourBonusTable::NoteInputsChanged();
 }
 
 void CCountry::ClearUnits() {
@@ -130,6 +132,7 @@ void CCountry::Reset() {
     m_monarchReference = nullptr;
     m_government = nullptr;
     m_technologyGroup = nullptr;
+    CNeighbourBonusTable::NoteInputsChanged();
     m_acceptedCultures.clear();
     ClearUnits();
     m_ownedProvinces.clear();
@@ -213,12 +216,16 @@ void AddOnce(std::vector<T>& values, T value) {
 
 }  // namespace
 
+// The neighbour-bonus table counts the countries with land: a country that gains its first province
+// or loses its last one changes it.
 void CCountry::AddOwnedProvince(int32_t provinceId) {
+    if (m_ownedProvinces.empty()) CNeighbourBonusTable::NoteInputsChanged();
     AddOnce(m_ownedProvinces, provinceId);
 }
 
 void CCountry::RemoveOwnedProvince(int32_t provinceId) {
     std::erase(m_ownedProvinces, provinceId);
+    if (m_ownedProvinces.empty()) CNeighbourBonusTable::NoteInputsChanged();
 }
 
 void CCountry::AddControlledProvince(int32_t provinceId) {

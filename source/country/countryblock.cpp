@@ -5,6 +5,7 @@
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "country/countrystatistics.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
 #include "definitions/advisor.h"
@@ -318,6 +319,7 @@ bool CCountry::HandleDefinitionToken(CReader& reader, int32_t kind) {
         if (ReadName(reader, name))
             if (const CTechnologyGroup* group = CTechnologyDatabase::GetInstance().FindGroup(name))
                 m_technologyGroup = group;
+        CNeighbourBonusTable::NoteInputsChanged();
         return true;
     case KEYWORD_GOVERNMENT:
         if (ReadName(reader, name))

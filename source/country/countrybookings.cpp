@@ -6,6 +6,7 @@
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "country/countrystatistics.h"
 #include "country/loan.h"
 #include "definitions/culture.h"
 #include "definitions/defines.h"
@@ -179,6 +180,7 @@ void CCountry::SetMonarch(std::unique_ptr<CMonarch> monarch, bool record) {
 
 void CCountry::SetTechnologyGroup(const CTechnologyGroup& group, bool record) {
     m_technologyGroup = &group;
+    CNeighbourBonusTable::NoteInputsChanged();
     if (record) {
         auto change = std::make_unique<CTechGroupChange>(*this);
         change->SetTechnologyGroup(group);

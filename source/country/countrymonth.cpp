@@ -106,8 +106,10 @@ void UpdateMonthlyRelations(CCountry& country) {
     // Each step writes the other country's status toward this one too; it is fetched a few steps ahead.
     constexpr int32_t Ahead = 8;
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
-        if (const CCountry* ahead = index + Ahead < countries.GetCount() ? countries.GetCountry(index + Ahead) : nullptr)
+        if (const CCountry* ahead = index + Ahead < countries.GetCount() ? countries.GetCountry(index + Ahead) : nullptr) {
             ahead->PrefetchRelation(country.GetTag());
+            country.PrefetchOpenMarket(ahead->GetTag());
+        }
         const CCountry* other = countries.GetCountry(index);
         if (!other || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag tag = other->GetTag();

@@ -5,6 +5,7 @@
 #include "country/countrystatistics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "country/country.h"
@@ -101,13 +102,28 @@ void CNeighbourBonusTable::GatherKey(std::vector<int32_t>& key) {
     });
 }
 
+namespace {
+
+// The changes noted so far; 0 is never a count that a kept table was gathered at.
+std::atomic<uint64_t> neighbourBonusChanges{1};
+
+}  // namespace
+
+void CNeighbourBonusTable::NoteInputsChanged() {
+    neighbourBonusChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 const CNeighbourBonusTable& CNeighbourBonusTable::GetCurrent() {
-    // Every country's modifier rebuild asks, most months for the same levels: gathering them is
-    // cheaper than sorting them again.
+    // Every country's modifier rebuild asks, most months for the same levels: while no change is
+    // noted the kept table stands; after one, gathering the levels is cheaper than sorting them again.
     static CNeighbourBonusTable current;
     static std::vector<int32_t> key;
+    const uint64_t changes = neighbourBonusChanges.load(std::memory_order_relaxed);
+    const auto tables = static_cast<size_t>(std::max(CTechnologyDatabase::GetInstance().GetTableCount(), 0));
+    if (changes == current.m_changes && tables == current.m_tables.size()) return current;
     GatherKey(key);
     if (key != current.m_key) current = CNeighbourBonusTable();
+    current.m_changes = changes;
     return current;
 }
 

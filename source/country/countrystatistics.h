@@ -20,6 +20,10 @@ public:
     // The table of the countries as they stand now: the last one made, unless a country has gained or
     // lost its land, or its group or a level has changed since, when it is made again.
     static const CNeighbourBonusTable& GetCurrent();
+    // Told by whatever changes what the table is made of: a country's level in a table, its group,
+    // its land, a country made or gone. Until the next change GetCurrent hands out the table it kept
+    // without looking at the countries again.
+    static void NoteInputsChanged();
 
     // For the country in the table: over the countries of its technology group with a higher level
     // L, the sum of (L - its level) x country define 10, at most country define 11.
@@ -39,6 +43,8 @@ private:
     // By table index, then by technology group index.
     std::vector<std::vector<SLevels>> m_tables;
     std::vector<int32_t> m_key;
+    // The count of changes noted when the key was last gathered.
+    uint64_t m_changes = 0;
 };
 
 class CCountryRatings {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "country/country.h"
+#include "country/countrystatistics.h"
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
 #include "history/countrychanges.h"
@@ -48,6 +49,7 @@ CTechnologyStatus::CTechnologyStatus(CCountry& country)
       m_investments(m_levels.size()),
       m_country(&country) {
     Clear();
+    CNeighbourBonusTable::NoteInputsChanged();
 }
 
 int32_t CTechnologyStatus::EntryOf(const CTechnologyTable& table) const {
@@ -100,6 +102,7 @@ void CTechnologyStatus::HandleToken(CReader& reader, int32_t) {
     int32_t raw = 0;
     if (!investment.ParseFixed(raw)) raw = 0;
     m_levels[static_cast<size_t>(table->GetIndex())] = ClampLevel(*table, level.ToInt());
+    CNeighbourBonusTable::NoteInputsChanged();
     m_investments[static_cast<size_t>(table->GetIndex())] = CFixedPoint::FromRaw(raw);
 }
 
@@ -113,6 +116,7 @@ void CTechnologyStatus::SetLevel(const CTechnologyTable& table, int32_t level, b
     if (entry < 0) return;
     level = ClampLevel(table, level);
     m_levels[static_cast<size_t>(entry)] = level;
+    CNeighbourBonusTable::NoteInputsChanged();
     if (!record) return;
     auto change = std::make_unique<CTechnologyChange>(*m_country, table);
     change->SetValue(level);
@@ -182,6 +186,7 @@ bool CTechnologyStatus::Invest(const CTechnologyTable& table, CFixedPoint amount
     investment -= cost;
     int32_t& level = m_levels[static_cast<size_t>(entry)];
     ++level;
+    CNeighbourBonusTable::NoteInputsChanged();
     Merge(table.GetTechnology(level));
     return true;
 }
@@ -199,6 +204,7 @@ void CTechnologyStatus::Recalculate() {
 
 void CTechnologyStatus::ResetAll() {
     std::fill(m_levels.begin(), m_levels.end(), 0);
+    CNeighbourBonusTable::NoteInputsChanged();
     std::fill(m_investments.begin(), m_investments.end(), CFixedPoint());
 }
 

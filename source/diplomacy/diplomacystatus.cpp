@@ -88,7 +88,10 @@ void CDiplomacyStatus::SetTradeAgreement(const std::shared_ptr<CTradeAgreement>&
 void CDiplomacyStatus::SetGuarantee(const std::shared_ptr<CGuarantee>& relation) { Store(m_guarantee, relation); }
 void CDiplomacyStatus::SetWarning(const std::shared_ptr<CWarning>& relation) { Store(m_warning, relation); }
 void CDiplomacyStatus::SetSubsidies(const std::shared_ptr<CSubsidies>& relation) { m_subsidies = relation; }
-void CDiplomacyStatus::SetOpenMarket(const std::shared_ptr<COpenMarket>& relation) { Store(m_openMarket, relation); }
+void CDiplomacyStatus::SetOpenMarket(const std::shared_ptr<COpenMarket>& relation) {
+    Store(m_openMarket, relation);
+    m_openMarketAt = relation.get();
+}
 void CDiplomacyStatus::SetWar(const std::shared_ptr<CWar>& war) { Store(m_war, war); }
 
 bool CDiplomacyStatus::IsInUnion() const { return DependencyOfType(m_dependency, KEYWORD_UNION) != nullptr; }

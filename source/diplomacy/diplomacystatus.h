@@ -84,6 +84,14 @@ public:
     bool HasRoyalMarriage() const { return !m_royalMarriage.expired(); }
     bool HasTradeAgreement() const { return !m_tradeAgreement.expired(); }
     bool HasOpenMarket() const { return !m_openMarket.expired(); }
+    // Asks the processor to fetch the open market's record (the relation, and the count of its holders
+    // that HasOpenMarket reads just before it) ahead of a pass that asks every pair of countries;
+    // changes nothing, and fetches nothing for a slot never filled.
+    void PrefetchOpenMarket() const {
+        if (!m_openMarketAt) return;
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_openMarketAt) - 16));
+        __builtin_prefetch(m_openMarketAt);
+    }
     // A personal union or a vassal tie links the two, either way.
     bool HasDependency() const { return !m_dependency.expired(); }
     bool IsInUnion() const;
@@ -182,6 +190,8 @@ private:
     std::weak_ptr<CWarning> m_warning;
     std::weak_ptr<CWar> m_war;
     std::weak_ptr<COpenMarket> m_openMarket;
+    // Where the last open market stored was made; only ever prefetched, never read.
+    const void* m_openMarketAt = nullptr;
     CFixedPoint m_value;
     std::vector<std::weak_ptr<CCasusBelli>> m_casusBelli;
     bool m_standingCasusBelli = false;

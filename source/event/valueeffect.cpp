@@ -103,6 +103,7 @@ void CCultureEffect::SetValue(const CToken& value) {
 
 void CBuildingEffect::SetValue(const CToken& value) {
     m_building = CBuildingDatabase::GetInstance().FindBuilding(value.GetText());
+    if (!m_building) LOG(LOG_ERROR) << "Unknown building '" << value.GetText() << "' in an effect" << std::endl;
 }
 
 void CMerchantEffect::SetValue(const CToken& value) {

@@ -18,6 +18,7 @@
 #include "event/effect.h"
 
 class CBuilding;
+class CProvince;
 class CCulture;
 class CStaticModifier;
 
@@ -34,10 +35,23 @@ protected:
 };
 
 // A number of units of a province: a province id in thousandths, or "current" (the scope's own).
+// The family raises one sub-unit of its class's type (GetSubUnitDefinition) as a new unit in that
+// province; uniteffect.h holds the classes.
 class CAddSubUnitEffect : public CIntEffect {
 public:
     void SetValue(const CToken& value) override;
     bool IsCurrent() const { return m_valueIsCurrent; }
+    // Empty when the country has no real type of the category.
+    std::string GetOwnDescription(CEventScope& scope) const override;
+    void Execute(CEventScope& scope) const override;
+    // The province: the value's id, or the root's province ("this"), the root's from-province
+    // ("from"), the scope's own ("current"). None for id 0 and, after the map's line, for an id the
+    // map does not hold.
+    CProvince* FindProvince(const CEventScope& scope) const;
+
+protected:
+    // The scope country's preferred type of the category; none without a country.
+    static const CSubUnitDefinition* PreferredDefinition(const CEventScope& scope, int32_t category);
 
 private:
     bool m_valueIsCurrent = false;
@@ -127,6 +141,15 @@ class CMerchantEffect : public CEffect {
 public:
     void SetValue(const CToken& value) override;
     bool IsRandom() const { return m_valueIsRandom; }
+    // The country: "this" the country "this" stands for, "from" the scope's from-country, "random" one
+    // of the other countries with merchants placed in the scope province's centre of trade, in the
+    // centre's order, picked with the scope's generator (one draw when there is a candidate); the null
+    // tag otherwise (merchanteffect.cpp).
+    CCountryTag GetTargetCountry(CEventScope& scope) const;
+
+protected:
+    // The description of the key with "WHO" and "WHERE"; empty when no country or centre is found.
+    std::string DescribeMerchant(CEventScope& scope, const char* key) const;
 
 private:
     bool m_valueIsRandom = false;

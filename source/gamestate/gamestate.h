@@ -373,7 +373,13 @@ public:
     CProvince* ChoosePirateSeaZone() const;
     const CSubUnitDefinition* ChoosePirateShip(const CProvince& seaZone) const;
     void SpawnPirateFleet(CProvince& seaZone);
+    // The sea zones the latest pirate fleets appeared in, oldest first, at most RecentPirateZoneCount;
+    // saved with the game (after the trade block, one "sea_zone" each), so that a loaded game spawns
+    // where the uninterrupted one would.
+    static constexpr int32_t RecentPirateZoneCount = 10;
     const CList<CProvince*>& GetRecentPirateZones() const { return m_recentPirateZones; }
+    // Notes a sea zone a pirate fleet appeared in; the oldest beyond the count is forgotten.
+    void AddRecentPirateZone(CProvince& seaZone);
     // On the authority machine every idle rebel army in a rebel-held province marches on the
     // best-scored neighbour (ChooseRebelTarget: land, owned, not held by the rebels).
     void MoveRebelArmies();
@@ -425,6 +431,8 @@ private:
     void WriteTrade(CWriter& writer) const override;
     void WriteRecruitedLeaders(CWriter& writer) const override;
     void ReadRecruitedLeader(CReader& reader);
+    // A "sea_zone" of the saved game: a province of the map, noted as a recent pirate zone.
+    void ReadRecentPirateZone(CReader& reader);
     // Reads the game-play settings file when it exists.
     void LoadGamePlaySettings();
     // The synchronisation check of a tick: logs, adopts the poster's state and tells the player once.

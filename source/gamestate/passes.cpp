@@ -20,6 +20,7 @@
 #include "definitions/tradegoods.h"
 #include "diplomacy/war.h"
 #include "event/eventmanager.h"
+#include "gamestate/courtcommands.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
@@ -40,8 +41,6 @@ namespace {
 
 // A war with no event for this many days ends in white peace.
 constexpr int64_t STALE_WAR_DAYS = 3 * 365;
-// Pirate fleets remember this many sea zones they appeared in.
-constexpr int32_t RECENT_PIRATE_ZONES = 10;
 // The most men in one regiment of a native uprising, and the fewest men an uprising raises.
 constexpr int32_t MEN_PER_REGIMENT = 1000;
 constexpr int32_t FEWEST_NATIVES = 100;
@@ -330,8 +329,7 @@ void CCurrentGameState::CheckPirates() {
         if (pirates->GetTotalNavalStrength() < threshold) {
             if (CProvince* seaZone = ChoosePirateSeaZone()) {
                 SpawnPirateFleet(*seaZone);
-                m_recentPirateZones.AddTail(seaZone);
-                if (m_recentPirateZones.GetCount() > RECENT_PIRATE_ZONES) m_recentPirateZones.RemoveHead();
+                AddRecentPirateZone(*seaZone);
             }
         }
     }
@@ -393,11 +391,22 @@ void CCurrentGameState::SpawnPirateFleet(CProvince& seaZone) {
     if (!IsAuthority(m_idler)) return;
     const bool scope = GetRandomScopeFlag();
     SetRandomScopeFlag(true);
-    if (const CSubUnitDefinition* ship = ChoosePirateShip(seaZone)) {
+    const CCountry* pirates = FindCountry("PIR");
+    const CSubUnitDefinition* ship = pirates ? ChoosePirateShip(seaZone) : nullptr;
+    if (ship) {
         LOG(LOG_GAME) << "Pirates raise a " << ship->GetName() << " in " << seaZone.GetName() << std::endl;
-        // Posting the unit construction command for "PIR" (one ship, two new ids) belongs here.
+        // One ship under two new ids, built where the pirates own nothing.
+        const SObjectId unitId = CreateObjectId();
+        const SObjectId shipId = CreateObjectId();
+        PostCountryCommand(*pirates, std::make_unique<CConstructUnitCommand>(pirates->GetTag(), ship, seaZone.GetId(), -1,
+                                                                             unitId, shipId));
     }
     SetRandomScopeFlag(scope);
+}
+
+void CCurrentGameState::AddRecentPirateZone(CProvince& seaZone) {
+    m_recentPirateZones.AddTail(&seaZone);
+    while (m_recentPirateZones.GetCount() > RecentPirateZoneCount) m_recentPirateZones.RemoveHead();
 }
 
 CProvince* CCurrentGameState::ChooseRebelTarget(const CUnit& unit) const {
@@ -486,6 +495,7 @@ void CCurrentGameState::CreateNativeUprising(CProvince& province, bool announce,
     province.SetNativeSize(CFixedPoint(), false);
     // Placed there, the army meets whoever stands in the province.
     unit.MoveToProvince(province);
+    CCombatManager::GetInstance().HandleUnitArrival(unit, province);
     m_nativeUprisings.push_back({province.GetId(), id.id});
     LOG(LOG_GAME) << "Native uprising " << id.id << " of " << men << " men in province " << province.GetId() << std::endl;
     if (!announce || province.GetController().GetIndex() != m_playerTag.GetIndex() || !m_playerTag.IsValid()) return;

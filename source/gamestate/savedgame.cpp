@@ -342,6 +342,18 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
 
 void CCurrentGameState::WriteTrade(CWriter& writer) const {
     writer.WriteObject(KEYWORD_TRADE, *m_tradeManagement);
+    for (const CProvince* seaZone : m_recentPirateZones) writer.WriteInt(KEYWORD_SEA_ZONE, seaZone->GetId());
+}
+
+void CCurrentGameState::ReadRecentPirateZone(CReader& reader) {
+    int32_t id = 0;
+    if (!reader.ReadInt(id)) return;
+    CProvince* seaZone = id > 0 && id < GetProvinceCount() ? GetProvince(id) : nullptr;
+    if (!seaZone || seaZone->GetId() != id) {
+        LOG(LOG_ERROR) << "Saved game: no sea zone " << id << " of a pirate fleet at line " << reader.GetLine() << std::endl;
+        return;
+    }
+    AddRecentPirateZone(*seaZone);
 }
 
 void CCurrentGameState::WriteRecruitedLeaders(CWriter& writer) const {

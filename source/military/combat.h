@@ -33,11 +33,17 @@ public:
     // Whether the besiegers storm the fortress instead of starving it out.
     bool IsAssaulting() const { return m_assault; }
     void SetAssault(bool assault) { m_assault = assault; }
+    // The bonus that the daily siege roll adds, 0..14.
+    static constexpr int32_t MaxProgress = 14;
+    int32_t GetProgress() const { return m_progress; }
+    // Adds the delta to the progress, kept within 0..MaxProgress.
+    void ChangeProgress(int32_t delta);
 
 private:
     CUnitList m_besiegers;
     CUnitList m_defenders;
     bool m_assault = false;
+    int32_t m_progress = 0;
 };
 
 // One unit's arrival in a province.

@@ -16,8 +16,8 @@ namespace {
 uint32_t g_unitObjectIdCounter = 0;
 }  // namespace
 
-SObjectId CreateUnitObjectId() {
-    return {UNIT_OBJECT_ID_TYPE, ++g_unitObjectIdCounter};
+SObjectId CreateUnitObjectId(uint32_t kind) {
+    return {kind, ++g_unitObjectIdCounter};
 }
 
 uint32_t GetUnitObjectIdCounter() { return g_unitObjectIdCounter; }

@@ -23,8 +23,11 @@ class CUnit;
 
 // The kind of the ids of new armies, navies, regiments and ships.
 constexpr uint32_t UNIT_OBJECT_ID_TYPE = 40;
-// The next id of the game's object-id counter: (40, counter + 1); the counter moves on.
-SObjectId CreateUnitObjectId();
+// The kind of the ids of the units and sub-units that effects raise; their numbers come from the
+// same counter, so no two units share a number.
+constexpr uint32_t EFFECT_UNIT_OBJECT_ID_TYPE = 43;
+// The next id of the game's object-id counter: (kind, counter + 1); the counter moves on.
+SObjectId CreateUnitObjectId(uint32_t kind = UNIT_OBJECT_ID_TYPE);
 uint32_t GetUnitObjectIdCounter();
 void SetUnitObjectIdCounter(uint32_t counter);
 

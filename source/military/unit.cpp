@@ -28,7 +28,6 @@ void CUnit::MoveToProvince(CProvince& province) {
     if (m_location) m_location->RemoveUnit(this);
     m_location = &province;
     province.AddUnit(this);
-    CCombatManager::GetInstance().HandleUnitArrival(*this, province);
 }
 
 bool CUnit::CanEnter(const CProvince& province) const {

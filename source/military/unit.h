@@ -73,8 +73,8 @@ public:
     void SetOwner(const CCountryTag& owner);
     CProvince* GetLocation() const { return m_location; }
     void SetLocation(CProvince* location) { m_location = location; }
-    // Leaves the province it stands in (its unit list), enters the new one and tells the combat
-    // manager of the arrival.
+    // Leaves the province it stands in (its unit list) and enters the new one. The combat manager
+    // hears of the arrival from the caller that raised or moved the unit, once it is complete.
     void MoveToProvince(CProvince& province);
     bool IsRetreating() const { return m_retreating; }
     // Set when the unit may no longer stay where it stands (its province changed hands).

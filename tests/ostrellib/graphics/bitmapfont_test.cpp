@@ -366,6 +366,37 @@ TEST_F(BitmapFont, RendersIntoTextures) {
     EXPECT_EQ(backend->GetDraws()[0].primitive, EGfxPrimitiveType::TriangleStrip);
 }
 
+// Centred lines in a texture of the widest line's box (border 2): each line centred in it, whichever
+// line is the widest, none starting left of the border.
+TEST_F(BitmapFont, CentresTheLinesOfARenderedText) {
+    struct Case {
+        std::string text;
+        std::vector<float> lineLefts;  // the left edge of each line's first glyph
+    };
+    // Widths: "A" 9, "AB" 17, "ABBB" 37.
+    for (const Case& c : std::vector<Case>{{"A\nABBB", {16.5f, 2.5f}},
+                                           {"ABBB\nA", {2.5f, 16.5f}},
+                                           {"ABBB\nAB\nA", {2.5f, 12.5f, 16.5f}}}) {
+        backend->ClearLog();
+        SPoint textureSize, box;
+        std::shared_ptr<CGfxTexture> texture =
+            font->RenderTextToTexture(nullptr, textureSize, box, c.text, nullptr, 0, 0, SPoint{2, 3}, 2, false, 1, false);
+        ASSERT_NE(texture, nullptr) << c.text;
+        EXPECT_EQ(box.x, 37 + 4) << c.text;
+        const std::vector<SGfxDrawRecord>& draws = backend->GetDraws();
+        std::vector<float> lineLefts;
+        size_t draw = 0;
+        for (size_t i = 0; i < c.text.size(); ++i) {
+            if (i == 0 || c.text[i - 1] == '\n') {
+                ASSERT_LT(draw, draws.size()) << c.text;
+                lineLefts.push_back(draws[draw].vertices[0].position.x);
+            }
+            if (c.text[i] != '\n') ++draw;
+        }
+        EXPECT_EQ(lineLefts, c.lineLefts) << c.text;
+    }
+}
+
 // The sample data's fonts and text sprite types read without a line: colour codes for the game's
 // texts, glyphs for its letters.
 TEST_F(BitmapFont, ReadsTheSampleInterface) {

@@ -195,11 +195,32 @@ TEST_F(GraphicsObjects, DeleteADeferredObjectAtTheNextQuery) {
     EXPECT_EQ(CGraphicalObject::GetLiveCount(), live - 1);
     DrawMainLayer();
     EXPECT_TRUE(graphics->GetHitList().empty());
+
+    // Deferred, then destroyed at once: deleted once, the next query finds nothing left to delete.
+    CGraphicalObject* again = Box(0, 0);
+    graphics->Destroy2dObject(again, true);
+    graphics->Destroy2dObject(again, false);
+    EXPECT_EQ(CGraphicalObject::GetLiveCount(), live - 1);
+    EXPECT_TRUE(graphics->GetHitList(10.0f, 10.0f).IsEmpty());
+    EXPECT_EQ(CGraphicalObject::GetLiveCount(), live - 1);
 }
 
 TEST_F(GraphicsObjects, InsertIntoALayerThroughTheTreesLinks) {
     C2dObject first(PackPoint(1024, 768)), second(PackPoint(1024, 768)), child(PackPoint(1024, 768));
     C2dObject object(PackPoint(1024, 768)), other(PackPoint(1024, 768));
+    // A container in no tree (the empty main layer, a layer of its own) has no sibling chain to join:
+    // the object becomes its child, and the container stays a root.
+    C2dObject layer(PackPoint(1024, 768));
+    for (CGraphicalObject* container : {static_cast<CGraphicalObject*>(&layer), static_cast<CGraphicalObject*>(nullptr)}) {
+        CGraphicalObject& expected = container != nullptr ? *container : graphics->GetRoot2d();
+        ASSERT_EQ(expected.GetFirstChild(), nullptr);
+        graphics->Reparent2dObjectToLayer(&object, container);
+        EXPECT_EQ(expected.GetFirstChild(), &object);
+        EXPECT_EQ(object.GetPrevious(), &expected);
+        EXPECT_EQ(expected.GetPrevious(), nullptr);
+        object.Detach();
+    }
+
     graphics->AttachToRoot(&first);
     graphics->AttachToRoot(&second);
     child.AttachTo(&second);

@@ -186,16 +186,48 @@ TEST_F(TextSprites, RenderAgainAfterAReset) {
     EXPECT_FALSE(backend->GetDraws().empty());
 }
 
-// A font name of no font: nothing rendered or drawn, one line however often it is drawn.
+// A font name of no font: nothing rendered or drawn, one line however often it is drawn; a text sprite
+// that showed a text in a font before shows nothing either (not the earlier text).
 TEST_F(TextSprites, WithoutTheirFontDrawNothing) {
     ReadTypes(R"(textSpriteType = { name = "caption" })");
-    CTextSprite& sprite = Add("caption");
-    sprite.Show();
-    sprite.SetText("Lost", "nofont", "", 0, 0, 0, 0, 0, false);
-    backend->ClearLog();
-    DrawMainLayer();
-    DrawMainLayer();
-    EXPECT_EQ(sprite.GetTexture(), nullptr);
-    EXPECT_TRUE(backend->GetDraws().empty());
-    EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
+    for (const char* earlierFont : {"", "label"}) {
+        CTextSprite& sprite = Add("caption");
+        sprite.Show();
+        if (*earlierFont != 0) {
+            sprite.SetText("Found", earlierFont, "", 0, 0, 0, 0, 0, false);
+            ASSERT_NE(sprite.GetTexture(), nullptr);
+        }
+        log.Clear();
+        sprite.SetText("Lost", "nofont", "", 0, 0, 0, 0, 0, false);
+        backend->ClearLog();
+        DrawMainLayer();
+        DrawMainLayer();
+        EXPECT_EQ(sprite.GetTexture(), nullptr) << earlierFont;
+        EXPECT_TRUE(backend->GetDraws().empty()) << earlierFont;
+        EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u) << earlierFont;
+        sprite.Hide();
+    }
+}
+
+// Places, sizes and borders at the ends of their range (a careless .gui file): the text sprite renders or
+// gives up without overflowing, whether it is placed again for a new size or not.
+TEST_F(TextSprites, TakeExtremePlacesAndBorders) {
+    ReadTypes(R"(textSpriteType = { name = "caption" textureFile = "gfx/back256.tga" }
+                 textSpriteType = { name = "framed" textureFile = "gfx/back256.tga" noOfFrames = 3 })");
+    struct Case {
+        const char* type;
+        int32_t x, y, width, height, border;
+        bool cornered;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"caption", INT32_MAX, INT32_MIN, 0, 0, INT32_MIN, true},
+                                                     {"caption", INT32_MIN, INT32_MAX, 0, 0, INT32_MAX, true},
+                                                     {"caption", 0, 0, -1, INT32_MIN, INT32_MIN, false},
+                                                     {"framed", INT32_MAX, INT32_MAX, 0, 0, INT32_MIN, true}}) {
+        CTextSprite& sprite = Add(c.type, c.x, c.y);
+        sprite.Show();
+        sprite.SetText("Caption", "label", "", c.width, c.height, c.border, c.border, 2, c.cornered);
+        DrawMainLayer();
+        sprite.HitTest(5.0f, 5.0f, CMatrix::Identity(), SGfxVector3{}, nullptr, false);
+        sprite.Hide();
+    }
 }

@@ -149,6 +149,18 @@ TEST_F(GuiTest, StopsTheDispatchWhenAHandlerDeletesEveryWidget) {
     EXPECT_THAT(journal, ElementsAre("made hover"));
 }
 
+TEST_F(GuiTest, OffersAndUpdatesAWidgetMovedToTheBackOnce) {
+    Add("older");
+    CTestWidget& newer = Add("newer");
+    newer.onEvent = [this, &newer](CInputEvent&) { gui->MoveToBack(&newer); };
+    newer.onHover = [this, &newer] { gui->MoveToBack(&newer); };
+    Key('A');
+    Dispatch();
+    EXPECT_THAT(journal, ElementsAre("newer key", "older key", "older hover", "newer hover"));
+    EXPECT_EQ(Remaining(), 1);
+    EXPECT_EQ(gui->GetWidgets().GetCount(), 2);
+}
+
 TEST_F(GuiTest, KeepsTheWidgetListInOrder) {
     EXPECT_EQ(gui->GetHighestUserValue(), -1.0f);
     CTestWidget& first = Add("first");

@@ -39,7 +39,10 @@ public:
         if (onEvent) onEvent(event);
         if (takes) event.SetHandled();
     }
-    void UpdateHover(CMouse*) override { m_journal.push_back(GetName() + " hover"); }
+    void UpdateHover(CMouse*) override {
+        m_journal.push_back(GetName() + " hover");
+        if (onHover) onHover();
+    }
     void Show() override { m_visible = true; }
     void Hide() override { m_visible = false; }
     bool CanTakeFocus() const override { return focusable; }
@@ -58,6 +61,7 @@ public:
     }
 
     std::function<void(CInputEvent&)> onEvent;
+    std::function<void()> onHover;
     bool takes = false;
     bool focusable = false;
 

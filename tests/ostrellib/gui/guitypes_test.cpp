@@ -117,6 +117,27 @@ TEST_F(GuiTypes, InheritAlongTheirParents) {
     EXPECT_EQ(thin.GetSpacing(), 3);
 }
 
+TEST_F(GuiTypes, LetALaterTypeOfANameHideTheEarlierWithinAFile) {
+    struct Case {
+        const char* types;  // button types named by the case and by the other names, in file order
+        const char* name;
+        const char* shortcut;  // of the type found
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {R"(guiButtonType = { name = "dup" shortcut = "1" } guiButtonType = { name = "dup" shortcut = "2" })", "dup", "2"},
+             {R"(guiButtonType = { name = "dup" shortcut = "1" } guiButtonType = { name = "dup" shortcut = "2" }
+                 guiButtonType = { name = "dup" shortcut = "3" })", "dup", "3"},
+             {R"(guiButtonType = { name = "Twin" shortcut = "1" } guiButtonType = { name = "b" }
+                 guiButtonType = { name = "twin" shortcut = "2" })", "TWIN", "2"}}) {
+        gui = std::make_unique<CGui>(*graphics, nullptr);
+        ASSERT_TRUE(Read(c.types)) << c.types;
+        EXPECT_EQ(Type<CButtonType>(c.name).GetShortcut(), c.shortcut) << c.types;
+    }
+    // A later file's type of the name hides the earlier file's too.
+    ASSERT_TRUE(Read(R"(guiButtonType = { name = "dup" shortcut = "4" })"));
+    EXPECT_EQ(Type<CButtonType>("dup").GetShortcut(), "4");
+}
+
 TEST_F(GuiTypes, KeepTextBlocksWithTheirPositionRule) {
     ASSERT_FALSE(Read(R"(
         textBoxType = { name = "boxes" format = "centre" orientation = "CENTER"

@@ -22,6 +22,7 @@
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/religion.h"
+#include "event/effect.h"
 #include "event/event.h"
 #include "event/eventmanager.h"
 #include "event/eventoptioncommand.h"
@@ -33,12 +34,14 @@
 #include "id/id.h"
 #include "log/logstream.h"
 #include "logrecorder.h"
+#include "map/construction.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "military/subunitdefinition.h"
 #include "net/command.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
+#include "persist/reader.h"
 #include "random/random.h"
 #include "../definitions/databasetestsupport.h"
 #include "samplegame.h"
@@ -86,6 +89,8 @@ public:
         return GetCurrentGameState().IsGameStarted();
     }
     bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
+    // The session executes what was posted.
+    void Update() { m_session.Update(); }
     // An order of a player, executed as the session executes it.
     void Order(std::unique_ptr<CCommand> command) {
         m_session.PostCommand(std::move(command));
@@ -275,6 +280,89 @@ TEST_F(RunningGame, TheToleranceAtTheStartFollowsTheReligionsOfTheProvinces) {
         }
         EXPECT_GT(checked, 0) << bookmark;
     }
+}
+
+// The pirates' military constructions under way in the province.
+int32_t PirateConstructions(const CProvince& province) {
+    int32_t count = 0;
+    for (const auto& construction : province.GetConstructions())
+        count += construction->IsMilitary() && construction->GetCountry().IsPirates();
+    return count;
+}
+
+// The "time" of the pirate rules' generators in the next test: a day on which the daily check's draw
+// falls below 6.
+int64_t g_pirateDay = 0;
+int64_t PirateDay() { return g_pirateDay; }
+
+// "create_pirate" and the daily check raise a fleet through the command stream on the machine that
+// holds the authority; the sea zones of recent fleets are saved and read back.
+TEST_F(RunningGame, PiratesRaiseFleetsThroughTheCommandStreamAndTheirZonesAreSaved) {
+    CHeadlessRun run;
+    ASSERT_TRUE(run.Start("1453.5.30"));
+    CCurrentGameState& game = GetCurrentGameState();
+    // A sea zone with an owned coast, where a fleet can be raised.
+    CProvince* seaZone = nullptr;
+    for (int32_t id = GetMap()->GetSeaStart(); id < game.GetProvinceCount() && !seaZone; ++id)
+        if (game.ChoosePirateShip(*game.GetProvince(id))) seaZone = game.GetProvince(id);
+    ASSERT_NE(seaZone, nullptr);
+    ASSERT_EQ(PirateConstructions(*seaZone), 0);
+    CEffect effect;
+    auto reader = database_test::ReaderOver("effects.txt", "create_pirate = 1");
+    effect.Read(*reader);
+    CEventScope scope(CCountryTag(), seaZone->GetId());
+    effect.Execute(scope);
+    run.Update();
+    EXPECT_EQ(PirateConstructions(*seaZone), 1);
+
+    // The daily check: its draw below 6 and the pirates' fleets weaker than the ports call for.
+    // A day whose draw falls below 6 and whose chosen sea zone has an owned coast.
+    SetRandomTimeSource(PirateDay);
+    CProvince* chosen = nullptr;
+    for (g_pirateDay = 0; g_pirateDay < 100000 && !chosen; ++g_pirateDay) {
+        CRandom draw;
+        draw.SetSeed(static_cast<int32_t>(g_pirateDay));
+        if (draw.Next() % 100 >= 6) continue;
+        CProvince* zone = game.ChoosePirateSeaZone();
+        if (zone && zone != seaZone && game.ChoosePirateShip(*zone)) chosen = zone;
+    }
+    --g_pirateDay;
+    ASSERT_NE(chosen, nullptr);
+    const int32_t before = PirateConstructions(*chosen);
+    game.CheckPirates();
+    run.Update();
+    SetRandomTimeSource(nullptr);
+    EXPECT_EQ(PirateConstructions(*chosen), before + 1);
+    ASSERT_EQ(game.GetRecentPirateZones().GetCount(), 1);
+    EXPECT_EQ(game.GetRecentPirateZones().GetHead()->value, chosen);
+
+    const int32_t chosenId = chosen->GetId();
+    Save("pirates.zam");
+    CHeadlessRun loaded;
+    ASSERT_TRUE(loaded.Load(PathOf("pirates.zam")));
+    std::vector<int32_t> zones;
+    for (const CProvince* zone : GetCurrentGameState().GetRecentPirateZones()) zones.push_back(zone->GetId());
+    EXPECT_EQ(zones, std::vector<int32_t>{chosenId});
+}
+
+// Two headless runs of 60 days from one start write one save, whatever the clock says: the
+// generators seeded "from the time" (the pirates') read the game's day count. Both start from the
+// start's save, so that the counters of the process are the save's.
+TEST_F(RunningGame, TwoRunsFromOneStartWriteOneSave) {
+    {
+        CHeadlessRun start;
+        ASSERT_TRUE(start.Start("1453.5.30"));
+        Save("start.zam");
+    }
+    std::vector<std::string> saves;
+    for (int run = 0; run < 2; ++run) {
+        CHeadlessRun headless;
+        ASSERT_TRUE(headless.Load(PathOf("start.zam")));
+        ASSERT_TRUE(headless.StartLoaded());
+        ASSERT_TRUE(headless.Play(60));
+        saves.push_back(Save("run" + std::to_string(run) + ".zam"));
+    }
+    EXPECT_TRUE(saves[0] == saves[1]) << FirstDifference(saves[0], saves[1]);
 }
 
 }  // namespace

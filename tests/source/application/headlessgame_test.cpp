@@ -83,7 +83,7 @@ TEST(HeadlessGameDeathTest, PlaysEachBookmarkFor400DaysSavesAndLoadsTheSaveBack)
         EXPECT_NE(setupLog.find("Starting new game on " + std::string(bookmark)), std::string::npos) << bookmark;
         EXPECT_NE(setupLog.find("Headless: played 400 days"), std::string::npos) << bookmark;
         // The events load as the application loads them, without an error line.
-        EXPECT_NE(setupLog.find("Events loaded events\\aldmark.txt' #9"), std::string::npos) << bookmark;
+        EXPECT_NE(setupLog.find("Events loaded events\\aldmark.txt' #11"), std::string::npos) << bookmark;
         const std::string errorLog = ReadTestFile(folder.Join("logs/error.log"));
         for (const char* fault : {"Event #", "Corrupt Event", "effect-type", "for MTTH"})
             EXPECT_EQ(errorLog.find(fault), std::string::npos) << bookmark << ": " << fault;

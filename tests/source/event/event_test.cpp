@@ -241,13 +241,14 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     const CLogRecorder& log = s_world->GetLog();
     EXPECT_EQ(Lines(log, LOG_ERROR), std::vector<std::string>());
     EXPECT_EQ(Lines(log, LOG_OSTREL_ERROR), std::vector<std::string>());
-    for (const char* line : {"Events loaded events\\aldmark.txt' #9", "Events loaded events\\borders.txt' #2",
-                             "Events loaded events\\trade.txt' #3", "Events loaded events\\verdania.txt' #2"})
+    for (const char* line : {"Events loaded events\\aldmark.txt' #11", "Events loaded events\\borders.txt' #2",
+                             "Events loaded events\\trade.txt' #4", "Events loaded events\\verdania.txt' #2"})
         EXPECT_TRUE(log.Contains(LOG_SETUP, line)) << line;
     const CEventManager& manager = GetEventManager();
-    EXPECT_EQ(Ids(manager.GetProvinceEvents()), (std::vector<int32_t>{1001, 1002, 1003, 1302}));
+    EXPECT_EQ(Ids(manager.GetProvinceEvents()), (std::vector<int32_t>{1001, 1002, 1003, 1302, 1104}));
     EXPECT_EQ(Ids(manager.GetCountryEvents()),
-              (std::vector<int32_t>{1004, 1005, 1006, 1007, 1008, 1009, 1301, 1101, 1102, 1103, 1201, 1202}));
+              (std::vector<int32_t>{1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1301, 1101, 1102, 1103, 1201,
+                                    1202}));
     // The discovery of Verdania holds for Valdoria from 1440 and fires the event that only it fires.
     const auto* discovery = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1201));
     const auto* settlers = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1202));
@@ -283,6 +284,14 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
                 }
             }
         }
+    }
+    // The veterans' general and the claim's core describe themselves (Valdoria of this world prefers
+    // no unit type, so the regiment does not).
+    for (const auto& [id, text] : std::initializer_list<std::pair<int32_t, const char*>>{
+             {1010, "A new general of power 20 joins our army\n"}, {1011, "We gain a core on Lisca\n"}}) {
+        const auto* event = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, id));
+        ASSERT_NE(event, nullptr) << id;
+        EXPECT_EQ(event->GetOptionDescription(valdoria, 0), text) << id;
     }
     // The solar jubilee's offer of money describes the money and the step of stability.
     const auto* jubilee = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1004));

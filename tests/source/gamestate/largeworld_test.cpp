@@ -2,12 +2,13 @@
 // played for a year as the headless mode plays it: the forms that take once for many questions what
 // does not change meanwhile give what the plain forms give. The trade pass equals attaching every
 // province on its own, the kept neighbour-bonus table a table made afresh (and so every country's
-// rebuilt modifier), before and after a country moves ahead, and the map's distance rows the
-// distances asked one by one.
+// rebuilt modifier), before and after a country moves ahead, changes its group or its land, and the
+// map's distance rows the distances asked one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,20 +141,38 @@ void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
 }
 
 // The kept neighbour-bonus table, and every country's modifier rebuilt with it, equal those of a
-// table made afresh; also once a country has moved ahead since the table was kept.
+// table made afresh; also after each change the table is made of: a country moves ahead, changes its
+// technology group, loses its land and gains it back.
 void ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh() {
     const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
     ASSERT_GT(technology.GetTableCount(), 0);
+    ASSERT_GT(technology.GetGroupCount(), 1);
     const CTechnologyTable& first = technology.GetTable(0);
     CCountry* leader = nullptr;
     for (CCountry* country : GetCurrentGameState().GetCountries())
         if (country && !country->GetOwnedProvinces().empty() && !leader) leader = country;
     ASSERT_NE(leader, nullptr);
     const int32_t level = leader->GetTechnologyStatus().GetTableEntry(first);
-    for (const int32_t ahead : {0, 3}) {
-        SCOPED_TRACE(ahead);
+    const CTechnologyGroup& group = leader->GetTechnologyGroup();
+    const CTechnologyGroup& otherGroup = technology.GetGroup(group.GetIndex() == 0 ? 1 : 0);
+    const std::vector<int32_t> land = leader->GetOwnedProvinces();
+    struct SChange {
+        const char* name;
+        std::function<void()> apply;
+        bool leaderAhead;
+    };
+    const SChange changes[] = {
+        {"none", [] {}, false},
+        {"ahead", [&] { leader->GetTechnologyStatus().SetLevel(first, level + 3, false); }, true},
+        {"other group", [&] { leader->SetTechnologyGroup(otherGroup, false); }, false},
+        {"back in its group", [&] { leader->SetTechnologyGroup(group, false); }, true},
+        {"land lost", [&] { for (const int32_t id : land) leader->RemoveOwnedProvince(id); }, false},
+        {"land back", [&] { for (const int32_t id : land) leader->AddOwnedProvince(id); }, true},
+    };
+    for (const SChange& change : changes) {
+        SCOPED_TRACE(change.name);
         CNeighbourBonusTable::GetCurrent();
-        leader->GetTechnologyStatus().SetLevel(first, level + ahead, false);
+        change.apply();
         const CNeighbourBonusTable fresh;
         int32_t bonuses = 0;
         for (CCountry* country : GetCurrentGameState().GetCountries()) {
@@ -171,8 +190,8 @@ void ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh() {
                 ASSERT_EQ(country->GetModifier().GetValue(type), afresh.GetValue(type))
                     << country->GetTag().GetCode() << " " << type;
         }
-        // With the leader ahead, the others of its group have a bonus.
-        if (ahead > 0) EXPECT_GT(bonuses, 0);
+        // With the leader ahead in its group and holding land, the others of its group have a bonus.
+        if (change.leaderAhead) EXPECT_GT(bonuses, 0);
     }
     leader->GetTechnologyStatus().SetLevel(first, level, false);
 }

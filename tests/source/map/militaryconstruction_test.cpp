@@ -12,6 +12,7 @@
 #include "country/country.h"
 #include "id/id.h"
 #include "map/militaryconstruction.h"
+#include "military/combat.h"
 #include "military/subunit.h"
 #include "military/unit.h"
 #include "random/random.h"
@@ -73,12 +74,17 @@ TEST_F(MilitaryConstructions, RaiseAUnitUnderTheReservedIds) {
         // The second waits a day behind the first.
         SetToday("1450.3.2");
         Province(2).DailyUpdate();
+        // Each completed unit arrives once, complete.
+        const int64_t arrivals = CCombatManager::GetInstance().GetArrivalCount();
         SetToday("1450.3.11");
         Province(2).DailyUpdate();
         ASSERT_EQ(Province(2).GetConstructions().size(), 1u);
+        EXPECT_EQ(CCombatManager::GetInstance().GetArrivalCount(), arrivals + 1);
         SetToday("1450.3.12");
         Province(2).DailyUpdate();
         EXPECT_TRUE(Province(2).GetConstructions().empty());
+        EXPECT_EQ(CCombatManager::GetInstance().GetArrivalCount(), arrivals + 2);
+        EXPECT_EQ(CCombatManager::GetInstance().GetLastArrival(), (SUnitArrival{secondUnitId, 2}));
         EXPECT_TRUE(m_graphics.GetModels().empty());
 
         const auto& units = Country(c.country).GetUnits();

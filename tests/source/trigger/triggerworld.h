@@ -103,6 +103,13 @@ protected:
     static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }
     static CCountry& Country(const char* code) { return *Tag(code).GetCountry(); }
     static CProvince& Province(int32_t id) { return *GetMap()->GetProvince(id); }
+    // Gives the country preferred land and naval unit types of the western group, as a started game
+    // gives its countries theirs.
+    static void PreferWesternUnitTypes(const char* code) {
+        auto reader = database_test::ReaderOver(
+            "country.txt", "infantry = western_levy cavalry = western_knights big_ship = carrack light_ship = caravel");
+        Country(code).Read(*reader);
+    }
     // Every country's neighbours, allies and the other counts, from the provinces and relations.
     static void UpdateStatistics() {
         const CCountryDatabase& countries = CCountryDatabase::GetInstance();

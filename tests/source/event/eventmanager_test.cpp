@@ -148,6 +148,15 @@ protected:
         GetCurrentGameState().SetIdler(&m_idler);
         return *m_session;
     }
+    // The local player, on the session's machine, plays VAL as its primary country.
+    static void PlayLocally(const CSession& session) {
+        CCurrentGameState& game = GetCurrentGameState();
+        SPlayerEntry player("Host", session.GetMachineId());
+        player.country = Tag("VAL");
+        player.primaryLocal = true;
+        game.AddPlayer(player);
+        game.SetPlayerTag(Tag("VAL"));
+    }
     // The first land province without an owner.
     static int32_t UnownedLand() {
         for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
@@ -275,13 +284,7 @@ TEST_F(EventManager, AComputerPlayersChoiceTravelsAsTheOptionCommandThatAnswersT
 }
 
 TEST_F(EventManager, TheLocalPlayersEventOpensOneWindowAndOthersOnlyRecordTheFiring) {
-    CSession& session = Attach();
-    CCurrentGameState& game = GetCurrentGameState();
-    SPlayerEntry player("Host", session.GetMachineId());
-    player.country = Tag("VAL");
-    player.primaryLocal = true;
-    game.AddPlayer(player);
-    game.SetPlayerTag(Tag("VAL"));
+    PlayLocally(Attach());
     for (int32_t time = 0; time < 2; ++time) GetEventManager().FireEvent(Event(9008), CEventScope(Tag("VAL")));
     GetEventManager().FireEvent(Event(9008), CEventScope(Tag("HOL")));
     ASSERT_EQ(m_idler.GetEventWindowRequests().size(), 1u);
@@ -480,13 +483,7 @@ protected:
     void SetUp() override {
         EventManager::SetUp();
         RegisterCommandPrototypes();
-        CSession& session = Attach();
-        CCurrentGameState& game = GetCurrentGameState();
-        SPlayerEntry player("Host", session.GetMachineId());
-        player.country = Tag("VAL");
-        player.primaryLocal = true;
-        game.AddPlayer(player);
-        game.SetPlayerTag(Tag("VAL"));
+        PlayLocally(Attach());
         m_idler.SetClock(&m_clock);
     }
     void TearDown() override {

@@ -73,6 +73,8 @@ def main():
     write(os.path.join(sounds, "army_move.wav"), tone(196, 0.08) + tone(262, 0.12))
     write(os.path.join(sounds, "navy_move.wav"), tune((294, 392), 0.12))
     write(os.path.join(sounds, "illegal_moveorder.wav"), tone(110, 0.2, 0.4))
+    # An event: a bell-like call of two notes and a held third.
+    write(os.path.join(sounds, "events_general.wav"), tune((659, 784), 0.1) + tone(988, 0.3))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

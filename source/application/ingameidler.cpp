@@ -1,5 +1,5 @@
-// The in-game screen's least form: the start of the game, the provinces it shows, its selection and
-// the map's province.
+// The in-game screen's least form: the start of the game, the provinces it shows, its selection, the
+// map's province, its updateables and its clock.
 #include "application/ingameidler.h"
 
 #include "application/multiplayerhandler.h"
@@ -8,12 +8,16 @@
 #include "diplomacy/diplomaticaction.h"
 #include "event/event.h"
 #include "event/eventscope.h"
+#include "event/eventwindow.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 
-CInGameIdler::CInGameIdler() = default;
+CInGameIdler::CInGameIdler() : m_clock(std::make_unique<CSteadyClock>()) { m_clock->Start(); }
+
+double CInGameIdler::GetClockTime() const { return m_externalClock ? m_externalClock->GetTime() : m_clock->GetTime(); }
 
 void CInGameIdler::Update() {
+    m_updateables.UpdateAll();
     CCurrentGameState* state = PeekCurrentGameState();
     CCountry* country = state && state->GetPlayerTag().IsValid() ? state->GetCountry(state->GetPlayerTag()) : nullptr;
     if (!country || country->GetDiplomaticActions().empty()) return;
@@ -49,8 +53,8 @@ void CInGameIdler::CreateMultiplayerHandler() {
 }
 
 void CInGameIdler::ShowEventWindow(const CEvent& event, const CEventScope& scope) {
-    AddEventWindow(event.GetId());
     m_eventWindowRequests.push_back({event.GetId(), scope.GetSeed(), scope.GetProvinceId(), scope.GetFromCountryTag()});
+    AddUpdateable(new CEventWindow(*this, event, scope));
 }
 
 void CInGameIdler::ShowProvince(const CProvince& province) {

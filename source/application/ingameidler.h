@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "application/screeninterface.h"
 #include "application/zamidler.h"
 #include "country/countrytag.h"
+#include "gui/updateable.h"
 #include "map/selectable.h"
+#include "platform/clock.h"
 
 class CDiplomacyDialog;
 class CEvent;
@@ -67,9 +70,10 @@ public:
     // Closes every queued proposal dialog unanswered.
     void ClearDiplomacyDialogs();
 
-    // An event fired for the local player: its window opens (registered as open for the event, see
-    // CZAMIdler::HasEventWindow). Until the screen draws windows, each is kept as the event's id and
-    // the scope's seed, province and from-country, oldest first.
+    // An event fired for the local player: its window (event/eventwindow.h) opens among the screen's
+    // updateables and registers itself as open for the event (CZAMIdler::HasEventWindow). The screen
+    // also keeps each request as the event's id and the scope's seed, province and from-country,
+    // oldest first.
     struct SEventWindowRequest {
         int32_t eventId = 0;
         int32_t seed = 0;
@@ -78,6 +82,16 @@ public:
     };
     virtual void ShowEventWindow(const CEvent& event, const CEventScope& scope);
     const std::vector<SEventWindowRequest>& GetEventWindowRequests() const { return m_eventWindowRequests; }
+
+    // The screen's windows and their layout (application/screeninterface.h).
+    CScreenInterface& GetInterface() { return m_interface; }
+    const CScreenInterface& GetInterface() const { return m_interface; }
+    // The helpers updated once a frame, first thing in Update; the screen owns them.
+    void AddUpdateable(CUpdateable* updateable) { m_updateables.AddUpdateable(updateable); }
+    // The screen's clock in seconds: a steady clock started with the screen, or the clock handed in
+    // (not owned; none goes back to the screen's own).
+    double GetClockTime() const;
+    void SetClock(CClock* clock) { m_externalClock = clock; }
 
     // The selection and the view.
     void ClearSelection() { SelectionClear(m_selection); }
@@ -107,6 +121,10 @@ private:
     std::vector<SInfoDialog> m_infoDialogs;
     std::vector<std::unique_ptr<CDiplomacyDialog>> m_diplomacyDialogs;
     std::vector<SEventWindowRequest> m_eventWindowRequests;
+    CScreenInterface m_interface;
+    CUpdateableList m_updateables;
+    std::unique_ptr<CClock> m_clock;
+    CClock* m_externalClock = nullptr;
     CSelection m_selection;
     int32_t m_mapProvince = 0;
     int32_t m_mapMode = MAP_MODE_TERRAIN;

@@ -1,9 +1,13 @@
-// The texts of events.
+// The event window and the texts of events.
 #include "event/eventwindow.h"
 
 #include <array>
+#include <memory>
+#include <string>
 #include <utility>
 
+#include "application/ingameidler.h"
+#include "application/screeninterface.h"
 #include "country/country.h"
 #include "definitions/advisor.h"
 #include "definitions/advisortype.h"
@@ -11,9 +15,13 @@
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "definitions/settings.h"
+#include "event/event.h"
+#include "event/eventoptioncommand.h"
 #include "event/eventscope.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
+#include "net/session.h"
+#include "sound/sound.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
 
@@ -72,4 +80,82 @@ std::string FormatEventText(const CEventScope& scope, const std::string& key) {
     }
     std::string formatted = text.Format(CSettings::GetInstance().GetTextParameters());
     return formatted == "*" ? std::string() : formatted;
+}
+
+namespace {
+
+// The buttons take clicks once the window has been open this long, in seconds of the idler's clock.
+constexpr double EventWindowClickDelay = 1.0;
+// The window answers option 0 by itself this many months after it opened.
+constexpr int32_t EventWindowMonths = 4;
+
+}  // namespace
+
+CEventWindow::CEventWindow(CInGameIdler& idler, const CEvent& event, const CEventScope& scope)
+    : m_idler(idler),
+      m_event(event),
+      m_scope(scope),
+      m_window(idler.GetInterface().OpenWindow("EventWindow")),
+      m_deadline(GetCurrentGameState().GetCurrentDate()) {
+    m_scope.MakeRoot();
+    m_openTime = idler.GetClockTime();
+    m_window.SetText("Title", FormatEventText(m_scope, event.GetTitle()));
+    m_window.SetText("Description", FormatEventText(m_scope, event.GetDesc()));
+
+    const CScreenInterface& layout = idler.GetInterface();
+    SPoint position = layout.GetPosition("event_option_start");
+    const SPoint offset = layout.GetPosition("event_option_offset");
+    const std::string suffix = "_" + std::to_string(m_scope.GetSeed()) + "_" + std::to_string(m_scope.GetProvinceId());
+    for (int32_t i = 0; i < event.GetOptionCount(); ++i) {
+        auto button = std::make_unique<CScreenButton>("EventOptionButton");
+        button->SetText(FormatEventText(m_scope, event.GetOption(i).GetName()));
+        button->SetPosition(position);
+        button->SetName(std::to_string(event.GetId()) + "_" + std::to_string(i) + suffix);
+        button->SetClickHandler([this] { OnOptionClicked(); });
+        m_buttons.push_back(&m_window.AddButton("event_option" + std::to_string(i), std::move(button)));
+        position.x += offset.x;
+        position.y += offset.y;
+    }
+    if (event.GetOptionCount() > 2) {
+        SPoint background = m_window.GetBackgroundSize();
+        background.y += offset.y * (event.GetOptionCount() - 2);
+        m_window.SetBackgroundSize(background);
+    }
+    m_deadline.AddMonths(EventWindowMonths);
+    const int sound = FindSoundId("events_general", false);
+    if (sound >= 0) GetSound()->Play(sound);
+    idler.AddEventWindow(event.GetId());
+}
+
+CEventWindow::~CEventWindow() {
+    m_idler.RemoveEventWindow(m_event.GetId());
+    m_idler.GetInterface().CloseWindow(m_window);
+}
+
+bool CEventWindow::Update() {
+    const bool early = m_idler.GetClockTime() - m_openTime < EventWindowClickDelay;
+    for (CScreenButton* button : m_buttons) {
+        if (early) button->SetState(CScreenButton::STATE_DISABLED);
+        else if (button->GetState() == CScreenButton::STATE_DISABLED) button->SetState(CScreenButton::STATE_NORMAL);
+    }
+    if (GetCurrentGameState().GetCurrentDate() > m_deadline) {
+        if (m_active) PostOption(0);
+        return false;
+    }
+    return m_active;
+}
+
+void CEventWindow::OnOptionClicked() {
+    if (!m_active) return;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (!m_buttons[i]->IsPressed()) continue;
+        PostOption(static_cast<int32_t>(i));
+        m_active = false;
+        return;
+    }
+}
+
+void CEventWindow::PostOption(int32_t option) {
+    CSession* session = m_idler.GetSession();
+    if (session) session->PostCommand(std::make_unique<CSelectEventOptionCommand>(m_event, m_scope, option));
 }

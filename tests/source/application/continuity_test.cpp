@@ -19,9 +19,13 @@
 #include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "definitions/advisor.h"
+#include "definitions/advisorpool.h"
 #include "definitions/religion.h"
 #include "event/effect.h"
+#include "event/event.h"
 #include "event/eventmanager.h"
+#include "event/eventoptioncommand.h"
 #include "event/eventscope.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/courtcommands.h"
@@ -34,6 +38,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "military/subunitdefinition.h"
+#include "net/command.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
 #include "persist/reader.h"
@@ -361,3 +366,80 @@ TEST_F(RunningGame, TwoRunsFromOneStartWriteOneSave) {
 }
 
 }  // namespace
+
+// An event option that draws from its scope's generator: a province and its new faith at random (the
+// reformed faith is enabled first, so that the solar faith's group has another religion), and an advisor
+// at random. Executed from a save, once as ordered here (after its options were described, as the
+// event window's tooltips describe them, which draws from the scope's generator) and once read back
+// from its written form, it leaves the same game.
+TEST_F(RunningGame, AnEventOptionFromASaveRunsAlikeOrderedHereOrReadBackFromItsWrittenForm) {
+    constexpr int32_t Id = 9801;
+    auto reader = database_test::ReaderOver("lockstepevents.txt", R"(
+country_event = { id = 9801 is_triggered_only = yes title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" enable_religion = reformed_solar random_owned = { religion = heretic }
+        remove_advisor = random } }
+)");
+    GetEventManager().ReadEvents(*reader, "lockstepevents.txt");
+    const CEvent* event = FindEvent(Id);
+    ASSERT_NE(event, nullptr);
+
+    CHeadlessRun start;
+    ASSERT_TRUE(start.Start("1453.5.30"));
+    ASSERT_TRUE(start.Play(3));
+    // The country that receives it: the one with the most owned provinces among those whose pool holds
+    // two advisors, which it hires.
+    CCountryTag receiver;
+    std::vector<CAdvisor*> hired;
+    size_t most = 0;
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+        const CAdvisorPool* pool = country ? GetCurrentGameState().GetAdvisorManagement().GetPool(country->GetTag()) : nullptr;
+        if (!pool || country->GetOwnedProvinces().size() <= most) continue;
+        std::vector<CAdvisor*> waiting;
+        for (auto* node = pool->GetHead(); node; node = node->next)
+            if (!node->removed && node->value->IsValid() && waiting.size() < 2) waiting.push_back(node->value);
+        if (waiting.size() < 2) continue;
+        most = country->GetOwnedProvinces().size();
+        receiver = country->GetTag();
+        hired = waiting;
+    }
+    ASSERT_TRUE(receiver.IsValid()) << "no pool of the sample world holds two advisors";
+    ASSERT_GE(most, 2u);
+    for (int32_t seat = 0; seat < 2; ++seat)
+        start.Order(std::make_unique<CChangeAdvisorCommand>(receiver, hired[static_cast<size_t>(seat)], seat));
+    const auto liveAdvisors = [&receiver] {
+        int32_t live = 0;
+        for (auto* node = receiver.GetCountry()->GetAdvisors().GetHead(); node; node = node->next)
+            live += !node->removed && node->value->IsValid();
+        return live;
+    };
+    ASSERT_EQ(liveAdvisors(), 2);
+    GetCurrentGameState().GetEventFirings().Record(Id, receiver, 0, GetCurrentGameState().GetCurrentDate());
+    const std::string saved = Save("lockstep.zam");
+
+    std::string here, readBack;
+    {
+        CHeadlessRun run;
+        ASSERT_TRUE(run.Load(PathOf("lockstep.zam")));
+        ASSERT_TRUE(run.StartLoaded());
+        CEventScope scope(receiver);
+        for (int32_t time = 0; time < 3; ++time) static_cast<void>(event->GetOptionDescription(scope, 0));
+        run.Order(std::make_unique<CSelectEventOptionCommand>(*event, scope, 0));
+        EXPECT_FALSE(GetCurrentGameState().GetEventFirings().IsOpen(Id, receiver, 0)) << "the option did not run";
+        EXPECT_EQ(liveAdvisors(), 1);
+        here = Save("here.zam");
+    }
+    {
+        CHeadlessRun run;
+        ASSERT_TRUE(run.Load(PathOf("lockstep.zam")));
+        ASSERT_TRUE(run.StartLoaded());
+        const CMemoryBuffer written = EncodeCommand(CSelectEventOptionCommand(*event, CEventScope(receiver), 0));
+        std::unique_ptr<CCommand> read = DecodeCommand(written, "lockstep");
+        ASSERT_NE(read, nullptr);
+        run.Order(std::move(read));
+        EXPECT_FALSE(GetCurrentGameState().GetEventFirings().IsOpen(Id, receiver, 0)) << "the option did not run";
+        EXPECT_EQ(liveAdvisors(), 1);
+        readBack = Save("readback.zam");
+    }
+    EXPECT_TRUE(here == readBack) << FirstDifference(here, readBack);
+    EXPECT_FALSE(here == saved) << "the option changed nothing";
+}

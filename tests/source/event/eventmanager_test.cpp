@@ -12,6 +12,7 @@
 #include "../trigger/triggerworld.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
+#include "application/screeninterface.h"
 #include "event/event.h"
 #include "event/eventmanager.h"
 #include "event/eventoptioncommand.h"
@@ -24,6 +25,7 @@
 #include "net/commandregistry.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
+#include "platform/clock.h"
 #include "random/random.h"
 #include "sessionparameters.h"
 #include "testsupport.h"
@@ -52,6 +54,10 @@ country_event = { id = 9006 is_triggered_only = yes title = "EVT_T" desc = "EVT_
 country_event = { id = 9007 is_triggered_only = yes title = "EVT_T" desc = "EVT_D"
     option = { name = "EVT_A" ai_chance = { factor = 0 } } option = { name = "EVT_B" ai_chance = { factor = 0 } } }
 country_event = { id = 9008 is_triggered_only = yes title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" } }
+country_event = { id = 9009 is_triggered_only = yes title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" } option = { name = "EVT_B" } option = { name = "EVT_A" } option = { name = "EVT_B" } }
+country_event = { id = 7 is_triggered_only = yes title = "EVT_T" desc = "EVT_D"
+    option = { name = "EVT_A" } option = { name = "EVT_B" } }
 )";
 
 const CEvent& Event(int32_t id) {
@@ -141,6 +147,15 @@ protected:
         m_idler.SetSession(m_session.get());
         GetCurrentGameState().SetIdler(&m_idler);
         return *m_session;
+    }
+    // The local player, on the session's machine, plays VAL as its primary country.
+    static void PlayLocally(const CSession& session) {
+        CCurrentGameState& game = GetCurrentGameState();
+        SPlayerEntry player("Host", session.GetMachineId());
+        player.country = Tag("VAL");
+        player.primaryLocal = true;
+        game.AddPlayer(player);
+        game.SetPlayerTag(Tag("VAL"));
     }
     // The first land province without an owner.
     static int32_t UnownedLand() {
@@ -269,13 +284,7 @@ TEST_F(EventManager, AComputerPlayersChoiceTravelsAsTheOptionCommandThatAnswersT
 }
 
 TEST_F(EventManager, TheLocalPlayersEventOpensOneWindowAndOthersOnlyRecordTheFiring) {
-    CSession& session = Attach();
-    CCurrentGameState& game = GetCurrentGameState();
-    SPlayerEntry player("Host", session.GetMachineId());
-    player.country = Tag("VAL");
-    player.primaryLocal = true;
-    game.AddPlayer(player);
-    game.SetPlayerTag(Tag("VAL"));
+    PlayLocally(Attach());
     for (int32_t time = 0; time < 2; ++time) GetEventManager().FireEvent(Event(9008), CEventScope(Tag("VAL")));
     GetEventManager().FireEvent(Event(9008), CEventScope(Tag("HOL")));
     ASSERT_EQ(m_idler.GetEventWindowRequests().size(), 1u);
@@ -452,4 +461,134 @@ TEST_F(EventManager, AnOccupiedProvincesTextNamesItsControllersCountryAndItsOwnN
     // A country's own text names it.
     EXPECT_EQ(FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1301"),
               "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
+}
+
+namespace {
+
+// A clock whose time the test sets.
+class CTestClock final : public CClock {
+public:
+    void Start() override {}
+    void Reset() override { time = 0.0; }
+    void Stop() override {}
+    void Resume() override {}
+    double GetTime() override { return time; }
+    bool IsRunning() override { return true; }
+    double time = 0.0;
+};
+
+// The local player plays VAL on a screen whose clock the test sets; events fired for VAL open windows.
+class EventWindow : public EventManager {
+protected:
+    void SetUp() override {
+        EventManager::SetUp();
+        RegisterCommandPrototypes();
+        PlayLocally(Attach());
+        m_idler.SetClock(&m_clock);
+    }
+    void TearDown() override {
+        m_idler.SetClock(nullptr);
+        EventManager::TearDown();
+    }
+    // The only open window.
+    const CScreenWindow& Window() const {
+        const std::vector<const CScreenWindow*> windows = m_idler.GetInterface().GetWindows();
+        EXPECT_EQ(windows.size(), 1u);
+        return *windows.at(0);
+    }
+    CScreenButton& Button(int32_t option) const {
+        CScreenButton* button = Window().FindButton("event_option" + std::to_string(option));
+        EXPECT_NE(button, nullptr) << option;
+        return *button;
+    }
+    // The option the executed command answered, from the local player's message; empty when none ran.
+    std::string AnsweredOption() {
+        m_session->Update();
+        for (const CMessage& message : CMessageHandler::GetInstance().GetPostedMessages())
+            if (message.GetType().GetTag() == "EVENTHAPPENUS") return message.GetParameter("OPTION");
+        return std::string();
+    }
+
+    CTestClock m_clock;
+};
+
+}  // namespace
+
+TEST_F(EventWindow, ShowsTheEventWithNamedPlacedOptionButtonsAndGrowsForMoreThanTwoOptions) {
+    const CScreenInterface& layout = m_idler.GetInterface();
+    const SPoint start = layout.GetPosition("event_option_start");
+    const SPoint offset = layout.GetPosition("event_option_offset");
+    ASSERT_NE(offset.y, 0);
+    GetEventManager().FireEvent(Event(7), CEventScope(Tag("VAL")));
+    EXPECT_EQ(Window().GetType(), "EventWindow");
+    EXPECT_EQ(Window().GetText("Title"), Text("EVT_T"));
+    EXPECT_EQ(Window().GetText("Description"), Text("EVT_D"));
+    ASSERT_EQ(Window().GetButtonCount(), 2);
+    EXPECT_EQ(Button(1).GetName(), "7_1_41_0");
+    EXPECT_EQ(Button(1).GetType(), "EventOptionButton");
+    EXPECT_EQ(Button(1).GetText(), Text("EVT_B"));
+    EXPECT_EQ(Button(0).GetPosition(), start);
+    EXPECT_EQ(Button(1).GetPosition(), (SPoint{start.x + offset.x, start.y + offset.y}));
+    const SPoint designed = Window().GetBackgroundSize();
+    EXPECT_NE(designed, SPoint{});
+
+    // A province event's buttons carry the province; four options make the background 2 x dy taller.
+    int32_t province = 1;
+    while (province < GetMap()->GetSeaStart() && Province(province).GetOwner() != Tag("VAL")) ++province;
+    ASSERT_LT(province, GetMap()->GetSeaStart());
+    GetEventManager().FireEvent(Event(9009), CEventScope(CCountryTag(), province));
+    const std::vector<const CScreenWindow*> windows = m_idler.GetInterface().GetWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1]->GetBackgroundSize(), (SPoint{designed.x, designed.y + 2 * offset.y}));
+    ASSERT_NE(windows[1]->FindButton("event_option3"), nullptr);
+    EXPECT_EQ(windows[1]->FindButton("event_option3")->GetName(), "9009_3_41_" + std::to_string(province));
+}
+
+TEST_F(EventWindow, ASecondFiringOfTheOpenEventOpensNothingAndTheClosedWindowLetsTheNextOpen) {
+    for (int32_t time = 0; time < 2; ++time) GetEventManager().FireEvent(Event(9005), CEventScope(Tag("VAL")));
+    EXPECT_EQ(m_idler.GetInterface().GetWindows().size(), 1u);
+    m_clock.time = 2.0;
+    m_idler.Update();
+    Button(0).Click();
+    m_idler.Update();
+    EXPECT_TRUE(m_idler.GetInterface().GetWindows().empty());
+    EXPECT_FALSE(m_idler.HasEventWindow(9005));
+    GetEventManager().FireEvent(Event(9005), CEventScope(Tag("VAL")));
+    EXPECT_EQ(m_idler.GetInterface().GetWindows().size(), 1u);
+}
+
+TEST_F(EventWindow, ClicksInTheFirstSecondDoNothingAndALaterClickPostsItsOption) {
+    GetEventManager().FireEvent(Event(9005), CEventScope(Tag("VAL")));
+    m_clock.time = 0.5;
+    m_idler.Update();
+    EXPECT_EQ(Button(1).GetState(), CScreenButton::STATE_DISABLED);
+    Button(1).Click();
+    m_idler.Update();
+    EXPECT_EQ(m_idler.GetInterface().GetWindows().size(), 1u);
+    EXPECT_EQ(AnsweredOption(), "");
+
+    m_clock.time = 1.0;
+    m_idler.Update();
+    EXPECT_EQ(Button(1).GetState(), CScreenButton::STATE_NORMAL);
+    Button(1).Click();
+    m_idler.Update();
+    EXPECT_TRUE(m_idler.GetInterface().GetWindows().empty());
+    EXPECT_EQ(AnsweredOption(), Text("EVT_B"));
+    EXPECT_TRUE(Firings().empty());
+}
+
+TEST_F(EventWindow, TheDeadlinePostsTheFirstOptionTheDayAfterFourMonths) {
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetCurrentDate(CZAMDate("1454.1.1"));
+    GetEventManager().FireEvent(Event(9005), CEventScope(Tag("VAL")));
+    game.SetCurrentDate(CZAMDate("1454.5.1"));
+    m_idler.Update();
+    EXPECT_EQ(m_idler.GetInterface().GetWindows().size(), 1u);
+    EXPECT_EQ(AnsweredOption(), "");
+
+    game.SetCurrentDate(CZAMDate("1454.5.2"));
+    m_idler.Update();
+    EXPECT_TRUE(m_idler.GetInterface().GetWindows().empty());
+    EXPECT_FALSE(m_idler.HasEventWindow(9005));
+    EXPECT_EQ(AnsweredOption(), Text("EVT_A"));
 }

@@ -44,6 +44,8 @@ constexpr int64_t STALE_WAR_DAYS = 3 * 365;
 // The most men in one regiment of a native uprising, and the fewest men an uprising raises.
 constexpr int32_t MEN_PER_REGIMENT = 1000;
 constexpr int32_t FEWEST_NATIVES = 100;
+// An uprising raises at most this many regiments, however large the factor an event file gives.
+constexpr int64_t MOST_NATIVE_REGIMENTS = 100;
 // The caller id of the uprising roll in the random log.
 constexpr int RANDOM_NATIVE_UPRISING = 29;
 
@@ -475,8 +477,13 @@ void CCurrentGameState::CheckNativeUprisings() {
 void CCurrentGameState::CreateNativeUprising(CProvince& province, bool announce, int32_t sizeFactor) {
     CCountry* natives = FindCountry("NAT");
     if (!natives) return;
-    const int64_t men = std::max<int64_t>(
+    int64_t men = std::max<int64_t>(
         static_cast<int64_t>(province.GetNativeSize().GetRaw()) * 100 * sizeFactor / 1000, FEWEST_NATIVES);
+    if (men > MOST_NATIVE_REGIMENTS * MEN_PER_REGIMENT) {
+        LOG(LOG_ERROR) << "A native uprising of " << men << " men in province " << province.GetId() << ": "
+                       << MOST_NATIVE_REGIMENTS << " regiments rise" << std::endl;
+        men = MOST_NATIVE_REGIMENTS * MEN_PER_REGIMENT;
+    }
     const CSubUnitDefinition& definition = province.GetTemplate().GetNativeType().GetUnit();
     if (!definition.IsReal()) return;
     auto army = std::make_unique<CArmy>();

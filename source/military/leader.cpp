@@ -25,6 +25,10 @@ constexpr int32_t MaxSkill = 6;
 constexpr int32_t TypeKeywords[] = {KEYWORD_GENERAL, KEYWORD_ADMIRAL, KEYWORD_CONQUISTADOR, KEYWORD_EXPLORER};
 
 int32_t ClampSkill(int32_t skill) { return std::clamp(skill, 0, MaxSkill); }
+// A skill as an event file gives it, which play keeps and a save holds, bounded against hostile values.
+int32_t ClampGivenSkill(int32_t skill) {
+    return std::clamp(skill, -CLeader::GivenSkillBound, CLeader::GivenSkillBound);
+}
 
 int32_t ReadSkill(CReader& reader) {
     int32_t value = 0;
@@ -48,6 +52,13 @@ void CLeader::SetSkills(int32_t fire, int32_t shock, int32_t maneuver, int32_t s
     m_shock = ClampSkill(shock);
     m_maneuver = ClampSkill(maneuver);
     m_siege = ClampSkill(siege);
+}
+
+void CLeader::SetSkillsAsGiven(int32_t fire, int32_t shock, int32_t maneuver, int32_t siege) {
+    m_fire = ClampGivenSkill(fire);
+    m_shock = ClampGivenSkill(shock);
+    m_maneuver = ClampGivenSkill(maneuver);
+    m_siege = ClampGivenSkill(siege);
 }
 
 CFixedPoint CLeader::GetRating() const {
@@ -137,7 +148,8 @@ void CLeader::HandleToken(CReader& reader, int32_t kind) {
         else LOG(LOG_ERROR) << "unknown leader-type '" << reader.GetValue().GetText() << "'" << std::endl;
         reader.SkipValue();
     } else if (kind == KEYWORD_FIRE || kind == KEYWORD_SHOCK || kind == KEYWORD_MANUEVER || kind == KEYWORD_SIEGE) {
-        const int32_t skill = ClampSkill(ReadSkill(reader));
+        // A leader an event file defined keeps skills beyond the rolled 0..6.
+        const int32_t skill = ClampGivenSkill(ReadSkill(reader));
         if (kind == KEYWORD_FIRE) m_fire = skill;
         else if (kind == KEYWORD_SHOCK) m_shock = skill;
         else if (kind == KEYWORD_MANUEVER) m_maneuver = skill;

@@ -62,13 +62,10 @@ public:
     int32_t GetSiege() const { return m_siege; }
     // Each clamped to 0..6.
     void SetSkills(int32_t fire, int32_t shock, int32_t maneuver, int32_t siege);
-    // Each as given (a leader an event file describes).
-    void SetSkillsAsGiven(int32_t fire, int32_t shock, int32_t maneuver, int32_t siege) {
-        m_fire = fire;
-        m_shock = shock;
-        m_maneuver = maneuver;
-        m_siege = siege;
-    }
+    // Each as given (a leader an event file describes), only held within -GivenSkillBound..GivenSkillBound,
+    // the bound a saved leader is read back with.
+    void SetSkillsAsGiven(int32_t fire, int32_t shock, int32_t maneuver, int32_t siege);
+    static constexpr int32_t GivenSkillBound = 1000;
     // fire x 2 + shock x 2 + siege x 4 + manoeuvre, as a fixed-point value.
     CFixedPoint GetRating() const;
     // Name, type and the four skills of the other leader; dates and id stay.

@@ -173,13 +173,13 @@ TEST_F(Effects, TheFactoryMakesKeywordsFallBacksAndContextBlocks) {
     EXPECT_EQ(static_cast<const CTechnologyInvestmentEffect&>(root.GetChild(2)).GetValue(), 300000);
     EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"Unknown effect-type 'foo' in effects.txt\n",
                                                                "Unknown effect-type 'bar' in effects.txt\n"}));
-    // A context block describes its children after the name of the country its word derives; one whose
-    // children describe nothing says nothing.
+    // A context block describes its children after the name of the country its word derives.
     CEventScope scope(Tag("VAL"), 1);
     const std::string owner = "(" + Province(1).GetOwner().GetName() + "): ";
     EXPECT_EQ(root.GetChild(4).GetDescription(scope),
               "(" + Tag("VAL").GetName() + "): Stability changes by 1.\n" + owner + "We gain 50.00% prestige.\n");
-    EXPECT_EQ(root.GetChild(5).GetDescription(scope), "");
+    // A province's block names no country: its children describe themselves alone.
+    EXPECT_EQ(root.GetChild(5).GetDescription(scope), Province(12).GetName() + " will become part of the empire\n");
 }
 
 TEST_F(Effects, ValuesOfTheWrongFormSpoilOnlyTheirOwnEffect) {

@@ -170,7 +170,8 @@ TEST_F(ProvinceEffects, RevoltsAndNativeUprisingsRaiseTheirArmies) {
     }
     valmont.SetManpower(manpower, false);
 
-    // Natives: native size x 100 x N men in regiments of at most 1000; the native size goes to 0.
+    // Natives: native size x 100 x N men in regiments of at most 1000, at most 100 of them; the native size
+    // goes to 0.
     CProvince& wilds = Province(31);
     ASSERT_TRUE(wilds.GetTemplate().GetNativeType().GetUnit().IsReal());
     const CFixedPoint nativeSize = wilds.GetNativeSize();
@@ -178,7 +179,10 @@ TEST_F(ProvinceEffects, RevoltsAndNativeUprisingsRaiseTheirArmies) {
         const char* text;
         std::vector<int32_t> strengths;
     };
-    for (const Natives& c : std::initializer_list<Natives>{{"create_native = 3", {1000, 500}}, {"create_native = 0", {100}}}) {
+    for (const Natives& c : std::initializer_list<Natives>{{"create_native = 3", {1000, 500}},
+                                                           {"create_native = 0", {100}},
+                                                           // A hostile factor: a hundred regiments, not a million.
+                                                           {"create_native = 2147483", std::vector<int32_t>(100, 1000)}}) {
         wilds.SetNativeSize(CFixedPoint::FromRaw(5000), false);
         CEventScope scope(CCountryTag(), 31);
         const size_t before = Country("NAT").GetUnits().size();

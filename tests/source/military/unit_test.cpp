@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "../definitions/definitionstestsupport.h"
 #include "id/id.h"
@@ -116,10 +117,29 @@ TEST_F(Unit, ALeadersRatingWeighsHisSkills) {
     };
     for (const Case& c : {Case{"fire = 5", 10'000}, Case{"fire = 1 shock = 2 manuever = 3 siege = 1", 13'000},
                           Case{"siege = 2 manuever = 6", 14'000}, Case{"fire = { 3 } shock = x", 0},
-                          Case{"fire = 2147483647 siege = 2147483647", 36'000}}) {  // skills held to 0..6
+                          // A leader an event file defined keeps skills beyond 6; hostile ones are bounded.
+                          Case{"fire = 9 shock = -3", 12'000}, Case{"fire = 2147483647 siege = -2147483647", -2'000'000}}) {
         CLeader leader;
         definitions_test::ReadFromText(leader, c.text);
         EXPECT_EQ(leader.GetRating().GetRaw(), c.rating) << c.text;
+    }
+}
+
+TEST_F(Unit, ALeaderWithGivenSkillsComesBackFromASaveAsPlayHeldHim) {
+    struct Case {
+        int32_t given;
+        int32_t held;
+    };
+    for (const Case& c : {Case{9, 9}, Case{-3, -3}, Case{0, 0}, Case{INT32_MAX, CLeader::GivenSkillBound},
+                          Case{INT32_MIN, -CLeader::GivenSkillBound}}) {
+        CLeader defined;
+        defined.SetSkillsAsGiven(c.given, 1, 2, c.given);
+        EXPECT_EQ(defined.GetFire(), c.held) << c.given;
+        CLeader loaded;
+        definitions_test::ReadFromText(loaded, definitions_test::WriteMembers(defined));
+        EXPECT_EQ((std::vector<int32_t>{loaded.GetFire(), loaded.GetShock(), loaded.GetManeuver(), loaded.GetSiege()}),
+                  (std::vector<int32_t>{c.held, 1, 2, c.held}))
+            << c.given;
     }
 }
 

@@ -92,9 +92,9 @@ struct SLayer {
         settings.SetFullScreen(false);
         // Timed as fast as the device draws: a frame held to the display's refresh (the settings' default)
         // measures the refresh. Settings text may add to it (OSTREL_BENCH_SETTINGS).
-        std::string text = "vsync = no";
-        if (const char* more = std::getenv("OSTREL_BENCH_SETTINGS")) text += std::string(" ") + more;
-        CMemoryBuffer buffer(text.data(), text.size());
+        std::string given = "vsync = no";
+        if (const char* more = std::getenv("OSTREL_BENCH_SETTINGS")) given += std::string(" ") + more;
+        CMemoryBuffer buffer(given.data(), given.size());
         CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
         CallRead(settings, reader);
         std::shared_ptr<CGfxSystem> system;

@@ -1,10 +1,13 @@
 // The graphical object bases: the tree, 2D placement and hit test, 3D transforms, colour and picking.
 #include "graphics/graphicalobject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/meshsubset.h"
 #include "graphics/objecttype.h"
+#include "graphics/spritetype.h"
+#include "gui/textblock.h"
 
 namespace {
 int32_t g_liveObjects = 0;
@@ -98,6 +101,8 @@ std::string CGraphicalObject::GetTechniqueName() const {
     return m_type != nullptr ? m_type->GetTechniqueName() : std::string();
 }
 
+void CGraphicalObject::SetTextBlocks(CGraphics&, std::vector<CTextBlock>) {}
+
 // ---- C2dObject
 
 C2dObject::C2dObject(uint32_t screenSize)
@@ -148,6 +153,30 @@ float C2dObject::HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVect
     const int32_t x0 = ToPixel(m_world.m[3][0]);
     const int32_t y0 = ToPixel(-m_world.m[3][1]);
     return x0 <= x && x <= x0 + m_hitWidth && y0 <= y && y <= y0 + m_hitHeight ? 1.0f : 0.0f;
+}
+
+// ---- C2dVisibleObject
+
+float C2dVisibleObject::HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVector3*, bool) {
+    const C2dObjectType* type = GetType();
+    if (type == nullptr) return 0.0f;
+    const SFloatPoint position = GetAbsolutePosition();
+    const SPoint16 point{static_cast<uint16_t>(TruncateToInt32(x)), static_cast<uint16_t>(TruncateToInt32(y))};
+    const SPoint16 origin{static_cast<int16_t>(TruncateToInt32(position.x)),
+                          static_cast<int16_t>(TruncateToInt32(position.y))};
+    if (!type->IsInside(point, origin, GetScale())) return 0.0f;
+    // Relative to the frame's top-left corner, not divided by the scale.
+    const SPoint16 local{TruncateToInt32(x - static_cast<float>(origin.x)),
+                         TruncateToInt32(y - static_cast<float>(origin.y))};
+    return type->IsTransparentAt(local, GetState()) ? 0.0f : 1.0f;
+}
+
+SSize16 C2dVisibleObject::GetSize() const {
+    const C2dObjectType* type = GetType();
+    if (type == nullptr) return SSize16{};
+    const auto [width, height] = type->GetTextureSize();
+    constexpr uint32_t Largest = INT16_MAX;
+    return SSize16{static_cast<int16_t>(std::min(width, Largest)), static_cast<int16_t>(std::min(height, Largest))};
 }
 
 // ---- C3dObject

@@ -20,12 +20,14 @@
 #include "graphics/matrix4.h"
 #include "persist/color.h"
 
+class C2dObjectType;
 class C3dObjectType;
 class CFont;
 class CGfxDevice;
 class CGraphics;
 class CMeshSubset;
 class CObjectType;
+class CTextBlock;
 class CViewport;
 class CGfxEffect;
 
@@ -121,6 +123,8 @@ public:
     virtual SSize16 GetSize() const { return SSize16{}; }
     virtual void SetCropRightBottom(int32_t, int32_t) {}
     virtual void SetCropLeftTop(int32_t, int32_t) {}
+    // The text blocks of a text box's type, copied for the object; the bases keep none of them.
+    virtual void SetTextBlocks(CGraphics& graphics, std::vector<CTextBlock> blocks);
     virtual void SetTextWithFont(CGraphics&, const std::string&, CFont*, int32_t) {}
     virtual void BuildText(CGraphics&, const std::string&, const std::string&, const std::string&, int32_t, int32_t,
                            int32_t, int32_t, int32_t, bool) {}
@@ -244,9 +248,14 @@ protected:
 class C2dVisibleObject : public C2dObject {
 public:
     using C2dObject::C2dObject;
+    // 0.0 without a type; else 1.0 when the type's frame at the object's pixel position holds the point
+    // and the type shows no transparent texel there (in the object's state).
+    float HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVector3*, bool) override;
     void SetSecondaryValue(float value) override { m_secondaryValue = value; }
     float GetSecondaryValue() const override { return m_secondaryValue; }
-    virtual CObjectType* GetType() const = 0;
+    // The type's texture size; (0, 0) without a type.
+    SSize16 GetSize() const override;
+    virtual C2dObjectType* GetType() const = 0;
 
     const std::string& GetLabel() const { return m_label; }
     void SetLabel(const std::string& label) { m_label = label; }

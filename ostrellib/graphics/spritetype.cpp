@@ -296,19 +296,6 @@ void CSprite::Hide() {
     m_visible = false;
 }
 
-float CSprite::HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVector3*, bool) {
-    if (m_spriteType == nullptr) return 0.0f;
-    const SFloatPoint position = GetAbsolutePosition();
-    const SPoint16 point{static_cast<uint16_t>(TruncateToInt32(x)), static_cast<uint16_t>(TruncateToInt32(y))};
-    const SPoint16 origin{static_cast<int16_t>(TruncateToInt32(position.x)),
-                          static_cast<int16_t>(TruncateToInt32(position.y))};
-    if (!m_spriteType->IsInside(point, origin, m_scale)) return 0.0f;
-    // Not divided by the scale.
-    const SPoint16 local{TruncateToInt32(x - static_cast<float>(origin.x)),
-                         TruncateToInt32(y - static_cast<float>(origin.y))};
-    return m_spriteType->IsTransparentAt(local, m_state) ? 0.0f : 1.0f;
-}
-
 SSize16 CSprite::GetSize() const {
     if (m_spriteType == nullptr) return SSize16{};
     const auto [width, height] = m_spriteType->GetTextureSize();

@@ -173,9 +173,6 @@ public:
     void Show() override;
     // Gives the load back.
     void Hide() override;
-    // 1.0 when the point lies in the frame at the sprite's position and is not transparent there.
-    float HitTest(float x, float y, const CMatrix& view, SGfxVector3 direction, SGfxVector3* pointer,
-                  bool orthographic) override;
     void SetAnimationValue(float value) override { m_animationValue = value; }
     float GetAnimationValue() const override { return m_animationValue; }
     void SetState(uint16_t state) override { m_state = state; }

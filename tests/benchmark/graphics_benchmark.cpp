@@ -1,8 +1,11 @@
 // The graphics object's main 2D layer: 2,000 objects under 20 hidden containers, 300 of them shown,
 // each drawing a 64 x 64 textured quad through buttonstate.fx as sprites will; every frame collects
 // them, hit-tests them against the mouse point and draws them. On the recording backend with its log
-// off (the engine's own time), and on OpenGL (llvmpipe, 1024 x 768) once with one technique, which the
-// frame draws inside one Begin/End, and once alternating two techniques, which switches every draw.
+// off (the engine's own time) and on OpenGL (llvmpipe, 1024 x 768), each once with one technique, which
+// the frame draws inside one Begin/End, and once alternating two techniques, which switches every draw.
+// On OpenGL also the same frame with none of them shown: the frame's fixed part (the clear, the walk of
+// 2,000 hidden objects, the back buffer's resolve, the window pass and the swap), which the drawing's
+// time is the rest of.
 // A screen of 40 static texts of the interface's bitmap font drawn every frame on the recording backend:
 // with the text cache (each text one draw from its buffer) and without it (laid out and built anew).
 // The text layout: a line of 300 characters in a box of 300 pixels with the layer's TrueType font (DejaVu
@@ -84,9 +87,16 @@ private:
 
 // The graphics object with its layer of objects, on the recording backend or on OpenGL.
 struct SLayer {
-    SLayer(bool gl, bool alternate) {
+    SLayer(bool gl, bool alternate, int wanted = Shown) {
         SetSystemInterface(std::make_unique<CPosixSystemInterface>());
         settings.SetFullScreen(false);
+        // Timed as fast as the device draws: a frame held to the display's refresh (the settings' default)
+        // measures the refresh. Settings text may add to it (OSTREL_BENCH_SETTINGS).
+        std::string given = "vsync = no";
+        if (const char* more = std::getenv("OSTREL_BENCH_SETTINGS")) given += std::string(" ") + more;
+        CMemoryBuffer buffer(given.data(), given.size());
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        CallRead(settings, reader);
         std::shared_ptr<CGfxSystem> system;
         if (gl) {
             SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -128,7 +138,7 @@ struct SLayer {
                 object->AttachTo(containers.back().get());
                 const int n = c * ObjectsPerContainer + i;
                 object->SetPosition(SPoint{(n * 37) % 960, (n * 53) % 704});
-                if (n % EveryShown == 0 && shown < Shown) {
+                if (n % EveryShown == 0 && shown < wanted) {
                     object->SetEffect(effect.get());
                     object->SetTechnique(alternate && shown % 2 == 1 ? "over" : "up");
                     object->Show();
@@ -138,7 +148,7 @@ struct SLayer {
             }
         }
         graphics->SetMousePoint(0.0f, 0.0f);
-        ready = shown == Shown;
+        ready = shown == wanted;
     }
     ~SLayer() {
         for (auto& object : objects) object->Detach();
@@ -167,8 +177,8 @@ struct SLayer {
     bool ready = false;
 };
 
-void Run(benchmark::State& state, bool gl, bool alternate) {
-    SLayer layer(gl, alternate);
+void Run(benchmark::State& state, bool gl, bool alternate, int shown = Shown) {
+    SLayer layer(gl, alternate, shown);
     if (!layer.ready) {
         state.SkipWithError("the graphics object could not be made");
         return;
@@ -259,6 +269,8 @@ void BM_LayOutByAdvances(benchmark::State& state) { LayOut(state, true); }
 void BM_LayOutByPrefixes(benchmark::State& state) { LayOut(state, false); }
 
 void BM_MainLayerRecording(benchmark::State& state) { Run(state, false, false); }
+void BM_MainLayerRecordingAlternatingTechniques(benchmark::State& state) { Run(state, false, true); }
+void BM_MainLayerGlNothingShown(benchmark::State& state) { Run(state, true, false, 0); }
 void BM_MainLayerGlOneTechnique(benchmark::State& state) { Run(state, true, false); }
 void BM_MainLayerGlAlternatingTechniques(benchmark::State& state) { Run(state, true, true); }
 }  // namespace
@@ -268,6 +280,8 @@ BENCHMARK(BM_BitmapTextsUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayOutByAdvances)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayOutByPrefixes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainLayerRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLayerRecordingAlternatingTechniques)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLayerGlNothingShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainLayerGlOneTechnique)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainLayerGlAlternatingTechniques)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,6 +6,7 @@
 
 #include "graphics/graphicalobject.h"
 #include "graphics/objecttype.h"
+#include "graphics/spritetype.h"
 
 namespace {
 constexpr uint32_t Screen1024x768 = PackPoint(1024, 768);
@@ -20,6 +21,36 @@ class CNoType final : public C3dObjectType {
 public:
     void Load(CGraphics&) override {}
     void Unload(CGraphics&) override {}
+};
+
+// A 2D type of a 40 x 20 image, the whole image one frame, with one transparent texel (3, 2) in state 2.
+class CImageType final : public C2dObjectType {
+public:
+    void Load(CGraphics&) override {}
+    void Unload(CGraphics&) override {}
+    bool IsInside(SPoint16 point, SPoint16 origin, float scale) const override {
+        return origin.x <= point.x && point.x <= origin.x + width * scale && origin.y <= point.y &&
+               point.y <= origin.y + height * scale;
+    }
+    std::pair<uint32_t, uint32_t> GetTextureSize() const override { return {width, height}; }
+    bool IsTransparentAt(SPoint16 local, uint16_t state) const override {
+        return local.x == 3 && local.y == 2 && state == 2;
+    }
+    uint32_t width = 40;
+    uint32_t height = 20;
+};
+
+// A visible 2D object of a type, or of none.
+class CImageObject final : public C2dVisibleObject {
+public:
+    CImageObject(CImageType* type) : C2dVisibleObject(Screen1024x768), m_imageType(type) {}
+    CImageType* GetType() const override { return m_imageType; }
+    void SetState(uint16_t state) override { m_state = state; }
+    uint16_t GetState() const override { return m_state; }
+
+private:
+    CImageType* m_imageType;
+    uint16_t m_state = 0;
 };
 }  // namespace
 
@@ -116,6 +147,38 @@ TEST(GraphicalObject, HitTestsTheRectangle) {
         EXPECT_EQ(object.HitTest(c.x, c.y, CMatrix::Identity(), SGfxVector3{}, nullptr, false), c.hit)
             << c.width << "x" << c.height << " at " << c.x << "," << c.y;
     }
+}
+
+// A visible 2D object takes its size from its type's image and asks the type whether the point lies in
+// the frame at its pixel position and whether the texel there, relative to the frame's corner and in
+// the object's state, is transparent. Without a type it has no size and is never hit.
+TEST(GraphicalObject, VisibleObjectHitsThroughItsType) {
+    CImageType type;
+    struct Case { const char* what; bool typed; float scale; uint16_t state; float x, y, hit; };
+    for (auto c : std::initializer_list<Case>{{"corner", true, 1, 0, 100, 50, 1},
+                                              {"far corner", true, 1, 0, 140, 70, 1},
+                                              {"left of it", true, 1, 0, 99, 60, 0},
+                                              {"below it", true, 1, 0, 120, 71, 0},
+                                              {"scaled up", true, 2, 0, 170, 80, 1},
+                                              {"unscaled", true, 1, 0, 170, 80, 0},
+                                              {"transparent texel", true, 1, 2, 103, 52, 0},
+                                              {"truncated onto it", true, 1, 2, 103.9f, 52.7f, 0},
+                                              {"opaque in another state", true, 1, 1, 103, 52, 1},
+                                              {"next texel", true, 1, 2, 104, 52, 1},
+                                              {"no type", false, 1, 0, 100, 50, 0}}) {
+        CImageObject object(c.typed ? &type : nullptr);
+        object.SetScale(c.scale);
+        object.SetState(c.state);
+        object.SetAbsolutePosition(SPoint{100, 50});
+        EXPECT_EQ(object.HitTest(c.x, c.y, CMatrix::Identity(), SGfxVector3{}, nullptr, false), c.hit) << c.what;
+    }
+    struct SizeCase { uint32_t width, height; SSize16 size; };
+    for (auto c : std::initializer_list<SizeCase>{{40, 20, {40, 20}}, {0, 0, {0, 0}}, {70000, 5, {32767, 5}}}) {
+        type.width = c.width;
+        type.height = c.height;
+        EXPECT_EQ(CImageObject(&type).GetSize(), c.size) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(CImageObject(nullptr).GetSize(), (SSize16{0, 0}));
 }
 
 TEST(GraphicalObject, RotationsDropOrKeepTheScale) {

@@ -9,6 +9,7 @@
 #include "gfx/gfxtexture.h"
 #include "graphics/textsprite.h"
 #include "graphicstestsupport.h"
+#include "gui/textblock.h"
 
 namespace {
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -48,6 +49,27 @@ protected:
 
     std::vector<std::unique_ptr<CTextSprite>> sprites;
 };
+
+// A 2D object that keeps the text blocks it is given.
+class CBlockObject final : public C2dObject {
+public:
+    CBlockObject() : C2dObject(PackPoint(1024, 768)) {}
+    void SetTextBlocks(CGraphics&, std::vector<CTextBlock> blocks) override { kept = std::move(blocks); }
+    std::vector<CTextBlock> kept;
+};
+
+// Text blocks as a text box type reads them, with their texts.
+std::vector<CTextBlock> Blocks(const std::vector<std::string>& texts) {
+    std::vector<CTextBlock> blocks;
+    for (const std::string& text : texts) {
+        const std::string block = "text = \"" + text + "\" size = { x = 100 y = 20 }";
+        CMemoryBuffer buffer(block.data(), block.size());
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        blocks.emplace_back();
+        CallRead(blocks.back(), reader);
+    }
+    return blocks;
+}
 }  // namespace
 
 TEST_F(TextSprites, ReadTheirKeysAndShareTheButtonEffect) {
@@ -230,4 +252,26 @@ TEST_F(TextSprites, TakeExtremePlacesAndBorders) {
         sprite.HitTest(5.0f, 5.0f, CMatrix::Identity(), SGfxVector3{}, nullptr, false);
         sprite.Hide();
     }
+}
+
+// A text box hands its type's text blocks to its text object as a copy: an object that takes them gets
+// them in order, and a text sprite, which takes none, keeps its text, its picture and its size.
+TEST_F(TextSprites, TakeNothingFromTextBlocks) {
+    ReadTypes(R"(textSpriteType = { name = "caption" })");
+    CTextSprite& sprite = Add("caption", 100, 50);
+    sprite.Show();
+    sprite.SetText("OK", "label", "", 0, 0, 2, 2, 0, false);
+    const SSize16 size = sprite.GetSize();
+    const int32_t renders = sprite.GetRenderCount();
+    const std::vector<CTextBlock> blocks = Blocks({"first", "second"});
+    CBlockObject taker;
+    for (CGraphicalObject* object : {static_cast<CGraphicalObject*>(&taker), static_cast<CGraphicalObject*>(&sprite)})
+        object->SetTextBlocks(*graphics, blocks);
+    ASSERT_EQ(taker.kept.size(), 2u);
+    EXPECT_EQ(taker.kept[0].GetText(), "first");
+    EXPECT_EQ(taker.kept[1].GetText(), "second");
+    EXPECT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(sprite.GetText(), "OK");
+    EXPECT_EQ(sprite.GetRenderCount(), renders);
+    EXPECT_EQ(sprite.GetSize(), size);
 }

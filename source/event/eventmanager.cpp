@@ -226,7 +226,7 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& scope) {
     if (!receiver.IsValid()) return;
     CCountry* country = game.GetCountry(receiver);
     if (!country) return;
-    game.GetEventFirings().Record(event.GetId(), scope.GetCountry(), scope.GetProvinceId(), game.GetCurrentDate());
+    game.GetEventFirings().Record(event.GetId(), scope, game.GetCurrentDate());
     CEventScope own(scope);
     own.MakeRoot();
     if (country->HasAI()) {

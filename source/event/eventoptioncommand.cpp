@@ -66,7 +66,7 @@ bool CSelectEventOptionCommand::IsValid() const {
     m_event = EventOf(m_eventId);
     if (!m_event || m_option < 0 || m_option >= m_event->GetOptionCount()) return false;
     const CCurrentGameState* game = PeekCurrentGameState();
-    return game && game->GetEventFirings().IsOpen(m_event->GetId(), m_scope.GetCountry(), m_scope.GetProvinceId());
+    return game && game->GetEventFirings().IsOpen(m_event->GetId(), m_scope);
 }
 
 CCountryTag CSelectEventOptionCommand::GetActingCountry() const {
@@ -82,7 +82,7 @@ void CSelectEventOptionCommand::Execute() {
     m_scope.MakeRoot();
     CCurrentGameState& game = GetCurrentGameState();
     // The first answer takes the firing: a second one for it is refused.
-    if (!game.GetEventFirings().Consume(event.GetId(), m_scope.GetCountry(), m_scope.GetProvinceId())) return;
+    if (!game.GetEventFirings().Consume(event.GetId(), m_scope)) return;
     PostMessage(event);
     m_scope.ResetRandom();
     event.ExecuteOption(m_scope, m_option);

@@ -6,6 +6,7 @@
 #include "country/countrydatabase.h"
 #include "event/event.h"
 #include "event/eventmanager.h"
+#include "event/eventscope.h"
 #include "log/logstream.h"
 #include "map/listreading.h"
 #include "map/map.h"
@@ -41,25 +42,50 @@ void RegisterEventRecordKeywords() {
 
 namespace {
 
-bool SameTriple(const SEventFiring& record, int32_t eventId, const CCountryTag& country, int32_t provinceId) {
-    return record.eventId == eventId && record.country.GetIndex() == country.GetIndex() &&
-           record.provinceId == provinceId;
+// The first seed of a new scope, which a record leaves unwritten.
+int32_t FirstSeed() {
+    static const int32_t seed = CEventScope().GetSeed();
+    return seed;
+}
+
+// The record's key for the event fired in the scope (its date aside).
+SEventFiring FiringOf(int32_t eventId, const CEventScope& scope) {
+    SEventFiring firing;
+    firing.eventId = eventId;
+    firing.country = scope.GetCountry();
+    firing.provinceId = scope.GetProvinceId();
+    firing.fromCountry = scope.GetFromCountryTag();
+    firing.fromProvince = scope.GetFromProvince();
+    firing.seed = scope.GetSeed();
+    return firing;
+}
+
+bool SameFiring(const SEventFiring& a, const SEventFiring& b) {
+    return a.eventId == b.eventId && a.country.GetIndex() == b.country.GetIndex() && a.provinceId == b.provinceId &&
+           a.fromCountry.GetIndex() == b.fromCountry.GetIndex() && a.fromProvince == b.fromProvince &&
+           a.seed == b.seed;
 }
 
 // One record as it is read, with what it lacks.
 class CFiringBlock final : public CPersistent {
 public:
+    CFiringBlock() { record.seed = FirstSeed(); }
+
     void HandleToken(CReader& reader, int32_t kind) override {
         std::string text;
         switch (kind) {
             case KEYWORD_EVENT: m_hasEvent = reader.ReadInt(record.eventId); return;
             case KEYWORD_COUNTRY:
+            case KEYWORD_FROM_COUNTRY:
                 if (reader.ReadString(text)) {
-                    record.country = CCountryDatabase::GetInstance().FindTag(text);
-                    m_badCountry = !record.country.IsValid();
+                    CCountryTag& tag = kind == KEYWORD_COUNTRY ? record.country : record.fromCountry;
+                    tag = CCountryDatabase::GetInstance().FindTag(text);
+                    m_badCountry = m_badCountry || !tag.IsValid();
                 }
                 return;
             case KEYWORD_PROVINCE: reader.ReadInt(record.provinceId); return;
+            case KEYWORD_FROM_PROVINCE: reader.ReadInt(record.fromProvince); return;
+            case KEYWORD_SEED: reader.ReadInt(record.seed); return;
             case KEYWORD_DATE: m_hasDate = reader.ReadString(text) && record.date.FromString(text); return;
             default: reader.SkipValue();
         }
@@ -70,8 +96,8 @@ public:
         if (!m_hasEvent || !FindEvent(record.eventId)) return "names no event";
         if (m_badCountry) return "names no country";
         const CMap* map = GetMap();
-        if (record.provinceId != 0 && (!map || record.provinceId < 0 || record.provinceId >= map->GetProvinceCount()))
-            return "names a province outside the map";
+        for (int32_t id : {record.provinceId, record.fromProvince})
+            if (id != 0 && (!map || id < 0 || id >= map->GetProvinceCount())) return "names a province outside the map";
         if (!m_hasDate) return "has no date";
         return std::string();
     }
@@ -118,29 +144,39 @@ void CEventCandidates::Read(CReader& reader, bool provinceEvents) {
     });
 }
 
-void CEventFirings::Record(int32_t eventId, const CCountryTag& country, int32_t provinceId, const CZAMDate& date) {
+void CEventFirings::Record(int32_t eventId, const CEventScope& scope, const CZAMDate& date) {
+    SEventFiring firing = FiringOf(eventId, scope);
+    firing.date = date;
     for (SEventFiring& record : m_records) {
-        if (SameTriple(record, eventId, country, provinceId)) {
+        if (SameFiring(record, firing)) {
             record.date = date;
             return;
         }
     }
-    m_records.push_back({eventId, country, provinceId, date});
+    m_records.push_back(firing);
 }
 
-bool CEventFirings::IsOpen(int32_t eventId, const CCountryTag& country, int32_t provinceId) const {
-    return std::any_of(m_records.begin(), m_records.end(), [&](const SEventFiring& record) {
-        return SameTriple(record, eventId, country, provinceId);
-    });
+bool CEventFirings::IsOpen(int32_t eventId, const CEventScope& scope) const {
+    const SEventFiring firing = FiringOf(eventId, scope);
+    return std::any_of(m_records.begin(), m_records.end(),
+                       [&](const SEventFiring& record) { return SameFiring(record, firing); });
 }
 
-bool CEventFirings::Consume(int32_t eventId, const CCountryTag& country, int32_t provinceId) {
-    const auto at = std::find_if(m_records.begin(), m_records.end(), [&](const SEventFiring& record) {
-        return SameTriple(record, eventId, country, provinceId);
-    });
+bool CEventFirings::Consume(int32_t eventId, const CEventScope& scope) {
+    const SEventFiring firing = FiringOf(eventId, scope);
+    const auto at = std::find_if(m_records.begin(), m_records.end(),
+                                 [&](const SEventFiring& record) { return SameFiring(record, firing); });
     if (at == m_records.end()) return false;
     m_records.erase(at);
     return true;
+}
+
+void CEventFirings::Record(int32_t eventId, const CCountryTag& country, int32_t provinceId, const CZAMDate& date) {
+    Record(eventId, CEventScope(country, provinceId), date);
+}
+
+bool CEventFirings::IsOpen(int32_t eventId, const CCountryTag& country, int32_t provinceId) const {
+    return IsOpen(eventId, CEventScope(country, provinceId));
 }
 
 void CEventFirings::DropExpired(const CZAMDate& today) {
@@ -158,6 +194,9 @@ void CEventFirings::WriteContents(CWriter& writer) const {
         writer.WriteInt(KEYWORD_EVENT, record.eventId);
         if (record.country.IsValid()) writer.WriteString(KEYWORD_COUNTRY, record.country.GetCode());
         if (record.provinceId != 0) writer.WriteInt(KEYWORD_PROVINCE, record.provinceId);
+        if (record.fromCountry.IsValid()) writer.WriteString(KEYWORD_FROM_COUNTRY, record.fromCountry.GetCode());
+        if (record.fromProvince != 0) writer.WriteInt(KEYWORD_FROM_PROVINCE, record.fromProvince);
+        if (record.seed != FirstSeed()) writer.WriteInt(KEYWORD_SEED, record.seed);
         writer.WriteString(KEYWORD_DATE, record.date.ToString());
         writer.EndBlock();
     }
@@ -183,6 +222,6 @@ void CEventFirings::HandleToken(CReader& reader, int32_t kind) {
         return;
     }
     const SEventFiring& read = block.record;
-    Consume(read.eventId, read.country, read.provinceId);
+    std::erase_if(m_records, [&read](const SEventFiring& record) { return SameFiring(record, read); });
     m_records.push_back(read);
 }

@@ -8,11 +8,13 @@
 // written only when not empty), the firings as the top-level block "event_firings" after the
 // diplomacy.
 //
-// A firing record names the event, the scope's country and province it fired in and its date. Every
-// machine records each firing in the daily pass, so every machine knows which answers are open; the
-// option command that answers it consumes the record, and a command that matches no record is
-// refused, so no machine runs an option of an event that never fired there. One record is kept per
-// (event, country, province); a firing of the same triple renews its date. A record is dropped once
+// A firing record names the event, the scope it fired in (as the option command carries it: country,
+// province, "from" country and province, seed) and its date. Every machine records each firing in the
+// daily pass, so every machine knows which answers are open; the option command that answers it
+// consumes the record, and a command that matches no record is refused, so no machine runs an option
+// of an event that never fired there, nor runs it in a scope of the sender's making (another "from",
+// another seed for its random picks). One record is kept per event and scope; a firing of the same
+// renews its date. A record is dropped once
 // the event window's four months and one further month for its deadline's answer to arrive have
 // passed.
 #pragma once
@@ -25,6 +27,7 @@
 #include "persist/persistent.h"
 
 class CEvent;
+class CEventScope;
 class CReader;
 class CWriter;
 
@@ -59,6 +62,9 @@ struct SEventFiring {
     int32_t eventId = 0;
     CCountryTag country;
     int32_t provinceId = 0;
+    CCountryTag fromCountry;
+    int32_t fromProvince = 0;
+    int32_t seed = 0;
     CZAMDate date;
 };
 
@@ -67,23 +73,27 @@ public:
     // The number of months a record waits for its answer: the window's four and one more.
     static constexpr int32_t MonthsKept = 5;
 
-    // Records the firing at the date (renews the record of the same triple).
+    // Records the firing in the scope at the date (renews the record of the same event and scope).
+    void Record(int32_t eventId, const CEventScope& scope, const CZAMDate& date);
+    // Whether a record of the event in the scope is open.
+    bool IsOpen(int32_t eventId, const CEventScope& scope) const;
+    // Removes the record of the event in the scope; false when there was none.
+    bool Consume(int32_t eventId, const CEventScope& scope);
+    // The same for a new scope of the country and province (no "from", the first seed).
     void Record(int32_t eventId, const CCountryTag& country, int32_t provinceId, const CZAMDate& date);
-    // Whether a record of the triple is open.
     bool IsOpen(int32_t eventId, const CCountryTag& country, int32_t provinceId) const;
-    // Removes the record of the triple; false when there was none.
-    bool Consume(int32_t eventId, const CCountryTag& country, int32_t provinceId);
     // Drops the records whose months have passed by the date.
     void DropExpired(const CZAMDate& today);
     const std::vector<SEventFiring>& GetRecords() const { return m_records; }
     void Clear() { m_records.clear(); }
 
     // One "firing" block per record, oldest first: "event", "country" (when valid), "province" (when
-    // not 0), "date".
+    // not 0), "from_country" (when valid), "from_province" (when not 0), "seed" (when not the first
+    // seed of a new scope), "date".
     void WriteContents(CWriter& writer) const override;
     // Replaces the records by those of the block. A record naming no event, a country of no tag, a
-    // province outside the map, or lacking a date is logged and left out; a repeated triple keeps the
-    // later record.
+    // province outside the map, or lacking a date is logged and left out; a repeated event and scope
+    // keeps the later record.
     void Read(CReader& reader) override;
     void HandleToken(CReader& reader, int32_t kind) override;
 

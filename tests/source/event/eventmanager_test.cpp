@@ -387,6 +387,65 @@ TEST_F(EventManager, TheOptionCommandTellsThePlayerByWhoseEventItIsAndWhatThePla
     }
 }
 
+TEST_F(EventManager, TheMessageIsPostedBeforeTheOptionsEffectsRun) {
+    // The option moves the capital to a province the player has not discovered: told after the move,
+    // terra incognita would hide the event.
+    CCurrentGameState& game = GetCurrentGameState();
+    CCountry& hol = Country("HOL");
+    const int32_t capital = hol.GetCapitalId();
+    int32_t hidden = 0;
+    for (int32_t id : hol.GetOwnedProvinces())
+        if (id != capital) hidden = id;
+    ASSERT_NE(hidden, 0);
+    const bool wasDiscovered = Province(hidden).IsDiscoveredBy(Tag("VAL"));
+    const bool capitalDiscovered = Province(capital).IsDiscoveredBy(Tag("VAL"));
+    Province(hidden).ClearDiscoveredBy(Tag("VAL"));
+    Province(capital).Discover(Tag("VAL"), DEFAULT_START_DATE, false, false);
+    const std::string moving = "country_event = { id = 9009 is_triggered_only = yes title = \"EVT_T\" desc = \"EVT_D\" "
+                               "option = { name = \"EVT_A\" capital = " + std::to_string(hidden) + " } }";
+    if (!FindEvent(9009)) GetEventManager().ReadEvents(*database_test::ReaderOver("moving.txt", moving), "moving.txt");
+    game.SetPlayerTag(Tag("VAL"));
+    game.SetTerraIncognita(true);
+    game.GetEventFirings().Record(9009, Tag("HOL"), 0, DEFAULT_START_DATE);
+    CSelectEventOptionCommand command(Event(9009), CEventScope(Tag("HOL")), 0);
+    ASSERT_TRUE(command.IsValid());
+    command.Execute();
+    const int32_t moved = hol.GetCapitalId();
+    hol.SetCapitalId(capital);
+    if (wasDiscovered) Province(hidden).Discover(Tag("VAL"), DEFAULT_START_DATE, false, false);
+    if (!capitalDiscovered) Province(capital).ClearDiscoveredBy(Tag("VAL"));
+    EXPECT_EQ(moved, hidden);
+    const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType().GetTag(), "EVENTHAPPENOTHER");
+}
+
+TEST_F(EventManager, AnAnswerRunsOnlyInTheScopeTheEventFiredIn) {
+    // The scope travels with the command: a sender must not choose another "from" or another seed for
+    // the option's random picks than the firing had.
+    CCurrentGameState& game = GetCurrentGameState();
+    const std::string fired = "country = \"VAL\" province = 1";
+    struct Case {
+        std::string scope;
+        bool valid;
+    };
+    for (const Case& c : std::initializer_list<Case>{{fired, true},
+                                                      {fired + " seed = 41", true},
+                                                      {fired + " from_country = \"HOL\"", false},
+                                                      {fired + " from_province = 2", false},
+                                                      {fired + " seed = 7", false},
+                                                      {"country = \"VAL\" seed = 41", false}}) {
+        game.GetEventFirings().Clear();
+        game.GetEventFirings().Record(9005, Tag("VAL"), 1, DEFAULT_START_DATE);
+        CEventScope scope;
+        scope.Read(*database_test::ReaderOver("scope.txt", c.scope));
+        CSelectEventOptionCommand command(Event(9005), scope, 0);
+        EXPECT_EQ(command.IsValid(), c.valid) << c.scope;
+        command.Execute();
+        EXPECT_EQ(game.GetEventFirings().GetRecords().empty(), c.valid) << c.scope;
+    }
+}
+
 TEST_F(EventManager, AClientAnswersOnlyForACountryItPlays) {
     CCurrentGameState& game = GetCurrentGameState();
     SPlayerEntry player("Client", 5);
@@ -416,11 +475,16 @@ TEST_F(EventManager, OpenFiringsAndCandidatesAreSavedAndAGameLoadedMidMonthFires
     game.SetCurrentDate(DateOfParity(true));
     GetEventManager().RebuildCandidates();
     game.GetEventFirings().Record(9005, Tag("HOL"), 0, game.GetCurrentDate());
+    // A firing of an event-firing effect: its scope has a "from"; and one of a scope read with a seed.
+    CEventScope spawned;
+    spawned.Read(*database_test::ReaderOver("scope.txt", "country = \"VAL\" from_country = \"HOL\" seed = 7"));
+    game.GetEventFirings().Record(9008, spawned, game.GetCurrentDate());
     CTempFolder folder;
     const std::string path = folder.Join("midmonth.zam");
     ASSERT_TRUE(game.SaveGame(CProgramPath(path)));
     const std::string saved = ReadTestFile(path);
-    for (const char* held : {"candidate_events={", "event_firings={", "event=9005", "9001", "9004"})
+    for (const char* held : {"candidate_events={", "event_firings={", "event=9005", "9001", "9004", "from_country=\"HOL\"",
+                             "seed=7"})
         EXPECT_NE(EventParts(saved).find(held), std::string::npos) << held;
 
     // Days of play without a rebuild: the firings of each day.
@@ -443,6 +507,8 @@ TEST_F(EventManager, OpenFiringsAndCandidatesAreSavedAndAGameLoadedMidMonthFires
     // (This world was never started: only the events' part of its save is sound to compare.)
     EXPECT_EQ(EventParts(ReadTestFile(folder.Join("again.zam"))), EventParts(saved));
     EXPECT_TRUE(game.GetEventFirings().IsOpen(9005, Tag("HOL"), 0));
+    EXPECT_TRUE(game.GetEventFirings().IsOpen(9008, spawned));
+    EXPECT_FALSE(game.GetEventFirings().IsOpen(9008, Tag("VAL"), 0));
     EXPECT_EQ(play(), straight);
 }
 

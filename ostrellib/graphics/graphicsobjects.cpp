@@ -29,6 +29,16 @@ void RemoveFirst(CList<T>& list, Predicate matches) {
     }
 }
 
+// Removes every entry the predicate accepts (only marked while the list is walked).
+template <class T, class Predicate>
+void RemoveAllOf(CList<T>& list, Predicate matches) {
+    for (auto* node = list.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        if (matches(node->value)) list.Remove(node);
+        node = next;
+    }
+}
+
 }  // namespace
 
 C2dVisibleObject* CGraphics::Create2dObject(const std::string& typeName, CGraphicalObject* parent, bool onTop,
@@ -78,7 +88,8 @@ void CGraphics::Destroy2dObject(CGraphicalObject* object, bool defer) {
         object->Detach();
         m_objects2d.Remove(node);
     }
-    RemoveFirst(m_collisionObservers2d, [object](const SCollisionEntry& entry) { return entry.object == object; });
+    // Every observer of the object: an object may be watched by several, or by one twice.
+    RemoveAllOf(m_collisionObservers2d, [object](const SCollisionEntry& entry) { return entry.object == object; });
     if (defer) {
         if (!m_deferredDeletes.Contains(object)) m_deferredDeletes.AddHead(object);
         return;
@@ -142,7 +153,8 @@ void CGraphics::Destroy3dObject(C3dObject* object, C3dScene& container) {
     if (object == nullptr) return;
     object->Hide();
     container.RemoveObject(object);
-    RemoveFirst(m_collisionObservers3d, [object](const SCollisionEntry& entry) { return entry.object == object; });
+    // Every observer of the object: an object may be watched by several, or by one twice.
+    RemoveAllOf(m_collisionObservers3d, [object](const SCollisionEntry& entry) { return entry.object == object; });
     delete object;
 }
 
@@ -198,18 +210,6 @@ void CGraphics::Remove3dCollisionObserver(CGraphicalObject* object, TCollisionOb
     const SCollisionEntry key{object, observer};
     RemoveFirst(m_collisionObservers3d, [&key](const SCollisionEntry& entry) { return entry == key; });
 }
-
-namespace {
-// Removes every entry the predicate accepts (only marked while the list is walked).
-template <class T, class Predicate>
-void RemoveAllOf(CList<T>& list, Predicate matches) {
-    for (auto* node = list.GetHead(); node != nullptr;) {
-        auto* next = node->next;
-        if (matches(node->value)) list.Remove(node);
-        node = next;
-    }
-}
-}  // namespace
 
 void CGraphics::Clear2dCollisionObservers() {
     RemoveAllOf(m_collisionObservers2d, [](const SCollisionEntry&) { return true; });

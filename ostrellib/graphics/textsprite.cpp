@@ -158,6 +158,7 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
                             int32_t borderY, int32_t alignment, bool cornered) {
     // 1. Stored; a hidden object renders at its next Show.
     m_needsRender = true;
+    m_textGiven = true;
     m_text = text;
     m_fontName = fontName;
     m_requestedWidth = static_cast<uint16_t>(width);
@@ -263,7 +264,8 @@ void CTextSprite::BuildQuad() {
 }
 
 void CTextSprite::Draw(CGraphics&, CGfxDevice& device, const CMatrix& world, float, uint16_t, int32_t) {
-    if (!m_texture) SetTextWithFont(m_graphics, m_text, m_graphics.GetFont(m_fontName), 0);
+    // A sprite that was never given a text has nothing to render, and nothing to say about it.
+    if (!m_texture && m_textGiven) SetTextWithFont(m_graphics, m_text, m_graphics.GetFont(m_fontName), 0);
     Animate();
     if (!m_texture) {
         m_textureWidth = m_requestedWidth;

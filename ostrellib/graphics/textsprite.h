@@ -152,6 +152,8 @@ private:
     uint16_t m_cropLeft = 0;
     uint16_t m_cropTop = 0;
     bool m_needsRender = false;
+    // Set by the first text given: until then Draw draws nothing and says nothing.
+    bool m_textGiven = false;
     std::string m_backgroundName;
     int32_t m_backgroundIndex = -1;
     int32_t m_backgroundWidth = 0;

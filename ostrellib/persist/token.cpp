@@ -192,6 +192,13 @@ bool CToken::ScanDigit(char& target) const {
 }
 
 bool CToken::ParseFixed(int32_t& raw) const {
+    int64_t value = 0;
+    if (!ParseWideFixed(value)) return false;
+    raw = ClampToInt32(value);
+    return true;
+}
+
+bool CToken::ParseWideFixed(int64_t& raw) const {
     long long whole = 0;
     if (ScanSigned(m_text, 0, whole) != EScan::Value) return false;
     long long value = static_cast<long long>(ClampToInt32(whole)) * 1000;
@@ -205,6 +212,6 @@ bool CToken::ParseFixed(int32_t& raw) const {
         // The decimals take the sign of the text: -0.5 is -500, -1.25 is -1250.
         value = *SkipSpace(m_text) == '-' ? value - frac : value + frac;
     }
-    raw = ClampToInt32(value);
+    raw = value;
     return true;
 }

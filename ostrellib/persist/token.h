@@ -71,6 +71,9 @@ public:
     // Reads a fixed-point text ("-1.25") into thousandths (-1250); the decimals take the text's sign
     // and only the first three count. Fails when the whole part does not scan.
     bool ParseFixed(int32_t& raw) const;
+    // The same reading before it is held to the 32-bit range ParseFixed saturates at: a reader tells a
+    // number beyond that range from one at its bound.
+    bool ParseWideFixed(int64_t& raw) const;
 
 private:
     int32_t m_kind = TOKEN_NONE;

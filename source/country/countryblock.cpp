@@ -32,6 +32,7 @@
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
+#include "persist/lexer.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
 
@@ -79,12 +80,18 @@ void ReadFixed(CReader& reader, CFixedPoint& target) {
 }
 
 // A fixed value that the game keeps within bounds: one read outside them (the game never writes one,
-// so a careless or hostile file holds it) is brought within them, with a line.
+// so a careless or hostile file holds it) is brought within them, with a line. A text beyond the 32-bit
+// range, which the parser holds at that range's bound, counts as outside even where the bound is that
+// range's own.
 void ReadFixedWithin(CReader& reader, const CCountryTag& tag, CFixedPoint& target, int32_t least, int32_t most) {
     int32_t raw = 0;
     if (!reader.ReadFixedPoint(raw)) return;
-    if (raw < least || raw > most) {
-        LOG(LOG_ERROR) << tag.GetCode() << ": '" << reader.GetKey().GetText() << "' " << CFixedPoint::FromRaw(raw).ToString()
+    const bool text = !reader.GetLexer().IsBinary();
+    int64_t read = raw;
+    if (text) reader.GetValue().ParseWideFixed(read);
+    if (read < least || read > most) {
+        LOG(LOG_ERROR) << tag.GetCode() << ": '" << reader.GetKey().GetText() << "' "
+                       << (text ? std::string(reader.GetValue().GetText()) : CFixedPoint::FromRaw(raw).ToString())
                        << " lies outside " << CFixedPoint::FromRaw(least).ToString() << " to "
                        << CFixedPoint::FromRaw(most).ToString() << " in " << reader.GetFileName() << "; brought within"
                        << std::endl;
@@ -352,7 +359,9 @@ bool CCountry::HandleValueToken(CReader& reader, int32_t kind) {
     case KEYWORD_STABILITY_INVESTMENT: ReadFixedWithin(reader, m_tag, m_stabilityInvestment, 0, INT32_MAX); return true;
     case KEYWORD_INFLATION:
         // A game that starts before 1453 starts with negative inflation, which its first month raises to 0.
-        ReadFixedWithin(reader, m_tag, m_inflation, -COUNTRY_INFLATION_MAXIMUM, COUNTRY_INFLATION_MAXIMUM);
+        // Effects and bankruptcy raise it without a ceiling (up to the 32-bit range) and only the month's end
+        // caps it, so a game saved within a month holds any value up to that range.
+        ReadFixedWithin(reader, m_tag, m_inflation, -COUNTRY_INFLATION_MAXIMUM, INT32_MAX);
         return true;
     case KEYWORD_LAND_MAINTENANCE: ReadFixedWithin(reader, m_tag, m_landMaintenance, 0, 1000); return true;
     case KEYWORD_NAVAL_MAINTENANCE: ReadFixedWithin(reader, m_tag, m_navalMaintenance, 0, 1000); return true;

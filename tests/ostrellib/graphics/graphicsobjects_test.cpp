@@ -205,6 +205,35 @@ TEST_F(GraphicsObjects, DeleteADeferredObjectAtTheNextQuery) {
     EXPECT_EQ(CGraphicalObject::GetLiveCount(), live - 1);
 }
 
+// A 2D or 3D object watched by two observers, one of them twice: destroyed, it leaves no entry behind (a
+// later query would otherwise test a deleted object); the observer of another object stays.
+TEST_F(GraphicsObjects, DestroyAnObjectWithEveryEntryOfIt) {
+    FullScreenViewport();
+    CObserver first(told), second(told), other(told);
+    CGraphicalObject* box = Box(0, 0);
+    CGraphicalObject* kept = Box(5, 5);
+    graphics->AddCollisionObserver(box, &first);
+    graphics->AddCollisionObserver(box, &second);
+    graphics->AddCollisionObserver(box, &first);
+    graphics->AddCollisionObserver(kept, &other);
+    graphics->Destroy2dObject(box, false);
+    graphics->SetMousePoint(10.0f, 10.0f);
+    DrawMainLayer();
+    EXPECT_THAT(Observers(graphics->GetHitList(10.0f, 10.0f)), testing::ElementsAre(&other));
+
+    graphics->Clear2dCollisionObservers();
+    C3dScene scene;
+    auto* solid = new CPickable(10.0f);
+    scene.AddObject(solid);
+    CPickable kept3d(20.0f);
+    graphics->Add3dCollisionObserver(solid, &first);
+    graphics->Add3dCollisionObserver(solid, &second);
+    graphics->Add3dCollisionObserver(&kept3d, &other);
+    graphics->Add3dCollisionObserver(solid, &first);
+    graphics->Destroy3dObject(solid, scene);
+    EXPECT_THAT(Observers(graphics->GetHitList(500.0f, 400.0f)), testing::ElementsAre(&other));
+}
+
 TEST_F(GraphicsObjects, InsertIntoALayerThroughTheTreesLinks) {
     C2dObject first(PackPoint(1024, 768)), second(PackPoint(1024, 768)), child(PackPoint(1024, 768));
     C2dObject object(PackPoint(1024, 768)), other(PackPoint(1024, 768));

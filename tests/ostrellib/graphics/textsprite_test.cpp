@@ -1,6 +1,6 @@
 // Text sprite types and text sprites on the recording backend with a TrueType font: the type's keys and
 // shared effect, when a text is rendered (shown, hidden, shown again, after a reset), frames of a
-// quarter background, the hit rectangle, the state's technique and what a sprite without a font does.
+// quarter background, the hit rectangle, the state's technique and what a sprite without a font or a text does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -229,6 +229,27 @@ TEST_F(TextSprites, WithoutTheirFontDrawNothing) {
         EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u) << earlierFont;
         sprite.Hide();
     }
+}
+
+// A text sprite drawn before it was given any text draws nothing and says nothing; the first text that
+// names no font gets its line.
+TEST_F(TextSprites, WithoutATextDrawNothingSilently) {
+    ReadTypes(R"(textSpriteType = { name = "caption" })");
+    CTextSprite& sprite = Add("caption");
+    sprite.Show();
+    log.Clear();
+    backend->ClearLog();
+    DrawMainLayer();
+    DrawMainLayer();
+    EXPECT_EQ(sprite.GetTexture(), nullptr);
+    EXPECT_EQ(sprite.GetRenderCount(), 0);
+    EXPECT_TRUE(backend->GetDraws().empty());
+    EXPECT_TRUE(log.Lines(LOG_OSTREL_ERROR).empty());
+
+    sprite.SetText("Lost", "nofont", "", 0, 0, 0, 0, 0, false);
+    DrawMainLayer();
+    ASSERT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
+    EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR)[0], testing::HasSubstr("names no font \"nofont\""));
 }
 
 // Places, sizes and borders at the ends of their range (a careless .gui file): the text sprite renders or

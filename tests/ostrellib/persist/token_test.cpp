@@ -71,16 +71,26 @@ TEST(Token, FixedPointTextsRoundTrip) {
     }
 }
 
+// The wide reading is the same number before ParseFixed holds it to the 32-bit range.
 TEST(Token, ParsesFixedPointTexts) {
-    struct Case { const char* text; int32_t raw; bool ok; };
-    for (auto c : std::initializer_list<Case>{{"7", 7000, true}, {"1.5", 1500, true}, {"1.05", 1050, true},
-                                              {"1.12345", 1123, true}, {"0x10", 16000, true}, {"1.0", 1000, true},
-                                              {"-0.5", -500, true}, {"-1.25", -1250, true}, {"3.", 3000, true},
-                                              {"99999999999", std::numeric_limits<int32_t>::max(), true},
-                                              {".5", 0, false}, {"abc", 0, false}, {"", 0, false}}) {
+    constexpr int32_t most = std::numeric_limits<int32_t>::max();
+    constexpr int32_t least = std::numeric_limits<int32_t>::min();
+    struct Case { const char* text; int32_t raw; int64_t wide; bool ok; };
+    for (auto c : std::initializer_list<Case>{{"7", 7000, 7000, true}, {"1.5", 1500, 1500, true},
+                                              {"1.05", 1050, 1050, true}, {"1.12345", 1123, 1123, true},
+                                              {"0x10", 16000, 16000, true}, {"1.0", 1000, 1000, true},
+                                              {"-0.5", -500, -500, true}, {"-1.25", -1250, -1250, true},
+                                              {"3.", 3000, 3000, true}, {"2147483.647", most, most, true},
+                                              {"2147483.648", most, 2147483648, true},
+                                              {"-2147483.649", least, -2147483649, true},
+                                              {"99999999999", most, int64_t{most} * 1000, true},
+                                              {".5", 0, 0, false}, {"abc", 0, 0, false}, {"", 0, 0, false}}) {
         int32_t raw = -1;
+        int64_t wide = -1;
         EXPECT_EQ(Text(c.text).ParseFixed(raw), c.ok) << c.text;
         EXPECT_EQ(raw, c.ok ? c.raw : -1) << c.text;
+        EXPECT_EQ(Text(c.text).ParseWideFixed(wide), c.ok) << c.text;
+        EXPECT_EQ(wide, c.ok ? c.wide : -1) << c.text;
     }
 }
 

@@ -155,10 +155,16 @@ TEST_F(Country, ValuesOutsideTheirBoundsAreBroughtWithinThem) {
              {"colonists", "5.001", 5000, true, colonists},
              {"diplomats", "-2", 0, true, diplomats},
              {"diplomats", "4.500", 4500, false, diplomats},
-             {"inflation", "1000.001", 1'000'000, true, inflation},
+             // Inflation above 1000 is held until the month's end caps it: read as it stands up to the
+             // 32-bit range; a number beyond that range is no value the game holds.
+             {"inflation", "1000.001", 1'000'001, false, inflation},
+             {"inflation", "2147483.647", INT32_MAX, false, inflation},
+             {"inflation", "2147483.648", INT32_MAX, true, inflation},
+             {"inflation", "99999999999", INT32_MAX, true, inflation},
              {"inflation", "-5.308", -5308, false, inflation},
              {"inflation", "-2147483.648", -1'000'000, true, inflation},
              {"manpower", "-1", 0, true, manpower},
+             {"manpower", "99999999999", INT32_MAX, true, manpower},
              {"badboy", "-0.250", 0, true, badboy},
          }) {
         const std::string text = std::string(c.key) + " = " + c.value + "\n";
@@ -167,6 +173,29 @@ TEST_F(Country, ValuesOutsideTheirBoundsAreBroughtWithinThem) {
         EXPECT_EQ(c.get(valdoria).GetRaw(), c.raw) << text;
         EXPECT_EQ(log.Contains(LOG_ERROR, "brought within"), c.logged) << text;
     }
+}
+
+// Effects raise inflation beyond 1000 and only the month's end caps it: a game saved within the month
+// reads back the inflation it held; a value that is no number leaves it as it was, with the reader's error.
+TEST_F(Country, InflationAboveAThousandSurvivesASave) {
+    CCountry& valdoria = Make("VAL");
+    valdoria.AddInflation(CFixedPoint(5000));
+    valdoria.AddInflation(CFixedPoint::FromRaw(250));
+    CCountry& read = Make("ULM");
+    CLogRecorder log;
+    ReadFromText(read, WriteMembers(valdoria));
+    CFixedPoint inflation;
+    read.GetInflation(inflation);
+    EXPECT_EQ(inflation.GetRaw(), 5'000'250);
+    EXPECT_FALSE(log.Contains(LOG_ERROR, "brought within"));
+
+    const std::string hostile = "inflation = nan\n";
+    CMemoryBuffer buffer(hostile.data(), hostile.size());
+    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+    read.Read(reader);
+    read.GetInflation(inflation);
+    EXPECT_EQ(inflation.GetRaw(), 5'000'250);
+    EXPECT_FALSE(reader.IsOk());
 }
 
 TEST_F(Country, AReferenceToAnObjectOfAnotherClassStaysUnresolved) {

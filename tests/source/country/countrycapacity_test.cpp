@@ -74,8 +74,10 @@ TEST_F(CountryCapacity, ChangersKeepTheirBounds) {
              {"badboy", &CCountry::ChangeBadboy, out(&CCountry::GetBadboy), 24'000, 2'000, 26'000},
              {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, 500, -600, 0},
              {"war_exhaustion", &CCountry::AddWarExhaustion, exhaustion, 9'000, 4'000, 13'000},
-             // A saved inflation is read within 1000.000 (the monthly update keeps it there).
-             {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), INT32_MAX, 1, 1'000'001},
+             // Inflation has no ceiling until the month's end caps it; at the edge of the number range it
+             // moves no further.
+             {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), 999'000, 5'000, 1'004'000},
+             {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), INT32_MAX, 1, INT32_MAX},
              {"inflation", &CCountry::AddInflation, out(&CCountry::GetInflation), 100, -200, 0},
              {"manpower", &CCountry::AddManpower, out(&CCountry::GetManpower), 3'000, -5'000, 0},
              {"army_tradition", &CCountry::AddArmyTradition, out(&CCountry::GetArmyTradition), 900, 300, 1'000},

@@ -401,13 +401,13 @@ TEST_F(EventManager, TheMessageIsPostedBeforeTheOptionsEffectsRun) {
     const bool capitalDiscovered = Province(capital).IsDiscoveredBy(Tag("VAL"));
     Province(hidden).ClearDiscoveredBy(Tag("VAL"));
     Province(capital).Discover(Tag("VAL"), DEFAULT_START_DATE, false, false);
-    const std::string moving = "country_event = { id = 9009 is_triggered_only = yes title = \"EVT_T\" desc = \"EVT_D\" "
+    const std::string moving = "country_event = { id = 9010 is_triggered_only = yes title = \"EVT_T\" desc = \"EVT_D\" "
                                "option = { name = \"EVT_A\" capital = " + std::to_string(hidden) + " } }";
-    if (!FindEvent(9009)) GetEventManager().ReadEvents(*database_test::ReaderOver("moving.txt", moving), "moving.txt");
+    if (!FindEvent(9010)) GetEventManager().ReadEvents(*database_test::ReaderOver("moving.txt", moving), "moving.txt");
     game.SetPlayerTag(Tag("VAL"));
     game.SetTerraIncognita(true);
-    game.GetEventFirings().Record(9009, Tag("HOL"), 0, DEFAULT_START_DATE);
-    CSelectEventOptionCommand command(Event(9009), CEventScope(Tag("HOL")), 0);
+    game.GetEventFirings().Record(9010, Tag("HOL"), 0, DEFAULT_START_DATE);
+    CSelectEventOptionCommand command(Event(9010), CEventScope(Tag("HOL")), 0);
     ASSERT_TRUE(command.IsValid());
     command.Execute();
     const int32_t moved = hol.GetCapitalId();

@@ -232,7 +232,18 @@ TEST_F(ProvinceEffects, CentresOfTradeAndTheRevolutionTarget) {
     CProvince& province = Province(3);
     ASSERT_EQ(trade.FindCenterAt(province), nullptr);
     CEventScope scope(Tag("VAL"), 3);
+    // The local player who knows the province is told of the new centre once: the second "cot = yes"
+    // finds it there.
+    CMessageHandler& messages = CMessageHandler::GetInstance();
+    messages.ReadMessageTypes(database_test::ReaderOver("messagetypes.txt", "COTGAIN = { }\n"));
+    GetCurrentGameState().SetPlayerTag(Tag("VAL"));
+    province.Discover(Tag("VAL"), DEFAULT_START_DATE, false, false);
+    messages.ClearPostedMessages();
     Effect("cot = yes cot = yes")->Execute(scope);
+    GetCurrentGameState().SetPlayerTag(CCountryTag());
+    ASSERT_EQ(messages.GetPostedMessages().size(), 1u);
+    EXPECT_EQ(messages.GetPostedMessages()[0].GetType().GetTag(), "COTGAIN");
+    messages.ClearPostedMessages();
     ASSERT_NE(trade.FindCenterAt(province), nullptr);
     EXPECT_EQ(province.GetCenterOfTrade(), trade.FindCenterAt(province));
     EXPECT_EQ(ChangesToday(province).back(), KEYWORD_COT);

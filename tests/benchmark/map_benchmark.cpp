@@ -61,14 +61,19 @@ void BM_ArmyPathSearch(benchmark::State& state) {
     army.SetOwner(CCountryDatabase::GetInstance().AddCountry("BEN"));
     CPathFind finder;
     int64_t found = 0;
+    int64_t searches = 0;
     for (auto _ : state) {
         for (int32_t start = 1; start < facts.landCount; start += facts.landCount / 10) {
             const int32_t goal = facts.landCount - start;
             CList<int32_t> path;
             found += finder.FindPath(army, *map.GetProvince(start), *map.GetProvince(goal), path);
+            ++searches;
         }
     }
     state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+    // The time of one search of the set, on average (an iteration runs the whole set).
+    state.counters["per_search"] = benchmark::Counter(static_cast<double>(searches),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     DestroyMap();
 }
 BENCHMARK(BM_ArmyPathSearch)->Unit(benchmark::kMicrosecond);

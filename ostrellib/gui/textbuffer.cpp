@@ -1,5 +1,4 @@
-// The text buffer: insertion under the maximum length with the change notification, the word-wrapping
-// layout and the mapping between raw indices and laid-out positions.
+// The text buffer: the word-wrapping layout and the mapping between raw indices and laid-out positions.
 #include "gui/textbuffer.h"
 
 #include <algorithm>
@@ -24,14 +23,6 @@ void CTextBuffer::SetText(const std::string& text) {
     m_text.clear();
     m_cursor = 0;
     InsertText(text);
-}
-
-void CTextBuffer::InsertText(const std::string& text) {
-    if (static_cast<int64_t>(m_text.size()) < m_maximumLength) m_text += text;
-    SetCursorFromIndex(static_cast<int32_t>(std::min<size_t>(m_text.size(), INT32_MAX)));
-    if (m_singleLine) m_cursor &= 0xFFFF;
-    m_lineCount = static_cast<uint16_t>(GetLastLineIndex() + 1);
-    NotifyObservers([](CTextBufferObserver* observer) { observer->OnTextChanged(); });
 }
 
 void CTextBuffer::SetLimits(int32_t width, int32_t height) {

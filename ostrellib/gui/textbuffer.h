@@ -4,11 +4,14 @@
 //
 // The layout is computed again from the raw text whenever a query needs it; only the line count and
 // the cursor's pixel position are kept. A buffer without a font (the chat's) breaks lines at "\n" only.
-// Insertion keeps to the end of the text, so it appends; the editing operations come with edit boxes.
+// The editing side (textbufferediting.cpp): insertion at the cursor under the limits, cursor moves by
+// characters, lines and words, the selection, the clipboard of the GUI, deletion, and HandleKey, which
+// turns one key message of an edit box into these operations.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/observable.h"
@@ -81,9 +84,10 @@ public:
     // Stored unchecked.
     virtual void SetCursor(uint32_t cursor) { m_cursor = cursor; }
     virtual std::string GetRawText() const { return m_text; }
-    // Appends at the end of the text while the raw text is shorter than the maximum length (tested once,
-    // before inserting: a text that starts below the limit may end above it); the cursor follows. Every
-    // observer hears OnTextChanged either way.
+    // Inserts at the cursor as much of the text as the maximum length leaves room for, and the cursor
+    // follows; a refused character typed alone is dropped without a word. With the height limited, the
+    // characters before the cursor are taken back until the lines fit the box and the line limit. Every
+    // observer hears OnTextChanged (not for a refused character).
     virtual void InsertText(const std::string& text);
     virtual const CDefaultTextFormat& GetDefaultFormat() const { return m_defaultFormat; }
     // The laid-out text: the raw text with its wrapping "\n"s.
@@ -115,6 +119,40 @@ public:
     std::string* GetClipboard() const { return m_clipboard; }
     const std::vector<char>& GetRefusedCharacters() const { return m_refusedCharacters; }
 
+    // ---- Editing (textbufferediting.cpp)
+    // Appended to the characters refused when typed alone (a paste that holds them is taken).
+    void AddRefusedCharacter(char c) { m_refusedCharacters.push_back(c); }
+    void SetReturnInsertsLineBreak(bool inserts) { m_returnInsertsLineBreak = inserts; }
+    void SetMaximumLineCount(int32_t count) { m_maximumLineCount = count; }
+    // Cursor moves; each ends the selection (MoveUp, MoveDown and the line and text moves keep the
+    // selecting flag as it is).
+    void MoveLeft();
+    void MoveRight();
+    void MoveUp();
+    void MoveDown();
+    void MoveToLineStart();
+    void MoveToLineEnd();
+    void MoveToTextStart();
+    void MoveToTextEnd();
+    // Words end at a space or "!".
+    void MoveWordLeft();
+    void MoveWordRight();
+    // The move, with the selection running from the anchor (set when no selection runs) to the cursor.
+    void SelectLeft(bool = false);
+    void SelectRight(bool = false);
+    void SelectToTextStart(bool = false);
+    // Removes the selected characters without moving the cursor; the selection ends.
+    void DeleteSelection();
+    void Copy();
+    void Cut();
+    void Paste();
+    // Backspace: the selection, or the character before the cursor; observers hear of it either way.
+    void DeleteBackward();
+    // Delete: the selection, or the character at the cursor; observers are not told.
+    void DeleteForward();
+    // One key message: a key-down (256) of a navigation or editing key, or a character (258).
+    void HandleKey(int32_t key, int32_t message);
+
     // ---- Position helpers
     // The raw index of (line, column); 0 for a line past the last.
     int32_t GetIndex(int32_t line, int32_t column) const;
@@ -136,6 +174,20 @@ public:
     CFont* GetFont() const { return m_font; }
 
 private:
+    // The cursor's column and line.
+    int32_t CursorColumn() const { return static_cast<int32_t>(m_cursor & 0xFFFF); }
+    int32_t CursorLine() const { return static_cast<int32_t>(m_cursor >> 16); }
+    void PlaceCursor(int32_t column, int32_t line);
+    int32_t CursorIndex() const { return GetIndex(CursorLine(), CursorColumn()); }
+    bool IsAtTextEnd() const;
+    // Whether the anchor lies before the cursor.
+    bool AnchorBeforeCursor() const;
+    // The raw text between the anchor and the cursor: first index and length.
+    std::pair<size_t, size_t> SelectedRange() const;
+    void UpdateSelection();
+    // Takes characters back before the cursor until the lines fit the box height and the line limit.
+    void KeepWithinLimits();
+    void NotifyTextChanged();
     // The widest line of the text by the font.
     int32_t Width(const std::string& text) const;
     static std::string Join(const std::vector<STextLine>& lines, size_t first, size_t last);

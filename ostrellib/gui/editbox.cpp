@@ -2,6 +2,7 @@
 #include "gui/editbox.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/graphics.h"
 #include "gui/gui.h"
@@ -15,6 +16,9 @@
 namespace {
 constexpr double BlinkHalf = 0.5;
 constexpr double BlinkPeriod = 1.0;
+
+// A sum of pixel values from a file, held within 32 bits.
+int32_t Add(int64_t a, int64_t b, int64_t c = 0) { return static_cast<int32_t>(std::clamp<int64_t>(a + b + c, INT32_MIN, INT32_MAX)); }
 }  // namespace
 
 CEditBox::CEditBox(const CGuiType* type, CGraphics& graphics, CGui& gui, const std::string& backgroundName,
@@ -37,7 +41,8 @@ CEditBox::CEditBox(const CGuiType* type, CGraphics& graphics, CGui& gui, const s
       m_areaHeight(areaHeight) {
     m_userValue = static_cast<float>(value);
     SetMaximumLength(MaximumLength);
-    SetLimits(std::max(PackedX(size) - 2 * borderX, 0), std::max(PackedY(size) - 2 * borderY, 0));
+    SetLimits(static_cast<int32_t>(std::clamp<int64_t>(PackedX(size) - 2 * int64_t{borderX}, 0, UINT16_MAX)),
+              static_cast<int32_t>(std::clamp<int64_t>(PackedY(size) - 2 * int64_t{borderY}, 0, UINT16_MAX)));
     m_textObject = graphics.CreateTextObject(typeName, std::string(), fontName, backgroundName, PackedX(size),
                                              PackedY(size), borderX, borderY, nullptr, 0, false);
     if (m_textObject != nullptr) {
@@ -115,7 +120,7 @@ void CEditBox::PlaceCursor() {
         PlaceByOrientation(m_orientation, SPoint{PackedX(m_position), PackedY(m_position)}, m_areaWidth, m_areaHeight);
     const uint32_t cursor = GetCursorPosition();
     if (m_cursor != nullptr) {
-        m_cursor->SetPosition(SPoint{m_borderX + anchor.x + PackedX(cursor), m_borderY + anchor.y + PackedY(cursor)});
+        m_cursor->SetPosition(SPoint{Add(m_borderX, anchor.x, PackedX(cursor)), Add(m_borderY, anchor.y, PackedY(cursor))});
     }
     m_forceHideCursor = false;
 }
@@ -178,7 +183,7 @@ void CEditBox::BringToFront() {
 void CEditBox::SetPosition(uint32_t position) {
     m_position = position;
     const SPoint placed = PlaceByOrientation(
-        m_orientation, SPoint{m_borderX + PackedX(position), m_borderY + PackedY(position)}, m_areaWidth, m_areaHeight);
+        m_orientation, SPoint{Add(m_borderX, PackedX(position)), Add(m_borderY, PackedY(position))}, m_areaWidth, m_areaHeight);
     if (m_textObject != nullptr) m_textObject->SetPosition(placed);
 }
 

@@ -2,6 +2,9 @@
 // animation.
 #include "gui/icon.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "graphics/graphics.h"
 #include "graphics/scene.h"
 #include "gui/gui.h"
@@ -97,7 +100,8 @@ void CIcon::SetScale(float scale) {
 
 void CIcon::SetFrame(int32_t frame) {
     m_frame = frame;
-    if (m_object != nullptr) m_object->SetFrame(static_cast<int16_t>(frame + 1));
+    // Frames are 16-bit values: a frame from a file past them is held at their ends.
+    if (m_object != nullptr) m_object->SetFrame(static_cast<int16_t>(std::clamp<int64_t>(int64_t{frame} + 1, INT16_MIN, INT16_MAX)));
 }
 
 void CIcon::ApplyHighlight() {

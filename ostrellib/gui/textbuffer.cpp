@@ -22,6 +22,9 @@ CTextBuffer::CTextBuffer() : CTextBuffer(nullptr, nullptr) {}
 void CTextBuffer::SetText(const std::string& text) {
     m_text.clear();
     m_cursor = 0;
+    // A selection of the former text ends with it.
+    m_selecting = false;
+    m_selection.clear();
     InsertText(text);
 }
 

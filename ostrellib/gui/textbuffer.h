@@ -77,7 +77,7 @@ public:
     // In units of the default format: the laid-out text's size and the offset that keeps the cursor seen.
     virtual uint32_t GetExtent() const;
     virtual uint32_t GetScrollOffset() const;
-    // Empties the text and the cursor, then inserts the new one.
+    // Empties the text, the cursor and the selection, then inserts the new one.
     virtual void SetText(const std::string& text);
     // The raw character at the position; 0 past the text.
     virtual char GetCharAt(uint32_t position) const;

@@ -40,8 +40,8 @@ CTooltipButton::CTooltipButton(const CButtonType& type, CGraphics& graphics, CGu
         m_tooltipBox = gui.CreateTextBox(type.GetTooltip());
         if (m_tooltipBox != nullptr) {
             m_tooltipBox->HideTextObject();
-            m_tooltipBox->SetPosition(
-                PackPoint(type.GetPosition().x + TooltipOffsetX, type.GetPosition().y + TooltipOffsetY));
+            m_tooltipBox->SetPosition(PackPoint(static_cast<int32_t>(int64_t{type.GetPosition().x} + TooltipOffsetX),
+                                                static_cast<int32_t>(int64_t{type.GetPosition().y} + TooltipOffsetY)));
         }
         m_tooltipText = type.GetLocalisedTooltipText();
         m_delayedTooltipText = type.GetLocalisedDelayedTooltipText();

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include "../../support/fixedfont.h"
 #include "gui/textbuffer.h"
@@ -128,10 +128,10 @@ TEST_F(TextEditing, MovesOverBreaksAndWords) {
              {"down after the line's end", "abcdef\nab\nabcd", At(1, 0),
               {{&B::MoveToLineEnd, At(6, 0)}, {&B::MoveDown, At(2, 1)}, {&B::MoveDown, At(4, 2)}, {&B::MoveDown, At(4, 2)}}},
              {"up onto a shorter line", "ab\nabcdef", At(1, 1), {{&B::MoveUp, At(2, 0)}, {&B::MoveUp, At(2, 0)}}},
-             {"words right", "one two!three", At(0, 0),
-              {{&B::MoveWordRight, At(4, 0)}, {&B::MoveWordRight, At(8, 0)}, {&B::MoveWordRight, At(13, 0)}}},
-             {"words left", "one two!three", At(13, 0),
-              {{&B::MoveWordLeft, At(8, 0)}, {&B::MoveWordLeft, At(7, 0)}, {&B::MoveWordLeft, At(4, 0)},
+             {"words right", "ab cd!efgh", At(0, 0),
+              {{&B::MoveWordRight, At(3, 0)}, {&B::MoveWordRight, At(6, 0)}, {&B::MoveWordRight, At(10, 0)}}},
+             {"words left", "ab cd!efgh", At(10, 0),
+              {{&B::MoveWordLeft, At(6, 0)}, {&B::MoveWordLeft, At(5, 0)}, {&B::MoveWordLeft, At(3, 0)},
                {&B::MoveWordLeft, At(0, 0)}}},
              // The second line begins inside the wrapped word: its start is on the first.
              {"word left over a soft break", "abcdefghijklmnop", At(2, 1), {{&B::MoveWordLeft, At(0, 0)}}},

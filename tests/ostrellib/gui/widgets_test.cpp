@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include "graphics/instanttextobject.h"
 #include "graphics/textsprite.h"
@@ -186,7 +186,8 @@ TEST_F(Widgets, DrawsInstantTextsInTheirBox) {
     unsized.SetClickThrough(true);
     EXPECT_EQ(unsized.HitTest(11, 21, CMatrix::Identity(), {}, nullptr, false), 0.0f);
 
-    const std::string longText(200, 'W');
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "word ";
     CInstantTextObject fitted(*graphics, "fps", SPoint{}, 60, 20, longText, SPoint{}, 0, 0, 0, 0, true, false);
     EXPECT_THAT(fitted.GetText(), testing::EndsWith("..."));
     EXPECT_LT(fitted.GetText().size(), longText.size());
@@ -208,7 +209,7 @@ TEST_F(Widgets, PassesOnlyEditingKeysToTheEditBox) {
     Key('a', WINDOW_MESSAGE_CHAR);
     Dispatch();
     EXPECT_EQ(Remaining(), 1) << "a character for a box without the focus";
-    events.Clear();
+    events.RemoveAll();
     gui->SetFocus(box);
     struct Case {
         int32_t key;

@@ -13,38 +13,49 @@ void CButton::BlockIfAsked(CInputEvent& event) const {
     if (m_visible && m_blocksInput) event.SetHandled();
 }
 
+bool CButton::AnswerDoubleOrRightClick(CInputEvent& event) {
+    const int32_t kind = event.GetKind();
+    const int32_t button = event.GetButton();
+    if (kind == INPUT_KIND_DOUBLE_CLICK) {
+        RaiseDoubleClicked();
+        RaiseDoubleClickedBy();
+        PlayClickSound();
+        event.SetHandled();
+        return true;
+    }
+    if (button != INPUT_BUTTON_RIGHT || (kind != INPUT_KIND_PRESSED && kind != INPUT_KIND_RELEASED)) return false;
+    if (kind == INPUT_KIND_PRESSED) {
+        m_rightPressed = 1;
+        event.SetHandled();
+    } else if (m_rightPressed == 1) {
+        m_rightPressed = 0;
+        RaiseRightClickedBy();
+        event.SetHandled();
+    }
+    return true;
+}
+
+void CButton::AnswerLeftButton(CInputEvent& event) {
+    if (event.GetButton() != INPUT_BUTTON_LEFT) return;
+    if (event.GetKind() == INPUT_KIND_PRESSED) {
+        m_state = STATE_PRESSED;
+        RaisePressed();
+        event.SetHandled();
+    } else if (event.GetKind() == INPUT_KIND_RELEASED && m_state == STATE_PRESSED) {
+        m_state = STATE_HOVERED;
+        RaiseClicked();
+        RaiseClickedBy();
+        RaiseReleased();
+        PlayClickSound();
+        event.SetHandled();
+    }
+}
+
 void CButton::HandleEvent(CInputEvent& event, CMouse*) {
     if (m_state != STATE_DISABLED) {
         if (!event.IsKey() && m_mouseOver) {
-            const int32_t kind = event.GetKind();
-            const int32_t button = event.GetButton();
-            if (kind == INPUT_KIND_PRESSED && button == INPUT_BUTTON_LEFT) {
-                m_state = STATE_PRESSED;
-                RaisePressed();
-                event.SetHandled();
-            } else if (kind == INPUT_KIND_RELEASED && button == INPUT_BUTTON_LEFT) {
-                if (m_state == STATE_PRESSED) {
-                    m_state = STATE_HOVERED;
-                    RaiseClicked();
-                    RaiseClickedBy();
-                    RaiseReleased();
-                    PlayClickSound();
-                    event.SetHandled();
-                }
-            } else if (kind == INPUT_KIND_DOUBLE_CLICK) {
-                m_state = STATE_NORMAL;
-                RaiseDoubleClicked();
-                RaiseDoubleClickedBy();
-                PlayClickSound();
-                event.SetHandled();
-            } else if (kind == INPUT_KIND_PRESSED && button == INPUT_BUTTON_RIGHT) {
-                m_rightPressed = 1;
-                event.SetHandled();
-            } else if (kind == INPUT_KIND_RELEASED && button == INPUT_BUTTON_RIGHT && m_rightPressed == 1) {
-                m_rightPressed = 0;
-                RaiseRightClickedBy();
-                event.SetHandled();
-            }
+            if (event.GetKind() == INPUT_KIND_DOUBLE_CLICK) m_state = STATE_NORMAL;
+            if (!AnswerDoubleOrRightClick(event)) AnswerLeftButton(event);
         } else if (event.IsKey() && !m_shortcut.IsEmpty() && !(event.GetKey() == 0 && event.GetMessage() == 0) &&
                    m_shortcut == CKeyMessage(event.GetKey(), event.GetMessage())) {
             RaiseClicked();

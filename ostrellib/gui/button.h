@@ -87,6 +87,11 @@ protected:
     void RaiseRightClickedBy() { Raise([this](CButtonObserver* o) { o->OnRightClickedBy(this); }); }
     // Step 4 of the event handling.
     void BlockIfAsked(CInputEvent& event) const;
+    // A double click (either button) or a right press or release over the button, answered; false for
+    // any other event. A right release without a press over the button stays unhandled.
+    bool AnswerDoubleOrRightClick(CInputEvent& event);
+    // A left press (pressed) or a left release while pressed (a click) over the button.
+    void AnswerLeftButton(CInputEvent& event);
 
     int32_t m_state = STATE_NORMAL;
     CGraphicalObject* m_object = nullptr;

@@ -59,42 +59,32 @@ void CTooltipButton::SetClock(std::unique_ptr<CClock> clock) {
     if (clock != nullptr) m_hoverTimer = std::move(clock);
 }
 
+void CTooltipButton::AnswerMouseOver(CInputEvent& event, CMouse* device) {
+    const int32_t kind = event.GetKind();
+    if ((kind == INPUT_KIND_PRESSED || kind == INPUT_KIND_RELEASED) && m_state != STATE_DISABLED) {
+        // A left press or release holds the button; while held, and for the other buttons, nothing.
+        if (event.GetButton() == INPUT_BUTTON_LEFT && m_state != STATE_HELD) {
+            m_state = STATE_HELD;
+            RaisePressed();
+        }
+        event.SetHandled();
+        return;
+    }
+    // Moves and the wheel (and presses while disabled): a held button let go is clicked.
+    if (!IsLeftHeld(device) && (m_state == STATE_PRESSED || m_state == STATE_HELD)) {
+        m_state = STATE_HOVERED;
+        RaiseClicked();
+    }
+    if (m_state != STATE_DISABLED && !IsAnyHeld(device)) m_state = STATE_HOVERED;
+    event.SetHandled();
+}
+
 void CTooltipButton::HandleEvent(CInputEvent& event, CMouse* mouse) {
     CMouse* device = mouse != nullptr ? mouse : event.GetDevice();
     if (!event.IsKey() && m_mouseOver) {
-        const int32_t kind = event.GetKind();
-        const int32_t button = event.GetButton();
-        const bool pressOrRelease = kind == INPUT_KIND_PRESSED || kind == INPUT_KIND_RELEASED;
-        if (kind == INPUT_KIND_DOUBLE_CLICK) {
-            RaiseDoubleClicked();
-            RaiseDoubleClickedBy();
-            PlayClickSound();
-            event.SetHandled();
-        } else if (kind == INPUT_KIND_PRESSED && button == INPUT_BUTTON_RIGHT) {
-            m_rightPressed = 1;
-            event.SetHandled();
-        } else if (kind == INPUT_KIND_RELEASED && button == INPUT_BUTTON_RIGHT) {
-            // A release without a press over the button is not this button's.
-            if (m_rightPressed != 0) {
-                m_rightPressed = 0;
-                RaiseRightClickedBy();
-                event.SetHandled();
-            }
-        } else if (pressOrRelease && m_state != STATE_DISABLED) {
-            if (button == INPUT_BUTTON_LEFT && m_state != STATE_HELD) {
-                m_state = STATE_HELD;
-                RaisePressed();
-            }
-            event.SetHandled();
-        } else {
-            if (!IsLeftHeld(device) && (m_state == STATE_PRESSED || m_state == STATE_HELD)) {
-                m_state = STATE_HOVERED;
-                RaiseClicked();
-            }
-            if (m_state != STATE_DISABLED && !IsAnyHeld(device)) m_state = STATE_HOVERED;
-            event.SetHandled();
-        }
+        if (!AnswerDoubleOrRightClick(event)) AnswerMouseOver(event, device);
     } else if (m_state == STATE_HELD) {
+        // Away from the button or a key: a held button let go is released.
         if (!IsLeftHeld(device)) {
             RaiseReleased();
             m_state = STATE_NORMAL;

@@ -57,6 +57,8 @@ public:
     C2dVisibleObject* GetSprite() const { return m_sprite; }
 
 private:
+    // A mouse event over the button other than a double or right click.
+    void AnswerMouseOver(CInputEvent& event, CMouse* device);
     void HideTooltip();
 
     C2dVisibleObject* m_sprite = nullptr;

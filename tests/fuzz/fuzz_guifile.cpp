@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (CEditBox* box = gui.CreateEditBox(name)) {
             box->Show();
             box->Activate();
-            for (int32_t key : {'a', ' ', 8, 13, '.'}) box->HandleKey(key, WINDOW_MESSAGE_CHAR);
+            for (int32_t key : {int32_t{'a'}, int32_t{' '}, 8, 13, int32_t{'.'}}) box->HandleKey(key, WINDOW_MESSAGE_CHAR);
             for (int32_t key : {37, 39, 36, 35, 46, 38, 40}) box->HandleKey(key, WINDOW_MESSAGE_KEY_DOWN);
             box->UpdateText();
         }

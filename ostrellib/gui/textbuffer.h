@@ -2,8 +2,8 @@
 // lines that fit a box of a pixel width with a font (word wrapping), with a cursor and a selection kept
 // as (column, line) of the laid-out text, and observers that hear of every change.
 //
-// The layout is computed again from the raw text whenever a query needs it; only the line count and
-// the cursor's pixel position are kept. A buffer without a font (the chat's) breaks lines at "\n" only.
+// The layout of the raw text is kept until the text, the box width or the single-line flag change;
+// the line count and the cursor's pixel position are kept too. A buffer without a font (the chat's) breaks lines at "\n" only.
 // The editing side (textbufferediting.cpp): insertion at the cursor under the limits, cursor moves by
 // characters, lines and words, the selection, the clipboard of the GUI, deletion, and HandleKey, which
 // turns one key message of an edit box into these operations.
@@ -188,6 +188,9 @@ private:
     // Takes characters back before the cursor until the lines fit the box height and the line limit.
     void KeepWithinLimits();
     void NotifyTextChanged();
+    // The layout of the raw text (LayOut), made again only when the text, the available width or the
+    // single-line flag changed since.
+    const std::vector<STextLine>& Lines() const;
     // The widest line of the text by the font.
     int32_t Width(const std::string& text) const;
     static std::string Join(const std::vector<STextLine>& lines, size_t first, size_t last);
@@ -216,4 +219,10 @@ private:
     uint32_t m_cachedCursor = 0;
     bool m_positionCached = false;
     std::vector<char> m_refusedCharacters;
+    // The kept layout and what it was made of.
+    mutable std::vector<STextLine> m_lines;
+    mutable std::string m_linesText;
+    mutable int32_t m_linesWidth = 0;
+    mutable bool m_linesSingleLine = false;
+    mutable bool m_linesKept = false;
 };

@@ -273,7 +273,7 @@ void CTextBuffer::DeleteBackward() {
             m_selecting = false;
         }
     }
-    m_lineCount = static_cast<uint16_t>(LayOut(m_text).size());
+    m_lineCount = static_cast<uint16_t>(GetLastLineIndex() + 1);
     if (m_lineCount < CursorLine() + 1) MoveToTextEnd();
     m_selection.clear();
     NotifyTextChanged();

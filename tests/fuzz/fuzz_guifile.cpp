@@ -24,8 +24,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SFuzzGraphicsParts& parts = FuzzGraphicsParts();
-    static CGraphics* graphics = new CGraphics(nullptr, parts.settings, parts.system);
-    CGui gui(*graphics, nullptr);
+    // A graphics object of its own for each input: the text boxes list a text sprite type under every
+    // name they are made of.
+    CGraphics graphics(nullptr, parts.settings, parts.system);
+    CGui gui(graphics, nullptr);
     FuzzReadText(std::string(reinterpret_cast<const char*>(data), size), [&gui](CReader& reader) { CallRead(gui, reader); });
     gui.ResolveTypes();
     gui.ResolveTypes();

@@ -1,7 +1,7 @@
 // The GUI's widgets on OpenGL at 200 x 100, compared within the golden tolerance with
 // widgets_picture.png beside this file: an edit box of the sample font over its background with a
-// typed text and its cursor, and a button hovered long enough to show its tooltip box. Clocks are the
-// test's own.
+// typed text and its cursor, a button hovered long enough to show its tooltip box, and an instant text
+// drawn straight to the screen. Clocks are the test's own.
 //
 // OSTREL_UPDATE_GOLDEN=1 rewrites the picture from the one drawn; the test command never sets it. A
 // failed comparison writes widgets_picture_actual.png and widgets_picture_difference.png next to the
@@ -46,6 +46,8 @@ const char* const PictureTypes = R"(guitypes = {
                     borderSize = { x = 4 y = 4 } }
     editBoxType = { name = "nameBox" font = "fps" textureFile = "background" size = { x = 150 y = 24 }
                     position = { x = 10 y = 10 } borderSize = { x = 4 y = 4 } }
+    instantTextBoxType = { name = "counter" font = "fps" position = { x = 110 y = 74 } maxWidth = 80 maxHeight = 20
+                           format = right }
     guiButtonType = { name = "tipped" quadTextureSprite = "button" position = { x = 10 y = 50 } tooltip = "ToolTip"
                       tooltipText = "Tooltip" delayedTooltipText = "Later" }
 })";
@@ -102,6 +104,11 @@ TEST_F(WidgetsPicture, DrawsAnEditBoxAndATooltip) {
             button->FrameUpdate(&mouse);
         }
         ASSERT_TRUE(button->GetTooltipBox()->IsTextObjectShown());
+
+        CInstantTextBox* counter = gui.CreateInstantTextBox("counter");
+        ASSERT_NE(counter, nullptr);
+        counter->SetText("60 fps");
+        counter->Show();
 
         CGfxDevice& device = *graphics->GetDevice();
         ASSERT_TRUE(graphics->CheckDevice());

@@ -1,10 +1,11 @@
-// Observer glue: a view embeds one glue object per widget family it listens to; the glue implements the
-// observer interface and forwards each event to a member function of the view, or drops it when the
+// Observer glue: a view embeds one glue object per widget family it listens to (buttons, text buffers and
+// the edit boxes that are text buffers); the glue implements the observer interface and forwards each event to a member function of the view, or drops it when the
 // view bound none. The view registers the glue with the widget after making it and removes it before
 // either goes.
 #pragma once
 
 #include "gui/button.h"
+#include "gui/textbuffer.h"
 
 template <class T>
 class CButtonObserverGlue final : public CButtonObserver {
@@ -53,4 +54,28 @@ private:
     TButtonEvent m_onClickedBy;
     TButtonEvent m_onRightClickedBy;
     TButtonEvent m_onDoubleClickedBy;
+};
+
+// The text buffer's three events, in the interface's order.
+template <class T>
+class CTextBufferObserverGlue final : public CTextBufferObserver {
+public:
+    using TEvent = void (T::*)();
+
+    CTextBufferObserverGlue(T* target, TEvent onTextEvent, TEvent onTextChanged, TEvent onReturn)
+        : m_target(target), m_onTextEvent(onTextEvent), m_onTextChanged(onTextChanged), m_onReturn(onReturn) {}
+
+    void OnTextEvent() override { Forward(m_onTextEvent); }
+    void OnTextChanged() override { Forward(m_onTextChanged); }
+    void OnReturn() override { Forward(m_onReturn); }
+
+private:
+    void Forward(TEvent handler) {
+        if (handler != nullptr && m_target != nullptr) (m_target->*handler)();
+    }
+
+    T* m_target;
+    TEvent m_onTextEvent;
+    TEvent m_onTextChanged;
+    TEvent m_onReturn;
 };

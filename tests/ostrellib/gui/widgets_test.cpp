@@ -49,6 +49,7 @@ public:
     void Pressed() { journal.push_back("pressed"); }
     void Released() { journal.push_back("released"); }
     void RightClickedBy(TButton*) { journal.push_back("right"); }
+    void Returned() { journal.push_back("return"); }
     std::vector<std::string> journal;
 };
 
@@ -245,8 +246,20 @@ TEST_F(Widgets, PassesOnlyEditingKeysToTheEditBox) {
         EXPECT_FALSE(event.IsHandled()) << message;
     }
     EXPECT_EQ(box->GetRawText(), "tarta");
+    // A view that listens for Enter only; the buffer's other events reach the glue and go nowhere.
+    CJournalView view;
+    CTextBufferObserverGlue<CJournalView> glue(&view, nullptr, nullptr, &CJournalView::Returned);
+    box->AddObserver(&glue);
+    for (int32_t character : {int32_t{'b'}, int32_t{VIRTUAL_KEY_RETURN}}) {
+        CInputEvent event;
+        event.InitKey(character, static_cast<int32_t>(WINDOW_MESSAGE_CHAR));
+        box->HandleEvent(event, &mouse);
+    }
+    box->RemoveObserver(&glue);
+    EXPECT_EQ(view.journal, (std::vector<std::string>{"return"}));
+    EXPECT_EQ(box->GetRawText(), "btarta");
     // The text object shows the cursor's line.
-    EXPECT_EQ(dynamic_cast<CTextSprite*>(box->GetTextObject())->GetText(), "tarta");
+    EXPECT_EQ(dynamic_cast<CTextSprite*>(box->GetTextObject())->GetText(), "btarta");
 }
 
 TEST_F(Widgets, BlinksTheEditBoxCursor) {

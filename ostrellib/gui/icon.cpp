@@ -181,5 +181,6 @@ void CIcon::BringToFront() {
 }
 
 void CIcon::MoveToTopLayer() {
-    if (m_object != nullptr && m_is2d) m_graphics.AttachToTopRoot(m_object);
+    if (m_object != nullptr && m_is2d) m_graphics.Reparent2dObjectToLayer(m_object, m_parentObject);
+    m_gui.MoveToBack(this);
 }

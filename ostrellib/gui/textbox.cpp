@@ -121,6 +121,11 @@ void CTextBox::BringToFront() {
 }
 
 void CTextBox::MoveToTopLayer() {
+    if (m_textObject != nullptr) m_graphics.Reparent2dObjectToLayer(m_textObject, m_parentObject);
+    m_gui.MoveToBack(this);
+}
+
+void CTextBox::MoveToOverlay() {
     if (m_textObject != nullptr) m_graphics.AttachToTopRoot(m_textObject);
 }
 

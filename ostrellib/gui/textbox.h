@@ -52,6 +52,8 @@ public:
     void SetParent(CGraphicalObject* parent) override;
     void BringToFront() override;
     void MoveToTopLayer() override;
+    // Onto the top root, drawn after everything else.
+    void MoveToOverlay() override;
     void ShowTextObject() override;
 
     void HideTextObject();

@@ -202,7 +202,8 @@ void CTooltipButton::BringToFront() {
 }
 
 void CTooltipButton::MoveToTopLayer() {
-    if (m_sprite != nullptr) m_graphics.AttachToTopRoot(m_sprite);
+    if (m_sprite != nullptr) m_graphics.Reparent2dObjectToLayer(m_sprite, m_parentObject);
+    m_gui.MoveToBack(this);
 }
 
 void CTooltipButton::SetBlockingInput(bool blocks) {

@@ -160,6 +160,20 @@ TEST_F(Widgets, LaysTextOutOnlyWhenItChanges) {
     EXPECT_FALSE(sprite->IsVisible());
 }
 
+// Front, top layer and overlay: the widget's place in the GUI's list and its text object's in the layers.
+TEST_F(Widgets, LayersTheTextObject) {
+    CTextBox* box = gui->CreateTextBox("ToolTip");
+    CTextBox* other = gui->CreateTextBox("ToolTip");
+    ASSERT_NE(box, nullptr);
+    box->BringToFront();
+    EXPECT_EQ(gui->GetWidgets().GetHead()->value, box);
+    box->MoveToTopLayer();
+    EXPECT_EQ(gui->GetWidgets().GetTail()->value, box);
+    EXPECT_EQ(gui->GetWidgets().GetHead()->value, other);
+    box->MoveToOverlay();
+    EXPECT_EQ(graphics->GetTopRoot2d().GetFirstChild(), box->GetTextObject());
+}
+
 TEST_F(Widgets, MakesAMissingTextBoxFromTheDefault) {
     CTextBox* box = gui->CreateTextBox("noSuchBox");
     ASSERT_NE(box, nullptr);

@@ -355,7 +355,9 @@ TEST_F(Widgets, ShowsTheTooltipAfterHalfASecondAtRest) {
         EXPECT_EQ(button->GetSprite()->GetFrame(), s.frame) << s.time;
         EXPECT_EQ(tip->IsTextObjectShown(), s.tipShown) << s.time;
         EXPECT_EQ(tip->GetTextObject()->IsVisible(), s.tipShown) << s.time;
-        if (s.tipShown) EXPECT_EQ(tip->GetText(), s.text) << s.time;
+        if (s.tipShown) {
+            EXPECT_EQ(tip->GetText(), s.text) << s.time;
+        }
     }
 }
 
@@ -461,7 +463,9 @@ TEST_F(Widgets, MakesIconsOfTheirKind) {
         CIcon* icon = gui->CreateIcon(c.type, &gui->GetScene());
         ASSERT_NE(icon, nullptr) << c.type;
         EXPECT_EQ(icon->Is2d(), c.is2d) << c.type;
-        if (!c.is2d) EXPECT_EQ(icon->Get3dPosition(), c.position3d) << c.type;
+        if (!c.is2d) {
+            EXPECT_EQ(icon->Get3dPosition(), c.position3d) << c.type;
+        }
     }
     // The 2D icon: placed by its orientation on the screen, at its frame.
     CIcon* flat = gui->CreateIcon("flat", &gui->GetScene());

@@ -62,10 +62,16 @@ void CTooltipButton::SetClock(std::unique_ptr<CClock> clock) {
 void CTooltipButton::AnswerMouseOver(CInputEvent& event, CMouse* device) {
     const int32_t kind = event.GetKind();
     if ((kind == INPUT_KIND_PRESSED || kind == INPUT_KIND_RELEASED) && m_state != STATE_DISABLED) {
-        // A left press or release holds the button; while held, and for the other buttons, nothing.
+        // A left press or release holds the button. The left release of a held button clicks it unless
+        // a drag has clicked it already: a still pointer's click would otherwise end in the frame
+        // update's release, never clicked. For the other buttons, nothing.
         if (event.GetButton() == INPUT_BUTTON_LEFT && m_state != STATE_HELD) {
             m_state = STATE_HELD;
+            m_clickedWhileHeld = false;
             RaisePressed();
+        } else if (event.GetButton() == INPUT_BUTTON_LEFT && kind == INPUT_KIND_RELEASED && !IsLeftHeld(device)) {
+            m_state = STATE_HOVERED;
+            if (!m_clickedWhileHeld) RaiseClicked();
         }
         event.SetHandled();
         return;
@@ -105,7 +111,10 @@ void CTooltipButton::UpdateHover(CMouse* mouse) {
         if (m_mouseOver && !IsAnyHeld(mouse) && m_state == STATE_NORMAL) m_state = STATE_HOVERED;
         const SPoint at = mouse != nullptr ? mouse->GetCursorPosition() : SPoint{};
         const int32_t signature = 5 * at.y + 3 * at.x;
-        if (signature != m_mouseSignature && m_state == STATE_HELD) RaiseClicked();
+        if (signature != m_mouseSignature && m_state == STATE_HELD) {
+            m_clickedWhileHeld = true;
+            RaiseClicked();
+        }
         if (!m_mouseOver && m_rightPressed != 0 && (mouse == nullptr || !mouse->IsRightDown()) && !m_externallyDriven) {
             m_rightPressed = 0;
         }

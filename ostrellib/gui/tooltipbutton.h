@@ -75,4 +75,6 @@ private:
     void* m_window = nullptr;
     CGraphicalObject* m_parentObject;
     int32_t m_mouseSignature = 0;
+    // A move of the held button (a drag) has clicked it since the press.
+    bool m_clickedWhileHeld = false;
 };

@@ -393,6 +393,58 @@ TEST_F(Widgets, ClicksTheTooltipButton) {
     button->RemoveObserver(&glue);
 }
 
+// A click through the GUI as a frame brings it: the button messages of the frame first, then the
+// events. A still pointer makes no move events, so the release itself clicks.
+TEST_F(Widgets, ClicksTheTooltipButtonOncePerPress) {
+    struct Frame {
+        SPoint at;
+        std::vector<uint32_t> messages;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        std::vector<std::string> journal;
+        int32_t state;
+    };
+    const uint32_t down = WINDOW_MESSAGE_LEFT_BUTTON_DOWN;
+    const uint32_t up = WINDOW_MESSAGE_LEFT_BUTTON_UP;
+    for (const Case& c : std::vector<Case>{
+             {"still, in one frame", {{{102, 52}, {down, up}}}, {"pressed", "clicked"}, CButton::STATE_HOVERED},
+             {"still, over two frames", {{{102, 52}, {down}}, {{102, 52}, {up}}}, {"pressed", "clicked"},
+              CButton::STATE_HOVERED},
+             {"dragged, then released", {{{102, 52}, {down}}, {{104, 53}, {}}, {{104, 53}, {up}}},
+              {"pressed", "clicked"}, CButton::STATE_HOVERED},
+             {"released away", {{{102, 52}, {down}}, {{900, 700}, {up}}}, {"pressed", "released"},
+              CButton::STATE_NORMAL},
+         }) {
+        CTooltipButton* button = gui->CreateTooltipButton("untipped");
+        ASSERT_NE(button, nullptr);
+        button->Show();
+        CJournalView view;
+        CButtonObserverGlue<CJournalView> glue(&view, &CJournalView::Clicked, &CJournalView::Pressed,
+                                               &CJournalView::Released, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr);
+        button->AddObserver(&glue);
+        // A frame at rest over the button first: it is hovered.
+        PointAt(c.frames.front().at.x, c.frames.front().at.y);
+        Dispatch();
+        for (const Frame& frame : c.frames) {
+            PointAt(frame.at.x, frame.at.y);
+            for (uint32_t message : frame.messages) {
+                mouse.HandleMessage(message, 0, MakePointParameter(frame.at.x, frame.at.y));
+                CInputEvent event;
+                event.InitButton(&mouse, message == down ? INPUT_KIND_PRESSED : INPUT_KIND_RELEASED, INPUT_BUTTON_LEFT);
+                events.AddTail(event);
+            }
+            Dispatch();
+        }
+        EXPECT_EQ(view.journal, c.journal) << c.name;
+        EXPECT_EQ(button->GetState(), c.state) << c.name;
+        button->RemoveObserver(&glue);
+        button->Delete();
+    }
+}
+
 TEST_F(Widgets, BlocksInputWhereverTheMouseIs) {
     CTooltipButton* button = gui->CreateTooltipButton("untipped");
     ASSERT_NE(button, nullptr);

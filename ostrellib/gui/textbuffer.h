@@ -148,7 +148,8 @@ public:
     void Paste();
     // Backspace: the selection, or the character before the cursor; observers hear of it either way.
     void DeleteBackward();
-    // Delete: the selection, or the character at the cursor; observers are not told.
+    // Delete: the selection, or the character at the cursor, which keeps its place in the raw text;
+    // observers are not told.
     void DeleteForward();
     // One key message: a key-down (256) of a navigation or editing key, or a character (258).
     void HandleKey(int32_t key, int32_t message);
@@ -180,8 +181,8 @@ private:
     void PlaceCursor(int32_t column, int32_t line);
     int32_t CursorIndex() const { return GetIndex(CursorLine(), CursorColumn()); }
     bool IsAtTextEnd() const;
-    // Whether the anchor lies before the cursor.
-    bool AnchorBeforeCursor() const;
+    // Removes the selection and places the cursor at the start of the removed range in the new layout.
+    void RemoveSelectionToItsStart();
     // The raw text between the anchor and the cursor: first index and length.
     std::pair<size_t, size_t> SelectedRange() const;
     void UpdateSelection();

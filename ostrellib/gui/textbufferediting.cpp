@@ -188,12 +188,6 @@ void CTextBuffer::MoveWordLeft() {
     }
 }
 
-bool CTextBuffer::AnchorBeforeCursor() const {
-    const int32_t anchorLine = static_cast<int32_t>(m_selectionAnchor >> 16);
-    const int32_t anchorColumn = static_cast<int32_t>(m_selectionAnchor & 0xFFFF);
-    return anchorLine < CursorLine() || (anchorLine == CursorLine() && anchorColumn < CursorColumn());
-}
-
 std::pair<size_t, size_t> CTextBuffer::SelectedRange() const {
     const int32_t anchor = GetIndex(static_cast<int32_t>(m_selectionAnchor >> 16), static_cast<int32_t>(m_selectionAnchor & 0xFFFF));
     const int32_t cursor = CursorIndex();
@@ -256,9 +250,7 @@ void CTextBuffer::Cut() {
 
 void CTextBuffer::DeleteBackward() {
     if (m_selecting) {
-        const bool anchorFirst = AnchorBeforeCursor();
-        DeleteSelection();
-        if (anchorFirst) m_cursor = m_selectionAnchor;
+        RemoveSelectionToItsStart();
         NotifyTextChanged();
         return;
     }
@@ -279,14 +271,25 @@ void CTextBuffer::DeleteBackward() {
     NotifyTextChanged();
 }
 
+void CTextBuffer::RemoveSelectionToItsStart() {
+    // The cursor ends where the removed range began, whichever end of it the anchor was.
+    const size_t first = SelectedRange().first;
+    DeleteSelection();
+    SetCursorFromIndex(static_cast<int32_t>(std::min<size_t>(first, INT32_MAX)));
+}
+
 void CTextBuffer::DeleteForward() {
+    // The cursor keeps its place in the raw text, placed again in the new layout: the shorter text may
+    // wrap into fewer lines, where its former line and column would lie elsewhere or past the end (and
+    // the next character typed would land at the start of the text).
     if (m_selecting) {
-        const bool anchorFirst = AnchorBeforeCursor();
-        DeleteSelection();
-        if (anchorFirst) m_cursor = m_selectionAnchor;
+        RemoveSelectionToItsStart();
     } else {
         const int32_t index = CursorIndex();
-        if (index >= 0 && static_cast<size_t>(index) < m_text.size()) m_text.erase(static_cast<size_t>(index), 1);
+        if (index >= 0 && static_cast<size_t>(index) < m_text.size()) {
+            m_text.erase(static_cast<size_t>(index), 1);
+            SetCursorFromIndex(index);
+        }
     }
     m_selection.clear();
 }

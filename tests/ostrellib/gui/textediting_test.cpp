@@ -157,6 +157,34 @@ TEST_F(TextEditing, RefusesCharactersTypedAlone) {
     EXPECT_EQ(observer.journal, (std::vector<std::string>{"changed"}));
 }
 
+// Delete keeps the cursor's place in the raw text when the shorter text wraps into other lines: the
+// next character goes where the removed one was, never to the start of the text.
+TEST_F(TextEditing, DeletesForwardAndTypesInPlace) {
+    struct Case {
+        const char* what;
+        const char* text;
+        uint32_t start;
+        SDL_Keymod shift;
+        const char* typed;
+        uint32_t cursor;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             // "aaaa\nbbbbbb." joins to one line, the cursor's line gone (the "!" wraps it again).
+             {"the last line gone", "aaaa bbbbbb.", At(6, 1), KMOD_NONE, "aaaa bbbbbb!", At(7, 1)},
+             // "aa\nbbbbbbbbb\ncc" becomes "aa bbbbbbbb\ncc": the cursor's word moves up a line.
+             {"its word moved up", "aa bbbbbbbbb cc", At(1, 1), KMOD_NONE, "aa b!bbbbbbb cc", At(5, 0)},
+             // A selection made rightwards from the start of the last line, then removed.
+             {"a selection", "aaaa bbbbbb.", At(0, 1), KMOD_LSHIFT, "aaaa !bbbbb.", At(6, 0)},
+         }) {
+        Start(c.text, c.start);
+        if (c.shift != KMOD_NONE) Down(VIRTUAL_KEY_RIGHT, c.shift);
+        Down(VIRTUAL_KEY_DELETE);
+        Type('!');
+        EXPECT_EQ(buffer.GetRawText(), c.typed) << c.what;
+        EXPECT_EQ(buffer.GetCursor(), c.cursor) << c.what;
+    }
+}
+
 // Unlimited height off: the characters before the cursor are taken back until the lines fit.
 TEST_F(TextEditing, KeepsTheTextWithinTheLimits) {
     buffer.SetHeightUnlimited(false);

@@ -111,7 +111,7 @@ void CTooltipButton::UpdateHover(CMouse* mouse) {
         if (m_mouseOver && !IsAnyHeld(mouse) && m_state == STATE_NORMAL) m_state = STATE_HOVERED;
         const SPoint at = mouse != nullptr ? mouse->GetCursorPosition() : SPoint{};
         const int32_t signature = 5 * at.y + 3 * at.x;
-        if (signature != m_mouseSignature && m_state == STATE_HELD) {
+        if (m_signatureKnown && signature != m_mouseSignature && m_state == STATE_HELD) {
             m_clickedWhileHeld = true;
             RaiseClicked();
         }
@@ -119,6 +119,7 @@ void CTooltipButton::UpdateHover(CMouse* mouse) {
             m_rightPressed = 0;
         }
         m_mouseSignature = signature;
+        m_signatureKnown = true;
     }
     UpdateGraphic(mouse);
 }
@@ -184,6 +185,8 @@ void CTooltipButton::Delete() {
 }
 
 void CTooltipButton::Show() {
+    // The pointer's last signature is of a frame before the button was hidden, or of none.
+    if (!m_visible) m_signatureKnown = false;
     m_visible = true;
     if (m_sprite != nullptr) m_sprite->Show();
 }

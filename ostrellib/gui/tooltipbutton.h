@@ -75,6 +75,8 @@ private:
     void* m_window = nullptr;
     CGraphicalObject* m_parentObject;
     int32_t m_mouseSignature = 0;
+    // The signature is of the frame before: a button just shown has seen no move of the pointer.
+    bool m_signatureKnown = false;
     // A move of the held button (a drag) has clicked it since the press.
     bool m_clickedWhileHeld = false;
 };

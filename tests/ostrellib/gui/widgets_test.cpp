@@ -405,6 +405,8 @@ TEST_F(Widgets, ClicksTheTooltipButtonOncePerPress) {
         std::vector<Frame> frames;
         std::vector<std::string> journal;
         int32_t state;
+        // A frame at rest over the button comes first.
+        bool rested = true;
     };
     const uint32_t down = WINDOW_MESSAGE_LEFT_BUTTON_DOWN;
     const uint32_t up = WINDOW_MESSAGE_LEFT_BUTTON_UP;
@@ -416,6 +418,9 @@ TEST_F(Widgets, ClicksTheTooltipButtonOncePerPress) {
               {"pressed", "clicked"}, CButton::STATE_HOVERED},
              {"released away", {{{102, 52}, {down}}, {{900, 700}, {up}}}, {"pressed", "released"},
               CButton::STATE_NORMAL},
+             // Pressed in the first frame it is shown: no move has been seen, nothing is dragged.
+             {"pressed at once, released away", {{{102, 52}, {down}}, {{900, 700}, {up}}}, {"pressed", "released"},
+              CButton::STATE_NORMAL, false},
          }) {
         CTooltipButton* button = gui->CreateTooltipButton("untipped");
         ASSERT_NE(button, nullptr);
@@ -425,9 +430,10 @@ TEST_F(Widgets, ClicksTheTooltipButtonOncePerPress) {
                                                &CJournalView::Released, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                nullptr);
         button->AddObserver(&glue);
-        // A frame at rest over the button first: it is hovered.
-        PointAt(c.frames.front().at.x, c.frames.front().at.y);
-        Dispatch();
+        if (c.rested) {
+            PointAt(c.frames.front().at.x, c.frames.front().at.y);
+            Dispatch();
+        }
         for (const Frame& frame : c.frames) {
             PointAt(frame.at.x, frame.at.y);
             for (uint32_t message : frame.messages) {

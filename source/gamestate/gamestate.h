@@ -108,8 +108,8 @@ public:
     // The country registry from the country database (entry i its country i), every controller 0.
     void SetupCountries();
 
-    // Takes the war into the game (listed among the active wars) and returns it.
-    CWar& AddWar(std::shared_ptr<CWar> war);
+    // Takes the war into the game (listed among the active wars, or the previous ones) and returns it.
+    CWar& AddWar(std::shared_ptr<CWar> war, bool active = true);
     // The diplomacy register: the relations between the countries and the game's diplomatic history.
     CDiplomacy& GetDiplomacy() const { return *m_diplomacy; }
     // The events fired whose answer is still open (event/eventrecords.h).
@@ -317,6 +317,10 @@ public:
     // The wars.
     const CList<CWar*>& GetActiveWars() const { return m_activeWars; }
     const CList<CWar*>& GetPreviousWars() const { return m_previousWars; }
+    // Whether an active or a previous war has exactly this name.
+    bool IsWarNameUsed(const std::string& name) const;
+    // Takes a war that goes out of both lists.
+    void ForgetWar(const CWar& war);
 
     CGraphStatistics& GetIncomeStatistics() { return m_incomeStatistics; }
     CGraphStatistics& GetNationSizeStatistics() { return m_nationSizeStatistics; }

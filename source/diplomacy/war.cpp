@@ -50,8 +50,10 @@ CWar* OtherWar(const CWar& leaving, const CCountryTag& a, const CCountryTag& b, 
     return nullptr;
 }
 
+// The country's name; the tag's own for a tag without a country (the empty tag).
 std::string NameOf(const CCountryTag& tag) {
-    return tag.GetName();
+    const CCountry* country = tag.GetIndex() > 0 ? CCountryDatabase::GetInstance().GetCountry(tag.GetIndex()) : nullptr;
+    return country ? country->GetName() : tag.GetName();
 }
 
 // The names of the side, joined by ", ".

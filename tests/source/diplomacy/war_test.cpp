@@ -44,8 +44,9 @@ protected:
     // The name the tests' texts give: the key's letter, the order, the three names.
     std::string Name(const char* letter, const std::string& order, size_t first, size_t second,
                      const CCountryTag& target = CCountryTag()) const {
-        return std::string(letter) + ":" + order + m_tags[first].GetName() + "/" + m_tags[second].GetName() + "/" +
-               target.GetName();
+        const std::string targetName = target.GetCountry() ? target.GetCountry()->GetName() : target.GetName();
+        return std::string(letter) + ":" + order + m_tags[first].GetCountry()->GetName() + "/" +
+               m_tags[second].GetCountry()->GetName() + "/" + targetName;
     }
     // A war listed in the game (active or previous) with the sides given by index.
     CWar& MakeWar(const std::vector<size_t>& attackers, const std::vector<size_t>& defenders, bool active = true) {

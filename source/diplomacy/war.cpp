@@ -52,7 +52,7 @@ CWar* OtherWar(const CWar& leaving, const CCountryTag& a, const CCountryTag& b, 
 
 // The country's name; the tag's own for a tag without a country (the empty tag).
 std::string NameOf(const CCountryTag& tag) {
-    const CCountry* country = tag.GetIndex() > 0 ? CCountryDatabase::GetInstance().GetCountry(tag.GetIndex()) : nullptr;
+    const CCountry* country = tag.GetCountry();
     return country ? country->GetName() : tag.GetName();
 }
 
@@ -63,16 +63,6 @@ std::string SideNames(const std::vector<CCountryTag>& side) {
     return names;
 }
 
-// "ST", "ND", "RD" or "TH" for the order n by its last digit; 11 to 13 take "TH" (111 takes "ST").
-const char* OrdinalSuffixKey(int32_t n) {
-    if (n >= 11 && n <= 13) return "TH";
-    switch (n % 10) {
-    case 1: return "ST";
-    case 2: return "ND";
-    case 3: return "RD";
-    default: return "TH";
-    }
-}
 
 // A fixed-point value with one decimal, "+" before a positive one.
 std::string SignedTenths(int32_t raw) {
@@ -353,7 +343,7 @@ void CWar::GenerateName(bool succession, bool revolution, bool justified) {
         text.AddStringParameter("SECOND", NameOf(second));
         text.AddStringParameter("TARGET", NameOf(target));
         text.AddStringParameter("ORDER", n == 1 ? std::string()
-                                                : std::to_string(n) + LocalizeKey(OSTREL_TEXT_SOURCE, OrdinalSuffixKey(n)) + " ");
+                                                : std::to_string(n) + LocalizeKey(OSTREL_TEXT_SOURCE, OrdinalKey(n)) + " ");
         std::string name = text.Format(CSettings::GetInstance().GetTextParameters());
         if (!state || !state->IsWarNameUsed(name)) {
             m_name = std::move(name);

@@ -117,6 +117,8 @@ public:
     const CEventFirings& GetEventFirings() const { return m_eventFirings; }
 
     // --- Saved games (savedgame.cpp) ---
+    // Whether Load is reading a saved game.
+    bool IsReadingSave() const { return m_readingSave; }
     // For every machine's id type, the largest id in use (0: none): the registered objects and the ids
     // that military constructions under way hold for the unit and regiment they will raise.
     std::vector<SObjectId> LargestIdsInUse() const;
@@ -133,7 +135,7 @@ protected:
     int32_t m_cardinalIdCounter = 1;
     int32_t m_rebelIdCounter = 1;
     // Set while Load reads a saved game: its settings may need the history files (the settings file
-    // read at Init never does).
+    // read at Init never does); the wars it reads rebuild their sides without stamping today's date.
     bool m_readingSave = false;
     // The provinces (by id) and countries (by index) whose block the read so far has taken in: a
     // second block of the same one is logged and skipped whole. Load starts them empty.

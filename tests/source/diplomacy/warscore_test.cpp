@@ -1,4 +1,4 @@
-// The war score on the test map: occupied provinces by their share of the side's value, full
+// The war score on the test map with the sample world's texts: occupied provinces by their share of the side's value, full
 // occupation, the limit of ±99 without it, the battles' weights and the lines of the score's text.
 #include <gtest/gtest.h>
 
@@ -115,18 +115,18 @@ TEST_F(WarScore, FifteenBattlesAreLinesAndSixteenOneScore) {
     City(2, 2, 2, 10);
     CountValues();
     Battle(100, 100, true, "Marsh");
-    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "+0.8%: BATTLE_OF Marsh\n");
-    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(2), Tag(1)), "-0.8%: BATTLE_OF Marsh\n");
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "+0.8%: Battle of Marsh\n");
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(2), Tag(1)), "-0.8%: Battle of Marsh\n");
     for (int i = 1; i < 15; ++i) Battle(500, 500, true);
     const std::string fifteen = m_war->GetWarScoreDescription(Tag(1), Tag(2));
     EXPECT_EQ(std::count(fifteen.begin(), fifteen.end(), '\n'), 15);
     Battle(500, 500, true);
     // 0.800 and fifteen times 1.000: 15, within the bound of 25.
-    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "BATTLES_SCORE+15\n");
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "Battles: +15\n");
     for (int i = 0; i < 20; ++i) Battle(500, 500, false);
-    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "BATTLES_SCORE-4\n");
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "Battles: -4\n");
     for (int i = 0; i < 30; ++i) Battle(500, 500, false);
-    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(2), Tag(1)), "BATTLES_SCORE+25\n");
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(2), Tag(1)), "Battles: +25\n");
     EXPECT_EQ(m_war->GetWarScore(Tag(2), Tag(1)), 25);
 }
 

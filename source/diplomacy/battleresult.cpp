@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -38,7 +39,8 @@ int32_t CBattleSide::GetUnitCount() const {
 int32_t CBattleSide::GetLossRatio() const {
     const int32_t units = GetUnitCount();
     if (units <= 0) return 0;
-    return static_cast<int32_t>(int64_t{losses} * 1000 / units);
+    // Losses far above the units (a careless file) are held to the int range rather than wrapped.
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{losses} * 1000 / units, INT32_MAX));
 }
 
 void CBattleSide::WriteContents(CWriter& writer) const {
@@ -69,9 +71,9 @@ void CBattleSide::HandleToken(CReader& reader, int32_t kind) {
             break;
         }
         // A history file gives the losses as a percentage of the units read so far: x (0.010 x units)
-        // in fixed point, truncated.
-        const int64_t hundredth = int64_t{GetUnitCount()} * 10;
-        const int64_t lost = int64_t{read} * hundredth / 1000;
+        // in fixed point, truncated, which is x units / 100. Both factors are at most INT32_MAX, so the
+        // product stays within 64 bits.
+        const int64_t lost = int64_t{read} * GetUnitCount() / 100;
         losses = lost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(lost);
         break;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "../history/historytestsupport.h"
 #include "definitions/definitionloader.h"
 #include "gamestate/gamestate.h"
@@ -58,7 +60,10 @@ TEST_F(BattleResult, LossesArePercentagesOfTheUnitsReadSoFarInANewGame) {
     };
     for (const Case& c : {Case{false, "infantry = 8000 cavalry = 2000 losses = 10", 1000},
                           Case{false, "losses = 10 infantry = 8000 cavalry = 2000", 0},
-                          Case{true, "infantry = 8000 cavalry = 2000 losses = 10", 10}}) {
+                          Case{true, "infantry = 8000 cavalry = 2000 losses = 10", 10},
+                          // The largest counts and percentage: held to the int range, no overflow on the way.
+                          Case{false, "infantry = 2147483647 cavalry = 2147483647 losses = 2147483647", INT32_MAX},
+                          Case{false, "infantry = 2147483647 losses = 1", 21474836}}) {
         DestroyCurrentGameState();
         if (c.loaded) GetCurrentGameState().MarkLoadedGame();
         else (void)GetCurrentGameState();
@@ -75,7 +80,9 @@ TEST_F(BattleResult, TheLossRatioIsTheLossesOverTheUnits) {
         int32_t losses;
         int32_t ratio;
     };
-    for (const Case& c : {Case{0, 0, 0, 0}, Case{0, 0, 50, 0}, Case{800, 200, 1000, 1000}, Case{1000, 0, 100, 100}}) {
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{0, 0, 50, 0}, Case{800, 200, 1000, 1000}, Case{1000, 0, 100, 100},
+                          // A loaded save's losses far above the units: held to the int range, never wrapped.
+                          Case{1, 0, INT32_MAX, INT32_MAX}}) {
         CBattleSide side;
         side.infantry = c.infantry;
         side.galley = c.galley;

@@ -9,8 +9,11 @@
 
 #include "../country/countryworld.h"
 #include "diplomacy/battleresult.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "diplomacy/war.h"
 #include "map/province.h"
+#include "military/unit.h"
 
 namespace {
 
@@ -84,6 +87,32 @@ TEST_F(WarScore, OnlyFullOccupationReachesAHundred) {
     Province(2).SetController(Tag(3), CZAMDate(), false);
     EXPECT_EQ(m_war->GetWarScore(Tag(1), Tag(2)), 100);
     EXPECT_EQ(m_war->GetWarScore(Tag(2), Tag(1)), -100);
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "");
+}
+
+TEST_F(WarScore, ABlockadedCityCountsAgainstItsControllersSide) {
+    City(1, 1, 1, 10);
+    City(2, 2, 2, 10);  // with a port on sea zone 5
+    City(3, 2, 2, 10);
+    CountValues();
+    CTechnology level(0);
+    level.Read(*database_test::ReaderOver("level.txt", "blockade = yes"));
+    Country(1).GetTechnologyStatus().Merge(level);
+    CNavy fleet;
+    fleet.SetOwner(Tag(1));
+    fleet.AddSubUnit(std::make_unique<CShip>());
+    Province(5).AddUnit(&fleet);
+    Province(2).UpdateBlockade();
+    ASSERT_TRUE(Province(2).IsBlockaded());
+    // Nobody occupies anything: the blockade alone counts 1.000 for the blockaders.
+    EXPECT_EQ(m_war->GetWarScore(Tag(1), Tag(2)), 1);
+    EXPECT_EQ(m_war->GetWarScore(Tag(2), Tag(1)), -1);
+    const std::string line = "%: Blockade of " + Province(2).GetName() + "\n";
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "+1.0" + line);
+    EXPECT_EQ(m_war->GetWarScoreDescription(Tag(2), Tag(1)), "-1.0" + line);
+    // Once the ship has sailed, the port counts nothing.
+    Province(5).RemoveUnit(&fleet);
+    EXPECT_EQ(m_war->GetWarScore(Tag(1), Tag(2)), 0);
     EXPECT_EQ(m_war->GetWarScoreDescription(Tag(1), Tag(2)), "");
 }
 

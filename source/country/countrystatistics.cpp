@@ -371,7 +371,7 @@ void CCountry::CountCentresOfTrade() {
     }
 }
 
-void CCountry::UpdateWarStatus() {
+void CCountry::UpdateWarStatus(bool stampWarDates) {
     m_atWar = false;
     m_enemies.clear();
     const CCurrentGameState& state = GetCurrentGameState();
@@ -386,9 +386,8 @@ void CCountry::UpdateWarStatus() {
         if (!status.IsAtWar()) continue;
         m_atWar = true;
         m_enemies.push_back(other->GetTag());
-        // A saved game's wars rebuild their sides as it is read, and a loaded game sets its countries up
-        // at its start: its statuses keep the dates the save gives.
-        if (!state.IsReadingSave()) status.SetLastWarDate(today);
+        // A saved game's wars rebuild their sides as it is read: its statuses keep the dates the save gives.
+        if (stampWarDates && !state.IsReadingSave()) status.SetLastWarDate(today);
         if (capital && !capital->IsDiscoveredBy(other->GetTag())) capital->Discover(other->GetTag(), today, false, false);
     }
     UpdateBlockades(m_tag);

@@ -37,10 +37,7 @@ void CCurrentGameState::StartGame() {
     UpdateCountryStatistics();
     RecalculateProvinceModifiers();
     // One country after the other, in registry order: a country's set-up sees those before it already
-    // set up and those after it not yet. A loaded game's statuses keep the last war dates of its save:
-    // its set-up counts as part of the reading, which stamps no date.
-    const bool readingSave = m_readingSave;
-    m_readingSave = !newGame;
+    // set up and those after it not yet. A loaded game's statuses keep the last war dates of its save.
     for (CCountry* country : m_countries) {
         if (!country) continue;
         if (newGame) country->PruneLeaders(m_currentDate);
@@ -52,11 +49,10 @@ void CCurrentGameState::StartGame() {
         country->RecalculateModifier();
         country->UpdateMaxManpower();
         country->UpdateBlockadeShare();
-        country->UpdateWarStatus();
+        country->UpdateWarStatus(newGame);
         // The null country holds no land and is never written: it is not set up.
         if (newGame && country->GetTag().GetIndex() != 0) country->InitForGameStart();
     }
-    m_readingSave = readingSave;
     CheckConsistency();
     ChooseLuckyNations();
     // What the set-up changed is counted again, and every modifier rebuilt on it.

@@ -337,6 +337,9 @@ void CWar::GenerateName(bool succession, bool revolution, bool justified) {
     const CCountryTag second = m_defenders.empty() ? CCountryTag() : m_defenders.front();
     const CCountryTag target = succession && m_attackers.size() > 1 ? m_attackers[1] : CCountryTag();
     const CCurrentGameState* state = PeekCurrentGameState();
+    // A text without "ORDER" (a mod's, or a missing key) gives the same name for every order: the
+    // name is then taken as it is, taken or not, rather than searched for without end.
+    std::string previous;
     for (int32_t n = 1;; ++n) {
         CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, key);
         text.AddStringParameter("FIRST", NameOf(first));
@@ -345,10 +348,11 @@ void CWar::GenerateName(bool succession, bool revolution, bool justified) {
         text.AddStringParameter("ORDER", n == 1 ? std::string()
                                                 : std::to_string(n) + LocalizeKey(OSTREL_TEXT_SOURCE, OrdinalKey(n)) + " ");
         std::string name = text.Format(CSettings::GetInstance().GetTextParameters());
-        if (!state || !state->IsWarNameUsed(name)) {
+        if (!state || !state->IsWarNameUsed(name) || (n > 1 && name == previous)) {
             m_name = std::move(name);
             return;
         }
+        previous = std::move(name);
     }
 }
 

@@ -106,6 +106,18 @@ TEST_F(War, TheOrderOfANameCountsTheWarsBeforeOfTheSamePattern) {
     }
 }
 
+TEST_F(War, ANameTextWithoutItsOrderNamesTheNextWarTheSame) {
+    for (const std::string table : {"NORMAL_WAR_NAME;The Long War;;;;;;;;;;;;;x\n", "ST;st;;;;;;;;;;;;;x\n"}) {
+        GetCurrentGameState().Reset();
+        InitTextDatabase(CMemoryBuffer(table.data(), table.size()), 1);
+        CWar& first = MakeWar({0}, {1});
+        first.GenerateName(false, false, true);
+        CWar& second = MakeWar({2}, {3});
+        second.GenerateName(false, false, true);
+        EXPECT_EQ(second.GetName(), first.GetName()) << table;
+    }
+}
+
 TEST_F(War, TheKeyAndTheTargetFollowTheKindOfWar) {
     CWar& war = MakeWar({0, 2}, {1});
     struct Case {

@@ -5,7 +5,7 @@
 
 The folder receives "Provinces/<id> - <name>.txt" for every land province (1 - 44),
 "Countries/<TAG> - <name>.txt" for every tag, "Advisors/advisors.txt" and the relations between countries
-in "Diplomacy/<topic>.txt". Undated keys give the state of
+in "Diplomacy/<topic>.txt", and one war a file in "Wars/<name>.txt". Undated keys give the state of
 1400.1.1; dated blocks between 1400 and 1453.5.30 bring the world to the engine's default start date;
 a few later blocks reach past it, so that moving the start date forward and back is exercised.
 The output is deterministic; the files are Windows-1252 text with CR LF line ends.
@@ -301,6 +301,53 @@ def diplomacy_file(relations):
     return lines
 
 
+# Wars, by file: the name, then (date, changes) in date order; a change is ("add_attacker", tag) and the
+# like, or ("battle", name, province, result, attacker side, defender side) with each side's units and
+# its losses in per cent of them.
+WARS = {
+    "march_war": ("The War of the Karvan March", [
+        ("1421.4.2", [("add_attacker", "HOL"), ("add_defender", "KAR")]),
+        ("1422.6.12", [("battle", "Dravik", 17, "win", {"infantry": 8000, "cavalry": 2000, "losses": 10},
+                        {"infantry": 9000, "losses": 25})]),
+        ("1423.9.3", [("battle", "Lisca", 15, "no", {"infantry": 6000, "artillery": 1000, "losses": 30},
+                       {"infantry": 7000, "cavalry": 1000, "losses": 8})]),
+        ("1424.8.1", [("rem_attacker", "HOL"), ("rem_defender", "KAR")]),
+    ]),
+    "steppe_war": ("The Steppe Raids", [
+        ("1452.9.1", [("add_attacker", "OKH"), ("add_defender", "KAR")]),
+        ("1453.2.10", [("battle", "Velsk", 19, "win", {"cavalry": 6000, "losses": 12},
+                        {"infantry": 5000, "cavalry": 1000, "losses": 20})]),
+        # After the default start date: a game that starts on it never sees this battle.
+        ("1454.6.1", [("battle", "Orsk", 18, "no", {"cavalry": 7000, "losses": 18},
+                       {"infantry": 8000, "losses": 6})]),
+    ]),
+}
+
+
+def battle_side(key, side):
+    lines = ['\t\t%s = {' % key]
+    for unit in ("infantry", "cavalry", "artillery", "big_ship", "light_ship", "galley", "transport", "losses"):
+        if unit in side:
+            lines.append('\t\t\t%s = %d' % (unit, side[unit]))
+    return lines + ['\t\t}']
+
+
+def war_file(name, entries):
+    lines = ['name = "%s"' % name]
+    for date, changes in entries:
+        lines.append('%s = {' % date)
+        for change in changes:
+            if change[0] == "battle":
+                _, battle, location, result, attacker, defender = change
+                lines += ['\tbattle = {', '\t\tname = "%s"' % battle, '\t\tlocation = %d' % location,
+                          '\t\tresult = %s' % result]
+                lines += battle_side("attacker", attacker) + battle_side("defender", defender) + ['\t}']
+            else:
+                lines.append('\t%s = "%s"' % change)
+        lines.append('}')
+    return lines
+
+
 def write(path, lines):
     with open(path, "w", encoding="cp1252", newline="\r\n") as out:
         out.write("\n".join(lines) + "\n")
@@ -310,7 +357,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     folder = sys.argv[1]
-    for sub in ("Provinces", "Countries", "Advisors", "Diplomacy"):
+    for sub in ("Provinces", "Countries", "Advisors", "Diplomacy", "Wars"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
     for pid, name in PROVINCE_NAMES.items():
         write(os.path.join(folder, "Provinces", "%d - %s.txt" % (pid, name)), province_file(pid))
@@ -320,6 +367,8 @@ def main():
     write(os.path.join(folder, "Advisors", "advisors.txt"), advisors_file())
     for name, relations in DIPLOMACY.items():
         write(os.path.join(folder, "Diplomacy", "%s.txt" % name), diplomacy_file(relations))
+    for name, (title, entries) in WARS.items():
+        write(os.path.join(folder, "Wars", "%s.txt" % name), war_file(title, entries))
 
 
 if __name__ == "__main__":

@@ -385,7 +385,7 @@ void CCountry::CountCentresOfTrade() {
     }
 }
 
-void CCountry::UpdateWarStatus() {
+void CCountry::UpdateWarStatus(bool stampWarDates) {
     m_atWar = false;
     m_enemies.clear();
     const CCurrentGameState& state = GetCurrentGameState();
@@ -400,7 +400,8 @@ void CCountry::UpdateWarStatus() {
         if (!status.IsAtWar()) continue;
         m_atWar = true;
         m_enemies.push_back(other->GetTag());
-        status.SetLastWarDate(today);
+        // A saved game's wars rebuild their sides as it is read: its statuses keep the dates the save gives.
+        if (stampWarDates && !state.IsReadingSave()) status.SetLastWarDate(today);
         if (capital && !capital->IsDiscoveredBy(other->GetTag())) capital->Discover(other->GetTag(), today, false, false);
     }
     UpdateBlockades(m_tag);

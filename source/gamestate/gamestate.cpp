@@ -58,7 +58,11 @@ CGameState::CGameState()
     RegisterEventRecordKeywords();
 }
 
-CGameState::~CGameState() = default;
+CGameState::~CGameState() {
+    // The wars go with the game: no list of it may still name one.
+    m_activeWars.RemoveAll();
+    m_previousWars.RemoveAll();
+}
 
 CProvince* CGameState::GetProvince(int32_t id) const {
     CMap* map = GetMap();
@@ -75,8 +79,20 @@ CCountry* CGameState::GetCountry(const CCountryTag& tag) const {
     return index >= 0 && index < GetCountryCount() ? m_countries[static_cast<size_t>(index)] : nullptr;
 }
 
-CWar& CGameState::AddWar(std::shared_ptr<CWar> war) {
-    m_activeWars.AddTail(war.get());
+bool CCurrentGameState::IsWarNameUsed(const std::string& name) const {
+    for (const CList<CWar*>* wars : {&m_activeWars, &m_previousWars})
+        for (const CWar* war : *wars)
+            if (war && war->GetName() == name) return true;
+    return false;
+}
+
+void CCurrentGameState::ForgetWar(const CWar& war) {
+    for (CList<CWar*>* wars : {&m_activeWars, &m_previousWars})
+        if (auto* node = wars->FindNode(const_cast<CWar*>(&war))) wars->Remove(node);
+}
+
+CWar& CGameState::AddWar(std::shared_ptr<CWar> war, bool active) {
+    (active ? m_activeWars : m_previousWars).AddTail(war.get());
     m_wars.push_back(std::move(war));
     return *m_wars.back();
 }

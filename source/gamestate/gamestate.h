@@ -108,8 +108,8 @@ public:
     // The country registry from the country database (entry i its country i), every controller 0.
     void SetupCountries();
 
-    // Takes the war into the game (listed among the active wars) and returns it.
-    CWar& AddWar(std::shared_ptr<CWar> war);
+    // Takes the war into the game (listed among the active wars, or the previous ones) and returns it.
+    CWar& AddWar(std::shared_ptr<CWar> war, bool active = true);
     // The diplomacy register: the relations between the countries and the game's diplomatic history.
     CDiplomacy& GetDiplomacy() const { return *m_diplomacy; }
     // The events fired whose answer is still open (event/eventrecords.h).
@@ -117,6 +117,8 @@ public:
     const CEventFirings& GetEventFirings() const { return m_eventFirings; }
 
     // --- Saved games (savedgame.cpp) ---
+    // Whether Load is reading a saved game.
+    bool IsReadingSave() const { return m_readingSave; }
     // For every machine's id type, the largest id in use (0: none): the registered objects and the ids
     // that military constructions under way hold for the unit and regiment they will raise.
     std::vector<SObjectId> LargestIdsInUse() const;
@@ -133,7 +135,7 @@ protected:
     int32_t m_cardinalIdCounter = 1;
     int32_t m_rebelIdCounter = 1;
     // Set while Load reads a saved game: its settings may need the history files (the settings file
-    // read at Init never does).
+    // read at Init never does); the wars it reads rebuild their sides without stamping today's date.
     bool m_readingSave = false;
     // The provinces (by id) and countries (by index) whose block the read so far has taken in: a
     // second block of the same one is logged and skipped whole. Load starts them empty.
@@ -317,6 +319,10 @@ public:
     // The wars.
     const CList<CWar*>& GetActiveWars() const { return m_activeWars; }
     const CList<CWar*>& GetPreviousWars() const { return m_previousWars; }
+    // Whether an active or a previous war has exactly this name.
+    bool IsWarNameUsed(const std::string& name) const;
+    // Takes a war that goes out of both lists.
+    void ForgetWar(const CWar& war);
 
     CGraphStatistics& GetIncomeStatistics() { return m_incomeStatistics; }
     CGraphStatistics& GetNationSizeStatistics() { return m_nationSizeStatistics; }

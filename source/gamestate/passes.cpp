@@ -294,11 +294,11 @@ void CCurrentGameState::UpdateWars() {
         std::vector<CCountryTag> defenders;
         while (!war.GetAttackers().empty()) {
             attackers.push_back(war.GetAttackers().front());
-            war.RemoveAttacker(attackers.back());
+            war.RemoveAttacker(attackers.back(), true);
         }
         while (!war.GetDefenders().empty()) {
             defenders.push_back(war.GetDefenders().front());
-            war.RemoveDefender(defenders.back());
+            war.RemoveDefender(defenders.back(), true);
         }
         bool due = false;
         for (const auto* side : {&attackers, &defenders})

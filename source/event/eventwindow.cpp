@@ -91,12 +91,12 @@ constexpr int32_t EventWindowMonths = 4;
 
 }  // namespace
 
-CEventWindow::CEventWindow(CInGameIdler& idler, const CEvent& event, const CEventScope& scope)
+CEventWindow::CEventWindow(CInGameIdler& idler, const CEvent& event, const CEventScope& scope, const CZAMDate& fired)
     : m_idler(idler),
       m_event(event),
       m_scope(scope),
       m_window(idler.GetInterface().OpenWindow("EventWindow")),
-      m_deadline(GetCurrentGameState().GetCurrentDate()) {
+      m_deadline(fired) {
     m_scope.MakeRoot();
     m_openTime = idler.GetClockTime();
     m_window.SetText("Title", FormatEventText(m_scope, event.GetTitle()));

@@ -48,8 +48,10 @@ constexpr std::array<std::pair<const char*, const char*>, 12> AdvisorParameters{
 std::string FormatEventText(const CEventScope& scope, const std::string& key) {
     CTextDatabase& texts = GetTextDatabase();
     CLocalizedText text = texts.GetText(OSTREL_TEXT_SOURCE, key);
+    // An empty value (a country without a capital) is no key to look up.
     const auto addKey = [&](const char* name, const std::string& value) {
-        text.AddTextParameter(name, texts.GetText(OSTREL_TEXT_SOURCE, value));
+        if (value.empty()) text.AddStringParameter(name, value);
+        else text.AddTextParameter(name, texts.GetText(OSTREL_TEXT_SOURCE, value));
     };
     const CProvince* province = scope.GetProvinceId() != 0 ? scope.GetProvince() : nullptr;
     CCountryTag subject = scope.GetCountry();

@@ -20,6 +20,7 @@
 #include "event/eventwindow.h"
 #include "file/memorybuffer.h"
 #include "file/pathresolver.h"
+#include "logrecorder.h"
 #include "gamestate/commandprototypes.h"
 #include "message/messagehandler.h"
 #include "net/commandregistry.h"
@@ -524,9 +525,17 @@ TEST_F(EventManager, AnOccupiedProvincesTextNamesItsControllersCountryAndItsOwnN
     province.SetController(owner, DEFAULT_START_DATE, false);
     EXPECT_EQ(description, "The march lords of " + Tag("HOL").GetName() + " quarrel over tolls and harbours.");
     EXPECT_EQ(title, "Smugglers in " + province.GetName());
-    // A country's own text names it.
+    // A country's own text names it; one without a capital looks up no empty key.
     EXPECT_EQ(FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1301"),
               "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
+    CCountry& valdoria = Country("VAL");
+    const int32_t capital = valdoria.GetCapitalId();
+    valdoria.SetCapitalId(0);
+    CLogRecorder log;
+    const std::string text = FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1301");
+    valdoria.SetCapitalId(capital);
+    EXPECT_EQ(text, "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
+    EXPECT_TRUE(log.Lines(LOG_TEXT_WARNINGS).empty()) << log.Lines(LOG_TEXT_WARNINGS).front();
 }
 
 namespace {

@@ -530,3 +530,56 @@ country_event = { id = 9811 trigger = { has_country_flag = unmarried_test NOT = 
     const std::string reloaded = Save("reloadedmarried.zam");
     EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
 }
+
+// A city given away in the middle of a month leaves its old owner's count of cities before the next
+// day's passes, as a game loaded from a save made then counts it: an event that fires (a gift to the
+// treasury each time) while the country holds all its cities stops firing at once, in straight play and
+// after loading alike.
+TEST_F(RunningGame, AProvinceGivenAwayInTheMiddleOfAMonthIsCountedAsALoadedGameCountsIt) {
+    constexpr int32_t Id = 9812;
+    CHeadlessRun run;
+    ASSERT_TRUE(run.Start("1453.5.30"));
+    // A country of at least two cities, and another country.
+    CCountry* giver = nullptr;
+    CCountry* taker = nullptr;
+    for (CCountry* country : GetCurrentGameState().GetCountries()) {
+        if (!country || !country->GetTag().IsValid() || country->GetOwnedProvinces().empty()) continue;
+        if (!giver && country->GetNumCities() >= 2) giver = country;
+        else if (!taker) taker = country;
+    }
+    ASSERT_TRUE(giver && taker);
+    const int32_t cities = giver->GetNumCities();
+    if (!FindEvent(Id)) {
+        GetEventManager().ReadEvents(*database_test::ReaderOver("cityevents.txt", R"(
+country_event = { id = 9812 trigger = { has_country_flag = giving_test num_of_cities = )" + std::to_string(cities) + R"( }
+    title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" treasury = 1 } }
+)"), "cityevents.txt");
+    }
+    giver->GetFlags().SetFlag("giving_test");
+    const auto firings = [&run, Id] {
+        return std::count(run.GetScreen().fired.begin(), run.GetScreen().fired.end(), Id);
+    };
+    // Past the month's rebuild, into June.
+    ASSERT_TRUE(run.Play(10));
+    ASSERT_GT(firings(), 0) << "the event never fired";
+    CProvince* city = nullptr;
+    for (const int32_t id : giver->GetOwnedProvinces()) {
+        CProvince* province = GetCurrentGameState().GetProvince(id);
+        if (province && province->IsCity() && id != giver->GetCapitalId()) city = province;
+    }
+    ASSERT_NE(city, nullptr);
+    city->SetOwnerAndController(taker->GetTag(), GetCurrentGameState().GetCurrentDate(), true);
+    const std::string given = Save("given.zam");
+    const auto before = firings();
+    ASSERT_TRUE(run.Play(10));
+    EXPECT_EQ(giver->GetNumCities(), cities - 1);
+    EXPECT_EQ(firings(), before) << "the event fired after the city was given away";
+    const std::string straight = Save("straightgiven.zam");
+
+    CHeadlessRun loaded;
+    ASSERT_TRUE(loaded.Load(PathOf("given.zam")));
+    ASSERT_TRUE(loaded.StartLoaded());
+    ASSERT_TRUE(loaded.Play(10));
+    const std::string reloaded = Save("reloadedgiven.zam");
+    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+}

@@ -165,6 +165,26 @@ void CCurrentGameState::SetIdler(CInGameIdler* idler) {
 void CCurrentGameState::UpdateCountryStatistics() {
     for (CCountry* country : m_countries)
         if (country) country->UpdateProvinceStatistics();
+    std::fill(m_relationsChanged.begin(), m_relationsChanged.end(), 0);
+    m_anyRelationsChanged = false;
+}
+
+void CCurrentGameState::MarkRelationsChanged(const CCountryTag& tag) {
+    const int32_t index = tag.GetIndex();
+    if (index <= 0) return;
+    if (static_cast<size_t>(index) >= m_relationsChanged.size()) m_relationsChanged.resize(static_cast<size_t>(index) + 1, 0);
+    m_relationsChanged[static_cast<size_t>(index)] = 1;
+    m_anyRelationsChanged = true;
+}
+
+void CCurrentGameState::RecountChangedRelations() {
+    if (!m_anyRelationsChanged) return;
+    m_anyRelationsChanged = false;
+    for (size_t index = 0; index < m_relationsChanged.size(); ++index) {
+        if (!m_relationsChanged[index]) continue;
+        m_relationsChanged[index] = 0;
+        if (index < m_countries.size() && m_countries[index]) m_countries[index]->UpdateProvinceStatistics();
+    }
 }
 
 void CCurrentGameState::RecalculateCountryModifiers() {

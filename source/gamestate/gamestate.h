@@ -349,8 +349,16 @@ public:
         uint32_t id = 0;
     };
     const std::vector<SNativeUprising>& GetNativeUprisings() const { return m_nativeUprisings; }
-    // Every country's province statistics rebuilt, in registry order (after a colony is founded).
+    // Every country's province statistics rebuilt, in registry order (after a colony is founded); the
+    // countries marked for a recount are then up to date.
     void UpdateCountryStatistics();
+    // A relation of the country began or ended: its counts (allies, royal marriages, vassals, unions,
+    // trade agreements, guarantors) are recounted by RecountChangedRelations, as a loaded game counts
+    // them afresh. Relations change inside loops over a country's statuses, so the recount waits.
+    void MarkRelationsChanged(const CCountryTag& tag);
+    // The statistics of the countries marked since the last recount rebuilt, in registry order: the
+    // daily pass does it first, and the event pass before its triggers read the counts.
+    void RecountChangedRelations();
     // Every country's combined modifier rebuilt, in registry order; what all of them read alike (the
     // technology levels of the neighbour bonus) is gathered once for the pass.
     void RecalculateCountryModifiers();
@@ -450,6 +458,9 @@ private:
     std::unique_ptr<CTradeManagement> m_tradeManagement;
     std::vector<CUnit*> m_unitDeletions;
     std::vector<SNativeUprising> m_nativeUprisings;
+    // By country index: 1 for a country whose relations changed since its last count.
+    std::vector<uint8_t> m_relationsChanged;
+    bool m_anyRelationsChanged = false;
 
     // --- Leaders recruited during play (recruitedleaders.cpp) ---
 public:

@@ -173,6 +173,8 @@ std::string CCurrentGameState::JoinCountryNames(const std::vector<std::string>& 
 }
 
 void CCurrentGameState::DailyPass() {
+    // The counts of relations changed since the last day, as a game loaded now would count them.
+    RecountChangedRelations();
     UpdateWars();
     CheckPirates();
     // Waiting advisors die daily only when they follow their death dates.

@@ -45,7 +45,7 @@ TEST_F(UnitBlocks, EveryUnitOfACountryReadsBackAsItWasWritten) {
     army.GetSubUnits().front()->SetHome(&Province(1));
     CNavy& fleet = Raise<CNavy>(1, 5, {1000, 1000}, false, Type("unitblock_cog"));
     CArmy& aboard = Raise<CArmy>(1, 5, {900}, false, Type("unitblock_pikes"));
-    fleet.Embark(aboard);
+    fleet.LoadArmy(aboard);
     CCountry& country = Country(1);
     const std::string block = definitions_test::WriteMembers(country);
     // The army aboard is written inside its fleet only: two armies, the second after the fleet's key.
@@ -89,8 +89,8 @@ TEST_F(UnitBlocks, EveryUnitOfACountryReadsBackAsItWasWritten) {
 }
 
 // A careless or hostile block spoils only itself: a unit that stands nowhere is dropped, steps to no
-// province leave the path, strengths and morale stay within their bounds, a sub-unit of the wrong kind
-// or an unknown type is logged.
+// province leave the path, strengths are kept as saved, a sub-unit of the wrong kind or an unknown type
+// is logged.
 TEST_F(UnitBlocks, CarelessBlocksSpoilOnlyThemselves) {
     struct Case {
         const char* what;
@@ -105,9 +105,10 @@ TEST_F(UnitBlocks, CarelessBlocksSpoilOnlyThemselves) {
         {"a location beyond the map", "army={ name=\"A\" location=99999 }", 0, "stands in no province", {}},
         {"province 0", "army={ name=\"A\" location=0 }", 0, "stands in no province", {}},
         {"a path to nowhere", "army={ name=\"A\" location=2 path={ 3 99999 -4 4 } }", 1, "leads to no province", {}},
+        // Saved strengths are kept as read.
         {"strengths beyond their bounds",
          "army={ name=\"A\" location=2 regiment={ " + pikes + " strength=5 } regiment={ " + pikes + " strength=-1 } }", 1,
-         nullptr, {1000, 0}},
+         nullptr, {5000, -1000}},
         {"a ship in an army", "army={ name=\"A\" location=2 ship={ strength=1 } regiment={ " + pikes + " strength=0.5 } }", 1,
          "A ship in the army", {500}},
         {"an unknown type", "army={ name=\"A\" location=2 regiment={ type=\"no_such\" strength=1 } }", 1, "Unknown unit type", {1000}},

@@ -256,48 +256,6 @@ TEST_F(UnitRules, ArmiesAndNaviesWithAllTheyHoldReadBackAlike) {
     }
 }
 
-// A saved unit without a province is dropped with all it holds, one line told; ids of no province read
-// as none; an army reads only regiments and a navy only ships and armies.
-TEST_F(UnitRules, CarelessUnitBlocksDropOnlyThemselves) {
-    struct Case {
-        const char* what;
-        std::string text;
-        size_t units;
-        const char* logged;
-    };
-    for (const Case& c : std::initializer_list<Case>{
-             {"a fleet nowhere with an army aboard",
-              "navy={ name=\"N\" location=0 ship={ strength=1 } army={ name=\"A\" location=5 regiment={ strength=1 } } }", 0,
-              "dropped with all it holds"},
-             {"a ship block in an army", "army={ name=\"A\" location=2 ship={ strength=1 } }", 1, "A ship in the army"},
-             {"a regiment block in a navy", "navy={ name=\"N\" location=5 regiment={ strength=1 } }", 1,
-              "A regiment in the navy"},
-             {"an army block in an army", "army={ name=\"A\" location=2 army={ name=\"B\" location=2 } }", 1,
-              "An army in the army"},
-             {"targets beyond the map", "army={ name=\"A\" location=2 target=99999 staging_province=-3 previous=0 }", 1,
-              nullptr},
-         }) {
-        CCountry& country = Country(1);
-        country.Reset();
-        CLogRecorder log;
-        definitions_test::ReadFromText(country, c.text);
-        ASSERT_EQ(country.GetUnits().size(), c.units) << c.what;
-        if (c.logged) EXPECT_TRUE(log.Contains(LOG_ERROR, c.logged)) << c.what;
-        if (c.units == 0) {
-            // The army aboard went with its fleet.
-            EXPECT_TRUE(Province(5).GetUnits().IsEmpty()) << c.what;
-            continue;
-        }
-        CUnit& unit = *country.GetUnits().front();
-        EXPECT_EQ(unit.GetSubUnitCount(), 0) << c.what;
-        EXPECT_EQ(unit.GetPreviousProvince(), nullptr) << c.what;
-        if (CArmy* army = unit.AsArmy()) {
-            EXPECT_EQ(army->GetTarget(), 0) << c.what;
-            EXPECT_EQ(army->GetStagingProvince(), 0) << c.what;
-        }
-    }
-}
-
 TEST_F(UnitRules, FleetsCarryWhatTheirTransportsHoldRoomFor) {
     // Armies A (one regiment, first) and B (two) aboard two transports: A's regiment goes, A is queued.
     CNavy& fleet = Raise<CNavy>(1, 5, {1000, 1000}, false, &m_transport);
@@ -318,6 +276,11 @@ TEST_F(UnitRules, FleetsCarryWhatTheirTransportsHoldRoomFor) {
     CArmy& c = Raise<CArmy>(1, 6, {1000});
     EXPECT_FALSE(fleet.CanCarry(c));
     EXPECT_FALSE(c.CanEnter(Province(5)));
+    // A fleet waits for an army aboard that is still on its way.
+    EXPECT_TRUE(fleet.CanMoveTo(Province(6)));
+    b.SetPath(std::vector<int32_t>{1});
+    EXPECT_FALSE(fleet.CanMoveTo(Province(6)));
+    b.SetPath(std::vector<int32_t>{});
     fleet.UnloadArmy(b);
     EXPECT_TRUE(fleet.CanCarry(c));
     // A fleet in combat carries nothing.

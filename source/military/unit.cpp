@@ -7,6 +7,8 @@
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "military/combat.h"
@@ -70,7 +72,9 @@ void CUnit::Destroy() {
         LOG(LOG_RANDOM) << "Deleting unit " << GetObjectId().id << " " << GetObjectId().type << std::endl;
     m_subUnits.RemoveAll();
     if (m_leader) m_leader->SetUnit(nullptr);
-    if (m_location) m_location->RemoveUnit(this);
+    // Only a province of the map in use: the unit may outlive an earlier map.
+    const CMap* map = GetMap();
+    if (m_location && map && static_cast<const CProvince*>(map->GetProvince(m_locationId)) == m_location) m_location->RemoveUnit(this);
     m_location = nullptr;
 }
 
@@ -83,9 +87,14 @@ void CUnit::SetOwner(const CCountryTag& owner) {
     m_owner = owner;
 }
 
+void CUnit::SetLocation(CProvince* location) {
+    m_location = location;
+    m_locationId = location ? location->GetId() : 0;
+}
+
 void CUnit::MoveToProvince(CProvince& province) {
     if (m_location) m_location->RemoveUnit(this);
-    m_location = &province;
+    SetLocation(&province);
     province.AddUnit(this);
 }
 

@@ -126,7 +126,7 @@ public:
     // The unit and every sub-unit get the owner.
     void SetOwner(const CCountryTag& owner);
     CProvince* GetLocation() const { return m_location; }
-    void SetLocation(CProvince* location) { m_location = location; }
+    void SetLocation(CProvince* location);
     // Leaves the province it stands in (its unit list) and enters the new one. The combat manager
     // hears of the arrival from the caller that raised or moved the unit, once it is complete.
     void MoveToProvince(CProvince& province);
@@ -272,6 +272,7 @@ private:
     std::string m_name;
     CCountryTag m_owner;
     CProvince* m_location = nullptr;
+    int32_t m_locationId = 0;  // the location's id, to tell it from a province of another map
     CProvince* m_previous = nullptr;
     int32_t m_arrowState = 0;
     float m_heading = 0.0f;

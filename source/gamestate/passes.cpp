@@ -155,8 +155,7 @@ bool IsHeld(const CCurrentGameState& game, const CUnit* unit) {
 // What a country's peace changes beyond its war status (which the war keeps): its units that may no
 // longer stay where they stand must leave.
 void AfterPeace(const CCountry& country) {
-    for (const auto& unit : country.GetUnits())
-        if (CProvince* location = unit->GetLocation()) location->GetUnits().MarkUnitsWithoutAccess(*location);
+    CUnitList::Of(country.GetUnits()).MarkUnitsWithoutAccess();
 }
 
 }  // namespace

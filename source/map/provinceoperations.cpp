@@ -277,7 +277,7 @@ void CProvince::SetOwnerAndController(const CCountryTag& tag, const CZAMDate& da
     const CCountryTag oldOwner = m_owner;
     SetController(tag, date, record);
     SetOwner(tag, date, record, false);
-    m_units.MarkUnitsWithoutAccess(*this);
+    m_units.MarkUnitsWithoutAccess();
     CCurrentGameState& state = GetCurrentGameState();
     if (state.IsGameStarted()) {
         if (m_owner.IsValid() && m_port) {

@@ -13,6 +13,7 @@
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "mappresentation/graphicalmap.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "platform/input.h"
@@ -24,8 +25,16 @@ CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
     : CApplication(system, settings, "ZAM", "ZAM v2.2") {}
 
 CZAMApplication::~CZAMApplication() {
+    DestroyGraphicalMap();
     ReleaseDefinitionDatabases();
 }
+
+void CZAMApplication::InitGraphicalMap() {
+    // Until the graphics object is the device's, the world is built without one.
+    ::InitGraphicalMap(nullptr, &m_graphics);
+}
+
+CGraphicalMap* CZAMApplication::GetGraphicalMap() const { return ::GetGraphicalMap(); }
 
 void CZAMApplication::Init() {
     LOG(LOG_KERNEL_RELEASE) << "Initialise Defines" << std::endl;
@@ -37,9 +46,6 @@ void CZAMApplication::Init() {
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
     LoadDefinitionDatabasesWithMap(&m_graphics);
-    // The map presentation, once it builds its world here, stamps the map caches itself; until then the
-    // stamp is written now, so that the next start reuses the caches just calculated.
-    GetMap()->WriteCacheStamp();
     LoadNativeTypes(*GetMap());
     LoadGameEvents(&m_graphics);
     // The game state starts at the default start date, and the world shows the history up to it.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CGraphicalMap;
 class CSettings;
 
 class CZAMApplication : public CApplication {
@@ -20,6 +21,11 @@ public:
     ~CZAMApplication() override;
 
     void Init() override;
+
+    // Makes the graphical map and builds the world, once: the front end's first initialisation calls it.
+    void InitGraphicalMap();
+    // The one graphical map; none before InitGraphicalMap.
+    CGraphicalMap* GetGraphicalMap() const;
 
     // The front end ends the program after this many frames; 0 (the default) never.
     void SetFrameLimit(int frames) { m_frameLimit = frames; }

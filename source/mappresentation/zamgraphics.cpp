@@ -38,19 +38,6 @@ std::vector<const CMapModel*> CZAMGraphics::FindModels(const std::string& typeNa
     return found;
 }
 
-float CZAMGraphics::GetMeanHeight(const CMap& map, float x, float y) {
-    const auto centreX = static_cast<int32_t>(x);
-    const auto centreY = static_cast<int32_t>(y);
-    float sum = 0.0f;
-    for (int32_t dy = -1; dy <= 1; ++dy)
-        for (int32_t dx = -1; dx <= 1; ++dx) {
-            const int32_t px = centreX + dx;
-            const int32_t py = centreY + dy;
-            if (map.IsInside(px, py)) sum += map.GetHeight(px, py);
-        }
-    return sum / 9.0f;
-}
-
 void CZAMGraphics::RemoveShield(const CShield3dObject& shield) {
     m_shields.erase(std::remove(m_shields.begin(), m_shields.end(), &shield), m_shields.end());
 }

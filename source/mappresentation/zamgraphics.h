@@ -90,8 +90,6 @@ public:
     const std::vector<std::unique_ptr<CMapModel>>& GetModels() const { return m_models; }
     // The live models of the type, oldest first.
     std::vector<const CMapModel*> FindModels(const std::string& typeName) const;
-    // The mean ground height of the 3 x 3 pixels around the pixel (outside the map counts 0).
-    static float GetMeanHeight(const CMap& map, float x, float y);
 
     // Unit shields: the object container keeps every living shield (CShield3dObject), in the order
     // they were made; a shield adds itself when made and leaves when destroyed.

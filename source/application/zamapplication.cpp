@@ -25,7 +25,7 @@ CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
     : CApplication(system, settings, "ZAM", "ZAM v2.2") {}
 
 CZAMApplication::~CZAMApplication() {
-    DestroyGraphicalMap();
+    // The graphical map goes with the databases, before the map.
     ReleaseDefinitionDatabases();
 }
 

@@ -1,7 +1,5 @@
 #include "mappresentation/mapcache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,10 +8,9 @@
 #include "base/exception.h"
 #include "definitions/directorysettings.h"
 #include "file/atomicwrite.h"
-#include "file/discfile.h"
-#include "file/memorybuffer.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
+#include "map/cachefile.h"
 #include "map/map.h"
 #include "map/terrain.h"
 
@@ -23,29 +20,6 @@ CMapCache* g_mapCache = nullptr;
 
 constexpr char Signature[CMapCache::SignatureSize] = {'M', 'A', 'P', '_', 'C', 'A', 'C', 'H', 'E', 0, 0, 0,
                                                       2,   0,   0,   0,   3,   0,   0,   0};
-
-int32_t ReadInt32(const uint8_t* bytes) {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-float ReadFloat32(const uint8_t* bytes) {
-    const int32_t bits = ReadInt32(bytes);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void AppendInt32(std::vector<uint8_t>& bytes, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(bits >> shift));
-}
-
-void AppendFloat32(std::vector<uint8_t>& bytes, float value) {
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    AppendInt32(bytes, bits);
-}
 
 SVector3 Normalise(SVector3 v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -58,30 +32,6 @@ SVector3 Cross(const SVector3& a, const SVector3& b) {
 }
 
 constexpr SVector3 Up{0.0f, 1.0f, 0.0f};
-
-// The modification time of a data file in nanoseconds; false when it cannot be examined.
-bool GetFileTime(const std::string& name, int64_t& time) {
-    try {
-        struct stat status {};
-        if (stat(ResolveWorkingPath(name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-        time = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-        return true;
-    } catch (const CFileException&) {
-        return false;
-    }
-}
-
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
-    try {
-        CDiscFile file(name, CFile::MODE_BINARY, false, "");
-        CMemoryBuffer buffer;
-        if (!file.ReadAll(buffer)) return false;
-        bytes = buffer.GetBytes();
-        return true;
-    } catch (const CFileException&) {
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -144,7 +94,7 @@ CMapCache::CMapCache(SMapCacheSource source, std::string path, std::vector<std::
       m_gridWidth(m_source.width + 1), m_gridHeight(m_source.height + 1) {
     g_mapCache = this;
     std::vector<uint8_t> bytes;
-    if (IsFileCurrent() && ReadWholeFile(m_path, bytes) && ReadMapCache(bytes)) {
+    if (IsFileCurrent() && ReadCacheFile(m_path, bytes) && ReadMapCache(bytes)) {
         m_loaded = true;
         return;
     }
@@ -171,11 +121,11 @@ std::vector<std::string> CMapCache::GetSourceFiles(const CMap& map) {
 
 bool CMapCache::IsFileCurrent() const {
     int64_t cacheTime = 0;
-    if (!GetFileTime(m_path, cacheTime)) return false;
+    if (!GetModificationTime(m_path, cacheTime)) return false;
     for (const std::string& file : m_sourceFiles) {
         int64_t time = 0;
         // Equal times are not newer.
-        if (!GetFileTime(file, time) || time > cacheTime) return false;
+        if (!GetModificationTime(file, time) || time > cacheTime) return false;
     }
     return true;
 }

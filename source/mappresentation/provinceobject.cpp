@@ -1,5 +1,6 @@
 #include "mappresentation/provinceobject.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/gfxbuffer.h"
@@ -24,6 +25,9 @@ CProvinceObject::CProvinceObject(C3dObjectType* type, CGraphics* graphics, const
 }
 
 void CProvinceObject::BuildPickSurface(const std::vector<Point>& outline, Point position, const CMapCache& cache) {
+    // A province across the east-west edge reaches past it: its pixels are looked up around the map.
+    const int32_t width = std::max(cache.GetSource().width, 1);
+    auto wrap = [width](int32_t x) { return ((x % width) + width) % width; };
     // The water beside each pixel is added to the surface (a water pixel once per province pixel that
     // touches it), and the diagonal one where both its sides are water.
     std::vector<Point> extra;
@@ -33,7 +37,7 @@ void CProvinceObject::BuildPickSurface(const std::vector<Point>& outline, Point 
         int32_t sides = 0;
         const Point steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (int32_t side = 0; side < 4; ++side) {
-            if (!cache.IsWater(x + steps[side].x, y + steps[side].y)) continue;
+            if (!cache.IsWater(wrap(x + steps[side].x), y + steps[side].y)) continue;
             extra.push_back(offset + steps[side]);
             sides |= 1 << side;
         }
@@ -45,7 +49,7 @@ void CProvinceObject::BuildPickSurface(const std::vector<Point>& outline, Point 
     m_surface.clear();
     m_surface.reserve((extra.size() + outline.size()) * 6);
     auto addPixel = [&](const Point& offset) {
-        const int32_t x = position.x + offset.x;
+        const int32_t x = wrap(position.x + offset.x);
         const int32_t y = position.y + offset.y;
         const auto dx = static_cast<float>(offset.x);
         const auto dy = static_cast<float>(offset.y);

@@ -53,6 +53,7 @@
 #include "platform/systeminterface.h"
 #include "message/messagehandler.h"
 #include "military/subunitdefinition.h"
+#include "mappresentation/graphicalmap.h"
 #include "samplegame.h"
 #include "testsupport.h"
 #include "text/textdatabase.h"
@@ -437,7 +438,9 @@ std::unique_ptr<CSampleWorld> DefinitionLoaderWithMap::s_world;
 
 // Every key that the map looks up in the text database.
 std::vector<std::string> MapTextKeys(const CMap& map) {
-    std::vector<std::string> keys = {"CALC_PATHS", "PORT"};
+    std::vector<std::string> keys = {"CALC_PATHS",     "PORT",          "CREATING_PROVINCE", "CREATING_THE_WORLD",
+                                     "CREATING_TEXTS", "CREATING_TREES", "CREATING_BORDERS", "CREATING_RIVERS",
+                                     "MAP_PROPERLY_INIT"};
     for (int32_t id = 1; id < map.GetTemplateCount(); ++id) keys.push_back("PROV" + std::to_string(id));
     for (const CTerrain* terrain : map.GetTerrains()) keys.push_back(terrain->GetName());
     for (const CContinent* continent : map.GetContinents()) keys.push_back(continent->GetName());
@@ -445,6 +448,32 @@ std::vector<std::string> MapTextKeys(const CMap& map) {
 }
 
 }  // namespace
+
+// The world's build sets the coastal flags that the provinces' modifiers read: a land province beside a
+// sea zone is coastal, an inland one is not, and a sea zone beside land is coastal sea.
+TEST_F(DefinitionLoaderWithMap, TheWorldsBuildFlagsTheCoasts) {
+    ASSERT_NE(InitGraphicalMap(nullptr, &s_world->GetGraphics()), nullptr);
+    int32_t inland = 0;
+    for (int32_t id = 1; id < Map().GetTemplateCount(); ++id) {
+        const CProvinceTemplate& provinceTemplate = *Map().GetTemplate(id);
+        bool seaNeighbour = false, landNeighbour = false;
+        for (const SAdjacency& adjacency : provinceTemplate.GetAdjacencies()) {
+            const CProvinceTemplate* neighbour = Map().GetTemplate(adjacency.neighbour);
+            if (neighbour == nullptr) continue;
+            (neighbour->IsLand() ? landNeighbour : seaNeighbour) = true;
+        }
+        if (provinceTemplate.IsLand()) {
+            if (seaNeighbour) EXPECT_TRUE(provinceTemplate.IsCoastalDisplay()) << id;
+            if (!provinceTemplate.IsCoastalDisplay()) ++inland;
+        } else if (!provinceTemplate.GetPixels().empty()) {
+            EXPECT_EQ(provinceTemplate.IsSeaDisplay(), landNeighbour) << id;
+        }
+    }
+    EXPECT_GT(inland, 0);
+    const std::vector<std::string>& texts = s_world->GetGraphics().GetLoadingScreenTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Creating the world..."), texts.end());
+    DestroyGraphicalMap();
+}
 
 TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMissingText) {
     EXPECT_EQ(ErrorLines(Log()), std::vector<std::string>());

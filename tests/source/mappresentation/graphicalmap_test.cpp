@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "definitions/modifierdefinition.h"
+#include "gfx/image/image.h"
+#include "gfx/image/imagefile.h"
 #include "graphics/graphicalobject.h"
 #include "graphics/scene.h"
 #include "log/logstream.h"
@@ -184,6 +186,25 @@ TEST_F(CGraphicalMapTest, HeightsAndModelsOnProvinces) {
     graphicalMap.AddProvinceModel(8, model, false);
     EXPECT_EQ(graphicalMap.GetProvinceObject(2)->provinceObject->GetFirstChild(), &model);
     model.Detach();
+}
+
+// Every texture the world's build loads from the sample map folder is there and reads as an image:
+// the base and border textures, one per textured terrain and the trees' textures.
+TEST(GraphicalMapSampleData, TheMapFolderHoldsEveryTextureTheWorldLoads) {
+    const std::string folder = std::string(OSTREL_DATA) + "/map";
+    std::vector<std::string> names = CProvinceManager::GetBaseTextureNames();
+    for (const std::string& name : CProvinceManager::GetBorderTextureNames()) names.push_back(name);
+    for (const char* terrain : {"farmland", "hills", "forest", "mountains", "marsh", "steppe", "jungle"})
+        names.push_back(std::string("/terrain/") + terrain + ".dds");
+    for (const char* tree : {"/broadleaf.dds", "/conifer.dds", "/palm.dds"}) names.push_back(tree);
+    for (const std::string& name : names) {
+        const std::string bytes = ReadTestFile(folder + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        SGfxImage image;
+        SGfxImageFileDesc desc;
+        EXPECT_EQ(GfxReadImageFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image, desc), EGfxResult::Ok)
+            << name;
+    }
 }
 
 }  // namespace

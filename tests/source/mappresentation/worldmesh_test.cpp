@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxsystem.h"
+#include "gfx/recording/recordingbackend.h"
 #include "mappresentation/mapcache.h"
 
 namespace {
@@ -273,6 +276,40 @@ TEST(WorldMeshImpassable, AFlatBlockIsLiftedAndReduced) {
     EXPECT_EQ(cell.impassableVertices[0], (SVector3{8 - 25 - 0.5f, 1.0f, 4 - 25 - 0.5f}));
     EXPECT_EQ(cell.impassableVertices[2], (SVector3{11 - 25 + 0.5f, 1.0f, 7 - 25 + 0.5f}));
     EXPECT_TRUE(mesh.GetCells()[1].impassableVertices.empty());
+}
+
+// Sloped impassable quads are kept one by one; on a device they are welded, their shared corners
+// merged.
+TEST(WorldMeshImpassable, SlopedQuadsAreWeldedOnADevice) {
+    SMapCacheSource source = SMapCacheSource::Empty(60, 60, 10);
+    source.impassable[source.Index(8, 4)] = 1;
+    source.impassable[source.Index(9, 4)] = 1;
+    source.heights[source.Index(8, 4)] = 5.0f;
+    source.heights[source.Index(9, 5)] = 3.0f;
+    const CMapCache cache(source, "", {});
+    CWorldMesh headless(cache, 100);
+    headless.Build({}, nullptr);
+    EXPECT_EQ(headless.GetCells()[0].impassableVertices.size(), 8u);
+    EXPECT_EQ(headless.GetCells()[0].impassableIndices.size(), 12u);
+
+    auto backend = std::make_shared<CRecordingBackend>();
+    CGfxSystem system(backend);
+    SGfxPresentParameters parameters;
+    parameters.backBufferFormat = EGfxFormat::A8R8G8B8;
+    std::shared_ptr<CGfxDevice> device;
+    ASSERT_EQ(system.CreateDevice(0, EGfxDeviceType::Hal, nullptr, GfxCreateHardwareVertexProcessing, parameters, device),
+              EGfxResult::Ok);
+    CWorldMesh welded(cache, 100);
+    welded.Build({}, device);
+    const SMapCell& cell = welded.GetCells()[0];
+    EXPECT_EQ(cell.impassableVertices.size(), 6u);
+    ASSERT_EQ(cell.impassableIndices.size(), 12u);
+    // The same triangles, by position.
+    for (size_t i = 0; i < 12; ++i) {
+        const SVector3& before = headless.GetCells()[0].impassableVertices[headless.GetCells()[0].impassableIndices[i]];
+        const SVector3& after = cell.impassableVertices[cell.impassableIndices[i]];
+        EXPECT_EQ(before, after) << i;
+    }
 }
 
 }  // namespace

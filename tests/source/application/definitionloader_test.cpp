@@ -663,7 +663,9 @@ TEST_F(DefinitionLoaderWithMap, TheWorldsBuildFlagsTheCoasts) {
             (neighbour->IsLand() ? landNeighbour : seaNeighbour) = true;
         }
         if (provinceTemplate.IsLand()) {
-            if (seaNeighbour) EXPECT_TRUE(provinceTemplate.IsCoastalDisplay()) << id;
+            if (seaNeighbour) {
+                EXPECT_TRUE(provinceTemplate.IsCoastalDisplay()) << id;
+            }
             if (!provinceTemplate.IsCoastalDisplay()) ++inland;
         } else if (!provinceTemplate.GetPixels().empty()) {
             EXPECT_EQ(provinceTemplate.IsSeaDisplay(), landNeighbour) << id;

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/exception.h"
-#include "file/discfile.h"
-#include "file/memorybuffer.h"
+#include "file/file.h"
 #include "file/pathresolver.h"
 
 int32_t ReadInt32(const uint8_t* bytes) {
@@ -33,11 +33,21 @@ void AppendFloat32(std::vector<uint8_t>& bytes, float value) {
 }
 
 bool ReadCacheFile(const std::string& name, std::vector<uint8_t>& bytes) {
+    // Read straight into the list: cache files run to tens of megabytes on a large map.
     try {
-        CDiscFile file(name, CFile::MODE_BINARY, false, "");
-        CMemoryBuffer buffer;
-        if (!file.ReadAll(buffer)) return false;
-        bytes = buffer.GetBytes();
+        const std::string path = ResolveWorkingPath(name);
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > CFile::LARGEST_WHOLE_READ)
+            return false;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) return false;
+        std::vector<uint8_t> read(static_cast<size_t>(status.st_size));
+        const size_t count = read.empty() ? 0 : std::fread(read.data(), 1, read.size(), file);
+        // A file that changed size while it was read is not trusted.
+        const bool whole = count == read.size() && std::fgetc(file) == EOF;
+        std::fclose(file);
+        if (!whole) return false;
+        bytes = std::move(read);
         return true;
     } catch (const CFileException&) {
         return false;

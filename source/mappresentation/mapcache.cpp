@@ -1,6 +1,7 @@
 #include "mappresentation/mapcache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,15 @@ SVector3 Cross(const SVector3& a, const SVector3& b) {
 }
 
 constexpr SVector3 Up{0.0f, 1.0f, 0.0f};
+
+// count little-endian floats into the array.
+void ReadFloats(const uint8_t* bytes, float* values, size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count > 0) std::memcpy(values, bytes, count * sizeof(float));
+    } else {
+        for (size_t i = 0; i < count; ++i) values[i] = ReadFloat32(bytes + i * 4);
+    }
+}
 
 }  // namespace
 
@@ -326,19 +336,18 @@ bool CMapCache::ReadMapCache(const std::vector<uint8_t>& bytes) {
     if (static_cast<uint64_t>(ReadInt32(&bytes[offset])) != vertices * 4) return false;
     offset += 4;
     std::vector<float> heights(static_cast<size_t>(vertices));
-    for (float& height : heights) {
-        height = ReadFloat32(&bytes[offset]);
-        offset += 4;
+    ReadFloats(&bytes[offset], heights.data(), heights.size());
+    offset += heights.size() * 4;
+    for (float height : heights)
         if (!std::isfinite(height)) return false;
-    }
     if (static_cast<uint64_t>(ReadInt32(&bytes[offset])) != vertices * 12) return false;
     offset += 4;
     std::vector<SVector3> normals(static_cast<size_t>(vertices));
-    for (SVector3& normal : normals) {
-        normal = {ReadFloat32(&bytes[offset]), ReadFloat32(&bytes[offset + 4]), ReadFloat32(&bytes[offset + 8])};
-        offset += 12;
+    static_assert(sizeof(SVector3) == 12);
+    ReadFloats(&bytes[offset], &normals.data()->x, normals.size() * 3);
+    offset += normals.size() * 12;
+    for (const SVector3& normal : normals)
         if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) return false;
-    }
     const int32_t count = ReadInt32(&bytes[offset]);
     offset += 4;
     // The count is checked against what is left before anything is sized by it.

@@ -331,8 +331,12 @@ void CWorldMesh::BuildCell(int32_t index, const std::vector<const SWorldProvince
             cell.terrainVertices.reserve(entries * 4);
             ResetProvinceSlots();
             cell.layerIndices.assign(static_cast<size_t>(m_layerCount), {});
-            for (size_t layer = 0; layer < patches.size(); ++layer)
+            for (size_t layer = 0; layer < patches.size(); ++layer) {
+                size_t layerEntries = 0;
+                for (const STerrainPatch& patch : patches[layer]) layerEntries += patch.entries.size();
+                cell.layerIndices[layer].reserve(layerEntries * 6);
                 for (const STerrainPatch& patch : patches[layer]) GenerateTerrainQuads(cell, cell.layerIndices[layer], patch);
+            }
             for (auto& [id, indices] : m_slots) {
                 for (size_t i = 0; i < provinces.size(); ++i) {
                     if (provinces[i]->id != id) continue;

@@ -85,6 +85,15 @@ void BM_MapBinRead(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBinRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The per-pixel tables the cache is built from, taken from the loaded map (part of every start).
+void BM_MapCacheSource(benchmark::State& state) {
+    GetLargeMap();
+    CMap& map = *CreateMap(nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(SMapCacheSource::FromMap(map));
+    DestroyMap();
+}
+BENCHMARK(BM_MapCacheSource)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The whole world's build on the large map with its "map.bin" present, headless.
 void BM_CreateWorldLargeMap(benchmark::State& state) {
     GetLargeMap();

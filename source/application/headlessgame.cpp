@@ -62,6 +62,7 @@ bool LoadHeadlessGame(const std::string& path) {
 
 void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     CDefines::GetInstance().Load(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, "defines.txt"));
+    graphics.ReadGraphicsDefinitions();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
     LoadDefinitionDatabasesWithMap(&graphics);
@@ -74,7 +75,7 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     // The world is built where the front end would build it, so that coastal flags and modifiers match
     // a windowed run; it also stamps the map caches. A folder loaded again gets a world of its own.
     DestroyGraphicalMap();
-    InitGraphicalMap(nullptr, &graphics);
+    InitGraphicalMap(&graphics, &graphics);
 }
 
 bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {

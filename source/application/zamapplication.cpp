@@ -30,8 +30,7 @@ CZAMApplication::~CZAMApplication() {
 }
 
 void CZAMApplication::InitGraphicalMap() {
-    // Until the graphics object is the device's, the world is built without one.
-    ::InitGraphicalMap(nullptr, &m_graphics);
+    ::InitGraphicalMap(m_graphics.get(), m_graphics.get());
 }
 
 CGraphicalMap* CZAMApplication::GetGraphicalMap() const { return ::GetGraphicalMap(); }
@@ -43,11 +42,16 @@ void CZAMApplication::Init() {
     CApplication::Init();
     InitCursors();
     InitSound();
+    LOG(LOG_KERNEL_RELEASE) << "Initialise Graphics..." << std::endl;
+    m_graphics.reset();
+    m_graphics = std::make_unique<CZAMGraphics>(GetWindow(), GetGraphicsSettings());
+    LOG(LOG_KERNEL_RELEASE) << "Graphics Done" << std::endl;
+    m_graphics->ReadGraphicsDefinitions();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
-    LoadDefinitionDatabasesWithMap(&m_graphics);
+    LoadDefinitionDatabasesWithMap(m_graphics.get());
     LoadNativeTypes(*GetMap());
-    LoadGameEvents(&m_graphics);
+    LoadGameEvents(m_graphics.get());
     // The game state starts at the default start date, and the world shows the history up to it.
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,9 @@ private:
     void InitSound();
 
     int m_frameLimit = 0;
-    // The game's graphics, so far the loading screen on which the map shows its cache work; the map
-    // keeps a pointer to it, and the map goes in the destructor's releases, before this member.
-    CZAMGraphics m_graphics;
+    // The game's graphics object, made on the main window by Init; the map keeps a pointer to it, and
+    // the map goes in the destructor's releases, before this member.
+    std::unique_ptr<CZAMGraphics> m_graphics;
 };
 
 // The cursors of the game, by index.

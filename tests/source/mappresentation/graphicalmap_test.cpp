@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "definitions/modifierdefinition.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
 #include "gfx/image/image.h"
 #include "gfx/image/imagefile.h"
 #include "graphics/graphicalobject.h"
@@ -19,6 +22,8 @@
 #include "mappresentation/mapcache.h"
 #include "mappresentation/provinceobject.h"
 #include "mappresentation/zamgraphics.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
 #include "testsupport.h"
 
 namespace {
@@ -117,6 +122,42 @@ TEST_F(CGraphicalMapTest, CreateWorldShowsItsStepsAndLogsThemInOrder) {
     EXPECT_TRUE(std::filesystem::exists("map/cache/map.bin"));
     EXPECT_TRUE(std::filesystem::exists("map/cache/time"));
     EXPECT_EQ(GetGraphicalMap(), &graphicalMap);
+}
+
+// On the game's graphics object the provinces' objects are made by the .gfx types "Provinces" and
+// "ProvinceWater"; a graphics object that lacks one gets an error line, and the objects of the missing
+// type are made by a plain type of the manager's own.
+TEST_F(CGraphicalMapTest, TheGraphicsObjectsProvinceTypesMakeTheObjects) {
+    struct Case {
+        const char* gfx;
+        bool complete;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {R"(objectTypes = { provinceType = { name = "Provinces" } provinceWaterType = { name = "ProvinceWater" } })",
+              true},
+             {R"(objectTypes = { provinceType = { name = "Provinces" } })", false},
+         }) {
+        CMemoryBuffer buffer(c.gfx, std::strlen(c.gfx));
+        CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+        CZAMGraphics graphics;
+        CallRead(graphics, reader);
+        CMap& map = *CreateMap(&graphics);
+        CLogRecorder log;
+        {
+            CGraphicalMap graphicalMap;
+            graphicalMap.Init(&graphics, &graphics, map);
+            EXPECT_EQ(Lines(log, LOG_ERROR).size(), c.complete ? 0u : 1u) << c.gfx;
+            for (int32_t id = 1; id <= 7; ++id) {
+                const C3dObjectType* type = graphicalMap.GetProvinceObject(id)->provinceObject->Get3dType();
+                const char* name = id < 5 ? "Provinces" : "ProvinceWater";
+                const CObjectType* listed = graphics.GetObjectType(name);
+                ASSERT_NE(type, nullptr) << c.gfx << " " << id;
+                if (listed != nullptr) EXPECT_EQ(type, listed) << c.gfx << " " << id;
+                else EXPECT_GE(id, 5) << c.gfx;
+            }
+        }
+        DestroyMap();
+    }
 }
 
 TEST_F(CGraphicalMapTest, ALargeProvinceCountRedrawsEveryHundredIds) {

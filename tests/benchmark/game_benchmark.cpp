@@ -25,7 +25,10 @@
 #include "id/id.h"
 #include "largemap.h"
 #include "log/logfiles.h"
+#include "map/map.h"
 #include "map/province.h"
+#include "mappresentation/graphicalmap.h"
+#include "mappresentation/mapcache.h"
 #include "mappresentation/zamgraphics.h"
 #include "net/session.h"
 #include "platform/posixsystem.h"
@@ -232,9 +235,22 @@ void BM_Load(benchmark::State& state, EWorld kind) {
     }
 }
 
+// The world's build of the loaded world's map, its "map.bin" present (the world's load wrote it), on
+// the game's own state: a graphical map of its own is made and destroyed each time.
+void BM_CreateWorld(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CZAMGraphics loadingScreen;
+    for (auto _ : state) {
+        CGraphicalMap graphicalMap;
+        graphicalMap.Init(nullptr, &loadingScreen, *GetMap());
+        if (!graphicalMap.GetProvinceManager().GetMapCache()->WasLoaded()) state.SkipWithError("map.bin was built");
+    }
+}
+
 }  // namespace
 
 // The sample world first, then the large one: each world is loaded once.
+BENCHMARK_CAPTURE(BM_CreateWorld, sample, SampleWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DailyPass, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, sample, SampleWorld)->Unit(benchmark::kMillisecond);

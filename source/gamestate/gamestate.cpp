@@ -154,7 +154,12 @@ void CGameState::SetupCountries() {
 
 CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {}
 
-CCurrentGameState::~CCurrentGameState() = default;
+CCurrentGameState::~CCurrentGameState() {
+    // Destroyed by the holder's own destructor at exit, the holder still names this game while its
+    // parts go; the wars among them would then ask a half-destroyed game to forget them. The holder
+    // lets go first (it is deleting this object already), so the game is no longer current.
+    if (g_gameState.get() == this) static_cast<void>(g_gameState.release());
+}
 
 void CCurrentGameState::SetIdler(CInGameIdler* idler) {
     m_idler = idler;

@@ -1,15 +1,17 @@
 // C3dButtonType, the `3dButtonType` definitions: a button shown as a mesh of the 3D interface, with
 // its caption and tooltip. A type with a parent takes the values it left unset from its ancestors; a
-// chain that ends without tooltip values gives the defaults.
+// chain that ends without tooltip values gives the defaults. A 3D button type has no orientation.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "gui/guitype.h"
 
 class C3dButtonType : public CGuiType {
 public:
-    using CGuiType::CGuiType;
+    C3dButtonType(CGraphics& graphics, CGui& gui);
+    C3dButtonType();
 
     void HandleToken(CReader& reader, int32_t kind) override;
     void Resolve(const TGuiTypeMap& types) override { InheritFromAncestors(types); }
@@ -18,18 +20,25 @@ public:
     const std::string& GetTextureFile() const { return m_textureFile; }
     const std::string& GetButtonMesh() const { return m_buttonMesh; }
     const std::string& GetTooltip() const { return m_tooltip; }
-    const std::string& GetTooltipText() const { return m_tooltipText; }
-    const std::string& GetDelayedTooltipText() const { return m_delayedTooltipText; }
-    const std::string& GetButtonText() const { return m_buttonText; }
+    // The keys as read and resolved.
+    const std::string& GetTooltipTextKey() const { return m_tooltipText; }
+    const std::string& GetDelayedTooltipTextKey() const { return m_delayedTooltipText; }
+    const std::string& GetButtonTextKey() const { return m_buttonText; }
     const std::string& GetButtonFont() const { return m_buttonFont; }
     SPoint GetPosition() const { return m_position; }
-    const float* Get3dPosition() const { return m_position3d; }
+    const std::array<float, 3>& Get3dPosition() const { return m_position3d; }
+    // The texts as shown, looked up when a widget is made with the GUI's text parameters, an empty key
+    // included.
+    std::string GetTooltipText(const CGui& gui) const;
+    std::string GetDelayedTooltipText(const CGui& gui) const;
+    std::string GetButtonText(const CGui& gui) const;
+
+    // The position counts as set while both coordinates are 0 or more; the 3D position always.
+    bool IsAttributeSet(int32_t keyword) const override;
 
 protected:
-    std::string GetInheritanceParent() const override { return m_parent; }
-    bool IsIncomplete() const override;
-    bool TakeUnsetFrom(const CGuiType& ancestor) override;
-    void FillDefaults() override;
+    TAttributeStorage FindAttribute(int32_t keyword) override;
+    bool EndsWithTooltipDefaults() const override { return true; }
 
 private:
     std::string m_textureFile;
@@ -41,5 +50,6 @@ private:
     std::string m_buttonText;
     std::string m_buttonFont;
     SPoint m_position;
-    float m_position3d[3] = {};
+    // A block that gives none places the button at the scene's origin.
+    std::array<float, 3> m_position3d = {};
 };

@@ -1,8 +1,21 @@
 // The button type's keys and inheritance.
 #include "gui/buttontype.h"
 
+#include "gui/tooltipbutton.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
+
+namespace {
+// The attributes taken from the parent, in the order of taking.
+constexpr int32_t RequiredAttributes[] = {KEYWORD_QUAD_TEXTURE_SPRITE, KEYWORD_PARENT, KEYWORD_TOOLTIP_TEXT,
+                                          KEYWORD_POSITION, KEYWORD_DELAYED_TOOLTIP_TEXT};
+}  // namespace
+
+CButtonType::CButtonType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
+    m_requiredAttributes = RequiredAttributes;
+}
+
+CButtonType::CButtonType() { m_requiredAttributes = RequiredAttributes; }
 
 void CButtonType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
@@ -39,22 +52,35 @@ void CButtonType::Resolve(const TGuiTypeMap& types) {
     m_orientation = ParseOrientation(m_orientationText);
 }
 
-// The position always counts as set, so it is never taken.
-bool CButtonType::IsIncomplete() const {
-    return m_quadTextureSprite.empty() || m_parent.empty() || m_tooltipText.empty() || m_delayedTooltipText.empty();
+bool CButtonType::IsAttributeSet(int32_t keyword) const {
+    return keyword == KEYWORD_POSITION || CGuiType::IsAttributeSet(keyword);
 }
 
-bool CButtonType::TakeUnsetFrom(const CGuiType& ancestor) {
-    const auto* parent = dynamic_cast<const CButtonType*>(&ancestor);
-    if (parent == nullptr) return false;
-    TakeIfUnset(m_quadTextureSprite, parent->m_quadTextureSprite, IsTextSet);
-    TakeIfUnset(m_parent, parent->m_parent, IsTextSet);
-    TakeIfUnset(m_tooltipText, parent->m_tooltipText, IsTextSet);
-    TakeIfUnset(m_delayedTooltipText, parent->m_delayedTooltipText, IsTextSet);
-    return true;
+CGuiType::TAttributeStorage CButtonType::FindAttribute(int32_t keyword) {
+    switch (keyword) {
+    case KEYWORD_POSITION: return &m_position;
+    case KEYWORD_QUAD_TEXTURE_SPRITE: return &m_quadTextureSprite;
+    case KEYWORD_UP_SPRITE: return &m_upSprite;
+    case KEYWORD_DOWN_SPRITE: return &m_downSprite;
+    case KEYWORD_OVER_SPRITE: return &m_overSprite;
+    case KEYWORD_DISSABLE_SPRITE: return &m_disableSprite;
+    case KEYWORD_PARENT: return &m_parent;
+    case KEYWORD_TOOLTIP: return &m_tooltip;
+    case KEYWORD_TOOLTIP_TEXT: return &m_tooltipText;
+    case KEYWORD_DELAYED_TOOLTIP_TEXT: return &m_delayedTooltipText;
+    case KEYWORD_BUTTON_TEXT: return &m_buttonText;
+    case KEYWORD_BUTTON_FONT: return &m_buttonFont;
+    default: return {};
+    }
 }
 
-void CButtonType::FillDefaults() {
-    TakeIfUnset(m_tooltipText, std::string(DefaultTooltipText), IsTextSet);
-    TakeIfUnset(m_delayedTooltipText, std::string(DefaultDelayedTooltipText), IsTextSet);
+std::string CButtonType::GetTooltipText(const CGui& gui) const { return Localise(OSTREL_TEXT_SOURCE, m_tooltipText, &gui); }
+
+std::string CButtonType::GetDelayedTooltipText(const CGui& gui) const {
+    return Localise(OSTREL_TEXT_SOURCE, m_delayedTooltipText, &gui);
+}
+
+CTooltipButton* CButtonType::CreateSpriteButton(CGraphics& graphics, CGui& gui, int32_t value) const {
+    return new CTooltipButton(*this, graphics, gui, m_quadTextureSprite, static_cast<int16_t>(m_position.x),
+                              static_cast<int16_t>(m_position.y), value);
 }

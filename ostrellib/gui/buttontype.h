@@ -1,15 +1,25 @@
-// CButtonType, the `guiButtonType` definitions: a button's size, sprites, caption, tooltip, sounds
-// and shortcut. A type with a parent takes its quad-texture sprite and tooltip texts from its
-// ancestors, never its position; a chain that ends without tooltip texts gives the defaults.
+// CButtonType, the `guiButtonType` definitions (inside windows also `checkboxType` and
+// `multiSpriteButtonType`): a button's size, sprites, caption, tooltip, sounds and shortcut. A type
+// with a parent takes its quad-texture sprite and tooltip texts from its ancestors, never its
+// position; a chain that ends without tooltip texts gives the defaults. The widgets are made by the
+// type's makers, which hand each its values.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gui/guitype.h"
 
+class CTooltipButton;
+
 class CButtonType : public CGuiType {
 public:
-    using CGuiType::CGuiType;
+    CButtonType(CGraphics& graphics, CGui& gui);
+    CButtonType();
+
+    // The sprite button: the quad-texture sprite at the type's position, with the caller's value. The
+    // caller adds it to the GUI.
+    CTooltipButton* CreateSpriteButton(CGraphics& graphics, CGui& gui, int32_t value) const;
 
     void HandleToken(CReader& reader, int32_t kind) override;
     // Inheritance, then the orientation's number.
@@ -26,8 +36,9 @@ public:
     const std::string& GetDisableSprite() const { return m_disableSprite; }
     const std::string& GetQuadTextureSprite() const { return m_quadTextureSprite; }
     const std::string& GetTooltip() const { return m_tooltip; }
-    const std::string& GetTooltipText() const { return m_tooltipText; }
-    const std::string& GetDelayedTooltipText() const { return m_delayedTooltipText; }
+    // The tooltip keys as read and resolved.
+    const std::string& GetTooltipTextKey() const { return m_tooltipText; }
+    const std::string& GetDelayedTooltipTextKey() const { return m_delayedTooltipText; }
     const std::string& GetButtonText() const { return m_buttonText; }
     const std::string& GetButtonFont() const { return m_buttonFont; }
     int32_t GetFormat() const { return m_format; }
@@ -38,15 +49,17 @@ public:
     const std::string& GetClickSound() const { return m_clickSound; }
     const std::string& GetShortcut() const { return m_shortcut; }
     const std::string& GetLuaFunction() const { return m_luaFunction; }
-    // The tooltip texts as shown: localised when a widget is made.
-    std::string GetLocalisedTooltipText() const { return Localise(OSTREL_TEXT_SOURCE, m_tooltipText); }
-    std::string GetLocalisedDelayedTooltipText() const { return Localise(OSTREL_TEXT_SOURCE, m_delayedTooltipText); }
+    // The tooltip texts as shown, looked up when a widget is made with the GUI's text parameters;
+    // empty for an empty key.
+    std::string GetTooltipText(const CGui& gui) const;
+    std::string GetDelayedTooltipText(const CGui& gui) const;
+
+    // The position always counts as set.
+    bool IsAttributeSet(int32_t keyword) const override;
 
 protected:
-    std::string GetInheritanceParent() const override { return m_parent; }
-    bool IsIncomplete() const override;
-    bool TakeUnsetFrom(const CGuiType& ancestor) override;
-    void FillDefaults() override;
+    TAttributeStorage FindAttribute(int32_t keyword) override;
+    bool EndsWithTooltipDefaults() const override { return true; }
 
     SPoint m_size;
     SPoint m_position;
@@ -71,8 +84,3 @@ protected:
     std::string m_shortcut;
     std::string m_luaFunction;
 };
-
-// The tooltip texts a button type gets when its ancestors give it none.
-inline constexpr const char* DefaultTooltip = "NOTOOLTIP";
-inline constexpr const char* DefaultTooltipText = "Please add Text";
-inline constexpr const char* DefaultDelayedTooltipText = "Please add Text To the delayTooltip";

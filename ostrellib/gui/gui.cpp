@@ -302,7 +302,7 @@ void CGui::HandleToken(CReader& reader, int32_t kind) {
     }
     m_types.BeginBatch();
     while (!reader.IsBlockEnd() && reader.NextToken()) {
-        std::unique_ptr<CPersistent> made = CreateObject(reader, reader.GetKey().GetKind());
+        std::unique_ptr<CPersistent> made = CreateObject(reader, GuiKeyKind(reader, reader.GetKey().GetKind()));
         if (made == nullptr) continue;
         auto* type = dynamic_cast<CGuiType*>(made.get());
         if (type == nullptr) {
@@ -373,7 +373,7 @@ CEditBox* CGui::CreateEditBox(const std::string& typeName) {
 CTooltipButton* CGui::CreateTooltipButton(const std::string& typeName) {
     const auto* type = FindTypeOf<CButtonType>(typeName);
     if (type == nullptr) return nullptr;
-    auto* button = new CTooltipButton(*type, m_graphics, *this, nullptr);
+    CTooltipButton* button = type->CreateSpriteButton(m_graphics, *this, 0);
     AddWidget(button);
     return button;
 }

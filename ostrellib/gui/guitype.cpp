@@ -2,8 +2,13 @@
 // the tables of types.
 #include "gui/guitype.h"
 
+#include <algorithm>
+#include <type_traits>
+#include <typeinfo>
+
 #include "gui/gui.h"
 #include "persist/keywordids.h"
+#include "persist/keywords.h"
 #include "persist/reader.h"
 #include "persist/token.h"
 #include "text/localisedtext.h"
@@ -15,6 +20,12 @@ int32_t ParseOrientation(const std::string& text) {
         if (text == names[number]) return number;
     }
     return ORIENTATION_UPPER_LEFT;
+}
+
+int32_t GuiKeyKind(CReader& reader, int32_t kind) {
+    if (kind != TOKEN_NUMBER) return kind;
+    const int32_t keyword = FindKeyword(reader.GetKey().GetText());
+    return keyword > 0 ? keyword : kind;
 }
 
 void ReadFormat(CReader& reader, int32_t& format) {
@@ -30,22 +41,79 @@ void CGuiType::HandleToken(CReader& reader, int32_t kind) {
     else reader.SkipValue();
 }
 
-void CGuiType::InheritFromAncestors(const TGuiTypeMap& types) {
-    if (!IsIncomplete()) return;
-    std::string parent = GetInheritanceParent();
-    if (parent.empty()) return;
-    std::set<const CGuiType*> visited{this};
-    while (IsIncomplete() && !parent.empty() && parent != m_name) {
-        const CGuiType* ancestor = types.Find(parent);
-        if (ancestor == nullptr || !visited.insert(ancestor).second || !TakeUnsetFrom(*ancestor)) break;
-        parent = ancestor->GetInheritanceParent();
-    }
-    FillDefaults();
+bool CGuiType::IsAttributeSet(int32_t keyword) const {
+    return std::visit(
+        [](auto storage) {
+            using T = std::remove_pointer_t<decltype(storage)>;
+            if constexpr (std::is_same_v<decltype(storage), std::monostate>) return true;
+            else if constexpr (std::is_same_v<T, std::string>) return !storage->empty();
+            else if constexpr (std::is_same_v<T, SPoint>) return storage->x != 0 && storage->y != 0;
+            else if constexpr (std::is_same_v<T, float>) return *storage != 0.0f;
+            else return true;
+        },
+        FindAttribute(keyword));
 }
 
-std::string CGuiType::Localise(const SSourceLocation& requester, const std::string& key) const {
-    if (key.empty()) return key;
-    const SGrammar parameters = m_gui != nullptr ? m_gui->GetTextParameters() : SGrammar{0, 0, 0, 1};
+TGuiAttribute CGuiType::GetAttribute(int32_t keyword) const {
+    return std::visit(
+        [](auto storage) -> TGuiAttribute {
+            if constexpr (std::is_same_v<decltype(storage), std::monostate>) return {};
+            else return *storage;
+        },
+        FindAttribute(keyword));
+}
+
+void CGuiType::SetAttribute(int32_t keyword, const TGuiAttribute& value) {
+    std::visit(
+        [&value](auto storage) {
+            if constexpr (!std::is_same_v<decltype(storage), std::monostate>) {
+                using T = std::remove_pointer_t<decltype(storage)>;
+                if (const T* given = std::get_if<T>(&value)) *storage = *given;
+            }
+        },
+        FindAttribute(keyword));
+}
+
+bool CGuiType::IsIncomplete() const {
+    for (int32_t keyword : m_requiredAttributes) {
+        if (!IsAttributeSet(keyword)) return true;
+    }
+    return false;
+}
+
+void CGuiType::InheritFromAncestors(const TGuiTypeMap& types) {
+    std::string parent = GetParentName();
+    if (!IsIncomplete() || parent.empty()) return;
+    // Chains are short: the types met so far are few.
+    std::vector<const CGuiType*> visited{this};
+    while (true) {
+        const CGuiType* ancestor = types.Find(parent);
+        if (ancestor == nullptr || typeid(*ancestor) != typeid(*this) ||
+            std::find(visited.begin(), visited.end(), ancestor) != visited.end())
+            break;
+        visited.push_back(ancestor);
+        for (int32_t keyword : m_requiredAttributes) {
+            if (!IsAttributeSet(keyword)) SetAttribute(keyword, ancestor->GetAttribute(keyword));
+        }
+        if (!IsIncomplete()) return;
+        parent = ancestor->GetParentName();
+        if (parent.empty() || parent == m_name) break;
+    }
+    if (!EndsWithTooltipDefaults()) return;
+    const std::pair<int32_t, const char*> defaults[] = {{KEYWORD_TOOLTIP, DefaultTooltip},
+                                                        {KEYWORD_TOOLTIP_TEXT, DefaultTooltipText},
+                                                        {KEYWORD_DELAYED_TOOLTIP_TEXT, DefaultDelayedTooltipText}};
+    for (const auto& [keyword, text] : defaults) {
+        if (std::find(m_requiredAttributes.begin(), m_requiredAttributes.end(), keyword) == m_requiredAttributes.end())
+            continue;
+        if (!IsAttributeSet(keyword)) SetAttribute(keyword, std::string(text));
+    }
+}
+
+std::string CGuiType::Localise(const SSourceLocation& requester, const std::string& key, const CGui* gui,
+                               bool lookUpEmpty) const {
+    if (key.empty() && !lookUpEmpty) return key;
+    const SGrammar parameters = gui != nullptr ? gui->GetTextParameters() : SGrammar{0, 0, 0, 1};
     std::string text = GetTextDatabase().GetText(requester, key).Format(parameters);
     return text == "*" ? std::string() : text;
 }

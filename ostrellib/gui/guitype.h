@@ -7,10 +7,12 @@
 // types (a scroll bar type's buttons, a layout's positions).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/point.h"
@@ -37,20 +39,20 @@ enum EOrientation : int32_t {
 // Exact, case-sensitive names; any other text gives 0.
 int32_t ParseOrientation(const std::string& text);
 
+// The keyword of a key of a type block. The text lexer takes a word that starts with a digit for a
+// number, so "3dButtonType" and "3dposition" arrive as number keys with their text: such a key is taken
+// as the keyword of its text. Any other key keeps its kind.
+int32_t GuiKeyKind(CReader& reader, int32_t kind);
+
 // Alignments of texts (`format`): "left" 0, "right" 1, "centre" 2.
 enum EFormat : int32_t { FORMAT_LEFT = 0, FORMAT_RIGHT = 1, FORMAT_CENTRE = 2 };
 // The value token compared with the keywords left, right and centre; any other value (a quoted string,
 // a block) leaves the format unchanged.
 void ReadFormat(CReader& reader, int32_t& format);
 
-// Inheritance: an own value that counts as unset takes the ancestor's.
-template <class T, class IsSet>
-void TakeIfUnset(T& own, const T& ancestor, IsSet isSet) {
-    if (!isSet(own)) own = ancestor;
-}
-inline bool IsTextSet(const std::string& text) { return !text.empty(); }
-inline bool IsPointSet(SPoint point) { return point.x != 0 && point.y != 0; }
-inline bool IsRealSet(float value) { return value != 0.0f; }
+// The value of one attribute as a type hands it to another: a text, a point, a real, an integer or a
+// 3D point.
+using TGuiAttribute = std::variant<std::monostate, std::string, SPoint, float, int32_t, std::array<float, 3>>;
 
 class CGuiType : public CPersistent {
 public:
@@ -59,32 +61,57 @@ public:
 
     // `name`; any other key is skipped with its value, without a message.
     void HandleToken(CReader& reader, int32_t kind) override;
-    const std::string& GetName() const { return m_name; }
+    virtual const std::string& GetName() const { return m_name; }
     // Completes the type with the table it was read into.
     virtual void Resolve(const TGuiTypeMap& types) = 0;
     // The parent type's name (empty for types that inherit nothing by it).
     virtual std::string GetParentName() const = 0;
 
+    // The attributes a type takes from its ancestors while they are unset, by keyword, in the order
+    // of taking; none for the types that inherit nothing.
+    std::span<const int32_t> GetRequiredAttributes() const { return m_requiredAttributes; }
+    // Whether the attribute holds a value: a text when it is not empty, a real when it is not 0, a point
+    // when neither coordinate is 0; a class may count its own attributes otherwise. An attribute the
+    // type does not have counts as set.
+    virtual bool IsAttributeSet(int32_t keyword) const;
+    // A copy of the attribute (nothing for one the type does not have).
+    TGuiAttribute GetAttribute(int32_t keyword) const;
+    // Stores a value taken from the parent; a value of another form is not stored.
+    void SetAttribute(int32_t keyword, const TGuiAttribute& value);
+    // Some required attribute is unset.
+    bool IsIncomplete() const;
+
 protected:
-    // The parent whose values are taken; the walk of the ancestors follows this name.
-    virtual std::string GetInheritanceParent() const { return std::string(); }
-    // Whether some inheritable value is unset.
-    virtual bool IsIncomplete() const { return false; }
-    // Takes the ancestor's values for the unset inheritable ones; false when the ancestor is of
-    // another class (nothing taken).
-    virtual bool TakeUnsetFrom(const CGuiType&) { return false; }
-    // The values the walk leaves unset once it has ended; nothing here.
-    virtual void FillDefaults() {}
-    // The walk: from the parent up while the type is incomplete; it stops at a type without parent, at
-    // the type's own name, at a name of no type, at a type of another class, or at a type met before.
+    // Where the attribute is stored in this type; nothing for one it does not have.
+    using TAttributeStorage =
+        std::variant<std::monostate, std::string*, SPoint*, float*, int32_t*, std::array<float, 3>*>;
+    virtual TAttributeStorage FindAttribute(int32_t) { return {}; }
+    TAttributeStorage FindAttribute(int32_t keyword) const { return const_cast<CGuiType*>(this)->FindAttribute(keyword); }
+    // Whether a chain of parents that ends gives the unset required tooltip attributes their defaults.
+    virtual bool EndsWithTooltipDefaults() const { return false; }
+    // The walk: from the parent up while the type is incomplete, taking the unset required attributes
+    // in list order from each ancestor. It stops at a type without parent, at the type's own name, at a
+    // name of no type, at a type of another class, or at a type met before; then the button types fill
+    // their unset tooltip attributes with the defaults.
     void InheritFromAncestors(const TGuiTypeMap& types);
-    // The localised text of a key read from the file (empty stays empty, "*" gives empty).
-    std::string Localise(const SSourceLocation& requester, const std::string& key) const;
+    // The localised text of a key with the GUI's text parameters ("*" gives empty), reported against
+    // the requester when it is missing; an empty key is looked up only when asked to.
+    std::string Localise(const SSourceLocation& requester, const std::string& key, const CGui* gui,
+                         bool lookUpEmpty = false) const;
+    std::string Localise(const SSourceLocation& requester, const std::string& key) const {
+        return Localise(requester, key, m_gui);
+    }
 
     std::string m_name;
     CGraphics* m_graphics = nullptr;
     CGui* m_gui = nullptr;
+    std::span<const int32_t> m_requiredAttributes;
 };
+
+// The tooltip texts a button type gets when its ancestors give it none.
+inline constexpr const char* DefaultTooltip = "NOTOOLTIP";
+inline constexpr const char* DefaultTooltipText = "Please add Text";
+inline constexpr const char* DefaultDelayedTooltipText = "Please add Text To the delayTooltip";
 
 // Owned types by name. A later type of a name hides the earlier one, which lives on with the table.
 class CNestedGuiTypes {

@@ -4,21 +4,10 @@
 #include "gui/icon.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
-#include "persist/token.h"
-
-#include <cstring>
-
-namespace {
-// The text lexer takes a word that starts with a digit for a number: "3dposition" arrives as a number
-// key with that text, never as its keyword.
-bool Is3dPositionKey(CReader& reader, int32_t kind) {
-    return kind == KEYWORD_3DPOSITION ||
-           (kind == TOKEN_NUMBER && std::strcmp(reader.GetKey().GetText(), "3dposition") == 0);
-}
-}  // namespace
 
 void CIconType::HandleToken(CReader& reader, int32_t kind) {
-    if (Is3dPositionKey(reader, kind)) {
+    kind = GuiKeyKind(reader, kind);
+    if (kind == KEYWORD_3DPOSITION) {
         if (reader.ReadVector3(m_position3d[0], m_position3d[1], m_position3d[2])) m_has2dPosition = false;
         return;
     }

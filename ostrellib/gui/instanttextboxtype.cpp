@@ -6,7 +6,7 @@
 #include "persist/reader.h"
 
 void CInstantTextBoxType::HandleToken(CReader& reader, int32_t kind) {
-    if (HandleCommonToken(reader, kind)) return;
+    if (HandleCommonToken(reader, kind, OSTREL_TEXT_SOURCE)) return;
     uint16_t value = 0;
     switch (kind) {
     case KEYWORD_MAX_WIDTH:

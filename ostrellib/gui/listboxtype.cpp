@@ -4,6 +4,24 @@
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
+namespace {
+// The attributes taken from the parent, in the order of taking.
+constexpr int32_t ListBoxAttributes[] = {KEYWORD_SIZE, KEYWORD_POSITION, KEYWORD_BACKGROUND, KEYWORD_BORDER_SIZE};
+constexpr int32_t DropDownMenuAttributes[] = {KEYWORD_SIZE, KEYWORD_POSITION, KEYWORD_BACKGROUND};
+}  // namespace
+
+CListBoxType::CListBoxType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
+    m_requiredAttributes = ListBoxAttributes;
+}
+
+CListBoxType::CListBoxType() { m_requiredAttributes = ListBoxAttributes; }
+
+CDropDownMenuType::CDropDownMenuType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
+    m_requiredAttributes = DropDownMenuAttributes;
+}
+
+CDropDownMenuType::CDropDownMenuType() { m_requiredAttributes = DropDownMenuAttributes; }
+
 void CListBoxType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
     case KEYWORD_SIZE: reader.ReadPoint(m_size.x, m_size.y); break;
@@ -26,18 +44,15 @@ void CListBoxType::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
-bool CListBoxType::IsIncomplete() const {
-    return !IsPointSet(m_size) || !IsPointSet(m_position) || !IsTextSet(m_background) || !IsPointSet(m_borderSize);
-}
-
-bool CListBoxType::TakeUnsetFrom(const CGuiType& ancestor) {
-    const auto* parent = dynamic_cast<const CListBoxType*>(&ancestor);
-    if (parent == nullptr) return false;
-    TakeIfUnset(m_size, parent->m_size, IsPointSet);
-    TakeIfUnset(m_position, parent->m_position, IsPointSet);
-    TakeIfUnset(m_background, parent->m_background, IsTextSet);
-    TakeIfUnset(m_borderSize, parent->m_borderSize, IsPointSet);
-    return true;
+CGuiType::TAttributeStorage CListBoxType::FindAttribute(int32_t keyword) {
+    switch (keyword) {
+    case KEYWORD_SIZE: return &m_size;
+    case KEYWORD_POSITION: return &m_position;
+    case KEYWORD_BACKGROUND: return &m_background;
+    case KEYWORD_BORDER_SIZE: return &m_borderSize;
+    case KEYWORD_PARENT: return &m_parent;
+    default: return {};
+    }
 }
 
 void CDropDownMenuType::HandleToken(CReader& reader, int32_t kind) {
@@ -57,15 +72,12 @@ void CDropDownMenuType::Resolve(const TGuiTypeMap& types) {
     m_orientation = ParseOrientation(m_orientationText);
 }
 
-bool CDropDownMenuType::IsIncomplete() const {
-    return !IsPointSet(m_size) || !IsPointSet(m_position) || !IsTextSet(m_background);
-}
-
-bool CDropDownMenuType::TakeUnsetFrom(const CGuiType& ancestor) {
-    const auto* parent = dynamic_cast<const CDropDownMenuType*>(&ancestor);
-    if (parent == nullptr) return false;
-    TakeIfUnset(m_size, parent->m_size, IsPointSet);
-    TakeIfUnset(m_position, parent->m_position, IsPointSet);
-    TakeIfUnset(m_background, parent->m_background, IsTextSet);
-    return true;
+CGuiType::TAttributeStorage CDropDownMenuType::FindAttribute(int32_t keyword) {
+    switch (keyword) {
+    case KEYWORD_SIZE: return &m_size;
+    case KEYWORD_POSITION: return &m_position;
+    case KEYWORD_BACKGROUND: return &m_background;
+    case KEYWORD_PARENT: return &m_parent;
+    default: return {};
+    }
 }

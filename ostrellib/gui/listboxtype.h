@@ -10,7 +10,8 @@
 
 class CListBoxType : public CGuiType {
 public:
-    using CGuiType::CGuiType;
+    CListBoxType(CGraphics& graphics, CGui& gui);
+    CListBoxType();
 
     void HandleToken(CReader& reader, int32_t kind) override;
     void Resolve(const TGuiTypeMap& types) override { InheritFromAncestors(types); }
@@ -32,9 +33,7 @@ public:
     bool IsAlwaysTransparent() const { return m_alwaysTransparent; }
 
 protected:
-    std::string GetInheritanceParent() const override { return m_parent; }
-    bool IsIncomplete() const override;
-    bool TakeUnsetFrom(const CGuiType& ancestor) override;
+    TAttributeStorage FindAttribute(int32_t keyword) override;
 
 private:
     SPoint m_size;
@@ -56,7 +55,8 @@ private:
 
 class CDropDownMenuType : public CGuiType {
 public:
-    using CGuiType::CGuiType;
+    CDropDownMenuType(CGraphics& graphics, CGui& gui);
+    CDropDownMenuType();
 
     void HandleToken(CReader& reader, int32_t kind) override;
     // Inheritance, then the orientation's number.
@@ -72,9 +72,7 @@ public:
     int32_t GetOrientation() const { return m_orientation; }
 
 protected:
-    std::string GetInheritanceParent() const override { return m_parent; }
-    bool IsIncomplete() const override;
-    bool TakeUnsetFrom(const CGuiType& ancestor) override;
+    TAttributeStorage FindAttribute(int32_t keyword) override;
 
 private:
     SPoint m_size;

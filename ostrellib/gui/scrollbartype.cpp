@@ -5,6 +5,21 @@
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
+namespace {
+// The attributes taken from the parent, in the order of taking.
+constexpr int32_t RequiredAttributes[] = {KEYWORD_TRACK,     KEYWORD_SLIDER,      KEYWORD_RIGHT_BUTTON,
+                                          KEYWORD_LEFT_BUTTON, KEYWORD_POSITION,  KEYWORD_PRIORITY,
+                                          KEYWORD_SIZE,      KEYWORD_BORDER_SIZE, KEYWORD_MAX_VALUE,
+                                          KEYWORD_MIN_VALUE, KEYWORD_STEP_SIZE,   KEYWORD_START_VALUE,
+                                          KEYWORD_HORIZONTAL};
+}  // namespace
+
+CScrollbarType::CScrollbarType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
+    m_requiredAttributes = RequiredAttributes;
+}
+
+CScrollbarType::CScrollbarType() { m_requiredAttributes = RequiredAttributes; }
+
 void CScrollbarType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
     case KEYWORD_SIZE: reader.ReadPoint(m_size.x, m_size.y); break;
@@ -33,28 +48,27 @@ void CScrollbarType::Resolve(const TGuiTypeMap& types) {
     InheritFromAncestors(types);
 }
 
-bool CScrollbarType::IsIncomplete() const {
-    return !IsTextSet(m_track) || !IsTextSet(m_slider) || !IsTextSet(m_rightButton) || !IsTextSet(m_leftButton) ||
-           !IsPointSet(m_position) || !IsRealSet(m_priority) || !IsPointSet(m_size) || !IsPointSet(m_borderSize) ||
-           !IsRealSet(m_maxValue) || !IsRealSet(m_minValue) || !IsRealSet(m_stepSize) || !IsRealSet(m_startValue) ||
-           !IsHorizontalSet(m_horizontal);
+bool CScrollbarType::IsAttributeSet(int32_t keyword) const {
+    if (keyword == KEYWORD_HORIZONTAL) return m_horizontal != InheritHorizontal;
+    return CGuiType::IsAttributeSet(keyword);
 }
 
-bool CScrollbarType::TakeUnsetFrom(const CGuiType& ancestor) {
-    const auto* parent = dynamic_cast<const CScrollbarType*>(&ancestor);
-    if (parent == nullptr) return false;
-    TakeIfUnset(m_track, parent->m_track, IsTextSet);
-    TakeIfUnset(m_slider, parent->m_slider, IsTextSet);
-    TakeIfUnset(m_rightButton, parent->m_rightButton, IsTextSet);
-    TakeIfUnset(m_leftButton, parent->m_leftButton, IsTextSet);
-    TakeIfUnset(m_position, parent->m_position, IsPointSet);
-    TakeIfUnset(m_priority, parent->m_priority, IsRealSet);
-    TakeIfUnset(m_size, parent->m_size, IsPointSet);
-    TakeIfUnset(m_borderSize, parent->m_borderSize, IsPointSet);
-    TakeIfUnset(m_maxValue, parent->m_maxValue, IsRealSet);
-    TakeIfUnset(m_minValue, parent->m_minValue, IsRealSet);
-    TakeIfUnset(m_stepSize, parent->m_stepSize, IsRealSet);
-    TakeIfUnset(m_startValue, parent->m_startValue, IsRealSet);
-    TakeIfUnset(m_horizontal, parent->m_horizontal, IsHorizontalSet);
-    return true;
+CGuiType::TAttributeStorage CScrollbarType::FindAttribute(int32_t keyword) {
+    switch (keyword) {
+    case KEYWORD_TRACK: return &m_track;
+    case KEYWORD_SLIDER: return &m_slider;
+    case KEYWORD_RIGHT_BUTTON: return &m_rightButton;
+    case KEYWORD_LEFT_BUTTON: return &m_leftButton;
+    case KEYWORD_POSITION: return &m_position;
+    case KEYWORD_PRIORITY: return &m_priority;
+    case KEYWORD_SIZE: return &m_size;
+    case KEYWORD_BORDER_SIZE: return &m_borderSize;
+    case KEYWORD_MAX_VALUE: return &m_maxValue;
+    case KEYWORD_MIN_VALUE: return &m_minValue;
+    case KEYWORD_STEP_SIZE: return &m_stepSize;
+    case KEYWORD_START_VALUE: return &m_startValue;
+    case KEYWORD_HORIZONTAL: return &m_horizontal;
+    case KEYWORD_PARENT: return &m_parent;
+    default: return {};
+    }
 }

@@ -9,7 +9,8 @@
 
 class CScrollbarType : public CGuiType {
 public:
-    using CGuiType::CGuiType;
+    CScrollbarType(CGraphics& graphics, CGui& gui);
+    CScrollbarType();
 
     void HandleToken(CReader& reader, int32_t kind) override;
     // The nested button types first, with the own table; then inheritance.
@@ -33,15 +34,15 @@ public:
     bool IsLockable() const { return m_lockable; }
     bool CanDrag() const { return m_drag; }
 
+    // `horizontal` counts as set only when the type gave the value that asks for the parent's.
+    bool IsAttributeSet(int32_t keyword) const override;
+
 protected:
-    std::string GetInheritanceParent() const override { return m_parent; }
-    bool IsIncomplete() const override;
-    bool TakeUnsetFrom(const CGuiType& ancestor) override;
+    TAttributeStorage FindAttribute(int32_t keyword) override;
 
 private:
     // `horizontal` is taken from the parent only when the type gave this value.
     static constexpr int32_t InheritHorizontal = -10;
-    static bool IsHorizontalSet(int32_t horizontal) { return horizontal != InheritHorizontal; }
 
     CNestedGuiTypes m_buttonTypes;
     SPoint m_size;

@@ -6,14 +6,14 @@
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
-bool CTextBoxType::HandleCommonToken(CReader& reader, int32_t kind) {
+bool CTextBoxType::HandleCommonToken(CReader& reader, int32_t kind, const SSourceLocation& requester) {
     switch (kind) {
     case KEYWORD_FONT: reader.ReadString(m_font); return true;
     case KEYWORD_POSITION: reader.ReadPoint(m_position.x, m_position.y); return true;
     case KEYWORD_BORDER_SIZE: reader.ReadPoint(m_borderSize.x, m_borderSize.y); return true;
     case KEYWORD_FORMAT: ReadFormat(reader, m_format); return true;
     case KEYWORD_TEXT:
-        if (reader.ReadString(m_text)) m_text = Localise(OSTREL_TEXT_SOURCE, m_text);
+        if (reader.ReadString(m_text)) m_text = Localise(requester, m_text);
         return true;
     case KEYWORD_FIXEDSIZE: reader.ReadBool(m_fixedSize); return true;
     case KEYWORD_ORIENTATION: reader.ReadString(m_orientationText); return true;
@@ -22,7 +22,7 @@ bool CTextBoxType::HandleCommonToken(CReader& reader, int32_t kind) {
 }
 
 void CTextBoxType::HandleToken(CReader& reader, int32_t kind) {
-    if (HandleCommonToken(reader, kind)) return;
+    if (HandleCommonToken(reader, kind, OSTREL_TEXT_SOURCE)) return;
     switch (kind) {
     case KEYWORD_TEXTURE_FILE: reader.ReadString(m_textureFile); break;
     case KEYWORD_MAX_WIDTH: reader.ReadInt(m_maxWidth); break;

@@ -37,8 +37,8 @@ public:
     const std::vector<CTextBlock>& GetTextBlocks() const { return m_textBlocks; }
 
 protected:
-    // The keys that instant text boxes share.
-    bool HandleCommonToken(CReader& reader, int32_t kind);
+    // The keys that instant text boxes share; a missing text key is reported against the requester.
+    bool HandleCommonToken(CReader& reader, int32_t kind, const SSourceLocation& requester);
 
     std::string m_font;
     std::string m_textureFile;

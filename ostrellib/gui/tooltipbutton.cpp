@@ -23,16 +23,22 @@ bool IsAnyHeld(CMouse* mouse) {
 }  // namespace
 
 CTooltipButton::CTooltipButton(const CButtonType& type, CGraphics& graphics, CGui& gui, CGraphicalObject* parent)
+    : CTooltipButton(type, graphics, gui, type.GetQuadTextureSprite(), static_cast<int16_t>(type.GetPosition().x),
+                     static_cast<int16_t>(type.GetPosition().y), 0, parent) {}
+
+CTooltipButton::CTooltipButton(const CButtonType& type, CGraphics& graphics, CGui& gui, const std::string& spriteName,
+                               int16_t x, int16_t y, int32_t value, CGraphicalObject* parent)
     : CButton(&type, gui),
       m_graphics(graphics),
-      m_position(PackPoint(type.GetPosition().x, type.GetPosition().y)),
+      m_position(PackPoint(x, y)),
       m_hoverTimer(GetSystemInterface()->CreateClock()),
+      m_value(value),
       m_parentObject(parent) {
-    m_sprite = graphics.Create2dObject(type.GetQuadTextureSprite(), parent, false, std::string());
+    m_sprite = graphics.Create2dObject(spriteName, parent, false, std::string());
     m_object = m_sprite;
     if (m_sprite != nullptr) {
         m_sprite->Hide();
-        m_sprite->SetPosition(SPoint{type.GetPosition().x, type.GetPosition().y});
+        m_sprite->SetPosition(SPoint{x, y});
         graphics.AddCollisionObserver(m_sprite, this);
         m_sprite->SetFrame(1);
     }
@@ -40,11 +46,10 @@ CTooltipButton::CTooltipButton(const CButtonType& type, CGraphics& graphics, CGu
         m_tooltipBox = gui.CreateTextBox(type.GetTooltip());
         if (m_tooltipBox != nullptr) {
             m_tooltipBox->HideTextObject();
-            m_tooltipBox->SetPosition(PackPoint(static_cast<int32_t>(int64_t{type.GetPosition().x} + TooltipOffsetX),
-                                                static_cast<int32_t>(int64_t{type.GetPosition().y} + TooltipOffsetY)));
+            m_tooltipBox->SetPosition(PackPoint(x + TooltipOffsetX, y + TooltipOffsetY));
         }
-        m_tooltipText = type.GetLocalisedTooltipText();
-        m_delayedTooltipText = type.GetLocalisedDelayedTooltipText();
+        m_tooltipText = type.GetTooltipText(gui);
+        m_delayedTooltipText = type.GetDelayedTooltipText(gui);
     }
 }
 

@@ -24,7 +24,11 @@ public:
     static constexpr double TooltipDelay = 0.5;
     static constexpr double DelayedTooltipDelay = 2.0;
 
+    // The type's quad-texture sprite at its position under the parent object, with the value 0.
     CTooltipButton(const CButtonType& type, CGraphics& graphics, CGui& gui, CGraphicalObject* parent);
+    // The sprite and the position (16 bits each) as given, with the caller's value.
+    CTooltipButton(const CButtonType& type, CGraphics& graphics, CGui& gui, const std::string& spriteName, int16_t x,
+                   int16_t y, int32_t value, CGraphicalObject* parent = nullptr);
     ~CTooltipButton() override;
 
     void HandleEvent(CInputEvent& event, CMouse* mouse) override;
@@ -54,6 +58,9 @@ public:
     void SetClock(std::unique_ptr<CClock> clock);
 
     CTextBox* GetTooltipBox() const { return m_tooltipBox; }
+    int32_t GetValue() const { return m_value; }
+    const std::string& GetTooltipText() const { return m_tooltipText; }
+    const std::string& GetDelayedTooltipText() const { return m_delayedTooltipText; }
     C2dVisibleObject* GetSprite() const { return m_sprite; }
 
 private:
@@ -69,6 +76,8 @@ private:
     CTextBox* m_tooltipBox = nullptr;
     std::string m_tooltipText;
     std::string m_delayedTooltipText;
+    // The caller's value, kept for the views.
+    int32_t m_value = 0;
     // 0 none shown, 1 the tooltip text, 2 the delayed one.
     int32_t m_tooltipShown = 0;
     bool m_windowBackground = false;

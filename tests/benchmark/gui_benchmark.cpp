@@ -1,7 +1,9 @@
 // The GUI's frame: HandleInput over 500 widgets, 100 of them visible and 50 of those registered with a
 // picture for hits (10 under the mouse), with 10 key events (offered down the whole widget list, taken
 // by nobody) and with 10 mouse events (each asks for the hit list again and goes down it). On the
-// recording backend with its log off. And the sample world's .gui files read and resolved. And keys typed
+// recording backend with its log off. And the sample world's .gui files read and resolved; 1,000
+// generated button types in parent chains of ten read and resolved, against reading them without
+// resolving (the baseline). And keys typed
 // into an edit box of the sample font at 250 characters, each through HandleKey and UpdateText and then
 // the cursor's position as a frame asks for it: with the font's layout, which adds up advances, and
 // with the layout that measures every prefix of a line (the baseline).
@@ -195,6 +197,39 @@ void BM_ReadSampleGuiFiles(benchmark::State& state) {
         benchmark::DoNotOptimize(gui.GetTypes().GetCount());
     }
 }
+// 100 chains of ten button types: the root gives the sprite and the tooltip texts, every other type
+// names the one above it. The types are named so that the table resolves the deepest first, which
+// then climbs the whole chain.
+std::string ButtonChains() {
+    constexpr int Chains = 100;
+    constexpr int Depth = 10;
+    std::string text = "guitypes = {\n";
+    auto name = [](int chain, int depth) { return "chain" + std::to_string(chain) + "_" + std::to_string(Depth - 1 - depth); };
+    for (int chain = 0; chain < Chains; ++chain) {
+        text += "guiButtonType = { name = \"" + name(chain, 0) +
+                "\" quadTextureSprite = \"sprite\" tooltipText = \"TIP\" delayedTooltipText = \"LATER\" }\n";
+        for (int depth = 1; depth < Depth; ++depth) {
+            text += "guiButtonType = { name = \"" + name(chain, depth) + "\" parent = \"" + name(chain, depth - 1) +
+                    "\" position = { x = 4 y = 5 } buttonFont = \"font\" }\n";
+        }
+    }
+    return text + "}\n";
+}
+
+void ReadButtonChains(benchmark::State& state, bool resolve) {
+    SGuiFrame frame;
+    const std::string text = ButtonChains();
+    for (auto _ : state) {
+        CGui gui(*frame.graphics, nullptr);
+        ReadInto(gui, text);
+        if (resolve) gui.ResolveTypes();
+        benchmark::DoNotOptimize(gui.GetTypes().GetCount());
+    }
+}
+
+void BM_ReadButtonChains(benchmark::State& state) { ReadButtonChains(state, false); }
+void BM_ReadAndResolveButtonChains(benchmark::State& state) { ReadButtonChains(state, true); }
+
 // A key typed at 249 characters and taken back, each shown as the edit box shows it: two keys a run.
 void TypeIntoEditBox(benchmark::State& state, bool prefixLayout) {
     SGuiFrame frame(prefixLayout);
@@ -230,4 +265,6 @@ BENCHMARK(BM_EditBoxKeyAt250PrefixLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandleInputKeys)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandleInputMouse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSampleGuiFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadButtonChains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndResolveButtonChains)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

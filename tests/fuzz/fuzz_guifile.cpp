@@ -1,8 +1,9 @@
 // Fuzzes the .gui reader: any bytes read as a .gui file into a GUI on a graphics object of the
 // recording backend with its log off, then every type resolved (twice, as a console reload does). Every
-// type the GUI lists must be found by its name, and a chain of parents that loops must end. Then the
-// widgets of the first types are made by every maker (those of another kind give none), shown, and the
-// edit boxes typed into.
+// type the GUI lists must be found by its name, and a chain of parents that loops must end; its
+// required attributes are asked for and the button types' texts looked up. Then the widgets of the
+// first types are made by every maker (those of another kind give none), shown, and the edit boxes
+// typed into.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "fuzzlog.h"
 #include "fuzzpersistent.h"
 #include "graphics/graphics.h"
+#include "gui/3dbuttontype.h"
+#include "gui/buttontype.h"
 #include "gui/gui.h"
 #include "gui/editbox.h"
 #include "gui/guitype.h"
@@ -34,6 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gui.GetTypes().GetMap().ForEach([&gui](CGuiType* type) {
         if (gui.GetType(type->GetName()) == nullptr) std::abort();
         (void)type->GetParentName();
+        for (int32_t keyword : type->GetRequiredAttributes()) {
+            if (type->IsAttributeSet(keyword) && type->GetAttribute(keyword).index() == 0) std::abort();
+        }
+        (void)type->IsIncomplete();
+        if (const auto* button = dynamic_cast<const CButtonType*>(type)) {
+            (void)button->GetTooltipText(gui);
+            (void)button->GetDelayedTooltipText(gui);
+        }
+        if (const auto* button = dynamic_cast<const C3dButtonType*>(type)) {
+            (void)button->GetTooltipText(gui);
+            (void)button->GetDelayedTooltipText(gui);
+            (void)button->GetButtonText(gui);
+        }
     });
     std::vector<std::string> names;
     gui.GetTypes().GetMap().ForEach([&names](CGuiType* type) {

@@ -68,7 +68,7 @@ TEST_F(GuiTypes, ReadButtonTooltipsAndCaptions) {
         EXPECT_EQ(type.HasTooltipBox(), c.tooltipBox) << c.name;
         EXPECT_EQ(type.GetButtonText(), c.caption) << c.name;
         // Without a parent the tooltip texts stay empty.
-        EXPECT_EQ(type.GetTooltipText(), "") << c.name;
+        EXPECT_EQ(type.GetTooltipTextKey(), "") << c.name;
     }
     EXPECT_EQ(Type<CButtonType>("boxed").GetOrientation(), 0);
     EXPECT_EQ(Type<CButtonType>("boxed").GetFormat(), FORMAT_CENTRE);
@@ -105,8 +105,8 @@ TEST_F(GuiTypes, InheritAlongTheirParents) {
              {"base", "quad", "base tip", ""}}) {
         const CButtonType& type = Type<CButtonType>(c.name);
         EXPECT_EQ(type.GetQuadTextureSprite(), c.quad) << c.name;
-        EXPECT_EQ(type.GetTooltipText(), c.tooltipText) << c.name;
-        EXPECT_EQ(type.GetDelayedTooltipText(), c.delayed) << c.name;
+        EXPECT_EQ(type.GetTooltipTextKey(), c.tooltipText) << c.name;
+        EXPECT_EQ(type.GetDelayedTooltipTextKey(), c.delayed) << c.name;
     }
     // A button never takes its position; a list box does.
     EXPECT_EQ(Type<CButtonType>("child").GetPosition(), (SPoint{0, 0}));
@@ -190,7 +190,7 @@ TEST_F(GuiTypes, ReadTheSampleWorldsFiles) {
     const CButtonType& ok = Type<CButtonType>("okButton");
     EXPECT_EQ(ok.GetButtonText(), "OK");
     EXPECT_EQ(ok.GetQuadTextureSprite(), "button");
-    EXPECT_EQ(ok.GetTooltipText(), "Press");
+    EXPECT_EQ(ok.GetTooltipTextKey(), "Press");
     EXPECT_EQ(ok.GetOrientation(), 6);
     EXPECT_EQ(Type<CListBoxType>("provinceList").GetSize(), (SPoint{240, 320}));
     EXPECT_EQ(Type<CTextBoxType>("defaultTextBox").GetMaxWidth(), 300);

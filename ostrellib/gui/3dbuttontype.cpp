@@ -12,11 +12,9 @@ constexpr int32_t RequiredAttributes[] = {KEYWORD_BUTTON_MESH,          KEYWORD_
                                           KEYWORD_3DPOSITION};
 }  // namespace
 
-C3dButtonType::C3dButtonType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
-    m_requiredAttributes = RequiredAttributes;
-}
+C3dButtonType::C3dButtonType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui, RequiredAttributes) {}
 
-C3dButtonType::C3dButtonType() { m_requiredAttributes = RequiredAttributes; }
+C3dButtonType::C3dButtonType() : CGuiType(RequiredAttributes) {}
 
 void C3dButtonType::HandleToken(CReader& reader, int32_t kind) {
     switch (GuiKeyKind(reader, kind)) {

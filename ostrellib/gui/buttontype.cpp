@@ -11,11 +11,9 @@ constexpr int32_t RequiredAttributes[] = {KEYWORD_QUAD_TEXTURE_SPRITE, KEYWORD_P
                                           KEYWORD_POSITION, KEYWORD_DELAYED_TOOLTIP_TEXT};
 }  // namespace
 
-CButtonType::CButtonType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
-    m_requiredAttributes = RequiredAttributes;
-}
+CButtonType::CButtonType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui, RequiredAttributes) {}
 
-CButtonType::CButtonType() { m_requiredAttributes = RequiredAttributes; }
+CButtonType::CButtonType() : CGuiType(RequiredAttributes) {}
 
 void CButtonType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {

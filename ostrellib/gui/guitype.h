@@ -58,6 +58,10 @@ class CGuiType : public CPersistent {
 public:
     CGuiType(CGraphics& graphics, CGui& gui) : m_graphics(&graphics), m_gui(&gui) {}
     CGuiType() = default;
+    // A type that inherits the required attributes by its parent.
+    CGuiType(CGraphics& graphics, CGui& gui, std::span<const int32_t> required)
+        : m_graphics(&graphics), m_gui(&gui), m_requiredAttributes(required) {}
+    explicit CGuiType(std::span<const int32_t> required) : m_requiredAttributes(required) {}
 
     // `name`; any other key is skipped with its value, without a message.
     void HandleToken(CReader& reader, int32_t kind) override;

@@ -10,17 +10,13 @@ constexpr int32_t ListBoxAttributes[] = {KEYWORD_SIZE, KEYWORD_POSITION, KEYWORD
 constexpr int32_t DropDownMenuAttributes[] = {KEYWORD_SIZE, KEYWORD_POSITION, KEYWORD_BACKGROUND};
 }  // namespace
 
-CListBoxType::CListBoxType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
-    m_requiredAttributes = ListBoxAttributes;
-}
+CListBoxType::CListBoxType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui, ListBoxAttributes) {}
 
-CListBoxType::CListBoxType() { m_requiredAttributes = ListBoxAttributes; }
+CListBoxType::CListBoxType() : CGuiType(ListBoxAttributes) {}
 
-CDropDownMenuType::CDropDownMenuType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
-    m_requiredAttributes = DropDownMenuAttributes;
-}
+CDropDownMenuType::CDropDownMenuType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui, DropDownMenuAttributes) {}
 
-CDropDownMenuType::CDropDownMenuType() { m_requiredAttributes = DropDownMenuAttributes; }
+CDropDownMenuType::CDropDownMenuType() : CGuiType(DropDownMenuAttributes) {}
 
 void CListBoxType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {

@@ -14,11 +14,9 @@ constexpr int32_t RequiredAttributes[] = {KEYWORD_TRACK,     KEYWORD_SLIDER,    
                                           KEYWORD_HORIZONTAL};
 }  // namespace
 
-CScrollbarType::CScrollbarType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui) {
-    m_requiredAttributes = RequiredAttributes;
-}
+CScrollbarType::CScrollbarType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gui, RequiredAttributes) {}
 
-CScrollbarType::CScrollbarType() { m_requiredAttributes = RequiredAttributes; }
+CScrollbarType::CScrollbarType() : CGuiType(RequiredAttributes) {}
 
 void CScrollbarType::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {

@@ -190,8 +190,22 @@ TEST_F(GuiTypes, ReadTheSampleWorldsFiles) {
     const CButtonType& ok = Type<CButtonType>("okButton");
     EXPECT_EQ(ok.GetButtonText(), "OK");
     EXPECT_EQ(ok.GetQuadTextureSprite(), "button");
-    EXPECT_EQ(ok.GetTooltipTextKey(), "Press");
+    EXPECT_EQ(ok.GetTooltipTextKey(), "GUI_BUTTON_TIP");
     EXPECT_EQ(ok.GetOrientation(), 6);
+    // Every button type can be drawn, shows its tooltip in "ToolTip" if anywhere, and its tooltip keys
+    // are texts.
+    int buttons = 0;
+    gui->GetTypes().GetMap().ForEach([&buttons](CGuiType* type) {
+        const auto* button = dynamic_cast<const CButtonType*>(type);
+        if (button == nullptr) return;
+        ++buttons;
+        EXPECT_TRUE(!button->GetQuadTextureSprite().empty() || !button->GetButtonFont().empty()) << type->GetName();
+        EXPECT_THAT(button->GetTooltip(), testing::AnyOf("", "NOTOOLTIP", "ToolTip")) << type->GetName();
+        for (const std::string& key : {button->GetTooltipTextKey(), button->GetDelayedTooltipTextKey()}) {
+            EXPECT_TRUE(key.empty() || GetTextDatabase().HasKey(key)) << type->GetName() << " " << key;
+        }
+    });
+    EXPECT_GT(buttons, 0);
     EXPECT_EQ(Type<CListBoxType>("provinceList").GetSize(), (SPoint{240, 320}));
     EXPECT_EQ(Type<CTextBoxType>("defaultTextBox").GetMaxWidth(), 300);
     EXPECT_EQ(Type<CInstantTextBoxType>("fpsText").GetOrientation(), 1);

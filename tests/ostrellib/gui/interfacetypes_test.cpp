@@ -63,6 +63,16 @@ protected:
         }
         return false;
     }
+    struct SAttributeCase {
+        const char* type;
+        int32_t keyword;
+        TGuiAttribute value;
+    };
+    void ExpectAttributes(const std::vector<SAttributeCase>& cases, const std::string& context) {
+        for (const SAttributeCase& c : cases) {
+            EXPECT_TRUE(Type(c.type).GetAttribute(c.keyword) == c.value) << c.type << " " << c.keyword << context;
+        }
+    }
     template <class T>
     T* Registered(T* widget) {
         gui->AddWidget(widget);
@@ -74,13 +84,8 @@ protected:
 TEST_F(InterfaceTypes, ResolveAlongTheirParentsOnce) {
     ASSERT_TRUE(ReadFixture("resolve.gui"));
     gui->ResolveTypes();
-    struct Case {
-        const char* type;
-        int32_t keyword;
-        TGuiAttribute value;
-    };
     const std::string none;
-    const std::vector<Case> cases{
+    const std::vector<SAttributeCase> cases{
         // Without a parent nothing is taken and no default filled.
         {"lone", KEYWORD_TOOLTIP_TEXT, none},
         {"lone", KEYWORD_DELAYED_TOOLTIP_TEXT, none},
@@ -124,9 +129,7 @@ TEST_F(InterfaceTypes, ResolveAlongTheirParentsOnce) {
     for (int pass = 0; pass < 2; ++pass) {
         // A reload resolves everything again: nothing changes.
         if (pass == 1) gui->ResolveTypes();
-        for (const Case& c : cases) {
-            EXPECT_TRUE(Type(c.type).GetAttribute(c.keyword) == c.value) << c.type << " " << c.keyword << " pass " << pass;
-        }
+        ExpectAttributes(cases, " pass " + std::to_string(pass));
         EXPECT_EQ(TypeOf<CButtonType>("fullButton").GetOrientation(), 3) << pass;
         EXPECT_FALSE(Type("fullButton").IsIncomplete()) << pass;
         EXPECT_TRUE(Type("chainTop").IsIncomplete()) << pass;
@@ -152,19 +155,12 @@ TEST_F(InterfaceTypes, ResolveAlongTheirParentsOnce) {
 TEST_F(InterfaceTypes, ReadTheValuesAsTheBlocksGiveThem) {
     EXPECT_FALSE(ReadFixture("reading.gui"));
     gui->ResolveTypes();
-    struct Case {
-        const char* type;
-        int32_t keyword;
-        TGuiAttribute value;
-    };
-    for (const Case& c : std::initializer_list<Case>{
-             {"starCaption", KEYWORD_BUTTON_TEXT, std::string()},
-             {"okCaption", KEYWORD_BUTTON_TEXT, std::string("OK")},
-             {"missingCaption", KEYWORD_BUTTON_TEXT, std::string("NO_BUTTON_KEY")},
-             {"origoFirst", KEYWORD_BUTTON_FONT, std::string("b")},
-             {"fontFirst", KEYWORD_BUTTON_FONT, std::string("a")}}) {
-        EXPECT_TRUE(Type(c.type).GetAttribute(c.keyword) == c.value) << c.type << " " << c.keyword;
-    }
+    ExpectAttributes({{"starCaption", KEYWORD_BUTTON_TEXT, std::string()},
+                      {"okCaption", KEYWORD_BUTTON_TEXT, std::string("OK")},
+                      {"missingCaption", KEYWORD_BUTTON_TEXT, std::string("NO_BUTTON_KEY")},
+                      {"origoFirst", KEYWORD_BUTTON_FONT, std::string("b")},
+                      {"fontFirst", KEYWORD_BUTTON_FONT, std::string("a")}},
+                     "");
     struct Format {
         const char* type;
         int32_t format;

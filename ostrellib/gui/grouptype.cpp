@@ -1,6 +1,8 @@
 // The group types' keys and their priority.
 #include "gui/grouptype.h"
 
+#include <typeinfo>
+
 #include "gui/buttontype.h"
 #include "gui/scrollbartype.h"
 #include "persist/keywordids.h"
@@ -9,7 +11,9 @@
 void CGroupType::Resolve(const TGuiTypeMap& types) {
     m_nestedTypes.ResolveAll();
     if (m_priority != 0 || m_parent.empty()) return;
-    if (const auto* parent = dynamic_cast<const CGroupType*>(types.Find(m_parent))) m_priority = parent->m_priority;
+    // Only a group of the same kind gives its priority.
+    const CGuiType* parent = types.Find(m_parent);
+    if (parent != nullptr && typeid(*parent) == typeid(*this)) m_priority = static_cast<const CGroupType*>(parent)->m_priority;
 }
 
 void CGroupType::HandleGroupToken(CReader& reader, int32_t kind, int32_t nestedKind, int32_t memberKind) {

@@ -206,6 +206,7 @@ TEST_F(GuiTypes, ReadTheSampleWorldsFiles) {
         }
     });
     EXPECT_GT(buttons, 0);
+    for (const char* box : {"ToolTip", "defaultTextBox"}) EXPECT_NE(dynamic_cast<const CTextBoxType*>(gui->GetType(box)), nullptr) << box;
     EXPECT_EQ(Type<CListBoxType>("provinceList").GetSize(), (SPoint{240, 320}));
     EXPECT_EQ(Type<CTextBoxType>("defaultTextBox").GetMaxWidth(), 300);
     EXPECT_EQ(Type<CInstantTextBoxType>("fpsText").GetOrientation(), 1);

@@ -13,6 +13,7 @@
 #include "gui/buttontype.h"
 #include "gui/editbox.h"
 #include "gui/editboxtype.h"
+#include "gui/grouptype.h"
 #include "gui/instanttextboxtype.h"
 #include "gui/scrollbartype.h"
 #include "gui/textbox.h"
@@ -133,6 +134,8 @@ TEST_F(InterfaceTypes, ResolveAlongTheirParentsOnce) {
         EXPECT_EQ(TypeOf<CButtonType>("fullButton").GetOrientation(), 3) << pass;
         EXPECT_FALSE(Type("fullButton").IsIncomplete()) << pass;
         EXPECT_TRUE(Type("chainTop").IsIncomplete()) << pass;
+        EXPECT_EQ(TypeOf<CRadioButtonGroupType>("radioB").GetPriority(), 5) << pass;
+        EXPECT_EQ(TypeOf<CScrollbarGroupType>("barGroup").GetPriority(), 0) << pass;
     }
     // The nested button type's parent is its sibling, not the top-level type of the name.
     const CGuiType* slider = TypeOf<CScrollbarType>("bar").GetButtonTypes().Find("slider");

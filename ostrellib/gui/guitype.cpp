@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "gui/gui.h"
 #include "persist/keywordids.h"
@@ -81,25 +82,48 @@ bool CGuiType::IsIncomplete() const {
     return false;
 }
 
+CGuiType* CGuiType::FindAncestor(const TGuiTypeMap& types, const std::string& name) const {
+    CGuiType* ancestor = types.Find(name);
+    return ancestor != nullptr && typeid(*ancestor) == typeid(*this) ? ancestor : nullptr;
+}
+
 void CGuiType::InheritFromAncestors(const TGuiTypeMap& types) {
+    if (m_inherited) return;
+    // An ancestor that has walked holds all that its own chain gives, so a walk ends there. The
+    // ancestors that have not walked yet walk first, from the far end of the chain: each type of a long
+    // chain (or of many chains into it) walks once and mostly one step, not up to the chain's end.
+    std::vector<CGuiType*> chain;
+    if (IsIncomplete()) {
+        std::unordered_set<const CGuiType*> met{this};
+        std::string parent = GetParentName();
+        while (!parent.empty()) {
+            CGuiType* ancestor = FindAncestor(types, parent);
+            if (ancestor == nullptr || ancestor->m_inherited || !met.insert(ancestor).second) break;
+            chain.push_back(ancestor);
+            parent = ancestor->GetParentName();
+        }
+    }
+    for (auto ancestor = chain.rbegin(); ancestor != chain.rend(); ++ancestor) (*ancestor)->WalkAncestors(types);
+    WalkAncestors(types);
+}
+
+void CGuiType::WalkAncestors(const TGuiTypeMap& types) {
+    if (m_inherited) return;
+    m_inherited = true;
     std::string parent = GetParentName();
     if (!IsIncomplete() || parent.empty()) return;
-    // Chains are short: the types met so far are few.
-    std::vector<const CGuiType*> visited{this};
+    std::unordered_set<const CGuiType*> met{this};
     while (true) {
-        const CGuiType* ancestor = types.Find(parent);
-        if (ancestor == nullptr || typeid(*ancestor) != typeid(*this) ||
-            std::find(visited.begin(), visited.end(), ancestor) != visited.end())
-            break;
-        visited.push_back(ancestor);
+        const CGuiType* ancestor = FindAncestor(types, parent);
+        if (ancestor == nullptr || !met.insert(ancestor).second) break;
         for (int32_t keyword : m_requiredAttributes) {
             if (!IsAttributeSet(keyword)) SetAttribute(keyword, ancestor->GetAttribute(keyword));
         }
-        if (!IsIncomplete()) return;
+        if (!IsIncomplete() || ancestor->m_inherited) break;
         parent = ancestor->GetParentName();
         if (parent.empty() || parent == m_name) break;
     }
-    if (!EndsWithTooltipDefaults()) return;
+    if (!IsIncomplete() || !EndsWithTooltipDefaults()) return;
     const std::pair<int32_t, const char*> defaults[] = {{KEYWORD_TOOLTIP, DefaultTooltip},
                                                         {KEYWORD_TOOLTIP_TEXT, DefaultTooltipText},
                                                         {KEYWORD_DELAYED_TOOLTIP_TEXT, DefaultDelayedTooltipText}};
@@ -141,5 +165,6 @@ void CNestedGuiTypes::EndBatch() {
 }
 
 void CNestedGuiTypes::ResolveAll() {
+    for (const auto& type : m_owned) type->ForgetInheritance();
     m_map.ForEach([this](CGuiType* type) { type->Resolve(m_map); });
 }

@@ -84,6 +84,9 @@ public:
     void SetAttribute(int32_t keyword, const TGuiAttribute& value);
     // Some required attribute is unset.
     bool IsIncomplete() const;
+    // Makes the next Resolve take the attributes from the ancestors again (a table does it before it
+    // resolves its types).
+    void ForgetInheritance() { m_inherited = false; }
 
 protected:
     // Where the attribute is stored in this type; nothing for one it does not have.
@@ -96,7 +99,7 @@ protected:
     // The walk: from the parent up while the type is incomplete, taking the unset required attributes
     // in list order from each ancestor. It stops at a type without parent, at the type's own name, at a
     // name of no type, at a type of another class, or at a type met before; then the button types fill
-    // their unset tooltip attributes with the defaults.
+    // their unset tooltip attributes with the defaults. Runs once until ForgetInheritance.
     void InheritFromAncestors(const TGuiTypeMap& types);
     // The localised text of a key with the GUI's text parameters ("*" gives empty), reported against
     // the requester when it is missing; an empty key is looked up only when asked to.
@@ -110,6 +113,15 @@ protected:
     CGraphics* m_graphics = nullptr;
     CGui* m_gui = nullptr;
     std::span<const int32_t> m_requiredAttributes;
+
+private:
+    // The type of the parent name when the walk goes on to it: a type of this class, not met before.
+    CGuiType* FindAncestor(const TGuiTypeMap& types, const std::string& name) const;
+    // One walk, which ends at the first ancestor that has walked already.
+    void WalkAncestors(const TGuiTypeMap& types);
+
+    // The type has taken from its ancestors since the table last resolved.
+    bool m_inherited = false;
 };
 
 // The tooltip texts a button type gets when its ancestors give it none.

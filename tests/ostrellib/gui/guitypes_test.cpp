@@ -218,3 +218,38 @@ TEST_F(GuiTypes, ReadTheSampleWorldsFiles) {
     EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
     EXPECT_EQ(gui->GetType("inner"), nullptr);
 }
+
+TEST_F(GuiTypes, ResolveLongChainsWithoutWalkingEachToItsEnd) {
+    // Each type walking its whole chain would take minutes here; chains of any length end.
+    constexpr int length = 5000;
+    std::string types;
+    for (int i = 0; i < length; ++i) {
+        const std::string next = std::to_string(i + 1 < length ? i + 1 : 0);
+        // "a": a loop that gives no sprite and no tooltip anywhere.
+        types += "guiButtonType = { name = \"a" + std::to_string(i) + "\" parent = \"a" + next + "\" }\n";
+        // "c": a chain whose far end gives the sprite and the tooltip text.
+        const std::string end = "quadTextureSprite = \"root\" tooltipText = \"TIP\"";
+        types += "guiButtonType = { name = \"c" + std::to_string(i) + "\" " +
+                 (i + 1 < length ? "parent = \"c" + next + "\"" : end) + " }\n";
+    }
+    ASSERT_TRUE(Read(types));
+    struct Case {
+        const char* name;
+        const char* sprite;
+        const char* tooltipText;
+        const char* delayedTooltipText;
+    };
+    const char* const delayed = DefaultDelayedTooltipText;
+    for (const Case& c : std::initializer_list<Case>{{"a0", "", DefaultTooltipText, delayed},
+                                                     {"a2500", "", DefaultTooltipText, delayed},
+                                                     {"a4999", "", DefaultTooltipText, delayed},
+                                                     {"c0", "root", "TIP", delayed},
+                                                     {"c2500", "root", "TIP", delayed},
+                                                     // The far end has no parent: no default.
+                                                     {"c4999", "root", "TIP", ""}}) {
+        const CButtonType& type = Type<CButtonType>(c.name);
+        EXPECT_EQ(type.GetQuadTextureSprite(), c.sprite) << c.name;
+        EXPECT_EQ(type.GetTooltipTextKey(), c.tooltipText) << c.name;
+        EXPECT_EQ(type.GetDelayedTooltipTextKey(), c.delayedTooltipText) << c.name;
+    }
+}

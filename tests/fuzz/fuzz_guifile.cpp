@@ -1,14 +1,16 @@
 // Fuzzes the .gui reader: any bytes read as a .gui file into a GUI on a graphics object of the
-// recording backend with its log off, then every type resolved (twice, as a console reload does). Every
-// type the GUI lists must be found by its name, and a chain of parents that loops must end; its
-// required attributes are asked for and the button types' texts looked up. Then the widgets of the
-// first types are made by every maker (those of another kind give none), shown, and the edit boxes
-// typed into.
+// recording backend with its log off, then every type resolved twice, as a console reload does: the
+// second resolve changes nothing. Every type the GUI lists must be found by its name, and a chain of
+// parents that loops must end; its required attributes are asked for and the button types' texts looked
+// up. Then the widgets of the first types are made by every maker (those of another kind give none),
+// shown, and the edit boxes typed into.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "fuzzdevice.h"
@@ -33,7 +35,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGui gui(graphics, nullptr);
     FuzzReadText(std::string(reinterpret_cast<const char*>(data), size), [&gui](CReader& reader) { CallRead(gui, reader); });
     gui.ResolveTypes();
+    // A second resolve, as after a console reload, changes no attribute (compared by their bytes, so that
+    // a NaN read for a real equals itself).
+    std::vector<std::vector<std::string>> resolved;
+    const auto attributes = [](const CGuiType& type) {
+        std::vector<std::string> values;
+        for (int32_t keyword : type.GetRequiredAttributes()) {
+            const TGuiAttribute value = type.GetAttribute(keyword);
+            values.push_back(std::to_string(value.index()) + ":" +
+                             std::visit(
+                                 [](const auto& held) -> std::string {
+                                     using T = std::decay_t<decltype(held)>;
+                                     if constexpr (std::is_same_v<T, std::string>) return held;
+                                     else if constexpr (std::is_same_v<T, std::monostate>) return {};
+                                     else return std::string(reinterpret_cast<const char*>(&held), sizeof held);
+                                 },
+                                 value));
+        }
+        return values;
+    };
+    gui.GetTypes().GetMap().ForEach([&](CGuiType* type) { resolved.push_back(attributes(*type)); });
     gui.ResolveTypes();
+    size_t index = 0;
+    gui.GetTypes().GetMap().ForEach([&](CGuiType* type) {
+        if (attributes(*type) != resolved.at(index++)) std::abort();
+    });
     gui.GetTypes().GetMap().ForEach([&gui](CGuiType* type) {
         if (gui.GetType(type->GetName()) == nullptr) std::abort();
         (void)type->GetParentName();

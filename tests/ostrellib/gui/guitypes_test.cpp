@@ -1,6 +1,6 @@
 // .gui files read into the GUI: orientation names, the tooltip rules, localised captions, inheritance
-// along parents (what each type takes, chains that loop), text blocks with their position rule and
-// their own errors, and the sample world's files read and resolved without an error line.
+// along parents (what each type takes, chains that loop, long chains), text blocks with their position
+// rule and their own errors, and the sample world's files read and resolved without an error line.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "file/pathresolver.h"
@@ -82,6 +83,42 @@ TEST_F(CMapCacheFileTest, WritesTheLayoutAndReadsItOnTheNextStart) {
     EXPECT_EQ(second->Serialise(), built);
     EXPECT_EQ(second->GetRiverSources(), (std::vector<Point>{{1, 2}}));
     EXPECT_EQ(second->GetVertexHeight(2, 1), Start()->GetVertexHeight(2, 1));
+}
+
+// A cache that was read uses the file's normals until the world is built: a file written over it
+// meanwhile (by renaming, as every write does) leaves them as they were read; afterwards the normals are
+// gone and the heights stay.
+TEST_F(CMapCacheFileTest, AReadCacheKeepsTheNormalsItReadUntilTheWorldIsBuilt) {
+    // The vertex whose normal leans most.
+    Point leaning{0, 0};
+    SVector3 built{0.0f, 1.0f, 0.0f};
+    {
+        const auto first = Start();
+        for (int32_t y = 0; y < first->GetGridHeight(); ++y)
+            for (int32_t x = 0; x < first->GetGridWidth(); ++x)
+                if (first->GetNormal(x, y).y < built.y) {
+                    leaning = {x, y};
+                    built = first->GetNormal(x, y);
+                }
+    }
+    ASSERT_LT(built.y, 0.99f);
+    AgeSources();
+    const auto read = Start();
+    ASSERT_TRUE(read->WasLoaded());
+    // A flat map's cache written over the file.
+    m_source.heights[m_source.Index(2, 1)] = 0.0f;
+    CMapCache flat(m_source, "", {});
+    {
+        CMapCache writer(m_source, "map/cache/other.bin", {});
+        std::filesystem::rename("map/cache/other.bin", Path);
+    }
+    EXPECT_EQ(FileBytes(Path), flat.Serialise());
+    const SVector3 normal = read->GetNormal(leaning.x, leaning.y);
+    EXPECT_EQ(std::make_tuple(normal.x, normal.y, normal.z), std::make_tuple(built.x, built.y, built.z));
+    read->ReleaseBuildData();
+    const SVector3 up = read->GetNormal(leaning.x, leaning.y);
+    EXPECT_EQ(std::make_tuple(up.x, up.y, up.z), std::make_tuple(0.0f, 1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(read->GetVertexHeight(2, 1), 3.0f);
 }
 
 // Every damaged file is built again and written whole.

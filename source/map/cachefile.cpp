@@ -73,7 +73,8 @@ CMappedCacheFile& CMappedCacheFile::operator=(CMappedCacheFile&& other) noexcept
 bool CMappedCacheFile::Open(const std::string& name) {
     Close();
     try {
-        const int file = open(ResolveWorkingPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+        // Not blocking: a FIFO put where the file should be is refused by the check below, not waited on.
+        const int file = open(ResolveWorkingPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (file < 0) return false;
         struct stat status {};
         bool opened = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&

@@ -1,17 +1,20 @@
 #include "mappresentation/mapcache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "file/pathresolver.h"
 #include "log/logstream.h"
+#include "map/cachefile.h"
 #include "logrecorder.h"
 #include "map/map.h"
 #include "testsupport.h"
@@ -119,6 +122,33 @@ TEST_F(CMapCacheFileTest, AReadCacheKeepsTheNormalsItReadUntilTheWorldIsBuilt) {
     const SVector3 up = read->GetNormal(leaning.x, leaning.y);
     EXPECT_EQ(std::make_tuple(up.x, up.y, up.z), std::make_tuple(0.0f, 1.0f, 0.0f));
     EXPECT_FLOAT_EQ(read->GetVertexHeight(2, 1), 3.0f);
+}
+
+// The mapping of a cache file: a regular file's bytes, an empty file as no bytes; nothing for what is no
+// regular file (a FIFO is refused at once, not waited on) or a name that leaves the working folder.
+TEST(MappedCacheFile, MapsRegularFilesOnly) {
+    CTempFolder folder;
+    folder.Enter();
+    ASSERT_TRUE(WriteTestFile("cache/full.bin", std::string("MAP\0bytes", 9)));
+    ASSERT_TRUE(WriteTestFile("cache/empty.bin", ""));
+    ASSERT_EQ(mkfifo("cache/pipe.bin", 0600), 0);
+    struct Case {
+        const char* name;
+        bool opened;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"cache/full.bin", true, std::string("MAP\0bytes", 9)}, Case{"cache/empty.bin", true, ""},
+                          Case{"cache/pipe.bin", false, ""}, Case{"cache", false, ""}, Case{"cache/none.bin", false, ""},
+                          Case{"../cache/full.bin", false, ""}}) {
+        CMappedCacheFile file;
+        EXPECT_EQ(file.Open(c.name), c.opened) << c.name;
+        const std::span<const uint8_t> bytes = file.GetBytes();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes) << c.name;
+        // Moved, the mapping goes along and the old holder is empty.
+        CMappedCacheFile moved = std::move(file);
+        EXPECT_EQ(moved.GetBytes().size(), c.bytes.size()) << c.name;
+        EXPECT_TRUE(file.GetBytes().empty()) << c.name;  // NOLINT(bugprone-use-after-move)
+    }
 }
 
 // Every damaged file is built again and written whole.

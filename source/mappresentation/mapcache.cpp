@@ -159,10 +159,12 @@ uint8_t CMapCache::GetCutFlags(int32_t x, int32_t y) const {
 float CMapCache::GetHeight(float x, float y) const {
     if (m_heights.empty() || !std::isfinite(x) || !std::isfinite(y)) return 0.0f;
     // Kept as the world was designed: i = trunc(x + 1.5). Off the map the nearest grid cell is taken.
-    const float fx0 = std::clamp(x + 1.5f, 1.0f, static_cast<float>(m_gridWidth - 1));
-    const float fy0 = std::clamp(y + 1.5f, 1.0f, static_cast<float>(m_gridHeight - 1));
-    const auto i = static_cast<int32_t>(fx0);
-    const auto j = static_cast<int32_t>(fy0);
+    // The last column and row interpolate towards the grid's last vertices (i up to W - 1, fx below 1);
+    // only a position past them is held at them.
+    const float fx0 = std::clamp(x + 1.5f, 1.0f, static_cast<float>(m_gridWidth));
+    const float fy0 = std::clamp(y + 1.5f, 1.0f, static_cast<float>(m_gridHeight));
+    const int32_t i = std::min(static_cast<int32_t>(fx0), m_gridWidth - 1);
+    const int32_t j = std::min(static_cast<int32_t>(fy0), m_gridHeight - 1);
     const float fx = fx0 - static_cast<float>(i);
     const float fy = fy0 - static_cast<float>(j);
     const float left = GetVertexHeight(i - 1, j - 1) + (GetVertexHeight(i - 1, j) - GetVertexHeight(i - 1, j - 1)) * fy;

@@ -373,4 +373,24 @@ TEST(MapCacheBuild, WaterIsSizedByTheMapAndHeightInterpolates) {
     EXPECT_TRUE(std::isfinite(heights.GetHeight(-100.0f, 1e9f)));
 }
 
+// The map's last column and row (x or y from w - 1.5 up to w - 0.5) interpolate towards the grid's last
+// vertex column and row, which differ here from the ones before them; past them the last ones hold.
+TEST(MapCacheBuild, TheLastColumnAndRowInterpolateTowardsTheGridsEdge) {
+    SMapCacheSource source = SMapCacheSource::Empty(4, 4, 10);
+    source.heights[source.Index(0, 1)] = 6.0f;
+    source.heights[source.Index(0, 3)] = 4.0f;
+    const CMapCache cache(source, "", {});
+    const auto v = [&cache](int32_t x, int32_t y) { return cache.GetVertexHeight(x, y); };
+    ASSERT_NE(v(3, 1), v(4, 1));
+    ASSERT_NE(v(1, 3), v(1, 4));
+    struct Case {
+        float x, y;
+        float height;
+    };
+    for (const Case& c : {Case{2.5f, 0.5f, v(3, 1)}, Case{3.0f, 0.5f, 0.5f * (v(3, 1) + v(4, 1))},
+                          Case{3.25f, 0.5f, 0.25f * v(3, 1) + 0.75f * v(4, 1)}, Case{0.5f, 3.0f, 0.5f * (v(1, 3) + v(1, 4))},
+                          Case{0.5f, 2.5f, v(1, 3)}, Case{3.5f, 0.5f, v(4, 1)}, Case{100.0f, 0.5f, v(4, 1)}, Case{0.5f, 100.0f, v(1, 4)}})
+        EXPECT_FLOAT_EQ(cache.GetHeight(c.x, c.y), c.height) << c.x << "," << c.y;
+}
+
 }  // namespace

@@ -15,8 +15,14 @@ World description:
     seed <number>                      noise of the borders
     terrain <name> <height> <palette index> [<palette index> ...]
     province <id> <terrain> <x>,<y> [<x>,<y> ...]   seeds; a province may have several
-    waste <x>,<y> <radius>             black pixels (no province) over mountains
-    river <x>,<y> <x>,<y> ...          a river along the points, drawn on land only
+    waste <x>,<y> <radius>             black pixels (no province) of the terrain "wasteland" (the
+                                       impassable terrain, whose palette index is 255), or of
+                                       mountains where the description names no wasteland
+    river <x>,<y> <x>,<y> ...          a river along the points, on land only: each stretch of land
+                                       starts at a source (0) and runs to the water after it (a
+                                       river leaving a lake is one of its own); its width grows from
+                                       0 to 3 (values 2 to 5); a river that comes next to an earlier
+                                       one ends there on a junction pixel (1)
 Every pixel goes to the seed it is nearest to along a slightly noisy distance; the map wraps east-west.
 
 Grid description:
@@ -236,6 +242,41 @@ def draw_line(points):
     return pixels
 
 
+RIVER_SOURCE = 0
+RIVER_JUNCTION = 1
+RIVER_WIDEST_CLASS = 3
+
+
+def draw_rivers(lines, width, height, is_land):
+    """The rivers bitmap's rows: each river's land pixels along its points; each stretch of land it
+    runs over starts at a source and ends at the water after it, its width class growing downstream;
+    a river that comes next to a pixel of an earlier river ends there, that pixel its junction."""
+    rows = [bytearray([NO_RIVER] * width) for _ in range(height)]
+    for points in lines:
+        stretches, drawn = [], []
+        for x, y in draw_line(points):
+            x %= width
+            if not 0 <= y < height or not is_land(x, y):
+                # The river crosses water (a lake): what leaves it again is a river of its own.
+                if drawn:
+                    stretches.append(drawn)
+                drawn = []
+                continue
+            if rows[y][x] != NO_RIVER:
+                break
+            beside_earlier = any(0 <= ny < height and rows[ny][nx % width] != NO_RIVER
+                                 for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))
+            if beside_earlier and drawn:
+                rows[y][x] = RIVER_JUNCTION
+                break
+            drawn.append((x, y))
+        stretches.append(drawn)
+        for stretch in stretches:
+            for i, (x, y) in enumerate(stretch):
+                rows[y][x] = RIVER_SOURCE if i == 0 else 2 + i * (RIVER_WIDEST_CLASS + 1) // len(stretch)
+    return rows
+
+
 def make_world(description, folder):
     world = read_world(description)
     width, height, seed = world["width"], world["height"], world["seed"]
@@ -252,11 +293,12 @@ def make_world(description, folder):
                 if (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius and 0 <= y < height:
                     waste[y][x % width] = True
 
+    waste_kind = "wasteland" if "wasteland" in terrains else "mountains"
     provinces, terrain, topology = [], [], []
     for y in range(height):
         province_row, terrain_row, height_row = [], bytearray(), bytearray()
         for x in range(width):
-            kind = "mountains" if waste[y][x] else world["provinces"][owner[y][x]][0]
+            kind = waste_kind if waste[y][x] else world["provinces"][owner[y][x]][0]
             base, indices = terrains[kind]
             province_row.append(BLACK if waste[y][x] else colors[owner[y][x]])
             # Variants and relief change in patches, so the run-length encoding stays short.
@@ -267,12 +309,9 @@ def make_world(description, folder):
         terrain.append(terrain_row)
         topology.append(height_row)
 
-    rivers = [bytearray([NO_RIVER] * width) for _ in range(height)]
-    for points in world["rivers"]:
-        for x, y in draw_line(points):
-            if terrains[world["provinces"][owner[y][x % width]][0]][0] > 0:
-                rivers[y][x % width] = 2
-
+    def is_land(x, y):
+        return not waste[y][x % width] and terrains[world["provinces"][owner[y][x % width]][0]][0] > 0
+    rivers = draw_rivers(world["rivers"], width, height, is_land)
     os.makedirs(folder, exist_ok=True)
     write_bmp24(os.path.join(folder, "provinces.bmp"), width, height, provinces)
     write_bmp8(os.path.join(folder, "terrain.bmp"), width, height, terrain)

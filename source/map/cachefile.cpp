@@ -1,9 +1,13 @@
 #include "map/cachefile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/exception.h"
 #include "file/file.h"
@@ -52,6 +56,48 @@ bool ReadCacheFile(const std::string& name, std::vector<uint8_t>& bytes) {
     } catch (const CFileException&) {
         return false;
     }
+}
+
+CMappedCacheFile::CMappedCacheFile(CMappedCacheFile&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+
+CMappedCacheFile& CMappedCacheFile::operator=(CMappedCacheFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+bool CMappedCacheFile::Open(const std::string& name) {
+    Close();
+    try {
+        // Not blocking: a FIFO put where the file should be is refused by the check below, not waited on.
+        const int file = open(ResolveWorkingPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (file < 0) return false;
+        struct stat status {};
+        bool opened = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+                      status.st_size <= CFile::LARGEST_WHOLE_READ;
+        if (opened && status.st_size > 0) {
+            void* data = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+            opened = data != MAP_FAILED;
+            if (opened) {
+                m_data = static_cast<const uint8_t*>(data);
+                m_size = static_cast<size_t>(status.st_size);
+            }
+        }
+        close(file);
+        return opened;
+    } catch (const CFileException&) {
+        return false;
+    }
+}
+
+void CMappedCacheFile::Close() {
+    if (m_data != nullptr) munmap(const_cast<uint8_t*>(m_data), m_size);
+    m_data = nullptr;
+    m_size = 0;
 }
 
 bool GetModificationTime(const std::string& name, int64_t& time) {

@@ -103,8 +103,9 @@ CMapCache::CMapCache(SMapCacheSource source, std::string path, std::vector<std::
     : m_source(std::move(source)), m_path(std::move(path)), m_sourceFiles(std::move(sourceFiles)),
       m_gridWidth(m_source.width + 1), m_gridHeight(m_source.height + 1) {
     g_mapCache = this;
-    std::vector<uint8_t> bytes;
-    if (IsFileCurrent() && ReadCacheFile(m_path, bytes) && ReadMapCache(bytes)) {
+    CMappedCacheFile file;
+    if (IsFileCurrent() && file.Open(m_path) && ReadMapCache(file.GetBytes(), true)) {
+        m_file = std::move(file);
         m_loaded = true;
         return;
     }
@@ -148,7 +149,7 @@ size_t CMapCache::Vertex(int32_t x, int32_t y) const {
 
 float CMapCache::GetVertexHeight(int32_t x, int32_t y) const { return m_heights.empty() ? 0.0f : m_heights[Vertex(x, y)]; }
 
-SVector3 CMapCache::GetNormal(int32_t x, int32_t y) const { return m_normals.empty() ? Up : m_normals[Vertex(x, y)]; }
+SVector3 CMapCache::GetNormal(int32_t x, int32_t y) const { return m_normalView.empty() ? Up : m_normalView[Vertex(x, y)]; }
 
 uint8_t CMapCache::GetCutFlags(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= m_gridWidth || y >= m_gridHeight || m_cutFlags.empty()) return 0;
@@ -158,10 +159,12 @@ uint8_t CMapCache::GetCutFlags(int32_t x, int32_t y) const {
 float CMapCache::GetHeight(float x, float y) const {
     if (m_heights.empty() || !std::isfinite(x) || !std::isfinite(y)) return 0.0f;
     // Kept as the world was designed: i = trunc(x + 1.5). Off the map the nearest grid cell is taken.
-    const float fx0 = std::clamp(x + 1.5f, 1.0f, static_cast<float>(m_gridWidth - 1));
-    const float fy0 = std::clamp(y + 1.5f, 1.0f, static_cast<float>(m_gridHeight - 1));
-    const auto i = static_cast<int32_t>(fx0);
-    const auto j = static_cast<int32_t>(fy0);
+    // The last column and row interpolate towards the grid's last vertices (i up to W - 1, fx below 1);
+    // only a position past them is held at them.
+    const float fx0 = std::clamp(x + 1.5f, 1.0f, static_cast<float>(m_gridWidth));
+    const float fy0 = std::clamp(y + 1.5f, 1.0f, static_cast<float>(m_gridHeight));
+    const int32_t i = std::min(static_cast<int32_t>(fx0), m_gridWidth - 1);
+    const int32_t j = std::min(static_cast<int32_t>(fy0), m_gridHeight - 1);
     const float fx = fx0 - static_cast<float>(i);
     const float fy = fy0 - static_cast<float>(j);
     const float left = GetVertexHeight(i - 1, j - 1) + (GetVertexHeight(i - 1, j) - GetVertexHeight(i - 1, j - 1)) * fy;
@@ -173,6 +176,8 @@ void CMapCache::BuildMapCache() {
     const size_t vertices = static_cast<size_t>(m_gridWidth) * static_cast<size_t>(m_gridHeight);
     m_heights.assign(vertices, 0.0f);
     m_normals.assign(vertices, Up);
+    m_normalView = m_normals;
+    m_file.Close();
     m_cutFlags.assign(vertices, 0);
     BuildHeights();
     BuildNormals();
@@ -312,7 +317,7 @@ std::vector<uint8_t> CMapCache::Serialise() const {
     for (size_t i = 0; i < vertices; ++i) AppendFloat32(bytes, i < m_heights.size() ? m_heights[i] : 0.0f);
     AppendInt32(bytes, static_cast<int32_t>(vertices * 12));
     for (size_t i = 0; i < vertices; ++i) {
-        const SVector3 n = i < m_normals.size() ? m_normals[i] : Up;
+        const SVector3 n = i < m_normalView.size() ? m_normalView[i] : Up;
         AppendFloat32(bytes, n.x);
         AppendFloat32(bytes, n.y);
         AppendFloat32(bytes, n.z);
@@ -326,28 +331,20 @@ std::vector<uint8_t> CMapCache::Serialise() const {
     return bytes;
 }
 
-bool CMapCache::ReadMapCache(const std::vector<uint8_t>& bytes) {
+bool CMapCache::ReadMapCache(std::span<const uint8_t> bytes) { return ReadMapCache(bytes, false); }
+
+bool CMapCache::ReadMapCache(std::span<const uint8_t> bytes, bool borrowNormals) {
     const uint64_t vertices = static_cast<uint64_t>(m_gridWidth) * static_cast<uint64_t>(m_gridHeight);
     // The block sizes are this map's; anything else is another map's file, or a damaged one.
     const uint64_t fixed = SignatureSize + 4 + vertices * 4 + 4 + vertices * 12 + 4;
     if (vertices * 12 > static_cast<uint64_t>(INT32_MAX) || bytes.size() < fixed + vertices) return false;
     if (std::memcmp(bytes.data(), Signature, SignatureSize) != 0) return false;
-    size_t offset = SignatureSize;
-    if (static_cast<uint64_t>(ReadInt32(&bytes[offset])) != vertices * 4) return false;
-    offset += 4;
-    std::vector<float> heights(static_cast<size_t>(vertices));
-    ReadFloats(&bytes[offset], heights.data(), heights.size());
-    offset += heights.size() * 4;
-    for (float height : heights)
-        if (!std::isfinite(height)) return false;
-    if (static_cast<uint64_t>(ReadInt32(&bytes[offset])) != vertices * 12) return false;
-    offset += 4;
-    std::vector<SVector3> normals(static_cast<size_t>(vertices));
-    static_assert(sizeof(SVector3) == 12);
-    ReadFloats(&bytes[offset], &normals.data()->x, normals.size() * 3);
-    offset += normals.size() * 12;
-    for (const SVector3& normal : normals)
-        if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) return false;
+    // Everything is checked where it lies before anything is copied.
+    const size_t heightsAt = SignatureSize + 4;
+    if (static_cast<uint64_t>(ReadInt32(&bytes[SignatureSize])) != vertices * 4) return false;
+    const size_t normalsAt = heightsAt + static_cast<size_t>(vertices) * 4 + 4;
+    if (static_cast<uint64_t>(ReadInt32(&bytes[normalsAt - 4])) != vertices * 12) return false;
+    size_t offset = normalsAt + static_cast<size_t>(vertices) * 12;
     const int32_t count = ReadInt32(&bytes[offset]);
     offset += 4;
     // The count is checked against what is left before anything is sized by it.
@@ -355,14 +352,36 @@ bool CMapCache::ReadMapCache(const std::vector<uint8_t>& bytes) {
     if (count < 0 || static_cast<uint64_t>(count) > (left - vertices) / 8 ||
         left != static_cast<uint64_t>(count) * 8 + vertices)
         return false;
+    const auto allFinite = [&bytes](size_t at, uint64_t floats) {
+        for (size_t i = 0; i < floats; ++i)
+            if (!std::isfinite(ReadFloat32(&bytes[at + i * 4]))) return false;
+        return true;
+    };
+    if (!allFinite(heightsAt, vertices) || !allFinite(normalsAt, vertices * 3)) return false;
     std::vector<Point> sources(static_cast<size_t>(count));
     for (Point& source : sources) {
         source = {ReadInt32(&bytes[offset]), ReadInt32(&bytes[offset + 4])};
         offset += 8;
         if (!m_source.IsInside(source.x, source.y)) return false;
     }
-    m_heights = std::move(heights);
-    m_normals = std::move(normals);
+
+    static_assert(sizeof(SVector3) == 12 && alignof(SVector3) == 4);
+    std::span<const SVector3> borrowed;
+    std::vector<SVector3> ownNormals;
+    // Bytes that lie in memory as the normals do are used as they are (the mapped file: page-aligned, its
+    // normals at a multiple of four bytes); other bytes are copied.
+    if (borrowNormals && std::endian::native == std::endian::little &&
+        reinterpret_cast<uintptr_t>(&bytes[normalsAt]) % alignof(SVector3) == 0) {
+        borrowed = {reinterpret_cast<const SVector3*>(&bytes[normalsAt]), static_cast<size_t>(vertices)};
+    } else {
+        ownNormals.resize(static_cast<size_t>(vertices));
+        ReadFloats(&bytes[normalsAt], &ownNormals.data()->x, ownNormals.size() * 3);
+    }
+    m_heights.resize(static_cast<size_t>(vertices));
+    ReadFloats(&bytes[heightsAt], m_heights.data(), m_heights.size());
+    m_normals = std::move(ownNormals);
+    m_normalView = borrowed.empty() ? std::span<const SVector3>(m_normals) : borrowed;
+    m_file.Close();
     m_riverSources = std::move(sources);
     m_cutFlags.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end());
     return true;
@@ -388,8 +407,10 @@ bool CMapCache::WriteMapCache() const {
 }
 
 void CMapCache::ReleaseBuildData() {
+    m_normalView = {};
     m_normals.clear();
     m_normals.shrink_to_fit();
+    m_file.Close();
     m_riverSources.clear();
 }
 

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "definitions/mappoint.h"
+#include "map/cachefile.h"
 
 class CMap;
 
@@ -95,7 +97,7 @@ public:
     // heights and normals and sources inside the map; Write writes the file atomically and answers false
     // (logged) when it could not.
     void BuildMapCache();
-    bool ReadMapCache(const std::vector<uint8_t>& bytes);
+    bool ReadMapCache(std::span<const uint8_t> bytes);
     bool WriteMapCache() const;
     // The file's bytes for the current data.
     std::vector<uint8_t> Serialise() const;
@@ -134,6 +136,9 @@ private:
     uint8_t& Cut(int32_t x, int32_t y) { return m_cutFlags[Vertex(x, y)]; }
     // True when the file at m_path is at least as new as every source file.
     bool IsFileCurrent() const;
+    // ReadMapCache; with borrowNormals the normals are used where they lie in the bytes, which must then
+    // outlive them (the mapped file, kept until ReleaseBuildData).
+    bool ReadMapCache(std::span<const uint8_t> bytes, bool borrowNormals);
 
     SMapCacheSource m_source;
     std::string m_path;
@@ -142,6 +147,9 @@ private:
     int32_t m_gridHeight = 0;
     std::vector<float> m_heights;
     std::vector<SVector3> m_normals;
+    // The normals in use: m_normals, or those of the mapped file that was read.
+    std::span<const SVector3> m_normalView;
+    CMappedCacheFile m_file;
     std::vector<uint8_t> m_cutFlags;
     std::vector<Point> m_riverSources;
     bool m_loaded = false;

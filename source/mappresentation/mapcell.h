@@ -62,7 +62,8 @@ struct STerrainPatch {
 };
 
 // Where a land pixel meets water; code 0 right, 1 left, 2 below, 3 above, 4 to 7 the corners
-// lower-right, lower-left, upper-right, upper-left.
+// lower-right, lower-left, upper-right, upper-left. A pixel of a province across the east-west edge
+// keeps its x past the edge (its map column is x modulo the width), where the province's terrain lies.
 struct SCoastRecord {
     int32_t x = 0;
     int32_t y = 0;

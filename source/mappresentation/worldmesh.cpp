@@ -104,7 +104,8 @@ bool CWorldMesh::AppendProvinceEntries(SMapCell& cell, const SWorldProvince& pro
                                     EdgeFlags(layer, {x, y}, {x - 1, y - 1}, {x - 2, y}, {x - 1, y + 1}), half});
             }
         }
-        AppendCoastRecords(cell.coast, {x, y}, province.id);
+        // The record keeps the pixel where the province's terrain lies, past the east-west edge too.
+        AppendCoastRecords(cell.coast, {province.position.x + offset.x, y}, province.id);
     }
     return cell.coast.records.size() > recordsBefore;
 }
@@ -135,7 +136,8 @@ void CWorldMesh::BuildBeachMesh(SMapCell& cell, float centreX, float centreY) co
     const SVector3 toBelow = Direction(0, 1, 2);
     const SVector3 toAbove = Direction(0, 1, -2);
     for (const SCoastRecord& record : cell.coast.records) {
-        const int32_t x = record.x;
+        // Heights and normals are read on the map; the piece is placed where the pixel's terrain lies.
+        const int32_t x = WrapX(record.x);
         const int32_t y = record.y;
         float u = 0, v = 0;
         GetLookupCoordinates(record.provinceId, u, v);
@@ -183,7 +185,7 @@ void CWorldMesh::BuildBeachMesh(SMapCell& cell, float centreX, float centreY) co
         const auto base = static_cast<uint32_t>(cell.beachVertices.size());
         for (int32_t i = 0; i < count; ++i) {
             SBeachVertex vertex = corners[i];
-            vertex.position.x += static_cast<float>(x) - centreX;
+            vertex.position.x += static_cast<float>(record.x) - centreX;
             vertex.position.z += static_cast<float>(y) - centreY;
             cell.beachVertices.push_back(vertex);
         }

@@ -1,9 +1,11 @@
 // Fuzzes the readers of the map's cache files against the sample map of data/map: the naval distance
 // matrix and the pixel-path file of a province; and the map presentation's "map.bin" against a 4 x 3
 // map (its file is small enough for mutations to keep its layout). The first byte picks the kind (255:
-// the naval distances; 254: map.bin; any other value: the paths of the province of that number, modulo
+// the naval distances; 254: map.bin; 253: map.bin written to a file and read at start as the game reads
+// it, through a read-only mapping; any other value: the paths of the province of that number, modulo
 // the province count), the rest is the file's content. The map is loaded once, from a copy of data/map in a temporary
 // folder, so the caches it writes while loading never land in data/.
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +22,15 @@
 namespace {
 CMap* g_map = nullptr;
 CMapCache* g_mapBin = nullptr;
+SMapCacheSource* g_mapBinSource = nullptr;
+// The folder of the map.bin files read at start (kind 253), removed at exit (the runs' corpus and
+// artifact folders are absolute, as tools/run-fuzz.sh passes them).
+std::string g_fileFolder;
+
+void RemoveFileFolder() {
+    std::error_code ignored;
+    if (!g_fileFolder.empty()) std::filesystem::remove_all(g_fileFolder, ignored);
+}
 }  // namespace
 
 // Loads the map in a temporary folder of its own and returns to the folder the fuzzer was started in
@@ -36,6 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SMapCacheSource source = SMapCacheSource::Empty(4, 3, 2);
     source.rivers[source.Index(1, 2)] = 0;
     g_mapBin = new CMapCache(source, "", {});
+    g_mapBinSource = new SMapCacheSource(source);
+    std::string folder = (std::filesystem::temp_directory_path() / "ostrelfuzzbin.XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) abort();
+    g_fileFolder = folder;
+    atexit(RemoveFileFolder);
     return 0;
 }
 
@@ -44,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data + 1, data + size);
     if (data[0] == 254) {
         if (g_mapBin->ReadMapCache(bytes) && g_mapBin->Serialise() != bytes) abort();
+    } else if (data[0] == 253) {
+        // Data names are relative: the file is read from the folder while it is the working one. Without
+        // source files it is current: read unless it is unsound, else built (and written).
+        const std::filesystem::path started = std::filesystem::current_path();
+        std::filesystem::current_path(g_fileFolder);
+        FILE* file = fopen("map.bin", "wb");
+        if (file == nullptr) abort();
+        if (!bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) abort();
+        fclose(file);
+        {
+            const CMapCache cache(*g_mapBinSource, "map.bin", {});
+            if (cache.WasLoaded() && cache.Serialise() != bytes) abort();
+        }
+        std::filesystem::current_path(started);
     } else if (data[0] == 255) {
         g_map->ParseNavalDistances(bytes);
     } else {

@@ -474,7 +474,7 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     // A lookup adds a missing key to the database: the tables alone must have every key.
     InitSampleTexts(1);
     const std::vector<std::string> keys = MapTextKeys(Map());
-    EXPECT_EQ(keys.size(), 2u + 7u + 60u + 10u + 4u);
+    EXPECT_EQ(keys.size(), 2u + 7u + 60u + 11u + 4u);
     for (const std::string& key : keys) EXPECT_TRUE(GetTextDatabase().HasKey(key)) << key;
     // The loading screen showed the calculation of the caches exactly when they were not current.
     // Then the events, after the natives.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/directorysettings.h"
 #include "definitions/modifierdefinition.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
@@ -15,15 +16,20 @@
 #include "gfx/image/imagefile.h"
 #include "graphics/graphicalobject.h"
 #include "graphics/scene.h"
+#include "graphics/texturehandler.h"
 #include "log/logstream.h"
 #include "logrecorder.h"
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "mappresentation/mapcache.h"
 #include "mappresentation/provinceobject.h"
+#include "mappresentation/worldmesh.h"
 #include "mappresentation/zamgraphics.h"
 #include "persist/reader.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
 #include "persist/textlexer.h"
+#include "samplemapcache.h"
 #include "testsupport.h"
 
 namespace {
@@ -194,6 +200,46 @@ TEST_F(CGraphicalMapTest, ALandProvinceWithoutPixelsGetsNoRecordAndTwoBuildsWrit
     EXPECT_EQ(ReadTestFile("map/cache/map.bin"), first);
 }
 
+// A mod that extends the map folder with nothing but its own water texture: the world takes that one
+// texture from the mod and everything else from the game, and keeps its cache in the mod's map folder,
+// where the next start reads it.
+TEST_F(CGraphicalMapTest, AModExtendingTheMapWithOnlyItsWaterTexture) {
+    ASSERT_TRUE(WriteTestFile("mod/water/map/terrain/water.dds",
+                              ReadTestFile(std::string(OSTREL_DATA) + "/map/terrain/water.dds")));
+    ASSERT_TRUE(WriteTestFile("mod/water.mod", "name = \"Clear Waters\"\nextend = map\n"));
+    // The mod's files are found through the platform object.
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    struct SModReset {
+        ~SModReset() {
+            GetDirectorySettings().LoadMod("");
+            SetSystemInterface(std::make_unique<CNullSystemInterface>());
+        }
+    } reset;
+    ASSERT_TRUE(GetDirectorySettings().LoadMod("water"));
+
+    CMap& map = LoadMap();
+    for (bool second : {false, true}) {
+        CLogRecorder log;
+        CGraphicalMap graphicalMap;
+        graphicalMap.Init(nullptr, &m_graphics, map);
+        const CProvinceManager& manager = graphicalMap.GetProvinceManager();
+        const CTextureHandler& textures = m_graphics.GetTextureHandler();
+        const std::vector<int32_t>& base = manager.GetBaseTextures();
+        ASSERT_EQ(base.size(), CProvinceManager::GetBaseTextureNames().size());
+        // The eighth base texture is the water's, the mod's own; the base texture is the game's.
+        EXPECT_EQ(CProvinceManager::GetBaseTextureNames()[7], "/terrain/water.dds");
+        EXPECT_EQ(base[7], textures.GetIndex("mod\\water\\map/terrain/water.dds"));
+        EXPECT_EQ(textures.GetIndex("map/terrain/water.dds"), -1);
+        EXPECT_EQ(base[0], textures.GetIndex("map/terrain/base.dds"));
+        EXPECT_EQ(manager.GetMapCache()->WasLoaded(), second);
+        EXPECT_TRUE(std::filesystem::exists("mod/water/map/cache/map.bin"));
+        EXPECT_FALSE(std::filesystem::exists("map/cache/map.bin"));
+        // The map's own files are the game's: the world is the fixture's.
+        EXPECT_EQ(graphicalMap.GetMapWidth(), 16);
+        for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(map.GetTemplate(id)->IsCoastalDisplay()) << id;
+    }
+}
+
 TEST_F(CGraphicalMapTest, HeightsAndModelsOnProvinces) {
     CMap& map = LoadMap();
     CGraphicalMap graphicalMap;
@@ -246,6 +292,56 @@ TEST(GraphicalMapSampleData, TheMapFolderHoldsEveryTextureTheWorldLoads) {
         EXPECT_EQ(GfxReadImageFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image, desc), EGfxResult::Ok)
             << name;
     }
+}
+
+// The sample map gives the world's build what it draws: impassable peaks under the waste, which the
+// terrain mesh leaves out and the impassable mesh of their cell covers, and rivers that start at a
+// source each, one of them ending on a junction beside another river.
+TEST(GraphicalMapSampleData, TheWasteIsImpassableAndTheRiversHaveSourcesAndAJunction) {
+    CTempFolder folder;
+    folder.Enter();
+    LinkSampleMapFolder(folder.Join("map"));
+    const CSampleMapCacheLock mapCache;
+    CMap& map = *CreateMap(nullptr);
+    const SMapCacheSource source = SMapCacheSource::FromMap(map);
+    std::vector<Point> impassable;
+    for (int32_t y = 0; y < source.height; ++y)
+        for (int32_t x = 0; x < source.width; ++x)
+            if (source.IsImpassable(x, y)) impassable.push_back({x, y});
+    ASSERT_FALSE(impassable.empty());
+    for (const Point& pixel : impassable) {
+        EXPECT_EQ(map.GetTemplateAt(pixel.x, pixel.y), nullptr) << pixel.x << "," << pixel.y;
+        EXPECT_TRUE(source.IsExcluded(pixel.x, pixel.y)) << pixel.x << "," << pixel.y;
+    }
+
+    const CMapCache cache(source, "", {});
+    CWorldMesh mesh(cache, map.GetMaxProvinces());
+    mesh.Build({}, nullptr);
+    const int32_t cell = impassable.front().y / CWorldMesh::CellSize * mesh.GetCellColumns() +
+                         impassable.front().x / CWorldMesh::CellSize;
+    EXPECT_FALSE(mesh.GetCells()[static_cast<size_t>(cell)].impassableIndices.empty());
+
+    // Every source is a river's first pixel: a river pixel continues it.
+    const auto isRiver = [&map](int32_t x, int32_t y, uint8_t low, uint8_t high) {
+        const uint8_t value = map.GetRiverAt(x, y);
+        return value >= low && value <= high;
+    };
+    const auto besideRiver = [&](const Point& p, uint8_t low, uint8_t high) {
+        return isRiver(p.x + 1, p.y, low, high) || isRiver(p.x - 1, p.y, low, high) || isRiver(p.x, p.y + 1, low, high) ||
+               isRiver(p.x, p.y - 1, low, high);
+    };
+    ASSERT_GE(cache.GetRiverSources().size(), 3u);
+    for (const Point& start : cache.GetRiverSources()) {
+        EXPECT_EQ(map.GetRiverAt(start.x, start.y), 0) << start.x << "," << start.y;
+        EXPECT_TRUE(besideRiver(start, 2, 12)) << start.x << "," << start.y;
+    }
+    std::vector<Point> junctions;
+    for (int32_t y = 0; y < map.GetHeight(); ++y)
+        for (int32_t x = 0; x < map.GetWidth(); ++x)
+            if (map.GetRiverAt(x, y) == 1) junctions.push_back({x, y});
+    ASSERT_EQ(junctions.size(), 1u);
+    EXPECT_TRUE(besideRiver(junctions.front(), 2, 12));
+    DestroyMap();
 }
 
 }  // namespace

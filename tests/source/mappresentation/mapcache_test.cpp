@@ -1,16 +1,20 @@
 #include "mappresentation/mapcache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "file/pathresolver.h"
 #include "log/logstream.h"
+#include "map/cachefile.h"
 #include "logrecorder.h"
 #include "map/map.h"
 #include "testsupport.h"
@@ -82,6 +86,69 @@ TEST_F(CMapCacheFileTest, WritesTheLayoutAndReadsItOnTheNextStart) {
     EXPECT_EQ(second->Serialise(), built);
     EXPECT_EQ(second->GetRiverSources(), (std::vector<Point>{{1, 2}}));
     EXPECT_EQ(second->GetVertexHeight(2, 1), Start()->GetVertexHeight(2, 1));
+}
+
+// A cache that was read uses the file's normals until the world is built: a file written over it
+// meanwhile (by renaming, as every write does) leaves them as they were read; afterwards the normals are
+// gone and the heights stay.
+TEST_F(CMapCacheFileTest, AReadCacheKeepsTheNormalsItReadUntilTheWorldIsBuilt) {
+    // The vertex whose normal leans most.
+    Point leaning{0, 0};
+    SVector3 built{0.0f, 1.0f, 0.0f};
+    {
+        const auto first = Start();
+        for (int32_t y = 0; y < first->GetGridHeight(); ++y)
+            for (int32_t x = 0; x < first->GetGridWidth(); ++x)
+                if (first->GetNormal(x, y).y < built.y) {
+                    leaning = {x, y};
+                    built = first->GetNormal(x, y);
+                }
+    }
+    ASSERT_LT(built.y, 0.99f);
+    AgeSources();
+    const auto read = Start();
+    ASSERT_TRUE(read->WasLoaded());
+    // A flat map's cache written over the file.
+    m_source.heights[m_source.Index(2, 1)] = 0.0f;
+    CMapCache flat(m_source, "", {});
+    {
+        CMapCache writer(m_source, "map/cache/other.bin", {});
+        std::filesystem::rename("map/cache/other.bin", Path);
+    }
+    EXPECT_EQ(FileBytes(Path), flat.Serialise());
+    const SVector3 normal = read->GetNormal(leaning.x, leaning.y);
+    EXPECT_EQ(std::make_tuple(normal.x, normal.y, normal.z), std::make_tuple(built.x, built.y, built.z));
+    read->ReleaseBuildData();
+    const SVector3 up = read->GetNormal(leaning.x, leaning.y);
+    EXPECT_EQ(std::make_tuple(up.x, up.y, up.z), std::make_tuple(0.0f, 1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(read->GetVertexHeight(2, 1), 3.0f);
+}
+
+// The mapping of a cache file: a regular file's bytes, an empty file as no bytes; nothing for what is no
+// regular file (a FIFO is refused at once, not waited on) or a name that leaves the working folder.
+TEST(MappedCacheFile, MapsRegularFilesOnly) {
+    CTempFolder folder;
+    folder.Enter();
+    ASSERT_TRUE(WriteTestFile("cache/full.bin", std::string("MAP\0bytes", 9)));
+    ASSERT_TRUE(WriteTestFile("cache/empty.bin", ""));
+    ASSERT_EQ(mkfifo("cache/pipe.bin", 0600), 0);
+    struct Case {
+        const char* name;
+        bool opened;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"cache/full.bin", true, std::string("MAP\0bytes", 9)}, Case{"cache/empty.bin", true, ""},
+                          Case{"cache/pipe.bin", false, ""}, Case{"cache", false, ""}, Case{"cache/none.bin", false, ""},
+                          Case{"../cache/full.bin", false, ""}}) {
+        CMappedCacheFile file;
+        EXPECT_EQ(file.Open(c.name), c.opened) << c.name;
+        const std::span<const uint8_t> bytes = file.GetBytes();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes) << c.name;
+        // Moved, the mapping goes along and the old holder is empty.
+        CMappedCacheFile moved = std::move(file);
+        EXPECT_EQ(moved.GetBytes().size(), c.bytes.size()) << c.name;
+        EXPECT_TRUE(file.GetBytes().empty()) << c.name;  // NOLINT(bugprone-use-after-move)
+    }
 }
 
 // Every damaged file is built again and written whole.
@@ -304,6 +371,26 @@ TEST(MapCacheBuild, WaterIsSizedByTheMapAndHeightInterpolates) {
     EXPECT_FLOAT_EQ(heights.GetHeight(1.0f, 0.5f), 0.5f * (heights.GetVertexHeight(1, 1) + heights.GetVertexHeight(2, 1)));
     // Off the map it answers a height of the nearest cell, never a read past the grid.
     EXPECT_TRUE(std::isfinite(heights.GetHeight(-100.0f, 1e9f)));
+}
+
+// The map's last column and row (x or y from w - 1.5 up to w - 0.5) interpolate towards the grid's last
+// vertex column and row, which differ here from the ones before them; past them the last ones hold.
+TEST(MapCacheBuild, TheLastColumnAndRowInterpolateTowardsTheGridsEdge) {
+    SMapCacheSource source = SMapCacheSource::Empty(4, 4, 10);
+    source.heights[source.Index(0, 1)] = 6.0f;
+    source.heights[source.Index(0, 3)] = 4.0f;
+    const CMapCache cache(source, "", {});
+    const auto v = [&cache](int32_t x, int32_t y) { return cache.GetVertexHeight(x, y); };
+    ASSERT_NE(v(3, 1), v(4, 1));
+    ASSERT_NE(v(1, 3), v(1, 4));
+    struct Case {
+        float x, y;
+        float height;
+    };
+    for (const Case& c : {Case{2.5f, 0.5f, v(3, 1)}, Case{3.0f, 0.5f, 0.5f * (v(3, 1) + v(4, 1))},
+                          Case{3.25f, 0.5f, 0.25f * v(3, 1) + 0.75f * v(4, 1)}, Case{0.5f, 3.0f, 0.5f * (v(1, 3) + v(1, 4))},
+                          Case{0.5f, 2.5f, v(1, 3)}, Case{3.5f, 0.5f, v(4, 1)}, Case{100.0f, 0.5f, v(4, 1)}, Case{0.5f, 100.0f, v(1, 4)}})
+        EXPECT_FLOAT_EQ(cache.GetHeight(c.x, c.y), c.height) << c.x << "," << c.y;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,37 @@ TEST(WorldMeshCoast, AOnePixelIslandHasEightPiecesAndIsCoastal) {
     std::vector<int32_t> codes;
     for (const SCoastRecord& record : list.records) codes.push_back(record.code);
     EXPECT_EQ(codes, (std::vector<int32_t>{2, 3, 0, 1, 7, 6, 5, 4}));
+}
+
+// A coastal province across the east-west edge: its beach runs along its terrain, past the edge like
+// the terrain, not at the pixels' places on the other side of the map.
+TEST(WorldMeshCoast, ABeachAcrossTheEastWestEdgeStaysWithItsTerrain) {
+    SMapCacheSource source = SMapCacheSource::Empty(60, 5, 10);
+    std::fill(source.water.begin(), source.water.end(), 1);
+    std::fill(source.provinceIds.begin(), source.provinceIds.end(), 20);
+    // Map columns 58, 59, 0 and 1 of row 2: offsets 0 to 3 from the position (58, 2).
+    for (int32_t x : {58, 59, 0, 1}) {
+        source.water[source.Index(x, 2)] = 0;
+        source.provinceIds[source.Index(x, 2)] = 1;
+        source.heights[source.Index(x, 2)] = 2.0f;
+    }
+    const CMapCache cache(source, "", {});
+    CWorldMesh mesh(cache, 100);
+    const std::vector<Point> strip{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(mesh.Build({Land(1, {58, 2}, strip)}, nullptr), std::vector<bool>{true});
+    // The cell of column 1 (centre x 75) holds it; relative to that centre its pixels span -17.5 to -13.5.
+    const SMapCell& cell = mesh.GetCells()[1];
+    ASSERT_FALSE(cell.terrainVertices.empty());
+    ASSERT_FALSE(cell.beachVertices.empty());
+    for (const STerrainVertex& vertex : cell.terrainVertices) EXPECT_LE(std::abs(vertex.position.x + 15.5f), 2.0f);
+    float left = 1e9f, right = -1e9f;
+    for (const SBeachVertex& vertex : cell.beachVertices) {
+        left = std::min(left, vertex.position.x);
+        right = std::max(right, vertex.position.x);
+    }
+    // The two ends' sides drop three pixels beyond the pixel centres.
+    EXPECT_FLOAT_EQ(left, -20.0f);
+    EXPECT_FLOAT_EQ(right, -11.0f);
 }
 
 TEST(WorldMeshCoast, DiagonalWaterAloneMakesNoCoastAndASeaBesideLandIsCoastal) {

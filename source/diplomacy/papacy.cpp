@@ -119,9 +119,11 @@ void CCardinal::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_ID: {
         CReferenceObject::HandleToken(reader, kind);
         const SObjectId id = GetObjectId();
-        if (id.type != IdType || id.id == 0 || id.id >= static_cast<uint32_t>(INT32_MAX)) {
+        const CReferenceObject* holder = FindById(id);
+        if (id.type != IdType || id.id == 0 || id.id >= static_cast<uint32_t>(INT32_MAX) || (holder && holder != this)) {
             LOG(LOG_ERROR) << "Saved game: cardinal \"" << m_name << "\" with the id (" << id.type << ", " << id.id
-                           << ") at line " << reader.GetLine() << "; it takes a new one" << std::endl;
+                           << ")" << (holder && holder != this ? " of another" : "") << " at line " << reader.GetLine()
+                           << "; it takes a new one" << std::endl;
             break;
         }
         Register(id);
@@ -205,22 +207,8 @@ CCardinalPlaceTable::CCardinalPlaceTable() {
             const int64_t missionaries = owner->GetModifier().GetValue(MODIFIER_MISSIONARIES).GetRaw();
             weight += std::max<int64_t>(Whole(missionaries * province->GetBaseTax().GetRaw() / 1000), 0);
         }
-        m_total += weight;
-        m_provinces.push_back(province);
-        m_ends.push_back(m_total);
+        Add(province, weight);
     }
-}
-
-int64_t CCardinalPlaceTable::GetWeight(size_t position) const {
-    if (position >= m_ends.size()) return 0;
-    return m_ends[position] - (position == 0 ? 0 : m_ends[position - 1]);
-}
-
-CProvince* CCardinalPlaceTable::Pick(int32_t draw) const {
-    if (m_total == 0) return nullptr;
-    const int64_t position = static_cast<int64_t>(draw) % m_total;
-    const auto end = std::upper_bound(m_ends.begin(), m_ends.end(), position);
-    return m_provinces[static_cast<size_t>(end - m_ends.begin())];
 }
 
 void CPapacy::WriteContents(CWriter& writer) const {

@@ -13,6 +13,7 @@
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
 #include "id/id.h"
+#include "map/weightedprovinces.h"
 
 class CProvince;
 
@@ -29,7 +30,8 @@ public:
     void WriteContents(CWriter& writer) const override;
     // The keys above; the controller is stored as read (no change counted), an unknown tag or province
     // gives none. The cardinal registers once, when its id is read, and the next cardinal number moves
-    // past it.
+    // past it; an id of another kind, out of range or held by another object is logged and left for
+    // a new one.
     void HandleToken(CReader& reader, int32_t kind) override;
     // Registers under (42, the next cardinal number); the number moves on.
     bool AssignNewId() override;
@@ -62,22 +64,10 @@ private:
 // The provinces a new cardinal may come from, each with its weight: once, and trunc(missionaries x
 // base tax) more times when the owner holds a papal faith. A pick takes the entry at (draw modulo the
 // total weight) of the list in which each province stands as often as its weight.
-class CCardinalPlaceTable {
+class CCardinalPlaceTable : public CWeightedProvinces {
 public:
     // Every qualifying province of the current game, in province order.
     CCardinalPlaceTable();
-    bool IsEmpty() const { return m_total == 0; }
-    int64_t GetTotalWeight() const { return m_total; }
-    const std::vector<CProvince*>& GetProvinces() const { return m_provinces; }
-    // The weight of the province at that position.
-    int64_t GetWeight(size_t position) const;
-    // None when empty.
-    CProvince* Pick(int32_t draw) const;
-
-private:
-    std::vector<CProvince*> m_provinces;
-    std::vector<int64_t> m_ends;  // the cumulative weight up to and including each province
-    int64_t m_total = 0;
 };
 
 class CPapacy final : public CPersistent {

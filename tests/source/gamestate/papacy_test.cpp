@@ -513,8 +513,8 @@ TEST_F(PapacySaves, TheCollegeAndItsCounterComeBackWithTheSave) {
 }
 
 // A saved college as a careless or hostile file may hold it: a counter below the ids read, unknown
-// controllers and provinces, an unknown key before the id, a missing or a foreign id. Each cardinal
-// registers once; none takes an id that another holds.
+// controllers and provinces, an unknown key before the id, a missing, a foreign or a repeated id. Each
+// cardinal registers once; none takes an id that another holds.
 TEST_F(PapacySaves, ABadCollegeLoadsWithoutSharedIds) {
     CLogRecorder log;
     ASSERT_TRUE(LoadText("date=\"1460.2.3\"\ncardinal=2\n"
@@ -524,9 +524,10 @@ TEST_F(PapacySaves, ABadCollegeLoadsWithoutSharedIds) {
                          "id={ id=12 idtype=42 } }\n"
                          "  cardinal={ name=\"C\" location=2 controller=\"BBB\" badboy=2000000000 }\n"
                          "  cardinal={ name=\"D\" location=1 controller=\"CCC\" id={ id=5 idtype=4712 } }\n"
+                         "  cardinal={ name=\"E\" location=1 controller=\"CCC\" id={ id=9 idtype=42 } }\n"
                          "  sede=vacante\n}\n}\n"));
     const auto& cardinals = Papal().GetCardinals();
-    ASSERT_EQ(cardinals.size(), 4u);
+    ASSERT_EQ(cardinals.size(), 5u);
     EXPECT_FALSE(Papal().GetController().IsValid());
     EXPECT_EQ(cardinals[0]->GetController().GetIndex(), 0);
     EXPECT_EQ(cardinals[0]->GetLocation(), nullptr);
@@ -544,6 +545,7 @@ TEST_F(PapacySaves, ABadCollegeLoadsWithoutSharedIds) {
     EXPECT_EQ(ids[1], 12u);
     EXPECT_GT(ids[2], 12u);
     EXPECT_GT(ids[3], ids[2]);
-    EXPECT_FALSE(log.Contains(LOG_ERROR, "Allready exists in game."));
-    EXPECT_EQ(AddCardinal(1, Tag(1)).GetObjectId().id, ids[3] + 1);
+    EXPECT_GT(ids[4], ids[3]);
+    EXPECT_FALSE(log.Contains(LOG_OSTREL_ERROR, "Allready exists in game."));
+    EXPECT_EQ(AddCardinal(1, Tag(1)).GetObjectId().id, ids[4] + 1);
 }

@@ -740,6 +740,8 @@ public:
     int32_t GetNumVassals() const { return m_counters[COUNTER_VASSALS]; }
     int32_t GetNumUnions() const { return m_counters[COUNTER_UNIONS]; }
     int32_t GetNumCardinals() const { return m_counters[COUNTER_CARDINALS]; }
+    // The papacy keeps the count current whenever a cardinal comes, goes or changes hands.
+    void SetNumCardinals(int32_t count) { m_counters[COUNTER_CARDINALS] = count; }
     int32_t GetNumColonies() const { return m_counters[COUNTER_COLONIES]; }
     int32_t GetNumOverseasProvinces() const { return m_counters[COUNTER_OVERSEAS_PROVINCES]; }
     int32_t GetNumMercenaries() const { return m_counters[COUNTER_MERCENARIES]; }

@@ -251,6 +251,7 @@ void CPapacy::DailyUpdate() {
     if (!m_controller.IsValid()) {
         while (m_cardinals.size() < CollegeSize && CreateCardinal()) {}
         m_controller = ComputeCuriaController();
+        RefreshCounts();
         return;
     }
     // Two chances in n a day; a scale below one whole leaves n at 1.
@@ -318,7 +319,22 @@ CCountryTag CPapacy::ComputeCuriaController() const {
     return winner;
 }
 
+void CPapacy::RefreshCounts() const {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    std::vector<int32_t> counts(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
+    for (const auto& cardinal : m_cardinals) {
+        const auto index = static_cast<size_t>(std::max(cardinal->GetController().GetIndex(), 0));
+        if (index > 0 && index < counts.size()) ++counts[index];
+    }
+    for (size_t index = 1; index < counts.size(); ++index) {
+        CCountry* country = database.GetCountry(static_cast<int32_t>(index));
+        if (country && country->GetNumCardinals() != counts[index]) country->SetNumCardinals(counts[index]);
+    }
+}
+
 void CPapacy::UpdateCuriaController() {
+    // Whatever changed hands before this call counts in the rebuilds below.
+    RefreshCounts();
     const CCountryTag next = ComputeCuriaController();
     if (next.GetIndex() == m_controller.GetIndex()) return;
     const CCountryTag previous = m_controller;
@@ -360,6 +376,7 @@ void CPapacy::HandOverCardinals(const CCountryTag& from, const CCountryTag& to, 
         if (eachDecided) UpdateCuriaController();
     }
     if (!eachDecided && m_controller.GetIndex() == from.GetIndex()) UpdateCuriaController();
+    else RefreshCounts();
 }
 
 void CPapacy::Reset() {

@@ -103,9 +103,9 @@ public:
     // Each cardinal gives its controller 1000, the controller has 250 to start: the first country in
     // index order above every other; the controller while none has anything.
     CCountryTag ComputeCuriaController() const;
-    // A new controller is stored, the combined modifiers of the old and the new rebuilt, and the local
-    // player told: "CURIACONTROLLER" when it is the new controller, "CURIACONTROLLEROTHER" when it
-    // knows the new controller's capital.
+    // The countries' cardinal counts are brought up to date; a new controller is stored, the combined
+    // modifiers of the old and the new rebuilt, and the local player told: "CURIACONTROLLER" when it
+    // is the new controller, "CURIACONTROLLEROTHER" when it knows the new controller's capital.
     void UpdateCuriaController();
     void SetController(const CCountryTag& tag) { m_controller = tag; }
     // The cardinals `tag` controls.
@@ -121,6 +121,8 @@ public:
     static void SetNextCardinalNumber(uint32_t number);
 
 private:
+    // Every country's count of its cardinals brought up to date.
+    void RefreshCounts() const;
     // Tells the local player of a papal faith of the death of `dead` and its successor.
     void AnnounceDeath(const CCardinal& dead, const CCardinal& successor) const;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -438,6 +439,10 @@ TEST_F(Papacy, AnnexationAndAChangeOfTagHandTheCardinalsOn) {
         Country(1).Annex(Tag(3));
         EXPECT_EQ(Controllers(), c.controllers) << c.what;
         EXPECT_EQ(Papal().GetController(), Tag(c.curia)) << c.what;
+        // The counts follow at once.
+        for (int32_t index : {1, 4})
+            EXPECT_EQ(Country(index).GetNumCardinals(), std::count(c.controllers.begin(), c.controllers.end(), index))
+                << c.what << " " << index;
         EXPECT_EQ(Papal().GetCardinals()[0]->GetChanges(), 1) << c.what;
         Country(1).SetReligion(Religion("solar"));
     }

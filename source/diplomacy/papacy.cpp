@@ -328,7 +328,11 @@ void CPapacy::RefreshCounts() const {
     }
     for (size_t index = 1; index < counts.size(); ++index) {
         CCountry* country = database.GetCountry(static_cast<int32_t>(index));
-        if (country && country->GetNumCardinals() != counts[index]) country->SetNumCardinals(counts[index]);
+        if (!country || country->GetNumCardinals() == counts[index]) continue;
+        country->SetNumCardinals(counts[index]);
+        // The controlled cardinals' modifier scales with the count: a running game rebuilds it now, as a
+        // loaded one does from the saved college.
+        country->RecalculateModifier();
     }
 }
 

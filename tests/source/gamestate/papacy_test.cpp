@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,6 +415,39 @@ TEST_F(Papacy, TheCountriesCountTheirCardinalsAndTheControllerHasTheCuriasModifi
     Country(1).RecalculateModifier();
     EXPECT_EQ(Country(1).GetNumCardinals(), 0);
     EXPECT_EQ(colonists - Country(1).GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), 200);
+}
+
+// A cardinal that changes hands while the curia stays moves its 0.100 colonists from the one country's
+// modifier to the other's at once, as a loaded game rebuilds them from the saved college.
+TEST_F(Papacy, ACardinalChangingHandsReachesBothCountriesModifiers) {
+    struct Case {
+        const char* what;
+        std::function<void(CCardinal& cardinal)> change;
+    };
+    const Case cases[] = {
+        {"handed over", [this](CCardinal&) { Papal().HandOverCardinals(Tag(2), Tag(3)); }},
+        {"bribed", [this](CCardinal& cardinal) {
+             cardinal.SetController(Tag(3));
+             Papal().UpdateCuriaController();
+         }},
+    };
+    for (const Case& c : cases) {
+        Papal().Reset();
+        Papal().SetController(Tag(1));
+        AddCardinal(1, Tag(1));
+        AddCardinal(1, Tag(1));
+        CCardinal& moving = AddCardinal(3, Tag(2));
+        for (int32_t index = 1; index <= 3; ++index) {
+            Country(index).UpdateProvinceStatistics();
+            Country(index).RecalculateModifier();
+        }
+        const int32_t before[] = {Country(2).GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(),
+                                  Country(3).GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw()};
+        c.change(moving);
+        EXPECT_EQ(Papal().GetController(), Tag(1)) << c.what;
+        EXPECT_EQ(Country(2).GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), before[0] - 100) << c.what;
+        EXPECT_EQ(Country(3).GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), before[1] + 100) << c.what;
+    }
 }
 
 // An annexed country's cardinals pass to an annexer of the papal faith, else to "PAP", the curia

@@ -5,7 +5,7 @@
 
 The folder receives "Provinces/<id> - <name>.txt" for every land province (1 - 44),
 "Countries/<TAG> - <name>.txt" for every tag, "Advisors/advisors.txt" and the relations between countries
-in "Diplomacy/<topic>.txt". Undated keys give the state of
+in "Diplomacy/<topic>.txt", and one war a file in "Wars/<name>.txt". Undated keys give the state of
 1400.1.1; dated blocks between 1400 and 1453.5.30 bring the world to the engine's default start date;
 a few later blocks reach past it, so that moving the start date forward and back is exercised.
 The output is deterministic; the files are Windows-1252 text with CR LF line ends.
@@ -173,13 +173,25 @@ def monarch(name, dip, adm, mil, leader=None, number=None):
     if number:
         block.append('\tid = { id = %d idtype = 37 }' % number)
     if leader:
-        block += ['\tleader = {', '\t\tname = "%s"' % leader[0], '\t\tdeath_date = %s' % leader[1], '\t}']
+        block += ['\t' + line for line in leader]
     block.append('}')
     return block
 
 
-def leader(name, death):
-    return ['leader = {', '\tname = "%s"' % name, '\tdeath_date = %s' % death, '}']
+# The numbers of the history's leaders (ids 38, n): past those that play gives out at first.
+LEADER_IDS = {"Joren Falk": 101, "Konrad Eisen": 102, "Stanislav the Bold": 103, "Batu Arslan": 104,
+              "Edda Strand": 105, "Tomas Vey": 106, "Ines Varro": 107}
+
+
+def leader(name, death, kind="general", skills=(1, 1, 1, 0), rank=None):
+    """A leader of the kind with fire, shock, manuever and siege pips and his id; rank is read and ignored."""
+    fire, shock, manuever, siege = skills
+    block = ['leader = {', '\tname = "%s"' % name, '\ttype = %s' % kind]
+    if rank is not None:
+        block.append('\trank = %d' % rank)
+    block += ['\tmanuever = %d' % manuever, '\tfire = %d' % fire, '\tshock = %d' % shock, '\tsiege = %d' % siege,
+              '\tdeath_date = %s' % death, '\tid = { id = %d idtype = 38 }' % LEADER_IDS[name], '}']
+    return block
 
 
 # Valdoria's Bertram II, who also rules Tassel from 1440.
@@ -191,19 +203,21 @@ COUNTRIES = {
             + monarch("Aldric IV", 6, 5, 4), {
                 # A union names its ruler by id.
                 "1422.3.9": monarch("Bertram II", 5, 7, 5, number=UNION_MONARCH),
-                "1436.7.1": leader("Joren Falk", "1461.1.1"),
-                "1450.1.1": ["quest_for_the_new_world = yes", "trade_tech = 4"],
-                "1451.11.20": ["set_country_flag = \"southmark_inherited\""],
+                "1436.7.1": leader("Joren Falk", "1461.1.1", skills=(3, 2, 2, 1), rank=2),
+                "1450.1.1": ["quest_for_the_new_world = yes", "trade_tech = 4"]
+                + leader("Ines Varro", "1480.1.1", "explorer", (1, 0, 3, 0)),
+                "1451.11.20": ["set_country_flag = \"southmark_inherited\""]
+                + leader("Tomas Vey", "1482.1.1", "conquistador", (2, 2, 1, 0)),
                 "1458.2.2": monarch("Ysolde II", 8, 6, 3) + ["army_navy = 2"]}),
     "TAS": ("feudal_monarchy", ["elector = yes", "nobility_burghers = -1"] + monarch("Corvin I", 4, 4, 4), {
                 "1429.1.1": monarch("Matilde I", 6, 5, 3),
                 "1440.5.5": ["union = %d" % UNION_MONARCH]}),
     "KES": ("feudal_monarchy", ["army_navy = 3", "naval_tech = 5"] + monarch("Edmar I", 5, 4, 6), {
-                "1447.5.2": ["add_accepted_culture = kestrish"],
+                "1447.5.2": ["add_accepted_culture = kestrish"] + leader("Edda Strand", "1475.1.1", "admiral", (2, 1, 3, 0)),
                 "1452.6.6": monarch("Edmar II", 4, 5, 7)}),
     "HOL": ("feudal_monarchy", ["emperor = yes", "elector = yes", "crown_authority = -1", "land_tech = 4"]
             + monarch("Otto III", 5, 6, 6), {
-                "1421.6.12": leader("Konrad Eisen", "1440.1.1"),
+                "1421.6.12": leader("Konrad Eisen", "1440.1.1", skills=(2, 3, 1, 2)),
                 "1433.8.8": monarch("Heinrich V", 6, 6, 5),
                 "1452.2.1": ["deus_vult = yes"]}),
     "BRN": ("feudal_monarchy", ["elector = yes"] + monarch("Ulrich I", 4, 5, 4), {
@@ -214,10 +228,10 @@ COUNTRIES = {
                 "1440.1.1": monarch("Primate Lucius", 6, 6, 3)}),
     "KAR": ("despotic_monarchy", ["crown_authority = 4", "land_tech = 4"] + monarch("Vadim II", 4, 5, 7), {
                 # The king who rode out at the head of his army.
-                "1431.4.4": monarch("Stanislav the Bold", 4, 4, 8, ("Stanislav the Bold", "1460.1.1")),
+                "1431.4.4": monarch("Stanislav the Bold", 4, 4, 8, leader("Stanislav the Bold", "1460.1.1", skills=(2, 4, 3, 1))),
                 "1444.9.9": ["remove_accepted_culture = okhari"]}),
     "OKH": ("tribal_despotism", ["drill_levy = 4"] + monarch("Khan Temur", 3, 3, 8), {
-                "1444.9.9": leader("Batu Arslan", "1470.1.1") + ["war_doctrine = 3"]}),
+                "1444.9.9": leader("Batu Arslan", "1470.1.1", skills=(1, 4, 4, 0)) + ["war_doctrine = 3"]}),
     "ARV": ("noble_republic", [], {"1453.5.30": ["revolution_target = yes"]}),
     "LOR": ("feudal_monarchy", monarch("Alaric of Loranth", 4, 4, 4), {
                 "1447.5.2": ["set_country_flag = \"lost_south_kestrel\""]}),
@@ -301,6 +315,53 @@ def diplomacy_file(relations):
     return lines
 
 
+# Wars, by file: the name, then (date, changes) in date order; a change is ("add_attacker", tag) and the
+# like, or ("battle", name, province, result, attacker side, defender side) with each side's units and
+# its losses in per cent of them.
+WARS = {
+    "march_war": ("The War of the Karvan March", [
+        ("1421.4.2", [("add_attacker", "HOL"), ("add_defender", "KAR")]),
+        ("1422.6.12", [("battle", "Dravik", 17, "win", {"infantry": 8000, "cavalry": 2000, "losses": 10},
+                        {"infantry": 9000, "losses": 25})]),
+        ("1423.9.3", [("battle", "Lisca", 15, "no", {"infantry": 6000, "artillery": 1000, "losses": 30},
+                       {"infantry": 7000, "cavalry": 1000, "losses": 8})]),
+        ("1424.8.1", [("rem_attacker", "HOL"), ("rem_defender", "KAR")]),
+    ]),
+    "steppe_war": ("The Steppe Raids", [
+        ("1452.9.1", [("add_attacker", "OKH"), ("add_defender", "KAR")]),
+        ("1453.2.10", [("battle", "Velsk", 19, "win", {"cavalry": 6000, "losses": 12},
+                        {"infantry": 5000, "cavalry": 1000, "losses": 20})]),
+        # After the default start date: a game that starts on it never sees this battle.
+        ("1454.6.1", [("battle", "Orsk", 18, "no", {"cavalry": 7000, "losses": 18},
+                       {"infantry": 8000, "losses": 6})]),
+    ]),
+}
+
+
+def battle_side(key, side):
+    lines = ['\t\t%s = {' % key]
+    for unit in ("infantry", "cavalry", "artillery", "big_ship", "light_ship", "galley", "transport", "losses"):
+        if unit in side:
+            lines.append('\t\t\t%s = %d' % (unit, side[unit]))
+    return lines + ['\t\t}']
+
+
+def war_file(name, entries):
+    lines = ['name = "%s"' % name]
+    for date, changes in entries:
+        lines.append('%s = {' % date)
+        for change in changes:
+            if change[0] == "battle":
+                _, battle, location, result, attacker, defender = change
+                lines += ['\tbattle = {', '\t\tname = "%s"' % battle, '\t\tlocation = %d' % location,
+                          '\t\tresult = %s' % result]
+                lines += battle_side("attacker", attacker) + battle_side("defender", defender) + ['\t}']
+            else:
+                lines.append('\t%s = "%s"' % change)
+        lines.append('}')
+    return lines
+
+
 def write(path, lines):
     with open(path, "w", encoding="cp1252", newline="\r\n") as out:
         out.write("\n".join(lines) + "\n")
@@ -310,7 +371,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     folder = sys.argv[1]
-    for sub in ("Provinces", "Countries", "Advisors", "Diplomacy"):
+    for sub in ("Provinces", "Countries", "Advisors", "Diplomacy", "Wars"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
     for pid, name in PROVINCE_NAMES.items():
         write(os.path.join(folder, "Provinces", "%d - %s.txt" % (pid, name)), province_file(pid))
@@ -320,6 +381,8 @@ def main():
     write(os.path.join(folder, "Advisors", "advisors.txt"), advisors_file())
     for name, relations in DIPLOMACY.items():
         write(os.path.join(folder, "Diplomacy", "%s.txt" % name), diplomacy_file(relations))
+    for name, (title, entries) in WARS.items():
+        write(os.path.join(folder, "Wars", "%s.txt" % name), war_file(title, entries))
 
 
 if __name__ == "__main__":

@@ -38,6 +38,9 @@ public:
     const std::string& GetClickSound() const { return m_clickSound; }
     const std::string& GetShortcut() const { return m_shortcut; }
     const std::string& GetLuaFunction() const { return m_luaFunction; }
+    // The tooltip texts as shown: localised when a widget is made.
+    std::string GetLocalisedTooltipText() const { return Localise(OSTREL_TEXT_SOURCE, m_tooltipText); }
+    std::string GetLocalisedDelayedTooltipText() const { return Localise(OSTREL_TEXT_SOURCE, m_delayedTooltipText); }
 
 protected:
     std::string GetInheritanceParent() const override { return m_parent; }

@@ -6,9 +6,14 @@
 
 #include "gui/guitype.h"
 
+class CEditBox;
+
 class CEditBoxType : public CGuiType {
 public:
     using CGuiType::CGuiType;
+
+    // An edit box of this type in an area of the size, invisible; the caller adds it to the GUI.
+    CEditBox* CreateEditBox(CGraphics& graphics, CGui& gui, int32_t value, int32_t areaWidth, int32_t areaHeight) const;
 
     void HandleToken(CReader& reader, int32_t kind) override;
     void Resolve(const TGuiTypeMap&) override { m_orientation = ParseOrientation(m_orientationText); }

@@ -6,15 +6,20 @@
 #include "graphics/graphics.h"
 #include "gui/3dbuttontype.h"
 #include "gui/buttontype.h"
+#include "gui/editbox.h"
 #include "gui/editboxtype.h"
 #include "gui/grouptype.h"
 #include "gui/guiobject.h"
+#include "gui/icon.h"
+#include "gui/icontype.h"
 #include "gui/instanttextboxtype.h"
 #include "gui/layouttype.h"
 #include "gui/listboxtype.h"
 #include "gui/scrollbartype.h"
+#include "gui/textbox.h"
 #include "gui/textboxtype.h"
 #include "gui/textbuffer.h"
+#include "gui/tooltipbutton.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -28,6 +33,14 @@ constexpr int32_t KeyTab = 9;
 }  // namespace
 
 CGui* GetCurrentGui() { return g_currentGui; }
+
+namespace {
+// The text box type of the name: exactly a text box type, not an instant one.
+const CTextBoxType* AsTextBoxType(CGuiType* type) {
+    auto* textBoxType = dynamic_cast<CTextBoxType*>(type);
+    return textBoxType != nullptr && dynamic_cast<CInstantTextBoxType*>(type) == nullptr ? textBoxType : nullptr;
+}
+}  // namespace
 
 CGui::CGui(CGraphics& graphics, void* owner) : m_graphics(graphics), m_owner(owner) {
     m_scene.SetGuiScene(true);
@@ -317,8 +330,59 @@ std::unique_ptr<CPersistent> CGui::CreateObject(CReader& reader, int32_t kind) {
     case KEYWORD_LAYOUT: return std::make_unique<CLayoutType>();
     case KEYWORD_DROP_DOWN_MENU_TYPE: return std::make_unique<CDropDownMenuType>(m_graphics, *this);
     case KEYWORD_INSTANT_TEXT_BOX_TYPE: return std::make_unique<CInstantTextBoxType>(m_graphics, *this);
+    case KEYWORD_ICON_TYPE: return std::make_unique<CIconType>(m_graphics, *this);
     default: return CFactory::CreateObject(reader, kind);
     }
 }
 
 void CGui::ResolveTypes() { m_types.ResolveAll(); }
+
+CTextBox* CGui::CreateTextBox(const std::string& typeName) {
+    const CTextBoxType* type = AsTextBoxType(GetType(typeName));
+    const bool missing = type == nullptr;
+    if (missing) {
+        type = AsTextBoxType(GetType("defaultTextBox"));
+        if (type == nullptr) {
+            LOG(LOG_OSTREL_ERROR) << "No text box type \"" << typeName << "\" nor \"defaultTextBox\"." << std::endl;
+            return nullptr;
+        }
+    }
+    const SPoint screen = m_graphics.GetScreenSize();
+    CTextBox* box = type->CreateTextBox(m_graphics, *this, 0, screen.x, screen.y);
+    if (missing) box->SetText("ERROR: The textbox didn't exist" + typeName);
+    AddWidget(box);
+    return box;
+}
+
+CInstantTextBox* CGui::CreateInstantTextBox(const std::string& typeName) {
+    const auto* type = FindTypeOf<CInstantTextBoxType>(typeName);
+    CInstantTextBox* box = type != nullptr ? type->CreateInstantTextBox(*this, 0, 0, 0) : nullptr;
+    AddWidget(box);
+    return box;
+}
+
+CEditBox* CGui::CreateEditBox(const std::string& typeName) {
+    const auto* type = FindTypeOf<CEditBoxType>(typeName);
+    if (type == nullptr) return nullptr;
+    const SPoint screen = m_graphics.GetScreenSize();
+    CEditBox* box = type->CreateEditBox(m_graphics, *this, 0, screen.x, screen.y);
+    AddWidget(box);
+    return box;
+}
+
+CTooltipButton* CGui::CreateTooltipButton(const std::string& typeName) {
+    const auto* type = FindTypeOf<CButtonType>(typeName);
+    if (type == nullptr) return nullptr;
+    auto* button = new CTooltipButton(*type, m_graphics, *this, nullptr);
+    AddWidget(button);
+    return button;
+}
+
+CIcon* CGui::CreateIcon(const std::string& typeName, C3dScene* scene) {
+    const auto* type = FindTypeOf<CIconType>(typeName);
+    if (type == nullptr) return nullptr;
+    const SPoint screen = m_graphics.GetScreenSize();
+    CIcon* icon = type->BuildIcon(m_graphics, *this, scene, nullptr, screen.x, screen.y);
+    AddWidget(icon);
+    return icon;
+}

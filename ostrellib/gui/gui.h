@@ -24,8 +24,14 @@
 #include "platform/inputevent.h"
 #include "text/grammar.h"
 
+class C3dScene;
+class CEditBox;
 class CGraphics;
 class CGuiObject;
+class CIcon;
+class CInstantTextBox;
+class CTextBox;
+class CTooltipButton;
 class CKeyboard;
 class CMouse;
 class CTextBuffer;
@@ -83,6 +89,15 @@ public:
     // The focus to the next focusable visible widget in the order they were made, wrapping; false
     // when there is none other.
     bool FocusNext();
+
+    // ---- Widgets made from the types by name, added to the widget list, invisible until shown. A name
+    // of no type of the kind gives none with a log line; a missing text box type falls back to
+    // "defaultTextBox", with a text that names the missing type.
+    CTextBox* CreateTextBox(const std::string& typeName);
+    CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
+    CEditBox* CreateEditBox(const std::string& typeName);
+    CTooltipButton* CreateTooltipButton(const std::string& typeName);
+    CIcon* CreateIcon(const std::string& typeName, C3dScene* scene);
 
     // ---- .gui files
     // `guitypes`: a block of type definitions, each made by keyword and kept under its name (a later

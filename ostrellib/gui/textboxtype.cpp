@@ -1,6 +1,7 @@
 // The text box type's keys.
 #include "gui/textboxtype.h"
 
+#include "gui/textbox.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -39,4 +40,12 @@ void CTextBoxType::HandleToken(CReader& reader, int32_t kind) {
     }
     default: CGuiType::HandleToken(reader, kind); break;
     }
+}
+
+CTextBox* CTextBoxType::CreateTextBox(CGraphics& graphics, CGui& gui, int32_t value, int32_t areaWidth,
+                                      int32_t areaHeight) const {
+    return new CTextBox(this, graphics, gui, m_textureFile, m_font, static_cast<uint16_t>(m_maxWidth),
+                        static_cast<uint16_t>(m_maxHeight), m_borderSize.x, m_borderSize.y,
+                        PackPoint(m_position.x, m_position.y), m_text, m_name, value, m_textBlocks, m_format,
+                        m_fixedSize, m_orientation, areaWidth, areaHeight);
 }

@@ -9,9 +9,15 @@
 #include "gui/guitype.h"
 #include "gui/textblock.h"
 
+class CTextBox;
+
 class CTextBoxType : public CGuiType {
 public:
     using CGuiType::CGuiType;
+
+    // A text box of this type in an area of the size (the screen for the GUI's boxes), invisible; the
+    // caller adds it to the GUI.
+    CTextBox* CreateTextBox(CGraphics& graphics, CGui& gui, int32_t value, int32_t areaWidth, int32_t areaHeight) const;
 
     // A `textblock` that records an error of its own is dropped with a log line.
     void HandleToken(CReader& reader, int32_t kind) override;

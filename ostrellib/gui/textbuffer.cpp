@@ -1,5 +1,4 @@
-// The text buffer: insertion under the maximum length with the change notification, the word-wrapping
-// layout and the mapping between raw indices and laid-out positions.
+// The text buffer: the word-wrapping layout and the mapping between raw indices and laid-out positions.
 #include "gui/textbuffer.h"
 
 #include <algorithm>
@@ -23,15 +22,10 @@ CTextBuffer::CTextBuffer() : CTextBuffer(nullptr, nullptr) {}
 void CTextBuffer::SetText(const std::string& text) {
     m_text.clear();
     m_cursor = 0;
+    // A selection of the former text ends with it.
+    m_selecting = false;
+    m_selection.clear();
     InsertText(text);
-}
-
-void CTextBuffer::InsertText(const std::string& text) {
-    if (static_cast<int64_t>(m_text.size()) < m_maximumLength) m_text += text;
-    SetCursorFromIndex(static_cast<int32_t>(std::min<size_t>(m_text.size(), INT32_MAX)));
-    if (m_singleLine) m_cursor &= 0xFFFF;
-    m_lineCount = static_cast<uint16_t>(GetLastLineIndex() + 1);
-    NotifyObservers([](CTextBufferObserver* observer) { observer->OnTextChanged(); });
 }
 
 void CTextBuffer::SetLimits(int32_t width, int32_t height) {
@@ -103,6 +97,18 @@ std::vector<STextLine> CTextBuffer::LayOut(const std::string& text) const {
     return lines;
 }
 
+const std::vector<STextLine>& CTextBuffer::Lines() const {
+    const int32_t width = GetAvailableWidth();
+    if (!m_linesKept || m_linesWidth != width || m_linesSingleLine != m_singleLine || m_linesText != m_text) {
+        m_lines = LayOut(m_text);
+        m_linesText = m_text;
+        m_linesWidth = width;
+        m_linesSingleLine = m_singleLine;
+        m_linesKept = true;
+    }
+    return m_lines;
+}
+
 std::string CTextBuffer::Join(const std::vector<STextLine>& lines, size_t first, size_t last) {
     std::string joined;
     for (size_t i = first; i < last && i < lines.size(); ++i) joined += lines[i].text;
@@ -110,23 +116,23 @@ std::string CTextBuffer::Join(const std::vector<STextLine>& lines, size_t first,
 }
 
 std::string CTextBuffer::GetText() const {
-    const std::vector<STextLine> lines = LayOut(m_text);
+    const std::vector<STextLine>& lines = Lines();
     return Join(lines, 0, lines.size());
 }
 
 std::string CTextBuffer::GetLastLines(int32_t count) const {
-    const std::vector<STextLine> lines = LayOut(m_text);
+    const std::vector<STextLine>& lines = Lines();
     const size_t kept = static_cast<size_t>(std::max(count, 0));
     return Join(lines, lines.size() - std::min(kept, lines.size()), lines.size());
 }
 
 std::string CTextBuffer::GetLines(int32_t first, int32_t last) const {
-    const std::vector<STextLine> lines = LayOut(m_text);
+    const std::vector<STextLine>& lines = Lines();
     return Join(lines, static_cast<size_t>(std::max(first, 0)), static_cast<size_t>(std::max(last, 0)));
 }
 
 int32_t CTextBuffer::GetIndex(int32_t line, int32_t column) const {
-    const std::vector<STextLine> lines = LayOut(m_text);
+    const std::vector<STextLine>& lines = Lines();
     if (line < 0 || static_cast<size_t>(line) >= lines.size()) return 0;
     int64_t index = column;
     for (int32_t i = 0; i < line; ++i) {
@@ -146,23 +152,18 @@ void CTextBuffer::SetCursorFromIndex(int32_t index) {
 }
 
 std::string CTextBuffer::GetLineText(int32_t line) const {
-    const std::string laid = GetText();
-    if (laid.find('\n') == std::string::npos) return m_text;
-    size_t start = 0;
-    for (int32_t dropped = 0; dropped < line; ++dropped) {
-        const size_t end = laid.find('\n', start);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    const size_t end = laid.find('\n', start);
-    return laid.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::vector<STextLine>& lines = Lines();
+    // A line past the last is the last; one before the first, the first.
+    const size_t index = static_cast<size_t>(std::clamp<int64_t>(line, 0, static_cast<int64_t>(lines.size()) - 1));
+    const std::string& text = lines[index].text;
+    return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
 }
 
 int32_t CTextBuffer::GetLineLength(int32_t line) const { return static_cast<int32_t>(GetLineText(line).size()); }
 
 int32_t CTextBuffer::GetLastLineIndex() const {
-    const std::string laid = GetText();
-    return static_cast<int32_t>(std::count(laid.begin(), laid.end(), '\n'));
+    // Every line but the last ends in its "\n".
+    return static_cast<int32_t>(std::min<size_t>(Lines().size() - 1, INT32_MAX));
 }
 
 int32_t CTextBuffer::GetCurrentLineLength() const { return GetLineLength(High(m_cursor)); }

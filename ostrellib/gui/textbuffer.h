@@ -2,13 +2,16 @@
 // lines that fit a box of a pixel width with a font (word wrapping), with a cursor and a selection kept
 // as (column, line) of the laid-out text, and observers that hear of every change.
 //
-// The layout is computed again from the raw text whenever a query needs it; only the line count and
-// the cursor's pixel position are kept. A buffer without a font (the chat's) breaks lines at "\n" only.
-// Insertion keeps to the end of the text, so it appends; the editing operations come with edit boxes.
+// The layout of the raw text is kept until the text, the box width or the single-line flag change;
+// the line count and the cursor's pixel position are kept too. A buffer without a font (the chat's) breaks lines at "\n" only.
+// The editing side (textbufferediting.cpp): insertion at the cursor under the limits, cursor moves by
+// characters, lines and words, the selection, the clipboard of the GUI, deletion, and HandleKey, which
+// turns one key message of an edit box into these operations.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/observable.h"
@@ -74,16 +77,17 @@ public:
     // In units of the default format: the laid-out text's size and the offset that keeps the cursor seen.
     virtual uint32_t GetExtent() const;
     virtual uint32_t GetScrollOffset() const;
-    // Empties the text and the cursor, then inserts the new one.
+    // Empties the text, the cursor and the selection, then inserts the new one.
     virtual void SetText(const std::string& text);
     // The raw character at the position; 0 past the text.
     virtual char GetCharAt(uint32_t position) const;
     // Stored unchecked.
     virtual void SetCursor(uint32_t cursor) { m_cursor = cursor; }
     virtual std::string GetRawText() const { return m_text; }
-    // Appends at the end of the text while the raw text is shorter than the maximum length (tested once,
-    // before inserting: a text that starts below the limit may end above it); the cursor follows. Every
-    // observer hears OnTextChanged either way.
+    // Inserts at the cursor as much of the text as the maximum length leaves room for, and the cursor
+    // follows; a refused character typed alone is dropped without a word. With the height limited, the
+    // characters before the cursor are taken back until the lines fit the box and the line limit. Every
+    // observer hears OnTextChanged (not for a refused character).
     virtual void InsertText(const std::string& text);
     virtual const CDefaultTextFormat& GetDefaultFormat() const { return m_defaultFormat; }
     // The laid-out text: the raw text with its wrapping "\n"s.
@@ -115,6 +119,41 @@ public:
     std::string* GetClipboard() const { return m_clipboard; }
     const std::vector<char>& GetRefusedCharacters() const { return m_refusedCharacters; }
 
+    // ---- Editing (textbufferediting.cpp)
+    // Appended to the characters refused when typed alone (a paste that holds them is taken).
+    void AddRefusedCharacter(char c) { m_refusedCharacters.push_back(c); }
+    void SetReturnInsertsLineBreak(bool inserts) { m_returnInsertsLineBreak = inserts; }
+    void SetMaximumLineCount(int32_t count) { m_maximumLineCount = count; }
+    // Cursor moves; each ends the selection (MoveUp, MoveDown and the line and text moves keep the
+    // selecting flag as it is).
+    void MoveLeft();
+    void MoveRight();
+    void MoveUp();
+    void MoveDown();
+    void MoveToLineStart();
+    void MoveToLineEnd();
+    void MoveToTextStart();
+    void MoveToTextEnd();
+    // Words end at a space or "!".
+    void MoveWordLeft();
+    void MoveWordRight();
+    // The move, with the selection running from the anchor (set when no selection runs) to the cursor.
+    void SelectLeft(bool = false);
+    void SelectRight(bool = false);
+    void SelectToTextStart(bool = false);
+    // Removes the selected characters without moving the cursor; the selection ends.
+    void DeleteSelection();
+    void Copy();
+    void Cut();
+    void Paste();
+    // Backspace: the selection, or the character before the cursor; observers hear of it either way.
+    void DeleteBackward();
+    // Delete: the selection, or the character at the cursor, which keeps its place in the raw text;
+    // observers are not told.
+    void DeleteForward();
+    // One key message: a key-down (256) of a navigation or editing key, or a character (258).
+    void HandleKey(int32_t key, int32_t message);
+
     // ---- Position helpers
     // The raw index of (line, column); 0 for a line past the last.
     int32_t GetIndex(int32_t line, int32_t column) const;
@@ -136,6 +175,23 @@ public:
     CFont* GetFont() const { return m_font; }
 
 private:
+    // The cursor's column and line.
+    int32_t CursorColumn() const { return static_cast<int32_t>(m_cursor & 0xFFFF); }
+    int32_t CursorLine() const { return static_cast<int32_t>(m_cursor >> 16); }
+    void PlaceCursor(int32_t column, int32_t line);
+    int32_t CursorIndex() const { return GetIndex(CursorLine(), CursorColumn()); }
+    bool IsAtTextEnd() const;
+    // Removes the selection and places the cursor at the start of the removed range in the new layout.
+    void RemoveSelectionToItsStart();
+    // The raw text between the anchor and the cursor: first index and length.
+    std::pair<size_t, size_t> SelectedRange() const;
+    void UpdateSelection();
+    // Takes characters back before the cursor until the lines fit the box height and the line limit.
+    void KeepWithinLimits();
+    void NotifyTextChanged();
+    // The layout of the raw text (LayOut), made again only when the text, the available width or the
+    // single-line flag changed since.
+    const std::vector<STextLine>& Lines() const;
     // The widest line of the text by the font.
     int32_t Width(const std::string& text) const;
     static std::string Join(const std::vector<STextLine>& lines, size_t first, size_t last);
@@ -164,4 +220,10 @@ private:
     uint32_t m_cachedCursor = 0;
     bool m_positionCached = false;
     std::vector<char> m_refusedCharacters;
+    // The kept layout and what it was made of.
+    mutable std::vector<STextLine> m_lines;
+    mutable std::string m_linesText;
+    mutable int32_t m_linesWidth = 0;
+    mutable bool m_linesSingleLine = false;
+    mutable bool m_linesKept = false;
 };

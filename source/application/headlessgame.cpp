@@ -18,6 +18,7 @@
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "mappresentation/graphicalmap.h"
 #include "mappresentation/zamgraphics.h"
 #include "net/session.h"
 #include "persist/reader.h"
@@ -61,16 +62,20 @@ bool LoadHeadlessGame(const std::string& path) {
 
 void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     CDefines::GetInstance().Load(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, "defines.txt"));
+    graphics.ReadGraphicsDefinitions();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
     LoadDefinitionDatabasesWithMap(&graphics);
-    GetMap()->WriteCacheStamp();
     LoadNativeTypes(*GetMap());
     LoadGameEvents(&graphics);
     CCurrentGameState& game = GetCurrentGameState();
     game.SetCurrentDate(DEFAULT_START_DATE);
     game.Init();
     ReplayHistoryToCurrentDate();
+    // The world is built where the front end would build it, so that coastal flags and modifiers match
+    // a windowed run; it also stamps the map caches. A folder loaded again gets a world of its own.
+    DestroyGraphicalMap();
+    InitGraphicalMap(&graphics, &graphics);
 }
 
 bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {

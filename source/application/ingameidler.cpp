@@ -7,6 +7,7 @@
 #include "diplomacy/diplomacydialog.h"
 #include "diplomacy/diplomaticaction.h"
 #include "event/event.h"
+#include "event/eventmanager.h"
 #include "event/eventscope.h"
 #include "event/eventwindow.h"
 #include "gamestate/gamestate.h"
@@ -43,6 +44,7 @@ void CInGameIdler::Init() {
     if (!state) return;
     state->SetIdler(this);
     state->StartGame();
+    GetEventManager().ReopenEventWindows();
 }
 
 void CInGameIdler::Exit() { m_multiplayerHandler.reset(); }
@@ -52,9 +54,9 @@ void CInGameIdler::CreateMultiplayerHandler() {
     m_multiplayerHandler = std::make_unique<CMultiplayerHandler>(*this);
 }
 
-void CInGameIdler::ShowEventWindow(const CEvent& event, const CEventScope& scope) {
+void CInGameIdler::ShowEventWindow(const CEvent& event, const CEventScope& scope, const CZAMDate& fired) {
     m_eventWindowRequests.push_back({event.GetId(), scope.GetSeed(), scope.GetProvinceId(), scope.GetFromCountryTag()});
-    AddUpdateable(new CEventWindow(*this, event, scope));
+    AddUpdateable(new CEventWindow(*this, event, scope, fired));
 }
 
 void CInGameIdler::ShowProvince(const CProvince& province) {

@@ -21,6 +21,7 @@ class CEvent;
 class CEventScope;
 class CMultiplayerHandler;
 class CProvince;
+class CZAMDate;
 
 class CInGameIdler : public CZAMIdler {
 public:
@@ -31,7 +32,8 @@ public:
     // Lets go of the game state when it is still the state's screen.
     ~CInGameIdler() override;
     // The screen's set-up: it becomes the game state's screen and starts the game
-    // (CCurrentGameState::StartGame, which for a new game also starts the advisor pools).
+    // (CCurrentGameState::StartGame, which for a new game also starts the advisor pools); a loaded
+    // game's event windows of the local player open again.
     void Init() override;
     // Lets go of the multiplayer handler.
     void Exit() override;
@@ -70,17 +72,17 @@ public:
     // Closes every queued proposal dialog unanswered.
     void ClearDiplomacyDialogs();
 
-    // An event fired for the local player: its window (event/eventwindow.h) opens among the screen's
-    // updateables and registers itself as open for the event (CZAMIdler::HasEventWindow). The screen
-    // also keeps each request as the event's id and the scope's seed, province and from-country,
-    // oldest first.
+    // An event fired for the local player on the date: its window (event/eventwindow.h) opens among the
+    // screen's updateables and registers itself as open for the event (CZAMIdler::HasEventWindow). The
+    // screen also keeps each request as the event's id and the scope's seed, province and
+    // from-country, oldest first.
     struct SEventWindowRequest {
         int32_t eventId = 0;
         int32_t seed = 0;
         int32_t provinceId = 0;
         CCountryTag fromCountry;
     };
-    virtual void ShowEventWindow(const CEvent& event, const CEventScope& scope);
+    virtual void ShowEventWindow(const CEvent& event, const CEventScope& scope, const CZAMDate& fired);
     const std::vector<SEventWindowRequest>& GetEventWindowRequests() const { return m_eventWindowRequests; }
 
     // The screen's windows and their layout (application/screeninterface.h).

@@ -13,6 +13,7 @@
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "mappresentation/graphicalmap.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "platform/input.h"
@@ -24,8 +25,15 @@ CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
     : CApplication(system, settings, "ZAM", "ZAM v2.2") {}
 
 CZAMApplication::~CZAMApplication() {
+    // The graphical map goes with the databases, before the map.
     ReleaseDefinitionDatabases();
 }
+
+void CZAMApplication::InitGraphicalMap() {
+    ::InitGraphicalMap(m_graphics.get(), m_graphics.get());
+}
+
+CGraphicalMap* CZAMApplication::GetGraphicalMap() const { return ::GetGraphicalMap(); }
 
 void CZAMApplication::Init() {
     LOG(LOG_KERNEL_RELEASE) << "Initialise Defines" << std::endl;
@@ -34,14 +42,16 @@ void CZAMApplication::Init() {
     CApplication::Init();
     InitCursors();
     InitSound();
+    LOG(LOG_KERNEL_RELEASE) << "Initialise Graphics..." << std::endl;
+    m_graphics.reset();
+    m_graphics = std::make_unique<CZAMGraphics>(GetWindow(), GetGraphicsSettings());
+    LOG(LOG_KERNEL_RELEASE) << "Graphics Done" << std::endl;
+    m_graphics->ReadGraphicsDefinitions();
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
-    LoadDefinitionDatabasesWithMap(&m_graphics);
-    // The map presentation, once it builds its world here, stamps the map caches itself; until then the
-    // stamp is written now, so that the next start reuses the caches just calculated.
-    GetMap()->WriteCacheStamp();
+    LoadDefinitionDatabasesWithMap(m_graphics.get());
     LoadNativeTypes(*GetMap());
-    LoadGameEvents(&m_graphics);
+    LoadGameEvents(m_graphics.get());
     // The game state starts at the default start date, and the world shows the history up to it.
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();

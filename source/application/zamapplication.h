@@ -7,9 +7,11 @@
 #include "platform/application.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CGraphicalMap;
 class CSettings;
 
 class CZAMApplication : public CApplication {
@@ -21,6 +23,11 @@ public:
 
     void Init() override;
 
+    // Makes the graphical map and builds the world, once: the front end's first initialisation calls it.
+    void InitGraphicalMap();
+    // The one graphical map; none before InitGraphicalMap.
+    CGraphicalMap* GetGraphicalMap() const;
+
     // The front end ends the program after this many frames; 0 (the default) never.
     void SetFrameLimit(int frames) { m_frameLimit = frames; }
 
@@ -31,9 +38,9 @@ private:
     void InitSound();
 
     int m_frameLimit = 0;
-    // The game's graphics, so far the loading screen on which the map shows its cache work; the map
-    // keeps a pointer to it, and the map goes in the destructor's releases, before this member.
-    CZAMGraphics m_graphics;
+    // The game's graphics object, made on the main window by Init; the map keeps a pointer to it, and
+    // the map goes in the destructor's releases, before this member.
+    std::unique_ptr<CZAMGraphics> m_graphics;
 };
 
 // The cursors of the game, by index.

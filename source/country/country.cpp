@@ -75,6 +75,8 @@ void CCountry::ClearUnits() {
             for (const auto& unit : m_units) province->ForgetUnit(unit.get());
         }
     }
+    // Gone from every list already, the units do not look for their provinces as they go.
+    for (const auto& unit : m_units) unit->SetLocation(nullptr);
     m_units.clear();
 }
 

@@ -118,9 +118,10 @@ public:
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;
     // The war flag and the enemies: the countries whose status holds a war, each status dated as at
-    // war today (its last war); then the blockades of the provinces it controls. Run when the country
-    // joins or leaves a war (countrystatistics.cpp).
-    void UpdateWarStatus();
+    // war today (its last war) unless `stampWarDates` is clear or a saved game is being read; then the
+    // blockades of the provinces it controls. Run when the country joins or leaves a war, and at the
+    // start of a game, where a loaded game keeps the last war dates of its save (countrystatistics.cpp).
+    void UpdateWarStatus(bool stampWarDates = true);
     // A casus belli of this country against the tag, starting today and lasting a year, added to the
     // game's relations; nothing toward itself.
     void AddCasusBelli(const CCountryTag& tag);

@@ -523,7 +523,8 @@ void CCountry::ReadUnit(CReader& reader, bool navy) {
     EnsureRegistered(*unit);
     if (!unit->GetLocation()) {
         LOG(LOG_ERROR) << m_tag.GetCode() << ": the unit " << unit->GetName() << " stands in no province in "
-                       << reader.GetFileName() << "; it is dropped" << std::endl;
+                       << reader.GetFileName() << "; it is dropped with all it holds" << std::endl;
+        if (CNavy* fleet = unit->AsNavy()) fleet->DropCarriedArmies();
         return;
     }
     AddUnit(std::move(unit));

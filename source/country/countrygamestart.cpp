@@ -185,7 +185,6 @@ void CCountry::SetStartingWarDates(const CZAMDate& start) {
     CCurrentGameState& state = GetCurrentGameState();
     for (CDiplomacyStatus& status : m_relations)
         if (status.GetLastWarDate() > start) status.SetLastWarDate(CZAMDate());
-    // Wars carry no start date of their own yet: the date of an active war's latest event stands for it.
     CZAMDate earliest = start;
     for (auto* node = state.GetActiveWars().GetHead(); node; node = node->next) {
         const CWar* war = node->value;
@@ -194,7 +193,7 @@ void CCountry::SetStartingWarDates(const CZAMDate& start) {
         const bool attacking = std::find(attackers.begin(), attackers.end(), m_tag) != attackers.end();
         for (const CCountryTag& enemy : attacking ? war->GetDefenders() : war->GetAttackers())
             GetRelation(enemy).SetLastWarDate(start);
-        if (war->GetLastEventDate() != CZAMDate() && war->GetLastEventDate() < earliest) earliest = war->GetLastEventDate();
+        if (war->GetStartDate() != CZAMDate() && war->GetStartDate() < earliest) earliest = war->GetStartDate();
     }
     if (m_atWar) {
         m_warExhaustion = GetStartWarExhaustion(MonthsOf(start) - MonthsOf(earliest), true);

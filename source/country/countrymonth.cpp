@@ -249,7 +249,7 @@ void CCountry::MonthlyUpdate() {
     m_currentIncome = CFixedPoint();
     m_ledger.NewMonth();
     if (m_technologyStatus->GetSpriteLevel() > spriteLevel)
-        for (const auto& unit : m_units) unit->MarkSpriteChanged();
+        for (const auto& unit : m_units) unit->RequestModelRefresh();
 
     OrderForNegativeTreasury(*this);
 

@@ -449,8 +449,8 @@ void CCountry::ClearRelationsToward(CCountry& x) {
         CDiplomacyStatus& status = other->GetRelation(x.GetTag());
         if (CWar* war = status.GetWar()) {
             const auto& attackers = war->GetAttackers();
-            if (std::find(attackers.begin(), attackers.end(), x.GetTag()) != attackers.end()) war->RemoveAttacker(x.GetTag());
-            else war->RemoveDefender(x.GetTag());
+            if (std::find(attackers.begin(), attackers.end(), x.GetTag()) != attackers.end()) war->RemoveAttacker(x.GetTag(), true);
+            else war->RemoveDefender(x.GetTag(), true);
         }
         const auto end = [&state](const CRelation* relation) {
             if (relation) state.GetDiplomacy().RemoveRelation(*relation);
@@ -494,8 +494,8 @@ void CCountry::BreakUp() {
     std::vector<CWar*> wars;
     for (CWar* war : state.GetActiveWars()) wars.push_back(war);
     for (CWar* war : wars) {
-        war->RemoveAttacker(m_tag);
-        war->RemoveDefender(m_tag);
+        war->RemoveAttacker(m_tag, true);
+        war->RemoveDefender(m_tag, true);
     }
     CRevoltManager::GetInstance().CheckRebelIndependence(*this, true);
 

@@ -328,12 +328,27 @@ void CCountry::UpdateProvinceStatistics() {
 
 void CCountry::CountRelations() {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
-    // The countries that own one of this country's cores, by index.
-    std::vector<uint8_t> holdsCore(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
+    // What gives this country a casus belli against another, by the other's index: it owns one of
+    // this country's cores, or it refuses this country trade.
+    constexpr uint8_t HoldsCore = 1;
+    constexpr uint8_t RefusesTrade = 2;
+    std::vector<uint8_t> grounds(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
     for (int32_t id : m_coreProvinces) {
         const CProvince* province = ProvinceOf(id);
         const int32_t owner = province ? province->GetOwner().GetIndex() : 0;
-        if (owner > 0 && static_cast<size_t>(owner) < holdsCore.size()) holdsCore[static_cast<size_t>(owner)] = 1;
+        if (owner > 0 && static_cast<size_t>(owner) < grounds.size()) grounds[static_cast<size_t>(owner)] |= HoldsCore;
+    }
+    // The others' statuses toward this country lie one in each other country's table, where the
+    // memory cannot guess the next: they are read in a loop of their own that asks for each a few
+    // countries ahead, so that they arrive together instead of one after the other.
+    constexpr int32_t Ahead = 8;
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        if (index + Ahead < database.GetCount() && index + Ahead != m_tag.GetIndex()) {
+            if (const CCountry* ahead = database.GetCountry(index + Ahead)) ahead->PrefetchRelation(m_tag);
+        }
+        const CCountry* other = database.GetCountry(index);
+        if (!other || index == m_tag.GetIndex()) continue;
+        if (other->GetRelation(m_tag).HasTradeRefusal()) grounds[static_cast<size_t>(index)] |= RefusesTrade;
     }
     for (int32_t index = 0; index < database.GetCount(); ++index) {
         CCountry* other = database.GetCountry(index);
@@ -355,8 +370,7 @@ void CCountry::CountRelations() {
         if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
         CFixedPoint badboy;
         other->GetBadboy(badboy);
-        const bool casusBelli = other->GetRelation(m_tag).HasTradeRefusal() || holdsCore[static_cast<size_t>(index)] ||
-                                badboy > other->GetBadboyLimit();
+        const bool casusBelli = grounds[static_cast<size_t>(index)] != 0 || badboy > other->GetBadboyLimit();
         status.SetStandingCasusBelli(casusBelli);
     }
 }
@@ -374,7 +388,7 @@ void CCountry::CountCentresOfTrade() {
     }
 }
 
-void CCountry::UpdateWarStatus() {
+void CCountry::UpdateWarStatus(bool stampWarDates) {
     m_atWar = false;
     m_enemies.clear();
     const CCurrentGameState& state = GetCurrentGameState();
@@ -389,7 +403,8 @@ void CCountry::UpdateWarStatus() {
         if (!status.IsAtWar()) continue;
         m_atWar = true;
         m_enemies.push_back(other->GetTag());
-        status.SetLastWarDate(today);
+        // A saved game's wars rebuild their sides as it is read: its statuses keep the dates the save gives.
+        if (stampWarDates && !state.IsReadingSave()) status.SetLastWarDate(today);
         if (capital && !capital->IsDiscoveredBy(other->GetTag())) capital->Discover(other->GetTag(), today, false, false);
     }
     UpdateBlockades(m_tag);

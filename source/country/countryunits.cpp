@@ -27,17 +27,6 @@ constexpr int RandomMercenaryName = 33;
 // The caller id of the draws among the ship names.
 constexpr int RandomShipName = 11;
 
-// The ordinal ending's key of a number: "TH" for 11, 12 and 13 themselves, else "ST", "ND", "RD" for
-// 1, 2, 3 in the last place and "TH" for any other digit (so 111 takes "ST").
-const char* OrdinalKey(int32_t n) {
-    if (n >= 11 && n <= 13) return "TH";
-    switch (n % 10) {
-        case 1: return "ST";
-        case 2: return "ND";
-        case 3: return "RD";
-        default: return "TH";
-    }
-}
 
 // The names of the sub-units of the units of that kind (armies or navies).
 std::unordered_set<std::string> NamesInUse(const std::vector<std::unique_ptr<CUnit>>& units, bool armies) {

@@ -10,6 +10,16 @@ std::string LocalizeKey(const SSourceLocation& requester, std::string_view key) 
     return GetTextDatabase().GetText(requester, key).Format(CSettings::GetInstance().GetTextParameters());
 }
 
+const char* OrdinalKey(int32_t n) {
+    if (n >= 11 && n <= 13) return "TH";
+    switch (n % 10) {
+    case 1: return "ST";
+    case 2: return "ND";
+    case 3: return "RD";
+    default: return "TH";
+    }
+}
+
 bool ExpectBlockValue(CReader& reader) {
     if (reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) return true;
     LOG(LOG_ERROR) << "'" << reader.GetKey().GetText() << "' needs a block { } in file " << reader.GetFileName()

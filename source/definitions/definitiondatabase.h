@@ -110,6 +110,10 @@ private:
 // definition's source file in the warning about a missing key.
 std::string LocalizeKey(const SSourceLocation& requester, std::string_view key);
 
+// The ordinal ending's key of a number: "TH" for 11, 12 and 13 themselves, else "ST", "ND", "RD" for
+// 1, 2, 3 in the last place and "TH" for any other digit (so 111 takes "ST").
+const char* OrdinalKey(int32_t n);
+
 // True when the current item's value is a block. Otherwise logs, under "Error", that the key needs a
 // block, naming the file; the caller then passes the item over.
 bool ExpectBlockValue(CReader& reader);

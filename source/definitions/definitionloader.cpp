@@ -28,6 +28,7 @@
 #include "log/logstream.h"
 #include "map/map.h"
 #include "mappresentation/graphicalculturetype.h"
+#include "mappresentation/graphicalmap.h"
 #include "history/historydatabase.h"
 #include "message/messagehandler.h"
 #include "persist/reader.h"
@@ -138,6 +139,8 @@ void LoadNativeTypes(TNativeTypeTarget& map) {
 }
 
 void ReleaseDefinitionDatabases() {
+    // The world map's presentation points into the map's templates.
+    DestroyGraphicalMap();
     // The history first: its heads refer to the provinces and countries released below.
     if (CHistoryDatabase* history = PeekHistoryDatabase()) history->Clear();
     DestroyHistoryDatabase();

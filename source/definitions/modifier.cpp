@@ -146,9 +146,21 @@ void CModifier::Multiply(const CModifier& other) {
 }
 
 void CModifier::Scale(CFixedPoint factor) {
-    // Most values of a set are 0 and stay 0: only the others pay for the product.
-    for (CFixedPoint& value : m_values)
-        if (value.GetRaw() != 0) value *= factor;
+    // Most values of a set are 0 and stay 0: a block of eight zeros is passed over at once, and only
+    // the other values pay for the product.
+    constexpr size_t Block = 8;
+    CFixedPoint* values = m_values.data();
+    const size_t count = m_values.size();
+    size_t first = 0;
+    for (; first + Block <= count; first += Block) {
+        int32_t any = 0;
+        for (size_t i = first; i < first + Block; ++i) any |= values[i].GetRaw();
+        if (any == 0) continue;
+        for (size_t i = first; i < first + Block; ++i)
+            if (values[i].GetRaw() != 0) values[i] *= factor;
+    }
+    for (; first < count; ++first)
+        if (values[first].GetRaw() != 0) values[first] *= factor;
 }
 
 void CModifier::AddEntry(const CModifierEntry& entry) {

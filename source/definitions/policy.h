@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,7 +86,9 @@ public:
     std::string GetName() const override { return GetSourceName(); }
     std::string GetSourceName() const { return m_definition->GetLocalizedName(); }
 
-    // Clamps the position to -5..5, stores it and recomputes the values from the definition.
+    // Clamps the position to -5..5, stores it and recomputes the values from the definition; values
+    // made for that position already are kept as they are (a country's rebuild sets every slider
+    // again each month, and the sliders seldom move).
     void SetValue(int32_t position);
     int32_t GetPosition() const { return m_position; }
     const CPolicyDefinition& GetDefinition() const { return *m_definition; }
@@ -93,4 +96,6 @@ public:
 private:
     const CPolicyDefinition* m_definition;
     int32_t m_position = 0;
+    // The position the values were last made for; none before the first.
+    std::optional<int32_t> m_valuesPosition;
 };

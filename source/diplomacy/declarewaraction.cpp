@@ -19,10 +19,10 @@ void CDeclareWarAction::Execute() {
         return;
     }
     auto war = std::make_shared<CWar>();
-    war->AddAttacker(GetActor());
-    war->AddDefender(GetRecipient());
+    war->AddAttacker(GetActor(), true, false);
+    war->AddDefender(GetRecipient(), true, false);
     war->SetLastEventDate(GetStartDate());
-    war->UpdateName();
+    war->GenerateName(false, false, m_casusBelli);
     GetCurrentGameState().AddWar(std::move(war));
 }
 

@@ -27,6 +27,14 @@ std::shared_ptr<Relation> Self(Relation& relation) {
     return std::static_pointer_cast<Relation>(relation.shared_from_this());
 }
 
+// The relation's two countries count their relations again before the next day's passes read them.
+void MarkCountsChanged(const CRelation& relation) {
+    if (CCurrentGameState* state = PeekCurrentGameState()) {
+        state->MarkRelationsChanged(relation.GetFirst());
+        state->MarkRelationsChanged(relation.GetSecond());
+    }
+}
+
 // Enters the relation into the slot of both statuses.
 template <class Relation, class Slot>
 void EnterBoth(Relation& relation, CDiplomacyStatus* first, CDiplomacyStatus* second,
@@ -34,6 +42,7 @@ void EnterBoth(Relation& relation, CDiplomacyStatus* first, CDiplomacyStatus* se
     const std::shared_ptr<Slot> self = Self(relation);
     if (first) (first->*set)(self);
     if (second) (second->*set)(self);
+    MarkCountsChanged(relation);
 }
 
 // Clears the slot of both statuses where it still holds the relation (a later relation of the kind
@@ -43,6 +52,7 @@ void LeaveBoth(const Slot& relation, CDiplomacyStatus* first, CDiplomacyStatus* 
                Slot* (CDiplomacyStatus::*get)() const, void (CDiplomacyStatus::*set)(const std::shared_ptr<Slot>&)) {
     for (CDiplomacyStatus* status : {first, second})
         if (status && (status->*get)() == &relation) (status->*set)(nullptr);
+    MarkCountsChanged(relation);
 }
 
 const CZAMDate* Today() {

@@ -15,6 +15,7 @@
 #include "definitions/directorysettings.h"
 #include "event/event.h"
 #include "event/eventoptioncommand.h"
+#include "event/eventrecords.h"
 #include "event/eventscope.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -197,6 +198,8 @@ void CEventManager::RebuildCandidates() {
 }
 
 void CEventManager::DailyUpdate() {
+    // The triggers read the counts of relations, which the day's passes may have changed.
+    GetCurrentGameState().RecountChangedRelations();
     const CZAMDate& today = GetCurrentGameState().GetCurrentDate();
     CEventScope scope;
     scope.SetDate(today);
@@ -216,12 +219,28 @@ void CEventManager::DailyUpdate() {
     });
 }
 
+CCountryTag GetEventReceiver(const CEventScope& scope) {
+    if (scope.GetCountry().IsValid()) return scope.GetCountry();
+    const CProvince* province = scope.GetProvinceId() != 0 ? scope.GetProvince() : nullptr;
+    return province ? province->GetOwner() : CCountryTag();
+}
+
+namespace {
+
+// The screen of the local player when the country is that player's and no computer plays it; none
+// otherwise.
+CInGameIdler* LocalPlayersScreen(const CCountry& country) {
+    CCurrentGameState& game = GetCurrentGameState();
+    if (country.HasAI() || country.GetTag().GetIndex() != game.GetPlayerTag().GetIndex() ||
+        !game.GetLocalPlayer().primaryLocal)
+        return nullptr;
+    return country.GetIdler();
+}
+
+}  // namespace
+
 void CEventManager::FireEvent(const CEvent& event, const CEventScope& scope) {
-    CCountryTag receiver = scope.GetCountry();
-    if (!receiver.IsValid()) {
-        const CProvince* province = scope.GetProvinceId() != 0 ? scope.GetProvince() : nullptr;
-        receiver = province ? province->GetOwner() : CCountryTag();
-    }
+    const CCountryTag receiver = GetEventReceiver(scope);
     CCurrentGameState& game = GetCurrentGameState();
     if (!receiver.IsValid()) return;
     CCountry* country = game.GetCountry(receiver);
@@ -234,9 +253,23 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& scope) {
         PostCountryCommand(*country, std::make_unique<CSelectEventOptionCommand>(event, own, option));
         return;
     }
-    if (receiver.GetIndex() != game.GetPlayerTag().GetIndex() || !game.GetLocalPlayer().primaryLocal) return;
-    CInGameIdler* idler = country->GetIdler();
-    if (idler && !idler->HasEventWindow(event.GetId())) idler->ShowEventWindow(event, own);
+    CInGameIdler* idler = LocalPlayersScreen(*country);
+    if (idler && !idler->HasEventWindow(event.GetId())) idler->ShowEventWindow(event, own, game.GetCurrentDate());
+}
+
+void CEventManager::ReopenEventWindows() {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCountry* country = game.GetPlayerTag().IsValid() ? game.GetCountry(game.GetPlayerTag()) : nullptr;
+    CInGameIdler* idler = country ? LocalPlayersScreen(*country) : nullptr;
+    if (!idler) return;
+    for (const SEventFiring& firing : game.GetEventFirings().GetRecords()) {
+        const CEvent* event = FindEvent(firing.eventId);
+        const CEventScope scope = firing.GetScope();
+        if (!event || idler->HasEventWindow(firing.eventId) ||
+            GetEventReceiver(scope).GetIndex() != country->GetTag().GetIndex())
+            continue;
+        idler->ShowEventWindow(*event, scope, firing.date);
+    }
 }
 
 int32_t CEventManager::ChooseOption(const CEvent& event, CEventScope& scope) {

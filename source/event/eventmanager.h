@@ -29,10 +29,12 @@
 #include <string>
 
 #include "base/list.h"
+#include "country/countrytag.h"
 
 class CEvent;
 class CEventScope;
 class CReader;
+class CInGameIdler;
 class CZAMGraphics;
 
 class CEventManager {
@@ -63,6 +65,10 @@ public:
     void DailyUpdate();
     // Fires the event in the scope: no trigger, no chance (the scope is copied).
     void FireEvent(const CEvent& event, const CEventScope& scope);
+    // A loaded game shows the local player what still waits for an answer: a window for each open
+    // firing whose receiver is the local player's country, as FireEvent opens one (one per event,
+    // none for a country the computer plays), its deadline counted from the firing's date.
+    void ReopenEventWindows();
     // The computer player's option for the roll (0..99): each option's weight over the hundredth of
     // the weights' sum, truncated, summed in order; the first option whose sum reaches the roll, option
     // 0 when none does. Weights summing to nothing give option 0 without a roll.
@@ -72,6 +78,10 @@ private:
     CList<CEvent*> m_countryEvents;
     CList<CEvent*> m_provinceEvents;
 };
+
+// The country that receives an event fired in the scope: the scope's country, else the owner of its
+// province; the null tag when neither names one.
+CCountryTag GetEventReceiver(const CEventScope& scope);
 
 // The manager, made on first use.
 CEventManager& GetEventManager();

@@ -3,6 +3,7 @@
 
 #include "country/country.h"
 #include "event/event.h"
+#include "event/eventmanager.h"
 #include "event/eventrecords.h"
 #include "event/eventwindow.h"
 #include "gamestate/gamestate.h"
@@ -69,11 +70,7 @@ bool CSelectEventOptionCommand::IsValid() const {
     return game && game->GetEventFirings().IsOpen(m_event->GetId(), m_scope);
 }
 
-CCountryTag CSelectEventOptionCommand::GetActingCountry() const {
-    if (m_scope.GetCountry().IsValid()) return m_scope.GetCountry();
-    const CProvince* province = m_scope.GetProvinceId() != 0 ? m_scope.GetProvince() : nullptr;
-    return province ? province->GetOwner() : CCountryTag();
-}
+CCountryTag CSelectEventOptionCommand::GetActingCountry() const { return GetEventReceiver(m_scope); }
 
 void CSelectEventOptionCommand::Execute() {
     m_event = EventOf(m_eventId);

@@ -144,6 +144,14 @@ void CEventCandidates::Read(CReader& reader, bool provinceEvents) {
     });
 }
 
+CEventScope SEventFiring::GetScope() const {
+    CEventScope scope(country, provinceId);
+    scope.SetFromCountry(fromCountry);
+    scope.SetFromProvince(fromProvince);
+    scope.SetSeed(seed);
+    return scope;
+}
+
 void CEventFirings::Record(int32_t eventId, const CEventScope& scope, const CZAMDate& date) {
     SEventFiring firing = FiringOf(eventId, scope);
     firing.date = date;

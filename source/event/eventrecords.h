@@ -59,6 +59,9 @@ private:
 };
 
 struct SEventFiring {
+    // The scope the event fired in, its own root, its generator at the seed.
+    CEventScope GetScope() const;
+
     int32_t eventId = 0;
     CCountryTag country;
     int32_t provinceId = 0;

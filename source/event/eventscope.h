@@ -72,6 +72,11 @@ public:
     CRandom& GetRandom() { return m_random; }
     // Restarts the generator from the seed, so that every machine draws the same numbers.
     void ResetRandom() { m_random.SetSeed(m_seed); }
+    // A new seed, with the generator restarted from it.
+    void SetSeed(int32_t seed) {
+        m_seed = seed;
+        ResetRandom();
+    }
 
     // The persistent form, in this order: "country" and "from_country" (three letters, when not
     // empty), "province" and "from_province" (when not 0), and "seed" always. Root, date, flags and

@@ -48,8 +48,10 @@ constexpr std::array<std::pair<const char*, const char*>, 12> AdvisorParameters{
 std::string FormatEventText(const CEventScope& scope, const std::string& key) {
     CTextDatabase& texts = GetTextDatabase();
     CLocalizedText text = texts.GetText(OSTREL_TEXT_SOURCE, key);
+    // An empty value (a country without a capital) is no key to look up.
     const auto addKey = [&](const char* name, const std::string& value) {
-        text.AddTextParameter(name, texts.GetText(OSTREL_TEXT_SOURCE, value));
+        if (value.empty()) text.AddStringParameter(name, value);
+        else text.AddTextParameter(name, texts.GetText(OSTREL_TEXT_SOURCE, value));
     };
     const CProvince* province = scope.GetProvinceId() != 0 ? scope.GetProvince() : nullptr;
     CCountryTag subject = scope.GetCountry();
@@ -91,12 +93,12 @@ constexpr int32_t EventWindowMonths = 4;
 
 }  // namespace
 
-CEventWindow::CEventWindow(CInGameIdler& idler, const CEvent& event, const CEventScope& scope)
+CEventWindow::CEventWindow(CInGameIdler& idler, const CEvent& event, const CEventScope& scope, const CZAMDate& fired)
     : m_idler(idler),
       m_event(event),
       m_scope(scope),
       m_window(idler.GetInterface().OpenWindow("EventWindow")),
-      m_deadline(GetCurrentGameState().GetCurrentDate()) {
+      m_deadline(fired) {
     m_scope.MakeRoot();
     m_openTime = idler.GetClockTime();
     m_window.SetText("Title", FormatEventText(m_scope, event.GetTitle()));

@@ -21,12 +21,13 @@ class CScreenWindow;
 // "Description" and a button of the type "EventOptionButton" per option, the child "event_option"
 // followed by the option's index, named "<event id>_<option>_<scope seed>_<scope province>". The
 // buttons are disabled for the first second of the idler's clock; the window registers itself as the
-// event's open window while it lives. Four months after the game date of its opening it answers
-// option 0 by itself. It keeps its own copy of the scope, so nothing it shows draws from the
+// event's open window while it lives. Four months after the game date of the firing it shows (the day
+// it opened, or an earlier one for a window reopened with a loaded game) it answers option 0 by
+// itself. It keeps its own copy of the scope, so nothing it shows draws from the
 // generator of the scope that the option runs in.
 class CEventWindow : public CUpdateable {
 public:
-    CEventWindow(CInGameIdler& idler, const CEvent& event, const CEventScope& scope);
+    CEventWindow(CInGameIdler& idler, const CEvent& event, const CEventScope& scope, const CZAMDate& fired);
     ~CEventWindow() override;
     CEventWindow(const CEventWindow&) = delete;
     CEventWindow& operator=(const CEventWindow&) = delete;

@@ -59,13 +59,18 @@ float CMeanTimeToHappen::GetChance(CEventScope& scope, int32_t days) const {
         mean = mean * factor;
     }
     if (!(mean > 0.0f)) return 1.0f;
+    // The daily test asks the same mean and days of an event again and again.
+    if (mean == m_lastMean && days == m_lastDays) return m_lastChance;
     const float a = Log(0.5f);
     const float b = a / mean;
     const float c = Exp(b);      // the chance that the event does not happen on one day
     const float p = 1.0f - c;    // that it does
     const float q = 1.0f - p;
     const float exponent = Log(q) * static_cast<float>(days);
-    return 1.0f - Exp(exponent);
+    m_lastMean = mean;
+    m_lastDays = days;
+    m_lastChance = 1.0f - Exp(exponent);
+    return m_lastChance;
 }
 
 void CAIMTTHChance::HandleToken(CReader& reader, int32_t kind) {

@@ -33,7 +33,7 @@ public:
 
     // The chance that the event happens within n days in the scope: the days multiplied by the factor
     // of every modifier that holds, in order; 1 when the result is not above 0, else 1 - 0.5^(n/d)
-    // through single-precision steps.
+    // through single-precision steps (the last result kept for the same mean and days).
     float GetChance(CEventScope& scope, int32_t days) const;
 
     int32_t GetDays() const { return m_days; }
@@ -43,6 +43,10 @@ public:
 private:
     int32_t m_days = 0;
     std::vector<std::unique_ptr<CMTTHModifier>> m_modifiers;
+    // The last chance computed, with its mean and days: the chance depends on nothing else.
+    mutable float m_lastMean = 0.0f;
+    mutable int32_t m_lastDays = 0;
+    mutable float m_lastChance = 1.0f;
 };
 
 // The computer player's weight of an event option: the chance over the days times the factor.

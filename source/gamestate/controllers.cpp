@@ -43,20 +43,6 @@ bool IsSpecial(const CCountryTag& tag) {
     return tag.GetCode() == "REB" || tag.GetCode() == "NAT" || tag.GetCode() == "PIR";
 }
 
-// Replaces one tag by the other on the side of the war that holds it.
-void ReplaceParticipant(CWar& war, const CCountryTag& from, const CCountryTag& to) {
-    const auto holds = [&from](const std::vector<CCountryTag>& side) {
-        return std::any_of(side.begin(), side.end(), [&from](const CCountryTag& t) { return t.GetIndex() == from.GetIndex(); });
-    };
-    if (holds(war.GetAttackers())) {
-        war.RemoveAttacker(from);
-        war.AddAttacker(to);
-    } else if (holds(war.GetDefenders())) {
-        war.RemoveDefender(from);
-        war.AddDefender(to);
-    }
-}
-
 // The database's own entry of a country's religion; none for the null religion.
 CReligion* FindReligion(const CReligion& religion) {
     CReligionDatabase& religions = CReligionDatabase::GetInstance();
@@ -207,7 +193,8 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
         if (relation->GetSecond().GetIndex() == oldIndex) relation->SetSecond(newTag);
     }
     formerOld->ExchangeNamesAndColours(*formerNew);
-    for (const auto& war : m_wars) ReplaceParticipant(*war, oldTag, newTag);
+    // The statuses have moved to the new tag with their wars.
+    for (const auto& war : m_wars) war->ReplaceTag(oldTag, newTag);
     // In every centre of trade the two merchant records exchange their merchants and priorities, and
     // old's merchants under way go to new.
     for (const auto& centre : m_tradeManagement->GetCentersOfTrade()) {

@@ -6,6 +6,7 @@
 #include "country/country.h"
 #include "definitions/advisorpool.h"
 #include "diplomacy/papacy.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
@@ -25,6 +26,8 @@ void CCurrentGameState::StartGame() {
     if (newGame) {
         // The set-up has replayed the history to the start date; the game now takes it over, wars too.
         GetHistoryDatabase().TransferToGame(m_currentDate);
+        // The wars under way count their quiet days from the start.
+        for (CWar* war : m_activeWars) war->SetLastEventDate(m_currentDate);
         // The advisors too old or dead at the start leave the pools, and those of provinces with an
         // owner move out of the null group's pool, before the countries hire their first advisors.
         m_advisorManagement->PruneAtStart();
@@ -37,7 +40,7 @@ void CCurrentGameState::StartGame() {
     UpdateCountryStatistics();
     RecalculateProvinceModifiers();
     // One country after the other, in registry order: a country's set-up sees those before it already
-    // set up and those after it not yet.
+    // set up and those after it not yet. A loaded game's statuses keep the last war dates of its save.
     for (CCountry* country : m_countries) {
         if (!country) continue;
         if (newGame) country->PruneLeaders(m_currentDate);
@@ -49,7 +52,7 @@ void CCurrentGameState::StartGame() {
         country->RecalculateModifier();
         country->UpdateMaxManpower();
         country->UpdateBlockadeShare();
-        country->UpdateWarStatus();
+        country->UpdateWarStatus(newGame);
         // The null country holds no land and is never written: it is not set up.
         if (newGame && country->GetTag().GetIndex() != 0) country->InitForGameStart();
     }

@@ -58,7 +58,11 @@ CGameState::CGameState()
     RegisterEventRecordKeywords();
 }
 
-CGameState::~CGameState() = default;
+CGameState::~CGameState() {
+    // The wars go with the game: no list of it may still name one.
+    m_activeWars.RemoveAll();
+    m_previousWars.RemoveAll();
+}
 
 CProvince* CGameState::GetProvince(int32_t id) const {
     CMap* map = GetMap();
@@ -75,8 +79,20 @@ CCountry* CGameState::GetCountry(const CCountryTag& tag) const {
     return index >= 0 && index < GetCountryCount() ? m_countries[static_cast<size_t>(index)] : nullptr;
 }
 
-CWar& CGameState::AddWar(std::shared_ptr<CWar> war) {
-    m_activeWars.AddTail(war.get());
+bool CCurrentGameState::IsWarNameUsed(const std::string& name) const {
+    for (const CList<CWar*>* wars : {&m_activeWars, &m_previousWars})
+        for (const CWar* war : *wars)
+            if (war && war->GetName() == name) return true;
+    return false;
+}
+
+void CCurrentGameState::ForgetWar(const CWar& war) {
+    for (CList<CWar*>* wars : {&m_activeWars, &m_previousWars})
+        if (auto* node = wars->FindNode(const_cast<CWar*>(&war))) wars->Remove(node);
+}
+
+CWar& CGameState::AddWar(std::shared_ptr<CWar> war, bool active) {
+    (active ? m_activeWars : m_previousWars).AddTail(war.get());
     m_wars.push_back(std::move(war));
     return *m_wars.back();
 }
@@ -138,7 +154,12 @@ void CGameState::SetupCountries() {
 
 CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {}
 
-CCurrentGameState::~CCurrentGameState() = default;
+CCurrentGameState::~CCurrentGameState() {
+    // Destroyed by the holder's own destructor at exit, the holder still names this game while its
+    // parts go; the wars among them would then ask a half-destroyed game to forget them. The holder
+    // lets go first (it is deleting this object already), so the game is no longer current.
+    if (g_gameState.get() == this) static_cast<void>(g_gameState.release());
+}
 
 void CCurrentGameState::SetIdler(CInGameIdler* idler) {
     m_idler = idler;
@@ -149,6 +170,26 @@ void CCurrentGameState::SetIdler(CInGameIdler* idler) {
 void CCurrentGameState::UpdateCountryStatistics() {
     for (CCountry* country : m_countries)
         if (country) country->UpdateProvinceStatistics();
+    std::fill(m_relationsChanged.begin(), m_relationsChanged.end(), 0);
+    m_anyRelationsChanged = false;
+}
+
+void CCurrentGameState::MarkRelationsChanged(const CCountryTag& tag) {
+    const int32_t index = tag.GetIndex();
+    if (index <= 0) return;
+    if (static_cast<size_t>(index) >= m_relationsChanged.size()) m_relationsChanged.resize(static_cast<size_t>(index) + 1, 0);
+    m_relationsChanged[static_cast<size_t>(index)] = 1;
+    m_anyRelationsChanged = true;
+}
+
+void CCurrentGameState::RecountChangedRelations() {
+    if (!m_anyRelationsChanged) return;
+    m_anyRelationsChanged = false;
+    for (size_t index = 0; index < m_relationsChanged.size(); ++index) {
+        if (!m_relationsChanged[index]) continue;
+        m_relationsChanged[index] = 0;
+        if (index < m_countries.size() && m_countries[index]) m_countries[index]->UpdateProvinceStatistics();
+    }
 }
 
 void CCurrentGameState::RecalculateCountryModifiers() {

@@ -108,8 +108,8 @@ public:
     // The country registry from the country database (entry i its country i), every controller 0.
     void SetupCountries();
 
-    // Takes the war into the game (listed among the active wars) and returns it.
-    CWar& AddWar(std::shared_ptr<CWar> war);
+    // Takes the war into the game (listed among the active wars, or the previous ones) and returns it.
+    CWar& AddWar(std::shared_ptr<CWar> war, bool active = true);
     // The diplomacy register: the relations between the countries and the game's diplomatic history.
     CDiplomacy& GetDiplomacy() const { return *m_diplomacy; }
     // The events fired whose answer is still open (event/eventrecords.h).
@@ -117,6 +117,8 @@ public:
     const CEventFirings& GetEventFirings() const { return m_eventFirings; }
 
     // --- Saved games (savedgame.cpp) ---
+    // Whether Load is reading a saved game.
+    bool IsReadingSave() const { return m_readingSave; }
     // For every machine's id type, the largest id in use (0: none): the registered objects and the ids
     // that military constructions under way hold for the unit and regiment they will raise.
     std::vector<SObjectId> LargestIdsInUse() const;
@@ -133,7 +135,7 @@ protected:
     virtual void WriteRecruitedLeaders(CWriter&) const {}
     int32_t m_rebelIdCounter = 1;
     // Set while Load reads a saved game: its settings may need the history files (the settings file
-    // read at Init never does).
+    // read at Init never does); the wars it reads rebuild their sides without stamping today's date.
     bool m_readingSave = false;
     // The provinces (by id) and countries (by index) whose block the read so far has taken in: a
     // second block of the same one is logged and skipped whole. Load starts them empty.
@@ -317,6 +319,10 @@ public:
     // The wars.
     const CList<CWar*>& GetActiveWars() const { return m_activeWars; }
     const CList<CWar*>& GetPreviousWars() const { return m_previousWars; }
+    // Whether an active or a previous war has exactly this name.
+    bool IsWarNameUsed(const std::string& name) const;
+    // Takes a war that goes out of both lists.
+    void ForgetWar(const CWar& war);
 
     CGraphStatistics& GetIncomeStatistics() { return m_incomeStatistics; }
     CGraphStatistics& GetNationSizeStatistics() { return m_nationSizeStatistics; }
@@ -343,8 +349,16 @@ public:
         uint32_t id = 0;
     };
     const std::vector<SNativeUprising>& GetNativeUprisings() const { return m_nativeUprisings; }
-    // Every country's province statistics rebuilt, in registry order (after a colony is founded).
+    // Every country's province statistics rebuilt, in registry order (after a colony is founded); the
+    // countries marked for a recount are then up to date.
     void UpdateCountryStatistics();
+    // A relation of the country began or ended: its counts (allies, royal marriages, vassals, unions,
+    // trade agreements, guarantors) are recounted by RecountChangedRelations, as a loaded game counts
+    // them afresh. Relations change inside loops over a country's statuses, so the recount waits.
+    void MarkRelationsChanged(const CCountryTag& tag);
+    // The statistics of the countries marked since the last recount rebuilt, in registry order: the
+    // daily pass does it first, and the event pass before its triggers read the counts.
+    void RecountChangedRelations();
     // Every country's combined modifier rebuilt, in registry order; what all of them read alike (the
     // technology levels of the neighbour bonus) is gathered once for the pass.
     void RecalculateCountryModifiers();
@@ -447,6 +461,9 @@ private:
     std::unique_ptr<CTradeManagement> m_tradeManagement;
     std::vector<CUnit*> m_unitDeletions;
     std::vector<SNativeUprising> m_nativeUprisings;
+    // By country index: 1 for a country whose relations changed since its last count.
+    std::vector<uint8_t> m_relationsChanged;
+    bool m_anyRelationsChanged = false;
 
     // --- Leaders recruited during play (recruitedleaders.cpp) ---
 public:

@@ -156,8 +156,7 @@ bool IsHeld(const CCurrentGameState& game, const CUnit* unit) {
 // What a country's peace changes beyond its war status (which the war keeps): its units that may no
 // longer stay where they stand must leave.
 void AfterPeace(const CCountry& country) {
-    for (const auto& unit : country.GetUnits())
-        if (CProvince* location = unit->GetLocation()) location->GetUnits().MarkUnitsWithoutAccess(*location);
+    CUnitList::Of(country.GetUnits()).MarkUnitsWithoutAccess();
 }
 
 }  // namespace
@@ -174,6 +173,8 @@ std::string CCurrentGameState::JoinCountryNames(const std::vector<std::string>& 
 }
 
 void CCurrentGameState::DailyPass() {
+    // The counts of relations changed since the last day, as a game loaded now would count them.
+    RecountChangedRelations();
     UpdateWars();
     CheckPirates();
     // Waiting advisors die daily only when they follow their death dates.
@@ -296,11 +297,11 @@ void CCurrentGameState::UpdateWars() {
         std::vector<CCountryTag> defenders;
         while (!war.GetAttackers().empty()) {
             attackers.push_back(war.GetAttackers().front());
-            war.RemoveAttacker(attackers.back());
+            war.RemoveAttacker(attackers.back(), true);
         }
         while (!war.GetDefenders().empty()) {
             defenders.push_back(war.GetDefenders().front());
-            war.RemoveDefender(defenders.back());
+            war.RemoveDefender(defenders.back(), true);
         }
         bool due = false;
         for (const auto* side : {&attackers, &defenders})

@@ -42,7 +42,7 @@ void DeleteWithCargo(CUnit& unit) {
     if (auto* navy = dynamic_cast<CNavy*>(&unit)) {
         while (auto* node = navy->GetCarriedArmies().GetHead()) {
             CArmy* army = node->value;
-            navy->Disembark(*army);
+            navy->UnloadArmy(*army);
             state.DeleteUnit(*army);
         }
     }
@@ -245,7 +245,7 @@ void CMergeCommand::Execute() {
         auto* from = dynamic_cast<CNavy*>(&merged);
         auto* to = dynamic_cast<CNavy*>(&target);
         if (from && to) {
-            while (auto* node = from->GetCarriedArmies().GetHead()) to->Embark(*node->value);
+            while (auto* node = from->GetCarriedArmies().GetHead()) to->LoadArmy(*node->value);
         }
         if (merged.HasLeader()) {
             CLeader& leader = merged.GetLeader();

@@ -16,6 +16,7 @@
 #include "definitions/religion.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/papacy.h"
+#include "diplomacy/war.h"
 #include "file/atomicwrite.h"
 #include "file/discfile.h"
 #include "file/pathresolver.h"
@@ -183,6 +184,8 @@ void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
     writer.WriteObject(KEYWORD_DIPLOMACY, *m_diplomacy);
     writer.WriteObject(EventFiringsKeyword(), m_eventFirings);
+    for (const CWar* war : m_activeWars) writer.WriteObject(KEYWORD_ACTIVE_WAR, *war);
+    for (const CWar* war : m_previousWars) writer.WriteObject(KEYWORD_PREVIOUS_WAR, *war);
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
     writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
     writer.WriteObject(KEYWORD_INFLATION_STATISTICS, m_inflationStatistics);
@@ -300,6 +303,14 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_DIPLOMACY:
         reader.ReadBlock(*m_diplomacy);
         break;
+    case KEYWORD_ACTIVE_WAR:
+    case KEYWORD_PREVIOUS_WAR: {
+        // Listed before it reads: its sides point the statuses at it, and its name counts as taken.
+        auto war = std::make_shared<CWar>();
+        AddWar(war, kind == KEYWORD_ACTIVE_WAR);
+        reader.ReadBlock(*war);
+        break;
+    }
     case KEYWORD_INCOME_STATISTICS:
         reader.ReadBlock(m_incomeStatistics);
         break;

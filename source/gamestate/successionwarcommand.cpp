@@ -56,9 +56,9 @@ void CCreateSuccessionWarCommand::Execute() {
     // A declaration that did not start the war leaves nothing to join.
     CWar* war = first->GetRelation(m_second).GetWar();
     if (!war) return;
-    war->AddAttacker(m_target);
-    war->SetSuccessionTarget(m_target);
-    war->MakeSuccessionName();
+    war->AddAttacker(m_target, true, false);
+    war->SetSuccessionClaimant(m_target);
+    war->GenerateName(true, false, false);
     if (const CAlliance* alliance = target->GetRelation(m_second).GetAlliance())
         state.GetDiplomacy().RemoveRelation(*alliance);
 

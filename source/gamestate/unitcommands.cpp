@@ -34,7 +34,7 @@ CLeaderCommand::CLeaderCommand(int32_t typeId, const CCountryTag& country) : CCo
 
 CLeaderCommand::CLeaderCommand(const CLeaderCommand& other) : CCountryCommand(other) {
     m_template.MarkTemplate();
-    m_template.CopyValues(other.m_template);
+    m_template.CopyFrom(other.m_template);
 }
 
 void CLeaderCommand::WriteContents(CWriter& writer) const {
@@ -76,7 +76,7 @@ void CCreateLeaderCommand::Execute() {
     CFixedPoint value;
     tradition.MultipliedBy(100.0f, value);
     pattern.GenerateSkills(GetCountryTag(), value);
-    leader.CopyValues(pattern);
+    leader.CopyFrom(pattern);
     country->AddLeader(leader, state.GetCurrentDate());
     country->UsePoolUnit(pattern.IsColonialLeader() ? ColonistsPool : DiplomatsPool);
     country->AddExpense(ExpenseLeaders, CLeader::GetRecruitCost(pattern.GetType(), GetCountryTag()));
@@ -114,7 +114,7 @@ void CConvertKingCommand::Execute() {
     Template().GenerateSkills(GetCountryTag(), value);
     auto leader = std::make_unique<CLeader>();
     leader->AssignNewId();
-    leader->CopyValues(GetTemplate());
+    leader->CopyFrom(GetTemplate());
     CLeader& linked = *leader;
     monarch.SetLeader(std::move(leader));
     country->AddLeader(linked, GetCurrentGameState().GetCurrentDate());

@@ -16,6 +16,7 @@
 #include "history/diplomatichistory.h"
 #include "history/historyentry.h"
 #include "history/provincehistory.h"
+#include "history/warhistory.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/mapprovince.h"
@@ -127,7 +128,7 @@ private:
 
 CHistoryDatabase::CHistoryDatabase()
     : m_diplomaticHistory(std::make_unique<CDiplomaticHistory>()),
-      m_warHistoryHead(std::make_unique<CHistoryEntry>(KEYWORD_ACTIVE_WAR, true)) {}
+      m_warHistoryHead(std::make_unique<CWarHistory>(nullptr)) {}
 
 CHistoryDatabase::~CHistoryDatabase() {
     // The war-history head lists the wars' entries without owning them.
@@ -153,7 +154,13 @@ void CHistoryDatabase::LoadHistory() {
     LoadAdvisors(ListHistoryFiles("Advisors"));
     for (const std::string& path : ListHistoryFiles("Diplomacy"))
         ReadFile(path, [this](CReader& reader) { m_diplomaticHistory->ReadFile(reader); });
-    // The wars keep their place; their files are read once their reader exists.
+    for (const std::string& path : ListHistoryFiles("Wars")) {
+        auto war = std::make_shared<CWar>();
+        CWarHistory& head = war->GetHistory();
+        ReadFile(path, [&head](CReader& reader) { CallRead(head, reader); });
+        m_inactiveWars.push_back(war);
+        LOG(LOG_SETUP) << "History loaded for #" << path << " entries = " << head.GetEntries().size() << std::endl;
+    }
 }
 
 void CHistoryDatabase::LoadProvinces(const std::vector<std::string>& files) {
@@ -239,8 +246,14 @@ void CHistoryDatabase::TransferToGame(const CZAMDate& startDate) {
             TransferHead(*m_countryHistories[static_cast<size_t>(index)], *live, startDate);
     }
     TransferHead(*m_diplomaticHistory, GetCurrentGameState().GetDiplomacy().GetHistory(), startDate);
-    // The game takes the wars under way; the database keeps listing them until the game removes them.
-    for (const auto& war : m_activeWars) GetCurrentGameState().AddWar(war);
+    // The game takes the wars that were fought before the start as previous ones and the wars under way,
+    // their future cut off, as active ones; the database keeps listing them until the game removes them.
+    for (const auto& war : m_inactiveWars)
+        if (!(war->GetStartDate() > startDate)) GetCurrentGameState().AddWar(war, false);
+    for (const auto& war : m_activeWars) {
+        war->TrimHistoryToDate();
+        GetCurrentGameState().AddWar(war);
+    }
 }
 
 void CHistoryDatabase::ApplyHistoricalDay(const CZAMDate& date) {

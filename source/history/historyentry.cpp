@@ -41,6 +41,15 @@ CHistoryEntry& CHistoryEntry::InsertEntry(std::shared_ptr<CHistoryEntry> child) 
     return **m_entries.insert(position, std::move(child));
 }
 
+void CHistoryEntry::RemoveEntry(const CHistoryEntry& child) {
+    for (size_t index = 0; index < m_entries.size(); ++index) {
+        if (m_entries[index].get() != &child) continue;
+        if (index < m_cursor) --m_cursor;
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
+    }
+}
+
 void CHistoryEntry::Reset() {
     m_entries.clear();
     m_date = CZAMDate();
@@ -99,7 +108,7 @@ void CHistoryEntry::WriteContents(CWriter& writer) const {
     }
 }
 
-bool CHistoryEntry::ReadDatedBlock(CReader& reader) {
+bool CHistoryEntry::ReadDatedBlock(CReader& reader, std::shared_ptr<CHistoryEntry>* added) {
     const std::string key = reader.GetKey().GetText();
     if (reader.GetKey().ToInt() == 0) return false;
     std::unique_ptr<CHistoryEntry> entry = MakeDatedEntry();
@@ -119,6 +128,8 @@ bool CHistoryEntry::ReadDatedBlock(CReader& reader) {
     }
     if (!reader.ReadBlock(*entry) || entry->m_entries.empty()) return true;
     SetDate(date);
-    AddEntry(std::move(entry));
+    std::shared_ptr<CHistoryEntry> shared(std::move(entry));
+    AddEntry(shared);
+    if (added) *added = std::move(shared);
     return true;
 }

@@ -46,6 +46,8 @@ public:
     // Inserts the child after every child of the same or an earlier date; a child already listed is
     // left where it is. A head re-dates a change to 1.1.1, except advisor and diplomatic changes.
     CHistoryEntry& InsertEntry(std::shared_ptr<CHistoryEntry> child);
+    // Takes the child out of this entry's list (it is deleted when no other tree lists it).
+    void RemoveEntry(const CHistoryEntry& child);
     // No children (those no other tree lists are deleted), the default date, no cursor.
     void Reset();
 
@@ -85,7 +87,8 @@ protected:
     // For heads: a key whose text begins with a non-zero number is a dated block, read into a new
     // dated entry (MakeDatedEntry) and filed by its date; a date that does not parse gives 1.1.1. A
     // block that gave no change is dropped. Returns false for any other key (the kind's factory's).
-    bool ReadDatedBlock(CReader& reader);
+    // `added`, when given, receives the entry filed (none when nothing was).
+    bool ReadDatedBlock(CReader& reader, std::shared_ptr<CHistoryEntry>* added = nullptr);
     // A new dated entry of the head's kind and target; none for classes that are no head.
     virtual std::unique_ptr<CHistoryEntry> MakeDatedEntry() const { return nullptr; }
 

@@ -18,6 +18,7 @@
 #include "map/pathfind.h"
 #include "map/terrain.h"
 #include "map/trademanagement.h"
+#include "mappresentation/graphicalmap.h"
 #include "mappresentation/zamgraphics.h"
 #include "military/unitlist.h"
 #include "persist/keywordids.h"
@@ -208,7 +209,7 @@ void CColonyConstruction::UpdateProgress(const CZAMDate& date) {
         const CTerrain* terrain =
             m_map->GetTerrainAt(static_cast<int32_t>(pixelX + 0.5f), static_cast<int32_t>(pixelY + 0.5f));
         m_figure->PlayAnimation(terrain && terrain->IsWater() ? "idle" : "walk");
-        const float height = CZAMGraphics::GetMeanHeight(*m_map, pixelX, pixelY);
+        const float height = CGraphicalMap::GetAverageTerrainHeight(*m_map, pixelX, pixelY);
         m_figure->SetPosition(SVector3{offsetX, height, offsetY});
     }
     if (percentage >= m_lastPercentage) m_lastPercentage = percentage;

@@ -168,6 +168,7 @@ public:
     const std::string& GetDefinitionsFile() const { return m_definitionsFile; }
     const std::string& GetPositionsFile() const { return m_positionsFile; }
     const std::string& GetAdjacenciesFile() const { return m_adjacenciesFile; }
+    const std::string& GetTopologyFile() const { return m_topologyBitmapFile; }
     static const std::string& GetMapFileName();
     static const std::string& GetCacheStampFileName();
     static const std::string& GetNavalDistanceFileName();

@@ -24,6 +24,7 @@
 #include "file/memorybuffer.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
+#include "map/cachefile.h"
 #include "map/pixelpath.h"
 #include "map/provincetemplate.h"
 #include "persist/version.h"
@@ -34,42 +35,6 @@ namespace {
 
 // Distances beyond this are no distances on any map: a file holding one is stale.
 constexpr float MaxNavalDistance = 1.0e7f;
-
-int32_t ReadInt32(const uint8_t* bytes) {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-float ReadFloat32(const uint8_t* bytes) {
-    const int32_t bits = ReadInt32(bytes);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void AppendInt32(std::vector<uint8_t>& bytes, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(bits >> shift));
-}
-
-void AppendFloat32(std::vector<uint8_t>& bytes, float value) {
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    AppendInt32(bytes, bits);
-}
-
-// The whole file; false when it cannot be opened or read.
-bool ReadCacheFile(const std::string& name, std::vector<uint8_t>& bytes) {
-    try {
-        CDiscFile file(name, CFile::MODE_BINARY, false, "");
-        CMemoryBuffer buffer;
-        if (!file.ReadAll(buffer)) return false;
-        bytes = buffer.GetBytes();
-        return true;
-    } catch (const CFileException&) {
-        return false;
-    }
-}
 
 // Creates or truncates the file and writes the bytes; a failure is logged and changes nothing else.
 void WriteCacheFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -159,18 +124,6 @@ void RunWorkers(int32_t workers, const std::function<void(int32_t)>& work) {
     }
     work(0);
     for (const auto& thread : threads) thread->Wait();
-}
-
-// The modification time of a file in nanoseconds; false when it cannot be read.
-bool GetModificationTime(const std::string& name, int64_t& time) {
-    try {
-        struct stat status {};
-        if (stat(ResolveWorkingPath(name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-        time = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-        return true;
-    } catch (const CFileException&) {
-        return false;
-    }
 }
 
 // Which provinces an open-sea search can join. The search from one province to another walks only

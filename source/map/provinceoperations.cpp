@@ -60,6 +60,19 @@ bool IsLocalPlayer(const CCountryTag& tag) {
     return state && tag.GetIndex() != 0 && state->GetPlayerTag() == tag;
 }
 
+// A change of the province's owner or controller changes counts that a game loaded now counts afresh
+// (cities, revolts, ports, neighbours): the countries before and after and the owners around it count
+// again before the next day's passes read them.
+void MarkCountsChanged(const CProvince& province, const CCountryTag& before) {
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return;
+    state->MarkRelationsChanged(before);
+    state->MarkRelationsChanged(province.GetOwner());
+    for (const SAdjacency& adjacency : province.GetTemplate().GetAdjacencies())
+        if (const CProvince* neighbour = state->GetProvince(adjacency.neighbour))
+            state->MarkRelationsChanged(neighbour->GetOwner());
+}
+
 }  // namespace
 
 void CProvince::AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date) {
@@ -219,6 +232,7 @@ void CProvince::RemoveFromEmpire(bool record) {
 void CProvince::SetOwner(const CCountryTag& tag, const CZAMDate& date, bool record, bool skipLists) {
     if (tag.IsRebels() || tag.IsNatives() || tag.IsPirates()) return;
     const bool changed = tag.GetIndex() != m_owner.GetIndex();
+    const CCountryTag before = m_owner;
     if (record && changed) AddHistoryEntry(TagChange<COwnerChange>(*this, tag), date);
     if (m_owner.IsValid() && !skipLists) {
         if (CCountry* country = m_owner.GetCountry()) country->RemoveOwnedProvince(m_id);
@@ -228,7 +242,10 @@ void CProvince::SetOwner(const CCountryTag& tag, const CZAMDate& date, bool reco
         if (CCountry* country = m_owner.GetCountry()) country->AddOwnedProvince(m_id);
     }
     if (!m_controller.IsValid() && tag.IsValid()) SetController(tag, date, false);
-    if (changed) RefreshOwnership();
+    if (changed) {
+        MarkCountsChanged(*this, before);
+        RefreshOwnership();
+    }
 }
 
 void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool full) {
@@ -250,14 +267,17 @@ void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool
     }
     UpdateBlockade();
     FollowMilitaryController(militaryBefore, full);
-    if (changed) RefreshOwnership();
+    if (changed) {
+        MarkCountsChanged(*this, oldController);
+        RefreshOwnership();
+    }
 }
 
 void CProvince::SetOwnerAndController(const CCountryTag& tag, const CZAMDate& date, bool record) {
     const CCountryTag oldOwner = m_owner;
     SetController(tag, date, record);
     SetOwner(tag, date, record, false);
-    m_units.MarkUnitsWithoutAccess(*this);
+    m_units.MarkUnitsWithoutAccess();
     CCurrentGameState& state = GetCurrentGameState();
     if (state.IsGameStarted()) {
         if (m_owner.IsValid() && m_port) {

@@ -203,7 +203,7 @@ void CRevoltManager::CheckRebelIndependence(CCountry& country, bool force) {
             country.AddCasusBelli(core);
             CDeclareWarAction(core, country.GetTag(), today, false).Execute();
             const CCountry* independent = core.GetCountry();
-            if (CWar* war = independent ? independent->GetRelation(country.GetTag()).GetWar() : nullptr) war->UpdateName();
+            if (CWar* war = independent ? independent->GetRelation(country.GetTag()).GetWar() : nullptr) war->GenerateName(false, true, false);
         }
         CheckDefection(*province);
     }

@@ -1,9 +1,62 @@
-// The loading screen, the recorded map models and shields, and the floating province texts.
+// The game's graphics object: its construction and type factory, the loading screen, the recorded map
+// models and shields, and the floating province texts.
 #include "mappresentation/zamgraphics.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "gfx/gfxsystem.h"
+#include "gfx/recording/recordingbackend.h"
+#include "definitions/directorysettings.h"
 #include "map/map.h"
+#include "mappresentation/provinceobject.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+
+namespace {
+// The headless graphics system: the recording backend with its log off draws nothing and keeps nothing.
+std::shared_ptr<CGfxSystem> CreateHeadlessSystem() {
+    auto backend = std::make_shared<CRecordingBackend>();
+    backend->SetLogging(false);
+    return std::make_shared<CGfxSystem>(backend);
+}
+}  // namespace
+
+CZAMGraphics::CZAMGraphics(SDL_Window* window, CGraphicsSettings& settings, std::shared_ptr<CGfxSystem> system)
+    : CGraphics(window, settings, std::move(system)) {}
+
+CZAMGraphics::CZAMGraphics() : CGraphics(nullptr, ownSettings, CreateHeadlessSystem()) {}
+
+std::unique_ptr<CPersistent> CZAMGraphics::CreateObject(CReader& reader, int32_t kind) {
+    switch (kind) {
+    case KEYWORD_PROVINCE_TYPE: return std::make_unique<CProvinceType>();
+    case KEYWORD_PROVINCE_WATER_TYPE: return std::make_unique<CProvinceWaterType>();
+    default: return CreateType(reader, kind);
+    }
+}
+
+void CZAMGraphics::ReadGraphicsDefinitions() {
+    if (m_definitionsRead) return;
+    m_definitionsRead = true;
+    const std::string folder = GetDirectorySettings().GetFolderName(DATA_FOLDER_INTERFACE);
+    struct SFile {
+        std::string key;
+        std::string name;
+    };
+    std::vector<SFile> files;
+    for (const std::string& name : ListDataFiles(folder, ".gfx")) {
+        std::string key = name;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        files.push_back({key, name});
+    }
+    std::stable_sort(files.begin(), files.end(), [](const SFile& a, const SFile& b) { return a.key < b.key; });
+    for (const SFile& file : files) {
+        CReader reader(new CTextLexer(folder + "\\" + file.name), "UNNAMED_SESSION");
+        CallRead(*this, reader);
+    }
+}
 
 void CZAMGraphics::DrawLoadingScreen(const std::string& text) {
     m_loadingScreenTexts.push_back(text);
@@ -36,19 +89,6 @@ std::vector<const CMapModel*> CZAMGraphics::FindModels(const std::string& typeNa
     for (const auto& model : m_models)
         if (model->GetTypeName() == typeName) found.push_back(model.get());
     return found;
-}
-
-float CZAMGraphics::GetMeanHeight(const CMap& map, float x, float y) {
-    const auto centreX = static_cast<int32_t>(x);
-    const auto centreY = static_cast<int32_t>(y);
-    float sum = 0.0f;
-    for (int32_t dy = -1; dy <= 1; ++dy)
-        for (int32_t dx = -1; dx <= 1; ++dx) {
-            const int32_t px = centreX + dx;
-            const int32_t py = centreY + dy;
-            if (map.IsInside(px, py)) sum += map.GetHeight(px, py);
-        }
-    return sum / 9.0f;
 }
 
 void CZAMGraphics::RemoveShield(const CShield3dObject& shield) {

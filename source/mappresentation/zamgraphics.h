@@ -1,10 +1,14 @@
-// The game's graphics object, as far as the game needs it so far: the loading screen, one frame of
-// which is drawn with a text while long start-up work runs (the map shows "CALC_PATHS" while it
+// The game's graphics object: the engine's graphics object (device, tables, .gfx lists) with the game's
+// own object types in its factory ("provinceType", "provinceWaterType"), the loading screen, one frame
+// of which is drawn with a text while long start-up work runs (the map shows "CALC_PATHS" while it
 // calculates its caches), the map objects the game makes on it (construction sites, progress bars,
 // colonist figures and unit shields) and the floating texts shown above provinces. Until the map
 // presentation draws, the frames and floating texts are kept as their texts and the objects as what
 // they were asked to show (type, province, placement, animation and visibility), so that logic and
 // positions can be checked without a screen.
+//
+// The application makes it on its main window; the headless game and the tests make it without one,
+// on the recording backend with its log off, with settings of its own.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,8 @@
 #include <vector>
 
 #include "definitions/mappoint.h"
+#include "graphics/graphics.h"
+#include "settings/graphicssettings.h"
 
 class CMap;
 class CShield3dObject;
@@ -62,12 +68,27 @@ private:
     int32_t m_provinceFlag = 0;
 };
 
-class CZAMGraphics {
+// The settings of a graphics object made without the application's: a base of CZAMGraphics, so that
+// they exist before the graphics part that keeps a reference to them.
+struct SOwnGraphicsSettings {
+    CGraphicsSettings ownSettings;
+};
+
+class CZAMGraphics : private SOwnGraphicsSettings, public CGraphics {
 public:
-    CZAMGraphics() = default;
-    virtual ~CZAMGraphics() = default;
-    CZAMGraphics(CZAMGraphics&&) = default;
-    CZAMGraphics& operator=(CZAMGraphics&&) = default;
+    // On the window with the application's settings; system: the graphics system, none the platform's.
+    CZAMGraphics(SDL_Window* window, CGraphicsSettings& settings, std::shared_ptr<CGfxSystem> system = nullptr);
+    // Without a window: on the recording backend, its log off, with default settings of its own.
+    CZAMGraphics();
+    ~CZAMGraphics() override = default;
+
+    // The game's types by keyword ("provinceType", "provinceWaterType"); every other keyword goes to the
+    // engine's factory.
+    std::unique_ptr<CPersistent> CreateObject(CReader& reader, int32_t kind) override;
+    // Reads the ".gfx" files of the game's interface folder in ascending order of their lower-cased
+    // names, once: later calls do nothing (a headless folder loaded again keeps its types). A file's
+    // errors are logged by its reader and spoil only its own entries.
+    void ReadGraphicsDefinitions();
 
     // One frame of the loading screen with the text.
     virtual void DrawLoadingScreen(const std::string& text);
@@ -79,6 +100,7 @@ public:
 
     // A new model of the object type, hidden and attached to nothing; the graphics object owns it.
     CMapModel& CreateObjectOfType(const std::string& typeName);
+    using CGraphics::CreateObjectOfType;
     // Attaches the model to the province's object (leaving the one it was attached to); the colonist
     // figure passes flag 1.
     void AddProvinceModel(int32_t provinceId, CMapModel& model, int32_t flag);
@@ -86,12 +108,11 @@ public:
     void DetachModel(CMapModel& model);
     // Hides, detaches and deletes the model; none does nothing.
     void Destroy3dObject(CMapModel* model);
+    using CGraphics::Destroy3dObject;
     // The models alive, oldest first.
     const std::vector<std::unique_ptr<CMapModel>>& GetModels() const { return m_models; }
     // The live models of the type, oldest first.
     std::vector<const CMapModel*> FindModels(const std::string& typeName) const;
-    // The mean ground height of the 3 x 3 pixels around the pixel (outside the map counts 0).
-    static float GetMeanHeight(const CMap& map, float x, float y);
 
     // Unit shields: the object container keeps every living shield (CShield3dObject), in the order
     // they were made; a shield adds itself when made and leaves when destroyed.
@@ -111,6 +132,7 @@ public:
     const std::vector<SProvinceText>& GetProvinceTexts() const { return m_provinceTexts; }
 
 private:
+    bool m_definitionsRead = false;
     std::vector<std::string> m_loadingScreenTexts;
     std::vector<std::unique_ptr<CMapModel>> m_models;
     std::vector<CShield3dObject*> m_shields;

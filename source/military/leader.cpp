@@ -9,6 +9,7 @@
 #include "definitions/definitiondatabase.h"
 #include "definitions/modifierdefinition.h"
 #include "log/logstream.h"
+#include "map/selectable.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -65,7 +66,35 @@ CFixedPoint CLeader::GetRating() const {
     return CFixedPoint(m_fire * 2 + m_shock * 2 + m_siege * 4 + m_maneuver);
 }
 
-void CLeader::CopyValues(const CLeader& other) {
+void CLeader::SetUnit(CUnit* unit) {
+    if (m_unit == unit) return;
+    CUnit* previous = m_unit;
+    m_unit = nullptr;
+    if (previous) previous->SetLeader(CNullLeader::GetInstance());
+    m_unit = unit;
+}
+
+bool IsColonialLeaderType(int32_t type) {
+    return type == CLeader::Conquistador || type == CLeader::Explorer;
+}
+
+std::string CLeader::GetTypeName() const {
+    static constexpr const char* Keys[] = {"GENERAL", "ADMIRAL", "CONQUISTADOR", "EXPLORER"};
+    if (m_type < General || m_type > Explorer) return {};
+    return LocalizeKey(OSTREL_TEXT_SOURCE, Keys[m_type]);
+}
+
+void CLeader::GetSkillText(CTooltipText& tooltip) const {
+    const auto line = [&tooltip](const char* key, int32_t pips) {
+        tooltip.text += LocalizeKey(OSTREL_TEXT_SOURCE, key) + ": " + std::to_string(pips) + "\n";
+    };
+    line("FIRE", m_fire);
+    line("SHOCK", m_shock);
+    if (IsLandLeader()) line("SIEGE", m_siege);
+    line("MANUEVER", m_maneuver);
+}
+
+void CLeader::CopyFrom(const CLeader& other) {
     m_leaderName = other.m_leaderName;
     m_type = other.m_type;
     SetSkills(other.m_fire, other.m_shock, other.m_maneuver, other.m_siege);
@@ -93,7 +122,7 @@ void CLeader::GenerateSkills(const CCountryTag& tag, CFixedPoint value) {
         m_fire += modifier.GetValue(MODIFIER_LEADER_FIRE).ToInt();
         m_siege += modifier.GetValue(MODIFIER_LEADER_SIEGE).ToInt();
         m_shock += modifier.GetValue(MODIFIER_LEADER_SHOCK).ToInt();
-        if (!IsLandLeader() || m_type == Explorer) {
+        if (IsNavalLeader()) {
             m_siege = 0;
             m_maneuver += modifier.GetValue(MODIFIER_LEADER_NAVAL_MANUEVER).ToInt();
         }
@@ -145,7 +174,9 @@ void CLeader::HandleToken(CReader& reader, int32_t kind) {
         const int32_t value = reader.GetValue().GetKind();
         const auto* found = std::find(std::begin(TypeKeywords), std::end(TypeKeywords), value);
         if (found != std::end(TypeKeywords)) m_type = static_cast<int32_t>(found - std::begin(TypeKeywords));
-        else LOG(LOG_ERROR) << "unknown leader-type '" << reader.GetValue().GetText() << "'" << std::endl;
+        else
+            LOG(LOG_ERROR) << "unknown leader-type '" << reader.GetValue().GetText() << "' in file "
+                           << reader.GetFileName() << std::endl;
         reader.SkipValue();
     } else if (kind == KEYWORD_FIRE || kind == KEYWORD_SHOCK || kind == KEYWORD_MANUEVER || kind == KEYWORD_SIEGE) {
         // A leader an event file defined keeps skills beyond the rolled 0..6.
@@ -160,8 +191,13 @@ void CLeader::HandleToken(CReader& reader, int32_t kind) {
         CReferenceObject::HandleToken(reader, kind);
         SetName(std::string());
         Register(GetObjectId());
-        if (GetObjectId().id >= g_leaderIdCounter && GetObjectId().id != UINT32_MAX)
-            g_leaderIdCounter = GetObjectId().id + 1;
+        const uint32_t number = GetObjectId().id;
+        if (number >= IdCounterLimit)
+            LOG(LOG_ERROR) << "The leader " << m_leaderName << " has the id " << number << " in file "
+                           << reader.GetFileName() << ", not below " << IdCounterLimit
+                           << "; the leader counter stays " << g_leaderIdCounter << std::endl;
+        else if (number >= g_leaderIdCounter)
+            g_leaderIdCounter = number + 1;
     } else {
         reader.SkipValue();
     }

@@ -3,8 +3,9 @@
 // "no leader": it is never registered, so its id resolves to nothing.
 //
 // A leader's id is the pair (38, number), the numbers taken from one game-wide counter that starts
-// at 1. A leader read with an "id" registers under it (and moves the counter past it); a leader read
-// without one takes a new number with AssignNewId.
+// at 1. A leader read with an "id" registers under it (and moves the counter past it, unless the
+// number is at or above IdCounterLimit, which is logged and leaves the counter); a leader read without
+// one takes a new number with AssignNewId.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 class CCountryTag;
 class CUnit;
+struct CTooltipText;
 
 class CLeader : public CReferenceObject {
 public:
@@ -53,7 +55,9 @@ public:
     int32_t GetType() const { return m_type; }
     void SetType(int32_t type) { m_type = type; }
     // A general or conquistador.
-    bool IsLandLeader() const { return m_type == General || m_type == Conquistador; }
+    bool IsLandLeader() const { return m_type != Admiral && m_type != Explorer; }
+    // An admiral or explorer.
+    bool IsNavalLeader() const { return m_type == Admiral || m_type == Explorer; }
     // A conquistador or explorer.
     bool IsColonialLeader() const { return m_type == Conquistador || m_type == Explorer; }
     int32_t GetFire() const { return m_fire; }
@@ -69,7 +73,13 @@ public:
     // fire x 2 + shock x 2 + siege x 4 + manoeuvre, as a fixed-point value.
     CFixedPoint GetRating() const;
     // Name, type and the four skills of the other leader; dates and id stay.
-    void CopyValues(const CLeader& other);
+    void CopyFrom(const CLeader& other);
+    // The localised name of the type ("GENERAL", "ADMIRAL", "CONQUISTADOR", "EXPLORER"); empty for a
+    // type outside 0..3.
+    std::string GetTypeName() const;
+    // The skills into the tooltip's text, one line each: fire, shock, siege (land leaders only) and
+    // manoeuvre, as "<localised name>: <pips>".
+    void GetSkillText(CTooltipText& tooltip) const;
     // Rolls the skills from the value (in thousandths) with the synchronised generator, then adds the
     // country's leader modifiers; a naval leader has no siege.
     void GenerateSkills(const CCountryTag& country, CFixedPoint value);
@@ -81,9 +91,9 @@ public:
     // over, so it never registers.
     void MarkTemplate() { m_template = true; }
 
-    // The unit led; none. Only CUnit::SetLeader keeps both ends in step.
+    // The unit led; none. A leader that led another unit leaves it with the null leader first.
     CUnit* GetUnit() const { return m_unit; }
-    void SetUnitLink(CUnit* unit) { m_unit = unit; }
+    void SetUnit(CUnit* unit);
 
 private:
     std::string m_leaderName;
@@ -108,6 +118,11 @@ private:
     CNullLeader() = default;
 };
 
+// A conquistador or explorer type.
+bool IsColonialLeaderType(int32_t type);
+
+// The first leader number a saved "id" may not move the counter to.
+constexpr uint32_t IdCounterLimit = 0x7fffffff;
 // The next leader number (1 at start).
 uint32_t GetLeaderIdCounter();
 void SetLeaderIdCounter(uint32_t counter);

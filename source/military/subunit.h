@@ -5,9 +5,14 @@
 // Sub-units are reference objects: a new regiment or ship takes a fresh id (AssignNewId) of the kind
 // 40 from the game's object-id counter, which units share (CreateUnitObjectId).
 //
-// Saved form, written by the unit that holds it: "id", "name", "home" (the province id, 0 for none),
-// "type" (the unit type's name, when it has one), "morale", "strength", "mercenary" = yes when hired.
-// Owner and unit are not saved: the unit gives them again when it takes the sub-unit.
+// Combat books losses on a sub-unit in two steps: AddPendingLosses during the day, ApplyPendingLosses
+// at its end. The target of a sub-unit in combat is held by its id, so a target that is gone reads
+// as none.
+//
+// Saved form, written by the unit that holds it: "id", "name", "home" (the province id, only when it
+// has one: rebel regiments have none), "type" (the unit type's name, when it has one), "morale",
+// "strength", "mercenary" = yes when hired. Owner, unit, target and pending losses are not saved:
+// the unit gives owner and unit again when it takes the sub-unit.
 #pragma once
 
 #include <cstdint>
@@ -46,11 +51,20 @@ public:
 
     void WriteContents(CWriter& writer) const override;
     // "home" a province of the map (any other id leaves none); "type" a unit type (an unknown name
-    // gives the null type, logged); "strength" kept within 0..1.000 and "morale" at 0 or more.
+    // gives the null type, logged); "strength" and "morale" as read, without limits.
     void HandleToken(CReader& reader, int32_t kind) override;
     // Registers under the id read (none read: not registered).
     void PostRead() override;
     virtual bool IsShip() const = 0;
+    bool IsRegiment() const { return !IsShip(); }
+    // The owner's land morale for a regiment, naval morale for a ship; 0 without an owner.
+    virtual CFixedPoint GetMaxMorale() const = 0;
+    // The strength as the game shows it: a regiment's men (FormatThousands), a ship's per cent.
+    virtual std::string GetStrengthText() const = 0;
+    // Head count of a full sub-unit per 1.000 of strength: 1000 men for a regiment, one ship.
+    virtual CFixedPoint GetSizeModifier() const = 0;
+    // The localised tooltip: name, size, morale, type and the type's values.
+    virtual std::string GetTooltipText() const = 0;
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
@@ -59,11 +73,40 @@ public:
     const CSubUnitDefinition* GetDefinition() const { return m_definition; }
     void SetDefinition(const CSubUnitDefinition* definition) { m_definition = definition; }
     CFixedPoint GetStrength() const { return m_strength; }
-    void SetStrength(CFixedPoint strength) { m_strength = strength; }
+    // Held to 0..1.000.
+    void SetStrength(CFixedPoint strength);
     CFixedPoint GetMorale() const { return m_morale; }
     // Clamped at 0.
     void SetMorale(CFixedPoint morale);
+    // Below the maximum, 30 per cent of the maximum is added; a morale above it is lowered to it.
+    void RecoverMorale(CFixedPoint maximum);
+    // Strength of at least 0.001.
+    bool IsAlive() const { return m_strength.GetRaw() >= 1; }
     bool IsMercenary() const { return m_mercenary; }
+    void SetMercenary(bool mercenary) { m_mercenary = mercenary; }
+
+    // --- Losses of a combat day ---
+    void AddPendingLosses(CFixedPoint strength, CFixedPoint morale);
+    CFixedPoint GetPendingStrengthLoss() const { return m_pendingStrengthLoss; }
+    CFixedPoint GetPendingMoraleLoss() const { return m_pendingMoraleLoss; }
+    // Whether the pending strength loss would take the strength below 0.
+    bool WouldBeDestroyed() const;
+    // Takes the pending losses (each at most what is left) off strength and morale and clears them;
+    // the head count lost (a regiment's men, a ship's share of a ship).
+    CFixedPoint ApplyPendingLosses();
+
+    // --- Combat ---
+    // The enemy sub-unit it engages; none clears it. GetTarget finds it by id: none once it is gone.
+    void SetTarget(const CSubUnit* target);
+    CSubUnit* GetTarget() const;
+    // The owner's fire (false) or shock (true) technology value of the sub-unit's category.
+    CFixedPoint GetTechnologyValue(bool shock) const;
+    // One regiment's room for a transport ship, none for anything else.
+    int32_t GetTransportCapacity() const;
+    // An evaluation of the sub-unit: morale share of the maximum (reshaped by bands with the curve
+    // flag), times strength, times one plus the type's four combat values (for regiments times the
+    // owner's technology), times the leader's fire and shock bonus and 0.900 with the nine-tenths flag.
+    CFixedPoint GetCombatValue(bool moraleCurve, bool nineTenths) const;
     const CCountryTag& GetOwner() const { return m_owner; }
     void SetOwner(const CCountryTag& owner) { m_owner = owner; }
     // The unit that carries it; none before it joins one.
@@ -82,6 +125,9 @@ private:
     bool m_mercenary;
     CCountryTag m_owner;
     CUnit* m_unit = nullptr;
+    CFixedPoint m_pendingStrengthLoss;
+    CFixedPoint m_pendingMoraleLoss;
+    SObjectId m_target;
 };
 
 class CRegiment final : public CSubUnit {
@@ -89,6 +135,10 @@ public:
     explicit CRegiment(const CSubUnitDefinition* definition = nullptr, bool mercenary = false)
         : CSubUnit(definition, mercenary) {}
     bool IsShip() const override { return false; }
+    CFixedPoint GetMaxMorale() const override;
+    std::string GetStrengthText() const override;
+    CFixedPoint GetSizeModifier() const override { return CFixedPoint(1000); }
+    std::string GetTooltipText() const override;
 };
 
 class CShip final : public CSubUnit {
@@ -96,4 +146,8 @@ public:
     explicit CShip(const CSubUnitDefinition* definition = nullptr, bool mercenary = false)
         : CSubUnit(definition, mercenary) {}
     bool IsShip() const override { return true; }
+    CFixedPoint GetMaxMorale() const override;
+    std::string GetStrengthText() const override;
+    CFixedPoint GetSizeModifier() const override { return CFixedPoint(1); }
+    std::string GetTooltipText() const override;
 };

@@ -5,14 +5,77 @@
 
 #include "country/country.h"
 #include "definitions/technologystatus.h"
+#include "gamestate/gamestate.h"
+#include "log/logstream.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "military/combat.h"
 #include "military/leader.h"
+#include "military/subunitdefinition.h"
+#include "random/random.h"
+
+namespace {
+
+const CCountry* CountryOf(const CCountryTag& tag) {
+    return tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
+}
+
+// Discovered by the country; every province is while terra incognita is off.
+bool IsDiscovered(const CProvince& province, const CCountryTag& tag) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return !(state && state->IsTerraIncognita()) || province.IsDiscoveredBy(tag);
+}
+
+bool IsTerraIncognita() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && state->IsTerraIncognita();
+}
+
+// a / b of two sums, as a fixed-point quotient; 0 when b is 0.
+CFixedPoint Average(int64_t sumRaw, int64_t count) {
+    if (count == 0) return {};
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(sumRaw / count, INT32_MIN, INT32_MAX)));
+}
+
+CFixedPoint ClampedRaw(int64_t raw) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
+}
+
+}  // namespace
+
+size_t CSubUnitList::size() const {
+    size_t count = 0;
+    for (const Node* node = GetHead(); node; node = node->next)
+        if (!node->removed) ++count;
+    return count;
+}
+
+const std::unique_ptr<CSubUnit>& CSubUnitList::operator[](size_t n) const {
+    ConstIterator at = begin();
+    for (size_t step = 0; step < n; ++step) ++at;
+    return *at;
+}
+
+CSubUnitList::Node* CSubUnitList::FindNodeOf(const CSubUnit& subUnit) const {
+    return FindNodeIf([&subUnit](const std::unique_ptr<CSubUnit>& held) { return held.get() == &subUnit; });
+}
 
 CUnit::~CUnit() {
     // A leader outlives its unit, unassigned.
-    if (m_leader) m_leader->SetUnitLink(nullptr);
+    if (m_leader) m_leader->SetUnit(nullptr);
+}
+
+void CUnit::Destroy() {
+    if (IsRandomLogging())
+        LOG(LOG_RANDOM) << "Deleting unit " << GetObjectId().id << " " << GetObjectId().type << std::endl;
+    m_subUnits.RemoveAll();
+    if (m_leader) m_leader->SetUnit(nullptr);
+    // Only a province of the map in use: the unit may outlive an earlier map.
+    const CMap* map = GetMap();
+    if (m_location && map && static_cast<const CProvince*>(map->GetProvince(m_locationId)) == m_location) m_location->RemoveUnit(this);
+    m_location = nullptr;
 }
 
 bool CUnit::AssignNewId() {
@@ -20,21 +83,52 @@ bool CUnit::AssignNewId() {
 }
 
 void CUnit::SetOwner(const CCountryTag& owner) {
-    m_owner = owner;
     for (const auto& subUnit : m_subUnits) subUnit->SetOwner(owner);
+    m_owner = owner;
+}
+
+void CUnit::SetLocation(CProvince* location) {
+    m_location = location;
+    m_locationId = location ? location->GetId() : 0;
 }
 
 void CUnit::MoveToProvince(CProvince& province) {
     if (m_location) m_location->RemoveUnit(this);
-    m_location = &province;
+    SetLocation(&province);
     province.AddUnit(this);
 }
 
 bool CUnit::CanEnter(const CProvince& province) const {
-    const CCountry* country = m_owner.GetCountry();
+    const bool colonial = HasLeader() && GetLeader().IsColonialLeader();
+    if (IsTerraIncognita() && !province.IsDiscoveredBy(m_owner) && colonial) return true;
+    const CCountry* country = CountryOf(m_owner);
     if (!country || !country->HasAccessToProvince(province)) return false;
-    if (IsArmy()) return province.IsLand();
-    return province.IsSeaZone() || province.GetPort() != nullptr;
+    if (country->IsAtWarWith(province.GetOwner())) return true;
+    if (m_owner.GetCode() == "REB") return true;
+    if (IsDiscovered(province, m_owner)) return true;
+    return colonial;
+}
+
+bool CArmy::CanEnter(const CProvince& province) const {
+    if (province.IsSeaZone()) {
+        for (const CUnit* unit : province.GetUnits()) {
+            const CNavy* navy = unit->IsNavy() ? static_cast<const CNavy*>(unit) : nullptr;
+            if (navy && navy->CanCarry(*this)) return true;
+        }
+        return false;
+    }
+    if (MustLeave() && GetLocation() && province.GetOwner() == GetLocation()->GetOwner()) return true;
+    return CUnit::CanEnter(province);
+}
+
+bool CNavy::CanEnter(const CProvince& province) const {
+    if (province.IsLand()) {
+        if (!province.HasPort()) return false;
+        const CCountry* owner = CountryOf(GetOwner());
+        if (!owner || owner->IsAtWarWith(province.GetController())) return false;
+        if (!owner->HasAccessToCountry(province.GetController())) return false;
+    }
+    return CUnit::CanEnter(province);
 }
 
 bool CUnit::CanBlockade(const CProvince& province) const {
@@ -46,19 +140,124 @@ bool CUnit::CanBlockade(const CProvince& province) const {
 void CUnit::AddSubUnit(std::unique_ptr<CSubUnit> subUnit) {
     subUnit->SetOwner(m_owner);
     subUnit->SetUnit(this);
-    m_subUnits.push_back(std::move(subUnit));
+    m_subUnits.AddTail(std::move(subUnit));
 }
 
 int32_t CUnit::RemoveMercenaries() {
-    const size_t before = m_subUnits.size();
-    std::erase_if(m_subUnits, [](const std::unique_ptr<CSubUnit>& subUnit) { return subUnit->IsMercenary(); });
-    return static_cast<int32_t>(before - m_subUnits.size());
+    int32_t removed = 0;
+    CListWalk walk(m_subUnits);
+    for (auto* node = m_subUnits.GetHead(); node; node = node->next) {
+        if (node->removed || !node->value->IsMercenary()) continue;
+        m_subUnits.Remove(node);
+        ++removed;
+    }
+    return removed;
+}
+
+void CUnit::RemoveDeadSubUnits(bool keepRegiments) {
+    if (IsArmy() && keepRegiments) return;
+    // The battles of the least form hold units, not sub-units: nothing there to forget.
+    CListWalk walk(m_subUnits);
+    for (auto* node = m_subUnits.GetHead(); node; node = node->next) {
+        if (node->removed || node->value->IsAlive()) continue;
+        node->value->SetUnit(nullptr);
+        m_subUnits.Remove(node);
+    }
 }
 
 CFixedPoint CUnit::GetTotalStrength() const {
-    int32_t raw = 0;
+    int64_t raw = 0;
     for (const auto& subUnit : m_subUnits) raw += subUnit->GetStrength().GetRaw();
-    return CFixedPoint::FromRaw(raw);
+    return ClampedRaw(raw);
+}
+
+CFixedPoint CUnit::GetStrengthOfCategory(int32_t category) const {
+    int64_t raw = 0;
+    for (const auto& subUnit : m_subUnits)
+        if (subUnit->GetDefinition() && subUnit->GetDefinition()->GetCategory() == category)
+            raw += subUnit->GetStrength().GetRaw();
+    return ClampedRaw(raw);
+}
+
+int32_t CUnit::CountSubUnitsOfCategory(int32_t category) const {
+    int32_t count = 0;
+    for (const auto& subUnit : m_subUnits)
+        if (subUnit->GetDefinition() && subUnit->GetDefinition()->GetCategory() == category) ++count;
+    return count;
+}
+
+CFixedPoint CUnit::GetAverageMorale() const {
+    int64_t raw = 0;
+    for (const auto& subUnit : m_subUnits) raw += subUnit->GetMorale().GetRaw();
+    return Average(raw, GetSubUnitCount());
+}
+
+CFixedPoint CUnit::GetMercenaryShare() const {
+    int64_t mercenaries = 0;
+    for (const auto& subUnit : m_subUnits)
+        if (subUnit->IsMercenary()) mercenaries += 1000;
+    return Average(mercenaries, GetSubUnitCount());
+}
+
+CFixedPoint CUnit::GetAverageSailSpeed() const {
+    int64_t raw = 0;
+    for (const auto& subUnit : m_subUnits)
+        if (subUnit->GetDefinition()) raw += int64_t{subUnit->GetDefinition()->GetSailSpeed()} * 1000;
+    return Average(raw, GetSubUnitCount());
+}
+
+template <class Matches>
+int32_t CUnit::ApplyPendingLossesIf(Matches matches) {
+    int64_t men = 0;
+    for (const auto& subUnit : m_subUnits)
+        if (matches(*subUnit)) men += subUnit->ApplyPendingLosses().ToInt();
+    return static_cast<int32_t>(std::clamp<int64_t>(men, INT32_MIN, INT32_MAX));
+}
+
+int32_t CUnit::ApplyPendingLosses() {
+    return ApplyPendingLossesIf([](const CSubUnit&) { return true; });
+}
+
+int32_t CUnit::ApplyPendingLossesOfCategory(int32_t category) {
+    return ApplyPendingLossesIf([category](const CSubUnit& subUnit) {
+        return subUnit.GetDefinition() && subUnit.GetDefinition()->GetCategory() == category;
+    });
+}
+
+CFixedPoint CUnit::GetCombatValue(bool moraleCurve, bool nineTenths) const {
+    int64_t raw = 0;
+    for (const auto& subUnit : m_subUnits) raw += subUnit->GetCombatValue(moraleCurve, nineTenths).GetRaw();
+    return ClampedRaw(raw);
+}
+
+std::string CUnit::GetDominantShipType() const {
+    std::string name = "cog";
+    int32_t best = 0;
+    for (const auto& subUnit : m_subUnits) {
+        const CSubUnitDefinition* type = subUnit->GetDefinition();
+        if (type && type->GetBaseCannons() > best) {
+            best = type->GetBaseCannons();
+            name = type->GetTag();
+        }
+    }
+    return name;
+}
+
+bool CUnit::IsFitToMove() const {
+    return m_retreating || IsInCombat() || GetSubUnitCount() > 0;
+}
+
+bool CUnit::IsValidOpponent(const CUnit& other) const {
+    if (m_mustLeave || other.m_mustLeave || this == &other) return false;
+    if (m_owner.GetIndex() == other.m_owner.GetIndex()) return false;
+    const std::shared_ptr<CCombat> mine = GetCombat();
+    const std::shared_ptr<CCombat> theirs = other.GetCombat();
+    if (mine && theirs && mine != theirs) return false;
+    if (m_retreating || other.m_retreating) return false;
+    if (IsArmy() != other.IsArmy()) return false;
+    if (m_location && (IsArmy() ? m_location->IsSeaZone() : m_location->IsLand())) return false;
+    const CCountry* owner = CountryOf(m_owner);
+    return owner && owner->IsAtWarWith(other.m_owner);
 }
 
 void CUnit::SetRetreating(bool retreating) {
@@ -84,35 +283,73 @@ void CUnit::UpdateShield() const {
 }
 
 std::unique_ptr<CSubUnit> CUnit::RemoveSubUnit(const CSubUnit& subUnit) {
-    const auto at = std::find_if(m_subUnits.begin(), m_subUnits.end(),
-                                 [&](const std::unique_ptr<CSubUnit>& held) { return held.get() == &subUnit; });
-    if (at == m_subUnits.end()) return nullptr;
-    std::unique_ptr<CSubUnit> taken = std::move(*at);
-    m_subUnits.erase(at);
+    CSubUnitList::Node* node = m_subUnits.FindNodeOf(subUnit);
+    if (!node || node->removed) return nullptr;
+    std::unique_ptr<CSubUnit> taken = std::move(node->value);
+    m_subUnits.Remove(node);
     taken->SetUnit(nullptr);
     return taken;
 }
 
 CArmy::~CArmy() {
-    if (m_transport) m_transport->Disembark(*this);
+    Destroy();
+    if (m_transport) m_transport->UnloadArmy(*this);
 }
 
 CNavy::~CNavy() {
+    Destroy();
     for (CArmy* army : m_carried) army->SetTransport(nullptr);
 }
 
-void CNavy::Embark(CArmy& army) {
+bool CNavy::IsCarryingArmies() const {
+    for (const auto* node = m_carried.GetHead(); node; node = node->next)
+        if (!node->removed) return true;
+    return false;
+}
+
+void CNavy::LoadArmy(CArmy& army) {
     if (army.GetTransport() == this) return;
-    if (army.GetTransport()) army.GetTransport()->Disembark(army);
+    if (army.GetTransport()) army.GetTransport()->UnloadArmy(army);
     m_carried.AddTail(&army);
     army.SetTransport(this);
 }
 
-void CNavy::Disembark(CArmy& army) {
+void CNavy::UnloadArmy(CArmy& army) {
     for (auto* node = m_carried.GetHead(); node; node = node->next) {
         if (node->value != &army || node->removed) continue;
         m_carried.Remove(node);
         army.SetTransport(nullptr);
         return;
+    }
+}
+
+int32_t CNavy::CountCarriedSubUnits() const {
+    int32_t count = 0;
+    for (const auto* node = m_carried.GetHead(); node; node = node->next)
+        if (!node->removed) count += node->value->GetSubUnitCount();
+    return count;
+}
+
+int32_t CNavy::GetTransportCapacity() const {
+    int32_t capacity = 0;
+    for (const auto& ship : GetSubUnits()) capacity += ship->GetTransportCapacity();
+    return capacity;
+}
+
+bool CNavy::CanCarry(const CArmy& army) const {
+    if (army.GetOwner().GetIndex() != GetOwner().GetIndex() || IsInCombat()) return false;
+    return int64_t{army.GetSubUnitCount()} + CountCarriedSubUnits() <= GetTransportCapacity();
+}
+
+void CNavy::DropExcessCargo() {
+    const int32_t capacity = GetTransportCapacity();
+    CListWalk walk(m_carried);
+    while (CountCarriedSubUnits() > capacity) {
+        CArmy* army = nullptr;
+        for (const auto* node = m_carried.GetHead(); node && !army; node = node->next)
+            if (!node->removed && node->value->GetSubUnitCount() > 0) army = node->value;
+        if (!army) return;
+        army->RemoveSubUnit(*army->GetSubUnits().front());
+        if (army->GetSubUnitCount() == 0) GetCurrentGameState().QueueUnitDeletion(*army);
     }
 }

@@ -6,11 +6,17 @@
 // the game's object-id counter that sub-units share. A country owns its units (CCountry::AddUnit); a
 // province only lists those standing in it.
 //
+// A unit owns its sub-units in a CList: a walk that may take sub-units out locks it (CListWalk), and
+// sub-units taken out or deleted during the walk are only marked until it ends; the unit's own
+// iteration passes over marked ones.
+//
 // Saved form (unitblock.cpp), written inside the owner's block under "army" or "navy": "id", "name",
-// "leader" (an id block, only for a real leader), "movement_progress", "path" (the province ids still
-// to walk), "location", "retreat" = yes when retreating, then one "regiment" or "ship" block per
-// sub-unit in order; a navy adds one "army" block per army it carries (those are not written by the
-// owner).
+// "leader" (an id block, only for a real leader), "previous" (only when set), "movement_progress",
+// "arrow_state" (only when not 0), "path" (the province ids still to walk), "location", "retreat" =
+// yes when retreating, then one "regiment" or "ship" block per sub-unit in order; an army adds
+// "invasion" = yes when set, "target" and "staging_province"; a navy adds one "army" block per army it
+// carries (those are not written by the owner), then "at_sea". A unit read without a province to stand
+// in is dropped by its reader with all it holds.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +29,10 @@
 #include "definitions/fixedpoint.h"
 #include "map/selectable.h"
 #include "military/subunit.h"
+#include "military/unitlist.h"
 
 class CArmy;
+class CNavy;
 class CCombat;
 class CCommand;
 class CInGameIdler;
@@ -45,6 +53,47 @@ public:
     virtual CZAMGraphics* GetGraphics() = 0;
 };
 
+// The sub-units of a unit, which owns them. Iteration, size and the positional accessors see only
+// the sub-units not marked removed by a walk in progress.
+class CSubUnitList : public CList<std::unique_ptr<CSubUnit>> {
+public:
+    using Base = CList<std::unique_ptr<CSubUnit>>;
+    class ConstIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::unique_ptr<CSubUnit>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+        ConstIterator() = default;
+        explicit ConstIterator(const Node* node) : m_node(Skip(node)) {}
+        reference operator*() const { return m_node->value; }
+        pointer operator->() const { return &m_node->value; }
+        ConstIterator& operator++() {
+            m_node = Skip(m_node->next);
+            return *this;
+        }
+        bool operator==(const ConstIterator& other) const { return m_node == other.m_node; }
+
+    private:
+        static const Node* Skip(const Node* node) {
+            while (node && node->removed) node = node->next;
+            return node;
+        }
+        const Node* m_node = nullptr;
+    };
+    ConstIterator begin() const { return ConstIterator(GetHead()); }
+    ConstIterator end() const { return ConstIterator(nullptr); }
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    // The n-th sub-unit (0: the first); n must lie below size().
+    const std::unique_ptr<CSubUnit>& operator[](size_t n) const;
+    const std::unique_ptr<CSubUnit>& front() const { return (*this)[0]; }
+    const std::unique_ptr<CSubUnit>& back() const { return (*this)[size() - 1]; }
+    // The node of the sub-unit, not marked; none.
+    Node* FindNodeOf(const CSubUnit& subUnit) const;
+};
+
 class CUnit : public CSelectable, public CReferenceObject {
 public:
     ~CUnit() override;
@@ -59,29 +108,45 @@ public:
     // 0..1.000; "regiment" and "ship" blocks are added as sub-units (a ship in an army or a regiment in
     // a navy is logged and dropped).
     void HandleToken(CReader& reader, int32_t kind) override;
-    // Registers under the id read (none read: a fresh id).
+    // Registers under the id read (none read: a fresh id); the unit enters its province again.
     void PostRead() override;
 
     virtual bool IsArmy() const = 0;
     virtual bool IsNavy() const = 0;
-    // Whether the unit may enter the province: its owner's access, and land for an army, sea or a
-    // port for a navy.
+    virtual CArmy* AsArmy() { return nullptr; }
+    virtual CNavy* AsNavy() { return nullptr; }
+    // Whether the unit may enter the province. The base rule (both kinds, at the end of theirs): a
+    // colonial leader under terra incognita enters undiscovered land; without access no; at war with
+    // the province's owner, as rebels, or where the owner has been, yes; with a colonial leader yes.
+    // An army enters a sea zone only onto a fleet of its owner that may carry it; a navy enters land
+    // only at a port of a controller at peace with its owner and open to it.
     virtual bool CanEnter(const CProvince& province) const;
 
     const CCountryTag& GetOwner() const { return m_owner; }
     // The unit and every sub-unit get the owner.
     void SetOwner(const CCountryTag& owner);
     CProvince* GetLocation() const { return m_location; }
-    void SetLocation(CProvince* location) { m_location = location; }
+    void SetLocation(CProvince* location);
     // Leaves the province it stands in (its unit list) and enters the new one. The combat manager
     // hears of the arrival from the caller that raised or moved the unit, once it is complete.
     void MoveToProvince(CProvince& province);
+    // The province it last came from; none.
+    CProvince* GetPreviousProvince() const { return m_previous; }
+    void SetPreviousProvince(CProvince* province) { m_previous = province; }
+    // The animation state of the move arrow (saved when not 0).
+    int32_t GetArrowState() const { return m_arrowState; }
+    void SetArrowState(int32_t state) { m_arrowState = state; }
+    // The heading the model shows and the one it turns to, in radians.
+    float GetHeading() const { return m_heading; }
+    void SetHeading(float heading) { m_heading = heading; }
+    float GetTargetHeading() const { return m_targetHeading; }
+    void SetTargetHeading(float heading) { m_targetHeading = heading; }
     bool IsRetreating() const { return m_retreating; }
     // Set when the unit may no longer stay where it stands (its province changed hands).
     bool MustLeave() const { return m_mustLeave; }
     void SetMustLeave(bool mustLeave) { m_mustLeave = mustLeave; }
     // Set when the owner's technology brought a new look, for the map to refresh the unit's sprite.
-    void MarkSpriteChanged() { m_spriteChanged = true; }
+    void RequestModelRefresh() { m_spriteChanged = true; }
     bool IsSpriteChanged() const { return m_spriteChanged; }
     void ClearSpriteChanged() { m_spriteChanged = false; }
     // A change of the retreat flag changes the look of the unit's shield.
@@ -108,11 +173,39 @@ public:
     // Appends the sub-unit, which takes the unit's owner and the unit.
     void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);
     int32_t GetSubUnitCount() const { return static_cast<int32_t>(m_subUnits.size()); }
-    const std::vector<std::unique_ptr<CSubUnit>>& GetSubUnits() const { return m_subUnits; }
+    const CSubUnitList& GetSubUnits() const { return m_subUnits; }
     // Takes out and destroys the mercenary sub-units; the number taken.
     int32_t RemoveMercenaries();
+    // Takes out and destroys every sub-unit that is not alive: a navy's always, an army's only
+    // without the flag (a battle keeps its emptied regiments). Both sides of the unit's battle forget
+    // each one first.
+    void RemoveDeadSubUnits(bool keepRegiments);
+
+    // --- Sums over the sub-units (0 for none) ---
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
+    CFixedPoint GetStrengthOfCategory(int32_t category) const;
+    int32_t CountSubUnitsOfCategory(int32_t category) const;
+    CFixedPoint GetAverageMorale() const;
+    // The share of mercenary sub-units.
+    CFixedPoint GetMercenaryShare() const;
+    // The average "sail_speed" of the sub-units' types.
+    CFixedPoint GetAverageSailSpeed() const;
+    // Applies every (matching) sub-unit's pending losses; the men lost.
+    int32_t ApplyPendingLosses();
+    int32_t ApplyPendingLossesOfCategory(int32_t category);
+    // The sum of the sub-units' combat values with the two flags.
+    CFixedPoint GetCombatValue(bool moraleCurve, bool nineTenths) const;
+    // The name of the ship type with the most cannons ("cog" when none has any; the earlier of equals).
+    std::string GetDominantShipType() const;
+
+    // --- Fitness and hostility ---
+    // Retreating, in combat or holding a sub-unit.
+    bool IsFitToMove() const;
+    // Whether combat may set the other unit against this one: different units of different owners,
+    // neither made to leave nor retreating, not in two different live battles, both of one kind,
+    // neither out of its element, and this one's owner at war with the other's.
+    bool IsValidOpponent(const CUnit& other) const;
 
     // --- Reorganisation: taking sub-units out ---
     // Takes the sub-unit out (its unit link cleared) and hands it back; none when the unit does not
@@ -145,7 +238,8 @@ public:
     // A new leg: a besieger leaves its siege, a fighter retreats from its battle; with clear the
     // progress restarts and the old path goes; the provinces are appended.
     void SetPath(const CList<int32_t>& path, bool clear);
-    // Progress 0 and no path; standing in a province of an enemy it may start a siege there.
+    // Progress 0 and no path; standing in a province of an enemy, neither retreating nor fighting, it
+    // may start a siege there.
     void StopMovement();
     // The siege of the unit's province when the unit is among its besiegers; none otherwise.
     std::shared_ptr<CSiegeCombat> GetSiege() const;
@@ -156,32 +250,44 @@ public:
     // The previous leader is let go; a real new one leaves the unit it led (which gets the null
     // leader) and leads this one.
     void SetLeader(CLeader& leader);
+    // An army takes land leaders, a navy naval ones, and neither one that leads another unit.
+    bool CanTakeLeader(const CLeader& leader) const;
     // The leader is gone (destroyed): the unit is left without one.
     void ForgetLeader(const CLeader& leader);
 
 protected:
     CUnit() = default;
+    // What the destruction of an army or navy does first, while the unit is whole: a log line when
+    // random calls are logged, the sub-units deleted, the leader let go, the province left.
+    void Destroy();
 
 private:
     // Tells the province the unit stands in that its shield may have to change.
     void UpdateShield() const;
 
+    // Applies the pending losses of the sub-units the test accepts; the men lost.
+    template <class Matches>
+    int32_t ApplyPendingLossesIf(Matches matches);
+
     std::string m_name;
     CCountryTag m_owner;
     CProvince* m_location = nullptr;
+    int32_t m_locationId = 0;  // the location's id, to tell it from a province of another map
+    CProvince* m_previous = nullptr;
+    int32_t m_arrowState = 0;
+    float m_heading = 0.0f;
+    float m_targetHeading = 0.0f;
     bool m_retreating = false;
     bool m_mustLeave = false;
     bool m_spriteChanged = false;
     CList<int32_t> m_path;
     std::weak_ptr<CCombat> m_combat;
-    std::vector<std::unique_ptr<CSubUnit>> m_subUnits;
+    CSubUnitList m_subUnits;
     CInGameIdler* m_idler = nullptr;
     CUnitMapInterface* m_mapInterface = nullptr;
     CLeader* m_leader = nullptr;
     int32_t m_movementProgress = 0;
 };
-
-class CNavy;
 
 class CArmy final : public CUnit {
 public:
@@ -189,11 +295,30 @@ public:
     ~CArmy() override;
     bool IsArmy() const override { return true; }
     bool IsNavy() const override { return false; }
-    // The fleet that carries it; none on land. Only CNavy::Embark and CNavy::Disembark set it.
+    CArmy* AsArmy() override { return this; }
+    bool CanEnter(const CProvince& province) const override;
+    // The fleet that carries it; none on land. Only CNavy::LoadArmy and CNavy::UnloadArmy set it.
     CNavy* GetTransport() const { return m_transport; }
     void SetTransport(CNavy* navy) { m_transport = navy; }
+    bool IsTransported() const { return m_transport != nullptr; }
+    // The computer player's plans for the army: the province ids it aims at and gathers in (0: none),
+    // and whether it is to invade by sea.
+    int32_t GetTarget() const { return m_target; }
+    void SetTarget(int32_t provinceId) { m_target = provinceId; }
+    int32_t GetStagingProvince() const { return m_stagingProvince; }
+    void SetStagingProvince(int32_t provinceId) { m_stagingProvince = provinceId; }
+    bool IsInvasion() const { return m_invasion; }
+    void SetInvasion(bool invasion) { m_invasion = invasion; }
+
+    // The unit's keys, then "invasion" (when set), "target" and "staging_province".
+    void WriteContents(CWriter& writer) const override;
+    // "target" and "staging_province" a province of the map (any other id reads as none); "invasion".
+    void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
+    int32_t m_stagingProvince = 0;
+    int32_t m_target = 0;
+    bool m_invasion = false;
     CNavy* m_transport = nullptr;
 };
 
@@ -203,19 +328,40 @@ public:
     ~CNavy() override;
     bool IsArmy() const override { return false; }
     bool IsNavy() const override { return true; }
+    CNavy* AsNavy() override { return this; }
+    bool CanEnter(const CProvince& province) const override;
     // The armies on board, in the order they embarked.
     CList<CArmy*>& GetCarriedArmies() { return m_carried; }
     const CList<CArmy*>& GetCarriedArmies() const { return m_carried; }
+    bool IsCarryingArmies() const;
     // Takes the army on board at the end of the list (from any other fleet first); and sets it ashore.
-    void Embark(CArmy& army);
-    void Disembark(CArmy& army);
+    // Neither changes a province's list.
+    void LoadArmy(CArmy& army);
+    void UnloadArmy(CArmy& army);
+    // The regiments of the armies on board.
+    int32_t CountCarriedSubUnits() const;
+    // One regiment per transport ship.
+    int32_t GetTransportCapacity() const;
+    // The army's owner is the fleet's, the fleet is not in combat, and its regiments fit beside those
+    // on board.
+    bool CanCarry(const CArmy& army) const;
+    // While the armies on board hold more regiments than the fleet has room for: the first army with
+    // regiments loses its first one; an army left empty is queued for deletion.
+    void DropExcessCargo();
+    // Months at sea in a row (naval attrition).
+    int32_t GetMonthsAtSea() const { return m_monthsAtSea; }
+    void SetMonthsAtSea(int32_t months) { m_monthsAtSea = months; }
 
-    // The unit's keys, then one "army" block per army on board.
+    // The unit's keys, then one "army" block per army on board, then "at_sea".
     void WriteContents(CWriter& writer) const override;
     // "army": an army of the fleet's owner, read from the block, taken on board and handed to the
-    // owner, which owns it (the armies on board follow their fleet in the owner's list).
+    // owner, which owns it (the armies on board follow their fleet in the owner's list); "at_sea";
+    // a "regiment" is skipped and logged.
     void HandleToken(CReader& reader, int32_t kind) override;
+    // A fleet read without a province drops with the armies it took on board: the owner deletes them.
+    void DropCarriedArmies();
 
 private:
     CList<CArmy*> m_carried;
+    int32_t m_monthsAtSea = 0;
 };

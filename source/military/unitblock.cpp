@@ -32,7 +32,9 @@ void CUnit::WriteContents(CWriter& writer) const {
     CReferenceObject::WriteContents(writer);
     writer.WriteString(KEYWORD_NAME, m_name);
     if (HasLeader()) writer.WriteObjectIdField(KEYWORD_LEADER, GetLeader().GetObjectId());
+    if (m_previous) writer.WriteInt(KEYWORD_PREVIOUS, m_previous->GetId());
     writer.WriteFixed(KEYWORD_MOVEMENT_PROGRESS, m_movementProgress);
+    if (m_arrowState != 0) writer.WriteInt(KEYWORD_ARROW_STATE, m_arrowState);
     std::vector<int32_t> path;
     for (const auto* node = m_path.GetHead(); node; node = node->next)
         if (!node->removed) path.push_back(node->value);
@@ -48,9 +50,14 @@ void CUnit::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_NAME: reader.ReadString(m_name); return;
     case KEYWORD_LOCATION:
         if (!reader.ReadInt(value)) return;
+        // No province: the reader of the whole unit drops it, with one line.
         if (CProvince* province = SavedProvince(value)) MoveToProvince(*province);
-        else LOG(LOG_ERROR) << "The unit " << m_name << " stands in no province " << value << " in "
-                            << reader.GetFileName() << " # " << reader.GetLine() << std::endl;
+        return;
+    case KEYWORD_PREVIOUS:
+        if (reader.ReadInt(value)) m_previous = SavedProvince(value);
+        return;
+    case KEYWORD_ARROW_STATE:
+        if (reader.ReadInt(value)) m_arrowState = value;
         return;
     case KEYWORD_MOVEMENT_PROGRESS:
         if (reader.ReadFixedPoint(value)) m_movementProgress = std::max(value, 0);
@@ -98,13 +105,45 @@ void CUnit::PostRead() {
     EnsureRegistered(*this);
 }
 
+void CArmy::WriteContents(CWriter& writer) const {
+    CUnit::WriteContents(writer);
+    if (m_invasion) writer.WriteBool(KEYWORD_INVASION, true);
+    writer.WriteInt(KEYWORD_TARGET, m_target);
+    writer.WriteInt(KEYWORD_STAGING_PROVINCE, m_stagingProvince);
+}
+
+void CArmy::HandleToken(CReader& reader, int32_t kind) {
+    int32_t value = 0;
+    switch (kind) {
+    case KEYWORD_TARGET:
+        if (reader.ReadInt(value)) m_target = SavedProvince(value) ? value : 0;
+        return;
+    case KEYWORD_STAGING_PROVINCE:
+        if (reader.ReadInt(value)) m_stagingProvince = SavedProvince(value) ? value : 0;
+        return;
+    case KEYWORD_INVASION: m_invasion = ReadYesValue(reader); return;
+    case KEYWORD_ARMY:
+        LOG(LOG_ERROR) << "An army in the army " << GetName() << " in " << reader.GetFileName() << " # "
+                       << reader.GetLine() << "; it is skipped" << std::endl;
+        reader.SkipValue();
+        return;
+    default: CUnit::HandleToken(reader, kind); return;
+    }
+}
+
 void CNavy::WriteContents(CWriter& writer) const {
     CUnit::WriteContents(writer);
     for (const auto* node = m_carried.GetHead(); node; node = node->next)
         if (!node->removed) writer.WriteObject(KEYWORD_ARMY, *node->value);
+    writer.WriteInt(KEYWORD_AT_SEA, m_monthsAtSea);
 }
 
 void CNavy::HandleToken(CReader& reader, int32_t kind) {
+    if (kind == KEYWORD_AT_SEA) {
+        int32_t value = 0;
+        if (reader.ReadInt(value)) m_monthsAtSea = std::max(value, 0);
+        return;
+    }
     if (kind != KEYWORD_ARMY) {
         CUnit::HandleToken(reader, kind);
         return;
@@ -125,6 +164,18 @@ void CNavy::HandleToken(CReader& reader, int32_t kind) {
                        << reader.GetFileName() << "; it is dropped" << std::endl;
         return;
     }
-    Embark(*army);
+    LoadArmy(*army);
     owner->AddUnit(std::move(army));
+}
+
+void CNavy::DropCarriedArmies() {
+    std::vector<CArmy*> carried;
+    for (const auto* node = m_carried.GetHead(); node; node = node->next)
+        if (!node->removed) carried.push_back(node->value);
+    CCountry* owner = GetOwner().GetIndex() > 0 ? GetOwner().GetCountry() : nullptr;
+    for (CArmy* army : carried) {
+        std::unique_ptr<CUnit> held = owner ? owner->RemoveUnit(*army) : nullptr;
+        // Not the owner's (it never should be): at least the fleet lets it go.
+        if (!held) UnloadArmy(*army);
+    }
 }

@@ -64,7 +64,13 @@ bool CUnit::CanMoveTo(const CProvince& province) const {
         !province.GetTemplate().IsNeighbour(m_location->GetId())) {
         return false;
     }
-    return !(IsInCombat() && !province.IsDiscoveredBy(m_owner));
+    if (IsInCombat() && !province.IsDiscoveredBy(m_owner)) return false;
+    // A fleet waits for the armies on board that are still on their way.
+    if (const CNavy* navy = IsNavy() ? static_cast<const CNavy*>(this) : nullptr) {
+        for (const auto* node = navy->GetCarriedArmies().GetHead(); node; node = node->next)
+            if (!node->removed && node->value->IsMoving()) return false;
+    }
+    return true;
 }
 
 CProvince* CUnit::GetDestination() const {
@@ -100,7 +106,7 @@ void CUnit::StopMovement() {
     m_movementProgress = 0;
     m_path.RemoveAll();
     if (wasMoving) UpdateShield();
-    if (!m_location || IsInCombat() || IsInSiege()) return;
+    if (!m_location || m_retreating || IsInCombat() || IsInSiege()) return;
     const CCountry* controller =
         m_location->GetController().GetIndex() == 0 ? nullptr : m_location->GetController().GetCountry();
     if (controller && controller->IsAtWarWith(m_owner)) CCombatManager::GetInstance().HandleUnitArrival(*this, *m_location);
@@ -125,12 +131,18 @@ bool CUnit::HasLeader() const {
 
 void CUnit::SetLeader(CLeader& leader) {
     if (m_leader == &leader) return;
-    if (m_leader) m_leader->SetUnitLink(nullptr);
+    CLeader* old = m_leader;
     m_leader = nullptr;
+    if (old) old->SetUnit(nullptr);
     if (!leader.IsReal()) return;
-    if (CUnit* previous = leader.GetUnit()) previous->m_leader = nullptr;
-    leader.SetUnitLink(this);
+    leader.SetUnit(this);
     m_leader = &leader;
+}
+
+bool CUnit::CanTakeLeader(const CLeader& leader) const {
+    if (IsArmy() && !leader.IsLandLeader()) return false;
+    if (IsNavy() && !leader.IsNavalLeader()) return false;
+    return !(leader.GetUnit() && leader.GetUnit() != this);
 }
 
 void CUnit::ForgetLeader(const CLeader& leader) {

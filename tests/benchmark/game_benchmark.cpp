@@ -1,6 +1,6 @@
 // Measures a running game on the sample world and on the generated large world (some 2,000 provinces
-// and 200 countries, with history): the daily, monthly and yearly passes, saving the game and loading
-// it back. Each world is loaded and its game started at 30 May 1453 as the headless mode starts it;
+// and 200 countries, with history): the daily, monthly and yearly passes, the events' monthly rebuild
+// and daily test on their own, saving the game and loading it back. Each world is loaded and its game started at 30 May 1453 as the headless mode starts it;
 // the sample world's benchmarks run first, then the large world's.
 #include <benchmark/benchmark.h>
 
@@ -14,14 +14,21 @@
 #include "application/headlessgame.h"
 #include "application/ingameidler.h"
 #include "base/exception.h"
+#include "country/country.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "event/eventmanager.h"
+#include "event/eventrecords.h"
 #include "file/memorybuffer.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
 #include "largemap.h"
 #include "log/logfiles.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "mappresentation/graphicalmap.h"
+#include "mappresentation/mapcache.h"
 #include "mappresentation/zamgraphics.h"
 #include "net/session.h"
 #include "platform/posixsystem.h"
@@ -113,6 +120,7 @@ public:
     CGameWorld& operator=(const CGameWorld&) = delete;
 
     EWorld GetKind() const { return m_kind; }
+    CSession& GetSession() { return m_session; }
     bool IsStarted() const { return m_started; }
     const std::string& GetError() const { return m_error; }
 
@@ -165,6 +173,39 @@ void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     for (auto _ : state) game.MonthlyPass();
 }
 
+// The events' monthly rebuild of the candidate lists.
+void BM_EventRebuild(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    for (auto _ : state) GetEventManager().RebuildCandidates();
+}
+
+// The events' test of a day, the countries' and the provinces' days in turn, on the candidates of the
+// month's rebuild. What fires is answered between two days, as the session answers it.
+void BM_EventDay(benchmark::State& state, EWorld kind) {
+    CGameWorld* game = World(state, kind);
+    if (!game) return;
+    CCurrentGameState& current = GetCurrentGameState();
+    const CZAMDate start = current.GetCurrentDate();
+    GetEventManager().RebuildCandidates();
+    int64_t candidates = 0;
+    for (const CCountry* country : current.GetCountries())
+        if (country) candidates += static_cast<int64_t>(country->GetCandidateEvents().GetEvents().size());
+    for (int32_t id = 0; id < current.GetProvinceCount(); ++id)
+        if (const CProvince* province = current.GetProvince(id))
+            candidates += static_cast<int64_t>(province->GetCandidateEvents().GetEvents().size());
+    for (auto _ : state) {
+        GetEventManager().DailyUpdate();
+        state.PauseTiming();
+        game->GetSession().Update();
+        CZAMDate next = current.GetCurrentDate();
+        next.AddDays(1);
+        current.SetCurrentDate(next);
+        state.ResumeTiming();
+    }
+    current.SetCurrentDate(start);
+    state.counters["candidates"] = static_cast<double>(candidates);
+}
+
 void BM_YearlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -194,16 +235,33 @@ void BM_Load(benchmark::State& state, EWorld kind) {
     }
 }
 
+// The world's build of the loaded world's map, its "map.bin" present (the world's load wrote it), on
+// the game's own state: a graphical map of its own is made and destroyed each time.
+void BM_CreateWorld(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CZAMGraphics loadingScreen;
+    for (auto _ : state) {
+        CGraphicalMap graphicalMap;
+        graphicalMap.Init(nullptr, &loadingScreen, *GetMap());
+        if (!graphicalMap.GetProvinceManager().GetMapCache()->WasLoaded()) state.SkipWithError("map.bin was built");
+    }
+}
+
 }  // namespace
 
 // The sample world first, then the large one: each world is loaded once.
+BENCHMARK_CAPTURE(BM_CreateWorld, sample, SampleWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DailyPass, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EventRebuild, sample, SampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EventDay, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_YearlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_YearlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, large, LargeWorld)->Unit(benchmark::kMillisecond);

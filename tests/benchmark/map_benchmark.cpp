@@ -1,5 +1,6 @@
 // Measures the map's heaviest start-up work, the cache build, and the province path searches on a
-// generated map of about 2,000 provinces.
+// generated map of about 2,000 provinces; and the world's build: "map.bin" built and read on that map,
+// and CreateWorld on the sample world with its "map.bin" present.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,7 +15,11 @@
 #include "map/mapprovince.h"
 #include "map/pathfind.h"
 #include "map/provincetemplate.h"
+#include "mappresentation/graphicalmap.h"
+#include "mappresentation/mapcache.h"
+#include "mappresentation/zamgraphics.h"
 #include "military/unit.h"
+#include "persist/records.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
 
@@ -52,6 +57,59 @@ void BM_CacheReuse(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheReuse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// "map.bin" built from the bitmaps of the large map (2048 x 1024) and written.
+void BM_MapBinBuild(benchmark::State& state) {
+    GetLargeMap();
+    CMap& map = *CreateMap(nullptr);
+    for (auto _ : state) {
+        std::filesystem::remove("map/cache/map.bin");
+        const float before = GetWorkingSetKB();
+        auto cache = LoadOrBuildMapCache(map);
+        state.counters["RAM KB"] = GetWorkingSetKB() - before;
+        if (cache->WasLoaded()) state.SkipWithError("read instead of built");
+    }
+    DestroyMap();
+}
+BENCHMARK(BM_MapBinBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same file read on the next start.
+void BM_MapBinRead(benchmark::State& state) {
+    GetLargeMap();
+    CMap& map = *CreateMap(nullptr);
+    LoadOrBuildMapCache(map);
+    for (auto _ : state) {
+        auto cache = LoadOrBuildMapCache(map);
+        if (!cache->WasLoaded()) state.SkipWithError("built instead of read");
+    }
+    DestroyMap();
+}
+BENCHMARK(BM_MapBinRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The per-pixel tables the cache is built from, taken from the loaded map (part of every start).
+void BM_MapCacheSource(benchmark::State& state) {
+    GetLargeMap();
+    CMap& map = *CreateMap(nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(SMapCacheSource::FromMap(map));
+    DestroyMap();
+}
+BENCHMARK(BM_MapCacheSource)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole world's build on the large map with its "map.bin" present, headless.
+void BM_CreateWorldLargeMap(benchmark::State& state) {
+    GetLargeMap();
+    CZAMGraphics loadingScreen;
+    CMap& map = *CreateMap(&loadingScreen);
+    { CGraphicalMap first; first.Init(nullptr, &loadingScreen, map); }
+    for (auto _ : state) {
+        const float before = GetWorkingSetKB();
+        CGraphicalMap graphicalMap;
+        graphicalMap.Init(nullptr, &loadingScreen, map);
+        state.counters["RAM KB"] = GetWorkingSetKB() - before;
+    }
+    DestroyMap();
+}
+BENCHMARK(BM_CreateWorldLargeMap)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Army paths between land provinces far apart (pairs without a connection count too: they search
 // their whole landmass).
 void BM_ArmyPathSearch(benchmark::State& state) {
@@ -61,14 +119,19 @@ void BM_ArmyPathSearch(benchmark::State& state) {
     army.SetOwner(CCountryDatabase::GetInstance().AddCountry("BEN"));
     CPathFind finder;
     int64_t found = 0;
+    int64_t searches = 0;
     for (auto _ : state) {
         for (int32_t start = 1; start < facts.landCount; start += facts.landCount / 10) {
             const int32_t goal = facts.landCount - start;
             CList<int32_t> path;
             found += finder.FindPath(army, *map.GetProvince(start), *map.GetProvince(goal), path);
+            ++searches;
         }
     }
     state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+    // The time of one search of the set, on average (an iteration runs the whole set).
+    state.counters["per_search"] = benchmark::Counter(static_cast<double>(searches),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     DestroyMap();
 }
 BENCHMARK(BM_ArmyPathSearch)->Unit(benchmark::kMicrosecond);

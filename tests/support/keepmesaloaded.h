@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 inline void KeepMesaLoaded() {
     for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
                                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {

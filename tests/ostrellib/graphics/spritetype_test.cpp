@@ -325,15 +325,16 @@ TEST_F(Sprites, KeepTheFilesTransparencyChoice) {
     }
 }
 
-// The sample world's .gfx files read into the engine's graphics object without a line in the log, and
-// every image they name is in the sample data.
+// The sample world's .gfx files of the engine's own types read into the engine's graphics object
+// without a line in the log, and every image they name is in the sample data. "map.gfx" holds the
+// game's province types, which only the game's factory makes: the game's suite reads it.
 TEST_F(EngineGraphicsTest, ReadsTheSampleInterface) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/gfx/fonts")) {
         Put("gfx/fonts/" + entry.path().filename().string(), ReadTestFile(entry.path().string()));
     }
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/interface")) {
-        if (entry.path().extension() != ".gfx") continue;
+        if (entry.path().extension() != ".gfx" || entry.path().filename() == "map.gfx") continue;
         ++files;
         EXPECT_TRUE(ReadText(*graphics, ReadTestFile(entry.path().string()))) << entry.path();
     }

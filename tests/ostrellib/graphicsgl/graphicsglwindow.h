@@ -81,13 +81,15 @@ protected:
         }
         const SGfxPixels actual = GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
         const char* update = std::getenv("OSTREL_UPDATE_GOLDEN");
-        return CheckGoldenPicture(actual, std::string(OSTREL_FIXTURES) + "/../ostrellib/graphicsgl/" + name + ".png",
+        return CheckGoldenPicture(actual, std::string(OSTREL_FIXTURES) + "/../ostrellib/" + goldenFolder + "/" + name + ".png",
                                   std::filesystem::canonical("/proc/self/exe").parent_path(), name,
                                   update != nullptr && std::string(update) == "1");
     }
 
     SDL_Window* window = nullptr;
     CGraphicsSettings settings;
+    // The test folder (under tests/ostrellib) whose golden pictures CompareWithGolden reads.
+    std::string goldenFolder = "graphicsgl";
 
 private:
     int m_width;

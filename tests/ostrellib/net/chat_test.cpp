@@ -151,9 +151,9 @@ TEST_F(Chat, TheTextBufferRefusesTextOnceItIsFull) {
     EXPECT_EQ(text.GetMaximumLength(), CTextBuffer::DEFAULT_MAXIMUM_LENGTH);
     text.SetMaximumLength(5);
     text.InsertText("abcd");
-    text.InsertText("efgh");  // tested before inserting: the text may end above the limit
+    text.InsertText("efgh");  // only what fits goes in
     text.InsertText("ij");
-    EXPECT_EQ(text.GetRawText(), "abcdefgh");
+    EXPECT_EQ(text.GetRawText(), "abcde");
     text.SetText("xy");
     EXPECT_EQ(text.GetRawText(), "xy");
 }

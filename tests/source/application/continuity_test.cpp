@@ -11,6 +11,7 @@
 // tolerance of every country follows the religions of its provinces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,13 @@
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/religion.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
 #include "event/effect.h"
 #include "event/event.h"
 #include "event/eventmanager.h"
 #include "event/eventoptioncommand.h"
+#include "event/eventrecords.h"
 #include "event/eventscope.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/courtcommands.h"
@@ -55,6 +59,22 @@ constexpr int32_t PlayedDays = 400;
 constexpr int32_t ExpenseEvents = 20;
 // The unit category of transports.
 constexpr int32_t TransportCategory = 6;
+
+// The in-game screen, which notes at each day's hook (inside the daily pass, after the events' test) the
+// event firings recorded that day and those of earlier days still open.
+class CEventNotingScreen final : public CInGameIdler {
+public:
+    void OnNewDay() override {
+        const CCurrentGameState& game = GetCurrentGameState();
+        for (const SEventFiring& firing : game.GetEventFirings().GetRecords()) {
+            if (firing.date == game.GetCurrentDate()) fired.push_back(firing.eventId);
+            else ++openFromEarlierDays;
+        }
+    }
+
+    std::vector<int32_t> fired;
+    int32_t openFromEarlierDays = 0;
+};
 
 // A game as the headless mode runs it: a local session and the in-game screen on it, at the fastest
 // speed. The screen lets go of the game state when the run ends.
@@ -89,6 +109,7 @@ public:
         return GetCurrentGameState().IsGameStarted();
     }
     bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
+    const CEventNotingScreen& GetScreen() const { return m_screen; }
     // The session executes what was posted.
     void Update() { m_session.Update(); }
     // An order of a player, executed as the session executes it.
@@ -104,7 +125,7 @@ private:
     }
 
     CSession m_session;
-    CInGameIdler m_screen;
+    CEventNotingScreen m_screen;
 };
 
 CCountry& Country(const char* code) {
@@ -442,4 +463,123 @@ country_event = { id = 9801 is_triggered_only = yes title = "EVT_T" desc = "EVT_
     }
     EXPECT_TRUE(here == readBack) << FirstDifference(here, readBack);
     EXPECT_FALSE(here == saved) << "the option changed nothing";
+}
+
+// A year from each bookmark: the sample events fire, and every firing, all of them for countries the
+// computer plays, is answered by the option command that the computer player posts, executed before
+// the next day; the run saves.
+TEST_F(RunningGame, AYearFromEachBookmarkFiresSampleEventsThatTheComputerAnswersByCommand) {
+    for (const char* bookmark : {"1400.1.1", "1453.5.30"}) {
+        CHeadlessRun run;
+        ASSERT_TRUE(run.Start(bookmark)) << bookmark;
+        ASSERT_TRUE(run.Play(365)) << bookmark;
+        const std::vector<int32_t>& fired = run.GetScreen().fired;
+        EXPECT_FALSE(fired.empty()) << bookmark;
+        for (const int32_t id : fired) EXPECT_LT(id, 9000) << bookmark << ": not a sample event";
+        // A firing waits for its command only until the day's orders have run.
+        EXPECT_EQ(run.GetScreen().openFromEarlierDays, 0) << bookmark;
+        EXPECT_TRUE(GetCurrentGameState().GetEventFirings().GetRecords().empty()) << bookmark;
+        const std::string saved = Save("year.zam");
+        EXPECT_NE(saved.find("candidate_events="), std::string::npos) << bookmark;
+    }
+}
+
+// A royal marriage made in the middle of a month is counted before the next day's passes, as a game
+// loaded from a save made then counts it: an event that fires (a gift to the treasury each time) while
+// the country has no royal marriage stops firing at once, in straight play and after loading alike.
+TEST_F(RunningGame, ARelationMadeInTheMiddleOfAMonthIsCountedAsALoadedGameCountsIt) {
+    constexpr int32_t Id = 9811;
+    if (!FindEvent(Id)) {
+        GetEventManager().ReadEvents(*database_test::ReaderOver("relationevents.txt", R"(
+country_event = { id = 9811 trigger = { has_country_flag = unmarried_test NOT = { num_of_royal_marriages = 1 } }
+    title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" treasury = 1 } }
+)"), "relationevents.txt");
+    }
+    CHeadlessRun run;
+    ASSERT_TRUE(run.Start("1453.5.30"));
+    // Two countries with land and without a royal marriage.
+    std::vector<CCountryTag> unmarried;
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+        if (country && country->GetTag().IsValid() && !country->GetOwnedProvinces().empty() &&
+            country->GetNumRoyalMarriages() == 0 && unmarried.size() < 2)
+            unmarried.push_back(country->GetTag());
+    }
+    ASSERT_EQ(unmarried.size(), 2u);
+    CCountry& bride = *unmarried[0].GetCountry();
+    bride.GetFlags().SetFlag("unmarried_test");
+    const auto firings = [&run, Id] {
+        return std::count(run.GetScreen().fired.begin(), run.GetScreen().fired.end(), Id);
+    };
+    // Past the month's rebuild, into June.
+    ASSERT_TRUE(run.Play(10));
+    ASSERT_GT(firings(), 0) << "the event never fired";
+    auto marriage = std::make_shared<CRoyalMarriage>();
+    marriage->Set(unmarried[0], unmarried[1], GetCurrentGameState().GetCurrentDate());
+    GetCurrentGameState().GetDiplomacy().AddRelation(marriage);
+    const std::string married = Save("married.zam");
+    const auto before = firings();
+    ASSERT_TRUE(run.Play(10));
+    EXPECT_EQ(bride.GetNumRoyalMarriages(), 1);
+    EXPECT_EQ(firings(), before) << "the event fired after the marriage";
+    const std::string straight = Save("straightmarried.zam");
+
+    CHeadlessRun loaded;
+    ASSERT_TRUE(loaded.Load(PathOf("married.zam")));
+    ASSERT_TRUE(loaded.StartLoaded());
+    ASSERT_TRUE(loaded.Play(10));
+    const std::string reloaded = Save("reloadedmarried.zam");
+    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+}
+
+// A city given away in the middle of a month leaves its old owner's count of cities before the next
+// day's passes, as a game loaded from a save made then counts it: an event that fires (a gift to the
+// treasury each time) while the country holds all its cities stops firing at once, in straight play and
+// after loading alike.
+TEST_F(RunningGame, AProvinceGivenAwayInTheMiddleOfAMonthIsCountedAsALoadedGameCountsIt) {
+    constexpr int32_t Id = 9812;
+    CHeadlessRun run;
+    ASSERT_TRUE(run.Start("1453.5.30"));
+    // A country of at least two cities, and another country.
+    CCountry* giver = nullptr;
+    CCountry* taker = nullptr;
+    for (CCountry* country : GetCurrentGameState().GetCountries()) {
+        if (!country || !country->GetTag().IsValid() || country->GetOwnedProvinces().empty()) continue;
+        if (!giver && country->GetNumCities() >= 2) giver = country;
+        else if (!taker) taker = country;
+    }
+    ASSERT_TRUE(giver && taker);
+    const int32_t cities = giver->GetNumCities();
+    if (!FindEvent(Id)) {
+        GetEventManager().ReadEvents(*database_test::ReaderOver("cityevents.txt", R"(
+country_event = { id = 9812 trigger = { has_country_flag = giving_test num_of_cities = )" + std::to_string(cities) + R"( }
+    title = "EVT_T" desc = "EVT_D" option = { name = "EVT_A" treasury = 1 } }
+)"), "cityevents.txt");
+    }
+    giver->GetFlags().SetFlag("giving_test");
+    const auto firings = [&run, Id] {
+        return std::count(run.GetScreen().fired.begin(), run.GetScreen().fired.end(), Id);
+    };
+    // Past the month's rebuild, into June.
+    ASSERT_TRUE(run.Play(10));
+    ASSERT_GT(firings(), 0) << "the event never fired";
+    CProvince* city = nullptr;
+    for (const int32_t id : giver->GetOwnedProvinces()) {
+        CProvince* province = GetCurrentGameState().GetProvince(id);
+        if (province && province->IsCity() && id != giver->GetCapitalId()) city = province;
+    }
+    ASSERT_NE(city, nullptr);
+    city->SetOwnerAndController(taker->GetTag(), GetCurrentGameState().GetCurrentDate(), true);
+    const std::string given = Save("given.zam");
+    const auto before = firings();
+    ASSERT_TRUE(run.Play(10));
+    EXPECT_EQ(giver->GetNumCities(), cities - 1);
+    EXPECT_EQ(firings(), before) << "the event fired after the city was given away";
+    const std::string straight = Save("straightgiven.zam");
+
+    CHeadlessRun loaded;
+    ASSERT_TRUE(loaded.Load(PathOf("given.zam")));
+    ASSERT_TRUE(loaded.StartLoaded());
+    ASSERT_TRUE(loaded.Play(10));
+    const std::string reloaded = Save("reloadedgiven.zam");
+    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
 }

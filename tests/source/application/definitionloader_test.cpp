@@ -53,6 +53,7 @@
 #include "platform/systeminterface.h"
 #include "message/messagehandler.h"
 #include "military/subunitdefinition.h"
+#include "mappresentation/graphicalmap.h"
 #include "samplegame.h"
 #include "testsupport.h"
 #include "text/textdatabase.h"
@@ -437,7 +438,9 @@ std::unique_ptr<CSampleWorld> DefinitionLoaderWithMap::s_world;
 
 // Every key that the map looks up in the text database.
 std::vector<std::string> MapTextKeys(const CMap& map) {
-    std::vector<std::string> keys = {"CALC_PATHS", "PORT"};
+    std::vector<std::string> keys = {"CALC_PATHS",     "PORT",          "CREATING_PROVINCE", "CREATING_THE_WORLD",
+                                     "CREATING_TEXTS", "CREATING_TREES", "CREATING_BORDERS", "CREATING_RIVERS",
+                                     "MAP_PROPERLY_INIT"};
     for (int32_t id = 1; id < map.GetTemplateCount(); ++id) keys.push_back("PROV" + std::to_string(id));
     for (const CTerrain* terrain : map.GetTerrains()) keys.push_back(terrain->GetName());
     for (const CContinent* continent : map.GetContinents()) keys.push_back(continent->GetName());
@@ -471,7 +474,7 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     // A lookup adds a missing key to the database: the tables alone must have every key.
     InitSampleTexts(1);
     const std::vector<std::string> keys = MapTextKeys(Map());
-    EXPECT_EQ(keys.size(), 2u + 60u + 10u + 4u);
+    EXPECT_EQ(keys.size(), 2u + 7u + 60u + 10u + 4u);
     for (const std::string& key : keys) EXPECT_TRUE(GetTextDatabase().HasKey(key)) << key;
     // The loading screen showed the calculation of the caches exactly when they were not current.
     // Then the events, after the natives.
@@ -645,6 +648,38 @@ TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTh
 }
 
 // Last of the suite: it releases the map and starts again.
+// The world's build sets the coastal flags that the provinces' modifiers read: a land province beside a
+// sea zone is coastal, an inland one is not, and a sea zone beside land is coastal sea.
+TEST_F(DefinitionLoaderWithMap, TheWorldsBuildFlagsTheCoasts) {
+    const size_t shown = s_world->GetGraphics().GetLoadingScreenTexts().size();
+    ASSERT_NE(InitGraphicalMap(nullptr, &s_world->GetGraphics()), nullptr);
+    int32_t inland = 0;
+    for (int32_t id = 1; id < Map().GetTemplateCount(); ++id) {
+        const CProvinceTemplate& provinceTemplate = *Map().GetTemplate(id);
+        bool seaNeighbour = false, landNeighbour = false;
+        for (const SAdjacency& adjacency : provinceTemplate.GetAdjacencies()) {
+            const CProvinceTemplate* neighbour = Map().GetTemplate(adjacency.neighbour);
+            if (neighbour == nullptr) continue;
+            (neighbour->IsLand() ? landNeighbour : seaNeighbour) = true;
+        }
+        if (provinceTemplate.IsLand()) {
+            if (seaNeighbour) {
+                EXPECT_TRUE(provinceTemplate.IsCoastalDisplay()) << id;
+            }
+            if (!provinceTemplate.IsCoastalDisplay()) ++inland;
+        } else if (!provinceTemplate.GetPixels().empty()) {
+            EXPECT_EQ(provinceTemplate.IsSeaDisplay(), landNeighbour) << id;
+        }
+    }
+    EXPECT_GT(inland, 0);
+    const std::vector<std::string>& texts = s_world->GetGraphics().GetLoadingScreenTexts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown), texts.end()),
+              (std::vector<std::string>{"Creating provinces...", "Creating the world...", "Creating texts...",
+                                        "Planting trees...", "Drawing borders...", "Creating rivers...",
+                                        "The map is ready."}));
+    DestroyGraphicalMap();
+}
+
 TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     EXPECT_FALSE(Map().IsCacheOutdated());
     GetCurrentGameState();  // as in a running game

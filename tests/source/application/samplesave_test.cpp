@@ -23,6 +23,8 @@
 #include "definitions/religion.h"
 #include "diplomacy/papacy.h"
 #include "map/province.h"
+#include "diplomacy/battleresult.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "military/leader.h"
 #include "history/historydatabase.h"
@@ -132,6 +134,40 @@ TEST_F(SampleSave, TheStartSeedsTheCollegeAsTheSeedDecides) {
         EXPECT_TRUE(runs[0] == runs[1]) << bookmark;
         EXPECT_EQ(controllers[0], controllers[1]) << bookmark;
     }
+}
+
+TEST_F(SampleSave, TheWarsOfTheSecondBookmarkStartWithoutTheirFutureAndComeBackWithTheSave) {
+    const auto battles = [](const CWar& war) {
+        std::vector<std::string> names;
+        for (const CBattleResult* battle : war.GetBattles()) names.push_back(battle->GetName());
+        return names;
+    };
+    const auto listed = [](const CList<CWar*>& wars) {
+        std::vector<std::string> names;
+        for (const CWar* war : wars) names.push_back(war->GetName());
+        return names;
+    };
+    PlayFrom("1453.5.30", 0);
+    const CCurrentGameState& game = GetCurrentGameState();
+    ASSERT_EQ(listed(game.GetActiveWars()), std::vector<std::string>{"The Steppe Raids"});
+    EXPECT_EQ(listed(game.GetPreviousWars()), std::vector<std::string>{"The War of the Karvan March"});
+    const CWar& steppe = *game.GetActiveWars().GetHead()->value;
+    EXPECT_EQ(steppe.GetStartDate(), CZAMDate(std::string("1452.9.1")));
+    // The battle of 1454 has left the war and the war-history head; the one of 1453 counts.
+    EXPECT_EQ(battles(steppe), std::vector<std::string>{"Velsk"});
+    EXPECT_EQ(steppe.GetLastHistoryDate(), CZAMDate(std::string("1453.2.10")));
+    for (const auto& entry : GetHistoryDatabase().GetWarHistoryHead().GetEntries())
+        EXPECT_FALSE(entry->GetDate() > game.GetCurrentDate()) << entry->GetDate().ToString();
+
+    const std::string saved = Save("wars.zam");
+    EXPECT_NE(saved.find("active_war="), std::string::npos);
+    EXPECT_NE(saved.find("previous_war="), std::string::npos);
+    ASSERT_TRUE(GetCurrentGameState().LoadFromFile(CProgramPath(Game().Join("wars.zam"))));
+    const CCurrentGameState& loaded = GetCurrentGameState();
+    ASSERT_EQ(listed(loaded.GetActiveWars()), std::vector<std::string>{"The Steppe Raids"});
+    EXPECT_EQ(listed(loaded.GetPreviousWars()), std::vector<std::string>{"The War of the Karvan March"});
+    // A loaded war counts the battles of its history again.
+    EXPECT_EQ(battles(*loaded.GetActiveWars().GetHead()->value), std::vector<std::string>{"Velsk"});
 }
 
 TEST_F(SampleSave, HistoricalAdvisorsLeaveTheAdvisorCounterOut) {

@@ -34,11 +34,10 @@ protected:
         ShutdownIdRegistry();
     }
     // An army of one regiment of that strength for the country.
+    // An army of that many full regiments (a regiment holds at most 1.000).
     void AddArmy(CCountry& country, int32_t strength) {
         auto army = std::make_unique<CArmy>();
-        auto regiment = std::make_unique<CRegiment>(m_pikes.get());
-        regiment->SetStrength(CFixedPoint(strength));
-        army->AddSubUnit(std::move(regiment));
+        for (int32_t n = 0; n < strength; ++n) army->AddSubUnit(std::make_unique<CRegiment>(m_pikes.get()));
         country.AddUnit(std::move(army));
     }
 

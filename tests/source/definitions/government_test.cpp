@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -51,18 +52,29 @@ TEST_F(PoliciesAndGovernments, APositionScalesTheStepAndOneEnd) {
     EXPECT_EQ(CPolicyDatabase::GetInstance().FindPolicy("nonesuch"), nullptr);
     EXPECT_FALSE(CNullPolicy::GetInstance().IsValid());
     struct Case { const char* policy; int32_t position; int32_t stored; int32_t tax; int32_t trade; };
+    // A new slider set once, and one slider per policy moved from case to case (to the position it
+    // holds, and to the same clamped end from beyond it, too), hold the same values.
+    CPolicy crown(Policy("crown"));
+    CPolicy faith(Policy("faith"));
     for (auto c : std::initializer_list<Case>{{"crown", 3, 3, 30, 60},
+                                              {"crown", 3, 3, 30, 60},
                                               {"crown", -2, -2, -20, 0},
                                               {"crown", 9, 5, 50, 100},
+                                              {"crown", 5, 5, 50, 100},
                                               {"crown", -7, -5, -50, 0},
                                               {"crown", 0, 0, 0, 0},
+                                              {"crown", 3, 3, 30, 60},
+                                              {"faith", 0, 0, 0, 0},
                                               {"faith", -4, -4, -40 + 200, 0}}) {
-        CPolicy slider(Policy(c.policy));
-        slider.SetValue(c.position);
-        EXPECT_EQ(slider.GetPosition(), c.stored) << c.position;
-        EXPECT_EQ(slider.GetValue(MODIFIER_GLOBAL_TAX_MODIFIER).GetRaw(), c.tax) << c.policy << c.position;
-        EXPECT_EQ(slider.GetValue(MODIFIER_TRADE_EFFICIENCY).GetRaw(), c.trade) << c.policy << c.position;
-        EXPECT_EQ(slider.GetName(), c.policy);
+        CPolicy fresh(Policy(c.policy));
+        CPolicy& moved = c.policy == std::string("crown") ? crown : faith;
+        for (CPolicy* slider : {&fresh, &moved}) {
+            slider->SetValue(c.position);
+            EXPECT_EQ(slider->GetPosition(), c.stored) << c.position;
+            EXPECT_EQ(slider->GetValue(MODIFIER_GLOBAL_TAX_MODIFIER).GetRaw(), c.tax) << c.policy << c.position;
+            EXPECT_EQ(slider->GetValue(MODIFIER_TRADE_EFFICIENCY).GetRaw(), c.trade) << c.policy << c.position;
+            EXPECT_EQ(slider->GetName(), c.policy);
+        }
     }
 }
 

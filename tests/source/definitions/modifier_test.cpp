@@ -2,8 +2,11 @@
 // sources, and the exact bytes of their coloured texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "definitions/modifier.h"
 #include "definitions/modifierdefinition.h"
@@ -237,6 +240,26 @@ TEST_F(Modifiers, MultiplyAndScaleTruncateTowardZero) {
         scaled.Scale(Raw(c.factor));
         EXPECT_EQ(scaled.GetValue(MODIFIER_TRADE_INCOME).GetRaw(), c.result) << c.value << " x " << c.factor;
         EXPECT_TRUE(scaled.GetSources().IsEmpty());
+    }
+}
+
+TEST_F(Modifiers, ScaleReachesEveryTypeWhereverTheValuesLie) {
+    const int32_t count = CModifier().GetCount();
+    ASSERT_GT(count, 9);
+    // Which types hold a value: every one, the first, the last, two in one run of zeros far apart.
+    struct Case { const char* name; std::vector<int32_t> types; };
+    std::vector<int32_t> every(static_cast<size_t>(count));
+    for (int32_t type = 0; type < count; ++type) every[static_cast<size_t>(type)] = type;
+    for (const Case& c : std::initializer_list<Case>{
+             {"every", every}, {"first", {0}}, {"last", {count - 1}}, {"apart", {1, count - 2}}, {"none", {}}}) {
+        CModifier scaled;
+        for (const int32_t type : c.types) scaled.SetValue(type, Raw(type % 2 == 0 ? 1001 + type : -3 - type));
+        scaled.Scale(Raw(1500));
+        for (int32_t type = 0; type < count; ++type) {
+            const bool holds = std::find(c.types.begin(), c.types.end(), type) != c.types.end();
+            const int64_t value = !holds ? 0 : type % 2 == 0 ? 1001 + type : -3 - type;
+            EXPECT_EQ(scaled.GetValue(type).GetRaw(), value * 1500 / 1000) << c.name << " " << type;
+        }
     }
 }
 

@@ -10,18 +10,50 @@
 #include "diplomacy/declarewaraction.h"
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
+#include "../history/historytestsupport.h"
+#include "ai/aisubscriber.h"
+#include "../definitions/databasetestsupport.h"
+#include "file/memorybuffer.h"
+#include "message/messagehandler.h"
 #include "relations.h"
+#include "text/textdatabase.h"
 
 namespace {
 
 class War : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* code : {"AAA", "BBB", "CCC"}) m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
+        for (const char* code : {"AAA", "BBB", "CCC", "VAL", "KAR"})
+            m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
+        GetCurrentGameState().SetupCountries();
+        // The war names of the tests: the key's letter, then the parameters.
+        const std::string table =
+            "NORMAL_WAR_NAME;N:$ORDER$$FIRST$/$SECOND$/$TARGET$;;;;;;;;;;;;;x\n"
+            "AGRESSION_WAR_NAME;A:$ORDER$$FIRST$/$SECOND$/$TARGET$;;;;;;;;;;;;;x\n"
+            "REVOLUTION_WAR_NAME;R:$ORDER$$FIRST$/$SECOND$/$TARGET$;;;;;;;;;;;;;x\n"
+            "SUCCESSION_WAR_NAME;S:$ORDER$$FIRST$/$SECOND$/$TARGET$;;;;;;;;;;;;;x\n"
+            "ST;st;;;;;;;;;;;;;x\nND;nd;;;;;;;;;;;;;x\nRD;rd;;;;;;;;;;;;;x\nTH;th;;;;;;;;;;;;;x\n";
+        InitTextDatabase(CMemoryBuffer(table.data(), table.size()), 1);
     }
     void TearDown() override {
+        SetTextDatabase(nullptr);
+        CMessageHandler::Release();
         DestroyCurrentGameState();
         ReleaseDefinitionDatabases();
+    }
+    // The name the tests' texts give: the key's letter, the order, the three names.
+    std::string Name(const char* letter, const std::string& order, size_t first, size_t second,
+                     const CCountryTag& target = CCountryTag()) const {
+        const std::string targetName = target.GetCountry() ? target.GetCountry()->GetName() : target.GetName();
+        return std::string(letter) + ":" + order + m_tags[first].GetCountry()->GetName() + "/" +
+               m_tags[second].GetCountry()->GetName() + "/" + targetName;
+    }
+    // A war listed in the game (active or previous) with the sides given by index.
+    CWar& MakeWar(const std::vector<size_t>& attackers, const std::vector<size_t>& defenders, bool active = true) {
+        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>(), active);
+        for (size_t index : attackers) war.AddAttacker(m_tags[index]);
+        for (size_t index : defenders) war.AddDefender(m_tags[index]);
+        return war;
     }
     CCountry& Country(size_t index) { return *m_tags[index].GetCountry(); }
 
@@ -42,7 +74,65 @@ TEST_F(War, ADeclarationStartsTheWarOnBothSides) {
     EXPECT_TRUE(Country(1).IsAtWar());
     EXPECT_FALSE(Country(2).IsAtWar());
     EXPECT_EQ(GetCurrentGameState().GetActiveWars().GetCount(), 1);
-    EXPECT_EQ(war->GetName(), Country(0).GetName() + " vs " + Country(1).GetName());
+    EXPECT_EQ(war->GetName(), Name("N", "", 0, 1));
+    // Both joined on record, on the declaration's day of the game.
+    ASSERT_EQ(war->GetHistory().GetEntries().size(), 2u);
+    EXPECT_EQ(war->GetHistory().GetEntries()[0]->GetEntries().front()->GetType(), KEYWORD_ADD_ATTACKER);
+    EXPECT_EQ(war->GetHistory().GetEntries()[1]->GetEntries().front()->GetType(), KEYWORD_ADD_DEFENDER);
+}
+
+TEST_F(War, AWarWithoutCasusBelliIsAnAggression) {
+    CWar* war = DeclareWar(m_tags[0], m_tags[1], CZAMDate("1460.2.3"), false);
+    ASSERT_NE(war, nullptr);
+    EXPECT_EQ(war->GetName(), Name("A", "", 0, 1));
+}
+
+TEST_F(War, TheOrderOfANameCountsTheWarsBeforeOfTheSamePattern) {
+    struct Case {
+        int32_t n;
+        std::string order;
+    };
+    for (const Case& c : {Case{1, ""}, Case{2, "2nd "}, Case{3, "3rd "}, Case{4, "4th "}, Case{11, "11th "},
+                          Case{12, "12th "}, Case{13, "13th "}, Case{21, "21st "}, Case{111, "111st "}}) {
+        GetCurrentGameState().Reset();
+        // The earlier wars have ended: their names still count.
+        for (int32_t n = 1; n < c.n; ++n) {
+            CWar& earlier = GetCurrentGameState().AddWar(std::make_shared<CWar>(), false);
+            earlier.SetName(Name("N", n == 1 ? std::string() : std::to_string(n) + (n >= 11 && n <= 13 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th") + " ", 0, 1));
+        }
+        CWar& war = MakeWar({0}, {1});
+        war.GenerateName(false, false, true);
+        EXPECT_EQ(war.GetName(), Name("N", c.order, 0, 1)) << c.n;
+    }
+}
+
+TEST_F(War, ANameTextWithoutItsOrderNamesTheNextWarTheSame) {
+    for (const std::string table : {"NORMAL_WAR_NAME;The Long War;;;;;;;;;;;;;x\n", "ST;st;;;;;;;;;;;;;x\n"}) {
+        GetCurrentGameState().Reset();
+        InitTextDatabase(CMemoryBuffer(table.data(), table.size()), 1);
+        CWar& first = MakeWar({0}, {1});
+        first.GenerateName(false, false, true);
+        CWar& second = MakeWar({2}, {3});
+        second.GenerateName(false, false, true);
+        EXPECT_EQ(second.GetName(), first.GetName()) << table;
+    }
+}
+
+TEST_F(War, TheKeyAndTheTargetFollowTheKindOfWar) {
+    CWar& war = MakeWar({0, 2}, {1});
+    struct Case {
+        bool succession;
+        bool revolution;
+        bool justified;
+        std::string name;
+    };
+    for (const Case& c : {Case{true, false, false, Name("S", "", 0, 1, m_tags[2])},
+                          Case{false, true, true, Name("R", "", 0, 1)}, Case{false, false, true, Name("N", "", 0, 1)},
+                          Case{false, false, false, Name("A", "", 0, 1)}}) {
+        war.GenerateName(c.succession, c.revolution, c.justified);
+        EXPECT_EQ(war.GetName(), c.name);
+        war.SetName(std::string());
+    }
 }
 
 TEST_F(War, ADeclarationThatCannotStandIsRefused) {
@@ -107,6 +197,109 @@ TEST_F(War, LeavingOneOfTwoWarsKeepsWhatTheOtherStillHolds) {
     EXPECT_TRUE(Country(0).IsAtWar());
     EXPECT_FALSE(Country(2).GetRelation(m_tags[0]).IsWarAlly());
     EXPECT_FALSE(Country(0).GetRelation(m_tags[2]).IsWarAlly());
+}
+
+TEST_F(War, ANewcomerTakesTheLeadUnlessAHumanIndependentCountryLeads) {
+    CMessageHandler::GetInstance().ReadMessageTypes(database_test::ReaderOver(
+        "messagetypes.txt", "ALLYTAKEOVER = { }\nALLYTAKEOVERWE = { }\n"));
+    GetCurrentGameState().SetGameStarted(true);
+    struct Case {
+        const char* what;
+        bool emptySide;
+        int32_t leaderController;
+        bool leaderVassal;
+        bool multiPartySuccession;
+        bool head;
+    };
+    for (const Case& c : {Case{"human independent leader", false, CONTROLLER_LOCAL_HUMAN, false, false, false},
+                          Case{"computer-run leader", false, CONTROLLER_COMPUTER, false, false, true},
+                          Case{"human vassal leader", false, CONTROLLER_LOCAL_HUMAN, true, false, true},
+                          Case{"nobody", true, CONTROLLER_COMPUTER, false, false, true},
+                          Case{"multi-party succession war", false, CONTROLLER_COMPUTER, false, true, false}}) {
+        GetCurrentGameState().Reset();
+        RemoveAllRelations();
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        GetCurrentGameState().SetController(m_tags[0], c.leaderController);
+        GetCurrentGameState().SetController(m_tags[2], CONTROLLER_COMPUTER);
+        if (c.leaderVassal) AddRelation(KEYWORD_VASSAL, m_tags[3], m_tags[0]);
+        CWar& war = MakeWar(c.emptySide ? std::vector<size_t>{} : std::vector<size_t>{0}, {1});
+        if (c.multiPartySuccession) {
+            war.AddDefender(m_tags[4]);
+            war.SetSuccessionClaimant(m_tags[4]);
+        }
+        // The local player plays the leader (or, when there is none, the newcomer).
+        GetCurrentGameState().SetPlayerTag(c.emptySide ? m_tags[2] : m_tags[0]);
+        war.AddAttacker(m_tags[2], false, true);
+        EXPECT_EQ(war.GetAttackers().front() == m_tags[2], c.head) << c.what;
+        std::vector<std::string> types;
+        for (const CMessage& message : CMessageHandler::GetInstance().GetPostedMessages())
+            types.push_back(message.GetType().GetTag());
+        const char* expected = !c.head ? nullptr : c.emptySide ? "ALLYTAKEOVERWE" : "ALLYTAKEOVER";
+        EXPECT_EQ(types, expected ? std::vector<std::string>{expected} : std::vector<std::string>{}) << c.what;
+        EXPECT_TRUE(Country(2).GetRelation(m_tags[0]).IsWarAlly() || c.emptySide) << c.what;
+        EXPECT_TRUE(Country(2).GetRelation(m_tags[2]).IsWarAlly()) << c.what;
+    }
+}
+
+TEST_F(War, JoiningACountryAtWarElsewhereIsLoggedAndTakesItsRecords) {
+    CWar& elsewhere = MakeWar({3}, {4});
+    elsewhere.SetName("Old War");
+    CWar& war = MakeWar({0}, {4});
+    war.SetName("New War");
+    CLogRecorder log;
+    war.AddAttacker(m_tags[3]);
+    EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"Illegal AddAttacker:  VAL is already at war with KAR in Old "
+                                                              "War when attempted to be added to New War\n"});
+    EXPECT_EQ(Country(3).GetRelation(m_tags[4]).GetWar(), &war);
+    EXPECT_EQ(Country(4).GetRelation(m_tags[3]).GetWar(), &war);
+}
+
+// The computer players hear of each pair that begins and ends a war.
+class CRecordingSubscriber final : public CAISubscriber {
+public:
+    std::vector<std::string> heard;
+
+protected:
+    void OnBroadcast(int32_t kind, const CCountryTag& first, const CCountryTag& second) override {
+        heard.push_back(std::to_string(kind) + first.GetCode() + second.GetCode());
+    }
+};
+
+TEST_F(War, TheComputerPlayersHearOfEveryPairThatBeginsOrEndsAWar) {
+    CRecordingSubscriber subscriber;
+    CWar& war = MakeWar({0}, {1, 2});
+    war.RemoveAttacker(m_tags[0]);
+    EXPECT_EQ(subscriber.heard, (std::vector<std::string>{"16BBBAAA", "16CCCAAA", "15AAABBB", "15AAACCC"}));
+}
+
+TEST_F(War, ReadingASavedWarRebuildsItsSidesAndReadsBackTheSame) {
+    CWar& war = MakeWar({0, 2}, {1});
+    war.SetName("Test War");
+    war.SetSuccessionClaimant(m_tags[2]);
+    war.SetRevolutionary(true);
+    war.SetLastEventDate(CZAMDate("1460.2.3"));
+    war.RecordHistoryChange(std::make_shared<CWarSideChange>(&war, KEYWORD_ADD_ATTACKER, m_tags[0]), CZAMDate("1460.1.1"));
+    const std::string written = history_test::WriteMembers(war);
+    GetCurrentGameState().Reset();
+    auto read = std::make_shared<CWar>();
+    GetCurrentGameState().AddWar(read);
+    CLogRecorder log;
+    history_test::ReadFromText(*read, written + "attacker = \"XYZ\"\n");
+    EXPECT_EQ(history_test::WriteMembers(*read), written);
+    EXPECT_EQ(read->GetAttackers(), (std::vector<CCountryTag>{m_tags[0], m_tags[2]}));
+    EXPECT_EQ(Country(1).GetRelation(m_tags[2]).GetWar(), read.get());
+    EXPECT_TRUE(Country(0).GetRelation(m_tags[2]).IsWarAlly());
+    EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"Unknown country tag for attacker XYZ in war - Test War\n"});
+}
+
+TEST_F(War, AReplacedTagTakesTheClaimantsAndTheMembersPlace) {
+    CWar& war = MakeWar({0, 2}, {1});
+    war.SetSuccessionClaimant(m_tags[2]);
+    war.ReplaceTag(m_tags[2], m_tags[3]);
+    war.ReplaceTag(m_tags[1], m_tags[4]);
+    EXPECT_EQ(war.GetAttackers(), (std::vector<CCountryTag>{m_tags[0], m_tags[3]}));
+    EXPECT_EQ(war.GetDefenders(), std::vector<CCountryTag>{m_tags[4]});
+    EXPECT_EQ(war.GetSuccessionClaimant(), m_tags[3]);
 }
 
 TEST_F(War, AWarThatIsGoneReadsAsPeace) {

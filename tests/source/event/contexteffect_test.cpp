@@ -143,6 +143,19 @@ TEST_F(ScopeEffects, NeighbourProvincesAreOwnedLandAndEmptyNeighboursUnownedDisc
     ASSERT_NE(border, 0) << "the sample map has no owned land beside unowned land";
     CCurrentGameState& game = GetCurrentGameState();
     const CCountryTag owner = Province(border).GetOwner();
+    // The unowned land beside it; the first of them the owner has not discovered.
+    std::set<int32_t> unowned;
+    const CProvinceTemplate& place = Province(border).GetTemplate();
+    for (int32_t i = 0; i < place.GetNeighbourCount(); ++i) {
+        const int32_t neighbour = place.GetNeighbour(i);
+        if (neighbour < seaStart && !Province(neighbour).GetOwner().IsValid()) unowned.insert(neighbour);
+    }
+    const int32_t hidden = *unowned.begin();
+    const bool wasDiscovered = Province(hidden).IsDiscoveredBy(owner);
+    Province(hidden).ClearDiscoveredBy(owner);
+    std::set<int32_t> discovered;
+    for (const int32_t id : unowned)
+        if (Province(id).IsDiscoveredBy(owner)) discovered.insert(id);
     // The targets that passed (unowned land has no receiver for an event, so the list shows them).
     std::unique_ptr<CEffect> empty = Effects("random_empty_neighbor_province = { }");
     const auto& random = dynamic_cast<const CRandomTargetEffect&>(empty->GetChild(0));
@@ -150,13 +163,11 @@ TEST_F(ScopeEffects, NeighbourProvincesAreOwnedLandAndEmptyNeighboursUnownedDisc
         game.SetTerraIncognita(terraIncognita);
         CEventScope scope(CCountryTag(), border);
         empty->Execute(scope);
-        if (!terraIncognita) EXPECT_FALSE(random.GetTargets().empty());
-        for (const int32_t id : random.GetTargets()) {
-            EXPECT_LT(id, seaStart) << id;
-            EXPECT_FALSE(Province(id).GetOwner().IsValid()) << id;
-            if (terraIncognita) EXPECT_TRUE(Province(id).IsDiscoveredBy(owner)) << id;
-        }
+        const std::set<int32_t> targets(random.GetTargets().begin(), random.GetTargets().end());
+        EXPECT_EQ(targets, terraIncognita ? discovered : unowned) << terraIncognita;
     }
+    if (wasDiscovered) Province(hidden).Discover(owner, DEFAULT_START_DATE, false, false);
+    EXPECT_FALSE(discovered.count(hidden));
 }
 
 TEST_F(ScopeEffects, ARandomPickIsTheNextNumberModuloTheTargetsAndEachDescriptionDraws) {

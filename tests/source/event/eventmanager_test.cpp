@@ -20,6 +20,7 @@
 #include "event/eventwindow.h"
 #include "file/memorybuffer.h"
 #include "file/pathresolver.h"
+#include "logrecorder.h"
 #include "gamestate/commandprototypes.h"
 #include "message/messagehandler.h"
 #include "net/commandregistry.h"
@@ -524,9 +525,17 @@ TEST_F(EventManager, AnOccupiedProvincesTextNamesItsControllersCountryAndItsOwnN
     province.SetController(owner, DEFAULT_START_DATE, false);
     EXPECT_EQ(description, "The march lords of " + Tag("HOL").GetName() + " quarrel over tolls and harbours.");
     EXPECT_EQ(title, "Smugglers in " + province.GetName());
-    // A country's own text names it.
+    // A country's own text names it; one without a capital looks up no empty key.
     EXPECT_EQ(FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1301"),
               "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
+    CCountry& valdoria = Country("VAL");
+    const int32_t capital = valdoria.GetCapitalId();
+    valdoria.SetCapitalId(0);
+    CLogRecorder log;
+    const std::string text = FormatEventText(CEventScope(Tag("VAL")), "EVTDESC1301");
+    valdoria.SetCapitalId(capital);
+    EXPECT_EQ(text, "The march lords of " + Tag("VAL").GetName() + " quarrel over tolls and harbours.");
+    EXPECT_TRUE(log.Lines(LOG_TEXT_WARNINGS).empty()) << log.Lines(LOG_TEXT_WARNINGS).front();
 }
 
 namespace {
@@ -657,4 +666,53 @@ TEST_F(EventWindow, TheDeadlinePostsTheFirstOptionTheDayAfterFourMonths) {
     EXPECT_TRUE(m_idler.GetInterface().GetWindows().empty());
     EXPECT_FALSE(m_idler.HasEventWindow(9005));
     EXPECT_EQ(AnsweredOption(), Text("EVT_A"));
+}
+
+// A game saved while the local player's windows are open shows them again when it is loaded: one per
+// open firing of the player's country, named as before, each answering by itself four months after its
+// firing; another country's firing opens nothing.
+TEST_F(EventWindow, ALoadedGameReopensThePlayersOpenWindowsWithTheirDeadlines) {
+    CCurrentGameState& game = GetCurrentGameState();
+    int32_t province = 1;
+    while (province < GetMap()->GetSeaStart() && Province(province).GetOwner() != Tag("VAL")) ++province;
+    ASSERT_LT(province, GetMap()->GetSeaStart());
+    game.SetCurrentDate(CZAMDate("1454.1.1"));
+    GetEventManager().FireEvent(Event(9005), CEventScope(Tag("VAL")));
+    GetEventManager().FireEvent(Event(9008), CEventScope(Tag("HOL")));
+    game.SetCurrentDate(CZAMDate("1454.2.1"));
+    GetEventManager().FireEvent(Event(9009), CEventScope(CCountryTag(), province));
+    ASSERT_EQ(m_idler.GetInterface().GetWindows().size(), 2u);
+    CTempFolder folder;
+    ASSERT_TRUE(game.SaveGame(CProgramPath(folder.Join("open.zam"))));
+    ASSERT_TRUE(game.LoadFromFile(CProgramPath(folder.Join("open.zam"))));
+
+    // A new screen, as a loaded game has.
+    CInGameIdler screen;
+    screen.SetSession(m_session.get());
+    screen.SetClock(&m_clock);
+    game.SetIdler(&screen);
+    GetEventManager().ReopenEventWindows();
+    GetEventManager().ReopenEventWindows();
+    const auto names = [&screen] {
+        std::vector<std::string> shown;
+        for (const CScreenWindow* window : screen.GetInterface().GetWindows())
+            if (const CScreenButton* button = window->FindButton("event_option0")) shown.push_back(button->GetName());
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"9005_0_41_0", "9009_0_41_" + std::to_string(province)}));
+    EXPECT_EQ(screen.GetInterface().GetWindows().at(0)->GetText("Title"), Text("EVT_T"));
+
+    m_clock.time = 2.0;
+    game.SetCurrentDate(CZAMDate("1454.5.1"));
+    screen.Update();
+    EXPECT_EQ(names().size(), 2u);
+    game.SetCurrentDate(CZAMDate("1454.5.2"));
+    screen.Update();
+    EXPECT_EQ(names(), std::vector<std::string>{"9009_0_41_" + std::to_string(province)});
+    m_session->Update();
+    EXPECT_EQ(Firings(), (std::vector<std::string>{"9008 HOL 0", "9009 --- " + std::to_string(province)}));
+    game.SetCurrentDate(CZAMDate("1454.6.2"));
+    screen.Update();
+    EXPECT_TRUE(names().empty());
+    game.SetIdler(&m_idler);
 }

@@ -130,8 +130,9 @@ TEST_F(CountryCommands, ASuccessionWarBringsTheTargetAgainstItsAlly) {
     ASSERT_NE(war, nullptr);
     EXPECT_EQ(war->GetAttackers(), (std::vector<CCountryTag>{Tag(1), Tag(3)}));
     EXPECT_EQ(war->GetDefenders(), (std::vector<CCountryTag>{Tag(2)}));
-    EXPECT_EQ(war->GetSuccessionTarget(), Tag(3));
-    EXPECT_NE(war->GetName().find(Tag(3).GetAdjective()), std::string::npos) << war->GetName();
+    EXPECT_EQ(war->GetSuccessionClaimant(), Tag(3));
+    // Named as a succession war, with the second attacker as its target.
+    EXPECT_NE(war->GetName().find(Tag(3).GetName()), std::string::npos) << war->GetName();
     EXPECT_EQ(war->GetName().find('$'), std::string::npos) << war->GetName();
     EXPECT_FALSE(Country(3).GetRelation(Tag(2)).IsAllied());
     EXPECT_TRUE(Country(3).GetRelation(Tag(2)).IsAtWar());

@@ -1,5 +1,6 @@
 // The game clock: days posted by wall-clock time on the authority machine only and never while a
-// computer player thinks, the order of the passes and hooks at a year's end, and the synchronisation
+// computer player thinks, the order of the passes and hooks at a year's end, the places of the events'
+// daily test and monthly rebuild (none in a tutorial), and the synchronisation
 // check with its log lines and its one dialog.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "event/eventmanager.h"
+#include "event/eventrecords.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestatefixture.h"
 #include "id/id.h"
@@ -17,6 +20,7 @@
 #include "net/session.h"
 #include "sessionparameters.h"
 #include "random/random.h"
+#include "../definitions/databasetestsupport.h"
 
 namespace {
 
@@ -205,4 +209,82 @@ TEST_F(GameClock, TheLocalPlayerIsTheEntryOfTheSessionsMachine) {
     EXPECT_EQ(game.GetLocalPlayer().machineId, -1);
     game.AddPlayer(SPlayerEntry("Host", session.GetMachineId()));
     EXPECT_EQ(game.GetLocalPlayer().name, "Host");
+}
+
+namespace {
+
+// The number of the event firings recorded so far, and of the candidate events of the country.
+std::string EventSteps(const CCountryTag& tag) {
+    return "firings " + std::to_string(GetCurrentGameState().GetEventFirings().GetRecords().size()) + ", candidates " +
+           std::to_string(tag.GetCountry()->GetCandidateEvents().GetEvents().size());
+}
+
+// The screen's day and month hooks and the computer player's month, with what the events hold then.
+class CEventStepIdler final : public CInGameIdler {
+public:
+    explicit CEventStepIdler(const CCountryTag& tag) : m_tag(tag) {}
+    void OnNewDay() override { Events().push_back("day: " + EventSteps(m_tag)); }
+    void OnNewMonth() override { Events().push_back("month hook: " + EventSteps(m_tag)); }
+
+private:
+    CCountryTag m_tag;
+};
+
+class CEventStepAI final : public CCountryAI {
+public:
+    using CCountryAI::CCountryAI;
+    void Think() override {}
+    void MonthlyUpdate() override { Events().push_back("monthly: " + EventSteps(GetTag())); }
+};
+
+}  // namespace
+
+// The events' daily test comes before the screen's day hook, their monthly rebuild last in the month
+// after the computer players' month; on the first of a month the day's test comes before the rebuild
+// and finds nothing. A tutorial runs neither.
+TEST_F(GameClock, TheEventsTestInTheDayAndRebuildLastInTheMonthButNotInATutorial) {
+    CSession& session = Attach(SESSION_BASIC_LOCAL);
+    const CCountryTag bbb = Tag("BBB");
+    CEventStepIdler idler(bbb);
+    idler.SetSession(&session);
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetIdler(&idler);
+    bbb.GetCountry()->AddOwnedProvince(4);
+    bbb.GetCountry()->GetFlags().SetFlag("clock_test");
+    game.AddComputerPlayer(std::make_unique<CEventStepAI>(bbb));
+    const char* const text = "country_event = { id = 9701 trigger = { has_country_flag = clock_test } title = \"T\" "
+                             "desc = \"D\" option = { name = \"A\" } }";
+    ASSERT_EQ(GetEventManager().ReadEvents(*database_test::ReaderOver("clockevents.txt", text), "clockevents.txt"), 1);
+    // Countries are tested on odd day numbers: the first of 2 and 3 March 1453 that is odd fires.
+    const int64_t second = static_cast<int64_t>(CZAMDate(std::string("1453.3.2")).GetTime() /
+                                                static_cast<uint64_t>(CZAMDate::MicrosecondsPerDay));
+    const std::string firedOnTheSecond = second % 2 == 1 ? "1" : "0";
+    struct Case {
+        bool tutorial;
+        std::vector<std::string> events;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {false,
+              {"day: firings 0, candidates 0", "monthly: firings 0, candidates 0", "month hook: firings 0, candidates 1",
+               "day: firings " + firedOnTheSecond + ", candidates 1", "day: firings 1, candidates 1"}},
+             {true,
+              {"day: firings 0, candidates 0", "month hook: firings 0, candidates 0", "day: firings 0, candidates 0",
+               "day: firings 0, candidates 0"}},
+         }) {
+        Events().clear();
+        game.SetTutorial(c.tutorial);
+        bbb.GetCountry()->GetCandidateEvents().Clear();
+        game.GetEventFirings().Clear();
+        game.SetCurrentDate(CZAMDate(std::string("1453.2.28")));
+        for (int32_t day = 0; day < 3; ++day) {
+            game.DailyTick(game.GetRandomStartSeed(), game.GetRandomCallCount());
+            game.RunAIQueue();
+        }
+        EXPECT_EQ(Events(), c.events) << c.tutorial;
+    }
+    game.SetTutorial(false);
+    bbb.GetCountry()->GetCandidateEvents().Clear();
+    game.GetEventFirings().Clear();
+    game.SetIdler(nullptr);
+    DestroyEventManager();
 }

@@ -121,8 +121,8 @@ TEST_F(ReorganiseCommands, AMergedFleetHandsOverItsArmiesInOrder) {
     CNavy& carrier = Raise<CNavy>(1, 5);
     CArmy& first = Raise<CArmy>(1, 5);
     CArmy& second = Raise<CArmy>(1, 5);
-    carrier.Embark(first);
-    carrier.Embark(second);
+    carrier.LoadArmy(first);
+    carrier.LoadArmy(second);
     CMergeCommand command({&target, &carrier});
     ASSERT_TRUE(RunIfValid(command));
     std::vector<CArmy*> carried;
@@ -137,8 +137,8 @@ TEST_F(ReorganiseCommands, ADisbandedFleetAtSeaTakesTheArmiesItCarriesDownWithIt
     CNavy& fleet = Raise<CNavy>(1, 5);
     CArmy& first = Raise<CArmy>(1, 5);
     CArmy& second = Raise<CArmy>(1, 5);
-    fleet.Embark(first);
-    fleet.Embark(second);
+    fleet.LoadArmy(first);
+    fleet.LoadArmy(second);
     const std::vector<SObjectId> ids = {fleet.GetObjectId(), first.GetObjectId(), second.GetObjectId()};
     ASSERT_TRUE(RunIfValid(*std::make_unique<CDisbandCommand>(&fleet)));
     for (const SObjectId& id : ids) EXPECT_FALSE(Exists(id)) << id.id;

@@ -18,12 +18,15 @@
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/battleresult.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
 #include "history/countrychanges.h"
 #include "history/diplomatichistory.h"
 #include "history/historydatabase.h"
 #include "history/historyentry.h"
 #include "history/provincehistory.h"
+#include "history/warhistory.h"
 #include "historytestsupport.h"
 #include "id/id.h"
 #include "logrecorder.h"
@@ -238,6 +241,112 @@ TEST_F(HistoryDatabase, TheDiplomaticHistoryIsReadReplayedAndHandedOver) {
     EXPECT_EQ(live[0], GetHistoryDatabase().GetDiplomaticHistory().GetEntries()[0]);
     GetCurrentGameState().Reset();
     EXPECT_TRUE(GetCurrentGameState().GetDiplomacy().GetHistory().GetEntries().empty());
+}
+
+// The names of the battles the war counts, in order.
+std::vector<std::string> BattleNames(const CWar& war) {
+    std::vector<std::string> names;
+    for (const CBattleResult* battle : war.GetBattles()) names.push_back(battle->GetName());
+    return names;
+}
+
+TEST_F(HistoryDatabase, WarFilesAreReadReplayedAndHandedOverWithoutTheirFuture) {
+    const std::string battle = "battle = { name = \"%\" location = 1 result = win attacker = { infantry = 1000 losses = 10 } "
+                               "defender = { infantry = 1000 losses = 10 } }";
+    const auto named = [&battle](const char* name) { return std::string(battle).replace(battle.find('%'), 1, name); };
+    WriteTestFile("history/Wars/a.txt", "name = \"First\"\n1440.1.1 = { add_attacker = \"aaa\" add_defender = BBB " +
+                                            named("One") + " }\n1460.1.1 = { " + named("Two") + " }\n");
+    WriteTestFile("history/Wars/b.txt", "name = \"Second\"\n1420.1.1 = { add_attacker = BBB add_defender = AAA }\n"
+                                        "1430.1.1 = { rem_attacker = BBB rem_defender = AAA }\n");
+    GetHistoryDatabase().LoadHistory();
+    // The countries have no history files: what is logged from here on is the wars'.
+    CLogRecorder log;
+    const CHistoryDatabase& history = GetHistoryDatabase();
+    ASSERT_EQ(history.GetInactiveWars().size(), 2u);
+    CWar& first = *history.GetInactiveWars()[0];
+    CWar& second = *history.GetInactiveWars()[1];
+    ASSERT_EQ(first.GetHistory().GetEntries().size(), 3u);
+    EXPECT_EQ(first.GetHistory().GetEntries()[0]->GetType(), KEYWORD_NAME);
+    // The war-history head lists every war's entries, in date order.
+    std::vector<std::string> dates;
+    for (const auto& child : history.GetWarHistoryHead().GetEntries()) dates.push_back(child->GetDate().ToString());
+    EXPECT_EQ(dates, (std::vector<std::string>{"1.1.1", "1.1.1", "1420.1.1", "1430.1.1", "1440.1.1", "1460.1.1"}));
+    for (const auto& child : first.GetHistory().GetEntries()) {
+        const auto& listed = history.GetWarHistoryHead().GetEntries();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), child), listed.end());
+    }
+    const CCountryTag aaa = CCountryDatabase::GetInstance().FindTag("AAA");
+    const CCountryTag bbb = CCountryDatabase::GetInstance().FindTag("BBB");
+    const CCountry& aaaCountry = *aaa.GetCountry();
+
+    GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+    ReplayHistoryToCurrentDate();
+    EXPECT_EQ(first.GetName(), "First");
+    EXPECT_EQ(second.GetName(), "Second");
+    ASSERT_EQ(history.GetActiveWars().size(), 1u);
+    EXPECT_EQ(history.GetActiveWars()[0].get(), &first);
+    EXPECT_EQ(first.GetAttackers(), std::vector<CCountryTag>{aaa});
+    EXPECT_EQ(aaaCountry.GetRelation(bbb).GetWar(), &first);
+    // Replayed, a battle counts for nothing: the battles come from the history at the start.
+    EXPECT_TRUE(first.GetBattles().empty());
+
+    // Back before the first war's start and forward again.
+    MoveHistoryToDate(CZAMDate(std::string("1435.1.1")));
+    EXPECT_TRUE(history.GetActiveWars().empty());
+    EXPECT_TRUE(first.GetAttackers().empty());
+    EXPECT_FALSE(aaaCountry.GetRelation(bbb).IsAtWar());
+    MoveHistoryToDate(DEFAULT_START_DATE);
+    ASSERT_EQ(history.GetActiveWars().size(), 1u);
+    EXPECT_TRUE(log.Lines(LOG_ERROR).empty()) << log.Lines(LOG_ERROR).front();
+
+    GetHistoryDatabase().TransferToGame(DEFAULT_START_DATE);
+    const CCurrentGameState& game = GetCurrentGameState();
+    ASSERT_EQ(game.GetActiveWars().GetCount(), 1);
+    EXPECT_EQ(game.GetActiveWars().GetHead()->value, &first);
+    ASSERT_EQ(game.GetPreviousWars().GetCount(), 1);
+    EXPECT_EQ(game.GetPreviousWars().GetHead()->value, &second);
+    // The later battle has left the war and the war-history head; the earlier one counts.
+    EXPECT_EQ(first.GetHistory().GetEntries().size(), 2u);
+    EXPECT_EQ(BattleNames(first), std::vector<std::string>{"One"});
+    EXPECT_EQ(history.GetWarHistoryHead().GetEntries().back()->GetDate(), CZAMDate(std::string("1440.1.1")));
+    EXPECT_EQ(first.GetStartDate(), CZAMDate(std::string("1440.1.1")));
+    EXPECT_EQ(second.GetStartDate(), CZAMDate(std::string("1420.1.1")));
+    GetCurrentGameState().Reset();
+    EXPECT_TRUE(history.GetActiveWars().empty());
+    EXPECT_TRUE(history.GetInactiveWars().empty());
+}
+
+TEST_F(HistoryDatabase, ANameChangeReplayedBackRestoresTheNameBefore) {
+    for (const char* before : {"", "Old"}) {
+        auto war = std::make_shared<CWar>();
+        war->SetName(before);
+        ReadFromText(war->GetHistory(), "name = \"New\"\n");
+        war->GetHistory().ApplyBetween(NULL_DATE, BASE_HISTORY_END_DATE);
+        EXPECT_EQ(war->GetName(), "New");
+        war->GetHistory().ApplyBetween(BASE_HISTORY_END_DATE, NULL_DATE);
+        EXPECT_EQ(war->GetName(), before);
+    }
+}
+
+TEST_F(HistoryDatabase, TheWarFactoryLogsWhatItCannotResolveAndSkipsWhatItDoesNotTake) {
+    struct Case {
+        const char* text;
+        size_t changes;
+        std::vector<std::string> errors;
+    };
+    for (const Case& c : {Case{"add_attacker = XYZ", 1, {"Unknown countrytag for XYZ add_attacker in Known\n"}},
+                          Case{"rem_defender = \"XXX\"", 1, {"Unknown countrytag for XXX rem_defender in Known\n"}},
+                          Case{"battle = { name = \"Nowhere\" }", 1, {"Battleresult missing location for Nowhere\n"}},
+                          Case{"battle = { name = \"Ford\" location = 2 }", 1, {}},
+                          Case{"foo = { name = \"Z\" add_attacker = AAA } bar = 3", 0, {}}}) {
+        auto war = std::make_shared<CWar>();
+        war->SetName("Known");
+        CLogRecorder log;
+        ReadFromText(war->GetHistory(), std::string("1450.1.1 = { ") + c.text + " }");
+        const auto& entries = war->GetHistory().GetEntries();
+        EXPECT_EQ(entries.empty() ? 0u : entries[0]->GetEntries().size(), c.changes) << c.text;
+        EXPECT_EQ(log.Lines(LOG_ERROR), c.errors) << c.text;
+    }
 }
 
 TEST_F(HistoryDatabase, AChangeRecordedOnTheStartDateLeavesTheDatabaseUntouched) {

@@ -58,6 +58,11 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     EXPECT_TRUE(army.CanEnter(*map.GetProvince(3)));
     EXPECT_FALSE(army.CanEnter(*map.GetProvince(6)));
     EXPECT_TRUE(navy.CanEnter(*map.GetProvince(6)));
+    // Land nobody holds has no harbour; a country's own port is open to its fleet, another's only with
+    // access.
+    EXPECT_FALSE(navy.CanEnter(*map.GetProvince(3)));
+    map.GetProvince(3)->SetOwner(own, CZAMDate(), false, false);
+    map.GetProvince(3)->SetController(own, CZAMDate(), false);
     EXPECT_TRUE(navy.CanEnter(*map.GetProvince(3)));
     map.GetProvince(3)->SetOwner(other, CZAMDate(), false, false);
     map.GetProvince(3)->SetController(other, CZAMDate(), false);

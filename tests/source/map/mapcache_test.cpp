@@ -61,7 +61,6 @@ protected:
         map.WriteCacheStamp();
         SCacheResults results = ResultsOf(map);
         DestroyMap();
-        m_graphics = CZAMGraphics();
         // Every source file older than the stamp, as after a real start.
         for (const auto& entry : std::filesystem::directory_iterator("map"))
             if (entry.is_regular_file()) TouchAfterStamp(entry.path().string(), -10);
@@ -133,9 +132,10 @@ TEST_F(CMapCacheTest, FirstLoadWritesEveryCacheFile) {
 
 TEST_F(CMapCacheTest, ReusesCurrentCachesWithIdenticalResults) {
     const SCacheResults computed = Prepare();
+    const size_t loadingScreens = m_graphics.GetLoadingScreenTexts().size();
     CMap& map = LoadMap();
     EXPECT_FALSE(map.AreCachesOutdated());
-    EXPECT_TRUE(m_graphics.GetLoadingScreenTexts().empty());
+    EXPECT_EQ(m_graphics.GetLoadingScreenTexts().size(), loadingScreens);
     EXPECT_EQ(ResultsOf(map), computed);
     // The strait's ports lie 4.123 apart; every other pair of naval templates is joined too.
     EXPECT_EQ(map.GetNavalDistance(3, 4).GetRaw(), 4123);

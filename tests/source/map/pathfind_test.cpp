@@ -12,6 +12,7 @@
 #include "logrecorder.h"
 #include "map/pathfind.h"
 #include "map/provincetemplate.h"
+#include "military/leader.h"
 #include "mapfixture.h"
 #include "military/unit.h"
 
@@ -55,6 +56,14 @@ protected:
         return MakeUnit<CNavy, CShip>(owner, province, ships);
     }
 
+    // The army under a conquistador, who may lead it into land its country has not discovered.
+    CArmy& Explorers(CArmy& army) {
+        auto& leader = *m_leaders.emplace_back(std::make_unique<CLeader>());
+        leader.SetType(CLeader::Conquistador);
+        army.SetLeader(leader);
+        return army;
+    }
+
     // The unit's path from its province, or {-1} when there is none.
     std::vector<int32_t> PathOf(CPathFind& finder, const CUnit& unit, int32_t goal) {
         CList<int32_t> path;
@@ -63,6 +72,7 @@ protected:
     }
 
     CMap* m_map = nullptr;
+    std::vector<std::unique_ptr<CLeader>> m_leaders;
     CCountryTag m_own;
     CCountryTag m_enemy;
     std::shared_ptr<CWar> m_war = std::make_shared<CWar>();
@@ -124,6 +134,11 @@ TEST_F(CPathFindTest, EnemyNaviesBlockStraits) {
 
 TEST_F(CPathFindTest, NaviesLeaveAndEnterPortsOnlyByTheirSeaZone) {
     CPathFind finder;
+    // Ports are those of held land.
+    for (int32_t port : {2, 3, 4}) {
+        Province(port).SetOwner(m_own, CZAMDate(), false, false);
+        Province(port).SetController(m_own, CZAMDate(), false);
+    }
     const CNavy& navy = Navy(m_own, 3);
     EXPECT_EQ(PathOf(finder, navy, 4), (std::vector<int32_t>{6, 4}));
     EXPECT_EQ(PathOf(finder, navy, 5), (std::vector<int32_t>{6, 5}));
@@ -152,9 +167,9 @@ TEST_F(CPathFindTest, TerraIncognitaHidesUndiscoveredGoalsFromColonists) {
     EXPECT_FALSE(FindColonistPath(m_own, Province(2), Province(4), path));
     Province(4).Discover(m_own, CZAMDate(), false, false);
     EXPECT_TRUE(FindColonistPath(m_own, Province(2), Province(4), path));
-    // A unit still finds its way through unknown land, at three times the cost.
+    // A conquistador's army still finds its way through unknown land, at three times the cost.
     CPathFind finder;
-    EXPECT_EQ(PathOf(finder, Army(m_own, 2), 1), (std::vector<int32_t>{3, 4, 1}));
+    EXPECT_EQ(PathOf(finder, Explorers(Army(m_own, 2)), 1), (std::vector<int32_t>{3, 4, 1}));
 }
 
 TEST_F(CPathFindTest, ColonistsDoNotWalkToTheirEnemies) {
@@ -194,7 +209,7 @@ TEST_F(CPathFindTest, TerraIncognitaMakesAnArmyGoAroundUnknownLand) {
     DestroyMap();
     m_map = &LoadMap();
     CPathFind finder;
-    const CArmy& army = Army(m_own, 2);
+    const CArmy& army = Explorers(Army(m_own, 2));
     EXPECT_EQ(PathOf(finder, army, 4), (std::vector<int32_t>{3, 4}));
     GetCurrentGameState().SetTerraIncognita(true);
     Province(1).Discover(m_own, CZAMDate(), false, false);

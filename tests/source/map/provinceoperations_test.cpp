@@ -106,6 +106,7 @@ TEST_F(ProvinceChanges, AChangeOfHandsOnceTheGameRunsCarriesItsConsequences) {
     centre.AddMember(province);
     province.SetCenterOfTrade(&centre);
     auto army = MakeUnit<CArmy, CRegiment>(Tag(1), {1000});
+    army->SetLocation(&province);
     province.AddUnit(army.get());
     // The emperor takes a province of the empire from a country of his faith.
     const CReligion& solar = *CReligionDatabase::GetInstance().FindReligion("solar");
@@ -193,7 +194,7 @@ TEST_F(ProvinceChanges, NativesWhoWinCanWipeOutAColony) {
         province.SetCulture(CNullCulture::GetInstance(), false);
         province.SetOwnerAndController(Tag(1), CZAMDate(), false);
         province.SetCitySize(CFixedPoint::FromRaw(c.citySize), false, false);
-        auto natives = MakeUnit<CArmy, CRegiment>(Tag(5), {2000, 1500});
+        auto natives = MakeUnit<CArmy, CRegiment>(Tag(5), {1000, 1000, 1000, 500});
         auto navy = MakeUnit<CNavy, CShip>(Tag(1), {1000});
         province.AddUnit(natives.get());
         province.AddUnit(navy.get());

@@ -318,6 +318,8 @@ TEST_F(Revolts, RebelCitiesBecomeTheirCoreCountryAfterTheWait) {
     const CWar* war = Country(3).GetRelation(Tag(1)).GetWar();
     ASSERT_NE(war, nullptr);
     EXPECT_EQ(war->GetAttackers(), std::vector<CCountryTag>{Tag(3)});
+    // Named as a revolution of the sample world's texts.
+    EXPECT_EQ(war->GetName(), Country(3).GetName() + " War of Independence");
     EXPECT_EQ(PostedTypes(), std::vector<std::string>{"INDEPENDANCE"});
     const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().front();
     EXPECT_EQ(message.GetParameter("ACTOR"), Country(3).GetName());

@@ -95,17 +95,17 @@ TEST_F(Unit, ArmiesOnBoardFollowTheirFleet) {
     CNavy other;
     auto first = std::make_unique<CArmy>();
     CArmy second;
-    fleet->Embark(*first);
-    fleet->Embark(second);
-    fleet->Embark(second);  // on board already: nothing changes
+    fleet->LoadArmy(*first);
+    fleet->LoadArmy(second);
+    fleet->LoadArmy(second);  // on board already: nothing changes
     EXPECT_EQ(fleet->GetCarriedArmies().GetCount(), 2);
     EXPECT_EQ(second.GetTransport(), fleet.get());
     // Boarding another fleet leaves the first; an army that is gone leaves its fleet.
-    other.Embark(second);
+    other.LoadArmy(second);
     EXPECT_EQ(fleet->GetCarriedArmies().GetCount(), 1);
     first.reset();
     EXPECT_TRUE(fleet->GetCarriedArmies().IsEmpty());
-    fleet->Embark(second);
+    fleet->LoadArmy(second);
     fleet.reset();
     EXPECT_EQ(second.GetTransport(), nullptr);
 }

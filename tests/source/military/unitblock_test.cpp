@@ -45,7 +45,7 @@ TEST_F(UnitBlocks, EveryUnitOfACountryReadsBackAsItWasWritten) {
     army.GetSubUnits().front()->SetHome(&Province(1));
     CNavy& fleet = Raise<CNavy>(1, 5, {1000, 1000}, false, Type("unitblock_cog"));
     CArmy& aboard = Raise<CArmy>(1, 5, {900}, false, Type("unitblock_pikes"));
-    fleet.Embark(aboard);
+    fleet.LoadArmy(aboard);
     CCountry& country = Country(1);
     const std::string block = definitions_test::WriteMembers(country);
     // The army aboard is written inside its fleet only: two armies, the second after the fleet's key.
@@ -88,9 +88,9 @@ TEST_F(UnitBlocks, EveryUnitOfACountryReadsBackAsItWasWritten) {
     EXPECT_EQ(carried->GetTransport()->GetCarriedArmies().GetCount(), 1);
 }
 
-// A careless or hostile block spoils only itself: a unit that stands nowhere is dropped, steps to no
-// province leave the path, strengths and morale stay within their bounds, a sub-unit of the wrong kind
-// or an unknown type is logged.
+// A careless or hostile block spoils only itself: a unit that stands nowhere is dropped with all it
+// holds, steps and ids of no province read as none, strengths are kept as saved, a sub-unit of the wrong kind or an unknown type
+// is logged.
 TEST_F(UnitBlocks, CarelessBlocksSpoilOnlyThemselves) {
     struct Case {
         const char* what;
@@ -105,15 +105,23 @@ TEST_F(UnitBlocks, CarelessBlocksSpoilOnlyThemselves) {
         {"a location beyond the map", "army={ name=\"A\" location=99999 }", 0, "stands in no province", {}},
         {"province 0", "army={ name=\"A\" location=0 }", 0, "stands in no province", {}},
         {"a path to nowhere", "army={ name=\"A\" location=2 path={ 3 99999 -4 4 } }", 1, "leads to no province", {}},
+        // Saved strengths are kept as read.
         {"strengths beyond their bounds",
          "army={ name=\"A\" location=2 regiment={ " + pikes + " strength=5 } regiment={ " + pikes + " strength=-1 } }", 1,
-         nullptr, {1000, 0}},
+         nullptr, {5000, -1000}},
         {"a ship in an army", "army={ name=\"A\" location=2 ship={ strength=1 } regiment={ " + pikes + " strength=0.5 } }", 1,
          "A ship in the army", {500}},
         {"an unknown type", "army={ name=\"A\" location=2 regiment={ type=\"no_such\" strength=1 } }", 1, "Unknown unit type", {1000}},
         {"an unknown leader", "army={ name=\"A\" location=2 leader={ id=77777 idtype=38 } }", 1, nullptr, {}},
         {"a number for a block", "army=3\nnavy={ name=\"N\" location=5 ship={ type=\"unitblock_cog\" strength=1 } }", 1,
          nullptr, {1000}},
+        // A fleet without a province goes with the army it took on board, in one line.
+        {"a fleet nowhere with an army aboard",
+         "navy={ name=\"N\" location=0 army={ name=\"A\" location=5 regiment={ " + pikes + " } } }", 0,
+         "dropped with all it holds", {}},
+        {"a regiment in a navy", "navy={ name=\"N\" location=5 regiment={ strength=1 } }", 1, "A regiment in the navy", {}},
+        {"an army in an army", "army={ name=\"A\" location=2 army={ name=\"B\" location=2 } }", 1, "An army in the army", {}},
+        {"ids of no province", "army={ name=\"A\" location=2 target=99999 staging_province=-3 previous=0 }", 1, nullptr, {}},
     };
     for (const Case& c : cases) {
         CCountry& country = Country(1);
@@ -124,8 +132,16 @@ TEST_F(UnitBlocks, CarelessBlocksSpoilOnlyThemselves) {
         if (c.logged) {
             EXPECT_TRUE(log.Contains(LOG_ERROR, c.logged)) << c.what;
         }
-        if (c.units == 0) continue;
+        if (c.units == 0) {
+            EXPECT_TRUE(Province(5).GetUnits().IsEmpty()) << c.what;
+            continue;
+        }
         const CUnit& unit = *country.GetUnits().front();
+        EXPECT_EQ(unit.GetPreviousProvince(), nullptr) << c.what;
+        if (const CArmy* army = const_cast<CUnit&>(unit).AsArmy()) {
+            EXPECT_EQ(army->GetTarget(), 0) << c.what;
+            EXPECT_EQ(army->GetStagingProvince(), 0) << c.what;
+        }
         EXPECT_EQ(Strengths(unit), c.strengths) << c.what;
         EXPECT_FALSE(unit.HasLeader()) << c.what;
         EXPECT_TRUE(unit.IsRegistered()) << c.what;

@@ -272,7 +272,7 @@ TEST_F(ScopeTriggers, SpyActionsCheckTheirTriggersForTheSenderAndTheTarget) {
                                                      {"guild_intrigue", "VAL", 7, false, false},
                                                      {"infiltrate_court", "VAL", 7, false, true},  // HOL at 3
                                                      {"infiltrate_court", "VAL", 16, true, true},  // KAR at 1
-                                                     {"incite_unrest", "HOL", 16, true, true},
+                                                     {"incite_unrest", "HOL", 16, true, false},  // Karvan fights the steppe
                                                      {"incite_unrest", "VAL", 16, true, false},
                                                      {"sabotage_shipyard", "VAL", 14, true, false}}) {
         const CSpyAction& action = *actions.FindSpyAction(c.action);

@@ -81,7 +81,7 @@ TEST_F(TriggerAllocations, EvaluationAllocatesNothing) {
         revolution_target = { }
         overlord = { }
         12 = { owner = { war = no } }
-        KAR = { NOT = { any_neighbor_country = { war = yes } } }
+        KES = { NOT = { any_neighbor_country = { war = yes } } }
         NOT = { any_neighbor_province = { war = yes } }
         religion = solar
     )");

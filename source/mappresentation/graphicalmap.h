@@ -1,0 +1,87 @@
+// The one object through which the game reaches the 3D world map: it owns the nine 3D layers and the
+// province manager, builds the whole world in Init, answers terrain heights and the record of a
+// province, and attaches models to provinces. The application makes it when the front end first
+// starts (and a headless run where the front end would), and hands it out through
+// CZAMApplication::GetGraphicalMap.
+//
+// Layers: 0 objects (models, flags, floating texts, a "MapSetLight"), 2 and 3 the second and third mesh
+// layers, 4 the base layer (a second "MapSetLight"), 6 and 7 siege and looting effects, 8 the province
+// objects; 1 and 5 hold what other parts of the map put there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "mappresentation/provincemanager.h"
+
+class C3dScene;
+class CFont;
+class CGraphicalObject;
+class CGraphics;
+class CMap;
+class CZAMGraphics;
+
+class CGraphicalMap {
+public:
+    static constexpr int32_t LayerCount = 9;
+
+    CGraphicalMap();
+    // The province records first, then the layers' objects (0, 1, 2, 3, 4, 5, 8, 6), then the manager and
+    // the layers.
+    ~CGraphicalMap();
+    CGraphicalMap(const CGraphicalMap&) = delete;
+    CGraphicalMap& operator=(const CGraphicalMap&) = delete;
+
+    // Builds the map and the whole world on the game map. graphics: the device's graphics object (none:
+    // headless); loadingScreen: draws the loading texts. A failure destroys what was built and goes on
+    // to the caller.
+    void Init(CGraphics* graphics, CZAMGraphics* loadingScreen, CMap& map);
+
+    // The record of a province id; none for ids without one and outside the table.
+    SProvinceGraphics* GetProvinceObject(int32_t provinceId) const;
+    int32_t GetMapWidth() const { return m_mapWidth; }
+    int32_t GetMapHeight() const { return m_mapHeight; }
+    // The height of the pixel nearest to the point: trunc(x + 0.5), trunc(y + 0.5).
+    float GetTerrainHeight(float x, float y) const;
+    // The mean of the nine heights around the pixel trunc(x), trunc(y) (outside the map counts 0).
+    float GetAverageTerrainHeight(float x, float y) const;
+    static float GetTerrainHeight(const CMap& map, float x, float y);
+    static float GetAverageTerrainHeight(const CMap& map, float x, float y);
+
+    // Places the object on the province: its local x and z translation are its offset from the
+    // province's position; with setHeight its y becomes the average terrain height there. It becomes a
+    // child of the province object and the next frame places every province object again.
+    void AttachToProvince(SProvinceGraphics& record, CGraphicalObject& object, bool setHeight);
+    // AttachToProvince on the province's record; nothing for a province without one.
+    void AddProvinceModel(int32_t provinceId, CGraphicalObject& object, bool setHeight);
+
+    C3dScene& GetLayer(int32_t index) { return *m_layers[static_cast<size_t>(index)]; }
+    CProvinceManager& GetProvinceManager() { return *m_provinceManager; }
+    bool IsReplaceRequested() const { return m_replaceRequested; }
+    void ClearReplaceRequested() { m_replaceRequested = false; }
+    int32_t GetHighlightedProvince() const { return m_highlighted; }
+
+private:
+    void Destroy();
+
+    CGraphics* m_graphics = nullptr;
+    int32_t m_highlighted = 0;
+    std::array<std::unique_ptr<C3dScene>, LayerCount> m_layers;
+    CMap* m_map = nullptr;
+    std::unique_ptr<CProvinceManager> m_provinceManager;
+    SProvinceGraphics* m_lastPicked = nullptr;
+    int32_t m_mapWidth = 0;
+    int32_t m_mapHeight = 0;
+    bool m_replaceRequested = false;
+    CFont* m_loadingFont = nullptr;
+};
+
+// The process-wide graphical map: the one whose Init ran last and that still lives; none before.
+CGraphicalMap* GetGraphicalMap();
+// Makes the program's graphical map on the game map once (later calls keep it) and builds the world;
+// then every province computes its modifier again, as the coastal flags are known only now. Nothing
+// without a game map. A failure leaves no map and goes on to the caller.
+CGraphicalMap* InitGraphicalMap(CGraphics* graphics, CZAMGraphics* loadingScreen);
+// Deletes the program's graphical map (at exit, before the game map goes).
+void DestroyGraphicalMap();

@@ -1,0 +1,170 @@
+// Everything the 3D world map is made of: one graphics record per province with its province object,
+// the map cache, the world mesh of 50 x 50 pixel cells, the map's effects and border textures and the
+// terrain textures. It is a member of the graphical map, which runs CreateWorld on it once while the
+// loading screen is up; CreateWorld logs each step's time and RAM growth.
+//
+// Steps that later parts of the map presentation fill (labels, trees, borders, rivers, shores, map
+// objects, the views-texture manager) keep their place in CreateWorld with their loading texts and log
+// lines. Without a graphics object (a headless run) nothing is loaded onto a device, but the records,
+// objects, cache and mesh are built all the same, so coastal flags and modifiers match a windowed run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/lostdevice.h"
+#include "mappresentation/worldmesh.h"
+
+class C3dScene;
+class CClock;
+class CFont;
+class CGraphicalMap;
+class CGraphicalObject;
+class CGraphics;
+class CMap;
+class CMapCache;
+class CProvinceCollisionObject;
+class CProvinceTemplate;
+class CProvinceType;
+class CProvinceWaterType;
+class CZAMGraphics;
+
+// The graphics record of one province.
+struct SProvinceGraphics {
+    SProvinceGraphics(CProvinceTemplate* provinceTemplate, CProvinceCollisionObject* object, uint32_t colour);
+    ~SProvinceGraphics();
+    SProvinceGraphics(const SProvinceGraphics&) = delete;
+    SProvinceGraphics& operator=(const SProvinceGraphics&) = delete;
+
+    // The records alive; the n-th record made takes n modulo 150 as its update phase.
+    static int32_t GetLiveCount();
+
+    uint32_t primaryColour = 0;
+    uint32_t secondaryColour = 0;
+    CProvinceTemplate* provinceTemplate = nullptr;
+    // In the province-object layer, which owns it.
+    CProvinceCollisionObject* provinceObject = nullptr;
+    std::vector<CGraphicalObject*> runningTexts;
+    std::vector<CGraphicalObject*> waitingTexts;
+    CGraphicalObject* flag = nullptr;
+    CGraphicalObject* city = nullptr;
+    CGraphicalObject* tradeGoods = nullptr;
+    CGraphicalObject* harbour = nullptr;
+    CGraphicalObject* capital = nullptr;
+    CGraphicalObject* centreOfTrade = nullptr;
+    CGraphicalObject* blockade = nullptr;
+    CGraphicalObject* siegeCannons = nullptr;
+    CGraphicalObject* lootingSmoke = nullptr;
+    CGraphicalObject* cannonSmoke = nullptr;
+    CGraphicalObject* siegeFire = nullptr;
+    std::string ownerTag = "NONE";
+    std::string cityModelName;
+    std::string tradeGoodsModelName;
+    std::string harbourModelName;
+    CGraphicalObject* manufactory = nullptr;
+    std::string manufactoryModelName;
+    int32_t citySizeClass = -1;
+    int32_t fortClass = -1;
+    int32_t cultureId = -1;
+    int32_t manufactoryIndex = -1;
+    int32_t updatePhase = 0;
+};
+
+class CProvinceManager : public CLostDeviceInterface {
+public:
+    // The staggered model update spreads over this many frames.
+    static constexpr int32_t UpdatePhases = 150;
+    // The six border textures, in their load order.
+    static const std::vector<std::string>& GetBorderTextureNames();
+    // The eight base textures of the terrain, in their load order.
+    static const std::vector<std::string>& GetBaseTextureNames();
+
+    // graphics: the device's graphics object (none: headless); loadingScreen: draws the loading texts
+    // (none: no loading screen). The layers are the graphical map's 0, 4, 3, 2 and 8.
+    CProvinceManager(CGraphics* graphics, CZAMGraphics* loadingScreen, CMap& map, C3dScene* objectLayer,
+                     C3dScene* baseLayer, C3dScene* thirdMeshLayer, C3dScene* secondMeshLayer,
+                     C3dScene* provinceObjectLayer);
+    ~CProvinceManager() override;
+    CProvinceManager(const CProvinceManager&) = delete;
+    CProvinceManager& operator=(const CProvinceManager&) = delete;
+
+    void OnResetDevice() override { m_lastCameraHeight = 0.0f; }
+
+    // Builds the world; run once. A failure while the province records are made is logged and thrown on.
+    void CreateWorld(CFont* loadingFont);
+    // A record and a province object for every province id from 1 to max_provinces - 1 (a land province
+    // without pixels gets neither).
+    void CreateProvinceRecords();
+    // The terrain textures, the world mesh and the coastal flags.
+    void CreateMesh();
+
+    // The record of a province id; none for 0, for provinces without graphics and for ids outside the
+    // table.
+    SProvinceGraphics* GetProvinceObject(int32_t provinceId) const;
+    const std::vector<SProvinceGraphics*>& GetRecords() const { return m_records; }
+    void SetGraphicalMap(CGraphicalMap* map) { m_graphicalMap = map; }
+    // Deletes every record, leaving the table with its empty entry 0.
+    void DeleteProvinceRecords();
+
+    // A texture of the map folder as the folder's mod mode says (the mod's copy in extend mode when it
+    // has one); its texture handle, -1 without a graphics object.
+    int32_t LoadMapTexture(const std::string& fileName);
+
+    int32_t GetCellColumns() const { return m_cellColumns; }
+    int32_t GetCellRows() const { return m_cellRows; }
+    CMapCache* GetMapCache() const { return m_mapCache.get(); }
+    CWorldMesh* GetWorldMesh() const { return m_worldMesh.get(); }
+    // The number of distinct terrains (the terrain layers) and of tree definitions.
+    int32_t GetTerrainCount() const { return m_terrainCount; }
+    int32_t GetTreeTypeCount() const { return m_treeTypeCount; }
+    const std::vector<int32_t>& GetBorderTextures() const { return m_borderTextures; }
+    const std::vector<int32_t>& GetBaseTextures() const { return m_baseTextures; }
+    const std::vector<int32_t>& GetLayerTextures() const { return m_layerTextures; }
+    const std::vector<int32_t>& GetTreeTextures() const { return m_treeTextures; }
+    // The effect handles of "TerrainShader", "MapObject" and "WaterShader"; 0 when not loaded.
+    int32_t GetTerrainEffect() const { return m_terrainEffect; }
+    int32_t GetMapObjectEffect() const { return m_mapObjectEffect; }
+    int32_t GetWaterEffect() const { return m_waterEffect; }
+
+private:
+    // Draws the loading screen with the localised text of the key followed by the suffix.
+    void ShowLoadingText(const std::string& key, const std::string& suffix = std::string()) const;
+    void LoadEffects();
+    void LoadTerrainTextures();
+    void ReleaseTextures();
+    double GetTime() const;
+    // The type of the name in the graphics object's object types, else the manager's own.
+    CProvinceType& GetProvinceType() const;
+    CProvinceWaterType& GetProvinceWaterType() const;
+
+    CGraphics* m_graphics;
+    CZAMGraphics* m_loadingScreen;
+    CMap& m_map;
+    C3dScene* m_objectLayer;
+    C3dScene* m_secondMeshLayer;
+    C3dScene* m_baseLayer;
+    C3dScene* m_thirdMeshLayer;
+    C3dScene* m_provinceObjectLayer;
+    std::unique_ptr<CClock> m_clock;
+    std::vector<SProvinceGraphics*> m_records;
+    int32_t m_terrainCount = 0;
+    int32_t m_treeTypeCount = 0;
+    int32_t m_cellColumns = 0;
+    int32_t m_cellRows = 0;
+    int32_t m_terrainEffect = 0;
+    int32_t m_mapObjectEffect = 0;
+    int32_t m_waterEffect = 0;
+    std::vector<int32_t> m_borderTextures;
+    std::vector<int32_t> m_baseTextures;
+    std::vector<int32_t> m_layerTextures;
+    std::vector<int32_t> m_treeTextures;
+    CGraphicalMap* m_graphicalMap = nullptr;
+    float m_lastCameraHeight = 0.0f;
+    std::unique_ptr<CMapCache> m_mapCache;
+    std::unique_ptr<CWorldMesh> m_worldMesh;
+    // Used when the graphics object defines no "Provinces" or "ProvinceWater" type (a headless run).
+    std::unique_ptr<CProvinceType> m_ownProvinceType;
+    std::unique_ptr<CProvinceWaterType> m_ownWaterType;
+};

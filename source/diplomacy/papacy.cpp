@@ -117,16 +117,24 @@ void CCardinal::HandleToken(CReader& reader, int32_t kind) {
         if (reader.ReadInt(value)) m_changes = std::clamp(value, 0, MaxChanges);
         break;
     case KEYWORD_ID: {
+        // A second "id" after a good one must not leave the cardinal entered under one id and holding another.
+        const bool registered = IsRegistered();
+        const SObjectId previous = GetObjectId();
         CReferenceObject::HandleToken(reader, kind);
         const SObjectId id = GetObjectId();
         const CReferenceObject* holder = FindById(id);
         if (id.type != IdType || id.id == 0 || id.id >= static_cast<uint32_t>(INT32_MAX) || (holder && holder != this)) {
             LOG(LOG_ERROR) << "Saved game: cardinal \"" << m_name << "\" with the id (" << id.type << ", " << id.id
                            << ")" << (holder && holder != this ? " of another" : "") << " at line " << reader.GetLine()
-                           << "; it takes a new one" << std::endl;
+                           << (registered ? "; it keeps its earlier one" : "; it takes a new one") << std::endl;
+            if (registered) {
+                Unregister();
+                Register(previous);
+            }
             break;
         }
-        Register(id);
+        // The same id twice is one registration.
+        if (holder != this) Register(id);
         // No new cardinal may take an id that a loaded one holds.
         g_nextCardinalNumber = std::max(g_nextCardinalNumber, id.id + 1);
         break;
@@ -221,6 +229,12 @@ void CPapacy::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_CONTROLLER) {
         if (reader.ReadString(code)) m_controller = CCountryDatabase::GetInstance().FindTag(code);
     } else if (kind == KEYWORD_CARDINAL) {
+        if (m_cardinals.size() >= CollegeSize) {
+            LOG(LOG_ERROR) << "Saved game: a cardinal beyond the college of " << CollegeSize << " at line "
+                           << reader.GetLine() << "; dropped" << std::endl;
+            reader.SkipValue();
+            return;
+        }
         auto cardinal = std::make_unique<CCardinal>();
         if (!reader.ReadBlock(*cardinal)) return;
         if (!cardinal->IsRegistered()) cardinal->AssignNewId();

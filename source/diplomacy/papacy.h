@@ -31,7 +31,7 @@ public:
     // The keys above; the controller is stored as read (no change counted), an unknown tag or province
     // gives none. The cardinal registers once, when its id is read, and the next cardinal number moves
     // past it; an id of another kind, out of range or held by another object is logged and left for
-    // a new one.
+    // a new one, or, after a good id, the cardinal keeps the good one.
     void HandleToken(CReader& reader, int32_t kind) override;
     // Registers under (42, the next cardinal number); the number moves on.
     bool AssignNewId() override;
@@ -82,7 +82,8 @@ public:
     // "controller", then a "cardinal" block per cardinal, oldest first.
     void WriteContents(CWriter& writer) const override;
     // "controller" as a tag (an unknown one gives none); "cardinal" a new cardinal appended, given a
-    // new id when its block held none; other keys are skipped.
+    // new id when its block held none, while the college holds fewer than seven (a block beyond is
+    // logged and dropped); other keys are skipped.
     void HandleToken(CReader& reader, int32_t kind) override;
     void PostRead() override {}
 

@@ -588,3 +588,56 @@ TEST_F(PapacySaves, ABadCollegeLoadsWithoutSharedIds) {
     EXPECT_FALSE(log.Contains(LOG_OSTREL_ERROR, "Allready exists in game."));
     EXPECT_EQ(AddCardinal(1, Tag(1)).GetObjectId().id, ids[4] + 1);
 }
+
+// A cardinal whose block names a second id after a good one stays registered once, under the good id,
+// and writes it back; a college read beyond seven cardinals keeps the first seven and drops the rest
+// with a line of error, their ids left to no one.
+TEST_F(PapacySaves, ACardinalKeepsItsGoodIdAndTheCollegeHoldsSeven) {
+    struct Case {
+        const char* second;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"id={ id=0 idtype=42 }", "(42, 0)"},
+        {"id={ id=5 idtype=4712 }", "(4712, 5)"},
+        {"id={ id=3 idtype=42 }", "(42, 3) of another"},
+        {"id={ id=7 idtype=42 }", nullptr},
+    };
+    for (const Case& c : cases) {
+        CLogRecorder log;
+        ASSERT_TRUE(LoadText(std::string("date=\"1460.2.3\"\ncardinal=2\npapacy={ controller=\"AAA\"\n"
+                                          "  cardinal={ name=\"A\" location=1 controller=\"AAA\" id={ id=3 idtype=42 } }\n"
+                                          "  cardinal={ name=\"B\" location=2 controller=\"AAA\" id={ id=7 idtype=42 } ") +
+                             c.second + " }\n}\n}\n"))
+            << c.second;
+        ASSERT_EQ(Papal().GetCardinals().size(), 2u) << c.second;
+        const CCardinal& second = *Papal().GetCardinals()[1];
+        EXPECT_EQ(second.GetObjectId(), (SObjectId{CCardinal::IdType, 7})) << c.second;
+        EXPECT_EQ(CReferenceObject::FindById(CCardinal::IdType, 7), &second) << c.second;
+        EXPECT_EQ(CReferenceObject::FindById(CCardinal::IdType, 3), Papal().GetCardinals()[0].get()) << c.second;
+        EXPECT_EQ(CReferenceObject::FindById(4712, 5), nullptr) << c.second;
+        EXPECT_EQ(CPapacy::GetNextCardinalNumber(), 8u) << c.second;
+        EXPECT_FALSE(log.Contains(LOG_OSTREL_ERROR, "Allready exists in game.")) << c.second;
+        if (c.error) EXPECT_TRUE(log.Contains(LOG_ERROR, c.error)) << c.second;
+        else EXPECT_TRUE(log.Lines(LOG_ERROR).empty()) << c.second << ": " << log.Lines(LOG_ERROR).front();
+        const std::string block = PapacyBlock(Save());
+        EXPECT_NE(block.find("\"B\"\n        location=2\n        controller=\"AAA\"\n        id={\n            id=7\n"),
+                  std::string::npos)
+            << c.second << "\n" << block;
+    }
+
+    std::string college = "papacy={ controller=\"AAA\"\n";
+    for (int32_t id = 1; id <= 9; ++id)
+        college += "  cardinal={ name=\"C" + std::to_string(id) + "\" location=1 controller=\"AAA\" id={ id=" +
+                   std::to_string(id * 10) + " idtype=42 } }\n";
+    CLogRecorder log;
+    ASSERT_TRUE(LoadText("date=\"1460.2.3\"\n" + college + "}\n}\n"));
+    const auto& cardinals = Papal().GetCardinals();
+    ASSERT_EQ(cardinals.size(), CPapacy::CollegeSize);
+    EXPECT_EQ(cardinals.back()->GetCardinalName(), "C7");
+    EXPECT_EQ(CReferenceObject::FindById(CCardinal::IdType, 70), cardinals.back().get());
+    for (uint32_t dropped : {80u, 90u}) EXPECT_EQ(CReferenceObject::FindById(CCardinal::IdType, dropped), nullptr);
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 2u);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "beyond the college of 7"));
+    EXPECT_EQ(CPapacy::GetNextCardinalNumber(), 71u);
+}

@@ -369,12 +369,14 @@ public:
     // Rebuilds the combined modifier from its sources in their fixed order: base values, monarch,
     // religion, government and its policy restriction, policies, ideas, advisors, controlled provinces,
     // the country's situation (bankruptcy, war taxes, luck, war or peace, emperor, defender of the
-    // faith), the scaled situation modifiers, the timed modifiers that have not expired today (those
+    // faith, curia controller, controlled cardinals), the scaled situation modifiers, the timed modifiers that have not expired today (those
     // expired are dropped), the technology neighbour bonus, the minimum of one diplomat and the
     // difficulty. The second form reads the neighbour bonus from a table that a pass over every
     // country built once.
     void RecalculateModifier();
     void RecalculateModifier(const CNeighbourBonusTable& neighbourBonus);
+    // True while the country controls the papacy's curia.
+    bool HoldsCuria() const;
     // The static modifier of that name until today + days, then the modifier and the maximum manpower
     // rebuilt. False (logged) when no static modifier has the name.
     bool AddTimedModifier(const std::string& name, int32_t days);
@@ -739,6 +741,8 @@ public:
     int32_t GetNumVassals() const { return m_counters[COUNTER_VASSALS]; }
     int32_t GetNumUnions() const { return m_counters[COUNTER_UNIONS]; }
     int32_t GetNumCardinals() const { return m_counters[COUNTER_CARDINALS]; }
+    // The papacy keeps the count current whenever a cardinal comes, goes or changes hands.
+    void SetNumCardinals(int32_t count) { m_counters[COUNTER_CARDINALS] = count; }
     int32_t GetNumColonies() const { return m_counters[COUNTER_COLONIES]; }
     int32_t GetNumOverseasProvinces() const { return m_counters[COUNTER_OVERSEAS_PROVINCES]; }
     int32_t GetNumMercenaries() const { return m_counters[COUNTER_MERCENARIES]; }

@@ -23,6 +23,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
@@ -100,6 +101,7 @@ void CCountry::InitForGameStart() {
     // 5. Prestige, each term on its own.
     m_prestige = CFixedPoint();
     if (state.GetEmpire().GetEmperor() == m_tag) m_prestige += CFixedPoint::FromRaw(200);
+    if (HoldsCuria()) m_prestige += CFixedPoint::FromRaw(200);
     m_prestige -= CFixedPoint::FromRaw(50 * m_revolts);
     if (m_isSubject) m_prestige -= CFixedPoint::FromRaw(100);
     m_prestige += CFixedPoint::FromRaw(10 * m_advisors.GetCount());

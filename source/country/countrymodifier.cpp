@@ -22,6 +22,7 @@
 #include "definitions/policy.h"
 #include "definitions/religion.h"
 #include "definitions/technology.h"
+#include "diplomacy/papacy.h"
 #include "gamestate/gamestate.h"
 #include "history/countrychanges.h"
 #include "map/province.h"
@@ -52,6 +53,12 @@ bool CCountry::RefreshFrom(CStaticModifier& member, EStaticModifier which) {
 
 void CCountry::AddBuiltin(EStaticModifier which) {
     if (const CStaticModifier* builtin = Builtin(which)) m_modifier.Add(*builtin);
+}
+
+bool CCountry::HoldsCuria() const {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && m_tag.IsValid() && state->PeekPapacy() &&
+           state->PeekPapacy()->GetController().GetIndex() == m_tag.GetIndex();
 }
 
 void CCountry::RecalculateModifier() {
@@ -113,7 +120,7 @@ void CCountry::AddSituationModifiers() {
         m_modifier.Add(empire.GetStatesModifier());
     }
     if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddBuiltin(STATIC_DEFENDER_OF_FAITH);
-    // The papacy's curia controller joins with the papacy; until then no country controls it.
+    if (HoldsCuria()) AddBuiltin(STATIC_CURIA_CONTROLLER);
     if (RefreshFrom(m_controlledCardinalsModifier, STATIC_CONTROLLED_CARDINALS)) {
         m_controlledCardinalsModifier.Scale(CountFactor(GetNumCardinals()));
         m_modifier.Add(m_controlledCardinalsModifier);

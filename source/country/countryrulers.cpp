@@ -21,6 +21,7 @@
 #include "definitions/religion.h"
 #include "definitions/settings.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
@@ -419,7 +420,10 @@ void CCountry::Annex(const CCountryTag& tag) {
         if (province && id != 0 && province->GetOwner() != tag) province->SetController(province->GetOwner(), today, true);
     }
     ClearDefender(x.GetReligion(), tag);
-    // Cardinals and the curia come with the papacy.
+    // X's cardinals come to this country when its faith has the papacy, else to the curia "PAP".
+    const CCountryTag heir = GetReligion().HasPapacy() ? m_tag : CCountryDatabase::GetInstance().FindTag("PAP");
+    if (heir.IsValid()) state.GetPapacy().HandOverCardinals(tag, heir, true);
+    else LOG(LOG_ERROR) << "No country \"PAP\" to take the cardinals of " << tag.GetCode() << std::endl;
     if (!x.GetReligion().HasAnnex()) ChangeBadboy(CFixedPoint(x.m_numCities));
     while (!x.m_advisors.IsEmpty()) {
         CAdvisor* advisor = x.m_advisors.GetHead()->value;

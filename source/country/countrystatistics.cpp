@@ -17,6 +17,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/papacy.h"
 #include "gamestate/gamestate.h"
 #include "map/buildingconstruction.h"
 #include "map/centeroftrade.h"
@@ -280,6 +281,8 @@ void CCountry::UpdateProvinceStatistics() {
     }
     CountRelations();
     CountCentresOfTrade();
+    if (CCurrentGameState* state = PeekCurrentGameState())
+        m_counters[COUNTER_CARDINALS] = state->GetPapacy().CountCardinalsOf(m_tag);
 
     const auto* capitalContinent = capital ? capital->GetContinent() : nullptr;
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();

@@ -87,17 +87,8 @@ CAdvisorLocationTable::CAdvisorLocationTable(int32_t groupIndex) {
         CProvince* province = state->GetProvince(id);
         if (!province || !province->GetOwner().IsValid() || GroupIndexOf(province->GetOwner()) != groupIndex) continue;
         // Once, and once more for every whole unit of base tax.
-        m_total += 1 + std::max(province->GetBaseTax().GetRaw() / 1000, 0);
-        m_provinces.push_back(province);
-        m_ends.push_back(m_total);
+        Add(province, 1 + std::max(province->GetBaseTax().GetRaw() / 1000, 0));
     }
-}
-
-CProvince* CAdvisorLocationTable::Pick(int32_t draw) const {
-    if (m_total == 0) return nullptr;
-    const int64_t position = static_cast<int64_t>(draw) % m_total;
-    const auto end = std::upper_bound(m_ends.begin(), m_ends.end(), position);
-    return m_provinces[static_cast<size_t>(end - m_ends.begin())];
 }
 
 CAdvisorManagement::CAdvisorManagement() {

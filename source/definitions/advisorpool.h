@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/list.h"
+#include "map/weightedprovinces.h"
 #include "persist/persistent.h"
 
 class CAdvisor;
@@ -39,18 +40,9 @@ public:
 // The provinces of one technology group that may receive a new advisor, each with its weight (1 +
 // whole base tax): a draw modulo the total weight picks the province whose share it falls in, so the
 // table is built once per group and month rather than once per draw.
-class CAdvisorLocationTable {
+class CAdvisorLocationTable : public CWeightedProvinces {
 public:
     explicit CAdvisorLocationTable(int32_t groupIndex);
-    bool IsEmpty() const { return m_total == 0; }
-    int64_t GetTotalWeight() const { return m_total; }
-    // The province at position (draw mod total weight) of the weighted list; none when empty.
-    CProvince* Pick(int32_t draw) const;
-
-private:
-    std::vector<CProvince*> m_provinces;
-    std::vector<int64_t> m_ends;  // the cumulative weight up to and including each province
-    int64_t m_total = 0;
 };
 
 class CAdvisorManagement final : public CPersistent {

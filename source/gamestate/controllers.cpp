@@ -20,6 +20,7 @@
 #include "definitions/technology.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
@@ -222,6 +223,8 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
 
     formerOld->TransferToTag(newTag);
     formerNew->TransferToTag(oldTag);
+    // Once each country answers to its new tag, the curia can be decided again.
+    GetPapacy().HandOverCardinals(oldTag, newTag);
     for (CCountry* country : {formerOld, formerNew}) {
         for (int32_t id : std::vector<int32_t>(country->GetCoreProvinces()))
             if (CProvince* province = GetProvince(id)) province->RemoveCore(oldTag, true);

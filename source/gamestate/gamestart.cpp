@@ -5,6 +5,7 @@
 // statistics and modifiers again, the computer players and the started flag.
 #include "country/country.h"
 #include "definitions/advisorpool.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
@@ -31,6 +32,8 @@ void CCurrentGameState::StartGame() {
         // owner move out of the null group's pool, before the countries hire their first advisors.
         m_advisorManagement->PruneAtStart();
         m_advisorManagement->RedistributeUnassigned();
+        // The college is seeded and its curia decided before anyone counts its cardinals.
+        GetPapacy().DailyUpdate();
     }
     // The cached statistics and the provinces' modifiers are never saved: they are counted before any
     // country is set up, whose tolerance, stability, prestige, merchants and ratings read them.

@@ -232,6 +232,7 @@ void CCurrentGameState::Reset() {
 
 void CCurrentGameState::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_TRADE) reader.ReadBlock(*m_tradeManagement);
+    else if (kind == KEYWORD_PAPACY) reader.ReadBlock(GetPapacy());
     else if (kind == KEYWORD_LEADER && reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) ReadRecruitedLeader(reader);
     else if (kind == KEYWORD_SEA_ZONE) ReadRecentPirateZone(reader);
     else CGameState::HandleToken(reader, kind);

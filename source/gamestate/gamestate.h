@@ -122,17 +122,17 @@ public:
     // For every machine's id type, the largest id in use (0: none): the registered objects and the ids
     // that military constructions under way hold for the unit and regiment they will raise.
     std::vector<SObjectId> LargestIdsInUse() const;
-    // The id counters of the kinds that have no class keeping them yet (cardinals, rebels).
-    int32_t GetCardinalIdCounter() const { return m_cardinalIdCounter; }
+    // The id counter of the kind that has no class keeping it yet (rebels).
     int32_t GetRebelIdCounter() const { return m_rebelIdCounter; }
 
 protected:
     // The "trade" block between the religions and the provinces; the running game has one.
     virtual void WriteTrade(CWriter&) const {}
+    // The "papacy" block, before the trade; the running game has one.
+    virtual void WritePapacy(CWriter&) const {}
     // After the leader counter, one "leader" block per leader recruited in play; the running game
     // keeps them.
     virtual void WriteRecruitedLeaders(CWriter&) const {}
-    int32_t m_cardinalIdCounter = 1;
     int32_t m_rebelIdCounter = 1;
     // Set while Load reads a saved game: its settings may need the history files (the settings file
     // read at Init never does); the wars it reads rebuild their sides without stamping today's date.
@@ -433,6 +433,8 @@ public:
 
     // The one college of cardinals of the game, made on first use; emptied by Reset.
     CPapacy& GetPapacy();
+    // The college if it was made, else none.
+    const CPapacy* PeekPapacy() const { return m_papacy.get(); }
     // The cardinals of the country pass to the landless curia "PAP" (logged when the countries list
     // has no "PAP": they stay then).
     void HandCardinalsToCuria(const CCountryTag& tag);
@@ -442,6 +444,7 @@ private:
     std::shared_ptr<CPapacy> m_papacy;
 
 private:
+    void WritePapacy(CWriter& writer) const override;
     void WriteTrade(CWriter& writer) const override;
     void WriteRecruitedLeaders(CWriter& writer) const override;
     void ReadRecruitedLeader(CReader& reader);

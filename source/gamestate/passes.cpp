@@ -18,6 +18,7 @@
 #include "definitions/definitiondatabase.h"
 #include "definitions/nativetype.h"
 #include "definitions/tradegoods.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/war.h"
 #include "event/eventmanager.h"
 #include "gamestate/courtcommands.h"
@@ -180,8 +181,9 @@ void CCurrentGameState::DailyPass() {
     if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
     // Under the historical options the day's advisors, monarchs and leaders come from the history.
     if (CHistoryDatabase* history = PeekHistoryDatabase()) history->ApplyHistoricalDay(m_currentDate);
-    // The mercenary pool and the papacy take their daily steps here once they exist.
+    // The mercenary pool takes its daily step here once it exists.
     UpdateCentersOfTrade();
+    GetPapacy().DailyUpdate();
     for (CCountry* country : m_countries)
         if (country) country->DailyUpdate();
     for (int32_t id = 0, count = GetProvinceCount(); id < count; ++id) {

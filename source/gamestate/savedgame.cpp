@@ -15,6 +15,7 @@
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/war.h"
 #include "file/atomicwrite.h"
 #include "file/discfile.h"
@@ -144,7 +145,7 @@ void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteString(KEYWORD_DATE, m_currentDate.ToString());
     writer.WriteString(KEYWORD_PLAYER, m_playerTag.GetCode());
     CMonarch::WriteIdCounter(writer, m_gamePlaySettings);
-    writer.WriteInt(KEYWORD_CARDINAL, m_cardinalIdCounter);
+    writer.WriteUnsigned(KEYWORD_CARDINAL, CPapacy::GetNextCardinalNumber());
     if (m_gamePlaySettings.GetSetting(SETTING_LEADERS) != 1)
         writer.WriteUnsigned(KEYWORD_LEADER, GetLeaderIdCounter());
     WriteRecruitedLeaders(writer);
@@ -172,6 +173,7 @@ void CGameState::WriteContents(CWriter& writer) const {
         writer.WriteString(religion.GetKeywordId(), religion.GetDefender().GetCode());
         if (religion.HasDate() && religion.IsEnabled()) writer.WriteKeywordValue(KEYWORD_ENABLE, religion.GetKeywordId());
     }
+    WritePapacy(writer);
     WriteTrade(writer);
     for (int32_t id = 1; id < GetProvinceCount(); ++id) {
         if (const CProvince* province = GetProvince(id)) writer.WriteNamedObject(std::to_string(id), *province);
@@ -207,9 +209,13 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_MONARCH:
         CMonarch::ReadIdCounter(reader);
         break;
-    case KEYWORD_CARDINAL:
-        m_cardinalIdCounter = ReadCounter(reader);
+    case KEYWORD_CARDINAL: {
+        uint32_t next = 1;
+        // Never below a cardinal already read.
+        if (ReadIdCounter(reader, "cardinal", next))
+            CPapacy::SetNextCardinalNumber(std::max({next, 1u, CPapacy::GetNextCardinalNumber()}));
         break;
+    }
     case KEYWORD_LEADER: {
         uint32_t next = 1;
         // Never below a leader already read (the load starts the counters afresh).
@@ -351,6 +357,11 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
+void CCurrentGameState::WritePapacy(CWriter& writer) const {
+    if (m_papacy) writer.WriteObject(KEYWORD_PAPACY, *m_papacy);
+    else writer.WriteObject(KEYWORD_PAPACY, CPapacy());
+}
+
 void CCurrentGameState::WriteTrade(CWriter& writer) const {
     writer.WriteObject(KEYWORD_TRADE, *m_tradeManagement);
     for (const CProvince* seaZone : m_recentPirateZones) writer.WriteInt(KEYWORD_SEA_ZONE, seaZone->GetId());
@@ -415,7 +426,7 @@ bool CCurrentGameState::Load(CReader& reader) {
     // the game before (or a load that failed) left.
     m_gamePlaySettings = CGamePlaySettings();
     CMonarch::SetIdCounter(1);
-    m_cardinalIdCounter = 1;
+    CPapacy::SetNextCardinalNumber(1);
     SetLeaderIdCounter(1);
     CAdvisor::SetIdCounter(1);
     m_rebelIdCounter = 1;

@@ -1,7 +1,8 @@
 // Saved games of the sample world: 30 days after each bookmark the game is saved, loaded and saved
 // again to the same bytes, ending in "}"; historical advisors leave the advisor counter out; keys
 // "0" and at or beyond the province count are no provinces; a second block of a province or country
-// is skipped; a ruler who leads stays among the leaders when his country's block had a bad item.
+// is skipped; a ruler who leads stays among the leaders when his country's block had a bad item; the
+// papacy's college is seeded at the start as the same seed always seeds it, and saved.
 //
 // With OSTREL_SAVE_SEEDS naming a folder, the saves are also copied there (the seeds of the saved-game
 // fuzz target come from it).
@@ -19,6 +20,9 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/monarch.h"
+#include "definitions/religion.h"
+#include "diplomacy/papacy.h"
+#include "map/province.h"
 #include "diplomacy/battleresult.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
@@ -82,6 +86,9 @@ TEST_F(SampleSave, ThirtyDaysAfterEachBookmarkSaveLoadAndSaveGiveTheSameFile) {
         ASSERT_FALSE(first.empty()) << bookmark;
         EXPECT_TRUE(first.ends_with("\r\n}\r\n")) << bookmark;
         EXPECT_NE(first.find("\r\n1={"), std::string::npos) << bookmark;
+        // The college of cardinals is in it.
+        EXPECT_NE(first.find("\r\npapacy={\r\n    controller=\""), std::string::npos) << bookmark;
+        EXPECT_NE(first.find("\r\n    cardinal={\r\n        name=\""), std::string::npos) << bookmark;
 
         CCurrentGameState& game = GetCurrentGameState();
         ASSERT_TRUE(game.LoadFromFile(CProgramPath(Game().Join("first.zam")))) << bookmark;
@@ -91,6 +98,41 @@ TEST_F(SampleSave, ThirtyDaysAfterEachBookmarkSaveLoadAndSaveGiveTheSameFile) {
             std::filesystem::copy_file(Game().Join("first.zam"), std::string(seeds) + "/" + bookmark + ".zam",
                                        std::filesystem::copy_options::overwrite_existing);
         }
+    }
+}
+
+// The start seeds seven cardinals in provinces of the papal faith on their owners' home continents and
+// gives the curia its first controller; the same seed seeds the same college.
+TEST_F(SampleSave, TheStartSeedsTheCollegeAsTheSeedDecides) {
+    struct SCardinal {
+        std::string name;
+        int32_t location;
+        int32_t controller;
+        bool operator==(const SCardinal&) const = default;
+    };
+    for (const char* bookmark : {"1400.1.1", "1453.5.30"}) {
+        std::vector<SCardinal> runs[2];
+        int32_t controllers[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            PlayFrom(bookmark, 0);
+            const CPapacy& papacy = GetCurrentGameState().GetPapacy();
+            controllers[run] = papacy.GetController().GetIndex();
+            EXPECT_TRUE(papacy.GetController().IsValid()) << bookmark;
+            ASSERT_EQ(papacy.GetCardinals().size(), CPapacy::CollegeSize) << bookmark;
+            for (const auto& cardinal : papacy.GetCardinals()) {
+                const CProvince* location = cardinal->GetLocation();
+                ASSERT_NE(location, nullptr) << bookmark;
+                EXPECT_TRUE(location->GetReligion().HasPapacy()) << bookmark << " " << location->GetId();
+                const CCountry* owner = location->GetOwner().GetCountry();
+                ASSERT_NE(owner, nullptr) << bookmark;
+                ASSERT_NE(owner->GetCapitalProvince(), nullptr) << bookmark;
+                EXPECT_EQ(location->GetContinent(), owner->GetCapitalProvince()->GetContinent()) << bookmark;
+                EXPECT_TRUE(cardinal->GetController().IsValid()) << bookmark;
+                runs[run].push_back({cardinal->GetCardinalName(), location->GetId(), cardinal->GetController().GetIndex()});
+            }
+        }
+        EXPECT_TRUE(runs[0] == runs[1]) << bookmark;
+        EXPECT_EQ(controllers[0], controllers[1]) << bookmark;
     }
 }
 

@@ -1,7 +1,8 @@
 // A country's set-up at the start of a new game: the start offset by month, the war exhaustion of the
 // months since the last war, the least treasury gain, the technology levels of the start date (two
 // levels of one year give no negative investment), duplicate historical ideas, no armies without a
-// controlled province and no fleet for a low technology group; the capital check and the difficulty.
+// controlled province and no fleet for a low technology group; the capital check and the difficulty;
+// the curia controller's prestige.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "logrecorder.h"
 #include "../map/tradeworld.h"
 #include "id/id.h"
+#include "diplomacy/papacy.h"
 #include "diplomacy/relation.h"
 #include "map/ownerarea.h"
 #include "military/subunitdefinition.h"
@@ -98,6 +100,21 @@ TEST_F(CountryGameStart, WarExhaustionFollowsTheMonthsSinceTheLastWar) {
         country.InitForGameStart();
         EXPECT_EQ(country.GetWarExhaustion().GetRaw(), raw) << lastWar;
     }
+}
+
+// The curia controller starts with 0.200 prestige more than it would without the curia.
+TEST_F(CountryGameStart, TheCuriaControllerStartsWithMorePrestige) {
+    CCountry& country = Valdoria();
+    CPapacy& papacy = GetCurrentGameState().GetPapacy();
+    int32_t prestige[2] = {};
+    for (bool curia : {false, true}) {
+        papacy.SetController(curia ? Tag("VAL") : Tag("OSK"));
+        country.Reset();
+        country.InitForGameStart();
+        prestige[curia ? 1 : 0] = country.GetPrestige().GetRaw();
+    }
+    papacy.Reset();
+    EXPECT_EQ(prestige[1] - prestige[0], 200);
 }
 
 TEST_F(CountryGameStart, AnEmptyTreasuryGainsFiftyAndNoArmyIsRaisedWithoutControlledLand) {

@@ -1,5 +1,6 @@
 // The cardinal's bribe: its wire form, its one caller-25 draw against the chance, the cost paid
-// whatever the outcome, the controller and the curia that change, what each side reads.
+// whatever the outcome, the controller and the curia that change, what each side reads (and the
+// curia's change after it).
 // The spy order: its wire form and the target ids and action names it will not take; its three
 // draws (caller 28) with the chances as the rolls read them; what a discovered spy costs; what the
 // victim, the sender and a third country learn of it; and the client that sends a spy for another.
@@ -263,21 +264,24 @@ TEST_F(BribeCommands, TheChanceDecidesAndTheBribeIsPaidEitherWay) {
         bool success;
         const char* type;
         bool namesBriber;  // "BRIBER" names the briber, else the controller
+        const char* curia;  // the message of the curia's change that follows, if any
     };
     const Case cases[] = {
-        {"the controller loses", 2, false, true, "CARDINALBRIBE", true},
-        {"the briber wins", 1, false, true, "WECARDINALBRIBE", false},
-        {"a witness who does not know the briber", 3, false, true, "", false},
-        {"a witness who does", 3, true, true, "OHTERCARDINALBRIBE", false},
-        {"the controller keeps him", 2, false, false, "FCARDINABRIBE", true},
-        {"the briber is refused", 1, false, false, "WEFCARDINABRIBE", false},
-        {"a witness of a refusal", 3, true, false, "", false},
+        {"the controller loses", 2, false, true, "CARDINALBRIBE", true, nullptr},
+        {"the briber wins", 1, false, true, "WECARDINALBRIBE", false, "CURIACONTROLLER"},
+        {"a witness who does not know the briber", 3, false, true, "", false, nullptr},
+        {"a witness who does", 3, true, true, "OHTERCARDINALBRIBE", false, "CURIACONTROLLEROTHER"},
+        {"the controller keeps him", 2, false, false, "FCARDINABRIBE", true, nullptr},
+        {"the briber is refused", 1, false, false, "WEFCARDINABRIBE", false, nullptr},
+        {"a witness of a refusal", 3, true, false, "", false, nullptr},
     };
     for (const Case& c : cases) {
         PlayAs(c.player);
         if (c.discovered) Province(4).Discover(Tag(3), GetCurrentGameState().GetCurrentDate(), false, false);
         m_cardinal->SetController(Tag(2));
         GetCurrentGameState().GetPapacy().UpdateCuriaController();
+        // The curia's return to the controller is no part of the case.
+        CMessageHandler::GetInstance().ClearPostedMessages();
         ReadFromText(Country(1), "treasury = 500\nprestige = 0.100\n");
         const CFixedPoint spent = Expense(Country(1), 21);
         // Every change of controller makes the next bribe dearer and less likely.
@@ -299,7 +303,8 @@ TEST_F(BribeCommands, TheChanceDecidesAndTheBribeIsPaidEitherWay) {
             EXPECT_TRUE(posted.empty()) << c.what;
             continue;
         }
-        ASSERT_EQ(posted.size(), 1u) << c.what;
+        ASSERT_EQ(posted.size(), c.curia ? 2u : 1u) << c.what;
+        if (c.curia) EXPECT_EQ(posted[1].GetType().GetTag(), c.curia) << c.what;
         EXPECT_EQ(posted[0].GetType().GetTag(), c.type) << c.what;
         EXPECT_EQ(posted[0].GetFirstTag(), Tag(1)) << c.what;
         EXPECT_EQ(posted[0].GetSecondTag(), Tag(2)) << c.what;

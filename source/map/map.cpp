@@ -65,8 +65,11 @@ std::unique_ptr<CClock> StartClock() {
 
 CMap::CMap() {
     g_mapFileName = ResolvePath("default.map");
-    g_cacheStampFileName = ResolvePath("cache/time");
-    g_navalDistanceFileName = ResolvePath("cache/navaldist.bin");
+    // The caches belong to the map folder in use (a mod's own, even when it extends the game's and
+    // lacks them): a mod's world must never stamp or overwrite the game's caches.
+    const std::string cacheFolder = GetDirectorySettings().GetModFolderPath(DATA_FOLDER_MAP) + "\\cache\\";
+    g_cacheStampFileName = cacheFolder + "time";
+    g_navalDistanceFileName = cacheFolder + "navaldist.bin";
 }
 
 CMap::~CMap() {

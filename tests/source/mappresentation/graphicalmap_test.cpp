@@ -234,6 +234,9 @@ TEST_F(CGraphicalMapTest, AModExtendingTheMapWithOnlyItsWaterTexture) {
         EXPECT_EQ(manager.GetMapCache()->WasLoaded(), second);
         EXPECT_TRUE(std::filesystem::exists("mod/water/map/cache/map.bin"));
         EXPECT_FALSE(std::filesystem::exists("map/cache/map.bin"));
+        // So is its stamp: the game's caches are never stamped by a world the mod changed.
+        EXPECT_TRUE(std::filesystem::exists("mod/water/map/cache/time"));
+        EXPECT_FALSE(std::filesystem::exists("map/cache/time"));
         // The map's own files are the game's: the world is the fixture's.
         EXPECT_EQ(graphicalMap.GetMapWidth(), 16);
         for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(map.GetTemplate(id)->IsCoastalDisplay()) << id;

@@ -5,6 +5,7 @@
 // computer player itself.
 #pragma once
 
+#include "ai/aiking.h"
 #include "country/countrytag.h"
 
 class CCountryAI {
@@ -22,7 +23,11 @@ public:
     virtual void Think();
     // The monthly step; nothing yet.
     virtual void MonthlyUpdate() {}
+    // Its king: the threats it sees.
+    CAIKing& GetKing() { return m_king; }
+    const CAIKing& GetKing() const { return m_king; }
 
 private:
     CCountryTag m_tag;
+    CAIKing m_king;
 };

@@ -28,13 +28,10 @@
 
 namespace {
 
-constexpr int32_t DiplomatsPool = 4;
+// The country of a real tag (not "---", not "XXX"); none otherwise.
+CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
 
-CCountry* RealCountry(const CCountryTag& tag) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || !tag.IsValid()) return nullptr;
-    return state->GetCountry(tag);
-}
+constexpr int32_t DiplomatsPool = 4;
 
 int32_t Whole(CFixedPoint value) { return value.GetRaw() / 1000; }
 

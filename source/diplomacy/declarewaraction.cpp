@@ -5,6 +5,7 @@
 
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/government.h"
 #include "definitions/idea.h"
@@ -29,6 +30,9 @@
 
 namespace {
 
+// The country of a real tag (not "---", not "XXX"); none otherwise.
+CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
+
 constexpr int32_t DiplomatsPool = 4;
 constexpr int32_t RefreshMapMode = 256;
 // Stability stops three steps below zero: what a charge would take below that is its overflow.
@@ -47,13 +51,6 @@ bool AnyIdea(const CCountry& country, bool (CIdea::*flag)() const) {
 void AddLine(const SCharge& charge, CFixedPoint& cost, std::string& text) {
     cost += CFixedPoint(charge.steps);
     text += "\xA7R-" + std::to_string(charge.steps) + ": \xA7W" + LocalizeKey(OSTREL_TEXT_SOURCE, charge.key) + "\n";
-}
-
-// The country of a real tag of the game; none for "---", "XXX" or a tag the game does not hold.
-CCountry* RealCountry(const CCountryTag& tag) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || !tag.IsValid()) return nullptr;
-    return state->GetCountry(tag);
 }
 
 bool Contains(const std::vector<CCountryTag>& tags, const CCountryTag& tag) {
@@ -160,10 +157,9 @@ void CDeclareWarAction::Execute() {
     if (recipient->GetReligion().HasDefender())
         if (CCountry* defender = RealCountry(recipient->GetReligion().GetDefender())) defender->AddCasusBelli(a);
 
-    // The list may not move under the walk: a call to arms executed inside it changes no country list,
-    // but a copy costs little.
-    const std::vector<CCountry*> countries = state.GetCountries();
-    for (CCountry* other : countries) {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (int32_t index = 1; index < database.GetCount(); ++index) {
+        CCountry* other = database.GetCountry(index);
         if (!other || other == actor) continue;
         const CCountryTag c = other->GetTag();
         const CDiplomacyStatus& recipientRecord = recipient->GetRelation(c);
@@ -203,8 +199,9 @@ void CDeclareWarAction::Execute() {
 void CDeclareWarAction::CallAllies(const CCountryTag& caller, const CCountryTag& enemy) {
     const CCountry* callingCountry = RealCountry(caller);
     if (!callingCountry) return;
-    const std::vector<CCountry*> countries = GetCurrentGameState().GetCountries();
-    for (const CCountry* other : countries) {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (int32_t index = 1; index < database.GetCount(); ++index) {
+        const CCountry* other = database.GetCountry(index);
         if (!other) continue;
         const CCountryTag c = other->GetTag();
         if (caller == GetRecipient() && Contains(m_calledAllies, c)) continue;

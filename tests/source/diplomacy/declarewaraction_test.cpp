@@ -387,6 +387,9 @@ TEST_F(DeclareWar, TheSendingConditionsAndTheirDescriptions) {
         c.setup();
         const CDeclareWarAction action(Tag(1), Tag(c.recipient), GetCurrentGameState().GetCurrentDate(), false);
         EXPECT_EQ(action.CanSend(), c.canSend) << c.what;
+        // Every machine refuses the command of a declaration that may not be sent.
+        CDeclareWarAction sent(action);
+        EXPECT_EQ(sent.MakeCommand()->IsValid(), c.canSend) << c.what;
         EXPECT_EQ(action.GetDescription(), LocalizeKey(OSTREL_TEXT_SOURCE, c.key)) << c.what;
     }
 }

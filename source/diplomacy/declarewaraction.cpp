@@ -103,8 +103,6 @@ int32_t CDeclareWarAction::ChargeStability(CCountry& country, CFixedPoint cost) 
     country.GetStability(stability);
     int64_t overflow = (int64_t{stability.GetRaw()} - cost.GetRaw() + StabilityFloorRaw) / 1000;
     if (overflow > 0) overflow = 0;
-    // A cost read from a hostile command cannot be that large, but the bonus stays an int either way.
-    overflow = std::max<int64_t>(overflow, -1'000'000);
     if (cost.GetRaw() > 900) country.LowerStability(cost);
     CRevoltManager::GetInstance().RollProvinceRevolts(country, static_cast<int32_t>(-overflow));
     return static_cast<int32_t>(overflow);

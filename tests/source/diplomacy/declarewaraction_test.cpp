@@ -20,6 +20,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "definitions/monarch.h"
+#include "definitions/settings.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacydialog.h"
@@ -33,6 +34,8 @@
 #include "net/command.h"
 #include "persist/keywordids.h"
 #include "relations.h"
+#include "text/localisedtext.h"
+#include "text/textdatabase.h"
 
 using definitions_test::ReadFromText;
 
@@ -44,8 +47,7 @@ protected:
         CCountryWorld::SetUp();
         CIdeaDatabase::Release();
         CIdeaDatabase::GetInstance().Read(*database_test::ReaderOver(
-            "ideas.txt", "faith = { crusade = { cb_on_religious_enemies = yes } open_faith = { no_religion_penalty = yes }\n"
-                         "          liberty = { cb_on_government_enemies = yes } }\n"));
+            "ideas.txt", "faith = { crusade = { cb_on_religious_enemies = yes } open_faith = { no_religion_penalty = yes } }\n"));
         const int32_t capitals[] = {0, 1, 3, 4};
         const char* faiths[] = {"", "solar", "star", "moon"};
         for (int32_t index = 1; index <= 3; ++index) {
@@ -592,6 +594,22 @@ TEST_F(CallToArms, TheRecipientIsAskedWhileItCanJoinAndAtOnceInsideAUnion) {
     call.NotifyRecipient(&idler);
     EXPECT_EQ(call.GetAnswer(), 2);
     EXPECT_EQ(idler.GetDiplomacyDialogs().size(), 1u);
+}
+
+TEST_F(CallToArms, TheConfirmationListsWhatJoiningTheAttackersWouldCost) {
+    struct Case {
+        bool callerAttacks;
+        std::string lines;  // after the line break; the missing casus belli is never charged here
+    };
+    for (const Case& c : {Case{true, "\n" + Line(5, "STABHIT_FROM_TRUCE")}, Case{false, ""}}) {
+        Restart();
+        ASSERT_NE(StartWar(c.callerAttacks), nullptr);
+        Country(2).GetRelation(Tag(3)).SetLastWarDate(CZAMDate(std::string("1449.1.1")));
+        const std::string text = Call().GetNewDescription();
+        CLocalizedText head = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, "CALLNEWDESC");
+        head.AddStringParameter("COUNTRY", Country(2).GetName());
+        EXPECT_EQ(text, head.Format(CSettings::GetInstance().GetTextParameters()) + c.lines) << c.callerAttacks;
+    }
 }
 
 TEST_F(CallToArms, TheCallOfADeclarationIsAnsweredThroughItsCommand) {

@@ -86,6 +86,7 @@ protected:
             ReadFromText(Country(index), "stability = 0.000\nbadboy = 0.000\nprestige = 0.000\ndiplomats = 2.000\n");
             Country(index).SetReligion(Religion(faiths[index]));
             Country(index).ClearDiplomaticActions();
+            if (Country(index).GetMonarch().IsRegent()) Country(index).SetMonarch(std::make_unique<CMonarch>());
             GetCurrentGameState().SetController(Tag(index), CONTROLLER_COMPUTER);
         }
         GetCurrentGameState().SetPlayerTag(CCountryTag());
@@ -383,6 +384,13 @@ TEST_F(DeclareWar, TheSendingConditionsAndTheirDescriptions) {
         {"vassal on its overlord", [this] { AddRelation(KEYWORD_VASSAL, Tag(3), Tag(1)); }, 3, true,
          "WARDESC"},
         {"at war", [this] { Declare(2, 1, true); }, 2, false, "WARDESC"},
+        {"regency",
+         [this] {
+             auto regent = std::make_unique<CMonarch>();
+             regent->SetRegent(true);
+             Country(1).SetMonarch(std::move(regent));
+         },
+         2, false, "NO_WAR_WHEN_REGENCY"},
     };
     for (const Case& c : cases) {
         Restart();
@@ -394,6 +402,10 @@ TEST_F(DeclareWar, TheSendingConditionsAndTheirDescriptions) {
         EXPECT_EQ(sent.MakeCommand()->IsValid(), c.canSend) << c.what;
         EXPECT_EQ(action.GetDescription(), LocalizeKey(OSTREL_TEXT_SOURCE, c.key)) << c.what;
     }
+    Restart();
+    const CDeclareWarAction onRebels(Tag(1), CCountryTag("REB", 4), GetCurrentGameState().GetCurrentDate(), false);
+    EXPECT_FALSE(onRebels.CanSend());
+    EXPECT_EQ(onRebels.GetDescription(), LocalizeKey(OSTREL_TEXT_SOURCE, "NO_REBELS"));
 }
 
 TEST_F(DeclareWar, TheConfirmationNamesTheDefenderAndListsTheCost) {

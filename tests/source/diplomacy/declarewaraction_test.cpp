@@ -315,7 +315,9 @@ TEST_F(DeclareWar, TheDefendersFriendsGainCasusBelliAndAreCalledOnce) {
             else if (kind < 0) AddRelation(-kind, Tag(3), Tag(1));
             else AddRelation(kind, Tag(3), Tag(2));
         }
-        if (c.atWarWithDefender) ASSERT_NE(Declare(3, 2, true), nullptr);
+        if (c.atWarWithDefender) {
+            ASSERT_NE(Declare(3, 2, true), nullptr);
+        }
         Country(3).ClearDiplomaticActions();
         ASSERT_NE(Declare(1, 2), nullptr) << c.what;
         EXPECT_EQ(Country(3).GetRelation(Tag(1)).HasCasusBelli(), c.casusBelli) << c.what;

@@ -29,6 +29,7 @@
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "military/subunit.h"
+#include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "logrecorder.h"
 #include "net/command.h"
@@ -569,6 +570,43 @@ TEST_F(CallToArms, ADefenderJoinsWithoutCharge) {
     Call(2).Execute();
     EXPECT_EQ(Country(1).GetRelation(Tag(3)).GetWar()->GetDefenders(), (std::vector<CCountryTag>{Tag(1), Tag(2)}));
     EXPECT_EQ(Stability(Country(2)).GetRaw(), 1'000);
+}
+
+// BBB owns provinces 2 and 3 and fields an army of two regiments; AAA's own army and its overlord vary.
+TEST_F(CallToArms, AWeakerAndSmallerCallerHandsTheLeadToTheCalledCountry) {
+    CSubUnitDefinition pikes("pikes", 0);
+    definitions_test::ReadFromText(pikes, "type = infantry");
+    const auto army = [&](int32_t index, int32_t regiments) -> CUnit* {
+        if (regiments == 0) return nullptr;
+        auto unit = std::make_unique<CArmy>();
+        for (int32_t n = 0; n < regiments; ++n) unit->AddSubUnit(std::make_unique<CRegiment>(&pikes));
+        return &Country(index).AddUnit(std::move(unit));
+    };
+    struct Case {
+        const char* what;
+        int32_t callerRegiments;
+        bool callerOwnsTwo;  // AAA owns province 2 as well, so that it is not smaller
+        int32_t overlord;    // AAA's overlord, or 0
+        bool takesLead;
+    };
+    for (const Case& c : {Case{"weaker and smaller", 0, false, 0, true}, Case{"as strong", 2, false, 0, false},
+                          Case{"as large", 0, true, 0, false}, Case{"a subject", 0, false, 3, false},
+                          Case{"a subject of the called", 4, false, 2, true}}) {
+        Restart();
+        Own(2, c.callerOwnsTwo ? 1 : 2);
+        CUnit* ours = army(1, c.callerRegiments);
+        CUnit* theirs = army(2, 2);
+        ASSERT_NE(StartWar(false), nullptr) << c.what;
+        if (c.overlord) AddRelation(KEYWORD_VASSAL, Tag(c.overlord), Tag(1));
+        Call(2).Execute();
+        const CWar* war = Country(1).GetRelation(Tag(3)).GetWar();
+        ASSERT_NE(war, nullptr) << c.what;
+        EXPECT_EQ(war->GetDefenders(), c.takesLead ? (std::vector<CCountryTag>{Tag(2), Tag(1)})
+                                                   : (std::vector<CCountryTag>{Tag(1), Tag(2)}))
+            << c.what;
+        if (ours) Country(1).RemoveUnit(*ours);
+        Country(2).RemoveUnit(*theirs);
+    }
 }
 
 TEST_F(CallToArms, ADeclinedCallCostsTheRefuserAndBreaksTheAlliance) {

@@ -5,6 +5,7 @@
 // computer player itself.
 #pragma once
 
+#include "ai/aiforeignminister.h"
 #include "country/countrytag.h"
 
 class CCountryAI {
@@ -22,7 +23,10 @@ public:
     virtual void Think();
     // The monthly step; nothing yet.
     virtual void MonthlyUpdate() {}
+    // Its foreign minister (the king and the other ministers come with the computer player itself).
+    CAIForeignMinister& GetForeignMinister() { return m_foreignMinister; }
 
 private:
     CCountryTag m_tag;
+    CAIForeignMinister m_foreignMinister;
 };

@@ -228,6 +228,52 @@ TEST_F(Peace, ThePeaceCoversALeadersWholeSideAndAMemberAlone) {
         EXPECT_EQ(offer.GetProvinceReceiver(Province(r.province)), Tag(r.receiver)) << r.province;
 }
 
+TEST_F(Peace, TheDescriptionStatesTheTermsInOrder) {
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetPlayerTag(Tag("OKH"));
+    struct Case {
+        std::string terms;
+        const char* player;
+        std::string text;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"", "OKH", "A white peace: everything stays as it was before the war."},
+             {"annex = yes treasury = 50 province = 18", "OKH", "We take their whole realm."},
+             {"annex = yes", "KAR", "They take our whole realm."},
+             {"annex = yes", "VAL", "One side takes the other's whole realm."},
+             {"treasury = 50 province = 19 province = 18 core = 20 vassal = yes", "OKH",
+              "Karvan becomes a vassal. Karvan cedes Velsk and Orsk. Karvan gives up its claims on Varna. Karvan pays 50 ducats."},
+         }) {
+        game.SetPlayerTag(Tag(c.player));
+        EXPECT_EQ(ReadOffer(c.terms).GetDescription(Tag("OKH"), Tag("KAR")), c.text) << c.terms;
+    }
+}
+
+TEST_F(Peace, ThePeaceViewOffersWhatTheTakersMayDemand) {
+    // Okhar holds Orsk; Karvan's Dravik is Okhar's core and still Karvan's; its capital is never offered.
+    Province(18).SetController(Tag("OKH"), DEFAULT_START_DATE, true);
+    Province(17).AddCore(Tag("OKH"), false);
+    Province(16).SetController(Tag("OKH"), DEFAULT_START_DATE, true);
+    CPeaceOffer offer;
+    offer.SetDemand(true);
+    std::vector<CProvince*> provinces;
+    offer.GetDemandableProvinces(Tag("OKH"), Tag("KAR"), provinces);
+    std::vector<int32_t> ids;
+    for (const CProvince* province : provinces) ids.push_back(province->GetId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{17, 18}));
+    // Karvan's core on Ulgan, which Okhar owns, is the core it may give up.
+    std::vector<CProvince*> cores;
+    offer.GetDemandableCores(Tag("OKH"), Tag("KAR"), cores);
+    EXPECT_EQ(cores, std::vector<CProvince*>{&Province(23)});
+    // Nothing without a war.
+    std::vector<CProvince*> none;
+    offer.GetDemandableProvinces(Tag("OKH"), Tag("VAL"), none);
+    offer.GetDemandableCores(Tag("OKH"), Tag("VAL"), none);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(offer.GetGivers().empty());
+}
+
 TEST_F(Peace, TheChanceWeighsTheTermsAgainstTheWar) {
     SPeaceChanceFacts demand;
     demand.demand = true;

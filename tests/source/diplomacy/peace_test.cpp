@@ -497,6 +497,52 @@ TEST_F(Peace, AWhitePeaceEndsTheWarAndReturnsOccupiedLand) {
     EXPECT_EQ(game.GetActiveWars().GetCount(), 0);
 }
 
+TEST_F(Peace, TheOutcomeIsToldByThePlayersRole) {
+    struct Case {
+        const char* player;
+        int32_t answer;
+        std::vector<std::string> messages;
+        std::vector<std::string> sounds;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"OKH", 2, {"PEACEACCEPT"}, {"diplomaticsuccess"}},
+             {"KAR", 2, {"PEACEWEACCEPT"}, {}},
+             {"VAL", 2, {"PEACEACCEPTOTHER"}, {}},
+             {"OKH", 1, {"PEACEREJECT"}, {"diplomaticfailure"}},
+             {"KAR", 1, {"PEACEWEREJECT"}, {}},
+             {"VAL", 1, {"PEACEREJECTOTHER"}, {}},
+         }) {
+        TearDown();
+        SetUp();
+        GetCurrentGameState().SetTerraIncognita(false);
+        GetCurrentGameState().SetPlayerTag(Tag(c.player));
+        Conclude("OKH", "KAR", CPeaceOffer(), c.answer);
+        EXPECT_EQ(TakeMessageTypes(), c.messages) << c.player << " " << c.answer;
+        EXPECT_EQ(TakeSounds(), c.sounds) << c.player << " " << c.answer;
+    }
+    // An answer to a war that has ended does nothing, and tells nothing.
+    Conclude("OKH", "KAR", CPeaceOffer(), 2);
+    TakeMessageTypes();
+    Conclude("OKH", "KAR", CPeaceOffer(), 2);
+    Conclude("OKH", "KAR", CPeaceOffer(), 1);
+    EXPECT_TRUE(TakeMessageTypes().empty());
+}
+
+TEST_F(Peace, AVassalAdoptsTheTakersFaithAndLeavesItsOtherTies) {
+    CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
+    if (!Country("KAR").GetRelation(Tag("HOL")).IsAllied())
+        diplomacy.AddRelation(std::make_shared<CAlliance>(Tag("KAR"), Tag("HOL"), DEFAULT_START_DATE));
+    ASSERT_TRUE(Country("HOL").GetRelation(Tag("KAR")).IsAllied());
+    CPeaceOffer offer = ReadOffer("demand = yes vassal = yes religion = yes");
+    Conclude("OKH", "KAR", offer);
+    EXPECT_TRUE(Country("OKH").GetRelation(Tag("KAR")).IsOverlordOf());
+    EXPECT_TRUE(Country("KAR").GetRelation(Tag("OKH")).IsVassalOf());
+    EXPECT_FALSE(Country("HOL").GetRelation(Tag("KAR")).IsAllied());
+    EXPECT_EQ(Country("OKH").GetRelation(Tag("KAR")).GetValue(), CFixedPoint(200));
+    EXPECT_EQ(&Country("KAR").GetReligion(), &Country("OKH").GetReligion());
+    EXPECT_FALSE(Country("OKH").IsAtWarWith(Tag("KAR")));
+}
+
 TEST_F(Peace, APeaceWithOneMemberLeavesTheOthersAtWar) {
     CWar& war = *War();
     war.AddDefender(Tag("HOL"));

@@ -23,6 +23,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/revoltmanager.h"
+#include "military/unitlist.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -415,4 +416,10 @@ void CRequestPeaceAction::Accept() {
         taker.ChangeBadboy(CFixedPoint(badboy));
         taker.Annex(giverTag);
     }
+
+    // Leaving the war has refreshed each party's war records; what the peace changes beyond them is
+    // where their units may stand: those left in a former enemy's land must leave.
+    for (const std::vector<CCountryTag>* side : {&takers, &givers})
+        for (const CCountryTag& tag : *side)
+            if (CCountry* country = tag.GetCountry()) CUnitList::Of(country->GetUnits()).MarkUnitsWithoutAccess();
 }

@@ -33,6 +33,7 @@
 #include "history/historydatabase.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "military/unit.h"
 #include "net/command.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
@@ -476,6 +477,16 @@ TEST_F(Peace, AWhitePeaceEndsTheWarAndReturnsOccupiedLand) {
     const CFixedPoint prestige = Country("OKH").GetPrestige();
     const CFixedPoint treasury = Treasury("OKH");
     CWar* war = War();
+    const auto raise = [](int32_t id) -> CUnit& {
+        auto army = std::make_unique<CArmy>();
+        army->AssignNewId();
+        CUnit& unit = Country("OKH").AddUnit(std::move(army));
+        unit.MoveToProvince(Province(id));
+        return unit;
+    };
+    CUnit& raider = raise(19);
+    CUnit& home = raise(21);
+    ASSERT_FALSE(raider.MustLeave());
 
     Conclude("OKH", "KAR", CPeaceOffer());
 
@@ -493,6 +504,9 @@ TEST_F(Peace, AWhitePeaceEndsTheWarAndReturnsOccupiedLand) {
     // Both leaders made peace: both sides are empty, and the daily pass ends the war.
     EXPECT_TRUE(war->GetAttackers().empty());
     EXPECT_TRUE(war->GetDefenders().empty());
+    // The army that stood in Karvan's land must leave it; the one at home stays.
+    EXPECT_TRUE(raider.MustLeave());
+    EXPECT_FALSE(home.MustLeave());
     game.UpdateWars();
     EXPECT_EQ(game.GetActiveWars().GetCount(), 0);
 }

@@ -484,6 +484,9 @@ TEST_F(Peace, AWhitePeaceEndsTheWarAndReturnsOccupiedLand) {
         unit.MoveToProvince(Province(id));
         return unit;
     };
+    // Okhar, the giver of its own offer, defends its faith until the peace.
+    CReligion& faith = CReligionDatabase::GetInstance().GetReligion(Country("OKH").GetReligion().GetIndex());
+    faith.SetDefender(Tag("OKH"));
     CUnit& raider = raise(19);
     CUnit& home = raise(21);
     ASSERT_FALSE(raider.MustLeave());
@@ -507,6 +510,7 @@ TEST_F(Peace, AWhitePeaceEndsTheWarAndReturnsOccupiedLand) {
     // The army that stood in Karvan's land must leave it; the one at home stays.
     EXPECT_TRUE(raider.MustLeave());
     EXPECT_FALSE(home.MustLeave());
+    EXPECT_EQ(faith.GetDefender(), CCountryTag());
     game.UpdateWars();
     EXPECT_EQ(game.GetActiveWars().GetCount(), 0);
 }

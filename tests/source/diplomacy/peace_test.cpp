@@ -35,7 +35,6 @@
 #include "map/province.h"
 #include "military/unit.h"
 #include "net/command.h"
-#include "platform/systeminterface.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
@@ -68,9 +67,6 @@ protected:
         SetSound(nullptr);
         CMessageHandler::Release();
         m_world.reset();
-        // The world leaves a platform object with a clock of its own; the suites of this folder that
-        // run machines over the loopback start from none, as the test program does.
-        DestroySystemInterface();
     }
 
     static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }

@@ -326,7 +326,8 @@ void CRequestPeaceAction::Accept() {
         CCountry* claimant = war.GetSuccessionClaimant().GetCountry();
         if (m_offer.IsUnion() && claimant) {
             diplomacy.AddRelation(std::make_shared<CUnion>(takerTag, claimant->GetTag(), today));
-            if (claimant->GetMonarch().IsValid()) claimant->AddPreviousMonarch(&claimant->GetMonarch());
+            // The claimant's ruler joins its past rulers; one the country held itself stays alive there.
+            claimant->RetireMonarch();
             CMonarch& ruler = taker.GetMonarch();
             claimant->SetMonarch(ruler);
             auto change = std::make_unique<CUnionMonarchChange>(*claimant);

@@ -20,6 +20,7 @@
 #include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacydialog.h"
@@ -569,6 +570,47 @@ TEST_F(Peace, APeaceWithOneMemberLeavesTheOthersAtWar) {
     EXPECT_EQ(war.GetDefenders(), std::vector<CCountryTag>{Tag("KAR")});
     EXPECT_FALSE(Country("OKH").IsAtWarWith(Tag("HOL")));
     EXPECT_TRUE(Country("OKH").IsAtWarWith(Tag("KAR")));
+}
+
+TEST_F(Peace, ASuccessionWarEndsInAUnionOrCostsTheTakerPrestige) {
+    struct Case {
+        bool union_;
+        int32_t prestige;
+    };
+    for (const Case& c : {Case{true, 400}, Case{false, -500}}) {
+        SCOPED_TRACE(c.union_ ? "a union" : "no union");
+        TearDown();
+        SetUp();
+        // Valdoria joins Okhar, and the war is fought over Holmark's throne, whose ruler the country holds
+        // itself (as under historical rulers), not its history.
+        CWar& war = *War();
+        war.AddAttacker(Tag("VAL"));
+        war.SetSuccessionClaimant(Tag("HOL"));
+        ASSERT_TRUE(war.IsMultiPartySuccessionWar());
+        auto ruler = std::make_unique<CMonarch>();
+        ruler->AssignUniqueId();
+        ruler->Generate("Edric", 0);
+        Country("HOL").SetMonarch(std::move(ruler));
+        const CMonarch* former = &Country("HOL").GetMonarch();
+        const std::string formerName = former->GetName();
+        Country("OKH").ChangePrestige(CFixedPoint::FromRaw(-Country("OKH").GetPrestige().GetRaw()));
+        CPeaceOffer offer;
+        offer.SetDemand(true);
+        offer.SetUnion(c.union_);
+
+        Conclude("OKH", "KAR", offer);
+
+        EXPECT_EQ(Country("OKH").GetPrestige(), CFixedPoint::FromRaw(c.prestige));
+        EXPECT_EQ(Country("OKH").GetRelation(Tag("HOL")).LeadsUnionOver(), c.union_);
+        EXPECT_EQ(Country("HOL").GetRelation(Tag("OKH")).IsInUnionUnder(), c.union_);
+        if (!c.union_) continue;
+        EXPECT_EQ(&Country("HOL").GetMonarch(), &Country("OKH").GetMonarch());
+        // The former ruler stays readable among the past ones.
+        const std::vector<CMonarch*>& past = Country("HOL").GetPreviousMonarchs();
+        ASSERT_FALSE(past.empty());
+        EXPECT_EQ(past.back(), former);
+        EXPECT_EQ(past.back()->GetName(), formerName);
+    }
 }
 
 TEST_F(Peace, CededProvincesCostTheGiverAndTheReceiverBadboy) {

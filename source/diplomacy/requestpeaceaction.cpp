@@ -371,6 +371,13 @@ void CRequestPeaceAction::Accept() {
     for (const CCountryTag& released : m_offer.GetReleaseCountries()) {
         const CCountry* country = released.GetCountry();
         if (!country) continue;
+        // Neither party is released from the giver's land: the taker would take it as its own and ally
+        // itself, the giver would break away from itself.
+        if (released == takerTag || released == giverTag) {
+            LOG(LOG_GAME) << "Peace: " << released.GetCode() << " is a party to the peace, no country to release"
+                          << std::endl;
+            continue;
+        }
         std::vector<CProvince*> provinces;
         for (int32_t id : country->GetCoreProvinces())
             if (CProvince* province = state.GetProvince(id); province && province->GetOwner() == giverTag)

@@ -721,6 +721,29 @@ TEST_F(Peace, HostileTermsAreDroppedOrBounded) {
     EXPECT_FALSE(Country("OKH").IsAtWarWith(Tag("KAR")));
 }
 
+TEST_F(Peace, APartyToThePeaceIsNoCountryToRelease) {
+    for (const char* released : {"OKH", "KAR"}) {
+        SCOPED_TRACE(released);
+        TearDown();
+        SetUp();
+        for (int32_t id : {17, 18}) Province(id).AddCore(Tag(released), false);
+        std::vector<CCountryTag> owners;
+        for (int32_t id = 1; id <= 44; ++id) owners.push_back(Province(id).GetOwner());
+        const CFixedPoint badboy = Badboy("KAR");
+        const CFixedPoint prestige = Country("OKH").GetPrestige();
+        CPeaceOffer offer;
+        offer.SetDemand(true);
+        offer.AddReleaseCountry(Tag(released));
+        Conclude("OKH", "KAR", offer);
+        for (int32_t id = 1; id <= 44; ++id) EXPECT_EQ(Province(id).GetOwner(), owners[static_cast<size_t>(id - 1)]) << id;
+        EXPECT_EQ(Badboy("KAR"), badboy);
+        EXPECT_EQ(Country("OKH").GetPrestige(), prestige);
+        EXPECT_FALSE(Country("OKH").GetRelation(Tag("OKH")).IsAllied());
+        EXPECT_FALSE(Country("OKH").GetRelation(Tag("KAR")).IsAllied());
+        EXPECT_FALSE(Country("OKH").IsAtWarWith(Tag("KAR")));
+    }
+}
+
 TEST_F(Peace, TheTermsTravelInTheirSavedForm) {
     CPeaceOffer offer = ReadOffer("demand = yes annex = no religion = yes vassal = yes union = no treasury = 120 "
                                   "province = 18 province = 19 core = 20 releasevassal = BRN country = LOR");

@@ -22,6 +22,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
+#include "definitions/settings.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacydialog.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -452,6 +453,43 @@ TEST_F(Peace, TheRequestIsValidBetweenTheLeadersOfTheSides) {
         EXPECT_EQ(action.CanSend(), c.valid) << c.actor << " " << c.recipient;
         EXPECT_EQ(action.GetDescription(), LocalizeKey(OSTREL_TEXT_SOURCE, c.description)) << c.actor << " " << c.recipient;
     }
+}
+
+TEST_F(Peace, TheDescriptionTellsWhyARequestCannotBeSent) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CPeaceOffer white;
+    const auto describe = [&white](const char* actor, const char* recipient) {
+        return CRequestPeaceAction(Tag(actor), Tag(recipient), white, DEFAULT_START_DATE).GetDescription();
+    };
+    Country("OKH").SetPool(4, CFixedPoint(2));
+
+    // A diplomat sent today is under way for a month: the day he arrives.
+    Country("OKH").SetLastSendDiplomatDate(Tag("KAR").GetIndex(), game.GetCurrentDate());
+    CZAMDate arrival = game.GetCurrentDate();
+    arrival.AddMonths(1);
+    const std::string enroute = describe("OKH", "KAR");
+    EXPECT_NE(enroute.find(arrival.Format("d w mw w y", CSettings::GetInstance().GetTextParameters())), std::string::npos)
+        << enroute;
+    EXPECT_EQ(enroute.find('$'), std::string::npos) << enroute;
+    Country("OKH").SetLastSendDiplomatDate(Tag("KAR").GetIndex(), CZAMDate());
+
+    // The claimant of a succession war of several parties makes no separate peace, nor is one made with it.
+    CWar& war = *War();
+    war.AddAttacker(Tag("VAL"));
+    war.SetSuccessionClaimant(Tag("KAR"));
+    CRequestPeaceAction claimant(Tag("OKH"), Tag("KAR"), white, DEFAULT_START_DATE);
+    EXPECT_FALSE(claimant.IsStillValid());
+    EXPECT_EQ(claimant.GetDescription(), LocalizeKey(OSTREL_TEXT_SOURCE, "NO_SUCC_SEPARATE"));
+    war.SetSuccessionClaimant(CCountryTag());
+
+    // A vassal whose overlord fights the same war makes no peace of its own.
+    war.AddDefender(Tag("HOL"));
+    GetCurrentGameState().GetDiplomacy().AddRelation(std::make_shared<CVassal>(Tag("KAR"), Tag("HOL"), DEFAULT_START_DATE));
+    ASSERT_EQ(Country("HOL").GetOverlord(), Tag("KAR"));
+    CRequestPeaceAction vassal(Tag("OKH"), Tag("HOL"), white, DEFAULT_START_DATE);
+    EXPECT_FALSE(vassal.IsStillValid());
+    EXPECT_EQ(vassal.GetDescription(), LocalizeKey(OSTREL_TEXT_SOURCE, "LESSER_CANT_PEACE"));
+    EXPECT_EQ(vassal.GetAcceptanceChance(), 0);
 }
 
 TEST_F(Peace, ADemandOfMoneyMovesItFromTheGiverToTheTaker) {

@@ -23,7 +23,6 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/revoltmanager.h"
-#include "military/unitlist.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -425,9 +424,9 @@ void CRequestPeaceAction::Accept() {
         taker.Annex(giverTag);
     }
 
-    // Leaving the war has refreshed each party's war records; what the peace changes beyond them is
-    // where their units may stand: those left in a former enemy's land must leave.
+    // Leaving the war has refreshed each party's war records; each party, takers first, now recounts
+    // its blockades and sends its units out of a former enemy's land.
     for (const std::vector<CCountryTag>* side : {&takers, &givers})
         for (const CCountryTag& tag : *side)
-            if (CCountry* country = tag.GetCountry()) CUnitList::Of(country->GetUnits()).MarkUnitsWithoutAccess();
+            if (CCountry* country = tag.GetCountry()) country->OnWarStatusChanged();
 }

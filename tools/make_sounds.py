@@ -75,6 +75,12 @@ def main():
     write(os.path.join(sounds, "illegal_moveorder.wav"), tone(110, 0.2, 0.4))
     # An event: a bell-like call of two notes and a held third.
     write(os.path.join(sounds, "events_general.wav"), tune((659, 784), 0.1) + tone(988, 0.3))
+    # A diplomatic answer: a bright rise when it was accepted, a fall when it was refused.
+    write(os.path.join(sounds, "diplomaticsuccess.wav"), tune((587, 740, 880), 0.12))
+    write(os.path.join(sounds, "diplomaticfailure.wav"), tune((440, 370, 294), 0.12))
+    # War declared: a low call to arms by us; a falling, ominous one when it is declared on us.
+    write(os.path.join(sounds, "declarewar.wav"), tune((196, 262, 196), 0.12) + tone(131, 0.3))
+    write(os.path.join(sounds, "declarewar_onus.wav"), tune((330, 262, 208), 0.15) + tone(165, 0.35))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

@@ -36,6 +36,7 @@
 #include "military/leader.h"
 #include "military/unit.h"
 #include "military/subunitdefinition.h"
+#include "military/unitlist.h"
 #include "random/random.h"
 #include "sound/sound.h"
 
@@ -320,6 +321,11 @@ void CCountry::GetProvinceDistance(CFixedPoint& out, const CProvince& from, cons
         }
     }
     out = overland + start->GetNavalDistanceTo(goal->GetId());
+}
+
+void CCountry::OnWarStatusChanged() {
+    UpdateBlockades(m_tag);
+    CUnitList::Of(m_units).MarkUnitsWithoutAccess();
 }
 
 void CCountry::UpdateBlockadeShare() {

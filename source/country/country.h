@@ -155,6 +155,10 @@ public:
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
     CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
+    // After a declaration of war, a call to arms answered or a peace: the blockades of the provinces
+    // the country controls and their owners' blockaded-ports shares are recounted, then its units
+    // that may no longer stay where they stand must leave.
+    void OnWarStatusChanged();
     // The factor of trade income from provinces on another continent than the capital's: 0 without an
     // owned capital, else 1.000 - the blockade share + 0.010 x the overseas income modifier, at least 0.
     CFixedPoint GetOverseasTradeFactor() const;

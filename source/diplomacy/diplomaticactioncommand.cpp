@@ -77,8 +77,10 @@ CCountryTag CDiplomaticActionCommand::GetActingCountry() const {
 }
 
 bool CDiplomaticActionCommand::IsAllowedFrom(uint32_t senderMachineId) const {
-    // A call to arms is built and executed inside its declaration of war.
-    if (m_action->GetType() == KEYWORD_CALLACTION && senderMachineId != HOST_MACHINE_ID) return false;
+    // A call to arms is built and executed inside its declaration of war; only its answer comes from the
+    // machine that plays the called country.
+    if (m_action->GetType() == KEYWORD_CALLACTION && m_action->GetAnswer() == 0 && senderMachineId != HOST_MACHINE_ID)
+        return false;
     return CGameCommand::IsAllowedFrom(senderMachineId);
 }
 

@@ -153,12 +153,6 @@ bool IsHeld(const CCurrentGameState& game, const CUnit* unit) {
     return false;
 }
 
-// What a country's peace changes beyond its war status (which the war keeps): its units that may no
-// longer stay where they stand must leave.
-void AfterPeace(const CCountry& country) {
-    CUnitList::Of(country.GetUnits()).MarkUnitsWithoutAccess();
-}
-
 }  // namespace
 
 std::string CCurrentGameState::JoinCountryNames(const std::vector<std::string>& names) {
@@ -308,7 +302,7 @@ void CCurrentGameState::UpdateWars() {
             for (const CCountryTag& tag : *side) due = due || IsKnownToPlayer(tag);
         for (const auto* side : {&attackers, &defenders})
             for (const CCountryTag& tag : *side)
-                if (const CCountry* country = GetCountry(tag)) AfterPeace(*country);
+                if (CCountry* country = GetCountry(tag)) country->OnWarStatusChanged();
         if (!attackers.empty() && !defenders.empty() && due) PostWhitePeaceMessage(attackers, defenders);
         LOG(LOG_GAME) << "White peace ends " << war.GetName() << std::endl;
         m_activeWars.Remove(node);

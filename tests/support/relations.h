@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "country/country.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
@@ -30,11 +31,13 @@ inline void RemoveAllRelations() {
     while (!diplomacy.GetRelations().empty()) diplomacy.RemoveRelation(*diplomacy.GetRelations().back());
 }
 
-// Declares the war through the action: the war it started, none when the declaration was refused.
+// Declares the war through a forced declaration (no stability cost), the actor first given a casus
+// belli when asked: the war it started, none when the declaration was refused.
 inline CWar* DeclareWar(const CCountryTag& actor, const CCountryTag& recipient, const CZAMDate& date = CZAMDate(),
                         bool casusBelli = false) {
     const int32_t before = GetCurrentGameState().GetActiveWars().GetCount();
-    CDeclareWarAction(actor, recipient, date, casusBelli).Execute();
+    if (casusBelli && actor.GetCountry()) actor.GetCountry()->AddCasusBelli(recipient);
+    CDeclareWarAction(actor, recipient, date, true).Execute();
     const auto* last = GetCurrentGameState().GetActiveWars().GetTail();
     return GetCurrentGameState().GetActiveWars().GetCount() > before && last ? last->value : nullptr;
 }

@@ -85,5 +85,7 @@ CSampleWorld::~CSampleWorld() {
     m_mapCache.reset();
     m_game.reset();
     ShutdownIdRegistry();
-    SetSystemInterface(std::make_unique<CNullSystemInterface>());
+    // No platform object and no global clock, as before the program's start: the next user installs
+    // the one it needs (a suite's machines over the loopback keep their own time).
+    DestroySystemInterface();
 }

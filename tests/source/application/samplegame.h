@@ -44,8 +44,8 @@ void InitSampleTexts(int32_t language);
 // caches take seconds to calculate when they are not current): the real file system, the id registry,
 // a game folder entered as the working folder, the English texts, the definition databases with the
 // map, the map's caches stamped, its native types and the events. The log lines of the load and of what follows
-// are recorded. Destroying it releases the world (and any game state) and leaves the silent system
-// interface behind.
+// are recorded. Destroying it releases the world (and any game state) and the platform object with its
+// clock: none is left behind.
 class CSampleWorld {
 public:
     CSampleWorld();

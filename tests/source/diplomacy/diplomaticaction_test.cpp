@@ -69,7 +69,8 @@ const SKind Kinds[] = {
     {KEYWORD_INSULTACTION, "INSULT", "INSULT", {false, false}, {0, 0}, ""},
     {KEYWORD_GIFTACTION, "SENDGIFT", "SENDGIFT", {false, false}, {0, 0}, ""},
     {KEYWORD_CLAIMACTION, "CLAIM", "CLAIM", {false, false}, {0, 0}, ""},
-    {KEYWORD_CALLACTION, "CALL", "CALL", {true, true}, {9, 0}, "versus=\"CCC\"\n"},
+    // A call to arms opens its dialog only while the caller's war goes on (its own suite).
+    {KEYWORD_CALLACTION, "CALL", "CALL", {true, true}, {0, 0}, "versus=\"CCC\"\n"},
     {KEYWORD_OFFERLOAN, "OFFERLOAN", "OFFERLOAN", {true, true}, {10, 10}, "amount=300\nduration=24\ninterest=5\n"},
     {KEYWORD_WARSUBSIDY, "WAR_SUBSIDIES", "WARSUB_CANCEL", {false, false}, {0, 0}, "duration=12\namount=25\n"},
     {KEYWORD_SELLPROV, "SELLPROV", "SELLPROV", {true, true}, {11, 11}, "province=3\namount=400\n"},

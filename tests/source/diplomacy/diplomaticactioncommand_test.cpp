@@ -166,7 +166,7 @@ TEST_F(DiplomaticActionCommand, AnOfferCostsADiplomatAndItsAnswerNone) {
     EXPECT_EQ(CTestOffer::executions, 2);
 }
 
-TEST_F(DiplomaticActionCommand, ACallToArmsSpendsNoDiplomatAndComesOnlyFromTheHost) {
+TEST_F(DiplomaticActionCommand, ACallToArmsSpendsNoDiplomatAndOnlyItsAnswerComesFromAClient) {
     ReadFromText(Country(1), "diplomats = 0.000\n");
     CTestOffer call(Tag(1), Tag(2), Date("1450.1.3"), KEYWORD_CALLACTION);
     const std::unique_ptr<CCommand> command = call.MakeCommand();
@@ -181,6 +181,22 @@ TEST_F(DiplomaticActionCommand, ACallToArmsSpendsNoDiplomatAndComesOnlyFromTheHo
     EXPECT_EQ(Diplomats(Country(1)), 0);
     EXPECT_FALSE(Country(1).IsDiplomatEnroute(Tag(2).GetIndex()));
     ASSERT_EQ(Country(2).GetDiplomaticActions().size(), 1u);
+    // The answer comes from the machine that plays the called country, and from no other client.
+    GetCurrentGameState().AddPlayer([&] {
+        SPlayerEntry player("called", 3);
+        player.country = Tag(2);
+        return player;
+    }());
+    struct Case {
+        int32_t answer;
+        uint32_t sender;
+        bool allowed;
+    };
+    for (const Case& c : {Case{2, 3, true}, Case{1, 3, true}, Case{2, 2, false}, Case{1, 2, false}, Case{0, 3, false}}) {
+        std::unique_ptr<CDiplomaticAction> answer = Country(2).GetDiplomaticActions().back()->Clone();
+        answer->SetAnswer(c.answer);
+        EXPECT_EQ(answer->MakeCommand()->IsAllowedFrom(c.sender), c.allowed) << c.answer << " from " << c.sender;
+    }
 }
 
 // What the payload says is checked against the game's own record; each case executes nothing.

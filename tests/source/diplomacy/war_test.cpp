@@ -61,6 +61,7 @@ protected:
 };
 
 TEST_F(War, ADeclarationStartsTheWarOnBothSides) {
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1460.2.3"));
     CWar* war = DeclareWar(m_tags[0], m_tags[1], CZAMDate("1460.2.3"), true);
     ASSERT_NE(war, nullptr);
     EXPECT_EQ(war->GetAttackers(), std::vector<CCountryTag>{m_tags[0]});

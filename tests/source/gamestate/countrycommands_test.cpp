@@ -125,7 +125,13 @@ TEST_F(CountryCommands, ASuccessionWarBringsTheTargetAgainstItsAlly) {
     Relate(KEYWORD_ALLIANCE, 3, 2);
     PlayAs(1);
     CCreateSuccessionWarCommand command(Tag(3), Tag(1), Tag(2));
+    CFixedPoint before;
+    Country(1).GetStability(before);
     ASSERT_TRUE(RunIfValid(command));
+    // The forced declaration costs the claimant no stability.
+    CFixedPoint after;
+    Country(1).GetStability(after);
+    EXPECT_EQ(after, before);
     CWar* war = Country(1).GetRelation(Tag(2)).GetWar();
     ASSERT_NE(war, nullptr);
     EXPECT_EQ(war->GetAttackers(), (std::vector<CCountryTag>{Tag(1), Tag(3)}));

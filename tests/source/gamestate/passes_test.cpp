@@ -134,6 +134,20 @@ TEST_F(PassesInTheWorld, StaleWarsEndInWhitePeaceUnlessAProvinceIsOccupied) {
     }
 }
 
+// The white peace changes the sides' war status: an army left in the former enemy's land must leave.
+TEST_F(PassesInTheWorld, AfterWhitePeaceAnArmyInTheFormerEnemysLandMustLeave) {
+    auto made = std::make_unique<CArmy>();
+    made->AssignNewId();
+    CUnit& army = Country(1).AddUnit(std::move(made));
+    army.MoveToProvince(Province(2));
+    CWar& war = StartWar({1}, {2}, 1095);
+    EXPECT_FALSE(army.MustLeave());
+    GetCurrentGameState().UpdateWars();
+    ASSERT_FALSE(IsActive(war));
+    EXPECT_TRUE(army.MustLeave());
+    GetCurrentGameState().DeleteUnit(army);
+}
+
 TEST_F(PassesInTheWorld, WhitePeaceTellsThePlayerWhoMadePeace) {
     struct Case { const char* what; int32_t player; std::vector<int32_t> defenders; const char* type; std::string side; };
     const std::string andText = " " + LocalizeKey(OSTREL_TEXT_SOURCE, "AND") + " ";

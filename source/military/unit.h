@@ -104,8 +104,8 @@ public:
     // --- The saved form (unitblock.cpp) ---
     void WriteContents(CWriter& writer) const override;
     // "location" enters a province of the map; "path" keeps the ids of provinces of the map; "leader"
-    // takes the leader registered under the id (none: no leader); "movement_progress" is kept within
-    // 0..1.000; "regiment" and "ship" blocks are added as sub-units (a ship in an army or a regiment in
+    // takes the leader registered under the id (none: no leader); "movement_progress" is held within
+    // 0..1000.000 (logged when outside); "regiment" and "ship" blocks are added as sub-units (a ship in an army or a regiment in
     // a navy is logged and dropped).
     void HandleToken(CReader& reader, int32_t kind) override;
     // Registers under the id read (none read: a fresh id); the unit enters its province again.
@@ -355,8 +355,8 @@ public:
     // The unit's keys, then one "army" block per army on board, then "at_sea".
     void WriteContents(CWriter& writer) const override;
     // "army": an army of the fleet's owner, read from the block, taken on board and handed to the
-    // owner, which owns it (the armies on board follow their fleet in the owner's list); "at_sea";
-    // a "regiment" is skipped and logged.
+    // owner, which owns it (the armies on board follow their fleet in the owner's list); "at_sea" (held within
+    // 0..1200, logged when outside); a "regiment" is skipped and logged.
     void HandleToken(CReader& reader, int32_t kind) override;
     // A fleet read without a province drops with the armies it took on board: the owner deletes them.
     void DropCarriedArmies();

@@ -26,6 +26,21 @@ CProvince* SavedProvince(int32_t id) {
     return state && id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
 }
 
+// The bounds of the saved movement progress and months at sea: no step costs more than the one and no
+// fleet's attrition grows past the other, and values beyond them would overflow the daily and monthly
+// sums.
+constexpr int32_t MaxMovementProgress = 1000 * 1000;
+constexpr int32_t MaxMonthsAtSea = 1200;
+
+// A saved value held within low..high; one outside is logged with the key and the unit's name.
+int32_t Bounded(int32_t value, int32_t low, int32_t high, const char* key, const std::string& unit, const CReader& reader) {
+    if (value >= low && value <= high) return value;
+    const int32_t held = std::clamp(value, low, high);
+    LOG(LOG_ERROR) << "The " << key << " " << value << " of the unit " << unit << " in " << reader.GetFileName()
+                   << " is outside " << low << ".." << high << "; it reads as " << held << std::endl;
+    return held;
+}
+
 }  // namespace
 
 void CUnit::WriteContents(CWriter& writer) const {
@@ -60,7 +75,8 @@ void CUnit::HandleToken(CReader& reader, int32_t kind) {
         if (reader.ReadInt(value)) m_arrowState = value;
         return;
     case KEYWORD_MOVEMENT_PROGRESS:
-        if (reader.ReadFixedPoint(value)) m_movementProgress = std::max(value, 0);
+        if (reader.ReadFixedPoint(value))
+            m_movementProgress = Bounded(value, 0, MaxMovementProgress, "movement_progress", m_name, reader);
         return;
     case KEYWORD_PATH: {
         std::vector<int32_t> path;
@@ -141,7 +157,7 @@ void CNavy::WriteContents(CWriter& writer) const {
 void CNavy::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_AT_SEA) {
         int32_t value = 0;
-        if (reader.ReadInt(value)) m_monthsAtSea = std::max(value, 0);
+        if (reader.ReadInt(value)) m_monthsAtSea = Bounded(value, 0, MaxMonthsAtSea, "at_sea", GetName(), reader);
         return;
     }
     if (kind != KEYWORD_ARMY) {

@@ -80,14 +80,15 @@ for bookmark in 1400.1.1 1453.5.30; do
       failed=1
     fi
   fi
-  # The saves written back hold what a round trip must carry: armies, fleets, their regiments and
-  # ships, and leaders (a round trip of nothing would prove nothing).
-  for held in "army={" "navy={" "regiment={" "ship={" "leader={"; do
-    if ! cat "$FOLDER/start-$bookmark.zam" "$FOLDER/years-$bookmark-1.zam" 2> /dev/null | grep -q -F "$held"; then
-      echo "FAILED: $bookmark: neither the start's save nor the one after $DAYS days holds $held"
-      failed=1
-    fi
-  done
+done
+# Between them the saves written back hold what a round trip must carry: armies, fleets, their
+# regiments and ships, and leaders (a round trip of nothing would prove nothing). The sample world's
+# first bookmark has no leader yet, and no country starts with a fleet.
+for held in "army={" "navy={" "regiment={" "ship={" "leader={"; do
+  if ! cat "$FOLDER"/start-*.zam "$FOLDER"/years-*-1.zam 2> /dev/null | grep -q -F "$held"; then
+    echo "FAILED: none of the saves written back holds $held"
+    failed=1
+  fi
 done
 
 if [ "$failed" -ne 0 ]; then

@@ -27,6 +27,7 @@
 #include "base/list.h"
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
+#include "definitions/mappoint.h"
 #include "map/selectable.h"
 #include "military/subunit.h"
 #include "military/unitlist.h"
@@ -189,6 +190,10 @@ public:
     CFixedPoint GetAverageMorale() const;
     // The share of mercenary sub-units.
     CFixedPoint GetMercenaryShare() const;
+    // What an army's regiments lack of full strength: the sum of 1.000 - strength, a regiment above
+    // full adding nothing; 0 for a fleet. The second leaves mercenary regiments out.
+    CFixedPoint GetMissingStrength() const;
+    CFixedPoint GetMissingNonMercenaryStrength() const;
     // The average "sail_speed" of the sub-units' types.
     CFixedPoint GetAverageSailSpeed() const;
     // Applies every (matching) sub-unit's pending losses; the men lost.
@@ -230,8 +235,15 @@ public:
     // Whether a move order to the province may be given: the unit may enter it, an army aboard a
     // fleet lands only beside its sea zone, and a unit in combat goes only where its owner has been.
     bool CanMoveTo(const CProvince& province) const;
+    // The province of an id: one of the map's provinces other than the null province 0; none else.
+    static CProvince* FindMapProvince(int32_t id);
+    // The first province of the path; none when not moving.
+    CProvince* GetNextProvince() const;
     // The last province of the path; none when not moving.
     CProvince* GetDestination() const;
+    // Where the unit stands on the map: its location's unit position (a fleet in port: the port
+    // position); (0, 0) without a location.
+    Point GetMapPosition() const;
     // The share of the way to the next province walked, in thousandths.
     int32_t GetMovementProgress() const { return m_movementProgress; }
     void SetMovementProgress(int32_t progress) { m_movementProgress = progress; }

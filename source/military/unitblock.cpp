@@ -20,12 +20,6 @@
 
 namespace {
 
-// The province of a saved id: one of the map's provinces other than the null province 0; none else.
-CProvince* SavedProvince(int32_t id) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    return state && id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
-}
-
 // The bounds of the saved movement progress and months at sea: no step costs more than the one and no
 // fleet's attrition grows past the other, and values beyond them would overflow the daily and monthly
 // sums.
@@ -66,10 +60,10 @@ void CUnit::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_LOCATION:
         if (!reader.ReadInt(value)) return;
         // No province: the reader of the whole unit drops it, with one line.
-        if (CProvince* province = SavedProvince(value)) MoveToProvince(*province);
+        if (CProvince* province = FindMapProvince(value)) MoveToProvince(*province);
         return;
     case KEYWORD_PREVIOUS:
-        if (reader.ReadInt(value)) m_previous = SavedProvince(value);
+        if (reader.ReadInt(value)) m_previous = FindMapProvince(value);
         return;
     case KEYWORD_ARROW_STATE:
         if (reader.ReadInt(value)) m_arrowState = value;
@@ -81,7 +75,7 @@ void CUnit::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_PATH: {
         std::vector<int32_t> path;
         ReadIntList(reader, [&path, &reader, this](int32_t id) {
-            if (SavedProvince(id)) path.push_back(id);
+            if (FindMapProvince(id)) path.push_back(id);
             else LOG(LOG_ERROR) << "The path of the unit " << m_name << " leads to no province " << id << " in "
                                 << reader.GetFileName() << "; that step is dropped" << std::endl;
         });
@@ -132,10 +126,10 @@ void CArmy::HandleToken(CReader& reader, int32_t kind) {
     int32_t value = 0;
     switch (kind) {
     case KEYWORD_TARGET:
-        if (reader.ReadInt(value)) m_target = SavedProvince(value) ? value : 0;
+        if (reader.ReadInt(value)) m_target = FindMapProvince(value) ? value : 0;
         return;
     case KEYWORD_STAGING_PROVINCE:
-        if (reader.ReadInt(value)) m_stagingProvince = SavedProvince(value) ? value : 0;
+        if (reader.ReadInt(value)) m_stagingProvince = FindMapProvince(value) ? value : 0;
         return;
     case KEYWORD_INVASION: m_invasion = ReadYesValue(reader); return;
     case KEYWORD_ARMY:

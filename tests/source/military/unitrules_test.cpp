@@ -19,6 +19,7 @@
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/selectable.h"
 #include "military/combat.h"
 #include "military/unitlist.h"
@@ -424,6 +425,33 @@ TEST_F(UnitRules, UnitListsCountSumAndAverage) {
     CNavy& one = Raise<CNavy>(1, 5, {1000});
     one.GetSubUnits().front()->SetMorale(CFixedPoint(1));
     EXPECT_EQ(ListOf({&four, &one}).GetAverageMorale().GetRaw(), 1800);
+}
+
+// What an army's regiments lack of full strength (a regiment read above full adds nothing), also
+// without its mercenaries; a fleet lacks nothing. The path's ends; where a unit stands on the map.
+TEST_F(UnitRules, MissingStrengthThePathsEndsAndThePlaceOnTheMap) {
+    CArmy& army = Raise<CArmy>(1, 2, {1000, 600, 250, 1000});
+    army.GetSubUnits()[2]->SetMercenary(true);
+    definitions_test::ReadFromText(*army.GetSubUnits()[3], "strength = 1.5");
+    EXPECT_EQ(army.GetMissingStrength().GetRaw(), 1150);
+    EXPECT_EQ(army.GetMissingNonMercenaryStrength().GetRaw(), 400);
+    CNavy& navy = Raise<CNavy>(1, 5, {500});
+    EXPECT_EQ(navy.GetMissingStrength().GetRaw(), 0);
+    EXPECT_EQ(navy.GetMissingNonMercenaryStrength().GetRaw(), 0);
+
+    EXPECT_EQ(army.GetNextProvince(), nullptr);
+    EXPECT_EQ(army.GetDestination(), nullptr);
+    army.SetPath(std::vector<int32_t>{3, 4});
+    EXPECT_EQ(army.GetNextProvince(), &Province(3));
+    EXPECT_EQ(army.GetDestination(), &Province(4));
+
+    EXPECT_EQ(army.GetMapPosition(), Province(2).GetTemplate().GetUnitPosition());
+    EXPECT_EQ(navy.GetMapPosition(), Province(5).GetTemplate().GetUnitPosition());
+    ASSERT_NE(Province(2).GetTemplate().GetPortPosition().GetPoint(), Province(2).GetTemplate().GetUnitPosition());
+    CNavy& inPort = Raise<CNavy>(1, 2, {500});
+    EXPECT_EQ(inPort.GetMapPosition(), Province(2).GetTemplate().GetPortPosition().GetPoint());
+    auto nowhere = std::make_unique<CArmy>();
+    EXPECT_EQ(nowhere->GetMapPosition(), Point());
 }
 
 TEST_F(UnitRules, DeadSubUnitsGoFromNaviesAndFromArmiesOutsideBattle) {

@@ -25,6 +25,7 @@
 #include "diplomacy/diplomaticaction.h"
 #include "gamestate/gamecommand.h"
 #include "gamestate/gamestate.h"
+#include "id/id.h"
 #include "id/objectreference.h"
 #include "log/logstream.h"
 #include "mappresentation/graphicalculturetype.h"
@@ -538,7 +539,10 @@ void CCountry::ReadLoan(CReader& reader) {
     }
     auto loan = std::make_unique<CLoan>();
     reader.ReadBlock(*loan);
-    if (!loan->IsRefused()) AddLoan(std::move(loan));
+    if (loan->IsRefused()) return;
+    // A loan that read no id takes one now, and is saved with it: else every load would give it another.
+    EnsureRegistered(*loan);
+    AddLoan(std::move(loan));
 }
 
 void CCountry::PostRead() {

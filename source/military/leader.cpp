@@ -94,8 +94,12 @@ void CLeader::GetSkillText(CTooltipText& tooltip) const {
     line("MANUEVER", m_maneuver);
 }
 
+std::string CLeader::GetLeaderName() const {
+    return IsReal() ? m_leaderName : LocalizeKey(OSTREL_TEXT_SOURCE, "NO_LEADER");
+}
+
 void CLeader::CopyFrom(const CLeader& other) {
-    m_leaderName = other.m_leaderName;
+    m_leaderName = other.GetLeaderName();
     m_type = other.m_type;
     SetSkills(other.m_fire, other.m_shock, other.m_maneuver, other.m_siege);
 }

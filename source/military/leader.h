@@ -42,7 +42,8 @@ public:
     // The id (38, counter); the counter moves on.
     bool AssignNewId() override;
 
-    const std::string& GetLeaderName() const { return m_leaderName; }
+    // The name; the null leader's is the localised text of "NO_LEADER".
+    std::string GetLeaderName() const;
     void SetLeaderName(const std::string& name) { m_leaderName = name; }
     // NEVER_DATE while the leader lives.
     const CZAMDate& GetDeathDate() const { return m_deathDate; }

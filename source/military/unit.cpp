@@ -171,6 +171,28 @@ CFixedPoint CUnit::GetTotalStrength() const {
     return ClampedRaw(raw);
 }
 
+namespace {
+
+// What the unit's regiments lack of full strength, those that count; nothing for a fleet.
+template <class Counts>
+CFixedPoint MissingStrength(const CUnit& unit, Counts counts) {
+    if (!unit.IsArmy()) return CFixedPoint();
+    int64_t raw = 0;
+    for (const auto& subUnit : unit.GetSubUnits())
+        if (counts(*subUnit)) raw += std::max<int64_t>(1000 - int64_t{subUnit->GetStrength().GetRaw()}, 0);
+    return ClampedRaw(raw);
+}
+
+}  // namespace
+
+CFixedPoint CUnit::GetMissingStrength() const {
+    return MissingStrength(*this, [](const CSubUnit&) { return true; });
+}
+
+CFixedPoint CUnit::GetMissingNonMercenaryStrength() const {
+    return MissingStrength(*this, [](const CSubUnit& subUnit) { return !subUnit.IsMercenary(); });
+}
+
 CFixedPoint CUnit::GetStrengthOfCategory(int32_t category) const {
     int64_t raw = 0;
     for (const auto& subUnit : m_subUnits)

@@ -27,6 +27,7 @@
 #include "base/list.h"
 #include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
+#include "definitions/mappoint.h"
 #include "map/selectable.h"
 #include "military/subunit.h"
 #include "military/unitlist.h"
@@ -104,8 +105,8 @@ public:
     // --- The saved form (unitblock.cpp) ---
     void WriteContents(CWriter& writer) const override;
     // "location" enters a province of the map; "path" keeps the ids of provinces of the map; "leader"
-    // takes the leader registered under the id (none: no leader); "movement_progress" is kept within
-    // 0..1.000; "regiment" and "ship" blocks are added as sub-units (a ship in an army or a regiment in
+    // takes the leader registered under the id (none: no leader); "movement_progress" is held within
+    // 0..1000.000 (logged when outside); "regiment" and "ship" blocks are added as sub-units (a ship in an army or a regiment in
     // a navy is logged and dropped).
     void HandleToken(CReader& reader, int32_t kind) override;
     // Registers under the id read (none read: a fresh id); the unit enters its province again.
@@ -189,6 +190,10 @@ public:
     CFixedPoint GetAverageMorale() const;
     // The share of mercenary sub-units.
     CFixedPoint GetMercenaryShare() const;
+    // What an army's regiments lack of full strength: the sum of 1.000 - strength, a regiment above
+    // full adding nothing; 0 for a fleet. The second leaves mercenary regiments out.
+    CFixedPoint GetMissingStrength() const;
+    CFixedPoint GetMissingNonMercenaryStrength() const;
     // The average "sail_speed" of the sub-units' types.
     CFixedPoint GetAverageSailSpeed() const;
     // Applies every (matching) sub-unit's pending losses; the men lost.
@@ -230,8 +235,15 @@ public:
     // Whether a move order to the province may be given: the unit may enter it, an army aboard a
     // fleet lands only beside its sea zone, and a unit in combat goes only where its owner has been.
     bool CanMoveTo(const CProvince& province) const;
+    // The province of an id: one of the map's provinces other than the null province 0; none else.
+    static CProvince* FindMapProvince(int32_t id);
+    // The first province of the path; none when not moving.
+    CProvince* GetNextProvince() const;
     // The last province of the path; none when not moving.
     CProvince* GetDestination() const;
+    // Where the unit stands on the map: its location's unit position (a fleet in port: the port
+    // position); (0, 0) without a location.
+    Point GetMapPosition() const;
     // The share of the way to the next province walked, in thousandths.
     int32_t GetMovementProgress() const { return m_movementProgress; }
     void SetMovementProgress(int32_t progress) { m_movementProgress = progress; }
@@ -355,8 +367,8 @@ public:
     // The unit's keys, then one "army" block per army on board, then "at_sea".
     void WriteContents(CWriter& writer) const override;
     // "army": an army of the fleet's owner, read from the block, taken on board and handed to the
-    // owner, which owns it (the armies on board follow their fleet in the owner's list); "at_sea";
-    // a "regiment" is skipped and logged.
+    // owner, which owns it (the armies on board follow their fleet in the owner's list); "at_sea" (held within
+    // 0..1200, logged when outside); a "regiment" is skipped and logged.
     void HandleToken(CReader& reader, int32_t kind) override;
     // A fleet read without a province drops with the armies it took on board: the owner deletes them.
     void DropCarriedArmies();

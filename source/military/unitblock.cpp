@@ -20,10 +20,19 @@
 
 namespace {
 
-// The province of a saved id: one of the map's provinces other than the null province 0; none else.
-CProvince* SavedProvince(int32_t id) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    return state && id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+// The bounds of the saved movement progress and months at sea: no step costs more than the one and no
+// fleet's attrition grows past the other, and values beyond them would overflow the daily and monthly
+// sums.
+constexpr int32_t MaxMovementProgress = 1000 * 1000;
+constexpr int32_t MaxMonthsAtSea = 1200;
+
+// A saved value held within low..high; one outside is logged with the key and the unit's name.
+int32_t Bounded(int32_t value, int32_t low, int32_t high, const char* key, const std::string& unit, const CReader& reader) {
+    if (value >= low && value <= high) return value;
+    const int32_t held = std::clamp(value, low, high);
+    LOG(LOG_ERROR) << "The " << key << " " << value << " of the unit " << unit << " in " << reader.GetFileName()
+                   << " is outside " << low << ".." << high << "; it reads as " << held << std::endl;
+    return held;
 }
 
 }  // namespace
@@ -51,21 +60,22 @@ void CUnit::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_LOCATION:
         if (!reader.ReadInt(value)) return;
         // No province: the reader of the whole unit drops it, with one line.
-        if (CProvince* province = SavedProvince(value)) MoveToProvince(*province);
+        if (CProvince* province = FindMapProvince(value)) MoveToProvince(*province);
         return;
     case KEYWORD_PREVIOUS:
-        if (reader.ReadInt(value)) m_previous = SavedProvince(value);
+        if (reader.ReadInt(value)) m_previous = FindMapProvince(value);
         return;
     case KEYWORD_ARROW_STATE:
         if (reader.ReadInt(value)) m_arrowState = value;
         return;
     case KEYWORD_MOVEMENT_PROGRESS:
-        if (reader.ReadFixedPoint(value)) m_movementProgress = std::max(value, 0);
+        if (reader.ReadFixedPoint(value))
+            m_movementProgress = Bounded(value, 0, MaxMovementProgress, "movement_progress", m_name, reader);
         return;
     case KEYWORD_PATH: {
         std::vector<int32_t> path;
         ReadIntList(reader, [&path, &reader, this](int32_t id) {
-            if (SavedProvince(id)) path.push_back(id);
+            if (FindMapProvince(id)) path.push_back(id);
             else LOG(LOG_ERROR) << "The path of the unit " << m_name << " leads to no province " << id << " in "
                                 << reader.GetFileName() << "; that step is dropped" << std::endl;
         });
@@ -116,10 +126,10 @@ void CArmy::HandleToken(CReader& reader, int32_t kind) {
     int32_t value = 0;
     switch (kind) {
     case KEYWORD_TARGET:
-        if (reader.ReadInt(value)) m_target = SavedProvince(value) ? value : 0;
+        if (reader.ReadInt(value)) m_target = FindMapProvince(value) ? value : 0;
         return;
     case KEYWORD_STAGING_PROVINCE:
-        if (reader.ReadInt(value)) m_stagingProvince = SavedProvince(value) ? value : 0;
+        if (reader.ReadInt(value)) m_stagingProvince = FindMapProvince(value) ? value : 0;
         return;
     case KEYWORD_INVASION: m_invasion = ReadYesValue(reader); return;
     case KEYWORD_ARMY:
@@ -141,7 +151,7 @@ void CNavy::WriteContents(CWriter& writer) const {
 void CNavy::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_AT_SEA) {
         int32_t value = 0;
-        if (reader.ReadInt(value)) m_monthsAtSea = std::max(value, 0);
+        if (reader.ReadInt(value)) m_monthsAtSea = Bounded(value, 0, MaxMonthsAtSea, "at_sea", GetName(), reader);
         return;
     }
     if (kind != KEYWORD_ARMY) {

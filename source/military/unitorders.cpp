@@ -73,13 +73,28 @@ bool CUnit::CanMoveTo(const CProvince& province) const {
     return true;
 }
 
+CProvince* CUnit::FindMapProvince(int32_t id) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+}
+
+CProvince* CUnit::GetNextProvince() const {
+    const auto* head = m_path.GetHead();
+    while (head && head->removed) head = head->next;
+    return head ? FindMapProvince(head->value) : nullptr;
+}
+
+Point CUnit::GetMapPosition() const {
+    if (!m_location) return Point();
+    const CProvinceTemplate& place = m_location->GetTemplate();
+    if (IsNavy() && m_location->IsLand()) return place.GetPortPosition().GetPoint();
+    return place.GetUnitPosition();
+}
+
 CProvince* CUnit::GetDestination() const {
     const auto* tail = m_path.GetTail();
     while (tail && tail->removed) tail = tail->previous;
-    if (!tail) return nullptr;
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || tail->value < 1 || tail->value >= state->GetProvinceCount()) return nullptr;
-    return state->GetProvince(tail->value);
+    return tail ? FindMapProvince(tail->value) : nullptr;
 }
 
 void CUnit::SetPath(const CList<int32_t>& path, bool clear) {

@@ -1,5 +1,6 @@
 // The sample world of data/ for the fuzz targets that play in it: the game in a temporary folder of its
-// own (links to its folders, a copy of the map, whose caches are written beside it), loaded as the
+// own (links to its folders, and a map folder of links to the map's files whose caches are the ones
+// kept beside the target, so that only the first load of a build calculates them), loaded as the
 // program loads it with a silent log, and set up at the default start date.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "mappresentation/zamgraphics.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
+#include "samplemapcache.h"
 
 // The folder's name starts with the prefix; the graphics object that the map loads with is kept in
 // `graphics`. Aborts when the world does not load.
@@ -33,13 +35,19 @@ inline void LoadSampleWorld(const std::string& folderPrefix, std::unique_ptr<CZA
     for (const auto& entry : std::filesystem::directory_iterator(OSTREL_DATA)) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_directory() || name == "logs") continue;
-        if (name == "map") std::filesystem::copy(entry.path(), pattern + "/map", std::filesystem::copy_options::recursive);
+        if (name == "map") LinkSampleMapFolder(pattern + "/map");
         else std::filesystem::create_directory_symlink(entry.path(), pattern + "/" + name);
     }
     if (chdir(pattern.c_str()) != 0) abort();
     GetDirectorySettings().LoadMod("");
     graphics = std::make_unique<CZAMGraphics>();
-    LoadDefinitionDatabasesWithMap(graphics.get());
+    {
+        // Targets started side by side take their turns while the kept caches are calculated.
+        CSampleMapCacheLock lock;
+        LoadDefinitionDatabasesWithMap(graphics.get());
+        // As the application starts: the map presentation would stamp the caches here.
+        if (CMap* map = GetMap()) map->WriteCacheStamp();
+    }
     if (!GetMap()) abort();
     LoadNativeTypes(*GetMap());
     CCurrentGameState& game = GetCurrentGameState();

@@ -300,6 +300,23 @@ TEST_F(Country, ABlockWrittenReadAndWrittenAgainIsUnchanged) {
     EXPECT_FALSE(copy.GetLoans()[0]->IsBankLoan());
 }
 
+// A loan saved without an id (a careless or cut block) takes one as its borrower reads it, and keeps
+// it: written and read again, the block is the same, where each load once gave the loan another id.
+TEST_F(Country, ALoanReadWithoutAnIdKeepsTheOneItTakes) {
+    MakeFiveTables();
+    Make("MER");
+    CCountry& valdoria = Make("VAL");
+    ReadFromText(valdoria, "loan = { lender = \"MER\" interest = 7 amount = 300 }\n");
+    ASSERT_EQ(valdoria.GetLoans().size(), 1u);
+    EXPECT_TRUE(valdoria.GetLoans()[0]->IsRegistered());
+    EXPECT_NE(valdoria.GetLoans()[0]->GetObjectId(), SObjectId{});
+    const std::string first = WriteMembers(valdoria);
+    valdoria.Reset();
+    CCountry& copy = Make("KES");
+    ReadFromText(copy, first);
+    EXPECT_EQ(WriteMembers(copy), first);
+}
+
 // The silent sound that keeps the ids it was asked to play.
 class CRecordingSound final : public CNullSound {
 public:

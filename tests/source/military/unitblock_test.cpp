@@ -154,4 +154,34 @@ TEST_F(UnitBlocks, CarelessBlocksSpoilOnlyThemselves) {
     }
 }
 
+// The movement progress and the months at sea are read within the bounds that the daily and monthly
+// sums can take; a value outside is held at the nearer bound, with a line.
+TEST_F(UnitBlocks, ProgressAndMonthsAtSeaAreHeldWithinTheirBounds) {
+    struct Case {
+        const char* text;
+        int32_t progress;
+        int32_t monthsAtSea;
+        bool logged;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"movement_progress=2.5 at_sea=3", 2500, 3, false},
+             {"movement_progress=1000 at_sea=1200", 1000000, 1200, false},
+             {"movement_progress=-1 at_sea=0", 0, 0, true},
+             {"movement_progress=2000000 at_sea=0", 1000000, 0, true},
+             {"movement_progress=0 at_sea=-2", 0, 0, true},
+             {"movement_progress=0 at_sea=2147483647", 0, 1200, true},
+         }) {
+        CCountry& country = Country(1);
+        country.Reset();
+        CLogRecorder log;
+        definitions_test::ReadFromText(country, std::string("navy={ name=\"N\" location=5 ") + c.text + " }");
+        ASSERT_EQ(country.GetUnits().size(), 1u) << c.text;
+        CNavy* navy = country.GetUnits().front()->AsNavy();
+        ASSERT_NE(navy, nullptr) << c.text;
+        EXPECT_EQ(navy->GetMovementProgress(), c.progress) << c.text;
+        EXPECT_EQ(navy->GetMonthsAtSea(), c.monthsAtSea) << c.text;
+        EXPECT_EQ(log.Contains(LOG_ERROR, "; it reads as "), c.logged) << c.text;
+    }
+}
+
 }  // namespace

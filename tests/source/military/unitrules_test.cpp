@@ -1,7 +1,8 @@
 // The rules of regiments, ships, leaders and units in the command tests' unit world: strength and
-// morale with their limits, losses of a combat day and the combat value; a leader's roll, id counter,
-// type and texts; a unit's saved form with all it holds; transport, opponents and entering provinces;
-// the queries of unit lists; and units deleted or raised while a walk is in progress.
+// morale with their limits, losses of a combat day and the combat value; a leader's roll, recruit
+// cost, id counter, type and texts; a unit's saved form with all it holds; transport, opponents and
+// entering provinces; the queries of unit lists; and units deleted, or natives raised, while a walk
+// is in progress.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,14 +10,21 @@
 #include <vector>
 
 #include "../gamestate/unitworld.h"
+#include "../map/raisingnatives.h"
 #include "country/countrydatabase.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/nativetype.h"
 #include "diplomacy/war.h"
+#include "file/memorybuffer.h"
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/selectable.h"
 #include "military/combat.h"
 #include "military/unitlist.h"
 #include "randomdraws.h"
+#include "text/textdatabase.h"
 
 namespace {
 
@@ -36,6 +44,10 @@ protected:
                 GetSubUnitDefinitionRegistry().Register(std::move(type));
             }
         }
+    }
+    void TearDown() override {
+        CUnitWorld::TearDown();
+        CNativeTypeDatabase::Release();
     }
     static const CSubUnitDefinition* Saved(const char* name) { return FindSubUnitDefinition(name); }
     // A land morale for the country of the index: the morale its regiments have at full.
@@ -175,6 +187,42 @@ TEST_F(UnitRules, ALeaderRollsDrawsPerPipAndKeepsTheCounterBelowTheLimit) {
     SetLeaderIdCounter(1);
 }
 
+// The recruit cost: the direct tax income held to 5..50, a per cent more per point of inflation, then a
+// tenth more per leader of the type that the statistics count.
+TEST_F(UnitRules, ALeadersRecruitCostFollowsDirectTaxInflationAndLeadersOfTheType) {
+    struct Case {
+        int32_t directTax;
+        int32_t inflation;
+        int32_t generals;  // in service and counted, before the cost is asked
+        int32_t type;
+        int32_t cost;
+    };
+    for (const Case& c : std::initializer_list<Case>{{3200, 0, 0, CLeader::General, 5000},
+                                                     {72900, 0, 0, CLeader::General, 50000},
+                                                     {20000, 0, 0, CLeader::General, 20000},
+                                                     {20000, 10000, 0, CLeader::General, 22000},
+                                                     {20000, 10000, 2, CLeader::General, 26400},
+                                                     {20000, 10000, 2, CLeader::Admiral, 22000}}) {
+        CProvince& province = Province(1);
+        province.SetOwnerAndController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
+        province.SetBaseTax(CFixedPoint::FromRaw(c.directTax), false);
+        Country(1).GetModifier().SetValue(MODIFIER_GLOBAL_TAX_MODIFIER, CFixedPoint(1));
+        province.GetModifier().SetValue(MODIFIER_TAX_INCOME, CFixedPoint());
+        province.GetModifier().SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint());
+        province.GetModifier().SetValue(MODIFIER_DIRECT_TAX_PERCENTAGE, CFixedPoint(1));
+        ASSERT_EQ(Country(1).GetDirectTaxIncome().GetRaw(), c.directTax);
+        CFixedPoint inflation;
+        Country(1).GetInflation(inflation);
+        Country(1).AddInflation(CFixedPoint::FromRaw(c.inflation) - inflation);
+        while (static_cast<int32_t>(m_leaders.size()) < c.generals) Leader(1, 0);
+        Country(1).UpdateProvinceStatistics();
+        ASSERT_EQ(Country(1).GetNumLeadersOfType(CLeader::General), c.generals);
+        EXPECT_EQ(CLeader::GetRecruitCost(c.type, Tag(1)).GetRaw(), c.cost)
+            << c.directTax << " " << c.inflation << " " << c.generals << " " << c.type;
+    }
+    EXPECT_EQ(CLeader::GetRecruitCost(CLeader::General, CCountryTag()).GetRaw(), 5000);
+}
+
 TEST_F(UnitRules, ALeadersTypeAndSkillsReadAsTexts) {
     CLeader leader;
     CLogRecorder log;
@@ -205,6 +253,19 @@ TEST_F(UnitRules, ALeadersTypeAndSkillsReadAsTexts) {
     }
     leader.SetType(7);
     EXPECT_EQ(leader.GetTypeName(), "");
+
+    // The null leader is named by the texts, in the language loaded; a real leader keeps its own name,
+    // also when it copies the null leader's values.
+    const std::string table = "NO_LEADER;Nobody;;Niemand;;;;;;;;;;;x\n";
+    for (const auto& [language, name] : std::initializer_list<std::pair<int32_t, const char*>>{{1, "Nobody"}, {3, "Niemand"}}) {
+        InitTextDatabase(CMemoryBuffer(table.data(), table.size()), language);
+        EXPECT_EQ(CNullLeader::GetInstance().GetLeaderName(), name) << language;
+    }
+    leader.SetLeaderName("Hugo");
+    EXPECT_EQ(leader.GetLeaderName(), "Hugo");
+    leader.CopyFrom(CNullLeader::GetInstance());
+    EXPECT_EQ(leader.GetLeaderName(), "Niemand");
+    SetTextDatabase(nullptr);
 }
 
 // An army and a navy with all they hold write, read and write alike; an unknown leader id, a leader id
@@ -366,6 +427,33 @@ TEST_F(UnitRules, UnitListsCountSumAndAverage) {
     EXPECT_EQ(ListOf({&four, &one}).GetAverageMorale().GetRaw(), 1800);
 }
 
+// What an army's regiments lack of full strength (a regiment read above full adds nothing), also
+// without its mercenaries; a fleet lacks nothing. The path's ends; where a unit stands on the map.
+TEST_F(UnitRules, MissingStrengthThePathsEndsAndThePlaceOnTheMap) {
+    CArmy& army = Raise<CArmy>(1, 2, {1000, 600, 250, 1000});
+    army.GetSubUnits()[2]->SetMercenary(true);
+    definitions_test::ReadFromText(*army.GetSubUnits()[3], "strength = 1.5");
+    EXPECT_EQ(army.GetMissingStrength().GetRaw(), 1150);
+    EXPECT_EQ(army.GetMissingNonMercenaryStrength().GetRaw(), 400);
+    CNavy& navy = Raise<CNavy>(1, 5, {500});
+    EXPECT_EQ(navy.GetMissingStrength().GetRaw(), 0);
+    EXPECT_EQ(navy.GetMissingNonMercenaryStrength().GetRaw(), 0);
+
+    EXPECT_EQ(army.GetNextProvince(), nullptr);
+    EXPECT_EQ(army.GetDestination(), nullptr);
+    army.SetPath(std::vector<int32_t>{3, 4});
+    EXPECT_EQ(army.GetNextProvince(), &Province(3));
+    EXPECT_EQ(army.GetDestination(), &Province(4));
+
+    EXPECT_EQ(army.GetMapPosition(), Province(2).GetTemplate().GetUnitPosition());
+    EXPECT_EQ(navy.GetMapPosition(), Province(5).GetTemplate().GetUnitPosition());
+    ASSERT_NE(Province(2).GetTemplate().GetPortPosition().GetPoint(), Province(2).GetTemplate().GetUnitPosition());
+    CNavy& inPort = Raise<CNavy>(1, 2, {500});
+    EXPECT_EQ(inPort.GetMapPosition(), Province(2).GetTemplate().GetPortPosition().GetPoint());
+    auto nowhere = std::make_unique<CArmy>();
+    EXPECT_EQ(nowhere->GetMapPosition(), Point());
+}
+
 TEST_F(UnitRules, DeadSubUnitsGoFromNaviesAndFromArmiesOutsideBattle) {
     CArmy& army = Raise<CArmy>(1, 2, {0, 1000});
     CNavy& navy = Raise<CNavy>(1, 5, {0, 1000}, false, &m_transport);
@@ -406,7 +494,8 @@ TEST_F(UnitRules, UnitsWithoutAccessAreMadeToLeaveByTheirOwnProvince) {
 }
 
 // A unit read from a save never reaches the arrival handler; a unit deleted frees its sub-units and
-// leaves its province; removals and deletions queued during walks leave nothing dangling.
+// leaves its province; removals, deletions queued and native uprisings raised during walks leave
+// nothing dangling.
 TEST_F(UnitRules, ReadingDeletingAndWalkingLeaveNothingDangling) {
     const int64_t arrivals = CCombatManager::GetInstance().GetArrivalCount();
     Country(1).Reset();
@@ -424,13 +513,48 @@ TEST_F(UnitRules, ReadingDeletingAndWalkingLeaveNothingDangling) {
         }
     }
     EXPECT_EQ(army.GetSubUnitCount(), 2);
-    // Units raised while a walk over the country's units runs.
-    for (size_t at = 0; at < Country(1).GetUnits().size(); ++at) {
-        if (at == 0) Raise<CArmy>(1, 4);
+
+    // Natives rise while the natives' units are walked as a country walks its own (each uprising adds
+    // an army to that list) and while the province's units are walked (the army enters the province).
+    AddRaisingNatives(*m_map, 4);
+    CCountry& natives = *CCountryDatabase::GetInstance().FindTag("NAT").GetCountry();
+    Province(4).SetOwnerAndController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
+    Province(4).SetNativeSize(CFixedPoint(5), false);
+    GetCurrentGameState().CreateNativeUprising(Province(4), false, 1);
+    ASSERT_EQ(natives.GetUnits().size(), 1u);
+    size_t visited = 0;
+    for (size_t at = 0; at < natives.GetUnits().size(); ++at) {
+        CUnit& unit = *natives.GetUnits()[at];
+        if (at == 0) {
+            for (int32_t rising = 0; rising < 8; ++rising) {
+                Province(4).SetNativeSize(CFixedPoint(5), false);
+                GetCurrentGameState().CreateNativeUprising(Province(4), false, 1);
+            }
+        }
+        if (at == 0) GetCurrentGameState().QueueUnitDeletion(unit);
+        visited += unit.GetLocation() == &Province(4);
     }
+    EXPECT_EQ(visited, 9u);
+    EXPECT_EQ(natives.GetUnits().size(), 9u);
+    {
+        // The walk visits what joins the province while it runs: the army raised at the first unit too.
+        CListWalk walk(Province(4).GetUnits());
+        bool first = true;
+        for (CUnit* unit : Province(4).GetUnits()) {
+            if (first) {
+                Province(4).SetNativeSize(CFixedPoint(5), false);
+                GetCurrentGameState().CreateNativeUprising(Province(4), false, 1);
+                first = false;
+            }
+            GetCurrentGameState().QueueUnitDeletion(*unit);
+        }
+    }
+    EXPECT_EQ(natives.GetUnits().size(), 10u);
     GetCurrentGameState().DeleteQueuedUnits();
     EXPECT_FALSE(Exists(regiment));
     EXPECT_TRUE(Province(3).GetUnits().IsEmpty());
+    EXPECT_TRUE(natives.GetUnits().empty());
+    EXPECT_TRUE(Province(4).GetUnits().IsEmpty());
 }
 
 }  // namespace

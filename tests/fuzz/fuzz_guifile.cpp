@@ -3,7 +3,7 @@
 // type the GUI lists must be found by its name, and a chain of parents that loops must end; its
 // required attributes are asked for and the button types' texts looked up. Then the widgets of the
 // first types are made by every maker (those of another kind give none), shown, and the edit boxes
-// typed into.
+// typed into; button types make text buttons and check boxes, radio groups their members.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,11 +17,15 @@
 #include "graphics/graphics.h"
 #include "gui/3dbuttontype.h"
 #include "gui/buttontype.h"
+#include "gui/checkbox.h"
+#include "gui/grouptype.h"
 #include "gui/gui.h"
 #include "gui/editbox.h"
 #include "gui/guitype.h"
 #include "gui/icon.h"
+#include "gui/radiobuttongroup.h"
 #include "gui/textbox.h"
+#include "gui/textbutton.h"
 #include "gui/tooltipbutton.h"
 #include "platform/inputevent.h"
 
@@ -63,6 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             button->UpdateHover(nullptr);
         }
         if (CIcon* icon = gui.CreateIcon(name, &gui.GetScene())) icon->Show();
+        if (const auto* type = dynamic_cast<const CButtonType*>(gui.GetType(name))) {
+            if (CTextButton* button = type->CreateTextButton(graphics, gui, nullptr, 640, 480)) {
+                gui.AddWidget(button);
+                button->Show();
+                button->UpdateHover(nullptr);
+            }
+            if (CCheckBox* box = type->CreateCheckBox(graphics, gui, nullptr, 640, 480)) {
+                gui.AddWidget(box);
+                box->UpdateHover(nullptr);
+            }
+        }
+        if (const auto* type = dynamic_cast<const CRadioButtonGroupType*>(gui.GetType(name))) {
+            CRadioButtonGroup group(*type, graphics, gui);
+            for (const std::string& member : type->GetMemberNames()) group.Select(member);
+        }
         if (CEditBox* box = gui.CreateEditBox(name)) {
             box->Show();
             box->Activate();

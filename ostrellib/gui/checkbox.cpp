@@ -26,7 +26,7 @@ CCheckBox::CCheckBox(const CButtonType& type, CGraphics& graphics, CGui& gui, co
         m_visible = true;
         m_picture->Show();
         graphics.AddCollisionObserver(m_picture, this);
-        m_picture->SetFrame(1);
+        ShowWidgetFrame(m_picture, 1);
         m_picture->SetName("CheckBox");
     }
     // Unlike the text button's, any tooltip name makes a box: an unknown one gets the default box.
@@ -84,7 +84,7 @@ void CCheckBox::UpdateGraphic() {
         break;
     default: m_tooltip.Restart(); break;
     }
-    if (m_picture != nullptr) m_picture->SetFrame(frame);
+    ShowWidgetFrame(m_picture, frame);
 }
 
 void CCheckBox::Check() {

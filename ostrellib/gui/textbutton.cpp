@@ -2,6 +2,7 @@
 #include "gui/textbutton.h"
 
 #include "graphics/graphics.h"
+#include "graphics/textsprite.h"
 #include "gui/buttontype.h"
 #include "gui/gui.h"
 #include "gui/textbox.h"
@@ -14,6 +15,13 @@ void PlaceWidgetPicture(CGraphicalObject* picture, int32_t orientation, SPoint p
     if (picture == nullptr) return;
     const SPoint placed = PlaceByOrientation(orientation, position, parentWidth, parentHeight);
     picture->SetPosition(SPoint{static_cast<int16_t>(placed.x), static_cast<int16_t>(placed.y)});
+}
+
+void ShowWidgetFrame(CGraphicalObject* picture, int16_t frame) {
+    if (picture == nullptr) return;
+    picture->SetFrame(frame);
+    // A text sprite keeps its one frame and shows the state through its technique.
+    if (dynamic_cast<CTextSprite*>(picture) != nullptr) picture->SetState(static_cast<uint16_t>(frame));
 }
 
 void PlayWidgetSound(int32_t id) {
@@ -51,7 +59,7 @@ CTextButton::CTextButton(const CButtonType& type, CGraphics& graphics, CGui& gui
     m_object = m_picture;
     if (m_picture != nullptr) {
         graphics.AddCollisionObserver(m_picture, this);
-        m_picture->SetFrame(1);
+        ShowWidgetFrame(m_picture, 1);
     }
     m_hoverSound = SoundIdOf(type.GetOverSound());
     m_releaseSound = SoundIdOf(type.GetUpSound());
@@ -83,7 +91,7 @@ void CTextButton::DestroyPicture() {
 
 void CTextButton::ShowFrame(int16_t frame) {
     m_currentFrame = frame;
-    if (m_picture != nullptr) m_picture->SetFrame(frame);
+    ShowWidgetFrame(m_picture, frame);
 }
 
 void CTextButton::UpdateGraphic(CMouse*) {
@@ -198,7 +206,7 @@ bool CTextButton::SetSpriteType(const std::string& spriteName) {
     m_picture = made;
     m_object = made;
     m_graphics.AddCollisionObserver(m_picture, this);
-    m_picture->SetFrame(m_currentFrame);
+    ShowWidgetFrame(m_picture, m_currentFrame);
     if (shown) m_picture->Show();
     else m_picture->Hide();
     return true;

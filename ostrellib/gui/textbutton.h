@@ -129,5 +129,7 @@ private:
 // Places a widget's picture: the position by the orientation in the parent's area, 16-bit results.
 void PlaceWidgetPicture(CGraphicalObject* picture, int32_t orientation, SPoint position, int32_t parentWidth,
                         int32_t parentHeight);
+// Shows a widget's frame (1 to 4); a text sprite, which has one frame, shows it as its state.
+void ShowWidgetFrame(CGraphicalObject* picture, int16_t frame);
 // Plays a sound id unless it is -1.
 void PlayWidgetSound(int32_t id);

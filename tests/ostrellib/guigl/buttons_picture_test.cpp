@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "../graphicsgl/graphicsglwindow.h"
+#include "guiglsupport.h"
 #include "gfx/gfxdevice.h"
 #include "gui/buttontype.h"
 #include "gui/checkbox.h"
@@ -25,21 +26,6 @@
 namespace {
 constexpr int Width = 320;
 constexpr int Height = 240;
-
-class CSetClock final : public CClock {
-public:
-    explicit CSetClock(const double& now) : m_now(now) {}
-    void Start() override { m_running = true; }
-    void Reset() override { m_running = false; }
-    void Stop() override { m_running = false; }
-    void Resume() override { m_running = true; }
-    double GetTime() override { return m_now; }
-    bool IsRunning() override { return m_running; }
-
-private:
-    const double& m_now;
-    bool m_running = false;
-};
 
 const char* const PictureTypes = R"(guitypes = {
     textBoxType = { name = "ToolTip" font = "fps" textureFile = "background" maxWidth = 100 maxHeight = 24
@@ -58,13 +44,6 @@ const char* const PictureTypes = R"(guitypes = {
         guiButtonType = { name = "three" quadTextureSprite = "checkbox" position = { x = 90 y = 180 } }
         radioButton = "one" radioButton = "two" radioButton = "three" }
 })";
-
-bool ReadGui(CGui& gui, const std::string& text) {
-    CMemoryBuffer buffer(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    CallRead(gui, reader);
-    return reader.IsOk();
-}
 
 class ButtonsPicture : public CGraphicsGlWindowTest {
 protected:
@@ -101,7 +80,7 @@ TEST_F(ButtonsPicture, DrawsButtonsCheckBoxesAndAGroup) {
             CTextButton* button = type(b.type)->CreateTextButton(*graphics, gui, nullptr, Width, Height);
             ASSERT_NE(button, nullptr) << b.type;
             gui.AddWidget(button);
-            button->SetClock(std::make_unique<CSetClock>(now));
+            button->SetClock(std::make_unique<CFixedClock>(now));
             button->Show();
             button->SetState(b.state);
             button->UpdateGraphic(&mouse);

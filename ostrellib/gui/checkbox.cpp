@@ -84,6 +84,9 @@ void CCheckBox::UpdateGraphic() {
         break;
     default: m_tooltip.Restart(); break;
     }
+    // Every frame comes here; only a change of frame reaches the picture.
+    if (frame == m_shownFrame) return;
+    m_shownFrame = frame;
     ShowWidgetFrame(m_picture, frame);
 }
 

@@ -76,6 +76,7 @@ private:
 
     int32_t m_state = STATE_UNCHECKED;
     C2dVisibleObject* m_picture = nullptr;
+    int16_t m_shownFrame = 1;
     CGraphics& m_graphics;
     SPoint m_position;
     CRestingTooltip m_tooltip;

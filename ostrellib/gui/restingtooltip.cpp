@@ -27,12 +27,22 @@ void CRestingTooltip::SetClock(std::unique_ptr<CClock> clock) {
 }
 
 void CRestingTooltip::Hide() {
-    if (m_box != nullptr) m_box->HideTextObject();
+    if (m_box != nullptr && m_shown) m_box->HideTextObject();
+    m_shown = false;
+}
+
+void CRestingTooltip::Reveal() {
+    if (m_box == nullptr) return;
+    m_box->ShowTextObject();
+    m_shown = true;
 }
 
 void CRestingTooltip::Restart() {
+    // Every frame away from the hovered state comes here: only a tooltip that rested does any work.
     Hide();
+    if (!m_resting) return;
     m_clock->Reset();
+    m_resting = false;
 }
 
 void CRestingTooltip::ShowText(const std::string& text) {
@@ -40,9 +50,11 @@ void CRestingTooltip::ShowText(const std::string& text) {
     m_box->SetText(text);
     m_box->SetPosition(PackPoint(m_position.x, m_position.y));
     m_box->ShowTextObject();
+    m_shown = true;
 }
 
 void CRestingTooltip::Rest() {
+    m_resting = true;
     if (m_clock->GetTime() == 0.0 && !m_clock->IsRunning()) m_clock->Start();
     const double rested = m_clock->GetTime();
     if (rested > DelayedTooltipDelay) ShowText(m_delayedText);

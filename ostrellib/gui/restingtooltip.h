@@ -38,6 +38,8 @@ public:
     void Rest();
     // Hidden only.
     void Hide();
+    // Shown at once (a widget shown again shows its box until its next update).
+    void Reveal();
     // The box hidden and flagged for deletion by the GUI, and forgotten.
     void Remove();
     // Tests hand in a clock of their own.
@@ -55,4 +57,7 @@ private:
     std::string m_text;
     std::string m_delayedText;
     SPoint m_position;
+    // The box is shown; the clock has run since the last restart.
+    bool m_shown = false;
+    bool m_resting = false;
 };

@@ -90,6 +90,8 @@ void CTextButton::DestroyPicture() {
 }
 
 void CTextButton::ShowFrame(int16_t frame) {
+    // Every frame comes here; only a change of frame reaches the picture.
+    if (frame == m_currentFrame) return;
     m_currentFrame = frame;
     ShowWidgetFrame(m_picture, frame);
 }
@@ -145,7 +147,7 @@ void CTextButton::Delete() {
 void CTextButton::Show() {
     m_visible = true;
     if (m_picture != nullptr) m_picture->Show();
-    if (m_tooltip.GetBox() != nullptr) m_tooltip.GetBox()->ShowTextObject();
+    m_tooltip.Reveal();
 }
 
 void CTextButton::Hide() {

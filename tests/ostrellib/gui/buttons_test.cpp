@@ -85,11 +85,14 @@ class Buttons : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        Put("gfx/interface/button.tga", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/interface/button.tga"));
+        for (const char* image : {"button.tga", "checkbox.tga"}) {
+            Put(std::string("gfx/interface/") + image, ReadTestFile(std::string(OSTREL_DATA) + "/gfx/interface/" + image));
+        }
         ASSERT_TRUE(ReadText(*graphics, R"(fonts = { font = { name = "fps" fontName = "DejaVu Sans" height = 14 } }
             spriteTypes = {
                 spriteType = { name = "button" textureFile = "gfx/interface/button.tga" noOfFrames = 4 }
                 spriteType = { name = "other" textureFile = "gfx/interface/button.tga" noOfFrames = 4 }
+                spriteType = { name = "checkbox" textureFile = "gfx/interface/checkbox.tga" noOfFrames = 4 }
             })"));
         graphics->LoadCommonTypes();
         ASSERT_TRUE(ReadText(*gui, ButtonTypes));
@@ -456,4 +459,21 @@ TEST_F(Buttons, RadioGroupsKeepOneSelected) {
     first->RemoveObserver(&firstGlue);
     second->RemoveObserver(&secondGlue);
     group.reset();
+}
+
+TEST_F(Buttons, MakeTheSampleInterfacesWidgets) {
+    ASSERT_TRUE(ReadText(*gui, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gui")));
+    gui->ResolveTypes();
+    CTextButton* button = MakeButton("textButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->GetTooltipBox(), nullptr);
+    EXPECT_EQ(button->GetGraphic()->GetPosition(), (SPoint{20, 650}));
+    CCheckBox* box = MakeBox("optionCheckBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetGraphic()->GetSize(), (SSize16{24, 24}));
+    const auto* groupType = dynamic_cast<const CRadioButtonGroupType*>(gui->GetType("speedGroup"));
+    ASSERT_NE(groupType, nullptr);
+    CRadioButtonGroup group(*groupType, *graphics, *gui);
+    EXPECT_NE(group.GetMember("slowSpeed"), nullptr);
+    EXPECT_NE(group.GetMember("fastSpeed"), nullptr);
 }

@@ -122,21 +122,7 @@ protected:
     // One frame: the pointer placed, the messages as the window procedure turns them into events.
     void Frame(SPoint at, const std::vector<uint32_t>& messages) {
         PointAt(at.x, at.y);
-        for (uint32_t message : messages) {
-            if (message == WINDOW_MESSAGE_KEY_DOWN) {
-                Key(VIRTUAL_KEY_ESCAPE);
-                continue;
-            }
-            mouse.HandleMessage(message, 0, MakePointParameter(at.x, at.y));
-            CInputEvent event;
-            const bool right = message == WINDOW_MESSAGE_RIGHT_BUTTON_DOWN || message == WINDOW_MESSAGE_RIGHT_BUTTON_UP;
-            const int32_t kind = message == WINDOW_MESSAGE_LEFT_DOUBLE_CLICK ? INPUT_KIND_DOUBLE_CLICK
-                                 : message == WINDOW_MESSAGE_LEFT_BUTTON_DOWN || message == WINDOW_MESSAGE_RIGHT_BUTTON_DOWN
-                                     ? INPUT_KIND_PRESSED
-                                     : INPUT_KIND_RELEASED;
-            event.InitButton(&mouse, kind, right ? INPUT_BUTTON_RIGHT : INPUT_BUTTON_LEFT);
-            events.AddTail(event);
-        }
+        QueueMessages(at, messages);
         gui->HandleInput(&mouse, &translatingKeyboard, events);
         // What no widget took goes, as a frame's input does.
         leftOver = events.GetCount();

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/inputevent.h"
+#include "platform/keys.h"
 
 // A clock the test sets; it counts its starts.
 class CTestClock final : public CClock {
@@ -128,6 +129,24 @@ protected:
         CInputEvent event;
         event.InitButton(&mouse, INPUT_KIND_PRESSED, button);
         events.AddTail(event);
+    }
+    // The window procedure's mouse-button messages at the point as it turns them into events: the mouse
+    // told first, then the event queued; a key-down message stands for Escape.
+    void QueueMessages(SPoint at, const std::vector<uint32_t>& messages) {
+        for (uint32_t message : messages) {
+            if (message == WINDOW_MESSAGE_KEY_DOWN) {
+                Key(VIRTUAL_KEY_ESCAPE);
+                continue;
+            }
+            mouse.HandleMessage(message, 0, MakePointParameter(at.x, at.y));
+            const bool right = message == WINDOW_MESSAGE_RIGHT_BUTTON_DOWN || message == WINDOW_MESSAGE_RIGHT_BUTTON_UP;
+            const bool double_ = message == WINDOW_MESSAGE_LEFT_DOUBLE_CLICK;
+            const bool down = message == WINDOW_MESSAGE_LEFT_BUTTON_DOWN || message == WINDOW_MESSAGE_RIGHT_BUTTON_DOWN;
+            CInputEvent event;
+            event.InitButton(&mouse, double_ ? INPUT_KIND_DOUBLE_CLICK : down ? INPUT_KIND_PRESSED : INPUT_KIND_RELEASED,
+                             right ? INPUT_BUTTON_RIGHT : INPUT_BUTTON_LEFT);
+            events.AddTail(event);
+        }
     }
     void Dispatch() {
         journal.clear();

@@ -413,12 +413,7 @@ TEST_F(Widgets, ClicksTheTooltipButtonOncePerPress) {
         }
         for (const Frame& frame : c.frames) {
             PointAt(frame.at.x, frame.at.y);
-            for (uint32_t message : frame.messages) {
-                mouse.HandleMessage(message, 0, MakePointParameter(frame.at.x, frame.at.y));
-                CInputEvent event;
-                event.InitButton(&mouse, message == down ? INPUT_KIND_PRESSED : INPUT_KIND_RELEASED, INPUT_BUTTON_LEFT);
-                events.AddTail(event);
-            }
+            QueueMessages(frame.at, frame.messages);
             Dispatch();
         }
         EXPECT_EQ(view.journal, c.journal) << c.name;

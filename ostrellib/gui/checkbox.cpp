@@ -4,6 +4,7 @@
 #include "graphics/graphics.h"
 #include "gui/buttontype.h"
 #include "gui/gui.h"
+#include "gui/radiobuttongroup.h"
 #include "gui/textbox.h"
 #include "platform/inputevent.h"
 
@@ -36,6 +37,8 @@ CCheckBox::CCheckBox(const CButtonType& type, CGraphics& graphics, CGui& gui, co
 }
 
 CCheckBox::~CCheckBox() {
+    // A member that the GUI deletes leaves its group, which would otherwise walk a freed box.
+    if (m_group != nullptr) m_group->ForgetMember(this);
     if (m_picture != nullptr) {
         m_graphics.RemoveCollisionObserver(m_picture, this);
         m_graphics.Destroy2dObject(m_picture, false);

@@ -19,6 +19,7 @@ class CButtonType;
 class CClock;
 class CFont;
 class CGraphics;
+class CRadioButtonGroup;
 class CTextBox;
 
 class CCheckBox : public CGuiObject, public CCheckBoxObservable {
@@ -59,6 +60,9 @@ public:
     bool TakeJustChecked();
     void SetRadioMember(bool member) { m_radioMember = member; }
     bool IsRadioMember() const { return m_radioMember; }
+    // The group the box is a member of: it forgets the box when the box goes.
+    void SetGroup(CRadioButtonGroup* group) { m_group = group; }
+    CRadioButtonGroup* GetGroup() const { return m_group; }
     // The label; without a font the box's own. The picture rebuilds its text when a font results.
     void SetText(const std::string& text, CFont* font = nullptr);
     // Stores the position (as given) and places the picture by the orientation in the parent's area.
@@ -81,6 +85,7 @@ private:
     SPoint m_position;
     CRestingTooltip m_tooltip;
     bool m_radioMember = false;
+    CRadioButtonGroup* m_group = nullptr;
     bool m_justChecked = false;
     std::string m_label;
     CFont* m_font = nullptr;

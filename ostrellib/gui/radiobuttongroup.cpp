@@ -1,6 +1,8 @@
 // The radio-button group: its members, the selection and its one event.
 #include "gui/radiobuttongroup.h"
 
+#include <algorithm>
+
 #include "gui/buttontype.h"
 #include "gui/checkbox.h"
 #include "gui/grouptype.h"
@@ -33,16 +35,37 @@ CRadioButtonGroup::CRadioButtonGroup(const CGuiType* type, CGraphics& graphics, 
 
 CRadioButtonGroup::~CRadioButtonGroup() {
     // The members outlive the group; none keeps calling it.
-    for (CCheckBox* member : m_order) member->RemoveObserver(this);
+    for (CCheckBox* member : m_order) {
+        member->RemoveObserver(this);
+        member->SetGroup(nullptr);
+    }
 }
 
 void CRadioButtonGroup::AddMember(CCheckBox* box, const std::string& name) {
     if (box == nullptr) return;
+    // A box is a member of one group, once.
+    if (box->GetGroup() != nullptr) box->GetGroup()->ForgetMember(box);
     box->Uncheck();
     box->SetRadioMember(true);
     box->AddObserver(this);
+    box->SetGroup(this);
     m_members.Insert(name, box);
     m_order.push_back(box);
+    m_names.push_back(name);
+}
+
+void CRadioButtonGroup::ForgetMember(CCheckBox* box) {
+    const auto at = std::find(m_order.begin(), m_order.end(), box);
+    if (at == m_order.end()) return;
+    const auto index = at - m_order.begin();
+    m_order.erase(at);
+    m_names.erase(m_names.begin() + index);
+    box->RemoveObserver(this);
+    box->SetGroup(nullptr);
+    if (m_selected == box) m_selected = nullptr;
+    // The map has no removal: it is built again from the members that stay.
+    m_members.Clear();
+    for (size_t i = 0; i < m_order.size(); ++i) m_members.Insert(m_names[i], m_order[i]);
 }
 
 void CRadioButtonGroup::UncheckAllSilently() {

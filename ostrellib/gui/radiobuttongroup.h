@@ -1,7 +1,7 @@
 // CRadioButtonGroup: check boxes made radio buttons. At most one member is checked; a click on a member
 // selects it, unchecks the others silently, checks it again (its observers hear OnChecked a second time)
 // and tells the group's observers once. The members stay widgets of their window; the group only
-// observes them, and leaves them when it goes, so a window destroys the group before them.
+// observes them and leaves them when it goes; a member that goes first leaves the group.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,8 @@ public:
 
     // The box unchecked, made a radio member observed by the group and kept under the name.
     void AddMember(CCheckBox* box, const std::string& name);
+    // The box no longer a member (nor the selection); called by a member as it goes.
+    void ForgetMember(CCheckBox* box);
     // Every member unchecked silently, then the named one checked silently and selected; no event. A
     // name that is no member leaves every member unchecked and no selection.
     void Select(const std::string& name);
@@ -56,6 +58,8 @@ private:
 
     CTernary<CCheckBox*> m_members;
     std::vector<CCheckBox*> m_order;
+    // The name each member of m_order joined under, to build the map again when one leaves.
+    std::vector<std::string> m_names;
     CGraphics& m_graphics;
     CCheckBox* m_selected = nullptr;
     std::unique_ptr<CClock> m_clock;

@@ -463,3 +463,86 @@ TEST_F(Buttons, MakeTheSampleInterfacesWidgets) {
     EXPECT_NE(group.GetMember("slowSpeed"), nullptr);
     EXPECT_NE(group.GetMember("fastSpeed"), nullptr);
 }
+
+TEST_F(Buttons, RadioGroupsForgetAMemberThatGoesFirst) {
+    const auto* type = dynamic_cast<const CRadioButtonGroupType*>(gui->GetType("group"));
+    ASSERT_NE(type, nullptr);
+    for (const bool groupFirst : {false, true}) {
+        auto* group = new CRadioButtonGroup(*type, *graphics, *gui);
+        gui->AddWidget(group);
+        CCheckBox* second = group->GetMember("second");
+        ASSERT_NE(second, nullptr);
+        if (groupFirst) {
+            // The group goes: its members stay and forget it.
+            group->Delete();
+            Frame(Away, {});
+            EXPECT_EQ(second->GetGroup(), nullptr);
+            second->Delete();
+            Frame(Away, {});
+            continue;
+        }
+        // A view removes the selected member: the GUI deletes it at its next pass, and the group no longer
+        // walks it when another member is clicked.
+        group->Select("first");
+        group->GetMember("first")->Delete();
+        Frame(Away, {});
+        EXPECT_EQ(group->GetMember("first"), nullptr);
+        EXPECT_EQ(group->GetSelected(), nullptr);
+        EXPECT_EQ(group->GetMembers(), (std::vector<CCheckBox*>{second}));
+        Frame(SPoint{202, 202}, {Down});
+        EXPECT_EQ(group->GetSelected(), second);
+        group->Select("first");
+        EXPECT_EQ(group->GetSelected(), nullptr);
+    }
+    // The GUI deletes the rest in its own order.
+    gui.reset();
+}
+
+TEST_F(Buttons, MakeWidgetsOfHostileTypes) {
+    ASSERT_TRUE(ReadText(*gui, R"(guitypes = {
+        guiButtonType = { name = "unknownFont" buttonText = "Caption" buttonFont = "nosuchfont"
+                          size = { x = -5 y = 70000 } }
+        guiButtonType = { name = "unknownSprite" quadTextureSprite = "nosuchsprite" }
+        guiButtonType = { name = "edge" quadTextureSprite = "button" position = { x = 32767 y = -32768 }
+                          orientation = "CENTER_DOWN" tooltip = "ToolTip" tooltipText = "Edge" }
+        radioButtonGroupType = { name = "odd"
+            radioButtonGroupType = { name = "inner" radioButton = "x" }
+            guiButtonType = { name = "twice" quadTextureSprite = "button" position = { x = 10 y = 300 } }
+            radioButton = "inner" radioButton = "twice" radioButton = "twice" radioButton = "" }
+    })"));
+    gui->ResolveTypes();
+    struct Case {
+        const char* name;
+        bool button;
+        bool box;
+    };
+    for (const Case& c : {Case{"unknownFont", true, false}, Case{"unknownSprite", true, true}, Case{"edge", true, true}}) {
+        // Placed in a parent area at the edges of the packed halves.
+        CTextButton* button = TypeOf(c.name).CreateTextButton(*graphics, *gui, nullptr, 65535, -65535);
+        CCheckBox* box = TypeOf(c.name).CreateCheckBox(*graphics, *gui, nullptr, 65535, -65535);
+        EXPECT_EQ(button != nullptr, c.button) << c.name;
+        EXPECT_EQ(box != nullptr, c.box) << c.name;
+        gui->AddWidget(button);
+        gui->AddWidget(box);
+        if (button != nullptr) {
+            button->Show();
+            EXPECT_TRUE(button->SetSpriteType("button")) << c.name;
+            button->SetText("Other");
+        }
+        if (box != nullptr) box->Show();
+        Frame(SPoint{32767, -32768}, {Down, Up, Double, RightDown, RightUp});
+        now = 5.0;
+        Frame(SPoint{32767, -32768}, {});
+        now = 0.0;
+    }
+    // A nested type that is no button type is left out; a name given twice makes two members.
+    const auto* type = dynamic_cast<const CRadioButtonGroupType*>(gui->GetType("odd"));
+    ASSERT_NE(type, nullptr);
+    CRadioButtonGroup group(*type, *graphics, *gui);
+    EXPECT_EQ(group.GetMembers().size(), 2u);
+    group.Select("twice");
+    ASSERT_NE(group.GetSelected(), nullptr);
+    EXPECT_TRUE(group.GetSelected()->IsChecked());
+    group.Select("");
+    EXPECT_EQ(group.GetSelected(), nullptr);
+}

@@ -41,6 +41,19 @@ def button(x, y):
     return framed(32, 24, faces[frame], thickness=2)(fx, y)
 
 
+def checkbox(x, y):
+    """Four frames of 24 x 24 side by side: unchecked, checked, unchecked again (hovered) and the third state."""
+    frame, fx = divmod(x, 24)
+    fills = [(220, 210, 180, 255), (220, 210, 180, 255), (240, 230, 200, 255), (150, 150, 150, 255)]
+    if min(fx, y, 23 - fx, 23 - y) < 2:
+        return BORDER
+    if frame == 1 and 6 <= fx <= 17 and 6 <= y <= 17 and abs(fx - y) <= 1 or frame == 1 and abs(fx + y - 23) <= 1 and 6 <= y <= 17:
+        return (30, 90, 30, 255)
+    if frame == 3 and 10 <= y <= 13 and 6 <= fx <= 17:
+        return (80, 80, 80, 255)
+    return fills[frame]
+
+
 def icon(x, y):
     """A filled disc on a transparent square: the corners do not count as the icon."""
     dx, dy = x - 15.5, y - 15.5
@@ -54,6 +67,7 @@ def icon(x, y):
 def main():
     os.makedirs(ROOT, exist_ok=True)
     write_tga("button.tga", 128, 24, button)
+    write_tga("checkbox.tga", 96, 24, checkbox)
     write_tga("background.tga", 64, 64, framed(64, 64, (70, 60, 45, 255), thickness=4))
     write_tga("cursor.tga", 2, 16, lambda x, y: (255, 255, 255, 255))
     write_tga("icon.tga", 32, 32, icon)

@@ -81,3 +81,30 @@ void CButton::Update(CMouse* mouse) {
     }
     UpdateGraphic(mouse);
 }
+
+void CButton::UpdateHover(CMouse* mouse) {
+    if (m_mouseOver != m_wasMouseOver) UpdatePointerChange(mouse);
+    Update(mouse);
+}
+
+void CButton::UpdatePointerChange(CMouse* mouse) {
+    if (m_state != STATE_DISABLED) {
+        const bool leftDown = mouse != nullptr && mouse->IsLeftDown();
+        const bool anyDown = leftDown || (mouse != nullptr && (mouse->IsRightDown() || mouse->IsMiddleDown()));
+        if (m_mouseOver) {
+            if (!leftDown && m_state == STATE_PRESSED) {
+                m_state = STATE_HOVERED;
+                RaiseClicked();
+            } else if (leftDown) {
+                m_state = STATE_PRESSED;
+                RaisePressed();
+            } else if (!anyDown) {
+                m_state = STATE_HOVERED;
+            }
+        } else {
+            RaiseReleased();
+            m_state = STATE_NORMAL;
+        }
+    }
+    UpdateGraphic(mouse);
+}

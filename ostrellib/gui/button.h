@@ -52,9 +52,16 @@ public:
     // Presses, releases, double and right clicks over the button and its shortcut; a shown button
     // that blocks input takes every event offered to it.
     void HandleEvent(CInputEvent& event, CMouse* mouse) override;
-    // The GUI's per-frame call: Update.
-    void UpdateHover(CMouse* mouse) override { Update(mouse); }
+    // The GUI's per-frame call: when the pointer came onto the button or left it since the last frame,
+    // UpdatePointerChange; then Update.
+    void UpdateHover(CMouse* mouse) override;
+    // Once a frame: a hovered button returns to normal when the pointer is gone, a pressed one when the
+    // left button is up away from it (an externally driven button keeps its state); OnPressed while held
+    // over it; then UpdateGraphic.
     void Update(CMouse* mouse) override;
+    // The pointer came onto the button (a release while pressed clicks it, a held left button presses
+    // it, no button down hovers it) or left it (OnReleased, normal); then UpdateGraphic.
+    virtual void UpdatePointerChange(CMouse* mouse);
     int32_t GetState() const override { return m_state; }
     // Stored unchecked.
     void SetState(int32_t state) override { m_state = state; }
@@ -82,6 +89,7 @@ protected:
     void RaiseClickedBy() { Raise([this](CButtonObserver* o) { o->OnClickedBy(this); }); }
     void RaisePressed() { Raise([](CButtonObserver* o) { o->OnPressed(); }); }
     void RaiseReleased() { Raise([](CButtonObserver* o) { o->OnReleased(); }); }
+    void RaiseHoverStart() { Raise([](CButtonObserver* o) { o->OnHoverStart(); }); }
     void RaiseDoubleClicked() { Raise([](CButtonObserver* o) { o->OnDoubleClicked(); }); }
     void RaiseDoubleClickedBy() { Raise([this](CButtonObserver* o) { o->OnDoubleClickedBy(this); }); }
     void RaiseRightClickedBy() { Raise([this](CButtonObserver* o) { o->OnRightClickedBy(this); }); }

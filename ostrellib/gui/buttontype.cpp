@@ -1,7 +1,10 @@
 // The button type's keys and inheritance.
 #include "gui/buttontype.h"
 
+#include "gui/checkbox.h"
+#include "gui/textbutton.h"
 #include "gui/tooltipbutton.h"
+#include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
@@ -81,4 +84,45 @@ std::string CButtonType::GetDelayedTooltipText(const CGui& gui) const {
 CTooltipButton* CButtonType::CreateSpriteButton(CGraphics& graphics, CGui& gui, int32_t value) const {
     return new CTooltipButton(*this, graphics, gui, m_quadTextureSprite, static_cast<int16_t>(m_position.x),
                               static_cast<int16_t>(m_position.y), value);
+}
+
+namespace {
+// The look of the type's widget, or none when it would have no picture.
+bool LookOf(const CButtonType& type, const CGui& gui, CGraphicalObject* parent, int32_t areaWidth,
+            int32_t areaHeight, bool needsSprite, SButtonLook& look) {
+    const bool captioned = !type.GetButtonText().empty() && !type.GetButtonFont().empty();
+    if (type.GetQuadTextureSprite().empty() && (needsSprite || !captioned)) {
+        LOG(LOG_OSTREL_ERROR) << "The button type \"" << type.GetName() << "\" has no sprite"
+                              << (needsSprite ? "" : " nor a text and a font") << "; no widget is made." << std::endl;
+        return false;
+    }
+    look.spriteName = type.GetQuadTextureSprite();
+    look.position = SPoint{static_cast<int16_t>(type.GetPosition().x), static_cast<int16_t>(type.GetPosition().y)};
+    look.tooltipType = type.GetTooltip();
+    look.tooltipText = type.GetTooltipText(gui);
+    look.delayedTooltipText = type.GetDelayedTooltipText(gui);
+    look.parent = parent;
+    look.text = type.GetButtonText();
+    look.fontName = type.GetButtonFont();
+    look.orientation = type.GetOrientation();
+    look.parentWidth = areaWidth;
+    look.parentHeight = areaHeight;
+    look.width = type.GetSize().x;
+    look.height = type.GetSize().y;
+    return true;
+}
+}  // namespace
+
+CTextButton* CButtonType::CreateTextButton(CGraphics& graphics, CGui& gui, CGraphicalObject* parent,
+                                           int32_t areaWidth, int32_t areaHeight) const {
+    SButtonLook look;
+    if (!LookOf(*this, gui, parent, areaWidth, areaHeight, false, look)) return nullptr;
+    return new CTextButton(*this, graphics, gui, look);
+}
+
+CCheckBox* CButtonType::CreateCheckBox(CGraphics& graphics, CGui& gui, CGraphicalObject* parent, int32_t areaWidth,
+                                       int32_t areaHeight) const {
+    SButtonLook look;
+    if (!LookOf(*this, gui, parent, areaWidth, areaHeight, true, look)) return nullptr;
+    return new CCheckBox(*this, graphics, gui, look);
 }

@@ -10,7 +10,11 @@
 
 #include "gui/guitype.h"
 
+class CCheckBox;
+class CGraphicalObject;
+class CTextButton;
 class CTooltipButton;
+struct SButtonLook;
 
 class CButtonType : public CGuiType {
 public:
@@ -20,6 +24,15 @@ public:
     // The sprite button: the quad-texture sprite at the type's position, with the caller's value. The
     // caller adds it to the GUI.
     CTooltipButton* CreateSpriteButton(CGraphics& graphics, CGui& gui, int32_t value) const;
+    // The text button of the type's sprite, caption, font, sounds and shortcut at its position, placed by
+    // its orientation in the parent's area; none (the type's name logged) for a type with neither a
+    // sprite nor a caption and font. The caller adds it to the GUI.
+    CTextButton* CreateTextButton(CGraphics& graphics, CGui& gui, CGraphicalObject* parent, int32_t areaWidth,
+                                  int32_t areaHeight) const;
+    // The check box of the type's sprite with the caption as its label; none (logged) as for the text
+    // button, and for a type without a sprite. The caller adds it to the GUI.
+    CCheckBox* CreateCheckBox(CGraphics& graphics, CGui& gui, CGraphicalObject* parent, int32_t areaWidth,
+                              int32_t areaHeight) const;
 
     void HandleToken(CReader& reader, int32_t kind) override;
     // Inheritance, then the orientation's number.

@@ -6,7 +6,9 @@
 // resolving (the baseline). And keys typed
 // into an edit box of the sample font at 250 characters, each through HandleKey and UpdateText and then
 // the cursor's position as a frame asks for it: with the font's layout, which adds up advances, and
-// with the layout that measures every prefix of a line (the baseline).
+// with the layout that measures every prefix of a line (the baseline). And the pointer moving over 500
+// text buttons, one move event a frame, against the same 500 sprites on widgets that take nothing (the
+// baseline; the buttons may cost twice as much).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -23,9 +25,11 @@
 #include "graphics/graphics.h"
 #include "graphics/truetypefont.h"
 #include "graphics/scene.h"
+#include "gui/buttontype.h"
 #include "gui/editbox.h"
 #include "gui/gui.h"
 #include "gui/guiobject.h"
+#include "gui/textbutton.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
@@ -102,7 +106,7 @@ void ReadInto(CPersistent& object, const std::string& text) {
 }
 
 struct SGuiFrame {
-    explicit SGuiFrame(bool prefixFonts = false) {
+    explicit SGuiFrame(bool prefixFonts = false, int widgets = Widgets) {
         SetSystemInterface(std::make_unique<CPosixSystemInterface>());
         SetLogOutput(new CSilentOutput);
         auto backend = std::make_shared<CRecordingBackend>();
@@ -117,7 +121,7 @@ struct SGuiFrame {
         graphics->CreateViewport(0, PackPoint(1024, 768), &eye, &target, &up, false, 0.8f, 1.33f, 1.0f, 1000.0f, false);
         gui = std::make_unique<CGui>(*graphics, nullptr);
         int visible = 0;
-        for (int i = 0; i < Widgets; ++i) {
+        for (int i = 0; i < widgets; ++i) {
             auto* widget = new CBenchWidget(nullptr, *gui);
             gui->AddWidget(widget);
             if (i % EveryVisible != 0) continue;
@@ -133,6 +137,9 @@ struct SGuiFrame {
             graphics->AddCollisionObserver(widget->picture.get(), widget);
         }
         graphics->SetMousePoint(0.0f, 0.0f);
+        Draw();
+    }
+    void Draw() {
         graphics->BeginScene(true);
         graphics->Render3d(false);
         graphics->EndScene();
@@ -167,6 +174,78 @@ void HandleInputFrame(benchmark::State& state, bool mouseEvents) {
         benchmark::DoNotOptimize(events.GetCount());
     }
 }
+
+// A mouse that the benchmark moves.
+class CMovingMouse final : public CSdlMouse {
+public:
+    CMovingMouse() : CSdlMouse(nullptr, SPoint{}, SPoint{1024, 768}) {}
+    SPoint screen;
+
+protected:
+    SPoint ReadScreenCursor() override { return screen; }
+    SPoint ReadClientOrigin() override { return SPoint{}; }
+};
+
+// 500 sprites of the sample's button image in a grid of 25 by 20 over the screen, either the pictures of
+// text buttons (with a tooltip box each) or of widgets that take nothing (the baseline); the pointer
+// moves to the next sprite every frame, and the frame is one move event through HandleInput with its
+// hit list and the widgets' updates.
+void PointerOverSprites(benchmark::State& state, bool buttons) {
+    SGuiFrame frame(false, 0);
+    ReadInto(*frame.graphics, "spriteTypes = { spriteType = { name = \"button\" textureFile = \"" OSTREL_DATA
+                              "/gfx/interface/button.tga\" noOfFrames = 4 } }");
+    frame.graphics->LoadCommonTypes();
+    ReadInto(*frame.gui, "guitypes = { textBoxType = { name = \"ToolTip\" maxWidth = 100 maxHeight = 20 } "
+                         "guiButtonType = { name = \"b\" quadTextureSprite = \"button\" tooltip = \"ToolTip\" "
+                         "tooltipText = \"tip\" } }");
+    frame.gui->ResolveTypes();
+    const auto* type = dynamic_cast<const CButtonType*>(frame.gui->GetType("b"));
+    std::vector<SPoint> places;
+    for (int i = 0; i < Widgets; ++i) {
+        const SPoint at{static_cast<int16_t>(i % 25 * 40), static_cast<int16_t>(i / 25 * 30)};
+        places.push_back(SPoint{at.x + 4, at.y + 4});
+        if (buttons) {
+            CTextButton* button = type != nullptr ? type->CreateTextButton(*frame.graphics, *frame.gui, nullptr, 0, 0) : nullptr;
+            if (button == nullptr) {
+                state.SkipWithError("no text button");
+                return;
+            }
+            button->SetPosition(at.x, at.y);
+            frame.gui->AddWidget(button);
+            button->Show();
+            continue;
+        }
+        auto* widget = new CBenchWidget(nullptr, *frame.gui);
+        frame.gui->AddWidget(widget);
+        widget->Show();
+        C2dVisibleObject* sprite = frame.graphics->Create2dObject("button", nullptr, false, std::string());
+        if (sprite == nullptr) {
+            state.SkipWithError("no sprite");
+            return;
+        }
+        sprite->SetPosition(at);
+        sprite->Show();
+        frame.graphics->AddCollisionObserver(sprite, widget);
+    }
+    frame.Draw();
+    CMovingMouse mouse;
+    CList<CInputEvent> events;
+    size_t next = 0;
+    for (auto _ : state) {
+        mouse.screen = places[next];
+        next = (next + 7) % places.size();
+        frame.graphics->SetMousePoint(static_cast<float>(mouse.screen.x), static_cast<float>(mouse.screen.y));
+        events.RemoveAll();
+        CInputEvent event;
+        event.InitButton(&mouse, INPUT_KIND_MOVED, 0);
+        events.AddTail(event);
+        frame.gui->HandleInput(&mouse, &frame.keyboard, events);
+        benchmark::DoNotOptimize(events.GetCount());
+    }
+}
+
+void BM_PointerOverSprites(benchmark::State& state) { PointerOverSprites(state, false); }
+void BM_PointerOverTextButtons(benchmark::State& state) { PointerOverSprites(state, true); }
 
 void BM_HandleInputKeys(benchmark::State& state) { HandleInputFrame(state, false); }
 void BM_HandleInputMouse(benchmark::State& state) { HandleInputFrame(state, true); }
@@ -263,6 +342,8 @@ void BM_EditBoxKeyAt250PrefixLayout(benchmark::State& state) { TypeIntoEditBox(s
 BENCHMARK(BM_EditBoxKeyAt250)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditBoxKeyAt250PrefixLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandleInputKeys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointerOverSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointerOverTextButtons)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandleInputMouse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSampleGuiFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadButtonChains)->Unit(benchmark::kMillisecond);

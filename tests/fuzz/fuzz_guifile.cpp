@@ -3,7 +3,10 @@
 // second resolve changes nothing. Every type the GUI lists must be found by its name, and a chain of
 // parents that loops must end; its required attributes are asked for and the button types' texts looked
 // up. Then the widgets of the first types are made by every maker (those of another kind give none),
-// shown, and the edit boxes typed into.
+// shown, and the edit boxes typed into; button types make text buttons and check boxes, radio groups
+// their members. The input's last bytes drive the buttons and boxes as presses, releases, double clicks
+// and keys, over them or not, one by one and through the GUI, and a group loses a member between two of
+// the GUI's passes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,13 +22,48 @@
 #include "graphics/graphics.h"
 #include "gui/3dbuttontype.h"
 #include "gui/buttontype.h"
+#include "gui/checkbox.h"
+#include "gui/grouptype.h"
 #include "gui/gui.h"
 #include "gui/editbox.h"
 #include "gui/guitype.h"
 #include "gui/icon.h"
+#include "gui/radiobuttongroup.h"
 #include "gui/textbox.h"
+#include "gui/textbutton.h"
 #include "gui/tooltipbutton.h"
 #include "platform/inputevent.h"
+
+namespace {
+// The input's last bytes as events: a key with bit 6, else a device event of any kind and button.
+std::vector<CInputEvent> EventsOf(const uint8_t* data, size_t size) {
+    std::vector<CInputEvent> events;
+    for (size_t i = size > 12 ? size - 12 : 0; i < size; ++i) {
+        CInputEvent event;
+        if ((data[i] & 0x40) != 0) event.InitKey(data[i] & 0x3F, WINDOW_MESSAGE_KEY_DOWN);
+        else event.InitButton(nullptr, 1 + data[i] % 5, data[i] / 5 % 5);
+        events.push_back(event);
+    }
+    return events;
+}
+
+// Each event to the widget, the pointer over it for two in three, and its frame's update after.
+void Drive(CGuiObject& widget, const std::vector<CInputEvent>& events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        CInputEvent event = events[i];
+        if (i % 3 != 2) widget.OnMouseOver();
+        widget.HandleEvent(event, nullptr);
+        widget.FrameUpdate(nullptr);
+    }
+}
+
+// The events through the GUI, as a frame brings them.
+void Pass(CGui& gui, const std::vector<CInputEvent>& events) {
+    CList<CInputEvent> list;
+    for (const CInputEvent& event : events) list.AddTail(event);
+    gui.HandleInput(nullptr, nullptr, list);
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SFuzzGraphicsParts& parts = FuzzGraphicsParts();
@@ -77,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)button->GetButtonText(gui);
         }
     });
+    const std::vector<CInputEvent> events = EventsOf(data, size);
     std::vector<std::string> names;
     gui.GetTypes().GetMap().ForEach([&names](CGuiType* type) {
         if (names.size() < 16) names.push_back(type->GetName());
@@ -89,6 +128,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             button->UpdateHover(nullptr);
         }
         if (CIcon* icon = gui.CreateIcon(name, &gui.GetScene())) icon->Show();
+        if (const auto* type = dynamic_cast<const CButtonType*>(gui.GetType(name))) {
+            if (CTextButton* button = type->CreateTextButton(graphics, gui, nullptr, 640, 480)) {
+                gui.AddWidget(button);
+                button->Show();
+                button->UpdateHover(nullptr);
+                Drive(*button, events);
+            }
+            if (CCheckBox* box = type->CreateCheckBox(graphics, gui, nullptr, 640, 480)) {
+                gui.AddWidget(box);
+                box->UpdateHover(nullptr);
+                box->Show();
+                Drive(*box, events);
+            }
+        }
+        if (const auto* type = dynamic_cast<const CRadioButtonGroupType*>(gui.GetType(name))) {
+            CRadioButtonGroup group(*type, graphics, gui);
+            for (const std::string& member : type->GetMemberNames()) group.Select(member);
+            for (CCheckBox* member : group.GetMembers()) Drive(*member, events);
+            Pass(gui, events);
+            if (!group.GetMembers().empty()) group.GetMembers().front()->Delete();
+            Pass(gui, events);
+            for (CCheckBox* member : group.GetMembers()) Drive(*member, events);
+        }
         if (CEditBox* box = gui.CreateEditBox(name)) {
             box->Show();
             box->Activate();
@@ -97,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             box->UpdateText();
         }
     }
+    Pass(gui, events);
     return 0;
 }

@@ -12,8 +12,33 @@
 #include "graphics/scene.h"
 #include "gui/gui.h"
 #include "gui/guiobject.h"
+#include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/inputevent.h"
+#include "platform/keys.h"
+
+// A clock the test sets; it counts its starts.
+class CTestClock final : public CClock {
+public:
+    explicit CTestClock(double& now, int& starts) : m_now(now), m_starts(starts) {}
+    void Start() override {
+        ++m_starts;
+        m_running = true;
+    }
+    void Reset() override {
+        m_now = 0.0;
+        m_running = false;
+    }
+    void Stop() override { m_running = false; }
+    void Resume() override { Start(); }
+    double GetTime() override { return m_now; }
+    bool IsRunning() override { return m_running; }
+
+private:
+    double& m_now;
+    int& m_starts;
+    bool m_running = false;
+};
 
 class CTestMouse final : public CSdlMouse {
 public:
@@ -104,6 +129,24 @@ protected:
         CInputEvent event;
         event.InitButton(&mouse, INPUT_KIND_PRESSED, button);
         events.AddTail(event);
+    }
+    // The window procedure's mouse-button messages at the point as it turns them into events: the mouse
+    // told first, then the event queued; a key-down message stands for Escape.
+    void QueueMessages(SPoint at, const std::vector<uint32_t>& messages) {
+        for (uint32_t message : messages) {
+            if (message == WINDOW_MESSAGE_KEY_DOWN) {
+                Key(VIRTUAL_KEY_ESCAPE);
+                continue;
+            }
+            mouse.HandleMessage(message, 0, MakePointParameter(at.x, at.y));
+            const bool right = message == WINDOW_MESSAGE_RIGHT_BUTTON_DOWN || message == WINDOW_MESSAGE_RIGHT_BUTTON_UP;
+            const bool double_ = message == WINDOW_MESSAGE_LEFT_DOUBLE_CLICK;
+            const bool down = message == WINDOW_MESSAGE_LEFT_BUTTON_DOWN || message == WINDOW_MESSAGE_RIGHT_BUTTON_DOWN;
+            CInputEvent event;
+            event.InitButton(&mouse, double_ ? INPUT_KIND_DOUBLE_CLICK : down ? INPUT_KIND_PRESSED : INPUT_KIND_RELEASED,
+                             right ? INPUT_BUTTON_RIGHT : INPUT_BUTTON_LEFT);
+            events.AddTail(event);
+        }
     }
     void Dispatch() {
         journal.clear();

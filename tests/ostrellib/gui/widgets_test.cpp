@@ -20,29 +20,6 @@
 #include "platform/keys.h"
 
 namespace {
-// A clock the test sets; it counts its starts.
-class CTestClock final : public CClock {
-public:
-    explicit CTestClock(double& now, int& starts) : m_now(now), m_starts(starts) {}
-    void Start() override {
-        ++m_starts;
-        m_running = true;
-    }
-    void Reset() override {
-        m_now = 0.0;
-        m_running = false;
-    }
-    void Stop() override { m_running = false; }
-    void Resume() override { Start(); }
-    double GetTime() override { return m_now; }
-    bool IsRunning() override { return m_running; }
-
-private:
-    double& m_now;
-    int& m_starts;
-    bool m_running = false;
-};
-
 class CJournalView {
 public:
     void Clicked() { journal.push_back("clicked"); }
@@ -436,12 +413,7 @@ TEST_F(Widgets, ClicksTheTooltipButtonOncePerPress) {
         }
         for (const Frame& frame : c.frames) {
             PointAt(frame.at.x, frame.at.y);
-            for (uint32_t message : frame.messages) {
-                mouse.HandleMessage(message, 0, MakePointParameter(frame.at.x, frame.at.y));
-                CInputEvent event;
-                event.InitButton(&mouse, message == down ? INPUT_KIND_PRESSED : INPUT_KIND_RELEASED, INPUT_BUTTON_LEFT);
-                events.AddTail(event);
-            }
+            QueueMessages(frame.at, frame.messages);
             Dispatch();
         }
         EXPECT_EQ(view.journal, c.journal) << c.name;

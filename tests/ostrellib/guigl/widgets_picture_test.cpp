@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../graphicsgl/graphicsglwindow.h"
+#include "guiglsupport.h"
 #include "gfx/gfxdevice.h"
 #include "gui/editbox.h"
 #include "gui/gui.h"
@@ -26,21 +27,6 @@ namespace {
 constexpr int Width = 200;
 constexpr int Height = 100;
 
-class CFixedClock final : public CClock {
-public:
-    explicit CFixedClock(const double& now) : m_now(now) {}
-    void Start() override { m_running = true; }
-    void Reset() override { m_running = false; }
-    void Stop() override { m_running = false; }
-    void Resume() override { m_running = true; }
-    double GetTime() override { return m_now; }
-    bool IsRunning() override { return m_running; }
-
-private:
-    const double& m_now;
-    bool m_running = false;
-};
-
 const char* const PictureTypes = R"(guitypes = {
     textBoxType = { name = "ToolTip" font = "fps" textureFile = "background" maxWidth = 80 maxHeight = 24
                     borderSize = { x = 4 y = 4 } }
@@ -51,13 +37,6 @@ const char* const PictureTypes = R"(guitypes = {
     guiButtonType = { name = "tipped" quadTextureSprite = "button" position = { x = 10 y = 50 } tooltip = "ToolTip"
                       tooltipText = "Tooltip" delayedTooltipText = "Later" }
 })";
-
-bool ReadGui(CGui& gui, const std::string& text) {
-    CMemoryBuffer buffer(text.data(), text.size());
-    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
-    CallRead(gui, reader);
-    return reader.IsOk();
-}
 
 class WidgetsPicture : public CGraphicsGlWindowTest {
 protected:

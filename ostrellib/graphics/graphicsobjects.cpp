@@ -81,6 +81,32 @@ C2dVisibleObject* CGraphics::CreateTextObject(const std::string& typeName, const
     return object;
 }
 
+C2dVisibleObject* CGraphics::CreateTextSprite(const std::string& typeName, const std::string& text, CFont* font,
+                                              int32_t format, CGraphicalObject* parent) {
+    CObjectType* listed = GetSpriteType(typeName);
+    auto* type = dynamic_cast<CTextSpriteType*>(listed);
+    if (const auto* sprite = dynamic_cast<const CSpriteType*>(listed); sprite != nullptr) {
+        type = dynamic_cast<CTextSpriteType*>(FindInNameList(m_textSpriteTypes, typeName));
+        if (type == nullptr) {
+            auto made = std::make_unique<CTextSpriteType>(*this, *sprite);
+            made->LoadIfInSection(*this, CObjectType::SECTION_ALL);
+            type = made.get();
+            m_textSpriteTypes.push_back(SNameListEntry<CObjectType>{typeName, std::move(made)});
+        }
+    }
+    std::unique_ptr<C2dVisibleObject> made =
+        type != nullptr ? type->CreateObject(PackPoint(m_screenWidth, m_screenHeight)) : nullptr;
+    if (made == nullptr) {
+        LOG(LOG_OSTREL_ERROR) << "No sprite type to make a text sprite of: \"" << typeName << "\"." << std::endl;
+        return nullptr;
+    }
+    C2dVisibleObject* object = made.release();
+    object->SetTextWithFont(*this, text, font, format);
+    object->AttachTo(parent != nullptr ? parent : &m_root2d);
+    m_objects2d.AddTail(object);
+    return object;
+}
+
 void CGraphics::Destroy2dObject(CGraphicalObject* object, bool defer) {
     if (object == nullptr) return;
     object->Hide();

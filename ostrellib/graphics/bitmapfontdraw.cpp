@@ -420,7 +420,7 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
                                                              SPoint& box, const std::string& givenText,
                                                              const std::shared_ptr<CGfxTexture>& background,
                                                              int32_t width, int32_t height, SPoint border,
-                                                             int32_t alignment, bool fixedSize, int32_t, bool) {
+                                                             int32_t alignment, bool fixedSize, int32_t frames, bool) {
     const std::shared_ptr<CGfxDevice>& devicePointer = m_graphics.GetDevice();
     if (!devicePointer) return texture;
     CGfxDevice& device = *devicePointer;
@@ -435,6 +435,8 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
     height = Pixels(height);
     border = SPoint{Pixels(border.x), Pixels(border.y)};
     const SPoint imageSize{Pixels(box.x), Pixels(box.y)};
+    // Several frames side by side in the background: its nine-slice is taken from the first frame only.
+    const int32_t sourceWidth = frames > 1 && width > 0 ? std::min(width, imageSize.x) : imageSize.x;
     if (width != 0 && height != 0) fixedSize = true;
     if (width == 0) width = DEFAULT_WRAP;
     // 3. and 4.
@@ -488,7 +490,7 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
             const float ys[4] = {th, th - by, th - bh + 2.0f + by, th - bh + 2.0f};
             const float pw = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(imageSize.x, 1))));
             const float ph = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(imageSize.y, 1))));
-            const float us[4] = {0.0f, bx / pw, imageSize.x / pw - bx / pw, imageSize.x / pw};
+            const float us[4] = {0.0f, bx / pw, sourceWidth / pw - bx / pw, sourceWidth / pw};
             const float vs[4] = {0.0f, by / ph, imageSize.y / ph - by / ph, imageSize.y / ph};
             STextureVertex grid[54];
             int n = 0;

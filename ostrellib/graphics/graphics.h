@@ -241,6 +241,12 @@ public:
                                        const std::string& backgroundName, int32_t width, int32_t height,
                                        int32_t borderX, int32_t borderY, CGraphicalObject* parent, int32_t alignment,
                                        bool cornered);
+    // A text sprite showing the text in the font with the format, attached to the parent (else the main
+    // root). A plain sprite type lends its texture file and frames to a text sprite type made once for
+    // its name; a text sprite type serves as it is. None (the name logged) when no sprite type has the
+    // name.
+    C2dVisibleObject* CreateTextSprite(const std::string& typeName, const std::string& text, CFont* font,
+                                       int32_t format, CGraphicalObject* parent);
     // Hidden at once and unregistered; deleted now, or when defer is set at the next GetHitList (so
     // that a widget can destroy its picture from its own input handler).
     void Destroy2dObject(CGraphicalObject* object, bool defer);
@@ -352,6 +358,8 @@ private:
     TNameList<CFont> m_fonts;
     TNameList<CFont> m_bitmapFonts;
     TNameList<CObjectType> m_spriteTypes;
+    // The text sprite types made for plain sprite types, under the sprite type's name.
+    TNameList<CObjectType> m_textSpriteTypes;
     TNameList<CObjectType> m_lightTypes;
     CTextureHandler m_textureHandler;
     SGfxCaps m_caps;

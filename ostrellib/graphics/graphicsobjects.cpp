@@ -39,18 +39,24 @@ void RemoveAllOf(CList<T>& list, Predicate matches) {
     }
 }
 
+// An object of the type for the packed screen size, owned by the caller; none (logged with what it
+// was to be and the name asked for) without a type.
+C2dVisibleObject* MakeOfType(C2dObjectType* type, uint32_t screenSize, const char* what, const std::string& typeName) {
+    std::unique_ptr<C2dVisibleObject> made = type != nullptr ? type->CreateObject(screenSize) : nullptr;
+    if (made == nullptr) {
+        LOG(LOG_OSTREL_ERROR) << "No sprite type to make " << what << " of: \"" << typeName << "\"." << std::endl;
+        return nullptr;
+    }
+    return made.release();
+}
+
 }  // namespace
 
 C2dVisibleObject* CGraphics::Create2dObject(const std::string& typeName, CGraphicalObject* parent, bool onTop,
                                             const std::string& text) {
     auto* type = dynamic_cast<C2dObjectType*>(GetSpriteType(typeName));
-    std::unique_ptr<C2dVisibleObject> made =
-        type != nullptr ? type->CreateObject(PackPoint(m_screenWidth, m_screenHeight)) : nullptr;
-    if (made == nullptr) {
-        LOG(LOG_OSTREL_ERROR) << "No sprite type to make a 2D object of: \"" << typeName << "\"." << std::endl;
-        return nullptr;
-    }
-    C2dVisibleObject* object = made.release();
+    C2dVisibleObject* object = MakeOfType(type, PackPoint(m_screenWidth, m_screenHeight), "a 2D object", typeName);
+    if (object == nullptr) return nullptr;
     if (!text.empty()) object->BuildText(*this, std::string(), text, std::string(), 0, 0, 0, 0, 2, true);
     object->AttachTo(onTop ? &m_topRoot2d : parent != nullptr ? parent : &m_root2d);
     m_objects2d.AddTail(object);
@@ -68,14 +74,30 @@ C2dVisibleObject* CGraphics::CreateTextObject(const std::string& typeName, const
         type = made.get();
         m_spriteTypes.push_back(SNameListEntry<CObjectType>{typeName, std::move(made)});
     }
-    std::unique_ptr<C2dVisibleObject> made =
-        type != nullptr ? type->CreateObject(PackPoint(m_screenWidth, m_screenHeight)) : nullptr;
-    if (made == nullptr) {
-        LOG(LOG_OSTREL_ERROR) << "No sprite type to make a text object of: \"" << typeName << "\"." << std::endl;
-        return nullptr;
-    }
-    C2dVisibleObject* object = made.release();
+    C2dVisibleObject* object = MakeOfType(type, PackPoint(m_screenWidth, m_screenHeight), "a text object", typeName);
+    if (object == nullptr) return nullptr;
     object->BuildText(*this, text, fontName, backgroundName, width, height, borderX, borderY, alignment, cornered);
+    object->AttachTo(parent != nullptr ? parent : &m_root2d);
+    m_objects2d.AddTail(object);
+    return object;
+}
+
+C2dVisibleObject* CGraphics::CreateTextSprite(const std::string& typeName, const std::string& text, CFont* font,
+                                              int32_t format, CGraphicalObject* parent) {
+    CObjectType* listed = GetSpriteType(typeName);
+    auto* type = dynamic_cast<CTextSpriteType*>(listed);
+    if (const auto* sprite = dynamic_cast<const CSpriteType*>(listed); sprite != nullptr) {
+        type = dynamic_cast<CTextSpriteType*>(FindInNameList(m_textSpriteTypes, typeName));
+        if (type == nullptr) {
+            auto made = std::make_unique<CTextSpriteType>(*this, *sprite);
+            made->LoadIfInSection(*this, CObjectType::SECTION_ALL);
+            type = made.get();
+            m_textSpriteTypes.push_back(SNameListEntry<CObjectType>{typeName, std::move(made)});
+        }
+    }
+    C2dVisibleObject* object = MakeOfType(type, PackPoint(m_screenWidth, m_screenHeight), "a text sprite", typeName);
+    if (object == nullptr) return nullptr;
+    object->SetTextWithFont(*this, text, font, format);
     object->AttachTo(parent != nullptr ? parent : &m_root2d);
     m_objects2d.AddTail(object);
     return object;

@@ -40,6 +40,16 @@ CTextSpriteType::CTextSpriteType(CGraphics& graphics) : m_graphics(graphics) {}
 CTextSpriteType::CTextSpriteType(CGraphics& graphics, int32_t defaultWidth, int32_t defaultHeight)
     : m_graphics(graphics), m_defaultWidth(defaultWidth), m_defaultHeight(defaultHeight) {}
 
+CTextSpriteType::CTextSpriteType(CGraphics& graphics, const CSpriteType& sprite)
+    : m_graphics(graphics),
+      m_textureFile(sprite.GetTextureFile()),
+      m_noOfFrames(sprite.GetNoOfFrames()),
+      m_defaultAnimationTime(sprite.GetDefaultAnimationTime()),
+      m_effectFile(sprite.GetEffectFile()),
+      m_clickSound(sprite.GetClickSound()) {
+    m_name = sprite.GetName();
+}
+
 CTextSpriteType::~CTextSpriteType() { Unload(m_graphics); }
 
 void CTextSpriteType::HandleToken(CReader& reader, int32_t kind) {

@@ -30,6 +30,9 @@ public:
     explicit CTextSpriteType(CGraphics& graphics);
     // The type the graphics object makes for its text objects (120 and 200).
     CTextSpriteType(CGraphics& graphics, int32_t defaultWidth, int32_t defaultHeight);
+    // The text type of a plain sprite type: its name, texture file, frames, animation time, effect file
+    // and click sound.
+    CTextSpriteType(CGraphics& graphics, const CSpriteType& sprite);
     ~CTextSpriteType() override;
 
     // `noOfFrames`, `textureFile`, `defaultAnimationTime`, `effectFile`, `clicksound`; the rest to the

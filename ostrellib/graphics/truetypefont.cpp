@@ -253,6 +253,8 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
     height = Pixels(height);
     border = Pixels(border);
     box = Pixels(box);
+    // Several frames side by side in the background: its nine-slice is taken from the first frame only.
+    const int32_t sourceWidth = frames > 1 && width > 0 ? std::min(width, box.x) : box.x;
     // 1. The format and whether the text wraps.
     const bool bothGiven = width != 0 && height != 0;
     uint32_t flags = 0;
@@ -355,7 +357,7 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
         device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::Zero);
         device.SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
         SetFirstStage(device, EGfxTextureOp::SelectArg1);
-        DrawBackground(device, imageSize, box, textureSize, border, cornered);
+        DrawBackground(device, imageSize, sourceWidth, box, textureSize, border, cornered);
         device.SetTexture(0, nullptr);
         device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);
         device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::InvSrcAlpha);
@@ -374,8 +376,8 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
     return texture;
 }
 
-void CTrueTypeFont::DrawBackground(CGfxDevice& device, SPoint imageSize, SPoint boxSize, SPoint textureSize,
-                                   SPoint border, bool cornered) const {
+void CTrueTypeFont::DrawBackground(CGfxDevice& device, SPoint imageSize, int32_t sourceWidth, SPoint boxSize,
+                                   SPoint textureSize, SPoint border, bool cornered) const {
     const float halfWidth = textureSize.x / 2.0f;
     const float halfHeight = textureSize.y / 2.0f;
     device.SetFVF(GfxFvfXyz | GfxFvfTex(1));
@@ -392,7 +394,7 @@ void CTrueTypeFont::DrawBackground(CGfxDevice& device, SPoint imageSize, SPoint 
     const float ys[4] = {halfHeight, halfHeight - border.y, halfHeight - boxSize.y + border.y, halfHeight - boxSize.y};
     const float pw = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(imageSize.x, 0))));
     const float ph = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(imageSize.y, 0))));
-    const float us[4] = {0.0f, border.x / pw, (imageSize.x - border.x) / pw, imageSize.x / pw};
+    const float us[4] = {0.0f, border.x / pw, (sourceWidth - border.x) / pw, sourceWidth / pw};
     const float vs[4] = {0.0f, border.y / ph, (imageSize.y - border.y) / ph, imageSize.y / ph};
     SVertex vertices[54];
     int n = 0;

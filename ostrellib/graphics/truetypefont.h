@@ -72,9 +72,9 @@ private:
     // The layer's DrawText of the whole text (CALCRECT measures); 0 without a font.
     int32_t Measure(const std::string& text, SGfxRect& rect, uint32_t format, uint32_t color) const;
     // The nine-slice of the background over the text box, or the background stretched over the texture.
-    // The background is on stage 0 already.
-    void DrawBackground(CGfxDevice& device, SPoint imageSize, SPoint boxSize, SPoint textureSize, SPoint border,
-                        bool cornered) const;
+    // The background is on stage 0 already; the nine-slice reads its first sourceWidth texels across.
+    void DrawBackground(CGfxDevice& device, SPoint imageSize, int32_t sourceWidth, SPoint boxSize, SPoint textureSize,
+                        SPoint border, bool cornered) const;
 
     std::shared_ptr<CGfxDevice> m_device;
     CGraphics& m_graphics;

@@ -17,11 +17,11 @@ CCheckBox::CCheckBox(const CButtonType& type, CGraphics& graphics, CGui& gui, co
       m_parentWidth(look.parentWidth),
       m_parentHeight(look.parentHeight),
       m_parent(look.parent) {
-    m_picture = graphics.Create2dObject(look.spriteName, look.parent, false, std::string());
-    if (!look.fontName.empty()) {
-        m_font = graphics.GetFont(look.fontName);
-        if (m_picture != nullptr && m_font != nullptr) m_picture->SetTextWithFont(graphics, m_label, m_font, FORMAT_CENTRE);
-    }
+    if (!look.fontName.empty()) m_font = graphics.GetFont(look.fontName);
+    // A label needs a sprite that draws text: a plain sprite type lends its picture to one.
+    m_picture = !m_label.empty() && m_font != nullptr
+                    ? graphics.CreateTextSprite(look.spriteName, m_label, m_font, FORMAT_CENTRE, look.parent)
+                    : graphics.Create2dObject(look.spriteName, look.parent, false, std::string());
     if (m_picture != nullptr) {
         PlaceWidgetPicture(m_picture, m_orientation, m_position, m_parentWidth, m_parentHeight);
         m_visible = true;

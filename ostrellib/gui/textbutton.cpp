@@ -74,9 +74,12 @@ CTextButton::CTextButton(const CButtonType& type, CGraphics& graphics, CGui& gui
 CTextButton::~CTextButton() { DestroyPicture(); }
 
 C2dVisibleObject* CTextButton::MakeSprite(const std::string& spriteName) {
-    C2dVisibleObject* sprite = m_graphics.Create2dObject(spriteName, m_parent, false, std::string());
+    // A caption needs a sprite that draws text: a plain sprite type lends its picture to one.
+    C2dVisibleObject* sprite =
+        !m_text.empty() && m_font != nullptr
+            ? m_graphics.CreateTextSprite(spriteName, m_text, m_font, m_buttonType.GetFormat(), m_parent)
+            : m_graphics.Create2dObject(spriteName, m_parent, false, std::string());
     if (sprite == nullptr) return nullptr;
-    if (!m_text.empty() && m_font != nullptr) sprite->SetTextWithFont(m_graphics, m_text, m_font, m_buttonType.GetFormat());
     PlaceWidgetPicture(sprite, m_orientation, m_position, m_parentWidth, m_parentHeight);
     return sprite;
 }

@@ -1,8 +1,8 @@
 // Bitmap fonts and text sprites on OpenGL at 160 x 120, compared within the golden tolerance with
 // bitmapfont_picture.png beside this file: a text of the sample interface font in two colours (its
 // colour code switches to green) drawn twice (the second time from the text cache), the sample caption
-// type as text sprites in the four button states, and a bitmap text rendered into a texture and shown
-// by the layer's sprite.
+// type as text sprites in the four button states (each over the first frame of the button picture), and
+// a bitmap text rendered into a texture and shown by the layer's sprite.
 //
 // OSTREL_UPDATE_GOLDEN=1 rewrites the picture from the one drawn; the test command never sets it.
 #include <SDL2/SDL.h>

@@ -15,6 +15,7 @@
 #include "gui/radiobuttongroup.h"
 #include "gui/textbox.h"
 #include "gui/textbutton.h"
+#include "graphics/textsprite.h"
 #include "platform/keys.h"
 #include "sound/sound.h"
 
@@ -73,6 +74,9 @@ const char* const ButtonTypes = R"(guitypes = {
                       oversound = "buttonHover" shortcut = "ESCAPE" }
     guiButtonType = { name = "untipped" quadTextureSprite = "button" position = { x = 100 y = 50 } tooltip = "NOTOOLTIP" }
     guiButtonType = { name = "bare" position = { x = 100 y = 50 } }
+    guiButtonType = { name = "captioned" quadTextureSprite = "button" buttonText = "OK" buttonFont = "fps" }
+    guiButtonType = { name = "fontless" quadTextureSprite = "button" buttonText = "OK" buttonFont = "nosuchfont" }
+    guiButtonType = { name = "labelled" quadTextureSprite = "checkbox" buttonText = "On" buttonFont = "fps" }
     guiButtonType = { name = "box" quadTextureSprite = "button" position = { x = 300 y = 50 } tooltip = "NoSuchBox"
                       tooltipText = "Box tip" }
     radioButtonGroupType = { name = "group"
@@ -445,6 +449,39 @@ TEST_F(Buttons, RadioGroupsKeepOneSelected) {
     first->RemoveObserver(&firstGlue);
     second->RemoveObserver(&secondGlue);
     group.reset();
+}
+
+TEST_F(Buttons, DrawACaptionOrLabelWithATextSpriteOfTheirPicture) {
+    // A caption or a label in a known font needs a picture that draws text; a plain sprite type lends
+    // its texture and frames to a text sprite type made once for its name.
+    struct Case {
+        const char* type;
+        bool box;
+        const char* textureFile;  // empty: a plain sprite, no text drawn
+    };
+    for (const Case& c : {Case{"captioned", false, "gfx/interface/button.tga"},
+                          Case{"captioned", false, "gfx/interface/button.tga"},
+                          Case{"labelled", true, "gfx/interface/checkbox.tga"}, Case{"plain", false, ""},
+                          Case{"fontless", false, ""}, Case{"box", true, ""}}) {
+        SCOPED_TRACE(c.type);
+        C2dVisibleObject* picture = c.box ? MakeBox(c.type)->GetGraphic() : MakeButton(c.type)->GetGraphic();
+        ASSERT_NE(picture, nullptr);
+        auto* text = dynamic_cast<CTextSprite*>(picture);
+        EXPECT_EQ(text != nullptr, *c.textureFile != '\0');
+        if (text == nullptr) continue;
+        const CTextSpriteType* type = text->GetType();
+        const auto* sprite = dynamic_cast<const CSpriteType*>(graphics->GetSpriteType(type->GetName()));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(type->GetTextureFile(), c.textureFile);
+        EXPECT_EQ(type->GetNoOfFrames(), 4u);
+        EXPECT_EQ(text->GetText(), c.box ? "On" : "OK");
+    }
+    // Made once per sprite name: two captioned buttons share one text type.
+    auto* first = dynamic_cast<CTextSprite*>(MakeButton("captioned")->GetGraphic());
+    auto* second = dynamic_cast<CTextSprite*>(MakeButton("captioned")->GetGraphic());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetType(), second->GetType());
 }
 
 TEST_F(Buttons, MakeTheSampleInterfacesWidgets) {

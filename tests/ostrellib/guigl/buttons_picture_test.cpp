@@ -1,7 +1,8 @@
 // Text buttons, check boxes and a radio group on OpenGL at 320 x 240, compared within the golden tolerance
-// with buttons_picture.png beside this file: four sprite buttons in their four states and a caption
-// alone, check boxes unchecked, checked and in the third state, a radio group with its second member
-// selected, and the tooltip of a button the pointer has rested on. Clocks are the test's own.
+// with buttons_picture.png beside this file: four sprite buttons in their four states, a button with a
+// caption in a TrueType font, check boxes unchecked, checked and in the third state, an unchecked one
+// labelled in a bitmap font, a radio group with its second member selected, and the tooltip of a button
+// the pointer has rested on. Clocks are the test's own.
 //
 // OSTREL_UPDATE_GOLDEN=1 rewrites the picture from the one drawn; the test command never sets it.
 #include <SDL2/SDL.h>
@@ -35,9 +36,11 @@ const char* const PictureTypes = R"(guitypes = {
     guiButtonType = { name = "hovered" parent = "normal" position = { x = 110 y = 10 } tooltip = "ToolTip"
                       tooltipText = "A tooltip" }
     guiButtonType = { name = "disabled" parent = "normal" position = { x = 220 y = 10 } }
-    guiButtonType = { name = "caption" position = { x = 10 y = 60 } size = { x = 100 y = 24 } buttonText = "Caption"
+    guiButtonType = { name = "caption" quadTextureSprite = "button" position = { x = 10 y = 60 } buttonText = "OK"
                       buttonFont = "fps" }
     guiButtonType = { name = "box" quadTextureSprite = "checkbox" position = { x = 10 y = 120 } }
+    guiButtonType = { name = "labelledBox" quadTextureSprite = "checkbox" position = { x = 150 y = 120 } buttonText = "A"
+                      buttonFont = "interface" }
     radioButtonGroupType = { name = "group"
         guiButtonType = { name = "one" quadTextureSprite = "checkbox" position = { x = 10 y = 180 } }
         guiButtonType = { name = "two" quadTextureSprite = "checkbox" position = { x = 50 y = 180 } }
@@ -86,7 +89,7 @@ TEST_F(ButtonsPicture, DrawsButtonsCheckBoxesAndAGroup) {
             button->UpdateGraphic(&mouse);
             if (b.state == CButton::STATE_HOVERED) hovered = button;
         }
-        // A caption alone.
+        // A captioned button: its caption drawn once over the first frame of the button's picture.
         CTextButton* caption = type("caption")->CreateTextButton(*graphics, gui, nullptr, Width, Height);
         ASSERT_NE(caption, nullptr);
         gui.AddWidget(caption);
@@ -105,6 +108,11 @@ TEST_F(ButtonsPicture, DrawsButtonsCheckBoxesAndAGroup) {
             if (i == 2) box->SetThirdState();
             box->UpdateGraphic();
         }
+        // A labelled check box: its label drawn once over the first frame of the check box's picture.
+        CCheckBox* labelled = type("labelledBox")->CreateCheckBox(*graphics, gui, nullptr, Width, Height);
+        ASSERT_NE(labelled, nullptr);
+        gui.AddWidget(labelled);
+        labelled->UpdateGraphic();
         CRadioButtonGroup group(*dynamic_cast<const CRadioButtonGroupType*>(gui.GetType("group")), *graphics, gui);
         group.Select("two");
         for (CCheckBox* member : group.GetMembers()) member->UpdateGraphic();

@@ -1002,19 +1002,31 @@ public:
     bool AddDiplomaticAction(CDiplomaticAction* action);
     void ClearDiplomaticActions();
     const std::vector<std::unique_ptr<CDiplomaticAction>>& GetDiplomaticActions() const { return m_diplomaticActions; }
-    // Destroys the pending actions of that actor and type.
-    void RemoveDiplomaticActions(const CCountryTag& actor, int32_t type);
-    // The offers delivered to this country that wait for its answer: one per actor and type (a later
-    // delivery replaces the earlier), with the day the offer was sent. An answer must match one and
-    // consumes it. Saved as "diplomatic_offer" blocks.
+    // Destroys the pending actions of the answered offer's actor, type and terms.
+    void RemoveDiplomaticActions(const CDiplomaticAction& answered);
+    // The offers delivered to this country that wait for its answer, each with the day it was sent and
+    // a copy of the offered action, its terms; an offer read from a save that did not keep them has
+    // none, and any answer of its actor, type and day matches it. An answer must match one on actor,
+    // type, day and terms, and consumes only that one. Saved as "diplomatic_offer" blocks.
     struct SDiplomaticOffer {
         CCountryTag actor;
         int32_t type = 0;
         CZAMDate date;
+        std::shared_ptr<const CDiplomaticAction> terms;
     };
+    // Records the offer. A record of the same actor, type and terms is replaced, and so is every record
+    // of that actor and type when either side's terms are unknown; other offers stay open beside it.
+    void RecordDiplomaticOffer(SDiplomaticOffer offer);
+    // Records a delivered offer with a copy of it as its terms.
+    void RecordDiplomaticOffer(const CDiplomaticAction& offer);
+    // Records an offer of unknown terms.
     void RecordDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date);
     bool HasDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date) const;
+    // Whether an open offer matches the answer on actor, type, day and terms.
+    bool HasDiplomaticOffer(const CDiplomaticAction& answer) const;
     void RemoveDiplomaticOffer(const CCountryTag& actor, int32_t type);
+    // Removes the first record that the answer matches.
+    void RemoveDiplomaticOffer(const CDiplomaticAction& answer);
     const std::vector<SDiplomaticOffer>& GetDiplomaticOffers() const { return m_diplomaticOffers; }
     // The treasury covers the defender's cost, the religion has no defender and the country is not
     // the revolution target.

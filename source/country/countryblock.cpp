@@ -113,7 +113,8 @@ bool ReadName(CReader& reader, std::string& name) {
 
 const char* const DiplomaticOfferKey = "diplomatic_offer";
 
-// An offer record: "actor" (letters), "type" (the action's type id) and "date".
+// An offer record: "actor" (letters), "type" (the action's type id), "date" and the offered action's
+// block under its type keyword, its terms (missing in saves from before they were kept).
 class COfferBlock final : public CPersistent {
 public:
     explicit COfferBlock(CCountry::SDiplomaticOffer& offer) : m_offer(offer) {}
@@ -121,18 +122,38 @@ public:
         writer.WriteString(KEYWORD_ACTOR, m_offer.actor.GetCode());
         writer.WriteInt(KEYWORD_TYPE, m_offer.type);
         writer.WriteObject(KEYWORD_DATE, m_offer.date);
+        if (m_offer.terms) writer.WriteObject(m_offer.terms->GetType(), *m_offer.terms);
     }
     void HandleToken(CReader& reader, int32_t kind) override {
         switch (kind) {
         case KEYWORD_ACTOR: ReadCountryTag(reader, m_offer.actor); break;
         case KEYWORD_TYPE: reader.ReadInt(m_offer.type); break;
         case KEYWORD_DATE: reader.ReadBlock(m_offer.date); break;
-        default: reader.SkipValue(); break;
+        default: ReadTerms(reader, kind); break;
         }
     }
+    // Set when the record is not to be kept: terms of the wrong form or given twice.
+    bool IsSpoilt() const { return m_spoilt; }
 
 private:
+    void ReadTerms(CReader& reader, int32_t kind) {
+        CDiplomaticAction* made = MakeDiplomaticAction(kind);
+        if (made->IsNull()) {
+            reader.SkipValue();
+            return;
+        }
+        std::shared_ptr<CDiplomaticAction> terms(made);
+        if (m_offer.terms || !ExpectBlockValue(reader)) {
+            m_spoilt = true;
+            reader.SkipValue();
+            return;
+        }
+        reader.ReadBlock(*terms);
+        m_offer.terms = std::move(terms);
+    }
+
     CCountry::SDiplomaticOffer& m_offer;
+    bool m_spoilt = false;
 };
 
 }  // namespace
@@ -145,13 +166,16 @@ void CCountry::ReadDiplomaticOffer(CReader& reader) {
     SDiplomaticOffer offer;
     COfferBlock block(offer);
     reader.ReadBlock(block);
-    // An offer of no country or of no kind of action could never be answered.
-    if (offer.actor.GetIndex() == 0 || !IsDiplomaticActionType(offer.type)) {
-        LOG(LOG_ERROR) << m_tag.GetCode() << ": a diplomatic offer of no country or no action type in "
+    // An offer of no country or of no kind of action could never be answered; terms that are not the
+    // offer's own would let an answer through on terms nobody sent.
+    const bool termsFit = !offer.terms || (offer.terms->GetType() == offer.type && offer.terms->GetActor() == offer.actor &&
+                                           offer.terms->GetRecipient() == m_tag && offer.terms->GetStartDate() == offer.date);
+    if (offer.actor.GetIndex() == 0 || !IsDiplomaticActionType(offer.type) || block.IsSpoilt() || !termsFit) {
+        LOG(LOG_ERROR) << m_tag.GetCode() << ": a diplomatic offer of no country, no action type or terms not its own in "
                        << reader.GetFileName() << " is dropped" << std::endl;
         return;
     }
-    RecordDiplomaticOffer(offer.actor, offer.type, offer.date);
+    RecordDiplomaticOffer(std::move(offer));
 }
 
 bool CCountry::ReadDiplomaticAction(CReader& reader, int32_t kind) {

@@ -247,15 +247,39 @@ void CCountry::ClearDiplomaticActions() {
     m_diplomaticActions.clear();
 }
 
-void CCountry::RemoveDiplomaticActions(const CCountryTag& actor, int32_t type) {
+void CCountry::RemoveDiplomaticActions(const CDiplomaticAction& answered) {
+    const std::string terms = answered.GetTermsText();
     std::erase_if(m_diplomaticActions, [&](const std::unique_ptr<CDiplomaticAction>& action) {
-        return action->GetActor() == actor && action->GetType() == type;
+        return action->GetActor() == answered.GetActor() && action->GetType() == answered.GetType() &&
+               action->GetTermsText() == terms;
     });
 }
 
+namespace {
+
+// Whether the record is of that actor, type and day and its terms, when it knows them, are these.
+bool MatchesOffer(const CCountry::SDiplomaticOffer& offer, const CDiplomaticAction& answer, const std::string& terms) {
+    return offer.actor == answer.GetActor() && offer.type == answer.GetType() && offer.date == answer.GetStartDate() &&
+           (!offer.terms || offer.terms->GetTermsText() == terms);
+}
+
+}  // namespace
+
+void CCountry::RecordDiplomaticOffer(SDiplomaticOffer offer) {
+    const std::string terms = offer.terms ? offer.terms->GetTermsText() : std::string();
+    std::erase_if(m_diplomaticOffers, [&](const SDiplomaticOffer& record) {
+        return record.actor == offer.actor && record.type == offer.type &&
+               (!record.terms || !offer.terms || record.terms->GetTermsText() == terms);
+    });
+    m_diplomaticOffers.push_back(std::move(offer));
+}
+
+void CCountry::RecordDiplomaticOffer(const CDiplomaticAction& offer) {
+    RecordDiplomaticOffer({offer.GetActor(), offer.GetType(), offer.GetStartDate(), offer.Clone()});
+}
+
 void CCountry::RecordDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date) {
-    RemoveDiplomaticOffer(actor, type);
-    m_diplomaticOffers.push_back({actor, type, date});
+    RecordDiplomaticOffer({actor, type, date, nullptr});
 }
 
 bool CCountry::HasDiplomaticOffer(const CCountryTag& actor, int32_t type, const CZAMDate& date) const {
@@ -264,9 +288,22 @@ bool CCountry::HasDiplomaticOffer(const CCountryTag& actor, int32_t type, const 
     });
 }
 
+bool CCountry::HasDiplomaticOffer(const CDiplomaticAction& answer) const {
+    const std::string terms = answer.GetTermsText();
+    return std::any_of(m_diplomaticOffers.begin(), m_diplomaticOffers.end(),
+                       [&](const SDiplomaticOffer& offer) { return MatchesOffer(offer, answer, terms); });
+}
+
 void CCountry::RemoveDiplomaticOffer(const CCountryTag& actor, int32_t type) {
     std::erase_if(m_diplomaticOffers,
                   [&](const SDiplomaticOffer& offer) { return offer.actor == actor && offer.type == type; });
+}
+
+void CCountry::RemoveDiplomaticOffer(const CDiplomaticAction& answer) {
+    const std::string terms = answer.GetTermsText();
+    const auto found = std::find_if(m_diplomaticOffers.begin(), m_diplomaticOffers.end(),
+                                    [&](const SDiplomaticOffer& offer) { return MatchesOffer(offer, answer, terms); });
+    if (found != m_diplomaticOffers.end()) m_diplomaticOffers.erase(found);
 }
 
 bool CCountry::CanClaimDefenderOfFaith() const {

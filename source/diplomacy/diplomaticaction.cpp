@@ -8,6 +8,8 @@
 #include "diplomacy/diplomacydialog.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomaticactionkinds.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
@@ -59,6 +61,19 @@ void CDiplomaticAction::HandleToken(CReader& reader, int32_t kind) {
 std::unique_ptr<CCommand> CDiplomaticAction::MakeCommand() {
     if (const CCurrentGameState* state = PeekCurrentGameState()) m_lastCommandDate = state->GetCurrentDate();
     return std::make_unique<CDiplomaticActionCommand>(*this);
+}
+
+std::string CDiplomaticAction::GetTermsText() const {
+    std::unique_ptr<CDiplomaticAction> copy = Clone();
+    copy->m_answer = 0;
+    copy->m_lastCommandDate = m_date;
+    copy->ClearRecomputed();
+    CMemoryBuffer buffer;
+    {
+        CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_TEXT));
+        writer.WriteObject(GetType(), *copy);
+    }
+    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
 }
 
 std::string CDiplomaticAction::GetTitle() const {

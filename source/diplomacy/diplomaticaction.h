@@ -58,6 +58,9 @@ public:
     virtual std::string GetMessageKey() const = 0;
     // The shared null action (and its copies) answer true.
     virtual bool IsNull() const { return false; }
+    // The terms that an answer must repeat word for word: the saved block of a copy with answer 0, the
+    // last command date at the sending day and nothing that a copy recomputes from the game.
+    std::string GetTermsText() const;
 
     const CCountryTag& GetActor() const { return m_actor; }
     void SetActor(const CCountryTag& tag) { m_actor = tag; }
@@ -85,6 +88,8 @@ protected:
     void OpenProposal(CInGameIdler* idler, int32_t dialogKind, bool anyValue) const;
     // The localised text of a key.
     static std::string Localise(const std::string& key);
+    // Clears on a copy what every copy recomputes from the game (none here).
+    virtual void ClearRecomputed() {}
 
 private:
     CCountryTag m_actor;

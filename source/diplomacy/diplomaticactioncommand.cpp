@@ -92,7 +92,7 @@ bool CDiplomaticActionCommand::IsValid() const {
     CCountry* recipient = FindRealCountry(action.GetRecipient());
     if (!actor || !recipient || actor == recipient || !action.IsStillValid()) return false;
     if (answer != 0)
-        return recipient->HasDiplomaticOffer(action.GetActor(), action.GetType(), action.GetStartDate());
+        return recipient->HasDiplomaticOffer(action);
     if (actor->IsDiplomatEnroute(action.GetRecipient().GetIndex())) return false;
     return action.GetType() == KEYWORD_CALLACTION || action.CanSend();
 }
@@ -113,13 +113,14 @@ void CDiplomaticActionCommand::Execute() {
             PostCountryCommand(*actor, std::make_unique<CDiscoverCommand>(action.GetActor(), capital->GetId()));
         const bool needsAnswer = action.NeedsAnswer();
         action.Execute();
-        // Every machine keeps the open offers, so that only a delivered offer can be answered, once;
-        // once it is answered, the recipient's pending copies of it go everywhere.
+        // Every machine keeps the open offers with their terms, so that only a delivered offer can be
+        // answered, once, and on the terms it was sent with; once it is answered, the recipient's pending
+        // copies of it go everywhere, and its other offers of the kind stay open.
         if (firstSending && needsAnswer) {
-            recipient->RecordDiplomaticOffer(action.GetActor(), action.GetType(), action.GetStartDate());
+            recipient->RecordDiplomaticOffer(action);
         } else if (!firstSending) {
-            recipient->RemoveDiplomaticOffer(action.GetActor(), action.GetType());
-            recipient->RemoveDiplomaticActions(action.GetActor(), action.GetType());
+            recipient->RemoveDiplomaticOffer(action);
+            recipient->RemoveDiplomaticActions(action);
         }
         Deliver();
     }

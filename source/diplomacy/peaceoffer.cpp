@@ -310,8 +310,10 @@ void CPeaceOffer::HandleToken(CReader& reader, int32_t kind) {
                      : kind == KEYWORD_RELIGION ? m_religion
                      : kind == KEYWORD_VASSAL   ? m_vassal
                                                 : m_union;
-        flag = reader.GetValue().IsKind(KEYWORD_YES);
-        reader.SkipValue();
+        // "yes" or "no" as the text and the binary wire form write them; anything else is logged and off.
+        bool value = false;
+        reader.ReadBool(value);
+        flag = value;
         break;
     }
     case KEYWORD_TREASURY: {

@@ -45,6 +45,7 @@ public:
     bool IsAnnex() const { return m_annex; }
     void SetAnnex(bool annex) { m_annex = annex; }
     bool IsBetter() const { return m_better; }
+    void ClearBetter() { m_better = false; }
     int32_t GetTreasury() const { return m_treasury; }
     // A negative amount gives 0, one above MaxTreasury gives MaxTreasury.
     void SetTreasury(int32_t treasury);

@@ -80,6 +80,10 @@ public:
     CPeaceOffer GetPeaceOffer() const { return m_offer; }
     CPeaceOffer& GetTerms() { return m_offer; }
 
+protected:
+    // The terms' "better" flag.
+    void ClearRecomputed() override { m_offer.ClearBetter(); }
+
 private:
     // The war of the actor's record about the recipient.
     CWar* GetWar() const;

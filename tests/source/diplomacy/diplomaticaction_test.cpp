@@ -204,6 +204,12 @@ TEST_F(DiplomaticAction, EveryKindReadsBackInACommandAndAPendingList) {
     // A later delivery of the same actor and kind replaces its record.
     Country(2).RecordDiplomaticOffer(Tag(1), KEYWORD_ALLIANCEACTION, CZAMDate(std::string("1461.7.2")));
     ASSERT_EQ(Country(2).GetDiplomaticOffers().size(), 2u);
+    // A delivered offer is recorded with its terms, under its type keyword.
+    std::unique_ptr<CDiplomaticAction> loan = Make(KEYWORD_OFFERLOAN);
+    ReadFromText(*loan, "actor = \"AAA\"\nrecipient = \"BBB\"\namount = 100\nduration = 12\ninterest = 5\n");
+    loan->SetDate(CZAMDate(std::string("1461.7.3")));
+    Country(2).RecordDiplomaticOffer(*loan);
+    ASSERT_EQ(Country(2).GetDiplomaticOffers().size(), 3u);
 
     const std::string saved = WriteMembers(Country(2));
     EXPECT_NE(saved.find("allianceaction={"), std::string::npos);
@@ -216,15 +222,34 @@ TEST_F(DiplomaticAction, EveryKindReadsBackInACommandAndAPendingList) {
     EXPECT_TRUE(Country(2).HasDiplomaticOffer(Tag(1), KEYWORD_ALLIANCEACTION, CZAMDate(std::string("1461.7.2"))));
     EXPECT_FALSE(Country(2).HasDiplomaticOffer(Tag(1), KEYWORD_ALLIANCEACTION, CZAMDate(std::string("1461.7.1"))));
     EXPECT_EQ(WriteMembers(Country(2)), saved);
+    EXPECT_NE(saved.find("offerloan={"), saved.rfind("offerloan={")) << saved;
+
+    // Read back, the loan's answer must repeat its terms; an offer saved without terms, as saves made
+    // before they were kept, takes any answer of its actor, type and day.
+    std::unique_ptr<CDiplomaticAction> answer = loan->Clone();
+    answer->SetAnswer(2);
+    EXPECT_TRUE(Country(2).HasDiplomaticOffer(*answer));
+    ReadFromText(*answer, "amount = 100000\n");
+    EXPECT_FALSE(Country(2).HasDiplomaticOffer(*answer));
+    std::unique_ptr<CDiplomaticAction> alliance = Make(KEYWORD_ALLIANCEACTION);
+    ReadFromText(*alliance, "actor = \"AAA\"\nrecipient = \"BBB\"\ntype = 2\nvalue = no\n");
+    alliance->SetDate(CZAMDate(std::string("1461.7.2")));
+    EXPECT_TRUE(Country(2).HasDiplomaticOffer(*alliance));
 }
 
 // A block of no kind, an offer of no country or a value of the wrong form spoils only itself.
 TEST_F(DiplomaticAction, BadPendingEntriesSpoilOnlyThemselves) {
     CLogRecorder log;
-    ReadFromText(Country(2), "allianceaction = 5\n"
+    ReadFromText(Country(2), std::string("allianceaction = 5\n"
                              "diplomatic_offer = { actor = \"ZZZ\" type = 705 date = { year = 1461 month = 1 day = 1 } }\n"
                              "diplomatic_offer = { actor = \"AAA\" type = 12 }\n"
-                             "diplomatic_offer = 3\n"
+                             "diplomatic_offer = 3\n") +
+                             // Terms of another kind, or given twice, are not the offer's own.
+                             "diplomatic_offer = { actor = \"AAA\" type = " + std::to_string(KEYWORD_ALLIANCEACTION) +
+                             " date = { year = 1461 month = 1 day = 1 } giftaction = { actor = \"AAA\" recipient = \"BBB\" } }\n"
+                             "diplomatic_offer = { actor = \"AAA\" type = " + std::to_string(KEYWORD_GIFTACTION) +
+                             " date = { year = 1461 month = 1 day = 1 } giftaction = { actor = \"AAA\" recipient = \"BBB\" } "
+                             "giftaction = { actor = \"AAA\" recipient = \"BBB\" } }\n"
                              "giftaction = { actor = \"AAA\" recipient = \"BBB\" cancel = yes }\n");
     ASSERT_EQ(Country(2).GetDiplomaticActions().size(), 1u);
     EXPECT_EQ(Country(2).GetDiplomaticActions().front()->GetType(), KEYWORD_GIFTACTION);

@@ -25,10 +25,12 @@
 #include "definitions/settings.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacydialog.h"
+#include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/peaceoffer.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/offerloan.h"
 #include "diplomacy/war.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
@@ -801,6 +803,85 @@ TEST_F(Peace, TheTermsTravelInTheirSavedForm) {
     EXPECT_EQ(terms.GetCores(), std::vector<CProvince*>{&Province(20)});
     EXPECT_EQ(terms.GetReleaseVassals(), std::vector<CCountryTag>{Tag("BRN")});
     EXPECT_EQ(terms.GetReleaseCountries(), std::vector<CCountryTag>{Tag("LOR")});
+}
+
+// An answer travels from the answering machine with the terms in it: every machine checks them against
+// the offer it recorded, here and read back from the answer's wire form, and takes only the terms that
+// were sent. Okhar also fights Merrow; Tassel is called into either war.
+TEST_F(Peace, AnAnswerMustRepeatTheTermsThatWereSent) {
+    ClearCommandPrototypes();
+    RegisterCommandPrototypes();
+    CCurrentGameState& game = GetCurrentGameState();
+    CWar& second = game.AddWar(std::make_shared<CWar>(), true);
+    second.AddAttacker(Tag("OKH"));
+    second.AddDefender(Tag("MER"));
+    ASSERT_EQ(Country("OKH").GetRelation(Tag("MER")).GetWar(), &second);
+    const CZAMDate sent = game.GetCurrentDate();
+    const auto request = [&](const char* terms) {
+        return std::make_unique<CRequestPeaceAction>(Tag("OKH"), Tag("KAR"), ReadOffer(terms), sent);
+    };
+    const auto loan = [&](int32_t amount) {
+        auto action = std::make_unique<COfferLoan>(Tag("VAL"), Tag("TAS"), sent);
+        action->SetAmount(amount);
+        action->SetDuration(12);
+        action->SetInterest(5);
+        return action;
+    };
+    const auto call = [&](const char* versus) { return std::make_unique<CCallAllyAction>(Tag("OKH"), Tag("TAS"), Tag(versus), sent); };
+    // Recorded as the offers' first commands record them on every machine.
+    Country("KAR").RecordDiplomaticOffer(*request("demand = yes treasury = 50"));
+    Country("TAS").RecordDiplomaticOffer(*loan(100));
+    Country("TAS").RecordDiplomaticOffer(*call("KAR"));
+    ASSERT_EQ(Country("KAR").GetDiplomaticOffers().size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::unique_ptr<CDiplomaticAction> answer;
+        bool valid;
+    };
+    Case cases[] = {
+        {"the honest answer to the demand", request("demand = yes treasury = 50"), true},
+        {"the demand turned round", request("demand = no treasury = 50"), false},
+        {"an annexation added", request("demand = yes annex = yes treasury = 50"), false},
+        {"a province added", request("demand = yes treasury = 50 province = 18"), false},
+        {"another treasury", request("demand = yes treasury = 5000"), false},
+        {"the honest answer to the loan", loan(100), true},
+        {"another amount of the loan", loan(100000), false},
+        {"the honest answer to the call", call("KAR"), true},
+        {"a call into another war of the caller", call("MER"), false},
+    };
+    for (Case& c : cases) {
+        c.answer->SetAnswer(2);
+        const std::unique_ptr<CCommand> command = c.answer->MakeCommand();
+        const std::unique_ptr<CCommand> arrived = DecodeCommand(EncodeCommand(*command), "UNNAMED_SESSION");
+        ASSERT_NE(arrived, nullptr) << c.what;
+        const CDiplomaticAction& carried = static_cast<const CDiplomaticActionCommand&>(*arrived).GetAction();
+        EXPECT_EQ(carried.GetRecipient().GetCountry()->HasDiplomaticOffer(carried), c.valid) << c.what;
+        // The loan's own rules are not built yet: its command is refused whatever its record says.
+        const bool built = c.answer->GetType() != KEYWORD_OFFERLOAN;
+        EXPECT_EQ(command->IsValid(), c.valid && built) << c.what;
+        EXPECT_EQ(arrived->IsValid(), c.valid && built) << c.what;
+    }
+    // A refusal must repeat the terms as well.
+    std::unique_ptr<CDiplomaticAction> refusal = request("demand = no");
+    refusal->SetAnswer(1);
+    EXPECT_FALSE(refusal->MakeCommand()->IsValid());
+
+    // Two calls from Okhar into its two wars stay open side by side; answering one leaves the other.
+    const std::unique_ptr<CDiplomaticAction> intoMarch = call("MER");
+    Country("TAS").RecordDiplomaticOffer(*intoMarch);
+    ASSERT_EQ(Country("TAS").GetDiplomaticOffers().size(), 3u);
+    for (const char* versus : {"KAR", "MER"}) {
+        std::unique_ptr<CDiplomaticAction> answer = call(versus);
+        answer->SetAnswer(1);
+        const std::unique_ptr<CCommand> command = answer->MakeCommand();
+        ASSERT_TRUE(command->IsValid()) << versus;
+        command->Execute();
+        EXPECT_FALSE(command->IsValid()) << versus << " answered twice";
+    }
+    ASSERT_EQ(Country("TAS").GetDiplomaticOffers().size(), 1u);
+    EXPECT_EQ(Country("TAS").GetDiplomaticOffers().front().type, KEYWORD_OFFERLOAN);
+    ClearCommandPrototypes();
 }
 
 }  // namespace

@@ -288,6 +288,10 @@ TEST_F(Buttons, MakeNothingOfATypeWithoutAPicture) {
 
 TEST_F(Buttons, ShowTheirTooltipAfterHalfASecondAtRest) {
     EXPECT_FALSE(MakeButton("untipped")->HasTooltip());
+    // A button removed before its tooltip showed takes no box any more.
+    CTextButton* removed = MakeButton("plain");
+    removed->Delete();
+    EXPECT_FALSE(removed->HasTooltip());
     CTextButton* button = MakeButton("plain");
     ASSERT_NE(button, nullptr);
     // The box is taken from the GUI when the tooltip first shows.

@@ -570,8 +570,8 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
                     penX += CURRENCY_WIDTH;
                 } else if (const SBitmapGlyph* glyph = Glyph(laid[i])) {
                     if (glyph->height > 0) {
-                        const SQuad q = QuadAt(*glyph, static_cast<float>(penX), static_cast<float>(penY), m_textureWidth,
-                                               m_textureHeight, 0.5f);
+                        const SQuad q = QuadAt(*glyph, static_cast<float>(penX), static_cast<float>(penY),
+                                               m_textureWidth, m_textureHeight, 0.5f);
                         const STextureVertex strip[4] = {{q.left, q.bottom, 1.0f, q.u0, q.v1},
                                                          {q.right, q.bottom, 1.0f, q.u1, q.v1},
                                                          {q.left, q.top, 1.0f, q.u0, q.v0},

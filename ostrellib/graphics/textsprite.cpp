@@ -248,7 +248,9 @@ void CTextSprite::SetFrame(int16_t frame) {
     ApplyFrame();
 }
 
-void CTextSprite::ApplyFrame() { m_frameIndex = std::clamp<int32_t>(m_frame - 1, 0, std::max(m_framesRendered, 1) - 1); }
+void CTextSprite::ApplyFrame() {
+    m_frameIndex = std::clamp<int32_t>(m_frame - 1, 0, std::max(m_framesRendered, 1) - 1);
+}
 
 bool CTextSprite::HasFrames() const { return FramesOf(m_textType) > 1 && !m_backgroundName.empty(); }
 

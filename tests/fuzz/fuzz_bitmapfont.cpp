@@ -1,8 +1,8 @@
 // Fuzzes the bitmap font's description reader: any bytes read as a `.fnt` file into a font of the engine
 // on the recording backend with its log off, then a fixed text with every inline code measured, fitted,
 // laid out and drawn on the screen (twice: the second from the cache), in the world, into a texture over
-// a background (whole, and in four frames) and into map vertices. Nothing may crash, and no glyph may hold more kerning pairs than
-// its table.
+// a background (whole, and in four frames) and into map vertices. Nothing may crash, and no glyph may
+// hold more kerning pairs than its table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -215,9 +215,9 @@ TEST_F(ButtonsPicture, DrawsButtonsCheckBoxesAndAGroupAsThePointerLeavesThem) {
         CCheckBox* labelled = box("labelledBox", 150);
         CCheckBox* labelledUnchecked = box("labelledBox", 190);
         CCheckBox* labelledThird = box("labelledBox", 230);
-        for (const void* made : std::initializer_list<const void*>{normal, pressed, hovered, disabled, caption, unchecked,
-                                                                     checked, third, labelled, labelledUnchecked,
-                                                                     labelledThird}) {
+        for (const void* made : std::initializer_list<const void*>{normal, pressed, hovered, disabled, caption,
+                                                                     unchecked, checked, third, labelled,
+                                                                     labelledUnchecked, labelledThird}) {
             ASSERT_NE(made, nullptr);
         }
         CRadioButtonGroup group(*dynamic_cast<const CRadioButtonGroupType*>(gui.GetType("group")), *graphics, gui);

@@ -142,7 +142,8 @@ void CCheckBox::Delete() {
         m_picture->Detach();
         m_picture->Hide();
     }
-    m_tooltip.Hide();
+    // The tooltip's box stays the GUI's; the check box may still be updated until the GUI deletes it.
+    m_tooltip.Retire();
     m_deletePending = true;
 }
 

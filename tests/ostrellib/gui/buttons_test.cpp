@@ -411,6 +411,58 @@ TEST_F(Buttons, CheckBoxSettersKeepARadioMembersThirdState) {
     EXPECT_EQ(box->GetTooltipBox()->GetUserValue(), 10.0f);
 }
 
+TEST_F(Buttons, CheckBoxesFlaggedForDeletionShowNoTooltip) {
+    // A view removes widgets from the shortcut's click while the pointer rests on a check box: the box is
+    // still updated in that pass, and its tooltip neither takes a box nor shows the one it has.
+    struct CRemoving {
+        CGui* gui = nullptr;
+        CCheckBox* box = nullptr;
+        void ClickedBy(TButton*) {
+            if (box != nullptr) box->Delete();
+            else gui->MarkAllForDeletion();
+        }
+    };
+    struct Case {
+        const char* name;
+        bool wholeScreen;
+        // The frame of the shortcut: before the tooltip showed, or while it shows.
+        double time;
+    };
+    const SPoint over{302, 52};
+    for (const Case& c : {Case{"screen closed before the tooltip showed", true, 1.0},
+                          Case{"box removed while its tooltip shows", false, 1.5}}) {
+        const int32_t before = CGuiObject::GetLiveCount();
+        CTextButton* closer = MakeButton("plain");
+        CCheckBox* box = MakeBox("box");
+        ASSERT_NE(closer, nullptr);
+        ASSERT_NE(box, nullptr);
+        box->SetClock(Clock());
+        CRemoving view{gui.get(), c.wholeScreen ? nullptr : box};
+        CButtonObserverGlue<CRemoving> glue(&view, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            &CRemoving::ClickedBy, nullptr, nullptr);
+        closer->AddObserver(&glue);
+        now = 0.0;
+        Frame(over, {});
+        if (c.time > 1.0) {
+            now = 1.0;
+            Frame(over, {});
+            ASSERT_NE(box->GetTooltipBox(), nullptr) << c.name;
+        }
+        const CTextBox* tip = box->GetTooltipBox();
+        now = c.time;
+        Frame(over, {Shortcut});
+        EXPECT_FALSE(box->HasTooltip()) << c.name;
+        EXPECT_EQ(box->GetTooltipBox(), tip) << c.name;
+        if (tip != nullptr) EXPECT_FALSE(tip->IsTextObjectShown()) << c.name;
+        closer->RemoveObserver(&glue);
+        // The next pass deletes what was flagged: a closed screen leaves no widget behind.
+        Frame(Away, {});
+        if (c.wholeScreen) EXPECT_EQ(CGuiObject::GetLiveCount(), before) << c.name;
+        else closer->Delete();
+        Frame(Away, {});
+    }
+}
+
 TEST_F(Buttons, RadioGroupsKeepOneSelected) {
     const auto* type = dynamic_cast<const CRadioButtonGroupType*>(gui->GetType("group"));
     ASSERT_NE(type, nullptr);

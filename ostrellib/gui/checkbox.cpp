@@ -155,6 +155,8 @@ void CCheckBox::Show() {
 void CCheckBox::Hide() {
     m_visible = false;
     if (m_picture != nullptr) m_picture->Hide();
+    // A hidden box is not updated: a tooltip that shows would stay on the screen.
+    m_tooltip.Hide();
 }
 
 uint32_t CCheckBox::GetSize() const {

@@ -1,14 +1,25 @@
-// CGuaranteeAction: a guarantee of the recipient's independence. Its conditions, chance and outcome come with its own rules.
+// CGuaranteeAction: a guarantee of the recipient's independence: the actor becomes its guarantor for 7300 days. It needs no answer and
+// takes effect when the command of its sending executes; nothing withdraws it.
 #pragma once
 
 #include "diplomacy/diplomaticaction.h"
 
-class CGuaranteeAction final : public CDiplomaticActionKind {
+class CGuaranteeAction final : public CDiplomaticAction {
 public:
-    using CDiplomaticActionKind::CDiplomaticActionKind;
+    using CDiplomaticAction::CDiplomaticAction;
 
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
     std::string GetMessageKey() const override;
+    void NotifyRecipient(CInGameIdler*) override {}
+    // Not at war with each other, and no guarantee between them either way.
+    bool IsStillValid() const override;
+    // A diplomat, then valid.
+    bool CanSend() const override;
+    std::string GetDescription() const override;
+    std::string GetNewDescription() const override;
+    int32_t GetAcceptanceChance() const override { return 0; }
+    // The guarantee from the action's date, whatever the answer, and its report.
+    void Execute() override;
 };

@@ -140,7 +140,8 @@ int32_t CAllianceAction::GetAcceptanceChance() const {
     if (actor->HasAI() && recipient->HasAI()) {
         const std::vector<CCountryTag>& theirThreats = recipient->GetAI()->GetKing().GetThreats();
         for (const CCountryTag& threat : actor->GetAI()->GetKing().GetThreats())
-            if (std::find(theirThreats.begin(), theirThreats.end(), threat) != theirThreats.end()) ++facts.commonThreats;
+            if (std::find(theirThreats.begin(), theirThreats.end(), threat) != theirThreats.end())
+                ++facts.commonThreats;
     }
     return ComputeChance(facts);
 }

@@ -12,7 +12,8 @@ std::unique_ptr<CDiplomaticAction> CGuaranteeAction::Clone() const { return std:
 std::string CGuaranteeAction::GetMessageKey() const { return "GUARANT"; }
 
 const SStandingTieKeys& CGuaranteeAction::GetKeys() const {
-    static const SStandingTieKeys keys = {"HASGUARANT", "THEYGUARANT", "GUARANTDESC", "GUARANTNEWDESC", {"WEGUARAT", "GUARATOUS", "GUARATOOTHER"}};
+    static const SStandingTieKeys keys = {"HASGUARANT", "THEYGUARANT", "GUARANTDESC", "GUARANTNEWDESC",
+                                          {"WEGUARAT", "GUARATOUS", "GUARATOOTHER"}};
     return keys;
 }
 

@@ -1,5 +1,6 @@
-// CGuaranteeAction: a guarantee of the recipient's independence: the actor becomes its guarantor for 7300 days. It needs no answer and
-// takes effect when the command of its sending executes; nothing withdraws it.
+// CGuaranteeAction: a guarantee of the recipient's independence: the actor becomes its guarantor for
+// 7300 days. It needs no answer and takes effect when the command of its sending executes; nothing
+// withdraws it.
 #pragma once
 
 #include "diplomacy/standingtieaction.h"

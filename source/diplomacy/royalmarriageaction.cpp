@@ -107,7 +107,8 @@ int32_t CRoyalMarriageAction::GetAcceptanceChance() const {
     facts.recipientMarriages = recipient->GetNumRoyalMarriages();
     const CCountryTag emperor = GetCurrentGameState().GetEmpire().GetEmperor();
     const CProvince* capital = actor->GetCapitalProvince();
-    facts.emperorWithinEmpire = emperor.GetIndex() != 0 && emperor == GetRecipient() && capital && capital->IsInEmpire();
+    facts.emperorWithinEmpire =
+        emperor.GetIndex() != 0 && emperor == GetRecipient() && capital && capital->IsInEmpire();
     return ComputeChance(facts);
 }
 

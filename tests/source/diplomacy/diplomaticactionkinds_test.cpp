@@ -553,6 +553,8 @@ TEST_F(DiplomaticActionKinds, AGiftPaysTheRecipientForADrawnGain) {
 }
 
 TEST_F(DiplomaticActionKinds, AClaimCostsStandingWithEveryPartner) {
+    // A fourth country, DDD, without land.
+    const CCountryTag ddd = CCountryDatabase::GetInstance().AddCountry("DDD");
     const CClaimThroneAction claim = Make<CClaimThroneAction>(1, 2);
     EXPECT_FALSE(claim.CanSend());
     EXPECT_EQ(claim.GetDescription(), Text("NOCLAIMMARRIAGE"));
@@ -563,6 +565,8 @@ TEST_F(DiplomaticActionKinds, AClaimCostsStandingWithEveryPartner) {
     Prepare = [&] {
         AddRelation(KEYWORD_ROYAL_MARRIAGE, Tag(1), Tag(2));
         AddRelation(KEYWORD_ROYAL_MARRIAGE, Tag(3), Tag(1));
+        AddRelation(KEYWORD_ROYAL_MARRIAGE, ddd, Tag(1));
+        Country(1).GetRelation(ddd).SetValue(CFixedPoint());
     };
     EXPECT_EQ(ByRole(claim), (Roles{{"WECLAIM"}, {"CLAIMTOUS"}, {"CLAIMTOOTH"}, {}}));
     Prepare = [] {};
@@ -570,6 +574,10 @@ TEST_F(DiplomaticActionKinds, AClaimCostsStandingWithEveryPartner) {
     EXPECT_EQ(Value(1, 2), -25'000);
     EXPECT_EQ(Value(1, 3), -25'000);
     EXPECT_EQ(Value(3, 1), -25'000);
+    EXPECT_EQ(Country(1).GetRelation(ddd).GetValue(), CFixedPoint(-25));
+    EXPECT_EQ(ddd.GetCountry()->GetRelation(Tag(1)).GetValue(), CFixedPoint(-25));
+    // Between the others nothing changed.
+    EXPECT_EQ(Value(2, 3), 0);
     EXPECT_TRUE(Country(1).GetRelation(Tag(2)).HasCasusBelli());
     CFixedPoint badboy;
     Country(1).GetBadboy(badboy);

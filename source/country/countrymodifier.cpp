@@ -111,6 +111,8 @@ void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
 void CCountry::RebuildForChangedSource() {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state || !state->IsGameStarted() || state->IsReadingSave() || state->AreCountryRebuildsDeferred()) return;
+    // A country made before the modifier types were read holds no values to rebuild.
+    if (m_modifier.GetCount() == 0) return;
     RecalculateModifier();
     UpdateMaxManpower();
 }

@@ -379,6 +379,15 @@ public:
     // country built once.
     void RecalculateModifier();
     void RecalculateModifier(const CNeighbourBonusTable& neighbourBonus);
+    // A value that a step of the rebuild scales or tests changed (prestige, badboy, war exhaustion,
+    // inflation, the loans, war taxes, the war flag): in a started game the combined modifier and the
+    // maximum manpower are rebuilt at once, so that the running game holds what a game loaded now would
+    // build. Nothing during the set-up or while a save is read (the start builds them), nor during the
+    // monthly pass, whose steps read the modifiers they built first and whose end rebuilds them all.
+    void RebuildForChangedSource();
+    // Whether a source that lapses with the date (a timed modifier, war taxes, a bankruptcy) no longer
+    // holds as the last rebuild found it: the daily step then rebuilds.
+    bool HasLapsedModifierSource() const;
     // True while the country controls the papacy's curia.
     bool HoldsCuria() const;
     // The static modifier of that name until today + days, then the modifier and the maximum manpower
@@ -675,7 +684,8 @@ public:
     int32_t GetLoanSize() const { return m_loanSize; }
     void SetLoanSize(int32_t size) { m_loanSize = size; }
     const std::vector<std::unique_ptr<CLoan>>& GetLoans() const { return m_loans; }
-    void AddCancelledLoan() { ++m_cancelledLoans; }
+    // One more cancelled loan; the modifier rebuilt (RebuildForChangedSource).
+    void AddCancelledLoan();
     // --- The loan list as the economic commands change it, and the economic orders (countryloans.cpp) ---
     // A new loan joins the end of the list; a second loan with the id of one held is logged and
     // refused.
@@ -1123,6 +1133,9 @@ private:
     std::unique_ptr<CTechnologyStatus> m_technologyStatus;
     const CTechnologyGroup* m_technologyGroup = nullptr;
     CModifier m_modifier;
+    // What the last rebuild of m_modifier found of the sources that lapse with the date.
+    bool m_modifierSawWarTaxes = false;
+    bool m_modifierSawBankruptcy = false;
     CTimedModifierList m_timedModifiers;
     CCountryHistory m_history{*this};
 

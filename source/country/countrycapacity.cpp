@@ -80,20 +80,24 @@ CFixedPoint MaintenanceCost(CFixedPoint upkeep, CFixedPoint share, CFixedPoint s
 
 void CCountry::ChangePrestige(CFixedPoint delta) {
     m_prestige = std::clamp(Sum(m_prestige, delta), CFixedPoint::FromRaw(-1000), CFixedPoint::FromRaw(1000));
+    RebuildForChangedSource();
 }
 
 void CCountry::ChangeBadboy(CFixedPoint delta) {
     m_badboy = std::max(Sum(m_badboy, delta), CFixedPoint());
+    RebuildForChangedSource();
 }
 
 void CCountry::AddWarExhaustion(CFixedPoint delta) {
     m_warExhaustion = std::max(Sum(m_warExhaustion, delta), CFixedPoint());
+    RebuildForChangedSource();
 }
 
 void CCountry::AddInflation(CFixedPoint delta) {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (state && state->GetGamePlaySettings().GetSetting(InflationSetting) == 2) return;
     m_inflation = std::max(Sum(m_inflation, delta), CFixedPoint());
+    RebuildForChangedSource();
 }
 
 void CCountry::SetManpower(CFixedPoint value) {

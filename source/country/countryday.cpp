@@ -83,6 +83,7 @@ void CCountry::DailyUpdate() {
         if (IsLocalPlayer() || !game.IsAIControlled(m_tag)) continue;
         if (loan->IsBankLoan()) {
             std::erase_if(m_loans, [loan](const std::unique_ptr<CLoan>& held) { return held.get() == loan; });
+            RebuildForChangedSource();
             continue;
         }
         const CCountry* lender = game.GetCountry(loan->GetLender());

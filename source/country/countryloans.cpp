@@ -18,6 +18,7 @@ void CCountry::AddLoan(std::unique_ptr<CLoan> loan) {
         return;
     }
     m_loans.push_back(std::move(loan));
+    RebuildForChangedSource();
 }
 
 bool CCountry::HoldsLoan(const CLoan& loan) const {
@@ -30,7 +31,13 @@ std::unique_ptr<CLoan> CCountry::RemoveLoan(const CLoan& loan) {
     if (found == m_loans.end()) return nullptr;
     std::unique_ptr<CLoan> taken = std::move(*found);
     m_loans.erase(found);
+    RebuildForChangedSource();
     return taken;
+}
+
+void CCountry::AddCancelledLoan() {
+    ++m_cancelledLoans;
+    RebuildForChangedSource();
 }
 
 void CCountry::TakeBankLoan() const {

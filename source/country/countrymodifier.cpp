@@ -108,9 +108,26 @@ void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
     AddDifficultyModifier();
 }
 
+void CCountry::RebuildForChangedSource() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || !state->IsGameStarted() || state->IsReadingSave() || state->AreCountryRebuildsDeferred()) return;
+    // A country made before the modifier types were read holds no values to rebuild.
+    if (m_modifier.GetCount() == 0) return;
+    RecalculateModifier();
+    UpdateMaxManpower();
+}
+
+bool CCountry::HasLapsedModifierSource() const {
+    const CZAMDate& today = GetCurrentGameState().GetCurrentDate();
+    return m_timedModifiers.HasExpired(today) || (m_modifierSawWarTaxes && !HasWarTaxes()) ||
+           (m_modifierSawBankruptcy && !IsBankrupt());
+}
+
 void CCountry::AddSituationModifiers() {
-    if (IsBankrupt()) AddBuiltin(STATIC_BANKRUPTCY);
-    if (HasWarTaxes()) AddBuiltin(STATIC_WAR_TAXES);
+    m_modifierSawBankruptcy = IsBankrupt();
+    m_modifierSawWarTaxes = HasWarTaxes();
+    if (m_modifierSawBankruptcy) AddBuiltin(STATIC_BANKRUPTCY);
+    if (m_modifierSawWarTaxes) AddBuiltin(STATIC_WAR_TAXES);
     if (m_luck) AddBuiltin(STATIC_LUCK);
     AddBuiltin(m_atWar ? STATIC_WAR : STATIC_PEACE);
     CEmpire& empire = GetCurrentGameState().GetEmpire();

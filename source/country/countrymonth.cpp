@@ -145,6 +145,9 @@ void CCountry::MonthlyUpdate() {
     const CZAMDate today = game.GetCurrentDate();
     const CGamePlaySettings& settings = game.GetGamePlaySettings();
 
+    // The step's changes to prestige, badboy, war exhaustion, inflation and the loans reach the
+    // modifier at its end (within the game's monthly pass, at the pass's end).
+    game.BeginDeferredCountryRebuilds();
     GiveBlockedSharesToTreasury(m_distribution);
     ClampShares(m_distribution);
     UpdateAcceptedCultures(false);
@@ -260,5 +263,7 @@ void CCountry::MonthlyUpdate() {
     UpdateMonthlyRelations(*this);
     CRevoltManager::GetInstance().CheckRevolts(*this);
     GiveBlockedSharesToTreasury(m_distribution);
+    game.EndDeferredCountryRebuilds();
+    RebuildForChangedSource();
 }
 

@@ -155,6 +155,7 @@ bool CCountry::UpdateUnionsForNewMonarch() {
             const CFixedPoint badboy = m_badboy;
             partner->InheritBy(m_tag);
             m_badboy = badboy;
+            RebuildForChangedSource();
         } else if (value.GetRaw() >= 0) {
             continuing = true;
         } else {
@@ -525,6 +526,7 @@ void CCountry::BreakUp() {
     ClearDefender(GetReligion(), m_tag);
     m_stability = CFixedPoint(3);
     m_warExhaustion = CFixedPoint();
+    RebuildForChangedSource();
     UpdateBlockades(m_tag);
 }
 

@@ -114,5 +114,6 @@ void CCountry::RaiseWarTaxes() {
     m_wartax = GetCurrentGameState().GetCurrentDate();
     const int64_t exhaustion = int64_t{m_warExhaustion.GetRaw()} + 1000;
     m_warExhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(exhaustion, INT32_MAX)));
+    RebuildForChangedSource();
     if (const char* type = PlayerOrOther(*this, "WARTAX", "WARTAX_OTHER")) PostMessage(type, {});
 }

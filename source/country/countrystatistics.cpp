@@ -389,6 +389,7 @@ void CCountry::CountCentresOfTrade() {
 }
 
 void CCountry::UpdateWarStatus(bool stampWarDates) {
+    const bool wasAtWar = m_atWar;
     m_atWar = false;
     m_enemies.clear();
     const CCurrentGameState& state = GetCurrentGameState();
@@ -407,6 +408,7 @@ void CCountry::UpdateWarStatus(bool stampWarDates) {
         if (stampWarDates && !state.IsReadingSave()) status.SetLastWarDate(today);
         if (capital && !capital->IsDiscoveredBy(other->GetTag())) capital->Discover(other->GetTag(), today, false, false);
     }
+    if (m_atWar != wasAtWar) RebuildForChangedSource();
     UpdateBlockades(m_tag);
 }
 

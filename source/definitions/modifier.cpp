@@ -135,7 +135,17 @@ void CModifier::Add(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
     CFixedPoint* values = m_values.data();
     const CFixedPoint* added = other.m_values.data();
-    for (size_t i = 0; i < count; ++i) values[i] += added[i];
+    // Eight values at a time, read before any is written: a block the compiler turns into vector
+    // additions at any optimisation level (the totals take most of a month's additions). The sums
+    // are the ones of the plain loop, each value on its own; adding a set to itself doubles it alike.
+    constexpr size_t Block = 8;
+    size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        CFixedPoint block[Block];
+        for (size_t k = 0; k < Block; ++k) block[k] = added[i + k];
+        for (size_t k = 0; k < Block; ++k) values[i + k] += block[k];
+    }
+    for (; i < count; ++i) values[i] += added[i];
     m_sources.AddTailReusing(&other, m_spareSources);
 }
 

@@ -66,6 +66,10 @@ bool CTimedModifierList::Contains(const CStaticModifier& modifier) const {
                        [&modifier](const auto& entry) { return entry->GetModifier() == &modifier; });
 }
 
+bool CTimedModifierList::HasExpired(const CZAMDate& today) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [&today](const auto& entry) { return entry->IsExpired(today); });
+}
+
 void CTimedModifierList::AddTo(CModifier& total, const CZAMDate& today) {
     std::erase_if(m_entries, [&today](const auto& entry) { return entry->IsExpired(today); });
     for (const auto& entry : m_entries) total.Add(*entry->GetModifier());

@@ -56,6 +56,8 @@ public:
     void Remove(const CStaticModifier& modifier);
     // True when an entry holds that static modifier.
     bool Contains(const CStaticModifier& modifier) const;
+    // True when an entry has expired by today (the next rebuild drops it).
+    bool HasExpired(const CZAMDate& today) const;
     // Drops the entries expired today and adds the modifiers of the others to the total.
     void AddTo(CModifier& total, const CZAMDate& today);
 

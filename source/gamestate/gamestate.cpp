@@ -188,7 +188,10 @@ void CCurrentGameState::RecountChangedRelations() {
     for (size_t index = 0; index < m_relationsChanged.size(); ++index) {
         if (!m_relationsChanged[index]) continue;
         m_relationsChanged[index] = 0;
-        if (index < m_countries.size() && m_countries[index]) m_countries[index]->UpdateProvinceStatistics();
+        if (index >= m_countries.size() || !m_countries[index]) continue;
+        // The counts of trade agreements and refusals scale modifiers of the country.
+        m_countries[index]->UpdateProvinceStatistics();
+        m_countries[index]->RebuildForChangedSource();
     }
 }
 

@@ -362,6 +362,12 @@ public:
     // Every country's combined modifier rebuilt, in registry order; what all of them read alike (the
     // technology levels of the neighbour bonus) is gathered once for the pass.
     void RecalculateCountryModifiers();
+    // While a monthly step runs (the game's pass or one country's), a changed source of a country's
+    // combined modifier waits for the step's end (CCountry::RebuildForChangedSource): the step reads the
+    // modifier it built first. Nested: the pass holds its countries' steps.
+    void BeginDeferredCountryRebuilds() { ++m_deferredCountryRebuilds; }
+    void EndDeferredCountryRebuilds() { m_deferredCountryRebuilds -= m_deferredCountryRebuilds > 0; }
+    bool AreCountryRebuildsDeferred() const { return m_deferredCountryRebuilds > 0; }
     const CTradeManagement& GetTradeManagement() const { return *m_tradeManagement; }
     // Queues the unit for deletion at the end of the daily tick (once); logs "Delete unit next " and
     // its id while random logging is on.
@@ -464,6 +470,7 @@ private:
     // By country index: 1 for a country whose relations changed since its last count.
     std::vector<uint8_t> m_relationsChanged;
     bool m_anyRelationsChanged = false;
+    int32_t m_deferredCountryRebuilds = 0;
 
     // --- Leaders recruited during play (recruitedleaders.cpp) ---
 public:

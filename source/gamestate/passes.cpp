@@ -169,6 +169,9 @@ std::string CCurrentGameState::JoinCountryNames(const std::vector<std::string>& 
 void CCurrentGameState::DailyPass() {
     // The counts of relations changed since the last day, as a game loaded now would count them.
     RecountChangedRelations();
+    // A timed modifier, war taxes or a bankruptcy that lapsed with the new date leaves the modifier.
+    for (CCountry* country : m_countries)
+        if (country && country->HasLapsedModifierSource()) country->RebuildForChangedSource();
     UpdateWars();
     CheckPirates();
     // Waiting advisors die daily only when they follow their death dates.
@@ -237,11 +240,19 @@ void CCurrentGameState::MonthlyPass() {
         CProvince* province = GetProvince(id);
         if (province && province->GetId() == id) province->MonthlyUpdate();
     }
+    // The steps below read the modifiers the countries built at their month's start; what the steps
+    // changed in their sources (prestige, badboy, war exhaustion, inflation, loans) reaches them at
+    // the end, as a game loaded after the month would build them.
+    BeginDeferredCountryRebuilds();
     CheckNativeUprisings();
     // Index 0 is the null country.
     for (size_t index = 1; index < m_countries.size(); ++index)
         if (m_countries[index]) m_countries[index]->MonthlyUpdate();
     m_advisorManagement->MonthlyUpdate();
+    EndDeferredCountryRebuilds();
+    RecalculateCountryModifiers();
+    for (CCountry* country : m_countries)
+        if (country) country->UpdateMaxManpower();
     SetRandomScopeFlag(true);
     if (!m_tutorial && IsAuthority(m_idler)) {
         for (const auto& player : m_computerPlayers)

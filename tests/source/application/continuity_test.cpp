@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "event/eventscope.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/courtcommands.h"
+#include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "id/id.h"
@@ -272,6 +274,85 @@ TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
             const std::string reloaded = Save("reloaded.zam");
             EXPECT_TRUE(reloaded == straight) << what << ", loaded and played on: " << FirstDifference(straight, reloaded);
         }
+    }
+}
+
+// Every country's own part of its combined modifier (a raw value per type: the total less the
+// modifiers of the provinces it controls, which the provinces' own month rebuilds) and its manpower
+// limit, to compare two games.
+std::vector<std::vector<int32_t>> BuiltModifiers() {
+    const CCurrentGameState& game = GetCurrentGameState();
+    std::vector<std::vector<int32_t>> built;
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        std::vector<int32_t>& values = built.emplace_back();
+        const CModifier& total = country->GetModifier();
+        for (int32_t type = 0; type < total.GetCount(); ++type) {
+            uint32_t own = static_cast<uint32_t>(total.GetValue(type).GetRaw());
+            for (int32_t id : country->GetControlledProvinces())
+                own -= static_cast<uint32_t>(game.GetProvince(id)->GetModifier().GetValue(type).GetRaw());
+            values.push_back(static_cast<int32_t>(own));
+        }
+        CFixedPoint manpower;
+        country->GetMaxManpower(manpower);
+        values.push_back(manpower.GetRaw());
+    }
+    return built;
+}
+
+// A change of a value that scales a country's modifier (by an event, a peace, an order or the month's
+// step) reaches the modifier and the manpower limit at once: the running game holds what a game loaded
+// now builds afresh, and the two play on alike. Valdoria is changed on the tenth day, past the month's
+// step; the step itself changes the inflation of the countries.
+TEST_F(RunningGame, AChangedSourceOfACountrysModifierReachesItAsInALoadedGame) {
+    struct Case {
+        const char* what;
+        int32_t days;
+        std::function<void(CHeadlessRun&, CCountry&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the month's step", 2, nullptr},
+        {"prestige", 10, [](CHeadlessRun&, CCountry& c) { c.ChangePrestige(CFixedPoint::FromRaw(600)); }},
+        {"badboy", 10, [](CHeadlessRun&, CCountry& c) { c.ChangeBadboy(CFixedPoint(8)); }},
+        {"war exhaustion", 10, [](CHeadlessRun&, CCountry& c) { c.AddWarExhaustion(CFixedPoint(4)); }},
+        {"inflation", 10, [](CHeadlessRun&, CCountry& c) { c.AddInflation(CFixedPoint(30)); }},
+        {"a bank loan", 10,
+         [](CHeadlessRun& run, CCountry& c) {
+             const size_t loans = c.GetLoans().size();
+             run.Order(std::make_unique<CTakeBankLoanCommand>(c.GetTag()));
+             EXPECT_EQ(c.GetLoans().size(), loans + 1) << "no loan was taken";
+         }},
+    };
+    constexpr int32_t PlayedOn = 25;
+    for (const Case& c : cases) {
+        std::vector<std::vector<int32_t>> straightBuilt;
+        std::string straight;
+        {
+            CHeadlessRun run;
+            ASSERT_TRUE(run.Start("1453.5.30")) << c.what;
+            ASSERT_TRUE(run.Play(c.days - 1)) << c.what;
+            const std::vector<std::vector<int32_t>> before = BuiltModifiers();
+            ASSERT_TRUE(run.Play(1)) << c.what;
+            if (c.change) c.change(run, Country("VAL"));
+            straightBuilt = BuiltModifiers();
+            // A round trip of a modifier that nothing changed would prove nothing.
+            EXPECT_NE(straightBuilt, before) << c.what << " changed no modifier";
+            Save("source.zam");
+            ASSERT_TRUE(run.Play(PlayedOn)) << c.what;
+            straight = Save("straight.zam");
+        }
+        CHeadlessRun run;
+        ASSERT_TRUE(run.Load(PathOf("source.zam"))) << c.what;
+        ASSERT_TRUE(run.StartLoaded()) << c.what;
+        const std::vector<std::vector<int32_t>> loadedBuilt = BuiltModifiers();
+        ASSERT_EQ(loadedBuilt.size(), straightBuilt.size()) << c.what;
+        for (size_t country = 0; country < loadedBuilt.size(); ++country) {
+            EXPECT_EQ(loadedBuilt[country], straightBuilt[country])
+                << c.what << ": the modifier of country " << country << " is not the loaded game's";
+        }
+        ASSERT_TRUE(run.Play(PlayedOn)) << c.what;
+        const std::string reloaded = Save("reloaded.zam");
+        EXPECT_TRUE(reloaded == straight) << c.what << ", loaded and played on: " << FirstDifference(straight, reloaded);
     }
 }
 

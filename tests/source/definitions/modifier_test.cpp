@@ -205,6 +205,26 @@ TEST_F(Modifiers, AddAndSubtractKeepTheirSources) {
     EXPECT_EQ(total.GetSources().GetCount(), 1);
 }
 
+// Every value is summed on its own, those past the last whole block of eight too, wrapping at the
+// limits as a fixed-point sum does; a set added to itself doubles every value.
+TEST_F(Modifiers, AddSumsEveryValueOnItsOwn) {
+    CModifier added;
+    CModifier total;
+    const int32_t count = added.GetCount();
+    std::vector<int32_t> expected;
+    for (int32_t type = 0; type < count; ++type) {
+        added.SetValue(type, Raw(type * 7 - 300));
+        total.SetValue(type, Raw(INT32_MAX - type));
+        expected.push_back(static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX - type) + static_cast<uint32_t>(type * 7 - 300)));
+    }
+    total.Add(added);
+    added.Add(added);
+    for (int32_t type = 0; type < count; ++type) {
+        EXPECT_EQ(total.GetValue(type).GetRaw(), expected[static_cast<size_t>(type)]) << type;
+        EXPECT_EQ(added.GetValue(type).GetRaw(), 2 * (type * 7 - 300)) << type;
+    }
+}
+
 TEST_F(Modifiers, SubtractDuringAWalkOnlyFlagsTheSource) {
     CModifier a;
     a.SetValue(MODIFIER_PRESTIGE, Raw(10));

@@ -15,6 +15,7 @@
 #include "gui/instanttextboxtype.h"
 #include "gui/layouttype.h"
 #include "gui/listboxtype.h"
+#include "gui/scrollbar.h"
 #include "gui/scrollbartype.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
@@ -376,6 +377,14 @@ CTooltipButton* CGui::CreateTooltipButton(const std::string& typeName) {
     CTooltipButton* button = type->CreateSpriteButton(m_graphics, *this, 0);
     AddWidget(button);
     return button;
+}
+
+CScrollbar* CGui::CreateScrollbar(const std::string& typeName) {
+    const auto* type = FindTypeOf<CScrollbarType>(typeName);
+    if (type == nullptr) return nullptr;
+    CScrollbar* bar = type->CreateScrollbar(m_graphics, *this);
+    AddWidget(bar);
+    return bar;
 }
 
 CIcon* CGui::CreateIcon(const std::string& typeName, C3dScene* scene) {

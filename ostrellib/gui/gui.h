@@ -30,6 +30,7 @@ class CGraphics;
 class CGuiObject;
 class CIcon;
 class CInstantTextBox;
+class CScrollbar;
 class CTextBox;
 class CTooltipButton;
 class CKeyboard;
@@ -98,6 +99,7 @@ public:
     CEditBox* CreateEditBox(const std::string& typeName);
     CTooltipButton* CreateTooltipButton(const std::string& typeName);
     CIcon* CreateIcon(const std::string& typeName, C3dScene* scene);
+    CScrollbar* CreateScrollbar(const std::string& typeName);
 
     // ---- .gui files
     // `guitypes`: a block of type definitions, each made by keyword and kept under its name (a later

@@ -1,0 +1,248 @@
+// Windows and window types on the recording backend: a window built from its type with its background
+// (a cornered frame), children and nested windows; lookups (case ignored, sub-windows by their exact
+// name with a warning each time), the children's bounds on the background, dragging by the background
+// through the GUI's frames (held at the top and left edges), deletion of every child, graph entries,
+// hiding told to the observers and the sounds; the type's background button, child kinds, inheritance
+// (a position of (0, 10) unset, nested parents among the container's children, a loop) and orientation.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "guitestsupport.h"
+#include "gui/buttontype.h"
+#include "gui/checkbox.h"
+#include "gui/fixedwindow.h"
+#include "gui/scrollbar.h"
+#include "gui/textbox.h"
+#include "gui/tooltipbutton.h"
+#include "gui/windowtype.h"
+#include "log/logstream.h"
+#include "sound/sound.h"
+
+namespace {
+constexpr int UpSound = 9201;
+constexpr int DownSound = 9202;
+
+class CSoundJournal final : public CNullSound {
+public:
+    explicit CSoundJournal(std::vector<int>& played) : m_played(played) {}
+    void Play(int id) override { m_played.push_back(id); }
+
+private:
+    std::vector<int>& m_played;
+};
+
+class CHideCounter final : public CWindowObserver {
+public:
+    void OnWindowHidden(TWindow*) override { ++hidden; }
+    int hidden = 0;
+};
+
+const char* const WindowTypes = R"(guitypes = {
+    textBoxType = { name = "defaultTextBox" font = "fps" maxWidth = 300 maxHeight = 40 }
+    windowType = { name = "dialog" position = { x = 100 y = 50 } size = { x = 300 y = 200 } background = "dialog_bg"
+        moveable = 1 upsound = "windowUp" downsound = "windowDown"
+        guiButtonType = { name = "dialog_bg" quadTextureSprite = "frame" }
+        guiButtonType = { name = "OK" quadTextureSprite = "button" position = { x = 300 y = 200 } }
+        guiButtonType = { name = "Beyond" quadTextureSprite = "button" position = { x = 301 y = 10 } }
+        textBoxType = { name = "help" font = "fps" position = { x = 150 y = 150 } maxWidth = 100 maxHeight = 20 }
+        checkboxType = { name = "Check" quadTextureSprite = "checkbox" position = { x = 200 y = 100 } }
+        multiSpriteButtonType = { name = "Multi" quadTextureSprite = "button" }
+        scrollbarType = { name = "Slider" position = { x = 10 y = 150 } size = { x = 100 y = 24 } horizontal = 1
+            minValue = 0 maxValue = 1 stepSize = 0.01 slider = "knob" track = "knob" leftButton = "knob" rightButton = "knob"
+            guiButtonType = { name = "knob" quadTextureSprite = "button" size = { x = 32 y = 24 } } }
+        windowType = { name = "graph_entry" parent = "entry_parent" position = { x = 5 y = 5 } }
+        windowType = { name = "entry_parent" position = { x = 1 y = 2 } size = { x = 40 y = 20 } }
+    }
+    windowType = { name = "child" parent = "dialog" position = { x = 0 y = 10 } }
+    windowType = { name = "loopA" parent = "loopB" }
+    windowType = { name = "loopB" parent = "loopA" }
+    windowType = { name = "lower" orientation = "center" }
+    windowType = { name = "centred" orientation = "CENTER" position = { x = 10 y = 20 } size = { x = 100 y = 100 } }
+})";
+
+class Windows : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        for (const char* image : {"button.tga", "checkbox.tga", "background.tga"})
+            Put(std::string("gfx/interface/") + image, ReadTestFile(std::string(OSTREL_DATA) + "/gfx/interface/" + image));
+        ASSERT_TRUE(ReadText(*graphics, R"(fonts = { font = { name = "fps" fontName = "DejaVu Sans" height = 14 } }
+            spriteTypes = {
+                spriteType = { name = "button" textureFile = "gfx/interface/button.tga" noOfFrames = 4 }
+                spriteType = { name = "checkbox" textureFile = "gfx/interface/checkbox.tga" noOfFrames = 4 }
+                corneredTileSpriteType = { name = "frame" textureFile = "gfx/interface/background.tga"
+                                           borderSize = { x = 16 y = 16 } }
+            })"));
+        graphics->LoadCommonTypes();
+        ASSERT_TRUE(ReadText(*gui, WindowTypes));
+        gui->ResolveTypes();
+        RegisterSound("windowUp", UpSound);
+        RegisterSound("windowDown", DownSound);
+        SetSound(new CSoundJournal(played));
+        log.Clear();
+    }
+    void TearDown() override {
+        SetSound(nullptr);
+        GuiTest::TearDown();
+    }
+    const CWindowType& Type(const std::string& name) { return *dynamic_cast<const CWindowType*>(gui->GetType(name)); }
+    void Frame(SPoint at, const std::vector<uint32_t>& messages = {}) {
+        PointAt(at.x, at.y);
+        QueueMessages(at, messages);
+        gui->HandleInput(&mouse, &keyboard, events);
+        events.RemoveAll();
+    }
+
+    std::vector<int> played;
+};
+
+TEST_F(Windows, ChildrenAreFoundByKindAndNameCaseIgnored) {
+    CFixedWindow* window = gui->CreateWindow("dialog");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(window->GetPosition(), PackPoint(100, 50));
+    ASSERT_NE(window->GetBackground(), nullptr);
+    EXPECT_EQ(window->GetWindowSize(), PackPoint(300, 200));
+    struct SCase {
+        const char* name;
+        bool button, textBox, checkBox, scrollbar;
+    };
+    const SCase cases[] = {{"OK", true, false, false, false},    {"ok", true, false, false, false},
+                           {"HELP", false, true, false, false},  {"check", false, false, true, false},
+                           {"slider", false, false, false, true}, {"dialog_bg", false, false, false, false},
+                           {"Multi", false, false, false, false}};
+    for (const SCase& c : cases) {
+        EXPECT_EQ(window->GetButton(c.name) != nullptr, c.button) << c.name;
+        EXPECT_EQ(window->GetTextBox(c.name) != nullptr, c.textBox) << c.name;
+        EXPECT_EQ(window->GetCheckBox(c.name) != nullptr, c.checkBox) << c.name;
+        EXPECT_EQ(window->GetScrollbar(c.name) != nullptr, c.scrollbar) << c.name;
+    }
+    // The scroll bar is hidden at creation; showing the window shows it and plays the up sound.
+    EXPECT_FALSE(window->GetScrollbar("Slider")->IsVisible());
+    window->Show();
+    EXPECT_TRUE(window->GetScrollbar("Slider")->IsVisible());
+    EXPECT_TRUE(window->GetButton("OK")->IsVisible());
+    CHideCounter counter;
+    window->AddObserver(&counter);
+    window->Hide();
+    EXPECT_EQ(counter.hidden, 1);
+    EXPECT_FALSE(window->GetButton("OK")->IsVisible());
+    EXPECT_EQ(played, (std::vector<int>{UpSound, DownSound}));
+    window->SetSoundEnabled(false);
+    window->Show();
+    EXPECT_EQ(played.size(), 2u);
+    // The multi-sprite button has no maker yet: it is skipped with one line.
+}
+
+TEST_F(Windows, SubWindowsByExactNameWithAWarningEachTime) {
+    CFixedWindow* window = gui->CreateWindow("dialog");
+    const size_t stored = window->GetSubWindows().size();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(window->GetSubWindow("GRAPH_ENTRY"), nullptr);
+    EXPECT_EQ(log.Lines(LOG_KERNEL_DEBUG),
+              std::vector<std::string>(2, "Warning: Atempt to access nonexistant subwindow GRAPH_ENTRY in window 2 dialog\n"));
+    EXPECT_EQ(window->GetSubWindows().size(), stored);
+    ASSERT_NE(window->GetSubWindow("graph_entry"), nullptr);
+
+    CFixedWindow* entry = window->AddGraphEntry("Lumber");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(window->GetSubWindow("Lumber"), entry);
+    EXPECT_EQ(entry->GetTypeName(), "Lumber");
+    EXPECT_EQ(entry->GetWindowSize(), PackPoint(40, 20));
+    window->RemoveSubWindow("Timber");
+    EXPECT_EQ(window->GetSubWindows().size(), stored + 1);
+    window->RemoveSubWindow("Lumber");
+    EXPECT_TRUE(entry->IsDeletePending());
+    EXPECT_EQ(window->GetSubWindows().size(), stored);
+}
+
+TEST_F(Windows, ChildrenBeyondTheBackgroundAreLogged) {
+    gui->CreateWindow("dialog");
+    // "OK" lies on the exact corner and passes; "Beyond" is one pixel past the width.
+    EXPECT_EQ(log.Lines(LOG_SYSTEM_INTERFACE),
+              std::vector<std::string>{" Illegal object boundaries with x: 301 and y: 10 in a window with size x: 300 and y: 200\n"});
+}
+
+TEST_F(Windows, DraggingTheBackgroundStopsAtTheEdges) {
+    CFixedWindow* window = gui->CreateWindow("dialog");
+    window->Show();
+    Frame(SPoint{105, 55});
+    Frame(SPoint{105, 55}, {WINDOW_MESSAGE_LEFT_BUTTON_DOWN});
+    struct SStep {
+        SPoint mouse;
+        SPoint window;
+    };
+    const SStep steps[] = {{{115, 60}, {110, 55}}, {{2, 20}, {0, 15}}, {{40, 0}, {38, 0}}};
+    for (const SStep& step : steps) {
+        Frame(step.mouse);
+        EXPECT_EQ(window->GetPosition(), PackPoint(step.window.x, step.window.y)) << step.mouse.x << "," << step.mouse.y;
+    }
+    // Not moveable: it stays.
+    Frame(SPoint{40, 0}, {WINDOW_MESSAGE_LEFT_BUTTON_UP});
+    window->SetMoveable(false);
+    Frame(SPoint{45, 5}, {WINDOW_MESSAGE_LEFT_BUTTON_DOWN});
+    Frame(SPoint{300, 300});
+    EXPECT_EQ(window->GetPosition(), PackPoint(38, 0));
+}
+
+TEST_F(Windows, DeleteAllMarksEveryChild) {
+    CFixedWindow* window = gui->CreateWindow("dialog");
+    std::vector<CGuiObject*> children = {window->GetBackground(), window->GetButton("OK"), window->GetTextBox("help"),
+                                         window->GetCheckBox("Check"), window->GetScrollbar("Slider"),
+                                         window->GetSubWindow("graph_entry")};
+    for (CGuiObject* child : children) ASSERT_NE(child, nullptr);
+    window->DeleteAll();
+    EXPECT_TRUE(window->IsDeletePending());
+    for (CGuiObject* child : children) EXPECT_TRUE(child->IsDeletePending()) << child->GetName();
+    Frame(SPoint{0, 0});
+    EXPECT_FALSE(gui->HasObject(window));
+}
+
+TEST_F(Windows, TypesKeepTheirChildrenByKind) {
+    const CWindowType& dialog = Type("dialog");
+    // The background's button is a type only.
+    EXPECT_NE(dialog.GetChildTypes().Find("dialog_bg"), nullptr);
+    EXPECT_EQ(dialog.GetNames(CHILD_BUTTON), (std::vector<std::string>{"OK", "Beyond"}));
+    EXPECT_EQ(dialog.GetNames(CHILD_MULTI_SPRITE_BUTTON), std::vector<std::string>{"Multi"});
+    EXPECT_EQ(dialog.GetAllChildren(),
+              (std::vector<std::string>{"OK", "Beyond", "help", "Check", "Slider", "graph_entry", "entry_parent"}));
+    // Check boxes and multi-sprite buttons read as button types.
+    for (const char* name : {"Check", "Multi", "OK"})
+        EXPECT_NE(dynamic_cast<const CButtonType*>(dialog.FindChildType(name)), nullptr) << name;
+
+    struct SCase {
+        const char* type;
+        SPoint position, size;
+        int32_t orientation;
+    };
+    const SCase cases[] = {
+        {"child", {100, 50}, {300, 200}, ORIENTATION_UPPER_LEFT},  // (0, 10) counts as unset
+        {"loopA", {0, 0}, {0, 0}, ORIENTATION_UPPER_LEFT},        // a loop ends
+        {"lower", {0, 0}, {0, 0}, ORIENTATION_UPPER_LEFT},        // "center" is no orientation
+        {"centred", {10, 20}, {100, 100}, ORIENTATION_CENTER},
+    };
+    for (const SCase& c : cases) {
+        const CWindowType& type = Type(c.type);
+        EXPECT_EQ(type.GetPosition(), c.position) << c.type;
+        EXPECT_EQ(type.GetSize(), c.size) << c.type;
+        EXPECT_EQ(type.GetOrientation(), c.orientation) << c.type;
+    }
+    EXPECT_EQ(Type("child").GetBackground(), "dialog_bg");
+    // A nested window type finds its parent among its container's children.
+    const auto* entry = dynamic_cast<const CWindowType*>(dialog.FindChildType("graph_entry"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetSize(), (SPoint{40, 20}));
+    EXPECT_EQ(entry->GetPosition(), (SPoint{5, 5}));
+}
+
+TEST_F(Windows, OrientationPlacesInTheReferenceArea) {
+    CFixedWindow* centred = gui->CreateWindow("centred");
+    EXPECT_EQ(centred->GetPosition(), PackPoint(10 + 512, 20 + 384));
+    // A child window type takes its background from its parent's children.
+    CFixedWindow* child = gui->CreateWindow("child");
+    ASSERT_NE(child->GetBackground(), nullptr);
+    EXPECT_EQ(child->GetPosition(), PackPoint(100, 50));
+}
+}  // namespace

@@ -15,6 +15,7 @@
 #include "graphics/graphicalobject.h"
 #include "graphics/graphics.h"
 #include "gui/choice.h"
+#include "gui/fixedwindow.h"
 #include "gui/gui.h"
 #include "gui/guiobject.h"
 #include "gui/listboxtype.h"
@@ -64,6 +65,10 @@ private:
 class CStandardlistboxItem : public COption, public TListboxItem {
 public:
     explicit CStandardlistboxItem(CGuiObject* widget) : TListboxItem(widget) {}
+    // The entry's window of the window type, under the parent object (none, logged, for a name of no
+    // window type).
+    CStandardlistboxItem(CGui& gui, CGraphicalObject* parent, const std::string& windowType)
+        : TListboxItem(gui.CreateWindow(windowType, parent)) {}
     ~CStandardlistboxItem() override { DeleteWidget(); }
     void SetName(const std::string& name) {
         if (GetWidget() != nullptr) GetWidget()->SetName(name);

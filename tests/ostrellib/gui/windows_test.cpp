@@ -4,6 +4,7 @@
 // through the GUI's frames (held at the top and left edges), deletion of every child, graph entries,
 // hiding told to the observers and the sounds; the type's background button, child kinds, inheritance
 // (a position of (0, 10) unset, nested parents among the container's children, a loop) and orientation.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "gui/buttontype.h"
 #include "gui/checkbox.h"
 #include "gui/fixedwindow.h"
+#include "gui/listbox.h"
 #include "gui/scrollbar.h"
 #include "gui/textbox.h"
 #include "gui/tooltipbutton.h"
@@ -244,5 +246,52 @@ TEST_F(Windows, OrientationPlacesInTheReferenceArea) {
     CFixedWindow* child = gui->CreateWindow("child");
     ASSERT_NE(child->GetBackground(), nullptr);
     EXPECT_EQ(child->GetPosition(), PackPoint(100, 50));
+}
+
+// The sample interface's ledger window: every child made, the list filled with entry windows of the
+// member type and paged by its bar, the child window type sized by its parent.
+TEST_F(Windows, TheSampleLedgerWindow) {
+    for (const char* image : {"icon.tga"})
+        Put(std::string("gfx/interface/") + image, ReadTestFile(std::string(OSTREL_DATA) + "/gfx/interface/" + image));
+    Put("gfx/FX/progressbar.fx", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/FX/progressbar.fx"));
+    ASSERT_TRUE(ReadText(*graphics, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gfx")));
+    graphics->LoadCommonTypes();
+    ASSERT_TRUE(ReadText(*gui, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gui")));
+    gui->ResolveTypes();
+    RegisterSound("click", 9203);
+    RegisterSound("windowOpen", 9204);
+    RegisterSound("windowClose", 9205);
+    log.Clear();
+    CFixedWindow* window = gui->CreateWindow("ledgerWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetPosition(), PackPoint(512 - 200, 384 - 150));
+    EXPECT_EQ(window->GetWindowSize(), PackPoint(400, 300));
+    EXPECT_NE(window->GetButton("closeButton"), nullptr);
+    EXPECT_NE(window->GetTextBox("ledgerTitle"), nullptr);
+    EXPECT_NE(window->GetEditBox("ledgerFilter"), nullptr);
+    EXPECT_NE(window->GetIcon("ledgerShield"), nullptr);
+    CScrollbar* zoom = window->GetScrollbar("ledgerZoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(ToThousandths(zoom->GetValue()), 500);
+    auto* rows = dynamic_cast<CScrollingListbox<CStandardlistboxItem>*>(window->GetListbox("ledgerRows"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_NE(window->GetSubWindow("graph_entry"), nullptr);
+    window->Show();
+    std::vector<CStandardlistboxItem*> entries;
+    for (int i = 0; i < 8; ++i) entries.push_back(new CStandardlistboxItem(*gui, rows->GetContainer(), "ledgerEntry"));
+    rows->AddItems(entries);
+    // 120 pixels of 24-pixel entries: five shown, the bar from 0 to 3.
+    EXPECT_EQ(rows->GetVisibleCount(), 5);
+    EXPECT_EQ(rows->GetScrollbar()->GetRangeMaximum(), 3000);
+    rows->GetScrollbar()->SetValue(3.0f, true);
+    EXPECT_FALSE(entries[2]->GetWidget()->IsVisible());
+    EXPECT_TRUE(entries[3]->GetWidget()->IsVisible());
+    EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::IsEmpty());
+
+    const CWindowType& small = Type("smallLedgerWindow");
+    EXPECT_EQ(small.GetSize(), (SPoint{400, 300}));
+    EXPECT_EQ(small.GetBackground(), "ledgerBackground");
+    CFixedWindow* smallWindow = gui->CreateWindow("smallLedgerWindow");
+    EXPECT_NE(smallWindow->GetBackground(), nullptr);
 }
 }  // namespace

@@ -96,8 +96,9 @@ std::unique_ptr<C2dVisibleObject> CProgressBarType::CreateObject(uint32_t) {
 void CProgressBarType::RenderBar(CGraphics& graphics, const CMatrix& world, uint16_t value) {
     if (!m_barEffect) return;
     const SPoint screen = graphics.GetScreenSize();
+    // The 2D world lies at z = -1, seen as the sprites see it.
     SGfxMatrix projection;
-    GfxMatrixOrthoLH(&projection, static_cast<float>(screen.x), static_cast<float>(screen.y), 0.0f, 1.0f);
+    GfxMatrixOrthoRH(&projection, static_cast<float>(screen.x), static_cast<float>(screen.y), 0.0f, 1.0f);
     CMatrix worldViewProjection;
     world.Multiply(worldViewProjection, FromGfx(projection));
     DrawQuad(*graphics.GetDevice(), worldViewProjection, m_quad, m_color, m_colorTwo, static_cast<float>(value) / 100.0f);

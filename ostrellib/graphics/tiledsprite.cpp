@@ -170,7 +170,7 @@ void CCorneredTileSpriteType::Render(CGraphics& graphics, CGfxDevice& device, co
     if (effect) {
         const SPoint screen = graphics.GetScreenSize();
         SGfxMatrix projection;
-        GfxMatrixOrthoLH(&projection, static_cast<float>(screen.x), static_cast<float>(screen.y), 0.0f, 1.0f);
+        GfxMatrixOrthoRH(&projection, static_cast<float>(screen.x), static_cast<float>(screen.y), 0.0f, 1.0f);
         CMatrix worldViewProjection;
         world.Multiply(worldViewProjection, FromGfx(projection));
         m_tileEffect->SetMatrix(m_worldViewProjection, ToGfx(worldViewProjection));

@@ -121,7 +121,10 @@ void CScrollbarPart::SetPosition(SPoint position) {
 
 void CScrollbarPart::SetExtent(SPoint size) {
     m_size = size;
-    if (m_sprite != nullptr) m_sprite->SetHitSize(static_cast<int16_t>(size.x), static_cast<int16_t>(size.y));
+    if (m_sprite == nullptr) return;
+    // A sprite of any size (a tiled one) takes it; a plain sprite keeps its picture's.
+    m_sprite->SetSize(static_cast<int32_t>(PackPoint(size.x, size.y)));
+    m_sprite->SetHitSize(static_cast<int16_t>(size.x), static_cast<int16_t>(size.y));
 }
 
 // ---- CScrollbar

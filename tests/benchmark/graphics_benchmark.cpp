@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <fstream>
 #include <memory>
@@ -301,12 +302,16 @@ void BM_ResizeableSpriteFrame(benchmark::State& state) {
         state.SkipWithError("the graphics object could not be made");
         return;
     }
-    const std::string text = "spriteTypes = { resizeableSpriteType = { name = \"strip\" textureFile = \"" OSTREL_DATA
-                             "/gfx/interface/button.tga\" noOfFrames = 4 size = { x = 1000 y = 600 } } }";
+    // Texture names count from the game's folder.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(OSTREL_DATA);
+    const std::string text = "spriteTypes = { resizeableSpriteType = { name = \"strip\" textureFile = "
+                             "\"gfx/interface/button.tga\" noOfFrames = 4 size = { x = 1000 y = 600 } } }";
     CMemoryBuffer buffer(text.data(), text.size());
     CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
     CallRead(*layer.graphics, reader);
     layer.graphics->LoadCommonTypes();
+    std::filesystem::current_path(folder);
     auto* type = dynamic_cast<CResizeableSpriteType*>(layer.graphics->GetSpriteType("strip"));
     if (type == nullptr) {
         state.SkipWithError("no resizeable sprite type");

@@ -356,14 +356,17 @@ void BM_BuildSampleWindow(benchmark::State& state) {
     ReadInto(gui, SampleText("core.gui"));
     gui.ResolveTypes();
     CList<CInputEvent> none;
+    size_t children = 0;
     for (auto _ : state) {
         CFixedWindow* window = gui.CreateWindow("ledgerWindow");
         benchmark::DoNotOptimize(window);
         state.PauseTiming();
+        children = window->GetDrawList().size() + window->GetSubWindows().size() + (window->GetBackground() != nullptr);
         window->DeleteAll();
         gui.HandleInput(&frame.mouse, &frame.keyboard, none);
         state.ResumeTiming();
     }
+    state.counters["children"] = static_cast<double>(children);
 }
 
 // An entry of a fixed height.

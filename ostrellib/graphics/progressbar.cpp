@@ -5,6 +5,7 @@
 #include "gfx/gfxdevice.h"
 #include "graphics/effecthandler.h"
 #include "graphics/graphics.h"
+#include "graphics/matrix4.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -85,7 +86,7 @@ void CProgressBarType::BuildQuad() {
 }
 
 bool CProgressBarType::IsInside(SPoint16 point, SPoint16 origin, float) const {
-    return origin.x < point.x && point.x < origin.x + m_size.x && origin.y < point.y && point.y < origin.y + m_size.y;
+    return IsInsideRectangle(point, origin, m_size, false);
 }
 
 std::unique_ptr<C2dVisibleObject> CProgressBarType::CreateObject(uint32_t) {
@@ -117,10 +118,10 @@ SSize16 CProgressBar::GetSize() const {
 
 float CProgressBar::HitTest(float x, float y, const CMatrix&, SGfxVector3, SGfxVector3*, bool) {
     const SFloatPoint at = GetAbsolutePosition();
-    const SPoint16 point{static_cast<int32_t>(x), static_cast<int32_t>(y)};
-    const SPoint16 origin{static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
+    const SPoint16 point{TruncateToInt32(x), TruncateToInt32(y)};
+    const SPoint16 origin{TruncateToInt32(at.x), TruncateToInt32(at.y)};
     if (!m_barType->IsInside(point, origin, 1.0f)) return 0.0f;
-    const SPoint16 local{point.x - origin.x, point.y - origin.y};
+    const SPoint16 local{static_cast<int32_t>(int64_t{point.x} - origin.x), static_cast<int32_t>(int64_t{point.y} - origin.y)};
     return m_barType->IsTransparentAt(local, m_barValue) ? 0.0f : 1.0f;
 }
 

@@ -196,7 +196,7 @@ void CCorneredTileSpriteType::Render(CGraphics& graphics, CGfxDevice& device, co
 }
 
 bool CCorneredTileSpriteType::IsInside(SPoint16 point, SPoint16 origin, float) const {
-    return origin.x <= point.x && point.x <= origin.x + m_size.x && origin.y <= point.y && point.y <= origin.y + m_size.y;
+    return IsInsideRectangle(point, origin, m_size, true);
 }
 
 std::pair<uint32_t, uint32_t> CCorneredTileSpriteType::GetTextureSize() const {
@@ -298,7 +298,7 @@ void CResizeableSpriteType::Render(CGraphics&, CGfxDevice& device, const CMatrix
 }
 
 bool CResizeableSpriteType::IsInside(SPoint16 point, SPoint16 origin, float) const {
-    return origin.x < point.x && point.x < origin.x + m_size.x && origin.y < point.y && point.y < origin.y + m_size.y;
+    return IsInsideRectangle(point, origin, m_size, false);
 }
 
 std::pair<uint32_t, uint32_t> CResizeableSpriteType::GetTextureSize() const {

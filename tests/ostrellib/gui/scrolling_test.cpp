@@ -36,6 +36,8 @@ const char* const ScrollbarTypes = R"(guitypes = {
     scrollbarType = { name = "listbar" parent = "vertical" position = { x = 200 y = 0 } size = { x = 32 y = 100 } }
     listBoxType = { name = "list" position = { x = 10 y = 20 } size = { x = 232 y = 100 } scrollbarType = "listbar" }
     listBoxType = { name = "bare" position = { x = 10 y = 20 } size = { x = 232 y = 100 } }
+    listBoxType = { name = "across" position = { x = 10 y = 20 } size = { x = 232 y = 100 } horizontal = yes spacing = 4
+                    orientation = "CENTER_DOWN" }
     guiButtonType = { name = "slider" quadTextureSprite = "button" size = { x = 32 y = 24 } }
     guiButtonType = { name = "track" quadTextureSprite = "button" size = { x = 32 y = 24 } }
     guiButtonType = { name = "up" quadTextureSprite = "button" size = { x = 32 y = 24 } }
@@ -489,5 +491,25 @@ TEST_F(Listboxes, LogModeScrollsTheOverflowAndDropsTheOldest) {
         EXPECT_LE(box->GetItems().size(), 51u);
     }
     EXPECT_EQ(box->GetItems().size(), 51u);
+}
+
+TEST_F(Listboxes, PlacedByOrientationAndCentredOnTheirEntries) {
+    struct SCase {
+        const char* type;
+        SPoint placed;      // the type's position moved by the orientation's share of the 1024 x 768 screen
+        SPoint centredOn;   // the position after CentreOn (500, 300) with three entries 100 x 30
+    };
+    // Vertical: x less half the first entry's width, y less half of 3 x 30. Horizontal: x less half the
+    // first entry's width and half of 3 x (100 + 4).
+    const SCase cases[] = {{"bare", {10, 20}, {450, 255}}, {"across", {10 + 512, 20 + 768}, {450 - 156, 300}}};
+    for (const SCase& c : cases) {
+        auto* box = MakeList(c.type);
+        ASSERT_NE(box, nullptr) << c.type;
+        const CMatrix& local = box->GetContainer()->GetLocal();
+        EXPECT_EQ((SPoint{static_cast<int32_t>(local.m[3][0]), static_cast<int32_t>(-local.m[3][1])}), c.placed) << c.type;
+        box->AddItems(Entries(3, 30));
+        box->CentreOn(PackPoint(500, 300));
+        EXPECT_EQ(box->GetPosition(), PackPoint(c.centredOn.x, c.centredOn.y)) << c.type;
+    }
 }
 }  // namespace

@@ -60,15 +60,25 @@ void DrawTriangles(CGfxDevice& device, const std::vector<STileVertex>& vertices)
 }
 
 // Along one side: whole tiles of the tile length from the start, then the rest; calls piece(offset,
-// length) for each. Nothing for a tile length that is not positive.
+// length) for each, and stops early when a piece answers false (its buffer is full). Nothing for a
+// tile length that is not positive.
 template <class Piece>
 void Tile(int32_t start, int32_t span, int32_t tile, Piece piece) {
     if (tile <= 0 || span <= 0) return;
     const int32_t count = span / tile;
-    for (int32_t k = 0; k < count; ++k) piece(start + k * tile, tile);
+    for (int32_t k = 0; k < count; ++k) {
+        if (!piece(start + k * tile, tile)) return;
+    }
     const int32_t rest = span - count * tile;
     if (rest > 0) piece(start + count * tile, rest);
 }
+
+// Whether another quad fits under the limit.
+bool HasRoom(const std::vector<STileVertex>& out, size_t limit) { return out.size() + 6 <= limit; }
+
+// A size or border of the file held to the 16-bit range that the objects' sizes have, so that sums and
+// differences of a few of them stay in range.
+int32_t Held(int32_t value) { return std::clamp(value, -0x7FFF, 0x7FFF); }
 }  // namespace
 
 // ---- CCorneredTileSpriteType
@@ -124,10 +134,10 @@ void CCorneredTileSpriteType::BuildVertices(uint16_t frame) {
     const int32_t fw = m_textureSize.x / frames;
     const int32_t th = m_textureSize.y;
     if (fw <= 0 || th <= 0) return;
-    const int32_t bx = m_borderSize.x;
-    const int32_t by = m_borderSize.y;
-    const int32_t w = m_size.x;
-    const int32_t h = m_size.y;
+    const int32_t bx = Held(m_borderSize.x);
+    const int32_t by = Held(m_borderSize.y);
+    const int32_t w = Held(m_size.x);
+    const int32_t h = Held(m_size.y);
     const int32_t tileWidth = fw - 2 * bx;
     const int32_t tileHeight = th - 2 * by;
     const auto u = [&](int32_t px) { return u0 + static_cast<float>(px) / static_cast<float>(fw) * stripWidth; };
@@ -147,17 +157,23 @@ void CCorneredTileSpriteType::BuildVertices(uint16_t frame) {
         Tile(bx, w - 2 * bx, tileWidth, [&](int32_t x, int32_t length) {
             quad(x, -1, length, by + 1, bx, 0);
             quad(x, h - by, length, by, bx, th - by);
+            return HasRoom(m_vertices, MaxVertices);
         });
     }
     if (th <= h) {
         Tile(by, h - 2 * by, tileHeight, [&](int32_t y, int32_t length) {
             quad(0, y, bx, length, 0, by);
             quad(w - bx, y, bx, length, fw - bx, by);
+            return HasRoom(m_vertices, MaxVertices);
         });
     }
     // The inside, row by row.
     Tile(by, h - 2 * by, tileHeight, [&](int32_t y, int32_t rowHeight) {
-        Tile(bx, w - 2 * bx, tileWidth, [&](int32_t x, int32_t length) { quad(x, y, length, rowHeight, bx, by); });
+        Tile(bx, w - 2 * bx, tileWidth, [&](int32_t x, int32_t length) {
+            quad(x, y, length, rowHeight, bx, by);
+            return HasRoom(m_vertices, MaxVertices);
+        });
+        return HasRoom(m_vertices, MaxVertices);
     });
 }
 
@@ -283,7 +299,9 @@ size_t CResizeableSpriteType::BuildTiles(uint32_t frame) {
             // y counts down from the top here; AddQuad turns y up, so the rows start at the top edge h.
             AddQuad(m_tiles, MaxVertices, static_cast<float>(x), static_cast<float>(y - h), static_cast<float>(x + width),
                     static_cast<float>(y + height - h), u0, 0.0f, u1, v1);
+            return HasRoom(m_tiles, MaxVertices);
         });
+        return HasRoom(m_tiles, MaxVertices);
     });
     return m_tiles.size();
 }

@@ -38,6 +38,12 @@ protected:
             corneredTileSpriteType = { name = "fine" textureFile = "tile8.tga" borderSize = { x = 2 y = 2 } }
             resizeableSpriteType = { name = "strip" textureFile = "strip.tga" noOfFrames = 4 defaultAnimationTime = 2.0 }
             resizeableSpriteType = { name = "tiny" textureFile = "tile4.tga" }
+            corneredTileSpriteType = { name = "vast" textureFile = "strip.tga" noOfFrames = 42
+                                       size = { x = 2147483647 y = 2147483647 } borderSize = { x = 1 y = 7 } }
+            corneredTileSpriteType = { name = "wideborder" textureFile = "tile48.tga" size = { x = 100 y = 100 }
+                                       borderSize = { x = 2147483647 y = 2147483647 } }
+            resizeableSpriteType = { name = "hair" textureFile = "strip.tga" noOfFrames = 128
+                                     size = { x = 2147483647 y = 2147483647 } }
         }
         objectTypes = { progressbar3dType = { name = "strength" size = { x = 100 y = 10 }
                                               effectFile = "gfx/FX/progressbar.fx" } })"));
@@ -193,5 +199,26 @@ TEST_F(BarsAndTiles, ResizeableTilesAreCutAndBounded) {
     EXPECT_EQ(tiny.GetTiles().size(), 9996u);
     EXPECT_EQ(draws[0].primitiveCount, 9996u / 3);
     EXPECT_EQ(tiny.GetTiles().data(), buffer);
+}
+
+// Sizes and borders of a hostile file: the triangles stop at the limit as soon as it is reached (one-
+// pixel tiles over the largest sizes would otherwise take billions of steps), and borders of any range
+// are no arithmetic fault.
+TEST_F(BarsAndTiles, TilesOfHugeSizesStopAtTheLimit) {
+    struct SCase {
+        const char* type;
+        size_t vertices;
+    };
+    // "vast": three-pixel frames with a one-pixel border, tiles of one pixel; "wideborder": borders
+    // beyond any size, only corners.
+    for (const SCase& c : {SCase{"vast", 19998}, SCase{"wideborder", 24}}) {
+        auto& type = Type<CCorneredTileSpriteType>(c.type);
+        type.BuildVertices(1);
+        EXPECT_EQ(type.GetVertices().size(), c.vertices) << c.type;
+    }
+    auto& hair = Type<CResizeableSpriteType>("hair");
+    EXPECT_EQ(hair.BuildTiles(0), 9996u);
+    hair.SetSize(32767, 32767);
+    EXPECT_EQ(hair.BuildTiles(3), 9996u);
 }
 }  // namespace

@@ -269,6 +269,43 @@ TEST_F(Scrollbars, RangesThatWouldDivideByZero) {
     EXPECT_EQ(single->GetSlider()->GetPoint(), (SPoint{0, 24}));
 }
 
+// A hostile file's bars: parts of the largest sizes, ranges beyond the 32-bit thousandths, steps below
+// one thousandth. The bar is made, laid out, set, clicked and dragged without an arithmetic fault, and its
+// value stays in its range.
+TEST_F(Scrollbars, HugePartsAndRangesStayInRange) {
+    ASSERT_TRUE(ReadText(*gui, R"(guitypes = {
+        scrollbarType = { name = "giant" position = { x = 0 y = 0 } size = { x = 300 y = 300 } horizontal = 1
+            minValue = -3e9 maxValue = 3e9 stepSize = 1e-9 startValue = 1e30 drag = yes
+            slider = "vast" track = "vast" leftButton = "vast" rightButton = "vast"
+            guiButtonType = { name = "vast" quadTextureSprite = "button" size = { x = 2147483647 y = 2147483647 } } }
+        scrollbarType = { name = "giantup" parent = "giant" horizontal = 0 }
+        scrollbarType = { name = "below" parent = "giant" horizontal = 1
+            guiButtonType = { name = "vast" quadTextureSprite = "button" size = { x = -2147483647 y = -2147483647 } } }
+    })"));
+    gui->ResolveTypes();
+    for (const char* name : {"giant", "giantup", "below"}) {
+        CScrollbar* bar = Make(name);
+        ASSERT_NE(bar, nullptr) << name;
+        for (float value : {1e30f, -1e30f, 0.5f}) {
+            bar->SetValue(value, true);
+            EXPECT_GE(ToThousandths(bar->GetValue()), bar->GetRangeMinimum()) << name << " " << value;
+            EXPECT_LE(ToThousandths(bar->GetValue()), bar->GetRangeMaximum()) << name << " " << value;
+        }
+        bar->SetSize(PackPoint(32767, 32767));
+        bar->SetSize(PackPoint(-32768, -5));
+        for (SPoint at : {SPoint{5, 5}, SPoint{150, 150}, SPoint{32000, 32000}}) {
+            Click(at);
+            Frame(at, {WINDOW_MESSAGE_LEFT_BUTTON_DOWN});
+            Frame(SPoint{at.x + 40, at.y + 40});
+            Frame(at, {WINDOW_MESSAGE_LEFT_BUTTON_UP});
+            EXPECT_GE(ToThousandths(bar->GetValue()), bar->GetRangeMinimum()) << name;
+            EXPECT_LE(ToThousandths(bar->GetValue()), bar->GetRangeMaximum()) << name;
+        }
+        bar->Delete();
+        Frame(SPoint{0, 0});
+    }
+}
+
 TEST(SnapToValueGrid, NearestPositionLowerOnATie) {
     struct SCase {
         int64_t value;

@@ -75,6 +75,10 @@ public:
     }
 };
 
+// A spacing or offset of the file held to the 16-bit range of widget sizes, so that the layout's sums
+// stay in range whatever the file says.
+inline int32_t HeldListExtent(int32_t value) { return std::clamp(value, -0x7FFF, 0x7FFF); }
+
 template <class T>
 class CListbox : public CGuiObject, public CChoice<T> {
 public:
@@ -126,7 +130,7 @@ public:
     CSimpleListbox(const CListBoxType& type, CGraphics& graphics, CGui& gui)
         : CListbox<T>(&type, gui),
           m_graphics(graphics),
-          m_spacing(type.GetSpacing()),
+          m_spacing(HeldListExtent(type.GetSpacing())),
           m_horizontal(type.IsHorizontal()),
           m_orientation(type.GetOrientation()),
           m_area(graphics.GetScreenSize()) {
@@ -199,15 +203,15 @@ public:
             return;
         }
         if (!this->m_items.empty()) x -= PackedX(this->m_items.front()->GetItemSize()) / 2;
-        int32_t extent = 0;
+        int64_t extent = 0;
         for (T* item : this->m_items) {
             const uint32_t size = item->GetItemSize();
             extent += (m_horizontal ? PackedX(size) : PackedY(size)) + m_spacing;
         }
         if (m_horizontal)
-            x -= extent / 2;
+            x = static_cast<int32_t>(x - extent / 2);
         else
-            y -= extent / 2;
+            y = static_cast<int32_t>(y - extent / 2);
         SetPosition(PackPoint(x, y));
     }
 
@@ -233,7 +237,7 @@ public:
     // The scroll bar of the type's `scrollbarType` (none without one), hidden, at 0 with the range 0..0.
     CScrollingListbox(const CListBoxType& type, CGraphics& graphics, CGui& gui)
         : CSimpleListbox<T>(type, graphics, gui),
-          m_offset(type.GetOffset().x),
+          m_offset(HeldListExtent(type.GetOffset().x)),
           m_size(PackPoint(type.GetSize().x, type.GetSize().y)) {
         graphics.AddCustomHitTest(this);
         if (!type.GetScrollbarType().empty()) m_scrollbar = gui.CreateScrollbar(type.GetScrollbarType());
@@ -281,7 +285,7 @@ public:
         for (T* item : items) {
             ++m_itemCount;
             if (m_logMode) {
-                if (m_maxItems != -1 && m_maxItems < static_cast<int32_t>(this->m_items.size()))
+                if (m_maxItems != -1 && m_maxItems < static_cast<int32_t>(this->m_items.size()) && !this->m_items.empty())
                     RemoveItem(this->m_items.front(), true);
             } else {
                 const int32_t height = PackedY(this->m_items.empty() ? item->GetItemSize() : this->m_items.front()->GetItemSize());
@@ -384,9 +388,9 @@ private:
         m_scrolledOut.clear();
         const int32_t spacing = this->m_spacing;
         const int32_t boxHeight = PackedY(m_size);
-        int32_t total = 0;
+        int64_t total = 0;
         for (T* item : this->m_items) total += PackedY(item->GetItemSize());
-        if (spacing > 0) total += (spacing - 1) * static_cast<int32_t>(this->m_items.size());
+        if (spacing > 0) total += int64_t{spacing - 1} * static_cast<int64_t>(this->m_items.size());
         const float value = m_scrollbar != nullptr ? m_scrollbar->GetValue() : 0.0f;
         int16_t y = static_cast<int16_t>(m_offset);
         if (total <= boxHeight - m_offset) {

@@ -530,6 +530,37 @@ TEST_F(Listboxes, LogModeScrollsTheOverflowAndDropsTheOldest) {
     EXPECT_EQ(box->GetItems().size(), 51u);
 }
 
+// A hostile file's list boxes: spacings and offsets of the largest sizes, laid out as pages and as logs,
+// scrolled and centred, without an arithmetic fault.
+TEST_F(Listboxes, HugeSpacingsAndOffsetsAreLaidOut) {
+    ASSERT_TRUE(ReadText(*gui, R"(guitypes = {
+        listBoxType = { name = "spread" size = { x = 232 y = 100 } scrollbarType = "listbar" spacing = 2147483647
+                        offset = { x = -2147483648 y = 0 } }
+        listBoxType = { name = "squeezed" size = { x = 232 y = 100 } scrollbarType = "listbar" spacing = -2147483648
+                        offset = { x = 2147483647 y = 0 } horizontal = yes }
+    })"));
+    gui->ResolveTypes();
+    for (const char* name : {"spread", "squeezed"}) {
+        for (const bool logMode : {false, true}) {
+            auto* box = MakeList(name);
+            ASSERT_NE(box, nullptr) << name;
+            box->SetLogMode(logMode);
+            box->Show();
+            box->AddItems(Entries(6, 30));
+            for (float value : {0.0f, 0.5f, 1.0f, 5.0f}) box->GetScrollbar()->SetValue(value, true);
+            box->CentreOn(PackPoint(320, 240));
+            EXPECT_EQ(box->GetItems().size(), 6u) << name << " " << logMode;
+            box->Delete();
+        }
+    }
+    // A log limit below -1 drops the oldest of any entries there are, and none of an empty log.
+    auto* log = MakeList("list");
+    log->SetLogMode(true);
+    log->SetMaxItems(-5);
+    log->AddItems(Entries(3, 30));
+    EXPECT_EQ(log->GetItems().size(), 1u);
+}
+
 TEST_F(Listboxes, PlacedByOrientationAndCentredOnTheirEntries) {
     struct SCase {
         const char* type;

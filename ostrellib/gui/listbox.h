@@ -251,16 +251,19 @@ public:
     }
     ~CScrollingListbox() override {
         this->m_graphics.RemoveCustomHitTest(this);
-        if (HasScrollbar()) m_scrollbar->RemoveObserver(this);
+        ForgetGoneScrollbar();
+        if (m_scrollbar != nullptr) m_scrollbar->RemoveObserver(this);
     }
 
     // The scroll bar goes with the box.
     void Delete() override {
         CGuiObject::Delete();
-        if (HasScrollbar()) m_scrollbar->Delete();
+        ForgetGoneScrollbar();
+        if (m_scrollbar != nullptr) m_scrollbar->Delete();
     }
     // The wheel over a box with entries scrolls it; every wheel event is taken when there is a bar.
     void HandleEvent(CInputEvent& event, CMouse* mouse) override {
+        ForgetGoneScrollbar();
         if (m_scrollbar == nullptr || event.IsKey() || event.GetKind() != INPUT_KIND_PRESSED ||
             event.GetButton() != INPUT_BUTTON_WHEEL)
             return;
@@ -282,6 +285,7 @@ public:
     void SetSize(uint32_t size) { m_size = size; }
 
     void AddItems(const std::vector<T*>& items) override {
+        ForgetGoneScrollbar();
         for (T* item : items) {
             ++m_itemCount;
             if (m_logMode) {
@@ -299,6 +303,7 @@ public:
         Layout();
     }
     void RemoveItem(T* item, bool relayout) override {
+        ForgetGoneScrollbar();
         const size_t before = this->m_items.size();
         std::erase(m_scrolledOut, item);
         CSimpleListbox<T>::RemoveItem(item, false);
@@ -307,6 +312,7 @@ public:
         if (relayout) Layout();
     }
     void Clear() override {
+        ForgetGoneScrollbar();
         m_scrolledOut.clear();
         m_itemCount = 0;
         CSimpleListbox<T>::Clear();
@@ -314,6 +320,7 @@ public:
     }
 
     void Show() override {
+        ForgetGoneScrollbar();
         this->m_visible = true;
         if (this->m_background != nullptr) this->m_background->Show();
         for (T* item : m_scrolledOut) item->Hide();
@@ -326,10 +333,12 @@ public:
     }
     void Hide() override {
         CSimpleListbox<T>::Hide();
+        ForgetGoneScrollbar();
         if (m_scrollbar != nullptr) m_scrollbar->Hide();
     }
 
     void Layout() override {
+        ForgetGoneScrollbar();
         if (this->m_items.empty()) return;
         if (m_logMode)
             LayoutLog();
@@ -346,12 +355,25 @@ public:
     void SetMaxItems(int32_t count) { m_maxItems = count; }
     int32_t GetVisibleCount() const { return m_visibleCount; }
     int32_t GetItemCount() const { return m_itemCount; }
-    CScrollbar* GetScrollbar() const { return m_scrollbar; }
+    // None once the bar is deleted or marked for deletion.
+    CScrollbar* GetScrollbar() {
+        ForgetGoneScrollbar();
+        return m_scrollbar;
+    }
     const std::vector<T*>& GetScrolledOut() const { return m_scrolledOut; }
 
 private:
-    // The bar is the GUI's: gone when the GUI deleted it first.
-    bool HasScrollbar() const { return m_scrollbar != nullptr && this->m_gui.HasObject(m_scrollbar); }
+    // The bar is the GUI's: a bar that the GUI has deleted, or that is marked for deletion (by anyone,
+    // even its own observer while it notifies), is forgotten, and the box no longer hears it.
+    void ForgetGoneScrollbar() {
+        if (m_scrollbar == nullptr) return;
+        if (!this->m_gui.HasObject(m_scrollbar)) {
+            m_scrollbar = nullptr;
+        } else if (m_scrollbar->IsDeletePending()) {
+            m_scrollbar->RemoveObserver(this);
+            m_scrollbar = nullptr;
+        }
+    }
     void UpdateRange() {
         if (m_scrollbar != nullptr && !m_logMode)
             m_scrollbar->SetRange(0, std::max(m_itemCount - m_visibleCount, 0) * 1000, 1000);

@@ -16,6 +16,7 @@
 #include "gui/checkbox.h"
 #include "gui/fixedwindow.h"
 #include "gui/listbox.h"
+#include "gui/observerglue.h"
 #include "gui/scrollbar.h"
 #include "gui/textbox.h"
 #include "gui/tooltipbutton.h"
@@ -202,6 +203,29 @@ TEST_F(Windows, DeleteAllMarksEveryChild) {
     EXPECT_FALSE(gui->HasObject(window));
 }
 
+// Hiding a window hides its sub-windows through their own Hide, which tells their observers too.
+TEST_F(Windows, HideTellsTheObserversOfTheWindowAndItsSubWindows) {
+    CFixedWindow* window = gui->CreateWindow("dialog");
+    window->Show();
+    CFixedWindow* entry = window->GetSubWindow("graph_entry");
+    ASSERT_NE(entry, nullptr);
+    CFixedWindow* added = window->AddGraphEntry("Lumber");
+    ASSERT_NE(added, nullptr);
+    CHideCounter outer, inner, addedCounter;
+    window->AddObserver(&outer);
+    entry->AddObserver(&inner);
+    added->AddObserver(&addedCounter);
+    window->Hide();
+    EXPECT_EQ(outer.hidden, 1);
+    EXPECT_EQ(inner.hidden, 1);
+    EXPECT_EQ(addedCounter.hidden, 1);
+    EXPECT_FALSE(entry->IsVisible());
+    // Hiding the sub-window alone tells only its own observers.
+    entry->Hide();
+    EXPECT_EQ(outer.hidden, 1);
+    EXPECT_EQ(inner.hidden, 2);
+}
+
 TEST_F(Windows, TypesKeepTheirChildrenByKind) {
     const CWindowType& dialog = Type("dialog");
     // The background's button is a type only.
@@ -293,5 +317,73 @@ TEST_F(Windows, TheSampleLedgerWindow) {
     EXPECT_EQ(small.GetBackground(), "ledgerBackground");
     CFixedWindow* smallWindow = gui->CreateWindow("smallLedgerWindow");
     EXPECT_NE(smallWindow->GetBackground(), nullptr);
+}
+
+// Deletion in any order: a window deleted whole while its list box holds entry windows (the entries go
+// a pass after the list), a list's bar deleted by its own observer while it notifies, an entry's window
+// deleted before the list is cleared.
+TEST_F(Windows, ChildrenAndEntriesDeletedInAnyOrder) {
+    Put("gfx/interface/icon.tga", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/interface/icon.tga"));
+    Put("gfx/FX/progressbar.fx", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/FX/progressbar.fx"));
+    ASSERT_TRUE(ReadText(*graphics, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gfx")));
+    graphics->LoadCommonTypes();
+    ASSERT_TRUE(ReadText(*gui, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gui")));
+    gui->ResolveTypes();
+
+    // The whole window first.
+    CFixedWindow* window = gui->CreateWindow("ledgerWindow");
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    auto* rows = dynamic_cast<CScrollingListbox<CStandardlistboxItem>*>(window->GetListbox("ledgerRows"));
+    ASSERT_NE(rows, nullptr);
+    std::vector<CGuiObject*> widgets;
+    std::vector<CStandardlistboxItem*> entries;
+    for (int i = 0; i < 8; ++i) {
+        entries.push_back(new CStandardlistboxItem(*gui, rows->GetContainer(), "ledgerEntry"));
+        widgets.push_back(entries.back()->GetWidget());
+    }
+    rows->AddItems(entries);
+    window->DeleteAll();
+    for (int i = 0; i < 3; ++i) Frame(SPoint{0, 0});
+    EXPECT_FALSE(gui->HasObject(window));
+    for (CGuiObject* widget : widgets) EXPECT_FALSE(gui->HasObject(widget));
+
+    // A bar deleted by its own observer while it tells of a change; the list goes on without it.
+    CFixedWindow* second = gui->CreateWindow("ledgerWindow");
+    second->Show();
+    auto* list = dynamic_cast<CScrollingListbox<CStandardlistboxItem>*>(second->GetListbox("ledgerRows"));
+    ASSERT_NE(list, nullptr);
+    std::vector<CStandardlistboxItem*> more;
+    for (int i = 0; i < 8; ++i) more.push_back(new CStandardlistboxItem(*gui, list->GetContainer(), "ledgerEntry"));
+    list->AddItems(more);
+    CScrollbar* bar = list->GetScrollbar();
+    ASSERT_NE(bar, nullptr);
+    struct SDeleter {
+        CScrollbar* bar;
+        void Changed(CScrollbarObservable*, int32_t) { bar->Delete(); }
+    } deleter{bar};
+    CScrollbarObserverGlue<SDeleter> glue{&deleter, &SDeleter::Changed, nullptr, nullptr, nullptr};
+    bar->AddObserver(&glue);
+    bar->SetValue(2.0f, true);
+    EXPECT_TRUE(bar->IsDeletePending());
+    bar->RemoveObserver(&glue);
+    Frame(SPoint{0, 0});
+    EXPECT_FALSE(gui->HasObject(bar));
+    EXPECT_EQ(list->GetScrollbar(), nullptr);
+    list->AddItems({new CStandardlistboxItem(*gui, list->GetContainer(), "ledgerEntry")});
+    list->Hide();
+    list->Show();
+    CInputEvent wheel;
+    wheel.InitButton(&mouse, INPUT_KIND_PRESSED, INPUT_BUTTON_WHEEL);
+    list->HandleEvent(wheel, &mouse);
+
+    // An entry's window deleted first, then the list cleared.
+    list->GetItems().front()->GetWidget()->Delete();
+    Frame(SPoint{0, 0});
+    list->RemoveItem(list->GetItems().front(), true);
+    list->Clear();
+    second->DeleteAll();
+    for (int i = 0; i < 3; ++i) Frame(SPoint{0, 0});
+    EXPECT_FALSE(gui->HasObject(second));
 }
 }  // namespace

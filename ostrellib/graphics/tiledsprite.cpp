@@ -76,9 +76,6 @@ void Tile(int32_t start, int32_t span, int32_t tile, Piece piece) {
 // Whether another quad fits under the limit.
 bool HasRoom(const std::vector<STileVertex>& out, size_t limit) { return out.size() + 6 <= limit; }
 
-// A size or border of the file held to the 16-bit range that the objects' sizes have, so that sums and
-// differences of a few of them stay in range.
-int32_t Held(int32_t value) { return std::clamp(value, -0x7FFF, 0x7FFF); }
 }  // namespace
 
 // ---- CCorneredTileSpriteType
@@ -134,10 +131,10 @@ void CCorneredTileSpriteType::BuildVertices(uint16_t frame) {
     const int32_t fw = m_textureSize.x / frames;
     const int32_t th = m_textureSize.y;
     if (fw <= 0 || th <= 0) return;
-    const int32_t bx = Held(m_borderSize.x);
-    const int32_t by = Held(m_borderSize.y);
-    const int32_t w = Held(m_size.x);
-    const int32_t h = Held(m_size.y);
+    const int32_t bx = HeldTo16Bits(m_borderSize.x);
+    const int32_t by = HeldTo16Bits(m_borderSize.y);
+    const int32_t w = HeldTo16Bits(m_size.x);
+    const int32_t h = HeldTo16Bits(m_size.y);
     const int32_t tileWidth = fw - 2 * bx;
     const int32_t tileHeight = th - 2 * by;
     const auto u = [&](int32_t px) { return u0 + static_cast<float>(px) / static_cast<float>(fw) * stripWidth; };

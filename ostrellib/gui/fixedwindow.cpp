@@ -88,8 +88,8 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics& graphics, CGui& g
       m_moveable(type.GetMoveable() != 0),
       m_orientation(type.GetOrientation()),
       m_scene(scene),
-      m_size(type.GetSize()),
-      m_referenceSize(referenceSize) {
+      m_size(HeldTo16Bits(type.GetSize())),
+      m_referenceSize(HeldTo16Bits(referenceSize)) {
     CGuiObject::SetName(type.GetName());
     for (int32_t kind = 0; kind < CHILD_KIND_COUNT; ++kind) m_names[kind] = type.GetNames(kind);
     const SPoint screen = graphics.GetScreenSize();
@@ -98,7 +98,7 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics& graphics, CGui& g
     if (!type.GetDownSound().empty()) m_downSound = FindSoundId(type.GetDownSound(), true);
     m_container->SetFirstChild(nullptr);
     graphics.AttachToRoot(m_container.get());
-    m_position = type.GetPosition();
+    m_position = HeldTo16Bits(type.GetPosition());
     if (!m_backgroundName.empty()) {
         m_background = dynamic_cast<CTooltipButton*>(type.CreateBackground(graphics, gui, m_container.get()));
         if (m_background != nullptr) m_background->SetSize(PackPoint(m_size.x, m_size.y));

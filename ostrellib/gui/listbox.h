@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/point.h"
 #include "graphics/graphicalobject.h"
 #include "graphics/graphics.h"
 #include "gui/choice.h"
@@ -75,10 +76,6 @@ public:
     }
 };
 
-// A spacing or offset of the file held to the 16-bit range of widget sizes, so that the layout's sums
-// stay in range whatever the file says.
-inline int32_t HeldListExtent(int32_t value) { return std::clamp(value, -0x7FFF, 0x7FFF); }
-
 template <class T>
 class CListbox : public CGuiObject, public CChoice<T> {
 public:
@@ -130,7 +127,7 @@ public:
     CSimpleListbox(const CListBoxType& type, CGraphics& graphics, CGui& gui)
         : CListbox<T>(&type, gui),
           m_graphics(graphics),
-          m_spacing(HeldListExtent(type.GetSpacing())),
+          m_spacing(HeldTo16Bits(type.GetSpacing())),
           m_horizontal(type.IsHorizontal()),
           m_orientation(type.GetOrientation()),
           m_area(graphics.GetScreenSize()) {
@@ -237,7 +234,7 @@ public:
     // The scroll bar of the type's `scrollbarType` (none without one), hidden, at 0 with the range 0..0.
     CScrollingListbox(const CListBoxType& type, CGraphics& graphics, CGui& gui)
         : CSimpleListbox<T>(type, graphics, gui),
-          m_offset(HeldListExtent(type.GetOffset().x)),
+          m_offset(HeldTo16Bits(type.GetOffset().x)),
           m_size(PackPoint(type.GetSize().x, type.GetSize().y)) {
         graphics.AddCustomHitTest(this);
         if (!type.GetScrollbarType().empty()) m_scrollbar = gui.CreateScrollbar(type.GetScrollbarType());

@@ -35,15 +35,9 @@ int32_t SnapToValueGrid(int64_t value, int32_t minimum, int32_t step, int32_t co
 
 // ---- CScrollbarPart
 
-namespace {
-// A part's size held to the 16-bit range of widget sizes, so that the layout's sums of a few sizes stay
-// in range whatever the file says.
-SPoint HeldExtent(SPoint size) { return SPoint{std::clamp(size.x, -0x7FFF, 0x7FFF), std::clamp(size.y, -0x7FFF, 0x7FFF)}; }
-}  // namespace
-
 CScrollbarPart::CScrollbarPart(const CButtonType& type, CGraphics& graphics, CGui& gui, CGraphicalObject* parent)
     : CButton(&type, gui), m_graphics(graphics), m_parent(parent), m_home(type.GetPosition()),
-      m_size(HeldExtent(type.GetSize())) {
+      m_size(HeldTo16Bits(type.GetSize())) {
     SetName(type.GetName());
     m_sprite = graphics.Create2dObject(type.GetQuadTextureSprite(), parent, false, std::string());
     m_object = m_sprite;
@@ -127,7 +121,7 @@ void CScrollbarPart::SetPosition(SPoint position) {
 }
 
 void CScrollbarPart::SetExtent(SPoint size) {
-    m_size = HeldExtent(size);
+    m_size = HeldTo16Bits(size);
     if (m_sprite == nullptr) return;
     // A sprite of any size (a tiled one) takes it; a plain sprite keeps its picture's.
     m_sprite->SetSize(static_cast<int32_t>(PackPoint(size.x, size.y)));

@@ -1,6 +1,7 @@
 // The window type's keys, nested child types, inheritance and its makers of windows and children.
 #include "gui/windowtype.h"
 
+#include "base/point.h"
 #include "graphics/graphics.h"
 #include "gui/3dbuttontype.h"
 #include "gui/buttontype.h"
@@ -150,8 +151,9 @@ const T* As(const CGuiType* type) {
 CGuiObject* CWindowType::CreateChild(int32_t kind, const std::string& name, CGraphics& graphics, CGui& gui,
                                      C3dScene* scene, CGraphicalObject* container) const {
     const CGuiType* type = FindChildType(name);
-    const int32_t w = m_size.x;
-    const int32_t h = m_size.y;
+    // The area the children are placed in, held as the window holds its own size.
+    const int32_t w = HeldTo16Bits(m_size.x);
+    const int32_t h = HeldTo16Bits(m_size.y);
     CGuiObject* child = nullptr;
     bool known = type != nullptr;
     switch (kind) {

@@ -226,6 +226,34 @@ TEST_F(Windows, HideTellsTheObserversOfTheWindowAndItsSubWindows) {
     EXPECT_EQ(inner.hidden, 2);
 }
 
+// A hostile file's window types: positions and sizes of the largest and smallest values, placed by every
+// orientation in a reference area as large, their nested windows in them, shown, dragged and deleted
+// without an arithmetic fault.
+TEST_F(Windows, HugePositionsAndSizesArePlaced) {
+    ASSERT_TRUE(ReadText(*gui, R"(guitypes = {
+        windowType = { name = "far" position = { x = 2147483647 y = 2147483647 } size = { x = 2147483647 y = 2147483647 }
+            orientation = "LOWER_RIGHT" background = "far_bg" moveable = 1
+            guiButtonType = { name = "far_bg" quadTextureSprite = "button" }
+            windowType = { name = "inner" position = { x = 2147483647 y = -2147483648 } orientation = "CENTER" } }
+        windowType = { name = "near" position = { x = -2147483648 y = -2147483648 } size = { x = -2147483648 y = 5 }
+            orientation = "CENTER_DOWN" }
+    })"));
+    gui->ResolveTypes();
+    for (const char* name : {"far", "near"}) {
+        CFixedWindow* window = gui->CreateWindow(name);
+        ASSERT_NE(window, nullptr) << name;
+        window->Show();
+        window->SetOrientedPosition(PackPoint(32767, -32768));
+        Frame(SPoint{5, 5}, {WINDOW_MESSAGE_LEFT_BUTTON_DOWN});
+        Frame(SPoint{30000, 30000});
+        Frame(SPoint{0, 0}, {WINDOW_MESSAGE_LEFT_BUTTON_UP});
+        (void)window->GetContainerPosition();
+        window->DeleteAll();
+        Frame(SPoint{0, 0});
+        EXPECT_FALSE(gui->HasObject(window)) << name;
+    }
+}
+
 TEST_F(Windows, TypesKeepTheirChildrenByKind) {
     const CWindowType& dialog = Type("dialog");
     // The background's button is a type only.

@@ -9,6 +9,7 @@
 // the GUI's passes. Scroll bars are made, set, sized and driven part by part; list boxes are filled,
 // scrolled and put in log mode with a limit; windows are made with their children, driven, searched,
 // given graph entries and deleted whole.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -169,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const float value = size > 0 ? static_cast<float>(data[0]) / 100.0f - 0.5f : 0.0f;
             bar->SetValue(value, true);
             bar->SetSize(PackPoint(size > 1 ? data[1] - 2 : -1, size > 2 ? data[2] * 3 - 5 : -1));
-            bar->SetRange(bar->GetRangeMinimum(), bar->GetRangeMaximum() + (size > 3 ? data[3] : 0), value > 0 ? 10 : 0);
+            const int64_t widened = int64_t{bar->GetRangeMaximum()} + (size > 3 ? data[3] : 0);
+            bar->SetRange(bar->GetRangeMinimum(), static_cast<int32_t>(std::min<int64_t>(widened, INT32_MAX)), value > 0 ? 10 : 0);
             for (CScrollbarPart* part : {bar->GetSlider(), bar->GetTrack(), bar->GetFirstButton(), bar->GetSecondButton()}) {
                 if (part != nullptr) Drive(*part, events);
             }

@@ -226,6 +226,37 @@ TEST_F(Scrollbars, AHeldArrowRepeatsAfterTheDelay) {
     EXPECT_EQ(ToThousandths(bar->GetValue()), 550);
 }
 
+// A bar that its own observer deletes while it tells of a step: the held arrow, its repeats, the drag
+// and the GUI's next frames go on without touching it once it is gone.
+TEST_F(Scrollbars, DeletedByItsOwnObserverWhileItNotifies) {
+    struct SDeleter {
+        CScrollbar* bar = nullptr;
+        int heard = 0;
+        void Changed(CScrollbarObservable*, int32_t) {
+            ++heard;
+            bar->Delete();
+        }
+    };
+    for (SPoint at : {VerticalDown, SPoint{116, 150}}) {
+        SDeleter deleter;
+        CScrollbarObserverGlue<SDeleter> deleting{&deleter, &SDeleter::Changed, nullptr, nullptr, nullptr};
+        CScrollbar* bar = Make("vertical");
+        deleter.bar = bar;
+        bar->SetValue(0.5f, false);
+        bar->AddObserver(&deleting);
+        now = 0.0;
+        Frame(at, {WINDOW_MESSAGE_LEFT_BUTTON_DOWN});
+        for (double time : {0.6, 1.2, 2.0}) {
+            now = time;
+            Frame(at);
+        }
+        Frame(at, {WINDOW_MESSAGE_LEFT_BUTTON_UP});
+        Frame(at);
+        EXPECT_GE(deleter.heard, 1) << at.y;
+        EXPECT_FALSE(gui->HasObject(bar)) << at.y;
+    }
+}
+
 TEST_F(Scrollbars, DraggingTheSliderFollowsTheMouseWithinTheTrack) {
     CScrollbar* bar = Make("horizontal");
     // The slider at 0 lies over the track's start, x 132 to 164 on the screen.

@@ -139,6 +139,8 @@ public:
             m_background = graphics.Create2dObject(type.GetBackground(), m_container.get(), false, std::string());
             if (m_background != nullptr) {
                 m_background->Hide();
+                // A background of any size (a tiled one) takes the box's; a plain sprite keeps its picture's.
+                m_background->SetSize(static_cast<int32_t>(PackPoint(type.GetSize().x, type.GetSize().y)));
                 m_background->SetHitSize(static_cast<int16_t>(type.GetSize().x), static_cast<int16_t>(type.GetSize().y));
             }
         }

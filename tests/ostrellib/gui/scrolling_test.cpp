@@ -36,6 +36,7 @@ const char* const ScrollbarTypes = R"(guitypes = {
     scrollbarType = { name = "listbar" parent = "vertical" position = { x = 200 y = 0 } size = { x = 32 y = 100 } }
     listBoxType = { name = "list" position = { x = 10 y = 20 } size = { x = 232 y = 100 } scrollbarType = "listbar" }
     listBoxType = { name = "bare" position = { x = 10 y = 20 } size = { x = 232 y = 100 } }
+    listBoxType = { name = "framed" position = { x = 10 y = 20 } size = { x = 232 y = 100 } background = "frame" }
     listBoxType = { name = "across" position = { x = 10 y = 20 } size = { x = 232 y = 100 } horizontal = yes spacing = 4
                     orientation = "CENTER_DOWN" }
     guiButtonType = { name = "slider" quadTextureSprite = "button" size = { x = 32 y = 24 } }
@@ -68,7 +69,9 @@ protected:
         GuiTest::SetUp();
         Put("gfx/interface/button.tga", ReadTestFile(std::string(OSTREL_DATA) + "/gfx/interface/button.tga"));
         ASSERT_TRUE(ReadText(*graphics, R"(spriteTypes = {
-                spriteType = { name = "button" textureFile = "gfx/interface/button.tga" noOfFrames = 4 } })"));
+                spriteType = { name = "button" textureFile = "gfx/interface/button.tga" noOfFrames = 4 }
+                corneredTileSpriteType = { name = "frame" textureFile = "gfx/interface/button.tga"
+                                           borderSize = { x = 4 y = 4 } } })"));
         graphics->LoadCommonTypes();
         ASSERT_TRUE(ReadText(*gui, ScrollbarTypes));
         gui->ResolveTypes();
@@ -590,6 +593,14 @@ TEST_F(Listboxes, HugeSpacingsAndOffsetsAreLaidOut) {
     log->SetMaxItems(-5);
     log->AddItems(Entries(3, 30));
     EXPECT_EQ(log->GetItems().size(), 1u);
+}
+
+// A framed box's background takes the box's size, and centring uses it.
+TEST_F(Listboxes, TheBackgroundTakesTheBoxsSize) {
+    auto* box = MakeList("framed");
+    ASSERT_NE(box, nullptr);
+    box->CentreOn(PackPoint(320, 240));
+    EXPECT_EQ(box->GetPosition(), PackPoint(320 - 116, 240 - 50));
 }
 
 TEST_F(Listboxes, PlacedByOrientationAndCentredOnTheirEntries) {

@@ -92,7 +92,18 @@ void CWindowType::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_SCROLLBAR_TYPE: ReadChild(reader, std::make_unique<CScrollbarType>(graphics, gui), CHILD_SCROLLBAR); break;
     case KEYWORD_EDIT_BOX_TYPE: ReadChild(reader, std::make_unique<CEditBoxType>(graphics, gui), CHILD_EDIT_BOX); break;
     case KEYWORD_ICON_TYPE: ReadChild(reader, std::make_unique<CIconType>(graphics, gui), CHILD_ICON); break;
-    case KEYWORD_WINDOW_TYPE: ReadChild(reader, std::make_unique<CWindowType>(graphics, gui), CHILD_WINDOW); break;
+    case KEYWORD_WINDOW_TYPE: {
+        if (m_nesting + 1 >= MaxNesting) {
+            LOG(LOG_OSTREL_ERROR) << "Window type " << m_name << ": a window type nested more than " << MaxNesting - 1
+                                  << " levels deep is skipped." << std::endl;
+            reader.SkipValue();
+            break;
+        }
+        auto nested = std::make_unique<CWindowType>(graphics, gui);
+        nested->m_nesting = m_nesting + 1;
+        ReadChild(reader, std::move(nested), CHILD_WINDOW);
+        break;
+    }
     case KEYWORD_LIST_BOX_TYPE: ReadChild(reader, std::make_unique<CListBoxType>(graphics, gui), CHILD_LIST_BOX); break;
     default: CGuiType::HandleToken(reader, kind); break;
     }

@@ -37,6 +37,10 @@ enum EWindowChildKind : int32_t {
 
 class CWindowType : public CGuiType {
 public:
+    // Window types nested deeper than this inside one another are skipped (logged), so that a file of
+    // endlessly nested blocks is read, resolved and built within a bounded depth.
+    static constexpr int32_t MaxNesting = 32;
+
     CWindowType(CGraphics& graphics, CGui& gui);
     CWindowType();
 
@@ -100,4 +104,6 @@ private:
     std::vector<std::string> m_allChildren;
     std::string m_upSound;
     std::string m_downSound;
+    // 0 for a type of the file's top level, one more for each window type around it.
+    int32_t m_nesting = 0;
 };

@@ -254,6 +254,34 @@ TEST_F(Windows, HugePositionsAndSizesArePlaced) {
     }
 }
 
+// Window types nested in one another without end: those below the limit are read and built, deeper ones
+// skipped with a line each, and a file nested twenty thousand deep is read without exhausting the stack.
+TEST_F(Windows, NestingDeeperThanTheLimitIsSkipped) {
+    struct SCase {
+        int depth;
+        int kept;
+        size_t logged;
+    };
+    for (const SCase& c : {SCase{CWindowType::MaxNesting, CWindowType::MaxNesting, 0},
+                           SCase{CWindowType::MaxNesting + 1, CWindowType::MaxNesting, 1}, SCase{20000, CWindowType::MaxNesting, 1}}) {
+        std::string text = "guitypes = { ";
+        for (int i = 0; i < c.depth; ++i) text += "windowType = { name = \"nest" + std::to_string(i) + "\" ";
+        text += std::string(static_cast<size_t>(c.depth), '}') + " }";
+        log.Clear();
+        ASSERT_TRUE(ReadText(*gui, text)) << c.depth;
+        gui->ResolveTypes();
+        int kept = 0;
+        for (const CWindowType* type = &Type("nest0"); type != nullptr; ++kept)
+            type = dynamic_cast<const CWindowType*>(type->GetChildTypes().Find("nest" + std::to_string(kept + 1)));
+        EXPECT_EQ(kept, c.kept) << c.depth;
+        EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), c.logged) << c.depth;
+        CFixedWindow* window = gui->CreateWindow("nest0");
+        ASSERT_NE(window, nullptr) << c.depth;
+        window->DeleteAll();
+        Frame(SPoint{0, 0});
+    }
+}
+
 TEST_F(Windows, TypesKeepTheirChildrenByKind) {
     const CWindowType& dialog = Type("dialog");
     // The background's button is a type only.

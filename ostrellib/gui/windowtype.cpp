@@ -35,6 +35,17 @@ CWindowType::CWindowType(CGraphics& graphics, CGui& gui) : CGuiType(graphics, gu
 
 CWindowType::CWindowType() : CGuiType(InheritedKeys) {}
 
+namespace {
+// A child of a kind whose type class comes later (3D areas, overlapping boxes): its block gives the
+// name the window keeps, the rest is skipped.
+class CPendingChildType final : public CGuiType {
+public:
+    using CGuiType::CGuiType;
+    void Resolve(const TGuiTypeMap&) override {}
+    std::string GetParentName() const override { return {}; }
+};
+}  // namespace
+
 void CWindowType::ReadChild(CReader& reader, std::unique_ptr<CGuiType> type, int32_t kind) {
     if (!reader.ReadBlock(*type)) return;
     const std::string name = type->GetName();
@@ -105,6 +116,12 @@ void CWindowType::HandleToken(CReader& reader, int32_t kind) {
         break;
     }
     case KEYWORD_LIST_BOX_TYPE: ReadChild(reader, std::make_unique<CListBoxType>(graphics, gui), CHILD_LIST_BOX); break;
+    case KEYWORD_THREE_DGUI_TYPE:
+        ReadChild(reader, std::make_unique<CPendingChildType>(graphics, gui), CHILD_3D_GUI);
+        break;
+    case KEYWORD_OVERLAPPING_ELEMENTS_BOX_TYPE:
+        ReadChild(reader, std::make_unique<CPendingChildType>(graphics, gui), CHILD_OVERLAPPING_BOX);
+        break;
     default: CGuiType::HandleToken(reader, kind); break;
     }
 }

@@ -64,6 +64,9 @@ const char* const WindowTypes = R"(guitypes = {
     windowType = { name = "loopB" parent = "loopA" }
     windowType = { name = "lower" orientation = "center" }
     windowType = { name = "centred" orientation = "CENTER" position = { x = 10 y = 20 } size = { x = 100 y = 100 } }
+    windowType = { name = "pending" size = { x = 50 y = 50 }
+        threeDguiType = { name = "Globe" size = { x = 10 y = 10 } }
+        OverlappingElementsBoxType = { name = "Stack" position = { x = 1 y = 1 } } }
 })";
 
 class Windows : public GuiTest {
@@ -280,6 +283,23 @@ TEST_F(Windows, NestingDeeperThanTheLimitIsSkipped) {
         window->DeleteAll();
         Frame(SPoint{0, 0});
     }
+}
+
+// 3D areas and overlapping boxes have no type class yet: the window keeps their names, and building
+// it skips each with one line.
+TEST_F(Windows, ChildrenOfKindsNotMadeYetKeepTheirNames) {
+    const CWindowType& pending = Type("pending");
+    EXPECT_EQ(pending.GetNames(CHILD_3D_GUI), std::vector<std::string>{"Globe"});
+    EXPECT_EQ(pending.GetNames(CHILD_OVERLAPPING_BOX), std::vector<std::string>{"Stack"});
+    EXPECT_EQ(pending.GetAllChildren(), (std::vector<std::string>{"Globe", "Stack"}));
+    CFixedWindow* window = gui->CreateWindow("pending");
+    ASSERT_NE(window, nullptr);
+    size_t skipped = 0;
+    for (const std::string& line : log.Lines(LOG_OSTREL_ERROR))
+        if (line.find("is of a kind windows do not make yet; skipped.") != std::string::npos) ++skipped;
+    EXPECT_EQ(skipped, 2u);
+    window->DeleteAll();
+    Frame(SPoint{0, 0});
 }
 
 TEST_F(Windows, TypesKeepTheirChildrenByKind) {

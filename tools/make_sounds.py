@@ -81,6 +81,9 @@ def main():
     # War declared: a low call to arms by us; a falling, ominous one when it is declared on us.
     write(os.path.join(sounds, "declarewar.wav"), tune((196, 262, 196), 0.12) + tone(131, 0.3))
     write(os.path.join(sounds, "declarewar_onus.wav"), tune((330, 262, 208), 0.15) + tone(165, 0.35))
+    # A window opening rises, closing falls.
+    write(os.path.join(sounds, "windowopen.wav"), tone(523, 0.05, 0.35) + tone(784, 0.07, 0.35))
+    write(os.path.join(sounds, "windowclose.wav"), tone(784, 0.05, 0.35) + tone(523, 0.07, 0.35))
     # Two short tunes of four notes for the music playlist, played one after the other.
     write(os.path.join(music, "theme.wav"), tune((392, 494, 587, 784), 0.5))
     write(os.path.join(music, "march.wav"), tune((523, 440, 349, 262), 0.4))

@@ -8,8 +8,10 @@
 #include "graphics/font.h"
 #include "graphics/lighttype.h"
 #include "graphics/objecttype.h"
+#include "graphics/progressbar.h"
 #include "graphics/spritetype.h"
 #include "graphics/textsprite.h"
+#include "graphics/tiledsprite.h"
 #include "graphics/truetypefont.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -24,6 +26,10 @@ std::unique_ptr<CPersistent> CGraphics::CreateType(CReader& reader, int32_t kind
     case KEYWORD_SPRITE_TYPE: return std::make_unique<CSpriteType>(*this);
     case KEYWORD_TEXT_SPRITE_TYPE: return std::make_unique<CTextSpriteType>(*this);
     case KEYWORD_LIGHT_TYPE: return std::make_unique<CLightType>();
+    case KEYWORD_CORNERED_TILE_SPRITE_TYPE: return std::make_unique<CCorneredTileSpriteType>(*this);
+    case KEYWORD_RESIZEABLE_SPRITE_TYPE: return std::make_unique<CResizeableSpriteType>(*this);
+    case KEYWORD_PROGRESSBARTYPE: return std::make_unique<CProgressBarType>(*this);
+    case KEYWORD_PROGRESSBAR3D_TYPE: return std::make_unique<CProgressBar3dType>(*this);
     default: return CFactory::CreateObject(reader, kind);
     }
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "base/point.h"
 #include "gfx/gfxmath.h"
 #include "graphics/graphicalobject.h"
 #include "graphics/matrix4.h"
@@ -32,6 +33,15 @@ struct SPoint16 {
     int32_t x = 0;
     int32_t y = 0;
 };
+
+// Whether the point lies in the rectangle of the size at the origin, its edges included or not; computed
+// wide, so that no size read from a file overflows.
+inline bool IsInsideRectangle(SPoint16 point, SPoint16 origin, SPoint size, bool edges) {
+    const int64_t right = int64_t{origin.x} + size.x;
+    const int64_t bottom = int64_t{origin.y} + size.y;
+    if (edges) return origin.x <= point.x && point.x <= right && origin.y <= point.y && point.y <= bottom;
+    return origin.x < point.x && point.x < right && origin.y < point.y && point.y < bottom;
+}
 
 // The button-state effect's technique of an object's state: 2 "down", 3 "over", 4 "disable", anything
 // else "up".

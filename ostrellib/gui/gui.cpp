@@ -15,11 +15,14 @@
 #include "gui/instanttextboxtype.h"
 #include "gui/layouttype.h"
 #include "gui/listboxtype.h"
+#include "gui/fixedwindow.h"
+#include "gui/scrollbar.h"
 #include "gui/scrollbartype.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
 #include "gui/textbuffer.h"
 #include "gui/tooltipbutton.h"
+#include "gui/windowtype.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -331,6 +334,7 @@ std::unique_ptr<CPersistent> CGui::CreateObject(CReader& reader, int32_t kind) {
     case KEYWORD_DROP_DOWN_MENU_TYPE: return std::make_unique<CDropDownMenuType>(m_graphics, *this);
     case KEYWORD_INSTANT_TEXT_BOX_TYPE: return std::make_unique<CInstantTextBoxType>(m_graphics, *this);
     case KEYWORD_ICON_TYPE: return std::make_unique<CIconType>(m_graphics, *this);
+    case KEYWORD_WINDOW_TYPE: return std::make_unique<CWindowType>(m_graphics, *this);
     default: return CFactory::CreateObject(reader, kind);
     }
 }
@@ -376,6 +380,26 @@ CTooltipButton* CGui::CreateTooltipButton(const std::string& typeName) {
     CTooltipButton* button = type->CreateSpriteButton(m_graphics, *this, 0);
     AddWidget(button);
     return button;
+}
+
+CScrollbar* CGui::CreateScrollbar(const std::string& typeName) {
+    const auto* type = FindTypeOf<CScrollbarType>(typeName);
+    if (type == nullptr) return nullptr;
+    CScrollbar* bar = type->CreateScrollbar(m_graphics, *this);
+    AddWidget(bar);
+    return bar;
+}
+
+CFixedWindow* CGui::CreateWindow(const std::string& typeName, CGraphicalObject* parent) {
+    const auto* type = FindTypeOf<CWindowType>(typeName);
+    return type != nullptr ? CreateWindowFromType(*type, parent) : nullptr;
+}
+
+CFixedWindow* CGui::CreateWindowFromType(const CWindowType& type, CGraphicalObject* parent) {
+    const SPoint screen = m_graphics.GetScreenSize();
+    CFixedWindow* window = type.BuildWindow(m_graphics, *this, &m_scene, screen.x, screen.y, parent);
+    AddWidget(window);
+    return window;
 }
 
 CIcon* CGui::CreateIcon(const std::string& typeName, C3dScene* scene) {

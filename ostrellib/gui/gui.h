@@ -30,6 +30,10 @@ class CGraphics;
 class CGuiObject;
 class CIcon;
 class CInstantTextBox;
+class CFixedWindow;
+class CGraphicalObject;
+class CScrollbar;
+class CWindowType;
 class CTextBox;
 class CTooltipButton;
 class CKeyboard;
@@ -98,6 +102,11 @@ public:
     CEditBox* CreateEditBox(const std::string& typeName);
     CTooltipButton* CreateTooltipButton(const std::string& typeName);
     CIcon* CreateIcon(const std::string& typeName, C3dScene* scene);
+    CScrollbar* CreateScrollbar(const std::string& typeName);
+    // A window of the window type, placed in the screen (its container under the parent object when one
+    // is given), hidden.
+    CFixedWindow* CreateWindow(const std::string& typeName, CGraphicalObject* parent = nullptr);
+    CFixedWindow* CreateWindowFromType(const CWindowType& type, CGraphicalObject* parent = nullptr);
 
     // ---- .gui files
     // `guitypes`: a block of type definitions, each made by keyword and kept under its name (a later

@@ -2,6 +2,9 @@
 #include "gui/scrollbartype.h"
 
 #include "gui/buttontype.h"
+#include "gui/gui.h"
+#include "gui/scrollbar.h"
+#include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 
@@ -69,4 +72,20 @@ CGuiType::TAttributeStorage CScrollbarType::FindAttribute(int32_t keyword) {
     case KEYWORD_PARENT: return &m_parent;
     default: return {};
     }
+}
+
+CScrollbar* CScrollbarType::CreateScrollbar(CGraphics& graphics, CGui& gui) const {
+    return new CScrollbar(*this, graphics, gui);
+}
+
+CScrollbarPart* CScrollbarType::CreatePart(const std::string& buttonName, CGraphics& graphics, CGui& gui,
+                                           CGraphicalObject* parent) const {
+    const auto* type = dynamic_cast<const CButtonType*>(m_buttonTypes.Find(buttonName));
+    if (type == nullptr) type = dynamic_cast<const CButtonType*>(gui.GetType(buttonName));
+    if (type == nullptr) {
+        LOG(LOG_OSTREL_ERROR) << "Scroll bar type \"" << GetName() << "\": no button type \"" << buttonName
+                              << "\" for a part." << std::endl;
+        return nullptr;
+    }
+    return new CScrollbarPart(*type, graphics, gui, parent);
 }

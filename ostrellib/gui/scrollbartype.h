@@ -7,10 +7,22 @@
 
 #include "gui/guitype.h"
 
+class CGraphicalObject;
+
+class CScrollbar;
+class CScrollbarPart;
+
 class CScrollbarType : public CGuiType {
 public:
     CScrollbarType(CGraphics& graphics, CGui& gui);
     CScrollbarType();
+
+    // The scroll bar of this type, hidden; the caller adds it to the GUI.
+    CScrollbar* CreateScrollbar(CGraphics& graphics, CGui& gui) const;
+    // The part made from the button type of the name, under the parent object: the scroll bar type's own
+    // nested types first, then the GUI's. None, logged, for a name of no button type.
+    CScrollbarPart* CreatePart(const std::string& buttonName, CGraphics& graphics, CGui& gui,
+                               CGraphicalObject* parent) const;
 
     void HandleToken(CReader& reader, int32_t kind) override;
     // The nested button types first, with the own table; then inheritance.

@@ -9,12 +9,16 @@
 // A screen of 40 static texts of the interface's bitmap font drawn every frame on the recording backend:
 // with the text cache (each text one draw from its buffer) and without it (laid out and built anew).
 // The text layout: a line of 300 characters in a box of 300 pixels with the layer's TrueType font (DejaVu
-// Sans 14), fitted by adding advances and, for comparison, by measuring every prefix.
+// Sans 14), fitted by adding advances and, for comparison, by measuring every prefix. A resizeable sprite
+// over 1000 x 600 drawn every frame, with the heap allocations its drawing makes (aim: none).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,6 +34,7 @@
 #include "file/memoryfile.h"
 #include "graphics/bitmapfont.h"
 #include "graphics/graphics.h"
+#include "graphics/tiledsprite.h"
 #include "graphics/truetypefont.h"
 #include "gui/textbuffer.h"
 #include "persist/reader.h"
@@ -37,6 +42,19 @@
 #include "platform/posixsystem.h"
 #include "settings/graphicssettings.h"
 #include "settings/sdlgraphicsprobe.h"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+// Every heap allocation of the process is counted; a benchmark reads the count around its loop.
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 constexpr int Containers = 20;
@@ -275,7 +293,49 @@ void BM_MainLayerGlOneTechnique(benchmark::State& state) { Run(state, true, fals
 void BM_MainLayerGlAlternatingTechniques(benchmark::State& state) { Run(state, true, true); }
 }  // namespace
 
+// A resizeable sprite of the button picture's four frames over 1000 x 600 drawn every frame on the
+// recording backend: "allocations" counts the heap allocations of the sprite type's drawing per frame
+// (its tiles go into the buffer the type keeps), "vertices" the tiles' vertices (held at 10,000).
+void BM_ResizeableSpriteFrame(benchmark::State& state) {
+    SLayer layer(false, false, 0);
+    if (layer.graphics == nullptr) {
+        state.SkipWithError("the graphics object could not be made");
+        return;
+    }
+    // Texture names count from the game's folder.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(OSTREL_DATA);
+    const std::string text = "spriteTypes = { resizeableSpriteType = { name = \"strip\" textureFile = "
+                             "\"gfx/interface/button.tga\" noOfFrames = 4 size = { x = 1000 y = 600 } } }";
+    CMemoryBuffer buffer(text.data(), text.size());
+    CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+    CallRead(*layer.graphics, reader);
+    layer.graphics->LoadCommonTypes();
+    std::filesystem::current_path(folder);
+    auto* type = dynamic_cast<CResizeableSpriteType*>(layer.graphics->GetSpriteType("strip"));
+    if (type == nullptr) {
+        state.SkipWithError("no resizeable sprite type");
+        return;
+    }
+    CGfxDevice& device = *layer.graphics->GetDevice();
+    const CMatrix world = CMatrix::Identity();
+    int64_t allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        layer.graphics->BeginScene(true);
+        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        type->SetSize(1000, 600);
+        type->Render(*layer.graphics, device, world, static_cast<float>(frames) * 0.1f, 0, 0);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        layer.graphics->EndScene();
+        ++frames;
+    }
+    state.counters["allocations"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["vertices"] = static_cast<double>(type->GetTiles().size());
+}
+
 BENCHMARK(BM_BitmapTextsCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResizeableSpriteFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BitmapTextsUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayOutByAdvances)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayOutByPrefixes)->Unit(benchmark::kMicrosecond);

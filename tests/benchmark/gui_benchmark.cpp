@@ -8,7 +8,9 @@
 // the cursor's position as a frame asks for it: with the font's layout, which adds up advances, and
 // with the layout that measures every prefix of a line (the baseline). And the pointer moving over 500
 // text buttons, one move event a frame, against the same 500 sprites on widgets that take nothing (the
-// baseline; the buttons may cost twice as much).
+// baseline; the buttons may cost twice as much). And the sample interface's ledger window built from its
+// type, every child made and placed (aim: under 2 ms), and a log-mode list of 500 entries laid out
+// (aim: under 0.2 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -28,7 +30,9 @@
 #include "gui/buttontype.h"
 #include "gui/editbox.h"
 #include "gui/gui.h"
+#include "gui/fixedwindow.h"
 #include "gui/guiobject.h"
+#include "gui/listbox.h"
 #include "gui/textbutton.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
@@ -335,11 +339,81 @@ void TypeIntoEditBox(benchmark::State& state, bool prefixLayout) {
     state.counters["key"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+
+// The sample interface's types read into the frame's graphics object and a GUI of its own.
+std::string SampleText(const std::string& file) {
+    std::ifstream stream(std::string(OSTREL_DATA) + "/interface/" + file);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+void BM_BuildSampleWindow(benchmark::State& state) {
+    SGuiFrame frame(false, 0);
+    ReadInto(*frame.graphics, SampleText("core.gfx"));
+    frame.graphics->LoadCommonTypes();
+    CGui& gui = *frame.gui;
+    ReadInto(gui, SampleText("core.gui"));
+    gui.ResolveTypes();
+    CList<CInputEvent> none;
+    size_t children = 0;
+    for (auto _ : state) {
+        CFixedWindow* window = gui.CreateWindow("ledgerWindow");
+        benchmark::DoNotOptimize(window);
+        state.PauseTiming();
+        children = window->GetDrawList().size() + window->GetSubWindows().size() + (window->GetBackground() != nullptr);
+        window->DeleteAll();
+        gui.HandleInput(&frame.mouse, &frame.keyboard, none);
+        state.ResumeTiming();
+    }
+    state.counters["children"] = static_cast<double>(children);
+}
+
+// An entry of a fixed height.
+class CRowWidget final : public CGuiObject {
+public:
+    using CGuiObject::CGuiObject;
+    void HandleEvent(CInputEvent&, CMouse*) override {}
+    void UpdateHover(CMouse*) override {}
+    void Show() override { m_visible = true; }
+    void Hide() override { m_visible = false; }
+    uint32_t GetSize() const override { return PackPoint(200, 18); }
+    uint32_t GetPosition() const override { return m_place; }
+    void SetPackedPosition(uint32_t position) override { m_place = position; }
+
+private:
+    uint32_t m_place = 0;
+};
+
+void BM_LogListLayout500(benchmark::State& state) {
+    SGuiFrame frame(false, 0);
+    CGui& gui = *frame.gui;
+    ReadInto(gui, SampleText("core.gui"));
+    gui.ResolveTypes();
+    const auto* type = dynamic_cast<const CListBoxType*>(gui.GetType("provinceList"));
+    auto* box = CreateListbox<CStandardlistboxItem>(*type, *frame.graphics, gui);
+    box->SetLogMode(true);
+    box->Show();
+    std::vector<CStandardlistboxItem*> entries;
+    for (int i = 0; i < 500; ++i) {
+        auto* row = new CRowWidget(nullptr, gui);
+        gui.AddWidget(row);
+        entries.push_back(new CStandardlistboxItem(row));
+    }
+    box->AddItems(entries);
+    for (auto _ : state) {
+        box->Layout();
+        benchmark::DoNotOptimize(box->GetScrolledOut().size());
+    }
+}
+
 void BM_EditBoxKeyAt250(benchmark::State& state) { TypeIntoEditBox(state, false); }
 void BM_EditBoxKeyAt250PrefixLayout(benchmark::State& state) { TypeIntoEditBox(state, true); }
 }  // namespace
 
 BENCHMARK(BM_EditBoxKeyAt250)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildSampleWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogListLayout500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditBoxKeyAt250PrefixLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandleInputKeys)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PointerOverSprites)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,9 @@
 // that is shown in every state and frame, drawn, hit around its edges and hidden; each text sprite type
 // makes a text sprite shown in every state, hidden and shown again; every font measures, fits, wraps, draws and renders a text taken from
 // the input, also into a box whose sizes and borders come from the input's last bytes. Nothing may crash,
-// and a type whose sprites are all hidden holds no texture.
+// and a type whose sprites are all hidden holds no texture. Progress bars, cornered tile sprites and
+// resizeable sprites make an object that is sized from the input (negative and huge sizes too), given
+// every frame and value, drawn and hit; each 3D progress bar type draws a bar.
 #include <unistd.h>
 
 #include <array>
@@ -28,7 +30,9 @@
 #include "gfx/recording/recordingbackend.h"
 #include "graphics/font.h"
 #include "graphics/graphics.h"
+#include "graphics/progressbar.h"
 #include "graphics/spritetype.h"
+#include "graphics/tiledsprite.h"
 #include "graphics/textsprite.h"
 #include "gui/textbuffer.h"
 #include "platform/posixsystem.h"
@@ -52,6 +56,7 @@ void EnterWorkingFolder() {
         std::filesystem::copy_file(std::string(OSTREL_DATA "/gfx/fonts/") + font, std::string("gfx/fonts/") + font);
     }
     std::filesystem::copy_file(OSTREL_DATA "/gfx/FX/buttonstate.fx", "gfx/FX/buttonstate.fx");
+    std::filesystem::copy_file(OSTREL_DATA "/gfx/FX/progressbar.fx", "gfx/FX/progressbar.fx");
     for (const char* image : {"button.tga", "icon.tga", "background.tga"}) {
         std::filesystem::copy_file(std::string(OSTREL_DATA "/gfx/interface/") + image,
                                    std::string("gfx/interface/") + image);
@@ -88,6 +93,30 @@ void ExerciseSprite(CGraphics& graphics, CSpriteType& type) {
     sprite->Hide();
     sprite->Detach();
     if (!type.HasNoRefCount() && type.GetTextureIndex() != -1) std::abort();
+}
+
+// An object of a bar or tile type sized from the input, in every frame and value, drawn and hit.
+void ExerciseSizedObject(CGraphics& graphics, C2dObjectType& type, const std::string& input) {
+    std::unique_ptr<C2dVisibleObject> object = type.CreateObject(PackPoint(1024, 768));
+    if (object == nullptr) return;
+    object->AttachTo(&graphics.GetRoot2d());
+    object->SetPosition(SPoint{10, 20});
+    const auto byte = [&input](size_t from_end) {
+        return input.size() > from_end ? static_cast<int8_t>(input[input.size() - 1 - from_end]) : int8_t{0};
+    };
+    object->SetSize(static_cast<int32_t>(PackPoint(byte(0) * 16, byte(1) * 16)));
+    object->Show();
+    for (int16_t frame : {int16_t{0}, int16_t{3}, int16_t{-1}}) {
+        object->SetFrame(frame);
+        object->SetValue(frame * 40);
+        object->SetAnimationValue(static_cast<float>(byte(2)) * 1e30f);
+        graphics.BeginScene(true);
+        graphics.Render3d(false);
+        graphics.EndScene();
+        for (float x : {10.0f, 11.0f, 1e30f}) object->HitTest(x, 21.0f, CMatrix::Identity(), SGfxVector3{}, nullptr, false);
+    }
+    object->Hide();
+    object->Detach();
 }
 
 // A text sprite of the type shown with the text in the first font read, in every state, hidden and shown.
@@ -177,6 +206,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& entry : graphics.GetSpriteTypes()) {
         if (auto* type = dynamic_cast<CSpriteType*>(entry.object.get())) ExerciseSprite(graphics, *type);
+    }
+    for (const auto& entry : graphics.GetSpriteTypes()) {
+        auto* type = dynamic_cast<C2dObjectType*>(entry.object.get());
+        if (dynamic_cast<CProgressBarType*>(type) != nullptr || dynamic_cast<CCorneredTileSpriteType*>(type) != nullptr ||
+            dynamic_cast<CResizeableSpriteType*>(type) != nullptr)
+            ExerciseSizedObject(graphics, *type, input);
+    }
+    for (const auto& entry : graphics.GetObjectTypes()) {
+        if (auto* type = dynamic_cast<CProgressBar3dType*>(entry.object.get())) {
+            graphics.BeginScene(true);
+            type->RenderBar(graphics, CMatrix::Identity(), 50);
+            graphics.EndScene();
+        }
     }
     const std::string text = input.substr(0, 200);
     for (const auto& entry : graphics.GetFonts()) ExerciseFont(graphics, *entry.object, text, BoxValues(input));

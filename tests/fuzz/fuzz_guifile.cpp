@@ -7,7 +7,11 @@
 // their members. The input's last bytes drive the buttons and boxes as presses, releases, double clicks
 // and keys, over them or not, one by one and through the GUI, and a group loses a member between two of
 // the GUI's passes. Their clocks step three quarters of a second at each reading, so that the tooltips
-// take their boxes (of whatever type the file names) and show both their texts.
+// take their boxes (of whatever type the file names) and show both their texts. Scroll bars are made,
+// set, sized and driven part by part; list boxes are filled, scrolled and put in log mode with a limit;
+// windows are made with their children, driven, searched, given graph entries and deleted whole.
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +32,11 @@
 #include "gui/gui.h"
 #include "gui/editbox.h"
 #include "gui/guitype.h"
+#include "gui/fixedwindow.h"
 #include "gui/icon.h"
+#include "gui/listbox.h"
 #include "gui/radiobuttongroup.h"
+#include "gui/scrollbar.h"
 #include "gui/textbox.h"
 #include "gui/textbutton.h"
 #include "gui/tooltipbutton.h"
@@ -78,6 +85,14 @@ void Drive(CGuiObject& widget, const std::vector<CInputEvent>& events) {
         widget.HandleEvent(event, nullptr);
         widget.FrameUpdate(nullptr);
     }
+}
+
+// The names of a window type's children of every kind.
+std::vector<std::string> ChildNames(const CWindowType& type) {
+    std::vector<std::string> names = type.GetAllChildren();
+    for (int32_t kind = 0; kind < CHILD_KIND_COUNT; ++kind)
+        for (const std::string& name : type.GetNames(kind)) names.push_back(name);
+    return names;
 }
 
 // The events through the GUI, as a frame brings them.
@@ -176,6 +191,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!group.GetMembers().empty()) group.GetMembers().front()->Delete();
             Pass(gui, events);
             for (CCheckBox* member : group.GetMembers()) Drive(*member, events);
+        }
+        if (CScrollbar* bar = gui.CreateScrollbar(name)) {
+            bar->Show();
+            const float value = size > 0 ? static_cast<float>(data[0]) / 100.0f - 0.5f : 0.0f;
+            bar->SetValue(value, true);
+            bar->SetSize(PackPoint(size > 1 ? data[1] - 2 : -1, size > 2 ? data[2] * 3 - 5 : -1));
+            const int64_t widened = int64_t{bar->GetRangeMaximum()} + (size > 3 ? data[3] : 0);
+            bar->SetRange(bar->GetRangeMinimum(), static_cast<int32_t>(std::min<int64_t>(widened, INT32_MAX)), value > 0 ? 10 : 0);
+            for (CScrollbarPart* part : {bar->GetSlider(), bar->GetTrack(), bar->GetFirstButton(), bar->GetSecondButton()}) {
+                if (part != nullptr) Drive(*part, events);
+            }
+            (void)bar->TakeChanged();
+            if (value < 0) bar->Delete();
+        }
+        if (const auto* type = dynamic_cast<const CListBoxType*>(gui.GetType(name))) {
+            auto* box = CreateListbox<CStandardlistboxItem>(*type, graphics, gui);
+            box->SetLogMode(size % 2 == 0);
+            box->SetMaxItems(size % 7);
+            box->Show();
+            for (int i = 0; i < 9; ++i) {
+                CTextBox* entry = gui.CreateTextBox(type->GetMemberName());
+                box->AddItems({new CStandardlistboxItem(entry)});
+            }
+            if (box->GetScrollbar() != nullptr) box->GetScrollbar()->SetValue(1.0f, true);
+            Drive(*box, events);
+            if (!box->GetItems().empty()) box->RemoveItem(box->GetItems().front(), true);
+            box->CentreOn(PackPoint(320, 240));
+            box->Clear();
+        }
+        if (CFixedWindow* window = gui.CreateWindow(name)) {
+            window->Show();
+            Drive(*window, events);
+            for (const std::string& child : ChildNames(window->GetWindowType())) {
+                (void)window->GetElement(child);
+                (void)window->GetSubWindow(child);
+            }
+            (void)window->AddGraphEntry(name);
+            window->RemoveSubWindow(name);
+            window->Hide();
+            Pass(gui, events);
+            window->DeleteAll();
         }
         if (CEditBox* box = gui.CreateEditBox(name)) {
             box->Show();

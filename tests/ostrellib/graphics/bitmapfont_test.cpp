@@ -419,7 +419,8 @@ TEST_F(BitmapFont, CentresTheLinesOfARenderedText) {
 // texts, glyphs for its letters.
 TEST_F(BitmapFont, ReadsTheSampleInterface) {
     for (const char* file : {"gfx/fonts/interface.tga", "gfx/fonts/interface.fnt", "gfx/fonts/maptext.tga",
-                             "gfx/fonts/maptext.fnt", "gfx/interface/button.tga"}) {
+                             "gfx/fonts/maptext.fnt", "gfx/interface/button.tga", "gfx/interface/background.tga",
+                             "gfx/FX/progressbar.fx"}) {
         Put(file, ReadTestFile(std::string(OSTREL_DATA) + "/" + file));
     }
     CBitmapFont::ClearColorCodes();

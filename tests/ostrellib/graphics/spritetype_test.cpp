@@ -8,7 +8,9 @@
 
 #include "../gfx/image_testbytes.h"
 #include "gfx/effect.h"
+#include "graphics/progressbar.h"
 #include "graphics/spritetype.h"
+#include "graphics/tiledsprite.h"
 #include "graphics/textsprite.h"
 #include "graphicstestsupport.h"
 
@@ -344,9 +346,16 @@ TEST_F(EngineGraphicsTest, ReadsTheSampleInterface) {
     for (const SNameListEntry<CObjectType>& entry : graphics->GetSpriteTypes()) {
         const auto* type = dynamic_cast<const CSpriteType*>(entry.object.get());
         const auto* textType = dynamic_cast<const CTextSpriteType*>(entry.object.get());
-        ASSERT_TRUE(type != nullptr || textType != nullptr) << entry.name;
+        const auto* cornered = dynamic_cast<const CCorneredTileSpriteType*>(entry.object.get());
+        const auto* resizeable = dynamic_cast<const CResizeableSpriteType*>(entry.object.get());
+        // A progress bar draws with its effect alone.
+        if (dynamic_cast<const CProgressBarType*>(entry.object.get()) != nullptr) continue;
+        ASSERT_TRUE(type != nullptr || textType != nullptr || cornered != nullptr || resizeable != nullptr) << entry.name;
         // A text sprite type may have no background.
-        const std::string image = type != nullptr ? type->GetTextureFile() : textType->GetTextureFile();
+        const std::string image = type != nullptr         ? type->GetTextureFile()
+                                  : textType != nullptr   ? textType->GetTextureFile()
+                                  : cornered != nullptr   ? cornered->GetTextureFile()
+                                                          : resizeable->GetTextureFile();
         if (textType != nullptr && image.empty()) continue;
         EXPECT_TRUE(std::filesystem::is_regular_file(std::string(OSTREL_DATA) + "/" + image)) << entry.name << ": " << image;
     }

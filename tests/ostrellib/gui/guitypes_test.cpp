@@ -214,7 +214,7 @@ TEST_F(GuiTypes, ReadTheSampleWorldsFiles) {
 
     // A type that a later part of the engine reads is reported once, block and all.
     log.Clear();
-    EXPECT_FALSE(ReadText(*gui, "guitypes = { windowType = { name = \"w\" guiButtonType = { name = \"inner\" } } }"));
+    EXPECT_FALSE(ReadText(*gui, "guitypes = { threeDguiType = { name = \"w\" guiButtonType = { name = \"inner\" } } }"));
     EXPECT_EQ(log.Lines(LOG_OSTREL_ERROR).size(), 1u);
     EXPECT_EQ(gui->GetType("inner"), nullptr);
 }

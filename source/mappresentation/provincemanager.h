@@ -29,6 +29,7 @@ class CProvinceCollisionObject;
 class CProvinceTemplate;
 class CProvinceType;
 class CProvinceWaterType;
+class CViewsTextureManager;
 class CZAMGraphics;
 
 // The graphics record of one province.
@@ -116,6 +117,8 @@ public:
     int32_t GetCellRows() const { return m_cellRows; }
     CMapCache* GetMapCache() const { return m_mapCache.get(); }
     CWorldMesh* GetWorldMesh() const { return m_worldMesh.get(); }
+    CViewsTextureManager& GetViewsTextureManager() const { return *m_viewsTextureManager; }
+    const CMap& GetMap() const { return m_map; }
     // The number of distinct terrains (the terrain layers) and of tree definitions.
     int32_t GetTerrainCount() const { return m_terrainCount; }
     int32_t GetTreeTypeCount() const { return m_treeTypeCount; }
@@ -123,6 +126,20 @@ public:
     const std::vector<int32_t>& GetBaseTextures() const { return m_baseTextures; }
     const std::vector<int32_t>& GetLayerTextures() const { return m_layerTextures; }
     const std::vector<int32_t>& GetTreeTextures() const { return m_treeTextures; }
+    // The map modes' colour passes: both colours of every province's record, from the current game
+    // state (mapmodecolours.cpp). The caller then has the lookup textures rendered again.
+    void ColourByOwner();
+    void ColourPolitical();
+    void ColourReligious();
+    void ColourEmpire();
+    void ColourTrade();
+    void ColourDiplomatic();
+    // Shows or hides the city (trade goods) model of every record that has one.
+    void ShowCityModels() { ShowModels(&SProvinceGraphics::city, true); }
+    void HideCityModels() { ShowModels(&SProvinceGraphics::city, false); }
+    void ShowTradeGoodsModels() { ShowModels(&SProvinceGraphics::tradeGoods, true); }
+    void HideTradeGoodsModels() { ShowModels(&SProvinceGraphics::tradeGoods, false); }
+
     // The effect handles of "TerrainShader", "MapObject" and "WaterShader"; 0 when not loaded.
     int32_t GetTerrainEffect() const { return m_terrainEffect; }
     int32_t GetMapObjectEffect() const { return m_mapObjectEffect; }
@@ -135,6 +152,10 @@ private:
     void LoadTerrainTextures();
     void ReleaseTextures();
     double GetTime() const;
+    // Runs the pass on every province that has a record, with its province.
+    template <class Colour>
+    void ForEachProvince(Colour colour);
+    void ShowModels(CGraphicalObject* SProvinceGraphics::*model, bool show);
     // The type of the name in the graphics object's object types, else the manager's own.
     CProvinceType& GetProvinceType() const;
     CProvinceWaterType& GetProvinceWaterType() const;
@@ -164,6 +185,7 @@ private:
     float m_lastCameraHeight = 0.0f;
     std::unique_ptr<CMapCache> m_mapCache;
     std::unique_ptr<CWorldMesh> m_worldMesh;
+    std::unique_ptr<CViewsTextureManager> m_viewsTextureManager;
     // Used when the graphics object defines no "Provinces" or "ProvinceWater" type (a headless run).
     std::unique_ptr<CProvinceType> m_ownProvinceType;
     std::unique_ptr<CProvinceWaterType> m_ownWaterType;

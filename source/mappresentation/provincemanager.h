@@ -29,6 +29,8 @@ class CProvinceCollisionObject;
 class CProvinceTemplate;
 class CProvinceType;
 class CProvinceWaterType;
+class CMapCamera;
+class CViewport;
 class CViewsTextureManager;
 class CZAMGraphics;
 
@@ -118,6 +120,12 @@ public:
     CMapCache* GetMapCache() const { return m_mapCache.get(); }
     CWorldMesh* GetWorldMesh() const { return m_worldMesh.get(); }
     CViewsTextureManager& GetViewsTextureManager() const { return *m_viewsTextureManager; }
+    // The camera the map is seen through (none: forgotten); the next frame computes the visibility anew.
+    void SetCamera(const CMapCamera* camera);
+    // The record of the province under the screen point (back-buffer pixels) on the ground seen through
+    // the viewport; none without a camera, off the map, or for a ray that never reaches the ground. A
+    // pixel of the map without a terrain, or whose terrain's first colour index is 255, sets outFlag.
+    SProvinceGraphics* PickProvince(float x, float y, const CViewport& viewport, bool& outFlag) const;
     const CMap& GetMap() const { return m_map; }
     // The number of distinct terrains (the terrain layers) and of tree definitions.
     int32_t GetTerrainCount() const { return m_terrainCount; }
@@ -183,6 +191,7 @@ private:
     std::vector<int32_t> m_treeTextures;
     CGraphicalMap* m_graphicalMap = nullptr;
     float m_lastCameraHeight = 0.0f;
+    const CMapCamera* m_camera = nullptr;
     std::unique_ptr<CMapCache> m_mapCache;
     std::unique_ptr<CWorldMesh> m_worldMesh;
     std::unique_ptr<CViewsTextureManager> m_viewsTextureManager;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "mappresentation/provincemanager.h"
 
@@ -100,6 +101,8 @@ public:
     int32_t GetMapMode() const { return m_mapMode; }
     // The current mode's colour pass again, then cities shown and trade goods hidden.
     void RefreshProvinceColours();
+    // The province manager's refresh pass with a screen's pending flags and changed province ids.
+    void RefreshProvinces(uint32_t flags, const std::vector<int32_t>& provinceIds);
     // Renders the primary and secondary lookup textures again from the records' colours.
     void RefreshMapMode();
 

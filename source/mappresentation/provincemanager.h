@@ -120,6 +120,12 @@ public:
     CMapCache* GetMapCache() const { return m_mapCache.get(); }
     CWorldMesh* GetWorldMesh() const { return m_worldMesh.get(); }
     CViewsTextureManager& GetViewsTextureManager() const { return *m_viewsTextureManager; }
+    // What a screen's pending refresh asks after provinces changed (mapframe.cpp); flags: 1 owner or
+    // controller, 2 a province's fog of war, 4 a discovery, 8 winter began or ended, 16 a winter level.
+    // 16 renders the winter lookup texture again; 2 and 4 set every record's display state (2
+    // undiscovered under terra incognita, 1 under the fog of war, else 0) while the local player has a
+    // country.
+    void RefreshProvinces(uint32_t flags, const std::vector<int32_t>& provinceIds);
     // The camera the map is seen through (none: forgotten); the next frame computes the visibility anew.
     void SetCamera(const CMapCamera* camera);
     // The record of the province under the screen point (back-buffer pixels) on the ground seen through

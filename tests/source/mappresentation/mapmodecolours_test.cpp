@@ -10,6 +10,7 @@
 #include "definitions/empire.h"
 #include "definitions/settings.h"
 #include "diplomacy/diplomacystatus.h"
+#include "map/provincetemplate.h"
 #include "mappresentation/graphicalmap.h"
 
 namespace {
@@ -165,6 +166,30 @@ TEST_F(MapModeColours, ModesSetTheirValueAndMaskAndShowTheirModels) {
     }
     m_graphicalMap.GetProvinceObject(1)->city = nullptr;
     m_graphicalMap.GetProvinceObject(1)->tradeGoods = nullptr;
+}
+
+// The refresh's bits 2 and 4 set the display states: 2 undiscovered under terra incognita, 1 under the
+// player's fog of war, else 0; other bits and a player without a country leave them.
+TEST_F(MapModeColours, RefreshSetsTheDisplayStates) {
+    struct Case {
+        uint32_t flags;
+        bool player;
+        std::vector<int32_t> states;  // of provinces 1 to 3
+    };
+    GetCurrentGameState().SetTerraIncognita(true);
+    GetCurrentGameState().SetFogOfWar(true);
+    for (int32_t id : {1, 2}) Province(id).Discover(Tag(1), CZAMDate(std::string("1450.1.1")), false, false);
+    Province(2).SetFogOfWar(true);
+    for (const Case& c : std::initializer_list<Case>{
+             {1 | 8 | 16, true, {7, 7, 7}}, {2, false, {7, 7, 7}}, {2, true, {0, 1, 2}}, {4, true, {0, 1, 2}}}) {
+        for (int32_t id = 1; id <= 3; ++id) m_graphicalMap.GetProvinceObject(id)->provinceTemplate->SetVisibility(7);
+        GetCurrentGameState().SetPlayerTag(c.player ? Tag(1) : CCountryTag());
+        m_graphicalMap.RefreshProvinces(c.flags, {2});
+        std::vector<int32_t> states;
+        for (int32_t id = 1; id <= 3; ++id)
+            states.push_back(m_graphicalMap.GetProvinceObject(id)->provinceTemplate->GetVisibility());
+        EXPECT_EQ(states, c.states) << c.flags << c.player;
+    }
 }
 
 }  // namespace

@@ -99,11 +99,7 @@ void CViewsTextureManager::Render(const std::shared_ptr<CGfxTexture>& texture,
     if (!m_device || !texture) return;
     CGfxDevice& device = *m_device;
     SetLookupStates(device);
-    const SDeviceTarget previous = SDeviceTarget::Take(device);
-    std::shared_ptr<CGfxSurface> surface;
-    texture->GetSurfaceLevel(0, surface);
-    device.SetRenderTarget(0, surface);
-    device.SetDepthStencilSurface(nullptr);
+    const SDeviceTarget previous = SDeviceTarget::TakeForTexture(device, *texture);
     if (device.BeginScene() == EGfxResult::Ok) {
         device.Clear(0, nullptr, GfxClearTarget, 0, 1.0f, 0);
         SGfxMatrix identity, projection;

@@ -91,10 +91,11 @@ void CMapCamera::Update(CKeyboard& keyboard, CMouse& mouse, int32_t mapWidth, CL
 
     // A map without width has nothing to wrap around.
     if ((m_target.x != before.x || m_target.y != before.y) && mapWidth > 0) {
-        const float whole = std::trunc(m_target.x);
-        int64_t column = static_cast<int64_t>(whole) % mapWidth;
-        if (column < 0) column += mapWidth;
-        m_target.x = (m_target.x - whole) + static_cast<float>(column);
+        // In double and without an integer cast, so that a target far off the map wraps too.
+        const double whole = std::trunc(static_cast<double>(m_target.x));
+        double column = std::fmod(whole, static_cast<double>(mapWidth));
+        if (column < 0.0) column += mapWidth;
+        m_target.x = static_cast<float>((static_cast<double>(m_target.x) - whole) + column);
     }
     if (m_height != heightBefore) ApplyHeight();
 }
@@ -108,13 +109,17 @@ void CMapCamera::SetFrozen(bool frozen) {
     if (!frozen) m_wheelPending = true;
 }
 
+void CMapCamera::SetTargetPosition(float x, float z) {
+    if (std::isfinite(x) && std::isfinite(z)) m_target = SGfxVector2{x, z};
+}
+
 void CMapCamera::CenterOn(SGfxVector2 point) {
-    m_target.x = point.x;
-    m_target.y = point.y - 30.0f + 10.0f;
+    SetTargetPosition(point.x, point.y - 30.0f + 10.0f);
 }
 
 void CMapCamera::SetHeight(float height) {
-    m_height = height;
+    if (!std::isfinite(height)) return;
+    m_height = std::clamp(height, static_cast<float>(m_minHeight), static_cast<float>(m_maxHeight));
     ApplyHeight();
 }
 

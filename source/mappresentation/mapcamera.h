@@ -37,10 +37,12 @@ public:
     void SetInputLocked(bool locked) { m_inputLocked = locked; }
     bool IsInputLocked() const { return m_inputLocked; }
 
-    void SetTargetPosition(float x, float z) { m_target = SGfxVector2{x, z}; }
+    // A point that is not a number, or not finite, is refused: the target stays.
+    void SetTargetPosition(float x, float z);
     SGfxVector2 GetTargetPosition() const { return m_target; }
     // Puts the point a little ahead of the target, where the view's centre meets the map.
     void CenterOn(SGfxVector2 point);
+    // Within minHeight .. maxHeight; a height that is not finite is refused.
     void SetHeight(float height);
     float GetHeight() const { return m_height; }
     int32_t GetMinHeight() const { return m_minHeight; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "base/list.h"
@@ -147,6 +149,50 @@ TEST(MapCamera, ZoomButtonsAndVisibleBand) {
         camera.ZoomOut();
         EXPECT_FLOAT_EQ(camera.GetHeight(), c.zoomedOut) << c.height;
         EXPECT_FLOAT_EQ(camera.GetEye().y, c.zoomedOut) << c.height;
+    }
+}
+
+// A position or height from outside (a bookmark, the minimap, a tool) that is not a number or far off
+// the map: a non-finite value is refused and a height kept within its limits, so that the visible band
+// stays a size and a frame's wrap stays defined. A target far off the map stays there (its steps are
+// lost in its magnitude or stopped by the bounds).
+TEST(MapCamera, RefusesNonFiniteValuesAndKeepsTheHeightWithinItsLimits) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        SGfxVector2 target;
+        float height;
+        SGfxVector2 centre;  // CenterOn after the rest
+        float expectedHeight;
+        int32_t expectedWidth;
+        float expectedX;  // after a frame with the right arrow down, 0.02 s
+    };
+    CSettings settings;
+    settings.SetScrollSpeed(100);
+    for (const Case& c : std::initializer_list<Case>{
+             {{nan, 200}, nan, {nan, nan}, 110, 211, 400.55f},
+             {{inf, -inf}, inf, {inf, 5}, 110, 211, 400.55f},
+             {{1e30f, 200}, -1e30f, {nan, 0}, 20, 123, 1e30f},
+             {{-1e30f, 200}, 1e30f, {0, nan}, 200, 299, -1e30f},
+             {{-3e9f, 200}, 110, {nan, nan}, 110, 211, -3e9f},
+         }) {
+        CMapCamera camera(nullptr, &settings);
+        camera.SetTargetPosition(c.target.x, c.target.y);
+        camera.SetHeight(c.height);
+        camera.CenterOn(c.centre);
+        EXPECT_FLOAT_EQ(camera.GetHeight(), c.expectedHeight) << c.target.x;
+        EXPECT_FLOAT_EQ(camera.GetEye().y, c.expectedHeight) << c.target.x;
+        EXPECT_EQ(camera.GetVisibleWidth(), c.expectedWidth) << c.target.x;
+        CSdlKeyboard keyboard;
+        keyboard.HandleMessage(WINDOW_MESSAGE_KEY_DOWN, VIRTUAL_KEY_RIGHT, 0);
+        CPlacedMouse mouse;
+        CList<CInputEvent> events;
+        CInputEvent keyState;
+        keyState.InitKey(0, 0);
+        events.AddTail(keyState);
+        camera.Update(keyboard, mouse, 1000, events, 0.02f);
+        EXPECT_FLOAT_EQ(camera.GetTargetPosition().x, c.expectedX) << c.target.x;
+        EXPECT_TRUE(std::isfinite(camera.GetTargetPosition().y)) << c.target.x;
     }
 }
 

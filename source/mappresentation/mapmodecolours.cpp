@@ -125,7 +125,8 @@ void CProvinceManager::ColourDiplomatic() {
         if (IsHidden(state, province)) return SetBoth(record, UndiscoveredColour);
         const bool core = province.IsCore(subject);
         SetBoth(record, Grey());
-        if (province.GetOwner().GetIndex() == subject.GetIndex()) {
+        // Without a subject (no player's country) no province is its own: the unowned ones would match.
+        if (subject.IsValid() && province.GetOwner().GetIndex() == subject.GetIndex()) {
             record.primaryColour = own;
             record.secondaryColour = core ? own : UndiscoveredColour;
         } else if (const CCountry* owner = state.GetCountry(province.GetOwner())) {

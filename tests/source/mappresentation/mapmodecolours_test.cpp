@@ -111,6 +111,28 @@ TEST_F(MapModeColours, DiplomaticColoursFollowTheRelationToThePlayer) {
     }
 }
 
+// An owner tag that names no country (past the countries, or "XXX") colours a province as if it had
+// no owner, in every mode.
+TEST_F(MapModeColours, AnOwnerThatNamesNoCountryColoursLikeNone) {
+    for (int32_t mode = MAP_MODE_POLITICAL; mode < MAP_MODE_COUNT; ++mode) {
+        const TColours unowned = Colours(mode)[3];
+        for (const CCountryTag& owner : {CCountryTag("ZZZ", 9999), CCountryTag("XXX", 0)}) {
+            Province(4).SetOwnerAndController(owner, CZAMDate(std::string("1450.1.1")), false);
+            EXPECT_EQ(Colours(mode)[3], unowned) << mode << owner.GetCode();
+            Province(4).SetOwnerAndController(CCountryTag(), CZAMDate(std::string("1450.1.1")), false);
+        }
+    }
+}
+
+// Without a player's country (a spectator) the diplomatic mode has no subject: an unowned province is
+// grey, not the subject's own green.
+TEST_F(MapModeColours, WithoutAPlayerNoProvinceIsTheSubjects) {
+    GetCurrentGameState().SetPlayerTag(CCountryTag());
+    const std::vector<TColours> colours = Colours(MAP_MODE_DIPLOMATIC);
+    EXPECT_EQ(colours[3], TColours(Grey, Grey));
+    for (const TColours& colour : colours) EXPECT_NE(colour.first, OwnGreen);
+}
+
 // With terra incognita on, what the player has not discovered is 0x66666666 in every colour mode;
 // off, nothing is.
 TEST_F(MapModeColours, TerraIncognitaHidesUndiscoveredProvinces) {

@@ -3,6 +3,8 @@
 // pixels ahead of the target.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../map/mapfixture.h"
 #include "definitions/settings.h"
 #include "graphics/scene.h"
@@ -46,6 +48,10 @@ TEST_F(MapPicking, TheGroundNamesTheProvinceUnderThePoint) {
              {"below the map", {5.5f, -60.0f}, 400, 300, 0},
              // Followed backwards, this ray would meet the ground about 446 pixels behind the camera, on the map.
              {"a ray that never reaches the ground", {5.5f, 447.5f}, 400, -100000, 0},
+             // A point that is not a number, or far off the screen, picks nothing.
+             {"a point that is not a number", {5.5f, -26.0f}, std::numeric_limits<float>::quiet_NaN(), 300, 0},
+             {"a point far off the screen", {5.5f, -26.0f}, 1e30f, -1e30f, 0},
+             {"a point at infinity", {5.5f, -26.0f}, std::numeric_limits<float>::infinity(), 300, 0},
          }) {
         EXPECT_EQ(Pick(map, c.target, c.x, c.y), std::make_pair(c.province, false)) << c.name;
     }
@@ -53,6 +59,15 @@ TEST_F(MapPicking, TheGroundNamesTheProvinceUnderThePoint) {
     bool out = false;
     CViewport viewport(800, 600);
     EXPECT_EQ(map.GetProvinceManager().PickProvince(400, 300, viewport, out), nullptr);
+    // Nor through a viewport without size.
+    CMapCamera camera(nullptr, &m_settings);
+    camera.SetTargetPosition(5.5f, -26.0f);
+    CViewport empty(0, 0);
+    empty.SetCamera(camera);
+    map.GetProvinceManager().SetCamera(&camera);
+    EXPECT_EQ(map.GetProvinceManager().PickProvince(0, 0, empty, out), nullptr);
+    EXPECT_FALSE(out);
+    map.GetProvinceManager().SetCamera(nullptr);
 }
 
 // A pixel whose terrain's first colour index is 255 answers none and sets the out flag.

@@ -83,6 +83,36 @@ TEST_F(ViewsTextureManager, EachProvinceHasItsTexel) {
     EXPECT_EQ(desc.height, 16u);
 }
 
+// Ids past the texture's last row have no texel: nothing is drawn for them.
+TEST_F(ViewsTextureManager, IdsPastTheLastRowDrawNothing) {
+    SProvinceGraphics last(nullptr, nullptr, 0xFF010203);
+    SProvinceGraphics past(nullptr, nullptr, 0xFF040506);
+    std::vector<SProvinceGraphics*> records(4200, nullptr);
+    records[4095] = &last;
+    records[4096] = &past;
+    records[4199] = &past;
+    m_views->SetProvinceColours(records);
+    using TTexels = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(TexelsOf(0xFF010203), (TTexels{{255, 15}}));
+    EXPECT_EQ(TexelsOf(0xFF040506), TTexels{});
+}
+
+// A device lost in the middle of the game, before the map hears of it: rendering then draws nothing and
+// leaves the device as it was (strict mode stays clean); after the loss is handled nothing is drawn
+// either.
+TEST_F(ViewsTextureManager, RenderingOnALostDeviceDrawsNothing) {
+    SProvinceGraphics record(nullptr, nullptr, 0xFF445566);
+    m_device->SimulateDeviceLoss();
+    m_views->SetProvinceColours({nullptr, &record});
+    m_views->RenderWinterTexture();
+    EXPECT_EQ(TexelsOf(0xFF445566).size(), 0u);
+    m_views->OnLostDevice();
+    m_views->SetProvinceColours({nullptr, &record});
+    m_views->RenderWinterTexture();
+    m_views->Update();
+    EXPECT_EQ(TexelsOf(0xFF445566).size(), 0u);
+}
+
 // The winter texel holds level x 85 in all four bytes, once the game has started; before, the texture is
 // only cleared.
 TEST_F(ViewsTextureManager, WinterTexelsOnceTheGameHasStarted) {

@@ -42,8 +42,12 @@ CMapCamera::CMapCamera(CGraphics* graphics, const CSystemSettings* settings)
 }
 
 void CMapCamera::Update(CKeyboard& keyboard, CMouse& mouse, int32_t mapWidth, CList<CInputEvent>& events, float dt) {
-    const float zoomStep = m_settings->GetZoomSpeed() / 100.0f * 0.8f;
-    const float s = std::min(m_settings->GetScrollSpeed() / 100.0f * dt, 1.0f);
+    // The speeds come from the settings file: a zoom step that is no finite number is none, and s lies
+    // within 0 .. 1 (no number, or below 0, gives 0).
+    float zoomStep = m_settings->GetZoomSpeed() / 100.0f * 0.8f;
+    if (!std::isfinite(zoomStep)) zoomStep = 0.0f;
+    const float scroll = m_settings->GetScrollSpeed() / 100.0f * dt;
+    const float s = scroll > 0.0f ? std::min(scroll, 1.0f) : 0.0f;
     const float step = s * 10.0f * m_height / 40.0f;
     const SGfxVector2 before = m_target;
     const float heightBefore = m_height;
@@ -83,8 +87,11 @@ void CMapCamera::Update(CKeyboard& keyboard, CMouse& mouse, int32_t mapWidth, CL
     if (m_wheelPending) {
         if (!m_frozen) {
             const int32_t wheel = mouse.GetWheelDelta();
-            if (wheel > 0) m_height = std::max(m_height - zoomStep * 20.0f, static_cast<float>(m_minHeight));
-            else if (wheel < 0) m_height = std::min(m_height + zoomStep * 20.0f, static_cast<float>(m_maxHeight));
+            // Within both limits: a negative zoom speed turns the step round.
+            const float low = static_cast<float>(m_minHeight);
+            const float high = static_cast<float>(m_maxHeight);
+            if (wheel > 0) m_height = std::clamp(m_height - zoomStep * 20.0f, low, high);
+            else if (wheel < 0) m_height = std::clamp(m_height + zoomStep * 20.0f, low, high);
         }
         m_wheelPending = false;
     }

@@ -196,6 +196,48 @@ TEST(MapCamera, RefusesNonFiniteValuesAndKeepsTheHeightWithinItsLimits) {
     }
 }
 
+// The speeds come from the settings file: one that is no number, infinite or negative (and a frame
+// time that is) neither throws the target off the map nor the height out of its limits, however many
+// frames it runs.
+TEST(MapCamera, HostileSpeedsKeepTheCameraWithinItsBounds) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float scrollSpeed;
+        float zoomSpeed;
+        float dt;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {nan, nan, 0.02f}, {-1e30f, -1e9f, 0.02f}, {inf, -inf, 0.02f}, {-inf, inf, 0.02f}, {100, 100, -1e30f},
+             {100, 100, nan}}) {
+        CSettings settings;
+        settings.SetScrollSpeed(c.scrollSpeed);
+        settings.SetZoomSpeed(c.zoomSpeed);
+        CMapCamera camera(nullptr, &settings);
+        for (int32_t wheel : {120, -120}) {
+            for (int32_t frame = 0; frame < 20; ++frame) {
+                CSdlKeyboard keyboard;
+                keyboard.HandleMessage(WINDOW_MESSAGE_KEY_DOWN, frame % 2 ? VIRTUAL_KEY_UP : VIRTUAL_KEY_DOWN, 0);
+                keyboard.HandleMessage(WINDOW_MESSAGE_KEY_DOWN, frame % 2 ? VIRTUAL_KEY_LEFT : VIRTUAL_KEY_RIGHT, 0);
+                CPlacedMouse mouse;
+                mouse.HandleMessage(WINDOW_MESSAGE_MOUSE_WHEEL, MakeWheelParameter(wheel), 0);
+                camera.RequestRefresh();
+                CList<CInputEvent> events;
+                CInputEvent keyState;
+                keyState.InitKey(0, 0);
+                events.AddTail(keyState);
+                camera.Update(keyboard, mouse, 1000, events, c.dt);
+                EXPECT_GE(camera.GetHeight(), 20.0f) << c.scrollSpeed << " " << c.zoomSpeed << " " << c.dt;
+                EXPECT_LE(camera.GetHeight(), 200.0f) << c.scrollSpeed << " " << c.zoomSpeed << " " << c.dt;
+                const SGfxVector2 target = camera.GetTargetPosition();
+                EXPECT_TRUE(target.x >= 0.0f && target.x < 1000.0f) << target.x << " " << c.scrollSpeed << " " << c.dt;
+                EXPECT_TRUE(target.y >= 0.0f && target.y <= 700.0f) << target.y << " " << c.scrollSpeed << " " << c.dt;
+                camera.GetVisibleWidth();
+            }
+        }
+    }
+}
+
 TEST(MapCamera, StartsAsAPerspectiveCameraLookingAheadAndCentresOnAPoint) {
     CSettings settings;
     CMapCamera camera(nullptr, &settings);

@@ -472,11 +472,7 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
     const float th = static_cast<float>(textureSize.y);
     device.SetSamplerState(0, EGfxSamplerState::MinFilter, EGfxTextureFilter::Point);
     device.SetSamplerState(0, EGfxSamplerState::MagFilter, EGfxTextureFilter::Point);
-    const SDeviceTarget previous = SDeviceTarget::Take(device);
-    std::shared_ptr<CGfxSurface> surface;
-    texture->GetSurfaceLevel(0, surface);
-    device.SetRenderTarget(0, surface);
-    device.SetDepthStencilSurface(nullptr);
+    const SDeviceTarget previous = SDeviceTarget::TakeForTexture(device, *texture);
     if (device.BeginScene() == EGfxResult::Ok) {
         device.Clear(0, nullptr, GfxClearTarget, 0x00FFFF99, 1.0f, 0);
         const SGfxMatrix identity = ToGfx(CMatrix::Identity());

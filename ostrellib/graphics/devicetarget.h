@@ -7,6 +7,7 @@
 
 #include "gfx/gfxdevice.h"
 #include "gfx/gfxsurface.h"
+#include "gfx/gfxtexture.h"
 
 struct SDeviceTarget {
     std::shared_ptr<CGfxSurface> target;
@@ -22,6 +23,15 @@ struct SDeviceTarget {
         device.GetTransform(EGfxTransform::World, taken.world);
         device.GetTransform(EGfxTransform::View, taken.view);
         device.GetTransform(EGfxTransform::Projection, taken.projection);
+        return taken;
+    }
+    // Takes what is set, then makes level 0 of the texture the render target, without a depth surface.
+    static SDeviceTarget TakeForTexture(CGfxDevice& device, CGfxTexture& texture) {
+        SDeviceTarget taken = Take(device);
+        std::shared_ptr<CGfxSurface> surface;
+        texture.GetSurfaceLevel(0, surface);
+        device.SetRenderTarget(0, surface);
+        device.SetDepthStencilSurface(nullptr);
         return taken;
     }
     void PutBack(CGfxDevice& device) const {

@@ -333,11 +333,7 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
 
     // 6. The texture becomes the target, without a depth surface; what was set is put back after.
     CGfxDevice& device = *m_device;
-    const SDeviceTarget previous = SDeviceTarget::Take(device);
-    std::shared_ptr<CGfxSurface> surface;
-    texture->GetSurfaceLevel(0, surface);
-    device.SetRenderTarget(0, surface);
-    device.SetDepthStencilSurface(nullptr);
+    const SDeviceTarget previous = SDeviceTarget::TakeForTexture(device, *texture);
 
     if (!background) {
         // 7. A pale yellow clear, fully transparent, and the text once.

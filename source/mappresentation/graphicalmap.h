@@ -12,15 +12,40 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "mappresentation/provincemanager.h"
 
 class C3dScene;
 class CFont;
+class CMapRenderingOptions;
 class CGraphicalObject;
 class CGraphics;
 class CMap;
 class CZAMGraphics;
+
+// The six map modes, in the order of the in-game screen's buttons.
+enum EMapMode : int32_t {
+    MAP_MODE_TERRAIN,
+    MAP_MODE_POLITICAL,
+    MAP_MODE_RELIGIOUS,
+    MAP_MODE_EMPIRE,
+    MAP_MODE_TRADE,
+    MAP_MODE_DIPLOMATIC,
+    MAP_MODE_COUNT,
+};
+
+// What a map mode shows: its name key, and the mode value and layer mask that the draw passes read
+// from the map rendering options.
+struct SMapModeInfo {
+    const char* nameKey;
+    int32_t modeValue;
+    uint32_t layerMask;
+};
+// The map mode's entry (the terrain mode's for a value outside the modes).
+const SMapModeInfo& GetMapModeInfo(int32_t mode);
+// Stores the mode's value and layer mask in the options.
+void SetMapModeRendering(CMapRenderingOptions& options, int32_t mode);
 
 class CGraphicalMap {
 public:
@@ -62,11 +87,31 @@ public:
     void ClearReplaceRequested() { m_replaceRequested = false; }
     int32_t GetHighlightedProvince() const { return m_highlighted; }
 
+    // The map modes (mapmodecolours.cpp): the mode's colour pass, then its models (the trade mode
+    // hides the cities, shows the trade goods and has every province object placed again). The caller
+    // then has the lookup textures rendered again.
+    void ShowTerrainMapMode();
+    void ShowPoliticalMapMode();
+    void ShowReligiousMapMode();
+    void ShowEmpireMapMode();
+    void ShowTradeMapMode();
+    void ShowDiplomaticMapMode();
+    // One of EMapMode.
+    void ShowMapMode(int32_t mode);
+    int32_t GetMapMode() const { return m_mapMode; }
+    // The current mode's colour pass again, then cities shown and trade goods hidden.
+    void RefreshProvinceColours();
+    // The province manager's refresh pass with a screen's pending flags and changed province ids.
+    void RefreshProvinces(uint32_t flags, const std::vector<int32_t>& provinceIds);
+    // Renders the primary and secondary lookup textures again from the records' colours.
+    void RefreshMapMode();
+
 private:
     void Destroy();
 
     CGraphics* m_graphics = nullptr;
     int32_t m_highlighted = 0;
+    int32_t m_mapMode = MAP_MODE_TERRAIN;
     std::array<std::unique_ptr<C3dScene>, LayerCount> m_layers;
     CMap* m_map = nullptr;
     std::unique_ptr<CProvinceManager> m_provinceManager;

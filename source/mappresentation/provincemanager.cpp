@@ -12,6 +12,7 @@
 #include "map/terrain.h"
 #include "mappresentation/mapcache.h"
 #include "mappresentation/provinceobject.h"
+#include "mappresentation/viewstexturemanager.h"
 #include "mappresentation/zamgraphics.h"
 #include "platform/clock.h"
 #include "platform/systeminterface.h"
@@ -76,9 +77,13 @@ CProvinceManager::CProvinceManager(CGraphics* graphics, CZAMGraphics* loadingScr
     if (GetSystemInterface()) m_clock = GetSystemInterface()->CreateClock();
     if (!m_clock) m_clock = std::make_unique<CSteadyClock>();
     m_clock->Start();
+    m_viewsTextureManager = std::make_unique<CViewsTextureManager>(
+        m_graphics, m_graphics ? m_graphics->GetDevice() : nullptr, *this, CWorldMesh::LookupRows(map.GetMaxProvinces()));
+    m_viewsTextureManager->SetProvinceColours(m_records);
 }
 
 CProvinceManager::~CProvinceManager() {
+    m_viewsTextureManager.reset();
     m_worldMesh.reset();
     m_mapCache.reset();
     if (m_graphics) m_graphics->RemoveLostDeviceInterface(this);

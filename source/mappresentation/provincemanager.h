@@ -29,6 +29,9 @@ class CProvinceCollisionObject;
 class CProvinceTemplate;
 class CProvinceType;
 class CProvinceWaterType;
+class CMapCamera;
+class CViewport;
+class CViewsTextureManager;
 class CZAMGraphics;
 
 // The graphics record of one province.
@@ -116,6 +119,20 @@ public:
     int32_t GetCellRows() const { return m_cellRows; }
     CMapCache* GetMapCache() const { return m_mapCache.get(); }
     CWorldMesh* GetWorldMesh() const { return m_worldMesh.get(); }
+    CViewsTextureManager& GetViewsTextureManager() const { return *m_viewsTextureManager; }
+    // What a screen's pending refresh asks after provinces changed (mapframe.cpp); flags: 1 owner or
+    // controller, 2 a province's fog of war, 4 a discovery, 8 winter began or ended, 16 a winter level.
+    // 16 renders the winter lookup texture again; 2 and 4 set every record's display state (2
+    // undiscovered under terra incognita, 1 under the fog of war, else 0) while the local player has a
+    // country.
+    void RefreshProvinces(uint32_t flags, const std::vector<int32_t>& provinceIds);
+    // The camera the map is seen through (none: forgotten); the next frame computes the visibility anew.
+    void SetCamera(const CMapCamera* camera);
+    // The record of the province under the screen point (back-buffer pixels) on the ground seen through
+    // the viewport; none without a camera, off the map, or for a ray that never reaches the ground. A
+    // pixel of the map without a terrain, or whose terrain's first colour index is 255, sets outFlag.
+    SProvinceGraphics* PickProvince(float x, float y, const CViewport& viewport, bool& outFlag) const;
+    const CMap& GetMap() const { return m_map; }
     // The number of distinct terrains (the terrain layers) and of tree definitions.
     int32_t GetTerrainCount() const { return m_terrainCount; }
     int32_t GetTreeTypeCount() const { return m_treeTypeCount; }
@@ -123,6 +140,20 @@ public:
     const std::vector<int32_t>& GetBaseTextures() const { return m_baseTextures; }
     const std::vector<int32_t>& GetLayerTextures() const { return m_layerTextures; }
     const std::vector<int32_t>& GetTreeTextures() const { return m_treeTextures; }
+    // The map modes' colour passes: both colours of every province's record, from the current game
+    // state (mapmodecolours.cpp). The caller then has the lookup textures rendered again.
+    void ColourByOwner();
+    void ColourPolitical();
+    void ColourReligious();
+    void ColourEmpire();
+    void ColourTrade();
+    void ColourDiplomatic();
+    // Shows or hides the city (trade goods) model of every record that has one.
+    void ShowCityModels() { ShowModels(&SProvinceGraphics::city, true); }
+    void HideCityModels() { ShowModels(&SProvinceGraphics::city, false); }
+    void ShowTradeGoodsModels() { ShowModels(&SProvinceGraphics::tradeGoods, true); }
+    void HideTradeGoodsModels() { ShowModels(&SProvinceGraphics::tradeGoods, false); }
+
     // The effect handles of "TerrainShader", "MapObject" and "WaterShader"; 0 when not loaded.
     int32_t GetTerrainEffect() const { return m_terrainEffect; }
     int32_t GetMapObjectEffect() const { return m_mapObjectEffect; }
@@ -135,6 +166,10 @@ private:
     void LoadTerrainTextures();
     void ReleaseTextures();
     double GetTime() const;
+    // Runs the pass on every province that has a record, with its province.
+    template <class Colour>
+    void ForEachProvince(Colour colour);
+    void ShowModels(CGraphicalObject* SProvinceGraphics::*model, bool show);
     // The type of the name in the graphics object's object types, else the manager's own.
     CProvinceType& GetProvinceType() const;
     CProvinceWaterType& GetProvinceWaterType() const;
@@ -162,8 +197,10 @@ private:
     std::vector<int32_t> m_treeTextures;
     CGraphicalMap* m_graphicalMap = nullptr;
     float m_lastCameraHeight = 0.0f;
+    const CMapCamera* m_camera = nullptr;
     std::unique_ptr<CMapCache> m_mapCache;
     std::unique_ptr<CWorldMesh> m_worldMesh;
+    std::unique_ptr<CViewsTextureManager> m_viewsTextureManager;
     // Used when the graphics object defines no "Provinces" or "ProvinceWater" type (a headless run).
     std::unique_ptr<CProvinceType> m_ownProvinceType;
     std::unique_ptr<CProvinceWaterType> m_ownWaterType;

@@ -21,13 +21,17 @@ SVector3 Direction(float x, float y, float z) {
 CWorldMesh::CWorldMesh(const CMapCache& cache, int32_t maxProvinces)
     : m_cache(cache), m_width(cache.GetSource().width), m_height(cache.GetSource().height),
       m_seaStart(cache.GetSource().seaStart), m_layerCount(std::max(cache.GetSource().layerCount, 0)),
-      m_lookupRows(std::max<int32_t>(16, static_cast<int32_t>((std::max<int64_t>(maxProvinces, 0) + 255) / 256))),
+      m_lookupRows(LookupRows(maxProvinces)),
       m_columns(m_width / CellSize + 1), m_rows(m_height / CellSize + 1) {}
 
 void CWorldMesh::GetLookupCoordinates(int32_t provinceId, float& u, float& v) const {
     const int32_t row = provinceId >> 8;
     u = static_cast<float>(provinceId & 255) / 256.0f + 1.0f / 512.0f;
     v = static_cast<float>(row) / static_cast<float>(m_lookupRows) + 1.0f / (2.0f * static_cast<float>(m_lookupRows));
+}
+
+int32_t CWorldMesh::LookupRows(int32_t maxProvinces) {
+    return std::max<int32_t>(16, static_cast<int32_t>((std::max<int64_t>(maxProvinces, 0) + 255) / 256));
 }
 
 int32_t CWorldMesh::WrapX(int32_t x) const {

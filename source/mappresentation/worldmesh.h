@@ -47,6 +47,8 @@ public:
     std::vector<SMapCell>& GetCells() { return m_cells; }
     const std::vector<SMapCell>& GetCells() const { return m_cells; }
     int32_t GetLookupRows() const { return m_lookupRows; }
+    // max(16, ceil(maxProvinces / 256)).
+    static int32_t LookupRows(int32_t maxProvinces);
     // The centre of a province's texel in the lookup textures.
     void GetLookupCoordinates(int32_t provinceId, float& u, float& v) const;
 

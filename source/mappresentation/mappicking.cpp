@@ -1,0 +1,59 @@
+// Picking the province under a screen point: the ray through the point meets the ground at height 0, and
+// the map's province bitmap names the province there.
+#include <cmath>
+
+#include "gfx/gfxmath.h"
+#include "graphics/matrix4.h"
+#include "graphics/scene.h"
+#include "map/map.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "mappresentation/mapcamera.h"
+#include "mappresentation/provincemanager.h"
+
+void CProvinceManager::SetCamera(const CMapCamera* camera) {
+    m_camera = camera;
+    m_lastCameraHeight = 0.0f;
+}
+
+SProvinceGraphics* CProvinceManager::PickProvince(float x, float y, const CViewport& viewport, bool& outFlag) const {
+    if (!m_camera) return nullptr;
+    // The province objects of the visible cells are asked first with the per-frame update's cells.
+    SGfxViewport port;
+    viewport.GetD3DViewport(port);
+    const SGfxMatrix projection = ToGfx(*viewport.GetCamera().GetProjectionMatrix());
+    const SGfxMatrix view = ToGfx(*viewport.GetCamera().GetViewMatrix());
+    const SGfxVector3 nearPoint{x, y, 0.0f};
+    const SGfxVector3 farPoint{x, y, 1.0f};
+    SGfxVector3 from, to;
+    GfxVec3Unproject(&from, &nearPoint, &port, &projection, &view, nullptr);
+    GfxVec3Unproject(&to, &farPoint, &port, &projection, &view, nullptr);
+    // A ray level with the ground, or rising from above it, never reaches it.
+    const float rise = to.y - from.y;
+    if (rise == 0.0f || !std::isfinite(rise)) return nullptr;
+    const float t = -from.y / rise;
+    if (!(t >= 0.0f) || !std::isfinite(t)) return nullptr;
+    const float hitX = from.x + t * (to.x - from.x);
+    const float hitZ = from.z + t * (to.z - from.z);
+
+    const SGfxVector2 target = m_camera->GetTargetPosition();
+    const double mapX = std::trunc(static_cast<double>(target.x) + hitX);
+    const double mapY = std::trunc(static_cast<double>(target.y) + hitZ);
+    const int32_t width = m_map.GetWidth();
+    if (!(std::fabs(mapX) < 2.0 * width + 1.0) || !(std::fabs(mapY) < 2.0 * m_map.GetHeight() + 1.0)) return nullptr;
+    int32_t pixelX = static_cast<int32_t>(mapX);
+    const int32_t pixelY = static_cast<int32_t>(mapY);
+    if (pixelX < 0) pixelX += width;
+    else if (pixelX >= width) pixelX -= width;
+    if (!m_map.IsInside(pixelX, pixelY)) return nullptr;
+
+    const CTerrain* terrain = m_map.GetTerrainAt(pixelX, pixelY);
+    if (!terrain || terrain->GetColors().empty() || terrain->GetColors().front() == 255) {
+        outFlag = true;
+        return nullptr;
+    }
+    const CProvinceTemplate* provinceTemplate = m_map.GetTemplateAt(pixelX, pixelY);
+    if (!provinceTemplate) return nullptr;
+    const int32_t id = provinceTemplate->GetId();
+    return id >= 0 && id < static_cast<int32_t>(m_records.size()) ? m_records[static_cast<size_t>(id)] : nullptr;
+}

@@ -1,0 +1,85 @@
+// Picking on the ground of the test map (16 x 8; row 1 reads 1122222333664411) from the map camera
+// at its start height, through an 800 x 600 viewport: the screen's centre meets the ground about 28
+// pixels ahead of the target.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "../map/mapfixture.h"
+#include "definitions/settings.h"
+#include "graphics/scene.h"
+#include "mappresentation/graphicalmap.h"
+#include "mappresentation/mapcamera.h"
+#include "mappresentation/provinceobject.h"
+
+namespace {
+
+class MapPicking : public CMapTest {
+protected:
+    // The province id picked at the point with the camera's target there (0 for none) and the out flag.
+    std::pair<int32_t, bool> Pick(CGraphicalMap& map, SGfxVector2 target, float x, float y) {
+        CMapCamera camera(nullptr, &m_settings);
+        camera.SetTargetPosition(target.x, target.y);
+        CViewport viewport(800, 600);
+        viewport.SetCamera(camera);
+        map.GetProvinceManager().SetCamera(&camera);
+        bool out = false;
+        const SProvinceGraphics* record = map.GetProvinceManager().PickProvince(x, y, viewport, out);
+        map.GetProvinceManager().SetCamera(nullptr);
+        return {record ? record->provinceObject->GetProvinceId() : 0, out};
+    }
+
+    CSettings m_settings;
+};
+
+TEST_F(MapPicking, TheGroundNamesTheProvinceUnderThePoint) {
+    struct Case {
+        const char* name;
+        SGfxVector2 target;
+        float x, y;
+        int32_t province;
+    };
+    CGraphicalMap map;
+    map.Init(nullptr, &m_graphics, LoadMap());
+    for (const Case& c : std::initializer_list<Case>{
+             {"ahead of the target", {5.5f, -26.0f}, 400, 300, 2},
+             {"across the east edge", {17.5f, -26.0f}, 400, 300, 1},
+             {"across the west edge", {-3.5f, -26.0f}, 400, 300, 4},
+             {"below the map", {5.5f, -60.0f}, 400, 300, 0},
+             // Followed backwards, this ray would meet the ground about 446 pixels behind the camera, on the map.
+             {"a ray that never reaches the ground", {5.5f, 447.5f}, 400, -100000, 0},
+             // A point that is not a number, or far off the screen, picks nothing.
+             {"a point that is not a number", {5.5f, -26.0f}, std::numeric_limits<float>::quiet_NaN(), 300, 0},
+             {"a point far off the screen", {5.5f, -26.0f}, 1e30f, -1e30f, 0},
+             {"a point at infinity", {5.5f, -26.0f}, std::numeric_limits<float>::infinity(), 300, 0},
+         }) {
+        EXPECT_EQ(Pick(map, c.target, c.x, c.y), std::make_pair(c.province, false)) << c.name;
+    }
+    // Without a camera nothing is picked.
+    bool out = false;
+    CViewport viewport(800, 600);
+    EXPECT_EQ(map.GetProvinceManager().PickProvince(400, 300, viewport, out), nullptr);
+    // Nor through a viewport without size.
+    CMapCamera camera(nullptr, &m_settings);
+    camera.SetTargetPosition(5.5f, -26.0f);
+    CViewport empty(0, 0);
+    empty.SetCamera(camera);
+    map.GetProvinceManager().SetCamera(&camera);
+    EXPECT_EQ(map.GetProvinceManager().PickProvince(0, 0, empty, out), nullptr);
+    EXPECT_FALSE(out);
+    map.GetProvinceManager().SetCamera(nullptr);
+}
+
+// A pixel whose terrain's first colour index is 255 answers none and sets the out flag.
+TEST_F(MapPicking, ATerrainOfColour255SetsTheOutFlag) {
+    WriteMapFile("terrain.txt", "farmland = { color = { 255 0 } movement_cost = 1.0 }\n"
+                                "forest = { color = { 255 1 } movement_cost = 1.5 }\n"
+                                "ocean = { color = { 255 2 } movement_cost = 1.0 is_water = yes has_texture = no }\n"
+                                "lake = { color = { 255 3 } movement_cost = 1.0 is_water = yes inland_sea = yes }\n");
+    CGraphicalMap map;
+    map.Init(nullptr, &m_graphics, LoadMap());
+    EXPECT_EQ(Pick(map, {5.5f, -26.0f}, 400, 300), std::make_pair(0, true));
+    EXPECT_EQ(Pick(map, {5.5f, -60.0f}, 400, 300), std::make_pair(0, false));
+}
+
+}  // namespace

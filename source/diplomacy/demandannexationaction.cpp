@@ -1,7 +1,24 @@
 // CDemandAnnexationAction.
 #include "diplomacy/demandannexationaction.h"
 
+#include <algorithm>
+
+#include "country/country.h"
+#include "definitions/monarch.h"
+#include "definitions/religion.h"
+#include "diplomacy/actionsupport.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
+#include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
+
+namespace {
+
+CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
+
+constexpr int32_t LeastRelation = 190;
+
+}  // namespace
 
 int32_t CDemandAnnexationAction::GetType() const { return KEYWORD_ANNEXATIONACTION; }
 
@@ -12,3 +29,91 @@ bool CDemandAnnexationAction::NeedsAnswer() const { return GetAnswer() == 0; }
 void CDemandAnnexationAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 5, false); }
 
 std::string CDemandAnnexationAction::GetMessageKey() const { return "ANNEX"; }
+
+bool CDemandAnnexationAction::IsStillValid() const {
+    const CCountry* actor = RealCountry(GetActor());
+    return actor && RealCountry(GetRecipient()) && actor->GetRelation(GetRecipient()).IsOverlordOf();
+}
+
+bool CDemandAnnexationAction::IsTieOldEnough() const {
+    const CCountry* actor = RealCountry(GetActor());
+    const CDependency* tie = actor ? actor->GetRelation(GetRecipient()).GetDependency() : nullptr;
+    if (!tie) return false;
+    CZAMDate due = tie->GetStartDate();
+    due.AddDays(LeastTieDays);
+    return GetCurrentGameState().GetCurrentDate() > due;
+}
+
+bool CDemandAnnexationAction::CanSend() const {
+    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* recipient = RealCountry(GetRecipient());
+    if (!actor || !recipient || actor == recipient || !HasDiplomat(GetActor())) return false;
+    if (recipient->IsSubject() && recipient->GetOverlord() != GetActor()) return false;
+    if (recipient->IsAtWar()) return false;
+    if (&actor->GetReligion().GetGroup() != &recipient->GetReligion().GetGroup()) return false;
+    const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
+    return record.IsOverlordOf() && record.GetValue() >= CFixedPoint(LeastRelation) && IsTieOldEnough();
+}
+
+std::string CDemandAnnexationAction::GetDescription() const {
+    const std::string check = DiplomatCheckText(GetActor(), GetRecipient());
+    if (!check.empty()) return check;
+    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* recipient = RealCountry(GetRecipient());
+    if (actor && recipient) {
+        const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
+        if (record.IsOverlordOf() && record.GetValue() >= CFixedPoint(LeastRelation))
+            return LocaliseWithCountry(IsTieOldEnough() ? "ANNEXDESC" : "ANNEXINVALID", GetRecipient());
+        if (recipient->IsAtWar()) return LocaliseWithCountry("THEYATWAR", GetRecipient());
+    }
+    return LocaliseWithCountry("ANNEXINVALID", GetRecipient());
+}
+
+std::string CDemandAnnexationAction::GetNewDescription() const {
+    return LocaliseWithCountry("ANNEXNEWDESC", GetRecipient());
+}
+
+int32_t CDemandAnnexationAction::GetAcceptanceChance() const {
+    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* recipient = RealCountry(GetRecipient());
+    if (!actor || !recipient) return 0;
+    const CDiplomacyStatus& record = recipient->GetRelation(GetActor());
+    if (record.IsAtWar()) return 0;
+    if (actor->GetRelation(GetRecipient()).GetValue() < CFixedPoint(LeastRelation)) return 0;
+    CFixedPoint stability;
+    recipient->GetStability(stability);
+    int32_t chance = 5;
+    if (stability < CFixedPoint()) chance = 10;
+    if (stability < CFixedPoint(-1)) chance += 5;
+    if (stability < CFixedPoint(-2)) chance += 10;
+    CFixedPoint badboy;
+    actor->GetBadboy(badboy);
+    chance -= WholeSteps(badboy);
+    if (const CDependency* tie = record.GetDependency()) {
+        const int32_t months =
+            GetCurrentGameState().GetCurrentDate().GetMonthIndex() - tie->GetStartDate().GetMonthIndex();
+        chance += std::min(10, months / 24 - 10);
+    }
+    const int64_t owned = static_cast<int64_t>(actor->GetOwnedProvinces().size());
+    const int64_t held = static_cast<int64_t>(recipient->GetOwnedProvinces().size());
+    if (held > owned) chance -= static_cast<int32_t>(std::min<int64_t>(25 * (held - owned), 1'000'000));
+    chance += 3 * actor->GetMonarch().GetDIP();
+    return chance;
+}
+
+void CDemandAnnexationAction::Execute() {
+    CCountry* actor = RealCountry(GetActor());
+    CCountry* recipient = RealCountry(GetRecipient());
+    if (!actor || !recipient || actor == recipient) return;
+    if (GetAnswer() == 2) {
+        actor->ChangePrestige(CFixedPoint::FromRaw(50));
+        PostOutcome(GetActor(), GetRecipient(), "ANNEXACCEPT", "WEANNEXACCEPT", "ANNEXACCEPTOTHER",
+                    MakeOutcomeParameters(GetActor(), GetRecipient()));
+        actor->Annex(GetRecipient());
+    } else if (GetAnswer() == 1) {
+        PostOutcome(GetActor(), GetRecipient(), "ANNEXREJECT", "ANNEXREJECTWE", "ANNEXREJECTOTHER",
+                    MakeOutcomeParameters(GetActor(), GetRecipient()));
+        if (!GetCurrentGameState().IsAIControlled(GetActor())) actor->ChangeRelationValue(GetRecipient(), CFixedPoint(-50));
+    }
+    RequestMapRecolouring();
+}

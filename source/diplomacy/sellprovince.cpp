@@ -1,6 +1,19 @@
 // CSellProvince.
 #include "diplomacy/sellprovince.h"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "country/country.h"
+#include "country/loan.h"
+#include "definitions/culture.h"
+#include "definitions/religion.h"
+#include "diplomacy/actionsupport.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/gamecommand.h"
+#include "gamestate/gamestate.h"
+#include "map/province.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
@@ -28,3 +41,104 @@ bool CSellProvince::NeedsAnswer() const { return true; }
 void CSellProvince::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 11, true); }
 
 std::string CSellProvince::GetMessageKey() const { return "SELLPROV"; }
+
+namespace {
+
+CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
+
+// The ledger categories of a sale: the seller's income, the buyer's expense.
+constexpr int32_t IncomeSales = 10;
+constexpr int32_t ExpensePurchases = 22;
+
+}  // namespace
+
+CSellProvince::CSellProvince(const CCountryTag& actor, const CCountryTag& recipient, const CZAMDate& date,
+                             int32_t price, int32_t province)
+    : CDiplomaticActionKind(actor, recipient, date), m_province(province), m_amount(price) {}
+
+CProvince* CSellProvince::FindProvince() const { return m_province > 0 ? FindMapProvince(m_province) : nullptr; }
+
+bool CSellProvince::IsStillValid() const {
+    const CCountry* actor = RealCountry(GetActor());
+    if (!actor || !RealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar() || actor->IsAtWar())
+        return false;
+    if (m_amount < 0 || m_amount > CLoan::MaxAmount) return false;
+    if (m_province < 0) return true;
+    const CProvince* province = FindProvince();
+    return province && province->GetOwner() == GetActor() && province->GetController() == GetActor();
+}
+
+bool CSellProvince::CanSend() const { return HasDiplomat(GetActor()) && IsStillValid(); }
+
+std::string CSellProvince::GetDescription() const { return Localise("SELLPROVTITLE"); }
+
+std::string CSellProvince::GetNewDescription() const { return "SELLPROV_REQDESC"; }
+
+int32_t CSellProvince::GetAcceptanceChance() const {
+    const CProvince* province = FindProvince();
+    const CCountry* buyer = RealCountry(GetRecipient());
+    if (!province || !buyer || m_amount < 0) return 0;
+    const CCountryTag& b = GetRecipient();
+    int64_t score = 25 * int64_t{province->GetBaseTax().GetRaw()} / (int64_t{m_amount} + 1);
+    score = std::clamp<int64_t>(score, 1'000, 40'000);
+    const bool core = province->IsCore(b);
+    if (core) score += 20'000;
+    const CCulture& culture = province->GetCulture();
+    if (&culture == &buyer->GetPrimaryCulture()) score += 25'000;
+    else if (&culture.GetGroup() == &buyer->GetPrimaryCulture().GetGroup()) score += 10'000;
+    else if (!buyer->IsAcceptedCulture(culture)) score -= 20'000;
+    if (&province->GetReligion() == &buyer->GetReligion()) score += 10'000;
+    else if (&province->GetReligion().GetGroup() != &buyer->GetReligion().GetGroup()) score -= 10'000;
+    if (province->BordersCountry(b)) score += 10'000;
+    else if (!province->HasPort() && !core) score -= 99'000;
+    score -= 1'000 * static_cast<int64_t>(province->GetCores().size());
+    CFixedPoint treasury;
+    buyer->GetTreasury(treasury);
+    if (m_amount > treasury.GetRaw() / 1000) {
+        // The price over the treasury plus one, both in thousandths; a divisor of 0 gives -0.001.
+        const int64_t divisor = int64_t{treasury.GetRaw()} + 1'000;
+        const int64_t ratio = divisor == 0 ? -1 : int64_t{m_amount} * 1'000'000 / divisor;
+        score -= (ratio - 1'000) * 100;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(score / 1000, INT32_MIN, INT32_MAX));
+}
+
+CTextParameterList CSellProvince::MakeParameters(const CCountry& recipient) const {
+    CTextParameterList parameters = recipient.GetMessageValues();
+    const CProvince* province = FindProvince();
+    const std::string name = province ? province->GetName() : std::string();
+    parameters.push_back({"RECIPIENT", GetRecipient().GetName()});
+    parameters.push_back({"MESSENGER", Localise("MESSAGE_HEAD_CHAN")});
+    parameters.push_back({"VALUE", std::to_string(m_amount)});
+    parameters.push_back({"PROVINCE", name});
+    parameters.push_back({"PROV", name});
+    parameters.push_back({"ACTOR", GetActor().GetName()});
+    return parameters;
+}
+
+void CSellProvince::Execute() {
+    CCountry* actor = RealCountry(GetActor());
+    CCountry* recipient = RealCountry(GetRecipient());
+    CProvince* province = FindProvince();
+    if (!actor || !recipient || actor == recipient || !province || GetAnswer() == 0) return;
+    const CCountryTag& player = GetCurrentGameState().GetPlayerTag();
+    CMessageHandler& messages = CMessageHandler::GetInstance();
+    if (GetAnswer() == 1) {
+        if (player.IsValid() && player == GetActor())
+            messages.AddMessage(CMessage(messages.GetMessageType("THEYDECLINESELLPROV"), MakeParameters(*recipient),
+                                         GetActor(), 0, GetRecipient()),
+                                messages, &CMessageHandler::GoToProvince);
+        return;
+    }
+    if (GetAnswer() != 2) return;
+    actor->ChangePrestige(CFixedPoint::FromRaw(-10));
+    if (player.IsValid()) {
+        const char* key = player == GetRecipient() ? "SELLPROV" : player == GetActor() ? "WESELLPROV" : "OTHERSELLPROV";
+        messages.AddMessage(CMessage(messages.GetMessageType(key), MakeParameters(*recipient), GetActor(), 0, GetRecipient()),
+                            messages, &CMessageHandler::GoToProvince);
+    }
+    const CFixedPoint price(m_amount);
+    actor->AddIncome(IncomeSales, price);
+    recipient->AddExpense(ExpensePurchases, price);
+    province->SetOwnerAndController(GetRecipient(), GetCurrentGameState().GetCurrentDate(), true);
+}

@@ -1,8 +1,37 @@
 // CVassalAction.
 #include "diplomacy/vassalaction.h"
 
+#include <memory>
+
 #include "country/country.h"
+#include "country/countrydatabase.h"
+#include "definitions/monarch.h"
+#include "diplomacy/actionsupport.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
+#include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
+
+namespace {
+
+// The country of a real tag (not "---", not "XXX"); none otherwise.
+CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
+
+constexpr int32_t LeastRelation = 190;
+
+int32_t StabilitySteps(const CCountry& country) {
+    CFixedPoint stability;
+    country.GetStability(stability);
+    return WholeSteps(stability);
+}
+
+// Takes the relation out of the register and both statuses; it is destroyed with its last holder.
+void EndRelation(const CRelation* relation) {
+    if (relation) GetCurrentGameState().GetDiplomacy().RemoveRelation(*relation);
+}
+
+}  // namespace
 
 int32_t CVassalAction::GetType() const { return KEYWORD_VASSALACTION; }
 
@@ -14,6 +43,124 @@ void CVassalAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 6
 
 std::string CVassalAction::GetMessageKey() const {
     if (GetValue()) return "VASSAL";
-    const CCountry* actor = GetActor().GetCountry();
+    const CCountry* actor = RealCountry(GetActor());
     return actor && actor->GetRelation(GetRecipient()).IsOverlordOf() ? "CANCELVASSAL" : "BREAKVASSAL";
+}
+
+bool CVassalAction::IsOfferPossible() const {
+    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* recipient = RealCountry(GetRecipient());
+    if (!actor || !recipient || actor == recipient) return false;
+    const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
+    return record.HasRoyalMarriage() && record.IsAllied() && !recipient->IsAtWar() &&
+           record.GetValue() >= CFixedPoint(LeastRelation);
+}
+
+bool CVassalAction::IsStillValid() const {
+    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* recipient = RealCountry(GetRecipient());
+    if (!actor || !recipient || actor == recipient) return false;
+    const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
+    if (GetValue()) return !recipient->IsSubject() && IsOfferPossible();
+    return !record.HasTruce() && (record.IsOverlordOf() || record.IsVassalOf());
+}
+
+bool CVassalAction::CanSend() const { return HasDiplomat(GetActor()) && IsStillValid(); }
+
+std::string CVassalAction::GetDescription() const {
+    const std::string check = DiplomatCheckText(GetActor(), GetRecipient());
+    if (!check.empty()) return check;
+    const CCountry* actor = RealCountry(GetActor());
+    if (!GetValue()) {
+        const CDiplomacyStatus* record = actor ? &actor->GetRelation(GetRecipient()) : nullptr;
+        if (record && record->HasTruce()) return LocaliseWithCountry("CANT_CANCEL_WITH_TRUCE", GetRecipient());
+        if (record && record->IsOverlordOf()) return LocaliseWithCountry("CANCELVASSALDESC", GetRecipient());
+        return LocaliseWithCountry("BREAKVASSALDESC", GetRecipient());
+    }
+    return LocaliseWithCountry(IsOfferPossible() ? "VASSALDESC" : "VASALINVALID", GetRecipient());
+}
+
+std::string CVassalAction::GetNewDescription() const {
+    if (GetValue()) return LocaliseWithCountry("VASSALNEWDESC", GetRecipient());
+    const CCountry* actor = RealCountry(GetActor());
+    const bool overlord = actor && actor->GetRelation(GetRecipient()).IsOverlordOf();
+    return LocaliseWithCountry(overlord ? "VASSALCANCELDESC" : "VASSALBREAKDESC", GetRecipient());
+}
+
+int32_t CVassalAction::GetAcceptanceChance() const {
+    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* recipient = RealCountry(GetRecipient());
+    if (!actor || !recipient) return 0;
+    const CDiplomacyStatus& record = recipient->GetRelation(GetActor());
+    if (record.IsAtWar() || record.HasDependency()) return 0;
+    const int32_t owned = static_cast<int32_t>(actor->GetOwnedProvinces().size());
+    const int32_t offered = static_cast<int32_t>(recipient->GetOwnedProvinces().size());
+    if (owned < offered) return 0;
+    int32_t chance = 5 * actor->GetMonarch().GetDIP();
+    chance += (owned - offered) / 4;
+    chance += recipient->IsNeighbour(GetActor().GetIndex()) ? 20 : -10;
+    chance -= WholeSteps(recipient->GetDistanceToCountry(GetActor())) / 40;
+    chance -= offered;
+    if (actor->HasAI()) chance += 50;
+    chance -= 5 * StabilitySteps(*recipient);
+    chance += 5 * StabilitySteps(*actor);
+    return chance;
+}
+
+void CVassalAction::Execute() {
+    CCountry* actor = RealCountry(GetActor());
+    CCountry* recipient = RealCountry(GetRecipient());
+    if (!actor || !recipient || actor == recipient) return;
+    if (!GetValue()) {
+        EndTie();
+        return;
+    }
+    if (GetAnswer() == 2) {
+        Accept();
+    } else if (GetAnswer() == 1) {
+        actor->ChangeRelationValue(GetRecipient(), CFixedPoint(-30));
+        ReportOutcome(GetActor(), GetRecipient(), "VASALLREJECT", "VASALLWEREJECT", "VASALLREJECTOTHER");
+    } else {
+        RequestMapRecolouring();
+    }
+}
+
+void CVassalAction::Accept() {
+    CCountry& actor = *RealCountry(GetActor());
+    CCountry& recipient = *RealCountry(GetRecipient());
+    actor.ChangePrestige(CFixedPoint::FromRaw(20));
+    auto tie = std::make_shared<CVassal>();
+    tie->Set(GetActor(), GetRecipient(), GetStartDate());
+    GetCurrentGameState().GetDiplomacy().AddRelation(tie);
+    actor.UpdateProvinceStatistics();
+    recipient.UpdateProvinceStatistics();
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        CCountry* other = database.GetCountry(index);
+        if (!other || other == &actor || other == &recipient) continue;
+        const CDiplomacyStatus& record = other->GetRelation(GetRecipient());
+        EndRelation(record.GetAlliance());
+        EndRelation(record.GetWarning());
+        EndRelation(record.GetGuarantee());
+    }
+    ReportOutcome(GetActor(), GetRecipient(), "VASALLACCEPT", "VASALLWEACCEPT", "VASALLACCEPTOTHER");
+}
+
+void CVassalAction::EndTie() {
+    CCountry& actor = *RealCountry(GetActor());
+    CCountry& recipient = *RealCountry(GetRecipient());
+    actor.ChangePrestige(CFixedPoint::FromRaw(-20));
+    PostOutcome(GetActor(), GetRecipient(), "WEVASALLBREAK", "VASALLBREAK", "VASALLBREAKOTHER",
+                MakeOutcomeParameters(GetActor(), GetRecipient()));
+    if (actor.GetOverlord() == GetRecipient() && GetRecipient().IsValid()) {
+        actor.LowerStability(CFixedPoint(3));
+        actor.ChangeRelationValue(GetRecipient(), CFixedPoint(-100));
+        actor.ChangeBadboy(CFixedPoint(2));
+    } else {
+        actor.ChangeRelationValue(GetRecipient(), CFixedPoint(-50));
+    }
+    EndRelation(actor.GetRelation(GetRecipient()).GetDependency());
+    actor.UpdateProvinceStatistics();
+    recipient.UpdateProvinceStatistics();
+    RequestMapRecolouring();
 }

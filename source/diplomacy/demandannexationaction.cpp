@@ -78,26 +78,34 @@ int32_t CDemandAnnexationAction::GetAcceptanceChance() const {
     const CCountry* recipient = RealCountry(GetRecipient());
     if (!actor || !recipient) return 0;
     const CDiplomacyStatus& record = recipient->GetRelation(GetActor());
-    if (record.IsAtWar()) return 0;
-    if (actor->GetRelation(GetRecipient()).GetValue() < CFixedPoint(LeastRelation)) return 0;
-    CFixedPoint stability;
-    recipient->GetStability(stability);
-    int32_t chance = 5;
-    if (stability < CFixedPoint()) chance = 10;
-    if (stability < CFixedPoint(-1)) chance += 5;
-    if (stability < CFixedPoint(-2)) chance += 10;
-    CFixedPoint badboy;
-    actor->GetBadboy(badboy);
-    chance -= WholeSteps(badboy);
+    SAnnexationChanceFacts facts;
+    facts.atWar = record.IsAtWar();
+    facts.relation = actor->GetRelation(GetRecipient()).GetValue();
+    recipient->GetStability(facts.recipientStability);
+    actor->GetBadboy(facts.actorBadboy);
     if (const CDependency* tie = record.GetDependency()) {
-        const int32_t months =
-            GetCurrentGameState().GetCurrentDate().GetMonthIndex() - tie->GetStartDate().GetMonthIndex();
-        chance += std::min(10, months / 24 - 10);
+        facts.tied = true;
+        facts.tieMonths = GetCurrentGameState().GetCurrentDate().GetMonthIndex() - tie->GetStartDate().GetMonthIndex();
     }
-    const int64_t owned = static_cast<int64_t>(actor->GetOwnedProvinces().size());
-    const int64_t held = static_cast<int64_t>(recipient->GetOwnedProvinces().size());
-    if (held > owned) chance -= static_cast<int32_t>(std::min<int64_t>(25 * (held - owned), 1'000'000));
-    chance += 3 * actor->GetMonarch().GetDIP();
+    facts.actorProvinces = static_cast<int32_t>(actor->GetOwnedProvinces().size());
+    facts.recipientProvinces = static_cast<int32_t>(recipient->GetOwnedProvinces().size());
+    facts.dip = actor->GetMonarch().GetDIP();
+    return ComputeChance(facts);
+}
+
+int32_t CDemandAnnexationAction::ComputeChance(const SAnnexationChanceFacts& facts) {
+    if (facts.atWar || facts.relation < CFixedPoint(LeastRelation)) return 0;
+    int32_t chance = 5;
+    if (facts.recipientStability < CFixedPoint()) chance = 10;
+    if (facts.recipientStability < CFixedPoint(-1)) chance += 5;
+    if (facts.recipientStability < CFixedPoint(-2)) chance += 10;
+    chance -= WholeSteps(facts.actorBadboy);
+    if (facts.tied) chance += std::min(10, facts.tieMonths / 24 - 10);
+    if (facts.recipientProvinces > facts.actorProvinces) {
+        const int64_t beyond = int64_t{facts.recipientProvinces} - facts.actorProvinces;
+        chance -= static_cast<int32_t>(std::min<int64_t>(25 * beyond, 1'000'000));
+    }
+    chance += 3 * facts.dip;
     return chance;
 }
 

@@ -2,7 +2,23 @@
 // annexed; on acceptance the overlord inherits the vassal whole (CCountry::Annex).
 #pragma once
 
+#include "definitions/fixedpoint.h"
 #include "diplomacy/diplomaticaction.h"
+
+// What the chance of a demand of annexation is made of: a war in the recipient's record about the actor,
+// the actor's relation value toward it, the recipient's stability, the actor's badboy, the months of
+// the tie (none without one), both province counts and the actor's DIP.
+struct SAnnexationChanceFacts {
+    bool atWar = false;
+    CFixedPoint relation;
+    CFixedPoint recipientStability;
+    CFixedPoint actorBadboy;
+    bool tied = false;
+    int32_t tieMonths = 0;
+    int32_t actorProvinces = 0;
+    int32_t recipientProvinces = 0;
+    int32_t dip = 0;
+};
 
 class CDemandAnnexationAction final : public CDiplomaticActionKind {
 public:
@@ -28,6 +44,7 @@ public:
     // 24-month steps less 10 (at most +10), less 25 per province the recipient owns beyond the actor,
     // plus three times the actor's DIP.
     int32_t GetAcceptanceChance() const override;
+    static int32_t ComputeChance(const SAnnexationChanceFacts& facts);
     // Accepted: the report, then the actor inherits the recipient; declined: the report and, for a
     // human actor, -50 relation.
     void Execute() override;

@@ -20,12 +20,6 @@ CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCo
 constexpr int32_t IncomeLoans = 6;
 constexpr int32_t ExpenseLoansGiven = 14;
 
-int64_t Raw(void (CCountry::*get)(CFixedPoint&) const, const CCountry& country) {
-    CFixedPoint value;
-    (country.*get)(value);
-    return value.GetRaw();
-}
-
 }  // namespace
 
 COfferLoan::COfferLoan(const CCountryTag& actor, const CCountryTag& recipient, int32_t amount, int32_t interest,
@@ -89,28 +83,37 @@ int32_t COfferLoan::GetAcceptanceChance() const {
     const CCountry* recipient = RealCountry(GetRecipient());
     const CCountry* lender = loan ? RealCountry(loan->GetLender()) : nullptr;
     if (!loan || !recipient || !lender) return 0;
-    if (recipient->GetRelation(loan->GetLender()).GetValue() < CFixedPoint(-50)) return 0;
+    SLoanChanceFacts facts;
+    facts.relation = recipient->GetRelation(loan->GetLender()).GetValue();
+    facts.interest = m_interest;
+    facts.amount = m_amount;
+    recipient->GetEstimatedMonthlyIncome(facts.income);
+    recipient->GetTreasury(facts.treasury);
+    for (const auto& held : recipient->GetLoans()) facts.heldLoans += held->GetAmount();
+    facts.monthsLeft = loan->GetExpiryDate().GetMonthIndex() - GetCurrentGameState().GetCurrentDate().GetMonthIndex();
+    const std::vector<CFixedPoint>& lent = lender->GetLedger().GetLastMonthIncome();
+    if (lent.size() > IncomeLoans) facts.lenderLoanIncome = lent[IncomeLoans];
+    lender->GetEstimatedMonthlyIncome(facts.lenderIncome);
+    return ComputeChance(facts);
+}
+
+int32_t COfferLoan::ComputeChance(const SLoanChanceFacts& facts) {
+    if (facts.relation < CFixedPoint(-50)) return 0;
     // The yearly rate in thousandths: 5 per cent is 0.050.
-    const int64_t rate = int64_t{m_interest} * 10;
+    const int64_t rate = int64_t{facts.interest} * 10;
     if (rate <= 0) return 100;
     if (rate > 250) return 0;
-    const int64_t amount = int64_t{m_amount} * 1000;
-    const int64_t income = Raw(&CCountry::GetEstimatedMonthlyIncome, *recipient);
-    const int64_t treasury = Raw(&CCountry::GetTreasury, *recipient);
-    int64_t debt = amount;
-    for (const auto& held : recipient->GetLoans()) debt += int64_t{held->GetAmount()} * 1000;
-    if (debt > treasury + 250 * income) return 0;
+    const int64_t amount = int64_t{facts.amount} * 1000;
+    const int64_t income = facts.income.GetRaw();
+    const int64_t treasury = facts.treasury.GetRaw();
+    if (amount + facts.heldLoans * 1000 > treasury + 250 * income) return 0;
     const int64_t yearly = rate * amount / 1000;
     if (yearly > 12 * income) return 0;
     if (treasury > 12 * income) return 0;
-    const int64_t months =
-        int64_t{loan->GetExpiryDate().GetMonthIndex()} - GetCurrentGameState().GetCurrentDate().GetMonthIndex();
-    if (months * yearly > amount) return 0;
-    if (months < 12) return 0;
+    if (facts.monthsLeft * yearly > amount) return 0;
+    if (facts.monthsLeft < 12) return 0;
     if (amount < 4 * income) return 0;
-    const std::vector<CFixedPoint>& lent = lender->GetLedger().GetLastMonthIncome();
-    const int64_t lenderIncome = lent.size() > IncomeLoans ? lent[IncomeLoans].GetRaw() : 0;
-    if (lenderIncome > Raw(&CCountry::GetEstimatedMonthlyIncome, *lender) / 10) return 0;
+    if (facts.lenderLoanIncome.GetRaw() > facts.lenderIncome.GetRaw() / 10) return 0;
     return 100;
 }
 

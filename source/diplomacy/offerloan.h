@@ -5,10 +5,27 @@
 
 #include <cstdint>
 
+#include "definitions/fixedpoint.h"
 #include "diplomacy/diplomaticaction.h"
 #include "persist/records.h"
 
 class CLoan;
+
+// What the chance of a loan offer is made of: the borrower's relation value toward the lender, the
+// terms, the borrower's estimated monthly income, treasury and the whole ducats of the loans it holds,
+// the months until the loan falls due, and the lender's loan income of last month with its own
+// estimated monthly income.
+struct SLoanChanceFacts {
+    CFixedPoint relation;
+    int32_t interest = 0;
+    int32_t amount = 0;
+    CFixedPoint income;
+    CFixedPoint treasury;
+    int64_t heldLoans = 0;
+    int32_t monthsLeft = 0;
+    CFixedPoint lenderLoanIncome;
+    CFixedPoint lenderIncome;
+};
 
 class COfferLoan final : public CDiplomaticActionKind {
 public:
@@ -35,6 +52,7 @@ public:
     // 100 when the ten tests of the borrower's means pass (with an interest of 0 or less, only its
     // relation to the lender counts), else 0.
     int32_t GetAcceptanceChance() const override;
+    static int32_t ComputeChance(const SLoanChanceFacts& facts);
     // Answer 0: the loan object; 2: the loan and its money handed over; 1: the loan destroyed.
     void Execute() override;
     int32_t GetType() const override;

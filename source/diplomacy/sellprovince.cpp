@@ -77,27 +77,41 @@ std::string CSellProvince::GetNewDescription() const { return "SELLPROV_REQDESC"
 int32_t CSellProvince::GetAcceptanceChance() const {
     const CProvince* province = FindProvince();
     const CCountry* buyer = RealCountry(GetRecipient());
-    if (!province || !buyer || m_amount < 0) return 0;
-    const CCountryTag& b = GetRecipient();
-    int64_t score = 25 * int64_t{province->GetBaseTax().GetRaw()} / (int64_t{m_amount} + 1);
-    score = std::clamp<int64_t>(score, 1'000, 40'000);
-    const bool core = province->IsCore(b);
-    if (core) score += 20'000;
+    if (!province || !buyer) return 0;
+    SSaleChanceFacts facts;
+    facts.baseTax = province->GetBaseTax();
+    facts.price = m_amount;
+    facts.core = province->IsCore(GetRecipient());
     const CCulture& culture = province->GetCulture();
-    if (&culture == &buyer->GetPrimaryCulture()) score += 25'000;
-    else if (&culture.GetGroup() == &buyer->GetPrimaryCulture().GetGroup()) score += 10'000;
-    else if (!buyer->IsAcceptedCulture(culture)) score -= 20'000;
-    if (&province->GetReligion() == &buyer->GetReligion()) score += 10'000;
-    else if (&province->GetReligion().GetGroup() != &buyer->GetReligion().GetGroup()) score -= 10'000;
-    if (province->BordersCountry(b)) score += 10'000;
-    else if (!province->HasPort() && !core) score -= 99'000;
-    score -= 1'000 * static_cast<int64_t>(province->GetCores().size());
-    CFixedPoint treasury;
-    buyer->GetTreasury(treasury);
-    if (m_amount > treasury.GetRaw() / 1000) {
+    if (&culture == &buyer->GetPrimaryCulture()) facts.culture = SSaleChanceFacts::PrimaryCulture;
+    else if (&culture.GetGroup() == &buyer->GetPrimaryCulture().GetGroup()) facts.culture = SSaleChanceFacts::CultureGroup;
+    else if (buyer->IsAcceptedCulture(culture)) facts.culture = SSaleChanceFacts::AcceptedCulture;
+    if (&province->GetReligion() == &buyer->GetReligion()) facts.religion = SSaleChanceFacts::StateReligion;
+    else if (&province->GetReligion().GetGroup() == &buyer->GetReligion().GetGroup()) facts.religion = SSaleChanceFacts::ReligionGroup;
+    facts.borders = province->BordersCountry(GetRecipient());
+    facts.port = province->HasPort();
+    facts.cores = static_cast<int32_t>(province->GetCores().size());
+    buyer->GetTreasury(facts.treasury);
+    return ComputeChance(facts);
+}
+
+int32_t CSellProvince::ComputeChance(const SSaleChanceFacts& facts) {
+    if (facts.price < 0) return 0;
+    int64_t score = 25 * int64_t{facts.baseTax.GetRaw()} / (int64_t{facts.price} + 1);
+    score = std::clamp<int64_t>(score, 1'000, 40'000);
+    if (facts.core) score += 20'000;
+    if (facts.culture == SSaleChanceFacts::PrimaryCulture) score += 25'000;
+    else if (facts.culture == SSaleChanceFacts::CultureGroup) score += 10'000;
+    else if (facts.culture == SSaleChanceFacts::ForeignCulture) score -= 20'000;
+    if (facts.religion == SSaleChanceFacts::StateReligion) score += 10'000;
+    else if (facts.religion == SSaleChanceFacts::OtherReligion) score -= 10'000;
+    if (facts.borders) score += 10'000;
+    else if (!facts.port && !facts.core) score -= 99'000;
+    score -= 1'000 * int64_t{facts.cores};
+    if (facts.price > facts.treasury.GetRaw() / 1000) {
         // The price over the treasury plus one, both in thousandths; a divisor of 0 gives -0.001.
-        const int64_t divisor = int64_t{treasury.GetRaw()} + 1'000;
-        const int64_t ratio = divisor == 0 ? -1 : int64_t{m_amount} * 1'000'000 / divisor;
+        const int64_t divisor = int64_t{facts.treasury.GetRaw()} + 1'000;
+        const int64_t ratio = divisor == 0 ? -1 : int64_t{facts.price} * 1'000'000 / divisor;
         score -= (ratio - 1'000) * 100;
     }
     return static_cast<int32_t>(std::clamp<int64_t>(score / 1000, INT32_MIN, INT32_MAX));

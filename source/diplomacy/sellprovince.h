@@ -4,10 +4,29 @@
 
 #include <cstdint>
 
+#include "definitions/fixedpoint.h"
 #include "diplomacy/diplomaticaction.h"
 #include "message/messagehandler.h"
 
 class CProvince;
+
+// What the chance of a sale is made of: the province's base tax, the price, the province and the buyer
+// (a core of the buyer's; its culture the buyer's primary one, of its group, accepted or foreign; its
+// religion the buyer's, of its group or of another; on the buyer's border; a port; the countries that
+// hold it as a core) and the buyer's treasury.
+struct SSaleChanceFacts {
+    enum ECulture { PrimaryCulture, CultureGroup, AcceptedCulture, ForeignCulture };
+    enum EReligion { StateReligion, ReligionGroup, OtherReligion };
+    CFixedPoint baseTax;
+    int32_t price = 0;
+    bool core = false;
+    ECulture culture = ForeignCulture;
+    EReligion religion = OtherReligion;
+    bool borders = false;
+    bool port = false;
+    int32_t cores = 0;
+    CFixedPoint treasury;
+};
 
 class CSellProvince final : public CDiplomaticActionKind {
 public:
@@ -30,6 +49,7 @@ public:
     // culture, religion, border or port and the other cores, less the price beyond the buyer's
     // treasury; 0 without a province.
     int32_t GetAcceptanceChance() const override;
+    static int32_t ComputeChance(const SSaleChanceFacts& facts);
     // Accepted: the messages, the money and the province; declined: the actor's player hears of it.
     void Execute() override;
     int32_t GetType() const override;

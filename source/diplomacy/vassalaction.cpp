@@ -20,12 +20,6 @@ CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCo
 
 constexpr int32_t LeastRelation = 190;
 
-int32_t StabilitySteps(const CCountry& country) {
-    CFixedPoint stability;
-    country.GetStability(stability);
-    return WholeSteps(stability);
-}
-
 // Takes the relation out of the register and both statuses; it is destroyed with its last holder.
 void EndRelation(const CRelation* relation) {
     if (relation) GetCurrentGameState().GetDiplomacy().RemoveRelation(*relation);
@@ -92,18 +86,30 @@ int32_t CVassalAction::GetAcceptanceChance() const {
     const CCountry* recipient = RealCountry(GetRecipient());
     if (!actor || !recipient) return 0;
     const CDiplomacyStatus& record = recipient->GetRelation(GetActor());
-    if (record.IsAtWar() || record.HasDependency()) return 0;
-    const int32_t owned = static_cast<int32_t>(actor->GetOwnedProvinces().size());
-    const int32_t offered = static_cast<int32_t>(recipient->GetOwnedProvinces().size());
-    if (owned < offered) return 0;
-    int32_t chance = 5 * actor->GetMonarch().GetDIP();
-    chance += (owned - offered) / 4;
-    chance += recipient->IsNeighbour(GetActor().GetIndex()) ? 20 : -10;
-    chance -= WholeSteps(recipient->GetDistanceToCountry(GetActor())) / 40;
-    chance -= offered;
-    if (actor->HasAI()) chance += 50;
-    chance -= 5 * StabilitySteps(*recipient);
-    chance += 5 * StabilitySteps(*actor);
+    SVassalChanceFacts facts;
+    facts.atWar = record.IsAtWar();
+    facts.tied = record.HasDependency();
+    facts.actorProvinces = static_cast<int32_t>(actor->GetOwnedProvinces().size());
+    facts.recipientProvinces = static_cast<int32_t>(recipient->GetOwnedProvinces().size());
+    facts.dip = actor->GetMonarch().GetDIP();
+    facts.neighbour = recipient->IsNeighbour(GetActor().GetIndex());
+    facts.distance = recipient->GetDistanceToCountry(GetActor());
+    facts.computerActor = actor->HasAI();
+    actor->GetStability(facts.actorStability);
+    recipient->GetStability(facts.recipientStability);
+    return ComputeChance(facts);
+}
+
+int32_t CVassalAction::ComputeChance(const SVassalChanceFacts& facts) {
+    if (facts.atWar || facts.tied || facts.actorProvinces < facts.recipientProvinces) return 0;
+    int32_t chance = 5 * facts.dip;
+    chance += (facts.actorProvinces - facts.recipientProvinces) / 4;
+    chance += facts.neighbour ? 20 : -10;
+    chance -= WholeSteps(facts.distance) / 40;
+    chance -= facts.recipientProvinces;
+    if (facts.computerActor) chance += 50;
+    chance -= 5 * WholeSteps(facts.recipientStability);
+    chance += 5 * WholeSteps(facts.actorStability);
     return chance;
 }
 

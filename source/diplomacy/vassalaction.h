@@ -4,7 +4,25 @@
 // and executes at its first sending.
 #pragma once
 
+#include "definitions/fixedpoint.h"
 #include "diplomacy/diplomaticaction.h"
+
+// What the chance of a vassalisation offer is made of: the recipient's record about the actor (a war, a
+// union or vassal tie either way), both countries' province counts and stabilities, the actor's DIP,
+// whether the recipient counts the actor as a neighbour, the capitals' distance and a computer-run
+// actor.
+struct SVassalChanceFacts {
+    bool atWar = false;
+    bool tied = false;
+    int32_t actorProvinces = 0;
+    int32_t recipientProvinces = 0;
+    int32_t dip = 0;
+    bool neighbour = false;
+    CFixedPoint distance;
+    bool computerActor = false;
+    CFixedPoint actorStability;
+    CFixedPoint recipientStability;
+};
 
 class CVassalAction final : public CDiplomaticActionKind {
 public:
@@ -26,6 +44,7 @@ public:
     // count, +50 for a computer-run actor, and five per step of the actor's stability less the
     // recipient's.
     int32_t GetAcceptanceChance() const override;
+    static int32_t ComputeChance(const SVassalChanceFacts& facts);
     // Accepted: the tie, the new vassal's ties with third countries ended; declined: -30 relation;
     // an ending (value 0): the tie ended with its costs. Reported by role.
     void Execute() override;

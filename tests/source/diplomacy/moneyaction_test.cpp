@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../country/countryworld.h"
+#include "diplomacyworld.h"
 #include "country/country.h"
 #include "country/loan.h"
 #include "diplomacy/diplomacystatus.h"
@@ -21,32 +21,22 @@
 #include "diplomacy/warsubsidy.h"
 #include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
-#include "relations.h"
 
 using definitions_test::ReadFromText;
 
 namespace {
 
-class MoneyActions : public CCountryWorld {
+class MoneyActions : public CDiplomacyWorld {
 protected:
     void SetUp() override {
-        CCountryWorld::SetUp();
-        const int32_t capitals[] = {0, 1, 3, 4};
-        for (int32_t index = 1; index <= 3; ++index) {
-            Own(capitals[index], index, 10'000);
-            Country(index).SetCapitalId(capitals[index]);
-            Country(index).SetReligion(Religion("solar"));
-            ReadFromText(Country(index), "diplomats = 2.000\ntreasury = 100.000\nprestige = 0.000\n");
-            GetCurrentGameState().SetController(Tag(index), CONTROLLER_COMPUTER);
-        }
-        GetCurrentGameState().SetPlayerTag(CCountryTag());
+        CDiplomacyWorld::SetUp();
+        SeatCountries("diplomats = 2.000\ntreasury = 100.000\nprestige = 0.000\n", 10'000);
     }
     void TearDown() override {
-        RemoveAllRelations();
         GetCurrentGameState().ReleaseOfferedLoans();
         for (int32_t index = 1; index <= 3; ++index)
             while (!Country(index).GetLoans().empty()) Country(index).RemoveLoan(*Country(index).GetLoans().front());
-        CCountryWorld::TearDown();
+        CDiplomacyWorld::TearDown();
     }
     static CFixedPoint MonthIncome(const CCountry& country, int32_t category) {
         return country.GetLedger().GetThisMonthIncome()[static_cast<size_t>(category)];

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../country/countryworld.h"
+#include "diplomacyworld.h"
 #include "country/country.h"
 #include "definitions/culture.h"
 #include "diplomacy/actionsupport.h"
@@ -18,30 +18,17 @@
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
-#include "relations.h"
 #include "text/textdatabase.h"
 
 using definitions_test::ReadFromText;
 
 namespace {
 
-class Vassals : public CCountryWorld {
+class Vassals : public CDiplomacyWorld {
 protected:
     void SetUp() override {
-        CCountryWorld::SetUp();
-        const int32_t capitals[] = {0, 1, 3, 4};
-        for (int32_t index = 1; index <= 3; ++index) {
-            Own(capitals[index], index);
-            Country(index).SetCapitalId(capitals[index]);
-            Country(index).SetReligion(Religion("solar"));
-            ReadFromText(Country(index), "diplomats = 2.000\nstability = 0.000\nbadboy = 0.000\nprestige = 0.000\n");
-            GetCurrentGameState().SetController(Tag(index), CONTROLLER_COMPUTER);
-        }
-        GetCurrentGameState().SetPlayerTag(CCountryTag());
-    }
-    void TearDown() override {
-        RemoveAllRelations();
-        CCountryWorld::TearDown();
+        CDiplomacyWorld::SetUp();
+        SeatCountries("diplomats = 2.000\nstability = 0.000\nbadboy = 0.000\nprestige = 0.000\n");
     }
     void SetValue(int32_t a, int32_t b, int32_t whole) const {
         Country(a).GetRelation(Tag(b)).SetValue(CFixedPoint(whole));

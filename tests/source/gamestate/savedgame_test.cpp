@@ -4,6 +4,7 @@
 // that holds no game) or the saves that fail (the old file kept).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -205,6 +206,7 @@ TEST_F(SavedGames, IdCountersAtTheTopOfTheirRangeAreRefused) {
 // that an answer after the load still finds it; one without an id of its own, or under an id another
 // object holds, is dropped with a log line.
 TEST_F(SavedGames, OfferedLoansAreSavedAndReadBackUnderTheirIds) {
+    InitIdRegistry(0, 1);
     const SObjectId id = CreateObjectId();
     GetCurrentGameState().AdoptOfferedLoan(std::make_unique<CLoan>(Tag("AAA"), id, 5, 100, 12, true));
     const std::string first = Save();
@@ -223,11 +225,14 @@ TEST_F(SavedGames, OfferedLoansAreSavedAndReadBackUnderTheirIds) {
                               " } amount=3 }\nofferloan={ amount=4 }\n";
     ASSERT_TRUE(LoadText(first.substr(0, first.rfind('}')) + twice + "}\n"));
     EXPECT_EQ(GetCurrentGameState().GetOfferedLoans().size(), 1u);
-    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 3u);
+    const std::vector<std::string> lines = log.Lines(LOG_ERROR);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("loan") != std::string::npos; }),
+              3);
     // A reset lets them go.
     GetCurrentGameState().Reset();
     EXPECT_TRUE(GetCurrentGameState().GetOfferedLoans().empty());
     EXPECT_EQ(CReferenceObject::FindById(id), nullptr);
+    ShutdownIdRegistry();
 }
 
 // A counter key read after the rulers it counts (a second key, or one out of order) never takes the

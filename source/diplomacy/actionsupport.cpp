@@ -7,6 +7,7 @@
 #include "definitions/definitiondatabase.h"
 #include "definitions/settings.h"
 #include "diplomacy/diplomacystatus.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
@@ -19,7 +20,7 @@ constexpr int32_t DiplomatsPool = 4;
 
 // The capital of a country with a country object; 0 otherwise.
 int32_t CapitalOf(const CCountryTag& tag) {
-    const CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
+    const CCountry* country = FindRealCountry(tag);
     return country ? country->GetCapitalId() : 0;
 }
 
@@ -28,7 +29,7 @@ int32_t CapitalOf(const CCountryTag& tag) {
 CTextParameterList MakeOutcomeParameters(const CCountryTag& actor, const CCountryTag& recipient) {
     CTextParameterList parameters;
     const CCountryTag& player = GetCurrentGameState().GetPlayerTag();
-    if (const CCountry* local = player.IsValid() ? player.GetCountry() : nullptr) parameters = local->GetMessageValues();
+    if (const CCountry* local = FindRealCountry(player)) parameters = local->GetMessageValues();
     parameters.push_back({"ACTOR", actor.GetName()});
     parameters.push_back({"RECIPIENT", recipient.GetName()});
     parameters.push_back({"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_CHAN")});
@@ -70,7 +71,7 @@ void ReportOutcome(const CCountryTag& actor, const CCountryTag& recipient, const
 }
 
 bool HasDiplomat(const CCountryTag& actor) {
-    const CCountry* country = actor.IsValid() ? actor.GetCountry() : nullptr;
+    const CCountry* country = FindRealCountry(actor);
     if (!country) return false;
     CFixedPoint diplomats;
     country->GetPoolValue(diplomats, DiplomatsPool);
@@ -78,7 +79,7 @@ bool HasDiplomat(const CCountryTag& actor) {
 }
 
 std::string DiplomatCheckText(const CCountryTag& actor, const CCountryTag& recipient) {
-    const CCountry* country = actor.IsValid() ? actor.GetCountry() : nullptr;
+    const CCountry* country = FindRealCountry(actor);
     if (!country) return std::string();
     if (country->IsDiplomatEnroute(recipient.GetIndex())) {
         CLocalizedText text = GetTextDatabase().GetText(OSTREL_TEXT_SOURCE, "ENROUTE");

@@ -9,12 +9,11 @@
 #include "diplomacy/actionsupport.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
 
 namespace {
-
-CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
 
 constexpr int32_t LeastRelation = 190;
 
@@ -31,12 +30,12 @@ void CDemandAnnexationAction::NotifyRecipient(CInGameIdler* idler) { OpenProposa
 std::string CDemandAnnexationAction::GetMessageKey() const { return "ANNEX"; }
 
 bool CDemandAnnexationAction::IsStillValid() const {
-    const CCountry* actor = RealCountry(GetActor());
-    return actor && RealCountry(GetRecipient()) && actor->GetRelation(GetRecipient()).IsOverlordOf();
+    const CCountry* actor = FindRealCountry(GetActor());
+    return actor && FindRealCountry(GetRecipient()) && actor->GetRelation(GetRecipient()).IsOverlordOf();
 }
 
 bool CDemandAnnexationAction::IsTieOldEnough() const {
-    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* actor = FindRealCountry(GetActor());
     const CDependency* tie = actor ? actor->GetRelation(GetRecipient()).GetDependency() : nullptr;
     if (!tie) return false;
     CZAMDate due = tie->GetStartDate();
@@ -45,8 +44,8 @@ bool CDemandAnnexationAction::IsTieOldEnough() const {
 }
 
 bool CDemandAnnexationAction::CanSend() const {
-    const CCountry* actor = RealCountry(GetActor());
-    const CCountry* recipient = RealCountry(GetRecipient());
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient || actor == recipient || !HasDiplomat(GetActor())) return false;
     if (recipient->IsSubject() && recipient->GetOverlord() != GetActor()) return false;
     if (recipient->IsAtWar()) return false;
@@ -58,8 +57,8 @@ bool CDemandAnnexationAction::CanSend() const {
 std::string CDemandAnnexationAction::GetDescription() const {
     const std::string check = DiplomatCheckText(GetActor(), GetRecipient());
     if (!check.empty()) return check;
-    const CCountry* actor = RealCountry(GetActor());
-    const CCountry* recipient = RealCountry(GetRecipient());
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
     if (actor && recipient) {
         const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
         if (record.IsOverlordOf() && record.GetValue() >= CFixedPoint(LeastRelation))
@@ -74,8 +73,8 @@ std::string CDemandAnnexationAction::GetNewDescription() const {
 }
 
 int32_t CDemandAnnexationAction::GetAcceptanceChance() const {
-    const CCountry* actor = RealCountry(GetActor());
-    const CCountry* recipient = RealCountry(GetRecipient());
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient) return 0;
     const CDiplomacyStatus& record = recipient->GetRelation(GetActor());
     SAnnexationChanceFacts facts;
@@ -110,8 +109,8 @@ int32_t CDemandAnnexationAction::ComputeChance(const SAnnexationChanceFacts& fac
 }
 
 void CDemandAnnexationAction::Execute() {
-    CCountry* actor = RealCountry(GetActor());
-    CCountry* recipient = RealCountry(GetRecipient());
+    CCountry* actor = FindRealCountry(GetActor());
+    CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient || actor == recipient) return;
     if (GetAnswer() == 2) {
         actor->ChangePrestige(CFixedPoint::FromRaw(50));

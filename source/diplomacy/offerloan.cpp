@@ -5,6 +5,7 @@
 #include "country/loan.h"
 #include "diplomacy/actionsupport.h"
 #include "diplomacy/diplomacystatus.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
 #include "id/objectreference.h"
 #include "net/command.h"
@@ -13,8 +14,6 @@
 #include "persist/writer.h"
 
 namespace {
-
-CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
 
 // The ledger categories of a loan's money: the borrower's income, the lender's expense.
 constexpr int32_t IncomeLoans = 6;
@@ -56,8 +55,8 @@ CLoan* COfferLoan::FindLoan() const {
 }
 
 bool COfferLoan::IsStillValid() const {
-    const CCountry* actor = RealCountry(GetActor());
-    if (!actor || !RealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar()) return false;
+    const CCountry* actor = FindRealCountry(GetActor());
+    if (!actor || !FindRealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar()) return false;
     if (m_amount < 0 || m_amount > CLoan::MaxAmount || m_duration < 0 || m_duration > MaxDuration) return false;
     if (GetAnswer() == 0)
         return !(m_loanId.type == 0 && m_loanId.id == 0) && CReferenceObject::FindById(m_loanId) == nullptr;
@@ -66,12 +65,12 @@ bool COfferLoan::IsStillValid() const {
 }
 
 bool COfferLoan::CanSend() const {
-    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* actor = FindRealCountry(GetActor());
     return CDiplomaticAction::CanSend() && actor && !actor->GetRelation(GetRecipient()).IsAtWar();
 }
 
 std::string COfferLoan::GetDescription() const {
-    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* actor = FindRealCountry(GetActor());
     const bool war = actor && actor->GetRelation(GetRecipient()).IsAtWar();
     return Localise(war ? "OFFER_LOAN_HAS_WAR" : "OFFER_LOAN_DESCR");
 }
@@ -80,8 +79,8 @@ std::string COfferLoan::GetNewDescription() const { return "OFFER_LOAN_REQ_DESCR
 
 int32_t COfferLoan::GetAcceptanceChance() const {
     const CLoan* loan = FindLoan();
-    const CCountry* recipient = RealCountry(GetRecipient());
-    const CCountry* lender = loan ? RealCountry(loan->GetLender()) : nullptr;
+    const CCountry* recipient = FindRealCountry(GetRecipient());
+    const CCountry* lender = loan ? FindRealCountry(loan->GetLender()) : nullptr;
     if (!loan || !recipient || !lender) return 0;
     SLoanChanceFacts facts;
     facts.relation = recipient->GetRelation(loan->GetLender()).GetValue();
@@ -119,8 +118,8 @@ int32_t COfferLoan::ComputeChance(const SLoanChanceFacts& facts) {
 
 void COfferLoan::Execute() {
     CCurrentGameState& state = GetCurrentGameState();
-    CCountry* recipient = RealCountry(GetRecipient());
-    if (!recipient || !RealCountry(GetActor())) return;
+    CCountry* recipient = FindRealCountry(GetRecipient());
+    if (!recipient || !FindRealCountry(GetActor())) return;
     if (GetAnswer() == 0) {
         if (CReferenceObject::FindById(m_loanId)) return;
         state.AdoptOfferedLoan(std::make_unique<CLoan>(GetActor(), m_loanId, m_interest, m_amount, m_duration, true));
@@ -131,7 +130,7 @@ void COfferLoan::Execute() {
     if (GetAnswer() == 2) {
         std::unique_ptr<CLoan> taken = state.TakeOfferedLoan(*loan);
         const CFixedPoint money = taken->GetValue();
-        CCountry* lender = RealCountry(taken->GetLender());
+        CCountry* lender = FindRealCountry(taken->GetLender());
         recipient->AddLoan(std::move(taken));
         recipient->AddIncome(IncomeLoans, money);
         if (lender) lender->AddExpense(ExpenseLoansGiven, money);
@@ -146,7 +145,7 @@ void COfferLoan::Execute() {
 void COfferLoan::PostAnswerMessage(const char* recipientKey, const char* lenderKey) const {
     const CCountryTag& player = GetCurrentGameState().GetPlayerTag();
     if (!player.IsValid() || (player != GetRecipient() && player != GetActor())) return;
-    const CCountry* local = RealCountry(player);
+    const CCountry* local = FindRealCountry(player);
     CTextParameterList parameters;
     if (local) parameters = local->GetMessageValues();
     parameters.push_back({"MESSENGER", Localise("MESSAGE_HEAD_CHAN")});

@@ -12,6 +12,7 @@
 #include "diplomacy/actionsupport.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamecommand.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 #include "persist/keywordids.h"
@@ -44,8 +45,6 @@ std::string CSellProvince::GetMessageKey() const { return "SELLPROV"; }
 
 namespace {
 
-CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
-
 // The ledger categories of a sale: the seller's income, the buyer's expense.
 constexpr int32_t IncomeSales = 10;
 constexpr int32_t ExpensePurchases = 22;
@@ -59,8 +58,8 @@ CSellProvince::CSellProvince(const CCountryTag& actor, const CCountryTag& recipi
 CProvince* CSellProvince::FindProvince() const { return m_province > 0 ? FindMapProvince(m_province) : nullptr; }
 
 bool CSellProvince::IsStillValid() const {
-    const CCountry* actor = RealCountry(GetActor());
-    if (!actor || !RealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar() || actor->IsAtWar())
+    const CCountry* actor = FindRealCountry(GetActor());
+    if (!actor || !FindRealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar() || actor->IsAtWar())
         return false;
     if (m_amount < 0 || m_amount > CLoan::MaxAmount) return false;
     if (m_province < 0) return true;
@@ -76,7 +75,7 @@ std::string CSellProvince::GetNewDescription() const { return "SELLPROV_REQDESC"
 
 int32_t CSellProvince::GetAcceptanceChance() const {
     const CProvince* province = FindProvince();
-    const CCountry* buyer = RealCountry(GetRecipient());
+    const CCountry* buyer = FindRealCountry(GetRecipient());
     if (!province || !buyer) return 0;
     SSaleChanceFacts facts;
     facts.baseTax = province->GetBaseTax();
@@ -131,8 +130,8 @@ CTextParameterList CSellProvince::MakeParameters(const CCountry& recipient) cons
 }
 
 void CSellProvince::Execute() {
-    CCountry* actor = RealCountry(GetActor());
-    CCountry* recipient = RealCountry(GetRecipient());
+    CCountry* actor = FindRealCountry(GetActor());
+    CCountry* recipient = FindRealCountry(GetRecipient());
     CProvince* province = FindProvince();
     if (!actor || !recipient || actor == recipient || !province || GetAnswer() == 0) return;
     const CCountryTag& player = GetCurrentGameState().GetPlayerTag();

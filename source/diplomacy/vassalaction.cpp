@@ -10,13 +10,11 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
 
 namespace {
-
-// The country of a real tag (not "---", not "XXX"); none otherwise.
-CCountry* RealCountry(const CCountryTag& tag) { return tag.IsValid() ? tag.GetCountry() : nullptr; }
 
 constexpr int32_t LeastRelation = 190;
 
@@ -37,13 +35,13 @@ void CVassalAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 6
 
 std::string CVassalAction::GetMessageKey() const {
     if (GetValue()) return "VASSAL";
-    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* actor = FindRealCountry(GetActor());
     return actor && actor->GetRelation(GetRecipient()).IsOverlordOf() ? "CANCELVASSAL" : "BREAKVASSAL";
 }
 
 bool CVassalAction::IsOfferPossible() const {
-    const CCountry* actor = RealCountry(GetActor());
-    const CCountry* recipient = RealCountry(GetRecipient());
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient || actor == recipient) return false;
     const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
     return record.HasRoyalMarriage() && record.IsAllied() && !recipient->IsAtWar() &&
@@ -51,8 +49,8 @@ bool CVassalAction::IsOfferPossible() const {
 }
 
 bool CVassalAction::IsStillValid() const {
-    const CCountry* actor = RealCountry(GetActor());
-    const CCountry* recipient = RealCountry(GetRecipient());
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient || actor == recipient) return false;
     const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
     if (GetValue()) return !recipient->IsSubject() && IsOfferPossible();
@@ -64,7 +62,7 @@ bool CVassalAction::CanSend() const { return HasDiplomat(GetActor()) && IsStillV
 std::string CVassalAction::GetDescription() const {
     const std::string check = DiplomatCheckText(GetActor(), GetRecipient());
     if (!check.empty()) return check;
-    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* actor = FindRealCountry(GetActor());
     if (!GetValue()) {
         const CDiplomacyStatus* record = actor ? &actor->GetRelation(GetRecipient()) : nullptr;
         if (record && record->HasTruce()) return LocaliseWithCountry("CANT_CANCEL_WITH_TRUCE", GetRecipient());
@@ -76,14 +74,14 @@ std::string CVassalAction::GetDescription() const {
 
 std::string CVassalAction::GetNewDescription() const {
     if (GetValue()) return LocaliseWithCountry("VASSALNEWDESC", GetRecipient());
-    const CCountry* actor = RealCountry(GetActor());
+    const CCountry* actor = FindRealCountry(GetActor());
     const bool overlord = actor && actor->GetRelation(GetRecipient()).IsOverlordOf();
     return LocaliseWithCountry(overlord ? "VASSALCANCELDESC" : "VASSALBREAKDESC", GetRecipient());
 }
 
 int32_t CVassalAction::GetAcceptanceChance() const {
-    const CCountry* actor = RealCountry(GetActor());
-    const CCountry* recipient = RealCountry(GetRecipient());
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient) return 0;
     const CDiplomacyStatus& record = recipient->GetRelation(GetActor());
     SVassalChanceFacts facts;
@@ -114,8 +112,8 @@ int32_t CVassalAction::ComputeChance(const SVassalChanceFacts& facts) {
 }
 
 void CVassalAction::Execute() {
-    CCountry* actor = RealCountry(GetActor());
-    CCountry* recipient = RealCountry(GetRecipient());
+    CCountry* actor = FindRealCountry(GetActor());
+    CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient || actor == recipient) return;
     if (!GetValue()) {
         EndTie();
@@ -132,8 +130,8 @@ void CVassalAction::Execute() {
 }
 
 void CVassalAction::Accept() {
-    CCountry& actor = *RealCountry(GetActor());
-    CCountry& recipient = *RealCountry(GetRecipient());
+    CCountry& actor = *FindRealCountry(GetActor());
+    CCountry& recipient = *FindRealCountry(GetRecipient());
     actor.ChangePrestige(CFixedPoint::FromRaw(20));
     auto tie = std::make_shared<CVassal>();
     tie->Set(GetActor(), GetRecipient(), GetStartDate());
@@ -153,8 +151,8 @@ void CVassalAction::Accept() {
 }
 
 void CVassalAction::EndTie() {
-    CCountry& actor = *RealCountry(GetActor());
-    CCountry& recipient = *RealCountry(GetRecipient());
+    CCountry& actor = *FindRealCountry(GetActor());
+    CCountry& recipient = *FindRealCountry(GetRecipient());
     actor.ChangePrestige(CFixedPoint::FromRaw(-20));
     PostOutcome(GetActor(), GetRecipient(), "WEVASALLBREAK", "VASALLBREAK", "VASALLBREAKOTHER",
                 MakeOutcomeParameters(GetActor(), GetRecipient()));

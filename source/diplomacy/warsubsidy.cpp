@@ -10,6 +10,7 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
 #include "message/messagehandler.h"
 #include "persist/keywordids.h"
@@ -48,8 +49,8 @@ CWarSubsidy::CWarSubsidy(const CCountryTag& actor, const CCountryTag& recipient,
     : CDiplomaticActionKind(actor, recipient, date, value), m_duration(duration), m_amount(amount) {}
 
 bool CWarSubsidy::IsStillValid() const {
-    const CCountry* actor = GetActor().IsValid() ? GetActor().GetCountry() : nullptr;
-    if (!actor || !GetRecipient().IsValid() || !GetRecipient().GetCountry()) return false;
+    const CCountry* actor = FindRealCountry(GetActor());
+    if (!actor || !FindRealCountry(GetRecipient())) return false;
     const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
     if (!GetValue()) return record.HasSubsidies();
     return !record.HasSubsidies() && m_amount >= 0 && m_amount <= CLoan::MaxAmount && m_duration >= 0 &&
@@ -63,8 +64,8 @@ std::string CWarSubsidy::GetNewDescription() const {
 }
 
 void CWarSubsidy::Execute() {
-    CCountry* actor = GetActor().IsValid() ? GetActor().GetCountry() : nullptr;
-    CCountry* recipient = GetRecipient().IsValid() ? GetRecipient().GetCountry() : nullptr;
+    CCountry* actor = FindRealCountry(GetActor());
+    CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient || actor == recipient) return;
     CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
     if (GetValue()) {

@@ -73,6 +73,16 @@ std::vector<CProvince*> CoresHeldBy(const CCountry& released, TFilter filter) {
     return provinces;
 }
 
+// S's offer of the kind, executed at once as T's acceptance executes it: no diplomat, command, validity
+// or chance is asked.
+template <class TAction>
+void ExecuteAccepted(const CCountry& s, const CCountry& t) {
+    TAction offer(s.GetTag(), t.GetTag(), Today());
+    offer.SetValue(true);
+    offer.SetAnswer(2);
+    offer.Execute();
+}
+
 }  // namespace
 
 CCountryTag CDiplomaticEffect::GetTarget(const CEventScope& scope) const {
@@ -193,10 +203,7 @@ void CCreateMarriageEffect::Execute(CEventScope& scope) const {
     CCountry* s = nullptr;
     CCountry* t = nullptr;
     if (!BothCountries("create_marriage", scope, GetTargetTag(scope), s, t)) return;
-    CRoyalMarriageAction marriage(s->GetTag(), t->GetTag(), Today());
-    marriage.SetValue(true);
-    marriage.SetAnswer(2);
-    marriage.Execute();
+    ExecuteAccepted<CRoyalMarriageAction>(*s, *t);
 }
 
 std::string CCreateAllianceEffect::GetOwnDescription(CEventScope& scope) const {
@@ -207,10 +214,7 @@ void CCreateAllianceEffect::Execute(CEventScope& scope) const {
     CCountry* s = nullptr;
     CCountry* t = nullptr;
     if (!BothCountries("create_alliance", scope, GetTargetTag(scope), s, t)) return;
-    CAllianceAction alliance(s->GetTag(), t->GetTag(), Today());
-    alliance.SetValue(true);
-    alliance.SetAnswer(2);
-    alliance.Execute();
+    ExecuteAccepted<CAllianceAction>(*s, *t);
 }
 
 void CReleaseVassalEffect::SetValue(const CToken& value) {

@@ -15,7 +15,8 @@
 //
 // Drawing (bitmapfontdraw.cpp): DrawText lays a text out in lines of screen space and keeps the vertices
 // of the last 40 texts drawn in vertex buffers, keyed on the whole text, the arguments and the colour;
-// RenderTextToTexture renders a text over an optional nine-sliced background into a render target;
+// RenderTextToTexture renders a text over an optional nine-sliced background into a render target
+// (with several frames, a copy over each frame of the background, side by side);
 // DrawText3d lays a short text in the world; BuildTextVertices writes the quads of a text for the
 // caller's own meshes. Glyph quads are built with y up and every corner half a pixel on, as the layer's
 // pixel centres expect.

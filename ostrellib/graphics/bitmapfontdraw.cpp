@@ -21,6 +21,8 @@ constexpr uint32_t SCREEN_FVF = GfxFvfXyz | GfxFvfDiffuse | GfxFvfTex(1);  // 0x
 constexpr uint32_t TEXTURE_FVF = GfxFvfXyz | GfxFvfTex(1);                 // 0x102
 constexpr uint32_t CACHE_VERTICES = 1200;
 constexpr int32_t MAXIMUM_TEXTURE_SIDE = 4096;
+// A text is rendered at most this many times side by side over the frames of its background.
+constexpr int32_t MAXIMUM_FRAMES = 64;
 // Sizes and positions that callers pass are held to this many pixels either way.
 constexpr int32_t MAXIMUM_PIXELS = 1 << 20;
 
@@ -420,7 +422,8 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
                                                              SPoint& box, const std::string& givenText,
                                                              const std::shared_ptr<CGfxTexture>& background,
                                                              int32_t width, int32_t height, SPoint border,
-                                                             int32_t alignment, bool fixedSize, int32_t frames, bool) {
+                                                             int32_t alignment, bool fixedSize, int32_t givenFrames,
+                                                             bool) {
     const std::shared_ptr<CGfxDevice>& devicePointer = m_graphics.GetDevice();
     if (!devicePointer) return texture;
     CGfxDevice& device = *devicePointer;
@@ -435,8 +438,10 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
     height = Pixels(height);
     border = SPoint{Pixels(border.x), Pixels(border.y)};
     const SPoint imageSize{Pixels(box.x), Pixels(box.y)};
-    // Several frames side by side in the background: its nine-slice is taken from the first frame only.
-    const int32_t sourceWidth = frames > 1 && width > 0 ? std::min(width, imageSize.x) : imageSize.x;
+    // Several frames side by side in the background: each copy of the text gets its own frame of it,
+    // one frame's width apart in the background and one box width apart in the texture.
+    const int32_t frames = background && givenFrames > 1 && width > 0 ? std::min(givenFrames, MAXIMUM_FRAMES) : 1;
+    const int32_t sourceWidth = frames > 1 ? std::min(width, imageSize.x) : imageSize.x;
     if (width != 0 && height != 0) fixedSize = true;
     if (width == 0) width = DEFAULT_WRAP;
     // 3. and 4.
@@ -452,7 +457,7 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
         return static_cast<int32_t>(
             NextPowerOfTwo(static_cast<uint32_t>(std::clamp<int64_t>(value, 1, MAXIMUM_TEXTURE_SIDE))));
     };
-    textureSize = SPoint{side(boxWidth), side(boxHeight)};
+    textureSize = SPoint{side(boxWidth * frames), side(boxHeight)};
     SGfxSurfaceDesc desc;
     if (!texture || texture->GetLevelDesc(0, desc) != EGfxResult::Ok ||
         desc.width != static_cast<uint32_t>(textureSize.x) || desc.height != static_cast<uint32_t>(textureSize.y)) {
@@ -492,17 +497,23 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
             const float ph = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(imageSize.y, 1))));
             const float us[4] = {0.0f, bx / pw, sourceWidth / pw - bx / pw, sourceWidth / pw};
             const float vs[4] = {0.0f, by / ph, imageSize.y / ph - by / ph, imageSize.y / ph};
-            STextureVertex grid[54];
-            int n = 0;
-            const auto corner = [&](int i, int j) { grid[n++] = STextureVertex{xs[i], ys[j], 0.5f, us[i], vs[j]}; };
-            for (int j = 0; j < 3; ++j) {
-                for (int i = 0; i < 3; ++i) {
-                    corner(i, j), corner(i + 1, j), corner(i, j + 1);
-                    corner(i, j + 1), corner(i + 1, j), corner(i + 1, j + 1);
-                }
-            }
             device.SetFVF(TEXTURE_FVF);
-            device.DrawPrimitiveUP(EGfxPrimitiveType::TriangleList, 18, grid, sizeof(STextureVertex));
+            for (int32_t frame = 0; frame < frames; ++frame) {
+                const float x0 = static_cast<float>(boxWidth * frame);
+                const float u0 = static_cast<float>(sourceWidth * frame) / pw;
+                STextureVertex grid[54];
+                int n = 0;
+                const auto corner = [&](int i, int j) {
+                    grid[n++] = STextureVertex{x0 + xs[i], ys[j], 0.5f, u0 + us[i], vs[j]};
+                };
+                for (int j = 0; j < 3; ++j) {
+                    for (int i = 0; i < 3; ++i) {
+                        corner(i, j), corner(i + 1, j), corner(i, j + 1);
+                        corner(i, j + 1), corner(i + 1, j), corner(i + 1, j + 1);
+                    }
+                }
+                device.DrawPrimitiveUP(EGfxPrimitiveType::TriangleList, 18, grid, sizeof(STextureVertex));
+            }
         }
         // 8. The glyphs: the texture's colour times the font colour, its alpha.
         device.SetTextureStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::Modulate);
@@ -514,60 +525,67 @@ std::shared_ptr<CGfxTexture> CBitmapFont::RenderTextToTexture(std::shared_ptr<CG
         device.SetRenderState(EGfxRenderState::TextureFactor, m_color);
         BindTexture(device);
         device.SetFVF(TEXTURE_FVF);
-        // 9. The pen.
-        int64_t penX = border.x;
-        int64_t penY = int64_t{textureSize.y} - border.y;
-        int64_t lineStart = border.x;
-        if (fixedSize && alignment == 2) {
-            lineStart = boxWidth / 2;
-            penX = lineStart - layout.Width(0) / 2;
-        } else if (fixedSize && alignment == 1) {
-            lineStart = boxWidth - border.x - 1;
-            penX = lineStart - layout.Width(0);
-        } else if (alignment == 2) {
-            // A box of the widest line: every line centred in it (a line wider than the one before it
-            // would otherwise start left of the border, cut off by the texture's edge).
-            penX = lineStart + (layout.widest - layout.Width(0)) / 2;
-        }
-        if (fixedSize && background) penY = int64_t{textureSize.y} - (boxHeight - contentHeight) / 2;
-        // 10. The walk, each glyph a strip of its own.
-        size_t line = 0;
-        const std::string& laid = layout.text;
-        for (size_t i = 0; i < laid.size(); ++i) {
-            const uint8_t c = static_cast<uint8_t>(laid[i]);
-            if (c == COLOR_CODE) {
-                if (i + 1 >= laid.size()) break;
-                if (const CColor* code = FindColorCode(static_cast<uint8_t>(laid[++i]))) {
-                    device.SetRenderState(EGfxRenderState::TextureFactor, code->ToARGB());
+        // 9. and 10. Each copy of the text one box width to the right of the one before, in the font colour.
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            const int64_t copyLeft = boxWidth * frame;
+            if (frame > 0) device.SetRenderState(EGfxRenderState::TextureFactor, m_color);
+            // 9. The pen.
+            int64_t penX = border.x;
+            int64_t penY = int64_t{textureSize.y} - border.y;
+            int64_t lineStart = border.x;
+            if (fixedSize && alignment == 2) {
+                lineStart = boxWidth / 2;
+                penX = lineStart - layout.Width(0) / 2;
+            } else if (fixedSize && alignment == 1) {
+                lineStart = boxWidth - border.x - 1;
+                penX = lineStart - layout.Width(0);
+            } else if (alignment == 2) {
+                // A box of the widest line: every line centred in it (a line wider than the one before it
+                // would otherwise start left of the border, cut off by the texture's edge).
+                penX = lineStart + (layout.widest - layout.Width(0)) / 2;
+            }
+            penX += copyLeft;
+            lineStart += copyLeft;
+            if (fixedSize && background) penY = int64_t{textureSize.y} - (boxHeight - contentHeight) / 2;
+            // 10. The walk, each glyph a strip of its own.
+            size_t line = 0;
+            const std::string& laid = layout.text;
+            for (size_t i = 0; i < laid.size(); ++i) {
+                const uint8_t c = static_cast<uint8_t>(laid[i]);
+                if (c == COLOR_CODE) {
+                    if (i + 1 >= laid.size()) break;
+                    if (const CColor* code = FindColorCode(static_cast<uint8_t>(laid[++i]))) {
+                        device.SetRenderState(EGfxRenderState::TextureFactor, code->ToARGB());
+                    }
+                } else if (c == '@') {
+                    DrawTagIcon(laid.substr(i + 1, 3), static_cast<int32_t>(penX), static_cast<int32_t>(penY));
+                    device.SetFVF(TEXTURE_FVF);
+                    BindTexture(device);
+                    penX += TAG_WIDTH;
+                    i += 3;
+                } else if (c == CURRENCY) {
+                    DrawCurrencyIcon(0, static_cast<int32_t>(penX), static_cast<int32_t>(penY));
+                    device.SetFVF(TEXTURE_FVF);
+                    BindTexture(device);
+                    penX += CURRENCY_WIDTH;
+                } else if (const SBitmapGlyph* glyph = Glyph(laid[i])) {
+                    if (glyph->height > 0) {
+                        const SQuad q = QuadAt(*glyph, static_cast<float>(penX), static_cast<float>(penY),
+                                               m_textureWidth, m_textureHeight, 0.5f);
+                        const STextureVertex strip[4] = {{q.left, q.bottom, 1.0f, q.u0, q.v1},
+                                                         {q.right, q.bottom, 1.0f, q.u1, q.v1},
+                                                         {q.left, q.top, 1.0f, q.u0, q.v0},
+                                                         {q.right, q.top, 1.0f, q.u1, q.v0}};
+                        device.DrawPrimitiveUP(EGfxPrimitiveType::TriangleStrip, 2, strip, sizeof(STextureVertex));
+                    }
+                    penX += AdvanceAt(laid, i);
+                } else if (c == '\n' || c == '\r') {
+                    penY -= m_lineHeight;
+                    const int64_t next = layout.Width(++line);
+                    if (fixedSize && alignment == 1) penX = lineStart - next;
+                    else if (fixedSize && alignment == 2) penX = lineStart - next / 2;
+                    else penX = lineStart + (alignment == 2 ? (layout.widest - next) / 2 : 0);
                 }
-            } else if (c == '@') {
-                DrawTagIcon(laid.substr(i + 1, 3), static_cast<int32_t>(penX), static_cast<int32_t>(penY));
-                device.SetFVF(TEXTURE_FVF);
-                BindTexture(device);
-                penX += TAG_WIDTH;
-                i += 3;
-            } else if (c == CURRENCY) {
-                DrawCurrencyIcon(0, static_cast<int32_t>(penX), static_cast<int32_t>(penY));
-                device.SetFVF(TEXTURE_FVF);
-                BindTexture(device);
-                penX += CURRENCY_WIDTH;
-            } else if (const SBitmapGlyph* glyph = Glyph(laid[i])) {
-                if (glyph->height > 0) {
-                    const SQuad q = QuadAt(*glyph, static_cast<float>(penX), static_cast<float>(penY), m_textureWidth,
-                                           m_textureHeight, 0.5f);
-                    const STextureVertex strip[4] = {{q.left, q.bottom, 1.0f, q.u0, q.v1},
-                                                     {q.right, q.bottom, 1.0f, q.u1, q.v1},
-                                                     {q.left, q.top, 1.0f, q.u0, q.v0},
-                                                     {q.right, q.top, 1.0f, q.u1, q.v0}};
-                    device.DrawPrimitiveUP(EGfxPrimitiveType::TriangleStrip, 2, strip, sizeof(STextureVertex));
-                }
-                penX += AdvanceAt(laid, i);
-            } else if (c == '\n' || c == '\r') {
-                penY -= m_lineHeight;
-                const int64_t next = layout.Width(++line);
-                if (fixedSize && alignment == 1) penX = lineStart - next;
-                else if (fixedSize && alignment == 2) penX = lineStart - next / 2;
-                else penX = lineStart + (alignment == 2 ? (layout.widest - next) / 2 : 0);
             }
         }
         // 11.

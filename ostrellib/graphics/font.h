@@ -39,7 +39,9 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
 
     // Renders the text into a render-target texture (the one given when its size fits, else a new one)
-    // over an optional background, stretched or as a nine-slice (cornered), frames copies side by side.
+    // over an optional background, stretched or as a nine-slice (cornered). With a background of several
+    // frames side by side (frames, each of the given width), each frame of it gets a copy of the text,
+    // side by side in the texture in the same order.
     // box: the background image's size on entry, the text box used on return; textureSize: the
     // texture's size. width or height 0: from the text.
     virtual std::shared_ptr<CGfxTexture> RenderTextToTexture(std::shared_ptr<CGfxTexture> texture, SPoint& textureSize,

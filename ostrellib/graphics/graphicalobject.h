@@ -88,6 +88,9 @@ public:
     virtual void SetState(uint16_t) {}
     virtual void SetFrame(int16_t frame) { m_frame = frame; }
     virtual int16_t GetFrame() const { return m_frame; }
+    // A second frame value kept beside the frame shown (-1 when the object is made).
+    virtual void SetSecondFrame(int16_t frame) { m_secondFrame = frame; }
+    virtual int16_t GetSecondFrame() const { return m_secondFrame; }
     virtual uint16_t GetState() const { return 0; }
     virtual void Animate() {}
     // Appends this object as the last child of the target.
@@ -188,6 +191,7 @@ protected:
     bool m_colorFlag = true;
     bool m_active = true;
     int16_t m_frame = -1;
+    int16_t m_secondFrame = -1;
     bool m_spare = false;
     CMatrix m_local = CMatrix::Identity();
     CMatrix m_world = CMatrix::Identity();
@@ -220,6 +224,10 @@ public:
     SFloatPoint GetAbsolutePosition() const override;
     // The pixel position of the world translation for an object of the packed size's height.
     virtual SFloatPoint ToScreen(uint32_t size) const;
+    // The country a shield sprite shows, by its index in the country database; other 2D objects show
+    // none and answer -1.
+    virtual void SetCountryIndex(int32_t) {}
+    virtual int32_t GetCountryIndex() const { return -1; }
 
     void SetHitSize(int16_t width, int16_t height) {
         m_hitWidth = width;

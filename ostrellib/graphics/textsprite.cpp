@@ -216,6 +216,7 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
                                               m_backgroundHeight, m_border, m_alignment, false, m_frames, m_cornered);
         m_textureWidth = m_frames * frameWidth;
         m_textureHeight = m_backgroundHeight;
+        m_framesRendered = background ? m_frames : 1;
         // The texture's own size: the fonts render one frame's box, which the quad then shows whole.
         m_potWidth = textureSize.x;
         m_potHeight = textureSize.y;
@@ -231,6 +232,7 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
                                               boxHeight, m_border, m_alignment, false, 1, m_cornered);
         m_textureWidth = box.x;
         m_textureHeight = box.y;
+        m_framesRendered = 1;
         m_potWidth = textureSize.x;
         m_potHeight = textureSize.y;
     }
@@ -238,7 +240,19 @@ void CTextSprite::BuildText(CGraphics&, const std::string& text, const std::stri
     if (GetSize() != sizeBefore) SetPosition(SPoint{TruncateToInt32(m_positionX), TruncateToInt32(m_positionY)});
     // 7.
     BuildQuad();
+    ApplyFrame();
 }
+
+void CTextSprite::SetFrame(int16_t frame) {
+    m_frame = frame;
+    ApplyFrame();
+}
+
+void CTextSprite::ApplyFrame() {
+    m_frameIndex = std::clamp<int32_t>(m_frame - 1, 0, std::max(m_framesRendered, 1) - 1);
+}
+
+bool CTextSprite::HasFrames() const { return FramesOf(m_textType) > 1 && !m_backgroundName.empty(); }
 
 void CTextSprite::BuildQuad() {
     const int32_t frames = std::max(m_frames, 1);
@@ -251,7 +265,9 @@ void CTextSprite::BuildQuad() {
     const float width = static_cast<float>(frameWidth) - m_cropRight;
     if (height <= 0.0f || width <= 0.0f || frameWidth - m_cropLeft <= 0) return;
     const float u0 = m_cropLeft / pw;
-    const float u1 = u0 + m_frameStepU;
+    // With several frames side by side in the texture the quad reads its own frame's texels one to a
+    // pixel and never reaches the next frame's first column.
+    const float u1 = u0 + m_frameStepU - (m_framesRendered > 1 ? 1.0f / pw : 0.0f);
     const float vTop = m_cropTop / ph;
     const float vBottom = (static_cast<float>(m_textureHeight) - m_cropBottom) / ph;
     const float left = m_cropLeft;

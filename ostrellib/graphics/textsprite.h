@@ -9,9 +9,11 @@
 // texture nor its background.
 //
 // Multi-frame text sprites take a quarter of the background's width as the width of one frame,
-// whatever the frame count (the backgrounds hold four frames); the frame index never changes, the
-// state shows through the technique only. A text sprite without the effect or whose font name names
-// no font draws nothing, with one log line.
+// whatever the frame count (the backgrounds hold four frames). The font renders the text over each
+// frame of the background, side by side, and the sprite shows the frame set last (SetFrame, 1 to the
+// frame count), as a sprite shows its frames; a text sprite of one frame, or without a background,
+// has one frame to show. A text sprite without the effect or whose font name names no font draws
+// nothing, with one log line.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +100,10 @@ public:
     void SetAnimationValue(float value) override { m_animationValue = value; }
     float GetAnimationValue() const override { return m_animationValue; }
     void SetState(uint16_t state) override { m_state = state; }
+    // The frame shown (1 to the frame count, held to the frames rendered; 0 or less the first).
+    void SetFrame(int16_t frame) override;
+    // The type has several frames and the sprite a background to take them from.
+    bool HasFrames() const;
     uint16_t GetState() const override { return m_state; }
     // One frame of the rendered picture.
     SSize16 GetSize() const override;
@@ -127,6 +133,8 @@ public:
     SPoint GetTextureSize() const { return SPoint{m_potWidth, m_potHeight}; }
     const std::shared_ptr<CGfxTexture>& GetTexture() const { return m_texture; }
     int32_t GetFrames() const { return m_frames; }
+    // The frame drawn, from 0.
+    int32_t GetFrameIndex() const { return m_frameIndex; }
     float GetFrameStepU() const { return m_frameStepU; }
     bool NeedsRender() const { return m_needsRender; }
     // Texts rendered into the texture so far.
@@ -142,6 +150,8 @@ private:
     void TakeBackground(const std::string& name);
     void GiveBackBackground();
     void BuildQuad();
+    // The frame index of the frame set, within the frames rendered.
+    void ApplyFrame();
     // The first time only: the line that says why the text sprite draws nothing.
     void ReportOnce(const std::string& reason);
 
@@ -183,6 +193,8 @@ private:
     CVertexBuffer m_quad{true, true};
     CMatrix m_projection;
     int32_t m_frameIndex = 0;
+    // Frames in the texture rendered last: one without a background.
+    int32_t m_framesRendered = 1;
     float m_frameStepU = 0.0f;
     bool m_reported = false;
     int32_t m_renders = 0;

@@ -253,8 +253,10 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
     height = Pixels(height);
     border = Pixels(border);
     box = Pixels(box);
-    // Several frames side by side in the background: its nine-slice is taken from the first frame only.
+    // Several frames side by side in the background, one width each: each copy of the text gets its own
+    // frame of it, one width apart in the texture as in the background.
     const int32_t sourceWidth = frames > 1 && width > 0 ? std::min(width, box.x) : box.x;
+    const int32_t frameStep = width;
     // 1. The format and whether the text wraps.
     const bool bothGiven = width != 0 && height != 0;
     uint32_t flags = 0;
@@ -277,6 +279,7 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
     else if (alignment == 1) flags = (flags | GfxTextRight) & ~GfxTextCenter;
     else if (alignment == 2) flags = (flags | GfxTextCenter) & ~GfxTextRight;
     frames = std::clamp(frames, 1, MAXIMUM_FRAMES);
+    const int32_t backgroundFrames = frameStep > 0 ? frames : 1;
 
     // 2. Wrapped by the text layout of this font.
     std::string text = givenText;
@@ -313,8 +316,9 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
     const SPoint imageSize = box;
     box = SPoint{Side(boxWidth), Side(boxHeight)};
 
-    // 5. The texture: a power of two around the box (and its frames beside a cornered background).
-    const int64_t wanted = background && cornered ? int64_t{box.x} * frames : box.x;
+    // 5. The texture: a power of two around the box, or around every frame beside a background.
+    const int64_t wanted =
+        background && backgroundFrames > 1 ? int64_t{std::max(box.x, frameStep)} * backgroundFrames : box.x;
     textureSize = SPoint{static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(Side(wanted)))),
                          static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(box.y)))};
     SGfxSurfaceDesc desc;
@@ -343,7 +347,8 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
             device.EndScene();
         }
     } else if (device.BeginScene() == EGfxResult::Ok) {
-        // 8. The background copied as it is, then the text frames times over it, one box width apart.
+        // 8. The background copied as it is (each of its frames under its own copy of the text), then the
+        // text frames times over it, one width apart.
         device.Clear(0, nullptr, GfxClearTarget, 0x00000000, 1.0f, 0);
         const SGfxMatrix identity = ToGfx(CMatrix::Identity());
         SGfxMatrix projection;
@@ -357,7 +362,10 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
         device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::Zero);
         device.SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
         SetFirstStage(device, EGfxTextureOp::SelectArg1);
-        DrawBackground(device, imageSize, sourceWidth, box, textureSize, border, cornered);
+        for (int32_t frame = 0; frame < backgroundFrames; ++frame) {
+            DrawBackground(device, imageSize, SPoint{sourceWidth * frame, sourceWidth}, frameStep * frame, box,
+                           textureSize, border, cornered, backgroundFrames);
+        }
         device.SetTexture(0, nullptr);
         device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);
         device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::InvSrcAlpha);
@@ -376,26 +384,31 @@ std::shared_ptr<CGfxTexture> CTrueTypeFont::RenderTextToTexture(std::shared_ptr<
     return texture;
 }
 
-void CTrueTypeFont::DrawBackground(CGfxDevice& device, SPoint imageSize, int32_t sourceWidth, SPoint boxSize,
-                                   SPoint textureSize, SPoint border, bool cornered) const {
+void CTrueTypeFont::DrawBackground(CGfxDevice& device, SPoint imageSize, SPoint source, int32_t boxLeft,
+                                   SPoint boxSize, SPoint textureSize, SPoint border, bool cornered,
+                                   int32_t frames) const {
     const float halfWidth = textureSize.x / 2.0f;
     const float halfHeight = textureSize.y / 2.0f;
     device.SetFVF(GfxFvfXyz | GfxFvfTex(1));
-    if (!cornered) {
+    if (!cornered && frames <= 1) {
         const SVertex quad[6] = {{-halfWidth, halfHeight, 0.5f, 0, 0},  {halfWidth, halfHeight, 0.5f, 1, 0},
                                  {-halfWidth, -halfHeight, 0.5f, 0, 1}, {-halfWidth, -halfHeight, 0.5f, 0, 1},
                                  {halfWidth, halfHeight, 0.5f, 1, 0},   {halfWidth, -halfHeight, 0.5f, 1, 1}};
         device.DrawPrimitiveUP(EGfxPrimitiveType::TriangleList, 2, quad, sizeof(SVertex));
         return;
     }
-    // A 4 x 4 grid over the box at the texture's top-left corner: corners keep their size, edges stretch
-    // along their length, the centre both ways.
-    const float xs[4] = {-halfWidth, -halfWidth + border.x, -halfWidth + boxSize.x - border.x, -halfWidth + boxSize.x};
-    const float ys[4] = {halfHeight, halfHeight - border.y, halfHeight - boxSize.y + border.y, halfHeight - boxSize.y};
     const float pw = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(imageSize.x, 0))));
     const float ph = static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(imageSize.y, 0))));
-    const float us[4] = {0.0f, border.x / pw, (sourceWidth - border.x) / pw, sourceWidth / pw};
-    const float vs[4] = {0.0f, border.y / ph, (imageSize.y - border.y) / ph, imageSize.y / ph};
+    const float left = -halfWidth + boxLeft;
+    const float u0 = source.x / pw;
+    // A stretched frame is a nine-slice without borders.
+    const SPoint edge = cornered ? border : SPoint{};
+    // A 4 x 4 grid over the box at the texture's top-left corner: corners keep their size, edges stretch
+    // along their length, the centre both ways.
+    const float xs[4] = {left, left + edge.x, left + boxSize.x - edge.x, left + boxSize.x};
+    const float ys[4] = {halfHeight, halfHeight - edge.y, halfHeight - boxSize.y + edge.y, halfHeight - boxSize.y};
+    const float us[4] = {u0, u0 + edge.x / pw, u0 + (source.y - edge.x) / pw, u0 + source.y / pw};
+    const float vs[4] = {0.0f, edge.y / ph, (imageSize.y - edge.y) / ph, imageSize.y / ph};
     SVertex vertices[54];
     int n = 0;
     const auto corner = [&](int i, int j) {

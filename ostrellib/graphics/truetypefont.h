@@ -71,10 +71,12 @@ public:
 private:
     // The layer's DrawText of the whole text (CALCRECT measures); 0 without a font.
     int32_t Measure(const std::string& text, SGfxRect& rect, uint32_t format, uint32_t color) const;
-    // The nine-slice of the background over the text box, or the background stretched over the texture.
-    // The background is on stage 0 already; the nine-slice reads its first sourceWidth texels across.
-    void DrawBackground(CGfxDevice& device, SPoint imageSize, int32_t sourceWidth, SPoint boxSize, SPoint textureSize,
-                        SPoint border, bool cornered) const;
+    // One frame of a background: the texels source.x to source.x + source.y across, as a nine-slice over
+    // the text box moved boxLeft to the right, or stretched over that box. A background of one frame
+    // (source.x 0, frames 1) not cornered is stretched over the whole texture. The background is on
+    // stage 0 already.
+    void DrawBackground(CGfxDevice& device, SPoint imageSize, SPoint source, int32_t boxLeft, SPoint boxSize,
+                        SPoint textureSize, SPoint border, bool cornered, int32_t frames) const;
 
     std::shared_ptr<CGfxDevice> m_device;
     CGraphics& m_graphics;

@@ -30,9 +30,11 @@ CCheckBox::CCheckBox(const CButtonType& type, CGraphics& graphics, CGui& gui, co
         ShowWidgetFrame(m_picture, 1);
         m_picture->SetName("CheckBox");
     }
-    // Unlike the text button's, any tooltip name makes a box: an unknown one gets the default box.
+    // Unlike the text button's, any tooltip name makes a box: an unknown one gets the default box. The
+    // box comes before the widgets of lower priority.
     if (!look.tooltipType.empty()) {
         m_tooltip.MakeBox(gui, look.tooltipType, m_position, look.tooltipText, look.delayedTooltipText);
+        m_tooltip.SetPriority(TooltipPriority);
     }
 }
 
@@ -129,6 +131,10 @@ void CCheckBox::SetText(const std::string& text, CFont* font) {
     m_label = text;
     CFont* used = font != nullptr ? font : m_font;
     if (used != nullptr && m_picture != nullptr) m_picture->SetTextWithFont(m_graphics, text, used, FORMAT_CENTRE);
+}
+
+void CCheckBox::SetCountry(int32_t countryIndex) {
+    if (m_picture != nullptr) m_picture->SetCountryIndex(countryIndex);
 }
 
 void CCheckBox::Delete() {

@@ -25,6 +25,8 @@ class CTextBox;
 class CCheckBox : public CGuiObject, public CCheckBoxObservable {
 public:
     enum EState : int32_t { STATE_UNCHECKED = 0, STATE_CHECKED = 1, STATE_HOVERED = 2, STATE_THIRD = 3 };
+    // The priority of the tooltip's box.
+    static constexpr float TooltipPriority = 10.0f;
 
     // The look needs a sprite (the maker refuses a type without one nor a text and font).
     CCheckBox(const CButtonType& type, CGraphics& graphics, CGui& gui, const SButtonLook& look);
@@ -65,6 +67,8 @@ public:
     CRadioButtonGroup* GetGroup() const { return m_group; }
     // The label; without a font the box's own. The picture rebuilds its text when a font results.
     void SetText(const std::string& text, CFont* font = nullptr);
+    // The country a shield picture shows, by its index in the country database.
+    void SetCountry(int32_t countryIndex);
     // Stores the position (as given) and places the picture by the orientation in the parent's area.
     void SetPosition(int16_t x, int16_t y);
     uint32_t GetScreenPosition() const;
@@ -73,7 +77,9 @@ public:
     void SetClock(std::unique_ptr<CClock> clock) { m_tooltip.SetClock(std::move(clock)); }
 
     C2dVisibleObject* GetGraphic() const { return m_picture; }
+    // The tooltip's box once it has shown.
     CTextBox* GetTooltipBox() const { return m_tooltip.GetBox(); }
+    bool HasTooltip() const { return m_tooltip.HasTooltip(); }
 
 private:
     void RaiseChecked();

@@ -25,7 +25,8 @@ CRadioButtonGroup::CRadioButtonGroup(const CRadioButtonGroupType& type, CGraphic
         AddMember(box, name);
     }
     m_clock = GetSystemInterface()->CreateClock();
-    m_priority = static_cast<float>(type.GetPriority());
+    // A widget's priority is its user value.
+    SetUserValue(static_cast<float>(type.GetPriority()));
 }
 
 CRadioButtonGroup::CRadioButtonGroup(const CGuiType* type, CGraphics& graphics, CGui& gui)

@@ -43,7 +43,7 @@ public:
     void Select(const std::string& name);
     CCheckBox* GetMember(const std::string& name) const { return m_members.Find(name); }
     CCheckBox* GetSelected() const { return m_selected; }
-    float GetPriority() const { return m_priority; }
+    float GetPriority() const { return GetUserValue(); }
     // The members in the order they joined.
     const std::vector<CCheckBox*>& GetMembers() const { return m_order; }
 
@@ -63,5 +63,4 @@ private:
     CGraphics& m_graphics;
     CCheckBox* m_selected = nullptr;
     std::unique_ptr<CClock> m_clock;
-    float m_priority = 0.0f;
 };

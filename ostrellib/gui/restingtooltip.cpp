@@ -1,5 +1,7 @@
-// The resting tooltip: its box, its clock and its two texts.
+// The resting tooltip: its box, taken when it first shows, its clock and its two texts.
 #include "gui/restingtooltip.h"
+
+#include <utility>
 
 #include "gui/gui.h"
 #include "gui/textbox.h"
@@ -15,11 +17,24 @@ void CRestingTooltip::MakeBox(CGui& gui, const std::string& typeName, SPoint wid
     m_text = text;
     m_delayedText = delayedText;
     m_position = SPoint{widgetPosition.x + OffsetX, widgetPosition.y + OffsetY};
-    m_box = gui.CreateTextBox(typeName);
+    m_gui = &gui;
+    m_typeName = typeName;
+}
+
+void CRestingTooltip::TakeBox() {
+    CGui* gui = std::exchange(m_gui, nullptr);
+    if (gui == nullptr) return;
+    m_box = gui->CreateTextBox(m_typeName);
     if (m_box == nullptr) return;
     m_box->HideTextObject();
     m_box->SetPosition(PackPoint(m_position.x, m_position.y));
     m_box->SetText(m_text);
+    if (m_priority) m_box->SetUserValue(*m_priority);
+}
+
+void CRestingTooltip::SetPriority(float priority) {
+    m_priority = priority;
+    if (m_box != nullptr) m_box->SetUserValue(priority);
 }
 
 void CRestingTooltip::SetClock(std::unique_ptr<CClock> clock) {
@@ -46,6 +61,7 @@ void CRestingTooltip::Restart() {
 }
 
 void CRestingTooltip::ShowText(const std::string& text) {
+    if (m_box == nullptr) TakeBox();
     if (m_box == nullptr) return;
     m_box->SetText(text);
     m_box->SetPosition(PackPoint(m_position.x, m_position.y));
@@ -57,6 +73,8 @@ void CRestingTooltip::Rest() {
     m_resting = true;
     if (m_clock->GetTime() == 0.0 && !m_clock->IsRunning()) m_clock->Start();
     const double rested = m_clock->GetTime();
+    // Only a tooltip that has a box or may take one shows anything.
+    if (!HasTooltip()) return;
     if (rested > DelayedTooltipDelay) ShowText(m_delayedText);
     else if (rested > TooltipDelay && rested < DelayedTooltipDelay) ShowText(m_text);
     // Not rested long enough: a box that the widget's Show revealed hides again.
@@ -64,6 +82,7 @@ void CRestingTooltip::Rest() {
 }
 
 void CRestingTooltip::Remove() {
+    m_gui = nullptr;
     if (m_box == nullptr) return;
     m_box->HideTextObject();
     m_box->Hide();

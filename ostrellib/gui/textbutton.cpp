@@ -20,8 +20,11 @@ void PlaceWidgetPicture(CGraphicalObject* picture, int32_t orientation, SPoint p
 void ShowWidgetFrame(CGraphicalObject* picture, int16_t frame) {
     if (picture == nullptr) return;
     picture->SetFrame(frame);
-    // A text sprite keeps its one frame and shows the state through its technique.
-    if (dynamic_cast<CTextSprite*>(picture) != nullptr) picture->SetState(static_cast<uint16_t>(frame));
+    // A text sprite of several frames shows the state by its frame, as a sprite does; one of a single
+    // frame through its technique.
+    if (const auto* text = dynamic_cast<CTextSprite*>(picture); text != nullptr && !text->HasFrames()) {
+        picture->SetState(static_cast<uint16_t>(frame));
+    }
 }
 
 void PlayWidgetSound(int32_t id) {
@@ -212,10 +215,24 @@ bool CTextButton::SetSpriteType(const std::string& spriteName) {
     m_object = made;
     m_graphics.AddCollisionObserver(m_picture, this);
     ShowWidgetFrame(m_picture, m_currentFrame);
+    m_picture->SetSecondFrame(m_secondFrame);
     if (shown) m_picture->Show();
     else m_picture->Hide();
     return true;
 }
+
+void CTextButton::SetSecondFrame(int16_t frame) {
+    m_secondFrame = frame;
+    if (m_picture != nullptr) m_picture->SetSecondFrame(frame);
+}
+
+int16_t CTextButton::GetSecondFrame() const { return m_picture != nullptr ? m_picture->GetSecondFrame() : -1; }
+
+void CTextButton::SetCountry(int32_t countryIndex) {
+    if (m_picture != nullptr) m_picture->SetCountryIndex(countryIndex);
+}
+
+int32_t CTextButton::GetCountry() const { return m_picture != nullptr ? m_picture->GetCountryIndex() : -1; }
 
 void CTextButton::Animate() {
     if (m_picture != nullptr) m_picture->Animate();

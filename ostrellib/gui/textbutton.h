@@ -84,6 +84,14 @@ public:
     // A new picture of the sprite type, with the caption when there are a text and a font; false, the
     // look kept, when no sprite type has the name.
     bool SetSpriteType(const std::string& spriteName);
+    // Stored and given to the picture (a new picture of SetSpriteType gets it too).
+    void SetSecondFrame(int16_t frame);
+    // The picture's second frame; -1 without a picture.
+    int16_t GetSecondFrame() const;
+    // The country a shield picture shows, by its index in the country database; the other pictures
+    // show none (-1).
+    void SetCountry(int32_t countryIndex);
+    int32_t GetCountry() const;
     void Animate();
     // The amounts by which the button sticks out of a scrolling window.
     void Clip(int32_t right, int32_t bottom, int32_t left, int32_t top);
@@ -91,7 +99,9 @@ public:
     void SetClock(std::unique_ptr<CClock> clock) { m_tooltip.SetClock(std::move(clock)); }
 
     C2dVisibleObject* GetGraphic() const { return m_picture; }
+    // The tooltip's box once it has shown.
     CTextBox* GetTooltipBox() const { return m_tooltip.GetBox(); }
+    bool HasTooltip() const { return m_tooltip.HasTooltip(); }
     const std::string& GetTooltipText() const { return m_tooltip.GetText(); }
     const std::string& GetDelayedTooltipText() const { return m_tooltip.GetDelayedText(); }
     int16_t GetCurrentFrame() const { return m_currentFrame; }
@@ -122,6 +132,7 @@ private:
     int32_t m_releaseSound = -1;
     int32_t m_clickSound = -1;
     int16_t m_currentFrame = 1;
+    int16_t m_secondFrame = 1;
     SPoint m_size;
     const CButtonType& m_buttonType;
 };
@@ -129,7 +140,7 @@ private:
 // Places a widget's picture: the position by the orientation in the parent's area, 16-bit results.
 void PlaceWidgetPicture(CGraphicalObject* picture, int32_t orientation, SPoint position, int32_t parentWidth,
                         int32_t parentHeight);
-// Shows a widget's frame (1 to 4); a text sprite, which has one frame, shows it as its state.
+// Shows a widget's frame (1 to 4): a text sprite of one frame shows it as its state.
 void ShowWidgetFrame(CGraphicalObject* picture, int16_t frame);
 // Plays a sound id unless it is -1.
 void PlayWidgetSound(int32_t id);

@@ -187,9 +187,9 @@ protected:
 };
 
 // 500 sprites of the sample's button image in a grid of 25 by 20 over the screen, either the pictures of
-// text buttons (with a tooltip box each) or of widgets that take nothing (the baseline); the pointer
-// moves to the next sprite every frame, and the frame is one move event through HandleInput with its
-// hit list and the widgets' updates.
+// text buttons (with a tooltip each, whose box is taken when it first shows) or of widgets that take
+// nothing (the baseline); the pointer moves to the next sprite every frame, and the frame is one move
+// event through HandleInput with its hit list and the widgets' updates.
 void PointerOverSprites(benchmark::State& state, bool buttons) {
     SGuiFrame frame(false, 0);
     ReadInto(*frame.graphics, "spriteTypes = { spriteType = { name = \"button\" textureFile = \"" OSTREL_DATA

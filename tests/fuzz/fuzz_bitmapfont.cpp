@@ -1,8 +1,8 @@
 // Fuzzes the bitmap font's description reader: any bytes read as a `.fnt` file into a font of the engine
 // on the recording backend with its log off, then a fixed text with every inline code measured, fitted,
 // laid out and drawn on the screen (twice: the second from the cache), in the world, into a texture over
-// a background and into map vertices. Nothing may crash, and no glyph may hold more kerning pairs than
-// its table.
+// a background (whole, and in four frames) and into map vertices. Nothing may crash, and no glyph may
+// hold more kerning pairs than its table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +49,9 @@ void Exercise(CGraphics& graphics, CBitmapFont& font) {
         font.RenderTextToTexture(nullptr, textureSize, box, TEXT, background, 100, 60, SPoint{4, 4}, 2, true, 1, true);
     box = SPoint{};
     font.RenderTextToTexture(texture, textureSize, box, TEXT, nullptr, 0, 0, SPoint{2, 1}, 1, false, 1, false);
+    // Four frames of 16 side by side in the background, each under its own copy of the text.
+    box = SPoint{64, 32};
+    font.RenderTextToTexture(nullptr, textureSize, box, TEXT, background, 16, 32, SPoint{}, 2, false, 4, true);
     graphics.EndScene();
     std::vector<float> vertices;
     font.BuildTextVertices(vertices, TEXT, SGfxVector3{}, SGfxVector3{0, 1, 0}, SGfxVector3{1, 0, 0}, 1.0f);

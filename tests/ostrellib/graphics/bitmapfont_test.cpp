@@ -364,6 +364,24 @@ TEST_F(BitmapFont, RendersIntoTextures) {
     EXPECT_EQ(textureSize, (SPoint{32, 64}));
     ASSERT_EQ(backend->GetDraws().size(), 3u);
     EXPECT_EQ(backend->GetDraws()[0].primitive, EGfxPrimitiveType::TriangleStrip);
+    // Three frames of 24 texels side by side in a background 96 wide: each box of 24 gets the nine-slice
+    // of its own frame and its own copy of the text, one box further right each; the texture holds the
+    // three boxes.
+    backend->ClearLog();
+    std::shared_ptr<CGfxTexture> frames;
+    ASSERT_EQ(device.CreateTexture(96, 24, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, frames), EGfxResult::Ok);
+    box = SPoint{96, 24};
+    texture = font->RenderTextToTexture(nullptr, textureSize, box, "A", frames, 24, 24, SPoint{}, 2, false, 3, true);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(textureSize, (SPoint{128, 32}));
+    const std::vector<SGfxDrawRecord>& draws = backend->GetDraws();
+    ASSERT_EQ(draws.size(), 6u);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(draws[frame].primitiveCount, 18u) << frame;
+        EXPECT_EQ(draws[frame].vertices[0].position.x, 24.0f * frame) << frame;
+        EXPECT_FLOAT_EQ(draws[frame].vertices[0].texCoords[0].x, 24.0f * frame / 128.0f) << frame;
+        EXPECT_EQ(draws[3 + frame].vertices[0].position.x, draws[3].vertices[0].position.x + 24.0f * frame) << frame;
+    }
 }
 
 // Centred lines in a texture of the widest line's box (border 2): each line centred in it, whichever

@@ -147,7 +147,7 @@ TEST_F(TextSprites, TakeAQuarterOfTheBackgroundPerFrame) {
     EXPECT_EQ(sprite.GetTextureWidth(), 192);
     EXPECT_EQ(sprite.GetTextureHeight(), 32);
     EXPECT_EQ(sprite.GetSize(), (SSize16{64, 32}));
-    // The font rendered one frame's box: the quad shows the whole texture.
+    // The font rendered the three frames side by side: the quad shows one frame of the texture.
     ASSERT_NE(sprite.GetTexture(), nullptr);
     SGfxSurfaceDesc desc;
     sprite.GetTexture()->GetLevelDesc(0, desc);

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/effect.h"
 #include "gfx/gfxfont.h"
 #include "gfx/gfxsurface.h"
@@ -171,7 +173,8 @@ TEST_F(TrueTypeFont, MeasuresWrappedTexts) {
 
 // Width and height 0: no wrapping, the box the text and its borders, the texture the powers of two
 // around it. A cornered background with three frames: the texture holds three boxes, the text is drawn
-// one given width apart, the nine-slice behind the first only. Inside an open effect pass and with a
+// one given width apart, each copy over a nine-slice of its own frame of the background (the frames one
+// given width apart in it too). Inside an open effect pass and with a
 // viewport of its own, the target, depth surface and viewport come back.
 TEST_F(TrueTypeFont, RendersTextsIntoTextures) {
     CGfxDevice& device = *graphics->GetDevice();
@@ -217,18 +220,23 @@ TEST_F(TrueTypeFont, RendersTextsIntoTextures) {
     std::shared_ptr<CGfxTexture> cornered =
         font->RenderTextToTexture(nullptr, textureSize, box, "OK", background, 40, 0, SPoint{4, 2}, 0, false, 3, true);
     ASSERT_NE(cornered, nullptr);
-    EXPECT_EQ(textureSize.x, static_cast<int32_t>(NextPowerOfTwo(3 * box.x)));
+    EXPECT_EQ(textureSize.x, static_cast<int32_t>(NextPowerOfTwo(3 * std::max(box.x, 40))));
     const std::vector<SGfxTextRecord> copies = Drawn();
     ASSERT_EQ(copies.size(), 3u);
     for (int copy = 0; copy < 3; ++copy) {
         ASSERT_FALSE(copies[copy].layout.lines.empty());
         EXPECT_EQ(copies[copy].layout.lines[0].x, 4 + 40 * copy) << copy;
     }
-    // The nine-slice, then one draw per copy of the text.
-    ASSERT_EQ(backend->GetDraws().size(), 4u);
-    EXPECT_EQ(backend->GetDraws()[0].primitiveCount, 18u);
-    EXPECT_EQ(backend->GetDraws()[0].vertices[0].position.x, -textureSize.x / 2.0f - 0.5f);
-    EXPECT_EQ(backend->GetDraws()[0].vertices[0].position.y, textureSize.y / 2.0f - 0.5f);
+    // A nine-slice per frame, its left edge and its texels one frame further each, then one draw per
+    // copy of the text.
+    ASSERT_EQ(backend->GetDraws().size(), 6u);
+    for (int frame = 0; frame < 3; ++frame) {
+        const auto& slice = backend->GetDraws()[frame];
+        EXPECT_EQ(slice.primitiveCount, 18u) << frame;
+        EXPECT_EQ(slice.vertices[0].position.x, -textureSize.x / 2.0f + 40.0f * frame - 0.5f) << frame;
+        EXPECT_EQ(slice.vertices[0].position.y, textureSize.y / 2.0f - 0.5f) << frame;
+        EXPECT_FLOAT_EQ(slice.vertices[0].texCoords[0].x, 40.0f * frame / 64.0f) << frame;
+    }
 
     std::shared_ptr<CGfxSurface> after;
     device.GetRenderTarget(0, after);

@@ -59,14 +59,14 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // The graphics object on the window at its size, windowed, with the settings the program's probe
-    // gives (kept in the fixture).
-    std::unique_ptr<CGraphics> MakeGraphics() {
+    // The graphics object on the window (or another of the same size), windowed, with the settings the
+    // program's probe gives (kept in the fixture).
+    std::unique_ptr<CGraphics> MakeGraphics(SDL_Window* on = nullptr) {
         settings.SetFullScreen(false);
         SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
         settings.Probe();
         settings.SetResolution(m_width, m_height);
-        return std::make_unique<CGraphics>(window, settings);
+        return std::make_unique<CGraphics>(on != nullptr ? on : window, settings);
     }
 
     // The front buffer against the golden picture <name>.png beside the suite's sources; "" when it

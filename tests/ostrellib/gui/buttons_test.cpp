@@ -287,11 +287,16 @@ TEST_F(Buttons, MakeNothingOfATypeWithoutAPicture) {
 }
 
 TEST_F(Buttons, ShowTheirTooltipAfterHalfASecondAtRest) {
-    EXPECT_EQ(MakeButton("untipped")->GetTooltipBox(), nullptr);
+    EXPECT_FALSE(MakeButton("untipped")->HasTooltip());
+    // A button removed before its tooltip showed takes no box any more.
+    CTextButton* removed = MakeButton("plain");
+    removed->Delete();
+    EXPECT_FALSE(removed->HasTooltip());
     CTextButton* button = MakeButton("plain");
     ASSERT_NE(button, nullptr);
-    CTextBox* tip = button->GetTooltipBox();
-    ASSERT_NE(tip, nullptr);
+    // The box is taken from the GUI when the tooltip first shows.
+    EXPECT_TRUE(button->HasTooltip());
+    EXPECT_EQ(button->GetTooltipBox(), nullptr);
     button->SetClock(Clock());
     CJournalObserver observer(log);
     button->AddObserver(&observer);
@@ -309,7 +314,8 @@ TEST_F(Buttons, ShowTheirTooltipAfterHalfASecondAtRest) {
                                            {Over, 0.4, false, ""}}) {
         now = s.time;
         Frame(s.at, {});
-        EXPECT_EQ(tip->IsTextObjectShown(), s.shown) << s.time;
+        const CTextBox* tip = button->GetTooltipBox();
+        EXPECT_EQ(tip != nullptr && tip->IsTextObjectShown(), s.shown) << s.time;
         // Leaving restarts the clock.
         if (s.at == Away) EXPECT_EQ(now, 0.0);
         if (s.shown) {
@@ -390,10 +396,19 @@ TEST_F(Buttons, CheckBoxSettersKeepARadioMembersThirdState) {
         EXPECT_EQ(box->GetState(), CCheckBox::STATE_UNCHECKED) << c.radio;
         box->Delete();
     }
-    // Any tooltip name makes a box: an unknown one the default box.
+    // Any tooltip name makes a box: an unknown one the default box, of priority 10, when it first shows.
     CCheckBox* box = MakeBox("box");
+    EXPECT_TRUE(box->HasTooltip());
+    EXPECT_EQ(box->GetTooltipBox(), nullptr);
+    box->SetClock(Clock());
+    for (const double time : {0.0, 1.0}) {
+        now = time;
+        Frame(SPoint{302, 52}, {});
+    }
     ASSERT_NE(box->GetTooltipBox(), nullptr);
+    EXPECT_TRUE(box->GetTooltipBox()->IsTextObjectShown());
     EXPECT_EQ(box->GetTooltipBox()->GetTypeName(), "defaultTextBox");
+    EXPECT_EQ(box->GetTooltipBox()->GetUserValue(), 10.0f);
 }
 
 TEST_F(Buttons, RadioGroupsKeepOneSelected) {
@@ -484,12 +499,67 @@ TEST_F(Buttons, DrawACaptionOrLabelWithATextSpriteOfTheirPicture) {
     EXPECT_EQ(first->GetType(), second->GetType());
 }
 
+TEST_F(Buttons, ShowTheStateOfALabelledPictureByItsFrame) {
+    // The label is rendered over each of the four frames of the box's picture, side by side, and the
+    // picture shows the frame of the box's state as a plain sprite does, with the plain technique.
+    CCheckBox* box = MakeBox("labelled");
+    auto* text = dynamic_cast<CTextSprite*>(box->GetGraphic());
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->HasFrames());
+    EXPECT_EQ(text->GetTextureWidth(), 4 * 24);
+    EXPECT_GE(text->GetTextureSize().x, 4 * 24);
+    EXPECT_EQ(text->GetSize(), (SSize16{24, 24}));
+    struct Case {
+        const char* state;
+        void (*set)(CCheckBox&);
+        int16_t frame;
+    };
+    for (const Case& c : {Case{"checked", [](CCheckBox& b) { b.SetCheckedSilent(); }, 2},
+                          Case{"third", [](CCheckBox& b) { b.SetThirdState(); }, 4},
+                          Case{"unchecked", [](CCheckBox& b) { b.SetUnchecked(); }, 1},
+                          Case{"checked again", [](CCheckBox& b) { b.Check(); }, 2}}) {
+        c.set(*box);
+        box->UpdateGraphic();
+        EXPECT_EQ(text->GetFrame(), c.frame) << c.state;
+        EXPECT_EQ(text->GetFrameIndex(), c.frame - 1) << c.state;
+        EXPECT_EQ(text->GetState(), 1) << c.state;
+    }
+    // Rendered again when shown again, it keeps its frame.
+    box->Hide();
+    box->Show();
+    EXPECT_EQ(text->GetFrameIndex(), 1);
+    // A frame past the frames rendered shows the last one; none before the first, the first.
+    text->SetFrame(9);
+    EXPECT_EQ(text->GetFrameIndex(), 3);
+    text->SetFrame(-1);
+    EXPECT_EQ(text->GetFrameIndex(), 0);
+}
+
+TEST_F(Buttons, HandTheirSecondFrameAndCountryToTheirPicture) {
+    CTextButton* button = MakeButton("plain");
+    ASSERT_NE(button, nullptr);
+    // A picture keeps -1 until the button gives it one; the button's own is 1 until set.
+    EXPECT_EQ(button->GetSecondFrame(), -1);
+    button->SetSecondFrame(3);
+    EXPECT_EQ(button->GetSecondFrame(), 3);
+    EXPECT_EQ(button->GetGraphic()->GetSecondFrame(), 3);
+    // A new picture gets the second frame the button holds.
+    ASSERT_TRUE(button->SetSpriteType("other"));
+    EXPECT_EQ(button->GetGraphic()->GetSecondFrame(), 3);
+    // Only a shield picture shows a country: a sprite shows none.
+    button->SetCountry(5);
+    EXPECT_EQ(button->GetCountry(), -1);
+    CCheckBox* box = MakeBox("box");
+    box->SetCountry(5);
+    EXPECT_EQ(box->GetGraphic()->GetCountryIndex(), -1);
+}
+
 TEST_F(Buttons, MakeTheSampleInterfacesWidgets) {
     ASSERT_TRUE(ReadText(*gui, ReadTestFile(std::string(OSTREL_DATA) + "/interface/core.gui")));
     gui->ResolveTypes();
     CTextButton* button = MakeButton("textButton");
     ASSERT_NE(button, nullptr);
-    EXPECT_NE(button->GetTooltipBox(), nullptr);
+    EXPECT_TRUE(button->HasTooltip());
     EXPECT_EQ(button->GetGraphic()->GetPosition(), (SPoint{20, 650}));
     CCheckBox* box = MakeBox("optionCheckBox");
     ASSERT_NE(box, nullptr);

@@ -1,15 +1,58 @@
-// CAllianceAction: an alliance offered (value 1) or cancelled (value 0). Its conditions, chance and outcome come with its own rules.
+// CAllianceAction: an alliance offered (value 1) or cancelled (value 0). An accepted offer allies the
+// two and pleases the recipient; a declined one sours it; a cancel, which needs no answer, ends the
+// alliance at once and costs relations and prestige.
 #pragma once
 
+#include "definitions/fixedpoint.h"
 #include "diplomacy/diplomaticaction.h"
 
-class CAllianceAction final : public CDiplomaticActionKind {
+// What the computer player weighs in an alliance offer, gathered from the two countries.
+struct SAllianceChanceFacts {
+    // The recipient's relation value toward the actor, whole points.
+    int32_t value = 0;
+    bool sameReligion = false;
+    bool sameReligionGroup = false;
+    // The recipient counts the actor as a neighbour; some country borders both.
+    bool neighbours = false;
+    bool commonNeighbour = false;
+    // The actor has a computer player; the two capitals lie on one continent.
+    bool actorHasAI = false;
+    bool sameContinent = false;
+    bool married = false;
+    bool actorAtWar = false;
+    bool sameGovernment = false;
+    // The recipient is the actor's vassal; the two are in a personal union.
+    bool vassal = false;
+    bool personalUnion = false;
+    // The recipient holds a standing casus belli against the actor.
+    bool casusBelli = false;
+    CFixedPoint distance;
+    int32_t recipientProvinces = 0;
+    // The allies of each, those bound to it by a union or vassal tie left out.
+    int32_t recipientAllies = 0;
+    int32_t actorAllies = 0;
+    // The entries common to both kings' threat lists, when both countries are computer-run.
+    int32_t commonThreats = 0;
+};
+
+class CAllianceAction final : public CDiplomaticAction {
 public:
-    using CDiplomaticActionKind::CDiplomaticActionKind;
+    using CDiplomaticAction::CDiplomaticAction;
 
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
     void NotifyRecipient(CInGameIdler* idler) override;
     std::string GetMessageKey() const override;
+    // An offer: no alliance and no war between them; a cancel: an alliance, no war between them and
+    // neither at war with anyone. Either: the actor no subject, a subject recipient only the actor's.
+    bool IsStillValid() const override;
+    // A diplomat, none under way, no cancel inside a personal union, then valid.
+    bool CanSend() const override;
+    std::string GetDescription() const override;
+    std::string GetNewDescription() const override;
+    // Whole per cent, not clamped.
+    int32_t GetAcceptanceChance() const override;
+    static int32_t ComputeChance(const SAllianceChanceFacts& facts);
+    void Execute() override;
 };

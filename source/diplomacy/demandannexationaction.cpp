@@ -6,7 +6,7 @@
 #include "country/country.h"
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
-#include "diplomacy/actionsupport.h"
+#include "diplomacy/reportoutcome.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "gamestate/countrycommands.h"
@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int32_t LeastRelation = 190;
+
+// The whole steps of a value, truncated toward zero.
+int32_t WholeSteps(CFixedPoint value) { return value.GetRaw() / 1000; }
 
 }  // namespace
 
@@ -46,7 +49,7 @@ bool CDemandAnnexationAction::IsTieOldEnough() const {
 bool CDemandAnnexationAction::CanSend() const {
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
-    if (!actor || !recipient || actor == recipient || !HasDiplomat(GetActor())) return false;
+    if (!actor || !recipient || actor == recipient || !HasDiplomat(*actor)) return false;
     if (recipient->IsSubject() && recipient->GetOverlord() != GetActor()) return false;
     if (recipient->IsAtWar()) return false;
     if (&actor->GetReligion().GetGroup() != &recipient->GetReligion().GetGroup()) return false;
@@ -55,21 +58,21 @@ bool CDemandAnnexationAction::CanSend() const {
 }
 
 std::string CDemandAnnexationAction::GetDescription() const {
-    const std::string check = DiplomatCheckText(GetActor(), GetRecipient());
+    const std::string check = DiplomatCheckText(*this);
     if (!check.empty()) return check;
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
     if (actor && recipient) {
         const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
         if (record.IsOverlordOf() && record.GetValue() >= CFixedPoint(LeastRelation))
-            return LocaliseWithCountry(IsTieOldEnough() ? "ANNEXDESC" : "ANNEXINVALID", GetRecipient());
-        if (recipient->IsAtWar()) return LocaliseWithCountry("THEYATWAR", GetRecipient());
+            return TextWithRecipient(*this, IsTieOldEnough() ? "ANNEXDESC" : "ANNEXINVALID");
+        if (recipient->IsAtWar()) return TextWithRecipient(*this, "THEYATWAR");
     }
-    return LocaliseWithCountry("ANNEXINVALID", GetRecipient());
+    return TextWithRecipient(*this, "ANNEXINVALID");
 }
 
 std::string CDemandAnnexationAction::GetNewDescription() const {
-    return LocaliseWithCountry("ANNEXNEWDESC", GetRecipient());
+    return TextWithRecipient(*this, "ANNEXNEWDESC");
 }
 
 int32_t CDemandAnnexationAction::GetAcceptanceChance() const {
@@ -114,13 +117,12 @@ void CDemandAnnexationAction::Execute() {
     if (!actor || !recipient || actor == recipient) return;
     if (GetAnswer() == 2) {
         actor->ChangePrestige(CFixedPoint::FromRaw(50));
-        PostOutcome(GetActor(), GetRecipient(), "ANNEXACCEPT", "WEANNEXACCEPT", "ANNEXACCEPTOTHER",
-                    MakeOutcomeParameters(GetActor(), GetRecipient()));
+        ReportOutcome(*this, {"ANNEXACCEPT", "WEANNEXACCEPT", "ANNEXACCEPTOTHER"});
         actor->Annex(GetRecipient());
     } else if (GetAnswer() == 1) {
-        PostOutcome(GetActor(), GetRecipient(), "ANNEXREJECT", "ANNEXREJECTWE", "ANNEXREJECTOTHER",
-                    MakeOutcomeParameters(GetActor(), GetRecipient()));
+        ReportOutcome(*this, {"ANNEXREJECT", "ANNEXREJECTWE", "ANNEXREJECTOTHER"});
         if (!GetCurrentGameState().IsAIControlled(GetActor())) actor->ChangeRelationValue(GetRecipient(), CFixedPoint(-50));
+    } else {
+        CDiplomacyStatus::RequestMapRefresh();
     }
-    RequestMapRecolouring();
 }

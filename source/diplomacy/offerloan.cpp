@@ -3,7 +3,7 @@
 
 #include "country/country.h"
 #include "country/loan.h"
-#include "diplomacy/actionsupport.h"
+#include "diplomacy/reportoutcome.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"

@@ -9,7 +9,7 @@
 #include "country/loan.h"
 #include "definitions/culture.h"
 #include "definitions/religion.h"
-#include "diplomacy/actionsupport.h"
+#include "diplomacy/reportoutcome.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamecommand.h"
 #include "gamestate/countrycommands.h"
@@ -67,7 +67,10 @@ bool CSellProvince::IsStillValid() const {
     return province && province->GetOwner() == GetActor() && province->GetController() == GetActor();
 }
 
-bool CSellProvince::CanSend() const { return HasDiplomat(GetActor()) && IsStillValid(); }
+bool CSellProvince::CanSend() const {
+    const CCountry* actor = FindRealCountry(GetActor());
+    return actor && HasDiplomat(*actor) && IsStillValid();
+}
 
 std::string CSellProvince::GetDescription() const { return Localise("SELLPROVTITLE"); }
 

@@ -1,14 +1,20 @@
-// CSendWarningAction: a warning to the recipient. Its conditions, chance and outcome come with its own rules.
+// CSendWarningAction: a warning to the recipient, which stands for 7300 days. It needs no answer and
+// takes effect when the command of its sending executes; nothing withdraws it.
 #pragma once
 
-#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/standingtieaction.h"
 
-class CSendWarningAction final : public CDiplomaticActionKind {
+class CSendWarningAction final : public CStandingTieAction {
 public:
-    using CDiplomaticActionKind::CDiplomaticActionKind;
+    using CStandingTieAction::CStandingTieAction;
 
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
-    bool NeedsAnswer() const override;
     std::string GetMessageKey() const override;
+
+protected:
+    const SStandingTieKeys& GetKeys() const override;
+    bool IsLinked(const CDiplomacyStatus& record) const override;
+    bool IsOwn(const CDiplomacyStatus& record) const override;
+    std::shared_ptr<CRelation> MakeTie() const override;
 };

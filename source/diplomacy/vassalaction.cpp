@@ -6,7 +6,7 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/monarch.h"
-#include "diplomacy/actionsupport.h"
+#include "diplomacy/reportoutcome.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int32_t LeastRelation = 190;
+
+// The whole steps of a value, truncated toward zero.
+int32_t WholeSteps(CFixedPoint value) { return value.GetRaw() / 1000; }
 
 // Takes the relation out of the register and both statuses; it is destroyed with its last holder.
 void EndRelation(const CRelation* relation) {
@@ -57,26 +60,29 @@ bool CVassalAction::IsStillValid() const {
     return !record.HasTruce() && (record.IsOverlordOf() || record.IsVassalOf());
 }
 
-bool CVassalAction::CanSend() const { return HasDiplomat(GetActor()) && IsStillValid(); }
+bool CVassalAction::CanSend() const {
+    const CCountry* actor = FindRealCountry(GetActor());
+    return actor && HasDiplomat(*actor) && IsStillValid();
+}
 
 std::string CVassalAction::GetDescription() const {
-    const std::string check = DiplomatCheckText(GetActor(), GetRecipient());
+    const std::string check = DiplomatCheckText(*this);
     if (!check.empty()) return check;
     const CCountry* actor = FindRealCountry(GetActor());
     if (!GetValue()) {
         const CDiplomacyStatus* record = actor ? &actor->GetRelation(GetRecipient()) : nullptr;
-        if (record && record->HasTruce()) return LocaliseWithCountry("CANT_CANCEL_WITH_TRUCE", GetRecipient());
-        if (record && record->IsOverlordOf()) return LocaliseWithCountry("CANCELVASSALDESC", GetRecipient());
-        return LocaliseWithCountry("BREAKVASSALDESC", GetRecipient());
+        if (record && record->HasTruce()) return TextWithRecipient(*this, "CANT_CANCEL_WITH_TRUCE");
+        if (record && record->IsOverlordOf()) return TextWithRecipient(*this, "CANCELVASSALDESC");
+        return TextWithRecipient(*this, "BREAKVASSALDESC");
     }
-    return LocaliseWithCountry(IsOfferPossible() ? "VASSALDESC" : "VASALINVALID", GetRecipient());
+    return TextWithRecipient(*this, IsOfferPossible() ? "VASSALDESC" : "VASALINVALID");
 }
 
 std::string CVassalAction::GetNewDescription() const {
-    if (GetValue()) return LocaliseWithCountry("VASSALNEWDESC", GetRecipient());
+    if (GetValue()) return TextWithRecipient(*this, "VASSALNEWDESC");
     const CCountry* actor = FindRealCountry(GetActor());
     const bool overlord = actor && actor->GetRelation(GetRecipient()).IsOverlordOf();
-    return LocaliseWithCountry(overlord ? "VASSALCANCELDESC" : "VASSALBREAKDESC", GetRecipient());
+    return TextWithRecipient(*this, overlord ? "VASSALCANCELDESC" : "VASSALBREAKDESC");
 }
 
 int32_t CVassalAction::GetAcceptanceChance() const {
@@ -123,9 +129,9 @@ void CVassalAction::Execute() {
         Accept();
     } else if (GetAnswer() == 1) {
         actor->ChangeRelationValue(GetRecipient(), CFixedPoint(-30));
-        ReportOutcome(GetActor(), GetRecipient(), "VASALLREJECT", "VASALLWEREJECT", "VASALLREJECTOTHER");
+        ReportOutcome(*this, {"VASALLREJECT", "VASALLWEREJECT", "VASALLREJECTOTHER"});
     } else {
-        RequestMapRecolouring();
+        CDiplomacyStatus::RequestMapRefresh();
     }
 }
 
@@ -147,15 +153,14 @@ void CVassalAction::Accept() {
         EndRelation(record.GetWarning());
         EndRelation(record.GetGuarantee());
     }
-    ReportOutcome(GetActor(), GetRecipient(), "VASALLACCEPT", "VASALLWEACCEPT", "VASALLACCEPTOTHER");
+    ReportOutcome(*this, {"VASALLACCEPT", "VASALLWEACCEPT", "VASALLACCEPTOTHER"});
 }
 
 void CVassalAction::EndTie() {
     CCountry& actor = *FindRealCountry(GetActor());
     CCountry& recipient = *FindRealCountry(GetRecipient());
     actor.ChangePrestige(CFixedPoint::FromRaw(-20));
-    PostOutcome(GetActor(), GetRecipient(), "WEVASALLBREAK", "VASALLBREAK", "VASALLBREAKOTHER",
-                MakeOutcomeParameters(GetActor(), GetRecipient()));
+    ReportOutcome(*this, {"WEVASALLBREAK", "VASALLBREAK", "VASALLBREAKOTHER"});
     if (actor.GetOverlord() == GetRecipient() && GetRecipient().IsValid()) {
         actor.LowerStability(CFixedPoint(3));
         actor.ChangeRelationValue(GetRecipient(), CFixedPoint(-100));
@@ -166,5 +171,4 @@ void CVassalAction::EndTie() {
     EndRelation(actor.GetRelation(GetRecipient()).GetDependency());
     actor.UpdateProvinceStatistics();
     recipient.UpdateProvinceStatistics();
-    RequestMapRecolouring();
 }

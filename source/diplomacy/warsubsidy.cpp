@@ -6,7 +6,7 @@
 
 #include "country/country.h"
 #include "country/loan.h"
-#include "diplomacy/actionsupport.h"
+#include "diplomacy/reportoutcome.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
@@ -60,7 +60,7 @@ bool CWarSubsidy::IsStillValid() const {
 std::string CWarSubsidy::GetDescription() const { return Localise("WAR_SUBSIDIESTITLE"); }
 
 std::string CWarSubsidy::GetNewDescription() const {
-    return GetValue() ? std::string() : LocaliseWithCountry("CANCELWARSUBDESC", GetRecipient());
+    return GetValue() ? std::string() : TextWithRecipient(*this, "CANCELWARSUBDESC");
 }
 
 void CWarSubsidy::Execute() {

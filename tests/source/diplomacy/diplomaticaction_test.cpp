@@ -96,7 +96,7 @@ TEST_F(DiplomaticAction, TheFactoryMakesEachKindWithItsRules) {
         EXPECT_EQ(action->GetAnswer(), 0);
         EXPECT_TRUE(action->GetValue());
         EXPECT_EQ(action->GetStartDate(), CZAMDate());
-        // Until its own rules come, no kind is valid, so no command of it executes.
+        // Between no countries no kind is valid, so no command of it executes.
         EXPECT_FALSE(action->IsStillValid()) << kind.type;
         action->SetActor(Tag(1));
         action->SetRecipient(Tag(2));
@@ -130,8 +130,7 @@ TEST_F(DiplomaticAction, TitlesAreTheMessageKeysWithTitleSaveWhereTheKindNamesIt
         const char* key;
     };
     for (const Case& c : {Case{KEYWORD_ALLIANCEACTION, true, "ALLIANCETITLE"}, Case{KEYWORD_ALLIANCEACTION, false, "CANCELALIANCETITLE"},
-                          Case{KEYWORD_ROYAL_MARRIAGE, true, "MARREQTITLE"}, Case{KEYWORD_ROYAL_MARRIAGE, false, "BREAKRMTITLE"},
-                          Case{KEYWORD_GIFTACTION, true, "SENDGIFTTITLE"}}) {
+                          Case{KEYWORD_ROYAL_MARRIAGE, true, "MARREQTITLE"}, Case{KEYWORD_ROYAL_MARRIAGE, false, "BREAKRMTITLE"}}) {
         std::unique_ptr<CDiplomaticAction> action = Make(c.type);
         action->SetValue(c.value);
         EXPECT_EQ(action->GetTitle(), LocalizeKey(OSTREL_TEXT_SOURCE, c.key)) << c.key;

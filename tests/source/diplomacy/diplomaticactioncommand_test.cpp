@@ -19,6 +19,7 @@
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "diplomacy/allianceaction.h"
 #include "diplomacy/diplomacydialog.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
@@ -232,7 +233,7 @@ TEST_F(DiplomaticActionCommand, CommandsThatTheRecordDoesNotBackAreRefused) {
         {"an answer of 7", offer(1, 2, 7), 0, false, true},
         {"an answer of -1", offer(1, 2, -1), 0, false, true},
         {"a sending to itself", offer(1, 1, 0), 0, false, true},
-        {"a kind whose rules are not built", std::unique_ptr<CDiplomaticAction>(MakeDiplomaticAction(KEYWORD_ALLIANCEACTION)), 0, false, true},
+        {"a cancel of an alliance never made", std::make_unique<CAllianceAction>(Tag(1), Tag(3), Date("1450.1.1"), false), 0, false, true},
     };
     cases[1].action->SetAnswer(2);
     for (Case& c : cases) {
@@ -465,8 +466,8 @@ TEST_F(DiplomaticActionCommand, AbuseFromThePeersExecutesNothingOnAnyMachine) {
                 rows.push_back(std::move(call));
             } else {
                 rows.push_back(Alliance(Tag(3), Tag(2), "1450.1.1", 2));  // an acceptance of an offer never made
-                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.1", 2));  // an acceptance of AAA's offer
-                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.1", 2));  // and the same acceptance again
+                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.2", 2));  // an acceptance of AAA's offer, redated
+                rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.2", 2));  // and the same acceptance again
                 rows.push_back(Alliance(Tag(1), Tag(2), "1450.1.1", 7));  // an answer of 7
             }
             for (const auto& row : rows) session.PostCommand(std::make_unique<CDiplomaticActionCommand>(*row));

@@ -11,7 +11,7 @@
 #include "diplomacyworld.h"
 #include "country/country.h"
 #include "definitions/culture.h"
-#include "diplomacy/actionsupport.h"
+#include "diplomacy/reportoutcome.h"
 #include "diplomacy/demandannexationaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
@@ -121,11 +121,11 @@ TEST_F(Vassals, ADemandWaitsMoreThanTenYearsOfTheTie) {
     ASSERT_TRUE(Country(1).GetRelation(Tag(2)).IsOverlordOf());
     const CDemandAnnexationAction demand(Tag(1), Tag(2), GetCurrentGameState().GetCurrentDate());
     EXPECT_FALSE(demand.CanSend());
-    EXPECT_EQ(demand.GetDescription(), LocaliseWithCountry("ANNEXINVALID", Tag(2)));
+    EXPECT_EQ(demand.GetDescription(), TextWithRecipient(demand, "ANNEXINVALID"));
 
     SetToday("1460.1.2");
     EXPECT_TRUE(demand.CanSend());
-    EXPECT_EQ(demand.GetDescription(), LocaliseWithCountry("ANNEXDESC", Tag(2)));
+    EXPECT_EQ(demand.GetDescription(), TextWithRecipient(demand, "ANNEXDESC"));
     // A relation below 190 keeps it from being sent.
     SetValue(1, 2, 189);
     EXPECT_FALSE(demand.CanSend());
@@ -203,7 +203,7 @@ TEST_F(Vassals, EndingATieCostsTheVassalMoreThanTheOverlord) {
     truce.SetValue(false);
     ASSERT_TRUE(Country(2).GetRelation(Tag(1)).HasTruce());
     EXPECT_FALSE(truce.CanSend());
-    EXPECT_EQ(truce.GetDescription(), LocaliseWithCountry("CANT_CANCEL_WITH_TRUCE", Tag(1)));
+    EXPECT_EQ(truce.GetDescription(), TextWithRecipient(truce, "CANT_CANCEL_WITH_TRUCE"));
 }
 
 TEST_F(Vassals, AnAcceptedDemandLeavesTheVassalLandlessWithItsHomeCores) {

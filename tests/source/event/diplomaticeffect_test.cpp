@@ -92,6 +92,19 @@ TEST_F(DiplomaticEffects, WarCostsNoStability) {
     EXPECT_EQ(Stability("VAL"), before);
 }
 
+// Marriage and alliance run the accepted offer in place: the tie, and the acceptance's message to the
+// actor's player.
+TEST_F(DiplomaticEffects, MarriageAndAllianceRunTheAcceptedOffer) {
+    GetCurrentGameState().SetPlayerTag(Tag("HOL"));
+    ASSERT_FALSE(Country("HOL").GetRelation(Tag("MER")).IsAllied());
+    ASSERT_FALSE(Country("HOL").GetRelation(Tag("MER")).HasRoyalMarriage());
+    TakeMessageTypes();
+    Run("create_alliance = MER\ncreate_marriage = MER", "HOL");
+    EXPECT_TRUE(Country("HOL").GetRelation(Tag("MER")).IsAllied());
+    EXPECT_TRUE(Country("MER").GetRelation(Tag("HOL")).HasRoyalMarriage());
+    EXPECT_EQ(TakeMessageTypes(), (std::vector<std::string>{"MILALLACCEPT", "ROYMARACCEPT"}));
+}
+
 TEST_F(DiplomaticEffects, TargetsThatNameNoOtherCountryDoNothingAndSaySo) {
     for (const char* text : {"inherit = XYZ", "inherit = XXX", "inherit = HOL", "inherit = this", "casus_belli = XYZ",
                              "relation = { who = HOL value = 10 }", "war = this", "release = XXX",

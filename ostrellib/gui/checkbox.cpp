@@ -142,7 +142,8 @@ void CCheckBox::Delete() {
         m_picture->Detach();
         m_picture->Hide();
     }
-    m_tooltip.Hide();
+    // The tooltip's box stays the GUI's; the check box may still be updated until the GUI deletes it.
+    m_tooltip.Retire();
     m_deletePending = true;
 }
 
@@ -154,6 +155,8 @@ void CCheckBox::Show() {
 void CCheckBox::Hide() {
     m_visible = false;
     if (m_picture != nullptr) m_picture->Hide();
+    // A hidden box is not updated: a tooltip that shows would stay on the screen.
+    m_tooltip.Hide();
 }
 
 uint32_t CCheckBox::GetSize() const {

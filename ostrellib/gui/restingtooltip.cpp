@@ -47,7 +47,7 @@ void CRestingTooltip::Hide() {
 }
 
 void CRestingTooltip::Reveal() {
-    if (m_box == nullptr) return;
+    if (m_box == nullptr || m_retired) return;
     m_box->ShowTextObject();
     m_shown = true;
 }
@@ -74,11 +74,17 @@ void CRestingTooltip::Rest() {
     if (m_clock->GetTime() == 0.0 && !m_clock->IsRunning()) m_clock->Start();
     const double rested = m_clock->GetTime();
     // Only a tooltip that has a box or may take one shows anything.
-    if (!HasTooltip()) return;
+    if (!HasTooltip() || m_retired) return;
     if (rested > DelayedTooltipDelay) ShowText(m_delayedText);
     else if (rested > TooltipDelay && rested < DelayedTooltipDelay) ShowText(m_text);
     // Not rested long enough: a box that the widget's Show revealed hides again.
     else if (rested <= TooltipDelay) Hide();
+}
+
+void CRestingTooltip::Retire() {
+    Hide();
+    m_retired = true;
+    m_gui = nullptr;
 }
 
 void CRestingTooltip::Remove() {

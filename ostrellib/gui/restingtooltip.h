@@ -49,11 +49,14 @@ public:
     void Reveal();
     // The box hidden and flagged for deletion by the GUI, and forgotten; no box is taken after this.
     void Remove();
+    // Hidden for good, for a widget flagged for deletion that keeps its box for the GUI: until the GUI
+    // deletes the widget it may still be updated, and its tooltip neither shows nor takes a box again.
+    void Retire();
     // Tests hand in a clock of their own.
     void SetClock(std::unique_ptr<CClock> clock);
 
-    // A tooltip was made and not removed, whether its box has been taken yet or not.
-    bool HasTooltip() const { return m_box != nullptr || m_gui != nullptr; }
+    // A tooltip was made and not removed nor retired, whether its box has been taken yet or not.
+    bool HasTooltip() const { return !m_retired && (m_box != nullptr || m_gui != nullptr); }
     // The box once the tooltip has shown; null before.
     CTextBox* GetBox() const { return m_box; }
     const std::string& GetText() const { return m_text; }
@@ -76,4 +79,5 @@ private:
     // The box is shown; the clock has run since the last restart.
     bool m_shown = false;
     bool m_resting = false;
+    bool m_retired = false;
 };

@@ -237,13 +237,10 @@ void CSession::Synch() {
     if (m_executing) return;
     LOG(LOG_MESSAGING_DEBUG) << "REQUESTING SYNCH" << std::endl;
     if (m_state != SESSION_STATE_AWAITING_SYNCH) return;
-    if (!m_gameState) {
-        SetState(SESSION_STATE_RUNNING);
-        Update();
-        LOG(LOG_MESSAGING_DEBUG) << "Connected with previously empty gamestate" << std::endl;
-        return;
-    }
-    ReadGameState();
+    // A host without history sends an empty game state; the commands that reached this machine while
+    // it waited for it are replayed all the same.
+    if (m_gameState) ReadGameState();
+    else LOG(LOG_MESSAGING_DEBUG) << "Connected with previously empty gamestate" << std::endl;
     LOG(LOG_MESSAGING_DEBUG) << "Executing " << m_history.GetCount() << " commands." << std::endl;
     Update();
 

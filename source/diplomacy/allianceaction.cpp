@@ -152,6 +152,8 @@ void CAllianceAction::Execute() {
     if (!actor || !recipient) return;
     CCurrentGameState& state = GetCurrentGameState();
     if (!GetValue()) {
+        // A cancel acts when it is sent; an answer to it changes nothing.
+        if (GetAnswer() != 0) return;
         if (const CAlliance* alliance = actor->GetRelation(GetRecipient()).GetAlliance())
             state.GetDiplomacy().RemoveRelation(*alliance);
         actor->ChangeRelationValue(GetRecipient(), CFixedPoint(-50));

@@ -118,6 +118,8 @@ void CRoyalMarriageAction::Execute() {
     if (!actor || !recipient) return;
     CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
     if (!GetValue()) {
+        // A break acts when it is sent; an answer to it changes nothing.
+        if (GetAnswer() != 0) return;
         actor->ChangePrestige(CFixedPoint::FromRaw(-10));
         actor->LowerStability(CFixedPoint(1));
         if (const CRoyalMarriage* marriage = recipient->GetRelation(GetActor()).GetRoyalMarriage())

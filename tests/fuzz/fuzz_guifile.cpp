@@ -6,7 +6,8 @@
 // shown, and the edit boxes typed into; button types make text buttons and check boxes, radio groups
 // their members. The input's last bytes drive the buttons and boxes as presses, releases, double clicks
 // and keys, over them or not, one by one and through the GUI, and a group loses a member between two of
-// the GUI's passes.
+// the GUI's passes. Their clocks step three quarters of a second at each reading, so that the tooltips
+// take their boxes (of whatever type the file names) and show both their texts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,9 +33,31 @@
 #include "gui/textbox.h"
 #include "gui/textbutton.h"
 #include "gui/tooltipbutton.h"
+#include "platform/clock.h"
 #include "platform/inputevent.h"
 
 namespace {
+// Three quarters of a second later at each reading while it runs.
+class CSteppingClock final : public CClock {
+public:
+    void Start() override { m_running = true; }
+    void Reset() override {
+        m_time = 0.0;
+        m_running = false;
+    }
+    void Stop() override { m_running = false; }
+    void Resume() override { m_running = true; }
+    double GetTime() override {
+        if (m_running) m_time += 0.75;
+        return m_time;
+    }
+    bool IsRunning() override { return m_running; }
+
+private:
+    double m_time = 0.0;
+    bool m_running = false;
+};
+
 // The input's last bytes as events: a key with bit 6, else a device event of any kind and button.
 std::vector<CInputEvent> EventsOf(const uint8_t* data, size_t size) {
     std::vector<CInputEvent> events;
@@ -131,12 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto* type = dynamic_cast<const CButtonType*>(gui.GetType(name))) {
             if (CTextButton* button = type->CreateTextButton(graphics, gui, nullptr, 640, 480)) {
                 gui.AddWidget(button);
+                button->SetClock(std::make_unique<CSteppingClock>());
                 button->Show();
                 button->UpdateHover(nullptr);
                 Drive(*button, events);
             }
             if (CCheckBox* box = type->CreateCheckBox(graphics, gui, nullptr, 640, 480)) {
                 gui.AddWidget(box);
+                box->SetClock(std::make_unique<CSteppingClock>());
                 box->UpdateHover(nullptr);
                 box->Show();
                 Drive(*box, events);
@@ -144,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (const auto* type = dynamic_cast<const CRadioButtonGroupType*>(gui.GetType(name))) {
             CRadioButtonGroup group(*type, graphics, gui);
+            for (CCheckBox* member : group.GetMembers()) member->SetClock(std::make_unique<CSteppingClock>());
             for (const std::string& member : type->GetMemberNames()) group.Select(member);
             for (CCheckBox* member : group.GetMembers()) Drive(*member, events);
             Pass(gui, events);

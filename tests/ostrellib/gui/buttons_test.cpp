@@ -411,6 +411,66 @@ TEST_F(Buttons, CheckBoxSettersKeepARadioMembersThirdState) {
     EXPECT_EQ(box->GetTooltipBox()->GetUserValue(), 10.0f);
 }
 
+TEST_F(Buttons, CheckBoxesThatGoShowNoTooltip) {
+    // A view closes the screen, removes a check box or hides it from the shortcut's click while the
+    // pointer rests on the box: a box flagged for deletion is still updated in that pass, and its tooltip
+    // neither takes a box nor shows the one it has; a hidden box is not updated, and its tooltip goes
+    // with it.
+    enum EAction { CLOSE_SCREEN, REMOVE_BOX, HIDE_BOX };
+    struct CRemoving {
+        CGui* gui = nullptr;
+        CCheckBox* box = nullptr;
+        EAction action = CLOSE_SCREEN;
+        void ClickedBy(TButton*) {
+            if (action == CLOSE_SCREEN) gui->MarkAllForDeletion();
+            else if (action == REMOVE_BOX) box->Delete();
+            else box->Hide();
+        }
+    };
+    struct Case {
+        const char* name;
+        EAction action;
+        // The frame of the shortcut: before the tooltip showed, or while it shows.
+        double time;
+    };
+    const SPoint over{302, 52};
+    for (const Case& c : {Case{"screen closed before the tooltip showed", CLOSE_SCREEN, 1.0},
+                          Case{"box removed while its tooltip shows", REMOVE_BOX, 1.5},
+                          Case{"box hidden while its tooltip shows", HIDE_BOX, 1.5}}) {
+        const int32_t before = CGuiObject::GetLiveCount();
+        CTextButton* closer = MakeButton("plain");
+        CCheckBox* box = MakeBox("box");
+        ASSERT_NE(closer, nullptr);
+        ASSERT_NE(box, nullptr);
+        box->SetClock(Clock());
+        CRemoving view{gui.get(), box, c.action};
+        CButtonObserverGlue<CRemoving> glue(&view, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            &CRemoving::ClickedBy, nullptr, nullptr);
+        closer->AddObserver(&glue);
+        now = 0.0;
+        Frame(over, {});
+        if (c.time > 1.0) {
+            now = 1.0;
+            Frame(over, {});
+            ASSERT_NE(box->GetTooltipBox(), nullptr) << c.name;
+            ASSERT_TRUE(box->GetTooltipBox()->IsTextObjectShown()) << c.name;
+        }
+        const CTextBox* tip = box->GetTooltipBox();
+        now = c.time;
+        Frame(over, {Shortcut});
+        EXPECT_EQ(box->HasTooltip(), c.action == HIDE_BOX) << c.name;
+        EXPECT_EQ(box->GetTooltipBox(), tip) << c.name;
+        if (tip != nullptr) EXPECT_FALSE(tip->IsTextObjectShown()) << c.name;
+        closer->RemoveObserver(&glue);
+        // The next pass deletes what was flagged: a closed screen leaves no widget behind.
+        Frame(Away, {});
+        if (c.action == CLOSE_SCREEN) EXPECT_EQ(CGuiObject::GetLiveCount(), before) << c.name;
+        if (c.action != CLOSE_SCREEN) closer->Delete();
+        if (c.action == HIDE_BOX) box->Delete();
+        Frame(Away, {});
+    }
+}
+
 TEST_F(Buttons, RadioGroupsKeepOneSelected) {
     const auto* type = dynamic_cast<const CRadioButtonGroupType*>(gui->GetType("group"));
     ASSERT_NE(type, nullptr);

@@ -365,10 +365,19 @@ TEST_F(Session, SynchOutsideState6OnlyLogs) {
 TEST_F(Session, SynchWithoutAGameStateRunsAtOnce) {
     m_session->SetState(SESSION_STATE_AWAITING_SYNCH);
     m_observer.events.clear();
+    // A host without history sends no game state; what reached this machine while it joined (before
+    // the game state, and after it) still runs, in that order, once.
+    CCommandList& waiting = m_session->GetTransport()->GetWaitingCommands();
+    m_session->GetHistory().AddTail(Received(7, 7));
+    waiting.AddTail(Received(8, 8));
     m_session->Synch();
     EXPECT_EQ(m_session->GetState(), SESSION_STATE_RUNNING);
     EXPECT_EQ(m_observer.events, (std::vector<int32_t>{0}));
     EXPECT_TRUE(Logged("Connected with previously empty gamestate", LOG_MESSAGING_DEBUG));
+    EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{7, 8}));
+    EXPECT_TRUE(waiting.IsEmpty());
+    m_session->Update();
+    EXPECT_EQ(ExecutedValues(), (std::vector<int32_t>{7, 8}));
 }
 
 TEST_F(Session, SynchReplaysTheHistoryThenWhatArrivedMeanwhile) {

@@ -241,6 +241,10 @@ TEST_F(DiplomaticActionKinds, AlliancesMarriagesAndInsultsChangeRelationsWithThe
         {"marriage broken", [&] { AddRelation(KEYWORD_ROYAL_MARRIAGE, Tag(1), Tag(2)); },
          [&] { return ByRole(Make<CRoyalMarriageAction>(1, 2, false)); },
          {{"STABDROP", "ROYMARWEBREAK"}, {"ROYMAROTHERBREAKUS"}, {"ROYMAROTHERBREAK"}, {}}, -30'000, -10, 0, 0},
+        {"alliance cancel answered", [&] { AddRelation(KEYWORD_ALLIANCE, Tag(1), Tag(2)); },
+         [&] { return ByRole(Make<CAllianceAction>(1, 2, false, 2)); }, {{}, {}, {}, {}}, 0, 0, 1, 0},
+        {"marriage break answered", [&] { AddRelation(KEYWORD_ROYAL_MARRIAGE, Tag(1), Tag(2)); },
+         [&] { return ByRole(Make<CRoyalMarriageAction>(1, 2, false, 1)); }, {{}, {}, {}, {}}, 0, 0, 0, 1},
         {"insult", nullptr, [&] { return ByRole(Make<CInsultAction>(1, 2)); },
          {{"WEINSU"}, {"INSUTOUS"}, {"INSUOTHER"}, {}}, -50'000, -10, 0, 0},
     };

@@ -56,7 +56,9 @@ bool CVassalAction::IsStillValid() const {
     const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient || actor == recipient) return false;
     const CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
-    if (GetValue()) return !recipient->IsSubject() && IsOfferPossible();
+    // The pair holds one tie: an actor that is already the recipient's vassal or junior partner cannot
+    // take it as its vassal in turn.
+    if (GetValue()) return !recipient->IsSubject() && !record.HasDependency() && IsOfferPossible();
     return !record.HasTruce() && (record.IsOverlordOf() || record.IsVassalOf());
 }
 

@@ -33,6 +33,8 @@ public:
     bool NeedsAnswer() const override;
     void NotifyRecipient(CInGameIdler* idler) override;
     std::string GetMessageKey() const override;
+    // An offer: the recipient is no subject, the two hold no tie either way, and the offer is possible;
+    // a release or break: no truce and a tie.
     bool IsStillValid() const override;
     // A diplomat, then the validity of its value.
     bool CanSend() const override;

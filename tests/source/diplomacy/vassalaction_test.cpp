@@ -242,3 +242,18 @@ TEST_F(Vassals, ARefusedDemandCostsOnlyAHumanActor) {
         EXPECT_EQ(Country(1).GetRelation(Tag(2)).GetValue(), CFixedPoint(human ? -50 : 0)) << human;
     }
 }
+
+TEST_F(Vassals, AnOfferAcrossAnExistingTieIsInvalidEitherWay) {
+    // BBB already a vassal of AAA, or AAA's junior partner in a union: neither can take the other as its
+    // vassal, since the pair holds one tie only (the recipient of the reversed offer is no subject).
+    for (const int32_t kind : {KEYWORD_VASSAL, KEYWORD_UNION}) {
+        RemoveAllRelations();
+        AddRelation(KEYWORD_ALLIANCE, Tag(1), Tag(2));
+        AddRelation(KEYWORD_ROYAL_MARRIAGE, Tag(1), Tag(2));
+        AddRelation(kind, Tag(1), Tag(2));
+        SetValue(1, 2, 200);
+        CVassalAction reversed(Tag(2), Tag(1), GetCurrentGameState().GetCurrentDate());
+        EXPECT_FALSE(reversed.IsStillValid()) << kind;
+        EXPECT_FALSE(reversed.CanSend()) << kind;
+    }
+}

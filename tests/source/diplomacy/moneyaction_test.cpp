@@ -271,3 +271,21 @@ TEST_F(MoneyActions, AnAcceptedSaleMovesTheProvinceAndTheMoney) {
         EXPECT_EQ(CSellProvince(Tag(3), Tag(1), GetCurrentGameState().GetCurrentDate(), 3'000'000, 4).IsStillValid(), false);
     }
 }
+
+TEST_F(MoneyActions, AnAnnexedCountrysSubsidiesEndWithIt) {
+    // AAA pays BBB, or BBB pays AAA; CCC annexes AAA: no record and no register entry keeps the subsidy,
+    // so no month (nor a reload) pays it.
+    for (const bool annexedPays : {true, false}) {
+        RemoveAllRelations();
+        const CCountryTag payer = annexedPays ? Tag(1) : Tag(2);
+        const CCountryTag receiver = annexedPays ? Tag(2) : Tag(1);
+        CWarSubsidy(payer, receiver, GetCurrentGameState().GetCurrentDate(), true, 12, 20).Execute();
+        ASSERT_TRUE(Country(2).GetRelation(Tag(1)).HasSubsidies());
+        Country(3).Annex(Tag(1));
+        EXPECT_FALSE(Country(1).GetRelation(Tag(2)).HasSubsidies()) << annexedPays;
+        EXPECT_FALSE(Country(2).GetRelation(Tag(1)).HasSubsidies()) << annexedPays;
+        for (const auto& relation : GetCurrentGameState().GetDiplomacy().GetRelations())
+            EXPECT_EQ(dynamic_cast<const CSubsidies*>(relation.get()), nullptr) << annexedPays;
+        Own(1, 1);
+    }
+}

@@ -10,6 +10,7 @@
 #include "definitions/empire.h"
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomacystatus.h"
 #include "diplomacy/royalmarriageaction.h"
 #include "event/countryvalueeffect.h"
 #include "event/effectsupport.h"
@@ -74,9 +75,15 @@ std::vector<CProvince*> CoresHeldBy(const CCountry& released, TFilter filter) {
 }
 
 // S's offer of the kind, executed at once as T's acceptance executes it: no diplomat, command, validity
-// or chance is asked.
+// or chance is asked. A tie the pair already holds is not made again (with a game line): the second
+// relation would stay in the register once the first ended, and return with the next saved game.
 template <class TAction>
-void ExecuteAccepted(const CCountry& s, const CCountry& t) {
+void ExecuteAccepted(const char* keyword, const CCountry& s, const CCountry& t, bool (CDiplomacyStatus::*holds)() const) {
+    if ((s.GetRelation(t.GetTag()).*holds)()) {
+        LOG(LOG_GAME) << "Effect '" << keyword << "': " << s.GetTag().GetCode() << " and " << t.GetTag().GetCode()
+                      << " are tied so already: nothing done" << std::endl;
+        return;
+    }
     TAction offer(s.GetTag(), t.GetTag(), Today());
     offer.SetValue(true);
     offer.SetAnswer(2);
@@ -203,7 +210,7 @@ void CCreateMarriageEffect::Execute(CEventScope& scope) const {
     CCountry* s = nullptr;
     CCountry* t = nullptr;
     if (!BothCountries("create_marriage", scope, GetTargetTag(scope), s, t)) return;
-    ExecuteAccepted<CRoyalMarriageAction>(*s, *t);
+    ExecuteAccepted<CRoyalMarriageAction>("create_marriage", *s, *t, &CDiplomacyStatus::HasRoyalMarriage);
 }
 
 std::string CCreateAllianceEffect::GetOwnDescription(CEventScope& scope) const {
@@ -214,7 +221,7 @@ void CCreateAllianceEffect::Execute(CEventScope& scope) const {
     CCountry* s = nullptr;
     CCountry* t = nullptr;
     if (!BothCountries("create_alliance", scope, GetTargetTag(scope), s, t)) return;
-    ExecuteAccepted<CAllianceAction>(*s, *t);
+    ExecuteAccepted<CAllianceAction>("create_alliance", *s, *t, &CDiplomacyStatus::IsAllied);
 }
 
 void CReleaseVassalEffect::SetValue(const CToken& value) {

@@ -82,14 +82,16 @@ public:
     void Execute(CEventScope& scope) const override;
 };
 
-// "create_marriage": S and T marry as if T had accepted S's offer. "ROYAL_MARRIAGE_EFFECT".
+// "create_marriage": S and T marry as if T had accepted S's offer; nothing when they are married already.
+// "ROYAL_MARRIAGE_EFFECT".
 class CCreateMarriageEffect final : public CCountryTargetEffect {
 public:
     std::string GetOwnDescription(CEventScope& scope) const override;
     void Execute(CEventScope& scope) const override;
 };
 
-// "create_alliance": S and T ally as if T had accepted S's offer. "ALLIANCE_EFFECT".
+// "create_alliance": S and T ally as if T had accepted S's offer; nothing when they are allied already.
+// "ALLIANCE_EFFECT".
 class CCreateAllianceEffect final : public CCountryTargetEffect {
 public:
     std::string GetOwnDescription(CEventScope& scope) const override;

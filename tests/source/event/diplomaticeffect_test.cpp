@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "country/country.h"
@@ -54,6 +55,7 @@ protected:
 // Suites that change the world for good load a world of their own.
 class ReleasingEffects : public DiplomaticEffects {};
 class InheritingEffects : public DiplomaticEffects {};
+class RepeatedTieEffects : public DiplomaticEffects {};
 
 }  // namespace
 
@@ -189,4 +191,25 @@ TEST_F(InheritingEffects, AReleasableCountryWithAllItsCoresOccupiedGoesFreeWitho
     const std::vector<int32_t> cores = Country("TAS").GetCoreProvinces();
     Run("release = TAS", "HOL");
     for (int32_t id : cores) EXPECT_NE(Province(id).GetOwner(), Tag("HOL")) << id;
+}
+
+// A tie the pair already holds is not made twice: a second alliance or marriage would stay in the
+// register after the first one ends, and come back with the next saved game.
+TEST_F(RepeatedTieEffects, AnAllianceOrMarriageThePairHoldsIsNotMadeAgain) {
+    const auto count = [](int32_t kind) {
+        const auto& relations = GetCurrentGameState().GetDiplomacy().GetRelations();
+        return std::count_if(relations.begin(), relations.end(), [kind](const auto& relation) {
+            return relation->GetType() == kind && relation->GetFirst() == Tag("HOL") && relation->GetSecond() == Tag("MER");
+        });
+    };
+    for (const auto& [text, kind] : std::initializer_list<std::pair<const char*, int32_t>>{
+             {"create_alliance = MER", KEYWORD_ALLIANCE}, {"create_marriage = MER", KEYWORD_ROYAL_MARRIAGE}}) {
+        Run(text, "HOL");
+        const CFixedPoint relation = Relation("HOL", "MER");
+        const CFixedPoint prestige = Country("HOL").GetPrestige();
+        Run(text, "HOL");
+        EXPECT_EQ(count(kind), 1) << text;
+        EXPECT_EQ(Relation("HOL", "MER"), relation) << text;
+        EXPECT_EQ(Country("HOL").GetPrestige(), prestige) << text;
+    }
 }

@@ -107,6 +107,9 @@ void ReleaseAsVassal(CCountry& overlord, CCountry& released) {
         overlord.ChangeBadboy(CFixedPoint(-static_cast<int32_t>(provinces.size())));
     CRevoltManager::GetInstance().DeclareIndependence(from, provinces);
 
+    // A tie the two already hold (a landless vassal released again) gives way to the new one, so that
+    // the register never keeps a second tie of the pair.
+    if (const CDependency* tie = overlord.GetRelation(from).GetDependency()) state.GetDiplomacy().RemoveRelation(*tie);
     state.GetDiplomacy().AddRelation(std::make_shared<CVassal>(to, from, state.GetCurrentDate()));
     overlord.ChangeRelationValue(from, CFixedPoint(ReleaseRelationValue));
 

@@ -31,7 +31,7 @@ void PostCountryMessage(const char* type, const CTextParameterList& parameters, 
 // The overlord releases the country as its vassal: the released country's cores that the overlord owns
 // and holds (its capital excepted) pass to it (the overlord's badboy falls by one for each unless the
 // released country's faith allows annexing), it declares its independence, becomes the overlord's
-// vassal at the best relation, takes the overlord's government in place of a religious one and, with
+// vassal at the best relation (in place of any tie the two held), takes the overlord's government in place of a religious one and, with
 // made-up rulers, a new ruler.
 void ReleaseAsVassal(CCountry& overlord, CCountry& released);
 

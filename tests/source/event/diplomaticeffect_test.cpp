@@ -213,3 +213,22 @@ TEST_F(RepeatedTieEffects, AnAllianceOrMarriageThePairHoldsIsNotMadeAgain) {
         EXPECT_EQ(Country("HOL").GetPrestige(), prestige) << text;
     }
 }
+
+// A landless vassal whose cores are all occupied stays releasable: a second release replaces its tie
+// rather than adding one beside it.
+TEST_F(RepeatedTieEffects, ReleasingALandlessVassalAgainKeepsOneTie) {
+    Country("HOL").Annex(Tag("TAS"));
+    for (int32_t id : Country("TAS").GetCoreProvinces())
+        if (Province(id).GetOwner() == Tag("HOL")) Province(id).SetController(Tag("KAR"), GetCurrentGameState().GetCurrentDate(), false);
+    for (int32_t round = 1; round <= 2; ++round) {
+        const std::vector<CCountryTag> releasable = Releasable("HOL");
+        ASSERT_NE(std::find(releasable.begin(), releasable.end(), Tag("TAS")), releasable.end()) << round;
+        Run("release_vassal = TAS", "HOL");
+    }
+    const auto& relations = GetCurrentGameState().GetDiplomacy().GetRelations();
+    EXPECT_EQ(std::count_if(relations.begin(), relations.end(), [](const auto& relation) {
+                  return relation->GetType() == KEYWORD_VASSAL && relation->GetSecond() == Tag("TAS");
+              }),
+              1);
+    EXPECT_TRUE(Country("TAS").GetRelation(Tag("HOL")).IsVassalOf());
+}

@@ -257,3 +257,14 @@ TEST_F(Vassals, AnOfferAcrossAnExistingTieIsInvalidEitherWay) {
         EXPECT_FALSE(reversed.CanSend()) << kind;
     }
 }
+
+TEST_F(Vassals, AVassalThatAbsorbsItsOverlordIsNoSubjectAfterwards) {
+    // BBB is AAA's overlord; AAA inherits BBB (as an event's "inherit" would): the tie ends with it.
+    AddRelation(KEYWORD_VASSAL, Tag(2), Tag(1));
+    ASSERT_TRUE(Country(1).IsSubject());
+    Country(1).Annex(Tag(2));
+    EXPECT_FALSE(Country(1).IsSubject());
+    EXPECT_FALSE(Country(1).GetRelation(Tag(2)).HasDependency());
+    EXPECT_TRUE(GetCurrentGameState().GetDiplomacy().GetRelations().empty());
+    EXPECT_EQ(Province(3).GetOwner(), Tag(1));
+}

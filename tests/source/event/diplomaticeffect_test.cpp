@@ -1,7 +1,7 @@
 // The diplomatic effects in the sample world at 1453.5.30: the relation value within its bounds, casus
 // belli either way, a war that costs no stability, countries released as vassals (drawn at random or
 // named, with or without their land), released, inherited and a province's secession, and the targets
-// that name no other country, which do nothing.
+// that name no other country, which do nothing; no tie is made twice between a pair.
 #include "event/diplomaticeffect.h"
 
 #include <gtest/gtest.h>

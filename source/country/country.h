@@ -251,6 +251,8 @@ public:
     // machine only, never in January), the pools, the relations and open markets, the units'
     // sprites, the revolts, and the blocked shares again.
     void MonthlyUpdate();
+    // The month's war subsidies, paid or received (a step of the month).
+    void PaySubsidies();
     // Each controlled province's production (gold or goods) and manufactory income / 12 into the
     // month's pending income.
     void CollectProductionIncome();

@@ -140,6 +140,21 @@ void CCountry::CollectProductionIncome() {
     }
 }
 
+// The war subsidies of the month: the payer books the monthly amount as an expense, the receiver gets
+// it in its treasury. The amount is whole ducats, held within the fixed-point range (a negative one
+// pays nothing).
+void CCountry::PaySubsidies() {
+    constexpr int32_t IncomeSubsidies = 9;
+    constexpr int32_t ExpenseSubsidies = 23;
+    for (const CDiplomacyStatus& record : m_relations) {
+        const CSubsidies* subsidy = record.GetSubsidies();
+        if (!subsidy) continue;
+        const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);
+        if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);
+        else AddIncome(IncomeSubsidies, amount);
+    }
+}
+
 void CCountry::MonthlyUpdate() {
     CCurrentGameState& game = GetCurrentGameState();
     const CZAMDate today = game.GetCurrentDate();
@@ -171,6 +186,8 @@ void CCountry::MonthlyUpdate() {
             slider.SetValue(share);
         }
     }
+
+    PaySubsidies();
 
     UpdateTriggeredModifiers();
     RecalculateModifier();

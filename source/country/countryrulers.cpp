@@ -466,6 +466,9 @@ void CCountry::ClearRelationsToward(CCountry& x) {
         end(status.GetGuarantee());
         end(status.GetWarning());
         end(status.GetTradeAgreement());
+        // A subsidy to or from the absorbed country ends too: the reset record would otherwise leave it
+        // in the register and in the absorbed country's record, paid on one side only until a reload.
+        end(status.GetSubsidies());
         status.Reset();
     }
 }

@@ -1,19 +1,60 @@
-// COfferLoan: a loan offered to the recipient. Its conditions, chance and outcome come with its own rules.
+// COfferLoan: a loan offered to the recipient. The first sending makes the loan object under the id
+// that the command carries, owned by no country (the game state keeps it); the recipient's acceptance
+// hands it over with the money, a refusal destroys it.
 #pragma once
 
 #include <cstdint>
 
+#include "definitions/fixedpoint.h"
 #include "diplomacy/diplomaticaction.h"
+#include "persist/records.h"
+
+class CLoan;
+
+// What the chance of a loan offer is made of: the borrower's relation value toward the lender, the
+// terms, the borrower's estimated monthly income, treasury and the whole ducats of the loans it holds,
+// the months until the loan falls due, and the lender's loan income of last month with its own
+// estimated monthly income.
+struct SLoanChanceFacts {
+    CFixedPoint relation;
+    int32_t interest = 0;
+    int32_t amount = 0;
+    CFixedPoint income;
+    CFixedPoint treasury;
+    int64_t heldLoans = 0;
+    int32_t monthsLeft = 0;
+    CFixedPoint lenderLoanIncome;
+    CFixedPoint lenderIncome;
+};
 
 class COfferLoan final : public CDiplomaticActionKind {
 public:
     using CDiplomaticActionKind::CDiplomaticActionKind;
+    COfferLoan(const CCountryTag& actor, const CCountryTag& recipient, int32_t amount, int32_t interest,
+               int32_t duration, const CZAMDate& date);
 
-    // The base keys, then "amount", "duration", "interest".
+    // Durations beyond this many months make the action invalid.
+    static constexpr int32_t MaxDuration = 12'000;
+
+    // The base keys, then "amount", "duration", "interest" and "loan" (the loan object's id).
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
+    // The first sending takes a new object id for its loan; an answer keeps it.
+    std::unique_ptr<CCommand> MakeCommand() override;
+    // No war between the two and the terms within their bounds; the first sending needs an id that
+    // names nothing yet, an answer the offer's loan: a CLoan lent by the actor and held by no country.
+    bool IsStillValid() const override;
     // At least one diplomat, and the two countries are not at war.
     bool CanSend() const override;
+    std::string GetDescription() const override;
+    // The key "OFFER_LOAN_REQ_DESCR" itself.
+    std::string GetNewDescription() const override;
+    // 100 when the ten tests of the borrower's means pass (with an interest of 0 or less, only its
+    // relation to the lender counts), else 0.
+    int32_t GetAcceptanceChance() const override;
+    static int32_t ComputeChance(const SLoanChanceFacts& facts);
+    // Answer 0: the loan object; 2: the loan and its money handed over; 1: the loan destroyed.
+    void Execute() override;
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
@@ -28,9 +69,16 @@ public:
     // Per cent a year.
     int32_t GetInterest() const { return m_interest; }
     void SetInterest(int32_t value) { m_interest = value; }
+    const SObjectId& GetLoanId() const { return m_loanId; }
+    void SetLoanId(const SObjectId& id) { m_loanId = id; }
+    // The loan object the id names, when it is a loan; none otherwise.
+    CLoan* FindLoan() const;
 
 private:
+    void PostAnswerMessage(const char* recipientKey, const char* lenderKey) const;
+
     int32_t m_amount = 0;
     int32_t m_duration = 0;
     int32_t m_interest = 0;
+    SObjectId m_loanId;
 };

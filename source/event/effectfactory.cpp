@@ -10,6 +10,7 @@
 #include "definitions/policy.h"
 #include "definitions/technology.h"
 #include "event/contexteffect.h"
+#include "event/diplomaticeffect.h"
 #include "event/merchanteffect.h"
 #include "event/provinceeffect.h"
 #include "event/uniteffect.h"
@@ -33,13 +34,12 @@ enum EEffectReads { Value, Block };
 struct SEffectKeyword {
     int32_t keyword;
     EEffectReads reads;
-    // The class the keyword makes; while it is not built (no make), a placeholder stands in for it.
+    // The class the keyword makes.
     const char* className;
-    std::unique_ptr<CEffect> (*make)() = nullptr;
+    std::unique_ptr<CEffect> (*make)();
 };
 
-// The effect keywords, by the family of their class. A class joins by naming its maker at the end of
-// its row.
+// The effect keywords, by the family of their class, each with the maker of its class.
 const SEffectKeyword EffectKeywords[] = {
     // Whole numbers (CIntEffect).
     {KEYWORD_BASE_TAX, Value, "CBaseTaxEffect", Make<CBaseTaxEffect>},
@@ -100,11 +100,11 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_SET_PROVINCE_FLAG, Value, "CSetProvinceFlagEffect", Make<CSetProvinceFlagEffect>},
     {KEYWORD_CLR_PROVINCE_FLAG, Value, "CClrProvinceFlagEffect", Make<CClrProvinceFlagEffect>},
     // Countries (CDiplomaticEffect).
-    {KEYWORD_CASUS_BELLI, Value, "CCasusBelliEffect"},
-    {KEYWORD_ADD_CASUS_BELLI, Value, "CReversedCasusBelliEffect"},
-    {KEYWORD_INHERIT, Value, "CInheritEffect"},
-    {KEYWORD_RELEASE, Value, "CReleaseEffect"},
-    {KEYWORD_SECEDE_PROVINCE, Value, "CSecedeProvinceEffect"},
+    {KEYWORD_CASUS_BELLI, Value, "CCasusBelliEffect", Make<CCasusBelliEffect>},
+    {KEYWORD_ADD_CASUS_BELLI, Value, "CReversedCasusBelliEffect", Make<CReversedCasusBelliEffect>},
+    {KEYWORD_INHERIT, Value, "CInheritEffect", Make<CInheritEffect>},
+    {KEYWORD_RELEASE, Value, "CReleaseEffect", Make<CReleaseEffect>},
+    {KEYWORD_SECEDE_PROVINCE, Value, "CSecedeProvinceEffect", Make<CSecedeProvinceEffect>},
     // Cultures (CCultureEffect).
     {KEYWORD_CULTURE, Value, "CProvinceCultureEffect", Make<CProvinceCultureEffect>},
     {KEYWORD_PRIMARY_CULTURE, Value, "CPrimaryCultureEffect", Make<CPrimaryCultureEffect>},
@@ -142,20 +142,20 @@ const SEffectKeyword EffectKeywords[] = {
     {KEYWORD_ADD_IDEA, Value, "CAddIdeaEffect", Make<CAddIdeaEffect>},
     {KEYWORD_CHANGE_CONTROLLER, Value, "CChangeControllerEffect", Make<CChangeControllerEffect>},
     {KEYWORD_CHANGE_TAG, Value, "CChangeTagEffect", Make<CChangeTagEffect>},
-    {KEYWORD_CREATE_ALLIANCE, Value, "CCreateAllianceEffect"},
-    {KEYWORD_CREATE_MARRIAGE, Value, "CCreateMarriageEffect"},
+    {KEYWORD_CREATE_ALLIANCE, Value, "CCreateAllianceEffect", Make<CCreateAllianceEffect>},
+    {KEYWORD_CREATE_MARRIAGE, Value, "CCreateMarriageEffect", Make<CCreateMarriageEffect>},
     {KEYWORD_DEFINE_RULER, Block, "CDefineRulerEffect", Make<CDefineRulerEffect>},
     {KEYWORD_ENABLE_RELIGION, Value, "CEnableReligionEffect", Make<CEnableReligionEffect>},
     {KEYWORD_GOVERNMENT, Value, "CGovernmentEffect", Make<CGovernmentEffect>},
-    {KEYWORD_RELATION, Block, "CRelationEffect"},
-    {KEYWORD_RELEASE_VASSAL, Value, "CReleaseVassalEffect"},
+    {KEYWORD_RELATION, Block, "CRelationEffect", Make<CRelationEffect>},
+    {KEYWORD_RELEASE_VASSAL, Value, "CReleaseVassalEffect", Make<CReleaseVassalEffect>},
     {KEYWORD_RELIGION, Value, "CReligionEffect", Make<CReligionEffect>},
     {KEYWORD_REMOVE_ADVISOR, Value, "CRemoveAdvisorEffect", Make<CRemoveAdvisorEffect>},
     {KEYWORD_REMOVE_IDEA, Value, "CRemIdeaEffect", Make<CRemIdeaEffect>},
     {KEYWORD_SET_REVOLUTION_TARGET, Value, "CSetRevolutionTargetEffect", Make<CSetRevolutionTargetEffect>},
     {KEYWORD_TECHNOLOGY_GROUP, Value, "CTechnologyGroupEffect", Make<CTechnologyGroupEffect>},
     {KEYWORD_TRADE_GOODS, Value, "CTradeGoodsEffect", Make<CTradeGoodsEffect>},
-    {KEYWORD_WAR, Value, "CWarEffect"},
+    {KEYWORD_WAR, Value, "CWarEffect", Make<CWarEffect>},
 };
 
 // A child given something it cannot read: recorded as malformed, the value passed over whole.
@@ -193,10 +193,8 @@ void EffectFactory(CEffect& parent, CReader& reader, int32_t kind) {
     const auto* row = std::find_if(std::begin(EffectKeywords), std::end(EffectKeywords),
                                    [kind](const SEffectKeyword& keyword) { return keyword.keyword == kind; });
     if (row != std::end(EffectKeywords)) {
-        CEffect& child = parent.AddChild(row->make ? row->make() : std::make_unique<CPlaceholderEffect>(row->className));
-        const bool placeholder = !row->make;
+        CEffect& child = parent.AddChild(row->make());
         if (row->reads == Block) ReadBlock(child, reader);
-        else if (placeholder) reader.SkipValue();
         else ReadValue(child, reader);
         return;
     }
@@ -214,9 +212,5 @@ void EffectFactory(CEffect& parent, CReader& reader, int32_t kind) {
         return;
     }
     LOG(LOG_ERROR) << "Unknown effect-type '" << text << "' in " << reader.GetFileName() << std::endl;
-    reader.SkipValue();
-}
-
-void CPlaceholderEffect::HandleToken(CReader& reader, int32_t) {
     reader.SkipValue();
 }

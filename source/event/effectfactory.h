@@ -20,18 +20,3 @@ class CReader;
 
 // Reads the reader's current key (`kind`: its keyword id or token kind) into a new child of the parent.
 void EffectFactory(CEffect& parent, CReader& reader, int32_t kind);
-
-// The stand-in for the effect classes that are not built yet: the factory makes one for each of their
-// keywords. It takes its value (a block is passed over whole), runs and describes nothing, all without
-// a word. Each gives way, keyword by keyword, to the class it names.
-class CPlaceholderEffect final : public CEffect {
-public:
-    explicit CPlaceholderEffect(const char* standsFor) : m_standsFor(standsFor) {}
-
-    void HandleToken(CReader& reader, int32_t kind) override;
-    // The name of the class it stands in for.
-    const char* GetStandsFor() const { return m_standsFor; }
-
-private:
-    const char* m_standsFor;
-};

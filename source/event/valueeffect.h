@@ -106,6 +106,10 @@ protected:
 class CDiplomaticEffect : public CEffect {
 public:
     void SetValue(const CToken& value) override;
+    // The country the diplomatic effects act on: "this" the country "this" stands for in the scope,
+    // "from" the scope's own from-country as stored (which can be empty), "emperor" the game's emperor,
+    // else the tag read (diplomaticeffect.cpp).
+    CCountryTag GetTarget(const CEventScope& scope) const;
     const CCountryTag& GetTargetValue() const { return m_target; }
     bool IsEmperor() const { return m_valueIsEmperor; }
 

@@ -88,29 +88,37 @@ bool CCreateVassalCommand::IsValid() const {
 void CCreateVassalCommand::Execute() {
     CCountry* from = FindRealCountry(m_from);
     CCountry* to = FindRealCountry(m_to);
-    if (!from || !to) return;
+    if (from && to) ReleaseAsVassal(*to, *from);
+}
+
+void ReleaseAsVassal(CCountry& overlord, CCountry& released) {
     CCurrentGameState& state = GetCurrentGameState();
+    const CCountryTag& from = released.GetTag();
+    const CCountryTag& to = overlord.GetTag();
 
     // The overlord's capital never leaves it, even when it is a core of the released country.
-    std::vector<CProvince*> released;
-    for (int32_t id : from->GetCoreProvinces()) {
+    std::vector<CProvince*> provinces;
+    for (int32_t id : released.GetCoreProvinces()) {
         CProvince* province = FindMapProvince(id);
-        if (!province || id == to->GetCapitalId()) continue;
-        if (province->GetOwner() == m_to && province->GetController() == m_to) released.push_back(province);
+        if (!province || id == overlord.GetCapitalId()) continue;
+        if (province->GetOwner() == to && province->GetController() == to) provinces.push_back(province);
     }
-    if (!from->GetReligion().HasAnnex())
-        to->ChangeBadboy(CFixedPoint(-static_cast<int32_t>(released.size())));
-    CRevoltManager::GetInstance().DeclareIndependence(m_from, released);
+    if (!released.GetReligion().HasAnnex())
+        overlord.ChangeBadboy(CFixedPoint(-static_cast<int32_t>(provinces.size())));
+    CRevoltManager::GetInstance().DeclareIndependence(from, provinces);
 
-    state.GetDiplomacy().AddRelation(std::make_shared<CVassal>(m_to, m_from, state.GetCurrentDate()));
-    to->ChangeRelationValue(m_from, CFixedPoint(ReleaseRelationValue));
+    // A tie the two already hold (a landless vassal released again) gives way to the new one, so that
+    // the register never keeps a second tie of the pair.
+    if (const CDependency* tie = overlord.GetRelation(from).GetDependency()) state.GetDiplomacy().RemoveRelation(*tie);
+    state.GetDiplomacy().AddRelation(std::make_shared<CVassal>(to, from, state.GetCurrentDate()));
+    overlord.ChangeRelationValue(from, CFixedPoint(ReleaseRelationValue));
 
-    if (!to->GetGovernment().IsReligious() && from->GetGovernment().IsReligious())
-        from->SetGovernment(to->GetGovernment(), true);
+    if (!overlord.GetGovernment().IsReligious() && released.GetGovernment().IsReligious())
+        released.SetGovernment(overlord.GetGovernment(), true);
     // Game-play setting 0 at 0: rulers are made up rather than taken from history.
-    if (state.GetGamePlaySettings().GetSetting(0) == 0) from->ChangeMonarch(nullptr);
-    from->UpdateProvinceStatistics();
-    to->UpdateProvinceStatistics();
+    if (state.GetGamePlaySettings().GetSetting(0) == 0) released.ChangeMonarch(nullptr);
+    released.UpdateProvinceStatistics();
+    overlord.UpdateProvinceStatistics();
 }
 
 // --- discovercommand ---

@@ -28,6 +28,13 @@ bool IsDiscoveredByLocalPlayer(const CProvince* province);
 void PostCountryMessage(const char* type, const CTextParameterList& parameters, const CCountryTag& first,
                         int32_t provinceId = 0);
 
+// The overlord releases the country as its vassal: the released country's cores that the overlord owns
+// and holds (its capital excepted) pass to it (the overlord's badboy falls by one for each unless the
+// released country's faith allows annexing), it declares its independence, becomes the overlord's
+// vassal at the best relation (in place of any tie the two held), takes the overlord's government in place of a religious one and, with
+// made-up rulers, a new ruler.
+void ReleaseAsVassal(CCountry& overlord, CCountry& released);
+
 // Releases `from` as a vassal of `to`: the cores of `from` that `to` owns and holds (its capital
 // excepted) pass to `from`, which becomes `to`'s vassal.
 class CCreateVassalCommand final : public CGameCommand {

@@ -226,6 +226,7 @@ void CCurrentGameState::Reset() {
     m_tradeManagement->Clear();
     if (m_papacy) m_papacy->Reset();
     ReleaseRecruitedLeaders();
+    ReleaseOfferedLoans();
     m_unitDeletions.clear();
     m_unitDeletionIds.clear();
     m_recentPirateZones.RemoveAll();
@@ -238,6 +239,7 @@ void CCurrentGameState::HandleToken(CReader& reader, int32_t kind) {
     else if (kind == KEYWORD_PAPACY) reader.ReadBlock(GetPapacy());
     else if (kind == KEYWORD_LEADER && reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) ReadRecruitedLeader(reader);
     else if (kind == KEYWORD_SEA_ZONE) ReadRecentPirateZone(reader);
+    else if (kind == KEYWORD_OFFERLOAN && reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) ReadOfferedLoan(reader);
     else CGameState::HandleToken(reader, kind);
 }
 

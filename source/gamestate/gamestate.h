@@ -19,6 +19,7 @@
 
 #include "base/list.h"
 #include "country/countrytag.h"
+#include "country/loan.h"
 #include "definitions/zamdate.h"
 #include "event/eventrecords.h"
 #include "gamestate/gameplaysettings.h"
@@ -133,6 +134,8 @@ protected:
     // After the leader counter, one "leader" block per leader recruited in play; the running game
     // keeps them.
     virtual void WriteRecruitedLeaders(CWriter&) const {}
+    // Then one "offerloan" block per loan object of an offer not answered yet.
+    virtual void WriteOfferedLoans(CWriter&) const {}
     int32_t m_rebelIdCounter = 1;
     // Set while Load reads a saved game: its settings may need the history files (the settings file
     // read at Init never does); the wars it reads rebuild their sides without stamping today's date.
@@ -482,6 +485,22 @@ public:
 
 private:
     std::vector<std::unique_ptr<CLeader>> m_recruitedLeaders;
+
+    // --- Loans offered and not answered yet (offeredloans.cpp) ---
+public:
+    // Keeps the loan object of an offer until an answer claims it; a reset lets them all go.
+    CLoan& AdoptOfferedLoan(std::unique_ptr<CLoan> loan);
+    // Whether the loan is an offer's, held by no country.
+    bool IsOfferedLoan(const CLoan& loan) const;
+    // Takes the offer's loan out of the list and hands it over; none when the list does not hold it.
+    std::unique_ptr<CLoan> TakeOfferedLoan(const CLoan& loan);
+    const std::vector<std::unique_ptr<CLoan>>& GetOfferedLoans() const { return m_offeredLoans; }
+    void ReleaseOfferedLoans() { m_offeredLoans.clear(); }
+
+private:
+    std::vector<std::unique_ptr<CLoan>> m_offeredLoans;
+    void WriteOfferedLoans(CWriter& writer) const override;
+    void ReadOfferedLoan(CReader& reader);
     // A computer player for the tag, linked to its country; whether the tag has one.
     void MakeComputerPlayer(const CCountryTag& tag);
     bool HasComputerPlayer(const CCountryTag& tag) const;

@@ -149,6 +149,7 @@ void CGameState::WriteContents(CWriter& writer) const {
     if (m_gamePlaySettings.GetSetting(SETTING_LEADERS) != 1)
         writer.WriteUnsigned(KEYWORD_LEADER, GetLeaderIdCounter());
     WriteRecruitedLeaders(writer);
+    WriteOfferedLoans(writer);
     CAdvisor::WriteIdCounter(writer, m_gamePlaySettings);
     writer.WriteInt(KEYWORD_REBEL, m_rebelIdCounter);
     writer.WriteUnsigned(KEYWORD_UNIT, GetUnitObjectIdCounter());

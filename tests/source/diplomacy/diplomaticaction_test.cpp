@@ -71,7 +71,8 @@ const SKind Kinds[] = {
     {KEYWORD_CLAIMACTION, "CLAIM", "CLAIM", {false, false}, {0, 0}, ""},
     // A call to arms opens its dialog only while the caller's war goes on (its own suite).
     {KEYWORD_CALLACTION, "CALL", "CALL", {true, true}, {0, 0}, "versus=\"CCC\"\n"},
-    {KEYWORD_OFFERLOAN, "OFFERLOAN", "OFFERLOAN", {true, true}, {10, 10}, "amount=300\nduration=24\ninterest=5\n"},
+    {KEYWORD_OFFERLOAN, "OFFERLOAN", "OFFERLOAN", {true, true}, {10, 10},
+     "amount=300\nduration=24\ninterest=5\nloan={\nid=7\nidtype=4713\n}\n"},
     {KEYWORD_WARSUBSIDY, "WAR_SUBSIDIES", "WARSUB_CANCEL", {false, false}, {0, 0}, "duration=12\namount=25\n"},
     {KEYWORD_SELLPROV, "SELLPROV", "SELLPROV", {true, true}, {11, 11}, "province=3\namount=400\n"},
     {KEYWORD_OPEN_MARKET, "OPENMARKET", "OPENMARKET", {true, true}, {13, 0}, ""},

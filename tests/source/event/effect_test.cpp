@@ -22,7 +22,7 @@ namespace {
 
 // The tree below the effect as the classes of its children, a context block as "CContextEffect<key>".
 std::string Shape(const CEffect& effect) {
-    return TreeShape<CEffect, CPlaceholderEffect, CContextEffect>(effect);
+    return TreeShape<CEffect, void, CContextEffect>(effect);
 }
 
 // A value token as the lexer hands it over.

@@ -241,13 +241,13 @@ TEST_F(SampleEvents, LoadWithTheWorldWithoutAnErrorLine) {
     const CLogRecorder& log = s_world->GetLog();
     EXPECT_EQ(Lines(log, LOG_ERROR), std::vector<std::string>());
     EXPECT_EQ(Lines(log, LOG_OSTREL_ERROR), std::vector<std::string>());
-    for (const char* line : {"Events loaded events\\aldmark.txt' #11", "Events loaded events\\borders.txt' #2",
+    for (const char* line : {"Events loaded events\\aldmark.txt' #11", "Events loaded events\\borders.txt' #3",
                              "Events loaded events\\trade.txt' #4", "Events loaded events\\verdania.txt' #2"})
         EXPECT_TRUE(log.Contains(LOG_SETUP, line)) << line;
     const CEventManager& manager = GetEventManager();
     EXPECT_EQ(Ids(manager.GetProvinceEvents()), (std::vector<int32_t>{1001, 1002, 1003, 1302, 1104}));
     EXPECT_EQ(Ids(manager.GetCountryEvents()),
-              (std::vector<int32_t>{1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1301, 1101, 1102, 1103, 1201,
+              (std::vector<int32_t>{1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1301, 1303, 1101, 1102, 1103, 1201,
                                     1202}));
     // The discovery of Verdania holds for Valdoria from 1440 and fires the event that only it fires.
     const auto* discovery = dynamic_cast<const CEvent*>(CReferenceObject::FindById(EVENT_ID_TYPE, 1201));

@@ -4,6 +4,7 @@
 // that holds no game) or the saves that fail (the old file kept).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "ai/airandom.h"
 #include "country/country.h"
+#include "country/loan.h"
 #include "diplomacy/diplomaticaction.h"
 #include "definitions/empire.h"
 #include "definitions/monarch.h"
@@ -198,6 +200,39 @@ TEST_F(SavedGames, IdCountersAtTheTopOfTheirRangeAreRefused) {
             EXPECT_LT(id.id, 0x7FFFFFFFu) << c.what;
         }
     }
+}
+
+// The loan object of an offer not answered yet is saved with the game and read back under its id, so
+// that an answer after the load still finds it; one without an id of its own, or under an id another
+// object holds, is dropped with a log line.
+TEST_F(SavedGames, OfferedLoansAreSavedAndReadBackUnderTheirIds) {
+    InitIdRegistry(0, 1);
+    const SObjectId id = CreateObjectId();
+    GetCurrentGameState().AdoptOfferedLoan(std::make_unique<CLoan>(Tag("AAA"), id, 5, 100, 12, true));
+    const std::string first = Save();
+    EXPECT_NE(WithoutCarriageReturns(first).find("\nofferloan={\n"), std::string::npos);
+    ASSERT_TRUE(LoadText(first));
+    ASSERT_EQ(GetCurrentGameState().GetOfferedLoans().size(), 1u);
+    const CLoan& loan = *GetCurrentGameState().GetOfferedLoans().front();
+    EXPECT_EQ(CReferenceObject::FindById(id), &loan);
+    EXPECT_EQ(loan.GetLender(), Tag("AAA"));
+    EXPECT_EQ(loan.GetAmount(), 100);
+    EXPECT_EQ(loan.GetInterest(), 5);
+    EXPECT_EQ(Save("again.zam"), first);
+
+    CLogRecorder log;
+    const std::string twice = "offerloan={ id={ id=" + std::to_string(id.id) + " idtype=" + std::to_string(id.type) +
+                              " } amount=3 }\nofferloan={ amount=4 }\n";
+    ASSERT_TRUE(LoadText(first.substr(0, first.rfind('}')) + twice + "}\n"));
+    EXPECT_EQ(GetCurrentGameState().GetOfferedLoans().size(), 1u);
+    const std::vector<std::string> lines = log.Lines(LOG_ERROR);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("loan") != std::string::npos; }),
+              3);
+    // A reset lets them go.
+    GetCurrentGameState().Reset();
+    EXPECT_TRUE(GetCurrentGameState().GetOfferedLoans().empty());
+    EXPECT_EQ(CReferenceObject::FindById(id), nullptr);
+    ShutdownIdRegistry();
 }
 
 // A counter key read after the rulers it counts (a second key, or one out of order) never takes the

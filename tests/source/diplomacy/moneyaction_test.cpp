@@ -1,0 +1,291 @@
+// Loans, war subsidies and province sales on the test map (AAA with its capital in province 1, BBB in
+// 3, CCC in 4): the ten tests of a loan's chance, the loan object from the offer to its borrower or
+// its end, the answers that name no offered loan of the lender, subsidies granted, paid each month and
+// cancelled, and the chance and the outcome of a sale.
+#include "diplomacy/offerloan.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diplomacyworld.h"
+#include "country/country.h"
+#include "country/loan.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/sellprovince.h"
+#include "diplomacy/warsubsidy.h"
+#include "gamestate/gamestate.h"
+#include "persist/keywordids.h"
+
+using definitions_test::ReadFromText;
+
+namespace {
+
+class MoneyActions : public CDiplomacyWorld {
+protected:
+    void SetUp() override {
+        CDiplomacyWorld::SetUp();
+        SeatCountries("diplomats = 2.000\ntreasury = 100.000\nprestige = 0.000\n", 10'000);
+    }
+    void TearDown() override {
+        GetCurrentGameState().ReleaseOfferedLoans();
+        for (int32_t index = 1; index <= 3; ++index)
+            while (!Country(index).GetLoans().empty()) Country(index).RemoveLoan(*Country(index).GetLoans().front());
+        CDiplomacyWorld::TearDown();
+    }
+    static CFixedPoint MonthIncome(const CCountry& country, int32_t category) {
+        return country.GetLedger().GetThisMonthIncome()[static_cast<size_t>(category)];
+    }
+    static CFixedPoint MonthExpense(const CCountry& country, int32_t category) {
+        return country.GetLedger().GetThisMonthExpense()[static_cast<size_t>(category)];
+    }
+    // AAA's offer of 100 ducats at 5 % for 12 months to BBB, sent: its loan object is made.
+    std::unique_ptr<COfferLoan> SendLoan(int32_t amount = 100) const {
+        auto offer = std::make_unique<COfferLoan>(Tag(1), Tag(2), amount, 5, 12, GetCurrentGameState().GetCurrentDate());
+        offer->MakeCommand();
+        if (offer->IsStillValid()) offer->Execute();
+        return offer;
+    }
+    static std::unique_ptr<COfferLoan> Answer(const COfferLoan& offer, int32_t answer) {
+        auto copy = std::unique_ptr<COfferLoan>(static_cast<COfferLoan*>(offer.Clone().release()));
+        copy->SetAnswer(answer);
+        return copy;
+    }
+};
+
+}  // namespace
+
+TEST_F(MoneyActions, ALoanIsTakenOnlyWhenEveryTestOfTheBorrowersMeansPasses) {
+    // 100 ducats at 5 % due in 12 months to a borrower with income 10 and treasury 50, no other loan,
+    // a lender without loan income: Y = 5, M x Y = 60 <= 100, A = 100 >= 40, T = 50 <= 120.
+    SLoanChanceFacts base;
+    base.interest = 5;
+    base.amount = 100;
+    base.income = CFixedPoint(10);
+    base.treasury = CFixedPoint(50);
+    base.monthsLeft = 12;
+    base.lenderIncome = CFixedPoint(10);
+    struct Case {
+        const char* what;
+        void (*change)(SLoanChanceFacts&);
+        int32_t chance;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"the case above", [](SLoanChanceFacts&) {}, 100},
+             {"interest 0 at relation -50", [](SLoanChanceFacts& f) { f.interest = 0; f.relation = CFixedPoint(-50); f.monthsLeft = 1; }, 100},
+             {"interest -3 decides on the relation alone", [](SLoanChanceFacts& f) { f.interest = -3; f.amount = 5'000; }, 100},
+             {"interest 0 below relation -50", [](SLoanChanceFacts& f) { f.interest = 0; f.relation = CFixedPoint::FromRaw(-50'001); }, 0},
+             {"interest 8: 96 of interest over 12 months", [](SLoanChanceFacts& f) { f.interest = 8; }, 100},
+             {"interest 9: 108", [](SLoanChanceFacts& f) { f.interest = 9; }, 0},
+             {"interest 26", [](SLoanChanceFacts& f) { f.interest = 26; }, 0},
+             {"debt beyond treasury and 250 months of income", [](SLoanChanceFacts& f) { f.heldLoans = 2'451; }, 0},
+             {"yearly interest beyond a year's income", [](SLoanChanceFacts& f) { f.income = CFixedPoint::FromRaw(416); f.amount = 100; f.treasury = CFixedPoint(0); }, 0},
+             {"a treasury beyond a year's income", [](SLoanChanceFacts& f) { f.treasury = CFixedPoint::FromRaw(120'001); }, 0},
+             {"interest beyond the amount over the months", [](SLoanChanceFacts& f) { f.monthsLeft = 21; }, 0},
+             {"due in 11 months", [](SLoanChanceFacts& f) { f.monthsLeft = 11; }, 0},
+             {"an amount below four months of income", [](SLoanChanceFacts& f) { f.amount = 39; }, 0},
+             {"a lender living on loans", [](SLoanChanceFacts& f) { f.lenderLoanIncome = CFixedPoint::FromRaw(1'001); }, 0},
+             {"the most ducats", [](SLoanChanceFacts& f) { f.amount = CLoan::MaxAmount; f.heldLoans = int64_t{CLoan::MaxAmount} * 100; }, 0},
+         }) {
+        SLoanChanceFacts facts = base;
+        c.change(facts);
+        EXPECT_EQ(COfferLoan::ComputeChance(facts), c.chance) << c.what;
+    }
+}
+
+TEST_F(MoneyActions, AnAcceptedLoanJoinsTheBorrowerWithItsMoneyAndARefusedOneIsDestroyed) {
+    const std::unique_ptr<COfferLoan> offer = SendLoan();
+    CLoan* loan = offer->FindLoan();
+    ASSERT_NE(loan, nullptr);
+    EXPECT_TRUE(GetCurrentGameState().IsOfferedLoan(*loan));
+    EXPECT_EQ(loan->GetLender(), Tag(1));
+    EXPECT_EQ(loan->GetAmount(), 100);
+    CZAMDate due = GetCurrentGameState().GetCurrentDate();
+    due.AddMonths(12);
+    EXPECT_EQ(loan->GetExpiryDate(), due);
+    EXPECT_EQ(offer->GetNewDescription(), "OFFER_LOAN_REQ_DESCR");
+
+    const std::unique_ptr<COfferLoan> accepted = Answer(*offer, 2);
+    ASSERT_TRUE(accepted->IsStillValid());
+    accepted->Execute();
+    ASSERT_EQ(Country(2).GetLoans().size(), 1u);
+    EXPECT_EQ(Country(2).GetLoans().front().get(), loan);
+    EXPECT_FALSE(GetCurrentGameState().IsOfferedLoan(*loan));
+    EXPECT_EQ(MonthIncome(Country(2), 6), CFixedPoint(100));
+    EXPECT_EQ(MonthExpense(Country(1), 14), CFixedPoint(100));
+    EXPECT_EQ(Country(2).GetPrestige(), CFixedPoint::FromRaw(-20));
+    // The same answer again finds the loan held.
+    EXPECT_FALSE(Answer(*offer, 2)->IsStillValid());
+
+    const std::unique_ptr<COfferLoan> second = SendLoan(200);
+    const SObjectId id = second->GetLoanId();
+    const std::unique_ptr<COfferLoan> declined = Answer(*second, 1);
+    ASSERT_TRUE(declined->IsStillValid());
+    declined->Execute();
+    EXPECT_EQ(CReferenceObject::FindById(id), nullptr);
+    EXPECT_EQ(Country(2).GetLoans().size(), 1u);
+}
+
+TEST_F(MoneyActions, AnAnswerMustNameAnOfferedLoanOfTheLender) {
+    const std::unique_ptr<COfferLoan> offer = SendLoan();
+    CAdvisor& advisor = MakeAdvisor(1);
+    struct Case {
+        const char* what;
+        SObjectId id;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"an advisor's id", advisor.GetObjectId()},
+             {"nothing", CreateObjectId()},
+             {"no id", SObjectId()},
+         }) {
+        const std::unique_ptr<COfferLoan> answer = Answer(*offer, 2);
+        answer->SetLoanId(c.id);
+        EXPECT_FALSE(answer->IsStillValid()) << c.what;
+        EXPECT_FALSE(CDiplomaticActionCommand(*answer).IsValid()) << c.what;
+    }
+    // Another lender's answer to the same loan.
+    std::unique_ptr<COfferLoan> other = Answer(*offer, 2);
+    other->SetActor(Tag(3));
+    EXPECT_FALSE(other->IsStillValid());
+    // A first sending whose id names an object already.
+    auto taken = std::make_unique<COfferLoan>(Tag(1), Tag(2), 100, 5, 12, GetCurrentGameState().GetCurrentDate());
+    taken->SetLoanId(advisor.GetObjectId());
+    EXPECT_FALSE(taken->IsStillValid());
+    // Amounts beyond the bounds.
+    for (const int32_t amount : {-1, 3'000'000}) {
+        auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), amount, 5, 12, GetCurrentGameState().GetCurrentDate());
+        offer2->MakeCommand();
+        EXPECT_FALSE(offer2->IsStillValid()) << amount;
+    }
+    auto most = std::make_unique<COfferLoan>(Tag(1), Tag(2), CLoan::MaxAmount, 5, 12, GetCurrentGameState().GetCurrentDate());
+    most->MakeCommand();
+    EXPECT_TRUE(most->IsStillValid());
+}
+
+TEST_F(MoneyActions, ASubsidyIsAnnouncedPaidMonthlyAndCancelled) {
+    GetCurrentGameState().SetPlayerTag(Tag(2));
+    CWarSubsidy grant(Tag(1), Tag(2), GetCurrentGameState().GetCurrentDate(), true, 6, 20);
+    ASSERT_TRUE(grant.IsStillValid());
+    EXPECT_FALSE(grant.NeedsAnswer());
+    grant.Execute();
+    const CSubsidies* subsidy = Country(2).GetRelation(Tag(1)).GetSubsidies();
+    ASSERT_NE(subsidy, nullptr);
+    EXPECT_EQ(subsidy->GetFirst(), Tag(1));
+    EXPECT_EQ(subsidy->GetAmount(), 20);
+    EXPECT_EQ(subsidy->GetDuration(), 6);
+    EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"WARSUBSIDIES"});
+    EXPECT_FALSE(grant.IsStillValid());
+
+    m_sound->played.clear();
+    Country(1).PaySubsidies();
+    Country(2).PaySubsidies();
+    EXPECT_EQ(MonthExpense(Country(1), 23), CFixedPoint(20));
+    EXPECT_EQ(MonthIncome(Country(2), 9), CFixedPoint(20));
+    EXPECT_EQ(Treasury(Country(2)), CFixedPoint(120));
+    EXPECT_EQ(m_sound->played, std::vector<int>{SoundId("moneyin")});
+    // The receiver at peace: the month's check ends it.
+    Country(2).GetRelation(Tag(1)).CheckExpiredRelations();
+    EXPECT_FALSE(Country(1).GetRelation(Tag(2)).HasSubsidies());
+
+    grant.Execute();
+    CWarSubsidy cancel(Tag(1), Tag(2), GetCurrentGameState().GetCurrentDate(), false, 0, 0);
+    ASSERT_TRUE(cancel.IsStillValid());
+    cancel.Execute();
+    EXPECT_FALSE(Country(2).GetRelation(Tag(1)).HasSubsidies());
+    EXPECT_EQ(TakeMessageTypes(), (std::vector<std::string>{"WARSUBSIDIES", "WARSUBSIDIES"}));
+    EXPECT_EQ(CWarSubsidy(Tag(1), Tag(2), GetCurrentGameState().GetCurrentDate(), true, 6, 3'000'000).IsStillValid(), false);
+}
+
+TEST_F(MoneyActions, ASavedSubsidyBeyondTheBoundsPaysTheMostMoneyWithoutWrapping) {
+    auto subsidy = std::make_shared<CSubsidies>();
+    subsidy->Set(Tag(1), Tag(2), GetCurrentGameState().GetCurrentDate());
+    ReadFromText(*subsidy, "amount = 3000000\nduration = 12\n");
+    GetCurrentGameState().GetDiplomacy().AddRelation(subsidy);
+    ReadFromText(Country(2), "treasury = 0.000\n");
+    Country(1).PaySubsidies();
+    Country(2).PaySubsidies();
+    EXPECT_EQ(MonthIncome(Country(2), 9), CFixedPoint::FromRaw(INT32_MAX));
+    EXPECT_EQ(MonthExpense(Country(1), 23), CFixedPoint::FromRaw(INT32_MAX));
+}
+
+TEST_F(MoneyActions, ASalesChanceWeighsTaxAgainstPriceAndThePriceAgainstTheTreasury) {
+    // A province on nobody's border with a port, of an accepted culture and a religion of the group: only
+    // the price term and the treasury term remain.
+    SSaleChanceFacts base;
+    base.baseTax = CFixedPoint(10);
+    base.culture = SSaleChanceFacts::AcceptedCulture;
+    base.religion = SSaleChanceFacts::ReligionGroup;
+    base.port = true;
+    base.treasury = CFixedPoint(1'000'000);
+    struct Case {
+        const char* what;
+        void (*change)(SSaleChanceFacts&);
+        int32_t chance;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"base tax 10 for 9", [](SSaleChanceFacts& f) { f.price = 9; }, 25},
+             {"for 0: at most 40", [](SSaleChanceFacts& f) { f.price = 0; }, 40},
+             {"for 500 with a treasury of 500: at least 1", [](SSaleChanceFacts& f) { f.price = 500; f.treasury = CFixedPoint(500); }, 1},
+             {"for 500 with a treasury of 99: 1 - 400", [](SSaleChanceFacts& f) { f.price = 500; f.treasury = CFixedPoint(99); }, -399},
+             {"a core, the primary culture, the state religion, the border", [](SSaleChanceFacts& f) { f.price = 9; f.core = true; f.culture = SSaleChanceFacts::PrimaryCulture; f.religion = SSaleChanceFacts::StateReligion; f.borders = true; f.cores = 1; }, 25 + 20 + 25 + 10 + 10 - 1},
+             {"foreign, of another faith, inland and apart", [](SSaleChanceFacts& f) { f.price = 9; f.culture = SSaleChanceFacts::ForeignCulture; f.religion = SSaleChanceFacts::OtherReligion; f.port = false; }, 25 - 20 - 10 - 99},
+             {"a negative price", [](SSaleChanceFacts& f) { f.price = -1; }, 0},
+             {"the most ducats against an empty treasury", [](SSaleChanceFacts& f) { f.price = CLoan::MaxAmount; f.treasury = CFixedPoint(); }, 1 - 214'748'200},
+         }) {
+        SSaleChanceFacts facts = base;
+        c.change(facts);
+        EXPECT_EQ(CSellProvince::ComputeChance(facts), c.chance) << c.what;
+    }
+}
+
+TEST_F(MoneyActions, AnAcceptedSaleMovesTheProvinceAndTheMoney) {
+    Own(2, 2);
+    CSellProvince sale(Tag(2), Tag(3), GetCurrentGameState().GetCurrentDate(), 50, 2);
+    ASSERT_TRUE(sale.IsStillValid());
+    EXPECT_EQ(sale.GetNewDescription(), "SELLPROV_REQDESC");
+    GetCurrentGameState().SetPlayerTag(Tag(2));
+    sale.SetAnswer(2);
+    sale.Execute();
+    EXPECT_EQ(Province(2).GetOwner(), Tag(3));
+    EXPECT_EQ(Province(2).GetController(), Tag(3));
+    EXPECT_EQ(MonthIncome(Country(2), 10), CFixedPoint(50));
+    EXPECT_EQ(MonthExpense(Country(3), 22), CFixedPoint(50));
+    EXPECT_EQ(Country(2).GetPrestige(), CFixedPoint::FromRaw(-10));
+    EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"WESELLPROV"});
+    // The province is no longer the seller's to sell.
+    sale.SetAnswer(0);
+    EXPECT_FALSE(sale.IsStillValid());
+
+    struct Case {
+        int32_t province;
+        bool valid;
+    };
+    for (const Case& c : std::initializer_list<Case>{{-1, true}, {0, false}, {4, true}, {99999, false}, {INT32_MAX, false}}) {
+        CSellProvince offer(Tag(3), Tag(1), GetCurrentGameState().GetCurrentDate(), 10, c.province);
+        EXPECT_EQ(offer.IsStillValid(), c.valid) << c.province;
+        EXPECT_EQ(CSellProvince(Tag(3), Tag(1), GetCurrentGameState().GetCurrentDate(), 3'000'000, 4).IsStillValid(), false);
+    }
+}
+
+TEST_F(MoneyActions, AnAnnexedCountrysSubsidiesEndWithIt) {
+    // AAA pays BBB, or BBB pays AAA; CCC annexes AAA: no record and no register entry keeps the subsidy,
+    // so no month (nor a reload) pays it.
+    for (const bool annexedPays : {true, false}) {
+        RemoveAllRelations();
+        const CCountryTag payer = annexedPays ? Tag(1) : Tag(2);
+        const CCountryTag receiver = annexedPays ? Tag(2) : Tag(1);
+        CWarSubsidy(payer, receiver, GetCurrentGameState().GetCurrentDate(), true, 12, 20).Execute();
+        ASSERT_TRUE(Country(2).GetRelation(Tag(1)).HasSubsidies());
+        Country(3).Annex(Tag(1));
+        EXPECT_FALSE(Country(1).GetRelation(Tag(2)).HasSubsidies()) << annexedPays;
+        EXPECT_FALSE(Country(2).GetRelation(Tag(1)).HasSubsidies()) << annexedPays;
+        for (const auto& relation : GetCurrentGameState().GetDiplomacy().GetRelations())
+            EXPECT_EQ(dynamic_cast<const CSubsidies*>(relation.get()), nullptr) << annexedPays;
+        Own(1, 1);
+    }
+}

@@ -58,11 +58,6 @@ protected:
         PlayAs(index);
         GetCurrentGameState().SetController(Tag(index), 1);
     }
-    void Fight(int32_t attacker, int32_t defender) const {
-        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
-        war.AddAttacker(Tag(attacker));
-        war.AddDefender(Tag(defender));
-    }
     static void March(CUnit& unit, const std::vector<int32_t>& ids) {
         CList<int32_t> path;
         for (int32_t id : ids) path.AddTail(id);

@@ -62,11 +62,6 @@ protected:
         modifier.SetValue(MODIFIER_MAX_ATTRITION, CFixedPoint(maxAttrition));
         modifier.SetValue(MODIFIER_ATTRITION, CFixedPoint::FromRaw(attritionRaw));
     }
-    void Fight(int32_t attacker, int32_t defender) const {
-        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
-        war.AddAttacker(Tag(attacker));
-        war.AddDefender(Tag(defender));
-    }
     CFixedPoint Score(const CUnit& unit, int32_t neighbour) const {
         const CProvinceTemplate& place = unit.GetLocation()->GetTemplate();
         const int32_t index = place.IndexOfNeighbour(neighbour);

@@ -214,6 +214,7 @@ void CUnit::ProgressMovement() {
     }
     m_movementProgress = 0;
     m_arrowProgress = 0;
+    if (!IsMoving()) UpdateShield();
     SetRetreating(false);
     CArmy* army = AsArmy();
     CNavy* unloadedFrom = nullptr;
@@ -244,9 +245,10 @@ void CUnit::ProgressMovement() {
         if (IsLocalCountry(m_owner)) PostArrival(*this, *m_location);
         ship->LoadArmy(*army);
         m_previous = m_location;
+        const bool wasMoving = IsMoving();
         MoveToProvince(*next);
         m_path.RemoveAll();
-        UpdateShield();
+        if (wasMoving) UpdateShield();
     } else {
         const CZAMDate today = state.GetCurrentDate();
         const bool local = IsLocalCountry(m_owner);

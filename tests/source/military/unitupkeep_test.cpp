@@ -169,6 +169,27 @@ TEST_F(UnitUpkeep, RetreatScoresRankTheNeighbours) {
     DeleteForeign();
 }
 
+// Ground that is not hostile: the location held by a country not at war with the owner, or, on
+// enemy ground, an owned neighbour held by such a country that the owner may enter. Planning counts a
+// province accessible with access to its owner, or at war with it.
+TEST_F(UnitUpkeep, NonHostileGroundAndAccessForPlanning) {
+    CArmy& army = Raise<CArmy>(1, 3, {1000});
+    EXPECT_FALSE(army.HasNonHostileGround());  // no owner
+    Own(3, 2);
+    Province(3).SetController(Tag(2), Today(), false);
+    EXPECT_TRUE(army.HasNonHostileGround());
+    EXPECT_FALSE(army.IsAccessible(Province(3)));  // at peace, no access
+    Fight(1, 2);
+    EXPECT_TRUE(army.IsAccessible(Province(3)));
+    EXPECT_FALSE(army.HasNonHostileGround());
+    Own(2, 1);
+    Province(2).SetController(Tag(1), Today(), false);
+    EXPECT_TRUE(army.HasNonHostileGround());
+    EXPECT_TRUE(army.IsAccessible(Province(2)));
+    army.SetMustLeave(true);
+    EXPECT_FALSE(army.HasNonHostileGround());
+}
+
 TEST_F(UnitUpkeep, OnlyAStandingUnitAboveTheLeastStrengthSieges) {
     CArmy& army = Raise<CArmy>(1, 2, {1});
     EXPECT_FALSE(army.CanSiege());

@@ -126,6 +126,38 @@ TEST_F(UnitUpkeep, ArmiesReinforceFromManpowerAndFleetsRepairInPort) {
     EXPECT_EQ(inPort.GetReinforcement().GetRaw(), 0);
 }
 
+// The unit's month: morale recovers even before the game has started; attrition (one draw) and
+// reinforcement only once it has, and neither a retreating army nor one aboard a fleet is reinforced.
+TEST_F(UnitUpkeep, TheMonthRecoversMoraleAlwaysAndReinforcesOnceTheGameRuns) {
+    SetUpkeepDefines(200, 100);
+    Country(1).SetMaintenance(CFixedPoint(1), CFixedPoint(1));
+    Country(1).SetManpower(CFixedPoint(10));
+    CArmy& standing = Raise<CArmy>(1, 3, {500});
+    CArmy& fleeing = Raise<CArmy>(1, 3, {500});
+    fleeing.SetRetreating(true);
+    CNavy& fleet = Raise<CNavy>(1, 5, {1000}, false, &m_transport);
+    CArmy& aboard = Raise<CArmy>(1, 5, {500});
+    fleet.LoadArmy(aboard);
+    const std::vector<CArmy*> armies{&standing, &fleeing, &aboard};
+    for (CArmy* army : armies) army->GetSubUnits().front()->SetMorale(CFixedPoint());
+    ASSERT_FALSE(GetCurrentGameState().IsGameStarted());
+    int32_t draws = GetRandomCallCount();
+    for (CArmy* army : armies) army->MonthlyUpdate();
+    EXPECT_EQ(GetRandomCallCount(), draws);
+    for (CArmy* army : armies) {
+        EXPECT_GT(army->GetSubUnits().front()->GetMorale().GetRaw(), 0) << army->GetName();
+        EXPECT_EQ(Strengths(*army), std::vector<int32_t>{500}) << army->GetName();
+    }
+    GetCurrentGameState().SetGameStarted(true);
+    draws = GetRandomCallCount();
+    for (CArmy* army : armies) army->MonthlyUpdate();
+    GetCurrentGameState().SetGameStarted(false);
+    EXPECT_EQ(GetRandomCallCount(), draws + 3);
+    EXPECT_EQ(Strengths(standing), std::vector<int32_t>{700});
+    EXPECT_EQ(Strengths(fleeing), std::vector<int32_t>{500});
+    EXPECT_EQ(Strengths(aboard), std::vector<int32_t>{500});
+}
+
 // Retreat scores: enemies (1 / their sub-units, at least 0.050), a sea zone with room aboard, an own
 // province; a stronger hostile garrison bars the way. Of equal scores the earlier neighbour wins.
 TEST_F(UnitUpkeep, RetreatScoresRankTheNeighbours) {

@@ -188,8 +188,9 @@ public:
     // Display state kept for the map presentation.
     int32_t GetVisibility() const { return m_visibility; }
     void SetVisibility(int32_t visibility) { m_visibility = visibility; }
-    // The coastal display flag of land, the sea display flag of a sea zone.
-    void SetDisplayFlag();
+    // The coastal display flag of land (set by the world mesh), the sea display flag of a sea zone
+    // (touches land: set by the map's load, and again, to the same answer, by the world mesh).
+    void SetDisplayFlag(bool on = true);
     bool IsCoastalDisplay() const { return m_coastalDisplay; }
     bool IsSeaDisplay() const { return m_seaDisplay; }
     bool GetRedraw() const { return m_redraw; }

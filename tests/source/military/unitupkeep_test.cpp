@@ -297,6 +297,7 @@ TEST_F(UnitUpkeep, TheSeaSinksTheShipsItHits) {
     PlayAs(1);
     GetCurrentGameState().SetController(Tag(1), 1);
     GetCurrentGameState().SetController(Tag(3), 2);
+    Province(6).GetTemplate().SetDisplayFlag(false);  // open sea, as if no land lay beside it
     CNavy& fleet = Raise<CNavy>(1, 6, {1000, 270, 200});
     fleet.SetMonthsAtSea(10);
     CFixedPoint value;
@@ -364,6 +365,7 @@ TEST_F(UnitUpkeep, AFleetThatLosesItsLastShipGoes) {
 // The terms of a fleet's attrition: the base, two per month at sea, the open sea, less the admiral's
 // manoeuvre; in port and in home waters one line only.
 TEST_F(UnitUpkeep, TheFleetsTooltipListsTheTermsOfItsAttrition) {
+    Province(6).GetTemplate().SetDisplayFlag(false);  // open sea, as if no land lay beside it
     CNavy& fleet = Raise<CNavy>(1, 6, {1000});
     fleet.SetMonthsAtSea(3);
     CLeader& admiral = Leader(1, 0, 0, 2);

@@ -153,6 +153,10 @@ void CCountry::DailyUpdate() {
         });
     }
 
+    // Each unit's day, in list order. A step only queues deletions, and natives rise into their own
+    // country's list: the walk sees the units it started with.
+    const size_t units = m_units.size();
+    for (size_t i = 0; i < units && i < m_units.size(); ++i) m_units[i]->DailyUpdate();
     // A computer player's army without regiments goes.
     if (game.IsAIControlled(m_tag)) {
         for (const auto& unit : m_units)

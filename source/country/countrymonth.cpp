@@ -278,6 +278,9 @@ void CCountry::MonthlyUpdate() {
                                                    MODIFIER_SPIES, MODIFIER_DIPLOMATS};
     for (int32_t pool = 0; pool < POOL_COUNT; ++pool) AddToPool(pool, m_modifier.GetValue(poolModifiers[pool]) / Twelve);
     UpdateMonthlyRelations(*this);
+    // Each unit's month, in list order; as in the daily walk, only the units the walk started with.
+    const size_t units = m_units.size();
+    for (size_t i = 0; i < units && i < m_units.size(); ++i) m_units[i]->MonthlyUpdate();
     CRevoltManager::GetInstance().CheckRevolts(*this);
     GiveBlockedSharesToTreasury(m_distribution);
     game.EndDeferredCountryRebuilds();

@@ -23,6 +23,7 @@
 #include "event/eventmanager.h"
 #include "gamestate/courtcommands.h"
 #include "gamestate/gamestate.h"
+#include "gamestate/unitcommands.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/provincetemplate.h"
@@ -457,7 +458,7 @@ void CCurrentGameState::MoveRebelArmies() {
             continue;
         if (CProvince* target = ChooseRebelTarget(*unit)) {
             LOG(LOG_GAME) << unit->GetName() << " of the rebels marches on " << target->GetName() << std::endl;
-            // Posting the move order (the target, flag 1) for the unit belongs here.
+            PostCountryCommand(*rebels, std::make_unique<CMoveOrderCommand>(unit.get(), target->GetId(), true));
         }
     }
 }

@@ -245,7 +245,7 @@ void CMoveOrderCommand::Execute() {
     CProvince* start = m_clear || !unit->GetDestination() ? unit->GetLocation() : unit->GetDestination();
     CList<int32_t> path;
     CPathFind().FindPath(*unit, *start, *goal, path);
-    unit->SetPath(path, m_clear);
+    unit->AddMovement(path, m_clear);
 }
 
 // --- cancel_movement and assault ---

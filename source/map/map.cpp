@@ -157,6 +157,7 @@ void CMap::PostRead() {
     AssignContinents();
     CollectOpenSeas();
     ComputeCentres();
+    MarkCoastalSeas();
     ReadPositions();
     ReadClimate();
     if (m_cachesOutdated && m_graphics) m_graphics->DrawLoadingScreen(LocalizeMapText("CALC_PATHS"));

@@ -190,6 +190,9 @@ public:
     // the adjacencies and continents.
     void CollectOpenSeas();
     void ComputeCentres();
+    // Flags the sea zones with a land neighbour as coastal sea, after the adjacencies: the rule of the
+    // world mesh, which draws the coasts, so that a machine without graphics counts the same seas.
+    void MarkCoastalSeas();
     void ReadPositions();
     void ReadClimate();
 

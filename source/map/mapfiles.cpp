@@ -4,6 +4,7 @@
 #include "map/map.h"
 #include "persist/keywordids.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "base/conversions.h"
@@ -318,6 +319,18 @@ void CMap::AssignContinents() {
 void CMap::CollectOpenSeas() {
     m_openSea.assign(m_templates.size(), 0);
     for (size_t id = 0; id < m_templates.size(); ++id) m_openSea[id] = m_templates[id]->IsSeaZone() && !m_templates[id]->IsLake();
+}
+
+void CMap::MarkCoastalSeas() {
+    for (CProvinceTemplate* provinceTemplate : m_templates) {
+        if (provinceTemplate->GetId() == 0 || provinceTemplate->IsLand()) continue;
+        const std::vector<SAdjacency>& adjacencies = provinceTemplate->GetAdjacencies();
+        if (std::any_of(adjacencies.begin(), adjacencies.end(), [this](const SAdjacency& adjacency) {
+                const CProvinceTemplate* neighbour = GetTemplate(adjacency.neighbour);
+                return neighbour != nullptr && neighbour->IsLand();
+            }))
+            provinceTemplate->SetDisplayFlag();
+    }
 }
 
 void CMap::ComputeCentres() {

@@ -90,9 +90,9 @@ bool CProvinceTemplate::IsIsland() const {
                        [this](const SAdjacency& adjacency) { return adjacency.neighbour >= m_seaStart; });
 }
 
-void CProvinceTemplate::SetDisplayFlag() {
-    if (m_isLand) m_coastalDisplay = true;
-    else m_seaDisplay = true;
+void CProvinceTemplate::SetDisplayFlag(bool on) {
+    if (m_isLand) m_coastalDisplay = on;
+    else m_seaDisplay = on;
 }
 
 void CProvinceTemplate::AddPixel(const Point& pixel) {

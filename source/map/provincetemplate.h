@@ -120,6 +120,13 @@ public:
     // searches); one per entry once the paths are calculated.
     const SPixelPath& GetPathRecord(int32_t index) const { return m_pixelPaths[static_cast<size_t>(index)]; }
     int32_t GetPathRecordCount() const { return static_cast<int32_t>(m_pixelPaths.size()); }
+    // Replaces the cost of the cached path of one entry, the records before it made empty when
+    // missing (a cache as damaged as a test needs it).
+    void SetCrossingCost(int32_t index, CFixedPoint cost) {
+        if (index < 0) return;
+        if (static_cast<size_t>(index) >= m_pixelPaths.size()) m_pixelPaths.resize(static_cast<size_t>(index) + 1);
+        m_pixelPaths[static_cast<size_t>(index)].crossingCost = cost;
+    }
 
     // False for land; true for a sea zone listed in the "lake" continent or whose every neighbour is
     // land (a sea zone without neighbours counts as a lake).
@@ -181,8 +188,9 @@ public:
     // Display state kept for the map presentation.
     int32_t GetVisibility() const { return m_visibility; }
     void SetVisibility(int32_t visibility) { m_visibility = visibility; }
-    // The coastal display flag of land, the sea display flag of a sea zone.
-    void SetDisplayFlag();
+    // The coastal display flag of land (set by the world mesh), the sea display flag of a sea zone
+    // (touches land: set by the map's load, and again, to the same answer, by the world mesh).
+    void SetDisplayFlag(bool on = true);
     bool IsCoastalDisplay() const { return m_coastalDisplay; }
     bool IsSeaDisplay() const { return m_seaDisplay; }
     bool GetRedraw() const { return m_redraw; }

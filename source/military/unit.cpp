@@ -22,12 +22,6 @@ const CCountry* CountryOf(const CCountryTag& tag) {
     return tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
 }
 
-// Discovered by the country; every province is while terra incognita is off.
-bool IsDiscovered(const CProvince& province, const CCountryTag& tag) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    return !(state && state->IsTerraIncognita()) || province.IsDiscoveredBy(tag);
-}
-
 bool IsTerraIncognita() {
     const CCurrentGameState* state = PeekCurrentGameState();
     return state && state->IsTerraIncognita();
@@ -44,6 +38,11 @@ CFixedPoint ClampedRaw(int64_t raw) {
 }
 
 }  // namespace
+
+bool IsProvinceDiscovered(const CProvince& province, const CCountryTag& tag) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return !(state && state->IsTerraIncognita()) || province.IsDiscoveredBy(tag);
+}
 
 size_t CSubUnitList::size() const {
     size_t count = 0;
@@ -96,6 +95,18 @@ void CUnit::MoveToProvince(CProvince& province) {
     if (m_location) m_location->RemoveUnit(this);
     SetLocation(&province);
     province.AddUnit(this);
+    CNavy* navy = AsNavy();
+    if (!navy) return;
+    const bool landing = province.IsLand() && !IsMoving();
+    CList<CArmy*>& carried = navy->GetCarriedArmies();
+    CListWalk walk(carried);
+    for (auto* node = carried.GetHead(); node; node = node->next) {
+        if (node->removed) continue;
+        CArmy& army = *node->value;
+        if (landing) navy->UnloadArmy(army);
+        army.MoveToProvince(province);
+        if (landing) CCombatManager::GetInstance().HandleUnitArrival(army, province);
+    }
 }
 
 bool CUnit::CanEnter(const CProvince& province) const {
@@ -105,7 +116,7 @@ bool CUnit::CanEnter(const CProvince& province) const {
     if (!country || !country->HasAccessToProvince(province)) return false;
     if (country->IsAtWarWith(province.GetOwner())) return true;
     if (m_owner.GetCode() == "REB") return true;
-    if (IsDiscovered(province, m_owner)) return true;
+    if (IsProvinceDiscovered(province, m_owner)) return true;
     return colonial;
 }
 
@@ -133,7 +144,7 @@ bool CNavy::CanEnter(const CProvince& province) const {
 
 bool CUnit::CanBlockade(const CProvince& province) const {
     const CCountry* owner = m_owner.GetIndex() == 0 ? nullptr : m_owner.GetCountry();
-    return owner && !IsMoving() && !m_retreating && owner->IsAtWarWith(province.GetController()) &&
+    return owner && !IsInCombat() && !m_retreating && owner->IsAtWarWith(province.GetController()) &&
            owner->GetTechnologyStatus().HasBlockade();
 }
 

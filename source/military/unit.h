@@ -41,6 +41,7 @@ class CLeader;
 class CProvince;
 class CSiegeCombat;
 class CZAMGraphics;
+struct SAdjacency;
 
 // What a unit's orders on the map reach: the session the player's orders are posted to and the map's
 // graphics that show where they go. The in-game interface gives one to the units; a unit without one
@@ -95,6 +96,10 @@ public:
     Node* FindNodeOf(const CSubUnit& subUnit) const;
 };
 
+// Whether the country has discovered the province; every province counts as discovered while terra
+// incognita is off.
+bool IsProvinceDiscovered(const CProvince& province, const CCountryTag& tag);
+
 class CUnit : public CSelectable, public CReferenceObject {
 public:
     ~CUnit() override;
@@ -129,7 +134,9 @@ public:
     CProvince* GetLocation() const { return m_location; }
     void SetLocation(CProvince* location);
     // Leaves the province it stands in (its unit list) and enters the new one. The combat manager
-    // hears of the arrival from the caller that raised or moved the unit, once it is complete.
+    // hears of the arrival from the caller that raised or moved the unit, once it is complete. A
+    // fleet takes its armies along; one whose path is done in a land province sets them ashore, each
+    // handed to the combat manager.
     void MoveToProvince(CProvince& province);
     // The province it last came from; none.
     CProvince* GetPreviousProvince() const { return m_previous; }
@@ -163,8 +170,8 @@ public:
     void ClearCombat() { SetCombat(nullptr); }
     std::shared_ptr<CCombat> GetCombat() const { return m_combat.lock(); }
     bool IsInCombat() const { return !m_combat.expired(); }
-    // Whether the unit blockades the province: it neither moves nor retreats, its owner is at war with
-    // the province's controller and its owner's technology allows blockades.
+    // Whether the unit blockades the province: it neither fights nor retreats, its owner is at war
+    // with the province's controller and its owner's technology allows blockades.
     bool CanBlockade(const CProvince& province) const;
     void SetName(const std::string& name) { m_name = name; }
     // The game screen through which the unit posts commands: its owner's.
@@ -247,9 +254,10 @@ public:
     // The share of the way to the next province walked, in thousandths.
     int32_t GetMovementProgress() const { return m_movementProgress; }
     void SetMovementProgress(int32_t progress) { m_movementProgress = progress; }
-    // A new leg: a besieger leaves its siege, a fighter retreats from its battle; with clear the
-    // progress restarts and the old path goes; the provinces are appended.
-    void SetPath(const CList<int32_t>& path, bool clear);
+    // The only way orders change a path: a besieger leaves its siege, a fighter retreats from its
+    // battle; with replace the progress restarts and the old path goes; the provinces are appended
+    // and the march is logged while random calls are.
+    void AddMovement(const CList<int32_t>& path, bool replace);
     // Progress 0 and no path; standing in a province of an enemy, neither retreating nor fighting, it
     // may start a siege there.
     void StopMovement();
@@ -266,6 +274,72 @@ public:
     bool CanTakeLeader(const CLeader& leader) const;
     // The leader is gone (destroyed): the unit is left without one.
     void ForgetLeader(const CLeader& leader);
+
+    // --- Movement and the unit's daily and monthly steps (unitmovement.cpp) ---
+    // The day's movement progress: an army's by its slowest arm (a category counts while its strength
+    // is above 0), 5% more per manoeuvre pip of a real leader; a fleet's by its ships, whatever its
+    // leader. From the military defines 6 to 12.
+    CFixedPoint GetSpeed() const;
+    // The cost of entering the first province of the path (the path is not empty): the cached path's
+    // crossing cost to that neighbour (0 when the cache has none), three times that into land its
+    // owner has not discovered; 1.000 when it is no neighbour.
+    CFixedPoint GetNextStepCost() const;
+    // The summed crossing costs of the unit's path from one province to the other, in whole units,
+    // undiscovered land not tripled; 0 without a path.
+    int32_t GetTravelCost(CProvince& from, CProvince& to) const;
+    // One day of movement: the progress grows by the speed and, once above the step's cost, the unit
+    // enters the next province (boarding, landing, discovering, raising natives, arriving).
+    void ProgressMovement();
+    // The daily step (the owner's daily update, for each unit in list order) and the monthly step
+    // (attrition, reinforcement, morale, months at sea).
+    void DailyUpdate();
+    void MonthlyUpdate();
+    // The display words of the march: the share of the current step walked (0..100) and the move
+    // arrow's progress over it.
+    int32_t GetProgressPercent() const { return m_progressPercent; }
+    int32_t GetArrowProgress() const { return m_arrowProgress; }
+
+    // --- Upkeep, retreat and occupation (unitupkeep.cpp) ---
+    // The manpower an army's reinforcement draws (out, also returned): each regiment takes the smaller
+    // of the rate and what it lacks, a regular one no more than the owner's manpower; with apply the
+    // regiments are refilled and the manpower drawn. A fleet in a port is repaired at the naval rate
+    // (out 0, the flag not looked at).
+    CFixedPoint Reinforce(CFixedPoint& out, bool apply);
+    // Reinforce without applying, for an army; 0 for a fleet.
+    CFixedPoint GetReinforcement() const;
+    // One step of morale recovery for every sub-unit: regiments towards the land morale (mercenaries
+    // towards the technology's plus the "land_maintenance" modifier's), ships towards the naval one.
+    void RecoverMorale();
+    // The attrition value in percent (fixed point): an army's from the troops against the supply
+    // limit, a fleet's from its months at sea and the open sea (none for the computer's, in port or in
+    // home waters).
+    void GetAttritionPercent(CFixedPoint& out) const;
+    // The neighbour to fall back to after a lost battle, the best scored; none ("REB", "NAT" and "PIR"
+    // never retreat).
+    CProvince* FindRetreatProvince() const;
+    // The score of falling back over the adjacency (0: not there): a sea zone 3.000; land by who holds
+    // it, 1.000 / the enemy sub-units there (at least 0.050) while enemies stand in it; 0 behind a
+    // stronger hostile garrison.
+    CFixedPoint GetRetreatScore(const SAdjacency& adjacency) const;
+    // Standing still and not retreating, with a total strength above 0.001.
+    bool CanSiege() const;
+    // An army on land (not aboard) in an unlooted province of another owner at war with its own.
+    bool CanLoot() const;
+    // The province's base tax booked as tax income, the province stamped looted today, and its text
+    // shown above it when the unit is the local player's.
+    void LootProvince();
+    // Whether the unit stands on ground or beside ground that is not hostile to its owner.
+    bool HasNonHostileGround() const;
+    // For planning: the owner has access to the province owner's country, or is at war with it and
+    // may enter the province.
+    bool IsAccessible(const CProvince& province) const;
+
+    // --- Attrition (attrition.cpp) ---
+    // One application: one synchronised draw (caller 29) always; then, unless in battle or a
+    // pirate's, regiments lose the attrition share, ships are hit by their roll and may sink.
+    void ApplyAttrition();
+    // The terms of the attrition value as a tooltip (the output emptied first).
+    void GetAttritionTooltip(std::string& out) const;
 
 protected:
     CUnit() = default;
@@ -299,6 +373,8 @@ private:
     CUnitMapInterface* m_mapInterface = nullptr;
     CLeader* m_leader = nullptr;
     int32_t m_movementProgress = 0;
+    int32_t m_progressPercent = 0;
+    int32_t m_arrowProgress = 0;
 };
 
 class CArmy final : public CUnit {
@@ -321,6 +397,9 @@ public:
     void SetStagingProvince(int32_t provinceId) { m_stagingProvince = provinceId; }
     bool IsInvasion() const { return m_invasion; }
     void SetInvasion(bool invasion) { m_invasion = invasion; }
+    // What one monthly reinforcement gives each regiment: the land maintenance x military define 28,
+    // doubled in the owner's own province, raised by "reinforce_speed".
+    CFixedPoint GetReinforceRate() const;
 
     // The unit's keys, then "invasion" (when set), "target" and "staging_province".
     void WriteContents(CWriter& writer) const override;

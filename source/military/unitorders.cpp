@@ -11,6 +11,8 @@
 #include "military/combat.h"
 #include "military/leader.h"
 #include "military/unit.h"
+#include "log/logstream.h"
+#include "random/random.h"
 #include "sound/sound.h"
 
 namespace {
@@ -97,7 +99,7 @@ CProvince* CUnit::GetDestination() const {
     return tail ? FindMapProvince(tail->value) : nullptr;
 }
 
-void CUnit::SetPath(const CList<int32_t>& path, bool clear) {
+void CUnit::AddMovement(const CList<int32_t>& path, bool replace) {
     if (std::shared_ptr<CSiegeCombat> siege = GetSiege()) RemoveFrom(siege->GetBesiegers(), *this);
     if (std::shared_ptr<CCombat> combat = GetCombat()) {
         SetRetreating(true);
@@ -106,19 +108,25 @@ void CUnit::SetPath(const CList<int32_t>& path, bool clear) {
         ClearCombat();
     }
     const bool wasMoving = IsMoving();
-    if (clear) {
+    if (replace) {
         m_movementProgress = 0;
+        m_arrowProgress = 0;
         m_path.RemoveAll();
     }
     for (auto* node = path.GetHead(); node; node = node->next) {
         if (!node->removed) m_path.AddTail(node->value);
     }
     if (IsMoving() != wasMoving) UpdateShield();
+    if (IsRandomLogging())
+        LOG(LOG_RANDOM) << "Add movement for " << GetObjectId().id << " " << GetObjectId().type << " at "
+                        << GetCurrentGameState().GetCurrentDate().ToString() << " current progress is "
+                        << CFixedPoint::FromRaw(m_movementProgress) << std::endl;
 }
 
 void CUnit::StopMovement() {
     const bool wasMoving = IsMoving();
     m_movementProgress = 0;
+    m_arrowProgress = 0;
     m_path.RemoveAll();
     if (wasMoving) UpdateShield();
     if (!m_location || m_retreating || IsInCombat() || IsInSiege()) return;

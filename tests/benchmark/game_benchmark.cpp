@@ -27,6 +27,8 @@
 #include "log/logfiles.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
+#include "military/unit.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcache.h"
 #include "mappresentation/zamgraphics.h"
@@ -167,6 +169,64 @@ void BM_DailyPass(benchmark::State& state, EWorld kind) {
     }
 }
 
+// Sends the army along up to five steps of land it may enter, never back where it was; false when it
+// cannot go anywhere.
+bool SendOnAMarch(CUnit& army) {
+    CList<int32_t> path;
+    std::vector<int32_t> seen{army.GetLocation()->GetId()};
+    const CProvince* at = army.GetLocation();
+    for (int32_t step = 0; step < 5 && at; ++step) {
+        const CProvince* next = nullptr;
+        for (const SAdjacency& adjacency : at->GetTemplate().GetAdjacencies()) {
+            CProvince* neighbour = CUnit::FindMapProvince(adjacency.neighbour);
+            if (adjacency.type == ADJACENCY_IMPASSABLE || !neighbour || !neighbour->IsLand() ||
+                std::find(seen.begin(), seen.end(), adjacency.neighbour) != seen.end() || !army.CanEnter(*neighbour))
+                continue;
+            next = neighbour;
+            break;
+        }
+        if (!next) break;
+        path.AddTail(next->GetId());
+        seen.push_back(next->GetId());
+        at = next;
+    }
+    if (path.IsEmpty()) return false;
+    army.AddMovement(path, true);
+    return true;
+}
+
+// The daily pass with a third of the armies on the march (every third army on land, in country order),
+// each sent on again once it stands: the movement's share of a day.
+void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    std::vector<SObjectId> marching;
+    int64_t armies = 0;
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        for (const auto& unit : country->GetUnits()) {
+            if (!unit->IsArmy() || !unit->GetLocation() || !unit->GetLocation()->IsLand()) continue;
+            if (armies++ % 3 == 0) marching.push_back(unit->GetObjectId());
+        }
+    }
+    int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const SObjectId& id : marching) {
+            auto* army = dynamic_cast<CUnit*>(CReferenceObject::FindById(id));
+            if (army && army->GetLocation() && !army->IsMoving() && SendOnAMarch(*army)) ++steps;
+        }
+        state.ResumeTiming();
+        game.DailyPass();
+        state.PauseTiming();
+        game.RunAIQueue();
+        state.ResumeTiming();
+    }
+    state.counters["armies"] = static_cast<double>(armies);
+    state.counters["marching"] = static_cast<double>(marching.size());
+    state.counters["marches"] = static_cast<double>(steps);
+}
+
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -259,6 +319,7 @@ BENCHMARK_CAPTURE(BM_YearlyPass, sample, SampleWorld)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);

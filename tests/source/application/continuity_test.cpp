@@ -36,14 +36,17 @@
 #include "gamestate/courtcommands.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
+#include "gamestate/unitcommands.h"
 #include "history/historydatabase.h"
 #include "id/id.h"
 #include "log/logstream.h"
 #include "logrecorder.h"
 #include "map/construction.h"
 #include "map/map.h"
+#include "map/pathfind.h"
 #include "map/province.h"
 #include "military/subunitdefinition.h"
+#include "military/unit.h"
 #include "net/command.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
@@ -154,6 +157,31 @@ void PlayValdoriasTurn(CHeadlessRun& run) {
     ASSERT_EQ(capital->GetConstructions().size(), before + 1) << "the transport was not ordered";
     valdoria.AddExpense(ExpenseEvents, Treasury(valdoria) + CFixedPoint(100));
     ASSERT_LT(Treasury(valdoria).GetRaw(), 0);
+    // Its first army marches on the first province at least four steps away.
+    CUnit* army = nullptr;
+    for (const auto& unit : valdoria.GetUnits())
+        if (!army && unit->IsArmy() && unit->GetLocation()) army = unit.get();
+    ASSERT_NE(army, nullptr) << "Valdoria has no army";
+    int32_t target = 0;
+    for (int32_t id = 1; id < GetCurrentGameState().GetProvinceCount() && target == 0; ++id) {
+        CProvince* province = GetCurrentGameState().GetProvince(id);
+        CList<int32_t> path;
+        if (province && province->IsLand() && CPathFind().FindPath(*army, *army->GetLocation(), *province, path) &&
+            path.GetCount() >= 4)
+            target = id;
+    }
+    ASSERT_NE(target, 0) << "no province lies four steps from Valdoria's army";
+    run.Order(std::make_unique<CMoveOrderCommand>(army, target, true));
+    ASSERT_TRUE(army->IsMoving());
+}
+
+// Whether the save holds a unit on its way: a path with a province in it.
+bool HoldsAMarch(const std::string& save) {
+    for (size_t at = save.find("path={\r\n"); at != std::string::npos; at = save.find("path={\r\n", at + 1)) {
+        const size_t value = save.find_first_not_of(' ', at + 8);
+        if (value != std::string::npos && save[value] >= '0' && save[value] <= '9') return true;
+    }
+    return false;
 }
 
 // Where two saves part: the first line that differs, with the keys of the blocks around it.
@@ -237,6 +265,9 @@ TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
                 ASSERT_TRUE(run.Play(cut - played)) << c.bookmark;
                 played = cut;
                 cutSaves.push_back(Save("cut" + std::to_string(cut) + ".zam"));
+                if (cut == c.cuts[0]) {
+                    EXPECT_TRUE(HoldsAMarch(cutSaves.back())) << c.bookmark << ": no unit on its way";
+                }
                 // In debt since the start, Valdoria has taken its bank loan once the month turned.
                 if (cut == c.cuts[0]) {
                     EXPECT_TRUE(Country("VAL").GetLoans().empty()) << c.bookmark;

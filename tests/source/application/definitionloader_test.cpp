@@ -648,11 +648,20 @@ TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTh
 }
 
 // Last of the suite: it releases the map and starts again.
-// The world's build sets the coastal flags that the provinces' modifiers read: a land province beside a
-// sea zone is coastal, an inland one is not, and a sea zone beside land is coastal sea.
+// The coastal flags that the provinces' modifiers read: a land province beside a sea zone is coastal,
+// an inland one is not, and a sea zone beside land is coastal sea. The map's load flags the coastal
+// seas, and the world's build, which draws the coasts, finds the very same ones: a machine without
+// graphics plays with the seas of one with them.
 TEST_F(DefinitionLoaderWithMap, TheWorldsBuildFlagsTheCoasts) {
+    auto flags = [] {
+        std::vector<bool> seas;
+        for (int32_t id = 0; id < Map().GetTemplateCount(); ++id) seas.push_back(Map().GetTemplate(id)->IsSeaDisplay());
+        return seas;
+    };
+    const std::vector<bool> loaded = flags();
     const size_t shown = s_world->GetGraphics().GetLoadingScreenTexts().size();
     ASSERT_NE(InitGraphicalMap(nullptr, &s_world->GetGraphics()), nullptr);
+    EXPECT_EQ(flags(), loaded);
     int32_t inland = 0;
     for (int32_t id = 1; id < Map().GetTemplateCount(); ++id) {
         const CProvinceTemplate& provinceTemplate = *Map().GetTemplate(id);

@@ -1,8 +1,8 @@
 // The command world with helpers that raise units: armies and fleets of a country standing in a
 // province of the test map (1-4 land, 5 and 6 sea), their regiments and ships at given strengths,
-// leaders of given skills, and the sounds of disbanding and spies; a client machine holding a country.
-// Units and leaders are registered under fresh ids, as the game's are, so that commands find them by
-// id; every unit left is deleted through the game state afterwards.
+// leaders of given skills, wars, and the sounds of disbanding and spies; a client machine holding a
+// country. Units and leaders are registered under fresh ids, as the game's are, so that commands find
+// them by id; every unit left is deleted through the game state afterwards.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "commandworld.h"
 #include "country/country.h"
+#include "diplomacy/war.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/reorganisecommands.h"
 #include "military/leader.h"
@@ -83,6 +84,12 @@ protected:
         leader.SetSkills(fire, shock, manuever, siege);
         Country(owner).AddLeader(leader, GetCurrentGameState().GetCurrentDate());
         return leader;
+    }
+    // A war of the attacker on the defender.
+    void Fight(int32_t attacker, int32_t defender) const {
+        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
+        war.AddAttacker(Tag(attacker));
+        war.AddDefender(Tag(defender));
     }
     static bool Exists(const SObjectId& id) { return CReferenceObject::FindById(id) != nullptr; }
     static std::vector<int32_t> Strengths(const CUnit& unit) {

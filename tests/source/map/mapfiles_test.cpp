@@ -193,3 +193,30 @@ TEST_F(CMapTest, WritesThePositionsOfMovedTemplatesOnly) {
     EXPECT_EQ(again.GetTemplate(2)->GetUnitPosition(), (Point{3, 1}));
     EXPECT_EQ(again.GetTemplate(5)->GetTextRotation(), 0.5f);
 }
+
+// The load flags the coastal seas by itself, as the world mesh would: a sea zone touches land when it
+// has a land neighbour, an open one (here a pixel of sea zone 8 amid sea zone 5) not; the lake beside
+// its land does.
+TEST_F(CMapTest, FlagsTheCoastalSeasWithoutGraphics) {
+    WriteMapFile("default.map", [] {
+        std::string text = ReadTestFile(std::string(OSTREL_FIXTURES) + "/map/default.map");
+        text.replace(text.find("max_provinces = 8"), 17, "max_provinces = 9");
+        return text;
+    }());
+    WriteMapFile("definition.csv", ReadTestFile(MapPath("definition.csv")) + "8;10;20;30;x;x\n");
+    {
+        CBitmap bitmap;
+        {
+            CDiscFile file(MapPath("provinces.bmp"), CFile::MODE_BINARY, false, "");
+            ASSERT_TRUE(bitmap.Load(file));
+        }
+        uint8_t* pixel = bitmap.PixelAddress(2, 7);
+        pixel[0] = 30, pixel[1] = 20, pixel[2] = 10;
+        CDiscFile file(MapPath("provinces.bmp"), CFile::MODE_BINARY, true, "");
+        ASSERT_TRUE(bitmap.Save(file));
+    }
+    CMap& map = *CreateMap(nullptr);
+    ASSERT_EQ(map.GetTemplate(8)->GetAdjacencies().size(), 1u);
+    for (int32_t id : {5, 6, 7}) EXPECT_TRUE(map.GetTemplate(id)->IsSeaDisplay()) << id;
+    EXPECT_FALSE(map.GetTemplate(8)->IsSeaDisplay());
+}

@@ -224,7 +224,7 @@ TEST_F(ProvinceMonthly, BlockadersShareTheIncomeShipByShip) {
     EXPECT_FALSE(port.IsBlockaded());
 }
 
-TEST_F(ProvinceMonthly, OnlyFleetsAtWarThatStandStillBlockade) {
+TEST_F(ProvinceMonthly, OnlyFleetsAtWarOutOfCombatBlockade) {
     CProvince& port = Province(2);
     port.SetOwnerAndController(Tag(1), CZAMDate(), false);
     GiveTechnology(2, "blockade = yes");
@@ -239,9 +239,14 @@ TEST_F(ProvinceMonthly, OnlyFleetsAtWarThatStandStillBlockade) {
     port.UpdateBlockade();
     EXPECT_FALSE(port.IsBlockaded());
     fleet->SetRetreating(false);
-    fleet->GetPath().AddTail(6);
+    fleet->GetPath().AddTail(6);  // a fleet on its way still blockades
+    port.UpdateBlockade();
+    EXPECT_TRUE(port.IsBlockaded());
+    const auto battle = std::make_shared<CCombat>();
+    fleet->SetCombat(battle);
     port.UpdateBlockade();
     EXPECT_FALSE(port.IsBlockaded());
+    fleet->ClearCombat();
     Province(5).RemoveUnit(fleet.get());
 }
 

@@ -292,11 +292,17 @@ TEST_F(ProvinceChanges, HostileShipsInThePortsSeaBlockadeIt) {
     Province(5).AddUnit(fleet.get());
     EXPECT_TRUE(province.IsBlockaded());
     EXPECT_EQ(Country(1).GetBlockadeShare(), CFixedPoint::FromRaw(1000));
-    // A fleet under way blockades nothing.
+    // A fleet under way still blockades; one in battle does not.
     fleet->GetPath().AddTail(6);
     Province(5).RemoveUnit(fleet.get());
     Province(5).AddUnit(fleet.get());
+    EXPECT_TRUE(province.IsBlockaded());
+    const auto battle = std::make_shared<CCombat>();
+    fleet->SetCombat(battle);
+    Province(5).RemoveUnit(fleet.get());
+    Province(5).AddUnit(fleet.get());
     EXPECT_FALSE(province.IsBlockaded());
+    fleet->ClearCombat();
     Province(5).RemoveUnit(fleet.get());
 }
 

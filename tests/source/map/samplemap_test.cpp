@@ -83,6 +83,8 @@ TEST(SampleMap, LoadsCleanlyAndHoldsTogether) {
     EXPECT_TRUE(map.FindProvincePath(33, 2, path));
     EXPECT_TRUE(map.FindProvincePath(34, 22, path));
     EXPECT_GT(map.GetNavalDistance(33, 2).GetRaw(), map.GetDistance(33, 2).GetRaw() / 2);
+    // Every sea zone here touches land, flagged by the load itself (this map has no graphics).
+    for (int32_t id = 45; id <= 60; ++id) EXPECT_TRUE(map.GetTemplate(id)->IsSeaDisplay()) << id;
 
     // Climate and continents.
     EXPECT_TRUE(map.GetTemplate(41)->IsTropical());

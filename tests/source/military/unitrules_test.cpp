@@ -61,11 +61,6 @@ protected:
         for (CUnit* unit : units) list.AddTail(unit);
         return list;
     }
-    void Fight(int32_t attacker, int32_t defender) const {
-        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
-        war.AddAttacker(Tag(attacker));
-        war.AddDefender(Tag(defender));
-    }
 
     CSubUnitDefinition m_transport{"transport_cog", 0};
     CSubUnitDefinition m_carrack{"carrack", 0};

@@ -1064,6 +1064,9 @@ public:
     bool CanTransferSubUnit(const CSubUnit& subUnit, const CUnit& destination) const;
 
 private:
+    // The steps of MonthlyUpdate, while the rebuilds of changed sources wait.
+    void MonthlySteps();
+
     // The definition keys and the keys whose value names a definition.
     bool HandleDefinitionToken(CReader& reader, int32_t kind);
     // The fixed, date and whole-number fields; false for another key.

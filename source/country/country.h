@@ -382,10 +382,11 @@ public:
     void RecalculateModifier();
     void RecalculateModifier(const CNeighbourBonusTable& neighbourBonus);
     // A value that a step of the rebuild scales or tests changed (prestige, badboy, war exhaustion,
-    // inflation, the loans, war taxes, the war flag): in a started game the combined modifier and the
-    // maximum manpower are rebuilt at once, so that the running game holds what a game loaded now would
-    // build. Nothing during the set-up or while a save is read (the start builds them), nor during the
-    // monthly pass, whose steps read the modifiers they built first and whose end rebuilds them all.
+    // inflation, the loans, war taxes, the war flag, the religion, the government, the ideas): in a
+    // started game the combined modifier and the maximum manpower are rebuilt at once, so that the
+    // running game holds what a game loaded now would build. Nothing during the set-up or while a save
+    // is read (the start builds them), nor during the monthly pass, whose steps read the modifiers they
+    // built first and whose end rebuilds them all.
     void RebuildForChangedSource();
     // Whether a source that lapses with the date (a timed modifier, war taxes, a bankruptcy) no longer
     // holds as the last rebuild found it: the daily step then rebuilds.
@@ -403,7 +404,8 @@ public:
     // history at today's date and the combined modifier and the maximum manpower are rebuilt.
     void SetPolicy(int32_t index, int32_t position, bool record);
     // Puts the idea into the slot unless the country holds it already; with record, the idea that
-    // leaves the slot and the one that enters it are written into the history. No rebuild.
+    // leaves the slot and the one that enters it are written into the history; the modifier rebuilt
+    // (RebuildForChangedSource).
     void SetIdea(const CIdea& idea, int32_t slot, bool record);
     // Adopts the idea into the first empty slot; nothing when it is held already or no slot is free.
     void AddIdea(const CIdea& idea, bool record = false);
@@ -1066,6 +1068,9 @@ public:
     bool CanTransferSubUnit(const CSubUnit& subUnit, const CUnit& destination) const;
 
 private:
+    // The steps of MonthlyUpdate, while the rebuilds of changed sources wait.
+    void MonthlySteps();
+
     // The definition keys and the keys whose value names a definition.
     bool HandleDefinitionToken(CReader& reader, int32_t kind);
     // The fixed, date and whole-number fields; false for another key.

@@ -148,6 +148,8 @@ void CCountry::SetReligion(const CReligion& religion, bool record) {
         change->SetReligion(religion);
         Record(*this, std::move(change));
     }
+    // The faith's country modifier and the defender of the faith are sources of the modifier.
+    RebuildForChangedSource();
     const CCurrentGameState* state = PeekCurrentGameState();
     if (state && state->IsGameStarted() && m_idler) m_idler->RequestRefresh(RefreshReligion, 0);
 }
@@ -195,6 +197,7 @@ void CCountry::SetGovernment(const CGovernment& government, bool record) {
         change->SetGovernment(government);
         Record(*this, std::move(change));
     }
+    RebuildForChangedSource();
 }
 
 namespace {

@@ -145,7 +145,9 @@ void CCountry::RemoveLastPreviousMonarch() {
 
 void CCountry::RemoveIdea(const CIdea& idea) {
     const auto slot = std::find(m_ideas.begin(), m_ideas.end(), &idea);
-    if (slot != m_ideas.end()) *slot = &CNullIdea::GetInstance();
+    if (slot == m_ideas.end()) return;
+    *slot = &CNullIdea::GetInstance();
+    RebuildForChangedSource();
 }
 
 bool CCountry::HasIdea(const CIdea& idea) const {

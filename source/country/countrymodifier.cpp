@@ -239,6 +239,7 @@ void CCountry::SetIdea(const CIdea& idea, int32_t slot, bool record) {
         entering->SetAdopt(true);
         AddHistoryEntry(std::move(entering), today);
     }
+    RebuildForChangedSource();
 }
 
 void CCountry::AddIdea(const CIdea& idea, bool record) {

@@ -156,13 +156,20 @@ void CCountry::PaySubsidies() {
 }
 
 void CCountry::MonthlyUpdate() {
+    {
+        // The step's changes to prestige, badboy, war exhaustion, inflation and the loans reach the
+        // modifier at its end (within the game's monthly pass, at the pass's end).
+        const CDeferredCountryRebuilds deferred(GetCurrentGameState());
+        MonthlySteps();
+    }
+    RebuildForChangedSource();
+}
+
+void CCountry::MonthlySteps() {
     CCurrentGameState& game = GetCurrentGameState();
     const CZAMDate today = game.GetCurrentDate();
     const CGamePlaySettings& settings = game.GetGamePlaySettings();
 
-    // The step's changes to prestige, badboy, war exhaustion, inflation and the loans reach the
-    // modifier at its end (within the game's monthly pass, at the pass's end).
-    game.BeginDeferredCountryRebuilds();
     GiveBlockedSharesToTreasury(m_distribution);
     ClampShares(m_distribution);
     UpdateAcceptedCultures(false);
@@ -283,7 +290,5 @@ void CCountry::MonthlyUpdate() {
     for (size_t i = 0; i < units && i < m_units.size(); ++i) m_units[i]->MonthlyUpdate();
     CRevoltManager::GetInstance().CheckRevolts(*this);
     GiveBlockedSharesToTreasury(m_distribution);
-    game.EndDeferredCountryRebuilds();
-    RebuildForChangedSource();
 }
 

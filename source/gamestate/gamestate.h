@@ -367,9 +367,8 @@ public:
     void RecalculateCountryModifiers();
     // While a monthly step runs (the game's pass or one country's), a changed source of a country's
     // combined modifier waits for the step's end (CCountry::RebuildForChangedSource): the step reads the
-    // modifier it built first. Nested: the pass holds its countries' steps.
-    void BeginDeferredCountryRebuilds() { ++m_deferredCountryRebuilds; }
-    void EndDeferredCountryRebuilds() { m_deferredCountryRebuilds -= m_deferredCountryRebuilds > 0; }
+    // modifier it built first. Held by a CDeferredCountryRebuilds for the step's scope; nested: the
+    // pass holds its countries' steps.
     bool AreCountryRebuildsDeferred() const { return m_deferredCountryRebuilds > 0; }
     const CTradeManagement& GetTradeManagement() const { return *m_tradeManagement; }
     // Queues the unit for deletion at the end of the daily tick (once); logs "Delete unit next " and
@@ -473,7 +472,9 @@ private:
     // By country index: 1 for a country whose relations changed since its last count.
     std::vector<uint8_t> m_relationsChanged;
     bool m_anyRelationsChanged = false;
+    // The CDeferredCountryRebuilds alive.
     int32_t m_deferredCountryRebuilds = 0;
+    friend class CDeferredCountryRebuilds;
 
     // --- Leaders recruited during play (recruitedleaders.cpp) ---
 public:
@@ -509,6 +510,19 @@ private:
     std::vector<SObjectId> m_unitDeletionIds;
     CList<CProvince*> m_recentPirateZones;
     bool m_deletingUnits = false;
+};
+
+// Defers the rebuilds of changed country modifiers while it lives (AreCountryRebuildsDeferred): a
+// monthly step holds one for its scope, so that the count falls back however the step is left.
+class CDeferredCountryRebuilds {
+public:
+    explicit CDeferredCountryRebuilds(CCurrentGameState& state) : m_state(state) { ++m_state.m_deferredCountryRebuilds; }
+    ~CDeferredCountryRebuilds() { --m_state.m_deferredCountryRebuilds; }
+    CDeferredCountryRebuilds(const CDeferredCountryRebuilds&) = delete;
+    CDeferredCountryRebuilds& operator=(const CDeferredCountryRebuilds&) = delete;
+
+private:
+    CCurrentGameState& m_state;
 };
 
 // The single game state, made on first use.

@@ -244,13 +244,14 @@ void CCurrentGameState::MonthlyPass() {
     // The steps below read the modifiers the countries built at their month's start; what the steps
     // changed in their sources (prestige, badboy, war exhaustion, inflation, loans) reaches them at
     // the end, as a game loaded after the month would build them.
-    BeginDeferredCountryRebuilds();
-    CheckNativeUprisings();
-    // Index 0 is the null country.
-    for (size_t index = 1; index < m_countries.size(); ++index)
-        if (m_countries[index]) m_countries[index]->MonthlyUpdate();
-    m_advisorManagement->MonthlyUpdate();
-    EndDeferredCountryRebuilds();
+    {
+        const CDeferredCountryRebuilds deferred(*this);
+        CheckNativeUprisings();
+        // Index 0 is the null country.
+        for (size_t index = 1; index < m_countries.size(); ++index)
+            if (m_countries[index]) m_countries[index]->MonthlyUpdate();
+        m_advisorManagement->MonthlyUpdate();
+    }
     RecalculateCountryModifiers();
     for (CCountry* country : m_countries)
         if (country) country->UpdateMaxManpower();

@@ -23,6 +23,8 @@
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
+#include "definitions/government.h"
+#include "definitions/idea.h"
 #include "definitions/religion.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
@@ -352,6 +354,27 @@ TEST_F(RunningGame, AChangedSourceOfACountrysModifierReachesItAsInALoadedGame) {
              const size_t loans = c.GetLoans().size();
              run.Order(std::make_unique<CTakeBankLoanCommand>(c.GetTag()));
              EXPECT_EQ(c.GetLoans().size(), loans + 1) << "no loan was taken";
+         }},
+        // As an event, a peace or a conversion changes them.
+        {"religion", 10,
+         [](CHeadlessRun&, CCountry& c) {
+             c.SetReligion(*CReligionDatabase::GetInstance().FindReligion("moon_faith"), true);
+         }},
+        {"government", 10,
+         [](CHeadlessRun&, CCountry& c) {
+             c.SetGovernment(*CGovernmentDatabase::GetInstance().FindGovernment("despotic_monarchy"), true);
+         }},
+        {"an idea adopted", 10,
+         [](CHeadlessRun&, CCountry& c) {
+             const CIdea& idea = *CIdeaDatabase::GetInstance().FindIdea("religious_tolerance");
+             c.AddIdea(idea, true);
+             ASSERT_TRUE(c.HasIdea(idea)) << "Valdoria found no free slot";
+         }},
+        {"an idea removed", 10,
+         [](CHeadlessRun&, CCountry& c) {
+             const CIdea& idea = *CIdeaDatabase::GetInstance().FindIdea("quest_for_the_new_world");
+             ASSERT_TRUE(c.HasIdea(idea)) << "Valdoria holds no idea to lose";
+             c.RemoveIdea(idea);
          }},
     };
     constexpr int32_t PlayedOn = 25;

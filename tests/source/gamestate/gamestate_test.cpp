@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,26 @@ TEST_F(CGameStateTest, SpeedStaysWithinTheFiveSpeeds) {
         GetCurrentGameState().SetSpeed(c.asked);
         EXPECT_EQ(GetCurrentGameState().GetSpeed(), c.kept) << c.asked;
     }
+}
+
+// A monthly step defers the rebuilds of changed country modifiers for its scope, however it is left:
+// a step cut short by an exception leaves no deferral behind that would keep every later change of
+// prestige, badboy or a loan from its country's modifier.
+TEST_F(CGameStateTest, TheDeferralOfCountryRebuildsEndsWithItsScopeHoweverItIsLeft) {
+    CCurrentGameState& game = GetCurrentGameState();
+    EXPECT_FALSE(game.AreCountryRebuildsDeferred());
+    try {
+        const CDeferredCountryRebuilds pass(game);
+        {
+            const CDeferredCountryRebuilds step(game);
+            EXPECT_TRUE(game.AreCountryRebuildsDeferred());
+        }
+        EXPECT_TRUE(game.AreCountryRebuildsDeferred()) << "the pass still holds the deferral after its step";
+        const CDeferredCountryRebuilds cutShort(game);
+        throw std::runtime_error("a step cut short");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(game.AreCountryRebuildsDeferred());
 }
 
 TEST_F(CGameStateTest, RemovingAPlayerGoesByMachineAndAlwaysFlagsTheControllers) {

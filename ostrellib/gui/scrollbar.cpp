@@ -149,7 +149,7 @@ CScrollbar::CScrollbar(const CScrollbarType& type, CGraphics& graphics, CGui& gu
     : CGuiObject(&type, gui),
       m_graphics(graphics),
       m_scrollbarType(type),
-      m_position{static_cast<float>(type.GetPosition().x), static_cast<float>(type.GetPosition().y)},
+      m_position{static_cast<float>(HeldTo16Bits(type.GetPosition().x)), static_cast<float>(HeldTo16Bits(type.GetPosition().y))},
       m_startingPosition(m_position),
       m_trackGlue(this, &CScrollbar::OnTrackClicked, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                   nullptr),

@@ -5,6 +5,7 @@
 // choices; list boxes paging and scrolling by the bar and the wheel, and in log mode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,11 +316,14 @@ TEST_F(Scrollbars, HugePartsAndRangesStayInRange) {
         scrollbarType = { name = "giantup" parent = "giant" horizontal = 0 }
         scrollbarType = { name = "below" parent = "giant" horizontal = 1
             guiButtonType = { name = "vast" quadTextureSprite = "button" size = { x = -2147483647 y = -2147483647 } } }
+        scrollbarType = { name = "faraway" parent = "giant" position = { x = 2147483647 y = -2147483647 } }
     })"));
     gui->ResolveTypes();
-    for (const char* name : {"giant", "giantup", "below"}) {
+    for (const char* name : {"giant", "giantup", "below", "faraway"}) {
         CScrollbar* bar = Make(name);
         ASSERT_NE(bar, nullptr) << name;
+        // A position beyond 16 bits is held to them when the bar is made.
+        EXPECT_LE(std::abs(PackedX(bar->GetPosition())), 0x7FFF) << name;
         for (float value : {1e30f, -1e30f, 0.5f}) {
             bar->SetValue(value, true);
             EXPECT_GE(ToThousandths(bar->GetValue()), bar->GetRangeMinimum()) << name << " " << value;

@@ -114,7 +114,13 @@ int32_t CGovernment::CountLegalConversions() const {
 }
 
 void CGovernment::BuildPolicyRestriction(CStaticModifier& output, const CCountry& country) const {
-    output = CStaticModifier("policy_restricted");
+    // Rebuilt in place every month for every country: the set made once keeps its name and storage.
+    static constexpr const char* Name = "policy_restricted";
+    if (output.GetTag() != Name || output.GetCount() != CModifierDefinition::GetDefinitionCount() ||
+        output.GetIcon() != 0)
+        output = CStaticModifier(Name);
+    else
+        output.Reset();
     // A limit from the data may lie anywhere: the steps are counted wide and the risk kept in range.
     int64_t steps = 0;
     if (m_limitedPolicy->IsValid()) {

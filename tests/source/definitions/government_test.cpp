@@ -83,6 +83,12 @@ TEST_F(PoliciesAndGovernments, EveryStepBeyondTheLimitAddsRevoltRisk) {
     // A limit from the data far beyond the slider's range gives the largest risk, not an overflow.
     CCountry& country = *CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
     country.SetPolicy(Policy("faith").GetIndex(), 5, false);
+    // The set rebuilt in place (as a country rebuilds its own each month) equals a new one: it starts
+    // with a name, a value and a source of its own, and each case follows the one before.
+    CStaticModifier reused("stale");
+    const CStaticModifier source;
+    reused.SetValue(MODIFIER_BUILD_COST, CFixedPoint(2));
+    reused.Add(source);
     struct Case { const char* government; int32_t position; int32_t risk; };
     for (auto c : std::initializer_list<Case>{{"republic", 5, 3000},
                                               {"republic", 2, 0},
@@ -97,6 +103,12 @@ TEST_F(PoliciesAndGovernments, EveryStepBeyondTheLimitAddsRevoltRisk) {
         EXPECT_EQ(restriction.GetTag(), "policy_restricted");
         EXPECT_EQ(restriction.GetValue(MODIFIER_GLOBAL_REVOLT_RISK).GetRaw(), c.risk)
             << c.government << " " << c.position;
+        Government(c.government).BuildPolicyRestriction(reused, country);
+        EXPECT_EQ(reused.GetTag(), "policy_restricted");
+        EXPECT_TRUE(reused.GetSources().IsEmpty());
+        for (int32_t type = 0; type < restriction.GetCount(); ++type)
+            EXPECT_EQ(reused.GetValue(type).GetRaw(), restriction.GetValue(type).GetRaw())
+                << c.government << " " << c.position << " " << type;
     }
     // An unknown policy keeps the null policy but stores the limit.
     EXPECT_FALSE(Government("lost").GetLimitedPolicy().IsValid());

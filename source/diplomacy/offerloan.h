@@ -41,8 +41,7 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
     // The first sending takes a new object id for its loan; an answer keeps it.
     std::unique_ptr<CCommand> MakeCommand() override;
-    // No war between the two and the terms within their bounds (the amount and interest as a loan holds
-    // them, the duration up to MaxDuration); the first sending needs an id that
+    // No war between the two and the terms within their bounds; the first sending needs an id that
     // names nothing yet, an answer the offer's loan: a CLoan lent by the actor and held by no country.
     bool IsStillValid() const override;
     // At least one diplomat, and the two countries are not at war.

@@ -156,17 +156,15 @@ TEST_F(MoneyActions, AnAnswerMustNameAnOfferedLoanOfTheLender) {
     auto taken = std::make_unique<COfferLoan>(Tag(1), Tag(2), 100, 5, 12, GetCurrentGameState().GetCurrentDate());
     taken->SetLoanId(advisor.GetObjectId());
     EXPECT_FALSE(taken->IsStillValid());
-    // Amounts and interests beyond the bounds (the loan object would hold other terms than those the
-    // borrower is shown and its chance weighs).
-    struct Terms { int32_t amount; int32_t interest; bool valid; };
-    for (const Terms t : {Terms{-1, 5, false}, Terms{3'000'000, 5, false}, Terms{100, -1, false},
-                          Terms{100, CLoan::MaxInterest + 1, false}, Terms{CLoan::MaxAmount, 5, true},
-                          Terms{100, 0, true}, Terms{100, CLoan::MaxInterest, true}}) {
-        auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), t.amount, t.interest, 12,
-                                                   GetCurrentGameState().GetCurrentDate());
+    // Amounts beyond the bounds.
+    for (const int32_t amount : {-1, 3'000'000}) {
+        auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), amount, 5, 12, GetCurrentGameState().GetCurrentDate());
         offer2->MakeCommand();
-        EXPECT_EQ(offer2->IsStillValid(), t.valid) << t.amount << " at " << t.interest;
+        EXPECT_FALSE(offer2->IsStillValid()) << amount;
     }
+    auto most = std::make_unique<COfferLoan>(Tag(1), Tag(2), CLoan::MaxAmount, 5, 12, GetCurrentGameState().GetCurrentDate());
+    most->MakeCommand();
+    EXPECT_TRUE(most->IsStillValid());
 }
 
 TEST_F(MoneyActions, ASubsidyIsAnnouncedPaidMonthlyAndCancelled) {

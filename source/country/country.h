@@ -397,6 +397,7 @@ public:
     // The static modifier of that name until today + days, then the modifier and the maximum manpower
     // rebuilt. False (logged) when no static modifier has the name.
     bool AddTimedModifier(const std::string& name, int32_t days);
+    // The entry goes and the modifier is rebuilt (RebuildForChangedSource); nothing without one.
     void RemoveTimedModifier(const CStaticModifier& modifier);
     CTimedModifierList& GetTimedModifiers() { return m_timedModifiers; }
     // True while an entry of the timed modifiers holds that static modifier.
@@ -655,7 +656,9 @@ public:
     const std::vector<CFixedPoint>& GetTolerance() const { return m_tolerance; }
     void SetConvert() { m_convert = true; }
     bool HasLuck() const { return m_luck; }
-    void SetLuck(bool luck) { m_luck = luck; }
+    // A change of luck (the lucky nations chosen again in play) rebuilds the modifier
+    // (RebuildForChangedSource).
+    void SetLuck(bool luck);
     const CGovernment& GetGovernment() const;
     const std::vector<std::unique_ptr<CPolicy>>& GetPolicies() const { return m_policies; }
     // The idea slots (the null idea in an empty one) and the ideas its definition lists.

@@ -206,7 +206,15 @@ bool CCountry::AddTimedModifier(const std::string& name, int32_t days) {
 }
 
 void CCountry::RemoveTimedModifier(const CStaticModifier& modifier) {
+    if (!m_timedModifiers.Contains(modifier)) return;
     m_timedModifiers.Remove(modifier);
+    RebuildForChangedSource();
+}
+
+void CCountry::SetLuck(bool luck) {
+    if (m_luck == luck) return;
+    m_luck = luck;
+    RebuildForChangedSource();
 }
 
 void CCountry::SetPolicy(int32_t index, int32_t position, bool record) {

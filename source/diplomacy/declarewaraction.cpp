@@ -178,6 +178,9 @@ void CDeclareWarAction::Execute() {
 
     if (const CDependency* dependency = actor->GetRelation(b).GetDependency())
         state.GetDiplomacy().RemoveRelation(*dependency);
+    // Subsidies either way end too: no side pays its enemy through a war in which it cannot send the
+    // cancel.
+    if (const CSubsidies* subsidies = actor->GetRelation(b).GetSubsidies()) state.GetDiplomacy().RemoveRelation(*subsidies);
     actor->RemoveLoansFromLender(b);
     recipient->RemoveLoansFromLender(a);
     actor->GetRelation(b).SetMilitaryAccess(false);

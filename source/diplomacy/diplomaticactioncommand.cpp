@@ -35,6 +35,18 @@ bool RunsComputerPlayers() {
     return session && session->IsAuthoritative();
 }
 
+// A first sending bears the day it was sent: not after today, and not so long before that its diplomat
+// would be back already (a month). The ties that actions make date from it (an alliance's age, a
+// vassal's years before an annexation, a guarantee's twenty years), and so does the diplomat's return.
+bool IsDatedWithinItsJourney(const CZAMDate& sent) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return false;
+    const CZAMDate& today = state->GetCurrentDate();
+    CZAMDate back = sent;
+    back.AddMonths(1);
+    return !(sent > today) && !(today > back);
+}
+
 }  // namespace
 
 CDiplomaticActionCommand::CDiplomaticActionCommand()
@@ -93,6 +105,7 @@ bool CDiplomaticActionCommand::IsValid() const {
     if (!actor || !recipient || actor == recipient || !action.IsStillValid()) return false;
     if (answer != 0)
         return recipient->HasDiplomaticOffer(action);
+    if (!IsDatedWithinItsJourney(action.GetStartDate())) return false;
     if (actor->IsDiplomatEnroute(action.GetRecipient().GetIndex())) return false;
     return action.GetType() == KEYWORD_CALLACTION || action.CanSend();
 }

@@ -36,8 +36,9 @@ public:
     bool IsSessionCommand() const override { return false; }
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
     // A real action between two distinct countries of the game, answer 0 to 2, still valid; a first
-    // sending with no diplomat of the actor under way to the recipient and (a call to arms apart) the
-    // kind's CanSend; an answer only to an open offer of the actor's to the recipient.
+    // sending dated neither after today nor more than a month before it, with no diplomat of the actor
+    // under way to the recipient and (a call to arms apart) the kind's CanSend; an answer only to an
+    // open offer of the actor's to the recipient.
     bool IsValid() const override;
     // The diplomat and its return date (first sending, not a call to arms), the discovery of the
     // recipient's capital on the machine that runs the computer players, the action, the offer record,

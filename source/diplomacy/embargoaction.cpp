@@ -6,6 +6,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/reportoutcome.h"
 #include "gamestate/countrycommands.h"
+#include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
 
 int32_t CEmbargoAction::GetType() const { return KEYWORD_EMBARGOACTION; }
@@ -45,16 +46,18 @@ void CEmbargoAction::Execute() {
     CCountry* actor = FindRealCountry(GetActor());
     CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient) return;
-    CDiplomacyStatus& record = actor->GetRelation(GetRecipient());
+    actor->GetRelation(GetRecipient()).SetTradeRefusal(GetValue());
+    // Both count the refusals again now, and once more with the modifiers the count scales before the
+    // next day's passes, as a game loaded now would count and build them.
+    actor->UpdateProvinceStatistics();
+    recipient->UpdateProvinceStatistics();
+    GetCurrentGameState().MarkRelationsChanged(GetActor());
+    GetCurrentGameState().MarkRelationsChanged(GetRecipient());
     if (!GetValue()) {
-        record.SetTradeRefusal(false);
         actor->ChangeRelationValue(GetRecipient(), CFixedPoint(15));
         ReportOutcome(*this, {"OWNTRADEALLOW", "TRADEALLOW", "TRADEALLOWOTHER"});
         return;
     }
-    record.SetTradeRefusal(true);
-    actor->UpdateProvinceStatistics();
-    recipient->UpdateProvinceStatistics();
     actor->ChangeRelationValue(GetRecipient(), CFixedPoint(-25));
     // Every country of the recipient's faith, the recipient and (sharing it) the actor included.
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();

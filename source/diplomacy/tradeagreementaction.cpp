@@ -77,6 +77,9 @@ void CTradeAgreementAction::Execute() {
     if (!actor || !FindRealCountry(GetRecipient())) return;
     CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
     if (!GetValue()) {
+        // A cancel acts when it is sent. The recipient keeps it as an offer to answer, and an answer
+        // changes nothing: answering an old cancel would end an agreement made again since.
+        if (GetAnswer() != 0) return;
         actor->ChangePrestige(CFixedPoint::FromRaw(-10));
         if (const CTradeAgreement* agreement = actor->GetRelation(GetRecipient()).GetTradeAgreement())
             diplomacy.RemoveRelation(*agreement);

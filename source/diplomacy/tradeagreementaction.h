@@ -1,5 +1,5 @@
 // CTradeAgreementAction: a trade agreement offered (value 1) or cancelled (value 0). The recipient
-// answers an offer; a cancel, which needs no answer, ends the agreement at once.
+// answers an offer; a cancel ends the agreement when it is sent, and an answer to it changes nothing.
 #pragma once
 
 #include "definitions/fixedpoint.h"

@@ -58,7 +58,8 @@ protected:
             "envoys = { diplomats = 0.900 }\n"
             "levy = { global_manpower = 3 }\n"
             "cancelled_loan = { interest = 0.001 }\n"
-            "monarch_dip = { badboy_limit = 0.200 }\n"));
+            "monarch_dip = { badboy_limit = 0.200 }\n"
+            "luck = { global_revolt_risk = -1.000 }\n"));
         GetCurrentGameState().SetCurrentDate(CZAMDate("1453.1.1"));
     }
     void TearDown() override {
@@ -116,6 +117,25 @@ TEST_F(CombinedModifier, ATimedModifierCountsOnItsExpiryDayAndGoesTheDayAfter) {
         EXPECT_EQ(country.GetTimedModifiers().GetCount(), c.count) << c.today;
         EXPECT_EQ(country.HasTimedModifier(harvest), c.count == 1) << c.today;
     }
+}
+
+// In a started game a timed modifier removed (by an event) and luck given or taken (the lucky nations
+// chosen again) reach the modifier at once, as a game loaded then would build it.
+TEST_F(CombinedModifier, ATimedModifierRemovedOrLuckChangedInPlayReachesTheModifierAtOnce) {
+    CCountry& country = Make("VAL", "");
+    const CStaticModifier& harvest = *CStaticModifierDatabase::GetInstance().FindModifier("good_harvest");
+    ASSERT_TRUE(country.AddTimedModifier("good_harvest", 30));
+    GetCurrentGameState().SetGameStarted(true);
+    struct Case { const char* change; std::function<void()> apply; int32_t tax; int32_t revoltRisk; };
+    for (const Case& c : {Case{"timed modifier removed", [&] { country.RemoveTimedModifier(harvest); }, 0, 0},
+                          Case{"luck given", [&] { country.SetLuck(true); }, 0, -1000},
+                          Case{"luck taken", [&] { country.SetLuck(false); }, 0, 0}}) {
+        c.apply();
+        EXPECT_EQ(Value(country, MODIFIER_GLOBAL_TAX_MODIFIER), c.tax) << c.change;
+        EXPECT_EQ(Value(country, MODIFIER_GLOBAL_REVOLT_RISK), c.revoltRisk) << c.change;
+    }
+    EXPECT_FALSE(country.HasTimedModifier(harvest));
+    GetCurrentGameState().SetGameStarted(false);
 }
 
 TEST_F(CombinedModifier, DiplomatsReachOneBeforeTheDifficultyIsAdded) {

@@ -272,9 +272,13 @@ TEST_F(DeclareWar, TheDeclarationStartsTheWarAndBreaksTheTiesBetweenTheTwo) {
     Country(2).AddLoan(std::make_unique<CLoan>(Tag(1), SObjectId{5, 2}, 5, 100, 12, false));
     Country(2).AddLoan(std::make_unique<CLoan>(Tag(3), SObjectId{5, 3}, 5, 100, 12, false));
     AddRelation(KEYWORD_VASSAL, Tag(2), Tag(1));
+    AddRelation(KEYWORD_SUBSIDIES, Tag(2), Tag(1));
     CWar* war = Declare(1, 2);
     ASSERT_NE(war, nullptr);
     EXPECT_EQ(GetCurrentGameState().GetActiveWars().GetTail()->value, war);
+    // The subsidies end: the payer would go on paying its enemy, unable to send the cancel in a war.
+    EXPECT_FALSE(Country(1).GetRelation(Tag(2)).HasSubsidies());
+    EXPECT_FALSE(Country(2).GetRelation(Tag(1)).HasSubsidies());
     EXPECT_EQ(war->GetAttackers(), std::vector<CCountryTag>{Tag(1)});
     EXPECT_EQ(war->GetDefenders(), std::vector<CCountryTag>{Tag(2)});
     EXPECT_EQ(war->GetLastEventDate(), GetCurrentGameState().GetCurrentDate());

@@ -233,6 +233,11 @@ TEST_F(DiplomaticActionCommand, CommandsThatTheRecordDoesNotBackAreRefused) {
         {"an answer of 7", offer(1, 2, 7), 0, false, true},
         {"an answer of -1", offer(1, 2, -1), 0, false, true},
         {"a sending to itself", offer(1, 1, 0), 0, false, true},
+        // A sending dates the ties it makes: a vassal tie dated years back could be annexed at once.
+        {"a sending dated tomorrow", offer(1, 3, 0, "1450.1.4"), 0, false, true},
+        {"a sending dated a month ago", offer(1, 3, 0, "1449.12.3"), 0, true, true},
+        {"a sending dated a month and a day ago", offer(1, 3, 0, "1449.12.2"), 0, false, true},
+        {"a sending dated ten years ago", offer(1, 3, 0, "1440.1.3"), 0, false, true},
         {"a cancel of an alliance never made", std::make_unique<CAllianceAction>(Tag(1), Tag(3), Date("1450.1.1"), false), 0, false, true},
     };
     cases[1].action->SetAnswer(2);

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "../country/countryworld.h"
+#include "../definitions/databasetestsupport.h"
 #include "country/countrydatabase.h"
 #include "definitions/settings.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/monarch.h"
+#include "definitions/staticmodifier.h"
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/claimthroneaction.h"
 #include "diplomacy/diplomacy.h"
@@ -377,6 +380,25 @@ TEST_F(DiplomaticActionKinds, AnEmbargoCostsRelationsWithTheRecipientsFaith) {
     EXPECT_EQ(Make<CEmbargoAction>(1, 3).GetDescription(), Text("EMBARGOSUBJECT"));
 }
 
+// Laying or lifting an embargo reaches the actor's count of trade refusals at once, and the modifier
+// that the count scales with the next day's recount of changed relations, as a game loaded then would
+// count and build them.
+TEST_F(DiplomaticActionKinds, AnEmbargoLaidOrLiftedReachesTheCountAndTheModifierItScales) {
+    CStaticModifierDatabase::GetInstance().Read(*database_test::ReaderOver(
+        "static_modifiers.txt", "trade_refusal = { global_tax_modifier = -0.100 }\n"));
+    GetCurrentGameState().SetGameStarted(true);
+    const auto tax = [this] { return Country(1).GetModifier().GetValue(MODIFIER_GLOBAL_TAX_MODIFIER).GetRaw(); };
+    Country(1).RecalculateModifier();
+    const int32_t before = tax();
+    struct Case { bool laid; int32_t refusals; int32_t tax; };
+    for (const Case c : {Case{true, 1, before - 100}, Case{false, 0, before}}) {
+        Make<CEmbargoAction>(1, 2, c.laid).Execute();
+        EXPECT_EQ(Country(1).GetNumTradeRefusals(), c.refusals) << (c.laid ? "laid" : "lifted");
+        GetCurrentGameState().RecountChangedRelations();
+        EXPECT_EQ(tax(), c.tax) << (c.laid ? "laid" : "lifted");
+    }
+}
+
 TEST_F(DiplomaticActionKinds, TradeAgreementsAndOpenMarkets) {
     STradeChanceFacts facts;
     facts.value = 40;
@@ -401,6 +423,19 @@ TEST_F(DiplomaticActionKinds, TradeAgreementsAndOpenMarkets) {
     EXPECT_EQ(ByRole(Make<CTradeAgreementAction>(1, 2, false)), (Roles{{"WEBRKTRADE"}, {"BRKTRADEUS"}, {"BRKTRADEOTH"}, {}}));
     EXPECT_FALSE(Country(1).GetRelation(Tag(2)).HasTradeAgreement());
     Prepare = [] {};
+    // The recipient's answer to an old cancel, once the two have agreed again, changes nothing.
+    AddRelation(KEYWORD_TRADE_AGREEMENT, Tag(1), Tag(2));
+    for (const int32_t answer : {1, 2}) {
+        ReadFromText(Country(1), "prestige = 0.000\n");
+        const CTradeAgreementAction stale = Make<CTradeAgreementAction>(1, 2, false, answer);
+        ASSERT_TRUE(stale.IsStillValid()) << answer;
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        CTradeAgreementAction(stale).Execute();
+        EXPECT_TRUE(Country(1).GetRelation(Tag(2)).HasTradeAgreement()) << answer;
+        EXPECT_EQ(Prestige(Country(1)), 0) << answer;
+        EXPECT_TRUE(TakeMessageTypes().empty()) << answer;
+    }
+    RemoveAllRelations();
 
     // An open market: the relation, and the actor's player alone hears of it.
     EXPECT_EQ(ByRole(Make<CMarkedOpenedAction>(1, 2, true, 2)), (Roles{{"MARKETOPENEDACCEPT"}, {}, {}, {}}));

@@ -206,7 +206,8 @@ public:
     // "_GOODDIP" or "NEWMON_AVARAGE".
     static const char* GetNewMonarchStatKey(const CMonarch& monarch);
     // This country absorbs the country of the tag: its provinces, constructions and advisors, its
-    // units deleted, every relation toward it cleared; it stays in the database without land.
+    // units deleted, every relation toward it cleared and every relation of the diplomacy register
+    // that names it ended; it stays in the database without land.
     void Annex(const CCountryTag& tag);
     // The two claimants of the last succession war that the country's ruler's death started (the
     // succession war's command names them); none before.

@@ -39,7 +39,7 @@ constexpr int32_t LeaderDeathOdds = 9125;
 constexpr int64_t RegencyDays = 1095;
 constexpr int32_t RegencyEndOdds = 500;
 // A computer player's pending action lapses once this many days lie behind it.
-constexpr int64_t ActionLifeDays = 3;
+constexpr int64_t ActionLifeDays = CDiplomaticAction::LifeDays;
 
 // Whole 365-day years from the one date to the other.
 int32_t YearsBetween(const CZAMDate& from, const CZAMDate& to) { return to.GetYear() - from.GetYear(); }

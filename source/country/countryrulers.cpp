@@ -471,6 +471,12 @@ void CCountry::ClearRelationsToward(CCountry& x) {
         end(status.GetSubsidies());
         status.Reset();
     }
+    // What the register still holds of the absorbed country (casus belli either way, open markets)
+    // ends with it, or the next save would bring it back.
+    std::vector<std::shared_ptr<CRelation>> left;
+    for (const std::shared_ptr<CRelation>& relation : state.GetDiplomacy().GetRelations())
+        if (relation->GetFirst() == x.GetTag() || relation->GetSecond() == x.GetTag()) left.push_back(relation);
+    for (const std::shared_ptr<CRelation>& relation : left) state.GetDiplomacy().RemoveRelation(*relation);
 }
 
 // In order: the message; a successor unless history decides the rulers; the trade agreements cleared;

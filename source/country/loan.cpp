@@ -9,6 +9,7 @@
 #include "country/countrydatabase.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
+#include "military/subunit.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
@@ -44,6 +45,12 @@ CFixedPoint CLoan::GetValue() const {
 
 CFixedPoint CLoan::GetDoubleValue() const {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(int64_t{m_amount} * 2000, INT32_MAX)));
+}
+
+SObjectId CLoan::CreateId() {
+    SObjectId id = CreateUnitObjectId(IdType);
+    while (CReferenceObject::FindById(id)) id = CreateUnitObjectId(IdType);
+    return id;
 }
 
 CLoan::CLoan(const CCountryTag& lender, const SObjectId& objectId, int32_t interest, int32_t amount, int32_t months,

@@ -17,12 +17,17 @@ public:
     static constexpr int32_t MaxAmount = 2'147'483;
     // The largest yearly interest in per cent; each extension adds 3.
     static constexpr int32_t MaxInterest = 1'000;
+    // The kind of the ids of new loans. The command that makes a loan takes its id when it executes,
+    // from the game's object-id counter, so every machine takes the same id and keeps the same counter
+    // (a loan read from an older save keeps the run-time id it has).
+    static constexpr uint32_t IdType = 44;
+    // The next loan id of the game's counter that names no object yet.
+    static SObjectId CreateId();
 
     // A bank loan of nothing, interest 0, expiring 1.1.1, not registered (as read from a save).
     CLoan() = default;
     // A loan from the lender, due the given number of calendar months after today; registered under
-    // the id when asked (the id travels with the command or action that makes the loan, so every
-    // machine registers the same one). Amount and interest are kept within 0..MaxAmount and
+    // the id when asked (CreateId, taken by the executing command on every machine). Amount and interest are kept within 0..MaxAmount and
     // 0..MaxInterest.
     CLoan(const CCountryTag& lender, const SObjectId& objectId, int32_t interest, int32_t amount, int32_t months,
           bool registerId);

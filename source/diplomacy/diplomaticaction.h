@@ -22,6 +22,10 @@ class CInGameIdler;
 
 class CDiplomaticAction : public CPersistent {
 public:
+    // A computer player's pending action lapses once this many days lie behind its last command date,
+    // and an unanswered loan offer (which holds a loan object) once they lie behind the day it was sent.
+    static constexpr int32_t LifeDays = 3;
+
     // Both tags "---", the default dates, answer 0, value 1 (make).
     CDiplomaticAction() = default;
     // Both dates start as the given date.

@@ -8,7 +8,6 @@
 #include "gamestate/countrycommands.h"
 #include "gamestate/gamestate.h"
 #include "id/objectreference.h"
-#include "net/command.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
@@ -43,11 +42,6 @@ void COfferLoan::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
-std::unique_ptr<CCommand> COfferLoan::MakeCommand() {
-    if (GetAnswer() == 0) m_loanId = CreateObjectId();
-    return CDiplomaticAction::MakeCommand();
-}
-
 CLoan* COfferLoan::FindLoan() const {
     CObjectReference<CLoan> reference;
     reference.SetObjectId(m_loanId);
@@ -58,8 +52,7 @@ bool COfferLoan::IsStillValid() const {
     const CCountry* actor = FindRealCountry(GetActor());
     if (!actor || !FindRealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar()) return false;
     if (m_amount < 0 || m_amount > CLoan::MaxAmount || m_duration < 0 || m_duration > MaxDuration) return false;
-    if (GetAnswer() == 0)
-        return !(m_loanId.type == 0 && m_loanId.id == 0) && CReferenceObject::FindById(m_loanId) == nullptr;
+    if (GetAnswer() == 0) return true;
     const CLoan* loan = FindLoan();
     return loan && loan->GetLender() == GetActor() && GetCurrentGameState().IsOfferedLoan(*loan);
 }
@@ -121,7 +114,7 @@ void COfferLoan::Execute() {
     CCountry* recipient = FindRealCountry(GetRecipient());
     if (!recipient || !FindRealCountry(GetActor())) return;
     if (GetAnswer() == 0) {
-        if (CReferenceObject::FindById(m_loanId)) return;
+        m_loanId = CLoan::CreateId();
         state.AdoptOfferedLoan(std::make_unique<CLoan>(GetActor(), m_loanId, m_interest, m_amount, m_duration, true));
         return;
     }

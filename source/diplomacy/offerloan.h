@@ -1,6 +1,7 @@
-// COfferLoan: a loan offered to the recipient. The first sending makes the loan object under the id
-// that the command carries, owned by no country (the game state keeps it); the recipient's acceptance
-// hands it over with the money, a refusal destroys it.
+// COfferLoan: a loan offered to the recipient. The first sending's execution makes the loan object
+// under a new id (CLoan::CreateId, taken alike on every machine) and keeps the id in the action that
+// is recorded and delivered, owned by no country (the game state keeps it); the recipient's answer
+// names it: an acceptance hands it over with the money, a refusal destroys it.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +40,8 @@ public:
     // The base keys, then "amount", "duration", "interest" and "loan" (the loan object's id).
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
-    // The first sending takes a new object id for its loan; an answer keeps it.
-    std::unique_ptr<CCommand> MakeCommand() override;
-    // No war between the two and the terms within their bounds; the first sending needs an id that
-    // names nothing yet, an answer the offer's loan: a CLoan lent by the actor and held by no country.
+    // No war between the two and the terms within their bounds; an answer needs the offer's loan: a
+    // CLoan lent by the actor and held by no country (a first sending's id is its execution's).
     bool IsStillValid() const override;
     // At least one diplomat, and the two countries are not at war.
     bool CanSend() const override;
@@ -53,7 +52,8 @@ public:
     // relation to the lender counts), else 0.
     int32_t GetAcceptanceChance() const override;
     static int32_t ComputeChance(const SLoanChanceFacts& facts);
-    // Answer 0: the loan object; 2: the loan and its money handed over; 1: the loan destroyed.
+    // Answer 0: the loan object under a new id; 2: the loan and its money handed over; 1: the loan
+    // destroyed.
     void Execute() override;
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;

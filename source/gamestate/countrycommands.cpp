@@ -12,9 +12,11 @@
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "gamestate/successionwarcommand.h"
+#include "log/logstream.h"
 #include "map/province.h"
 #include "map/revoltmanager.h"
 #include "net/commandregistry.h"
@@ -82,7 +84,18 @@ std::unique_ptr<CCommand> CCreateVassalCommand::Clone(const std::string& sourceN
 bool CCreateVassalCommand::IsValid() const {
     const CCountry* from = FindRealCountry(m_from);
     if (!from || !FindRealCountry(m_to) || m_from == m_to) return false;
-    return from->GetOwnedProvinces().empty();
+    if (!from->GetOwnedProvinces().empty()) return false;
+    // A vassal or junior partner of a third country stays its subject: a release would give it two
+    // overlords. The ties are read from the relations, which every machine holds alike.
+    for (const CCountry* other : GetCurrentGameState().GetCountries()) {
+        if (!other || other->GetTag() == m_from || other->GetTag() == m_to) continue;
+        const CDiplomacyStatus& status = from->GetRelation(other->GetTag());
+        if (!status.IsVassalOf() && !status.IsInUnionUnder()) continue;
+        LOG(LOG_ERROR) << "createvassal refused: " << m_from.GetCode() << " is a subject of "
+                       << other->GetTag().GetCode() << ", not of " << m_to.GetCode() << std::endl;
+        return false;
+    }
+    return true;
 }
 
 void CCreateVassalCommand::Execute() {

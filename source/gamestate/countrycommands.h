@@ -49,7 +49,8 @@ public:
     int32_t GetType() const override { return KEYWORD_CREATEVASSAL; }
     bool IsSessionCommand() const override { return false; }
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
-    // Two distinct real countries, the released one owning no province yet.
+    // Two distinct real countries, the released one owning no province yet and no subject of a third
+    // country (refused with a log line: a sender cannot give a vassal a second overlord).
     bool IsValid() const override;
     // The provinces, the overlord's badboy (unless the released country's faith annexes), the vassal
     // tie, relations at their best, a religious government passed on, a new ruler under made-up

@@ -86,7 +86,7 @@ void CLocationCommand::HandleToken(CReader& reader, int32_t kind) {
 // --- take_bank_loan ---
 
 CTakeBankLoanCommand::CTakeBankLoanCommand(const CCountryTag& country)
-    : CEconomicCommand(KEYWORD_TAKE_BANK_LOAN, country), m_loanId(CreateObjectId()) {}
+    : CEconomicCommand(KEYWORD_TAKE_BANK_LOAN, country) {}
 
 void CTakeBankLoanCommand::WriteContents(CWriter& writer) const {
     CEconomicCommand::WriteContents(writer);
@@ -104,14 +104,13 @@ std::unique_ptr<CCommand> CTakeBankLoanCommand::Clone(const std::string& sourceN
 
 bool CTakeBankLoanCommand::IsValid() const {
     const CCountry* country = FindCountry();
-    if (!country || !country->CanTakeBankLoan()) return false;
-    if (m_loanId.type == 0 && m_loanId.id == 0) return false;
-    return CReferenceObject::FindById(m_loanId) == nullptr;
+    return country && country->CanTakeBankLoan();
 }
 
 void CTakeBankLoanCommand::Execute() {
     CCountry* country = FindCountry();
     if (!country) return;
+    m_loanId = CLoan::CreateId();
     const int32_t amount = country->GetBankLoanSize();
     country->AddLoan(std::make_unique<CLoan>(CCountryTag(), m_loanId, country->GetBankLoanInterest(), amount,
                                              BankLoanMonths, true));

@@ -54,24 +54,25 @@ private:
 };
 
 // Takes a bank loan of the country's bank loan size at its bank interest, for 60 months. The loan's
-// id is made when the command is made, so every machine registers the same one.
+// id is taken when the command executes (CLoan::CreateId), so every machine takes the same one; an
+// "id" that the command carries (as older senders wrote it) is read and replaced then.
 class CTakeBankLoanCommand final : public CEconomicCommand {
 public:
     // The prototype: "---" and the id (0, 0).
     CTakeBankLoanCommand() : CEconomicCommand(KEYWORD_TAKE_BANK_LOAN, CCountryTag()) {}
-    // A new run-time id for the loan.
+    // The id stays (0, 0) until the command executes.
     explicit CTakeBankLoanCommand(const CCountryTag& country);
 
     // "id" as an id block after the country.
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
     std::unique_ptr<CCommand> Clone(const std::string& sourceName) const override;
-    // A country that may take a bank loan (fewer than five) and a loan id that is not (0, 0) and
-    // that nothing is registered under yet.
+    // A country that may take a bank loan (fewer than five).
     bool IsValid() const override;
-    // The loan, INCOMELOAN of its amount, and "BANKLOAN" for the local player.
+    // The loan under a new id, INCOMELOAN of its amount, and "BANKLOAN" for the local player.
     void Execute() override;
 
+    // The id of the loan the command made, once it has executed.
     const SObjectId& GetLoanId() const { return m_loanId; }
 
 private:

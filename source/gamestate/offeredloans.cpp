@@ -1,6 +1,8 @@
-// The loan objects of offers not answered yet, kept by the game state and saved with it.
+// The loan objects of offers not answered yet, kept by the game state and saved with it, and their lapse.
 #include <algorithm>
 
+#include "country/country.h"
+#include "diplomacy/offerloan.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
@@ -41,4 +43,26 @@ void CCurrentGameState::ReadOfferedLoan(CReader& reader) {
         return;
     }
     AdoptOfferedLoan(std::move(loan));
+}
+
+void CCurrentGameState::LapseLoanOffers() {
+    if (m_offeredLoans.empty()) return;
+    const CZAMDate& today = GetCurrentDate();
+    for (CCountry* country : m_countries) {
+        if (!country) continue;
+        std::vector<std::shared_ptr<const CDiplomaticAction>> lapsed;
+        for (const CCountry::SDiplomaticOffer& offer : country->GetDiplomaticOffers()) {
+            if (offer.type != KEYWORD_OFFERLOAN || !offer.terms) continue;
+            CZAMDate lapse = offer.date;
+            lapse.AddDays(CDiplomaticAction::LifeDays);
+            if (lapse < today) lapsed.push_back(offer.terms);
+        }
+        for (const std::shared_ptr<const CDiplomaticAction>& terms : lapsed) {
+            country->RemoveDiplomaticOffer(*terms);
+            country->RemoveDiplomaticActions(*terms);
+            const auto* loanOffer = dynamic_cast<const COfferLoan*>(terms.get());
+            const CLoan* loan = loanOffer ? loanOffer->FindLoan() : nullptr;
+            if (loan && loan->GetLender() == loanOffer->GetActor()) TakeOfferedLoan(*loan);
+        }
+    }
 }

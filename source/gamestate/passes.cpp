@@ -184,6 +184,7 @@ void CCurrentGameState::DailyPass() {
     GetPapacy().DailyUpdate();
     for (CCountry* country : m_countries)
         if (country) country->DailyUpdate();
+    LapseLoanOffers();
     for (int32_t id = 0, count = GetProvinceCount(); id < count; ++id) {
         CProvince* province = GetProvince(id);
         if (province && province->GetId() == id) province->DailyUpdate();

@@ -157,7 +157,7 @@ void CMap::PostRead() {
     AssignContinents();
     CollectOpenSeas();
     ComputeCentres();
-    MarkCoastalSeas();
+    MarkCoasts();
     ReadPositions();
     ReadClimate();
     if (m_cachesOutdated && m_graphics) m_graphics->DrawLoadingScreen(LocalizeMapText("CALC_PATHS"));

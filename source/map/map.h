@@ -75,6 +75,15 @@ public:
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     bool IsInside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+    // A land pixel lies on the coast when water lies beside one of its four sides: the world mesh draws
+    // a beach there, and a land province with such a pixel is coastal, whether or not a mesh is built.
+    // x wraps around the map (width > 0); isWater answers false beyond the top and bottom rows.
+    template <typename Water>
+    static bool IsCoastPixel(Point pixel, int32_t width, const Water& isWater) {
+        auto wrap = [width](int32_t x) { return ((x % width) + width) % width; };
+        return isWater(wrap(pixel.x + 1), pixel.y) || isWater(wrap(pixel.x - 1), pixel.y) ||
+               isWater(wrap(pixel.x), pixel.y + 1) || isWater(wrap(pixel.x), pixel.y - 1);
+    }
     // The template of the pixel; null for black and white pixels and outside the map.
     CProvinceTemplate* GetTemplateAt(int32_t x, int32_t y) const;
     // The template of every pixel, row by row (index y x width + x); empty before the load.
@@ -190,9 +199,10 @@ public:
     // the adjacencies and continents.
     void CollectOpenSeas();
     void ComputeCentres();
-    // Flags the sea zones with a land neighbour as coastal sea, after the adjacencies: the rule of the
-    // world mesh, which draws the coasts, so that a machine without graphics counts the same seas.
-    void MarkCoastalSeas();
+    // Flags the coasts as the world mesh, which draws them, finds them, so that a machine without
+    // graphics plays with the coasts of one with them: a sea zone with a land neighbour is coastal sea
+    // (after the adjacencies), a land province with a coast pixel is coastal (after the centres).
+    void MarkCoasts();
     void ReadPositions();
     void ReadClimate();
 

@@ -321,9 +321,23 @@ void CMap::CollectOpenSeas() {
     for (size_t id = 0; id < m_templates.size(); ++id) m_openSea[id] = m_templates[id]->IsSeaZone() && !m_templates[id]->IsLake();
 }
 
-void CMap::MarkCoastalSeas() {
+void CMap::MarkCoasts() {
+    auto isWater = [this](int32_t x, int32_t y) {
+        const CTerrain* terrain = GetTerrainAt(x, y);
+        return terrain != nullptr && terrain->IsWater();
+    };
     for (CProvinceTemplate* provinceTemplate : m_templates) {
-        if (provinceTemplate->GetId() == 0 || provinceTemplate->IsLand()) continue;
+        if (provinceTemplate->GetId() == 0) continue;
+        if (provinceTemplate->IsLand()) {
+            // The pixels are kept as offsets from the centroid.
+            const Point centroid = provinceTemplate->GetCentroid();
+            const std::vector<Point>& pixels = provinceTemplate->GetPixels();
+            if (m_width > 0 && std::any_of(pixels.begin(), pixels.end(), [&](const Point& pixel) {
+                    return IsCoastPixel(centroid + pixel, m_width, isWater);
+                }))
+                provinceTemplate->SetDisplayFlag();
+            continue;
+        }
         const std::vector<SAdjacency>& adjacencies = provinceTemplate->GetAdjacencies();
         if (std::any_of(adjacencies.begin(), adjacencies.end(), [this](const SAdjacency& adjacency) {
                 const CProvinceTemplate* neighbour = GetTemplate(adjacency.neighbour);

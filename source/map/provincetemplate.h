@@ -188,8 +188,8 @@ public:
     // Display state kept for the map presentation.
     int32_t GetVisibility() const { return m_visibility; }
     void SetVisibility(int32_t visibility) { m_visibility = visibility; }
-    // The coastal display flag of land (set by the world mesh), the sea display flag of a sea zone
-    // (touches land: set by the map's load, and again, to the same answer, by the world mesh).
+    // The coastal display flag of land (a coast pixel), the sea display flag of a sea zone (touches
+    // land): set by the map's load, and again, to the same answer, by the world mesh.
     void SetDisplayFlag(bool on = true);
     bool IsCoastalDisplay() const { return m_coastalDisplay; }
     bool IsSeaDisplay() const { return m_seaDisplay; }

@@ -6,6 +6,7 @@
 
 #include "gfx/gfxfvf.h"
 #include "gfx/mesh/gfxmesh.h"
+#include "map/map.h"
 #include "mappresentation/gridmeshreducer.h"
 #include "mappresentation/mapcache.h"
 
@@ -69,7 +70,7 @@ bool CWorldMesh::IsBorderPixel(Point pixel) const {
 bool CWorldMesh::AppendProvinceEntries(SMapCell& cell, const SWorldProvince& province,
                                        std::vector<std::vector<STerrainEntry>>& layers) {
     const SMapCacheSource& source = m_cache.GetSource();
-    const size_t recordsBefore = cell.coast.records.size();
+    bool coast = false;
     if (province.pixels == nullptr) return false;
     layers.resize(static_cast<size_t>(m_layerCount));
     for (const Point& offset : *province.pixels) {
@@ -109,9 +110,13 @@ bool CWorldMesh::AppendProvinceEntries(SMapCell& cell, const SWorldProvince& pro
             }
         }
         // The record keeps the pixel where the province's terrain lies, past the east-west edge too.
-        AppendCoastRecords(cell.coast, {province.position.x + offset.x, y}, province.id);
+        const Point pixel{province.position.x + offset.x, y};
+        if (m_width > 0 && CMap::IsCoastPixel(pixel, m_width, [this](int32_t px, int32_t py) { return m_cache.IsWater(px, py); })) {
+            coast = true;
+            AppendCoastRecords(cell.coast, pixel, province.id);
+        }
     }
-    return cell.coast.records.size() > recordsBefore;
+    return coast;
 }
 
 bool CWorldMesh::AppendCoastRecords(SCoastList& coast, Point pixel, int32_t provinceId) const {

@@ -58,7 +58,7 @@ public:
 
     // The steps of Build, for the province manager and the tests.
     // The entries of one land province's pixels, per terrain layer, and the coast records of its
-    // pixels in the cell; true when a coast record was made.
+    // pixels in the cell; true when one of them is a coast pixel (`CMap::IsCoastPixel`).
     bool AppendProvinceEntries(SMapCell& cell, const SWorldProvince& province,
                                std::vector<std::vector<STerrainEntry>>& layers);
     // Empties the per-province index lists of the cell being built.

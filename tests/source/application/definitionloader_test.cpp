@@ -649,16 +649,17 @@ TEST_F(DefinitionLoaderWithMap, TheSampleHistoryReplaysToEachBookmarkAndBackToTh
 
 // Last of the suite: it releases the map and starts again.
 // The coastal flags that the provinces' modifiers read: a land province beside a sea zone is coastal,
-// an inland one is not, and a sea zone beside land is coastal sea. The map's load flags the coastal
-// seas, and the world's build, which draws the coasts, finds the very same ones: a machine without
-// graphics plays with the seas of one with them.
+// an inland one is not, and a sea zone beside land is coastal sea. The map's load flags the coasts,
+// and the world's build, which draws them, finds the very same ones: a machine without graphics plays
+// with the coasts of one with them.
 TEST_F(DefinitionLoaderWithMap, TheWorldsBuildFlagsTheCoasts) {
     auto flags = [] {
-        std::vector<bool> seas;
-        for (int32_t id = 0; id < Map().GetTemplateCount(); ++id) seas.push_back(Map().GetTemplate(id)->IsSeaDisplay());
-        return seas;
+        std::vector<std::pair<bool, bool>> coasts;
+        for (int32_t id = 0; id < Map().GetTemplateCount(); ++id)
+            coasts.emplace_back(Map().GetTemplate(id)->IsSeaDisplay(), Map().GetTemplate(id)->IsCoastalDisplay());
+        return coasts;
     };
-    const std::vector<bool> loaded = flags();
+    const auto loaded = flags();
     const size_t shown = s_world->GetGraphics().GetLoadingScreenTexts().size();
     ASSERT_NE(InitGraphicalMap(nullptr, &s_world->GetGraphics()), nullptr);
     EXPECT_EQ(flags(), loaded);

@@ -191,6 +191,34 @@ TEST_F(Diplomacy, RemovingARelationTheRegisterDoesNotHoldLeavesTheList) {
     EXPECT_TRUE(Status(1, 2).IsAllied());
 }
 
+// An annexed country takes every relation that names it out of the register, the casus belli either
+// way and the open markets too, so a save and a load bring none of them back; a relation between two
+// other countries stays.
+TEST_F(Diplomacy, AnAnnexedCountryLeavesNothingInTheRegister) {
+    Relate(KEYWORD_CASUS_BELLI, 1, 2);
+    Relate(KEYWORD_CASUS_BELLI, 2, 1);
+    Relate(KEYWORD_OPEN_MARKET, 1, 2);
+    Relate(KEYWORD_OPEN_MARKET, 2, 3);
+    Relate(KEYWORD_ALLIANCE, 2, 1);
+    Relate(KEYWORD_CASUS_BELLI, 1, 3);
+    Country(3).Annex(Tag(2));
+    const std::string saved = WriteMembers(Register());
+    EXPECT_EQ(saved.find("\"BBB\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("casus_belli={\nfirst=\"AAA\"\nsecond=\"CCC\""), std::string::npos) << saved;
+    Register().Clear();
+    for (int32_t from = 1; from <= 3; ++from)
+        for (int32_t toward = 1; toward <= 3; ++toward) Status(from, toward).Reset();
+    CDiplomacy read;
+    ReadFromText(read, saved);
+    EXPECT_EQ(WriteMembers(read), saved);
+    for (const auto& [from, toward] : std::initializer_list<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}, {2, 3}, {3, 2}}) {
+        EXPECT_FALSE(Status(from, toward).HasCasusBelli()) << from << toward;
+        EXPECT_FALSE(Status(from, toward).HasOpenMarket()) << from << toward;
+        EXPECT_FALSE(Status(from, toward).IsAllied()) << from << toward;
+    }
+    EXPECT_TRUE(Status(1, 3).HasCasusBelli());
+}
+
 // Every relation is applied as it is read; the block writes back as read; a cancelled relation (an
 // end marker, which the block never holds) is neither applied nor kept; an unknown key is logged and
 // the rest read; a union's end date is written under the first setting 1 only.

@@ -19,7 +19,10 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/sellprovince.h"
 #include "diplomacy/warsubsidy.h"
+#include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
+#include "id/id.h"
+#include "military/subunit.h"
 #include "persist/keywordids.h"
 
 using definitions_test::ReadFromText;
@@ -152,10 +155,14 @@ TEST_F(MoneyActions, AnAnswerMustNameAnOfferedLoanOfTheLender) {
     std::unique_ptr<COfferLoan> other = Answer(*offer, 2);
     other->SetActor(Tag(3));
     EXPECT_FALSE(other->IsStillValid());
-    // A first sending whose id names an object already.
-    auto taken = std::make_unique<COfferLoan>(Tag(1), Tag(2), 100, 5, 12, GetCurrentGameState().GetCurrentDate());
-    taken->SetLoanId(advisor.GetObjectId());
-    EXPECT_FALSE(taken->IsStillValid());
+    // A first sending that carries an id (as older senders wrote one) takes a new one all the same.
+    auto carried = std::make_unique<COfferLoan>(Tag(1), Tag(2), 100, 5, 12, GetCurrentGameState().GetCurrentDate());
+    carried->SetLoanId(advisor.GetObjectId());
+    ASSERT_TRUE(carried->IsStillValid());
+    carried->Execute();
+    EXPECT_EQ(carried->GetLoanId().type, CLoan::IdType);
+    ASSERT_NE(carried->FindLoan(), nullptr);
+    EXPECT_EQ(CReferenceObject::FindById(advisor.GetObjectId()), &advisor);
     // Amounts beyond the bounds.
     for (const int32_t amount : {-1, 3'000'000}) {
         auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), amount, 5, 12, GetCurrentGameState().GetCurrentDate());
@@ -165,6 +172,94 @@ TEST_F(MoneyActions, AnAnswerMustNameAnOfferedLoanOfTheLender) {
     auto most = std::make_unique<COfferLoan>(Tag(1), Tag(2), CLoan::MaxAmount, 5, 12, GetCurrentGameState().GetCurrentDate());
     most->MakeCommand();
     EXPECT_TRUE(most->IsStillValid());
+}
+
+// Two machines that execute one command stream take the same loan ids and keep the same counter:
+// a loan's id comes from the game's counter when its command executes, not from the machine that
+// sent it. Machine 1 sends a loan offer and a bank loan (and has taken run-time ids for other things
+// meanwhile); machine 2 reads the two commands as they came over the wire.
+TEST_F(MoneyActions, EveryMachineTakesTheSameLoanIdsFromOneCommandStream) {
+    const uint16_t machine = GetIdRegistryMachineId();
+    const uint32_t counter = GetUnitObjectIdCounter();
+    std::vector<std::string> stream;
+    {
+        COfferLoan offer(Tag(1), Tag(2), 100, 5, 12, GetCurrentGameState().GetCurrentDate());
+        stream.push_back(definitions_test::WriteMembers(*offer.MakeCommand()));
+        stream.push_back(definitions_test::WriteMembers(CTakeBankLoanCommand(Tag(3))));
+    }
+    struct SOutcome {
+        SObjectId offered;
+        SObjectId bank;
+        uint32_t counter = 0;
+        bool operator==(const SOutcome&) const = default;
+    };
+    auto play = [&](uint16_t machineId, uint32_t runTimeIds) {
+        InitIdRegistry(1'000 + runTimeIds, machineId);
+        SetUnitObjectIdCounter(counter);
+        CDiplomaticActionCommand offerCommand;
+        ReadFromText(offerCommand, stream[0]);
+        CTakeBankLoanCommand bankCommand;
+        ReadFromText(bankCommand, stream[1]);
+        SOutcome outcome;
+        for (CCommand* command : std::initializer_list<CCommand*>{&offerCommand, &bankCommand}) {
+            EXPECT_TRUE(command->IsValid()) << machineId;
+            command->Execute();
+        }
+        const auto& offered = GetCurrentGameState().GetOfferedLoans();
+        if (!offered.empty()) outcome.offered = offered.back()->GetObjectId();
+        if (!Country(3).GetLoans().empty()) outcome.bank = Country(3).GetLoans().back()->GetObjectId();
+        outcome.counter = GetUnitObjectIdCounter();
+        // The next machine starts from the same state.
+        GetCurrentGameState().ReleaseOfferedLoans();
+        while (!Country(3).GetLoans().empty()) Country(3).RemoveLoan(*Country(3).GetLoans().front());
+        Country(1).SetLastSendDiplomatDate(Tag(2).GetIndex(), CZAMDate());
+        return outcome;
+    };
+    const SOutcome sender = play(1, 7);
+    const SOutcome receiver = play(2, 0);
+    EXPECT_EQ(sender.offered, (SObjectId{CLoan::IdType, counter + 1}));
+    EXPECT_EQ(sender.bank, (SObjectId{CLoan::IdType, counter + 2}));
+    EXPECT_EQ(sender.counter, counter + 2);
+    EXPECT_TRUE(receiver == sender);
+    InitIdRegistry(1'000, machine);
+}
+
+// An unanswered loan offer lapses as a pending action does: once more than three days lie behind the
+// day it was sent, its open offer, the recipient's pending copy and the loan object are gone, and an
+// answer is refused. An offer sent later stays open meanwhile.
+TEST_F(MoneyActions, AnUnansweredLoanOfferLapsesAfterThreeDays) {
+    CCurrentGameState& state = GetCurrentGameState();
+    auto send = [this, &state](int32_t amount) {
+        COfferLoan offer(Tag(1), Tag(2), amount, 5, 12, state.GetCurrentDate());
+        std::unique_ptr<CCommand> command = offer.MakeCommand();
+        EXPECT_TRUE(command->IsValid());
+        command->Execute();
+        Country(1).SetLastSendDiplomatDate(Tag(2).GetIndex(), CZAMDate());
+        return std::unique_ptr<COfferLoan>(
+            static_cast<COfferLoan*>(static_cast<CDiplomaticActionCommand&>(*command).GetAction().Clone().release()));
+    };
+    const std::unique_ptr<COfferLoan> first = send(100);
+    const SObjectId firstId = first->GetLoanId();
+    ASSERT_NE(first->FindLoan(), nullptr);
+    ASSERT_EQ(Country(2).GetDiplomaticOffers().size(), 1u);
+    const size_t pendingBefore = Country(2).GetDiplomaticActions().size();
+    CZAMDate today = state.GetCurrentDate();
+    std::unique_ptr<COfferLoan> second;
+    for (int32_t day = 1; day <= 4; ++day) {
+        today.AddDays(1);
+        state.SetCurrentDate(today);
+        if (day == 2) second = send(200);
+        state.LapseLoanOffers();
+        EXPECT_EQ(CReferenceObject::FindById(firstId) != nullptr, day <= 3) << day;
+    }
+    ASSERT_EQ(Country(2).GetDiplomaticOffers().size(), 1u);
+    EXPECT_EQ(Country(2).GetDiplomaticOffers().front().terms->GetTermsText(), second->GetTermsText());
+    EXPECT_EQ(Country(2).GetDiplomaticActions().size(), pendingBefore);
+    ASSERT_EQ(state.GetOfferedLoans().size(), 1u);
+    EXPECT_EQ(state.GetOfferedLoans().front()->GetObjectId(), second->GetLoanId());
+    const std::unique_ptr<COfferLoan> late = Answer(*first, 2);
+    EXPECT_FALSE(CDiplomaticActionCommand(*late).IsValid());
+    EXPECT_TRUE(CDiplomaticActionCommand(*Answer(*second, 2)).IsValid());
 }
 
 TEST_F(MoneyActions, ASubsidyIsAnnouncedPaidMonthlyAndCancelled) {

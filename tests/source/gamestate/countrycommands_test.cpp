@@ -17,6 +17,7 @@
 #include "gamestate/policycommands.h"
 #include "gamestate/religioncommands.h"
 #include "gamestate/successionwarcommand.h"
+#include "logrecorder.h"
 #include "map/province.h"
 #include "net/wireprotocol.h"
 #include "politicsworld.h"
@@ -187,6 +188,25 @@ TEST_F(CountryCommands, AVassalNeedsTwoDistinctRealCountries) {
     for (CCreateVassalCommand* command : {&self, &nobody, &fromNobody, &landed}) EXPECT_FALSE(RunIfValid(*command));
     EXPECT_EQ(Province(4).GetOwner(), Tag(1));
     EXPECT_FALSE(Country(1).GetRelation(Tag(3)).HasDependency());
+}
+
+// A landless subject of a third country is not released by another: it would have two overlords. Its
+// own overlord may release it again (the tie is renewed).
+TEST_F(CountryCommands, ASubjectOfAThirdCountryIsNotReleased) {
+    CCCUnderAAA();
+    for (const int32_t kind : {KEYWORD_VASSAL, KEYWORD_UNION}) {
+        Relate(kind, 2, 3);
+        CLogRecorder log;
+        CCreateVassalCommand release(Tag(3), Tag(1));
+        EXPECT_FALSE(RunIfValid(release)) << kind;
+        EXPECT_TRUE(log.Contains(LOG_ERROR, "createvassal refused: CCC is a subject of BBB, not of AAA")) << kind;
+        EXPECT_EQ(Province(4).GetOwner(), Tag(1)) << kind;
+        EXPECT_FALSE(Country(1).GetRelation(Tag(3)).HasDependency()) << kind;
+        CCreateVassalCommand again(Tag(3), Tag(2));
+        EXPECT_TRUE(again.IsValid()) << kind;
+        for (const auto& relation : std::vector(GetCurrentGameState().GetDiplomacy().GetRelations()))
+            GetCurrentGameState().GetDiplomacy().RemoveRelation(*relation);
+    }
 }
 
 TEST_F(CountryCommands, MovingTheCapitalNeedsACoreAndAPersonStabilityAboveOne) {

@@ -132,8 +132,8 @@ TEST_F(EconomicCommands, ABankLoanBooksItsAmountAndFallsDueInSixtyMonths) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].GetType().GetTag(), "BANKLOAN");
     EXPECT_EQ(posted[0].GetParameter("VALUE"), "150");
-    // The same command again would register a second loan under one id: refused.
-    EXPECT_FALSE(RunIfValid(command));
+    // The id is the game's, taken as the command executed.
+    EXPECT_EQ(command.GetLoanId().type, CLoan::IdType);
 }
 
 TEST_F(EconomicCommands, OfTwoLoanCommandsForAFourthAndFifthLoanOnlyTheFirstRuns) {
@@ -166,8 +166,9 @@ TEST_F(EconomicCommands, ALoanCommandTouchesOnlyALoanOfItsOwnCountry) {
         {"cancel a bank loan", std::make_unique<CCancelLoanCommand>(Tag(1), &bank), false},
         {"no loan at all", std::make_unique<CPayLoanCommand>(Tag(1), nullptr), false},
         {"the null country", std::make_unique<CPayLoanCommand>(CCountryTag(), &own), false},
-        {"a bank loan under a registered id", registered.Clone(""), false},
-        {"a bank loan without an id", unnamed.Clone(""), false},
+        // The id a command carries is replaced as it executes.
+        {"a bank loan carrying a registered id", registered.Clone(""), true},
+        {"a bank loan without an id", unnamed.Clone(""), true},
         {"cancel its own loan from a country", std::make_unique<CCancelLoanCommand>(Tag(1), &own), true},
         {"pay its own bank loan", std::make_unique<CPayLoanCommand>(Tag(1), &bank), true},
     };

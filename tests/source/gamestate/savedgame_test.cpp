@@ -15,6 +15,7 @@
 #include "country/country.h"
 #include "country/loan.h"
 #include "diplomacy/diplomaticaction.h"
+#include "diplomacy/offerloan.h"
 #include "definitions/empire.h"
 #include "definitions/monarch.h"
 #include "file/memorybuffer.h"
@@ -232,6 +233,32 @@ TEST_F(SavedGames, OfferedLoansAreSavedAndReadBackUnderTheirIds) {
     GetCurrentGameState().Reset();
     EXPECT_TRUE(GetCurrentGameState().GetOfferedLoans().empty());
     EXPECT_EQ(CReferenceObject::FindById(id), nullptr);
+    ShutdownIdRegistry();
+}
+
+// An unanswered loan offer lapses on the day that the saved game gives it: the open offer keeps the
+// day it was sent and its terms, the loan object its id, so a game read back lets both go more than
+// three days after the sending, as the game played on would.
+TEST_F(SavedGames, ALoanOfferReadBackLapsesOnItsDay) {
+    InitIdRegistry(0, 1);
+    CCurrentGameState& game = GetCurrentGameState();
+    const CZAMDate sent = game.GetCurrentDate();
+    COfferLoan offer(Tag("AAA"), Tag("BBB"), 100, 5, 12, sent);
+    offer.Execute();
+    ASSERT_EQ(offer.GetLoanId().type, CLoan::IdType);
+    game.GetCountry(Tag("BBB"))->RecordDiplomaticOffer(offer);
+    ASSERT_TRUE(LoadText(Save()));
+    const CCountry& recipient = *game.GetCountry(Tag("BBB"));
+    for (int32_t days = 3; days <= 4; ++days) {
+        CZAMDate today = sent;
+        today.AddDays(days);
+        game.SetCurrentDate(today);
+        game.LapseLoanOffers();
+        const bool open = days == 3;
+        EXPECT_EQ(recipient.GetDiplomaticOffers().size(), open ? 1u : 0u) << days;
+        EXPECT_EQ(game.GetOfferedLoans().size(), open ? 1u : 0u) << days;
+        EXPECT_EQ(CReferenceObject::FindById(offer.GetLoanId()) != nullptr, open) << days;
+    }
     ShutdownIdRegistry();
 }
 

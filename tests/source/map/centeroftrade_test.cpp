@@ -83,7 +83,8 @@ TEST_F(CenterOfTrade, LocationsOutsideTheProvinceTableAreLeftUnset) {
 }
 
 TEST_F(CenterOfTrade, AMonopolistAlsoTakesThePlacesNobodyFills) {
-    // Grain at 2.000 in a province of no city; AAA trades at full efficiency at home.
+    // Grain at 2.000 in a province of no city, worth 5 % more on the coast; AAA trades at full
+    // efficiency at home.
     Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(1'000));
     Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(1'000));
     struct Case {
@@ -93,10 +94,10 @@ TEST_F(CenterOfTrade, AMonopolistAlsoTakesThePlacesNobodyFills) {
         int32_t extra;       // for one more merchant
     };
     for (const Case& c : std::initializer_list<Case>{
-             {6, 10, 1'600, 1'600},  // 6 + 20 - 10 = 16 of 20 places, and so for one more
-             {4, 10, 400, 100},      // 4 of 20; one more is one place
-             {5, 10, 500, 1'500},    // a sixth would make the monopoly: 5 + 20 - 10
-             {0, 0, 0, 100},
+             {6, 10, 1'680, 1'680},  // 6 + 20 - 10 = 16 of 20 places, and so for one more
+             {4, 10, 420, 105},      // 4 of 20; one more is one place
+             {5, 10, 525, 1'575},    // a sixth would make the monopoly: 5 + 20 - 10
+             {0, 0, 0, 105},
          }) {
         CCenterOfTrade centre(&Province(2));
         Merchant(centre, 1).SetLevel(c.level);
@@ -116,7 +117,7 @@ TEST_F(CenterOfTrade, ACountryWithoutACapitalTradesAsAtHome) {
     Merchant(centre, 1).SetLevel(4);
     centre.RecountLevel();
     const CFixedPoint atHome = centre.GetMerchantIncome(Province(1), Merchant(centre, 1));
-    EXPECT_EQ(atHome, Fixed(400));  // 4 of 20 places of grain at 2.000
+    EXPECT_EQ(atHome, Fixed(420));  // 4 of 20 places of grain at 2.000, 5 % more on the coast
     Country(1).SetCapitalId(0);
     EXPECT_EQ(centre.GetMerchantIncome(Province(1), Merchant(centre, 1)), atHome);
 }

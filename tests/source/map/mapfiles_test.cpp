@@ -12,6 +12,7 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "mapfixture.h"
+#include "mappresentation/graphicalmap.h"
 
 namespace {
 
@@ -183,10 +184,17 @@ TEST_F(CMapTest, WritesThePositionsOfMovedTemplatesOnly) {
     const std::string text = ReadTestFile(MapPath("positions.txt"));
     EXPECT_NE(text.find("2 = {"), std::string::npos);
     EXPECT_NE(text.find("text_rotation"), std::string::npos);
-    // 4's unit position was moved by the file; 1 and 3 are where they were computed.
+    // 4's unit position was moved by the file; 1 and 3, coastal, keep the ports the file placed and
+    // nothing else of theirs moved; the sea zone 6 and the lake 7 are where they were computed.
     EXPECT_NE(text.find("4 = {"), std::string::npos);
-    EXPECT_EQ(text.find("3 = {"), std::string::npos);
-    EXPECT_EQ(text.find("1 = {"), std::string::npos);
+    std::string plain = text;
+    std::erase(plain, '\r');
+    EXPECT_NE(plain.find("\n1 = {\nport={\n    x=15.000000\n    y=1.000000\n}\n\nport_rotation=0.000000\ntext_scale=1.000000\n}\n"),
+              std::string::npos)
+        << plain;
+    EXPECT_NE(plain.find("\n3 = {\nport={\n    x=9.000000\n    y=2.000000\n}\n\nport_rotation"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("6 = {"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("7 = {"), std::string::npos) << plain;
     // The file reads back to the same positions.
     DestroyMap();
     CMap& again = LoadMap();
@@ -219,4 +227,36 @@ TEST_F(CMapTest, FlagsTheCoastalSeasWithoutGraphics) {
     ASSERT_EQ(map.GetTemplate(8)->GetAdjacencies().size(), 1u);
     for (int32_t id : {5, 6, 7}) EXPECT_TRUE(map.GetTemplate(id)->IsSeaDisplay()) << id;
     EXPECT_FALSE(map.GetTemplate(8)->IsSeaDisplay());
+}
+
+// The load flags coastal land by itself too: a land province with water beside one of its pixels. The
+// world mesh, which draws the beaches there, finds the very same ones (built here on flags cleared), so
+// a machine without graphics plays with the coasts (and ports) of one with them. With the ocean made
+// dry only province 2, around the lake, keeps a coast.
+TEST_F(CMapTest, FlagsTheCoastalLandAsTheWorldMeshDoes) {
+    struct Case { bool dryOcean; std::vector<int32_t> coastal; };
+    for (const Case& c : {Case{false, {1, 2, 3, 4}}, Case{true, {2}}}) {
+        if (c.dryOcean) {
+            std::string text = ReadTestFile(std::string(OSTREL_FIXTURES) + "/map/terrain.txt");
+            text.replace(text.find("is_water = yes has_texture"), 14, "is_water = no ");
+            WriteMapFile("terrain.txt", text);
+        }
+        CMap& map = LoadMap();
+        auto coastalLand = [&map] {
+            std::vector<int32_t> ids;
+            for (int32_t id = 1; id < map.GetTemplateCount(); ++id)
+                if (map.GetTemplate(id)->IsCoastalDisplay()) ids.push_back(id);
+            return ids;
+        };
+        EXPECT_EQ(coastalLand(), c.coastal) << c.dryOcean;
+        for (int32_t id = 1; id < map.GetTemplateCount(); ++id) map.GetTemplate(id)->SetDisplayFlag(false);
+        {
+            CGraphicalMap graphicalMap;
+            graphicalMap.Init(nullptr, &m_graphics, map);
+            EXPECT_EQ(coastalLand(), c.coastal) << c.dryOcean;
+        }
+        DestroyMap();
+        // The next case builds its water grid anew.
+        std::filesystem::remove_all("map/cache");
+    }
 }

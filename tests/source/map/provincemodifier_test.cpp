@@ -74,7 +74,7 @@ TEST_F(ModifierRebuild, AddsItsSourcesInTheirOrder) {
     province.RecalculateModifier();
     EXPECT_EQ(Sources(province),
               (std::vector<std::string>{"solar", "fort", "palace", "same_culture_group", "same_religion_group",
-                                        "overseas", "non_coastal", "no_adjacent_controlled", "occupied",
+                                        "overseas", "coastal", "no_adjacent_controlled", "occupied",
                                         "normal_winter", "land_province", "tolerance", "revolt_risk",
                                         "provincial_tax_income", "manpower", "city", "city_population",
                                         "native_aggressiveness", "nationalism", "extra_tax"}));
@@ -86,7 +86,7 @@ TEST_F(ModifierRebuild, AddsItsSourcesInTheirOrder) {
     const CModifier& total = province.GetModifier();
     EXPECT_EQ(total.GetValue(MODIFIER_TAX_INCOME), CFixedPoint::FromRaw(5'000));
     EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_MANPOWER), CFixedPoint::FromRaw(500));
-    EXPECT_EQ(total.GetValue(MODIFIER_SUPPLY_LIMIT), CFixedPoint::FromRaw(5'505));
+    EXPECT_EQ(total.GetValue(MODIFIER_SUPPLY_LIMIT), CFixedPoint::FromRaw(5'005));
     EXPECT_EQ(total.GetValue(MODIFIER_ATTRITION), CFixedPoint::FromRaw(3'300));
     // 1 + 1 - 1 (tolerance) + 4 (nationalism)
     EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_REVOLT_RISK), CFixedPoint::FromRaw(5'000));
@@ -217,7 +217,7 @@ TEST_F(ModifierRebuild, ACapitalOnlyBuildingGoesOutsideTheCapital) {
     province.RecalculateModifier();
     EXPECT_FALSE(province.HasBuilding(Building("palace")));
     EXPECT_TRUE(province.HasBuilding(Building("fort")));
-    EXPECT_EQ(Sources(province), (std::vector<std::string>{"noreligion", "fort", "non_coastal", "no_adjacent_controlled",
+    EXPECT_EQ(Sources(province), (std::vector<std::string>{"noreligion", "fort", "coastal", "no_adjacent_controlled",
                                                            "land_province", "tolerance"}));
     ASSERT_EQ(province.GetHistory().GetEntries().size(), 1u);
     const auto& entry = *province.GetHistory().GetEntries().front();

@@ -199,15 +199,17 @@ TEST_F(ProvinceYields, ProductionTextNamesGoodsEfficiencyAndManufactory) {
     province.SetTradeGoods(Goods("wool"), false);
     province.SetCitySize(Fixed(1'000'000), false, false);
     province.AddBuilding(Building("weavery"), false);
+    // The goods are worth 2.500 and 5 % more on the coast: 2.625, shown cut to 2.62; half of that and
+    // the manufactory's 12 make 13.3125.
     EXPECT_EQ(province.GetProductionText(),
-              "Value of goods: \xA7Y2.50\xA4\xA7W\n"
+              "Value of goods: \xA7Y2.62\xA4\xA7W\n"
               "Production efficiency: \xA7G50.00\xA7W%\n"
               "weavery \xA7Y12.00\xA4\xA7W\n"
-              "Production income: \xA7Y13.25\xA4\xA7W\n");
+              "Production income: \xA7Y13.31\xA4\xA7W\n");
     // Without colony the goods line stays and the total is the manufactory alone.
     province.SetCitySize(Fixed(998), false, false);
     EXPECT_EQ(province.GetProductionText(),
-              "Value of goods: \xA7Y2.50\xA4\xA7W\n"
+              "Value of goods: \xA7Y2.62\xA4\xA7W\n"
               "Production efficiency: \xA7G50.00\xA7W%\n"
               "weavery \xA7Y12.00\xA4\xA7W\n"
               "Production income: \xA7Y12.00\xA4\xA7W\n");

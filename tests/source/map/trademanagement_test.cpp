@@ -236,12 +236,13 @@ TEST_F(TradeManagement, CentreIncomeIsThreePerMerchantWhileTheOwnerHoldsTheProvi
 TEST_F(TradeManagement, SharingPaysTheRecordsOrTheRefusingOwner) {
     CCenterOfTrade& centre = Trade().CreateCenterOfTrade(Province(3), false);
     centre.AddMember(Province(4));
-    Merchant(centre, 1).SetLevel(4);  // 4 of 20 places of grain at 2.000: 0.400 a year
+    // 4 of 20 places of grain at 2.000, 5 % more on the coast: 0.420 a year.
+    Merchant(centre, 1).SetLevel(4);
     Merchant(centre, 2).SetLevel(2);
     EXPECT_EQ(centre.DistributeIncome(), 4);
     EXPECT_EQ(centre.GetLevel(), 6);
-    EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(792));  // 2 x 12 x (0.400 / 12)
-    EXPECT_EQ(centre.GetValue(), Fixed(4'000));
+    EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(840));  // 2 x 12 x (0.420 / 12)
+    EXPECT_EQ(centre.GetValue(), Fixed(4'200));
 
     // CCC refuses trade with AAA: AAA's share of province 4 goes to CCC, scaled by its efficiency.
     Country(3).GetRelation(Tag(1)).SetTradeRefusal(true);
@@ -252,9 +253,9 @@ TEST_F(TradeManagement, SharingPaysTheRecordsOrTheRefusingOwner) {
     const CFixedPoint aaa = trade(1);
     const CFixedPoint ccc = trade(3);
     EXPECT_EQ(centre.DistributeIncome(), 4);
-    EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(396));
-    EXPECT_EQ(trade(1), aaa + Fixed(33));
-    EXPECT_EQ(trade(3), ccc + Fixed(16));  // 0.033 x 0.500
+    EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(420));
+    EXPECT_EQ(trade(1), aaa + Fixed(35));
+    EXPECT_EQ(trade(3), ccc + Fixed(17));  // 0.035 x 0.500
 }
 
 TEST_F(TradeManagement, MonthlyStagnationGrowsAbolishesAndIsRemembered) {

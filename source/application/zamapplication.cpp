@@ -122,12 +122,7 @@ void CZAMApplication::Init() {
 void CZAMApplication::LoadGuiDefinitions() {
     m_gui.reset();
     m_gui = std::make_unique<CZAMGui>(*m_graphics, this);
-    for (const std::string& path : ListDataFolderFiles(DATA_FOLDER_INTERFACE, "", ".gui")) {
-        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
-        CallRead(*m_gui, reader);
-        LOG(LOG_SETUP) << "Loaded GUI Definition File: " << path << std::endl;
-    }
-    m_gui->ResolveTypes();
+    ReadGuiDefinitions(*m_gui);
 }
 
 void CZAMApplication::LoadDefinitions() {

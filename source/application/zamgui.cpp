@@ -1,10 +1,12 @@
 // The game's GUI and its dialog window type.
 #include "application/zamgui.h"
 
+#include "definitions/directorysettings.h"
 #include "gui/icontype.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
+#include "persist/textlexer.h"
 
 CZAMDialogGuiType::CZAMDialogGuiType(CGraphics& graphics, CGui& gui) : CWindowType(graphics, gui) {}
 
@@ -28,4 +30,13 @@ std::unique_ptr<CPersistent> CZAMGui::CreateObject(CReader& reader, int32_t kind
 
 const CZAMDialogGuiType* CZAMGui::FindDialogType(const std::string& typeName) const {
     return FindTypeOf<CZAMDialogGuiType>(typeName);
+}
+
+void ReadGuiDefinitions(CGui& gui) {
+    for (const std::string& path : ListDataFolderFiles(DATA_FOLDER_INTERFACE, "", ".gui")) {
+        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+        CallRead(gui, reader);
+        LOG(LOG_SETUP) << "Loaded GUI Definition File: " << path << std::endl;
+    }
+    gui.ResolveTypes();
 }

@@ -37,3 +37,8 @@ public:
     // type of the name is of another kind.
     const CZAMDialogGuiType* FindDialogType(const std::string& typeName) const;
 };
+
+// Reads the interface folder's ".gui" files into the GUI (the game's that the mod does not bring, then
+// the mod's, each by lower-cased name), logging "Loaded GUI Definition File: " with each path under
+// "Setup", then resolves its types.
+void ReadGuiDefinitions(CGui& gui);

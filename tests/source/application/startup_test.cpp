@@ -1,25 +1,35 @@
 // The start-up's own rules: the mod of the command line, the mod folders' file rules for the
-// definition files, ".gfx" files and cursors, the data checksum, the dialog types of the game's GUI and
-// the loading screen's images.
+// definition files, ".gfx" files and cursors, the data checksum, the dialog types of the game's GUI,
+// the loading screen's images, and the reset of the world and of the id counters.
 #include "application/checksum.h"
 #include "application/programentry.h"
+#include "application/reset.h"
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
+#include "country/countrydatabase.h"
+#include "definitions/advisor.h"
 #include "definitions/directorysettings.h"
+#include "definitions/monarch.h"
+#include "diplomacy/papacy.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "gamestate/gamestate.h"
+#include "id/id.h"
 #include "log/logstream.h"
 #include "logrecorder.h"
 #include "mappresentation/zamgraphics.h"
+#include "military/leader.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "persist/version.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
+#include "samplegame.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -289,4 +299,44 @@ TEST_F(StartupLoadingScreen, AFileThatIsNoImageKeepsAnEmptyEntry) {
     EXPECT_TRUE(graphics.HasLoadingScreenImage(0));
     EXPECT_FALSE(graphics.HasLoadingScreenImage(1));
     EXPECT_TRUE(log.Contains(LOG_ERROR, "b.dds"));
+}
+
+TEST(StartupReset, TheIdCountersGoBackAndTheGamesAdvisorsGo) {
+    InitIdRegistry(0, 1);
+    CAdvisor::SetIdCounter(1);
+    for (int i = 0; i < 5; ++i) (new CAdvisor)->AssignUniqueId();
+    ASSERT_EQ(CAdvisor::GetIdCounter(), 6);
+    ASSERT_NE(CReferenceObject::FindById(CAdvisor::IdType, 5), nullptr);
+    // A counter as high as a saved game may set resets at once.
+    CMonarch::SetIdCounter(INT32_MAX - 1);
+    SetLeaderIdCounter(INT32_MAX - 1);
+    CPapacy::SetNextCardinalNumber(INT32_MAX - 1);
+    GetCurrentGameState().SetRebelIdCounter(INT32_MAX - 1);
+    ResetIdCounters();
+    for (uint32_t id = 1; id <= 5; ++id) EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, id), nullptr) << id;
+    EXPECT_EQ(CAdvisor::GetIdCounter(), 1);
+    EXPECT_EQ(CMonarch::GetIdCounter(), 1);
+    EXPECT_EQ(GetLeaderIdCounter(), 1u);
+    EXPECT_EQ(CPapacy::GetNextCardinalNumber(), 1u);
+    EXPECT_EQ(GetCurrentGameState().GetRebelIdCounter(), 1);
+    DestroyCurrentGameState();
+    ShutdownIdRegistry();
+}
+
+TEST(StartupReset, TheGameStateGoesBackToTheDefaultStartKeepingThePlayersOrNot) {
+    CSampleWorld world;
+    CCurrentGameState& game = GetCurrentGameState();
+    const CCountryTag valdoria = CCountryDatabase::GetInstance().FindTag("VAL");
+    for (const bool clearPlayers : {false, true}) {
+        game.SetCurrentDate(CZAMDate(std::string("1460.1.1")));
+        game.SetPlayerTag(valdoria);
+        SPlayerEntry player("Anna", 1);
+        player.country = valdoria;
+        game.AddPlayer(player);
+        ResetGameState(clearPlayers);
+        EXPECT_EQ(game.GetCurrentDate(), DEFAULT_START_DATE) << clearPlayers;
+        EXPECT_EQ(game.GetPlayerTag().GetCode(), clearPlayers ? "---" : "VAL") << clearPlayers;
+        EXPECT_EQ(game.GetPlayers().IsEmpty(), clearPlayers) << clearPlayers;
+        game.ClearPlayers();
+    }
 }

@@ -70,7 +70,8 @@ void CZAMGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool ad
     if (!m_loadingFontFetched) {
         m_loadingFontFetched = true;
         m_loadingFont = GetFont(LOADING_FONT);
-        if (m_loadingFont == nullptr) LOG(LOG_ERROR) << "Font " << LOADING_FONT << " is not defined." << std::endl;
+        if (m_loadingFont == nullptr)
+            LOG(LOG_SETUP) << "Font " << LOADING_FONT << " is not defined: the loading screens show no text." << std::endl;
     }
     SFontDrawText centred{text, 2, 4};
     if (!draw) {

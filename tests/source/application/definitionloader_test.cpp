@@ -425,7 +425,7 @@ TEST(DefinitionLoaderDeathTest, TheProgramEndsWithOneWhenATechnologyFileIsMissin
     // to standard error too.
     EXPECT_EXIT(std::_Exit(run()), testing::ExitedWithCode(1),
                 testing::AllOf(testing::HasSubstr("Could not open file: common\\technology\\land_tech.txt"),
-                               testing::HasSubstr("Error!: File exception: ")));
+                               testing::HasSubstr("File exception!: File exception:")));
     EXPECT_NE(ReadTestFile(game.Join("logs/system_error.log")).find("technology files"), std::string::npos);
 }
 
@@ -489,11 +489,11 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     const std::vector<std::string> keys = MapTextKeys(Map());
     EXPECT_EQ(keys.size(), 2u + 7u + 60u + 11u + 4u);
     for (const std::string& key : keys) EXPECT_TRUE(GetTextDatabase().HasKey(key)) << key;
-    // The loading screen showed the calculation of the caches exactly when they were not current.
-    // Then the events, after the natives.
-    std::vector<std::string> expectedFrames =
-        s_world->WereCachesOutdated() ? std::vector<std::string>{"Calculating the paths between provinces..."}
-                         : std::vector<std::string>{};
+    // The loading screen showed the databases, the map (and the calculation of its caches exactly when
+    // they were not current), the history, then the events, after the natives.
+    std::vector<std::string> expectedFrames{"Loading the databases...", "Preparing the map..."};
+    if (s_world->WereCachesOutdated()) expectedFrames.push_back("Calculating the paths between provinces...");
+    expectedFrames.push_back("Loading the history...");
     expectedFrames.push_back("Loading events...");
     EXPECT_TRUE(Log().Contains(LOG_TIMING, "Loading Events <"));
     EXPECT_EQ(s_world->GetGraphics().GetLoadingScreenTexts(), expectedFrames);
@@ -716,7 +716,9 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     LoadDefinitionDatabasesWithMap(&graphics);
     LoadNativeTypes(*GetMap());
     EXPECT_FALSE(Map().AreCachesOutdated());
-    EXPECT_EQ(graphics.GetLoadingScreenTexts(), std::vector<std::string>());
+    // No frame of the caches' calculation: only the stages.
+    EXPECT_EQ(graphics.GetLoadingScreenTexts(),
+              (std::vector<std::string>{"Loading the databases...", "Preparing the map...", "Loading the history..."}));
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
     EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");

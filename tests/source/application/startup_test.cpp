@@ -231,6 +231,9 @@ TEST_F(StartupGui, AnUnknownDialogTypeIsLogged) {
 
 TEST_F(StartupGui, TheSampleDialogTypes) {
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    // In the sample folder, where the files that the types name are found.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(OSTREL_DATA);
     CLogRecorder log;
     for (const char* file : {"core.gfx", "startup.gfx"})
         ReadText(m_graphics, ReadTestFile(std::string(OSTREL_DATA) + "/interface/" + file));
@@ -245,6 +248,7 @@ TEST_F(StartupGui, TheSampleDialogTypes) {
             EXPECT_NE(dialog->FindChildType(element), nullptr) << name << " " << element;
     }
     EXPECT_NE(m_gui.FindDialogType("DefaultConfirm")->FindChildType("DeclineButton"), nullptr);
+    std::filesystem::current_path(previous);
     DestroySystemInterface();
 }
 

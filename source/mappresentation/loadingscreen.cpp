@@ -93,6 +93,9 @@ void CZAMGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool ad
     device->SetRenderState(EGfxRenderState::Lighting, 0u);
     device->SetRenderState(EGfxRenderState::CullMode, EGfxCull::None);
     device->SetTexture(0, SelectLoadingScreenImage());
+    // The image's edges stay its own: no wrapping to the opposite edge under the filter.
+    device->SetSamplerState(0, EGfxSamplerState::AddressU, EGfxTextureAddress::Clamp);
+    device->SetSamplerState(0, EGfxSamplerState::AddressV, EGfxTextureAddress::Clamp);
     const SLoadingVertex quad[4] = {{-HALF_SIDE, -HALF_SIDE, 0.5f, 0.0f, 1.0f},
                                     {HALF_SIDE, -HALF_SIDE, 0.5f, 1.0f, 1.0f},
                                     {HALF_SIDE, HALF_SIDE, 0.5f, 1.0f, 0.0f},
@@ -101,7 +104,9 @@ void CZAMGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool ad
     device->DrawPrimitiveUP(EGfxPrimitiveType::TriangleFan, 2, quad, sizeof(SLoadingVertex));
     if (m_loadingFont != nullptr) {
         const SPoint screen = GetScreenSize();
-        SFontDrawText bottom{text, 2, 4, 0, screen.y - 108, screen.x, 100};
+        // Centred in the box near the bottom, the box's corner at its position (anchor 4 would move the
+        // box by half the screen, below it).
+        SFontDrawText bottom{text, 2, 0, 0, screen.y - 108, screen.x, 100};
         m_loadingFont->DrawText(bottom);
     }
     EndScene();

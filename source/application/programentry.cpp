@@ -125,10 +125,13 @@ void LoadCommandLineMod(const std::string& modName, CSettings& settings) {
 }
 
 TGraphicsProbeMaker g_graphicsProbeMaker = nullptr;
+TApplicationMaker g_applicationMaker = nullptr;
 
 }  // namespace
 
 void SetGraphicsProbeMaker(TGraphicsProbeMaker maker) { g_graphicsProbeMaker = maker; }
+
+void SetApplicationMaker(TApplicationMaker maker) { g_applicationMaker = maker; }
 
 bool CheckGraphicsHardware(const CGraphicsSettings& graphics) {
     const uint32_t videoMemory = graphics.GetVideoMemoryMB();
@@ -265,7 +268,9 @@ int RunProgram(int argc, char** argv) {
     }
 
     LOG(LOG_KERNEL_RELEASE) << "Creating application..." << std::endl;
-    auto application = std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
+    std::unique_ptr<CZAMApplication> application =
+        g_applicationMaker ? g_applicationMaker(GetSystemInterface(), &settings)
+                           : std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
     application->SetFrameLimit(options.frameLimit);
     if (!CheckGraphicsHardware(settings.GetGraphicsSettings())) {
         application.reset();

@@ -6,6 +6,9 @@
 
 class CGraphicsProbe;
 class CGraphicsSettings;
+class CSettings;
+class CSystemInterface;
+class CZAMApplication;
 
 // Runs the program with its command line; returns the process exit code.
 int RunProgram(int argc, char** argv);
@@ -25,3 +28,8 @@ bool CheckGraphicsHardware(const CGraphicsSettings& graphics);
 // platform's SDL2 / OpenGL probe unless a test hands another maker; none restores the platform's.
 using TGraphicsProbeMaker = std::unique_ptr<CGraphicsProbe> (*)();
 void SetGraphicsProbeMaker(TGraphicsProbeMaker maker);
+
+// What makes the application after the texts are read: the game's CZAMApplication unless a test hands
+// another maker (one whose start-up fails on purpose); none restores the game's.
+using TApplicationMaker = std::unique_ptr<CZAMApplication> (*)(CSystemInterface* system, CSettings* settings);
+void SetApplicationMaker(TApplicationMaker maker);

@@ -4,6 +4,8 @@
 // any graphics device, with the probe's message.
 #include "application/programentry.h"
 
+#include "application/zamapplication.h"
+
 #include "log/logstream.h"
 #include "samplegame.h"
 #include "settings/graphicssettings.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -140,6 +143,35 @@ TEST(ProgramEntryDeathTest, APixelShaderBelowTwoEndsTheProgramWithOne) {
                 "This game require PixelShader 2.0 or higher to run.");
     SetGraphicsProbeMaker(nullptr);
     EXPECT_EQ(ReadTestFile(folder.Join("logs/system.log")).find("Init Application..."), std::string::npos);
+}
+
+namespace {
+
+// The game's application whose start-up fails with an error that is no engine exception.
+class CFailingApplication final : public CZAMApplication {
+public:
+    using CZAMApplication::CZAMApplication;
+    void Init() override { throw std::runtime_error("the start-up broke"); }
+};
+
+}  // namespace
+
+// Whatever leaves the start-up ends the program with one: logged, shown, and the main loop never runs.
+TEST(ProgramEntryDeathTest, AnErrorThatLeavesTheStartUpEndsTheProgramWithOne) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CSampleGameFolder folder({}, {"localisation"});
+    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+    SetApplicationMaker([](CSystemInterface* system, CSettings* settings) -> std::unique_ptr<CZAMApplication> {
+        return std::make_unique<CFailingApplication>(system, settings);
+    });
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(1),
+                "Unexpected error: the start-up broke");
+    SetApplicationMaker(nullptr);
+    EXPECT_NE(ReadTestFile(folder.Join("logs/system_error.log")).find("Unexpected error: the start-up broke"),
+              std::string::npos);
+    const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
+    EXPECT_NE(systemLog.find("Init Application..."), std::string::npos) << systemLog;
+    EXPECT_EQ(systemLog.find("Run Application..."), std::string::npos) << systemLog;
 }
 
 TEST(ProgramEntryGraphicsHardware, VideoMemoryBelowFiftyWarnsAndAPixelShaderBelowTwoStops) {

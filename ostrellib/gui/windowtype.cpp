@@ -46,6 +46,13 @@ public:
 };
 }  // namespace
 
+std::string CWindowType::ReadUnlistedChild(CReader& reader, std::unique_ptr<CGuiType> type) {
+    if (!reader.ReadBlock(*type)) return std::string();
+    std::string name = type->GetName();
+    m_childTypes.Add(std::move(type));
+    return name;
+}
+
 void CWindowType::ReadChild(CReader& reader, std::unique_ptr<CGuiType> type, int32_t kind) {
     if (!reader.ReadBlock(*type)) return;
     const std::string name = type->GetName();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
 
 protected:
     TAttributeStorage FindAttribute(int32_t keyword) override;
+    // Reads a nested type's block and keeps it among the child types (found by name) without listing it
+    // among the children the window makes; the type's name, or empty when its block was not read. A
+    // window type of the game makes those children itself.
+    std::string ReadUnlistedChild(CReader& reader, std::unique_ptr<CGuiType> type);
 
 private:
     // Reads a nested type's block, keeps the type and records its name by kind.

@@ -78,6 +78,8 @@ public:
     SDL_Window* GetWindow() { return m_window; }
     const std::string& GetName() const { return m_name; }
     const CVersion& GetGameVersion() const { return m_gameVersion; }
+    // The game's record, to which the game adds its data checksum once at start-up.
+    CVersion& GetGameVersion() { return m_gameVersion; }
     const CVersion& GetEngineVersion() const { return m_engineVersion; }
     bool IsActive() const { return m_active; }
 

@@ -41,11 +41,13 @@ std::string ToLowerAscii(std::string text) {
 }
 
 // Inserts after the first name, counting from the tail, that is smaller ignoring case; at the head
-// when none is. Names equal apart from case therefore stand in reverse order of finding.
+// when none is. Names equal apart from case stand in byte order, not in the order the file system
+// hands them out, so that every machine lists one folder alike.
 void InsertSorted(CList<std::string>& names, const std::string& name) {
     const std::string key = ToLowerAscii(name);
     for (auto* node = names.GetTail(); node; node = node->previous) {
-        if (ToLowerAscii(node->value) < key) {
+        const std::string nodeKey = ToLowerAscii(node->value);
+        if (nodeKey < key || (nodeKey == key && node->value < name)) {
             names.InsertAfter(name, node);
             return;
         }

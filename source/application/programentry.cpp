@@ -16,8 +16,10 @@
 #include "log/logfiles.h"
 #include "log/logstream.h"
 #include "net/commandregistry.h"
+#include "persist/records.h"
 #include "platform/application.h"
 #include "platform/posixsystem.h"
+#include "platform/process.h"
 #include "settings/sdlgraphicsprobe.h"
 #include "sound/music.h"
 #include "sound/sound.h"
@@ -29,6 +31,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,15 +68,12 @@ SCommandLine ParseCommandLine(int argc, char** argv) {
 // Every ".csv" table of the localisation folder, each read whole, one after the other: the game's
 // tables first, then the mod's (which replace the game's tables of the same name, or all of them).
 CMemoryBuffer ReadLocalisationTables() {
-    const CDirectorySettings& directories = GetDirectorySettings();
-    std::vector<std::string> paths = directories.GetDataFileSet(DATA_FOLDER_LOCALISATION, "", ".csv");
-    if (directories.GetFolderMode(DATA_FOLDER_LOCALISATION) == FOLDER_MODE_EXTEND) {
-        const std::string modFolder = directories.GetModFolderPath(DATA_FOLDER_LOCALISATION);
-        std::stable_partition(paths.begin(), paths.end(),
-                              [&modFolder](const std::string& path) { return path.rfind(modFolder, 0) != 0; });
-    }
+    const SDataFolderListing listing = ListDataFolder(DATA_FOLDER_LOCALISATION, "", ".csv");
+    if (listing.modHadFiles) LOG(LOG_KERNEL_RELEASE) << "Collecting files (GAME_NOTHING)" << std::endl;
+    if (listing.gameHadFiles) LOG(LOG_KERNEL_RELEASE) << "Collecting files (GAME_REPLACE)" << std::endl;
+    LOG(LOG_KERNEL_RELEASE) << "Blobing files" << std::endl;
     CMemoryBuffer buffer;
-    for (const std::string& path : paths) {
+    for (const std::string& path : listing.paths) {
         CDiscFile file(path, CFile::MODE_BINARY, false, "");
         CMemoryBuffer table;
         file.ReadAll(table);
@@ -83,41 +83,105 @@ CMemoryBuffer ReadLocalisationTables() {
 }
 
 // Reads the localised texts; false when there are none (the program is not in its game folder).
+// A table that cannot be read throws CFileException.
 bool InitLocalisedTexts() {
-    CMemoryBuffer buffer;
-    try {
-        buffer = ReadLocalisationTables();
-    } catch (const CFileException& exception) {
-        LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
-    }
+    CMemoryCounter memory;
+    memory.GetProcessMemoryCounters();
+    const double start = GetTime();
+    const CMemoryBuffer buffer = ReadLocalisationTables();
+    if (buffer.IsEmpty()) return false;
     LOG(LOG_KERNEL_RELEASE) << "Init Text Database" << std::endl;
     InitTextDatabase(buffer, CSettings::GetInstance().GetGuiSettings().GetLanguage());
     LOG(LOG_KERNEL_RELEASE) << "Text Database Done" << std::endl;
-    return !buffer.IsEmpty();
+    LOG(LOG_TIMING) << "Loading text.csv took " << GetTime() - start << " seconds..." << std::endl;
+    LOG(LOG_MEMORY) << "text.csv takes " << static_cast<uint32_t>(memory.GetWorkingSetGrowthKB()) << "KB memory."
+                    << std::endl;
+    return true;
 }
 
-// The intro movies need an external movie player, which this platform does not have: they are
-// skipped.
-void PlayIntroMovies() {}
+// Runs one intro movie through the external player and waits for it, asking every 2000 ms; a player
+// that cannot be started (this platform has none) returns at once.
+void RunIntroMovie(const std::string& commandLine) {
+    CPosixProcess player(commandLine);
+    while (player.IsRunning()) SDL_Delay(2000);
+}
+
+void PlayIntroMovies() {
+    // Only when the player is there: the platform would otherwise look it up on its own.
+    if (!DataFileExists("movies\\binkplay.exe")) return;
+    RunIntroMovie("movies\\binkplay.exe movies\\nimbral.bik /C /I2 /R /D508 /B2");
+    RunIntroMovie("movies\\binkplay.exe movies\\game_intro.bik /C /I2 /R /D509 /B2");
+}
+
+// The mod of the command line, loaded into the directory settings and named in the settings.
+void LoadCommandLineMod(const std::string& modName, CSettings& settings) {
+    if (modName.empty()) return;
+    if (GetDirectorySettings().LoadMod(modName)) {
+        LOG(LOG_KERNEL_RELEASE) << "\tMod: " << modName << std::endl;
+        settings.SetModName(modName);
+    } else {
+        LOG(LOG_KERNEL_RELEASE) << "\tFailed to load mod: " << modName << std::endl;
+    }
+}
+
+TGraphicsProbeMaker g_graphicsProbeMaker = nullptr;
+TApplicationMaker g_applicationMaker = nullptr;
+
+}  // namespace
+
+void SetGraphicsProbeMaker(TGraphicsProbeMaker maker) { g_graphicsProbeMaker = maker; }
+
+void SetApplicationMaker(TApplicationMaker maker) { g_applicationMaker = maker; }
+
+bool CheckGraphicsHardware(const CGraphicsSettings& graphics) {
+    const uint32_t videoMemory = graphics.GetVideoMemoryMB();
+    if (videoMemory < 50) {
+        LOG(LOG_KERNEL_RELEASE) << "ERROR, 128MB of video memory is required, you have " << videoMemory << "." << std::endl;
+        ShowMessageBox("128MB of video memory is required to run this game!\n However the game will start but this may "
+                       "cause instability and reduced graphics preformance.",
+                       "Warning");
+    }
+    if (graphics.GetPixelShaderVersion() < 0x200) {
+        LOG(LOG_KERNEL_RELEASE) << "ERROR, this game require PixelShader 2.0 or higher to run." << std::endl;
+        ShowMessageBox("This game require PixelShader 2.0 or higher to run.", "Error");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A failure that ends the run: logged, and shown unless a box told it already.
+void ReportFailure(const std::string& text, const CZAMApplication& application) {
+    LOG(LOG_ERROR) << text << std::endl;
+    LOG(LOG_OSTREL_ERROR) << text << std::endl;
+    if (!application.HasShownFailure()) ShowMessageBox(text, "Error!");
+}
 
 // How a run of the application ended.
 enum class ERunEnd { Ran, Failed, NoGraphicsDevice };
 
-// Initialises the application and runs it; a file exception (a data file that cannot be read) ends
-// the run with a message box. A graphics device that cannot be made has shown its own message box.
+// Initialises the application and runs it. Whatever is thrown out of them ends the run: it is logged
+// and shown in a box unless the start-up showed it already (a definition file that failed). A
+// graphics device that cannot be made has shown its own message box.
 ERunEnd RunApplication(CZAMApplication& application) {
     try {
+        LOG(LOG_KERNEL_RELEASE) << "Init Application..." << std::endl;
         application.Init();
+        LOG(LOG_KERNEL_RELEASE) << "Run Application..." << std::endl;
         application.Run();
         return ERunEnd::Ran;
-    } catch (const CFileException& exception) {
-        LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;
-        ShowMessageBox("File exception: " + exception.GetText(), "Error!");
-        return ERunEnd::Failed;
     } catch (const CGraphicsDeviceException& exception) {
         LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
         return ERunEnd::NoGraphicsDevice;
+    } catch (const CException& exception) {
+        ReportFailure("File exception: " + exception.GetDescription(), application);
+    } catch (const std::exception& exception) {
+        ReportFailure(std::string("Unexpected error: ") + exception.what(), application);
+    } catch (...) {
+        ReportFailure("Unknown error", application);
     }
+    return ERunEnd::Failed;
 }
 
 // The reverse of the start-up, after the application is gone: commands, ids, platform, logs.
@@ -133,6 +197,25 @@ void TearDownFoundation() {
 
 }  // namespace
 
+std::string JoinCommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+std::string GetModArgument(const std::string& commandLine) {
+    const size_t found = commandLine.find("-mod ");
+    if (found == std::string::npos) return std::string();
+    const char* const blanks = "\n\t ";
+    const size_t first = commandLine.find_first_not_of(blanks, found + 4);
+    if (first == std::string::npos) return std::string();
+    const size_t last = commandLine.find_last_not_of(blanks);
+    return commandLine.substr(first, last - first + 1);
+}
+
 int RunProgram(int argc, char** argv) {
     const SCommandLine options = ParseCommandLine(argc, argv);
     PlayIntroMovies();
@@ -145,7 +228,8 @@ int RunProgram(int argc, char** argv) {
     // The settings check themselves against what the graphics hardware offers while they load; the
     // headless game keeps the null probe. Without any graphics device the probe has told the user, and
     // the program ends without writing the settings.
-    if (!options.headless) SetGraphicsProbe(std::make_unique<CSdlGraphicsProbe>());
+    if (!options.headless)
+        SetGraphicsProbe(g_graphicsProbeMaker ? g_graphicsProbeMaker() : std::make_unique<CSdlGraphicsProbe>());
     CSettings& settings = CSettings::GetInstance();
     try {
         settings.Load();
@@ -154,9 +238,19 @@ int RunProgram(int argc, char** argv) {
         TearDownFoundation();
         return 1;
     }
-    const std::string& modName = GetDirectorySettings().GetModName();
-    if (!modName.empty()) settings.SetModName(modName);
-    if (!InitLocalisedTexts()) {
+    const std::string modName = GetModArgument(JoinCommandLine(argc, argv));
+    LOG(LOG_KERNEL_RELEASE) << "Zam Version " << __DATE__ << " : " << __TIME__ << std::endl;
+    LoadCommandLineMod(modName, settings);
+    bool textsRead = false;
+    try {
+        textsRead = InitLocalisedTexts();
+    } catch (const CFileException& exception) {
+        LOG(LOG_ERROR) << "File exception: " << exception.GetDescription() << std::endl;
+        ShowMessageBox("File exception: " + exception.GetDescription(), "Error!");
+        TearDownFoundation();
+        return 1;
+    }
+    if (!textsRead) {
         ShowMessageBox("The working directory doesn't seem to be correct.", "Error");
         TearDownFoundation();
         return 1;
@@ -173,8 +267,16 @@ int RunProgram(int argc, char** argv) {
         return code;
     }
 
-    auto application = std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
+    LOG(LOG_KERNEL_RELEASE) << "Creating application..." << std::endl;
+    std::unique_ptr<CZAMApplication> application =
+        g_applicationMaker ? g_applicationMaker(GetSystemInterface(), &settings)
+                           : std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
     application->SetFrameLimit(options.frameLimit);
+    if (!CheckGraphicsHardware(settings.GetGraphicsSettings())) {
+        application.reset();
+        TearDownFoundation();
+        return 1;
+    }
     const ERunEnd end = RunApplication(*application);
     // A settings file that cannot be written (the reason is logged by Save) does not stop the shutdown.
     // Without a graphics device the settings are left as they were.

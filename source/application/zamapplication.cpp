@@ -1,10 +1,15 @@
-// The game's application: start-up of defines, window, cursors, sound, the definition databases and the
-// map, then the front end; the destructor releases the game's single instances in the teardown order.
+// The game's application: start-up of defines, window, cursors, sound, the graphics and interface
+// definitions, the definition databases with the map, the events, the sound effects and the game
+// state, then the front end and the data checksum; the destructor releases the game's single
+// instances in the teardown order.
 #include "application/zamapplication.h"
 
+#include "application/checksum.h"
 #include "application/frontendidler.h"
+#include "application/headlessgame.h"
 #include "base/exception.h"
 #include "definitions/defines.h"
+#include "definitions/definitiondatabase.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "definitions/settings.h"
@@ -14,19 +19,45 @@
 #include "log/logstream.h"
 #include "map/map.h"
 #include "mappresentation/graphicalmap.h"
+#include "net/session.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
+#include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/systeminterface.h"
+#include "random/random.h"
 #include "sound/dxmusic.h"
 #include "sound/music.h"
 #include "sound/zamsound.h"
+#include "text/textdatabase.h"
+
+#include <exception>
 
 CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
-    : CApplication(system, settings, "ZAM", "ZAM v2.2") {}
+    : CApplication(system, settings, "ZAM", "ZAM v2.2"),
+      m_clock(system->CreateClock()),
+      m_session(std::make_unique<CSession>(GetLocalSessionParameters())),
+      // A volume of 0 silences the game as the file's negative switch does.
+      m_soundDisabled(settings->IsSoundSwitchedOff() || settings->GetMasterVolume() < 0.01f) {}
 
 CZAMApplication::~CZAMApplication() {
+    m_clock.reset();
+    m_session.reset();
     // The graphical map goes with the databases, before the map.
     ReleaseDefinitionDatabases();
+    m_gui.reset();
+}
+
+void CZAMApplication::SetSession(CSession* session) {
+    if (session == m_session.get()) return;
+    m_session.reset(session);
+}
+
+void CZAMApplication::UpdateSessions() {
+    SetRandomScopeFlag(false);
+    if (m_session) m_session->Update();
+    SetRandomScopeFlag(true);
+    if (m_secondSession) m_secondSession->Update();
 }
 
 void CZAMApplication::InitGraphicalMap() {
@@ -35,29 +66,95 @@ void CZAMApplication::InitGraphicalMap() {
 
 CGraphicalMap* CZAMApplication::GetGraphicalMap() const { return ::GetGraphicalMap(); }
 
+void CZAMApplication::LogTiming(const char* label) {
+    const double now = m_clock->GetTime();
+    LOG(LOG_TIMING) << label << now - m_timingPoint << ">" << std::endl;
+    m_timingPoint = now;
+}
+
+void CZAMApplication::DrawLoadingScreen(const char* key, bool advance) {
+    m_graphics->DrawLoadingScreen(LocalizeKey(OSTREL_TEXT_SOURCE, key), true, advance);
+}
+
 void CZAMApplication::Init() {
+    const std::string definesPath = GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, "defines.txt");
     LOG(LOG_KERNEL_RELEASE) << "Initialise Defines" << std::endl;
-    CDefines::GetInstance().Load(GetDirectorySettings().GetDataFilePath(DATA_FOLDER_COMMON, "defines.txt"));
+    CDefines::GetInstance().Load(definesPath);
+    m_clock->Start();
+    m_timingPoint = m_clock->GetTime();
     LOG(LOG_KERNEL_RELEASE) << "App Init" << std::endl;
     CApplication::Init();
     InitCursors();
     InitSound();
+    LogTiming("Initiliasing Music & Sound<");
     LOG(LOG_KERNEL_RELEASE) << "Initialise Graphics..." << std::endl;
     m_graphics.reset();
     m_graphics = std::make_unique<CZAMGraphics>(GetWindow(), GetGraphicsSettings());
     LOG(LOG_KERNEL_RELEASE) << "Graphics Done" << std::endl;
     m_graphics->ReadGraphicsDefinitions();
-    CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
-    GetSound()->LoadSoundDefinitions(reader);
-    LoadDefinitionDatabasesWithMap(m_graphics.get());
+    LogTiming("Loading .gfx files <");
+    DrawLoadingScreen("LOADING_MAP_SPRITES", true);
+    // The animated unit models come with the map's unit presentation; the stage keeps its place.
+    LogTiming("Loading Animanted Map-Sprites<");
+    DrawLoadingScreen("LOADING_GUI_DEF", false);
+    LoadGuiDefinitions();
+    LogTiming("Loading GUI <");
+    LoadDefinitions();
     LoadNativeTypes(*GetMap());
+    m_timingPoint = m_clock->GetTime();
     LoadGameEvents(m_graphics.get());
+    LogTiming("Loading Events <");
+    DrawLoadingScreen("LOADING_SOUNDS", false);
+    LoadSoundEffects();
+    LogTiming("Loading Soundeffects <");
+    // The flags come with the map's flag presentation; the stage keeps its place.
+    LogTiming("Loading Flags <");
     // The game state starts at the default start date, and the world shows the history up to it.
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();
     ReplayHistoryToCurrentDate();
-    auto* frontEnd = new CFrontEndIdler(m_frameLimit);
-    SetIdler(frontEnd);
+    SetIdler(new CFrontEndIdler(m_frameLimit));
+    LogTiming("Idler Initialised <");
+    ComputeDataChecksum();
+    // The start bookmarks come with the front end's game set-up.
+}
+
+void CZAMApplication::LoadGuiDefinitions() {
+    m_gui.reset();
+    m_gui = std::make_unique<CZAMGui>(*m_graphics, this);
+    ReadGuiDefinitions(*m_gui);
+}
+
+void CZAMApplication::LoadDefinitions() {
+    try {
+        LoadDefinitionDatabasesWithMap(m_graphics.get());
+    } catch (const CFileException& exception) {
+        const std::string text = "File exception:\n" + exception.GetDescription();
+        LOG(LOG_ERROR) << text << std::endl;
+        ShowMessageBox(text, "File exception!");
+        m_failureShown = true;
+        throw;
+    } catch (...) {
+        const std::string text = "Unknown error while loading files!\n";
+        LOG(LOG_ERROR) << text << std::endl;
+        ShowMessageBox(text, "Unknown exception!");
+        m_failureShown = true;
+        throw;
+    }
+}
+
+void CZAMApplication::LoadSoundEffects() {
+    CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
+    GetSound()->LoadSoundDefinitions(reader);
+}
+
+void CZAMApplication::ComputeDataChecksum() {
+    DrawLoadingScreen("CREATING_CHKSUM", true);
+    const double start = m_clock->GetTime();
+    CVersion& version = GetGameVersion();
+    AddDataChecksum(version, GetMap() ? GetMap()->GetCacheStampBytes() : std::vector<uint8_t>(), GetProgramFilePath());
+    LOG(LOG_TIMING) << "Creating checksum for all files took " << m_clock->GetTime() - start << " seconds." << std::endl;
+    LOG(LOG_SETUP) << GetChecksumLine(version) << std::endl;
 }
 
 std::vector<std::string> GetCursorFiles() {
@@ -83,7 +180,7 @@ void CZAMApplication::InitCursors() {
 
 void CZAMApplication::InitSound() {
     LOG(LOG_KERNEL_RELEASE) << "Sound..." << std::endl;
-    if (GetSettings().IsSoundSwitchedOff()) {
+    if (m_soundDisabled) {
         LOG(LOG_SETUP) << "Sound disabled (mastervolume is set to a negative value in settings.txt)." << std::endl;
         SetMusic(new CNullMusic);
         SetSound(new CNullSound);

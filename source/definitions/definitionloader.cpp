@@ -8,6 +8,7 @@
 #include "definitions/building.h"
 #include "definitions/culture.h"
 #include "definitions/defines.h"
+#include "definitions/definitiondatabase.h"
 #include "definitions/directorysettings.h"
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
@@ -29,10 +30,13 @@
 #include "map/map.h"
 #include "mappresentation/graphicalculturetype.h"
 #include "mappresentation/graphicalmap.h"
+#include "mappresentation/zamgraphics.h"
 #include "history/historydatabase.h"
 #include "message/messagehandler.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
+#include "platform/systeminterface.h"
+#include "text/textdatabase.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ std::unique_ptr<CReader> OpenDataFile(const std::string& path) {
 
 std::unique_ptr<CReader> OpenCommonFile(const char* name) { return OpenDataFile(CommonFilePath(name)); }
 
-void LogInitialized(const char* what) { LOG(LOG_KERNEL_RELEASE) << what << std::endl; }
+void LogInitialized(const char* what) { LOG(LOG_SETUP) << what << std::endl; }
 
 // The technology database has logged, under "Error", the path that it could not open.
 void CheckTechnologyRead(bool read) {
@@ -118,24 +122,34 @@ void LoadDefinitionDatabases() {
 }
 
 void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
+    const auto showStage = [graphics](const char* key) {
+        if (graphics) graphics->DrawLoadingScreen(LocalizeKey(OSTREL_TEXT_SOURCE, key));
+    };
+    double timingPoint = GetTime();
+    showStage("LOADING_DATABASES");
     // The history comes last: it needs the map and every country.
     LoadDefinitionDatabases();
+    LOG(LOG_TIMING) << "Loading Databases <" << GetTime() - timingPoint << ">" << std::endl;
+    showStage("INIT_MAP_LOGIC");
     CreateMap(graphics);
     LogInitialized("Map Initialized");
     CTriggeredModifierDatabase::GetInstance().Read(*OpenCommonFile("triggered_modifiers.txt"));
     LogInitialized("Triggered Modifiers Initialized");
     CSpyActionDatabase::GetInstance().Load(*OpenCommonFile("spies.txt"));
     LogInitialized("SpyActionDatabase Initialized");
+    timingPoint = GetTime();
+    showStage("LOADING_HISTORY");
     GetHistoryDatabase().LoadHistory();
     LogInitialized("History Initialized");
+    LOG(LOG_TIMING) << "Loading History Database <" << GetTime() - timingPoint << ">" << std::endl;
 }
 
 void LoadNativeTypes(TNativeTypeTarget& map) {
-    LOG(LOG_KERNEL_RELEASE) << "natives " << std::endl;
+    LOG(LOG_TIMING) << "natives " << GetDirectorySettings().GetFolderName(DATA_FOLDER_COMMON) + "\\natives.txt" << std::endl;
     const std::string path = CommonFilePath("natives.txt");
-    LOG(LOG_KERNEL_RELEASE) << "natives 2" << std::endl;
+    LOG(LOG_TIMING) << "natives 2" << path << std::endl;
     CNativeTypeDatabase::GetInstance().Load(*OpenDataFile(path), map);
-    LOG(LOG_KERNEL_RELEASE) << " natives done " << std::endl;
+    LOG(LOG_TIMING) << " natives done " << std::endl;
 }
 
 void ReleaseDefinitionDatabases() {

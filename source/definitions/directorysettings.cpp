@@ -49,10 +49,10 @@ struct SFolderFile {
     std::string name;
 };
 
-// The ".txt" files of the folder in ascending order of their lower-cased names.
-std::vector<SFolderFile> SortedFiles(const std::string& folder) {
+// The files of the folder with the extension in ascending order of their lower-cased names.
+std::vector<SFolderFile> SortedFiles(const std::string& folder, const std::string& extension) {
     std::vector<SFolderFile> files;
-    for (const std::string& name : ListDataFiles(folder, ".txt")) {
+    for (const std::string& name : ListDataFiles(folder, extension)) {
         // A backslash may stand in a file's name here, but a data path takes it as a separator: the name
         // would open another file, possibly outside the folder.
         if (name.find_first_of("\\/") != std::string::npos) {
@@ -217,22 +217,29 @@ bool DataFileExists(const std::string& name) {
     }
 }
 
-std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder) {
+SDataFolderListing ListDataFolder(int32_t folder, const std::string& subFolder, const std::string& extension) {
     const CDirectorySettings& settings = GetDirectorySettings();
     const int32_t mode = settings.GetFolderMode(folder);
     const std::string below = subFolder.empty() ? std::string() : "\\" + subFolder;
     const std::string gameFolder = settings.GetFolderName(folder) + below;
     const std::string modFolder = settings.GetModFolderPath(folder) + below;
+    SDataFolderListing listing;
     std::vector<SFolderFile> modFiles;
-    if (mode != FOLDER_MODE_GAME) modFiles = SortedFiles(modFolder);
-    std::vector<std::string> paths;
+    if (mode != FOLDER_MODE_GAME) modFiles = SortedFiles(modFolder, extension);
+    listing.modHadFiles = !modFiles.empty();
     if (mode != FOLDER_MODE_REPLACE) {
-        for (const SFolderFile& file : SortedFiles(gameFolder)) {
+        const std::vector<SFolderFile> gameFiles = SortedFiles(gameFolder, extension);
+        listing.gameHadFiles = !gameFiles.empty();
+        for (const SFolderFile& file : gameFiles) {
             const bool modHasIt =
                 std::any_of(modFiles.begin(), modFiles.end(), [&file](const auto& mod) { return mod.key == file.key; });
-            if (!modHasIt) paths.push_back(gameFolder + "\\" + file.name);
+            if (!modHasIt) listing.paths.push_back(gameFolder + "\\" + file.name);
         }
     }
-    for (const SFolderFile& file : modFiles) paths.push_back(modFolder + "\\" + file.name);
-    return paths;
+    for (const SFolderFile& file : modFiles) listing.paths.push_back(modFolder + "\\" + file.name);
+    return listing;
+}
+
+std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder, const std::string& extension) {
+    return ListDataFolder(folder, subFolder, extension).paths;
 }

@@ -98,4 +98,14 @@ std::vector<std::string> ListDataFiles(const std::string& folder, const std::str
 // order as the folder's mode says: the game's files whose names (letter case not counted) the mod does
 // not bring, then the mod's, each in ascending order of their lower-cased names. The paths keep the
 // files' real names. A name that holds a path separator is logged and left out.
-std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder);
+// Other extensions (".csv", ".gfx", ".gui") follow the same rule.
+std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder,
+                                             const std::string& extension = ".txt");
+// The same list, and whether the mod's folder and the game's folder held files of the extension at all
+// (the mod's counted only in modes 1 and 2, the game's only in modes 0 and 2).
+struct SDataFolderListing {
+    std::vector<std::string> paths;
+    bool modHadFiles = false;
+    bool gameHadFiles = false;
+};
+SDataFolderListing ListDataFolder(int32_t folder, const std::string& subFolder, const std::string& extension);

@@ -125,6 +125,7 @@ public:
     std::vector<SObjectId> LargestIdsInUse() const;
     // The id counter of the kind that has no class keeping it yet (rebels).
     int32_t GetRebelIdCounter() const { return m_rebelIdCounter; }
+    void SetRebelIdCounter(int32_t counter) { m_rebelIdCounter = counter; }
 
 protected:
     // The "trade" block between the religions and the provinces; the running game has one.

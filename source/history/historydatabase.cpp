@@ -301,7 +301,7 @@ void ReplayHistoryToCurrentDate() {
     history.ExecuteHistory(BASE_HISTORY_END_DATE, GetCurrentGameState().GetCurrentDate());
 }
 
-void ResetHistoryForNewGame() {
+void ResetHistoryForNewGame(void (*afterClear)()) {
     CCurrentGameState& game = GetCurrentGameState();
     game.Reset();
     // The countries let go of the rulers and leaders that the old database's changes hold, before the
@@ -311,6 +311,7 @@ void ResetHistoryForNewGame() {
         if (CCountry* country = countries.GetCountry(index)) country->Reset();
     CHistoryDatabase& history = GetHistoryDatabase();
     history.Clear();
+    if (afterClear) afterClear();
     history.LoadHistory();
     game.SetCurrentDate(DEFAULT_START_DATE);
     ReplayHistoryToCurrentDate();

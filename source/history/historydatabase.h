@@ -94,8 +94,10 @@ void ReplayHistoryToCurrentDate();
 // A new game: the game state and every country reset (its wars leave the database; the countries let
 // go of the old history's rulers and leaders), the database cleared and loaded again, the game date
 // back to the default start date 1453.5.30 and the history replayed to it; the set-up then moves the
-// world to the chosen bookmark with MoveHistoryToDate.
-void ResetHistoryForNewGame();
+// world to the chosen bookmark with MoveHistoryToDate. afterClear, when given, runs between the clearing
+// and the loading (the per-game id counters are reset there, so that the history's people take the
+// first ids again).
+void ResetHistoryForNewGame(void (*afterClear)() = nullptr);
 // Replays the history from the game date to the new date (nothing when they are equal), then the
 // new date becomes the game date.
 void MoveHistoryToDate(const CZAMDate& date);

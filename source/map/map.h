@@ -154,6 +154,8 @@ public:
     std::vector<std::string> GetCacheSourceFiles() const;
     // The files whose bytes are summed into the cache stamp.
     std::vector<std::string> GetCacheStampFiles() const;
+    // What the cache stamp holds: the byte sum of the stamp files, as four bytes.
+    std::vector<uint8_t> GetCacheStampBytes() const;
     // Writes the cache stamp: the byte sum of the stamp files. Nothing when it cannot be created.
     void WriteCacheStamp() const;
     // Reads the naval distances file; false when it is missing or not exactly naval count squared floats.

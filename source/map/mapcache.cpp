@@ -252,13 +252,15 @@ bool CMap::IsCacheOutdated() const {
     return false;
 }
 
-void CMap::WriteCacheStamp() const {
+std::vector<uint8_t> CMap::GetCacheStampBytes() const {
     uint32_t sum = 0;
     for (const std::string& file : GetCacheStampFiles()) sum += CVersion::GetFileByteSum(file);
     std::vector<uint8_t> bytes;
     AppendInt32(bytes, static_cast<int32_t>(sum));
-    WriteCacheFile(GetCacheStampFileName(), bytes);
+    return bytes;
 }
+
+void CMap::WriteCacheStamp() const { WriteCacheFile(GetCacheStampFileName(), GetCacheStampBytes()); }
 
 bool CMap::ReadNavalDistances() {
     std::vector<uint8_t> bytes;

@@ -3,7 +3,6 @@
 #include "mappresentation/zamgraphics.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "gfx/gfxsystem.h"
 #include "gfx/recording/recordingbackend.h"
@@ -24,9 +23,11 @@ std::shared_ptr<CGfxSystem> CreateHeadlessSystem() {
 }  // namespace
 
 CZAMGraphics::CZAMGraphics(SDL_Window* window, CGraphicsSettings& settings, std::shared_ptr<CGfxSystem> system)
-    : CGraphics(window, settings, std::move(system)) {}
+    : CGraphics(window, settings, std::move(system)) {
+    LoadLoadingScreens();
+}
 
-CZAMGraphics::CZAMGraphics() : CGraphics(nullptr, ownSettings, CreateHeadlessSystem()) {}
+CZAMGraphics::CZAMGraphics() : CGraphics(nullptr, ownSettings, CreateHeadlessSystem()) { LoadLoadingScreens(); }
 
 std::unique_ptr<CPersistent> CZAMGraphics::CreateObject(CReader& reader, int32_t kind) {
     switch (kind) {
@@ -39,27 +40,12 @@ std::unique_ptr<CPersistent> CZAMGraphics::CreateObject(CReader& reader, int32_t
 void CZAMGraphics::ReadGraphicsDefinitions() {
     if (m_definitionsRead) return;
     m_definitionsRead = true;
-    const std::string folder = GetDirectorySettings().GetFolderName(DATA_FOLDER_INTERFACE);
-    struct SFile {
-        std::string key;
-        std::string name;
-    };
-    std::vector<SFile> files;
-    for (const std::string& name : ListDataFiles(folder, ".gfx")) {
-        std::string key = name;
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        files.push_back({key, name});
-    }
-    std::stable_sort(files.begin(), files.end(), [](const SFile& a, const SFile& b) { return a.key < b.key; });
-    for (const SFile& file : files) {
-        CReader reader(new CTextLexer(folder + "\\" + file.name), "UNNAMED_SESSION");
+    // The game's files that the mod does not bring, then the mod's, each in ascending order of their
+    // lower-cased names.
+    for (const std::string& path : ListDataFolderFiles(DATA_FOLDER_INTERFACE, "", ".gfx")) {
+        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
         CallRead(*this, reader);
     }
-}
-
-void CZAMGraphics::DrawLoadingScreen(const std::string& text) {
-    m_loadingScreenTexts.push_back(text);
 }
 
 CMapModel& CZAMGraphics::CreateObjectOfType(const std::string& typeName) {

@@ -20,6 +20,8 @@
 #include "graphics/graphics.h"
 #include "settings/graphicssettings.h"
 
+class CFont;
+class CGfxTexture;
 class CMap;
 class CShield3dObject;
 
@@ -85,13 +87,29 @@ public:
     // The game's types by keyword ("provinceType", "provinceWaterType"); every other keyword goes to the
     // engine's factory.
     std::unique_ptr<CPersistent> CreateObject(CReader& reader, int32_t kind) override;
-    // Reads the ".gfx" files of the game's interface folder in ascending order of their lower-cased
-    // names, once: later calls do nothing (a headless folder loaded again keeps its types). A file's
-    // errors are logged by its reader and spoil only its own entries.
+    // Reads the ".gfx" files of the interface folder, once: the game's that the mod does not bring
+    // (names compared without letter case), then the mod's, each in ascending order of their
+    // lower-cased names. Later calls do nothing (a headless folder loaded again keeps its types). A
+    // file's errors are logged by its reader and spoil only its own entries.
     void ReadGraphicsDefinitions();
 
-    // One frame of the loading screen with the text.
-    virtual void DrawLoadingScreen(const std::string& text);
+    // --- Loading screens (loadingscreen.cpp) ---
+    // The images "gfx/loadingscreens/*dds", in the order the platform lists them; one that cannot be
+    // loaded keeps an empty entry. The constructors run it.
+    void LoadLoadingScreens();
+    // Releases every image but the first; the loading screens shown later find the first by wrapping.
+    void ReleaseLoadingScreens();
+    // With draw: one loading-screen frame, the current image (moved on to the next first with advance,
+    // staying on the last) drawn 1024 units square in a 1024 x 768 view, the text near the bottom.
+    // Without draw: only the text, centred, inside a frame drawn by someone else. The font
+    // "Loading_Font" is fetched at the first call.
+    virtual void DrawLoadingScreen(const std::string& text, bool draw, bool advance);
+    // A frame with the text on the current image.
+    void DrawLoadingScreen(const std::string& text) { DrawLoadingScreen(text, true, false); }
+    int32_t GetLoadingScreenIndex() const { return m_loadingScreenIndex; }
+    const std::vector<std::string>& GetLoadingScreenNames() const { return m_loadingScreenNames; }
+    // Whether the image of the index is held.
+    bool HasLoadingScreenImage(size_t index) const;
 
     // The texts of the loading-screen frames drawn so far, oldest first.
     const std::vector<std::string>& GetLoadingScreenTexts() const { return m_loadingScreenTexts; }
@@ -132,8 +150,17 @@ public:
     const std::vector<SProvinceText>& GetProvinceTexts() const { return m_provinceTexts; }
 
 private:
+    // The image that a loading-screen frame shows: the current one, else the next held one (wrapping);
+    // the index moves there. None without any held image.
+    std::shared_ptr<CGfxTexture> SelectLoadingScreenImage();
+
     bool m_definitionsRead = false;
     std::vector<std::string> m_loadingScreenTexts;
+    CFont* m_loadingFont = nullptr;
+    bool m_loadingFontFetched = false;
+    std::vector<std::string> m_loadingScreenNames;
+    std::vector<std::shared_ptr<CGfxTexture>> m_loadingScreenImages;
+    int32_t m_loadingScreenIndex = 0;
     std::vector<std::unique_ptr<CMapModel>> m_models;
     std::vector<CShield3dObject*> m_shields;
     std::vector<SProvinceText> m_provinceTexts;

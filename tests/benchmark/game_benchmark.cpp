@@ -46,36 +46,6 @@ namespace fs = std::filesystem;
 
 enum EWorld { SampleWorld = 0, LargeWorld = 1 };
 
-// The sample game folder: every folder of data/ linked but the logs and the map, whose files are
-// linked into a map folder of its own (the caches are calculated there).
-void LinkSampleGame(const fs::path& folder) {
-    for (const auto& entry : fs::directory_iterator(OSTREL_DATA)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_directory() || name == "logs" || name == "save games") continue;
-        if (name != "map") {
-            fs::create_directory_symlink(entry.path(), folder / name);
-            continue;
-        }
-        fs::create_directory(folder / name);
-        for (const auto& file : fs::directory_iterator(entry.path()))
-            if (file.path().filename() != "cache") fs::create_symlink(file.path(), folder / name / file.path().filename());
-    }
-}
-
-// Every localisation table of the folder, one after the other, as start-up reads them.
-void InitTexts(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder / "localisation"))
-        if (entry.path().extension() == ".csv") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string tables;
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        tables.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    InitTextDatabase(CMemoryBuffer(tables.data(), tables.size()), 1);
-}
-
 // One world with its game started; the process's foundation is made with the first.
 class CGameWorld {
 public:
@@ -91,7 +61,7 @@ public:
                    ("ostrel-bench-game-" + std::to_string(kind) + "-" + std::to_string(::getpid()));
         fs::create_directories(m_folder);
         fs::current_path(m_folder);
-        if (kind == SampleWorld) LinkSampleGame(m_folder);
+        if (kind == SampleWorld) LinkSampleGame(m_folder, OSTREL_DATA);
         else m_facts = WriteLargeWorld(".", OSTREL_DATA);
         static const bool logs = [] {
             CreateLogOutputs();

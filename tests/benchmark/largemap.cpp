@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "definitions/mappoint.h"
+#include "file/memorybuffer.h"
+#include "text/textdatabase.h"
 #include "file/discfile.h"
 #include "graphics/bitmap.h"
 
@@ -273,4 +275,33 @@ SLargeWorldFacts WriteLargeWorld(const std::string& folder, const std::string& s
                   history);
     }
     return facts;
+}
+
+void LinkSampleGame(const std::filesystem::path& folder, const std::string& sampleData) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(sampleData)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() || name == "logs" || name == "save games") continue;
+        if (name != "map") {
+            fs::create_directory_symlink(entry.path(), folder / name);
+            continue;
+        }
+        fs::create_directory(folder / name);
+        for (const auto& file : fs::directory_iterator(entry.path()))
+            if (file.path().filename() != "cache") fs::create_symlink(file.path(), folder / name / file.path().filename());
+    }
+}
+
+void InitTexts(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder / "localisation"))
+        if (entry.path().extension() == ".csv") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::string tables;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        tables.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    InitTextDatabase(CMemoryBuffer(tables.data(), tables.size()), 1);
 }

@@ -42,3 +42,10 @@ struct SLargeMapFolder {
 
 // The tag of the index-th country of a generated world: "AAA", "AAB", … "AZZ".
 std::string LargeWorldTag(int32_t index);
+
+// The sample game folder: every folder of the sample data linked but the logs and the map, whose files
+// are linked into a map folder of its own (the caches are calculated there).
+void LinkSampleGame(const std::filesystem::path& folder, const std::string& sampleData);
+// Every localisation table of the folder, one after the other, made the English text database, as
+// start-up reads them.
+void InitTexts(const std::filesystem::path& folder);

@@ -84,6 +84,18 @@ TEST_F(PosixSystemTest, ListsFilesAndFoldersInCaseInsensitiveOrder) {
     EXPECT_TRUE(m_system.ListDirectories("alpha").IsEmpty());
 }
 
+// Names that differ only in letter case come in byte order whatever order the file system keeps them
+// in: the files read in listed order (later definitions win) must be the same on every machine.
+TEST_F(PosixSystemTest, NamesEqualApartFromCaseComeInByteOrder) {
+    for (const std::vector<const char*>& created : {std::vector<const char*>{"b.gui", "B.gui", "a.gui"},
+                                                    std::vector<const char*>{"a.gui", "B.gui", "b.gui"}}) {
+        CTempFolder folder;
+        for (const char* name : created) ASSERT_TRUE(WriteTestFile(folder.Join(name), "x"));
+        folder.Enter();
+        EXPECT_EQ(Names(m_system.ListFiles(".", ".gui")), (std::vector<std::string>{"a.gui", "B.gui", "b.gui"}));
+    }
+}
+
 TEST_F(PosixSystemTest, FileOperations) {
     m_folder.Enter();
     const std::string file = "save.eu";

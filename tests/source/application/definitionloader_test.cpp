@@ -229,6 +229,19 @@ std::vector<std::string> Lines(const CLogRecorder& log, uint32_t category) {
     return lines;
 }
 
+// The loader's stage lines ("... Initialized" under "Setup") and the native types' lines (under
+// "Timing"), in order.
+std::vector<std::string> StageLines(const CLogRecorder& log) {
+    std::vector<std::string> lines;
+    for (const CLogRecorder::SLine& line : log.GetLines()) {
+        std::string text = line.text;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        const bool stage = line.category == LOG_SETUP && text.ends_with(" Initialized");
+        if (stage || (line.category == LOG_TIMING && text.find("natives") != std::string::npos)) lines.push_back(text);
+    }
+    return lines;
+}
+
 // Error lines of both error categories.
 std::vector<std::string> ErrorLines(const CLogRecorder& log) {
     std::vector<std::string> lines = Lines(log, LOG_ERROR);
@@ -253,14 +266,14 @@ TEST_F(DefinitionLoader, LoadsTheSampleWorldInOrderWithoutAnError) {
     LoadNativeTypes(map);
 
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
-    EXPECT_EQ(Lines(log, LOG_KERNEL_RELEASE),
+    EXPECT_EQ(StageLines(log),
               (std::vector<std::string>{"TechnologyDatabase Phase #1 Initialized", "Static Modifiers Initialized",
                                         "PolicyDatabase Initialized", "CultureDatabase Initialized",
                                         "ReligionDatabase Initialized", "BuildingDatabase Initialized",
                                         "TradeGoodsDatabase Initialized", "GovernmentDatabase Initialized",
                                         "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
-                                        "CountryDatabase Initialized", "AdvisorTypeDatabase Initialized", "natives ", "natives 2",
-                                        " natives done "}));
+                                        "CountryDatabase Initialized", "AdvisorTypeDatabase Initialized",
+                                        "natives common\\natives.txt", "natives 2common\\natives.txt", " natives done "}));
     // Every database holds entries beyond its null entry; the tables added their modifier types.
     const std::vector<int32_t> counts = DatabaseCounts();
     EXPECT_GT(counts[0], MODIFIER_BUILTIN_COUNT);
@@ -363,7 +376,7 @@ TEST_F(DefinitionLoader, AFileThatCannotBeOpenedStopsLoading) {
         CWorkingFolder folder(game.GetPath());
         CLogRecorder log;
         EXPECT_THROW(LoadDefinitionDatabases(), CFileException) << c.removed;
-        EXPECT_EQ(Lines(log, LOG_KERNEL_RELEASE).back(), c.lastLine) << c.removed;
+        EXPECT_EQ(StageLines(log).back(), c.lastLine) << c.removed;
         // The technology database names the file it could not open.
         if (std::string(c.removed).find('/') != std::string::npos) {
             EXPECT_TRUE(log.Contains(LOG_ERROR, std::filesystem::path(c.removed).filename().string())) << c.removed;
@@ -412,7 +425,7 @@ TEST(DefinitionLoaderDeathTest, TheProgramEndsWithOneWhenATechnologyFileIsMissin
     // to standard error too.
     EXPECT_EXIT(std::_Exit(run()), testing::ExitedWithCode(1),
                 testing::AllOf(testing::HasSubstr("Could not open file: common\\technology\\land_tech.txt"),
-                               testing::HasSubstr("Error!: File exception: ")));
+                               testing::HasSubstr("File exception!: File exception:")));
     EXPECT_NE(ReadTestFile(game.Join("logs/system_error.log")).find("technology files"), std::string::npos);
 }
 
@@ -451,7 +464,7 @@ std::vector<std::string> MapTextKeys(const CMap& map) {
 
 TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMissingText) {
     EXPECT_EQ(ErrorLines(Log()), std::vector<std::string>());
-    EXPECT_EQ(Lines(Log(), LOG_KERNEL_RELEASE),
+    EXPECT_EQ(StageLines(Log()),
               (std::vector<std::string>{"TechnologyDatabase Phase #1 Initialized", "Static Modifiers Initialized",
                                         "PolicyDatabase Initialized", "CultureDatabase Initialized",
                                         "ReligionDatabase Initialized", "BuildingDatabase Initialized",
@@ -459,8 +472,8 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
                                         "IdeaDatabase Initialized", "TechnologyDatabase Phase #2 Initialized",
                                         "CountryDatabase Initialized", "AdvisorTypeDatabase Initialized", "Map Initialized",
                                         "Triggered Modifiers Initialized", "SpyActionDatabase Initialized",
-                                        "History Initialized", "natives ", "natives 2",
-                                        " natives done "}));
+                                        "History Initialized", "natives common\\natives.txt",
+                                        "natives 2common\\natives.txt", " natives done "}));
     // Every country of the sample world has its history file.
     EXPECT_TRUE(Log().Contains(LOG_SETUP, "History loaded for #VAL filename = history\\Countries\\VAL - Valdoria.txt"));
     // The triggered modifiers follow the map; the release deletes them with the other databases.
@@ -476,11 +489,11 @@ TEST_F(DefinitionLoaderWithMap, LoadsTheMapAfterTheDatabasesWithoutAnErrorOrAMis
     const std::vector<std::string> keys = MapTextKeys(Map());
     EXPECT_EQ(keys.size(), 2u + 7u + 60u + 11u + 4u);
     for (const std::string& key : keys) EXPECT_TRUE(GetTextDatabase().HasKey(key)) << key;
-    // The loading screen showed the calculation of the caches exactly when they were not current.
-    // Then the events, after the natives.
-    std::vector<std::string> expectedFrames =
-        s_world->WereCachesOutdated() ? std::vector<std::string>{"Calculating the paths between provinces..."}
-                         : std::vector<std::string>{};
+    // The loading screen showed the databases, the map (and the calculation of its caches exactly when
+    // they were not current), the history, then the events, after the natives.
+    std::vector<std::string> expectedFrames{"Loading the databases...", "Preparing the map..."};
+    if (s_world->WereCachesOutdated()) expectedFrames.push_back("Calculating the paths between provinces...");
+    expectedFrames.push_back("Loading the history...");
     expectedFrames.push_back("Loading events...");
     EXPECT_TRUE(Log().Contains(LOG_TIMING, "Loading Events <"));
     EXPECT_EQ(s_world->GetGraphics().GetLoadingScreenTexts(), expectedFrames);
@@ -704,7 +717,9 @@ TEST_F(DefinitionLoaderWithMap, StampsTheCachesSoThatTheNextStartReusesThem) {
     LoadDefinitionDatabasesWithMap(&graphics);
     LoadNativeTypes(*GetMap());
     EXPECT_FALSE(Map().AreCachesOutdated());
-    EXPECT_EQ(graphics.GetLoadingScreenTexts(), std::vector<std::string>());
+    // No frame of the caches' calculation: only the stages.
+    EXPECT_EQ(graphics.GetLoadingScreenTexts(),
+              (std::vector<std::string>{"Loading the databases...", "Preparing the map...", "Loading the history..."}));
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>());
     EXPECT_EQ(Map().GetTemplate(60)->GetName(), "Karvan Mere");
     EXPECT_EQ(Map().GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");

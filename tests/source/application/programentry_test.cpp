@@ -4,13 +4,21 @@
 // any graphics device, with the probe's message.
 #include "application/programentry.h"
 
+#include "application/zamapplication.h"
+
+#include "log/logstream.h"
 #include "samplegame.h"
+#include "settings/graphicssettings.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -36,16 +44,33 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     const auto start = std::filesystem::file_time_type::clock::now();
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(0), "");
     const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
-    for (const char* line : {"Init Text Database", "Text Database Done", "App Init", "Cursors Defines", "Sound...",
-                             "Sound Init Done", "TechnologyDatabase Phase #2 Initialized", "Map Initialized",
-                             " natives done ", "Playing sound beep", "Playing music music\\theme.wav",
-                             "Frame limit of 3 reached"})
-        EXPECT_NE(systemLog.find(line), std::string::npos) << line;
+    // The start-up's lines in their order.
+    size_t at = 0;
+    for (const char* line : {"Zam Version ", "Collecting files (GAME_REPLACE)", "Blobing files", "Init Text Database",
+                             "Text Database Done", "Creating application...", "Init Application...",
+                             "Initialise Defines", "App Init", "Cursors Defines", "Sound...", "Initialise Graphics...",
+                             "Graphics Done", "Run Application...", "Playing sound beep",
+                             "Playing music music\\theme.wav", "Frame limit of 3 reached"}) {
+        const size_t found = systemLog.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << systemLog;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_TRUE(std::regex_search(systemLog, std::regex("Zam Version [A-Z][a-z]{2} [ 0-9]\\d \\d{4} : \\d\\d:\\d\\d:\\d\\d")))
+        << systemLog;
+    const std::string setupLog = ReadTestFile(folder.Join("logs/setup.log"));
+    for (const char* line : {"CultureDatabase Initialized", "TechnologyDatabase Phase #2 Initialized", "Map Initialized",
+                             "History Initialized", "Loaded GUI Definition File: interface\\dialog.gui"})
+        EXPECT_NE(setupLog.find(line), std::string::npos) << line;
+    EXPECT_TRUE(std::regex_search(setupLog, std::regex("Checksum is ZAM v2\\.2 \\([A-Z]{4}\\)    -?\\d+"))) << setupLog;
+    // Eleven log files; those of the categories that go to the debug output only stay empty.
+    for (const char* file : {"game", "setup", "system", "system_error"})
+        EXPECT_TRUE(std::filesystem::exists(folder.Join(std::string("logs/") + file + ".log"))) << file;
+    for (const char* file : {"ai", "error", "memory", "time", "message", "text", "random"})
+        EXPECT_EQ(ReadTestFile(folder.Join(std::string("logs/") + file + ".log")), "") << file;
     // The SDL2 / OpenGL probe was asked: it lists the platform's renderer, not the null probe's machine.
     EXPECT_NE(systemLog.find("Graphic Adapters: "), std::string::npos) << systemLog;
     EXPECT_EQ(systemLog.find("\t0: OpenGL 3.3"), std::string::npos) << systemLog;
     EXPECT_NE(systemLog.find("Succeeded to create a device"), std::string::npos) << systemLog;
-    EXPECT_EQ(ReadTestFile(folder.Join("logs/error.log")), "");
     EXPECT_NE(ReadTestFile(folder.Join("logs/setup.log")).find("Events loaded events\\verdania.txt' #2"), std::string::npos);
     // The stamp that makes the next start reuse the map caches.
     std::error_code missing;
@@ -61,21 +86,118 @@ TEST(ProgramEntryDeathTest, EndsWithOneWhereTheLocalisationIsMissing) {
                 "The working directory doesn't seem to be correct.");
 }
 
-// A negative master volume in the settings file is its switch that turns sound off: the program runs
-// silent and writes the switch back.
-TEST(ProgramEntryDeathTest, ANegativeMasterVolumeSwitchesSoundOffAndStaysInTheFile) {
+// A negative master volume in the settings file is its switch that turns sound off, and so is a volume
+// below 0.01: the program runs silent and writes the value back.
+TEST(ProgramEntryDeathTest, AMasterVolumeBelowOneHundredthSwitchesSoundOff) {
     testing::FLAGS_gtest_death_test_style = "fast";
-    CSampleGameFolder folder({}, {"localisation"});
+    struct Case { const char* volume; bool silent; };
+    for (const Case c : {Case{"-1", true}, Case{"0", true}, Case{"0.01", false}}) {
+        CSampleGameFolder folder({}, {"localisation"});
+        const CSampleMapCacheLock mapCache;
+        ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+        ASSERT_TRUE(WriteTestFile(folder.Join("settings.txt"), std::string("master_volume=") + c.volume + "\nmusic_volume=250\n"));
+        EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(0), "");
+        EXPECT_EQ(ReadTestFile(folder.Join("logs/setup.log"))
+                      .find("Sound disabled (mastervolume is set to a negative value in settings.txt).") != std::string::npos,
+                  c.silent)
+            << c.volume;
+        const std::string saved = ReadTestFile(folder.Join("settings.txt"));
+        EXPECT_NE(saved.find(std::string("master_volume=") + c.volume), std::string::npos) << saved;
+        EXPECT_NE(saved.find("music_volume=100"), std::string::npos) << saved;
+    }
+}
+
+// A definition file that cannot be opened is shown in its box and ends the start-up before the events.
+TEST(ProgramEntryDeathTest, AMissingDefinitionFileEndsTheStartUpWithOne) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CSampleGameFolder folder({"common"}, {"localisation"});
     const CSampleMapCacheLock mapCache;
     ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
-    ASSERT_TRUE(WriteTestFile(folder.Join("settings.txt"), "master_volume=-1\nmusic_volume=250\n"));
-    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(0), "");
-    EXPECT_NE(ReadTestFile(folder.Join("logs/setup.log"))
-                  .find("Sound disabled (mastervolume is set to a negative value in settings.txt)."),
+    ASSERT_TRUE(std::filesystem::remove(folder.Join("common/spies.txt")));
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(1), "File exception!.*spies\\.txt");
+    const std::string setupLog = ReadTestFile(folder.Join("logs/setup.log"));
+    EXPECT_NE(setupLog.find("Triggered Modifiers Initialized"), std::string::npos) << setupLog;
+    EXPECT_EQ(setupLog.find("Events loaded"), std::string::npos) << setupLog;
+}
+
+namespace {
+
+// The null probe's machine with a pixel shader of version 1.4.
+class CPixelShader14Probe final : public CGraphicsProbe {
+public:
+    SGraphicsCapabilities Query(int32_t adapter, bool windowed) override {
+        SGraphicsCapabilities capabilities = CNullGraphicsProbe().Query(adapter, windowed);
+        capabilities.caps.pixelShaderVersion = 0x104;
+        return capabilities;
+    }
+};
+
+}  // namespace
+
+TEST(ProgramEntryDeathTest, APixelShaderBelowTwoEndsTheProgramWithOne) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CSampleGameFolder folder({}, {"localisation"});
+    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+    SetGraphicsProbeMaker([]() -> std::unique_ptr<CGraphicsProbe> { return std::make_unique<CPixelShader14Probe>(); });
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(1),
+                "This game require PixelShader 2.0 or higher to run.");
+    SetGraphicsProbeMaker(nullptr);
+    EXPECT_EQ(ReadTestFile(folder.Join("logs/system.log")).find("Init Application..."), std::string::npos);
+}
+
+namespace {
+
+// The game's application whose start-up fails with an error that is no engine exception.
+class CFailingApplication final : public CZAMApplication {
+public:
+    using CZAMApplication::CZAMApplication;
+    void Init() override { throw std::runtime_error("the start-up broke"); }
+};
+
+}  // namespace
+
+// Whatever leaves the start-up ends the program with one: logged, shown, and the main loop never runs.
+TEST(ProgramEntryDeathTest, AnErrorThatLeavesTheStartUpEndsTheProgramWithOne) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CSampleGameFolder folder({}, {"localisation"});
+    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+    SetApplicationMaker([](CSystemInterface* system, CSettings* settings) -> std::unique_ptr<CZAMApplication> {
+        return std::make_unique<CFailingApplication>(system, settings);
+    });
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(1),
+                "Unexpected error: the start-up broke");
+    SetApplicationMaker(nullptr);
+    EXPECT_NE(ReadTestFile(folder.Join("logs/system_error.log")).find("Unexpected error: the start-up broke"),
               std::string::npos);
-    const std::string saved = ReadTestFile(folder.Join("settings.txt"));
-    EXPECT_NE(saved.find("master_volume=-1"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("music_volume=100"), std::string::npos) << saved;
+    const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
+    EXPECT_NE(systemLog.find("Init Application..."), std::string::npos) << systemLog;
+    EXPECT_EQ(systemLog.find("Run Application..."), std::string::npos) << systemLog;
+}
+
+TEST(ProgramEntryGraphicsHardware, VideoMemoryBelowFiftyWarnsAndAPixelShaderBelowTwoStops) {
+    struct Case { uint64_t videoMemory; uint32_t pixelShader; bool warns; bool runs; };
+    for (const Case c : {Case{49000000, 0x200, true, true}, Case{50000000, 0x200, false, true},
+                         Case{128000000, 0x104, false, false}}) {
+        struct SProbe final : CGraphicsProbe {
+            Case wanted;
+            SGraphicsCapabilities Query(int32_t adapter, bool windowed) override {
+                SGraphicsCapabilities capabilities = CNullGraphicsProbe().Query(adapter, windowed);
+                capabilities.videoMemory = wanted.videoMemory;
+                capabilities.caps.pixelShaderVersion = wanted.pixelShader;
+                return capabilities;
+            }
+        };
+        auto probe = std::make_unique<SProbe>();
+        probe->wanted = c;
+        SetGraphicsProbe(std::move(probe));
+        CGraphicsSettings graphics;
+        graphics.Probe();
+        CLogRecorder log;
+        EXPECT_EQ(CheckGraphicsHardware(graphics), c.runs) << c.videoMemory;
+        EXPECT_EQ(log.Contains(LOG_KERNEL_RELEASE, "ERROR, 128MB of video memory is required, you have 49."), c.warns)
+            << c.videoMemory;
+        SetGraphicsProbe(nullptr);
+    }
 }
 
 // Without any graphics device (SDL's dummy driver has no OpenGL) the probe tells the user and the program

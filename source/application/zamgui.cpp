@@ -1,0 +1,42 @@
+// The game's GUI and its dialog window type.
+#include "application/zamgui.h"
+
+#include "definitions/directorysettings.h"
+#include "gui/icontype.h"
+#include "log/logstream.h"
+#include "persist/keywordids.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
+
+CZAMDialogGuiType::CZAMDialogGuiType(CGraphics& graphics, CGui& gui) : CWindowType(graphics, gui) {}
+
+void CZAMDialogGuiType::HandleToken(CReader& reader, int32_t kind) {
+    kind = GuiKeyKind(reader, kind);
+    if (kind != KEYWORD_SHIELDTYPE || m_graphics == nullptr || m_gui == nullptr) {
+        CWindowType::HandleToken(reader, kind);
+        return;
+    }
+    const std::string name = ReadUnlistedChild(reader, std::make_unique<CIconType>(*m_graphics, *m_gui));
+    if (!name.empty()) m_shieldNames.push_back(name);
+    else LOG(LOG_OSTREL_ERROR) << "Dialog type " << GetName() << ": a shield without a name is skipped." << std::endl;
+}
+
+CZAMGui::CZAMGui(CGraphics& graphics, void* owner) : CGui(graphics, owner) {}
+
+std::unique_ptr<CPersistent> CZAMGui::CreateObject(CReader& reader, int32_t kind) {
+    if (kind == KEYWORD_ZAMDIALOGTYPE) return std::make_unique<CZAMDialogGuiType>(GetGraphics(), *this);
+    return CGui::CreateObject(reader, kind);
+}
+
+const CZAMDialogGuiType* CZAMGui::FindDialogType(const std::string& typeName) const {
+    return FindTypeOf<CZAMDialogGuiType>(typeName);
+}
+
+void ReadGuiDefinitions(CGui& gui) {
+    for (const std::string& path : ListDataFolderFiles(DATA_FOLDER_INTERFACE, "", ".gui")) {
+        CReader reader(new CTextLexer(path), "UNNAMED_SESSION");
+        CallRead(gui, reader);
+        LOG(LOG_SETUP) << "Loaded GUI Definition File: " << path << std::endl;
+    }
+    gui.ResolveTypes();
+}

@@ -1,0 +1,44 @@
+// The game's GUI: the engine's GUI with the game's own window type, the dialog window type of the
+// `zamdialogtype` blocks (CZAMDialogGuiType): a window type that also holds shields, `shieldtype`
+// blocks read as icon types, kept among the window type's child types and named in file order, which
+// the game's dialogs show the countries' flags on ("LeftShield", "RightShield"). The application makes
+// the GUI once at start-up, before it reads the interface folder's ".gui" files into it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/gui.h"
+#include "gui/windowtype.h"
+
+class CZAMDialogGuiType : public CWindowType {
+public:
+    CZAMDialogGuiType(CGraphics& graphics, CGui& gui);
+
+    // `shieldtype` adds a shield; every other key is the window type's.
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    // The shield names in file order; none for a type without shields.
+    const std::vector<std::string>& GetShieldNames() const { return m_shieldNames; }
+
+private:
+    std::vector<std::string> m_shieldNames;
+};
+
+class CZAMGui : public CGui {
+public:
+    // On the graphics object; owner: the application, kept for the game's screens.
+    CZAMGui(CGraphics& graphics, void* owner);
+
+    // `zamdialogtype` makes a dialog window type; every other keyword is the engine GUI's.
+    std::unique_ptr<CPersistent> CreateObject(CReader& reader, int32_t kind) override;
+
+    // The dialog window type of the name; none, with a log line, when no type has the name or the
+    // type of the name is of another kind.
+    const CZAMDialogGuiType* FindDialogType(const std::string& typeName) const;
+};
+
+// Reads the interface folder's ".gui" files into the GUI (the game's that the mod does not bring, then
+// the mod's, each by lower-cased name), logging "Loaded GUI Definition File: " with each path under
+// "Setup", then resolves its types.
+void ReadGuiDefinitions(CGui& gui);

@@ -15,6 +15,8 @@
 #include "definitions/defines.h"
 #include "mappresentation/zamgraphics.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "net/wireprotocol.h"
 
 using command_test::RunIfValid;

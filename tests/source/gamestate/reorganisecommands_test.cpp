@@ -205,10 +205,10 @@ TEST_F(ReorganiseCommands, ARegimentLeavesItsUnitUnlessItFightsOrBesieges) {
     // Not from a unit that besieges or fights.
     CArmy& besieger = Raise<CArmy>(1, 2, {1000});
     auto siege = std::make_shared<CSiegeCombat>();
-    siege->GetBesiegers().AddTail(&besieger);
+    siege->AddAttacker(besieger);
     Province(2).SetSiege(siege);
     EXPECT_FALSE(RunIfValid(*std::make_unique<CDisbandRegimentCommand>(besieger.GetSubUnits()[0].get())));
-    Province(2).SetSiege(nullptr);
+    siege->Release();
     auto battle = std::make_shared<CLandCombat>();
     besieger.SetCombat(battle);
     EXPECT_FALSE(RunIfValid(*std::make_unique<CDisbandRegimentCommand>(besieger.GetSubUnits()[0].get())));

@@ -15,6 +15,7 @@
 
 #include "../definitions/definitionstestsupport.h"
 #include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
 #include "diplomacy/war.h"
 #include "id/id.h"
 #include "logrecorder.h"
@@ -196,6 +197,15 @@ TEST_F(Revolts, AProvinceWithoutCoreUnitTypesRaisesNoRebels) {
 TEST_F(Revolts, TheLocalPlayersRevoltIsAnnounced) {
     MakeCity(2, Tag(1), Tag(1));
     GetCurrentGameState().SetPlayerTag(Tag(1));
+    // Unfortified, the province falls to the rebels at once: lost, and no longer the player's to warn.
+    CRevoltManager::GetInstance().CreateRevolt(Province(2), 2);
+    EXPECT_EQ(PostedTypes(), std::vector<std::string>{"PROVINCELOST"});
+    EXPECT_EQ(Province(2).GetController(), Rebels().GetTag());
+    while (!Rebels().GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Rebels().GetUnits().front());
+    CMessageHandler::GetInstance().ClearPostedMessages();
+    // A fort holds out: the rebels besiege it and the player hears of the revolt.
+    MakeCity(2, Tag(1), Tag(1));
+    Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
     CRevoltManager::GetInstance().CreateRevolt(Province(2), 2);
     ASSERT_EQ(PostedTypes(), std::vector<std::string>{"REVOLT"});
     const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().front();

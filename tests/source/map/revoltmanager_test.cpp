@@ -201,15 +201,14 @@ TEST_F(Revolts, TheLocalPlayersRevoltIsAnnounced) {
     CRevoltManager::GetInstance().CreateRevolt(Province(2), 2);
     EXPECT_EQ(PostedTypes(), std::vector<std::string>{"PROVINCELOST"});
     EXPECT_EQ(Province(2).GetController(), Rebels().GetTag());
-    while (!Rebels().GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Rebels().GetUnits().front());
     CMessageHandler::GetInstance().ClearPostedMessages();
     // A fort holds out: the rebels besiege it and the player hears of the revolt.
-    MakeCity(2, Tag(1), Tag(1));
-    Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
-    CRevoltManager::GetInstance().CreateRevolt(Province(2), 2);
+    MakeCity(3, Tag(1), Tag(1));
+    Province(3).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    CRevoltManager::GetInstance().CreateRevolt(Province(3), 2);
     ASSERT_EQ(PostedTypes(), std::vector<std::string>{"REVOLT"});
     const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().front();
-    EXPECT_EQ(message.GetParameter("PROV"), Province(2).GetName());
+    EXPECT_EQ(message.GetParameter("PROV"), Province(3).GetName());
     EXPECT_EQ(message.GetParameter("MESSENGER"), "Marshal");
     EXPECT_EQ(message.GetParameter("COUNTRY"), Country(1).GetName());
 }

@@ -27,6 +27,7 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
+#include "military/combatmanager.h"
 #include "log/logstream.h"
 #include "map/centeroftrade.h"
 #include "map/ownerarea.h"
@@ -324,6 +325,7 @@ void CCountry::GetProvinceDistance(CFixedPoint& out, const CProvince& from, cons
 }
 
 void CCountry::OnWarStatusChanged() {
+    if (const CCurrentGameState* state = PeekCurrentGameState()) state->GetCombatManager().OnWarStatusChanged(*this);
     UpdateBlockades(m_tag);
     CUnitList::Of(m_units).MarkUnitsWithoutAccess();
 }

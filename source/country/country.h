@@ -155,7 +155,8 @@ public:
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
     CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
-    // After a declaration of war, a call to arms answered or a peace: the blockades of the provinces
+    // After a declaration of war, a call to arms answered or a peace: the combat manager ends the
+    // combats no longer justified and lets the country's free units fight; the blockades of the provinces
     // the country controls and their owners' blockaded-ports shares are recounted, then its units
     // that may no longer stay where they stand must leave.
     void OnWarStatusChanged();

@@ -21,6 +21,8 @@
 #include "map/revoltmanager.h"
 #include "map/trademanagement.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunit.h"
 #include "persist/keywordids.h"
 #include "persist/token.h"
@@ -268,7 +270,7 @@ std::string CChangeSiegeEffect::GetOwnDescription(CEventScope& scope) const {
 void CChangeSiegeEffect::Execute(CEventScope& scope) const {
     const CProvince* province = scope.GetProvince();
     if (!province) return;
-    if (const auto siege = province->GetSiege()) siege->ChangeProgress(m_value / 1000);
+    if (const auto siege = province->GetSiege()) siege->AddProgress(m_value / 1000);
 }
 
 std::string CBaseTaxEffect::GetOwnDescription(CEventScope& scope) const {

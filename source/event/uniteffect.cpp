@@ -15,6 +15,8 @@
 #include "map/mapprovince.h"
 #include "map/province.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"

@@ -17,6 +17,7 @@
 #include "definitions/religion.h"
 #include "definitions/settings.h"
 #include "diplomacy/diplomacy.h"
+#include "military/combatmanager.h"
 #include "diplomacy/papacy.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
@@ -53,7 +54,8 @@ SListNode<SPlayerEntry>* FindPlayerNode(const CList<SPlayerEntry>& players, int3
 CGameState::CGameState()
     : m_empire(std::make_unique<CEmpire>()),
       m_advisorManagement(std::make_unique<CAdvisorManagement>()),
-      m_diplomacy(std::make_unique<CDiplomacy>()) {
+      m_diplomacy(std::make_unique<CDiplomacy>()),
+      m_combatManager(std::make_unique<CCombatManager>()) {
     // A saved game names them before anything else could.
     RegisterEventRecordKeywords();
 }
@@ -98,6 +100,8 @@ CWar& CGameState::AddWar(std::shared_ptr<CWar> war, bool active) {
 }
 
 void CGameState::Reset() {
+    // The combats let their units and provinces go while both are still there.
+    m_combatManager->Clear();
     m_revolutionTarget = CCountryTag();
     m_eventFirings.Clear();
     m_clockAccumulator = 0.0f;

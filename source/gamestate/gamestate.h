@@ -29,6 +29,7 @@
 #include "persist/records.h"
 
 class CAdvisorManagement;
+class CCombatManager;
 class CProgramPath;
 class CCountry;
 class CCountryAI;
@@ -113,6 +114,8 @@ public:
     CWar& AddWar(std::shared_ptr<CWar> war, bool active = true);
     // The diplomacy register: the relations between the countries and the game's diplomatic history.
     CDiplomacy& GetDiplomacy() const { return *m_diplomacy; }
+    // The owner of every running combat (saved as "combat" after the events' firing records).
+    CCombatManager& GetCombatManager() const { return *m_combatManager; }
     // The events fired whose answer is still open (event/eventrecords.h).
     CEventFirings& GetEventFirings() { return m_eventFirings; }
     const CEventFirings& GetEventFirings() const { return m_eventFirings; }
@@ -168,6 +171,7 @@ protected:
     std::vector<std::shared_ptr<CWar>> m_wars;
     std::unique_ptr<CDiplomacy> m_diplomacy;
     CEventFirings m_eventFirings;
+    std::unique_ptr<CCombatManager> m_combatManager;
     CCountryTag m_playerTag;
     int32_t m_randomCallCount = 0;
     int32_t m_randomStartSeed = 0;

@@ -32,7 +32,8 @@
 #include "map/province.h"
 #include "map/trademanagement.h"
 #include "message/messagehandler.h"
-#include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "net/session.h"
@@ -189,7 +190,7 @@ void CCurrentGameState::DailyPass() {
         CProvince* province = GetProvince(id);
         if (province && province->GetId() == id) province->DailyUpdate();
     }
-    // The combat manager's day comes here once it exists.
+    m_combatManager->DailyPass(m_idler);
     if (!m_tutorial) {
         GetEventManager().DailyUpdate();
         MoveRebelArmies();
@@ -513,7 +514,7 @@ void CCurrentGameState::CreateNativeUprising(CProvince& province, bool announce,
     province.SetNativeSize(CFixedPoint(), false);
     // Placed there, the army meets whoever stands in the province.
     unit.MoveToProvince(province);
-    CCombatManager::GetInstance().HandleUnitArrival(unit, province);
+    CCombatManager::GetInstance().HandleUnitArrival(unit, &province);
     m_nativeUprisings.push_back({province.GetId(), id.id});
     LOG(LOG_GAME) << "Native uprising " << id.id << " of " << men << " men in province " << province.GetId() << std::endl;
     if (!announce || province.GetController().GetIndex() != m_playerTag.GetIndex() || !m_playerTag.IsValid()) return;
@@ -564,21 +565,18 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
         }
         unit.SetSelected(false);
     }
+    // The unit leaves its battle and its siege first (the last of a side ends the battle).
+    if (auto combat = unit.GetCombat()) combat->RemoveUnit(unit, false);
+    if (auto siege = unit.GetSiege()) siege->RemoveUnit(unit, false);
     unit.ClearCombat();
-    if (location) {
-        if (auto siege = location->GetSiege()) {
-            siege->GetBesiegers().Remove(siege->GetBesiegers().FindNode(&unit));
-            siege->GetDefenders().Remove(siege->GetDefenders().FindNode(&unit));
-        }
-    }
-    // Every battle lets the unit go.
+    unit.ClearSiege();
+    // Every battle and siege lets the unit go.
     for (int32_t provinceId = 0; provinceId < GetProvinceCount(); ++provinceId) {
         const CProvince* province = GetProvince(provinceId);
         if (!province) continue;
-        if (auto combat = province->GetCombat()) {
-            combat->GetAttackers().Remove(combat->GetAttackers().FindNode(&unit));
-            combat->GetDefenders().Remove(combat->GetDefenders().FindNode(&unit));
-        }
+        for (const std::shared_ptr<CCombat>& combat : {province->GetCombat(), std::shared_ptr<CCombat>(province->GetSiege())})
+            if (combat && (combat->GetAttacker()->HasUnit(unit) || combat->GetDefender()->HasUnit(unit)))
+                combat->RemoveUnit(unit, false);
     }
     if (location) location->RemoveUnit(&unit);
     std::unique_ptr<CUnit> held = owner ? owner->RemoveUnit(unit) : nullptr;

@@ -11,6 +11,8 @@
 #include "map/province.h"
 #include "message/messagehandler.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/unit.h"

@@ -15,6 +15,7 @@
 #include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "diplomacy/diplomacy.h"
+#include "military/combatmanager.h"
 #include "diplomacy/papacy.h"
 #include "diplomacy/war.h"
 #include "file/atomicwrite.h"
@@ -185,6 +186,7 @@ void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
     writer.WriteObject(KEYWORD_DIPLOMACY, *m_diplomacy);
     writer.WriteObject(EventFiringsKeyword(), m_eventFirings);
+    writer.WriteObject(KEYWORD_COMBAT, *m_combatManager);
     for (const CWar* war : m_activeWars) writer.WriteObject(KEYWORD_ACTIVE_WAR, *war);
     for (const CWar* war : m_previousWars) writer.WriteObject(KEYWORD_PREVIOUS_WAR, *war);
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
@@ -303,6 +305,9 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
         break;
     case KEYWORD_DIPLOMACY:
         reader.ReadBlock(*m_diplomacy);
+        break;
+    case KEYWORD_COMBAT:
+        reader.ReadBlock(*m_combatManager);
         break;
     case KEYWORD_ACTIVE_WAR:
     case KEYWORD_PREVIOUS_WAR: {

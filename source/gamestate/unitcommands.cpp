@@ -10,6 +10,8 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 #include "net/commandregistry.h"
 #include "persist/keywordids.h"

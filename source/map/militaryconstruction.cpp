@@ -12,6 +12,8 @@
 #include "map/provincetemplate.h"
 #include "message/messagehandler.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"

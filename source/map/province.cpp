@@ -20,6 +20,8 @@
 #include "map/port.h"
 #include "map/provincetemplate.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"

@@ -356,6 +356,9 @@ public:
     // Starting and ending a siege may change the military controller, and with it the owner areas.
     void SetSiege(const std::shared_ptr<CSiegeCombat>& siege);
     void ClearSiege();
+    // After the military controller may have changed from `before`: the owner areas follow, and with
+    // `groups` the area groups are rebuilt.
+    void FollowMilitaryController(const CCountryTag& before, bool groups);
     std::shared_ptr<CSiegeCombat> GetSiege() const { return m_siege.lock(); }
     bool HasSiege() const { return !m_siege.expired(); }
 
@@ -462,9 +465,6 @@ private:
     std::string GetFortLine() const;
     // The owner's refreshes after a change of owner or controller: kind 1, then the map mode.
     void RefreshOwnership() const;
-    // After the military controller may have changed from `before`: the owner areas follow, and with
-    // `groups` the area groups are rebuilt.
-    void FollowMilitaryController(const CCountryTag& before, bool groups);
     // The culture and religion of the first such changes among the history's undated changes, recorded.
     void RestoreFirstCultureAndReligion();
     // The click on a battle or siege message with the units of its two sides (none once it is over).

@@ -8,6 +8,8 @@
 #include "map/provincetemplate.h"
 #include "message/messagehandler.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 
 CCountryTag CProvince::GetMilitaryController() const {

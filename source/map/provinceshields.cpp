@@ -6,6 +6,8 @@
 #include "map/provincetemplate.h"
 #include "mappresentation/shield3dobject.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 
 namespace {

@@ -18,6 +18,8 @@
 #include "map/provincetemplate.h"
 #include "message/messagehandler.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "random/random.h"

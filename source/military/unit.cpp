@@ -11,7 +11,8 @@
 #include "map/mapprovince.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
-#include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
 #include "random/random.h"
@@ -69,6 +70,7 @@ CUnit::~CUnit() {
 void CUnit::Destroy() {
     if (IsRandomLogging())
         LOG(LOG_RANDOM) << "Deleting unit " << GetObjectId().id << " " << GetObjectId().type << std::endl;
+    LeaveCombats();
     m_subUnits.RemoveAll();
     if (m_leader) m_leader->SetUnit(nullptr);
     // Only a province of the map in use: the unit may outlive an earlier map.
@@ -105,7 +107,7 @@ void CUnit::MoveToProvince(CProvince& province) {
         CArmy& army = *node->value;
         if (landing) navy->UnloadArmy(army);
         army.MoveToProvince(province);
-        if (landing) CCombatManager::GetInstance().HandleUnitArrival(army, province);
+        if (landing) CCombatManager::GetInstance().HandleUnitArrival(army, &province);
     }
 }
 
@@ -159,6 +161,7 @@ int32_t CUnit::RemoveMercenaries() {
     CListWalk walk(m_subUnits);
     for (auto* node = m_subUnits.GetHead(); node; node = node->next) {
         if (node->removed || !node->value->IsMercenary()) continue;
+        LeaveCombatRows(*node->value);
         m_subUnits.Remove(node);
         ++removed;
     }
@@ -167,10 +170,10 @@ int32_t CUnit::RemoveMercenaries() {
 
 void CUnit::RemoveDeadSubUnits(bool keepRegiments) {
     if (IsArmy() && keepRegiments) return;
-    // The battles of the least form hold units, not sub-units: nothing there to forget.
     CListWalk walk(m_subUnits);
     for (auto* node = m_subUnits.GetHead(); node; node = node->next) {
         if (node->removed || node->value->IsAlive()) continue;
+        LeaveCombatRows(*node->value);
         node->value->SetUnit(nullptr);
         m_subUnits.Remove(node);
     }
@@ -315,9 +318,27 @@ void CUnit::UpdateShield() const {
     if (m_location) m_location->GetTemplate().UpdateUnitShield(*this);
 }
 
+void CUnit::LeaveCombatRows(const CSubUnit& subUnit) const {
+    if (const std::shared_ptr<CCombat> combat = GetCombat()) {
+        combat->GetAttacker()->RemoveSubUnit(subUnit);
+        combat->GetDefender()->RemoveSubUnit(subUnit);
+    }
+}
+
+void CUnit::LeaveCombats() {
+    for (const std::shared_ptr<CCombat>& combat : {GetCombat(), std::shared_ptr<CCombat>(GetSiege())}) {
+        if (!combat) continue;
+        combat->GetAttacker()->RemoveUnit(*this, true);
+        combat->GetDefender()->RemoveUnit(*this, true);
+    }
+    m_combat.reset();
+    m_siege.reset();
+}
+
 std::unique_ptr<CSubUnit> CUnit::RemoveSubUnit(const CSubUnit& subUnit) {
     CSubUnitList::Node* node = m_subUnits.FindNodeOf(subUnit);
     if (!node || node->removed) return nullptr;
+    LeaveCombatRows(subUnit);
     std::unique_ptr<CSubUnit> taken = std::move(node->value);
     m_subUnits.Remove(node);
     taken->SetUnit(nullptr);

@@ -100,6 +100,11 @@ public:
 // incognita is off.
 bool IsProvinceDiscovered(const CProvince& province, const CCountryTag& tag);
 
+// Whether this machine holds the authority of the country's session: it alone posts what is decided
+// for the country, once for every machine.
+class CCountry;
+bool IsAuthorityMachine(const CCountry& country);
+
 class CUnit : public CSelectable, public CReferenceObject {
 public:
     ~CUnit() override;
@@ -254,14 +259,16 @@ public:
     // The share of the way to the next province walked, in thousandths.
     int32_t GetMovementProgress() const { return m_movementProgress; }
     void SetMovementProgress(int32_t progress) { m_movementProgress = progress; }
-    // The only way orders change a path: a besieger leaves its siege, a fighter retreats from its
-    // battle; with replace the progress restarts and the old path goes; the provinces are appended
+    // The only way orders change a path: a besieger leaves its siege (the manager removes a siege
+    // left without besiegers), a fighter retreats from its battle; with replace the progress restarts and the old path goes; the provinces are appended
     // and the march is logged while random calls are.
     void AddMovement(const CList<int32_t>& path, bool replace);
     // Progress 0 and no path; standing in a province of an enemy, neither retreating nor fighting, it
     // may start a siege there.
     void StopMovement();
-    // The siege of the unit's province when the unit is among its besiegers; none otherwise.
+    // The siege the unit besieges in, held weakly like its battle.
+    void SetSiege(const std::shared_ptr<CSiegeCombat>& siege);
+    void ClearSiege() { SetSiege(nullptr); }
     std::shared_ptr<CSiegeCombat> GetSiege() const;
     bool IsInSiege() const { return GetSiege() != nullptr; }
     // The leader (the null leader when none).
@@ -350,6 +357,10 @@ protected:
 private:
     // Tells the province the unit stands in that its shield may have to change.
     void UpdateShield() const;
+    // The sides of the unit's battle forget the sub-unit, which leaves the unit.
+    void LeaveCombatRows(const CSubUnit& subUnit) const;
+    // The unit leaves its battle and its siege without a word (it is being destroyed).
+    void LeaveCombats();
 
     // Applies the pending losses of the sub-units the test accepts; the men lost.
     template <class Matches>
@@ -368,6 +379,7 @@ private:
     bool m_spriteChanged = false;
     CList<int32_t> m_path;
     std::weak_ptr<CCombat> m_combat;
+    std::weak_ptr<CSiegeCombat> m_siege;
     CSubUnitList m_subUnits;
     CInGameIdler* m_idler = nullptr;
     CUnitMapInterface* m_mapInterface = nullptr;

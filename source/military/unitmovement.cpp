@@ -18,7 +18,8 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "message/messagehandler.h"
-#include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
@@ -57,13 +58,6 @@ bool IsLocalCountry(const CCountryTag& tag) {
     return tag.GetIndex() != 0 && tag == GetCurrentGameState().GetPlayerTag();
 }
 
-// This machine holds the authority of the country's session: it alone posts what the computer
-// players decide.
-bool IsAuthorityMachine(const CCountry& country) {
-    const CSession* session = country.GetIdler() ? country.GetIdler()->GetSession() : nullptr;
-    return session && session->IsAuthoritative();
-}
-
 // amount / cost as a whole percent, through the fixed-point division (a cost of 0 gives no share).
 int32_t PercentOf(CFixedPoint amount, CFixedPoint cost) {
     CFixedPoint share;
@@ -99,6 +93,11 @@ void PostDiscoveries(const CCountryTag& owner, const std::vector<const CProvince
 }
 
 }  // namespace
+
+bool IsAuthorityMachine(const CCountry& country) {
+    const CSession* session = country.GetIdler() ? country.GetIdler()->GetSession() : nullptr;
+    return session && session->IsAuthoritative();
+}
 
 CFixedPoint CUnit::GetSpeed() const {
     const CDefines& defines = CDefines::GetInstance();
@@ -279,7 +278,7 @@ void CUnit::ProgressMovement() {
             m_previous = m_location;
             MoveToProvince(*next);
             if (CNavy* navy = AsNavy(); navy && next->IsLand()) navy->SetMonthsAtSea(0);
-            CCombatManager::GetInstance().HandleUnitArrival(*this, *m_location);
+            CCombatManager::GetInstance().HandleUnitArrival(*this, m_location);
             if (army && next->GetNativeSize().GetRaw() > 0 &&
                 SyncedRandom(RandomMovement) % DiscoveryRollRange < next->GetNativeHostileness()) {
                 if (IsRandomLogging())
@@ -312,7 +311,7 @@ void CUnit::DailyUpdate() {
         MoveToProvince(*m_location);
     }
     if (!IsMoving() && !m_retreating && !siege && !IsInCombat())
-        CCombatManager::GetInstance().HandleUnitArrival(*this, *m_location);
+        CCombatManager::GetInstance().HandleUnitArrival(*this, m_location);
     if (m_retreating && !IsMoving()) SetRetreating(false);
 
     CNavy* navy = AsNavy();

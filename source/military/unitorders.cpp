@@ -8,7 +8,8 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "mappresentation/zamgraphics.h"
-#include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/unit.h"
 #include "log/logstream.h"
@@ -21,16 +22,6 @@ void PlayOnce(const char* name) {
     CSound* sound = GetSound();
     const int id = FindSoundId(name, true);
     if (sound && id >= 0 && !sound->IsPlaying(id)) sound->Play(id);
-}
-
-// Takes the unit out of a unit list (the node only marked while the list is walked).
-void RemoveFrom(CUnitList& units, const CUnit& unit) {
-    for (auto* node = units.GetHead(); node; node = node->next) {
-        if (node->value == &unit && !node->removed) {
-            units.Remove(node);
-            return;
-        }
-    }
 }
 
 }  // namespace
@@ -100,11 +91,15 @@ CProvince* CUnit::GetDestination() const {
 }
 
 void CUnit::AddMovement(const CList<int32_t>& path, bool replace) {
-    if (std::shared_ptr<CSiegeCombat> siege = GetSiege()) RemoveFrom(siege->GetBesiegers(), *this);
+    if (std::shared_ptr<CSiegeCombat> siege = GetSiege()) {
+        siege->RemoveUnit(*this, false);
+        if (siege->GetAttacker()->CountUnits() == 0)
+            CCombatManager::GetInstance().RemoveCombat(siege);
+        ClearSiege();
+    }
     if (std::shared_ptr<CCombat> combat = GetCombat()) {
         SetRetreating(true);
-        RemoveFrom(combat->GetAttackers(), *this);
-        RemoveFrom(combat->GetDefenders(), *this);
+        combat->RemoveUnit(*this, false);
         ClearCombat();
     }
     const bool wasMoving = IsMoving();
@@ -132,16 +127,15 @@ void CUnit::StopMovement() {
     if (!m_location || m_retreating || IsInCombat() || IsInSiege()) return;
     const CCountry* controller =
         m_location->GetController().GetIndex() == 0 ? nullptr : m_location->GetController().GetCountry();
-    if (controller && controller->IsAtWarWith(m_owner)) CCombatManager::GetInstance().HandleUnitArrival(*this, *m_location);
+    if (controller && controller->IsAtWarWith(m_owner)) CCombatManager::GetInstance().HandleUnitArrival(*this, m_location);
+}
+
+void CUnit::SetSiege(const std::shared_ptr<CSiegeCombat>& siege) {
+    m_siege = siege;
 }
 
 std::shared_ptr<CSiegeCombat> CUnit::GetSiege() const {
-    std::shared_ptr<CSiegeCombat> siege = m_location ? m_location->GetSiege() : nullptr;
-    if (!siege) return nullptr;
-    for (auto* node = siege->GetBesiegers().GetHead(); node; node = node->next) {
-        if (node->value == this && !node->removed) return siege;
-    }
-    return nullptr;
+    return m_siege.lock();
 }
 
 CLeader& CUnit::GetLeader() const {

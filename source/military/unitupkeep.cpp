@@ -20,6 +20,8 @@
 #include "map/provincetemplate.h"
 #include "mappresentation/zamgraphics.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/unit.h"
 #include "random/random.h"

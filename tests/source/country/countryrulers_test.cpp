@@ -13,6 +13,8 @@
 #include "diplomacy/relation.h"
 #include "id/id.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "relations.h"
@@ -298,7 +300,7 @@ TEST_F(CountryRulers, TheRebelArmiesInABrokenCountryGoWithTheirSiegesAndBattles)
     auto siege = std::make_shared<CSiegeCombat>();
     siege->GetBesiegers().AddTail(&besieger);
     Province(2).SetSiege(siege);
-    auto battle = std::make_shared<CCombat>();
+    auto battle = std::make_shared<CLandCombat>();
     battle->GetAttackers().AddTail(&besieger);
     Province(2).SetCombat(battle);
     Options().SetSetting(0, 1);  // rulers follow the history: no successor

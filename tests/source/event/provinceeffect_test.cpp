@@ -21,6 +21,8 @@
 #include "map/trademanagement.h"
 #include "message/messagehandler.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
@@ -125,7 +127,7 @@ TEST_F(ProvinceEffects, TheSiegeProgressStaysWithin0And14) {
         int32_t progress;
         const char* size;  // the size's key, or none
     };
-    siege->ChangeProgress(3);
+    siege->AddProgress(3);
     for (const Case& c : std::initializer_list<Case>{
              {"change_siege = 20", 14, nullptr},
              {"change_siege = -20", 0, "SIEGE_MINOR"},

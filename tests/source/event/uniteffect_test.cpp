@@ -15,6 +15,8 @@
 #include "logrecorder.h"
 #include "map/revoltmanager.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"

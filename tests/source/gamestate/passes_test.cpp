@@ -12,6 +12,7 @@
 #include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/ledger.h"
+#include "definitions/modifierdefinition.h"
 #include "diplomacy/war.h"
 #include "gamestatefixture.h"
 #include "map/province.h"
@@ -231,6 +232,8 @@ TEST_F(PassesInTheWorld, UprisingsNeedTheNativesCountryAndAnAnnouncementOnlyForT
         GetCurrentGameState().SetPlayerTag(Tag(c.player));
         Province(3).SetOwnerAndController(Tag(1), Date("1450.1.1"), false);
         Province(3).SetNativeSize(CFixedPoint(5), false);
+        // A fort holds out against the natives, so that the province stays the player's.
+        Province(3).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
         GetCurrentGameState().CreateNativeUprising(Province(3), c.announce, 1);
         EXPECT_EQ(TakeMessageTypes(), c.told ? std::vector<std::string>{"NATIVERISING"} : std::vector<std::string>{})
             << c.player << " " << c.announce;

@@ -14,6 +14,8 @@
 #include "application/ingameidler.h"
 #include "file/memorybuffer.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
 #include "sessionparameters.h"
@@ -203,11 +205,11 @@ TEST_F(ReorganiseCommands, ARegimentLeavesItsUnitUnlessItFightsOrBesieges) {
     // Not from a unit that besieges or fights.
     CArmy& besieger = Raise<CArmy>(1, 2, {1000});
     auto siege = std::make_shared<CSiegeCombat>();
-    siege->GetBesiegers().AddTail(&besieger);
+    siege->AddAttacker(besieger);
     Province(2).SetSiege(siege);
     EXPECT_FALSE(RunIfValid(*std::make_unique<CDisbandRegimentCommand>(besieger.GetSubUnits()[0].get())));
-    Province(2).SetSiege(nullptr);
-    auto battle = std::make_shared<CCombat>();
+    siege->Release();
+    auto battle = std::make_shared<CLandCombat>();
     besieger.SetCombat(battle);
     EXPECT_FALSE(RunIfValid(*std::make_unique<CDisbandRegimentCommand>(besieger.GetSubUnits()[0].get())));
     EXPECT_FALSE(RunIfValid(*std::make_unique<CDisbandCommand>(&besieger)));

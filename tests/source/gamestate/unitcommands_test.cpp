@@ -15,6 +15,8 @@
 #include "definitions/defines.h"
 #include "mappresentation/zamgraphics.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "net/wireprotocol.h"
 
 using command_test::RunIfValid;
@@ -240,13 +242,13 @@ TEST_F(UnitCommands, OrdersToUnitsAreRefusedFromOthersAndOutOfRange) {
     // Storming needs a siege that does not storm yet.
     EXPECT_FALSE(CAssaultCommand(&own).IsValid());
     auto siege = std::make_shared<CSiegeCombat>();
-    siege->GetBesiegers().AddTail(&own);
+    siege->AddAttacker(own);
     Province(2).SetSiege(siege);
     CAssaultCommand assault(&own);
     ASSERT_TRUE(RunIfValid(assault));
     EXPECT_TRUE(siege->IsAssaulting());
     EXPECT_FALSE(assault.IsValid());
-    Province(2).ClearSiege();
+    siege->Release();
 }
 
 TEST_F(UnitCommands, AMoveOrderWithClearStartsAfreshAndWithoutItAddsALeg) {

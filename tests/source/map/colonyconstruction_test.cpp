@@ -216,7 +216,8 @@ TEST_F(Colonies, ProvokeTheNativesOnlyWhereUnitsOrAnOwnerStand) {
         colony.Complete();
         const bool rose = GetCurrentGameState().GetNativeUprisings().size() > uprisings;
         EXPECT_EQ(rose, c.uprising) << c.what;
-        EXPECT_EQ(GetRandomCallCount() - before, c.owned || c.unit ? 2 : 1) << c.what;
+        // Risen beside a unit, the natives fight it: two more draws pick the battle's terrain.
+        EXPECT_EQ(GetRandomCallCount() - before, (c.owned || c.unit ? 2 : 1) + (rose && c.unit ? 2 : 0)) << c.what;
         // An uprising replaces the failure's sound and dialog.
         EXPECT_EQ(PostedTypes(), rose ? std::vector<std::string>{} : std::vector<std::string>{"COLFAIL"}) << c.what;
         EXPECT_EQ(m_sound->played.size(), rose ? 0u : 1u) << c.what;

@@ -13,6 +13,8 @@
 #include "id/id.h"
 #include "map/militaryconstruction.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunit.h"
 #include "military/unit.h"
 #include "random/random.h"

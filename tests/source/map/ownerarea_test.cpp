@@ -20,6 +20,8 @@
 #include "map/mapprovince.h"
 #include "map/ownerarea.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 #include "mapfixture.h"
 #include "samplemapcache.h"

@@ -16,6 +16,8 @@
 #include "map/mapprovince.h"
 #include "mapfixture.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 
@@ -242,7 +244,7 @@ TEST_F(ProvinceMonthly, OnlyFleetsAtWarOutOfCombatBlockade) {
     fleet->GetPath().AddTail(6);  // a fleet on its way still blockades
     port.UpdateBlockade();
     EXPECT_TRUE(port.IsBlockaded());
-    const auto battle = std::make_shared<CCombat>();
+    const auto battle = std::make_shared<CLandCombat>();
     fleet->SetCombat(battle);
     port.UpdateBlockade();
     EXPECT_FALSE(port.IsBlockaded());

@@ -29,6 +29,8 @@
 #include "mapfixture.h"
 #include "message/messagehandler.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 #include "testconstruction.h"
@@ -265,8 +267,8 @@ TEST_F(ProvinceChanges, UnitsStandInOrderAndBattlesAreHeldOneAtATime) {
     land.RemoveUnit(foreign.get());
     land.RemoveUnit(mine.get());
 
-    auto first = std::make_shared<CCombat>();
-    auto second = std::make_shared<CCombat>();
+    auto first = std::make_shared<CLandCombat>();
+    auto second = std::make_shared<CLandCombat>();
     land.SetCombat(first);
     land.SetCombat(second);
     EXPECT_EQ(land.GetCombat(), first);
@@ -297,7 +299,7 @@ TEST_F(ProvinceChanges, HostileShipsInThePortsSeaBlockadeIt) {
     Province(5).RemoveUnit(fleet.get());
     Province(5).AddUnit(fleet.get());
     EXPECT_TRUE(province.IsBlockaded());
-    const auto battle = std::make_shared<CCombat>();
+    const auto battle = std::make_shared<CLandCombat>();
     fleet->SetCombat(battle);
     Province(5).RemoveUnit(fleet.get());
     Province(5).AddUnit(fleet.get());
@@ -314,7 +316,7 @@ TEST_F(ProvinceChanges, AFightMessageSelectsThePlayersUnitOrTheProvince) {
     auto attacker = MakeUnit<CArmy, CRegiment>(Tag(1), {1000});
     auto defender = MakeUnit<CArmy, CRegiment>(Tag(2), {1000});
     auto ally = MakeUnit<CArmy, CRegiment>(Tag(3), {1000});
-    auto battle = std::make_shared<CCombat>();
+    auto battle = std::make_shared<CLandCombat>();
     battle->GetAttackers().AddTail(attacker.get());
     battle->GetDefenders().AddTail(ally.get());
     battle->GetDefenders().AddTail(defender.get());

@@ -11,6 +11,8 @@
 #include "mapfixture.h"
 #include "mappresentation/shield3dobject.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 
 namespace {
@@ -146,7 +148,7 @@ TEST_F(UnitShields, AUnitChangingWhatItDoesChangesGroupAndBothAreArranged) {
 
     // A battle: the first side's units, the other side's, and a retreat shown by the look.
     CUnit& enemy = Arrive<CArmy>(3, "BBB");
-    auto battle = std::make_shared<CCombat>();
+    auto battle = std::make_shared<CLandCombat>();
     battle->GetAttackers().AddTail(&second);
     battle->GetDefenders().AddTail(&enemy);
     second.SetCombat(battle);

@@ -9,6 +9,8 @@
 #include "definitions/technologystatus.h"
 #include "diplomacy/relation.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "provinceworld.h"
 
 namespace {

@@ -15,12 +15,15 @@
 
 #include "../definitions/definitionstestsupport.h"
 #include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
 #include "diplomacy/war.h"
 #include "id/id.h"
 #include "logrecorder.h"
 #include "map/provincetemplate.h"
 #include "message/messagehandler.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "provinceworld.h"
@@ -194,10 +197,18 @@ TEST_F(Revolts, AProvinceWithoutCoreUnitTypesRaisesNoRebels) {
 TEST_F(Revolts, TheLocalPlayersRevoltIsAnnounced) {
     MakeCity(2, Tag(1), Tag(1));
     GetCurrentGameState().SetPlayerTag(Tag(1));
+    // Unfortified, the province falls to the rebels at once: lost, and no longer the player's to warn.
     CRevoltManager::GetInstance().CreateRevolt(Province(2), 2);
+    EXPECT_EQ(PostedTypes(), std::vector<std::string>{"PROVINCELOST"});
+    EXPECT_EQ(Province(2).GetController(), Rebels().GetTag());
+    CMessageHandler::GetInstance().ClearPostedMessages();
+    // A fort holds out: the rebels besiege it and the player hears of the revolt.
+    MakeCity(3, Tag(1), Tag(1));
+    Province(3).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    CRevoltManager::GetInstance().CreateRevolt(Province(3), 2);
     ASSERT_EQ(PostedTypes(), std::vector<std::string>{"REVOLT"});
     const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().front();
-    EXPECT_EQ(message.GetParameter("PROV"), Province(2).GetName());
+    EXPECT_EQ(message.GetParameter("PROV"), Province(3).GetName());
     EXPECT_EQ(message.GetParameter("MESSENGER"), "Marshal");
     EXPECT_EQ(message.GetParameter("COUNTRY"), Country(1).GetName());
 }

@@ -11,6 +11,8 @@
 #include "history/provincehistory.h"
 #include "logrecorder.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 #include "platform/posixsystem.h"

@@ -23,6 +23,8 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
 #include "randomdraws.h"
@@ -386,7 +388,8 @@ TEST_F(UnitMovement, TheCountrysDayRunsItsUnits) {
     weak->AssignNewId();
     AddSubUnit(*weak, 99);
     CUnit& remnant = rebels.GetCountry()->AddUnit(std::move(weak));
-    remnant.MoveToProvince(Province(3));
+    // Where no army stands, so that it has nobody to fight.
+    remnant.MoveToProvince(Province(2));
     rebels.GetCountry()->DailyUpdate();
     const auto& queued = GetCurrentGameState().GetUnitDeletionQueue();
     EXPECT_NE(std::find(queued.begin(), queued.end(), &remnant), queued.end());

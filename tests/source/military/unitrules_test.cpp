@@ -22,6 +22,8 @@
 #include "map/provincetemplate.h"
 #include "map/selectable.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unitlist.h"
 #include "randomdraws.h"
 #include "text/textdatabase.h"
@@ -340,7 +342,7 @@ TEST_F(UnitRules, FleetsCarryWhatTheirTransportsHoldRoomFor) {
     fleet.UnloadArmy(b);
     EXPECT_TRUE(fleet.CanCarry(c));
     // A fleet in combat carries nothing.
-    auto combat = std::make_shared<CCombat>();
+    auto combat = std::make_shared<CLandCombat>();
     fleet.SetCombat(combat);
     EXPECT_FALSE(fleet.CanCarry(c));
     fleet.ClearCombat();

@@ -18,6 +18,8 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "randomdraws.h"
 
 namespace {
@@ -327,7 +329,7 @@ TEST_F(UnitUpkeep, TheSeaSinksTheShipsItHits) {
     computers.SetMonthsAtSea(10);
     CArmy& fighting = Raise<CArmy>(1, 3, {1000, 1000, 1000, 1000, 1000, 1000});
     SetSupply(3, 0, 5);
-    const auto battle = std::make_shared<CCombat>();
+    const auto battle = std::make_shared<CLandCombat>();
     fighting.SetCombat(battle);
     CUnit& pirates = RaiseFor("PIR", 3, false);
     for (CUnit* unit : {static_cast<CUnit*>(&computers), static_cast<CUnit*>(&fighting), &pirates}) {

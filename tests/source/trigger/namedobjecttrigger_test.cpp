@@ -21,6 +21,8 @@
 #include "logrecorder.h"
 #include "map/continent.h"
 #include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
 #include "military/unit.h"
 #include "trigger/namedobjecttrigger.h"
 #include "triggerworld.h"
@@ -229,7 +231,7 @@ TEST_F(NamedObjectTriggers, UnitsAndTheCuriaWhateverTheValue) {
         Province(1).AddUnit(units.back().get());
         return *units.back();
     };
-    auto battle = std::make_shared<CCombat>();
+    auto battle = std::make_shared<CLandCombat>();
     arrive("HOL").SetCombat(battle);
     arrive("KAR").SetCombat(battle);
     for (const char* value : {"yes", "no"}) {

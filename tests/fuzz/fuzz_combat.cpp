@@ -1,0 +1,79 @@
+// Fuzzes the saved "combat" block against the sample world of data/ (loaded once, the map from a
+// temporary copy) with units to name: for each input, three armies of VAL and two of MER (at war) are
+// raised in VAL's capital under the same ids every time (unit object ids from 1001 on: armies 1001,
+// 1003, 1005 of VAL, 1007 and 1009 of MER, each followed by its one regiment), then the bytes are read
+// as the manager's block, a daily pass runs, the manager writes itself and is cleared, and the
+// armies are deleted. A seed is a saved block naming those ids.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "diplomacy/war.h"
+#include "fuzzpersistent.h"
+#include "fuzzsampleworld.h"
+#include "gamestate/gamestate.h"
+#include "map/province.h"
+#include "mappresentation/zamgraphics.h"
+#include "military/combatmanager.h"
+#include "military/subunit.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
+
+namespace {
+
+std::unique_ptr<CZAMGraphics> g_graphics;
+
+CCountry& CountryOf(const char* code) {
+    CCountry* country = CCountryDatabase::GetInstance().FindTag(code).GetCountry();
+    if (!country) abort();
+    return *country;
+}
+
+CUnit& RaiseArmy(CCountry& country, CProvince& province) {
+    auto army = std::make_unique<CArmy>();
+    army->AssignNewId();
+    const CSubUnitDefinition* pikes = FindSubUnitDefinition("western_pikemen");
+    auto regiment = std::make_unique<CRegiment>(pikes ? pikes : &CNullSubUnitDefinition::GetInstance(), false);
+    regiment->AssignNewId();
+    army->AddSubUnit(std::move(regiment));
+    CUnit& unit = country.AddUnit(std::move(army));
+    unit.MoveToProvince(province);
+    return unit;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    LoadSampleWorld("ostrelcombat", g_graphics);
+    CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
+    war.AddAttacker(CountryOf("VAL").GetTag());
+    war.AddDefender(CountryOf("MER").GetTag());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCountry& attacker = CountryOf("VAL");
+    CCountry& defender = CountryOf("MER");
+    CProvince* province = game.GetProvince(attacker.GetCapitalId());
+    if (!province) abort();
+    const uint32_t counter = GetUnitObjectIdCounter();
+    SetUnitObjectIdCounter(1000);
+    std::vector<SObjectId> raised;
+    for (int32_t i = 0; i < 5; ++i) raised.push_back(RaiseArmy(i < 3 ? attacker : defender, *province).GetObjectId());
+    CCombatManager& manager = game.GetCombatManager();
+    FuzzReadText(std::string(reinterpret_cast<const char*>(data), size), [&manager](CReader& reader) { manager.Read(reader); });
+    manager.DailyPass(nullptr);
+    (void)FuzzWriteBack(manager);
+    manager.Clear();
+    for (const SObjectId& id : raised)
+        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id))) game.DeleteUnit(*unit);
+    game.DeleteQueuedUnits();
+    SetUnitObjectIdCounter(counter);
+    return 0;
+}

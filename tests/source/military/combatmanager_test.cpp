@@ -1,0 +1,245 @@
+// The combat manager in the unit world: who attacks and who joins, control and sieges on arrival,
+// units that may not fight, the end of a battle, war-status changes, a day without combats, a clear,
+// and combats saved and read back (alike, and a battle reloaded every day ending as the straight one).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../gamestate/unitworld.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "diplomacy/war.h"
+#include "gamestate/gamestate.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "military/combat.h"
+#include "military/combatmanager.h"
+#include "military/landcombat.h"
+#include "randomdraws.h"
+#include "random/random.h"
+
+namespace {
+
+class CombatManager : public CUnitWorld {
+protected:
+    void SetUp() override {
+        CUnitWorld::SetUp();
+        definitions_test::ReadFromText(m_line, "type = infantry maneuver = 1 offensive_morale = 1 defensive_morale = 1"
+                                               " offensive_fire = 1 defensive_fire = 1 offensive_shock = 1 defensive_shock = 1");
+        CTechnology level(0);
+        level.Read(*database_test::ReaderOver("level.txt", "infantry_fire = 1.0 infantry_shock = 1.0"));
+        for (int32_t index = 1; index <= 3; ++index) Country(index).GetTechnologyStatus().Merge(level);
+    }
+    void TearDown() override {
+        Manager().Clear();
+        CUnitWorld::TearDown();
+    }
+
+    static CCombatManager& Manager() { return GetCurrentGameState().GetCombatManager(); }
+    CArmy& Line(int32_t owner, int32_t provinceId, int32_t regiments) {
+        return Raise<CArmy>(owner, provinceId, std::vector<int32_t>(static_cast<size_t>(regiments), 1000), false, &m_line);
+    }
+    void Arrive(CUnit& unit, int32_t from, int32_t to) {
+        unit.SetPreviousProvince(&Province(from));
+        unit.MoveToProvince(Province(to));
+        Manager().HandleUnitArrival(unit, Province(to));
+    }
+    static std::vector<int32_t> Kinds() {
+        std::vector<int32_t> kinds;
+        for (const auto* node = Manager().GetCombats().GetHead(); node; node = node->next)
+            if (!node->removed) kinds.push_back(node->value->GetKind());
+        return kinds;
+    }
+    // The state of the battles as a text: day, phase, dice and losses of each, and every regiment's
+    // strength and morale (ids left out: each run raises new units).
+    static std::string Snapshot(const std::vector<CUnit*>& units) {
+        std::string text;
+        for (const auto* node = Manager().GetCombats().GetHead(); node; node = node->next) {
+            const CCombat& combat = *node->value;
+            text += std::to_string(combat.GetDay()) + " " + std::to_string(combat.GetPhase());
+            for (const CCombatant* side : {combat.GetAttacker(), combat.GetDefender()})
+                text += " " + std::to_string(side->GetDice()) + " " + std::to_string(side->GetLossesTotal().GetRaw());
+        }
+        for (const CUnit* unit : units)
+            for (const auto& subUnit : unit->GetSubUnits())
+                text += " " + std::to_string(subUnit->GetStrength().GetRaw()) + "/" + std::to_string(subUnit->GetMorale().GetRaw());
+        return text;
+    }
+
+    CSubUnitDefinition m_line{"manager_line", 0};
+    CRandomState m_random;
+};
+
+// The later arrival attacks the first hostile army it finds; a third hostile army joins that battle.
+TEST_F(CombatManager, TheLaterArrivalAttacksAndAThirdJoins) {
+    Own(1, 2);
+    Fight(1, 2);
+    CArmy& first = Line(2, 1, 1);
+    CArmy& second = Line(1, 4, 1);
+    CArmy& third = Line(1, 4, 1);
+    Arrive(second, 4, 1);
+    const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_TRUE(battle->GetAttacker()->HasUnit(second));
+    EXPECT_TRUE(battle->GetDefender()->HasUnit(first));
+    Arrive(third, 4, 1);
+    EXPECT_EQ(Manager().CountCombats(), 1);
+    EXPECT_TRUE(battle->GetAttacker()->HasUnit(third));
+    EXPECT_EQ(third.GetCombat(), battle);
+}
+
+// An army entering an unfortified enemy province takes it ("PROVINCELOST" only for the local
+// player's own); a fortified one is besieged; a retreating or must-leave army does nothing.
+TEST_F(CombatManager, ArrivalTakesControlBesiegesOrDoesNothing) {
+    Fight(1, 2);
+    struct Case {
+        const char* what;
+        int32_t player;
+        bool fort;
+        bool retreating;
+        bool mustLeave;
+        bool taken;
+        bool siege;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {"the player's province", 2, false, false, false, true, false, {"PROVINCELOST"}},
+        {"another's province", 3, false, false, false, true, false, {}},
+        {"fortified", 2, true, false, false, false, true, {}},
+        {"retreating", 2, false, true, false, false, false, {}},
+        {"must leave", 2, false, false, true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        Own(2, 2);
+        Province(2).SetController(Tag(2), Today(), false);
+        PlayAs(c.player);
+        Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(c.fort ? 1 : 0));
+        CArmy& army = Line(1, 1, 1);
+        army.SetRetreating(c.retreating);
+        army.SetMustLeave(c.mustLeave);
+        TakeMessageTypes();
+        ASSERT_EQ(Province(2).GetFortLevel(), c.fort ? 1 : 0) << c.what;
+        Arrive(army, 1, 2);
+        EXPECT_EQ(Province(2).GetController() == Tag(1), c.taken) << c.what;
+        EXPECT_EQ(Province(2).GetSiege() != nullptr, c.siege) << c.what;
+        EXPECT_EQ(army.IsInSiege(), c.siege) << c.what;
+        EXPECT_EQ(TakeMessageTypes(), c.messages) << c.what;
+        Manager().Clear();
+        EXPECT_FALSE(army.IsInSiege()) << c.what;
+        GetCurrentGameState().DeleteUnit(army);
+        Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint());
+    }
+}
+
+// Peace ends the battles it no longer justifies and the units are looked at again where they stand.
+TEST_F(CombatManager, PeaceEndsTheBattlesNoLongerJustified) {
+    Own(1, 2);
+    CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
+    war.AddAttacker(Tag(1));
+    war.AddDefender(Tag(2));
+    CArmy& defender = Line(2, 1, 1);
+    CArmy& attacker = Line(1, 4, 1);
+    Arrive(attacker, 4, 1);
+    ASSERT_TRUE(attacker.IsInCombat());
+    war.RemoveAttacker(Tag(1));
+    Country(1).OnWarStatusChanged();
+    EXPECT_EQ(Manager().CountCombats(), 0);
+    EXPECT_FALSE(attacker.IsInCombat());
+    EXPECT_FALSE(defender.IsInCombat());
+    EXPECT_EQ(Province(1).GetCombat(), nullptr);
+    EXPECT_EQ(Province(1).GetController(), Tag(2));
+}
+
+// A daily pass without combats draws nothing; a clear leaves no combat and no unit pointing at one.
+TEST_F(CombatManager, ADayWithoutCombatsDrawsNothingAndAClearLeavesNone) {
+    const int32_t draws = GetRandomCallCount();
+    Manager().DailyPass(nullptr);
+    EXPECT_EQ(GetRandomCallCount(), draws);
+    Own(1, 2);
+    Fight(1, 2);
+    CArmy& defender = Line(2, 1, 2);
+    CArmy& attacker = Line(1, 4, 2);
+    Arrive(attacker, 4, 1);
+    ASSERT_EQ(Manager().CountCombats(), 1);
+    Manager().Clear();
+    EXPECT_EQ(Manager().CountCombats(), 0);
+    EXPECT_FALSE(attacker.IsInCombat());
+    EXPECT_FALSE(defender.IsInCombat());
+    EXPECT_EQ(Province(1).GetCombat(), nullptr);
+    // A unit deleted mid-battle leaves no side pointing at it.
+    Arrive(attacker, 4, 1);
+    const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+    ASSERT_NE(battle, nullptr);
+    GetCurrentGameState().DeleteUnit(defender);
+    EXPECT_EQ(battle->GetDefender()->CountUnits(), 0);
+    EXPECT_TRUE(battle->IsReported());
+    Manager().DailyPass(nullptr);
+    EXPECT_EQ(Manager().CountCombats(), 0);
+}
+
+// Two battles and a siege read back into three combats in order that write back alike.
+TEST_F(CombatManager, CombatsReadBackAlike) {
+    Own(1, 2);
+    Own(3, 2);
+    Own(2, 2);
+    Fight(1, 2);
+    Line(2, 1, 2);
+    CArmy& first = Line(1, 4, 3);
+    Arrive(first, 4, 1);
+    Line(2, 3, 1);
+    CArmy& second = Line(1, 4, 1);
+    Arrive(second, 4, 3);
+    CArmy& besieger = Line(1, 2, 2);
+    Manager().CreateCombat(Province(2), COMBAT_SIEGE, besieger, nullptr);
+    Manager().DailyPass(nullptr);
+    ASSERT_EQ(Kinds(), (std::vector<int32_t>{COMBAT_LAND, COMBAT_LAND, COMBAT_SIEGE}));
+    const std::string text = definitions_test::WriteMembers(Manager());
+    EXPECT_NE(text.find("front"), std::string::npos);
+    EXPECT_NE(text.find("losses"), std::string::npos);
+    Manager().Clear();
+    ASSERT_FALSE(first.IsInCombat());
+    definitions_test::ReadFromText(Manager(), text);
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{COMBAT_LAND, COMBAT_LAND, COMBAT_SIEGE}));
+    EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
+    EXPECT_EQ(first.GetCombat(), Province(1).GetCombat());
+    EXPECT_TRUE(besieger.IsInSiege());
+    EXPECT_EQ(Province(2).GetSiege(), besieger.GetSiege());
+}
+
+// A battle saved, cleared and read back after every day ends exactly as the uninterrupted one, with
+// the same draws.
+TEST_F(CombatManager, ABattleReloadedEveryDayEndsAsTheStraightOne) {
+    Own(1, 2);
+    Fight(1, 2);
+    std::vector<std::string> runs;
+    std::vector<int32_t> drawCounts;
+    for (const bool reload : {false, true}) {
+        StartRandomAt(7, 0);
+        CArmy& defender = Line(2, 1, 3);
+        CArmy& attacker = Line(1, 4, 4);
+        Province(1).SetController(Tag(2), Today(), false);
+        Arrive(attacker, 4, 1);
+        std::string trace;
+        for (int32_t day = 0; day < 60 && Manager().CountCombats() > 0; ++day) {
+            Manager().DailyPass(nullptr);
+            trace += Snapshot({&defender, &attacker}) + "\n";
+            if (!reload) continue;
+            const std::string text = definitions_test::WriteMembers(Manager());
+            Manager().Clear();
+            definitions_test::ReadFromText(Manager(), text);
+        }
+        runs.push_back(trace);
+        drawCounts.push_back(GetRandomCallCount());
+        Manager().Clear();
+        GetCurrentGameState().DeleteUnit(defender);
+        GetCurrentGameState().DeleteUnit(attacker);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(drawCounts[0], drawCounts[1]);
+}
+
+}  // namespace

@@ -72,14 +72,11 @@ void CViewsTextureManager::CreateTextures() {
 }
 
 void CViewsTextureManager::SetProvinceColours(const std::vector<SProvinceGraphics*>& records) {
-    m_records = records;
-    RenderColourTextures();
+    Render(m_primaryTexture, records, true, [](const SProvinceGraphics& record) { return record.primaryColour; });
+    Render(m_secondaryTexture, records, true, [](const SProvinceGraphics& record) { return record.secondaryColour; });
 }
 
-void CViewsTextureManager::RenderColourTextures() {
-    Render(m_primaryTexture, m_records, true, [](const SProvinceGraphics& record) { return record.primaryColour; });
-    Render(m_secondaryTexture, m_records, true, [](const SProvinceGraphics& record) { return record.secondaryColour; });
-}
+void CViewsTextureManager::RenderColourTextures() { SetProvinceColours(m_provinceManager.GetRecords()); }
 
 void CViewsTextureManager::RenderWinterTexture() {
     const CCurrentGameState* state = PeekCurrentGameState();

@@ -37,6 +37,9 @@ void SetLookupStates(CGfxDevice& device) {
     device.SetTextureStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::SelectArg2);
     device.SetTextureStageState(0, EGfxTextureStageState::ColorArg1, EGfxTextureArg::Texture);
     device.SetTextureStageState(0, EGfxTextureStageState::ColorArg2, EGfxTextureArg::Current);
+    // The alpha too is the vertex colour's, whatever the stage held: a winter texel has it in all four bytes.
+    device.SetTextureStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::SelectArg2);
+    device.SetTextureStageState(0, EGfxTextureStageState::AlphaArg2, EGfxTextureArg::Current);
 }
 
 void RestoreStates(CGfxDevice& device) {
@@ -44,6 +47,7 @@ void RestoreStates(CGfxDevice& device) {
     device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);
     device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::InvSrcAlpha);
     device.SetTextureStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::Modulate);
+    device.SetTextureStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::Modulate);
     device.SetRenderState(EGfxRenderState::ZWriteEnable, 1u);
     device.SetRenderState(EGfxRenderState::ZEnable, 1u);
     device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 0u);

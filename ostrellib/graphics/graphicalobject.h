@@ -22,6 +22,7 @@
 
 class C2dObjectType;
 class C3dObjectType;
+class C3dScene;
 class CFont;
 class CGfxDevice;
 class CGraphics;
@@ -291,12 +292,20 @@ public:
     int32_t GetValue() const override { return m_value; }
     // The translation row of local := (x, y, z, 1).
     virtual SGfxVector3 SetPosition3d(const SGfxVector3& vector);
+    // A value of the object's owner that says what it is (how a drawing pass treats it); 0 at first.
+    void SetKind(int32_t kind) { m_kind = kind; }
+    int32_t GetKind() const { return m_kind; }
+    // The scene whose draw queue takes the object: the one it was added to (C3dScene::AddObject).
+    void SetLayer(C3dScene* layer) { m_layer = layer; }
+    C3dScene* GetLayer() const { return m_layer; }
 
 protected:
     // local := the rotation, with the former translation row put back.
     void SetRotationKeepingTranslation(const SGfxMatrix& rotation);
 
     float m_scale = 1.0f;
+    int32_t m_kind = 0;
+    C3dScene* m_layer = nullptr;
 };
 
 class C3dVisibleObject : public C3dObject {

@@ -8,6 +8,7 @@
 #include "graphics/light.h"
 #include "graphics/lighttype.h"
 #include "graphics/objecttype.h"
+#include "graphics/picking.h"
 #include "graphics/scene.h"
 #include "graphics/spritetype.h"
 #include "graphics/textsprite.h"
@@ -256,19 +257,6 @@ void CGraphics::RemoveCustomHitTest(TCollisionObserver* observer) {
 }
 
 namespace {
-// The picking ray of the point in the viewport's view space.
-SGfxVector3 PickingRay(SFloatPoint point, const CViewport& viewport) {
-    SGfxViewport rectangle;
-    viewport.GetD3DViewport(rectangle);
-    const CMatrix& projection = *viewport.GetCamera().GetProjectionMatrix();
-    const float width = static_cast<float>(std::max<uint32_t>(rectangle.width, 1));
-    const float height = static_cast<float>(std::max<uint32_t>(rectangle.height, 1));
-    const float x = point.x - static_cast<float>(rectangle.x);
-    const float y = point.y - static_cast<float>(rectangle.y);
-    return SGfxVector3{(2.0f * x / width - 1.0f) / projection.m[0][0], -((2.0f * y / height - 1.0f) / projection.m[1][1]),
-                       1.0f};
-}
-
 bool Contains(const CViewport& viewport, SFloatPoint point) {
     SGfxViewport rectangle;
     viewport.GetD3DViewport(rectangle);
@@ -285,9 +273,7 @@ constexpr float FarthestPick = 100000.0f;
 }  // namespace
 
 float CGraphics::HitTestInViewport(CGraphicalObject& object, SFloatPoint point, CViewport& viewport) {
-    const CCamera& camera = viewport.GetCamera();
-    return object.HitTest(point.x, point.y, *camera.GetViewMatrix(), PickingRay(point, viewport), nullptr,
-                          viewport.IsOrthographic());
+    return HitTestAtScreenPoint(object, point, viewport);
 }
 
 const CList<SCollisionEntry>& CGraphics::GetHitList(float x, float y) {

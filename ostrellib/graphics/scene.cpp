@@ -211,11 +211,14 @@ void C3dScene::AddObject(CGraphicalObject* object) {
     // An object of the scene already hangs under the root.
     if (std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end()) return;
     object->AttachTo(&m_root);
+    if (auto* object3d = dynamic_cast<C3dObject*>(object)) object3d->SetLayer(this);
     m_objects.push_back(object);
 }
 
 void C3dScene::RemoveObject(CGraphicalObject* object) {
     object->Detach();
+    auto* object3d = dynamic_cast<C3dObject*>(object);
+    if (object3d && object3d->GetLayer() == this) object3d->SetLayer(nullptr);
     std::erase(m_objects, object);
     std::erase(m_visibleObjects, object);
 }

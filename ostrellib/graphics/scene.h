@@ -122,10 +122,11 @@ public:
     virtual void RemoveAll();
     // Recomputes the world matrices of the whole tree from the root down.
     virtual void Update();
-    // Hangs the object under the root; the scene owns it. Its user value is left as it is (a 32-bit value
-    // cannot name the scene).
+    // Hangs the object under the root; the scene owns it and becomes its layer (the draw queue its owner
+    // puts it into). Its user value is left as it is (a 32-bit value cannot name the scene).
     virtual void AddObject(CGraphicalObject* object);
-    // Detaches it and forgets it (also when it is not in the scene); not destroyed.
+    // Detaches it and forgets it (also when it is not in the scene); not destroyed. An object whose layer
+    // this scene was has none after.
     virtual void RemoveObject(CGraphicalObject* object);
     // In the order they were added.
     virtual const std::vector<CGraphicalObject*>& GetObjects() const { return m_objects; }

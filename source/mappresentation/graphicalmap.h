@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "map/selectable.h"
 #include "mappresentation/provincemanager.h"
 
 class C3dScene;
@@ -22,6 +23,8 @@ class CMapRenderingOptions;
 class CGraphicalObject;
 class CGraphics;
 class CMap;
+class CMapCamera;
+class CViewport;
 class CZAMGraphics;
 
 // The six map modes, in the order of the in-game screen's buttons.
@@ -46,6 +49,20 @@ struct SMapModeInfo {
 const SMapModeInfo& GetMapModeInfo(int32_t mode);
 // Stores the mode's value and layer mask in the options.
 void SetMapModeRendering(CMapRenderingOptions& options, int32_t mode);
+
+// One layer drawn by CGraphicalMap::Render after the world map itself: with the depth test or without,
+// and after the depth buffer alone was cleared.
+struct SMapLayerPass {
+    int32_t layer = 0;
+    bool depthTest = true;
+    bool clearDepthFirst = false;
+
+    bool operator==(const SMapLayerPass&) const = default;
+};
+// The layers drawn after the world map, in order, at the camera height with the render flags: the base
+// layer 4; close up (below 100) layers 0 and 5 with flag 0x20 and the effects' layers 6 and 7 with 0x400
+// (7 over a cleared depth buffer); from further up layer 1 without the depth test.
+std::vector<SMapLayerPass> GetMapLayerPasses(float cameraHeight, uint32_t renderFlags);
 
 class CGraphicalMap {
 public:
@@ -86,6 +103,11 @@ public:
     bool IsReplaceRequested() const { return m_replaceRequested; }
     void ClearReplaceRequested() { m_replaceRequested = false; }
     int32_t GetHighlightedProvince() const { return m_highlighted; }
+    // The province Render lights up; 0 for none (the in-game screen sets it every frame).
+    void SetHighlightedProvince(int32_t provinceId) { m_highlighted = provinceId; }
+    // Lights up the province and each of its neighbours, in adjacency order, with the device's states as
+    // they are.
+    void HighlightProvinceAndNeighbours(int32_t provinceId);
 
     // The map modes (mapmodecolours.cpp): the mode's colour pass, then its models (the trade mode
     // hides the cities, shows the trade goods and has every province object placed again). The caller
@@ -106,15 +128,44 @@ public:
     // Renders the primary and secondary lookup textures again from the records' colours.
     void RefreshMapMode();
 
+    // A screen that shows the map hands its camera (none: forgotten) and viewport over when it starts;
+    // either makes the next frame find the cells in view anew.
+    void SetCamera(const CMapCamera* camera);
+    void SetViewport(CViewport* viewport);
+    const CMapCamera* GetCamera() const { return m_camera; }
+    CViewport* GetViewport() const { return m_viewport; }
+    // The frame (mapframe.cpp): the province manager's update, with every province object placed again
+    // when a model was attached since the last frame; the world map, the highlighted province and the
+    // layers drawn (nothing without a device); the layers' draw queues emptied, layer 0 first.
+    void UpdateProvinceManager(const CMapCamera& camera, const CViewport& viewport);
+    void Render(const CMapCamera& camera, CViewport& viewport);
+    void ClearLayerQueues();
+
+    // Picking (mappicking.cpp); points in back-buffer pixels.
+    // The record of the province under the point: the last one found while its object is still hit there,
+    // else the province manager's answer (none included), which is kept for the next pick.
+    SProvinceGraphics* PickProvince(float x, float y, const CViewport& viewport);
+    // What a click at the point selects through the map's viewport: an object in the province under it,
+    // else in one of its neighbours (in adjacency order), else the province itself, unless terra
+    // incognita hides it from the local player; none off the map or without a viewport.
+    CSelectable* PickUnit(float x, float y, const CSelection& selection);
+    // The object of the province that a hit model at the point stands for: the centre of trade for its
+    // model, the port for the harbour (of a province discovered and not under the fog of war); none for
+    // a province that terra incognita hides. Units, constructions and colonists join with their models.
+    CSelectable* PickInProvince(SProvinceGraphics& record, float x, float y, const CSelection& selection);
+
 private:
     void Destroy();
 
     CGraphics* m_graphics = nullptr;
+    const CMapCamera* m_camera = nullptr;
+    CViewport* m_viewport = nullptr;
     int32_t m_highlighted = 0;
     int32_t m_mapMode = MAP_MODE_TERRAIN;
     std::array<std::unique_ptr<C3dScene>, LayerCount> m_layers;
     CMap* m_map = nullptr;
     std::unique_ptr<CProvinceManager> m_provinceManager;
+    // The record of the last pick that found one (records live as long as the manager).
     SProvinceGraphics* m_lastPicked = nullptr;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;

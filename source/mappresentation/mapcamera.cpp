@@ -54,10 +54,11 @@ void CMapCamera::Update(CKeyboard& keyboard, CMouse& mouse, int32_t mapWidth, CL
 
     if (!m_inputLocked) {
         const SPoint cursor = mouse.GetCursorPosition();
-        const bool mouseUp = cursor.y < m_screenTop + 6;
-        const bool mouseDown = cursor.y > m_screenBottom - 6;
-        const bool mouseLeft = cursor.x < m_screenLeft + 6;
-        const bool mouseRight = cursor.x > m_screenRight - 6;
+        // In 64 bits: the area's edges may be any int32_t.
+        const bool mouseUp = cursor.y < int64_t{m_screenTop} + EdgeMargin;
+        const bool mouseDown = cursor.y > int64_t{m_screenBottom} - EdgeMargin;
+        const bool mouseLeft = cursor.x < int64_t{m_screenLeft} + EdgeMargin;
+        const bool mouseRight = cursor.x > int64_t{m_screenRight} - EdgeMargin;
         for (auto* node = events.GetHead(); node; node = node->next) {
             CInputEvent& event = node->value;
             if (node->removed || !IsKeyStateEvent(event)) continue;

@@ -22,6 +22,8 @@ public:
     static constexpr float FieldOfView = 0.785f;
     static constexpr float NearPlane = 8.0f;
     static constexpr float FarPlane = 250.0f;
+    // The band inside the screen area's edges, in pixels, where the mouse scrolls the map.
+    static constexpr int64_t EdgeMargin = 6;
 
     // graphics gives the back buffer's size (none: 800 × 600); settings the scroll and zoom speeds
     // (none: the game's settings).
@@ -53,7 +55,8 @@ public:
     // The width and depth, in map pixels, of the band of the map in view.
     int32_t GetVisibleWidth() const;
     int32_t GetVisibleDepth() const;
-    // The edges of the area whose borders scroll the map.
+    // The edges of the area whose borders scroll the map; any values (the edge bands are reckoned in 64
+    // bits).
     void SetScreenArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
     float GetCameraAspect() const { return m_cameraAspect; }
 

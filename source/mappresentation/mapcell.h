@@ -94,10 +94,16 @@ struct SMapCell {
     std::vector<SProvinceGraphics*> provinces;
     std::vector<std::vector<uint32_t>> provinceIndices;
     std::vector<int32_t> provinceIds;
-    // Set each frame by the per-frame update.
+    // Set by the per-frame update when the camera moved.
     bool visible = false;
-    // Translation to the cell centre.
+    // Translation to the cell centre on the map (x, 0, y).
     CMatrix absoluteWorld = CMatrix::Identity();
+    // Set by the per-frame update when the camera moved: the translation from the camera target to the
+    // cell centre (wrapped east-west while in view), its inverse, and for a cell in view that translation
+    // times the viewport camera's view and projection.
+    CMatrix world = CMatrix::Identity();
+    CMatrix inverseWorld = CMatrix::Identity();
+    CMatrix worldViewProjection = CMatrix::Identity();
     // Per terrain layer, the indices of its triangles.
     std::vector<std::vector<uint32_t>> layerIndices;
     std::vector<STerrainVertex> terrainVertices;

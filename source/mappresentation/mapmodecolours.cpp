@@ -189,7 +189,7 @@ void CGraphicalMap::ShowMapMode(int32_t mode) {
 }
 
 void CGraphicalMap::RefreshMapMode() {
-    if (m_provinceManager) m_provinceManager->GetViewsTextureManager().SetProvinceColours(m_provinceManager->GetRecords());
+    if (m_provinceManager) m_provinceManager->GetViewsTextureManager().RenderColourTextures();
 }
 
 void CGraphicalMap::RefreshProvinceColours() {

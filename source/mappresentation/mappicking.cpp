@@ -1,6 +1,15 @@
-// Picking the province under a screen point: the ray through the point meets the ground at height 0, and
-// the map's province bitmap names the province there.
+// Picking the province under a screen point: the province objects in view first; else the ray through
+// the point meets the ground at height 0, and the map's province bitmap names the province there. The
+// graphical map keeps the last province found, and finds the object a click selects in it.
 #include <cmath>
+
+#include "gamestate/gamestate.h"
+#include "graphics/picking.h"
+#include "map/centeroftrade.h"
+#include "map/mapprovince.h"
+#include "map/port.h"
+#include "mappresentation/graphicalmap.h"
+#include "mappresentation/provinceobject.h"
 
 #include "gfx/gfxmath.h"
 #include "graphics/matrix4.h"
@@ -18,7 +27,17 @@ void CProvinceManager::SetCamera(const CMapCamera* camera) {
 
 SProvinceGraphics* CProvinceManager::PickProvince(float x, float y, const CViewport& viewport, bool& outFlag) const {
     if (!m_camera) return nullptr;
-    // The province objects of the visible cells are asked first with the per-frame update's cells.
+    // The province objects of the cells in view, as the last frame placed them.
+    if (m_worldMesh) {
+        const std::vector<SMapCell>& cells = m_worldMesh->GetCells();
+        for (int32_t index : m_visibleCells) {
+            for (SProvinceGraphics* record : cells[static_cast<size_t>(index)].provinces) {
+                if (record && record->provinceObject &&
+                    HitTestAtScreenPoint(*record->provinceObject, SFloatPoint{x, y}, viewport) > 0.0f)
+                    return record;
+            }
+        }
+    }
     SGfxViewport port;
     viewport.GetD3DViewport(port);
     const SGfxMatrix projection = ToGfx(*viewport.GetCamera().GetProjectionMatrix());
@@ -56,4 +75,57 @@ SProvinceGraphics* CProvinceManager::PickProvince(float x, float y, const CViewp
     if (!provinceTemplate) return nullptr;
     const int32_t id = provinceTemplate->GetId();
     return id >= 0 && id < static_cast<int32_t>(m_records.size()) ? m_records[static_cast<size_t>(id)] : nullptr;
+}
+
+SProvinceGraphics* CGraphicalMap::PickProvince(float x, float y, const CViewport& viewport) {
+    if (!m_provinceManager) return nullptr;
+    if (m_lastPicked && m_lastPicked->provinceObject &&
+        HitTestAtScreenPoint(*m_lastPicked->provinceObject, SFloatPoint{x, y}, viewport) > 0.0f)
+        return m_lastPicked;
+    bool out = false;
+    m_lastPicked = m_provinceManager->PickProvince(x, y, viewport, out);
+    return m_lastPicked;
+}
+
+namespace {
+
+// Terra incognita hides the province from the local player.
+bool IsHiddenFromPlayer(const CProvince& province) {
+    const CCurrentGameState& state = GetCurrentGameState();
+    return state.IsTerraIncognita() && !province.IsDiscoveredBy(state.GetPlayerTag());
+}
+
+}  // namespace
+
+CSelectable* CGraphicalMap::PickUnit(float x, float y, const CSelection& selection) {
+    if (!m_viewport || !m_map) return nullptr;
+    SProvinceGraphics* record = PickProvince(x, y, *m_viewport);
+    if (!record || !record->provinceObject) return nullptr;
+    if (CSelectable* found = PickInProvince(*record, x, y, selection)) return found;
+    CProvince* province = m_map->GetProvince(record->provinceObject->GetProvinceId());
+    if (!province) return nullptr;
+    if (const CProvinceTemplate* provinceTemplate = record->provinceTemplate) {
+        for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies()) {
+            SProvinceGraphics* neighbour = GetProvinceObject(adjacency.neighbour);
+            if (!neighbour) continue;
+            if (CSelectable* found = PickInProvince(*neighbour, x, y, selection)) return found;
+        }
+    }
+    if (GetCurrentGameState().IsGameStarted() && IsHiddenFromPlayer(*province)) return nullptr;
+    return province;
+}
+
+CSelectable* CGraphicalMap::PickInProvince(SProvinceGraphics& record, float x, float y, const CSelection&) {
+    if (!m_viewport || !m_map || !record.provinceObject) return nullptr;
+    CProvince* province = m_map->GetProvince(record.provinceObject->GetProvinceId());
+    if (!province || IsHiddenFromPlayer(*province)) return nullptr;
+    const bool marked = province->IsUnderFogOfWar();
+    const bool discovered = province->IsDiscoveredBy(GetCurrentGameState().GetPlayerTag());
+    // The province's units, constructions and colonists are found here with their models.
+    for (CGraphicalObject* child = record.provinceObject->GetFirstChild(); child; child = child->GetNext()) {
+        if (!child->IsVisible() || HitTestAtScreenPoint(*child, SFloatPoint{x, y}, *m_viewport) <= 0.0f) continue;
+        if (child == record.centreOfTrade) return province->GetCenterOfTrade();
+        if (!marked && discovered && child == record.harbour && province->GetPort()) return province->GetPort();
+    }
+    return nullptr;
 }

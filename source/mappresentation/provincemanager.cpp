@@ -79,7 +79,7 @@ CProvinceManager::CProvinceManager(CGraphics* graphics, CZAMGraphics* loadingScr
     m_clock->Start();
     m_viewsTextureManager = std::make_unique<CViewsTextureManager>(
         m_graphics, m_graphics ? m_graphics->GetDevice() : nullptr, *this, CWorldMesh::LookupRows(map.GetMaxProvinces()));
-    m_viewsTextureManager->SetProvinceColours(m_records);
+    m_viewsTextureManager->RenderColourTextures();
 }
 
 CProvinceManager::~CProvinceManager() {

@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gfxmath.h"
 #include "graphics/lostdevice.h"
 #include "mappresentation/worldmesh.h"
 
 class C3dScene;
 class CClock;
 class CFont;
+class CGfxEffect;
+class CGfxResource;
 class CGraphicalMap;
 class CGraphicalObject;
 class CGraphics;
@@ -33,6 +36,45 @@ class CMapCamera;
 class CViewport;
 class CViewsTextureManager;
 class CZAMGraphics;
+
+// A rectangle of the map in pixels that a refresh redraws.
+struct SRefreshRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const SRefreshRect&) const = default;
+};
+
+// The band of the map in view around the camera's target: a point at (dx, dz) from the target is in
+// view strictly inside it, its dx taken round the map's width when it lies further than wrapLimit.
+struct SViewBand {
+    // Height of the camera below which the close view draws (models, trees, shadows, labels).
+    static constexpr float CloseViewHeight = 100.0f;
+    // The centre of the band's depth, ahead of the target.
+    static constexpr int32_t DepthOffset = 30;
+
+    int32_t halfWidth = 0;
+    int32_t zLow = 0;
+    int32_t zHigh = 0;
+    int32_t wrapLimit = 0;
+    int32_t mapWidth = 0;
+
+    // From the camera's visible width and depth (integer halves, as the camera gives them).
+    static SViewBand Of(int32_t visibleWidth, int32_t visibleDepth, int32_t mapWidth);
+    // True when the point is in view; dx becomes its offset from the target after the wrap.
+    bool Contains(float& dx, float dz) const;
+};
+
+// Places a province object and its models for this frame relative to the camera target (map pixels):
+// its absolute matrix keeps the rotation of its local one and is moved by minus the target, x brought
+// within [-window / 2, mapWidth - window / 2]; it is in view when shown, active and in the viewport, and
+// then queued in its layer. Its children take the parent's matrix and in-view value; those in view whose
+// kind shares a bit with childMode are tinted (childMode 1: grey, else white) and queued in their layer.
+// childMode: 0 an undiscovered province, 1 one under the fog of war, -1 any other.
+void PlaceObjectRelativeToCamera(SGfxVector2 target, const CViewport& viewport, CGraphicalObject& object,
+                                 int32_t mapWidth, int32_t window, int32_t childMode);
 
 // The graphics record of one province.
 struct SProvinceGraphics {
@@ -126,6 +168,34 @@ public:
     // undiscovered under terra incognita, 1 under the fog of war, else 0) while the local player has a
     // country.
     void RefreshProvinces(uint32_t flags, const std::vector<int32_t>& provinceIds);
+    // The rectangles a refresh of the provinces redraws: each province's bounding box widened by 2 and
+    // kept inside the map's border pixel, while the list holds 1 to 100 ids and does not start with -1;
+    // else the whole map inside its border, and everything when the first id is -1.
+    std::vector<SRefreshRect> GetRefreshRectangles(const std::vector<int32_t>& provinceIds, bool& everything) const;
+    // The rectangles and the everything switch of the last refresh.
+    const std::vector<SRefreshRect>& GetLastRefreshRectangles() const { return m_refreshRectangles; }
+    bool GetLastRefreshEverything() const { return m_refreshEverything; }
+
+    // The per-frame update (mapframe.cpp): when the camera's target or height changed since the last
+    // frame (of any screen), or after a reset, which cells are in view and where they lie relative to the
+    // target; the lookup textures' step; then, when the cells were walked or replace is set, every
+    // province object placed again. True when the cells were walked.
+    bool Update(const CMapCamera& camera, const CViewport& viewport, bool replace);
+    // The cells in view, ascending.
+    const std::vector<int32_t>& GetVisibleCells() const { return m_visibleCells; }
+    // The cells in view counted by the last walk, for the debug display.
+    static int32_t GetVisibleCellStatistic();
+    // The next frame walks the cells again (a new camera or viewport, a device reset).
+    void ForgetView() { m_lastCameraHeight = 0.0f; }
+
+    // The world map drawn into the viewport (terrainpasses.cpp): the terrain in the map mode's colours, or
+    // its layers' textures in terrain mode; the beaches, the impassable peaks, the border overlay (render
+    // flag 0x2) and the second mesh layer (0x10), over the cells in view. Nothing without a device.
+    void Render(const CMapCamera& camera, const CViewport& viewport);
+    // The province's quads in the cell in view that lists it, lit additively a little above the ground
+    // (setStates: with the blend and texture-factor states set and put back); true when drawn.
+    bool DrawSelection(int32_t provinceId, bool setStates);
+
     // The camera the map is seen through (none: forgotten); the next frame computes the visibility anew.
     void SetCamera(const CMapCamera* camera);
     // The record of the province under the screen point (back-buffer pixels) on the ground seen through
@@ -160,6 +230,19 @@ public:
     int32_t GetWaterEffect() const { return m_waterEffect; }
 
 private:
+    // The terrain effect's passes, each over the cells in view.
+    void DrawTerrain();
+    void DrawBeachMeshes();
+    void DrawImpassableMeshes();
+    void DrawBorderOverlay();
+    // The terrain effect in the technique with the view, projection and (light) the map light's direction
+    // set; none without the effect or the technique.
+    CGfxEffect* BeginTerrainEffect(const char* technique, bool light) const;
+    // The cell's world matrix, and (all) its world-view-projection and absolute world matrices.
+    void SetCellMatrices(CGfxEffect& effect, const SMapCell& cell, bool all) const;
+    // The texture of the list's entry; none for an entry without one.
+    std::shared_ptr<CGfxResource> MapTexture(const std::vector<int32_t>& list, size_t index) const;
+
     // Draws the loading screen with the localised text of the key followed by the suffix.
     void ShowLoadingText(const std::string& key, const std::string& suffix = std::string()) const;
     void LoadEffects();
@@ -197,7 +280,13 @@ private:
     std::vector<int32_t> m_treeTextures;
     CGraphicalMap* m_graphicalMap = nullptr;
     float m_lastCameraHeight = 0.0f;
+    std::vector<int32_t> m_visibleCells;
+    std::vector<SRefreshRect> m_refreshRectangles;
+    bool m_refreshEverything = false;
     const CMapCamera* m_camera = nullptr;
+    // The camera and viewport of the frame being drawn.
+    const CMapCamera* m_renderCamera = nullptr;
+    const CViewport* m_renderViewport = nullptr;
     std::unique_ptr<CMapCache> m_mapCache;
     std::unique_ptr<CWorldMesh> m_worldMesh;
     std::unique_ptr<CViewsTextureManager> m_viewsTextureManager;

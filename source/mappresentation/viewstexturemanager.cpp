@@ -37,6 +37,9 @@ void SetLookupStates(CGfxDevice& device) {
     device.SetTextureStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::SelectArg2);
     device.SetTextureStageState(0, EGfxTextureStageState::ColorArg1, EGfxTextureArg::Texture);
     device.SetTextureStageState(0, EGfxTextureStageState::ColorArg2, EGfxTextureArg::Current);
+    // The alpha too is the vertex colour's, whatever the stage held: a winter texel has it in all four bytes.
+    device.SetTextureStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::SelectArg2);
+    device.SetTextureStageState(0, EGfxTextureStageState::AlphaArg2, EGfxTextureArg::Current);
 }
 
 void RestoreStates(CGfxDevice& device) {
@@ -44,6 +47,7 @@ void RestoreStates(CGfxDevice& device) {
     device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);
     device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::InvSrcAlpha);
     device.SetTextureStageState(0, EGfxTextureStageState::ColorOp, EGfxTextureOp::Modulate);
+    device.SetTextureStageState(0, EGfxTextureStageState::AlphaOp, EGfxTextureOp::Modulate);
     device.SetRenderState(EGfxRenderState::ZWriteEnable, 1u);
     device.SetRenderState(EGfxRenderState::ZEnable, 1u);
     device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 0u);
@@ -72,14 +76,11 @@ void CViewsTextureManager::CreateTextures() {
 }
 
 void CViewsTextureManager::SetProvinceColours(const std::vector<SProvinceGraphics*>& records) {
-    m_records = records;
-    RenderColourTextures();
+    Render(m_primaryTexture, records, true, [](const SProvinceGraphics& record) { return record.primaryColour; });
+    Render(m_secondaryTexture, records, true, [](const SProvinceGraphics& record) { return record.secondaryColour; });
 }
 
-void CViewsTextureManager::RenderColourTextures() {
-    Render(m_primaryTexture, m_records, true, [](const SProvinceGraphics& record) { return record.primaryColour; });
-    Render(m_secondaryTexture, m_records, true, [](const SProvinceGraphics& record) { return record.secondaryColour; });
-}
+void CViewsTextureManager::RenderColourTextures() { SetProvinceColours(m_provinceManager.GetRecords()); }
 
 void CViewsTextureManager::RenderWinterTexture() {
     const CCurrentGameState* state = PeekCurrentGameState();

@@ -31,8 +31,9 @@ public:
     CViewsTextureManager(const CViewsTextureManager&) = delete;
     CViewsTextureManager& operator=(const CViewsTextureManager&) = delete;
 
-    // Copies the record table (pointers) and renders the primary and secondary textures from it.
+    // Renders the primary and secondary textures from the table, which is not kept.
     void SetProvinceColours(const std::vector<SProvinceGraphics*>& records);
+    // The same from the manager's records as they are now (a reset renders them again so).
     void RenderColourTextures();
     // From the manager's current table; the texels only once the game has started.
     void RenderWinterTexture();
@@ -62,7 +63,6 @@ private:
     std::shared_ptr<CGfxTexture> m_primaryTexture;
     std::shared_ptr<CGfxTexture> m_secondaryTexture;
     std::shared_ptr<CGfxTexture> m_winterTexture;
-    std::vector<SProvinceGraphics*> m_records;
     bool m_resetPending = false;
     int32_t m_resetCountdown = 0;
 };

@@ -139,3 +139,19 @@ TEST(Scene, KeepsItsObjectsUnderTheRootInTheOrderAdded) {
     delete first;
     // The scene destroys what it still holds.
 }
+
+// A 3D object added to a scene has it as its layer until it is removed; another scene's removal leaves
+// it.
+TEST(Scene, IsTheLayerOfItsObjects) {
+    C3dScene scene, other;
+    C3dObject object;
+    object.SetKind(3);
+    EXPECT_EQ(object.GetLayer(), nullptr);
+    scene.AddObject(&object);
+    EXPECT_EQ(object.GetLayer(), &scene);
+    EXPECT_EQ(object.GetKind(), 3);
+    other.RemoveObject(&object);
+    EXPECT_EQ(object.GetLayer(), &scene);
+    scene.RemoveObject(&object);
+    EXPECT_EQ(object.GetLayer(), nullptr);
+}

@@ -257,3 +257,31 @@ TEST(MapCamera, StartsAsAPerspectiveCameraLookingAheadAndCentresOnAPoint) {
 }
 
 }  // namespace
+
+// The screen area's edges may be any int32_t: the edge bands are reckoned without overflow. An area that
+// holds every point scrolls nothing; one turned inside out has the cursor in all four bands.
+TEST(MapCamera, ScreenAreaEdgesAtTheLimitsOfInt32) {
+    constexpr int32_t low = std::numeric_limits<int32_t>::min();
+    constexpr int32_t high = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t left, top, right, bottom;
+        bool fired;
+    };
+    CSettings settings;
+    settings.SetScrollSpeed(100);
+    for (const Case& c : {Case{low, low, high, high, false}, Case{high, high, low, low, true}}) {
+        CMapCamera camera(nullptr, &settings);
+        camera.SetScreenArea(c.left, c.top, c.right, c.bottom);
+        CSdlKeyboard keyboard;
+        CPlacedMouse mouse;
+        CList<CInputEvent> events;
+        CInputEvent keyState;
+        keyState.InitKey(0, 0);
+        events.AddTail(keyState);
+        camera.Update(keyboard, mouse, 1000, events, 0.02f);
+        EXPECT_EQ(events.GetHead()->value.IsHandled(), c.fired) << c.left;
+        // Opposite bands cancel out.
+        EXPECT_NEAR(camera.GetTargetPosition().x, 400.0f, 1e-3) << c.left;
+        EXPECT_NEAR(camera.GetTargetPosition().y, 200.0f, 1e-3) << c.left;
+    }
+}

@@ -5,8 +5,9 @@
 
 #include <limits>
 
-#include "../map/mapfixture.h"
+#include "../map/provinceworld.h"
 #include "definitions/settings.h"
+#include "graphics/picking.h"
 #include "graphics/scene.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcamera.h"
@@ -80,6 +81,96 @@ TEST_F(MapPicking, ATerrainOfColour255SetsTheOutFlag) {
     map.Init(nullptr, &m_graphics, LoadMap());
     EXPECT_EQ(Pick(map, {5.5f, -26.0f}, 400, 300), std::make_pair(0, true));
     EXPECT_EQ(Pick(map, {5.5f, -60.0f}, 400, 300), std::make_pair(0, false));
+}
+
+// The map keeps the record it found last while that province's object is still hit at the point: the
+// manager, here without a camera and so finding nothing, is not asked. A miss forgets it.
+TEST_F(MapPicking, ASecondPickAtThePointKeepsTheLastProvince) {
+    CGraphicalMap map;
+    map.Init(nullptr, &m_graphics, LoadMap());
+    CMapCamera camera(nullptr, &m_settings);
+    camera.SetTargetPosition(5.5f, -26.0f);
+    CViewport viewport(800, 600);
+    viewport.SetCamera(camera);
+    viewport.UpdateFrustum();
+    map.SetViewport(&viewport);
+    map.SetCamera(&camera);
+    map.UpdateProvinceManager(camera, viewport);
+    const SProvinceGraphics* first = map.PickProvince(400, 300, viewport);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->provinceObject->GetProvinceId(), 2);
+    map.GetProvinceManager().SetCamera(nullptr);
+    EXPECT_EQ(map.PickProvince(400, 300, viewport), first);
+    // High on the screen the ray passes over province 2's object: the manager answers, none here.
+    EXPECT_EQ(map.PickProvince(400, 0, viewport), nullptr);
+    EXPECT_EQ(map.PickProvince(400, 300, viewport), nullptr);
+    map.SetCamera(nullptr);
+}
+
+// A province object out of view is not hit, but the ground below it still names its province.
+TEST_F(MapPicking, TheGroundFindsAProvinceWhoseObjectIsOutOfView) {
+    CGraphicalMap map;
+    map.Init(nullptr, &m_graphics, LoadMap());
+    CMapCamera camera(nullptr, &m_settings);
+    camera.SetTargetPosition(5.5f, -26.0f);
+    CViewport viewport(800, 600);
+    viewport.SetCamera(camera);
+    viewport.UpdateFrustum();
+    map.SetViewport(&viewport);
+    map.SetCamera(&camera);
+    SProvinceGraphics* record = map.GetProvinceObject(2);
+    ASSERT_NE(record, nullptr);
+    record->provinceObject->Hide();
+    map.UpdateProvinceManager(camera, viewport);
+    EXPECT_FALSE(record->provinceObject->IsActive());
+    EXPECT_LT(HitTestAtScreenPoint(*record->provinceObject, SFloatPoint{400, 300}, viewport), 0.0f);
+    EXPECT_EQ(map.PickProvince(400, 300, viewport), record);
+    map.SetCamera(nullptr);
+}
+
+// What a click selects: with nothing on the province, the province itself; terra incognita hides an
+// undiscovered one from the player once the game has started.
+class MapPickUnit : public CProvinceWorld {
+protected:
+    CSettings m_settings;
+};
+
+TEST_F(MapPickUnit, TerraIncognitaHidesAnUndiscoveredProvince) {
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().SetPlayerTag(Tag(1));
+    CGraphicalMap map;
+    map.Init(nullptr, &m_graphics, *m_map);
+    CMapCamera camera(nullptr, &m_settings);
+    camera.SetTargetPosition(5.5f, -26.0f);
+    CViewport viewport(800, 600);
+    viewport.SetCamera(camera);
+    viewport.UpdateFrustum();
+    const CSelection selection;
+    // Without a viewport nothing is picked.
+    EXPECT_EQ(map.PickUnit(400, 300, selection), nullptr);
+    map.SetViewport(&viewport);
+    map.SetCamera(&camera);
+    map.UpdateProvinceManager(camera, viewport);
+    struct Case {
+        const char* name;
+        bool terraIncognita, started, discovered;
+        bool province;
+    };
+    for (const Case& c : {Case{"no terra incognita", false, true, false, true},
+                          Case{"undiscovered in the game", true, true, false, false},
+                          Case{"undiscovered before the game", true, false, false, true},
+                          Case{"discovered", true, true, true, true}}) {
+        GetCurrentGameState().SetTerraIncognita(c.terraIncognita);
+        GetCurrentGameState().SetGameStarted(c.started);
+        if (c.discovered) Province(2).Discover(Tag(1), CZAMDate(std::string("1450.1.1")), false, false);
+        CSelectable* picked = map.PickUnit(400, 300, selection);
+        EXPECT_EQ(picked, c.province ? static_cast<CSelectable*>(&Province(2)) : nullptr) << c.name;
+        // Nothing stands on the province: its own pick finds nothing.
+        EXPECT_EQ(map.PickInProvince(*map.GetProvinceObject(2), 400, 300, selection), nullptr) << c.name;
+    }
+    GetCurrentGameState().SetGameStarted(false);
+    GetCurrentGameState().SetTerraIncognita(false);
+    map.SetCamera(nullptr);
 }
 
 }  // namespace

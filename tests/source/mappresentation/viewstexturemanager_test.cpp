@@ -133,10 +133,14 @@ TEST_F(ViewsTextureManager, WinterTexelsOnceTheGameHasStarted) {
     GetCurrentGameState().SetGameStarted(false);
 }
 
-// After a lost device the textures are made again at once, but drawn only on the fifth update.
+// After a lost device the textures are made again at once, but drawn only on the fifth update, from the
+// province manager's records as they are then: also when no map mode has drawn the colours before (the
+// records were made after the lookup manager).
 TEST_F(ViewsTextureManager, TexturesComeBackOnTheFifthUpdateAfterAReset) {
-    SProvinceGraphics record(nullptr, nullptr, 0xFF445566);
-    m_views->SetProvinceColours({nullptr, &record});
+    SProvinceGraphics* record = m_graphicalMap.GetProvinceObject(2);
+    ASSERT_NE(record, nullptr);
+    record->primaryColour = 0xFF135724;
+    record->secondaryColour = 0xFF246813;
     m_views->OnLostDevice();
     EXPECT_FALSE(m_views->GetPrimaryTexture());
     EXPECT_FALSE(m_views->GetWinterTexture());
@@ -149,9 +153,12 @@ TEST_F(ViewsTextureManager, TexturesComeBackOnTheFifthUpdateAfterAReset) {
     m_views->OnResetDevice();
     EXPECT_TRUE(m_views->GetPrimaryTexture());
     m_backend->ClearLog();
+    using TTexels = std::vector<std::pair<int32_t, int32_t>>;
     for (int32_t update = 1; update <= 6; ++update) {
         m_views->Update();
-        EXPECT_EQ(TexelsOf(0xFF445566).size(), update >= 5 ? 1u : 0u) << update;
+        const TTexels texels = update >= 5 ? TTexels{{2, 0}} : TTexels{};
+        EXPECT_EQ(TexelsOf(0xFF135724), texels) << update;
+        EXPECT_EQ(TexelsOf(0xFF246813), texels) << update;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/aisubscriber.h"
 #include "ai/airandom.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
@@ -256,7 +257,7 @@ void CCurrentGameState::MonthlyPass() {
     for (CCountry* country : m_countries)
         if (country) country->UpdateMaxManpower();
     SetRandomScopeFlag(true);
-    if (!m_tutorial && IsAuthority(m_idler)) {
+    if (!m_tutorial && m_computerPlayersThinking && IsAuthority(m_idler)) {
         for (const auto& player : m_computerPlayers)
             if (OwnsProvinces(player->GetTag())) player->MonthlyUpdate();
     }
@@ -579,6 +580,8 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
             combat->GetDefenders().Remove(combat->GetDefenders().FindNode(&unit));
         }
     }
+    // The unit's agent lets it go and the computer players hear of it.
+    AIRaiseUnitDeleted(unit);
     if (location) location->RemoveUnit(&unit);
     std::unique_ptr<CUnit> held = owner ? owner->RemoveUnit(unit) : nullptr;
     if (!held) {

@@ -101,10 +101,12 @@ TEST_F(AIAgent, HandingUnitsStopsAtTheFirstRefusal) {
 }
 
 TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {
+    Own(4, 1);
     CCountryAI& player = Player(1);
     CAIKing& king = player.GetKing();
     CArmy& army = Raise<CArmy>(1, 1);
     CArmy& empty = Raise<CArmy>(1, 1, {});
+    king.TakeArmy(army);
     TakePosted();
     EXPECT_EQ(king.MoveUnit(army, Province(1), 0), 1);
     EXPECT_EQ(king.MoveUnit(empty, Province(4), 0), 3);
@@ -129,21 +131,23 @@ TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {
 }
 
 TEST_F(AIAgent, TheSafePathRefusesAStepIntoStrongerHostileUnitsOnly) {
+    // From 4 over the strait into 3 and on to 2, both BBB's, at war.
+    Own(4, 1);
     CWar& war = War(1, 2);
-    CArmy& army = Raise<CArmy>(1, 1, {1000, 1000});
+    CArmy& army = Raise<CArmy>(1, 4, {1000, 1000});
     CList<int32_t> path;
-    CSafePathFind finder;
-    ASSERT_TRUE(finder.FindPath(army, Province(1), Province(4), path));
-    ASSERT_GE(path.GetCount(), 2);
-    const int32_t through = path.GetHead()->value;
-    CArmy& enemy = Raise<CArmy>(2, through, {1000, 1000});
+    ASSERT_TRUE(CSafePathFind().FindPath(army, Province(4), Province(2), path));
+    ASSERT_EQ(path.GetCount(), 2);
+    ASSERT_EQ(path.GetHead()->value, 3);
+    CArmy& enemy = Raise<CArmy>(2, 3, {1000, 1000});
     CList<int32_t> equal;
-    EXPECT_TRUE(CSafePathFind().FindPath(army, Province(1), Province(4), equal));
-    EXPECT_TRUE(equal.Contains(through));
+    EXPECT_TRUE(CSafePathFind().FindPath(army, Province(4), Province(2), equal));
     AddSubUnit(enemy, 1000);
-    CList<int32_t> around;
-    const bool found = CSafePathFind().FindPath(army, Province(1), Province(4), around);
-    EXPECT_FALSE(found && around.Contains(through));
+    CList<int32_t> stronger;
+    EXPECT_FALSE(CSafePathFind().FindPath(army, Province(4), Province(2), stronger));
+    // The goal itself may be held by anyone.
+    CList<int32_t> goal;
+    EXPECT_TRUE(CSafePathFind().FindPath(army, Province(4), Province(3), goal));
     Peace(war, 1);
 }
 

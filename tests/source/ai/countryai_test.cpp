@@ -10,6 +10,7 @@
 
 #include "aiworld.h"
 #include "country/ledger.h"
+#include "gamestate/economiccommands.h"
 #include "persist/keywordids.h"
 
 using definitions_test::ReadFromText;
@@ -99,3 +100,5 @@ TEST_F(CountryAI, TheBudgetSavesInJanuaryAtPeaceAndSpendsTheSavingsAtWar) {
     EXPECT_FLOAT_EQ(player.GetKing().GetMoney(), 40.0f);
     Peace(war, 1);
 }
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "gamestate/unitcommands.h"
 #include "map/province.h"
 #include "persist/keywordids.h"
+#include "random/random.h"
 
 using definitions_test::ReadFromText;
 
@@ -225,6 +226,68 @@ TEST_F(AIKing, ACreatedUnitIsAnnouncedAndItsKingTakesIt) {
     GetCurrentGameState().DeleteUnit(*navy);
     EXPECT_EQ(subscriber.heard, (std::vector<int32_t>{6, 7}));
     EXPECT_TRUE(player.GetKing().GetArmies()->IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The computer player changes the game only through the commands it posts: with them held back, a
+// think and a month pass of every controller leave the countries' saved form, the synchronised
+// generator and every sub-unit's unit as they were, and a second run posts the same commands.
+TEST_F(AIKing, ThinkingChangesTheGameOnlyThroughItsCommands) {
+    CWar& war = War(1, 2);
+    ReadFromText(Country(1), "land_maintenance = 0.500\ntreasury = 50.000\n");
+    ReadFromText(Country(3), "land_maintenance = 1.000\n");
+    Raise<CArmy>(1, 1, {1000, 500});
+    Raise<CArmy>(1, 4, {800}).SetMustLeave(true);
+    Raise<CArmy>(2, 3, {1000, 1000, 300});
+    Raise<CNavy>(3, 6, {1000});
+    const auto saved = [this] {
+        std::string text;
+        for (int32_t index = 1; index <= 3; ++index) text += definitions_test::WriteMembers(Country(index));
+        return text;
+    };
+    std::vector<std::vector<int32_t>> runs;
+    for (int run = 0; run < 2; ++run) {
+        for (int32_t index = 1; index <= 3; ++index) Player(index);
+        TakePosted();
+        const std::string before = saved();
+        const int32_t calls = GetRandomCallCount();
+        for (const auto& player : m_players) player->Think();
+        for (const auto& player : m_players) player->MonthlyUpdate();
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(GetRandomCallCount(), calls);
+        for (int32_t index = 1; index <= 3; ++index)
+            for (const auto& unit : Country(index).GetUnits()) {
+                EXPECT_TRUE(unit->GetPlannedSubUnits().IsEmpty());
+                for (const auto& subUnit : unit->GetSubUnits()) EXPECT_EQ(subUnit->GetUnit(), unit.get());
+            }
+        runs.push_back(TakePostedTypes());
+        DropPlayers();
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+    Peace(war, 1);
+}
+
+// The planning copy: moving a sub-unit between planned lists never changes the unit it belongs to.
+TEST_F(AIKing, ATransferPlannedForASubUnitLeavesItInItsOwnUnit) {
+    CCountryAI& player = Player(1);
+    CArmy& from = Raise<CArmy>(1, 1, {1000, 400});
+    CArmy& to = Raise<CArmy>(1, 1, {1000});
+    from.SnapshotSubUnits();
+    to.SnapshotSubUnits();
+    CSubUnit* depleted = from.GetMostDepletedPlannedSubUnit();
+    ASSERT_NE(depleted, nullptr);
+    EXPECT_EQ(depleted->GetStrength().GetRaw(), 400);
+    player.GetKing().TransferSubUnit(to.GetObjectId(), *depleted);
+    EXPECT_EQ(from.GetPlannedSubUnits().GetCount(), 1);
+    EXPECT_EQ(to.GetPlannedSubUnits().GetCount(), 2);
+    EXPECT_EQ(depleted->GetUnit(), &from);
+    EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_TRANSFER_SUBUNIT});
+    from.ClearSubUnitSnapshot();
+    to.ClearSubUnitSnapshot();
 }
 
 }  // namespace

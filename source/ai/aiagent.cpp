@@ -10,6 +10,8 @@
 #include "gamestate/gamestate.h"
 #include "gamestate/reorganisecommands.h"
 #include "gamestate/unitcommands.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "military/unit.h"
@@ -48,8 +50,9 @@ void RemoveFrom(CList<CUnit*>* units, CUnit& unit) {
 }  // namespace
 
 CCountry* AICountry(const CCountryTag& tag) {
-    CCurrentGameState* state = PeekCurrentGameState();
-    return state ? state->GetCountry(tag) : nullptr;
+    // The database, not the game state: a game state that is being destroyed still lets its computer
+    // players release the units they own.
+    return tag.GetCountry();
 }
 
 bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command) {
@@ -68,9 +71,9 @@ CAIAgent::~CAIAgent() {
         if (node->value) node->value->GetClaimants().Remove(node->value->GetClaimants().FindNode(this));
     m_claims.RemoveAll();
     if (m_heldProvinces)
-        if (const CCurrentGameState* state = PeekCurrentGameState())
-            for (int32_t id = 0; id < state->GetProvinceCount(); ++id)
-                if (CProvince* province = state->GetProvince(id); province && province->GetAIHolder() == this)
+        if (const CMap* map = GetMap())
+            for (int32_t id = 0; id < map->GetProvinceCount(); ++id)
+                if (CProvince* province = map->GetProvince(id); province && province->GetAIHolder() == this)
                     province->SetAIHolder(nullptr);
 }
 

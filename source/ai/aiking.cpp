@@ -37,9 +37,8 @@ bool IsHumanAboveBadboyLimit(const CCountry& country) {
 }  // namespace
 
 CAIKing::~CAIKing() {
+    // (The provinces it holds are let go by the agent's destructor, over the map in use.)
     DeleteChildren();
-    for (auto* node = m_provinces.GetHead(); node; node = node->next)
-        if (node->value && node->value->GetAIHolder() == this) node->value->SetAIHolder(nullptr);
     while (!m_dismissed.IsEmpty()) {
         CAIAgent* agent = m_dismissed.GetHead()->value;
         m_dismissed.RemoveHead();

@@ -14,9 +14,10 @@ namespace {
 
 using SubscriberList = CList<CAISubscriber*>;
 
+// Never destroyed: agents that a game state destroys at exit still leave their lists.
 std::array<SubscriberList, AI_EVENT_KIND_COUNT>& Lists() {
-    static std::array<SubscriberList, AI_EVENT_KIND_COUNT> lists;
-    return lists;
+    static auto* lists = new std::array<SubscriberList, AI_EVENT_KIND_COUNT>;
+    return *lists;
 }
 
 bool IsKind(int32_t kind) { return kind >= 0 && kind < AI_EVENT_KIND_COUNT; }

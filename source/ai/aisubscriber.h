@@ -41,6 +41,10 @@ public:
     CAISubscriber(const CAISubscriber&) = delete;
     CAISubscriber& operator=(const CAISubscriber&) = delete;
 
+    // Takes no id: nothing looks an agent up by id, and the game's id counter (which units draw from,
+    // and which is saved) must not move because one machine runs computer players. False.
+    bool AssignNewId() override { return false; }
+
     // True for a bare subscriber; agents answer their started flag.
     virtual bool IsStarted() const { return true; }
     // While started the countdown goes down by one, and Think runs when it reaches exactly 0; a

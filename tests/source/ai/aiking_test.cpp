@@ -291,3 +291,19 @@ TEST_F(AIKing, ATransferPlannedForASubUnitLeavesItInItsOwnUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A province changing hands moves between the two kings' province lists.
+TEST_F(AIKing, AProvinceThatChangesHandsMovesBetweenTheKings) {
+    CAIKing& gaining = Player(1).GetKing();
+    CAIKing& losing = Player(2).GetKing();
+    ASSERT_TRUE(losing.HoldsBarrackProvince(Province(3)));
+    Province(3).SetOwnerAndController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
+    EXPECT_TRUE(gaining.HoldsBarrackProvince(Province(3)));
+    EXPECT_TRUE(gaining.GetBarrackProvinces()->Contains(&Province(3)));
+    EXPECT_FALSE(losing.GetBarrackProvinces()->Contains(&Province(3)));
+    Province(3).SetOwnerAndController(Tag(2), GetCurrentGameState().GetCurrentDate(), false);
+}
+
+}  // namespace

@@ -1,20 +1,171 @@
-// The king of a computer player in its least form: the countries it holds to be threats to its own.
-// The computer player's own plans fill the list; until then it stays empty.
+// The king: the root agent of one country's computer player. It holds the country's spare armies and
+// navies, its provinces for barrack and port requests, the four resource pools, the money and savings
+// the controller's budget sets, the war targets and the enemy and threat lists it rebuilds each day,
+// and it serves the resource requests of its plans (airequest.h). The ministers are its children.
 #pragma once
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "country/countrytag.h"
+#include "ai/aiagent.h"
+#include "ai/airequest.h"
+#include "id/id.h"
 
-class CAIKing {
+class CSubUnit;
+class CAIPlan;
+
+class CAIKing : public CAIAgent {
 public:
+    explicit CAIKing(const CCountryTag& tag) : CAIAgent(tag) {}
+    // Provinces it holds get no holder; the requests, the dismissed agents and (as children) the
+    // ministers go with it.
+    ~CAIKing() override;
+
+    // Takes the country's units and provinces, starts, subscribes to kinds 16, 15, 19 and 18 and
+    // thinks on its first tick.
+    void Start() override;
+    // Nothing unless started; the agent tick, then every request kind served.
+    void Tick() override;
+    // When started: pending new units, enemies and threats, war-target clean-up, ownerless units,
+    // stranded units at peace. Always: countdown 1, dismissed agents deleted.
+    void Think() override;
+    // Unsubscribes, stops the tree, releases every unit of the country and empties its lists.
+    void Stop() override;
+
+    CAIKing* GetKing() override { return this; }
+    bool IsKing() const override { return true; }
+    std::string GetAgentName() const override { return "King"; }
+    void OnChildSucceeded(CAIAgent* child) override { DropChild(child); }
+    // A failed minister is only unlinked; it is deleted with the king (or in the dismissed list).
+    void OnChildFailed(CAIAgent* child) override;
+
+    void OnProvinceOwnerChanged(const CCountryTag& previousOwner, CProvince& province) override;
+
+    // --- Pools ---
+    float GetManpower() const override { return m_manpower; }
+    // Capped at the country's manpower.
+    void AddManpower(float amount) override;
+    void SubtractManpower(float amount) override { m_manpower -= amount; }
+    float GetColonists() const override { return m_colonists; }
+    void AddColonists(float amount) override { m_colonists += amount; }
+    void SubtractColonists(float amount) override { m_colonists -= amount; }
+    float GetDiplomats() const override { return m_diplomats; }
+    void AddDiplomats(float amount) override { m_diplomats += amount; }
+    void SubtractDiplomats(float amount) override { m_diplomats -= amount; }
+    float GetMerchants() const override { return m_merchants; }
+    void AddMerchants(float amount) override { m_merchants += amount; }
+    void SubtractMerchants(float amount) override { m_merchants -= amount; }
+
+    // --- Units and provinces ---
+    CList<CUnit*>* GetArmies() override { return &m_armies; }
+    bool TakeArmy(CArmy& army) override;
+    void ReleaseArmy(CUnit& army) override { m_armies.Remove(m_armies.FindNode(&army)); }
+    CList<CUnit*>* GetNavies() override { return &m_navies; }
+    // A navy carrying armies is kept (the admiral takes it once there is one); others are left alone.
+    bool TakeNavy(CNavy& navy) override;
+    void ReleaseNavy(CUnit& navy) override { m_navies.Remove(m_navies.FindNode(&navy)); }
+    CList<CProvince*>* GetBarrackProvinces() override { return &m_provinces; }
+    bool HoldsBarrackProvince(const CProvince& province) const override;
+    CList<CProvince*>* GetPortProvinces() override { return &m_provinces; }
+    bool HoldsPortProvince(const CProvince& province) const override { return HoldsBarrackProvince(province); }
+
+    // --- Money ---
+    float GetMoney() const { return m_money; }
+    void SetMoney(float money) { m_money = money; }
+    void SpendMoney(float amount) { m_money -= amount; }
+    float GetSavings() const { return m_savings; }
+    void SetSavings(float savings) { m_savings = savings; }
+    void SpendSavings(float amount) { m_savings -= amount; }
+
+    // --- War targets, enemies and threats ---
+    bool HasWarTargets() const { return !m_warTargets.empty(); }
+    // Ignored for the null tag; one entry per country, whose value a second call changes.
+    void AddWarTarget(const CCountryTag& tag, float value);
+    void RemoveWarTarget(int32_t countryIndex);
+    bool IsWarTarget(int32_t countryIndex) const;
+    float GetWarTargetValue(int32_t countryIndex) const;
+    const std::vector<CCountryTag>& GetEnemies() const { return m_enemies; }
     const std::vector<CCountryTag>& GetThreats() const { return m_threats; }
     void SetThreats(std::vector<CCountryTag> threats) { m_threats = std::move(threats); }
-    bool IsThreat(const CCountryTag& tag) const {
-        return std::find(m_threats.begin(), m_threats.end(), tag) != m_threats.end();
-    }
+    bool IsThreat(const CCountryTag& tag) const;
+
+    // --- Orders ---
+    // Hands an army to the transport minister: 3 without one (there is none yet), 1 already there,
+    // 3 unfit, 0 handed.
+    int32_t ShipArmy(CArmy& army, int32_t provinceId, float value);
+    // Posts the creation of an empty army or navy under the id at the province.
+    void CreateUnit(const SObjectId& unitId, int32_t provinceId);
+    void CreateNavyAt(const SObjectId& unitId, int32_t provinceId);
+    // Moves the sub-unit's planned place into the target (when it exists) and posts the transfer.
+    void TransferSubUnit(const SObjectId& targetId, CSubUnit& subUnit);
+    // Armies the king ordered created and takes over once they exist.
+    void AddPendingNewUnit(const SObjectId& unitId) { m_pendingNewUnits.push_back(unitId); }
+    // Enters the agent in the dismissed list once; it is deleted at the end of the next think.
+    void AddDismissed(CAIAgent* agent);
+    const CList<CAIAgent*>& GetDismissed() const { return m_dismissed; }
+
+    // --- Requests ---
+    void RequestManpower(CAIPlan& plan, float amount) { AddToValueRequest(plan, AI_REQUEST_MANPOWER, amount); }
+    void RequestColonists(CAIPlan& plan, float amount) { AddToValueRequest(plan, AI_REQUEST_COLONIST, amount); }
+    void RequestDiplomats(CAIPlan& plan, float amount) { AddToValueRequest(plan, AI_REQUEST_DIPLOMAT, amount); }
+    void RequestMerchants(CAIPlan& plan, float amount) { AddToValueRequest(plan, AI_REQUEST_MERCHANT, amount); }
+    void RequestArmy(CAIPlan& plan, float strength, CProvince* province, int32_t extra);
+    void RequestFleet(CAIPlan& plan, float strength, int32_t capacity, CProvince* province, int32_t extra);
+    void RequestBarrack(CAIPlan& plan, CProvince* province) { AddToBuildRequest(plan, AI_REQUEST_BARRACK, province); }
+    void RequestPort(CAIPlan& plan, CProvince* province) { AddToBuildRequest(plan, AI_REQUEST_PORT, province); }
+    // The plan leaves the holder lists; its requests are cleared and orphaned (deleted at the next
+    // serving of their kind). Only while started.
+    void CancelRequests(CAIPlan& plan);
+    // What a plan that goes calls, started or not: it leaves the holders and its requests are orphaned.
+    void ForgetPlan(CAIPlan& plan);
+    // Grows the plan's request of the kind by the amount, making and queueing one when it has none.
+    void AddToValueRequest(CAIPlan& plan, int32_t kind, float amount);
+    // A site request: a new one starts at 2.0, each further ask adds 1; the province is the last asked.
+    void AddToBuildRequest(CAIPlan& plan, int32_t kind, CProvince* province);
+    // Inserts before the first queued request of a lower priority (orphans passed over), else last.
+    void EnqueueRequest(CAIRequest* request);
+    // Enters a plan holding sites of the kind, before the first of a higher priority.
+    void AddHolder(int32_t kind, CAIPlan& plan);
+    // Grants and offers to each queued request of the kind, asks the holders below its priority, then
+    // deletes the satisfied and orphaned ones.
+    void ServeRequests(int32_t kind);
+    const CList<CAIRequest*>& GetRequests(int32_t kind) const { return m_requests[static_cast<size_t>(kind)]; }
+    const CList<CAIPlan*>& GetHolders(int32_t kind) const { return m_holders[static_cast<size_t>(kind)]; }
 
 private:
+    // Every country's relation to this king's: at war, war target, human above the badboy limit, and
+    // the threat test.
+    void UpdateEnemiesAndThreats();
+    void CleanWarTargets();
+    // Ownerless armies and navies go to the king.
+    void AssignUnits();
+    // At peace, units that must leave go to the capital (or are disbanded without a way); without a
+    // port the first navy standing still is disbanded. At most one disband a day.
+    void RecallStrandedUnits();
+    void RemoveHolder(int32_t kind, CAIPlan& plan);
+
+    struct SWarTarget {
+        CCountryTag tag;
+        float value = 0.0f;
+    };
+
+    float m_money = 0.0f;
+    float m_savings = 0.0f;
+    std::vector<SWarTarget> m_warTargets;
+    std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;
+    CList<CAIAgent*> m_dismissed;
+    std::array<CList<CAIRequest*>, AI_REQUEST_KIND_COUNT> m_requests;
+    std::array<CList<CAIPlan*>, AI_REQUEST_KIND_COUNT> m_holders;
+    bool m_processing = false;
+    float m_colonists = 0.0f;
+    float m_manpower = 0.0f;
+    float m_diplomats = 0.0f;
+    float m_merchants = 0.0f;
+    CList<CUnit*> m_armies;
+    CList<CUnit*> m_navies;
+    CList<CProvince*> m_provinces;
+    std::vector<SObjectId> m_pendingNewUnits;
 };

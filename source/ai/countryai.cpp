@@ -1,21 +1,116 @@
-// The computer player's daily think.
+// The computer player of one country: construction, the daily think, the budget and the month pass.
 #include "ai/countryai.h"
 
 #include "ai/airandom.h"
 #include "country/country.h"
 #include "country/countryorders.h"
+#include "country/ledger.h"
+#include "definitions/advisor.h"
 #include "diplomacy/diplomaticaction.h"
+#include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
+#include "military/unit.h"
 #include "net/command.h"
 
+namespace {
+
+float Whole(CFixedPoint value) { return static_cast<float>(value.GetRaw()) / 1000.0f; }
+
+bool IsSpecial(const CCountryTag& tag) {
+    return tag.GetCode() == "REB" || tag.GetCode() == "NAT" || tag.GetCode() == "PIR";
+}
+
+// Fills or empties the planning copy of every unit of the country around the king's work.
+class CPlanningCopy {
+public:
+    explicit CPlanningCopy(const CCountry* country) : m_country(country) {
+        if (m_country)
+            for (const auto& unit : m_country->GetUnits()) unit->SnapshotSubUnits();
+    }
+    ~CPlanningCopy() {
+        if (m_country)
+            for (const auto& unit : m_country->GetUnits()) unit->ClearSubUnitSnapshot();
+    }
+    CPlanningCopy(const CPlanningCopy&) = delete;
+    CPlanningCopy& operator=(const CPlanningCopy&) = delete;
+
+private:
+    const CCountry* m_country;
+};
+
+// Last month's costs that the year's remaining months will bring again.
+float MonthlyCosts(const CCountry& country) {
+    float salaries = 0.0f;
+    for (const CAdvisor* advisor : country.GetAdvisors())
+        if (advisor) salaries += Whole(advisor->GetSalary(country.GetTag()));
+    const CLedger& ledger = country.GetLedger();
+    const auto& expense = ledger.GetLastMonthExpense();
+    const auto& income = ledger.GetLastMonthIncome();
+    auto at = [](const std::vector<CFixedPoint>& table, size_t index) {
+        return index < table.size() ? Whole(table[index]) : 0.0f;
+    };
+    float subsidies = at(income, 9) - at(expense, 23);
+    if (subsidies < 0.0f) subsidies = 0.0f;
+    return at(expense, 0) + at(expense, 1) + salaries + at(expense, 15) + subsidies;
+}
+
+}  // namespace
+
+CCountryAI::CCountryAI(const CCountryTag& tag) : m_tag(tag), m_king(std::make_unique<CAIKing>(tag)) {
+    m_king->AssignNewId();
+    CPlanningCopy copy(AICountry(m_tag));
+    m_king->Start();
+}
+
+CCountryAI::~CCountryAI() { m_king->Stop(); }
+
 void CCountryAI::Think() {
-    CCurrentGameState* state = PeekCurrentGameState();
-    CCountry* country = state ? state->GetCountry(m_tag) : nullptr;
-    if (!country) return;
+    CCountry* country = AICountry(m_tag);
+    if (!country || country->GetOwnedProvinces().empty() || IsSpecial(m_tag)) return;
+    UpdateBudget(false);
+    {
+        CPlanningCopy copy(country);
+        m_king->Tick();
+    }
+    CFixedPoint treasury;
+    country->GetTreasury(treasury);
+    const bool atWar = country->IsAtWar();
+    if (atWar && country->CanTakeWarTaxes() && treasury.GetRaw() < 100000)
+        PostCountryCommand(*country, std::make_unique<CTakeWartaxesCommand>(m_tag));
+    CFixedPoint maintenance;
+    country->GetLandMaintenance(maintenance);
+    const bool wantsWar = atWar || m_king->HasWarTargets();
+    if (maintenance.GetRaw() < 1000 && wantsWar)
+        PostCountryCommand(*country, std::make_unique<CChangeMaintenanceCommand>(m_tag, CFixedPoint(1), CFixedPoint(1)));
+    else if (maintenance.GetRaw() == 1000 && !wantsWar)
+        PostCountryCommand(*country,
+                           std::make_unique<CChangeMaintenanceCommand>(m_tag, CFixedPoint(0.25f), CFixedPoint(0.25f)));
     for (const auto& action : country->GetDiplomaticActions()) {
         if (!action->NeedsAnswer() || action->GetAnswer() != 0) continue;
         action->SetAnswer(AIRandom() % 100 < action->GetAcceptanceChance() ? 2 : 1);
         PostCountryCommand(*country, action->MakeCommand());
     }
     country->ClearDiplomaticActions();
+}
+
+void CCountryAI::MonthlyUpdate() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || country->GetOwnedProvinces().empty()) return;
+    UpdateBudget(true);
+    // The month's decisions (court, budget sliders, government, ideas...) join here.
+}
+
+void CCountryAI::UpdateBudget(bool monthly) {
+    const CCountry* country = AICountry(m_tag);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!country || !state) return;
+    CFixedPoint treasury;
+    country->GetTreasury(treasury);
+    const int32_t monthsLeft = 13 - state->GetCurrentDate().GetMonth();
+    const float spare = Whole(treasury) - static_cast<float>(monthsLeft) * MonthlyCosts(*country);
+    const bool atWar = country->IsAtWar();
+    if (!monthly && atWar) m_king->SetSavings(0.0f);
+    if (monthly && monthsLeft == 13 && m_king->GetSavings() < 500.0f && spare > 0.0f && !atWar)
+        m_king->SetSavings(m_king->GetSavings() + spare * 0.25f);
+    m_king->SetMoney(spare - m_king->GetSavings());
 }

@@ -129,6 +129,7 @@ namespace {
 // Starts the game, plays and saves it; the game folder is loaded.
 bool PlayGame(const SHeadlessOptions& options) {
     CCurrentGameState& game = GetCurrentGameState();
+    game.SetComputerPlayersThinking(options.computerPlayers);
     if (!options.loadPath.empty() && !LoadHeadlessGame(options.loadPath)) return false;
     CSession session(GetLocalSessionParameters());
     CInGameIdler screen;
@@ -157,6 +158,10 @@ const std::vector<CZAMDate>& GetHeadlessBookmarks() {
 bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOptions& options, std::string& error) {
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
+        if (word == "-noai") {
+            options.computerPlayers = false;
+            continue;
+        }
         if (word != "-start" && word != "-load" && word != "-days" && word != "-save") {
             error = "unknown word \"" + word + "\"";
             return false;

@@ -22,13 +22,15 @@ struct SHeadlessOptions {
     int32_t days = 0;
     // Where the game is saved at the end; nothing is saved when empty.
     std::string savePath;
+    // Whether the computer players think and run their month ("-noai" turns them off).
+    bool computerPlayers = true;
 };
 
 // The bookmarks a new game may start at, earliest first.
 const std::vector<CZAMDate>& GetHeadlessBookmarks();
 
-// Reads the words after "-headless": "-start <date>", "-load <file>", "-days <n>", "-save <file>", in
-// any order. Returns false, with the reason in error, for an unknown word, a missing or bad value, a
+// Reads the words after "-headless": "-start <date>", "-load <file>", "-days <n>", "-save <file>" and
+// "-noai", in any order. Returns false, with the reason in error, for an unknown word, a missing or bad value, a
 // negative day count or a start date that is no bookmark.
 bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOptions& options, std::string& error);
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/aisubscriber.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
@@ -79,7 +80,11 @@ void CCurrentGameState::StartAI() {
         if (!HasComputerPlayer(country->GetTag())) MakeComputerPlayer(country->GetTag());
         LOG(LOG_AI) << "AI takes control or " << country->GetName() << std::endl;
     }
-    // The computer players learn of the wars already being fought once they follow wars.
+    // The computer players learn of the wars already being fought: every attacker against every defender.
+    for (const auto& war : m_wars)
+        for (const CCountryTag& attacker : war->GetAttackers())
+            for (const CCountryTag& defender : war->GetDefenders())
+                CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, attacker, defender);
     SetRandomScopeFlag(false);
 }
 

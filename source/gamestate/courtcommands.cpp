@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ai/aisubscriber.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
 #include "definitions/advisor.h"
@@ -441,6 +442,8 @@ void CCreateUnitCommand::Execute() {
     made->SetName(country->MakeUnitName(m_naval));
     CUnit& unit = country->AddUnit(std::move(made));
     unit.MoveToProvince(*province);
+    // The computer players hear of the new unit (its creator's king takes it over).
+    AIRaiseUnitCreated(unit);
     SetRandomScopeFlag(scope);
 }
 

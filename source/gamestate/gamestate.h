@@ -176,6 +176,7 @@ protected:
     int32_t m_randomCallCount = 0;
     int32_t m_randomStartSeed = 0;
     CList<CCountryAI*> m_aiThinkQueue;
+    bool m_computerPlayersThinking = true;
     CGraphStatistics m_incomeStatistics;
     CGraphStatistics m_nationSizeStatistics;
     CGraphStatistics m_inflationStatistics;
@@ -322,6 +323,11 @@ public:
     void MarkLoadedGame() { m_loadedFromSave = true; }
     // Appends the computer player to the think queue.
     void QueueForThink(CCountryAI& player);
+    // Whether the computer players' think and month pass run (on by default). A run option, kept
+    // through resets and never saved: the continuity test turns it off, since the computer player
+    // itself is not saved.
+    void SetComputerPlayersThinking(bool thinking) { m_computerPlayersThinking = thinking; }
+    bool AreComputerPlayersThinking() const { return m_computerPlayersThinking; }
     const CList<CCountryAI*>& GetAIThinkQueue() const { return m_aiThinkQueue; }
 
     // The wars.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/aisubscriber.h"
 #include "ai/airandom.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
@@ -258,7 +259,7 @@ void CCurrentGameState::MonthlyPass() {
     for (CCountry* country : m_countries)
         if (country) country->UpdateMaxManpower();
     SetRandomScopeFlag(true);
-    if (!m_tutorial && IsAuthority(m_idler)) {
+    if (!m_tutorial && m_computerPlayersThinking && IsAuthority(m_idler)) {
         for (const auto& player : m_computerPlayers)
             if (OwnsProvinces(player->GetTag())) player->MonthlyUpdate();
     }
@@ -578,6 +579,8 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
             if (combat && (combat->GetAttacker()->HasUnit(unit) || combat->GetDefender()->HasUnit(unit)))
                 combat->RemoveUnit(unit, false);
     }
+    // The unit's agent lets it go and the computer players hear of it.
+    AIRaiseUnitDeleted(unit);
     if (location) location->RemoveUnit(&unit);
     std::unique_ptr<CUnit> held = owner ? owner->RemoveUnit(unit) : nullptr;
     if (!held) {

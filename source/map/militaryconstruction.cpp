@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "ai/aisubscriber.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/settings.h"
@@ -117,6 +118,8 @@ bool CMilitaryConstruction::Complete() {
         raised.SetMorale(morale);
         WarnOfPirates(*province);
     }
+    // The computer players hear of the new unit (its country's king takes it over).
+    AIRaiseUnitCreated(unit);
     CCombatManager::GetInstance().HandleUnitArrival(unit, *province);
     return true;
 }

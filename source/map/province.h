@@ -29,6 +29,7 @@
 #include "military/unitlist.h"
 #include "persist/persistent.h"
 
+class CAIAgent;
 class CBuilding;
 class CCenterOfTrade;
 class CCombat;
@@ -361,6 +362,10 @@ public:
     void FollowMilitaryController(const CCountryTag& before, bool groups);
     std::shared_ptr<CSiegeCombat> GetSiege() const { return m_siege.lock(); }
     bool HasSiege() const { return !m_siege.expired(); }
+    // The computer-player agent that holds the province for a barrack or port request; none. Read
+    // and written by the computer player alone, never saved.
+    CAIAgent* GetAIHolder() const { return m_aiHolder; }
+    void SetAIHolder(CAIAgent* agent) { m_aiHolder = agent; }
 
     // Timed modifiers: the static modifier of the name until today + days (then the modifier is
     // rebuilt); removing takes out every entry of that static modifier.
@@ -495,6 +500,7 @@ private:
     CUnitList m_unitDisplayOrder;
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
+    CAIAgent* m_aiHolder = nullptr;
     std::vector<CConstruction*> m_colonistsUnderWay;
     std::string m_capital;
     std::vector<const CBuilding*> m_buildings;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ai/aisubscriber.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -296,6 +297,9 @@ void CProvince::SetOwnerAndController(const CCountryTag& tag, const CZAMDate& da
     }
     for (const auto& construction : m_constructions) construction->SetCountry(tag);
     RecalculateModifier();
+    // The computer players hear of a province that a real country lost.
+    if (oldOwner.GetIndex() != 0 && oldOwner.GetCode() != "XXX" && oldOwner.GetIndex() != m_owner.GetIndex())
+        CAISubscriber::BroadcastProvince(oldOwner, *this);
 }
 
 void CProvince::ResolveOccupation(const CCountryTag& tag) {

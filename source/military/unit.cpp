@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ai/aisubscriber.h"
 #include "country/country.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
@@ -65,6 +66,8 @@ CSubUnitList::Node* CSubUnitList::FindNodeOf(const CSubUnit& subUnit) const {
 CUnit::~CUnit() {
     // A leader outlives its unit, unassigned.
     if (m_leader) m_leader->SetUnit(nullptr);
+    // The computer player's agents forget the unit.
+    AIForgetUnit(*this);
 }
 
 void CUnit::Destroy() {
@@ -406,4 +409,29 @@ void CNavy::DropExcessCargo() {
         army->RemoveSubUnit(*army->GetSubUnits().front());
         if (army->GetSubUnitCount() == 0) GetCurrentGameState().QueueUnitDeletion(*army);
     }
+}
+
+void CUnit::SnapshotSubUnits() {
+    m_planned.RemoveAll();
+    for (const auto& subUnit : m_subUnits) m_planned.AddTail(subUnit.get());
+}
+
+CSubUnit* CUnit::GetMostDepletedPlannedSubUnit() const {
+    CSubUnit* best = nullptr;
+    CFixedPoint bestScore;
+    for (const auto* node = m_planned.GetHead(); node; node = node->next) {
+        if (node->removed) continue;
+        CSubUnit* subUnit = node->value;
+        const CFixedPoint max = subUnit->GetMaxMorale();
+        CFixedPoint morale(50);
+        morale *= max - subUnit->GetMorale();
+        CFixedPoint strength(100);
+        strength *= CFixedPoint(1) - subUnit->GetStrength();
+        const CFixedPoint score = morale / max + strength;
+        if (!best || bestScore < score) {
+            best = subUnit;
+            bestScore = score;
+        }
+    }
+    return best;
 }

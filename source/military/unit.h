@@ -32,6 +32,7 @@
 #include "military/subunit.h"
 #include "military/unitlist.h"
 
+class CAIAgent;
 class CArmy;
 class CNavy;
 class CCombat;
@@ -341,6 +342,24 @@ public:
     // may enter the province.
     bool IsAccessible(const CProvince& province) const;
 
+    // --- The computer player's view of the unit (read and written by it alone, never saved) ---
+    // The agent that owns the unit; none.
+    CAIAgent* GetAIAgent() const { return m_aiAgent; }
+    void SetAIAgent(CAIAgent* agent) { m_aiAgent = agent; }
+    // The agents that claimed the unit, the newest first; they fill and empty it themselves.
+    CList<CAIAgent*>& GetClaimants() { return m_claimants; }
+    // The planning copy of the sub-unit list, filled before a think and emptied after it; the
+    // computer player moves sub-units between copies while it plans. A sub-unit's own unit never
+    // changes with the copy.
+    void SnapshotSubUnits();
+    void ClearSubUnitSnapshot() { m_planned.RemoveAll(); }
+    void AddPlannedSubUnit(CSubUnit& subUnit) { m_planned.AddTail(&subUnit); }
+    void RemovePlannedSubUnit(CSubUnit& subUnit) { m_planned.Remove(m_planned.FindNode(&subUnit)); }
+    const CList<CSubUnit*>& GetPlannedSubUnits() const { return m_planned; }
+    // The planned sub-unit most in need: 50 x (max morale - morale) / max morale + 100 x (1 - strength),
+    // the earlier of equals; none for an empty copy.
+    CSubUnit* GetMostDepletedPlannedSubUnit() const;
+
     // --- Attrition (attrition.cpp) ---
     // One application: one synchronised draw (caller 29) always; then, unless in battle or a
     // pirate's, regiments lose the attrition share, ships are hit by their roll and may sink.
@@ -387,6 +406,9 @@ private:
     int32_t m_movementProgress = 0;
     int32_t m_progressPercent = 0;
     int32_t m_arrowProgress = 0;
+    CAIAgent* m_aiAgent = nullptr;
+    CList<CAIAgent*> m_claimants;
+    CList<CSubUnit*> m_planned;
 };
 
 class CArmy final : public CUnit {
@@ -409,6 +431,13 @@ public:
     void SetStagingProvince(int32_t provinceId) { m_stagingProvince = provinceId; }
     bool IsInvasion() const { return m_invasion; }
     void SetInvasion(bool invasion) { m_invasion = invasion; }
+    // Where the computer player ships the army and what the trip is worth (0: no trip); not saved.
+    int32_t GetTransportDestination() const { return m_transportDestination; }
+    float GetTransportValue() const { return m_transportValue; }
+    void SetTransport(int32_t provinceId, float value) {
+        m_transportDestination = provinceId;
+        m_transportValue = value;
+    }
     // What one monthly reinforcement gives each regiment: the land maintenance x military define 28,
     // doubled in the owner's own province, raised by "reinforce_speed".
     CFixedPoint GetReinforceRate() const;
@@ -423,6 +452,8 @@ private:
     int32_t m_target = 0;
     bool m_invasion = false;
     CNavy* m_transport = nullptr;
+    int32_t m_transportDestination = 0;
+    float m_transportValue = 0.0f;
 };
 
 class CNavy final : public CUnit {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/aisubscriber.h"
 #include "country/country.h"
 #include "country/countryorders.h"
 #include "definitions/defines.h"
@@ -285,6 +286,7 @@ void CUnit::ProgressMovement() {
                     LOG(LOG_RANDOM) << "Uprising in " << next->GetName() << " at " << today.ToString() << std::endl;
                 state.CreateNativeUprising(*next, true, 1);
             }
+            AIRaiseUnitArrived(*this);
         }
     }
 

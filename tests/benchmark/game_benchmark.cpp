@@ -1,6 +1,7 @@
 // Measures a running game on the sample world and on the generated large world (some 2,000 provinces
 // and 200 countries, with history): the daily, monthly and yearly passes, the events' monthly rebuild
-// and daily test on their own, saving the game and loading it back. Each world is loaded and its game started at 30 May 1453 as the headless mode starts it;
+// and daily test on their own, the computer players' think and month pass, a whole game day as the
+// clock plays it (over a simulated year), saving the game and loading it back. Each world is loaded and its game started at 30 May 1453 as the headless mode starts it;
 // the sample world's benchmarks run first, then the large world's.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "application/headlessgame.h"
+#include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "base/exception.h"
 #include "country/country.h"
@@ -236,6 +238,44 @@ void BM_EventDay(benchmark::State& state, EWorld kind) {
     state.counters["candidates"] = static_cast<double>(candidates);
 }
 
+// Every controller's think of a day, the orders it posted executed between days as the session
+// executes them.
+void BM_ComputerPlayersThink(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) {
+        for (const auto& player : game.GetComputerPlayers()) player->Think();
+        state.PauseTiming();
+        world->GetSession().Update();
+        state.ResumeTiming();
+    }
+    state.counters["controllers"] = static_cast<double>(game.GetComputerPlayers().size());
+}
+
+// Every controller's month pass; a day's share is the time over 30.
+void BM_ComputerPlayersMonth(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) {
+        for (const auto& player : game.GetComputerPlayers()) player->MonthlyUpdate();
+        state.PauseTiming();
+        world->GetSession().Update();
+        state.ResumeTiming();
+    }
+}
+
+// A whole game day as the clock plays it: the passes, the events, the orders and the computer players
+// until none waits; over a year of days the month and year changes come in their share.
+void BM_GameDay(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    for (auto _ : state) {
+        if (!PlayHeadlessDays(world->GetSession(), 1)) state.SkipWithError("a day did not come");
+    }
+}
+
 void BM_YearlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -285,6 +325,8 @@ BENCHMARK_CAPTURE(BM_DailyPass, sample, SampleWorld)->Unit(benchmark::kMicroseco
 BENCHMARK_CAPTURE(BM_MonthlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputerPlayersThink, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_YearlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
@@ -293,6 +335,9 @@ BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameDay, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(365);
 BENCHMARK_CAPTURE(BM_YearlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, large, LargeWorld)->Unit(benchmark::kMillisecond);

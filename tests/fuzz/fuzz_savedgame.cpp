@@ -1,13 +1,16 @@
 // Fuzzes the saved-game loader against the sample world of data/ (loaded once, the map from a
 // temporary copy): any bytes are loaded as a saved game. A load that fails must leave a game that is
 // not a loaded one; a load that succeeds is saved, loaded again and saved again, and the two saves
-// must be the same text.
+// must be the same text. The computer player is then started on the loaded game, and every
+// controller runs one think and one month pass (their commands go nowhere: no screen posts them).
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "ai/countryai.h"
+#include "country/country.h"
 #include "definitions/modifierdefinition.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
@@ -37,6 +40,19 @@ std::string SaveToText() {
     return std::string(bytes.GetBytes().begin(), bytes.GetBytes().end());
 }
 
+// A controller for every country of the loaded game, then one think and one month pass each.
+void RunComputerPlayers() {
+    CCurrentGameState& game = GetCurrentGameState();
+    for (CCountry* country : game.GetCountries()) {
+        if (!country || country->GetAI()) continue;
+        auto player = std::make_unique<CCountryAI>(country->GetTag());
+        country->SetAI(player.get());
+        game.AddComputerPlayer(std::move(player));
+    }
+    for (const auto& player : game.GetComputerPlayers()) player->Think();
+    for (const auto& player : game.GetComputerPlayers()) player->MonthlyUpdate();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -54,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string first = SaveToText();
     if (!LoadBytes(first)) abort();
     if (SaveToText() != first) abort();
+    RunComputerPlayers();
     return 0;
 }

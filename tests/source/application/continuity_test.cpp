@@ -87,11 +87,16 @@ public:
 // speed. The screen lets go of the game state when the run ends.
 class CHeadlessRun {
 public:
-    CHeadlessRun() : m_session(GetLocalSessionParameters()) { m_screen.SetSession(&m_session); }
+    // Without computer players their think and month pass do not run (the headless "-noai").
+    explicit CHeadlessRun(bool computerPlayers = true) : m_session(GetLocalSessionParameters()),
+                                                         m_computerPlayers(computerPlayers) {
+        m_screen.SetSession(&m_session);
+    }
 
     // A new game at the bookmark, from a fresh game state, with the generator at a fixed state.
     bool Start(const std::string& bookmark) {
         FreshGameState();
+        GetCurrentGameState().SetComputerPlayersThinking(m_computerPlayers);
         ResetHistoryForNewGame();
         SetRandomBaseSeed(1453);
         SetRandomCallCount(0);
@@ -104,6 +109,7 @@ public:
     // next must come from the save.
     bool Load(const std::string& path) {
         FreshGameState();
+        GetCurrentGameState().SetComputerPlayersThinking(m_computerPlayers);
         SetRandomBaseSeed(77);
         SetRandomCallCount(5);
         RestoreRandomState();
@@ -133,6 +139,7 @@ private:
 
     CSession m_session;
     CEventNotingScreen m_screen;
+    bool m_computerPlayers = true;
 };
 
 CCountry& Country(const char* code) {
@@ -259,7 +266,7 @@ TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
         std::vector<std::string> cutSaves;
         std::string straight;
         {
-            CHeadlessRun run;
+            CHeadlessRun run(false);
             ASSERT_TRUE(run.Start(c.bookmark)) << c.bookmark;
             PlayValdoriasTurn(run);
             int32_t played = 0;
@@ -292,7 +299,7 @@ TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
         for (size_t i = 0; i < c.cuts.size(); ++i) {
             const int32_t cut = c.cuts[i];
             const std::string what = std::string(c.bookmark) + " after " + std::to_string(cut) + " days";
-            CHeadlessRun run;
+            CHeadlessRun run(false);
             {
                 // A sound save loads without a line of error.
                 CLogRecorder log;

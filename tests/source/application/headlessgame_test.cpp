@@ -22,11 +22,13 @@ TEST(HeadlessOptions, ReadsItsWordsAndRefusesWhatItCannotPlay) {
         bool accepted;
         std::string start, load, save;
         int32_t days;
+        bool computerPlayers = true;
     };
     const std::vector<Case> cases = {
         {{}, true, "1453.5.30", "", "", 0},
         {{"-start", "1400.1.1", "-days", "400", "-save", "a.zam"}, true, "1400.1.1", "", "a.zam", 400},
         {{"-save", "b.zam", "-load", "a.zam", "-days", "0"}, true, "1453.5.30", "a.zam", "b.zam", 0},
+        {{"-days", "3", "-noai"}, true, "1453.5.30", "", "", 3, false},
         // Only the bookmarks start a game.
         {{"-start", "1500.1.1"}, false, "", "", "", 0},
         {{"-start", "soon"}, false, "", "", "", 0},
@@ -48,6 +50,7 @@ TEST(HeadlessOptions, ReadsItsWordsAndRefusesWhatItCannotPlay) {
         EXPECT_EQ(options.loadPath, c.load) << words;
         EXPECT_EQ(options.savePath, c.save) << words;
         EXPECT_EQ(options.days, c.days) << words;
+        EXPECT_EQ(options.computerPlayers, c.computerPlayers) << words;
     }
 }
 

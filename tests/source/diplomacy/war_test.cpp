@@ -258,12 +258,17 @@ TEST_F(War, JoiningACountryAtWarElsewhereIsLoggedAndTakesItsRecords) {
 // The computer players hear of each pair that begins and ends a war.
 class CRecordingSubscriber final : public CAISubscriber {
 public:
-    std::vector<std::string> heard;
-
-protected:
-    void OnBroadcast(int32_t kind, const CCountryTag& first, const CCountryTag& second) override {
-        heard.push_back(std::to_string(kind) + first.GetCode() + second.GetCode());
+    CRecordingSubscriber() {
+        Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, false);
+        Subscribe(AI_EVENT_WAR_PARTICIPANT_REMOVED, false);
     }
+    void OnWarParticipantAdded(const CCountryTag& first, const CCountryTag& second) override {
+        heard.push_back("16" + first.GetCode() + second.GetCode());
+    }
+    void OnWarParticipantRemoved(const CCountryTag& first, const CCountryTag& second) override {
+        heard.push_back("15" + first.GetCode() + second.GetCode());
+    }
+    std::vector<std::string> heard;
 };
 
 TEST_F(War, TheComputerPlayersHearOfEveryPairThatBeginsOrEndsAWar) {

@@ -1,0 +1,289 @@
+// The king: start and stop, the daily tick and think, pools, war targets, enemies and threats, and
+// the orders it posts itself.
+#include "ai/aiking.h"
+
+#include <algorithm>
+
+#include "ai/aiplan.h"
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/courtcommands.h"
+#include "gamestate/gamestate.h"
+#include "gamestate/reorganisecommands.h"
+#include "gamestate/unitcommands.h"
+#include "map/pathfind.h"
+#include "map/province.h"
+#include "military/subunit.h"
+#include "military/unit.h"
+
+namespace {
+
+constexpr int32_t KingEvents[] = {AI_EVENT_WAR_PARTICIPANT_ADDED, AI_EVENT_WAR_PARTICIPANT_REMOVED,
+                                  AI_EVENT_PROVINCE_OWNER_CHANGED, AI_EVENT_KIND_18};
+
+float Whole(CFixedPoint value) { return static_cast<float>(value.GetRaw()) / 1000.0f; }
+
+bool IsRealCountry(const CCountry& country) { return country.GetTag().IsValid() && !country.GetOwnedProvinces().empty(); }
+
+// A human plays the country and its badboy is above its limit.
+bool IsHumanAboveBadboyLimit(const CCountry& country) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || state->IsAIControlled(country.GetTag())) return false;
+    CFixedPoint badboy;
+    country.GetBadboy(badboy);
+    return badboy > country.GetBadboyLimit();
+}
+
+}  // namespace
+
+CAIKing::~CAIKing() {
+    // (The provinces it holds are let go by the agent's destructor, over the map in use.)
+    DeleteChildren();
+    while (!m_dismissed.IsEmpty()) {
+        CAIAgent* agent = m_dismissed.GetHead()->value;
+        m_dismissed.RemoveHead();
+        delete agent;
+    }
+    for (auto& queue : m_requests) {
+        for (auto* node = queue.GetHead(); node; node = node->next)
+            if (!node->removed) delete node->value;
+        queue.RemoveAll();
+    }
+}
+
+void CAIKing::Start() {
+    CCountry* country = AICountry(GetTag());
+    if (country) {
+        for (const auto& unit : country->GetUnits()) {
+            if (CArmy* army = unit->AsArmy())
+                TakeArmy(*army);
+            else
+                // Without an admiral the king keeps the navies itself.
+                AssignUnit(*unit);
+        }
+        if (const CCurrentGameState* state = PeekCurrentGameState())
+            for (const int32_t id : country->GetOwnedProvinces())
+                if (CProvince* province = state->GetProvince(id)) {
+                    m_provinces.AddTail(province);
+                    HoldProvince(*province);
+                }
+    }
+    CAIAgent::Start();
+    for (const int32_t kind : KingEvents) Subscribe(kind, false);
+    SetCountdown(1);
+}
+
+void CAIKing::Tick() {
+    if (!IsStarted()) return;
+    CAIAgent::Tick();
+    for (int32_t kind = 0; kind < AI_REQUEST_KIND_COUNT; ++kind) ServeRequests(kind);
+}
+
+void CAIKing::Think() {
+    if (IsStarted()) {
+        for (const SObjectId& id : m_pendingNewUnits)
+            if (CUnit* unit = AIFindUnit(id); unit && unit->IsArmy() && !m_armies.Contains(unit)) TakeArmy(*unit->AsArmy());
+        m_pendingNewUnits.clear();
+        UpdateEnemiesAndThreats();
+        CleanWarTargets();
+        AssignUnits();
+        if (const CCountry* country = AICountry(GetTag()); country && !country->IsAtWar()) RecallStrandedUnits();
+    }
+    SetCountdown(1);
+    while (!m_dismissed.IsEmpty()) {
+        CAIAgent* agent = m_dismissed.GetHead()->value;
+        m_dismissed.RemoveHead();
+        delete agent;
+    }
+}
+
+void CAIKing::Stop() {
+    for (const int32_t kind : KingEvents) Unsubscribe(kind);
+    CAIAgent::Stop();
+    if (const CCountry* country = AICountry(GetTag()))
+        for (const auto& unit : country->GetUnits()) unit->SetAIAgent(nullptr);
+    m_armies.RemoveAll();
+    m_navies.RemoveAll();
+    m_manpower = m_colonists = m_diplomats = m_merchants = 0.0f;
+    m_warTargets.clear();
+}
+
+void CAIKing::OnChildFailed(CAIAgent* child) {
+    RemoveChild(child);
+    // Unlinked, the child would be lost: the king deletes it later.
+    AddDismissed(child);
+}
+
+void CAIKing::OnProvinceOwnerChanged(const CCountryTag& previousOwner, CProvince& province) {
+    if (!IsStarted()) return;
+    if (province.GetOwner().GetIndex() == GetTag().GetIndex()) {
+        if (!m_provinces.Contains(&province)) m_provinces.AddTail(&province);
+        HoldProvince(province);
+    } else if (previousOwner.GetIndex() == GetTag().GetIndex()) {
+        m_provinces.Remove(m_provinces.FindNode(&province));
+        if (province.GetAIHolder() == this) province.SetAIHolder(nullptr);
+    }
+}
+
+void CAIKing::AddManpower(float amount) {
+    m_manpower += amount;
+    const CCountry* country = AICountry(GetTag());
+    if (!country) return;
+    CFixedPoint manpower;
+    country->GetManpower(manpower);
+    if (m_manpower - Whole(manpower) > 0.0001f) m_manpower = Whole(manpower);
+}
+
+bool CAIKing::TakeArmy(CArmy& army) {
+    AssignUnit(army);
+    return true;
+}
+
+bool CAIKing::TakeNavy(CNavy& navy) {
+    if (navy.IsCarryingArmies()) AssignUnit(navy);
+    return true;
+}
+
+bool CAIKing::HoldsBarrackProvince(const CProvince& province) const { return province.GetAIHolder() == this; }
+
+void CAIKing::AddWarTarget(const CCountryTag& tag, float value) {
+    if (!tag.IsValid()) return;
+    for (SWarTarget& target : m_warTargets)
+        if (target.tag.GetIndex() == tag.GetIndex()) {
+            target.value = value;
+            return;
+        }
+    m_warTargets.push_back({tag, value});
+}
+
+void CAIKing::RemoveWarTarget(int32_t countryIndex) {
+    std::erase_if(m_warTargets, [countryIndex](const SWarTarget& target) { return target.tag.GetIndex() == countryIndex; });
+}
+
+bool CAIKing::IsWarTarget(int32_t countryIndex) const {
+    return std::any_of(m_warTargets.begin(), m_warTargets.end(),
+                       [countryIndex](const SWarTarget& target) { return target.tag.GetIndex() == countryIndex; });
+}
+
+float CAIKing::GetWarTargetValue(int32_t countryIndex) const {
+    for (const SWarTarget& target : m_warTargets)
+        if (target.tag.GetIndex() == countryIndex) return target.value;
+    return 0.0f;
+}
+
+bool CAIKing::IsThreat(const CCountryTag& tag) const {
+    return std::any_of(m_threats.begin(), m_threats.end(),
+                       [&tag](const CCountryTag& threat) { return threat.GetIndex() == tag.GetIndex(); });
+}
+
+void CAIKing::UpdateEnemiesAndThreats() {
+    m_enemies.clear();
+    m_threats.clear();
+    const CCurrentGameState* state = PeekCurrentGameState();
+    const CCountry* own = AICountry(GetTag());
+    if (!state || !own) return;
+    const CProvince* ownCapital = own->GetCapitalProvince();
+    CFixedPoint ownPower;
+    own->GetMilitaryPower(ownPower);
+    const std::vector<CCountry*>& countries = state->GetCountries();
+    for (int32_t index = 1; index < static_cast<int32_t>(countries.size()); ++index) {
+        const CCountry* other = countries[static_cast<size_t>(index)];
+        if (!other || other == own) continue;
+        const CCountryTag& tag = other->GetTag();
+        if (own->IsAtWarWith(tag) || IsWarTarget(index) || IsHumanAboveBadboyLimit(*other)) m_enemies.push_back(tag);
+        if (!own->IsNeighbour(index)) continue;
+        const CProvince* capital = other->GetCapitalProvince();
+        if (!ownCapital || !capital || ownCapital->GetContinent() != capital->GetContinent()) continue;
+        CFixedPoint power;
+        other->GetMilitaryPower(power);
+        if (!(ownPower < power) || !(own->GetRelation(tag).GetValue() < CFixedPoint(-50))) continue;
+        if (own->GetOverlord().GetIndex() == index && own->GetOverlord().IsValid()) continue;
+        if (m_enemies.empty() || m_enemies.back().GetIndex() != index) m_enemies.push_back(tag);
+        m_threats.push_back(tag);
+    }
+}
+
+void CAIKing::CleanWarTargets() {
+    const CCountry* own = AICountry(GetTag());
+    if (!own) return;
+    std::erase_if(m_warTargets, [own](const SWarTarget& target) {
+        const CCountry* country = target.tag.GetCountry();
+        if (!country || !IsRealCountry(*country) || own->IsAtWarWith(target.tag)) return true;
+        const CDiplomacyStatus& status = own->GetRelation(target.tag);
+        return status.IsAllied() || status.IsGuaranteeing();
+    });
+}
+
+void CAIKing::AssignUnits() {
+    const CCountry* country = AICountry(GetTag());
+    if (!country) return;
+    for (const auto& unit : country->GetUnits()) {
+        if (unit->GetAIAgent()) continue;
+        if (CArmy* army = unit->AsArmy())
+            TakeArmy(*army);
+        else
+            AssignUnit(*unit);
+    }
+}
+
+void CAIKing::RecallStrandedUnits() {
+    const CCountry* country = AICountry(GetTag());
+    if (!country) return;
+    CProvince* capital = country->GetCapitalProvince();
+    for (const auto& unit : country->GetUnits()) {
+        if (!unit->MustLeave() || unit->IsMoving()) continue;
+        CList<int32_t> path;
+        CPathFind finder;
+        if (!capital || !unit->GetLocation() || !finder.FindPath(*unit, *unit->GetLocation(), *capital, path)) {
+            AIPostCommand(GetTag(), std::make_unique<CDisbandCommand>(unit.get()));
+            return;
+        }
+        AIPostCommand(GetTag(), std::make_unique<CMoveOrderCommand>(unit.get(), capital->GetId(), true));
+    }
+    const CCurrentGameState* state = PeekCurrentGameState();
+    bool hasPort = false;
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (const CProvince* province = state ? state->GetProvince(id) : nullptr; province && province->HasPort())
+            hasPort = true;
+    if (hasPort) return;
+    for (const auto& unit : country->GetUnits())
+        if (unit->IsNavy() && !unit->IsMoving()) {
+            AIPostCommand(GetTag(), std::make_unique<CDisbandCommand>(unit.get()));
+            return;
+        }
+}
+
+int32_t CAIKing::ShipArmy(CArmy&, int32_t, float) {
+    // The transport minister that carries armies comes with the computer player's navy.
+    return 3;
+}
+
+void CAIKing::CreateUnit(const SObjectId& unitId, int32_t provinceId) {
+    AIPostCommand(GetTag(), std::make_unique<CCreateUnitCommand>(GetTag(), provinceId, unitId, false, false));
+}
+
+void CAIKing::CreateNavyAt(const SObjectId& unitId, int32_t provinceId) {
+    AIPostCommand(GetTag(), std::make_unique<CCreateUnitCommand>(GetTag(), provinceId, unitId, true, false));
+}
+
+void CAIKing::TransferSubUnit(const SObjectId& targetId, CSubUnit& subUnit) {
+    // The sub-unit leaves whichever planned list holds it: its own unit's, or another one's that an
+    // earlier transfer of the day put it in.
+    bool removed = false;
+    if (CUnit* unit = subUnit.GetUnit(); unit && unit->GetPlannedSubUnits().Contains(&subUnit)) {
+        unit->RemovePlannedSubUnit(subUnit);
+        removed = true;
+    }
+    if (const CCountry* country = AICountry(GetTag()); country && !removed)
+        for (const auto& unit : country->GetUnits())
+            if (unit->GetPlannedSubUnits().Contains(&subUnit)) {
+                unit->RemovePlannedSubUnit(subUnit);
+                break;
+            }
+    if (CUnit* target = AIFindUnit(targetId)) target->AddPlannedSubUnit(subUnit);
+    AIPostCommand(GetTag(), std::make_unique<CTransferSubUnitCommand>(targetId, &subUnit, false));
+}
+
+void CAIKing::AddDismissed(CAIAgent* agent) {
+    if (agent && agent != this && !m_dismissed.Contains(agent)) m_dismissed.AddTail(agent);
+}

@@ -1,0 +1,65 @@
+// The base of every plan, plan-like minister and front: an agent with one goal, a type (0 to 83,
+// which names it), a priority, the date it started and one request slot per resource kind. Plans
+// below a plan share the priority and the claims of the plan at the top of their chain (the root).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ai/aiagent.h"
+#include "ai/airequest.h"
+#include "definitions/zamdate.h"
+
+
+class CAIPlan : public CAIPeon {
+public:
+    explicit CAIPlan(CAIKing& king) : CAIPeon(king), m_root(this) {}
+    // Its requests are the king's to delete; a plan that goes leaves them orphaned first.
+    ~CAIPlan() override;
+
+    // The root becomes the parent's root when the parent is a plan, else this plan.
+    void SetParent(CAIAgent* parent) override;
+    // The king cancels the plan's requests, then the agent's dismissal.
+    void Dismiss() override;
+    // Remembers the game date and starts.
+    void Start() override;
+    CUnit* SelectUnit(CUnit* unit) override;
+    bool IsPlan() const override { return true; }
+    CAIPlan* AsPlan() override { return this; }
+    // The name of the plan type ("_CAI_PLAN_UNDEFINED_" outside 0..83).
+    std::string GetAgentName() const override;
+    void OnChildSucceeded(CAIAgent* child) override { DropChild(child); }
+    // A failing child makes a started plan fail too.
+    void OnChildFailed(CAIAgent* child) override;
+    // Claims are kept by the root plan.
+    void ClaimUnit(CUnit& unit) override;
+    void ReleaseClaims() override;
+    bool HasClaimed(const CUnit& unit) const override;
+    void RemoveClaim(CUnit& unit) override;
+    void AddClaimEntry(CUnit& unit) override;
+
+    virtual int32_t GetPlanType() const = 0;
+    virtual bool IsMilitary() const { return false; }
+    virtual void ResetPriority() { m_priority = 1.0f; }
+    // 1.0 when this plan's root priority is greater than the other's, else 0.0.
+    virtual float Outranks(const CAIPlan& other) const;
+
+    CAIPlan* GetRoot() const { return m_root; }
+    // The root plan's priority.
+    float GetPriority() const { return m_root->m_priority; }
+    void SetPriority(float priority) { m_priority = priority; }
+    const CZAMDate& GetStartDate() const { return m_startDate; }
+    // The request of a kind (0..7); none.
+    CAIRequest* GetRequest(int32_t kind) const;
+    void SetRequest(int32_t kind, CAIRequest* request);
+
+    // The name of a plan type.
+    static std::string GetPlanTypeName(int32_t type);
+
+private:
+    CAIPlan* m_root;
+    float m_priority = 0.0f;
+    CZAMDate m_startDate;
+    std::array<CAIRequest*, AI_REQUEST_KIND_COUNT> m_requests{};
+};

@@ -1,0 +1,197 @@
+// The agent tree and the event bus: countdowns, who hears an event first, units handed between
+// agents, the unit helpers that post move and cancel orders, the safe path, and agents that go.
+#include "ai/aiagent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aiworld.h"
+#include "gamestate/unitcommands.h"
+#include "map/pathfind.h"
+#include "map/province.h"
+#include "persist/keywordids.h"
+
+namespace {
+
+class AIAgent : public CAIWorld {
+protected:
+    // A started test plan adopted by the king of the player.
+    CTestPlan& Adopt(CCountryAI& player, const std::string& label, std::vector<std::string>* heard = nullptr,
+                     float priority = 1.0f) {
+        auto* plan = new CTestPlan(player.GetKing(), label, heard, priority);
+        plan->SetParent(&player.GetKing());
+        player.GetKing().AddChild(plan);
+        plan->Start();
+        return *plan;
+    }
+    // The move orders posted, as (province, replace) pairs; -1 for a cancel, -2 for anything else.
+    std::vector<std::pair<int32_t, bool>> PostedOrders() {
+        std::vector<std::pair<int32_t, bool>> orders;
+        for (const auto& command : TakePosted()) {
+            if (const auto* order = dynamic_cast<const CMoveOrderCommand*>(command.get()))
+                orders.emplace_back(order->GetProvinceId(), order->IsClear());
+            else
+                orders.emplace_back(command->GetType() == KEYWORD_CANCEL_MOVEMENT ? -1 : -2, false);
+        }
+        return orders;
+    }
+};
+
+// A bare agent that counts its thinks.
+class CCountingAgent final : public CAIAgent {
+public:
+    using CAIAgent::CAIAgent;
+    void Think() override { ++thinks; }
+    int thinks = 0;
+};
+
+TEST_F(AIAgent, AnAgentThinksWhenItsCountdownReachesZeroAndOnlyWhileStarted) {
+    struct Case {
+        int32_t countdown;
+        bool started;
+        int ticks;
+        int thinks;
+        int32_t left;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {1, true, 1, 1, 0}, {3, true, 2, 0, 1}, {3, true, 3, 1, 0}, {0, true, 5, 0, -5}, {3, false, 5, 0, 3}}) {
+        CCountingAgent agent(Tag(1));
+        agent.SetCountdown(c.countdown);
+        if (c.started) agent.Start();
+        for (int tick = 0; tick < c.ticks; ++tick) agent.Tick();
+        EXPECT_EQ(agent.thinks, c.thinks) << c.countdown << " " << c.ticks;
+        EXPECT_EQ(agent.GetCountdown(), c.left) << c.countdown << " " << c.ticks;
+    }
+}
+
+// Plans subscribe at the head, the king at the tail; the owner of a unit hears its events first, and
+// once more when it also subscribed.
+TEST_F(AIAgent, APlanHearsBeforeTheKingAndAnOwnerThatSubscribedHearsTwice) {
+    std::vector<std::string> heard;
+    CCountryAI& player = Player(1);
+    CTestPlan& first = Adopt(player, "first", &heard);
+    CTestPlan& second = Adopt(player, "second", &heard);
+    first.Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, false);
+    second.Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, true);
+    CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, Tag(1), Tag(2));
+    EXPECT_EQ(heard, (std::vector<std::string>{"second war", "first war"}));
+    heard.clear();
+    CArmy& army = Raise<CArmy>(1, 1);
+    first.TakeArmy(army);
+    first.Subscribe(AI_EVENT_ARMY_ARRIVED, true);
+    AIRaiseArmyArrived(army);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first arrived", "first arrived"}));
+}
+
+TEST_F(AIAgent, HandingUnitsStopsAtTheFirstRefusal) {
+    CCountryAI& player = Player(1);
+    CTestPlan& receiver = Adopt(player, "receiver");
+    receiver.refuseAfter = 1;
+    CArmy& a = Raise<CArmy>(1, 1);
+    CArmy& b = Raise<CArmy>(1, 1);
+    CArmy& c = Raise<CArmy>(1, 1);
+    CAIKing& king = player.GetKing();
+    for (CArmy* army : {&a, &b, &c}) king.TakeArmy(*army);
+    EXPECT_FALSE(king.HandUnits(receiver, *king.GetArmies()));
+    EXPECT_EQ(receiver.taken, 1);
+    EXPECT_EQ(receiver.GetArmies()->GetCount(), 1);
+    EXPECT_EQ(king.GetArmies()->GetCount(), 2);
+}
+
+TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {
+    Own(4, 1);
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CArmy& army = Raise<CArmy>(1, 1);
+    CArmy& empty = Raise<CArmy>(1, 1, {});
+    king.TakeArmy(army);
+    TakePosted();
+    EXPECT_EQ(king.MoveUnit(army, Province(1), 0), 1);
+    EXPECT_EQ(king.MoveUnit(empty, Province(4), 0), 3);
+    EXPECT_EQ(king.MoveUnit(army, Province(5), 0), 2);
+    EXPECT_TRUE(PostedOrders().empty());
+
+    CList<int32_t> path;
+    CSafePathFind finder;
+    ASSERT_TRUE(finder.FindPath(army, Province(1), Province(4), path));
+    std::vector<std::pair<int32_t, bool>> expected;
+    for (auto* node = path.GetHead(); node; node = node->next) expected.emplace_back(node->value, expected.empty());
+    EXPECT_EQ(king.MoveUnit(army, Province(4), 0), 0);
+    EXPECT_EQ(PostedOrders(), expected);
+
+    // Stopping as many provinces short as the path is long halts a marching unit.
+    CList<int32_t> march;
+    march.AddTail(expected.front().first);
+    army.AddMovement(march, true);
+    EXPECT_EQ(king.MoveUnit(army, Province(4), static_cast<int32_t>(expected.size())), 1);
+    EXPECT_EQ(PostedOrders(), (std::vector<std::pair<int32_t, bool>>{{-1, false}}));
+    EXPECT_EQ(army.GetAIAgent(), &king);
+}
+
+TEST_F(AIAgent, TheSafePathRefusesAStepIntoStrongerHostileUnitsOnly) {
+    // From 4 over the strait into 3 and on to 2, both BBB's, at war.
+    Own(4, 1);
+    CWar& war = War(1, 2);
+    CArmy& army = Raise<CArmy>(1, 4, {1000, 1000});
+    CList<int32_t> path;
+    ASSERT_TRUE(CSafePathFind().FindPath(army, Province(4), Province(2), path));
+    ASSERT_EQ(path.GetCount(), 2);
+    ASSERT_EQ(path.GetHead()->value, 3);
+    CArmy& enemy = Raise<CArmy>(2, 3, {1000, 1000});
+    CList<int32_t> equal;
+    EXPECT_TRUE(CSafePathFind().FindPath(army, Province(4), Province(2), equal));
+    AddSubUnit(enemy, 1000);
+    CList<int32_t> stronger;
+    EXPECT_FALSE(CSafePathFind().FindPath(army, Province(4), Province(2), stronger));
+    // The goal itself may be held by anyone.
+    CList<int32_t> goal;
+    EXPECT_TRUE(CSafePathFind().FindPath(army, Province(4), Province(3), goal));
+    Peace(war, 1);
+}
+
+// No event reaches an agent that has gone, whether it left the lists or was deleted during a walk.
+TEST_F(AIAgent, NoBroadcastReachesAnAgentThatHasGone) {
+    std::vector<std::string> heard;
+    CCountryAI& player = Player(1);
+    CTestPlan& plan = Adopt(player, "plan", &heard);
+    plan.Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, true);
+    plan.Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, true);
+    plan.Unsubscribe(AI_EVENT_WAR_PARTICIPANT_ADDED);
+    CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, Tag(1), Tag(2));
+    EXPECT_TRUE(heard.empty());
+    plan.Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, true);
+    plan.Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, true);
+    plan.Fail();
+    player.GetKing().Think();  // deletes the dismissed plan
+    CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, Tag(1), Tag(2));
+    EXPECT_TRUE(heard.empty());
+}
+
+// A unit deleted while agents own and claim it leaves them; an agent deleted leaves its units.
+TEST_F(AIAgent, UnitsAndAgentsForgetEachOtherWhenEitherGoes) {
+    CCountryAI& player = Player(1);
+    CTestPlan& plan = Adopt(player, "plan");
+    CArmy& army = Raise<CArmy>(1, 1);
+    CArmy& kept = Raise<CArmy>(1, 1);
+    plan.TakeArmy(army);
+    plan.TakeArmy(kept);
+    plan.ClaimUnit(army);
+    player.GetKing().ClaimUnit(kept);
+    EXPECT_TRUE(plan.HasClaimed(army));
+    GetCurrentGameState().DeleteUnit(army);
+    EXPECT_FALSE(plan.GetArmies()->Contains(&army));
+    EXPECT_EQ(plan.GetArmies()->GetCount(), 1);
+    // The failed plan is deleted by the king's next think, which then takes the army it left.
+    plan.Fail();
+    player.GetKing().Think();
+    EXPECT_EQ(kept.GetAIAgent(), nullptr);
+    player.GetKing().Think();
+    EXPECT_EQ(kept.GetAIAgent(), &player.GetKing());
+    DropPlayers();
+    EXPECT_EQ(kept.GetAIAgent(), nullptr);
+    EXPECT_TRUE(kept.GetClaimants().IsEmpty());
+}
+
+}  // namespace

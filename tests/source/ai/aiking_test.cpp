@@ -1,0 +1,309 @@
+// The king and its resource requests: one request per plan and kind, grants from the king's pools and
+// from lower holders, unit offers, sites; the enemies it sees, its manpower cap, stranded units, and
+// the unit events the game raises.
+#include "ai/aiking.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "aiworld.h"
+#include "gamestate/courtcommands.h"
+#include "gamestate/unitcommands.h"
+#include "map/province.h"
+#include "persist/keywordids.h"
+#include "random/random.h"
+
+using definitions_test::ReadFromText;
+
+namespace {
+
+class AIKing : public CAIWorld {
+protected:
+    void SetUp() override {
+        CAIWorld::SetUp();
+        ReadFromText(Country(1), "manpower = 10.000\n");
+    }
+    CTestPlan& Adopt(CCountryAI& player, float priority) {
+        auto* plan = new CTestPlan(player.GetKing(), "plan", nullptr, priority);
+        plan->SetParent(&player.GetKing());
+        player.GetKing().AddChild(plan);
+        plan->Start();
+        return *plan;
+    }
+    static int32_t Queued(const CAIKing& king, int32_t kind) {
+        int32_t count = 0;
+        for (auto* node = king.GetRequests(kind).GetHead(); node; node = node->next) count += node->removed ? 0 : 1;
+        return count;
+    }
+};
+
+TEST_F(AIKing, APlanAsksOnceAKindAndTheKingGrantsWhatItsPoolHolds) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CTestPlan& plan = Adopt(player, 5.0f);
+    king.RequestManpower(plan, 2.0f);
+    king.RequestManpower(plan, 2.0f);
+    ASSERT_NE(plan.GetRequest(AI_REQUEST_MANPOWER), nullptr);
+    EXPECT_FLOAT_EQ(plan.GetRequest(AI_REQUEST_MANPOWER)->GetValue(), 4.0f);
+    EXPECT_EQ(Queued(king, AI_REQUEST_MANPOWER), 1);
+    king.AddManpower(1.5f);
+    king.ServeRequests(AI_REQUEST_MANPOWER);
+    EXPECT_FLOAT_EQ(plan.GetManpower(), 1.5f);
+    EXPECT_FLOAT_EQ(king.GetManpower(), 0.0f);
+    ASSERT_NE(plan.GetRequest(AI_REQUEST_MANPOWER), nullptr);
+    EXPECT_FLOAT_EQ(plan.GetRequest(AI_REQUEST_MANPOWER)->GetValue(), 2.5f);
+    EXPECT_EQ(Queued(king, AI_REQUEST_MANPOWER), 1);
+    king.AddManpower(2.5f);
+    king.ServeRequests(AI_REQUEST_MANPOWER);
+    EXPECT_EQ(plan.GetRequest(AI_REQUEST_MANPOWER), nullptr);
+    EXPECT_EQ(Queued(king, AI_REQUEST_MANPOWER), 0);
+}
+
+TEST_F(AIKing, OfEqualPrioritiesTheFirstAskerIsServedFirst) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CTestPlan& low = Adopt(player, 2.0f);
+    CTestPlan& first = Adopt(player, 5.0f);
+    CTestPlan& second = Adopt(player, 5.0f);
+    king.RequestManpower(low, 1.0f);
+    king.RequestManpower(first, 1.0f);
+    king.RequestManpower(second, 1.0f);
+    king.AddManpower(1.0f);
+    king.ServeRequests(AI_REQUEST_MANPOWER);
+    EXPECT_FLOAT_EQ(first.GetManpower(), 1.0f);
+    EXPECT_FLOAT_EQ(second.GetManpower(), 0.0f);
+    EXPECT_FLOAT_EQ(low.GetManpower(), 0.0f);
+}
+
+// A holder is asked only when its priority is more than 0.1 below the requester's; one that gives asks
+// for the same again.
+TEST_F(AIKing, AHolderIsAskedOnlyWellBelowTheRequestersPriority) {
+    for (const auto& [holderPriority, granted] : std::vector<std::pair<float, bool>>{{4.95f, false}, {4.8f, true}}) {
+        CCountryAI& player = Player(1);
+        CAIKing& king = player.GetKing();
+        CTestPlan& holder = Adopt(player, holderPriority);
+        CTestPlan& asker = Adopt(player, 5.0f);
+        holder.AddManpower(1.0f);
+        king.AddHolder(AI_REQUEST_MANPOWER, holder);
+        king.RequestManpower(asker, 1.0f);
+        king.ServeRequests(AI_REQUEST_MANPOWER);
+        EXPECT_FLOAT_EQ(asker.GetManpower(), granted ? 1.0f : 0.0f) << holderPriority;
+        EXPECT_EQ(holder.GetRequest(AI_REQUEST_MANPOWER) != nullptr, granted) << holderPriority;
+        DropPlayers();
+    }
+}
+
+TEST_F(AIKing, AnArmyRequestLeftBelowHalfIsClearedAndDeletedThatDay) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CArmy& army = Raise<CArmy>(1, 1, {1000});
+    king.TakeArmy(army);
+    CTestPlan& plan = Adopt(player, 5.0f);
+    king.RequestArmy(plan, 1.4f, &Province(1), 0);
+    king.ServeRequests(AI_REQUEST_ARMY);
+    EXPECT_EQ(army.GetAIAgent(), &plan);
+    EXPECT_EQ(plan.GetRequest(AI_REQUEST_ARMY), nullptr);
+    EXPECT_EQ(Queued(king, AI_REQUEST_ARMY), 0);
+}
+
+TEST_F(AIKing, ANewBarrackRequestIsWorthTwoAndOneGrantClearsIt) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CTestPlan& plan = Adopt(player, 5.0f);
+    king.RequestBarrack(plan, &Province(1));
+    ASSERT_NE(plan.GetRequest(AI_REQUEST_BARRACK), nullptr);
+    EXPECT_FLOAT_EQ(plan.GetRequest(AI_REQUEST_BARRACK)->GetValue(), 2.0f);
+    king.ServeRequests(AI_REQUEST_BARRACK);
+    EXPECT_EQ(plan.GetRequest(AI_REQUEST_BARRACK), nullptr);
+    EXPECT_EQ(Province(1).GetAIHolder(), &plan);
+}
+
+TEST_F(AIKing, ThePlansRequestsAreOrphanedWhenItGoes) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CTestPlan& plan = Adopt(player, 5.0f);
+    king.RequestManpower(plan, 1.0f);
+    king.RequestArmy(plan, 1.0f, &Province(1), 0);
+    plan.Fail();
+    king.Think();
+    for (const int32_t kind : {AI_REQUEST_MANPOWER, AI_REQUEST_ARMY}) {
+        ASSERT_EQ(Queued(king, kind), 1);
+        EXPECT_EQ(king.GetRequests(kind).GetHead()->value->GetRequester(), nullptr);
+        king.ServeRequests(kind);
+        EXPECT_EQ(Queued(king, kind), 0);
+    }
+}
+
+TEST_F(AIKing, TheManpowerPoolNeverExceedsTheCountrysManpower) {
+    ReadFromText(Country(1), "manpower = 3.000\n");
+    CAIKing& king = Player(1).GetKing();
+    king.AddManpower(10.0f);
+    EXPECT_FLOAT_EQ(king.GetManpower(), 3.0f);
+}
+
+TEST_F(AIKing, EnemiesAreCountriesAtWarAndHumansAboveTheirBadboyLimit) {
+    GetCurrentGameState().SetController(Tag(3), 1);
+    const int32_t limit = Country(3).GetBadboyLimit().GetRaw();
+    struct Case {
+        bool war;
+        int32_t badboy;
+        std::vector<std::string> enemies;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {false, limit, {}}, {false, limit + 1, {"CCC"}}, {true, 0, {"BBB"}}}) {
+        char text[64];
+        std::snprintf(text, sizeof text, "badboy = %d.%03d\n", c.badboy / 1000, c.badboy % 1000);
+        ReadFromText(Country(3), text);
+        CWar* war = c.war ? &War(1, 2) : nullptr;
+        CAIKing& king = Player(1).GetKing();
+        king.Think();
+        std::vector<std::string> enemies;
+        for (const CCountryTag& tag : king.GetEnemies()) enemies.push_back(tag.GetCode());
+        EXPECT_EQ(enemies, c.enemies) << c.badboy;
+        if (war) Peace(*war, 1);
+        DropPlayers();
+    }
+    GetCurrentGameState().SetController(Tag(3), 0);
+}
+
+TEST_F(AIKing, AtPeaceAnArmyThatMustLeaveGoesToTheCapitalOrIsDisbanded) {
+    for (const bool capital : {true, false}) {
+        Country(1).SetCapitalId(capital ? 1 : 0);
+        CArmy& army = Raise<CArmy>(1, 4);
+        army.SetMustLeave(true);
+        CAIKing& king = Player(1).GetKing();
+        TakePosted();
+        king.Think();
+        const auto posted = TakePosted();
+        ASSERT_EQ(posted.size(), 1u) << capital;
+        if (capital) {
+            const auto* order = dynamic_cast<const CMoveOrderCommand*>(posted[0].get());
+            ASSERT_NE(order, nullptr);
+            EXPECT_EQ(order->GetProvinceId(), 1);
+        } else {
+            EXPECT_EQ(posted[0]->GetType(), KEYWORD_DISBAND_UNIT);
+        }
+        DropPlayers();
+        GetCurrentGameState().DeleteUnit(army);
+    }
+}
+
+// The game tells the computer players of units created (then arrived) and deleted, once each.
+class CRecordingSubscriber final : public CAISubscriber {
+public:
+    CRecordingSubscriber() {
+        for (const int32_t kind : {AI_EVENT_ARMY_ARRIVED, AI_EVENT_NAVY_ARRIVED, AI_EVENT_ARMY_CREATED,
+                                   AI_EVENT_NAVY_CREATED, AI_EVENT_ARMY_DELETED, AI_EVENT_NAVY_DELETED})
+            Subscribe(kind, false);
+    }
+    void OnArmyArrived(CArmy&) override { heard.push_back(0); }
+    void OnNavyArrived(CNavy&) override { heard.push_back(1); }
+    void OnArmyCreated(CArmy&) override { heard.push_back(4); }
+    void OnNavyCreated(CNavy&) override { heard.push_back(5); }
+    void OnArmyDeleted(CArmy&) override { heard.push_back(6); }
+    void OnNavyDeleted(CNavy&) override { heard.push_back(7); }
+    std::vector<int32_t> heard;
+};
+
+TEST_F(AIKing, ACreatedUnitIsAnnouncedAndItsKingTakesIt) {
+    CCountryAI& player = Player(1);
+    CRecordingSubscriber subscriber;
+    const SObjectId armyId = CreateObjectId();
+    const SObjectId navyId = CreateObjectId();
+    CCreateUnitCommand(Tag(1), 1, armyId, false, false).Execute();
+    CCreateUnitCommand(Tag(1), 5, navyId, true, false).Execute();
+    EXPECT_EQ(subscriber.heard, (std::vector<int32_t>{4, 0, 5, 1}));
+    auto* army = dynamic_cast<CUnit*>(CReferenceObject::FindById(armyId));
+    auto* navy = dynamic_cast<CUnit*>(CReferenceObject::FindById(navyId));
+    ASSERT_NE(army, nullptr);
+    ASSERT_NE(navy, nullptr);
+    EXPECT_EQ(army->GetAIAgent(), &player.GetKing());
+    subscriber.heard.clear();
+    GetCurrentGameState().DeleteUnit(*army);
+    GetCurrentGameState().DeleteUnit(*navy);
+    EXPECT_EQ(subscriber.heard, (std::vector<int32_t>{6, 7}));
+    EXPECT_TRUE(player.GetKing().GetArmies()->IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The computer player changes the game only through the commands it posts: with them held back, a
+// think and a month pass of every controller leave the countries' saved form, the synchronised
+// generator and every sub-unit's unit as they were, and a second run posts the same commands.
+TEST_F(AIKing, ThinkingChangesTheGameOnlyThroughItsCommands) {
+    CWar& war = War(1, 2);
+    ReadFromText(Country(1), "land_maintenance = 0.500\ntreasury = 50.000\n");
+    ReadFromText(Country(3), "land_maintenance = 1.000\n");
+    Raise<CArmy>(1, 1, {1000, 500});
+    Raise<CArmy>(1, 4, {800}).SetMustLeave(true);
+    Raise<CArmy>(2, 3, {1000, 1000, 300});
+    Raise<CNavy>(3, 6, {1000});
+    const auto saved = [this] {
+        std::string text;
+        for (int32_t index = 1; index <= 3; ++index) text += definitions_test::WriteMembers(Country(index));
+        return text;
+    };
+    std::vector<std::vector<int32_t>> runs;
+    for (int run = 0; run < 2; ++run) {
+        for (int32_t index = 1; index <= 3; ++index) Player(index);
+        TakePosted();
+        const std::string before = saved();
+        const int32_t calls = GetRandomCallCount();
+        for (const auto& player : m_players) player->Think();
+        for (const auto& player : m_players) player->MonthlyUpdate();
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(GetRandomCallCount(), calls);
+        for (int32_t index = 1; index <= 3; ++index)
+            for (const auto& unit : Country(index).GetUnits()) {
+                EXPECT_TRUE(unit->GetPlannedSubUnits().IsEmpty());
+                for (const auto& subUnit : unit->GetSubUnits()) EXPECT_EQ(subUnit->GetUnit(), unit.get());
+            }
+        runs.push_back(TakePostedTypes());
+        DropPlayers();
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+    Peace(war, 1);
+}
+
+// The planning copy: moving a sub-unit between planned lists never changes the unit it belongs to.
+TEST_F(AIKing, ATransferPlannedForASubUnitLeavesItInItsOwnUnit) {
+    CCountryAI& player = Player(1);
+    CArmy& from = Raise<CArmy>(1, 1, {1000, 400});
+    CArmy& to = Raise<CArmy>(1, 1, {1000});
+    from.SnapshotSubUnits();
+    to.SnapshotSubUnits();
+    CSubUnit* depleted = from.GetMostDepletedPlannedSubUnit();
+    ASSERT_NE(depleted, nullptr);
+    EXPECT_EQ(depleted->GetStrength().GetRaw(), 400);
+    player.GetKing().TransferSubUnit(to.GetObjectId(), *depleted);
+    EXPECT_EQ(from.GetPlannedSubUnits().GetCount(), 1);
+    EXPECT_EQ(to.GetPlannedSubUnits().GetCount(), 2);
+    EXPECT_EQ(depleted->GetUnit(), &from);
+    EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_TRANSFER_SUBUNIT});
+    from.ClearSubUnitSnapshot();
+    to.ClearSubUnitSnapshot();
+}
+
+}  // namespace
+
+namespace {
+
+// A province changing hands moves between the two kings' province lists.
+TEST_F(AIKing, AProvinceThatChangesHandsMovesBetweenTheKings) {
+    CAIKing& gaining = Player(1).GetKing();
+    CAIKing& losing = Player(2).GetKing();
+    ASSERT_TRUE(losing.HoldsBarrackProvince(Province(3)));
+    Province(3).SetOwnerAndController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
+    EXPECT_TRUE(gaining.HoldsBarrackProvince(Province(3)));
+    EXPECT_TRUE(gaining.GetBarrackProvinces()->Contains(&Province(3)));
+    EXPECT_FALSE(losing.GetBarrackProvinces()->Contains(&Province(3)));
+    Province(3).SetOwnerAndController(Tag(2), GetCurrentGameState().GetCurrentDate(), false);
+}
+
+}  // namespace

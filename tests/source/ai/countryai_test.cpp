@@ -1,0 +1,104 @@
+// The controller's think and month pass: war taxes and maintenance for war and peace, the budget that
+// sets the king's money and savings, and who never thinks.
+#include "ai/countryai.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "aiworld.h"
+#include "country/ledger.h"
+#include "gamestate/economiccommands.h"
+#include "persist/keywordids.h"
+
+using definitions_test::ReadFromText;
+
+namespace {
+
+class CountryAI : public CAIWorld {
+protected:
+    // The maintenance settings of the posted change-maintenance commands, in order.
+    std::vector<std::pair<int32_t, int32_t>> PostedMaintenance() {
+        std::vector<std::pair<int32_t, int32_t>> settings;
+        for (const auto& command : TakePosted())
+            if (const auto* change = dynamic_cast<const CChangeMaintenanceCommand*>(command.get()))
+                settings.emplace_back(change->GetLand().GetRaw(), change->GetNaval().GetRaw());
+        return settings;
+    }
+};
+
+TEST_F(CountryAI, MaintenanceRisesForWarAndFallsOnlyFromFullAtPeace) {
+    struct Case {
+        const char* land;
+        bool war;
+        bool warTarget;
+        std::vector<std::pair<int32_t, int32_t>> posted;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"0.750", false, false, {}},
+             {"0.250", true, false, {{1000, 1000}}},
+             {"0.250", false, true, {{1000, 1000}}},
+             {"1.000", false, false, {{250, 250}}},
+             {"1.000", true, false, {}},
+             {"1.000", false, true, {}},
+         }) {
+        SCOPED_TRACE(std::string(c.land) + (c.war ? " war" : "") + (c.warTarget ? " target" : ""));
+        ReadFromText(Country(1), std::string("land_maintenance = ") + c.land + "\ntreasury = 500.000\n");
+        CWar* war = c.war ? &War(1, 2) : nullptr;
+        CCountryAI& player = Player(1);
+        if (c.warTarget) player.GetKing().AddWarTarget(Tag(3), 1.0f);
+        TakePosted();
+        player.Think();
+        EXPECT_EQ(PostedMaintenance(), c.posted);
+        if (war) Peace(*war, 1);
+        DropPlayers();
+    }
+}
+
+TEST_F(CountryAI, WarTaxesAreTakenAtWarBelowATreasuryOfOneHundred) {
+    CWar& war = War(1, 2);
+    for (const auto& [treasury, posted] : std::vector<std::pair<std::string, bool>>{{"99.999", true}, {"100.000", false}}) {
+        ReadFromText(Country(1), "land_maintenance = 1.000\ntreasury = " + treasury + "\n");
+        CCountryAI& player = Player(1);
+        TakePosted();
+        player.Think();
+        const auto types = TakePostedTypes();
+        EXPECT_EQ(std::count(types.begin(), types.end(), KEYWORD_TAKE_WARTAXES), posted ? 1 : 0) << treasury;
+        DropPlayers();
+    }
+    Peace(war, 1);
+}
+
+TEST_F(CountryAI, RebelsNativesPiratesAndCountriesWithoutLandNeverThink) {
+    ReadFromText(Country(1), "land_maintenance = 1.000\n");
+    Province(1).SetOwner(CCountryTag(), GetCurrentGameState().GetCurrentDate(), false, false);
+    ASSERT_TRUE(Country(1).GetOwnedProvinces().empty());
+    CCountryAI& player = Player(1);
+    player.Think();
+    EXPECT_TRUE(TakePostedTypes().empty());
+}
+
+// January at peace: the spare above the year's costs, a quarter of it saved below 500.
+TEST_F(CountryAI, TheBudgetSavesInJanuaryAtPeaceAndSpendsTheSavingsAtWar) {
+    SetToday("1450.1.5");
+    ReadFromText(Country(1), "treasury = 560.000\n");
+    CLedger& ledger = Country(1).GetLedger();
+    ledger.AddExpense(0, CFixedPoint(40));
+    ledger.NewMonth();
+    CCountryAI& player = Player(1);
+    player.GetKing().SetSavings(499.0f);
+    player.MonthlyUpdate();
+    EXPECT_FLOAT_EQ(player.GetKing().GetSavings(), 509.0f);
+    EXPECT_FLOAT_EQ(player.GetKing().GetMoney(), -469.0f);
+    player.UpdateBudget(false);
+    EXPECT_FLOAT_EQ(player.GetKing().GetSavings(), 509.0f);
+    CWar& war = War(1, 2);
+    player.UpdateBudget(false);
+    EXPECT_FLOAT_EQ(player.GetKing().GetSavings(), 0.0f);
+    EXPECT_FLOAT_EQ(player.GetKing().GetMoney(), 40.0f);
+    Peace(war, 1);
+}
+
+}  // namespace

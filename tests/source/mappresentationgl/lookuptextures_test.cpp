@@ -96,4 +96,29 @@ TEST_F(LookupTexturesOnGl, WinterLevelsOnceTheGameHasStarted) {
     GetCurrentGameState().SetGameStarted(false);
 }
 
+// A lost device takes the textures; after the reset they are made anew and, on the fifth update, hold
+// the records' colours again, read back from the new textures.
+TEST_F(LookupTexturesOnGl, ColoursComeBackOnTheFifthUpdateAfterAReset) {
+    SProvinceGraphics* record = m_map->GetProvinceObject(2);
+    ASSERT_NE(record, nullptr);
+    record->primaryColour = 0xFF135724;
+    m_views->RenderColourTextures();
+    ASSERT_EQ(TexelsOf(ReadBack(m_views->GetPrimaryTexture()), 0xFF135724), (TTexels{{2, 0}}));
+    device->EndScene();
+    device->SimulateDeviceLoss();
+    m_views->OnLostDevice();
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceLost);
+    EXPECT_EQ(device->TestCooperativeLevel(), EGfxResult::DeviceNotReset);
+    SGfxPresentParameters parameters = Parameters(Size, Size, 0);
+    ASSERT_EQ(device->Reset(parameters), EGfxResult::Ok);
+    m_views->OnResetDevice();
+    ASSERT_TRUE(m_views->GetPrimaryTexture());
+    for (int32_t update = 1; update <= 5; ++update) {
+        m_views->Update();
+        EXPECT_EQ(TexelsOf(ReadBack(m_views->GetPrimaryTexture()), 0xFF135724),
+                  (update == 5 ? TTexels{{2, 0}} : TTexels{}))
+            << update;
+    }
+}
+
 }  // namespace

@@ -120,6 +120,16 @@ struct SRandomState : CPersistent {
 
 }  // namespace
 
+void CGameState::ResetIdCounters() {
+    // The advisors of the game before go; the other kinds went with their countries and the history.
+    DeleteRegisteredAdvisors(true);
+    CMonarch::SetIdCounter(1);
+    CPapacy::SetNextCardinalNumber(1);
+    SetLeaderIdCounter(1);
+    m_rebelIdCounter = 1;
+    SetUnitObjectIdCounter(0);
+}
+
 std::vector<SObjectId> CGameState::LargestIdsInUse() const {
     std::vector<SObjectId> table = BuildIdCounterTable(MACHINE_ID_TYPES);
     // The ids a military construction under way holds for its unit and regiment are taken though not
@@ -426,17 +436,10 @@ bool CCurrentGameState::Load(CReader& reader) {
     // histories hold them, and each is read once, under the id it was saved with. A save whose
     // settings follow the history loads its files again as those settings are read.
     GetHistoryDatabase().Clear();
-    // The advisors of the game before go; the other kinds went with their countries and the history.
-    DeleteRegisteredAdvisors(true);
+    ResetIdCounters();
     // The save's own settings follow; one without them is read under the defaults, never under what
     // the game before (or a load that failed) left.
     m_gamePlaySettings = CGamePlaySettings();
-    CMonarch::SetIdCounter(1);
-    CPapacy::SetNextCardinalNumber(1);
-    SetLeaderIdCounter(1);
-    CAdvisor::SetIdCounter(1);
-    m_rebelIdCounter = 1;
-    SetUnitObjectIdCounter(0);
     SetIdler(m_idler);
     m_loadedFromSave = true;
     m_provinceBlocksRead.clear();

@@ -87,12 +87,13 @@ TEST_F(PosixSystemTest, ListsFilesAndFoldersInCaseInsensitiveOrder) {
 // Names that differ only in letter case come in byte order whatever order the file system keeps them
 // in: the files read in listed order (later definitions win) must be the same on every machine.
 TEST_F(PosixSystemTest, NamesEqualApartFromCaseComeInByteOrder) {
-    for (const std::vector<const char*>& created : {std::vector<const char*>{"b.gui", "B.gui", "a.gui"},
-                                                    std::vector<const char*>{"a.gui", "B.gui", "b.gui"}}) {
+    for (const std::vector<const char*>& created : {std::vector<const char*>{"ab.gui", "c.gui", "AB.gui", "aB.gui", "Ab.gui"},
+                                                    std::vector<const char*>{"Ab.gui", "aB.gui", "AB.gui", "c.gui", "ab.gui"}}) {
         CTempFolder folder;
         for (const char* name : created) ASSERT_TRUE(WriteTestFile(folder.Join(name), "x"));
         folder.Enter();
-        EXPECT_EQ(Names(m_system.ListFiles(".", ".gui")), (std::vector<std::string>{"a.gui", "B.gui", "b.gui"}));
+        EXPECT_EQ(Names(m_system.ListFiles(".", ".gui")),
+                  (std::vector<std::string>{"AB.gui", "Ab.gui", "aB.gui", "ab.gui", "c.gui"}));
     }
 }
 

@@ -286,6 +286,12 @@ TEST_F(AIKing, ATransferPlannedForASubUnitLeavesItInItsOwnUnit) {
     EXPECT_EQ(to.GetPlannedSubUnits().GetCount(), 2);
     EXPECT_EQ(depleted->GetUnit(), &from);
     EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_TRANSFER_SUBUNIT});
+    // A unit of another country is outside the planning copy: its planned list stays empty.
+    CArmy& foreign = Raise<CArmy>(2, 1);
+    player.GetKing().TransferSubUnit(foreign.GetObjectId(), *depleted);
+    EXPECT_TRUE(foreign.GetPlannedSubUnits().IsEmpty());
+    EXPECT_EQ(to.GetPlannedSubUnits().GetCount(), 1);
+    TakePosted();
     from.ClearSubUnitSnapshot();
     to.ClearSubUnitSnapshot();
 }

@@ -280,7 +280,9 @@ void CAIKing::TransferSubUnit(const SObjectId& targetId, CSubUnit& subUnit) {
                 unit->RemovePlannedSubUnit(subUnit);
                 break;
             }
-    if (CUnit* target = AIFindUnit(targetId)) target->AddPlannedSubUnit(subUnit);
+    // Only the country's own units take part in its planning copy (which empties only those).
+    if (CUnit* target = AIFindUnit(targetId); target && target->GetOwner().GetIndex() == GetTag().GetIndex())
+        target->AddPlannedSubUnit(subUnit);
     AIPostCommand(GetTag(), std::make_unique<CTransferSubUnitCommand>(targetId, &subUnit, false));
 }
 

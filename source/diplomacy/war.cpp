@@ -276,7 +276,7 @@ void CWar::Add(const CCountryTag& tag, bool attacker, bool record, bool takeLead
         theirs.SetWar(self);
         country->UpdateWarStatus();
         enemy->UpdateWarStatus();
-        CAISubscriber::Broadcast(AI_EVENT_WAR_BEGAN, tag, enemyTag);
+        CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, tag, enemyTag);
     }
     country->UpdateWarStatus();
 }
@@ -323,7 +323,7 @@ void CWar::Remove(const CCountryTag& tag, bool attacker, bool record) {
         }
         country->UpdateWarStatus();
         enemy->UpdateWarStatus();
-        CAISubscriber::Broadcast(AI_EVENT_WAR_ENDED, tag, enemyTag);
+        CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_REMOVED, tag, enemyTag);
     }
     country->UpdateWarStatus();
 }

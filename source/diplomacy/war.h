@@ -27,9 +27,6 @@
 
 class CBattleResult;
 
-// The computer players' war events.
-constexpr int32_t AI_EVENT_WAR_ENDED = 15;
-constexpr int32_t AI_EVENT_WAR_BEGAN = 16;
 // A battle list longer than this shows its score in one line.
 constexpr size_t WAR_SCORE_BATTLE_LINES = 15;
 

@@ -179,6 +179,11 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
     // here for the new tag once the session's commands exist).
     CCountry* formerOld = m_countries[static_cast<size_t>(oldIndex)];
     CCountry* formerNew = m_countries[static_cast<size_t>(newIndex)];
+    // The computer players follow the tags while the two countries' units change them: their agents
+    // let those units go, and the king of each tag takes its country's units again.
+    for (CCountry* country : {formerOld, formerNew})
+        if (country)
+            for (const auto& unit : country->GetUnits()) AIForgetUnit(*unit);
     CCountryDatabase::GetInstance().SwapCountries(oldIndex, newIndex);
     std::swap(m_countries[static_cast<size_t>(oldIndex)], m_countries[static_cast<size_t>(newIndex)]);
 
@@ -228,6 +233,10 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
 
     formerOld->TransferToTag(newTag);
     formerNew->TransferToTag(oldTag);
+    // The computer players stay with the tags: each country answers to the one of the tag it now has.
+    CCountryAI* formerOldAI = formerOld->GetAI();
+    formerOld->SetAI(formerNew->GetAI());
+    formerNew->SetAI(formerOldAI);
     // Once each country answers to its new tag, the curia can be decided again.
     GetPapacy().HandOverCardinals(oldTag, newTag);
     for (CCountry* country : {formerOld, formerNew}) {

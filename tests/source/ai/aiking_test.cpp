@@ -286,6 +286,12 @@ TEST_F(AIKing, ATransferPlannedForASubUnitLeavesItInItsOwnUnit) {
     EXPECT_EQ(to.GetPlannedSubUnits().GetCount(), 2);
     EXPECT_EQ(depleted->GetUnit(), &from);
     EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_TRANSFER_SUBUNIT});
+    // A unit of another country is outside the planning copy: its planned list stays empty.
+    CArmy& foreign = Raise<CArmy>(2, 1);
+    player.GetKing().TransferSubUnit(foreign.GetObjectId(), *depleted);
+    EXPECT_TRUE(foreign.GetPlannedSubUnits().IsEmpty());
+    EXPECT_EQ(to.GetPlannedSubUnits().GetCount(), 1);
+    TakePosted();
     from.ClearSubUnitSnapshot();
     to.ClearSubUnitSnapshot();
 }
@@ -304,6 +310,52 @@ TEST_F(AIKing, AProvinceThatChangesHandsMovesBetweenTheKings) {
     EXPECT_TRUE(gaining.GetBarrackProvinces()->Contains(&Province(3)));
     EXPECT_FALSE(losing.GetBarrackProvinces()->Contains(&Province(3)));
     Province(3).SetOwnerAndController(Tag(2), GetCurrentGameState().GetCurrentDate(), false);
+}
+
+}  // namespace
+
+namespace {
+
+// A change of tag leaves no unit owned by an agent that has gone or that plays another country, and a
+// reset leaves no agent behind (AddressSanitizer, LeakSanitizer): for a human old (whose new's
+// computer player is replaced) and for two computer-played countries (whose players keep their tags).
+TEST_F(AIKing, AChangeOfTagAndAResetLeaveNoAgentBehind) {
+    struct Case { int32_t oldController; };
+    // No unit is owned by an agent other than the king of its own country.
+    const auto ownedByTheirOwnKing = [this] {
+        for (int32_t index = 1; index <= 3; ++index) {
+            const CCountryAI* player = Country(index).GetAI();
+            for (const auto& unit : Country(index).GetUnits())
+                if (unit->GetAIAgent() && (!player || unit->GetAIAgent() != &player->GetKing())) return false;
+        }
+        return true;
+    };
+    for (const Case& c : {Case{CONTROLLER_LOCAL_HUMAN}, Case{CONTROLLER_COMPUTER}}) {
+        CCurrentGameState& game = GetCurrentGameState();
+        CArmy& first = Raise<CArmy>(1, 1);
+        CArmy& second = Raise<CArmy>(2, 3);
+        Raise<CNavy>(2, 6);
+        game.SetController(Tag(1), c.oldController);
+        if (c.oldController == CONTROLLER_COMPUTER) game.SetCountryToAI(Tag(1));
+        game.SetCountryToAI(Tag(2));
+        ASSERT_NE(second.GetAIAgent(), nullptr);
+        game.ChangeTag(Tag(1), Tag(2));
+        EXPECT_TRUE(ownedByTheirOwnKing()) << c.oldController;
+        // Each king takes its own country's units on its next think.
+        for (const auto& player : game.GetComputerPlayers()) player->GetKing().Think();
+        EXPECT_TRUE(ownedByTheirOwnKing()) << c.oldController;
+        EXPECT_NE(second.GetAIAgent(), nullptr) << c.oldController;
+        TakePosted();
+        game.DeleteUnit(second);
+        game.Reset();
+        EXPECT_EQ(first.GetAIAgent(), nullptr) << c.oldController;
+        for (int32_t index = 1; index <= 3; ++index)
+            for (const auto& unit : Country(index).GetUnits()) EXPECT_EQ(unit->GetAIAgent(), nullptr);
+        // Back to the first identities for the next case.
+        game.ChangeTag(Tag(1), Tag(2));
+        for (int32_t index = 1; index <= 3; ++index)
+            while (!Country(index).GetUnits().empty()) game.DeleteUnit(*Country(index).GetUnits().front());
+    }
 }
 
 }  // namespace

@@ -174,15 +174,17 @@ TEST_F(MoneyActions, AnAnswerMustNameAnOfferedLoanOfTheLender) {
     EXPECT_EQ(carried->GetLoanId().type, CLoan::IdType);
     ASSERT_NE(carried->FindLoan(), nullptr);
     EXPECT_EQ(CReferenceObject::FindById(advisor.GetObjectId()), &advisor);
-    // Amounts beyond the bounds.
-    for (const int32_t amount : {-1, 3'000'000}) {
-        auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), amount, 5, 12, GetCurrentGameState().GetCurrentDate());
+    // Amounts and interests beyond the bounds (the loan object would hold other terms than those the
+    // borrower is shown and its chance weighs).
+    struct Terms { int32_t amount; int32_t interest; bool valid; };
+    for (const Terms t : {Terms{-1, 5, false}, Terms{3'000'000, 5, false}, Terms{100, -1, false},
+                          Terms{100, CLoan::MaxInterest + 1, false}, Terms{CLoan::MaxAmount, 5, true},
+                          Terms{100, 0, true}, Terms{100, CLoan::MaxInterest, true}}) {
+        auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), t.amount, t.interest, 12,
+                                                   GetCurrentGameState().GetCurrentDate());
         offer2->MakeCommand();
-        EXPECT_FALSE(offer2->IsStillValid()) << amount;
+        EXPECT_EQ(offer2->IsStillValid(), t.valid) << t.amount << " at " << t.interest;
     }
-    auto most = std::make_unique<COfferLoan>(Tag(1), Tag(2), CLoan::MaxAmount, 5, 12, GetCurrentGameState().GetCurrentDate());
-    most->MakeCommand();
-    EXPECT_TRUE(most->IsStillValid());
 }
 
 // Two machines that execute one command stream take the same loan ids and keep the same counter:

@@ -51,7 +51,9 @@ CLoan* COfferLoan::FindLoan() const {
 bool COfferLoan::IsStillValid() const {
     const CCountry* actor = FindRealCountry(GetActor());
     if (!actor || !FindRealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar()) return false;
-    if (m_amount < 0 || m_amount > CLoan::MaxAmount || m_duration < 0 || m_duration > MaxDuration) return false;
+    if (m_amount < 0 || m_amount > CLoan::MaxAmount || m_duration < 0 || m_duration > MaxDuration ||
+        m_interest < 0 || m_interest > CLoan::MaxInterest)
+        return false;
     if (GetAnswer() == 0) return true;
     const CLoan* loan = FindLoan();
     return loan && loan->GetLender() == GetActor() && GetCurrentGameState().IsOfferedLoan(*loan);

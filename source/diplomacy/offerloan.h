@@ -40,8 +40,9 @@ public:
     // The base keys, then "amount", "duration", "interest" and "loan" (the loan object's id).
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
-    // No war between the two and the terms within their bounds; an answer needs the offer's loan: a
-    // CLoan lent by the actor and held by no country (a first sending's id is its execution's).
+    // No war between the two and the terms within their bounds (the amount and interest as a loan holds
+    // them, the duration up to MaxDuration); an answer needs the offer's loan: a CLoan lent by the
+    // actor and held by no country (a first sending's id is its execution's).
     bool IsStillValid() const override;
     // At least one diplomat, and the two countries are not at war.
     bool CanSend() const override;

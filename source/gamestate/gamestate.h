@@ -512,9 +512,10 @@ public:
     std::unique_ptr<CLoan> TakeOfferedLoan(const CLoan& loan);
     const std::vector<std::unique_ptr<CLoan>>& GetOfferedLoans() const { return m_offeredLoans; }
     void ReleaseOfferedLoans() { m_offeredLoans.clear(); }
-    // The daily lapse of loan offers left unanswered for more than CDiplomaticAction::LifeDays days
-    // after the day they were sent (the recipient's open offer, saved with it, keeps that day): the
-    // open offer and the recipient's pending copies go, and the loan object with them.
+    // The daily lapse of loan offers to a computer player left unanswered for more than
+    // CDiplomaticAction::LifeDays days after the day they were sent (the recipient's open offer, saved
+    // with it, keeps that day): the open offer and the recipient's pending copies go, and the loan
+    // object with them. A human recipient's offers stay until answered.
     void LapseLoanOffers();
 
 private:

@@ -49,7 +49,9 @@ void CCurrentGameState::LapseLoanOffers() {
     if (m_offeredLoans.empty()) return;
     const CZAMDate& today = GetCurrentDate();
     for (CCountry* country : m_countries) {
-        if (!country) continue;
+        // A human answers through a dialog and keeps the offer as long as the game runs: only a
+        // computer player's offers lapse (the controllers are alike on every machine).
+        if (!country || !IsAIControlled(country->GetTag())) continue;
         std::vector<std::shared_ptr<const CDiplomaticAction>> lapsed;
         for (const CCountry::SDiplomaticOffer& offer : country->GetDiplomaticOffers()) {
             if (offer.type != KEYWORD_OFFERLOAN || !offer.terms) continue;

@@ -54,6 +54,17 @@ protected:
         if (offer->IsStillValid()) offer->Execute();
         return offer;
     }
+    // AAA's offer of the amount at 5 % for 12 months to BBB, sent as its command executes on every
+    // machine (the open offer recorded, the pending copy delivered); the action as it was executed.
+    std::unique_ptr<COfferLoan> SendLoanCommand(int32_t amount) const {
+        COfferLoan offer(Tag(1), Tag(2), amount, 5, 12, GetCurrentGameState().GetCurrentDate());
+        std::unique_ptr<CCommand> command = offer.MakeCommand();
+        EXPECT_TRUE(command->IsValid());
+        command->Execute();
+        Country(1).SetLastSendDiplomatDate(Tag(2).GetIndex(), CZAMDate());
+        return std::unique_ptr<COfferLoan>(
+            static_cast<COfferLoan*>(static_cast<CDiplomaticActionCommand&>(*command).GetAction().Clone().release()));
+    }
     static std::unique_ptr<COfferLoan> Answer(const COfferLoan& offer, int32_t answer) {
         auto copy = std::unique_ptr<COfferLoan>(static_cast<COfferLoan*>(offer.Clone().release()));
         copy->SetAnswer(answer);
@@ -163,15 +174,17 @@ TEST_F(MoneyActions, AnAnswerMustNameAnOfferedLoanOfTheLender) {
     EXPECT_EQ(carried->GetLoanId().type, CLoan::IdType);
     ASSERT_NE(carried->FindLoan(), nullptr);
     EXPECT_EQ(CReferenceObject::FindById(advisor.GetObjectId()), &advisor);
-    // Amounts beyond the bounds.
-    for (const int32_t amount : {-1, 3'000'000}) {
-        auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), amount, 5, 12, GetCurrentGameState().GetCurrentDate());
+    // Amounts and interests beyond the bounds (the loan object would hold other terms than those the
+    // borrower is shown and its chance weighs).
+    struct Terms { int32_t amount; int32_t interest; bool valid; };
+    for (const Terms t : {Terms{-1, 5, false}, Terms{3'000'000, 5, false}, Terms{100, -1, false},
+                          Terms{100, CLoan::MaxInterest + 1, false}, Terms{CLoan::MaxAmount, 5, true},
+                          Terms{100, 0, true}, Terms{100, CLoan::MaxInterest, true}}) {
+        auto offer2 = std::make_unique<COfferLoan>(Tag(1), Tag(2), t.amount, t.interest, 12,
+                                                   GetCurrentGameState().GetCurrentDate());
         offer2->MakeCommand();
-        EXPECT_FALSE(offer2->IsStillValid()) << amount;
+        EXPECT_EQ(offer2->IsStillValid(), t.valid) << t.amount << " at " << t.interest;
     }
-    auto most = std::make_unique<COfferLoan>(Tag(1), Tag(2), CLoan::MaxAmount, 5, 12, GetCurrentGameState().GetCurrentDate());
-    most->MakeCommand();
-    EXPECT_TRUE(most->IsStillValid());
 }
 
 // Two machines that execute one command stream take the same loan ids and keep the same counter:
@@ -224,21 +237,12 @@ TEST_F(MoneyActions, EveryMachineTakesTheSameLoanIdsFromOneCommandStream) {
     InitIdRegistry(1'000, machine);
 }
 
-// An unanswered loan offer lapses as a pending action does: once more than three days lie behind the
-// day it was sent, its open offer, the recipient's pending copy and the loan object are gone, and an
-// answer is refused. An offer sent later stays open meanwhile.
+// An unanswered loan offer to a computer player lapses as its pending action does: once more than
+// three days lie behind the day it was sent, its open offer, the recipient's pending copy and the
+// loan object are gone, and an answer is refused. An offer sent later stays open meanwhile.
 TEST_F(MoneyActions, AnUnansweredLoanOfferLapsesAfterThreeDays) {
     CCurrentGameState& state = GetCurrentGameState();
-    auto send = [this, &state](int32_t amount) {
-        COfferLoan offer(Tag(1), Tag(2), amount, 5, 12, state.GetCurrentDate());
-        std::unique_ptr<CCommand> command = offer.MakeCommand();
-        EXPECT_TRUE(command->IsValid());
-        command->Execute();
-        Country(1).SetLastSendDiplomatDate(Tag(2).GetIndex(), CZAMDate());
-        return std::unique_ptr<COfferLoan>(
-            static_cast<COfferLoan*>(static_cast<CDiplomaticActionCommand&>(*command).GetAction().Clone().release()));
-    };
-    const std::unique_ptr<COfferLoan> first = send(100);
+    const std::unique_ptr<COfferLoan> first = SendLoanCommand(100);
     const SObjectId firstId = first->GetLoanId();
     ASSERT_NE(first->FindLoan(), nullptr);
     ASSERT_EQ(Country(2).GetDiplomaticOffers().size(), 1u);
@@ -248,7 +252,7 @@ TEST_F(MoneyActions, AnUnansweredLoanOfferLapsesAfterThreeDays) {
     for (int32_t day = 1; day <= 4; ++day) {
         today.AddDays(1);
         state.SetCurrentDate(today);
-        if (day == 2) second = send(200);
+        if (day == 2) second = SendLoanCommand(200);
         state.LapseLoanOffers();
         EXPECT_EQ(CReferenceObject::FindById(firstId) != nullptr, day <= 3) << day;
     }
@@ -260,6 +264,35 @@ TEST_F(MoneyActions, AnUnansweredLoanOfferLapsesAfterThreeDays) {
     const std::unique_ptr<COfferLoan> late = Answer(*first, 2);
     EXPECT_FALSE(CDiplomaticActionCommand(*late).IsValid());
     EXPECT_TRUE(CDiplomaticActionCommand(*Answer(*second, 2)).IsValid());
+}
+
+// A human answers a loan offer through a dialog, at the game's speed: an offer to a country that a
+// human plays stays open with its loan however long it waits, and can still be answered. Once the
+// computer plays the recipient (its human gone), the lapse takes the offer on the next day.
+TEST_F(MoneyActions, AnOfferToAHumanStaysOpenUntilTheComputerPlaysTheRecipient) {
+    CCurrentGameState& state = GetCurrentGameState();
+    for (const int32_t controller : {CONTROLLER_LOCAL_HUMAN, CONTROLLER_REMOTE_HUMAN}) {
+        state.SetController(Tag(2), controller);
+        const std::unique_ptr<COfferLoan> offer = SendLoanCommand(100);
+        ASSERT_NE(offer->FindLoan(), nullptr) << controller;
+        CZAMDate today = state.GetCurrentDate();
+        for (int32_t day = 1; day <= 30; ++day) {
+            today.AddDays(1);
+            state.SetCurrentDate(today);
+            state.LapseLoanOffers();
+        }
+        EXPECT_EQ(Country(2).GetDiplomaticOffers().size(), 1u) << controller;
+        EXPECT_EQ(state.GetOfferedLoans().size(), 1u) << controller;
+        EXPECT_TRUE(CDiplomaticActionCommand(*Answer(*offer, 1)).IsValid()) << controller;
+        state.SetController(Tag(2), CONTROLLER_COMPUTER);
+        state.SetPlayerTag(CCountryTag());
+        today.AddDays(1);
+        state.SetCurrentDate(today);
+        state.LapseLoanOffers();
+        EXPECT_TRUE(Country(2).GetDiplomaticOffers().empty()) << controller;
+        EXPECT_TRUE(state.GetOfferedLoans().empty()) << controller;
+        EXPECT_EQ(CReferenceObject::FindById(offer->GetLoanId()), nullptr) << controller;
+    }
 }
 
 TEST_F(MoneyActions, ASubsidyIsAnnouncedPaidMonthlyAndCancelled) {

@@ -165,6 +165,9 @@ TEST_F(CommandPrototypes, TheHostRefusesADailyTickOrAnotherCountrysOrderFromACli
         {"machine id beyond the ids", std::make_unique<CTestCountryOrder>(Tag("BBB")), 0xFFFFFFFEu, false},
         {"bankruptcy of the client's country", std::make_unique<CGoBankruptCommand>(Tag("BBB")), 2, true},
         {"bankruptcy of another country", std::make_unique<CGoBankruptCommand>(Tag("CCC")), 2, false},
+        // A bank loan takes its id as it executes: only the client's own country may be made to borrow.
+        {"bank loan of the client's country", std::make_unique<CTakeBankLoanCommand>(Tag("BBB")), 2, true},
+        {"bank loan of another country", std::make_unique<CTakeBankLoanCommand>(Tag("CCC")), 2, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.command->IsAllowedFrom(c.sender), c.allowed) << c.what;
 }

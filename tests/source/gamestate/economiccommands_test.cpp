@@ -174,6 +174,12 @@ TEST_F(EconomicCommands, ALoanCommandTouchesOnlyALoanOfItsOwnCountry) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.command->IsValid(), c.valid) << c.what;
     EXPECT_EQ(Country(2).GetLoans().size(), 1u);
+    // An older sender's command, run: the carried id gives way to a new one, and the loan registered
+    // under the carried id stays where it was.
+    ASSERT_TRUE(RunIfValid(registered));
+    EXPECT_EQ(registered.GetLoanId().type, CLoan::IdType);
+    EXPECT_EQ(CReferenceObject::FindById(own.GetObjectId()), &own);
+    EXPECT_EQ(CReferenceObject::FindById(registered.GetLoanId()), Country(1).GetLoans().back().get());
 }
 
 TEST_F(EconomicCommands, AnExtendedLoanFallsDueLaterAtMoreInterest) {

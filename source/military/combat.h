@@ -67,8 +67,8 @@ public:
     ~CCombatant() override = default;
 
     void WriteContents(CWriter& writer) const override;
-    // "unit" takes a unit of the game not yet on either side of the combat (anything else is skipped
-    // like an unresolved id); "dice" is held within 0..9; "losses" and the category keys.
+    // "unit" takes a unit of the game not yet on either side of the combat nor in another combat of
+    // its kind (a battle or a siege; anything else is skipped like an unresolved id); "dice" is held within 0..9; "losses" and the category keys.
     void HandleToken(CReader& reader, int32_t kind) override;
 
     virtual bool IsNaval() const { return false; }

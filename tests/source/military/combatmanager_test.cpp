@@ -210,6 +210,32 @@ TEST_F(CombatManager, CombatsReadBackAlike) {
     EXPECT_EQ(Province(2).GetSiege(), besieger.GetSiege());
 }
 
+// A relief army that attacks a besieger puts it in a battle while it stays in its siege: it reads
+// back into both.
+TEST_F(CombatManager, ABesiegerInABattleReadsBackIntoBoth) {
+    Own(2, 2);
+    Province(2).SetController(Tag(2), Today(), false);
+    Fight(1, 2);
+    Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    CArmy& besieger = Line(1, 1, 2);
+    Arrive(besieger, 1, 2);
+    ASSERT_TRUE(besieger.IsInSiege());
+    CArmy& relief = Line(2, 3, 2);
+    Arrive(relief, 3, 2);
+    ASSERT_TRUE(besieger.IsInCombat());
+    ASSERT_TRUE(besieger.IsInSiege());
+    const std::string text = definitions_test::WriteMembers(Manager());
+    Manager().Clear();
+    definitions_test::ReadFromText(Manager(), text);
+    EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
+    ASSERT_NE(Province(2).GetCombat(), nullptr);
+    EXPECT_TRUE(Province(2).GetCombat()->GetDefender()->HasUnit(besieger));
+    EXPECT_EQ(besieger.GetCombat(), Province(2).GetCombat());
+    EXPECT_EQ(besieger.GetSiege(), Province(2).GetSiege());
+    EXPECT_EQ(relief.GetCombat(), Province(2).GetCombat());
+    Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint());
+}
+
 // A battle saved, cleared and read back after every day ends exactly as the uninterrupted one, with
 // the same draws.
 TEST_F(CombatManager, ABattleReloadedEveryDayEndsAsTheStraightOne) {

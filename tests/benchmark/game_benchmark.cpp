@@ -28,6 +28,8 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "diplomacy/war.h"
+#include "military/combatmanager.h"
 #include "military/unit.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcache.h"
@@ -227,6 +229,64 @@ void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
     state.counters["marches"] = static_cast<double>(steps);
 }
 
+// Starts battles until the manager holds the given number: an army of one country marches into the
+// province of an army of another, the two countries put at war first; each army fights once. The
+// armies taken are remembered by id.
+void StartBattles(int32_t wanted, std::vector<SObjectId>& used) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    std::vector<CUnit*> free;
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        for (const auto& unit : country->GetUnits())
+            if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
+                !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating() &&
+                std::find(used.begin(), used.end(), unit->GetObjectId()) == used.end())
+                free.push_back(unit.get());
+    }
+    for (size_t i = 0; i + 1 < free.size() && manager.CountCombats() < wanted; ++i) {
+        CUnit& defender = *free[i];
+        CUnit* attacker = nullptr;
+        for (size_t j = i + 1; j < free.size() && !attacker; ++j)
+            if (free[j]->GetOwner().GetIndex() != defender.GetOwner().GetIndex() && !free[j]->IsInCombat() &&
+                free[j]->GetLocation() != defender.GetLocation())
+                attacker = free[j];
+        if (!attacker || defender.IsInCombat() || defender.GetLocation()->GetCombat()) continue;
+        CCountry* attackerCountry = game.GetCountry(attacker->GetOwner());
+        if (attackerCountry && !attackerCountry->IsAtWarWith(defender.GetOwner())) {
+            CWar& war = game.AddWar(std::make_shared<CWar>());
+            war.AddAttacker(attacker->GetOwner());
+            war.AddDefender(defender.GetOwner());
+            war.SetLastEventDate(game.GetCurrentDate());
+        }
+        used.push_back(defender.GetObjectId());
+        used.push_back(attacker->GetObjectId());
+        CProvince& field = *defender.GetLocation();
+        attacker->SetPreviousProvince(attacker->GetLocation());
+        attacker->MoveToProvince(field);
+        manager.HandleUnitArrival(*attacker, &field);
+    }
+}
+
+// The combat manager's daily pass with 50 battles running on the world (started again, outside the
+// timing, as they end).
+void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    constexpr int32_t Battles = 50;
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    std::vector<SObjectId> used;
+    int64_t fought = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (manager.CountCombats() < Battles) StartBattles(Battles, used);
+        fought += manager.CountCombats();
+        state.ResumeTiming();
+        manager.DailyPass(nullptr);
+    }
+    state.counters["battles"] = benchmark::Counter(static_cast<double>(fought), benchmark::Counter::kAvgIterations);
+    manager.Clear();
+}
+
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -320,6 +380,7 @@ BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);

@@ -230,9 +230,9 @@ void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
 }
 
 // Starts battles until the manager holds the given number: an army of one country marches into the
-// province of an army of another, the two countries put at war first; each army fights once. The
-// armies taken are remembered by id.
-void StartBattles(int32_t wanted, std::vector<SObjectId>& used) {
+// province of an army of another, the two countries put at war first. The armies that stand free, in
+// country order; returns how many there were.
+int64_t StartBattles(int32_t wanted) {
     CCurrentGameState& game = GetCurrentGameState();
     CCombatManager& manager = game.GetCombatManager();
     std::vector<CUnit*> free;
@@ -240,8 +240,7 @@ void StartBattles(int32_t wanted, std::vector<SObjectId>& used) {
         if (!country) continue;
         for (const auto& unit : country->GetUnits())
             if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
-                !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating() &&
-                std::find(used.begin(), used.end(), unit->GetObjectId()) == used.end())
+                !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating())
                 free.push_back(unit.get());
     }
     for (size_t i = 0; i + 1 < free.size() && manager.CountCombats() < wanted; ++i) {
@@ -259,13 +258,12 @@ void StartBattles(int32_t wanted, std::vector<SObjectId>& used) {
             war.AddDefender(defender.GetOwner());
             war.SetLastEventDate(game.GetCurrentDate());
         }
-        used.push_back(defender.GetObjectId());
-        used.push_back(attacker->GetObjectId());
         CProvince& field = *defender.GetLocation();
         attacker->SetPreviousProvince(attacker->GetLocation());
         attacker->MoveToProvince(field);
         manager.HandleUnitArrival(*attacker, &field);
     }
+    return static_cast<int64_t>(free.size());
 }
 
 // The combat manager's daily pass with 50 battles running on the world (started again, outside the
@@ -274,16 +272,17 @@ void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     constexpr int32_t Battles = 50;
     CCombatManager& manager = GetCurrentGameState().GetCombatManager();
-    std::vector<SObjectId> used;
     int64_t fought = 0;
+    int64_t free = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (manager.CountCombats() < Battles) StartBattles(Battles, used);
+        if (manager.CountCombats() < Battles) free = StartBattles(Battles);
         fought += manager.CountCombats();
         state.ResumeTiming();
         manager.DailyPass(nullptr);
     }
     state.counters["battles"] = benchmark::Counter(static_cast<double>(fought), benchmark::Counter::kAvgIterations);
+    state.counters["free_armies"] = static_cast<double>(free);
     manager.Clear();
 }
 
@@ -380,7 +379,7 @@ BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);

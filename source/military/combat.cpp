@@ -329,8 +329,10 @@ CUnit* CCombatant::ReadJoiningUnit(CReader& reader) const {
         return nullptr;
     }
     const std::shared_ptr<CCombat> combat = GetCombat();
+    // A besieger may stand in a battle too (a relief army attacked it): only a combat of the same kind
+    // is taken already.
     const bool taken = (combat && (combat->GetAttacker()->HasUnit(*unit) || combat->GetDefender()->HasUnit(*unit))) ||
-                       unit->IsInCombat() || unit->IsInSiege();
+                       (CombatKind() == COMBAT_SIEGE ? unit->IsInSiege() : unit->IsInCombat());
     if (taken) {
         LOG(LOG_ERROR) << "Saved combat: unit " << unit->GetObjectId().id << " is on a side already; skipped" << std::endl;
         return nullptr;

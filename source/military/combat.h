@@ -67,8 +67,8 @@ public:
     ~CCombatant() override = default;
 
     void WriteContents(CWriter& writer) const override;
-    // "unit" takes a unit of the game not yet on either side of the combat (anything else is skipped
-    // like an unresolved id); "dice" is held within 0..9; "losses" and the category keys.
+    // "unit" takes a unit of the game not yet on either side of the combat nor in another combat of
+    // its kind (a battle or a siege; anything else is skipped like an unresolved id); "dice" is held within 0..9; "losses" and the category keys.
     void HandleToken(CReader& reader, int32_t kind) override;
 
     virtual bool IsNaval() const { return false; }
@@ -156,7 +156,7 @@ public:
 
     void WriteContents(CWriter& writer) const override;
     // "location" a province of the map, "terrain" a terrain of the map by name, "day" held within
-    // -1..4 and "phase" 0 or 1; "attacker" and "defender" into the sides (CreateCombatants first).
+    // -1..5 and "phase" 0 or 1; "attacker" and "defender" into the sides (CreateCombatants first).
     void HandleToken(CReader& reader, int32_t kind) override;
     // Points the sides' units at the combat and registers it in its province.
     void PostRead() override;

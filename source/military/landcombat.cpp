@@ -293,13 +293,29 @@ void CLandCombatant::WriteContents(CWriter& writer) const {
         if (!node->removed) writer.WriteObjectIdField(KEYWORD_RESERVES, node->value->GetObjectId());
 }
 
+bool CLandCombatant::IsPlaced(const CSubUnit& regiment) const {
+    for (const std::array<CSubUnit*, SlotCount>* row : {&m_front, &m_back})
+        if (std::find(row->begin(), row->end(), &regiment) != row->end()) return true;
+    return m_reserves.Contains(const_cast<CSubUnit*>(&regiment));
+}
+
+bool CLandCombatant::MayPlace(const CSubUnit& regiment) const {
+    if (!HoldsRegiment(regiment)) {
+        LOG(LOG_ERROR) << "Saved combat: a row or reserve entry is no regiment of the side; skipped" << std::endl;
+        return false;
+    }
+    if (IsPlaced(regiment)) {
+        LOG(LOG_ERROR) << "Saved combat: regiment " << regiment.GetObjectId().id << " is placed twice; skipped" << std::endl;
+        return false;
+    }
+    return true;
+}
+
 void CLandCombatant::ReadRow(CReader& reader, std::array<CSubUnit*, SlotCount>& row) {
     CRowReader entries;
     reader.ReadBlock(entries);
-    for (const auto& [slot, regiment] : entries.entries) {
-        if (HoldsRegiment(*regiment)) row[slot] = regiment;
-        else LOG(LOG_ERROR) << "Saved combat: slot " << slot << " holds no regiment of the side; skipped" << std::endl;
-    }
+    for (const auto& [slot, regiment] : entries.entries)
+        if (MayPlace(*regiment)) row[slot] = regiment;
 }
 
 void CLandCombatant::HandleToken(CReader& reader, int32_t kind) {
@@ -313,8 +329,8 @@ void CLandCombatant::HandleToken(CReader& reader, int32_t kind) {
         break;
     case KEYWORD_RESERVES: {
         CSubUnit* regiment = ReadObjectReference<CSubUnit>(reader);
-        if (regiment && HoldsRegiment(*regiment) && !m_reserves.Contains(regiment)) m_reserves.AddTail(regiment);
-        else LOG(LOG_ERROR) << "Saved combat: a reserve that is no regiment of the side; skipped" << std::endl;
+        if (!regiment) LOG(LOG_ERROR) << "Saved combat: a reserve that is no regiment; skipped" << std::endl;
+        else if (MayPlace(*regiment)) m_reserves.AddTail(regiment);
         break;
     }
     default:

@@ -59,6 +59,10 @@ private:
     bool IsInBattle() const { return CombatKind() == COMBAT_LAND; }
     // Whether the regiment belongs to a unit of this side.
     bool HoldsRegiment(const CSubUnit& regiment) const;
+    // Whether the regiment stands in a row or the reserves already.
+    bool IsPlaced(const CSubUnit& regiment) const;
+    // A saved row or reserve entry: a regiment of this side not placed yet (logged when not).
+    bool MayPlace(const CSubUnit& regiment) const;
     // The first live reserve, taken out; none.
     CSubUnit* TakeLiveReserve();
     void ReadRow(CReader& reader, std::array<CSubUnit*, SlotCount>& row);

@@ -30,6 +30,8 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "diplomacy/war.h"
+#include "military/combatmanager.h"
 #include "military/unit.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcache.h"
@@ -199,6 +201,63 @@ void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
     state.counters["marches"] = static_cast<double>(steps);
 }
 
+// Starts battles until the manager holds the given number: an army of one country marches into the
+// province of an army of another, the two countries put at war first. The armies that stand free, in
+// country order; returns how many there were.
+int64_t StartBattles(int32_t wanted) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    std::vector<CUnit*> free;
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        for (const auto& unit : country->GetUnits())
+            if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
+                !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating())
+                free.push_back(unit.get());
+    }
+    for (size_t i = 0; i + 1 < free.size() && manager.CountCombats() < wanted; ++i) {
+        CUnit& defender = *free[i];
+        CUnit* attacker = nullptr;
+        for (size_t j = i + 1; j < free.size() && !attacker; ++j)
+            if (free[j]->GetOwner().GetIndex() != defender.GetOwner().GetIndex() && !free[j]->IsInCombat() &&
+                free[j]->GetLocation() != defender.GetLocation())
+                attacker = free[j];
+        if (!attacker || defender.IsInCombat() || defender.GetLocation()->GetCombat()) continue;
+        CCountry* attackerCountry = game.GetCountry(attacker->GetOwner());
+        if (attackerCountry && !attackerCountry->IsAtWarWith(defender.GetOwner())) {
+            CWar& war = game.AddWar(std::make_shared<CWar>());
+            war.AddAttacker(attacker->GetOwner());
+            war.AddDefender(defender.GetOwner());
+            war.SetLastEventDate(game.GetCurrentDate());
+        }
+        CProvince& field = *defender.GetLocation();
+        attacker->SetPreviousProvince(attacker->GetLocation());
+        attacker->MoveToProvince(field);
+        manager.HandleUnitArrival(*attacker, &field);
+    }
+    return static_cast<int64_t>(free.size());
+}
+
+// The combat manager's daily pass with 50 battles running on the world (started again, outside the
+// timing, as they end).
+void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    constexpr int32_t Battles = 50;
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    int64_t fought = 0;
+    int64_t free = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (manager.CountCombats() < Battles) free = StartBattles(Battles);
+        fought += manager.CountCombats();
+        state.ResumeTiming();
+        manager.DailyPass(nullptr);
+    }
+    state.counters["battles"] = benchmark::Counter(static_cast<double>(fought), benchmark::Counter::kAvgIterations);
+    state.counters["free_armies"] = static_cast<double>(free);
+    manager.Clear();
+}
+
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -332,6 +391,7 @@ BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);

@@ -2,8 +2,10 @@
 // temporary copy) with units to name: for each input, three armies of VAL and two of MER (at war) are
 // raised in VAL's capital under the same ids every time (unit object ids from 1001 on: armies 1001,
 // 1003, 1005 of VAL, 1007 and 1009 of MER, each followed by its one regiment), then the bytes are read
-// as the manager's block, a daily pass runs, the manager writes itself and is cleared, and the
-// armies are deleted. A seed is a saved block naming those ids.
+// as the manager's block; while the combats hold them, army 1005 is deleted and the regiment of 1007
+// taken out of its army; a daily pass runs, army 1001 is deleted, another pass runs, the manager
+// writes itself and is cleared, and the armies left are deleted. A seed is a saved block naming
+// those ids.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,11 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < 5; ++i) raised.push_back(RaiseArmy(i < 3 ? attacker : defender, *province).GetObjectId());
     CCombatManager& manager = game.GetCombatManager();
     FuzzReadText(std::string(reinterpret_cast<const char*>(data), size), [&manager](CReader& reader) { manager.Read(reader); });
+    const auto find = [](const SObjectId& id) { return dynamic_cast<CUnit*>(CReferenceObject::FindById(id)); };
+    // While the combats hold them: an army deleted, a regiment of another taken out of its unit.
+    if (CUnit* unit = find(raised[2])) game.DeleteUnit(*unit);
+    if (CUnit* unit = find(raised[3]))
+        if (const auto* node = unit->GetSubUnits().GetHead(); node && !node->removed) (void)unit->RemoveSubUnit(*node->value);
+    manager.DailyPass(nullptr);
+    // And one more deleted after the day's fighting.
+    if (CUnit* unit = find(raised[0])) game.DeleteUnit(*unit);
     manager.DailyPass(nullptr);
     (void)FuzzWriteBack(manager);
     manager.Clear();
     for (const SObjectId& id : raised)
-        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id))) game.DeleteUnit(*unit);
+        if (CUnit* unit = find(id)) game.DeleteUnit(*unit);
     game.DeleteQueuedUnits();
     SetUnitObjectIdCounter(counter);
     return 0;

@@ -28,6 +28,7 @@
 #include "definitions/religion.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 #include "event/effect.h"
 #include "event/event.h"
 #include "event/eventmanager.h"
@@ -47,6 +48,7 @@
 #include "map/map.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "military/combatmanager.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "net/command.h"
@@ -723,5 +725,62 @@ country_event = { id = 9812 trigger = { has_country_flag = giving_test num_of_ci
     ASSERT_TRUE(loaded.StartLoaded());
     ASSERT_TRUE(loaded.Play(10));
     const std::string reloaded = Save("reloadedgiven.zam");
+    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+}
+
+// A battle under way at the save: Merovia's first army marches into the province of Valdoria's first
+// army while the two are at war, and the battle that starts there is saved on its second day. The
+// loaded game fights it on alike (same dice, losses, rows and end) and plays on to the same save.
+TEST_F(RunningGame, ABattleUnderWayAtTheSaveIsFoughtOnAlike) {
+    constexpr int32_t PlayedOn = 40;
+    std::string straight;
+    std::string atSave;
+    {
+        CHeadlessRun run;
+        ASSERT_TRUE(run.Start("1453.5.30"));
+        CCountry& valdoria = Country("VAL");
+        CCountry& merovia = Country("MER");
+        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
+        war.AddAttacker(merovia.GetTag());
+        war.AddDefender(valdoria.GetTag());
+        war.SetLastEventDate(GetCurrentGameState().GetCurrentDate());
+        ASSERT_TRUE(merovia.IsAtWarWith(valdoria.GetTag()));
+        const auto firstArmy = [](CCountry& country) -> CUnit* {
+            for (const auto& unit : country.GetUnits())
+                if (unit->IsArmy() && unit->GetLocation()) return unit.get();
+            return nullptr;
+        };
+        CUnit* defender = firstArmy(valdoria);
+        CUnit* attacker = firstArmy(merovia);
+        ASSERT_NE(defender, nullptr);
+        ASSERT_NE(attacker, nullptr);
+        CProvince& field = *defender->GetLocation();
+        attacker->SetPreviousProvince(attacker->GetLocation());
+        attacker->MoveToProvince(field);
+        GetCurrentGameState().GetCombatManager().HandleUnitArrival(*attacker, &field);
+        ASSERT_TRUE(attacker->IsInCombat()) << "no battle started";
+        ASSERT_TRUE(run.Play(1));
+
+        ASSERT_TRUE(attacker->IsInCombat()) << "the battle ended on its first day";
+        atSave = Save("battle.zam");
+        EXPECT_NE(atSave.find("\r\n    land_combat={"), std::string::npos) << "the save holds no battle";
+        ASSERT_TRUE(run.Play(PlayedOn));
+        // Fought to its end within the days played on.
+        EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 0);
+        straight = Save("straightbattle.zam");
+    }
+    CHeadlessRun run;
+    {
+        CLogRecorder log;
+        ASSERT_TRUE(run.Load(PathOf("battle.zam")));
+        for (uint32_t category : {LOG_ERROR, LOG_OSTREL_ERROR})
+            EXPECT_TRUE(log.Lines(category).empty()) << log.Lines(category).front();
+    }
+    ASSERT_TRUE(run.StartLoaded());
+    EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 1);
+    const std::string again = Save("againbattle.zam");
+    EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
+    ASSERT_TRUE(run.Play(PlayedOn));
+    const std::string reloaded = Save("reloadedbattle.zam");
     EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
 }

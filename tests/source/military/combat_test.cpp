@@ -380,3 +380,38 @@ TEST_F(Combat, TheRollLinesNameTerrainCrossingsAndLeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A province whose rectangle hides its pixels (here a rectangle of one pixel of another province):
+// after 100 pairs of picks that miss, the combat takes the terrain of the province's first pixel in
+// row order, with no draw more.
+TEST_F(Combat, ALocationWhoseRectangleMissesTheProvinceTakesItsFirstPixel) {
+    const CMap& map = *GetMap();
+    CProvinceTemplate& shape = Province(3).GetTemplate();
+    const std::vector<Point> pixels = shape.GetPixels();
+    Point first{-1, -1};
+    Point elsewhere{-1, -1};
+    for (int32_t y = 0; y < map.GetHeight(); ++y)
+        for (int32_t x = 0; x < map.GetWidth(); ++x) {
+            const bool ours = map.GetProvinceIdAt(x, y) == Province(3).GetId();
+            if (ours && first.x < 0) first = {x, y};
+            if (!ours && elsewhere.x < 0) elsewhere = {x, y};
+        }
+    ASSERT_GE(first.x, 0);
+    ASSERT_GE(elsewhere.x, 0);
+    shape.ClearPixels();
+    shape.AddPixel(elsewhere);
+    const int32_t draws = GetRandomCallCount();
+    auto battle = std::make_shared<CLandCombat>();
+    battle->CreateCombatants();
+    battle->SetLocation(Province(3));
+    EXPECT_EQ(GetRandomCallCount() - draws, 200);
+    EXPECT_EQ(battle->GetLocation(), &Province(3));
+    EXPECT_EQ(battle->GetTerrain(), map.GetTerrainAt(first.x, first.y));
+    EXPECT_NE(battle->GetTerrain(), nullptr);
+    shape.ClearPixels();
+    for (const Point& pixel : pixels) shape.AddPixel(pixel);
+}
+
+}  // namespace

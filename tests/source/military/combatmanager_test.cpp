@@ -3,6 +3,7 @@
 // and combats saved and read back (alike, and a battle reloaded every day ending as the straight one).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "diplomacy/war.h"
+#include "logrecorder.h"
 #include "gamestate/gamestate.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -181,6 +183,40 @@ TEST_F(CombatManager, ADayWithoutCombatsDrawsNothingAndAClearLeavesNone) {
     EXPECT_EQ(Manager().CountCombats(), 0);
 }
 
+// Whatever takes a defending army or a regiment of it away mid-battle leaves no side holding it: the
+// following days are fought (or the battle ended) without touching what is gone.
+TEST_F(CombatManager, WhatGoesMidBattleLeavesNoSideHoldingIt) {
+    struct Case {
+        const char* what;
+        std::function<void(CArmy&)> take;
+        int32_t defendersLeft;
+    };
+    const std::vector<Case> cases{
+        {"deleted", [](CArmy& army) { GetCurrentGameState().DeleteUnit(army); }, 0},
+        {"destroyed by its country", [this](CArmy& army) { (void)Country(2).RemoveUnit(army); }, 0},
+        {"its country annexed", [this](CArmy&) { Country(1).Annex(Tag(2)); }, 0},
+        {"a regiment taken out", [](CArmy& army) { (void)army.RemoveSubUnit(*army.GetSubUnits().GetHead()->value); }, 1},
+    };
+    for (const Case& c : cases) {
+        Own(1, 2);
+        Province(1).SetController(Tag(2), Today(), false);
+        Fight(1, 2);
+        CArmy& defender = Line(2, 1, 3);
+        CArmy& attacker = Line(1, 4, 3);
+        Arrive(attacker, 4, 1);
+        const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+        ASSERT_NE(battle, nullptr) << c.what;
+        Manager().DailyPass(nullptr);
+        c.take(defender);
+        EXPECT_EQ(battle->GetDefender()->CountUnits(), c.defendersLeft) << c.what;
+        for (int32_t day = 0; day < 30 && Manager().CountCombats() > 0; ++day) Manager().DailyPass(nullptr);
+        EXPECT_EQ(Manager().CountCombats(), 0) << c.what;
+        Manager().Clear();
+        for (const int32_t owner : {1, 2})
+            while (!Country(owner).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(owner).GetUnits().front());
+    }
+}
+
 // Two battles and a siege read back into three combats in order that write back alike.
 TEST_F(CombatManager, CombatsReadBackAlike) {
     Own(1, 2);
@@ -208,6 +244,109 @@ TEST_F(CombatManager, CombatsReadBackAlike) {
     EXPECT_EQ(first.GetCombat(), Province(1).GetCombat());
     EXPECT_TRUE(besieger.IsInSiege());
     EXPECT_EQ(Province(2).GetSiege(), besieger.GetSiege());
+}
+
+// A relief army that attacks a besieger puts it in a battle while it stays in its siege: it reads
+// back into both.
+TEST_F(CombatManager, ABesiegerInABattleReadsBackIntoBoth) {
+    Own(2, 2);
+    Province(2).SetController(Tag(2), Today(), false);
+    Fight(1, 2);
+    Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    CArmy& besieger = Line(1, 1, 2);
+    Arrive(besieger, 1, 2);
+    ASSERT_TRUE(besieger.IsInSiege());
+    CArmy& relief = Line(2, 3, 2);
+    Arrive(relief, 3, 2);
+    ASSERT_TRUE(besieger.IsInCombat());
+    ASSERT_TRUE(besieger.IsInSiege());
+    const std::string text = definitions_test::WriteMembers(Manager());
+    Manager().Clear();
+    definitions_test::ReadFromText(Manager(), text);
+    EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
+    ASSERT_NE(Province(2).GetCombat(), nullptr);
+    EXPECT_TRUE(Province(2).GetCombat()->GetDefender()->HasUnit(besieger));
+    EXPECT_EQ(besieger.GetCombat(), Province(2).GetCombat());
+    EXPECT_EQ(besieger.GetSiege(), Province(2).GetSiege());
+    EXPECT_EQ(relief.GetCombat(), Province(2).GetCombat());
+    Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint());
+}
+
+// A saved battle whose entries are bad loses only those entries (logged): a "location" that names no
+// province drops the combat; a "unit" that is no unit or stands on a side already, a row or reserve
+// entry that is no regiment of the side, stands outside the rows or is placed already, are skipped;
+// dice and day are held within their ranges.
+TEST_F(CombatManager, ABadSavedBattleLosesOnlyItsBadEntries) {
+    Own(1, 2);
+    Province(1).SetController(Tag(2), Today(), false);
+    Fight(1, 2);
+    CArmy& defender = Line(2, 1, 2);
+    CArmy& attacker = Line(1, 4, 2);
+    Arrive(attacker, 4, 1);
+    Manager().DailyPass(nullptr);
+    const std::string text = definitions_test::WriteMembers(Manager());
+    Manager().Clear();
+    const auto idText = [](const CReferenceObject& object) { return "id=" + std::to_string(object.GetObjectId().id) + "\n"; };
+    const std::string attackerUnit = idText(attacker);
+    const std::string attackerRegiment = idText(*attacker.GetSubUnits().GetHead()->value);
+    const std::string defenderRegiment = idText(*defender.GetSubUnits().GetHead()->value);
+    const auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string changed = text;
+        const size_t at = changed.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) changed.replace(at, from.size(), to);
+        return changed;
+    };
+    // The defender's block with one more entry before its closing brace.
+    const auto defenderGains = [&text](const std::string& entry) {
+        std::string changed = text;
+        const size_t at = changed.rfind("}\nterrain=");
+        changed.insert(at, entry);
+        return changed;
+    };
+    struct Case {
+        const char* what;
+        std::string saved;
+        int32_t combats;
+        int32_t attackers;
+        size_t errors;
+    };
+    const std::vector<Case> cases{
+        {"sound", text, 1, 1, 0},
+        {"no province", replaced("location=1\n", "location=9999\n"), 0, 0, 2},
+        {"a regiment for a unit (its rows go too)", replaced(attackerUnit, attackerRegiment), 1, 0, 3},
+        {"a unit on both sides", defenderGains("unit={ " + attackerUnit + " idtype=40 }\n"), 1, 1, 1},
+        {"an enemy regiment in the rows", defenderGains("back={ 3={ " + attackerRegiment + " idtype=40 } }\n"), 1, 1, 1},
+        {"a slot outside the rows", defenderGains("back={ 31={ " + defenderRegiment + " idtype=40 } }\n"), 1, 1, 1},
+        {"a regiment placed twice", defenderGains("reserves={ " + defenderRegiment + " idtype=40 }\n"), 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        CLogRecorder log;
+        definitions_test::ReadFromText(Manager(), c.saved);
+        EXPECT_EQ(Manager().CountCombats(), c.combats) << c.what;
+        EXPECT_EQ(log.Lines(LOG_ERROR).size(), c.errors) << c.what;
+        const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+        EXPECT_EQ(battle ? battle->GetAttacker()->CountUnits() : 0, c.attackers) << c.what;
+        if (battle) EXPECT_EQ(battle->GetDefender()->CountUnits(), 1) << c.what;
+        // A day is fought on what was read.
+        Manager().DailyPass(nullptr);
+        Manager().Clear();
+    }
+    // Dice and day out of range are held to 9 and 5.
+    const auto withValue = [&text](const std::string& key, const std::string& value) {
+        std::string changed = text;
+        const size_t at = changed.find(key) + key.size();
+        changed.replace(at, changed.find('\n', at) - at, value);
+        return changed;
+    };
+    definitions_test::ReadFromText(Manager(), withValue("dice=", "12"));
+    ASSERT_NE(Province(1).GetCombat(), nullptr);
+    EXPECT_EQ(Province(1).GetCombat()->GetAttacker()->GetDice(), 9);
+    Manager().Clear();
+    definitions_test::ReadFromText(Manager(), withValue("day=", "99"));
+    ASSERT_NE(Province(1).GetCombat(), nullptr);
+    EXPECT_EQ(Province(1).GetCombat()->GetDay(), 5);
+    Manager().Clear();
 }
 
 // A battle saved, cleared and read back after every day ends exactly as the uninterrupted one, with

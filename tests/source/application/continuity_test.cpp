@@ -730,13 +730,15 @@ country_event = { id = 9812 trigger = { has_country_flag = giving_test num_of_ci
 
 // A battle under way at the save: Merovia's first army marches into the province of Valdoria's first
 // army while the two are at war, and the battle that starts there is saved on its second day. The
-// loaded game fights it on alike (same dice, losses, rows and end) and plays on to the same save.
+// loaded game fights it on alike (same dice, losses, rows and end) and plays on to the same save. The
+// computer players are off in both games, as in the other cases that play on from a save: they are
+// never saved.
 TEST_F(RunningGame, ABattleUnderWayAtTheSaveIsFoughtOnAlike) {
     constexpr int32_t PlayedOn = 40;
     std::string straight;
     std::string atSave;
     {
-        CHeadlessRun run;
+        CHeadlessRun run(false);
         ASSERT_TRUE(run.Start("1453.5.30"));
         CCountry& valdoria = Country("VAL");
         CCountry& merovia = Country("MER");
@@ -769,7 +771,7 @@ TEST_F(RunningGame, ABattleUnderWayAtTheSaveIsFoughtOnAlike) {
         EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 0);
         straight = Save("straightbattle.zam");
     }
-    CHeadlessRun run;
+    CHeadlessRun run(false);
     {
         CLogRecorder log;
         ASSERT_TRUE(run.Load(PathOf("battle.zam")));

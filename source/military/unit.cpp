@@ -322,7 +322,9 @@ void CUnit::UpdateShield() const {
 }
 
 void CUnit::LeaveCombatRows(const CSubUnit& subUnit) const {
-    if (const std::shared_ptr<CCombat> combat = GetCombat()) {
+    // A siege's sides may list regiments too (a saved siege can bring rows and reserves).
+    for (const std::shared_ptr<CCombat>& combat : {GetCombat(), std::shared_ptr<CCombat>(GetSiege())}) {
+        if (!combat) continue;
         combat->GetAttacker()->RemoveSubUnit(subUnit);
         combat->GetDefender()->RemoveSubUnit(subUnit);
     }

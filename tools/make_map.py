@@ -28,6 +28,8 @@ Every pixel goes to the seed it is nearest to along a slightly noisy distance; t
 Grid description:
     size <width> <height>
     grid                               followed by <height> lines of <width> characters
+    scale <n>                          (optional, before grid) each character stands for n x n pixels:
+                                       the grid has <width>/n characters in <height>/n lines
     provinces <c>=<id> ...             a character per province id ('.' black, 'W' white, '?' a colour
                                        that no province defines)
     terrain <c>=<palette index> ...    by the same characters
@@ -349,6 +351,7 @@ def make_grid(description, folder):
     lines = [line.rstrip("\n") for line in open(description)]
     legends, rivers, grid = {}, [], []
     width = height = 0
+    scale = 1
     index = 0
     while index < len(lines):
         words = lines[index].split("#", 1)[0].split()
@@ -357,9 +360,16 @@ def make_grid(description, folder):
             continue
         if words[0] == "size":
             width, height = int(words[1]), int(words[2])
+        elif words[0] == "scale":
+            scale = int(words[1])
+            if scale < 1 or width % scale or height % scale:
+                raise SystemExit("the scale %d does not divide %d x %d" % (scale, width, height))
         elif words[0] == "grid":
-            grid = lines[index:index + height]
-            index += height
+            rows = lines[index:index + height // scale]
+            index += height // scale
+            if any(len(row) != width // scale for row in rows):
+                raise SystemExit("the grid is not %d x %d" % (width // scale, height // scale))
+            grid = ["".join(c * scale for c in row) for row in rows for _ in range(scale)]
         elif words[0] == "river":
             rivers += [parse_point(w) for w in words[1:]]
         else:

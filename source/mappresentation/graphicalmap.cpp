@@ -106,7 +106,8 @@ void CGraphicalMap::AttachToProvince(SProvinceGraphics& record, CGraphicalObject
     CMatrix local = object3d->GetLocal();
     const Point& position = province->GetMapPosition();
     const float groundX = std::trunc(static_cast<float>(position.x) + local.m[3][0]);
-    const float groundY = std::trunc(static_cast<float>(position.y) + local.m[3][2]);
+    // North lies towards +z: a model ahead of its province stands on a row further north.
+    const float groundY = std::trunc(static_cast<float>(position.y) - local.m[3][2]);
     if (setHeight) {
         local.m[3][1] = GetAverageTerrainHeight(groundX, groundY);
         object3d->SetLocalMatrix(&local);

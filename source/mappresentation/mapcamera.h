@@ -1,6 +1,8 @@
 // The camera the world map is seen through. It never travels: it stays at the origin and changes only
 // its height, while the map is moved under it by minus its target (a position in map pixels, wrapped
-// around the map's width), so its eye and look-at points are fixed offsets of the height alone. The
+// around the map's width; its z counts the rows from the map's south edge, so that the camera looks
+// north and up on the screen is north), so its eye and look-at points are fixed offsets of the height
+// alone. The
 // screens that show the map move it every frame from the keyboard and mouse (Update) and copy it into
 // the camera of the viewport the map is drawn through.
 #pragma once

@@ -48,6 +48,14 @@ float WrapIntoWindow(float x, int32_t width, int32_t window) {
     return static_cast<float>(wrapped);
 }
 
+// A cell's matrix: its pixels' rows turned to run north, ahead of the camera (z = dz - row offset), the
+// cell moved by dx. The matrix is its own form for the inverse with -dx.
+CMatrix CellWorld(float dx, float dz) {
+    CMatrix world = CMatrix::Translation(dx, 0.0f, dz);
+    world.m[2][2] = -1.0f;
+    return world;
+}
+
 void PlaceChildren(CGraphicalObject* child, const CMatrix& parent, bool inView, int32_t childMode) {
     static const CColor grey(0.6f, 0.6f, 0.6f, 1.0f);
     static const CColor white(1.0f, 1.0f, 1.0f, 1.0f);
@@ -96,7 +104,8 @@ void PlaceObjectRelativeToCamera(SGfxVector2 target, const CViewport& viewport, 
                                  int32_t mapWidth, int32_t window, int32_t childMode) {
     CMatrix world = object.GetLocal();
     world.m[3][0] = WrapIntoWindow(world.m[3][0] - target.x, mapWidth, window);
-    world.m[3][2] -= target.y;
+    // North is ahead of the camera: the rows run towards it.
+    world.m[3][2] = target.y - world.m[3][2];
     object.SetWorld(world);
     const bool inView = object.IsVisible() && object.IsActive() && object.IsInView(viewport);
     object.SetActive(inView);
@@ -111,6 +120,7 @@ bool CProvinceManager::Update(const CMapCamera& camera, const CViewport& viewpor
     const SGfxVector2 target = camera.GetTargetPosition();
     const float height = camera.GetHeight();
     const bool moved = !(target.x == g_lastTarget.x && target.y == g_lastTarget.y && height == m_lastCameraHeight);
+    const float rowUnderTarget = RowUnderTarget(target.y);
     if (moved && m_worldMesh) {
         const SViewBand band = SViewBand::Of(camera.GetVisibleWidth(), camera.GetVisibleDepth(), m_map.GetWidth());
         std::vector<SMapCell>& cells = m_worldMesh->GetCells();
@@ -122,7 +132,7 @@ bool CProvinceManager::Update(const CMapCamera& camera, const CViewport& viewpor
             const int32_t column = m_cellColumns > 0 ? static_cast<int32_t>(index) % m_cellColumns : 0;
             const int32_t row = m_cellColumns > 0 ? static_cast<int32_t>(index) / m_cellColumns : 0;
             float dx = static_cast<float>(column * CWorldMesh::CellSize + CWorldMesh::CellSize / 2) - target.x;
-            const float dz = static_cast<float>(row * CWorldMesh::CellSize + CWorldMesh::CellSize / 2) - target.y;
+            const float dz = rowUnderTarget - static_cast<float>(row * CWorldMesh::CellSize + CWorldMesh::CellSize / 2);
             if (band.Contains(dx, dz)) {
                 cell.visible = true;
                 visible.push_back(static_cast<int32_t>(index));
@@ -138,8 +148,8 @@ bool CProvinceManager::Update(const CMapCamera& camera, const CViewport& viewpor
                 record->provinceObject->SetActive(cell.visible);
                 record->provinceObject->SetInViewFlag(cell.visible);
             }
-            cell.world = CMatrix::Translation(dx, 0.0f, dz);
-            cell.inverseWorld = CMatrix::Translation(-dx, -0.0f, -dz);
+            cell.world = CellWorld(dx, dz);
+            cell.inverseWorld = CellWorld(-dx, dz);
             // The labels of a cell that left the view give their slots back here.
         }
         std::sort(visible.begin(), visible.end());
@@ -166,7 +176,7 @@ bool CProvinceManager::Update(const CMapCamera& camera, const CViewport& viewpor
         if (!record || !record->provinceObject) continue;
         const int32_t display = record->provinceTemplate ? record->provinceTemplate->GetVisibility() : 0;
         const int32_t childMode = display == 2 ? 0 : display == 1 ? 1 : -1;
-        PlaceObjectRelativeToCamera(target, viewport, *record->provinceObject, m_map.GetWidth(), PlacementWindow,
+        PlaceObjectRelativeToCamera({target.x, rowUnderTarget}, viewport, *record->provinceObject, m_map.GetWidth(), PlacementWindow,
                                     childMode);
         record->provinceObject->SetInViewFlag(record->provinceObject->IsActive());
     }

@@ -25,6 +25,8 @@ void CProvinceManager::SetCamera(const CMapCamera* camera) {
     m_lastCameraHeight = 0.0f;
 }
 
+float CProvinceManager::RowUnderTarget(float targetZ) const { return static_cast<float>(m_map.GetHeight()) - targetZ; }
+
 SProvinceGraphics* CProvinceManager::PickProvince(float x, float y, const CViewport& viewport, bool& outFlag) const {
     if (!m_camera) return nullptr;
     // The province objects of the cells in view, as the last frame placed them.
@@ -57,7 +59,7 @@ SProvinceGraphics* CProvinceManager::PickProvince(float x, float y, const CViewp
 
     const SGfxVector2 target = m_camera->GetTargetPosition();
     const double mapX = std::trunc(static_cast<double>(target.x) + hitX);
-    const double mapY = std::trunc(static_cast<double>(target.y) + hitZ);
+    const double mapY = std::trunc(static_cast<double>(RowUnderTarget(target.y)) - hitZ);
     const int32_t width = m_map.GetWidth();
     if (!(std::fabs(mapX) < 2.0 * width + 1.0) || !(std::fabs(mapY) < 2.0 * m_map.GetHeight() + 1.0)) return nullptr;
     int32_t pixelX = static_cast<int32_t>(mapX);

@@ -67,9 +67,10 @@ struct SViewBand {
     bool Contains(float& dx, float dz) const;
 };
 
-// Places a province object and its models for this frame relative to the camera target (map pixels):
-// its absolute matrix keeps the rotation of its local one and is moved by minus the target, x brought
-// within [-window / 2, mapWidth - window / 2]; it is in view when shown, active and in the viewport, and
+// Places a province object and its models for this frame relative to the camera target (map pixels; y
+// the row under the target, `CProvinceManager::RowUnderTarget`): its absolute matrix keeps the rotation
+// of its local one and is moved by minus the target x, brought within [-window / 2, mapWidth - window / 2],
+// and to z = target y - its row, north ahead; it is in view when shown, active and in the viewport, and
 // then queued in its layer. Its children take the parent's matrix and in-view value; those in view whose
 // kind shares a bit with childMode are tinted (childMode 1: grey, else white) and queued in their layer.
 // childMode: 0 an undiscovered province, 1 one under the fog of war, -1 any other.
@@ -203,6 +204,11 @@ public:
     // pixel of the map without a terrain, or whose terrain's first colour index is 255, sets outFlag.
     SProvinceGraphics* PickProvince(float x, float y, const CViewport& viewport, bool& outFlag) const;
     const CMap& GetMap() const { return m_map; }
+    // The camera's target z counts the map's rows from its south edge, so that north lies ahead of the
+    // camera and up on the screen (the map bitmaps' rows run from the north edge): the row, counted from
+    // the north edge, under the target z. A pixel of row y lies at z = row under the target - y before
+    // the camera.
+    float RowUnderTarget(float targetZ) const;
     // The number of distinct terrains (the terrain layers) and of tree definitions.
     int32_t GetTerrainCount() const { return m_terrainCount; }
     int32_t GetTreeTypeCount() const { return m_treeTypeCount; }

@@ -54,12 +54,13 @@ void CProvinceObject::BuildPickSurface(const std::vector<Point>& outline, Point 
         const auto dx = static_cast<float>(offset.x);
         const auto dy = static_cast<float>(offset.y);
         auto h = [&cache](int32_t i, int32_t j) { return cache.GetVertexHeight(i, j); };
-        m_surface.push_back({dx, h(x, y), dy});
-        m_surface.push_back({dx + 1, h(x + 1, y), dy});
-        m_surface.push_back({dx, h(x, y + 1), dy + 1});
-        m_surface.push_back({dx + 1, h(x + 1, y), dy});
-        m_surface.push_back({dx + 1, h(x + 1, y + 1), dy + 1});
-        m_surface.push_back({dx, h(x, y + 1), dy + 1});
+        // The rows run north, as the terrain's (z = -row offset).
+        m_surface.push_back({dx, h(x, y), -dy});
+        m_surface.push_back({dx + 1, h(x + 1, y), -dy});
+        m_surface.push_back({dx, h(x, y + 1), -dy - 1});
+        m_surface.push_back({dx + 1, h(x + 1, y), -dy});
+        m_surface.push_back({dx + 1, h(x + 1, y + 1), -dy - 1});
+        m_surface.push_back({dx, h(x, y + 1), -dy - 1});
     };
     for (const Point& offset : extra) addPixel(offset);
     for (const Point& offset : outline) addPixel(offset);

@@ -121,7 +121,9 @@ void CProvinceManager::DrawTerrain() {
     device.SetRenderState(EGfxRenderState::AlphaBlendEnable, 0u);
     device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::One);
     device.SetRenderState(EGfxRenderState::DestBlend, EGfxBlend::Zero);
-    device.SetRenderState(EGfxRenderState::CullMode, EGfxCull::CCW);
+    // The cells' matrices turn the rows to run north, which mirrors the quads' winding: the back faces
+    // are the clockwise ones on the screen.
+    device.SetRenderState(EGfxRenderState::CullMode, EGfxCull::CW);
     CGfxEffect* effect = BeginTerrainEffect(general ? "TerrainShader_General" : "TerrainShader_Graphical", true);
     if (effect) {
         uint32_t passes = 0;

@@ -65,7 +65,8 @@ TEST(MapFrame, PlacesObjectsAroundTheCameraWithTheirChildren) {
         PlaceObjectRelativeToCamera(SGfxVector2{1950.0f, 100.0f}, viewport, object, 2000, 800, -1);
         EXPECT_EQ(object.GetWorld().m[3][0], c.placedX) << c.name;
         EXPECT_EQ(object.GetWorld().m[3][1], 2.0f) << c.name;
-        EXPECT_EQ(object.GetWorld().m[3][2], 200.0f) << c.name;
+        // Row 300 lies 200 rows south of the row under the target: behind the camera, north being ahead.
+        EXPECT_EQ(object.GetWorld().m[3][2], -200.0f) << c.name;
     }
     // A map narrower than the window wraps within its own width around the camera: on a map 16 wide
     // seen from 5.5, 5 lies at -0.5 and 15 at -6.5 (not 9.5).
@@ -167,10 +168,15 @@ TEST_F(MapFrameOnTheTestMap, WalksTheCellsOnlyWhenTheCameraMoved) {
     EXPECT_EQ(CProvinceManager::GetVisibleCellStatistic(), 1);
     const SMapCell& cell = manager.GetWorldMesh()->GetCells()[0];
     EXPECT_TRUE(cell.visible);
+    // The target's z counts rows from the south edge: row 8 + 26 = 34 lies under it, and the cell's
+    // centre row 25 nine pixels ahead, the cell's rows turned to run north.
     EXPECT_EQ(cell.world.m[3][0], 19.5f);
-    EXPECT_EQ(cell.world.m[3][2], 51.0f);
+    EXPECT_EQ(cell.world.m[3][2], 9.0f);
+    EXPECT_EQ(cell.world.m[2][2], -1.0f);
     EXPECT_EQ(cell.absoluteWorld.m[3][0], 25.0f);
-    EXPECT_EQ(cell.inverseWorld.m[3][0], -19.5f);
+    CMatrix identity;
+    cell.world.Multiply(identity, cell.inverseWorld);
+    EXPECT_EQ(identity, CMatrix::Identity());
     // Province 2's object, ahead of the camera, is in view and queued in its layer.
     const SProvinceGraphics* record = map.GetProvinceObject(2);
     ASSERT_NE(record, nullptr);

@@ -1,6 +1,6 @@
 // Picking on the ground of the test map (16 x 8; row 1 reads 1122222333664411) from the map camera
 // at its start height, through an 800 x 600 viewport: the screen's centre meets the ground about 28
-// pixels ahead of the target.
+// pixels ahead of (north of) the target, whose z counts the rows from the south edge: at z -23, row 3.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -43,16 +43,16 @@ TEST_F(MapPicking, TheGroundNamesTheProvinceUnderThePoint) {
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, LoadMap());
     for (const Case& c : std::initializer_list<Case>{
-             {"ahead of the target", {5.5f, -26.0f}, 400, 300, 2},
-             {"across the east edge", {17.5f, -26.0f}, 400, 300, 1},
-             {"across the west edge", {-3.5f, -26.0f}, 400, 300, 4},
+             {"ahead of the target", {5.5f, -23.0f}, 400, 300, 2},
+             {"across the east edge", {17.5f, -23.0f}, 400, 300, 1},
+             {"across the west edge", {-3.5f, -23.0f}, 400, 300, 4},
              {"below the map", {5.5f, -60.0f}, 400, 300, 0},
              // Followed backwards, this ray would meet the ground about 446 pixels behind the camera, on the map.
-             {"a ray that never reaches the ground", {5.5f, 447.5f}, 400, -100000, 0},
+             {"a ray that never reaches the ground", {5.5f, 450.0f}, 400, -100000, 0},
              // A point that is not a number, or far off the screen, picks nothing.
-             {"a point that is not a number", {5.5f, -26.0f}, std::numeric_limits<float>::quiet_NaN(), 300, 0},
-             {"a point far off the screen", {5.5f, -26.0f}, 1e30f, -1e30f, 0},
-             {"a point at infinity", {5.5f, -26.0f}, std::numeric_limits<float>::infinity(), 300, 0},
+             {"a point that is not a number", {5.5f, -23.0f}, std::numeric_limits<float>::quiet_NaN(), 300, 0},
+             {"a point far off the screen", {5.5f, -23.0f}, 1e30f, -1e30f, 0},
+             {"a point at infinity", {5.5f, -23.0f}, std::numeric_limits<float>::infinity(), 300, 0},
          }) {
         EXPECT_EQ(Pick(map, c.target, c.x, c.y), std::make_pair(c.province, false)) << c.name;
     }
@@ -62,7 +62,7 @@ TEST_F(MapPicking, TheGroundNamesTheProvinceUnderThePoint) {
     EXPECT_EQ(map.GetProvinceManager().PickProvince(400, 300, viewport, out), nullptr);
     // Nor through a viewport without size.
     CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -26.0f);
+    camera.SetTargetPosition(5.5f, -23.0f);
     CViewport empty(0, 0);
     empty.SetCamera(camera);
     map.GetProvinceManager().SetCamera(&camera);
@@ -79,7 +79,7 @@ TEST_F(MapPicking, ATerrainOfColour255SetsTheOutFlag) {
                                 "lake = { color = { 255 3 } movement_cost = 1.0 is_water = yes inland_sea = yes }\n");
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, LoadMap());
-    EXPECT_EQ(Pick(map, {5.5f, -26.0f}, 400, 300), std::make_pair(0, true));
+    EXPECT_EQ(Pick(map, {5.5f, -23.0f}, 400, 300), std::make_pair(0, true));
     EXPECT_EQ(Pick(map, {5.5f, -60.0f}, 400, 300), std::make_pair(0, false));
 }
 
@@ -89,7 +89,7 @@ TEST_F(MapPicking, ASecondPickAtThePointKeepsTheLastProvince) {
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, LoadMap());
     CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -26.0f);
+    camera.SetTargetPosition(5.5f, -23.0f);
     CViewport viewport(800, 600);
     viewport.SetCamera(camera);
     viewport.UpdateFrustum();
@@ -112,7 +112,7 @@ TEST_F(MapPicking, TheGroundFindsAProvinceWhoseObjectIsOutOfView) {
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, LoadMap());
     CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -26.0f);
+    camera.SetTargetPosition(5.5f, -23.0f);
     CViewport viewport(800, 600);
     viewport.SetCamera(camera);
     viewport.UpdateFrustum();
@@ -141,7 +141,7 @@ TEST_F(MapPickUnit, TerraIncognitaHidesAnUndiscoveredProvince) {
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, *m_map);
     CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -26.0f);
+    camera.SetTargetPosition(5.5f, -23.0f);
     CViewport viewport(800, 600);
     viewport.SetCamera(camera);
     viewport.UpdateFrustum();

@@ -35,9 +35,10 @@ TEST(ProvinceObject, ACoastalPixelsSurfaceReachesIntoTheSea) {
         bool hit;
     };
     // A ray straight down from height 10 at a point of object space: the pick squares lie half a
-    // pixel right of and below the terrain's, so the pixel's own square is 0 .. 1.
-    for (const Case& c : {Case{0.5f, 0.5f, true}, Case{1.5f, 0.5f, true}, Case{0.5f, 1.5f, true}, Case{1.5f, 1.5f, true},
-                          Case{-0.5f, 0.5f, false}, Case{0.5f, -0.5f, false}, Case{2.5f, 0.5f, false}}) {
+    // pixel right of and south of the terrain's, and the rows run north (towards +z), so the pixel's
+    // own square is x 0 .. 1, z 0 .. -1, the water below it z -1 .. -2.
+    for (const Case& c : {Case{0.5f, -0.5f, true}, Case{1.5f, -0.5f, true}, Case{0.5f, -1.5f, true}, Case{1.5f, -1.5f, true},
+                          Case{-0.5f, -0.5f, false}, Case{0.5f, 0.5f, false}, Case{2.5f, -0.5f, false}}) {
         const float distance = object->IntersectRay({c.x, 10.0f, c.z}, {0.0f, -1.0f, 0.0f});
         if (c.hit) {
             EXPECT_FLOAT_EQ(distance, 10.0f) << c.x << "," << c.z;
@@ -52,8 +53,9 @@ TEST(ProvinceObject, OutOfViewOrAMissGivesMinusOne) {
     const CMapCache cache = CoastCache();
     CProvinceType type;
     const auto object = type.CreateProvinceObject(nullptr, {{0, 0}, {-1, 0}}, {2, 2}, cache, 7);
-    // From a camera 10 above the object's origin looking down (the view matrix moves the world down).
-    const CMatrix view = CMatrix::Translation(-2.5f, -10.0f, -2.5f);
+    // From a camera 10 above the middle of the object's pixel looking down (the view matrix moves the
+    // world down).
+    const CMatrix view = CMatrix::Translation(-2.5f, -10.0f, -1.5f);
     EXPECT_FALSE(object->GetInViewFlag());
     EXPECT_EQ(object->HitTest(0, 0, view, {0, -1, 0}, nullptr, false), -1.0f);
     object->SetInViewFlag(true);

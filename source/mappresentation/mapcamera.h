@@ -44,7 +44,8 @@ public:
     // A point that is not a number, or not finite, is refused: the target stays.
     void SetTargetPosition(float x, float z);
     SGfxVector2 GetTargetPosition() const { return m_target; }
-    // Puts the point a little ahead of the target, where the view's centre meets the map.
+    // Puts the point (in the target's terms: y counts rows from the south edge) a little ahead of the
+    // target, where the view's centre meets the map.
     void CenterOn(SGfxVector2 point);
     // Within minHeight .. maxHeight; a height that is not finite is refused.
     void SetHeight(float height);

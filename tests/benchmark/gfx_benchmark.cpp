@@ -15,6 +15,7 @@
 #include "gfx/gfxsystem.h"
 #include "gfx/gfxtexture.h"
 #include "gfx/gl/glbackend.h"
+#include "llvmpipemain.h"
 
 namespace {
 
@@ -138,14 +139,4 @@ void BM_BorderRedrawOneGlDrawPerQuad(benchmark::State& state) { RunRedraw(state,
 BENCHMARK(BM_BorderRedrawMerged)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BorderRedrawOneGlDrawPerQuad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) {
-    // llvmpipe on SDL's offscreen driver, in a 3.3 core context, with two threads as on a two-core machine.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnLlvmpipe(argc, argv); }

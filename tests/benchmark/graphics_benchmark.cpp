@@ -37,6 +37,7 @@
 #include "graphics/tiledsprite.h"
 #include "graphics/truetypefont.h"
 #include "gui/textbuffer.h"
+#include "llvmpipemain.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "platform/posixsystem.h"
@@ -345,13 +346,4 @@ BENCHMARK(BM_MainLayerGlNothingShown)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_MainLayerGlOneTechnique)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainLayerGlAlternatingTechniques)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnLlvmpipe(argc, argv); }

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "llvmpipemain.h"
+
 extern char** environ;
 
 namespace {
@@ -38,12 +40,4 @@ void BM_StartupLayerAlone(benchmark::State& state) { Run(state, "layer"); }
 BENCHMARK(BM_StartupGraphicsObject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_StartupLayerAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnLlvmpipe(argc, argv, false); }

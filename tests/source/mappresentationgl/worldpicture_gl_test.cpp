@@ -12,55 +12,34 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "../../ostrellib/graphicsgl/graphicsglwindow.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
-#include "definitions/modifierdefinition.h"
-#include "definitions/settings.h"
-#include "gamestate/gamestate.h"
 #include "goldenpicture.h"
-#include "map/map.h"
 #include "map/mapprovince.h"
-#include "mappresentation/graphicalmap.h"
-#include "mappresentation/mapcamera.h"
-#include "mappresentation/zamgraphics.h"
-#include "platform/posixsystem.h"
+#include "mapglwindow.h"
 
 namespace {
 
-class WorldPictureOnGl : public CGraphicsGlWindowTest {
+class WorldPictureOnGl : public CMapGlWindowTest {
 protected:
-    static constexpr int Width = 320;
-    static constexpr int Height = 240;
     static constexpr uint32_t Background = 0xFF000000;
-    // Over the east-west edge, a little south of the north coast, low enough to show the stripes.
+    // Over the east-west edge, about the middle of the map ahead.
     static constexpr float TargetX = 0.0f;
     static constexpr float TargetZ = 22.0f;
     static constexpr float CameraHeight = 110.0f;
 
-    WorldPictureOnGl() : CGraphicsGlWindowTest(Width, Height) {}
+    WorldPictureOnGl() : CMapGlWindowTest("worldpicture") {}
 
     void SetUp() override {
-        CGraphicsGlWindowTest::SetUp();
-        // The texture handler asks the platform whether a file exists: the null platform knows none.
-        SetSystemInterface(std::make_unique<CPosixSystemInterface>());
-        m_folder.Enter();
-        std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/worldpicture", "map");
-        std::filesystem::copy(std::string(OSTREL_DATA) + "/map/terrain", "map/terrain");
-        std::filesystem::create_directories("gfx/FX");
-        std::filesystem::copy(std::string(OSTREL_DATA) + "/gfx/FX/terrain_2_0.fx", "gfx/FX/terrain_2_0.fx");
-        CModifierDefinition::CreateDefinitions();
+        CMapGlWindowTest::SetUp();
         for (const char* code : {"AAA", "BBB", "CCC"}) m_tags.push_back(CCountryDatabase::GetInstance().AddCountry(code));
-        GetCurrentGameState();
     }
     void TearDown() override {
-        SetMapModeRendering(CSettings::GetInstance().GetMapRenderingOptions(), MAP_MODE_TERRAIN);
-        DestroyMap();
-        DestroyCurrentGameState();
+        CMapGlWindowTest::TearDown();
         CCountryDatabase::GetInstance().Clear();
-        SetSystemInterface(nullptr);
-        CGraphicsGlWindowTest::TearDown();
     }
 
     // AAA owns 1 (a core) and 2, which BBB holds; BBB owns 3, CCC 4 and 6; 5 is nobody's. AAA plays.
@@ -84,36 +63,6 @@ protected:
         GetCurrentGameState().SetPlayerTag(m_tags[0]);
     }
 
-    // The camera at the target and height, handed to the map with the viewport.
-    void PlaceCamera(CGraphicalMap& map, float x, float z) {
-        m_camera.SetTargetPosition(x, z);
-        m_camera.SetHeight(CameraHeight);
-        m_viewport.SetCamera(m_camera);
-        m_viewport.UpdateFrustum();
-        map.SetViewport(&m_viewport);
-        map.SetCamera(&m_camera);
-    }
-
-    // The frame of the mode as the in-game screen draws it, read back from the front buffer.
-    SGfxPixels Frame(CGraphics& graphics, CGraphicalMap& map, int32_t mode) {
-        map.ShowMapMode(mode);
-        map.RefreshMapMode();
-        SetMapModeRendering(CSettings::GetInstance().GetMapRenderingOptions(), mode);
-        CGfxDevice& device = *graphics.GetDevice();
-        EXPECT_TRUE(graphics.CheckDevice());
-        graphics.BeginScene(false);
-        device.Clear(0, nullptr, GfxClearTarget | GfxClearZBuffer, Background, 1.0f, 0);
-        map.UpdateProvinceManager(m_camera, m_viewport);
-        map.Render(m_camera, m_viewport);
-        graphics.EndScene();
-        EXPECT_EQ(graphics.Present(), EGfxResult::Ok);
-        std::shared_ptr<CGfxSurface> surface;
-        EXPECT_EQ(device.CreateOffscreenPlainSurface(Width, Height, EGfxFormat::A8R8G8B8, EGfxPool::Scratch, surface),
-                  EGfxResult::Ok);
-        EXPECT_EQ(device.GetFrontBufferData(0, surface), EGfxResult::Ok);
-        return GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
-    }
-
     static std::string GoldenPath(const std::string& name) {
         return std::string(OSTREL_FIXTURES) + "/../source/mappresentationgl/" + name + ".png";
     }
@@ -123,11 +72,6 @@ protected:
                                   name, update != nullptr && std::string(update) == "1");
     }
 
-    CTempFolder m_folder;
-    CZAMGraphics m_loadingScreen;
-    CSettings m_settings;
-    CMapCamera m_camera{nullptr, &m_settings};
-    CViewport m_viewport{Width, Height};
     std::vector<CCountryTag> m_tags;
 };
 
@@ -138,10 +82,10 @@ TEST_F(WorldPictureOnGl, TerrainAndPoliticalModesOverTheSeam) {
         CMap& world = *CreateMap(&m_loadingScreen);
         map.Init(graphics.get(), &m_loadingScreen, world);
         SetUpOwners(world);
-        PlaceCamera(map, TargetX, TargetZ);
+        PlaceCamera(map, TargetX, TargetZ, CameraHeight);
         map.SetHighlightedProvince(1);
-        EXPECT_EQ(Check(Frame(*graphics, map, MAP_MODE_TERRAIN), "world_terrain"), "");
-        EXPECT_EQ(Check(Frame(*graphics, map, MAP_MODE_POLITICAL), "world_political"), "");
+        EXPECT_EQ(Check(Frame(*graphics, map, MAP_MODE_TERRAIN, Background), "world_terrain"), "");
+        EXPECT_EQ(Check(Frame(*graphics, map, MAP_MODE_POLITICAL, Background), "world_political"), "");
         map.SetCamera(nullptr);
         map.SetViewport(nullptr);
     }
@@ -160,8 +104,8 @@ TEST_F(WorldPictureOnGl, ACameraOnePixelOffFailsTheComparison) {
         SetUpOwners(world);
         map.SetHighlightedProvince(1);
         for (const auto& [x, z] : {std::pair{TargetX + 1.0f, TargetZ}, std::pair{TargetX, TargetZ + 1.0f}}) {
-            PlaceCamera(map, x, z);
-            const SGfxPixels moved = Frame(*graphics, map, MAP_MODE_POLITICAL);
+            PlaceCamera(map, x, z, CameraHeight);
+            const SGfxPixels moved = Frame(*graphics, map, MAP_MODE_POLITICAL, Background);
             const SGoldenComparison comparison = CompareGolden(moved, golden);
             EXPECT_TRUE(comparison.sameSize);
             EXPECT_FALSE(GoldenMatches(comparison, moved)) << x << ", " << z << ": " << DescribeGolden(comparison);

@@ -96,7 +96,9 @@ def province_file(pid):
     if 31 <= pid <= 42:
         culture, religion = NATIVE_CULTURES[pid], "verdant_spirits"
     if owner:
-        lines += ['owner = %s' % owner, 'controller = %s' % owner, 'add_core = %s' % owner]
+        # Valdoria's troops hold Merrow's Calder over the first bookmark.
+        controller = "VAL" if pid == 29 else owner
+        lines += ['owner = %s' % owner, 'controller = %s' % controller, 'add_core = %s' % owner]
     if pid == 10:
         lines.append('add_core = HOL')
     # An unsettled province without natives of a known people has no culture or religion to record.
@@ -151,6 +153,12 @@ def province_file(pid):
         # A siege that held the city for a season.
         dated.setdefault("1426.5.1", []).append('controller = KAR')
         dated.setdefault("1426.9.1", []).append('controller = HOL')
+    if pid == 29:
+        # The feud's end gives Calder back to Merrow.
+        dated.setdefault("1401.3.1", []).append('controller = MER')
+    if pid == 19:
+        # The Horde holds Velsk from its victory there, over the second bookmark.
+        dated.setdefault("1453.2.10", []).append('controller = OKH')
     if pid == 34:
         dated.setdefault("1448.4.4", []).append('discovered_by = KES')
     for cpid, date in CENTRES:
@@ -319,6 +327,13 @@ def diplomacy_file(relations):
 # like, or ("battle", name, province, result, attacker side, defender side) with each side's units and
 # its losses in per cent of them.
 WARS = {
+    # Valdoria and its island ally against Merrow, across the first bookmark.
+    "calder_feud": ("The Calder Feud", [
+        ("1399.7.1", [("add_attacker", "VAL"), ("add_attacker", "KES"), ("add_defender", "MER")]),
+        ("1399.11.20", [("battle", "Calder", 29, "win", {"infantry": 7000, "cavalry": 1000, "losses": 9},
+                         {"infantry": 5000, "losses": 22})]),
+        ("1401.3.1", [("rem_attacker", "VAL"), ("rem_attacker", "KES"), ("rem_defender", "MER")]),
+    ]),
     "march_war": ("The War of the Karvan March", [
         ("1421.4.2", [("add_attacker", "HOL"), ("add_defender", "KAR")]),
         ("1422.6.12", [("battle", "Dravik", 17, "win", {"infantry": 8000, "cavalry": 2000, "losses": 10},
@@ -329,6 +344,8 @@ WARS = {
     ]),
     "steppe_war": ("The Steppe Raids", [
         ("1452.9.1", [("add_attacker", "OKH"), ("add_defender", "KAR")]),
+        # The Primate of Sunseat calls the faithful against the raiders.
+        ("1452.11.1", [("add_defender", "SOL")]),
         ("1453.2.10", [("battle", "Velsk", 19, "win", {"cavalry": 6000, "losses": 12},
                         {"infantry": 5000, "cavalry": 1000, "losses": 20})]),
         # After the default start date: a game that starts on it never sees this battle.

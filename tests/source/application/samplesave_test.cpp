@@ -150,7 +150,8 @@ TEST_F(SampleSave, TheWarsOfTheSecondBookmarkStartWithoutTheirFutureAndComeBackW
     PlayFrom("1453.5.30", 0);
     const CCurrentGameState& game = GetCurrentGameState();
     ASSERT_EQ(listed(game.GetActiveWars()), std::vector<std::string>{"The Steppe Raids"});
-    EXPECT_EQ(listed(game.GetPreviousWars()), std::vector<std::string>{"The War of the Karvan March"});
+    const std::vector<std::string> previous{"The Calder Feud", "The War of the Karvan March"};
+    EXPECT_EQ(listed(game.GetPreviousWars()), previous);
     const CWar& steppe = *game.GetActiveWars().GetHead()->value;
     EXPECT_EQ(steppe.GetStartDate(), CZAMDate(std::string("1452.9.1")));
     // The battle of 1454 has left the war and the war-history head; the one of 1453 counts.
@@ -165,7 +166,7 @@ TEST_F(SampleSave, TheWarsOfTheSecondBookmarkStartWithoutTheirFutureAndComeBackW
     ASSERT_TRUE(GetCurrentGameState().LoadFromFile(CProgramPath(Game().Join("wars.zam"))));
     const CCurrentGameState& loaded = GetCurrentGameState();
     ASSERT_EQ(listed(loaded.GetActiveWars()), std::vector<std::string>{"The Steppe Raids"});
-    EXPECT_EQ(listed(loaded.GetPreviousWars()), std::vector<std::string>{"The War of the Karvan March"});
+    EXPECT_EQ(listed(loaded.GetPreviousWars()), previous);
     // A loaded war counts the battles of its history again.
     EXPECT_EQ(battles(*loaded.GetActiveWars().GetHead()->value), std::vector<std::string>{"Velsk"});
 }

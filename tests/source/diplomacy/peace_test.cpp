@@ -205,10 +205,11 @@ TEST_F(Peace, ThePeaceCoversALeadersWholeSideAndAMemberAlone) {
         Tags givers;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {"OKH", "KAR", false, {Tag("KAR"), Tag("HOL")}, {Tag("OKH"), Tag("VAL")}},
+             // Sunseat stands with Karvan since the history's 1452.11.1.
+             {"OKH", "KAR", false, {Tag("KAR"), Tag("SOL"), Tag("HOL")}, {Tag("OKH"), Tag("VAL")}},
              {"OKH", "HOL", false, {Tag("HOL")}, {Tag("OKH"), Tag("VAL")}},
-             {"VAL", "KAR", true, {Tag("VAL")}, {Tag("KAR"), Tag("HOL")}},
-             {"OKH", "KAR", true, {Tag("OKH"), Tag("VAL")}, {Tag("KAR"), Tag("HOL")}},
+             {"VAL", "KAR", true, {Tag("VAL")}, {Tag("KAR"), Tag("SOL"), Tag("HOL")}},
+             {"OKH", "KAR", true, {Tag("OKH"), Tag("VAL")}, {Tag("KAR"), Tag("SOL"), Tag("HOL")}},
          }) {
         CPeaceOffer offer;
         offer.SetDemand(c.demand);
@@ -222,6 +223,8 @@ TEST_F(Peace, ThePeaceCoversALeadersWholeSideAndAMemberAlone) {
     offer.SetDemand(true);
     offer.SetParticipants(Tag("OKH"), Tag("KAR"));
     Province(18).SetController(Tag("VAL"), DEFAULT_START_DATE, true);
+    // Velsk, which Okhar holds since the battle there, back in Karvan's hands: its core decides.
+    Province(19).SetController(Tag("KAR"), DEFAULT_START_DATE, true);
     Province(19).AddCore(Tag("VAL"), false);
     Province(20).AddCore(Tag("VAL"), false);
     Province(20).AddCore(Tag("OKH"), false);
@@ -255,7 +258,8 @@ TEST_F(Peace, TheDescriptionStatesTheTermsInOrder) {
 }
 
 TEST_F(Peace, ThePeaceViewOffersWhatTheTakersMayDemand) {
-    // Okhar holds Orsk; Karvan's Dravik is Okhar's core and still Karvan's; its capital is never offered.
+    // Okhar holds Orsk, and Velsk since the battle there; Karvan's Dravik is Okhar's core and still
+    // Karvan's; its capital is never offered.
     Province(18).SetController(Tag("OKH"), DEFAULT_START_DATE, true);
     Province(17).AddCore(Tag("OKH"), false);
     Province(16).SetController(Tag("OKH"), DEFAULT_START_DATE, true);
@@ -266,7 +270,7 @@ TEST_F(Peace, ThePeaceViewOffersWhatTheTakersMayDemand) {
     std::vector<int32_t> ids;
     for (const CProvince* province : provinces) ids.push_back(province->GetId());
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<int32_t>{17, 18}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{17, 18, 19}));
     // Karvan's core on Ulgan, which Okhar owns, is the core it may give up.
     std::vector<CProvince*> cores;
     offer.GetDemandableCores(Tag("OKH"), Tag("KAR"), cores);
@@ -607,7 +611,7 @@ TEST_F(Peace, APeaceWithOneMemberLeavesTheOthersAtWar) {
     war.AddDefender(Tag("HOL"));
     Conclude("OKH", "HOL", CPeaceOffer());
     EXPECT_EQ(war.GetAttackers(), std::vector<CCountryTag>{Tag("OKH")});
-    EXPECT_EQ(war.GetDefenders(), std::vector<CCountryTag>{Tag("KAR")});
+    EXPECT_EQ(war.GetDefenders(), (std::vector<CCountryTag>{Tag("KAR"), Tag("SOL")}));
     EXPECT_FALSE(Country("OKH").IsAtWarWith(Tag("HOL")));
     EXPECT_TRUE(Country("OKH").IsAtWarWith(Tag("KAR")));
 }

@@ -161,6 +161,11 @@ TEST_F(CountryRelationTriggers, StatusMembersReadTheScopeCountrysRecord) {
     CDiplomacyStatus& status = valdoria.GetRelation(Tag("MER"));
     ASSERT_FALSE(status.IsAtWar());
     const CZAMDate lastWar = status.GetLastWarDate();
+    // Merrow's record of Valdoria keeps no date of the history's Calder Feud here: only whose record is
+    // read is asked.
+    CDiplomacyStatus& merrows = Country("MER").GetRelation(Tag("VAL"));
+    const CZAMDate merrowsLastWar = merrows.GetLastWarDate();
+    merrows.SetLastWarDate(CZAMDate());
     CCurrentGameState& game = GetCurrentGameState();
     const CZAMDate today = game.GetCurrentDate();
     // A truce from the day the war ended, for 1824 days after it.
@@ -178,6 +183,7 @@ TEST_F(CountryRelationTriggers, StatusMembersReadTheScopeCountrysRecord) {
     }
     game.SetCurrentDate(today);
     status.SetLastWarDate(lastWar);
+    merrows.SetLastWarDate(merrowsLastWar);
 
     Ally("VAL", "MER");
     struct Member {

@@ -274,7 +274,8 @@ TEST_F(ScopeTriggers, SpyActionsCheckTheirTriggersForTheSenderAndTheTarget) {
                                                      {"infiltrate_court", "VAL", 16, true, true},  // KAR at 1
                                                      {"incite_unrest", "HOL", 16, true, false},  // Karvan fights the steppe
                                                      {"incite_unrest", "VAL", 16, true, false},
-                                                     {"sabotage_shipyard", "VAL", 14, true, false}}) {
+                                                     // Sunseat, Valdoria's neighbour, fights the steppe.
+                                                     {"sabotage_shipyard", "VAL", 14, true, true}}) {
         const CSpyAction& action = *actions.FindSpyAction(c.action);
         EXPECT_EQ(action.CheckTrigger(Tag(c.actor), Province(c.target)), c.trigger) << c.action << " " << c.actor;
         EXPECT_EQ(action.CheckAIWillDo(Tag(c.actor), Province(c.target)), c.aiWillDo) << c.action << " " << c.actor;

@@ -366,11 +366,14 @@ void CCountry::CountRelations() {
         }
         if (status.IsGuaranteedBy()) m_guarantors.push_back(tag);
         if (status.HasRoyalMarriage()) ++m_counters[COUNTER_ROYAL_MARRIAGES];
-        if (status.IsOverlordOf()) {
-            ++m_counters[COUNTER_VASSALS];
-            m_vassals.push_back(tag);
+        // A vassal and a union are kinds of dependency: without one neither can be.
+        if (status.HasDependency()) {
+            if (status.IsOverlordOf()) {
+                ++m_counters[COUNTER_VASSALS];
+                m_vassals.push_back(tag);
+            }
+            if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
         }
-        if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
         const bool casusBelli = grounds[static_cast<size_t>(index)] != 0 ||
                                 other->m_badboy > baseBadboyLimit + other->m_modifier.GetValue(MODIFIER_BADBOY_LIMIT);
         status.SetStandingCasusBelli(casusBelli);
@@ -479,10 +482,9 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const CCountry& otherCountry, con
     change += prestige.GetRaw();
     change = std::clamp<int64_t>(change, -417, 417);
     if (status.GetValue() > CFixedPoint(100) && change > 0) change = 0;
-    const CCurrentGameState& state = GetCurrentGameState();
     // The ties first: they are rarer than the computer's control, and neither test changes anything.
-    if ((m_overlord == tag || other->GetOverlord() == m_tag) && state.IsAIControlled(m_tag) &&
-        state.IsAIControlled(tag))
+    if ((m_overlord == tag || other->GetOverlord() == m_tag) && GetCurrentGameState().IsAIControlled(m_tag) &&
+        GetCurrentGameState().IsAIControlled(tag))
         change = std::max<int64_t>(change + 2 * One, 2 * One);
     return Fixed(change);
 }

@@ -183,16 +183,12 @@ std::string CCountry::GetName() const {
     return LocalizeKey(OSTREL_TEXT_SOURCE, m_tag.GetCode());
 }
 
-CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) {
+CDiplomacyStatus& CCountry::MakeRelation(const CCountryTag& tag) {
     const auto index = static_cast<size_t>(tag.GetIndex() < 0 ? 0 : tag.GetIndex());
     if (index >= m_relations.size()) m_relations.resize(index + 1);
     CDiplomacyStatus& status = m_relations[index];
     if (status.GetTag() != tag) status.SetTag(tag);
     return status;
-}
-
-const CDiplomacyStatus& CCountry::GetRelation(const CCountryTag& tag) const {
-    return const_cast<CCountry*>(this)->GetRelation(tag);
 }
 
 bool CCountry::IsAtWarWith(const CCountryTag& tag) const {

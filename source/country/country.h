@@ -98,8 +98,16 @@ public:
     std::string GetName() const;
 
     // The status toward the country of the tag (one record per country index, made on first use).
-    CDiplomacyStatus& GetRelation(const CCountryTag& tag);
-    const CDiplomacyStatus& GetRelation(const CCountryTag& tag) const;
+    // Asked for every pair of countries in the monthly passes: a record already made is found here.
+    CDiplomacyStatus& GetRelation(const CCountryTag& tag) {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (tag.GetIndex() >= 0 && index < m_relations.size() && m_relations[index].GetTag() == tag)
+            return m_relations[index];
+        return MakeRelation(tag);
+    }
+    const CDiplomacyStatus& GetRelation(const CCountryTag& tag) const {
+        return const_cast<CCountry*>(this)->GetRelation(tag);
+    }
     // Asks the processor to fetch the status toward the tag's country ahead of its use, when it is
     // made already: a pass over every pair of countries reaches each status across the countries'
     // records, where the memory cannot guess the next one. Changes nothing.
@@ -588,6 +596,9 @@ public:
     // This country's relation value toward the other + delta, set in both countries' records
     // (countrystatistics.cpp).
     void ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta);
+    // The same on this country's status already fetched, the other's country given (none: only this
+    // country's record changes).
+    void ChangeRelationValue(CDiplomacyStatus& status, CCountry* other, CFixedPoint delta);
     void SetTreasury(CFixedPoint treasury) { m_treasury = treasury; }
     void SetPool(int32_t pool, CFixedPoint value);
 
@@ -725,6 +736,8 @@ public:
     // The month's drift of the relation value toward the country, within -0.417..+0.417 except for
     // the bonus between a computer-run subject and its overlord.
     CFixedPoint GetMonthlyRelationChange(const CCountryTag& tag) const;
+    // The same toward the other country, whose status this country has fetched already.
+    CFixedPoint GetMonthlyRelationChange(const CCountry& other, const CDiplomacyStatus& status) const;
     // 1 + the countries with provinces and strictly more prestige.
     int32_t GetPrestigeRank() const;
     // The 1..6 ratings from the number of countries with provinces and a better score.
@@ -1126,6 +1139,8 @@ private:
     // over the centres of trade.
     void CountRelations();
     void CountCentresOfTrade();
+    // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
+    CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
 
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;

@@ -107,11 +107,6 @@ CCountryTag CCountryDatabase::AddCountry(const std::string& code) {
     return tag;
 }
 
-CCountry* CCountryDatabase::GetCountry(int32_t index) const {
-    if (index < 0 || index >= GetCount()) return nullptr;
-    return m_countries[static_cast<size_t>(index)].get();
-}
-
 CCountryTag CCountryDatabase::GetTagAt(int32_t index) const {
     const CCountry* country = GetCountry(index);
     return country ? country->GetTag() : CCountryTag();

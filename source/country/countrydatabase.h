@@ -53,7 +53,10 @@ public:
     // The number of countries, the null country included.
     int32_t GetCount() const { return static_cast<int32_t>(m_countries.size()); }
     // The country at the index; null outside the database.
-    CCountry* GetCountry(int32_t index) const;
+    CCountry* GetCountry(int32_t index) const {
+        if (index < 0 || index >= GetCount()) return nullptr;
+        return m_countries[static_cast<size_t>(index)].get();
+    }
     CCountry* GetCountryByTag(const CCountryTag& tag) const { return GetCountry(tag.GetIndex()); }
     // The tag of the country at the index; the null tag outside the database.
     CCountryTag GetTagAt(int32_t index) const;

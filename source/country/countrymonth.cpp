@@ -113,8 +113,13 @@ void UpdateMonthlyRelations(CCountry& country) {
         const CCountry* other = countries.GetCountry(index);
         if (!other || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag tag = other->GetTag();
-        country.ChangeRelationValue(tag, country.GetMonthlyRelationChange(tag) / Two);
+        // The status is fetched once for the drift, the change and the expiry. The tag's country is
+        // the one the drift and the change concern (after a change of tags it need not be `other`).
         CDiplomacyStatus& status = country.GetRelation(tag);
+        CCountry* target = tag.GetIndex() > 0 ? countries.GetCountry(tag.GetIndex()) : nullptr;
+        const CFixedPoint drift =
+            target && target != &country ? country.GetMonthlyRelationChange(*target, status) : CFixedPoint();
+        country.ChangeRelationValue(status, target, drift / Two);
         status.CheckExpiredRelations();
         if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket())
             state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(country.GetTag(), tag, state.GetCurrentDate()));

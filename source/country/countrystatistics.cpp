@@ -13,6 +13,7 @@
 #include "definitions/building.h"
 #include "definitions/culture.h"
 #include "definitions/defines.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
@@ -350,6 +351,8 @@ void CCountry::CountRelations() {
         if (!other || index == m_tag.GetIndex()) continue;
         if (other->GetRelation(m_tag).HasTradeRefusal()) grounds[static_cast<size_t>(index)] |= RefusesTrade;
     }
+    // Each other country's badboy limit (GetBadboyLimit) without asking for the defines each time.
+    const CFixedPoint baseBadboyLimit = CDefines::GetInstance().GetCountry(5);
     for (int32_t index = 0; index < database.GetCount(); ++index) {
         CCountry* other = database.GetCountry(index);
         if (!other || index == m_tag.GetIndex()) continue;
@@ -363,14 +366,16 @@ void CCountry::CountRelations() {
         }
         if (status.IsGuaranteedBy()) m_guarantors.push_back(tag);
         if (status.HasRoyalMarriage()) ++m_counters[COUNTER_ROYAL_MARRIAGES];
-        if (status.IsOverlordOf()) {
-            ++m_counters[COUNTER_VASSALS];
-            m_vassals.push_back(tag);
+        // A vassal and a union are kinds of dependency: without one neither can be.
+        if (status.HasDependency()) {
+            if (status.IsOverlordOf()) {
+                ++m_counters[COUNTER_VASSALS];
+                m_vassals.push_back(tag);
+            }
+            if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
         }
-        if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
-        CFixedPoint badboy;
-        other->GetBadboy(badboy);
-        const bool casusBelli = grounds[static_cast<size_t>(index)] != 0 || badboy > other->GetBadboyLimit();
+        const bool casusBelli = grounds[static_cast<size_t>(index)] != 0 ||
+                                other->m_badboy > baseBadboyLimit + other->m_modifier.GetValue(MODIFIER_BADBOY_LIMIT);
         status.SetStandingCasusBelli(casusBelli);
     }
 }
@@ -434,16 +439,25 @@ bool CCountry::UpdateSubjectStatus() {
 
 void CCountry::ChangeRelationValue(const CCountryTag& tag, CFixedPoint delta) {
     CDiplomacyStatus& status = GetRelation(tag);
+    ChangeRelationValue(status, tag.GetIndex() > 0 ? tag.GetCountry() : nullptr, delta);
+}
+
+void CCountry::ChangeRelationValue(CDiplomacyStatus& status, CCountry* other, CFixedPoint delta) {
     const CFixedPoint value = Fixed(int64_t{status.GetValue().GetRaw()} + delta.GetRaw());
     status.SetValue(value);
-    if (CCountry* other = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr; other && other != this)
-        other->GetRelation(m_tag).SetValue(value);
+    if (other && other != this) other->GetRelation(m_tag).SetValue(value);
 }
 
 CFixedPoint CCountry::GetMonthlyRelationChange(const CCountryTag& tag) const {
     const CCountry* other = tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
     if (!other || other == this) return CFixedPoint();
-    const CDiplomacyStatus& status = GetRelation(tag);
+    return GetMonthlyRelationChange(*other, GetRelation(tag));
+}
+
+CFixedPoint CCountry::GetMonthlyRelationChange(const CCountry& otherCountry, const CDiplomacyStatus& status) const {
+    const CCountry* other = &otherCountry;
+    if (other == this) return CFixedPoint();
+    const CCountryTag& tag = other->GetTag();
     int64_t change = 0;
     if (status.HasRoyalMarriage()) change += 250;
     if (status.HasDependency()) change += 250;
@@ -468,9 +482,9 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const CCountryTag& tag) const {
     change += prestige.GetRaw();
     change = std::clamp<int64_t>(change, -417, 417);
     if (status.GetValue() > CFixedPoint(100) && change > 0) change = 0;
-    const CCurrentGameState& state = GetCurrentGameState();
-    if (state.IsAIControlled(m_tag) && state.IsAIControlled(tag) &&
-        (m_overlord == tag || other->GetOverlord() == m_tag))
+    // The ties first: they are rarer than the computer's control, and neither test changes anything.
+    if ((m_overlord == tag || other->GetOverlord() == m_tag) && GetCurrentGameState().IsAIControlled(m_tag) &&
+        GetCurrentGameState().IsAIControlled(tag))
         change = std::max<int64_t>(change + 2 * One, 2 * One);
     return Fixed(change);
 }

@@ -200,6 +200,10 @@ bool CAIKing::IsThreat(const CCountryTag& tag) const {
                        [&tag](const CCountryTag& threat) { return threat.GetIndex() == tag.GetIndex(); });
 }
 
+float CAIKing::GetProvinceWeight(const CProvince& province) {
+    return static_cast<float>(province.GetProvinceValue()) * 100.0f;
+}
+
 void CAIKing::UpdateEnemiesAndThreats() {
     m_enemies.clear();
     m_threats.clear();

@@ -93,6 +93,8 @@ public:
     const std::vector<CCountryTag>& GetThreats() const { return m_threats; }
     void SetThreats(std::vector<CCountryTag> threats) { m_threats = std::move(threats); }
     bool IsThreat(const CCountryTag& tag) const;
+    // What a province is worth to the plans: its value times 100.
+    static float GetProvinceWeight(const CProvince& province);
 
     // --- Orders ---
     // Hands an army to the transport minister: 3 without one (there is none yet), 1 already there,

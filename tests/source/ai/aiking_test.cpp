@@ -137,6 +137,15 @@ TEST_F(AIKing, ThePlansRequestsAreOrphanedWhenItGoes) {
     }
 }
 
+// A province weighs its value times 100: base tax + manpower + 1 for an owned one, 1 for one unowned.
+TEST_F(AIKing, AProvinceWeighsItsValueTimes100) {
+    Province(1).SetBaseTax(CFixedPoint(3), false);
+    Province(1).SetManpower(CFixedPoint(2), false);
+    EXPECT_FLOAT_EQ(CAIKing::GetProvinceWeight(Province(1)), 600.0f);
+    Province(2).SetBaseTax(CFixedPoint(3), false);
+    EXPECT_FLOAT_EQ(CAIKing::GetProvinceWeight(Province(2)), 100.0f);
+}
+
 TEST_F(AIKing, TheManpowerPoolNeverExceedsTheCountrysManpower) {
     ReadFromText(Country(1), "manpower = 3.000\n");
     CAIKing& king = Player(1).GetKing();

@@ -34,14 +34,6 @@ bool IsHumanAboveBadboyLimit(const CCountry& country) {
     return badboy > country.GetBadboyLimit();
 }
 
-// A tag for each index of the registry: the controllers are looked up by index alone.
-const std::vector<CCountryTag>& IndexTags(int32_t count) {
-    static std::vector<CCountryTag> tags;
-    while (static_cast<int32_t>(tags.size()) < count)
-        tags.emplace_back("---", static_cast<int32_t>(tags.size()));
-    return tags;
-}
-
 }  // namespace
 
 CAIKing::~CAIKing() {
@@ -235,10 +227,10 @@ void CAIKing::UpdateEnemiesAndThreats() {
             if (m_everyonesEnemies.empty()) m_everyonesEnemies.push_back(0);
         }
         candidates.insert(candidates.end(), m_everyonesEnemies.begin(), m_everyonesEnemies.end());
-        const std::vector<CCountryTag>& indices = IndexTags(count);
-        for (int32_t index = 1; index < count; ++index)
-            if (state->GetController(indices[static_cast<size_t>(index)]) != CONTROLLER_COMPUTER)
-                candidates.push_back(index);
+        const std::vector<int32_t>& controllers = state->GetControllers();
+        const int32_t known = std::min(count, static_cast<int32_t>(controllers.size()));
+        for (int32_t index = 1; index < known; ++index)
+            if (controllers[static_cast<size_t>(index)] != CONTROLLER_COMPUTER) candidates.push_back(index);
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     }

@@ -17,6 +17,7 @@
 #include "base/list.h"
 #include "definitions/zamdate.h"
 
+class CAIAdmiral;
 class CAIKing;
 class CAIMinister;
 class CAIPlan;
@@ -62,6 +63,10 @@ public:
     // Orders the unit to the goal, stopping that many provinces short: 0 ordered, 1 there (or halted
     // when nothing is left to walk), 2 no way, 3 not fit to move.
     virtual int32_t MoveUnit(CUnit& unit, CProvince& goal, int32_t stopShort);
+    // Which unit of its own an agent puts forward when asked for one: the one asked about, unless an
+    // agent prefers another. A plan asks SelectArmy or SelectNavy by the unit's kind.
+    virtual CArmy* SelectArmy(CArmy* army) { return army; }
+    virtual CNavy* SelectNavy(CNavy* navy) { return navy; }
     virtual CUnit* SelectUnit(CUnit* unit) { return unit; }
 
     // --- Type queries ---
@@ -179,6 +184,8 @@ public:
     using CAIPeon::CAIPeon;
     CAIMinister* AsMinister() override { return this; }
     bool IsMinister() const override { return true; }
+    // The admiral answers itself; other ministers none.
+    virtual CAIAdmiral* AsAdmiral() { return nullptr; }
     virtual bool IsAdmiral() const { return false; }
 };
 

@@ -125,6 +125,22 @@ void CAIKing::OnProvinceOwnerChanged(const CCountryTag& previousOwner, CProvince
     }
 }
 
+void CAIKing::RetakeProvinces() {
+    for (CProvince* province : std::vector<CProvince*>(m_provinces.begin(), m_provinces.end())) {
+        if (province->GetOwner().GetIndex() == GetTag().GetIndex()) continue;
+        m_provinces.Remove(m_provinces.FindNode(province));
+        if (province->GetAIHolder() == this) province->SetAIHolder(nullptr);
+    }
+    const CCountry* country = AICountry(GetTag());
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!IsStarted() || !country || !state) return;
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (CProvince* province = state->GetProvince(id); province && !m_provinces.Contains(province)) {
+            m_provinces.AddTail(province);
+            HoldProvince(*province);
+        }
+}
+
 void CAIKing::AddManpower(float amount) {
     m_manpower += amount;
     const CCountry* country = AICountry(GetTag());
@@ -176,28 +192,72 @@ bool CAIKing::IsThreat(const CCountryTag& tag) const {
                        [&tag](const CCountryTag& threat) { return threat.GetIndex() == tag.GetIndex(); });
 }
 
+float CAIKing::GetProvinceWeight(const CProvince& province) {
+    return static_cast<float>(province.GetProvinceValue()) * 100.0f;
+}
+
 void CAIKing::UpdateEnemiesAndThreats() {
     m_enemies.clear();
     m_threats.clear();
     const CCurrentGameState* state = PeekCurrentGameState();
     const CCountry* own = AICountry(GetTag());
     if (!state || !own) return;
-    const CProvince* ownCapital = own->GetCapitalProvince();
-    CFixedPoint ownPower;
-    own->GetMilitaryPower(ownPower);
     const std::vector<CCountry*>& countries = state->GetCountries();
-    for (int32_t index = 1; index < static_cast<int32_t>(countries.size()); ++index) {
+    const int32_t count = static_cast<int32_t>(countries.size());
+    // Only a country at war with this one, a war target, a human or a neighbour can be an enemy or a
+    // threat: those are weighed in index order, the others are passed over unread.
+    std::vector<int32_t>& candidates = m_candidates;
+    candidates.clear();
+    if (own->GetTag().IsEveryonesEnemy()) {
+        for (int32_t index = 1; index < count; ++index) candidates.push_back(index);
+    } else {
+        // The country's own list of the countries it is at war with, kept with its wars.
+        for (const CCountryTag& tag : own->GetEnemies()) candidates.push_back(tag.GetIndex());
+        for (const SWarTarget& target : m_warTargets) candidates.push_back(target.tag.GetIndex());
+        for (const CCountryTag& tag : own->GetNeighbours()) candidates.push_back(tag.GetIndex());
+        // The rebels, natives and pirates, at war with everyone, keep their places in the registry.
+        if (m_everyonesEnemies.empty() || m_registrySize != count) {
+            m_everyonesEnemies.clear();
+            m_registrySize = count;
+            for (int32_t index = 1; index < count; ++index)
+                if (const CCountry* other = countries[static_cast<size_t>(index)];
+                    other && other->GetTag().IsEveryonesEnemy())
+                    m_everyonesEnemies.push_back(index);
+            // Remembered as looked at, even when there are none.
+            if (m_everyonesEnemies.empty()) m_everyonesEnemies.push_back(0);
+        }
+        candidates.insert(candidates.end(), m_everyonesEnemies.begin(), m_everyonesEnemies.end());
+        const std::vector<int32_t>& controllers = state->GetControllers();
+        const int32_t known = std::min(count, static_cast<int32_t>(controllers.size()));
+        for (int32_t index = 1; index < known; ++index)
+            if (controllers[static_cast<size_t>(index)] != CONTROLLER_COMPUTER) candidates.push_back(index);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    const CProvince* ownCapital = own->GetCapitalProvince();
+    bool ownPowerKnown = false;
+    CFixedPoint ownPower;
+    for (const int32_t index : candidates) {
+        if (index < 1 || index >= count) continue;
         const CCountry* other = countries[static_cast<size_t>(index)];
         if (!other || other == own) continue;
         const CCountryTag& tag = other->GetTag();
-        if (own->IsAtWarWith(tag) || IsWarTarget(index) || IsHumanAboveBadboyLimit(*other)) m_enemies.push_back(tag);
+        // (The rebels, natives and pirates are at war with everyone without a status to read.)
+        const bool atWar = tag.IsEveryonesEnemy() || own->IsAtWarWith(tag);
+        if (atWar || IsWarTarget(index) || IsHumanAboveBadboyLimit(*other)) m_enemies.push_back(tag);
         if (!own->IsNeighbour(index)) continue;
         const CProvince* capital = other->GetCapitalProvince();
         if (!ownCapital || !capital || ownCapital->GetContinent() != capital->GetContinent()) continue;
+        // The cheap tests first; the military powers only for a neighbour that passes them.
+        if (!(own->GetRelation(tag).GetValue() < CFixedPoint(-50))) continue;
+        if (own->GetOverlord().GetIndex() == index && own->GetOverlord().IsValid()) continue;
+        if (!ownPowerKnown) {
+            own->GetMilitaryPower(ownPower);
+            ownPowerKnown = true;
+        }
         CFixedPoint power;
         other->GetMilitaryPower(power);
-        if (!(ownPower < power) || !(own->GetRelation(tag).GetValue() < CFixedPoint(-50))) continue;
-        if (own->GetOverlord().GetIndex() == index && own->GetOverlord().IsValid()) continue;
+        if (!(ownPower < power)) continue;
         if (m_enemies.empty() || m_enemies.back().GetIndex() != index) m_enemies.push_back(tag);
         m_threats.push_back(tag);
     }
@@ -240,17 +300,20 @@ void CAIKing::RecallStrandedUnits() {
         }
         AIPostCommand(GetTag(), std::make_unique<CMoveOrderCommand>(unit.get(), capital->GetId(), true));
     }
-    const CCurrentGameState* state = PeekCurrentGameState();
-    bool hasPort = false;
-    for (const int32_t id : country->GetOwnedProvinces())
-        if (const CProvince* province = state ? state->GetProvince(id) : nullptr; province && province->HasPort())
-            hasPort = true;
-    if (hasPort) return;
+    // Without a port the first navy standing still is disbanded (a country with no such navy need not
+    // look for a port).
+    CUnit* idleNavy = nullptr;
     for (const auto& unit : country->GetUnits())
         if (unit->IsNavy() && !unit->IsMoving()) {
-            AIPostCommand(GetTag(), std::make_unique<CDisbandCommand>(unit.get()));
-            return;
+            idleNavy = unit.get();
+            break;
         }
+    if (!idleNavy) return;
+    const CCurrentGameState* state = PeekCurrentGameState();
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (const CProvince* province = state ? state->GetProvince(id) : nullptr; province && province->HasPort())
+            return;
+    AIPostCommand(GetTag(), std::make_unique<CDisbandCommand>(idleNavy));
 }
 
 int32_t CAIKing::ShipArmy(CArmy&, int32_t, float) {

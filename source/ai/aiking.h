@@ -42,6 +42,9 @@ public:
     void OnChildFailed(CAIAgent* child) override;
 
     void OnProvinceOwnerChanged(const CCountryTag& previousOwner, CProvince& province) override;
+    // After its country changed places with another (a change of tag): provinces of another country
+    // leave the list, and a started king holds every province its country owns.
+    void RetakeProvinces();
 
     // --- Pools ---
     float GetManpower() const override { return m_manpower; }
@@ -90,6 +93,8 @@ public:
     const std::vector<CCountryTag>& GetThreats() const { return m_threats; }
     void SetThreats(std::vector<CCountryTag> threats) { m_threats = std::move(threats); }
     bool IsThreat(const CCountryTag& tag) const;
+    // What a province is worth to the plans: its value times 100.
+    static float GetProvinceWeight(const CProvince& province);
 
     // --- Orders ---
     // Hands an army to the transport minister: 3 without one (there is none yet), 1 already there,
@@ -168,4 +173,9 @@ private:
     CList<CUnit*> m_navies;
     CList<CProvince*> m_provinces;
     std::vector<SObjectId> m_pendingNewUnits;
+    // The day's countries to weigh as enemies and threats (kept to spare an allocation a day).
+    std::vector<int32_t> m_candidates;
+    // The registry places of the rebels, natives and pirates (0 alone: none), for a registry of the size.
+    std::vector<int32_t> m_everyonesEnemies;
+    int32_t m_registrySize = 0;
 };

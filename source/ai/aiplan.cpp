@@ -60,7 +60,12 @@ void CAIPlan::Start() {
     CAIAgent::Start();
 }
 
-CUnit* CAIPlan::SelectUnit(CUnit* unit) { return unit; }
+CUnit* CAIPlan::SelectUnit(CUnit* unit) {
+    if (!unit) return nullptr;
+    if (CArmy* army = unit->AsArmy()) return SelectArmy(army);
+    if (CNavy* navy = unit->AsNavy()) return SelectNavy(navy);
+    return unit;
+}
 
 std::string CAIPlan::GetAgentName() const { return GetPlanTypeName(GetPlanType()); }
 

@@ -11,6 +11,8 @@
 #include "ai/airequest.h"
 #include "definitions/zamdate.h"
 
+class CAIExploreSeaZonePlan;
+class CAIMilitaryPlan;
 
 class CAIPlan : public CAIPeon {
 public:
@@ -24,6 +26,7 @@ public:
     void Dismiss() override;
     // Remembers the game date and starts.
     void Start() override;
+    // SelectArmy for an army, SelectNavy for a navy.
     CUnit* SelectUnit(CUnit* unit) override;
     bool IsPlan() const override { return true; }
     CAIPlan* AsPlan() override { return this; }
@@ -41,6 +44,10 @@ public:
 
     virtual int32_t GetPlanType() const = 0;
     virtual bool IsMilitary() const { return false; }
+    // The military plans (a target province to take) and the sea-zone exploration answer themselves.
+    virtual CAIMilitaryPlan* AsMilitaryPlan() { return nullptr; }
+    virtual bool IsExplorePlan() const { return false; }
+    virtual CAIExploreSeaZonePlan* AsExplorePlan() { return nullptr; }
     virtual void ResetPriority() { m_priority = 1.0f; }
     // 1.0 when this plan's root priority is greater than the other's, else 0.0.
     virtual float Outranks(const CAIPlan& other) const;

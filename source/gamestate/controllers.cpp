@@ -237,6 +237,19 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
     CCountryAI* formerOldAI = formerOld->GetAI();
     formerOld->SetAI(formerNew->GetAI());
     formerNew->SetAI(formerOldAI);
+    // The statuses of war moved with the tags: every country at war with either of the two names its
+    // enemies anew, and so do the two.
+    for (CCountry* country : m_countries) {
+        if (!country) continue;
+        const std::vector<CCountryTag>& enemies = country->GetEnemies();
+        const bool named = std::any_of(enemies.begin(), enemies.end(), [oldIndex, newIndex](const CCountryTag& tag) {
+            return tag.GetIndex() == oldIndex || tag.GetIndex() == newIndex;
+        });
+        if (named || country == formerOld || country == formerNew) country->UpdateWarStatus(false);
+    }
+    // Each computer player holds the provinces of the country it now plays.
+    for (CCountry* country : {formerOld, formerNew})
+        if (CCountryAI* player = country->GetAI()) player->GetKing().RetakeProvinces();
     // Once each country answers to its new tag, the curia can be decided again.
     GetPapacy().HandOverCardinals(oldTag, newTag);
     for (CCountry* country : {formerOld, formerNew}) {

@@ -269,6 +269,8 @@ public:
     // 2 a human elsewhere. A tag outside the registry changes nothing.
     void SetController(const CCountryTag& tag, int32_t value);
     int32_t GetController(const CCountryTag& tag) const;
+    // Every country's controller by its index (a country past the end is the computer's).
+    const std::vector<int32_t>& GetControllers() const { return m_controllers; }
     // True when the computer plays the country (and for a tag outside the registry).
     bool IsAIControlled(const CCountryTag& tag) const;
     // Returns whether players or controllers changed since the last call, and clears the flag.

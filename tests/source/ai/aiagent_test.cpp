@@ -100,6 +100,35 @@ TEST_F(AIAgent, HandingUnitsStopsAtTheFirstRefusal) {
     EXPECT_EQ(king.GetArmies()->GetCount(), 2);
 }
 
+// A plan puts forward the unit of its choice by the unit's kind: an army through SelectArmy, a navy
+// through SelectNavy; an agent that is no plan answers the unit asked about.
+class CChoosingPlan final : public CTestPlan {
+public:
+    using CTestPlan::CTestPlan;
+    CArmy* SelectArmy(CArmy*) override { return army; }
+    CNavy* SelectNavy(CNavy*) override { return navy; }
+    CArmy* army = nullptr;
+    CNavy* navy = nullptr;
+};
+
+TEST_F(AIAgent, APlanSelectsArmiesAndNaviesByTheirKind) {
+    CCountryAI& player = Player(1);
+    auto* plan = new CChoosingPlan(player.GetKing(), "chooser", nullptr);
+    plan->SetParent(&player.GetKing());
+    player.GetKing().AddChild(plan);
+    CArmy& asked = Raise<CArmy>(1, 1);
+    CArmy& chosen = Raise<CArmy>(1, 1);
+    CNavy& askedNavy = Raise<CNavy>(1, 5);
+    CNavy& chosenNavy = Raise<CNavy>(1, 5);
+    plan->army = &chosen;
+    plan->navy = &chosenNavy;
+    EXPECT_EQ(plan->SelectUnit(&asked), &chosen);
+    EXPECT_EQ(plan->SelectUnit(&askedNavy), &chosenNavy);
+    EXPECT_EQ(plan->SelectUnit(nullptr), nullptr);
+    EXPECT_EQ(player.GetKing().SelectUnit(&asked), &asked);
+    EXPECT_EQ(player.GetKing().SelectArmy(&asked), &asked);
+}
+
 TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {
     Own(4, 1);
     CCountryAI& player = Player(1);

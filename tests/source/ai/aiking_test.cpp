@@ -137,6 +137,15 @@ TEST_F(AIKing, ThePlansRequestsAreOrphanedWhenItGoes) {
     }
 }
 
+// A province weighs its value times 100: base tax + manpower + 1 for an owned one, 1 for one unowned.
+TEST_F(AIKing, AProvinceWeighsItsValueTimes100) {
+    Province(1).SetBaseTax(CFixedPoint(3), false);
+    Province(1).SetManpower(CFixedPoint(2), false);
+    EXPECT_FLOAT_EQ(CAIKing::GetProvinceWeight(Province(1)), 600.0f);
+    Province(2).SetBaseTax(CFixedPoint(3), false);
+    EXPECT_FLOAT_EQ(CAIKing::GetProvinceWeight(Province(2)), 100.0f);
+}
+
 TEST_F(AIKing, TheManpowerPoolNeverExceedsTheCountrysManpower) {
     ReadFromText(Country(1), "manpower = 3.000\n");
     CAIKing& king = Player(1).GetKing();
@@ -167,6 +176,51 @@ TEST_F(AIKing, EnemiesAreCountriesAtWarAndHumansAboveTheirBadboyLimit) {
         DropPlayers();
     }
     GetCurrentGameState().SetController(Tag(3), 0);
+}
+
+// A neighbour on the king's continent, stronger and hostile below -50, is a threat (and an enemy,
+// listed once when it is also at war); enemies come in the order of the countries.
+TEST_F(AIKing, AStrongerHostileNeighbourIsAThreatAndEnemiesComeInCountryOrder) {
+    struct Case {
+        bool war;
+        int32_t relation;
+        int32_t ownRegiments;
+        std::vector<std::string> enemies;
+        std::vector<std::string> threats;
+    };
+    // CCC's capital on AAA's continent.
+    Own(2, 3);
+    Country(3).SetCapitalId(2);
+    CArmy& strong = Raise<CArmy>(3, 4, {1000, 1000, 1000});
+    for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+    ASSERT_TRUE(Country(1).IsNeighbour(3));
+    ASSERT_FALSE(Country(1).IsNeighbour(2));
+    for (const Case& c : std::initializer_list<Case>{
+             {true, -51, 0, {"BBB", "CCC"}, {"CCC"}},
+             {false, -51, 0, {"BBB", "CCC"}, {"CCC"}},
+             {false, -50, 0, {"BBB"}, {}},
+             {true, -51, 4, {"BBB", "CCC"}, {}},
+         }) {
+        Country(1).GetRelation(Tag(3)).SetValue(CFixedPoint(c.relation));
+        std::vector<int32_t> strengths(static_cast<size_t>(c.ownRegiments), 1000);
+        CArmy* own = c.ownRegiments ? &Raise<CArmy>(1, 1, strengths) : nullptr;
+        CWar* war = c.war ? &War(1, 3) : nullptr;
+        CAIKing& king = Player(1).GetKing();
+        king.AddWarTarget(Tag(2), 10.0f);
+        king.Think();
+        std::vector<std::string> enemies;
+        std::vector<std::string> threats;
+        for (const CCountryTag& tag : king.GetEnemies()) enemies.push_back(tag.GetCode());
+        for (const CCountryTag& tag : king.GetThreats()) threats.push_back(tag.GetCode());
+        EXPECT_EQ(enemies, c.enemies) << c.war << " " << c.relation << " " << c.ownRegiments;
+        EXPECT_EQ(threats, c.threats) << c.war << " " << c.relation << " " << c.ownRegiments;
+        if (war) Peace(*war, 1);
+        DropPlayers();
+        if (own) GetCurrentGameState().DeleteUnit(*own);
+    }
+    Country(1).GetRelation(Tag(3)).SetValue(CFixedPoint());
+    GetCurrentGameState().DeleteUnit(strong);
+    Country(3).SetCapitalId(4);
 }
 
 TEST_F(AIKing, AtPeaceAnArmyThatMustLeaveGoesToTheCapitalOrIsDisbanded) {
@@ -315,6 +369,37 @@ TEST_F(AIKing, AProvinceThatChangesHandsMovesBetweenTheKings) {
 }  // namespace
 
 namespace {
+
+// Two computer-played countries change places: each king then holds the provinces of the country it
+// plays now, and a country at war with one of them names its enemy by the tag it now has.
+TEST_F(AIKing, AfterAChangeOfTagEachKingHoldsItsNewCountrysProvinces) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CWar& war = War(3, 1);
+    game.SetCountryToAI(Tag(1));
+    game.SetCountryToAI(Tag(2));
+    const auto provinces = [](const CAIKing& king) {
+        std::vector<int32_t> ids;
+        for (auto* node = const_cast<CAIKing&>(king).GetBarrackProvinces()->GetHead(); node; node = node->next)
+            if (!node->removed) ids.push_back(node->value->GetId());
+        return ids;
+    };
+    game.ChangeTag(Tag(1), Tag(2));
+    for (const int32_t index : {1, 2}) {
+        ASSERT_NE(Country(index).GetAI(), nullptr);
+        const CAIKing& king = Country(index).GetAI()->GetKing();
+        EXPECT_EQ(king.GetTag().GetIndex(), index);
+        EXPECT_EQ(provinces(king), Country(index).GetOwnedProvinces()) << index;
+        for (const int32_t id : Country(index).GetOwnedProvinces())
+            EXPECT_TRUE(king.HoldsBarrackProvince(Province(id))) << index;
+    }
+    // AAA's war against CCC is now BBB's.
+    ASSERT_TRUE(Country(3).IsAtWarWith(Tag(2)));
+    std::vector<int32_t> enemies;
+    for (const CCountryTag& tag : Country(3).GetEnemies()) enemies.push_back(tag.GetIndex());
+    EXPECT_EQ(enemies, std::vector<int32_t>{2});
+    game.ChangeTag(Tag(1), Tag(2));
+    Peace(war, 3);
+}
 
 // A change of tag leaves no unit owned by an agent that has gone or that plays another country, and a
 // reset leaves no agent behind (AddressSanitizer, LeakSanitizer): for a human old (whose new's

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../gamestate/unitworld.h"
+#include "combatworld.h"
 #include "definitions/building.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
@@ -25,30 +25,8 @@
 
 namespace {
 
-class CombatGaps : public CUnitWorld {
+class CombatGaps : public CCombatWorld {
 protected:
-    void SetUp() override {
-        CUnitWorld::SetUp();
-        definitions_test::ReadFromText(m_line, "type = infantry maneuver = 1 offensive_morale = 1 defensive_morale = 1"
-                                               " offensive_fire = 1 defensive_fire = 1 offensive_shock = 1 defensive_shock = 1");
-        CTechnology level(0);
-        level.Read(*database_test::ReaderOver("level.txt", "infantry_fire = 1.0 infantry_shock = 1.0"));
-        for (int32_t index = 1; index <= 3; ++index) Country(index).GetTechnologyStatus().Merge(level);
-    }
-    void TearDown() override {
-        Manager().Clear();
-        CUnitWorld::TearDown();
-    }
-
-    static CCombatManager& Manager() { return GetCurrentGameState().GetCombatManager(); }
-    CArmy& Line(int32_t owner, int32_t provinceId, int32_t regiments) {
-        return Raise<CArmy>(owner, provinceId, std::vector<int32_t>(static_cast<size_t>(regiments), 1000), false, &m_line);
-    }
-    void Arrive(CUnit& unit, int32_t from, int32_t to) {
-        unit.SetPreviousProvince(&Province(from));
-        unit.MoveToProvince(Province(to));
-        Manager().HandleUnitArrival(unit, Province(to));
-    }
     // A war of the attacker on the defender.
     CWar& War(int32_t attacker, int32_t defender) {
         CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
@@ -107,9 +85,6 @@ protected:
         }
         GetCurrentGameState().UpdateWars();
     }
-
-    CSubUnitDefinition m_line{"gaps_line", 0};
-    CRandomState m_random;
 };
 
 // The defender of a province, its morale broken, loses on the first day; the same day the winner

@@ -12,8 +12,6 @@
 
 #include "combatworld.h"
 #include "definitions/building.h"
-#include "definitions/technology.h"
-#include "definitions/technologystatus.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "logrecorder.h"
@@ -21,7 +19,6 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
-#include "random/random.h"
 
 namespace {
 

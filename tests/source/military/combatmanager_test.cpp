@@ -10,8 +10,6 @@
 
 #include "combatworld.h"
 #include "definitions/modifierdefinition.h"
-#include "definitions/technology.h"
-#include "definitions/technologystatus.h"
 #include "diplomacy/war.h"
 #include "logrecorder.h"
 #include "gamestate/gamestate.h"

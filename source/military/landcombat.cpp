@@ -338,6 +338,15 @@ void CLandCombatant::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
+void CFortressCombatant::HandleToken(CReader& reader, int32_t kind) {
+    if (kind != KEYWORD_UNIT) {
+        CLandCombatant::HandleToken(reader, kind);
+        return;
+    }
+    LOG(LOG_ERROR) << "Saved siege: the fortress holds no \"unit\"; skipped" << std::endl;
+    reader.SkipValue();
+}
+
 bool CFortressCombatant::IsHostileTo(const CUnit* unit) const {
     const std::shared_ptr<CCombat> combat = GetCombat();
     if (!unit || !combat || !combat->GetLocation()) return false;

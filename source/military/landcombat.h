@@ -81,6 +81,9 @@ private:
 class CFortressCombatant final : public CLandCombatant {
 public:
     CFortressCombatant() : CLandCombatant(false) {}
+    // A saved "unit" is skipped with a log line: the garrison holds none, and one read would count as
+    // in the siege without besieging.
+    void HandleToken(CReader& reader, int32_t kind) override;
     bool IsHostileTo(const CUnit* unit) const override;
 };
 

@@ -51,6 +51,24 @@ protected:
         const auto& units = Country(code).GetUnits();
         return units.empty() ? nullptr : units.back().get();
     }
+    // A rebel army of one full regiment standing in the province, not yet seen by the combat manager.
+    static CUnit& StandingRebels(int32_t provinceId) {
+        auto army = std::make_unique<CArmy>();
+        army->AssignNewId();
+        auto regiment = std::make_unique<CRegiment>(FindSubUnitDefinition("western_levy"));
+        regiment->AssignNewId();
+        regiment->SetStrength(CFixedPoint(1));
+        army->AddSubUnit(std::move(regiment));
+        CUnit& unit = Country("REB").AddUnit(std::move(army));
+        unit.MoveToProvince(Province(provinceId));
+        return unit;
+    }
+    // The battle in the province, ended, and the units deleted.
+    static void EndFight(int32_t provinceId, const std::vector<CUnit*>& units) {
+        if (const std::shared_ptr<CCombat> battle = Province(provinceId).GetCombat())
+            CCombatManager::GetInstance().RemoveCombat(battle);
+        for (CUnit* unit : units) GetCurrentGameState().DeleteUnit(*unit);
+    }
     static const CLeader* LastLeader(const char* code) {
         const auto& leaders = Country(code).GetLeaders();
         return leaders.empty() ? nullptr : leaders.back();
@@ -66,15 +84,16 @@ TEST_F(UnitEffects, AUnitOfOneSubUnitIsRaisedWhereTheValueSays) {
         int32_t province;  // where the unit stands
         bool navy;
     };
-    const CCombatManager& combat = CCombatManager::GetInstance();
     for (const Case& c : std::initializer_list<Case>{
              {"infantry = 12", 0, 12, false},
              {"cavalry = this", 3, 3, false},
              {"big_ship = current", 1, 1, true},
          }) {
         CEventScope scope(Tag("VAL"), c.scopeProvince);
+        // Rebels stand where the unit is raised: the army raised attacks them.
+        CUnit& rebels = StandingRebels(c.province);
+        ASSERT_EQ(Province(c.province).GetCombat(), nullptr) << c.text;
         const size_t unitsBefore = Country("VAL").GetUnits().size();
-        const int64_t arrivalsBefore = combat.GetArrivalCount();
         const uint32_t counterBefore = GetUnitObjectIdCounter();
         const std::string description = Run(c.text, scope);
 
@@ -97,11 +116,20 @@ TEST_F(UnitEffects, AUnitOfOneSubUnitIsRaisedWhereTheValueSays) {
         EXPECT_EQ(subUnit.GetObjectId(), (SObjectId{EFFECT_UNIT_OBJECT_ID_TYPE, counterBefore + 1})) << c.text;
         EXPECT_EQ(unit.GetObjectId(), (SObjectId{EFFECT_UNIT_OBJECT_ID_TYPE, counterBefore + 2})) << c.text;
         EXPECT_EQ(CReferenceObject::FindById(unit.GetObjectId()), &unit) << c.text;
-        // The combat manager hears of the arrival once, of the unit complete.
-        EXPECT_EQ(combat.GetArrivalCount(), arrivalsBefore + 1) << c.text;
-        EXPECT_EQ(combat.GetLastArrival(), (SUnitArrival{unit.GetObjectId(), c.province})) << c.text;
+        // The combat manager hears of the arrival of the unit complete: an army attacks the rebels
+        // with its regiment counted; a fleet does not fight an army.
+        const std::shared_ptr<CCombat> battle = Province(c.province).GetCombat();
+        EXPECT_EQ(battle != nullptr, !c.navy) << c.text;
+        if (battle) {
+            EXPECT_EQ(battle->GetAttacker()->GetUnits().GetHead()->value, &unit) << c.text;
+            EXPECT_EQ(battle->GetAttacker()->CountUnits(), 1) << c.text;
+            EXPECT_TRUE(battle->GetDefender()->HasUnit(rebels)) << c.text;
+            EXPECT_EQ(battle->GetAttacker()->GetStartCount(subUnit.GetDefinition()->GetCategory()),
+                      subUnit.GetSizeModifier()) << c.text;
+        }
         EXPECT_NE(description, "") << c.text;
         EXPECT_NE(description.find(subUnit.GetDefinition()->GetName()), std::string::npos) << description;
+        EndFight(c.province, {&rebels, LastUnit("VAL")});
     }
 }
 
@@ -125,26 +153,45 @@ TEST_F(UnitEffects, NothingIsRaisedWithoutATypeOrAProvince) {
         Read(root, c.text);
         CEventScope scope(Tag(c.country));
         const size_t unitsBefore = Country(c.country).GetUnits().size();
-        const int64_t arrivalsBefore = CCombatManager::GetInstance().GetArrivalCount();
+        const int32_t combatsBefore = CCombatManager::GetInstance().CountCombats();
         CLogRecorder log;
         root.Execute(scope);
         EXPECT_EQ(Country(c.country).GetUnits().size(), unitsBefore) << c.text;
-        EXPECT_EQ(CCombatManager::GetInstance().GetArrivalCount(), arrivalsBefore) << c.text;
+        EXPECT_EQ(CCombatManager::GetInstance().CountCombats(), combatsBefore) << c.text;
         EXPECT_EQ(log.Lines(LOG_ERROR), c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>())
             << c.text;
         EXPECT_EQ(root.GetDescription(scope) != "", c.described) << c.text;
     }
 }
 
-TEST_F(UnitEffects, ARevoltArmyArrivesOnceComplete) {
-    const CCombatManager& combat = CCombatManager::GetInstance();
-    const int64_t before = combat.GetArrivalCount();
+// A revolt army raised beside an army attacks it, with both its regiments counted.
+TEST_F(UnitEffects, ARevoltArmyRaisedBesideAnArmyFightsIt) {
+    CEventScope scope(Tag("VAL"), 1);
+    Run("infantry = this", scope);
+    CUnit* standing = LastUnit("VAL");
+    ASSERT_NE(standing, nullptr);
+    ASSERT_EQ(standing->GetLocation(), &Province(1));
+    ASSERT_EQ(Province(1).GetCombat(), nullptr);
     CRevoltManager::GetInstance().CreateRevolt(Province(1), 2);
-    EXPECT_EQ(combat.GetArrivalCount(), before + 1);
-    const CUnit* rebels = LastUnit("REB");
+    CUnit* rebels = LastUnit("REB");
     ASSERT_NE(rebels, nullptr);
     EXPECT_EQ(rebels->GetSubUnitCount(), 2);
-    EXPECT_EQ(combat.GetLastArrival(), (SUnitArrival{rebels->GetObjectId(), 1}));
+    const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(CCombatManager::GetInstance().GetSharedCombat(battle.get()), battle);
+    EXPECT_EQ(battle->GetAttacker()->GetUnits().GetHead()->value, rebels);
+    EXPECT_TRUE(battle->GetDefender()->HasUnit(*standing));
+    // Both regiments counted into the side's start, by category.
+    std::vector<int64_t> men(CombatCategoryCount);
+    for (const auto& regiment : rebels->GetSubUnits()) {
+        const int32_t category = regiment->GetDefinition()->GetCategory();
+        ASSERT_GE(category, 0);
+        ASSERT_LT(category, CombatCategoryCount);
+        men[static_cast<size_t>(category)] += int64_t{regiment->GetSizeModifier().GetRaw()} * regiment->GetStrength().GetRaw() / 1000;
+    }
+    for (int32_t category = 0; category < CombatCategoryCount; ++category)
+        EXPECT_EQ(battle->GetAttacker()->GetStartCount(category).GetRaw(), men[static_cast<size_t>(category)]) << category;
+    EndFight(1, {rebels, standing});
 }
 
 TEST_F(UnitEffects, ACreatedLeaderDrawsInOrderAndGetsSkillsWithinBounds) {

@@ -1,7 +1,7 @@
 // The orders that regroup units: every class read back from its wire form; consolidation, merging
 // with leaders and carried armies, disbanding at sea (the armies aboard with the fleet) and in port
 // with its message and sound, transfers with the client-only preview and the arrival in an empty
-// army; and the orders that name units of two countries, a unit twice, an army with a fleet, or ids
+// army (it attacks the enemy beside it); and the orders that name units of two countries, a unit twice, an army with a fleet, or ids
 // that are no units.
 #include "gamestate/reorganisecommands.h"
 
@@ -216,21 +216,25 @@ TEST_F(ReorganiseCommands, ARegimentLeavesItsUnitUnlessItFightsOrBesieges) {
     besieger.ClearCombat();
 }
 
-TEST_F(ReorganiseCommands, ATransferIntoAnEmptyArmyAnnouncesItsArrival) {
-    CArmy& from = Raise<CArmy>(1, 2, {1000, 900, 800});
+// A transfer into an empty army is that army's arrival: in the enemy's unfortified province it takes
+// control, beside an enemy army it attacks (the army it came from joins its side). A transfer into an
+// army that has regiments is none.
+TEST_F(ReorganiseCommands, ATransferIntoAnEmptyArmyIsItsArrival) {
+    Own(2, 2);
+    Province(2).SetController(Tag(2), Today(), false);
+    Fight(1, 2);
+    CArmy& from = Raise<CArmy>(1, 2, {1000, 900, 800, 700});
     CArmy& empty = Raise<CArmy>(1, 2, {});
-    CCombatManager& combat = CCombatManager::GetInstance();
-    const int64_t arrivals = combat.GetArrivalCount();
     CTransferSubUnitCommand first(empty.GetObjectId(), from.GetSubUnits()[0].get(), false);
     ASSERT_TRUE(RunIfValid(first));
     EXPECT_EQ(Strengths(empty), std::vector<int32_t>{1000});
-    EXPECT_EQ(Strengths(from), (std::vector<int32_t>{900, 800}));
-    EXPECT_EQ(combat.GetArrivalCount(), arrivals + 1);
-    EXPECT_EQ(combat.GetLastArrival().unit, empty.GetObjectId());
+    EXPECT_EQ(Strengths(from), (std::vector<int32_t>{900, 800, 700}));
+    EXPECT_EQ(Province(2).GetController(), Tag(1));
+    Province(2).SetController(Tag(2), Today(), false);
     CTransferSubUnitCommand second(empty.GetObjectId(), from.GetSubUnits()[0].get(), false);
     ASSERT_TRUE(RunIfValid(second));
     EXPECT_EQ(Strengths(empty), (std::vector<int32_t>{1000, 900}));
-    EXPECT_EQ(combat.GetArrivalCount(), arrivals + 1);
+    EXPECT_EQ(Province(2).GetController(), Tag(2));
     // A regiment never boards as a ship, and no unit elsewhere reaches it.
     CNavy& fleet = Raise<CNavy>(1, 5, {});
     CArmy& away = Raise<CArmy>(1, 3, {});
@@ -239,7 +243,19 @@ TEST_F(ReorganiseCommands, ATransferIntoAnEmptyArmyAnnouncesItsArrival) {
         ASSERT_TRUE(RunIfValid(refused));
         EXPECT_EQ(destination->GetSubUnitCount(), 0);
     }
-    EXPECT_EQ(Strengths(from), std::vector<int32_t>{800});
+    EXPECT_EQ(Strengths(from), (std::vector<int32_t>{800, 700}));
+    CArmy& enemy = Raise<CArmy>(2, 2, {1000});
+    CArmy& fresh = Raise<CArmy>(1, 2, {});
+    ASSERT_EQ(Province(2).GetCombat(), nullptr);
+    CTransferSubUnitCommand third(fresh.GetObjectId(), from.GetSubUnits()[0].get(), false);
+    ASSERT_TRUE(RunIfValid(third));
+    EXPECT_EQ(Strengths(fresh), std::vector<int32_t>{800});
+    const std::shared_ptr<CCombat> battle = Province(2).GetCombat();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->GetAttackers().GetHead()->value, &fresh);
+    EXPECT_TRUE(battle->GetAttacker()->HasUnit(from));
+    EXPECT_TRUE(battle->GetDefender()->HasUnit(enemy));
+    CCombatManager::GetInstance().Clear();
 }
 
 TEST_F(ReorganiseCommands, AClientOnlyTransferDoesNothingOnTheAuthorityMachine) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../gamestate/unitworld.h"
@@ -307,7 +308,7 @@ TEST_F(Combat, DeploymentFillsTheRowsFromTheCentre) {
 }
 
 // The roll lines: attacking cavalry in forest, crossings in either order, rebels without a previous
-// province, and the leaders' fire.
+// province (none, where a country's army crosses from the sea), and the leaders' fire.
 TEST_F(Combat, TheRollLinesNameTerrainCrossingsAndLeaders) {
     Fight(1, 2);
     using Lines = std::vector<SRollModifier>;
@@ -347,19 +348,31 @@ TEST_F(Combat, TheRollLinesNameTerrainCrossingsAndLeaders) {
         battle->Release();
     }
     {
-        const CCountryTag rebels = CCountryDatabase::GetInstance().FindTag("REB");
-        CArmy& rising = Line(1, 3, 1);
-        CArmy& foe = Line(2, 3, 1);
-        auto battle = std::make_shared<CLandCombat>();
-        battle->CreateCombatants();
-        battle->SetLocation(Province(3));
-        rising.SetOwner(rebels.IsValid() ? rebels : Tag(1));
-        battle->AddAttacker(rising);
-        battle->AddDefender(&foe);
-        battle->GetAttacker()->BuildDailyModifiers(PHASE_SHOCK, *battle->GetDefender());
-        if (rebels.IsValid()) EXPECT_EQ(battle->GetAttacker()->GetRollBreakdown(), (Lines{{"dice", 0}}));
-        battle->Release();
-        rising.SetOwner(Tag(1));
+        // Without a previous province a country's army counts as crossing from the sea; rebels do not.
+        CCountryTag rebels = CCountryDatabase::GetInstance().FindTag("REB");
+        if (!rebels.IsValid()) {
+            rebels = CCountryDatabase::GetInstance().AddCountry("REB");
+            GetCurrentGameState().SetupCountries();
+        }
+        ASSERT_TRUE(rebels.IsValid());
+        ASSERT_NE(rebels.GetCountry(), nullptr);
+        for (const auto& [owner, lines] : std::vector<std::pair<CCountryTag, Lines>>{
+                 {rebels, {{"dice", 0}}}, {Tag(1), {{"dice", 0}, {"crossing", -2}}}}) {
+            CArmy& rising = Line(1, 3, 1);
+            CArmy& foe = Line(2, 3, 1);
+            auto battle = std::make_shared<CLandCombat>();
+            battle->CreateCombatants();
+            battle->SetLocation(Province(3));
+            rising.SetOwner(owner);
+            ASSERT_EQ(rising.GetPreviousProvince(), nullptr);
+            battle->AddAttacker(rising);
+            battle->AddDefender(&foe);
+            ASSERT_EQ(battle->GetAttacker()->GetCountries(), std::vector<CCountryTag>{owner});
+            battle->GetAttacker()->BuildDailyModifiers(PHASE_SHOCK, *battle->GetDefender());
+            EXPECT_EQ(battle->GetAttacker()->GetRollBreakdown(), lines) << owner.GetCode();
+            battle->Release();
+            rising.SetOwner(Tag(1));
+        }
     }
     {
         CArmy& ours = Line(1, 3, 1);

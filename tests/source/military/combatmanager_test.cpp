@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../gamestate/unitworld.h"
+#include "combatworld.h"
 #include "definitions/modifierdefinition.h"
-#include "definitions/technology.h"
-#include "definitions/technologystatus.h"
 #include "diplomacy/war.h"
 #include "logrecorder.h"
 #include "gamestate/gamestate.h"
@@ -26,30 +24,8 @@
 
 namespace {
 
-class CombatManager : public CUnitWorld {
+class CombatManager : public CCombatWorld {
 protected:
-    void SetUp() override {
-        CUnitWorld::SetUp();
-        definitions_test::ReadFromText(m_line, "type = infantry maneuver = 1 offensive_morale = 1 defensive_morale = 1"
-                                               " offensive_fire = 1 defensive_fire = 1 offensive_shock = 1 defensive_shock = 1");
-        CTechnology level(0);
-        level.Read(*database_test::ReaderOver("level.txt", "infantry_fire = 1.0 infantry_shock = 1.0"));
-        for (int32_t index = 1; index <= 3; ++index) Country(index).GetTechnologyStatus().Merge(level);
-    }
-    void TearDown() override {
-        Manager().Clear();
-        CUnitWorld::TearDown();
-    }
-
-    static CCombatManager& Manager() { return GetCurrentGameState().GetCombatManager(); }
-    CArmy& Line(int32_t owner, int32_t provinceId, int32_t regiments) {
-        return Raise<CArmy>(owner, provinceId, std::vector<int32_t>(static_cast<size_t>(regiments), 1000), false, &m_line);
-    }
-    void Arrive(CUnit& unit, int32_t from, int32_t to) {
-        unit.SetPreviousProvince(&Province(from));
-        unit.MoveToProvince(Province(to));
-        Manager().HandleUnitArrival(unit, Province(to));
-    }
     static std::vector<int32_t> Kinds() {
         std::vector<int32_t> kinds;
         for (const auto* node = Manager().GetCombats().GetHead(); node; node = node->next)
@@ -71,9 +47,6 @@ protected:
                 text += " " + std::to_string(subUnit->GetStrength().GetRaw()) + "/" + std::to_string(subUnit->GetMorale().GetRaw());
         return text;
     }
-
-    CSubUnitDefinition m_line{"manager_line", 0};
-    CRandomState m_random;
 };
 
 // The later arrival attacks the first hostile army it finds; a third hostile army joins that battle.

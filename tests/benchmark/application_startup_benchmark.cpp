@@ -3,10 +3,11 @@
 // ".gfx" files, the databases with the map, the events, the game state and the world build) against the
 // game's application doing the same (CZAMApplication::Init on the recording backend, then the world
 // build of the front end's first start), which adds the window, cursors and sound, the ".gui" files and
-// the data checksum; the stages the application adds alone; and the data checksum against reading the
-// very files it sums. Each world's benchmarks run in this order, and the later ones report their mean
-// time against the earlier one's of the same run: "vs_folder" (the application's aim: at most 1.15)
-// and "vs_reading" (the checksum's aim: at most 1.2).
+// the data checksum; the stages the application adds alone (".gfx", ".gui", checksum); and the data
+// checksum against reading the very files it sums. Each world's benchmarks run in this order, and the
+// later ones report the mean processor time of their thread against the earlier one's of the same run:
+// "vs_folder" (the application's aim: the added stages at most 0.15 of the folder's load, so the whole
+// at most 1.15) and "vs_reading" (the checksum's aim: at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <time.h>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -104,25 +106,35 @@ private:
     fs::path m_folder;
 };
 
-// The mean seconds of an iteration of each measured stage, by stage and world, for the ratios.
-enum EStage { StageFolder, StageApplication, StageReading, StageChecksum };
+// The mean processor seconds of an iteration of each measured stage, by stage and world, for the ratios.
+enum EStage { StageFolder, StageApplication, StageAdded, StageReading, StageChecksum };
 std::map<std::pair<EStage, int64_t>, double>& MeanSeconds() {
     static std::map<std::pair<EStage, int64_t>, double> means;
     return means;
 }
 
-// Times each iteration of the body by the clock and keeps the mean of the stage; with a base stage,
-// reports the mean against the base's as the counter.
+// The seconds of processor time the calling thread has used, its system calls included: the start-up
+// runs on the main thread, and unlike the clock this time does not grow while other processes of a
+// busy machine run.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times each iteration of the body (the reported time is the clock's) and keeps the mean processor
+// time of the stage's thread; with a base stage, reports that mean against the base's as the counter.
 template <class Body>
 void Measure(benchmark::State& state, EStage stage, Body body, EStage base = StageFolder, const char* counter = nullptr) {
     double total = 0.0;
     int64_t iterations = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startThread = ThreadSeconds();
         if (!body()) return;
+        total += ThreadSeconds() - startThread;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
-        total += took.count();
         ++iterations;
     }
     if (iterations == 0) return;
@@ -134,13 +146,28 @@ void Measure(benchmark::State& state, EStage stage, Body body, EStage base = Sta
         state.counters[counter] = MeanSeconds()[{stage, world}] / found->second;
 }
 
+// Each iteration releases the world before (as the application's destructor does in its own) and
+// loads the folder on a new graphics object; the world built on a graphics object goes before it.
 void BM_StartupGameFolder(benchmark::State& state) {
     CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
-    Measure(state, StageFolder, [&state] {
+    std::unique_ptr<CZAMGraphics> graphics;
+    // A load before the measured ones calculates and stamps the map's caches, which every later start
+    // (the application's too) reuses.
+    ReleaseDefinitionDatabases();
+    try {
+        CZAMGraphics warmUp;
+        LoadHeadlessGameFolder(warmUp);
         ReleaseDefinitionDatabases();
-        CZAMGraphics graphics;
+    } catch (const CFileException& exception) {
+        state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
+        return;
+    }
+    Measure(state, StageFolder, [&state, &graphics] {
+        ReleaseDefinitionDatabases();
+        graphics.reset();
+        graphics = std::make_unique<CZAMGraphics>();
         try {
-            LoadHeadlessGameFolder(graphics);
+            LoadHeadlessGameFolder(*graphics);
         } catch (const CFileException& exception) {
             state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
             return false;
@@ -178,7 +205,7 @@ private:
         bool had = false;
         std::string value;
     };
-    Saved m_saved[2] = {{"SDL_VIDEODRIVER"}, {"SDL_AUDIODRIVER"}};
+    Saved m_saved[2] = {{"SDL_VIDEODRIVER", false, {}}, {"SDL_AUDIODRIVER", false, {}}};
 };
 
 // The game's application on the recording backend: its start-up, then the front end's world build.
@@ -195,7 +222,10 @@ void BM_StartupApplication(benchmark::State& state) {
                 application.SetGraphicsSystem(CreateHeadlessGraphicsSystem());
                 application.Init();
                 application.InitGraphicalMap();
-                benchmark::DoNotOptimize(application.GetGraphicalMap());
+                if (application.GetGraphicalMap() == nullptr) {
+                    state.SkipWithError("the application built no world");
+                    return false;
+                }
             } catch (const CException& exception) {
                 state.SkipWithError(("the application did not start: " + exception.GetText()).c_str());
                 return false;
@@ -205,17 +235,23 @@ void BM_StartupApplication(benchmark::State& state) {
         StageFolder, "vs_folder");
 }
 
+// The ".gfx" files on a new graphics object, the ".gui" files into the game's GUI and the data
+// checksum: what the application adds to the folder's load besides its window, cursors and sound.
 void BM_StartupAddedStages(benchmark::State& state) {
     CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
-    for (auto _ : state) {
-        CZAMGraphics graphics;
-        graphics.ReadGraphicsDefinitions();
-        CZAMGui gui(graphics, nullptr);
-        ReadGuiDefinitions(gui);
-        CVersion version("ZAM v2.2");
-        AddDataChecksum(version, {0, 0, 0, 0}, GetProgramFilePath());
-        benchmark::DoNotOptimize(version.GetData());
-    }
+    Measure(
+        state, StageAdded,
+        [] {
+            CZAMGraphics graphics;
+            graphics.ReadGraphicsDefinitions();
+            CZAMGui gui(graphics, nullptr);
+            ReadGuiDefinitions(gui);
+            CVersion version("ZAM v2.2");
+            AddDataChecksum(version, {0, 0, 0, 0}, GetProgramFilePath());
+            benchmark::DoNotOptimize(version.GetData());
+            return true;
+        },
+        StageFolder, "vs_folder");
 }
 
 void BM_StartupReadChecksumFiles(benchmark::State& state) {
@@ -251,11 +287,11 @@ void BM_StartupChecksum(benchmark::State& state) {
 
 BENCHMARK(BM_StartupGameFolder)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_StartupApplication)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_StartupAddedStages)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartupAddedStages)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_StartupReadChecksumFiles)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StartupChecksum)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StartupGameFolder)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_StartupApplication)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(BM_StartupAddedStages)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StartupAddedStages)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_StartupReadChecksumFiles)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StartupChecksum)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -237,6 +237,16 @@ std::vector<SObjectId> BuildIdCounterTable(uint32_t n) {
     return table;
 }
 
+std::vector<CReferenceObject*> GetRegisteredObjects(uint32_t type) {
+    std::vector<CReferenceObject*> objects;
+    if (const CIdTable* table = CIdRegistry::Get().TableFor(type)) {
+        table->ForEach([&objects, type](CReferenceObject* object) {
+            if (object->GetObjectId().type == type) objects.push_back(object);
+        });
+    }
+    return objects;
+}
+
 uint32_t GetIdTableCount(bool runTime) {
     const CIdRegistry& registry = CIdRegistry::Get();
     const CIdTable* table = runTime ? registry.m_runTime.get() : registry.m_data.get();

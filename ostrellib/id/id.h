@@ -89,6 +89,9 @@ void RestoreIdCounter(const SObjectId& objectId);
 // Entry i is (4712 + i, the largest id registered under that type, or 0), for i from 0 to n - 1: the
 // counters that a saved game keeps.
 std::vector<SObjectId> BuildIdCounterTable(uint32_t n);
+// The objects entered in the registry under an id of the type, in no particular order: a walk of the
+// table, whatever the ids' numbers.
+std::vector<CReferenceObject*> GetRegisteredObjects(uint32_t type);
 // The number of entries in the data table and in the run-time table.
 uint32_t GetIdTableCount(bool runTime);
 

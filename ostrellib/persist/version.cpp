@@ -2,19 +2,47 @@
 #include "persist/version.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "base/exception.h"
-#include "file/discfile.h"
 #include "file/pathresolver.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/writer.h"
 
 namespace {
-constexpr int32_t SUM_CHUNK = 1024;
+constexpr size_t SUM_CHUNK = 1 << 16;
+
+// The byte sum of a regular file, opened relative to the folder descriptor (AT_FDCWD: the working
+// folder) and read in large chunks up to the size it had when opened, without seeking; 0 for anything
+// else (a folder, a pipe that would block, a file that cannot be opened). The checksum of a large game
+// folder sums thousands of files, each costing an open, a status query, its reads and a close.
+uint32_t SumSystemFile(int folder, const char* name) {
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return 0;
+    uint32_t sum = 0;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        static thread_local std::vector<uint8_t> chunk(SUM_CHUNK);
+        for (off_t left = info.st_size; left > 0;) {
+            const ssize_t count = ::read(descriptor, chunk.data(), static_cast<size_t>(std::min<off_t>(left, SUM_CHUNK)));
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) break;
+            for (ssize_t i = 0; i < count; ++i) sum += chunk[static_cast<size_t>(i)];
+            left -= count;
+        }
+    }
+    ::close(descriptor);
+    return sum;
+}
 
 // The folder of a pattern on this system ("." for none); empty when the name is refused.
 std::string ResolveFolder(const std::string& folderPart) {
@@ -53,15 +81,7 @@ std::string CVersion::GetVersionString() const {
 
 uint32_t CVersion::GetFileByteSum(const std::string& path) {
     try {
-        CDiscFile file(path, CFile::MODE_BINARY, false, "");
-        uint32_t sum = 0;
-        uint8_t chunk[SUM_CHUNK];
-        for (int64_t left = file.GetSize(); left > 0; left -= SUM_CHUNK) {
-            const auto length = static_cast<int32_t>(left < SUM_CHUNK ? left : SUM_CHUNK);
-            if (!file.Read(chunk, length)) break;
-            for (int32_t i = 0; i < length; ++i) sum += chunk[i];
-        }
-        return sum;
+        return SumSystemFile(AT_FDCWD, ResolveWorkingPath(path).c_str());
     } catch (const CFileException&) {
         return 0;
     }
@@ -83,8 +103,10 @@ void CVersion::AddFilesMatching(const std::string& pattern) {
     // Names match as on Windows: ignoring case. Folders cannot be opened as files and add 0.
     while (const dirent* entry = readdir(directory)) {
         std::string name = entry->d_name;
-        if (name != "." && name != ".." && fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
-            AddFile(folderPart + name);
+        if (name == "." || name == ".." || fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+        // The entry's own name in the folder found: no second resolution.
+        const uint32_t sum = SumSystemFile(dirfd(directory), entry->d_name);
+        m_data = static_cast<int32_t>(static_cast<uint32_t>(m_data) + sum);
     }
     closedir(directory);
 }

@@ -66,7 +66,6 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     CReader reader(new CTextLexer(SOUND_DEFINITION_FILE), "UNNAMED_SESSION");
     GetSound()->LoadSoundDefinitions(reader);
     LoadDefinitionDatabasesWithMap(&graphics);
-    LoadNativeTypes(*GetMap());
     LoadGameEvents(&graphics);
     CCurrentGameState& game = GetCurrentGameState();
     game.SetCurrentDate(DEFAULT_START_DATE);
@@ -75,7 +74,7 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     // The world is built where the front end would build it, so that coastal flags and modifiers match
     // a windowed run; it also stamps the map caches. A folder loaded again gets a world of its own.
     DestroyGraphicalMap();
-    InitGraphicalMap(&graphics, &graphics);
+    BuildGameWorld(graphics);
 }
 
 bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {

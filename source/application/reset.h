@@ -8,9 +8,10 @@
 // again and the world replayed to the default start date.
 void ResetGameState(bool clearPlayers);
 
-// The per-game id counters back to their start: the advisors registered for the game are deleted (a
-// history's advisors stay, and the counter goes past them), the monarch, cardinal, leader and rebel
-// counters are set to 1 and the unit counter to its start. The rulers, cardinals and leaders of a
-// game go with their owners (the countries, the papacy and the history), not by their ids, so that a
-// counter as high as a saved game may set (up to 2^31 - 2) costs nothing.
+// The per-game id counters back to their start (CGameState::ResetIdCounters): the game's advisors,
+// which belong to the id registry, are deleted (a history's advisors stay, and the counter goes past
+// them); the rulers, cardinals and leaders belong to their holders (the countries, the history, the
+// papacy, the units), which have deleted them by then, and one still registered leaves the registry,
+// logged. The registry is walked, so a counter as high as a saved game may set (up to 2^31 - 2) costs
+// nothing.
 void ResetIdCounters();

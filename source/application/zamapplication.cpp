@@ -61,7 +61,18 @@ void CZAMApplication::UpdateSessions() {
 }
 
 void CZAMApplication::InitGraphicalMap() {
-    ::InitGraphicalMap(m_graphics.get(), m_graphics.get());
+    if (m_graphics) BuildGameWorld(*m_graphics);
+}
+
+void BuildGameWorld(CZAMGraphics& graphics) {
+    CMap* map = GetMap();
+    if (GetGraphicalMap() != nullptr || map == nullptr) return;
+    const double start = GetTime();
+    ::InitGraphicalMap(&graphics, &graphics);
+    LOG(LOG_TIMING) << "Initialising Graphical Mhhap <" << GetTime() - start << ">" << std::endl;
+    // The world's meshes are built: the provinces' pixel lists have served.
+    map->ClearTemplatePixels();
+    LoadNativeTypes(*map);
 }
 
 CGraphicalMap* CZAMApplication::GetGraphicalMap() const { return ::GetGraphicalMap(); }
@@ -89,7 +100,7 @@ void CZAMApplication::Init() {
     LogTiming("Initiliasing Music & Sound<");
     LOG(LOG_KERNEL_RELEASE) << "Initialise Graphics..." << std::endl;
     m_graphics.reset();
-    m_graphics = std::make_unique<CZAMGraphics>(GetWindow(), GetGraphicsSettings());
+    m_graphics = std::make_unique<CZAMGraphics>(GetWindow(), GetGraphicsSettings(), m_graphicsSystem);
     LOG(LOG_KERNEL_RELEASE) << "Graphics Done" << std::endl;
     m_graphics->ReadGraphicsDefinitions();
     LogTiming("Loading .gfx files <");
@@ -100,7 +111,6 @@ void CZAMApplication::Init() {
     LoadGuiDefinitions();
     LogTiming("Loading GUI <");
     LoadDefinitions();
-    LoadNativeTypes(*GetMap());
     m_timingPoint = m_clock->GetTime();
     LoadGameEvents(m_graphics.get());
     LogTiming("Loading Events <");

@@ -30,7 +30,8 @@ public:
 
     void Init() override;
 
-    // Makes the graphical map and builds the world, once: the front end's first initialisation calls it.
+    // Makes the graphical map and builds the world, once: the front end's first initialisation calls it
+    // (BuildGameWorld).
     void InitGraphicalMap();
     // The one graphical map; none before InitGraphicalMap.
     CGraphicalMap* GetGraphicalMap() const;
@@ -63,6 +64,9 @@ public:
     // True when the start-up has shown a failure in a box already (the program entry shows no second).
     bool HasShownFailure() const { return m_failureShown; }
 
+    // The graphics system that Init makes the graphics object on; none (the default) the platform's.
+    void SetGraphicsSystem(std::shared_ptr<CGfxSystem> system) { m_graphicsSystem = std::move(system); }
+
     // The front end ends the program after this many frames; 0 (the default) never.
     void SetFrameLimit(int frames) { m_frameLimit = frames; }
 
@@ -79,6 +83,7 @@ private:
     // A loading-screen frame with the localised text of the key.
     void DrawLoadingScreen(const char* key, bool advance);
 
+    std::shared_ptr<CGfxSystem> m_graphicsSystem;
     std::unique_ptr<CZAMGraphics> m_graphics;
     std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CClock> m_clock;
@@ -100,6 +105,12 @@ enum : int32_t {
 // The paths of the cursor files, by cursor index: the files of "cursors" in the graphics folder,
 // taken from the active mod as its mode for that folder says.
 std::vector<std::string> GetCursorFiles();
+
+// The world built on the graphics object, when the program has no graphical map yet and the game map
+// exists: the graphical map made (its time logged under "Timing"), the map's pixel lists released,
+// and the native types of "natives.txt" read (the native uprisings need them). The front end's first
+// start does it, and the headless load, which has no front end.
+void BuildGameWorld(CZAMGraphics& graphics);
 
 // The sound definition file, read after the events; a fixed path that no mod replaces.
 constexpr const char* SOUND_DEFINITION_FILE = "interface\\sound.sfx";

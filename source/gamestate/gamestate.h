@@ -129,9 +129,11 @@ public:
     // The id counter of the kind that has no class keeping it yet (rebels).
     int32_t GetRebelIdCounter() const { return m_rebelIdCounter; }
     void SetRebelIdCounter(int32_t counter) { m_rebelIdCounter = counter; }
-    // The per-game ids start again: the registered advisors deleted (a history's stays, and the advisor
-    // counter goes past it), the monarch, cardinal, leader and rebel counters at 1, the unit counter at
-    // its start. Without a loop over the ids below a counter, which a saved game may set near 2^31.
+    // The per-game ids start again: the monarch, cardinal and leader counters at 1 (their holders have
+    // deleted them; one still registered leaves the registry, logged), the registered advisors deleted
+    // (a history's stays, and the advisor counter goes past it), the rebel counter at 1, the unit
+    // counter at its start. The registry is walked, never the ids below a counter, which a saved game
+    // may set near 2^31.
     void ResetIdCounters();
 
 protected:

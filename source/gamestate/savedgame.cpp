@@ -120,12 +120,35 @@ struct SRandomState : CPersistent {
 
 }  // namespace
 
+namespace {
+
+// The rulers, cardinals and leaders of a game belong to their holders (the countries and the history's
+// changes, the papacy, the units, the rulers and the recruitment list), which have let them go before
+// the counters start again: deleting them here would free them twice. One still registered is held by
+// something that outlived the game; it leaves the registry, logged, so that the ids counted again from
+// 1 never meet it, and its holder deletes it.
+void UnregisterHeldObjects(uint32_t type, const char* kind) {
+    for (CReferenceObject* object : GetRegisteredObjects(type)) {
+        LOG(LOG_ERROR) << "A " << kind << " of the game before (id " << object->GetObjectId().id
+                       << ") is still registered at the reset of the id counters; it leaves the registry" << std::endl;
+        object->Unregister();
+    }
+}
+
+}  // namespace
+
 void CGameState::ResetIdCounters() {
-    // The advisors of the game before go; the other kinds went with their countries and the history.
-    DeleteRegisteredAdvisors(true);
+    // In the order monarchs, cardinals, leaders, advisors, by a walk of the registry: whatever a
+    // counter holds, the reset costs the objects registered, not the ids below the counter.
+    UnregisterHeldObjects(CMonarch::IdType, "ruler");
     CMonarch::SetIdCounter(1);
+    UnregisterHeldObjects(CCardinal::IdType, "cardinal");
     CPapacy::SetNextCardinalNumber(1);
+    UnregisterHeldObjects(CLeader::IdType, "leader");
     SetLeaderIdCounter(1);
+    // The advisors belong to the registry: those of the game before are deleted (a history's stay,
+    // and the counter goes past them).
+    DeleteRegisteredAdvisors(true);
     m_rebelIdCounter = 1;
     SetUnitObjectIdCounter(0);
 }

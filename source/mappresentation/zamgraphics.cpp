@@ -13,21 +13,18 @@
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 
-namespace {
-// The headless graphics system: the recording backend with its log off draws nothing and keeps nothing.
-std::shared_ptr<CGfxSystem> CreateHeadlessSystem() {
+std::shared_ptr<CGfxSystem> CreateHeadlessGraphicsSystem() {
     auto backend = std::make_shared<CRecordingBackend>();
     backend->SetLogging(false);
     return std::make_shared<CGfxSystem>(backend);
 }
-}  // namespace
 
 CZAMGraphics::CZAMGraphics(SDL_Window* window, CGraphicsSettings& settings, std::shared_ptr<CGfxSystem> system)
     : CGraphics(window, settings, std::move(system)) {
     LoadLoadingScreens();
 }
 
-CZAMGraphics::CZAMGraphics() : CGraphics(nullptr, ownSettings, CreateHeadlessSystem()) { LoadLoadingScreens(); }
+CZAMGraphics::CZAMGraphics() : CGraphics(nullptr, ownSettings, CreateHeadlessGraphicsSystem()) { LoadLoadingScreens(); }
 
 std::unique_ptr<CPersistent> CZAMGraphics::CreateObject(CReader& reader, int32_t kind) {
     switch (kind) {

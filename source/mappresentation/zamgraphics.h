@@ -70,6 +70,9 @@ private:
     int32_t m_provinceFlag = 0;
 };
 
+// The headless graphics system: the recording backend with its log off draws nothing and keeps nothing.
+std::shared_ptr<CGfxSystem> CreateHeadlessGraphicsSystem();
+
 // The settings of a graphics object made without the application's: a base of CZAMGraphics, so that
 // they exist before the graphics part that keeps a reference to them.
 struct SOwnGraphicsSettings {

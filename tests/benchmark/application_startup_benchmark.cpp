@@ -1,14 +1,21 @@
-// Measures the start-up's stages of the game folder on the sample world and on the generated large
-// world, headless (the recording backend): the folder loaded as the headless mode loads it (the
-// defines, the ".gfx" files, the databases with the map, the events, the game state and the world
-// build) against the stages the application adds around it (the ".gfx" files on a new graphics
-// object, the ".gui" files into the game's GUI and the data checksum), and the data checksum against
-// reading the very files it sums. The application's own figures: the added stages at most 15 % of the
-// folder's load; the checksum at most 1.2 times the reading.
+// Measures the start-up of the game folder on the sample world and on the generated large world,
+// headless (the recording backend): the folder loaded as the headless mode loads it (the defines, the
+// ".gfx" files, the databases with the map, the events, the game state and the world build) against the
+// game's application doing the same (CZAMApplication::Init on the recording backend, then the world
+// build of the front end's first start), which adds the window, cursors and sound, the ".gui" files and
+// the data checksum; the stages the application adds alone (".gfx", ".gui", checksum); and the data
+// checksum against reading the very files it sums. Each world's benchmarks run in this order, and the
+// later ones report the mean processor time of their thread against the earlier one's of the same run:
+// "vs_folder" (the application's aim: the added stages at most 0.15 of the folder's load, so the whole
+// at most 1.15) and "vs_reading" (the checksum's aim: at most 1.2).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <time.h>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,10 +24,12 @@
 
 #include "application/checksum.h"
 #include "application/headlessgame.h"
+#include "application/zamapplication.h"
 #include "application/zamgui.h"
 #include "base/exception.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "definitions/settings.h"
 #include "gamestate/commandprototypes.h"
 #include "id/id.h"
 #include "largemap.h"
@@ -97,48 +106,159 @@ private:
     fs::path m_folder;
 };
 
+// The mean processor seconds of an iteration of each measured stage, by stage and world, for the ratios.
+enum EStage { StageFolder, StageApplication, StageAdded, StageReading, StageChecksum };
+std::map<std::pair<EStage, int64_t>, double>& MeanSeconds() {
+    static std::map<std::pair<EStage, int64_t>, double> means;
+    return means;
+}
+
+// The seconds of processor time the calling thread has used, its system calls included: the start-up
+// runs on the main thread, and unlike the clock this time does not grow while other processes of a
+// busy machine run.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times each iteration of the body (the reported time is the clock's) and keeps the mean processor
+// time of the stage's thread; with a base stage, reports that mean against the base's as the counter.
+template <class Body>
+void Measure(benchmark::State& state, EStage stage, Body body, EStage base = StageFolder, const char* counter = nullptr) {
+    double total = 0.0;
+    int64_t iterations = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double startThread = ThreadSeconds();
+        if (!body()) return;
+        total += ThreadSeconds() - startThread;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        ++iterations;
+    }
+    if (iterations == 0) return;
+    const int64_t world = state.range(0);
+    MeanSeconds()[{stage, world}] = total / static_cast<double>(iterations);
+    if (counter == nullptr) return;
+    const auto found = MeanSeconds().find({base, world});
+    if (found != MeanSeconds().end() && found->second > 0.0)
+        state.counters[counter] = MeanSeconds()[{stage, world}] / found->second;
+}
+
+// Each iteration releases the world before (as the application's destructor does in its own) and
+// loads the folder on a new graphics object; the world built on a graphics object goes before it.
 void BM_StartupGameFolder(benchmark::State& state) {
     CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
-    for (auto _ : state) {
+    std::unique_ptr<CZAMGraphics> graphics;
+    // A load before the measured ones calculates and stamps the map's caches, which every later start
+    // (the application's too) reuses.
+    ReleaseDefinitionDatabases();
+    try {
+        CZAMGraphics warmUp;
+        LoadHeadlessGameFolder(warmUp);
         ReleaseDefinitionDatabases();
-        CZAMGraphics graphics;
+    } catch (const CFileException& exception) {
+        state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
+        return;
+    }
+    Measure(state, StageFolder, [&state, &graphics] {
+        ReleaseDefinitionDatabases();
+        graphics.reset();
+        graphics = std::make_unique<CZAMGraphics>();
         try {
-            LoadHeadlessGameFolder(graphics);
+            LoadHeadlessGameFolder(*graphics);
         } catch (const CFileException& exception) {
             state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
-            return;
+            return false;
         }
-    }
+        return true;
+    });
     ReleaseDefinitionDatabases();
 }
 
-void BM_StartupAddedStages(benchmark::State& state) {
-    CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
-    for (auto _ : state) {
-        CZAMGraphics graphics;
-        graphics.ReadGraphicsDefinitions();
-        CZAMGui gui(graphics, nullptr);
-        ReadGuiDefinitions(gui);
-        CVersion version("ZAM v2.2");
-        AddDataChecksum(version, {0, 0, 0, 0}, GetProgramFilePath());
-        benchmark::DoNotOptimize(version.GetData());
+// SDL's dummy video and audio drivers while it lives, so that the application's window and sound show
+// and play nothing; the drivers set before come back afterwards (the graphics start-up's processes
+// need theirs).
+class CQuietPlatform {
+public:
+    CQuietPlatform() {
+        for (Saved& saved : m_saved) {
+            const char* value = std::getenv(saved.name);
+            saved.had = value != nullptr;
+            if (value) saved.value = value;
+            setenv(saved.name, "dummy", 1);
+        }
     }
+    ~CQuietPlatform() {
+        for (const Saved& saved : m_saved) {
+            if (saved.had) setenv(saved.name, saved.value.c_str(), 1);
+            else unsetenv(saved.name);
+        }
+    }
+    CQuietPlatform(const CQuietPlatform&) = delete;
+    CQuietPlatform& operator=(const CQuietPlatform&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool had = false;
+        std::string value;
+    };
+    Saved m_saved[2] = {{"SDL_VIDEODRIVER", false, {}}, {"SDL_AUDIODRIVER", false, {}}};
+};
+
+// The game's application on the recording backend: its start-up, then the front end's world build.
+// Its destructor releases the databases, as the program's does.
+void BM_StartupApplication(benchmark::State& state) {
+    CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
+    Measure(
+        state, StageApplication,
+        [&state] {
+            ReleaseDefinitionDatabases();
+            const CQuietPlatform quiet;
+            try {
+                CZAMApplication application(GetSystemInterface(), &CSettings::GetInstance());
+                application.SetGraphicsSystem(CreateHeadlessGraphicsSystem());
+                application.Init();
+                application.InitGraphicalMap();
+                if (application.GetGraphicalMap() == nullptr) {
+                    state.SkipWithError("the application built no world");
+                    return false;
+                }
+            } catch (const CException& exception) {
+                state.SkipWithError(("the application did not start: " + exception.GetText()).c_str());
+                return false;
+            }
+            return true;
+        },
+        StageFolder, "vs_folder");
 }
 
-void BM_StartupChecksum(benchmark::State& state) {
+// The ".gfx" files on a new graphics object, the ".gui" files into the game's GUI and the data
+// checksum: what the application adds to the folder's load besides its window, cursors and sound.
+void BM_StartupAddedStages(benchmark::State& state) {
     CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
-    for (auto _ : state) {
-        CVersion version("ZAM v2.2");
-        AddDataChecksum(version, {0, 0, 0, 0}, GetProgramFilePath());
-        benchmark::DoNotOptimize(version.GetData());
-    }
+    Measure(
+        state, StageAdded,
+        [] {
+            CZAMGraphics graphics;
+            graphics.ReadGraphicsDefinitions();
+            CZAMGui gui(graphics, nullptr);
+            ReadGuiDefinitions(gui);
+            CVersion version("ZAM v2.2");
+            AddDataChecksum(version, {0, 0, 0, 0}, GetProgramFilePath());
+            benchmark::DoNotOptimize(version.GetData());
+            return true;
+        },
+        StageFolder, "vs_folder");
 }
 
 void BM_StartupReadChecksumFiles(benchmark::State& state) {
     const CStartupFolder& folder = CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
     std::vector<std::string> files = folder.ChecksumFiles();
     files.push_back(GetProgramFilePath());
-    for (auto _ : state) {
+    Measure(state, StageReading, [&files] {
         int64_t bytes = 0;
         for (const std::string& file : files) {
             std::ifstream in(file, std::ios::binary);
@@ -146,16 +266,32 @@ void BM_StartupReadChecksumFiles(benchmark::State& state) {
             bytes += static_cast<int64_t>(content.size());
         }
         benchmark::DoNotOptimize(bytes);
-    }
+        return true;
+    });
+}
+
+void BM_StartupChecksum(benchmark::State& state) {
+    CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
+    Measure(
+        state, StageChecksum,
+        [] {
+            CVersion version("ZAM v2.2");
+            AddDataChecksum(version, {0, 0, 0, 0}, GetProgramFilePath());
+            benchmark::DoNotOptimize(version.GetData());
+            return true;
+        },
+        StageReading, "vs_reading");
 }
 
 }  // namespace
 
-BENCHMARK(BM_StartupGameFolder)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StartupAddedStages)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StartupChecksum)->Arg(StartupSample)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupReadChecksumFiles)->Arg(StartupSample)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupGameFolder)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StartupAddedStages)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StartupChecksum)->Arg(StartupLarge)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupReadChecksumFiles)->Arg(StartupLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupGameFolder)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartupApplication)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartupAddedStages)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StartupReadChecksumFiles)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartupChecksum)->Arg(StartupSample)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartupGameFolder)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_StartupApplication)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_StartupAddedStages)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_StartupReadChecksumFiles)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartupChecksum)->Arg(StartupLarge)->Unit(benchmark::kMillisecond)->UseManualTime();

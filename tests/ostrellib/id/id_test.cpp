@@ -3,6 +3,7 @@
 // entry may outlive its object).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,26 @@ TEST_F(IdRegistry, CounterTableTakesTheLargestIdPerMachine) {
     EXPECT_EQ(BuildIdCounterTable(2)[0], (SObjectId{4712, 4}));
     CUnit none;
     EXPECT_EQ(BuildIdCounterTable(1)[0], (SObjectId{4712, 4}));
+}
+
+// The walk by type finds every entered object of the type, whatever its number, in either table, and
+// none that left.
+TEST_F(IdRegistry, TheObjectsOfATypeAreFoundByAWalkWhateverTheirNumbers) {
+    CLeader low(SObjectId{38, 1});
+    CLeader high(SObjectId{38, 2147483646});
+    CUnit other(SObjectId{37, 1});
+    CUnit runTime(SObjectId{4713, 5});
+    auto gone = std::make_unique<CLeader>(SObjectId{38, 7});
+    gone.reset();
+    CLeader left(SObjectId{38, 8});
+    left.Unregister();
+    std::vector<CReferenceObject*> found = GetRegisteredObjects(38);
+    std::sort(found.begin(), found.end(), [](const CReferenceObject* a, const CReferenceObject* b) {
+        return a->GetObjectId().id < b->GetObjectId().id;
+    });
+    EXPECT_EQ(found, (std::vector<CReferenceObject*>{&low, &high}));
+    EXPECT_EQ(GetRegisteredObjects(4713), std::vector<CReferenceObject*>{&runTime});
+    EXPECT_TRUE(GetRegisteredObjects(39).empty());
 }
 
 TEST_F(IdRegistry, NamedListFindsTheFirstAndRemovesTheLast) {

@@ -1,7 +1,9 @@
 // Colour, version and memory records: the colour's block form both ways, its white flag and ARGB value;
 // the version's items, letter code and file byte sums; the working-set growth.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "persist/color.h"
@@ -159,6 +161,22 @@ TEST(Version, SumsTheBytesOfFiles) {
     version.AddFilesMatching("checksummed\\*.none");
     version.AddFilesMatching("nowhere\\*.txt");
     EXPECT_EQ(version.GetData(), 258 + 3000 * 16);
+}
+
+// Only regular files are summed, past one read's chunk too; a pipe or a link to a device that never
+// ends neither blocks nor runs on: each counts 0.
+TEST(Version, SumsRegularFilesOnlyAndWholly) {
+    CTempFolder folder;
+    folder.Enter();
+    ASSERT_TRUE(WriteTestFile("summed/big.txt", std::string(200000, '\x03')));
+    ASSERT_EQ(::mkfifo("summed/pipe.txt", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "summed/zero.txt");
+    EXPECT_EQ(CVersion::GetFileByteSum("summed\\big.txt"), 600000u);
+    EXPECT_EQ(CVersion::GetFileByteSum("summed\\pipe.txt"), 0u);
+    EXPECT_EQ(CVersion::GetFileByteSum("summed\\zero.txt"), 0u);
+    CVersion version;
+    version.AddFilesMatching("summed\\*.txt");
+    EXPECT_EQ(version.GetData(), 600000);
 }
 
 TEST(MemoryCounter, GrowthIsUnsignedAndInKilobytes) {

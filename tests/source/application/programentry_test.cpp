@@ -18,9 +18,11 @@
 #include <memory>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,27 @@ int RunIn(const std::string& path, const char* frames, const char* videoDriver =
     if (chdir(path.c_str()) != 0) return 99;
     const char* arguments[] = {"zamgame", "-frames", frames, nullptr};
     return RunProgram(3, const_cast<char**>(arguments));
+}
+
+// The game's application that, as it goes, writes the texts its loading screen showed to
+// "loading_texts.txt", a line each: the child process's record for the test to read.
+class CLoadingTextsApplication final : public CZAMApplication {
+public:
+    using CZAMApplication::CZAMApplication;
+    ~CLoadingTextsApplication() override {
+        if (!GetGraphics()) return;
+        std::string texts;
+        for (const std::string& text : GetGraphics()->GetLoadingScreenTexts()) texts += text + "\n";
+        WriteTestFile("loading_texts.txt", texts);
+    }
+};
+
+// The lines of the text.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace
@@ -42,7 +65,21 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     const CSampleMapCacheLock mapCache;
     ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
     const auto start = std::filesystem::file_time_type::clock::now();
+    SetApplicationMaker([](CSystemInterface* system, CSettings* settings) -> std::unique_ptr<CZAMApplication> {
+        return std::make_unique<CLoadingTextsApplication>(system, settings);
+    });
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(0), "");
+    SetApplicationMaker(nullptr);
+    // The loading screen stage by stage (the table has no texts: each shows its key), the world built
+    // by the front end's first start last; the calculation of the map's paths only when its caches
+    // were not current.
+    std::vector<std::string> texts = SplitLines(ReadTestFile(folder.Join("loading_texts.txt")));
+    std::erase(texts, "CALC_PATHS");
+    EXPECT_EQ(texts, (std::vector<std::string>{"LOADING_MAP_SPRITES", "LOADING_GUI_DEF", "LOADING_DATABASES",
+                                               "INIT_MAP_LOGIC", "LOADING_HISTORY", "LOAD_EVENTS", "LOADING_SOUNDS",
+                                               "CREATING_CHKSUM", "CREATING_PROVINCE", "CREATING_THE_WORLD",
+                                               "CREATING_TEXTS", "CREATING_TREES", "CREATING_BORDERS",
+                                               "CREATING_RIVERS", "MAP_PROPERLY_INIT"}));
     const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
     // The start-up's lines in their order.
     size_t at = 0;

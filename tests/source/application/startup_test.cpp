@@ -10,13 +10,18 @@
 #include "definitions/advisor.h"
 #include "definitions/directorysettings.h"
 #include "definitions/monarch.h"
+#include "definitions/nativetype.h"
 #include "diplomacy/papacy.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
 #include "id/id.h"
 #include "log/logstream.h"
 #include "logrecorder.h"
+#include "map/map.h"
+#include "map/provincetemplate.h"
+#include "mappresentation/graphicalmap.h"
 #include "mappresentation/zamgraphics.h"
 #include "military/leader.h"
 #include "persist/reader.h"
@@ -29,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -311,13 +317,28 @@ TEST(StartupReset, TheIdCountersGoBackAndTheGamesAdvisorsGo) {
     for (int i = 0; i < 5; ++i) (new CAdvisor)->AssignUniqueId();
     ASSERT_EQ(CAdvisor::GetIdCounter(), 6);
     ASSERT_NE(CReferenceObject::FindById(CAdvisor::IdType, 5), nullptr);
+    // A ruler, a leader and a cardinal that something outside the game still holds: they leave the
+    // registry (logged) and their holder deletes them.
+    CMonarch::SetIdCounter(1);
+    auto ruler = std::make_unique<CMonarch>();
+    ruler->AssignUniqueId();
+    auto leader = std::make_unique<CLeader>();
+    leader->AssignNewId();
+    auto cardinal = std::make_unique<CCardinal>();
+    cardinal->AssignNewId();
+    const SObjectId held[] = {ruler->GetObjectId(), leader->GetObjectId(), cardinal->GetObjectId()};
+    for (const SObjectId& id : held) ASSERT_NE(CReferenceObject::FindById(id), nullptr) << id.type;
     // A counter as high as a saved game may set resets at once.
     CMonarch::SetIdCounter(INT32_MAX - 1);
     SetLeaderIdCounter(INT32_MAX - 1);
     CPapacy::SetNextCardinalNumber(INT32_MAX - 1);
     GetCurrentGameState().SetRebelIdCounter(INT32_MAX - 1);
+    CLogRecorder log;
     ResetIdCounters();
     for (uint32_t id = 1; id <= 5; ++id) EXPECT_EQ(CReferenceObject::FindById(CAdvisor::IdType, id), nullptr) << id;
+    for (const SObjectId& id : held) EXPECT_EQ(CReferenceObject::FindById(id), nullptr) << id.type;
+    for (const char* kind : {"A ruler of the game before", "A leader of the game before", "A cardinal of the game before"})
+        EXPECT_TRUE(log.Contains(LOG_ERROR, kind)) << kind;
     EXPECT_EQ(CAdvisor::GetIdCounter(), 1);
     EXPECT_EQ(CMonarch::GetIdCounter(), 1);
     EXPECT_EQ(GetLeaderIdCounter(), 1u);
@@ -325,6 +346,72 @@ TEST(StartupReset, TheIdCountersGoBackAndTheGamesAdvisorsGo) {
     EXPECT_EQ(GetCurrentGameState().GetRebelIdCounter(), 1);
     DestroyCurrentGameState();
     ShutdownIdRegistry();
+}
+
+// The front end's first start builds the world, releases the map's pixel lists and reads the native
+// types; a second start (after a game) does none of it again.
+TEST(StartupWorld, TheFirstFrontEndBuildsTheWorldAndReadsTheNativesOnce) {
+    CSampleWorld world;
+    CMap& map = *GetMap();
+    map.SetProvinceNativeType(40, CNullNativeType::GetInstance());
+    ASSERT_FALSE(map.GetTemplate(40)->GetPixels().empty());
+    CLogRecorder log;
+    BuildGameWorld(world.GetGraphics());
+    CGraphicalMap* built = GetGraphicalMap();
+    ASSERT_NE(built, nullptr);
+    BuildGameWorld(world.GetGraphics());
+    EXPECT_EQ(GetGraphicalMap(), built);
+    const std::vector<std::string> timing = log.Lines(LOG_TIMING);
+    const auto times = [&timing](const std::string& prefix) {
+        return std::count_if(timing.begin(), timing.end(),
+                             [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    for (const char* line : {"Initialising Graphical Mhhap <", "clean", "natives common\\natives.txt",
+                             "natives 2common\\natives.txt", " natives done "})
+        EXPECT_EQ(times(line), 1) << line;
+    EXPECT_EQ(map.GetTemplate(40)->GetNativeType().GetTag(), "verdanian_warriors");
+    EXPECT_TRUE(map.GetTemplate(40)->GetPixels().empty());
+    DestroyGraphicalMap();
+}
+
+namespace {
+
+// The ids of the objects registered under the type, sorted.
+std::vector<uint32_t> RegisteredIds(uint32_t type) {
+    std::vector<uint32_t> ids;
+    for (const CReferenceObject* object : GetRegisteredObjects(type)) ids.push_back(object->GetObjectId().id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+}  // namespace
+
+// The people of a game go with their holders before the counters start again: none is left registered
+// to meet the ids that the new game counts from 1.
+TEST(StartupReset, NoRulerCardinalLeaderOrAdvisorOfTheGameBeforeOutlivesTheReset) {
+    CSampleWorld world;
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetCurrentDate(DEFAULT_START_DATE);
+    game.Init();
+    ReplayHistoryToCurrentDate();
+    game.GetPapacy().DailyUpdate();
+    auto recruited = std::make_unique<CLeader>();
+    recruited->AssignNewId();
+    game.AdoptLeader(std::move(recruited));
+    ASSERT_FALSE(RegisteredIds(CMonarch::IdType).empty());
+    ASSERT_FALSE(RegisteredIds(CCardinal::IdType).empty());
+    ASSERT_FALSE(RegisteredIds(CLeader::IdType).empty());
+    const size_t rulersAtStart = RegisteredIds(CMonarch::IdType).size();
+    CLogRecorder log;
+    ResetGameState(true);
+    EXPECT_FALSE(log.Contains(LOG_ERROR, "is still registered at the reset of the id counters"));
+    EXPECT_TRUE(RegisteredIds(CCardinal::IdType).empty());
+    // The replayed history's people alone, each under an id of its own.
+    EXPECT_EQ(RegisteredIds(CMonarch::IdType).size(), rulersAtStart);
+    for (const uint32_t type : {CMonarch::IdType, CLeader::IdType, CAdvisor::IdType}) {
+        const std::vector<uint32_t> ids = RegisteredIds(type);
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << type;
+    }
 }
 
 TEST(StartupReset, TheGameStateGoesBackToTheDefaultStartKeepingThePlayersOrNot) {

@@ -167,6 +167,27 @@ TEST_F(CountryMonth, TheMonthEndsTheRelationsThatRanOut) {
     EXPECT_EQ(held, 2);
 }
 
+// After a change of tag the month's relations step runs under the new tag: the country drifts toward
+// the others with its own standing, which the others now keep under its new tag, and both records of
+// each pair stay equal; the record under the tag it left is not written.
+TEST_F(CountryMonth, AfterAChangeOfTagTheRelationsDriftUnderTheNewTag) {
+    const CCountryTag vas = TagOf("VAS"), ovl = TagOf("OVL"), ccc = TagOf("CCC");
+    Hold(1, "VAS", 0);
+    Hold(4, "OVL", 0);
+    CCountry& changed = Of("VAS");
+    CCountry& other = Of("OVL");
+    changed.ChangeRelationValue(ovl, CFixedPoint(50));
+    GetCurrentGameState().ChangeTag(vas, ccc);
+    ASSERT_EQ(ccc.GetCountry(), &changed);
+    ASSERT_EQ(other.GetRelation(ccc).GetValue().GetRaw(), 50'000);
+    const int32_t drift = changed.GetMonthlyRelationChange(ovl).GetRaw();
+    ASSERT_NE(drift, 0);
+    changed.MonthlyUpdate();
+    EXPECT_EQ(changed.GetRelation(ovl).GetValue().GetRaw(), 50'000 + drift / 2);
+    EXPECT_EQ(other.GetRelation(ccc).GetValue().GetRaw(), 50'000 + drift / 2);
+    EXPECT_EQ(other.GetRelation(vas).GetValue().GetRaw(), 0);
+}
+
 TEST_F(CountryMonth, BlockedSlidersHandTheirShareToTheTreasury) {
     CCountry& country = Of("VAS");
     struct Case {

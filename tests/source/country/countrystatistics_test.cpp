@@ -14,6 +14,7 @@
 #include "country/countrystatistics.h"
 #include "diplomacy/war.h"
 #include "military/leader.h"
+#include "relations.h"
 
 using definitions_test::ReadFromText;
 
@@ -131,6 +132,52 @@ TEST_F(CountryStatistics, ARelationChangeLeavesBothSidesEqual) {
     // The value stays within its bounds.
     valdoria.ChangeRelationValue(merrow.GetTag(), CFixedPoint::FromRaw(INT32_MAX));
     EXPECT_EQ(merrow.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), CDiplomacyStatus::MaxValue);
+}
+
+// Vassals and unions are counted from the relations of the rebuild: a vassal on the overlord's side
+// alone, a union on both sides; a vassal freed since the last rebuild is no longer counted.
+TEST_F(CountryStatistics, VassalsAndUnionsAreCountedFromTheRelationsThatStand) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    CCountry& tassen = Make("TAS");
+    GetCurrentGameState().SetupCountries();
+    const auto vassal = AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag());
+    AddRelation(KEYWORD_UNION, valdoria.GetTag(), tassen.GetTag());
+    struct Case { CCountry* country; int32_t vassals; int32_t unions; };
+    const auto check = [](const Case& c, const char* when) {
+        c.country->UpdateProvinceStatistics();
+        EXPECT_EQ(c.country->GetNumVassals(), c.vassals) << c.country->GetTag().GetCode() << " " << when;
+        EXPECT_EQ(static_cast<int32_t>(c.country->GetVassals().size()), c.vassals) << c.country->GetTag().GetCode();
+        EXPECT_EQ(c.country->GetNumUnions(), c.unions) << c.country->GetTag().GetCode() << " " << when;
+    };
+    for (const Case& c : {Case{&valdoria, 1, 1}, Case{&merrow, 0, 0}, Case{&tassen, 0, 1}}) check(c, "both stand");
+    GetCurrentGameState().GetDiplomacy().RemoveRelation(*vassal);
+    for (const Case& c : {Case{&valdoria, 0, 1}, Case{&merrow, 0, 0}, Case{&tassen, 0, 1}}) check(c, "vassal freed");
+    RemoveAllRelations();
+}
+
+// Between a subject and its overlord, both run by the computer, the drift is at least 2.000 either
+// way; a person playing either side, or no tie, leaves the plain drift (+ 0.250 for the tie itself).
+TEST_F(CountryStatistics, ComputerRunSubjectsDriftTowardTheirOverlords) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    // Same (null) religion and culture group, no prestige: + 0.010.
+    struct Case { const char* what; int32_t kind; int32_t valdoriaController; int32_t drift; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"no tie", -1, CONTROLLER_COMPUTER, 10},
+             {"a vassal", KEYWORD_VASSAL, CONTROLLER_COMPUTER, 2'260},
+             {"a union", KEYWORD_UNION, CONTROLLER_COMPUTER, 2'260},
+             {"a vassal, the overlord played", KEYWORD_VASSAL, CONTROLLER_LOCAL_HUMAN, 260},
+             {"a union, the senior played from afar", KEYWORD_UNION, CONTROLLER_REMOTE_HUMAN, 260},
+         }) {
+        GetCurrentGameState().SetController(valdoria.GetTag(), c.valdoriaController);
+        if (c.kind >= 0) AddRelation(c.kind, valdoria.GetTag(), merrow.GetTag());
+        ASSERT_EQ(merrow.GetOverlord() == valdoria.GetTag(), c.kind >= 0) << c.what;
+        EXPECT_EQ(valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw(), c.drift) << c.what;
+        EXPECT_EQ(merrow.GetMonthlyRelationChange(valdoria.GetTag()).GetRaw(), c.drift) << c.what;
+        RemoveAllRelations();
+    }
 }
 
 TEST_F(CountryStatistics, RatingsFollowTheNumberOfBetterCountries) {

@@ -111,8 +111,7 @@ TEST_F(WorldPickingOnGl, APointPicksTheProvinceDrawnThere) {
     std::unique_ptr<CGraphics> graphics = MakeGraphics();
     {
         CGraphicalMap map;
-        CMap& world = *CreateMap(&m_loadingScreen);
-        map.Init(graphics.get(), &m_loadingScreen, world);
+        CMap& world = BuildMap(map, graphics.get());
         SetUpOwners(world);
         struct View {
             float x, z, height;

@@ -257,16 +257,20 @@ TEST_F(CGraphicalMapTest, HeightsAndModelsOnProvinces) {
     EXPECT_FLOAT_EQ(graphicalMap.GetAverageTerrainHeight(0.0f, 0.0f),
                     (map.GetHeight(0, 0) + map.GetHeight(1, 0) + map.GetHeight(0, 1) + map.GetHeight(1, 1)) / 9.0f);
 
-    SProvinceGraphics* record = graphicalMap.GetProvinceObject(3);
+    SProvinceGraphics* record = graphicalMap.GetProvinceObject(4);
     ASSERT_NE(record, nullptr);
     C3dObject model;
     const CMatrix offset = CMatrix::Translation(1.0f, 0.0f, 1.0f);
     model.SetLocalMatrix(&offset);
     graphicalMap.ClearReplaceRequested();
-    graphicalMap.AddProvinceModel(3, model, true);
+    graphicalMap.AddProvinceModel(4, model, true);
+    // North lies towards +z: the model one ahead stands on the row north of the province's point, whose
+    // ground differs from the row south of it.
     const Point& position = record->provinceObject->GetMapPosition();
-    EXPECT_FLOAT_EQ(model.GetLocal().m[3][1], graphicalMap.GetAverageTerrainHeight(static_cast<float>(position.x + 1),
-                                                                                   static_cast<float>(position.y + 1)));
+    const float north = graphicalMap.GetAverageTerrainHeight(static_cast<float>(position.x + 1), static_cast<float>(position.y - 1));
+    const float south = graphicalMap.GetAverageTerrainHeight(static_cast<float>(position.x + 1), static_cast<float>(position.y + 1));
+    EXPECT_NE(north, south);
+    EXPECT_FLOAT_EQ(model.GetLocal().m[3][1], north);
     EXPECT_EQ(record->provinceObject->GetFirstChild(), &model);
     EXPECT_TRUE(graphicalMap.IsReplaceRequested());
     // Another province takes it over; a province without a record leaves it where it is.

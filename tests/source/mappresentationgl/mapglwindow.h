@@ -68,6 +68,13 @@ protected:
         return GfxDecodeLevel(*surface->GetTexels(), EGfxFormat::A8R8G8B8);
     }
 
+    // The fixture's map read, and the graphical map built on it through the graphics object.
+    CMap& BuildMap(CGraphicalMap& map, CGraphics* graphics) {
+        CMap& world = *CreateMap(&m_loadingScreen);
+        map.Init(graphics, &m_loadingScreen, world);
+        return world;
+    }
+
     // The camera at the target and height, handed to the map with the viewport.
     void PlaceCamera(CGraphicalMap& map, float x, float z, float height) {
         m_camera.SetTargetPosition(x, z);

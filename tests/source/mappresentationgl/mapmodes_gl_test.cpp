@@ -40,7 +40,7 @@ TEST_F(MapModesOnGl, PoliticalGreyAndTerrainTexturedOverTheSamePixels) {
     std::unique_ptr<CGraphics> graphics = MakeGraphics();
     {
         CGraphicalMap map;
-        map.Init(graphics.get(), &m_loadingScreen, *CreateMap(&m_loadingScreen));
+        BuildMap(map, graphics.get());
         PlaceCamera(map, 8.0f, -20.0f, static_cast<float>(m_camera.GetMinHeight()));
 
         const SFrameCounts political = Count(Frame(*graphics, map, MAP_MODE_POLITICAL, Background), Background);

@@ -79,8 +79,7 @@ TEST_F(WorldPictureOnGl, TerrainAndPoliticalModesOverTheSeam) {
     std::unique_ptr<CGraphics> graphics = MakeGraphics();
     {
         CGraphicalMap map;
-        CMap& world = *CreateMap(&m_loadingScreen);
-        map.Init(graphics.get(), &m_loadingScreen, world);
+        CMap& world = BuildMap(map, graphics.get());
         SetUpOwners(world);
         PlaceCamera(map, TargetX, TargetZ, CameraHeight);
         map.SetHighlightedProvince(1);
@@ -99,8 +98,7 @@ TEST_F(WorldPictureOnGl, ACameraOnePixelOffFailsTheComparison) {
     std::unique_ptr<CGraphics> graphics = MakeGraphics();
     {
         CGraphicalMap map;
-        CMap& world = *CreateMap(&m_loadingScreen);
-        map.Init(graphics.get(), &m_loadingScreen, world);
+        CMap& world = BuildMap(map, graphics.get());
         SetUpOwners(world);
         map.SetHighlightedProvince(1);
         for (const auto& [x, z] : {std::pair{TargetX + 1.0f, TargetZ}, std::pair{TargetX, TargetZ + 1.0f}}) {

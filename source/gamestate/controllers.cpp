@@ -170,7 +170,10 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
     const int32_t oldIndex = oldTag.GetIndex();
     const int32_t newIndex = newTag.GetIndex();
     const int32_t count = static_cast<int32_t>(m_countries.size());
-    if (oldIndex <= 0 || newIndex <= 0 || oldIndex >= count || newIndex >= count || oldIndex == newIndex) {
+    // The rebels, natives and pirates own no land (a province refuses them as owners): a country
+    // never takes or gives up their identity.
+    if (oldIndex <= 0 || newIndex <= 0 || oldIndex >= count || newIndex >= count || oldIndex == newIndex ||
+        oldTag.IsEveryonesEnemy() || newTag.IsEveryonesEnemy()) {
         LOG(LOG_ERROR) << "No change of tag from " << oldTag.GetCode() << " to " << newTag.GetCode() << std::endl;
         return;
     }

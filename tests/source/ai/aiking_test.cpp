@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,101 @@ TEST_F(AIKing, AStrongerHostileNeighbourIsAThreatAndEnemiesComeInCountryOrder) {
     }
     Country(1).GetRelation(Tag(3)).SetValue(CFixedPoint());
     GetCurrentGameState().DeleteUnit(strong);
+    Country(3).SetCapitalId(4);
+}
+
+// The king weighs only the countries that can be an enemy or a threat. After each change that can
+// make one (a war declared and ended, a province changing hands, a human joining with a badboy above
+// its limit and leaving, a war target, a change of tag), its lists are those of the rule over every
+// country of the registry.
+TEST_F(AIKing, EnemiesAndThreatsFollowEveryChangeAsTheRuleOverEveryCountry) {
+    CCurrentGameState& game = GetCurrentGameState();
+    // The rule itself, over every country from index 1.
+    const auto everyCountry = [&game](const CAIKing& king) {
+        std::vector<int32_t> enemies;
+        std::vector<int32_t> threats;
+        const CCountry& own = *king.GetTag().GetCountry();
+        CFixedPoint ownPower;
+        own.GetMilitaryPower(ownPower);
+        const std::vector<CCountry*>& countries = game.GetCountries();
+        for (int32_t index = 1; index < static_cast<int32_t>(countries.size()); ++index) {
+            const CCountry* other = countries[static_cast<size_t>(index)];
+            if (!other || other == &own) continue;
+            CFixedPoint badboy;
+            other->GetBadboy(badboy);
+            const bool human = !game.IsAIControlled(other->GetTag()) && badboy > other->GetBadboyLimit();
+            if (own.IsAtWarWith(other->GetTag()) || king.IsWarTarget(index) || human) enemies.push_back(index);
+            if (!own.IsNeighbour(index) || !own.GetCapitalProvince() || !other->GetCapitalProvince() ||
+                own.GetCapitalProvince()->GetContinent() != other->GetCapitalProvince()->GetContinent())
+                continue;
+            CFixedPoint power;
+            other->GetMilitaryPower(power);
+            if (!(ownPower < power) || !(own.GetRelation(other->GetTag()).GetValue() < CFixedPoint(-50))) continue;
+            if (own.GetOverlord().GetIndex() == index && own.GetOverlord().IsValid()) continue;
+            if (enemies.empty() || enemies.back() != index) enemies.push_back(index);
+            threats.push_back(index);
+        }
+        return std::make_pair(enemies, threats);
+    };
+    const auto weighed = [](const CAIKing& king) {
+        std::vector<int32_t> enemies;
+        std::vector<int32_t> threats;
+        for (const CCountryTag& tag : king.GetEnemies()) enemies.push_back(tag.GetIndex());
+        for (const CCountryTag& tag : king.GetThreats()) threats.push_back(tag.GetIndex());
+        return std::make_pair(enemies, threats);
+    };
+    const auto statistics = [this] {
+        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+    };
+    // CCC, on AAA's continent, strong and hostile to AAA; BBB hostile as well.
+    Own(2, 3);
+    Country(3).SetCapitalId(2);
+    CArmy& strong = Raise<CArmy>(3, 4, {1000, 1000, 1000});
+    CArmy& second = Raise<CArmy>(2, 3, {1000, 1000});
+    statistics();
+    for (const int32_t other : {2, 3}) {
+        Country(1).GetRelation(Tag(other)).SetValue(CFixedPoint(-60));
+        Country(other).GetRelation(Tag(1)).SetValue(CFixedPoint(-60));
+    }
+    game.SetCountryToAI(Tag(1));
+    game.SetCountryToAI(Tag(2));
+    game.SetCountryToAI(Tag(3));
+    CWar* war = nullptr;
+    const int32_t limit = Country(3).GetBadboyLimit().GetRaw();
+    char above[64];
+    std::snprintf(above, sizeof above, "badboy = %d.%03d\n", (limit + 1) / 1000, (limit + 1) % 1000);
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"start", [] {}},
+        {"war declared", [&] { war = &War(2, 1); }},
+        {"peace", [&] { Peace(*war, 2); }},
+        {"a province changes hands", [&] { Own(2, 2); statistics(); }},
+        {"it comes back", [&] { Own(2, 3); statistics(); }},
+        {"a human above the limit joins", [&] { ReadFromText(Country(2), above); game.SetController(Tag(2), 1); }},
+        {"the human leaves", [&] { game.SetController(Tag(2), 0); }},
+        {"a war target", [&] { Country(1).GetAI()->GetKing().AddWarTarget(Tag(3), 5.0f); }},
+        {"a war before a change of tag", [&] { war = &War(3, 1); }},
+        // AAA's war passes to BBB's tag, which AAA's neighbours, counted before, do not name.
+        {"a change of tag", [&] { game.ChangeTag(Tag(3), Tag(2)); }},
+        {"the neighbours counted anew", [&] { statistics(); }},
+        {"peace again", [&] { Peace(*war, 2); }},
+    };
+    bool someone = false;
+    for (const auto& [name, step] : steps) {
+        step();
+        for (int32_t index = 1; index <= 3; ++index) {
+            ASSERT_NE(Country(index).GetAI(), nullptr) << name;
+            CAIKing& king = Country(index).GetAI()->GetKing();
+            king.Think();
+            EXPECT_EQ(weighed(king), everyCountry(king)) << name << ", " << index;
+            someone = someone || !king.GetThreats().empty();
+        }
+    }
+    // (The steps met threats as well as enemies.)
+    EXPECT_TRUE(someone);
+    TakePosted();
+    game.Reset();
+    GetCurrentGameState().DeleteUnit(strong);
+    GetCurrentGameState().DeleteUnit(second);
     Country(3).SetCapitalId(4);
 }
 

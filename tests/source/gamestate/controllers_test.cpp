@@ -149,3 +149,27 @@ TEST_F(Controllers, AChangeOfTagExchangesTheCountries) {
     EXPECT_EQ(bbb->GetAI(), game.GetComputerPlayers().front().get());
     EXPECT_EQ(aaa->GetAI(), nullptr);
 }
+
+// The rebels, natives and pirates own no land (a province refuses them as owners): a change of tag to
+// or from one of them, which a mod's event can ask, is refused and changes nothing, so that no
+// province is left naming an owner that no longer lists it.
+TEST_F(Controllers, NoChangeOfTagToOrFromTheRebelsNativesOrPirates) {
+    CCurrentGameState& game = GetCurrentGameState();
+    for (const char* code : {"REB", "NAT", "PIR"}) CCountryDatabase::GetInstance().AddCountry(code);
+    game.SetupCountries();
+    const std::vector<CCountry*> registry = game.GetCountries();
+    for (const char* special : {"REB", "NAT", "PIR"}) {
+        for (const bool toSpecial : {true, false}) {
+            const CCountryTag from = toSpecial ? Tag("AAA") : Tag(special);
+            const CCountryTag to = toSpecial ? Tag(special) : Tag("AAA");
+            CLogRecorder log;
+            game.ChangeTag(from, to);
+            EXPECT_EQ(game.GetCountries(), registry) << special << " " << toSpecial;
+            EXPECT_EQ(Tag("AAA").GetCountry()->GetTag().GetCode(), "AAA") << special << " " << toSpecial;
+            EXPECT_EQ(Tag(special).GetCountry()->GetTag().GetCode(), special) << special << " " << toSpecial;
+            EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"No change of tag from " + from.GetCode() + " to " +
+                                                                     to.GetCode() + "\n"})
+                << special << " " << toSpecial;
+        }
+    }
+}

@@ -119,7 +119,9 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
 TEST(ProgramEntryDeathTest, EndsWithOneWhereTheLocalisationIsMissing) {
     testing::FLAGS_gtest_death_test_style = "fast";
     CTempFolder folder;
+    // The memory note comes first, as soon as the logs are open (the debug output, not a file).
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(1),
+                "Not compiled with _DEBUG\\. Memory usage info will be limited\\..*"
                 "The working directory doesn't seem to be correct.");
 }
 

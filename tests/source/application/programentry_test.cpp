@@ -159,6 +159,20 @@ TEST(ProgramEntryDeathTest, AMissingDefinitionFileEndsTheStartUpWithOne) {
     EXPECT_EQ(setupLog.find("Events loaded"), std::string::npos) << setupLog;
 }
 
+// The native types are read when the front end first starts, inside the main loop: a missing
+// "natives.txt" there ends the program with 1 too, logged, after the whole start-up, and the half-built
+// world is torn down without a fault.
+TEST(ProgramEntryDeathTest, AMissingNativesFileEndsTheProgramAtTheFrontEndsFirstStartWithOne) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CSampleGameFolder folder({"common"}, {"localisation"});
+    const CSampleMapCacheLock mapCache;
+    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+    ASSERT_TRUE(std::filesystem::remove(folder.Join("common/natives.txt")));
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(1), "natives\\.txt");
+    EXPECT_NE(ReadTestFile(folder.Join("logs/setup.log")).find("Checksum is "), std::string::npos);
+    EXPECT_NE(ReadTestFile(folder.Join("logs/system.log")).find("Run Application..."), std::string::npos);
+}
+
 namespace {
 
 // The null probe's machine with a pixel shader of version 1.4.

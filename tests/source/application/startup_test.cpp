@@ -30,7 +30,6 @@
 #include "military/subunit.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
-#include "random/random.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "persist/version.h"
@@ -434,13 +433,7 @@ TEST(StartupReset, AGameInItsMiddleIsLeftByALoadAndByTheResetWithNothingOfItLeft
     screen->SetSession(&session);
     DestroyCurrentGameState();
     GetCurrentGameState().Init();
-    ResetHistoryForNewGame();
-    SetRandomBaseSeed(1453);
-    SetRandomCallCount(0);
-    RestoreRandomState();
-    GetCurrentGameState().StoreRandomState();
-    GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
-    ASSERT_TRUE(StartHeadlessGame(*screen, "1453.5.30"));
+    ASSERT_TRUE(StartSeededGame(*screen, "1453.5.30"));
     ASSERT_TRUE(PlayHeadlessDays(session, 400));
     ASSERT_TRUE(SaveHeadlessGame("middle.zam"));
     ASSERT_TRUE(PlayHeadlessDays(session, 200));

@@ -21,23 +21,49 @@
 namespace {
 constexpr size_t SUM_CHUNK = 1 << 16;
 
-// The byte sum of a regular file, opened relative to the folder descriptor (AT_FDCWD: the working
-// folder) and read in large chunks up to the size it had when opened, without seeking; 0 for anything
-// else (a folder, a pipe that would block, a file that cannot be opened). The checksum of a large game
-// folder sums thousands of files, each costing an open, a status query, its reads and a close.
-uint32_t SumSystemFile(int folder, const char* name) {
-    const int descriptor = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// The bytes of the file from the offset up to the end, added to the sum, read in large chunks; false
+// when the file ends before (it shrank) or a read fails.
+bool SumRange(int descriptor, off_t from, off_t to, uint32_t& sum) {
+    static thread_local std::vector<uint8_t> chunk(SUM_CHUNK);
+    while (from < to) {
+        const ssize_t count =
+            ::pread(descriptor, chunk.data(), static_cast<size_t>(std::min<off_t>(to - from, SUM_CHUNK)), from);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        for (ssize_t i = 0; i < count; ++i) sum += chunk[static_cast<size_t>(i)];
+        from += count;
+    }
+    return true;
+}
+
+// The byte sum of a regular file, found relative to the folder descriptor (AT_FDCWD: the working
+// folder) and read up to the size it had when opened; 0 for anything else (a folder, a pipe, a
+// device, a link that loops, a file that cannot be opened). What is no regular file is never opened:
+// opening a pipe lets a writer waiting on it go on, and some devices act when opened. A listed entry
+// known to be a regular file skips that status query. The holes of a sparse file read as zeros and
+// add nothing, so only its data is read: a huge sparse file costs no more than its data.
+uint32_t SumSystemFile(int folder, const char* name, bool knownRegular = false) {
+    struct stat info {};
+    if (!knownRegular && (::fstatat(folder, name, &info, 0) != 0 || !S_ISREG(info.st_mode))) return 0;
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return 0;
     uint32_t sum = 0;
-    struct stat info {};
+    // The file may have been replaced since the listing: what is opened is checked again.
     if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-        static thread_local std::vector<uint8_t> chunk(SUM_CHUNK);
-        for (off_t left = info.st_size; left > 0;) {
-            const ssize_t count = ::read(descriptor, chunk.data(), static_cast<size_t>(std::min<off_t>(left, SUM_CHUNK)));
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) break;
-            for (ssize_t i = 0; i < count; ++i) sum += chunk[static_cast<size_t>(i)];
-            left -= count;
+        const off_t size = info.st_size;
+        if (info.st_blocks * 512 >= size) {
+            SumRange(descriptor, 0, size, sum);
+        } else {
+            for (off_t at = 0; at < size;) {
+                const off_t data = ::lseek(descriptor, at, SEEK_DATA);
+                // No data past the offset (ENXIO), or a file system that cannot tell: all is read.
+                if (data < 0 && errno != ENXIO) SumRange(descriptor, at, size, sum);
+                if (data < 0 || data >= size) break;
+                off_t hole = ::lseek(descriptor, data, SEEK_HOLE);
+                if (hole < 0 || hole > size) hole = size;
+                if (!SumRange(descriptor, data, hole, sum)) break;
+                at = hole;
+            }
         }
     }
     ::close(descriptor);
@@ -105,7 +131,7 @@ void CVersion::AddFilesMatching(const std::string& pattern) {
         std::string name = entry->d_name;
         if (name == "." || name == ".." || fnmatch(namePattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
         // The entry's own name in the folder found: no second resolution.
-        const uint32_t sum = SumSystemFile(dirfd(directory), entry->d_name);
+        const uint32_t sum = SumSystemFile(dirfd(directory), entry->d_name, entry->d_type == DT_REG);
         m_data = static_cast<int32_t>(static_cast<uint32_t>(m_data) + sum);
     }
     closedir(directory);

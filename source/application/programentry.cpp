@@ -222,6 +222,7 @@ int RunProgram(int argc, char** argv) {
     SetSystemInterface(std::make_unique<CPosixSystemInterface>());
     GetTime();
     CreateLogOutputs();
+    LOG(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited." << std::endl;
     InitIdRegistry(0, 1);
     RegisterCommandPrototypes();
     InitAngleTables();

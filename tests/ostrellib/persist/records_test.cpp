@@ -1,10 +1,15 @@
 // Colour, version and memory records: the colour's block form both ways, its white flag and ARGB value;
 // the version's items, letter code and file byte sums; the working-set growth.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "persist/color.h"
 #include "persist/records.h"
@@ -177,6 +182,54 @@ TEST(Version, SumsRegularFilesOnlyAndWholly) {
     CVersion version;
     version.AddFilesMatching("summed\\*.txt");
     EXPECT_EQ(version.GetData(), 600000);
+}
+
+// A pipe whose writer waits for a reader is never opened by the sum (nor is a device): opening it would
+// let its writer go on. A link that loops, and a folder, count 0 too.
+TEST(Version, NeverOpensWhatIsNoRegularFile) {
+    CTempFolder folder;
+    folder.Enter();
+    ASSERT_TRUE(WriteTestFile("summed/a.txt", "\x05"));
+    ASSERT_EQ(::mkfifo("summed/pipe.txt", 0600), 0);
+    std::filesystem::create_symlink("pipe.txt", "summed/link.txt");
+    std::filesystem::create_symlink("loop.txt", "summed/loop.txt");
+    std::filesystem::create_directory("summed/folder.txt");
+    const std::string pipe = folder.Join("summed/pipe.txt");
+    std::atomic<bool> writerWentOn{false};
+    std::thread writer([&pipe, &writerWentOn] {
+        const int descriptor = ::open(pipe.c_str(), O_WRONLY);
+        writerWentOn = true;
+        if (descriptor >= 0) ::close(descriptor);
+    });
+    CVersion version;
+    version.AddFilesMatching("summed\\*.txt");
+    EXPECT_EQ(version.GetData(), 5);
+    for (const char* name : {"summed\\pipe.txt", "summed\\link.txt", "summed\\loop.txt", "summed\\folder.txt"})
+        EXPECT_EQ(CVersion::GetFileByteSum(name), 0u) << name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(writerWentOn);
+    // The test's own reader lets the writer go.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0) ::close(reader);
+}
+
+// A sparse file of a terabyte, its holes reading as zeros, is summed at once: only its data is read.
+TEST(Version, ASparseHugeFileIsSummedByItsData) {
+    CTempFolder folder;
+    folder.Enter();
+    ASSERT_TRUE(WriteTestFile("summed/huge.txt", "\x05"));
+    const int descriptor = ::open("summed/huge.txt", O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    const off_t last = (off_t{1} << 40) - 1;
+    const char byte = 7;
+    ASSERT_EQ(::pwrite(descriptor, &byte, 1, last), 1);
+    ASSERT_EQ(::pwrite(descriptor, &byte, 1, last / 2), 1);
+    ::close(descriptor);
+    EXPECT_EQ(CVersion::GetFileByteSum("summed\\huge.txt"), 19u);
+    CVersion version;
+    version.AddFilesMatching("summed\\*.txt");
+    EXPECT_EQ(version.GetData(), 19);
 }
 
 TEST(MemoryCounter, GrowthIsUnsignedAndInKilobytes) {

@@ -99,13 +99,7 @@ public:
     bool Start(const std::string& bookmark) {
         FreshGameState();
         GetCurrentGameState().SetComputerPlayersThinking(m_computerPlayers);
-        ResetHistoryForNewGame();
-        SetRandomBaseSeed(1453);
-        SetRandomCallCount(0);
-        RestoreRandomState();
-        GetCurrentGameState().StoreRandomState();
-        GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
-        return StartHeadlessGame(m_screen, bookmark);
+        return StartSeededGame(m_screen, bookmark);
     }
     // The save loaded into a fresh game state. The generator is put elsewhere first: what it draws
     // next must come from the save.

@@ -119,7 +119,9 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
 TEST(ProgramEntryDeathTest, EndsWithOneWhereTheLocalisationIsMissing) {
     testing::FLAGS_gtest_death_test_style = "fast";
     CTempFolder folder;
+    // The memory note comes first, as soon as the logs are open (the debug output, not a file).
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(1),
+                "Not compiled with _DEBUG\\. Memory usage info will be limited\\..*"
                 "The working directory doesn't seem to be correct.");
 }
 
@@ -145,16 +147,31 @@ TEST(ProgramEntryDeathTest, AMasterVolumeBelowOneHundredthSwitchesSoundOff) {
 }
 
 // A definition file that cannot be opened is shown in its box and ends the start-up before the events.
-TEST(ProgramEntryDeathTest, AMissingDefinitionFileEndsTheStartUpWithOne) {
+// A definition file that cannot be opened ends the start-up with 1 after the "File exception!" box,
+// the databases before it loaded and no events. The native types are read later, when the front end
+// first starts inside the main loop: a missing "natives.txt" ends the program with 1 there, after the
+// whole start-up, and the half-built world is torn down without a fault.
+TEST(ProgramEntryDeathTest, AMissingDefinitionFileEndsTheProgramWithOne) {
     testing::FLAGS_gtest_death_test_style = "fast";
-    CSampleGameFolder folder({"common"}, {"localisation"});
-    const CSampleMapCacheLock mapCache;
-    ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
-    ASSERT_TRUE(std::filesystem::remove(folder.Join("common/spies.txt")));
-    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(1), "File exception!.*spies\\.txt");
-    const std::string setupLog = ReadTestFile(folder.Join("logs/setup.log"));
-    EXPECT_NE(setupLog.find("Triggered Modifiers Initialized"), std::string::npos) << setupLog;
-    EXPECT_EQ(setupLog.find("Events loaded"), std::string::npos) << setupLog;
+    struct Case {
+        const char* file;
+        const char* frames;
+        const char* message;
+        const char* logged;
+        const char* notLogged;
+    };
+    for (const Case& c : {Case{"common/spies.txt", "1", "File exception!.*spies\\.txt", "Triggered Modifiers Initialized",
+                               "Events loaded"},
+                          Case{"common/natives.txt", "3", "natives\\.txt", "Checksum is ", nullptr}}) {
+        CSampleGameFolder folder({"common"}, {"localisation"});
+        const CSampleMapCacheLock mapCache;
+        ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+        ASSERT_TRUE(std::filesystem::remove(folder.Join(c.file)));
+        EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), c.frames)), testing::ExitedWithCode(1), c.message) << c.file;
+        const std::string setupLog = ReadTestFile(folder.Join("logs/setup.log"));
+        EXPECT_NE(setupLog.find(c.logged), std::string::npos) << c.file << "\n" << setupLog;
+        if (c.notLogged) EXPECT_EQ(setupLog.find(c.notLogged), std::string::npos) << c.file << "\n" << setupLog;
+    }
 }
 
 namespace {

@@ -5,15 +5,19 @@
 #include <filesystem>
 
 #include "../definitions/definitionstestsupport.h"
+#include "application/headlessgame.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
 #include "event/eventmanager.h"
 #include "file/memorybuffer.h"
+#include "gamestate/gamestate.h"
+#include "history/historydatabase.h"
 #include "id/id.h"
 #include "map/map.h"
 #include "mappresentation/zamgraphics.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
+#include "random/random.h"
 #include "text/textdatabase.h"
 
 namespace {
@@ -88,4 +92,14 @@ CSampleWorld::~CSampleWorld() {
     // No platform object and no global clock, as before the program's start: the next user installs
     // the one it needs (a suite's machines over the loopback keep their own time).
     DestroySystemInterface();
+}
+
+bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark) {
+    ResetHistoryForNewGame();
+    SetRandomBaseSeed(1453);
+    SetRandomCallCount(0);
+    RestoreRandomState();
+    GetCurrentGameState().StoreRandomState();
+    GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
+    return StartHeadlessGame(screen, bookmark);
 }

@@ -16,6 +16,7 @@
 #include "samplemapcache.h"
 #include "testsupport.h"
 
+class CInGameIdler;
 class CZAMGraphics;
 namespace definitions_test {
 class CWorkingFolder;
@@ -35,6 +36,11 @@ public:
 private:
     CTempFolder m_folder;
 };
+
+// A new game at the bookmark, started by the screen as the headless mode starts it, from the history
+// reset to a fresh start, with the generator at a fixed state (seed 1453, no call yet) and the game at
+// its fastest speed, so that two runs from one start play alike; whether it started.
+bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark);
 
 // Makes the text database from every table of the sample game in the language (1 English, 3 German),
 // as start-up does.

@@ -2,6 +2,8 @@
 // definition files, ".gfx" files and cursors, the data checksum, the dialog types of the game's GUI,
 // the loading screen's images, and the reset of the world and of the id counters.
 #include "application/checksum.h"
+#include "application/headlessgame.h"
+#include "application/ingameidler.h"
 #include "application/programentry.h"
 #include "application/reset.h"
 #include "application/zamapplication.h"
@@ -14,6 +16,7 @@
 #include "diplomacy/papacy.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "id/id.h"
@@ -24,6 +27,9 @@
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/zamgraphics.h"
 #include "military/leader.h"
+#include "military/subunit.h"
+#include "net/commandregistry.h"
+#include "net/session.h"
 #include "persist/reader.h"
 #include "persist/textlexer.h"
 #include "persist/version.h"
@@ -412,6 +418,44 @@ TEST(StartupReset, NoRulerCardinalLeaderOrAdvisorOfTheGameBeforeOutlivesTheReset
         const std::vector<uint32_t> ids = RegisteredIds(type);
         EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << type;
     }
+}
+
+// A game in its middle (the computer players at war: units with their leaders, rulers come and gone,
+// loans, combats) is left by loading a save of it and then by the reset to a new game: every ruler,
+// cardinal and leader of the game before has gone with its holder by then (none is still registered),
+// and the games that follow play on without touching one of them (the sanitizers watch).
+TEST(StartupReset, AGameInItsMiddleIsLeftByALoadAndByTheResetWithNothingOfItLeft) {
+    CSampleWorld world;
+    ClearCommandPrototypes();
+    RegisterCommandPrototypes();
+    CSession session(GetLocalSessionParameters());
+    auto screen = std::make_unique<CInGameIdler>();
+    screen->SetSession(&session);
+    DestroyCurrentGameState();
+    GetCurrentGameState().Init();
+    ASSERT_TRUE(StartSeededGame(*screen, "1453.5.30"));
+    ASSERT_TRUE(PlayHeadlessDays(session, 400));
+    ASSERT_TRUE(SaveHeadlessGame("middle.zam"));
+    ASSERT_TRUE(PlayHeadlessDays(session, 200));
+    ASSERT_FALSE(GetRegisteredObjects(CLeader::IdType).empty());
+    ASSERT_FALSE(GetRegisteredObjects(UNIT_OBJECT_ID_TYPE).empty());
+    const char* straggler = "is still registered at the reset of the id counters";
+    CLogRecorder log;
+    ASSERT_TRUE(LoadHeadlessGame("middle.zam"));
+    EXPECT_FALSE(log.Contains(LOG_ERROR, straggler));
+    screen->Init();
+    ASSERT_TRUE(GetCurrentGameState().IsGameStarted());
+    ASSERT_TRUE(PlayHeadlessDays(session, 200));
+    screen.reset();
+    ResetGameState(true);
+    EXPECT_FALSE(log.Contains(LOG_ERROR, straggler));
+    screen = std::make_unique<CInGameIdler>();
+    screen->SetSession(&session);
+    ASSERT_TRUE(StartHeadlessGame(*screen, "1400.1.1"));
+    EXPECT_TRUE(PlayHeadlessDays(session, 60));
+    screen.reset();
+    ClearCommandPrototypes();
+    DestroyCurrentGameState();
 }
 
 TEST(StartupReset, TheGameStateGoesBackToTheDefaultStartKeepingThePlayersOrNot) {

@@ -35,6 +35,7 @@
 #include "message/messagehandler.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "net/session.h"

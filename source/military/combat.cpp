@@ -21,6 +21,7 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"
@@ -453,6 +454,7 @@ void CCombat::RegisterInProvince() {
 
 void CCombat::Start() {
     RegisterInProvince();
+    PostStartMessage();
 }
 
 void CCombat::Release() {
@@ -523,10 +525,6 @@ void CCombat::MarkWarsActive() const {
     }
 }
 
-void CCombat::BuildBattleReport(int32_t) {
-    m_reported = true;
-}
-
 bool CCombat::EndWithLoser(CCombatant& loser, CCombatant&, int32_t report, bool wipedOut) {
     if (wipedOut) loser.MarkDestroyed();
     BuildBattleReport(report);
@@ -570,8 +568,12 @@ bool CCombat::DailyStep(CInGameIdler*) {
     defender.BuildDailyModifiers(m_phase, attacker);
     attacker.ApplyDamage(defender, m_phase);
     defender.ApplyDamage(attacker, m_phase);
-    attacker.CollectDailyLosses();
-    defender.CollectDailyLosses();
+    const CFixedPoint attackerLoss = attacker.CollectDailyLosses();
+    const CFixedPoint defenderLoss = defender.CollectDailyLosses();
+    if (m_location && HasLocalPlayer()) {
+        attacker.ShowLossText(*m_location, attackerLoss);
+        defender.ShowLossText(*m_location, defenderLoss);
+    }
     attacker.GetUnits().RemoveDeadSubUnits(true);
     defender.GetUnits().RemoveDeadSubUnits(true);
     if (attacker.IsBeaten()) {

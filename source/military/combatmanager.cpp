@@ -12,6 +12,7 @@
 #include "message/messagehandler.h"
 #include "military/combat.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"

@@ -32,6 +32,7 @@
 #include "map/provincetemplate.h"
 #include "diplomacy/war.h"
 #include "military/combatmanager.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcache.h"
@@ -258,6 +259,75 @@ void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
     manager.Clear();
 }
 
+// Starts sieges until the manager holds the given number: a free army of one country stands in a
+// fortified province that another controls (the two put at war first) and besieges its full garrison;
+// every other siege is ordered to assault. Returns how many fortified provinces there were.
+int64_t StartSieges(int32_t wanted) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    std::vector<CProvince*> forts;
+    for (int32_t id = 0; id < game.GetProvinceCount(); ++id) {
+        CProvince* province = game.GetProvince(id);
+        if (province && province->IsLand() && province->GetFortLevel() > 0 && province->GetController().IsValid())
+            forts.push_back(province);
+    }
+    std::vector<CUnit*> free;
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        for (const auto& unit : country->GetUnits())
+            if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
+                !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating())
+                free.push_back(unit.get());
+    }
+    size_t next = 0;
+    int32_t started = 0;
+    for (CProvince* fort : forts) {
+        if (manager.CountCombats() >= wanted) break;
+        if (fort->GetSiege() || fort->GetCombat()) continue;
+        CUnit* army = nullptr;
+        while (next < free.size() && !army) {
+            CUnit* candidate = free[next++];
+            if (candidate->GetOwner().GetIndex() != fort->GetController().GetIndex() && !candidate->IsInSiege() &&
+                !candidate->IsInCombat())
+                army = candidate;
+        }
+        if (!army) break;
+        CCountry* besieger = game.GetCountry(army->GetOwner());
+        if (besieger && !besieger->IsAtWarWith(fort->GetController())) {
+            CWar& war = game.AddWar(std::make_shared<CWar>());
+            war.AddAttacker(army->GetOwner());
+            war.AddDefender(fort->GetController());
+            war.SetLastEventDate(game.GetCurrentDate());
+        }
+        army->SetPreviousProvince(army->GetLocation());
+        army->MoveToProvince(*fort);
+        fort->FillGarrison();
+        const std::shared_ptr<CCombat> siege = manager.CreateCombat(*fort, COMBAT_SIEGE, *army, nullptr);
+        if (siege && ++started % 2 == 0) static_cast<CSiegeCombat&>(*siege).SetAssault(true);
+    }
+    return static_cast<int64_t>(forts.size());
+}
+
+// The combat manager's daily pass with 50 sieges running on the world, half of them assaulting
+// (started again, outside the timing, as they end).
+void BM_DailyPassSieging(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    constexpr int32_t Sieges = 50;
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    int64_t besieged = 0;
+    int64_t forts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (manager.CountCombats() < Sieges) forts = StartSieges(Sieges);
+        besieged += manager.CountCombats();
+        state.ResumeTiming();
+        manager.DailyPass(nullptr);
+    }
+    state.counters["sieges"] = benchmark::Counter(static_cast<double>(besieged), benchmark::Counter::kAvgIterations);
+    state.counters["forts"] = static_cast<double>(forts);
+    manager.Clear();
+}
+
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -392,6 +462,7 @@ BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_DailyPassSieging, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,6 @@
 // ships the naval winner captures and the local player's battle report message.
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,19 +42,6 @@ CCountry* CountryOf(const CCountryTag& tag) {
     return tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
 }
 
-int32_t Saturated(int64_t value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-CFixedPoint Times(CFixedPoint a, CFixedPoint b) {
-    return CFixedPoint::FromRaw(Saturated(int64_t{a.GetRaw()} * b.GetRaw() / 1000));
-}
-
-bool Lists(const std::vector<CCountryTag>& tags, const CCountryTag& tag) {
-    return std::any_of(tags.begin(), tags.end(), [&tag](const CCountryTag& t) { return t.GetIndex() == tag.GetIndex(); });
-}
-
 bool IsRoamer(const CCountryTag& tag) {
     const std::string code = tag.GetCode();
     return code == "REB" || code == "NAT" || code == "PIR";
@@ -87,7 +73,7 @@ int32_t SideLoss(const CCombatant& side, bool naval) {
     int64_t loss = Whole(side.GetLossesTotal());
     if (side.IsDestroyed())
         loss += naval ? side.GetUnits().CountShips() : int64_t{side.GetUnits().GetTotalStrength().GetRaw()};
-    return Saturated(loss);
+    return SaturatedInt(loss);
 }
 
 // The key groups of a report: land reports name infantry, cavalry and artillery; naval ones reuse them
@@ -153,18 +139,20 @@ void CReportBuilder::Settle() {
     m_lossD = SideLoss(m_defender, m_naval);
     record->GetAttacker().losses = m_lossA;
     record->GetDefender().losses = m_lossD;
-    if (war && !Lists(war->GetAttackers(), attackers.front())) record->SwapSides();
+    if (war && !ListsCountry(war->GetAttackers(), attackers.front())) record->SwapSides();
 
     const CFixedPoint scale = CDefines::GetInstance().GetMilitary(DefineBattleReport);
     const int64_t men = m_naval ? 1 : 1000;
     const auto share = [men](int32_t enemyLoss, const CCountry* country) {
         const int64_t base = country ? int64_t{country->GetForceLimitBase().GetRaw()} * men : 0;
         const int64_t ratio = base == 0 ? -1 : int64_t{enemyLoss} * 1000 * 1000 / base;
-        return CFixedPoint::FromRaw(Saturated(std::max<int64_t>(ratio, MinimumLossShare)));
+        return CFixedPoint::FromRaw(SaturatedInt(std::max<int64_t>(ratio, MinimumLossShare)));
     };
     const CFixedPoint one(1);
-    const CFixedPoint gainA = Times(Times(scale, share(m_lossD, firstA)), one - m_attacker.GetUnits().GetMercenaryShare());
-    const CFixedPoint gainD = Times(Times(scale, share(m_lossA, firstD)), one - m_defender.GetUnits().GetMercenaryShare());
+    const CFixedPoint gainA =
+        TruncatedProduct(TruncatedProduct(scale, share(m_lossD, firstA)), one - m_attacker.GetUnits().GetMercenaryShare());
+    const CFixedPoint gainD =
+        TruncatedProduct(TruncatedProduct(scale, share(m_lossA, firstD)), one - m_defender.GetUnits().GetMercenaryShare());
     const int32_t kind = m_combat.GetKind();
     if (!IsRoamer(defenders.front())) m_attacker.AddTradition(gainA, kind);
     if (!IsRoamer(attackers.front())) m_defender.AddTradition(gainD, kind);
@@ -172,7 +160,7 @@ void CReportBuilder::Settle() {
     const int64_t ratios = int64_t{record->GetDefender().GetLossRatio()} + record->GetAttacker().GetLossRatio();
     if (war && 4 * ratios > RecordedLossRatio) war->AddBattleResult(std::move(record), true);
 
-    CFixedPoint prestige = CFixedPoint::FromRaw(Saturated((int64_t{gainA.GetRaw()} + gainD.GetRaw()) * 1000 / 2000));
+    CFixedPoint prestige = CFixedPoint::FromRaw(SaturatedInt((int64_t{gainA.GetRaw()} + gainD.GetRaw()) * 1000 / 2000));
     if (!m_attackerWon) prestige = -prestige;
     m_attacker.AddPrestige(prestige, kind);
     m_defender.AddPrestige(-prestige, kind);
@@ -216,7 +204,7 @@ void CReportBuilder::CaptureShips() {
 int32_t CReportBuilder::ShipChange(const CCombatant& side, int32_t category) const {
     const bool won = &side == &m_attacker ? m_attackerWon : !m_attackerWon;
     const int64_t change = -int64_t{Whole(side.GetLosses(category))} + (won ? 1 : -1) * int64_t{m_captured[category]};
-    return Saturated(change);
+    return SaturatedInt(change);
 }
 
 void CReportBuilder::AddLeader(CTextParameterList& parameters, const char* prefix, const CLeader* leader) {
@@ -255,8 +243,8 @@ void CReportBuilder::PostMessage() const {
     const CCurrentGameState* game = PeekCurrentGameState();
     if (!game) return;
     const CCountryTag& player = game->GetPlayerTag();
-    const bool inA = Lists(attackers, player);
-    const bool inD = Lists(defenders, player);
+    const bool inA = ListsCountry(attackers, player);
+    const bool inD = ListsCountry(defenders, player);
     CCountry* playerCountry = CountryOf(player);
     if ((!inA && !inD) || !playerCountry) return;
     const bool lost = inD ? m_attackerWon : !m_attackerWon;

@@ -69,6 +69,19 @@ bool IsRoamer(const CCountryTag& tag) {
 
 }  // namespace
 
+int32_t SaturatedInt(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+CFixedPoint TruncatedProduct(CFixedPoint a, CFixedPoint b) {
+    return CFixedPoint::FromRaw(SaturatedInt(int64_t{a.GetRaw()} * b.GetRaw() / 1000));
+}
+
+bool ListsCountry(const std::vector<CCountryTag>& tags, const CCountryTag& tag) {
+    return std::any_of(tags.begin(), tags.end(), [&tag](const CCountryTag& t) { return t.GetIndex() == tag.GetIndex(); });
+}
+
 CFixedPoint GetCasualtyFactor(int32_t result) {
     static constexpr int32_t Table[] = {10, 20, 30, 50, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 600};
     const int64_t index = std::clamp<int64_t>(int64_t{result} + 2, 0, 14);

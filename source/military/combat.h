@@ -63,6 +63,13 @@ struct SRollModifier {
 // 0.050, 0.100, 0.150 ... 0.500, 0.600.
 CFixedPoint GetCasualtyFactor(int32_t result);
 
+// The combat code's arithmetic: a 64-bit value held within 32 bits, and a x b in fixed point,
+// truncated and held so.
+int32_t SaturatedInt(int64_t value);
+CFixedPoint TruncatedProduct(CFixedPoint a, CFixedPoint b);
+// Whether the list names the country (by tag index).
+bool ListsCountry(const std::vector<CCountryTag>& tags, const CCountryTag& tag);
+
 // The countries' names in order, ", " between them and " " AND " " before the last: "A, B AND C";
 // empty for none.
 std::string JoinCountryNames(const std::vector<CCountryTag>& tags);

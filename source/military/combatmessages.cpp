@@ -1,7 +1,6 @@
 // What combats show the player: the names of battles, sieges and phases, the list of country names,
 // the start messages and the floating loss texts.
 #include <algorithm>
-#include <limits>
 
 #include "country/country.h"
 #include "definitions/definitiondatabase.h"
@@ -27,10 +26,6 @@ const CCountry* CountryOf(const CCountryTag& tag) {
 std::string NameOf(const CCountryTag& tag) {
     const CCountry* country = CountryOf(tag);
     return country ? country->GetName() : tag.GetCode();
-}
-
-bool Lists(const std::vector<CCountryTag>& tags, const CCountryTag& tag) {
-    return std::any_of(tags.begin(), tags.end(), [&tag](const CCountryTag& t) { return t.GetIndex() == tag.GetIndex(); });
 }
 
 }  // namespace
@@ -59,7 +54,8 @@ std::string CCombat::GetPhaseName() const {
 bool CCombat::HasLocalPlayer() const {
     const CCurrentGameState* game = PeekCurrentGameState();
     if (!game || game->GetPlayerTag().GetIndex() == 0) return false;
-    return Lists(m_attacker->GetCountries(), game->GetPlayerTag()) || Lists(m_defender->GetCountries(), game->GetPlayerTag());
+    const CCountryTag& player = game->GetPlayerTag();
+    return ListsCountry(m_attacker->GetCountries(), player) || ListsCountry(m_defender->GetCountries(), player);
 }
 
 void CCombat::PostStartMessage() const {
@@ -77,7 +73,7 @@ void CCombat::PostStartMessage() const {
     if (IsSiege()) {
         const CCountryTag& controller = m_location->GetController();
         defenderNames = NameOf(controller);
-        if (Lists(attackers, player)) {
+        if (ListsCountry(attackers, player)) {
             type = "SIEGETHEM";
             first = player;
             second = controller;
@@ -88,11 +84,11 @@ void CCombat::PostStartMessage() const {
         }
     } else {
         defenderNames = JoinCountryNames(defenders);
-        if (Lists(attackers, player)) {
+        if (ListsCountry(attackers, player)) {
             type = naval ? "NAVALATTACKTHEM" : "ATTACKTHEM";
             first = player;
             second = defenders.empty() ? CCountryTag() : defenders.front();
-        } else if (Lists(defenders, player)) {
+        } else if (ListsCountry(defenders, player)) {
             type = naval ? "NAVALATTACKUS" : "ATTACKUS";
             first = attackers.empty() ? CCountryTag() : attackers.front();
             second = player;
@@ -120,7 +116,5 @@ void CCombatant::ShowLossText(const CProvince& province, CFixedPoint loss) const
 }
 
 void CCombatant::AddLoss(CFixedPoint men) {
-    const int64_t total = int64_t{m_lossesTotal.GetRaw()} + men.GetRaw();
-    m_lossesTotal = CFixedPoint::FromRaw(static_cast<int32_t>(
-        std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    m_lossesTotal = CFixedPoint::FromRaw(SaturatedInt(int64_t{m_lossesTotal.GetRaw()} + men.GetRaw()));
 }

@@ -46,19 +46,9 @@ CCountry* CountryOf(const CCountryTag& tag) {
     return tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
 }
 
-int32_t Saturated(int64_t value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-// a x b in fixed point, truncated, held within 32 bits.
-CFixedPoint Times(CFixedPoint a, CFixedPoint b) {
-    return CFixedPoint::FromRaw(Saturated(int64_t{a.GetRaw()} * b.GetRaw() / 1000));
-}
-
 // a / b in fixed point; -0.001 for a zero divisor, as CFixedPoint divides.
 CFixedPoint Over(CFixedPoint a, CFixedPoint b) {
-    return b.GetRaw() == 0 ? CFixedPoint::FromRaw(-1) : CFixedPoint::FromRaw(Saturated(int64_t{a.GetRaw()} * 1000 / b.GetRaw()));
+    return b.GetRaw() == 0 ? CFixedPoint::FromRaw(-1) : CFixedPoint::FromRaw(SaturatedInt(int64_t{a.GetRaw()} * 1000 / b.GetRaw()));
 }
 
 // The country's "infantry_shock" technology value; 0 without a country.
@@ -155,7 +145,7 @@ int32_t CSiegeCombat::GetRollValue() const {
     const int32_t artillery = ratio.GetRaw() > 4000 ? 3 : ratio.GetRaw() > 2000 ? 2 : ratio.GetRaw() > 0 ? 1 : 0;
     int64_t value = leaders + artillery - fortLevel;
     if (m_location->HasPort() && !m_location->IsBlockaded()) --value;
-    return Saturated(value + m_progress);
+    return SaturatedInt(value + m_progress);
 }
 
 bool CSiegeCombat::RollDay() {
@@ -174,7 +164,7 @@ bool CSiegeCombat::RollDay() {
     }
     const int32_t die = SyncedRandom(RandomCaller) % 10;
     const int32_t count = GetGarrisonCount();
-    const int32_t roll = count < SurrenderGarrison ? 99 : Saturated(int64_t{die} + GetRollValue() + 1);
+    const int32_t roll = count < SurrenderGarrison ? 99 : SaturatedInt(int64_t{die} + GetRollValue() + 1);
     m_statusText = LocalizeKey(OSTREL_TEXT_SOURCE, "STATUS_QUO");
     const SRollOutcome* outcome = nullptr;
     for (const SRollOutcome& candidate : RollOutcomes) {
@@ -186,14 +176,15 @@ bool CSiegeCombat::RollDay() {
     if (!outcome) return false;
     m_statusText = LocalizeKey(OSTREL_TEXT_SOURCE, outcome->statusKey);
     const int64_t loss = int64_t{count} * outcome->garrisonLoss;
-    if (IsRandomLogging()) LOG(LOG_RANDOM) << outcome->logWord << " vLoss " << CFixedPoint::FromRaw(Saturated(loss)) << std::endl;
+    if (IsRandomLogging())
+        LOG(LOG_RANDOM) << outcome->logWord << " vLoss " << CFixedPoint::FromRaw(SaturatedInt(loss)) << std::endl;
     if (outcome->minRoll >= RollOutcomes[0].minRoll) {
         m_defender->Retreat();
         return true;
     }
-    m_breach = Saturated(int64_t{m_breach} + outcome->breach);
+    m_breach = SaturatedInt(int64_t{m_breach} + outcome->breach);
     m_progress = std::min(m_progress + outcome->progress, MaxRollProgress);
-    m_location->SetGarrison(CFixedPoint::FromRaw(Saturated(m_location->GetGarrison().GetRaw() - loss)));
+    m_location->SetGarrison(CFixedPoint::FromRaw(SaturatedInt(m_location->GetGarrison().GetRaw() - loss)));
     return false;
 }
 
@@ -212,30 +203,30 @@ bool CSiegeCombat::AssaultDay() {
     const CFixedPoint attackFactor = GetCasualtyFactor(m_attacker->GetDice());
     if (infantry.GetRaw() > count) m_morale -= attackFactor;
     const CCountryTag first = m_attacker->GetCountries().empty() ? CCountryTag() : m_attacker->GetCountries().front();
-    const CFixedPoint attackBlow =
-        Times(Times(attackFactor, defines.GetMilitary(DefineBesiegerBlow)), InfantryShock(first));
+    const CFixedPoint attackBlow = TruncatedProduct(
+        TruncatedProduct(attackFactor, defines.GetMilitary(DefineBesiegerBlow)), InfantryShock(first));
     const int64_t garrisonLoss = int64_t{infantry.GetRaw()} * attackBlow.GetRaw();
-    const CFixedPoint defenceFactor = GetCasualtyFactor(Saturated(int64_t{base} + m_defender->GetDice()));
-    const CFixedPoint defenceBlow =
-        Times(Times(defenceFactor, InfantryShock(m_location->GetController())), defines.GetMilitary(DefineGarrisonBlow));
+    const CFixedPoint defenceFactor = GetCasualtyFactor(SaturatedInt(int64_t{base} + m_defender->GetDice()));
+    const CFixedPoint defenceBlow = TruncatedProduct(
+        TruncatedProduct(defenceFactor, InfantryShock(m_location->GetController())), defines.GetMilitary(DefineGarrisonBlow));
     const int64_t attackerLoss = int64_t{count} * defenceBlow.GetRaw();
     if (infantry.GetRaw() > 0) {
         const int64_t per = attackerLoss * 1000 / infantry.GetRaw();
         if (IsRandomLogging())
-            LOG(LOG_RANDOM) << "Even losses! vLoss " << CFixedPoint::FromRaw(Saturated(attackerLoss)) << " vDefenderStrength "
+            LOG(LOG_RANDOM) << "Even losses! vLoss " << CFixedPoint::FromRaw(SaturatedInt(attackerLoss)) << " vDefenderStrength "
                             << m_location->GetGarrison() << std::endl;
         for (const auto* node = besiegers.GetHead(); node; node = node->next) {
             if (node->removed) continue;
             for (const auto& regiment : node->value->GetSubUnits()) {
                 if (CategoryOf(*regiment) != _TYPE_INFANTRY_) continue;
                 const int64_t size = std::max<int64_t>(regiment->GetSizeModifier().GetRaw(), 1);
-                regiment->SetStrength(CFixedPoint::FromRaw(Saturated(regiment->GetStrength().GetRaw() - per * 1000 / size)));
+                regiment->SetStrength(CFixedPoint::FromRaw(SaturatedInt(regiment->GetStrength().GetRaw() - per * 1000 / size)));
                 regiment->SetMorale(CFixedPoint::FromRaw(std::max(regiment->GetMorale().GetRaw() - defenceFactor.GetRaw(), 0)));
-                m_attacker->AddLoss(CFixedPoint::FromRaw(Saturated(per)));
+                m_attacker->AddLoss(CFixedPoint::FromRaw(SaturatedInt(per)));
             }
         }
     }
-    m_location->SetGarrison(CFixedPoint::FromRaw(Saturated(m_location->GetGarrison().GetRaw() - garrisonLoss)));
+    m_location->SetGarrison(CFixedPoint::FromRaw(SaturatedInt(m_location->GetGarrison().GetRaw() - garrisonLoss)));
     if (m_morale.GetRaw() <= 0 || GetGarrisonCount() <= 0) {
         if (IsRandomLogging()) LOG(LOG_RANDOM) << "Assault stopped " << m_morale << std::endl;
         SetAssault(false);
@@ -289,7 +280,8 @@ void CSiegeCombat::Win(bool byAssault) {
     const int32_t fortLevel = m_location->GetFortLevel();
     m_location->SetController(winner, today, true);
     if (m_location->GetOwner().GetIndex() != winner.GetIndex()) {
-        if (CCountry* country = CountryOf(winner)) country->AddArmyTradition(CFixedPoint::FromRaw(Saturated(int64_t{fortLevel} * 5)));
+        if (CCountry* country = CountryOf(winner))
+            country->AddArmyTradition(CFixedPoint::FromRaw(SaturatedInt(int64_t{fortLevel} * 5)));
     }
     m_location->SetGarrison(CFixedPoint(100));
     PostSiegeOver(byAssault);
@@ -330,12 +322,11 @@ CFixedPoint CSiegeCombat::GetAssaultOdds() const {
     const CCountryTag first = m_attacker->GetCountries().empty() ? CCountryTag() : m_attacker->GetCountries().front();
     CFixedPoint morale = besiegers.GetAverageMorale();
     if (morale.GetRaw() < 200) morale = CFixedPoint();
-    const CFixedPoint attack =
-        Times(Times(Times(besiegers.GetTotal(_TYPE_INFANTRY_), defines.GetMilitary(DefineBesiegerBlow)), InfantryShock(first)),
-              morale);
-    const CFixedPoint regiments = CFixedPoint::FromRaw(GetGarrisonCount());
-    const CFixedPoint defence = Times(
-        Times(Times(regiments, InfantryShock(m_location->GetController())), defines.GetMilitary(DefineGarrisonBlow)), m_morale);
+    CFixedPoint attack = TruncatedProduct(besiegers.GetTotal(_TYPE_INFANTRY_), defines.GetMilitary(DefineBesiegerBlow));
+    attack = TruncatedProduct(TruncatedProduct(attack, InfantryShock(first)), morale);
+    CFixedPoint defence = CFixedPoint::FromRaw(GetGarrisonCount());
+    defence = TruncatedProduct(defence, InfantryShock(m_location->GetController()));
+    defence = TruncatedProduct(TruncatedProduct(defence, defines.GetMilitary(DefineGarrisonBlow)), m_morale);
     return Over(attack, defence);
 }
 

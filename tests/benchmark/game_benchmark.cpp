@@ -202,20 +202,36 @@ void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
     state.counters["marches"] = static_cast<double>(steps);
 }
 
-// Starts battles until the manager holds the given number: an army of one country marches into the
-// province of an army of another, the two countries put at war first. The armies that stand free, in
-// country order; returns how many there were.
-int64_t StartBattles(int32_t wanted) {
-    CCurrentGameState& game = GetCurrentGameState();
-    CCombatManager& manager = game.GetCombatManager();
+// The armies standing free on land, in country order.
+std::vector<CUnit*> FreeArmies() {
     std::vector<CUnit*> free;
-    for (const CCountry* country : game.GetCountries()) {
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
         if (!country) continue;
         for (const auto& unit : country->GetUnits())
             if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
                 !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating())
                 free.push_back(unit.get());
     }
+    return free;
+}
+
+// Puts the two countries at war, the attacker's country on the attacking side, unless they are.
+void MakeWar(const CCountryTag& attacker, const CCountryTag& defender) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CCountry* country = game.GetCountry(attacker);
+    if (!country || country->IsAtWarWith(defender)) return;
+    CWar& war = game.AddWar(std::make_shared<CWar>());
+    war.AddAttacker(attacker);
+    war.AddDefender(defender);
+    war.SetLastEventDate(game.GetCurrentDate());
+}
+
+// Starts battles until the manager holds the given number: an army of one country marches into the
+// province of an army of another, the two countries put at war first. The armies that stand free, in
+// country order; returns how many there were.
+int64_t StartBattles(int32_t wanted) {
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    const std::vector<CUnit*> free = FreeArmies();
     for (size_t i = 0; i + 1 < free.size() && manager.CountCombats() < wanted; ++i) {
         CUnit& defender = *free[i];
         CUnit* attacker = nullptr;
@@ -224,13 +240,7 @@ int64_t StartBattles(int32_t wanted) {
                 free[j]->GetLocation() != defender.GetLocation())
                 attacker = free[j];
         if (!attacker || defender.IsInCombat() || defender.GetLocation()->GetCombat()) continue;
-        CCountry* attackerCountry = game.GetCountry(attacker->GetOwner());
-        if (attackerCountry && !attackerCountry->IsAtWarWith(defender.GetOwner())) {
-            CWar& war = game.AddWar(std::make_shared<CWar>());
-            war.AddAttacker(attacker->GetOwner());
-            war.AddDefender(defender.GetOwner());
-            war.SetLastEventDate(game.GetCurrentDate());
-        }
+        MakeWar(attacker->GetOwner(), defender.GetOwner());
         CProvince& field = *defender.GetLocation();
         attacker->SetPreviousProvince(attacker->GetLocation());
         attacker->MoveToProvince(field);
@@ -271,14 +281,7 @@ int64_t StartSieges(int32_t wanted) {
         if (province && province->IsLand() && province->GetFortLevel() > 0 && province->GetController().IsValid())
             forts.push_back(province);
     }
-    std::vector<CUnit*> free;
-    for (const CCountry* country : game.GetCountries()) {
-        if (!country) continue;
-        for (const auto& unit : country->GetUnits())
-            if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
-                !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating())
-                free.push_back(unit.get());
-    }
+    const std::vector<CUnit*> free = FreeArmies();
     size_t next = 0;
     int32_t started = 0;
     for (CProvince* fort : forts) {
@@ -292,13 +295,7 @@ int64_t StartSieges(int32_t wanted) {
                 army = candidate;
         }
         if (!army) break;
-        CCountry* besieger = game.GetCountry(army->GetOwner());
-        if (besieger && !besieger->IsAtWarWith(fort->GetController())) {
-            CWar& war = game.AddWar(std::make_shared<CWar>());
-            war.AddAttacker(army->GetOwner());
-            war.AddDefender(fort->GetController());
-            war.SetLastEventDate(game.GetCurrentDate());
-        }
+        MakeWar(army->GetOwner(), fort->GetController());
         army->SetPreviousProvince(army->GetLocation());
         army->MoveToProvince(*fort);
         fort->FillGarrison();

@@ -297,6 +297,33 @@ TEST_F(Siege, AWonSiegeTakesControlAndTellsBothPlayers) {
     }
 }
 
+// A siege read back keeps its day: roll days count up to 29 between the garrison's morale recoveries,
+// and an assault goes on with the day it had (no new dice); the progress, breaches, days so far and
+// morale come back too.
+TEST_F(Siege, ASiegeReadBackGoesOnWithItsDays) {
+    struct Case {
+        bool assault;
+        int32_t day;
+    };
+    for (const Case& c : std::vector<Case>{{false, 17}, {true, 3}}) {
+        std::shared_ptr<CSiegeCombat> siege = Besiege(4, 1, 1000, 1, 2);
+        ASSERT_NE(siege, nullptr);
+        if (c.assault) siege->SetAssault(true);
+        siege->SetDay(c.day);
+        siege->AddProgress(5);
+        const std::string text = definitions_test::WriteMembers(Manager());
+        Manager().Clear();
+        definitions_test::ReadFromText(Manager(), text);
+        siege = Province(4).GetSiege();
+        ASSERT_NE(siege, nullptr) << c.day;
+        EXPECT_EQ(siege->GetDay(), c.day) << c.day;
+        EXPECT_EQ(siege->IsAssaulting(), c.assault) << c.day;
+        EXPECT_EQ(siege->GetProgress(), 5) << c.day;
+        EXPECT_EQ(definitions_test::WriteMembers(Manager()), text) << c.day;
+        Lift();
+    }
+}
+
 // Three regiments of foot at morale 1.000 against 1000 men, with the sample's defines 1 and 2: 0.300 at
 // the siege's full morale; a tired army (average morale below 0.200) counts nothing; no garrison -0.001.
 TEST_F(Siege, TheAssaultOddsWeighBothBlows) {

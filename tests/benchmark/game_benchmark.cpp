@@ -249,24 +249,28 @@ int64_t StartBattles(int32_t wanted) {
     return static_cast<int64_t>(free.size());
 }
 
-// The combat manager's daily pass with 50 battles running on the world (started again, outside the
-// timing, as they end).
-void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
-    if (!World(state, kind)) return;
-    constexpr int32_t Battles = 50;
+// The combat manager's daily pass with 50 combats running, started again outside the timing as they
+// end; the counters: the combats on an average day and what the last start returned.
+void DailyPassWithCombats(benchmark::State& state, int64_t (*start)(int32_t), const char* combats, const char* pool) {
+    constexpr int32_t Combats = 50;
     CCombatManager& manager = GetCurrentGameState().GetCombatManager();
-    int64_t fought = 0;
-    int64_t free = 0;
+    int64_t running = 0;
+    int64_t started = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (manager.CountCombats() < Battles) free = StartBattles(Battles);
-        fought += manager.CountCombats();
+        if (manager.CountCombats() < Combats) started = start(Combats);
+        running += manager.CountCombats();
         state.ResumeTiming();
         manager.DailyPass(nullptr);
     }
-    state.counters["battles"] = benchmark::Counter(static_cast<double>(fought), benchmark::Counter::kAvgIterations);
-    state.counters["free_armies"] = static_cast<double>(free);
+    state.counters[combats] = benchmark::Counter(static_cast<double>(running), benchmark::Counter::kAvgIterations);
+    state.counters[pool] = static_cast<double>(started);
     manager.Clear();
+}
+
+// The daily pass with 50 battles running on the world.
+void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
+    if (World(state, kind)) DailyPassWithCombats(state, StartBattles, "battles", "free_armies");
 }
 
 // Starts sieges until the manager holds the given number: a free army of one country stands in a
@@ -305,24 +309,9 @@ int64_t StartSieges(int32_t wanted) {
     return static_cast<int64_t>(forts.size());
 }
 
-// The combat manager's daily pass with 50 sieges running on the world, half of them assaulting
-// (started again, outside the timing, as they end).
+// The daily pass with 50 sieges running on the world, half of them assaulting.
 void BM_DailyPassSieging(benchmark::State& state, EWorld kind) {
-    if (!World(state, kind)) return;
-    constexpr int32_t Sieges = 50;
-    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
-    int64_t besieged = 0;
-    int64_t forts = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (manager.CountCombats() < Sieges) forts = StartSieges(Sieges);
-        besieged += manager.CountCombats();
-        state.ResumeTiming();
-        manager.DailyPass(nullptr);
-    }
-    state.counters["sieges"] = benchmark::Counter(static_cast<double>(besieged), benchmark::Counter::kAvgIterations);
-    state.counters["forts"] = static_cast<double>(forts);
-    manager.Clear();
+    if (World(state, kind)) DailyPassWithCombats(state, StartSieges, "sieges", "forts");
 }
 
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {

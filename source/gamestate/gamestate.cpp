@@ -27,6 +27,7 @@
 #include "map/trademanagement.h"
 #include "map/mapprovince.h"
 #include "military/leader.h"
+#include "military/mercenarypool.h"
 #include "military/unit.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
@@ -58,6 +59,7 @@ CGameState::CGameState()
       m_combatManager(std::make_unique<CCombatManager>()) {
     // A saved game names them before anything else could.
     RegisterEventRecordKeywords();
+    MercenaryPoolKeyword();
 }
 
 CGameState::~CGameState() {
@@ -236,6 +238,7 @@ void CCurrentGameState::Reset() {
     m_recentPirateZones.RemoveAll();
     m_nativeUprisings.clear();
     m_deletingUnits = false;
+    CMercenaryPool::GetInstance().Clear();
 }
 
 void CCurrentGameState::HandleToken(CReader& reader, int32_t kind) {

@@ -49,6 +49,8 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "military/combatmanager.h"
+#include "military/mercenarypool.h"
+#include "military/subunit.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "net/command.h"
@@ -784,5 +786,89 @@ TEST_F(RunningGame, ABattleUnderWayAtTheSaveIsFoughtOnAlike) {
     EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
     ASSERT_TRUE(run.Play(PlayedOn));
     const std::string reloaded = Save("reloadedbattle.zam");
+    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+}
+
+// A naval battle and a mercenary hire under way at the save: Valdoria hires from the pool of its
+// group at the start (the first listed province is used up), and a fleet of Merrow sails into the sea
+// zone of a fleet of Valdoria while the two are at war; the battle that starts there is saved on its
+// second day, with each ship's target and each side's positioning. The loaded game fights it on alike
+// and plays on, the pool growing on, to the same save. The computer players are off in both games.
+TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
+    constexpr int32_t PlayedOn = 60;
+    std::string straight;
+    std::string atSave;
+    {
+        CHeadlessRun run(false);
+        ASSERT_TRUE(run.Start("1453.5.30"));
+        CCountry& valdoria = Country("VAL");
+        CCountry& merrow = Country("MER");
+        CMercenaryPool& pool = CMercenaryPool::GetInstance();
+        const CTechnologyGroup& group = valdoria.GetTechnologyGroup();
+        ASSERT_GT(pool.GetCount(group), 0) << "the pool did not grow at the start";
+        const std::vector<int32_t> listed = pool.GetProvinceIds(group);
+        const CSubUnitDefinition* hired = pool.GetUnitType(group, 0);
+        ASSERT_NE(hired, nullptr);
+        CProvince* capital = valdoria.GetCapitalProvince();
+        ASSERT_NE(capital, nullptr);
+        valdoria.SetTreasury(CFixedPoint(500));
+        run.Order(std::make_unique<CConstructUnitCommand>(valdoria.GetTag(), hired, capital->GetId(), listed.back(),
+                                                          CreateObjectId(), CreateObjectId()));
+        EXPECT_EQ(pool.GetProvinceIds(group), std::vector<int32_t>(listed.begin() + 1, listed.end())) << "no hire";
+
+        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
+        war.AddAttacker(merrow.GetTag());
+        war.AddDefender(valdoria.GetTag());
+        war.SetLastEventDate(GetCurrentGameState().GetCurrentDate());
+        CProvince* sea = nullptr;
+        for (int32_t id = 1; id < GetCurrentGameState().GetProvinceCount() && !sea; ++id)
+            if (CProvince* province = GetCurrentGameState().GetProvince(id); province && province->IsSeaZone()) sea = province;
+        ASSERT_NE(sea, nullptr);
+        const CSubUnitDefinition* carrack = FindSubUnitDefinition("carrack");
+        ASSERT_NE(carrack, nullptr);
+        const auto raiseFleet = [carrack, sea](CCountry& country, int32_t ships) -> CUnit& {
+            auto navy = std::make_unique<CNavy>();
+            navy->AssignNewId();
+            navy->SetName(country.GetTag().GetCode() + " test fleet");
+            for (int32_t i = 0; i < ships; ++i) {
+                auto ship = std::make_unique<CShip>(carrack, false);
+                ship->AssignNewId();
+                ship->SetName("Ship " + std::to_string(i));
+                ship->SetMorale(CFixedPoint(3));
+                navy->AddSubUnit(std::move(ship));
+            }
+            CUnit& unit = country.AddUnit(std::move(navy));
+            unit.MoveToProvince(*sea);
+            return unit;
+        };
+        raiseFleet(valdoria, 6);
+        CUnit& attacker = raiseFleet(merrow, 5);
+        GetCurrentGameState().GetCombatManager().HandleUnitArrival(attacker, sea);
+        ASSERT_TRUE(attacker.IsInCombat()) << "no naval battle started";
+        ASSERT_TRUE(run.Play(1));
+
+        ASSERT_TRUE(attacker.IsInCombat()) << "the battle ended on its first day";
+        atSave = Save("navalbattle.zam");
+        for (const char* held : {"\r\n    naval_combat={", "\r\n        positioning=", "\r\n            target={",
+                                 "\r\nmercenary_pool={\r\n    technology_group="}) {
+            EXPECT_NE(atSave.find(held), std::string::npos) << "the save holds no" << held;
+        }
+        ASSERT_TRUE(run.Play(PlayedOn));
+        EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 0) << "the battle did not end";
+        straight = Save("straightnavalbattle.zam");
+    }
+    CHeadlessRun run(false);
+    {
+        CLogRecorder log;
+        ASSERT_TRUE(run.Load(PathOf("navalbattle.zam")));
+        for (uint32_t category : {LOG_ERROR, LOG_OSTREL_ERROR})
+            EXPECT_TRUE(log.Lines(category).empty()) << log.Lines(category).front();
+    }
+    ASSERT_TRUE(run.StartLoaded());
+    EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 1);
+    const std::string again = Save("againnavalbattle.zam");
+    EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
+    ASSERT_TRUE(run.Play(PlayedOn));
+    const std::string reloaded = Save("reloadednavalbattle.zam");
     EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
 }

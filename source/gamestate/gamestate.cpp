@@ -158,13 +158,17 @@ void CGameState::SetupCountries() {
     }
 }
 
-CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {}
+CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {
+    // The pool outlives the games: a new one starts with it empty, as a reset leaves it.
+    CMercenaryPool::GetInstance().Clear();
+}
 
 CCurrentGameState::~CCurrentGameState() {
     // Destroyed by the holder's own destructor at exit, the holder still names this game while its
     // parts go; the wars among them would then ask a half-destroyed game to forget them. The holder
     // lets go first (it is deleting this object already), so the game is no longer current.
     if (g_gameState.get() == this) static_cast<void>(g_gameState.release());
+    CMercenaryPool::GetInstance().Clear();
 }
 
 void CCurrentGameState::SetIdler(CInGameIdler* idler) {

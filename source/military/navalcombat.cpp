@@ -216,6 +216,6 @@ int32_t CNavalCombat::GetTypeKeyword() const {
 void CNavalCombat::Start() {
     GetNavalAttacker().Position();
     GetNavalDefender().Position();
+    // Registered and announced as every combat is.
     CCombat::Start();
-    // The start message of a naval battle is posted here.
 }

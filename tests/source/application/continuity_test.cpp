@@ -26,6 +26,7 @@
 #include "definitions/government.h"
 #include "definitions/idea.h"
 #include "definitions/religion.h"
+#include "definitions/technology.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
@@ -849,7 +850,7 @@ TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
 
         ASSERT_TRUE(attacker.IsInCombat()) << "the battle ended on its first day";
         atSave = Save("navalbattle.zam");
-        for (const char* held : {"\r\n    naval_combat={", "\r\n        positioning=", "\r\n            target={",
+        for (const char* held : {"\r\n    naval_combat={", "\r\n            positioning=", "\r\n            target={",
                                  "\r\nmercenary_pool={\r\n    technology_group="}) {
             EXPECT_NE(atSave.find(held), std::string::npos) << "the save holds no" << held;
         }
@@ -871,4 +872,23 @@ TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
     ASSERT_TRUE(run.Play(PlayedOn));
     const std::string reloaded = Save("reloadednavalbattle.zam");
     EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+}
+
+// From each bookmark every country raises infantry of its own technology group, so that the first
+// growth of the mercenary pool, at the start, lists a province for every group that holds land.
+TEST_F(RunningGame, EveryGroupWithLandOffersMercenariesFromTheStart) {
+    for (const char* bookmark : {"1400.1.1", "1453.5.30"}) {
+        CHeadlessRun run(false);
+        ASSERT_TRUE(run.Start(bookmark)) << bookmark;
+        std::vector<const CTechnologyGroup*> holding;
+        for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+            if (!country || country->GetTag().GetIndex() == 0) continue;
+            EXPECT_EQ(&country->GetPreferredSubUnit(0).GetTechnologyGroup(), &country->GetTechnologyGroup())
+                << bookmark << ": " << country->GetTag().GetCode() << " raises " << country->GetPreferredSubUnit(0).GetTag();
+            if (!country->GetOwnedProvinces().empty()) holding.push_back(&country->GetTechnologyGroup());
+        }
+        ASSERT_FALSE(holding.empty()) << bookmark;
+        for (const CTechnologyGroup* group : holding)
+            EXPECT_EQ(CMercenaryPool::GetInstance().GetCount(*group), 1) << bookmark << ": " << group->GetTag();
+    }
 }

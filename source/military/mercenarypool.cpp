@@ -32,17 +32,12 @@ CProvince* ProvinceOf(int32_t id) {
     return province && province->GetId() == id ? province : nullptr;
 }
 
-// The group of the province's owner, when the province may offer mercenaries: an owner, a base tax
-// above 0.001 and the owner's preferred infantry of the owner's own group; 0 otherwise.
-int32_t OfferingGroup(const CProvince& province) {
-    const CCountryTag& tag = province.GetOwner();
-    if (tag.GetIndex() == 0 || tag.GetCode() == "XXX") return 0;
-    if (province.GetBaseTax().GetRaw() <= 1) return 0;
-    const CCountry* owner = CountryOf(tag);
-    if (!owner) return 0;
-    const CTechnologyGroup& group = owner->GetTechnologyGroup();
-    if (&owner->GetPreferredSubUnit(0).GetTechnologyGroup() != &group) return 0;
-    return group.GetIndex();
+// The group whose mercenaries the country's provinces may offer: its own, when its preferred infantry
+// is of that group; 0 otherwise.
+int32_t OfferingGroup(const CCountry& country) {
+    if (!country.GetTag().IsValid()) return 0;
+    const CTechnologyGroup& group = country.GetTechnologyGroup();
+    return &country.GetPreferredSubUnit(0).GetTechnologyGroup() == &group ? group.GetIndex() : 0;
 }
 
 // The province's score of one draw: d = 1 + 100 x manpower / base tax, roll = draw mod whole(d),
@@ -95,10 +90,20 @@ void CMercenaryPool::Rebuild() {
     for (int32_t index = 1; index < groups; ++index)
         anyOpen = anyOpen || m_groups[static_cast<size_t>(index)].size() < static_cast<size_t>(Limit);
     if (!anyOpen) return;
+    // The group each country's provinces offer to, by tag index; then the provinces with an owner and
+    // a base tax above 0.001 of an open group.
+    m_countryGroups.assign(state->GetCountries().size(), 0);
+    for (const CCountry* country : state->GetCountries()) {
+        const size_t index = country ? static_cast<size_t>(country->GetTag().GetIndex()) : 0;
+        if (country && index < m_countryGroups.size()) m_countryGroups[index] = OfferingGroup(*country);
+    }
     for (int32_t id = 1, count = state->GetProvinceCount(); id < count; ++id) {
         const CProvince* province = state->GetProvince(id);
-        if (!province || province->GetId() != id) continue;
-        const int32_t group = OfferingGroup(*province);
+        if (!province || province->GetId() != id || province->GetBaseTax().GetRaw() <= 1) continue;
+        const CCountryTag& owner = province->GetOwner();
+        const size_t index = static_cast<size_t>(owner.GetIndex());
+        if (!owner.IsValid() || index >= m_countryGroups.size()) continue;
+        const int32_t group = m_countryGroups[index];
         if (group <= 0 || group >= groups || m_groups[static_cast<size_t>(group)].size() >= static_cast<size_t>(Limit))
             continue;
         m_candidates[static_cast<size_t>(group)].push_back(id);
@@ -156,8 +161,7 @@ bool CMercenaryPool::IsPending(int32_t tagIndex) const {
 }
 
 void CMercenaryPool::OnMercenariesHired(const CCountryTag& tag) {
-    const std::string code = tag.GetCode();
-    if (code == "PIR" || code == "NAT") return;
+    if (tag.IsPirates() || tag.IsNatives()) return;
     if (const CCountry* country = CountryOf(tag)) {
         std::vector<int32_t>* list = ListOf(country->GetTechnologyGroup().GetIndex());
         if (list && !list->empty()) list->erase(list->begin());

@@ -77,4 +77,6 @@ private:
     int32_t m_readingGroup = -1;
     // The eligible provinces of each group of one growth step, kept to spare the allocations.
     std::vector<std::vector<int32_t>> m_candidates;
+    // The group each country's provinces offer to in one growth step, by tag index (0: none).
+    std::vector<int32_t> m_countryGroups;
 };

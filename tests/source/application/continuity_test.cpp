@@ -251,6 +251,27 @@ protected:
         return ReadTestFile(PathOf(name));
     }
 
+    // The save, holding one combat under way, loads into a fresh game without a line of error, saves
+    // again alike at once and, played on for the days with the computer players off, gives the
+    // straight game's save.
+    static void ExpectACombatPlayedOnAlike(const std::string& name, const std::string& atSave,
+                                           const std::string& straight, int32_t days) {
+        CHeadlessRun run(false);
+        {
+            CLogRecorder log;
+            ASSERT_TRUE(run.Load(PathOf(name)));
+            for (uint32_t category : {LOG_ERROR, LOG_OSTREL_ERROR})
+                EXPECT_TRUE(log.Lines(category).empty()) << log.Lines(category).front();
+        }
+        ASSERT_TRUE(run.StartLoaded());
+        EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 1);
+        const std::string again = Save("again" + name);
+        EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
+        ASSERT_TRUE(run.Play(days));
+        const std::string reloaded = Save("reloaded" + name);
+        EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+    }
+
     static std::unique_ptr<CSampleWorld> s_world;
 };
 
@@ -774,20 +795,7 @@ TEST_F(RunningGame, ABattleUnderWayAtTheSaveIsFoughtOnAlike) {
         EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 0);
         straight = Save("straightbattle.zam");
     }
-    CHeadlessRun run(false);
-    {
-        CLogRecorder log;
-        ASSERT_TRUE(run.Load(PathOf("battle.zam")));
-        for (uint32_t category : {LOG_ERROR, LOG_OSTREL_ERROR})
-            EXPECT_TRUE(log.Lines(category).empty()) << log.Lines(category).front();
-    }
-    ASSERT_TRUE(run.StartLoaded());
-    EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 1);
-    const std::string again = Save("againbattle.zam");
-    EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
-    ASSERT_TRUE(run.Play(PlayedOn));
-    const std::string reloaded = Save("reloadedbattle.zam");
-    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+    ExpectACombatPlayedOnAlike("battle.zam", atSave, straight, PlayedOn);
 }
 
 // A naval battle and a mercenary hire under way at the save: Valdoria hires from the pool of its
@@ -858,20 +866,7 @@ TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
         EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 0) << "the battle did not end";
         straight = Save("straightnavalbattle.zam");
     }
-    CHeadlessRun run(false);
-    {
-        CLogRecorder log;
-        ASSERT_TRUE(run.Load(PathOf("navalbattle.zam")));
-        for (uint32_t category : {LOG_ERROR, LOG_OSTREL_ERROR})
-            EXPECT_TRUE(log.Lines(category).empty()) << log.Lines(category).front();
-    }
-    ASSERT_TRUE(run.StartLoaded());
-    EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 1);
-    const std::string again = Save("againnavalbattle.zam");
-    EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
-    ASSERT_TRUE(run.Play(PlayedOn));
-    const std::string reloaded = Save("reloadednavalbattle.zam");
-    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+    ExpectACombatPlayedOnAlike("navalbattle.zam", atSave, straight, PlayedOn);
 }
 
 // From each bookmark every country raises infantry of its own technology group, so that the first

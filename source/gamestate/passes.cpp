@@ -35,6 +35,7 @@
 #include "message/messagehandler.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/mercenarypool.h"
 #include "military/siegecombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
@@ -182,7 +183,7 @@ void CCurrentGameState::DailyPass() {
     if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
     // Under the historical options the day's advisors, monarchs and leaders come from the history.
     if (CHistoryDatabase* history = PeekHistoryDatabase()) history->ApplyHistoricalDay(m_currentDate);
-    // The mercenary pool takes its daily step here once it exists.
+    CMercenaryPool::GetInstance().Rebuild();
     UpdateCentersOfTrade();
     GetPapacy().DailyUpdate();
     for (CCountry* country : m_countries)
@@ -255,6 +256,7 @@ void CCurrentGameState::MonthlyPass() {
         for (size_t index = 1; index < m_countries.size(); ++index)
             if (m_countries[index]) m_countries[index]->MonthlyUpdate();
         m_advisorManagement->MonthlyUpdate();
+        CMercenaryPool::GetInstance().Rebuild();
     }
     RecalculateCountryModifiers();
     for (CCountry* country : m_countries)

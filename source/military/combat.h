@@ -2,8 +2,8 @@
 // side (CCombatant), its day counter, shock or fire phase and terrain, the sides' units, countries,
 // dice, daily roll lines (SRollModifier) and loss books, the daily step of land and naval battles and
 // the casualty table (GetCasualtyFactor), combat names and messages. Land sides and land battles are in
-// landcombat.h, the siege in siegecombat.h; the manager that makes, steps, saves and ends combats in
-// combatmanager.h.
+// landcombat.h, the siege in siegecombat.h, naval sides and battles in navalcombat.h; the manager that
+// makes, steps, saves and ends combats in combatmanager.h.
 //
 // The manager's list holds the only owning pointer of a combat; units, sides and provinces hold it
 // weakly, so a combat that the manager drops is gone for all of them. Every unit deletion takes the

@@ -19,6 +19,7 @@
 #include "country/country.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "definitions/technology.h"
 #include "event/eventmanager.h"
 #include "event/eventrecords.h"
 #include "file/memorybuffer.h"
@@ -32,7 +33,10 @@
 #include "map/provincetemplate.h"
 #include "diplomacy/war.h"
 #include "military/combatmanager.h"
+#include "military/mercenarypool.h"
 #include "military/siegecombat.h"
+#include "military/subunit.h"
+#include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcache.h"
@@ -314,6 +318,110 @@ void BM_DailyPassSieging(benchmark::State& state, EWorld kind) {
     if (World(state, kind)) DailyPassWithCombats(state, StartSieges, "sieges", "forts");
 }
 
+// The mercenary pool's growth step of the daily pass, every group empty before each step (outside the
+// timing), so that every eligible province of every group draws: its dearest day.
+void BM_MercenaryPoolGrowth(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CMercenaryPool& pool = CMercenaryPool::GetInstance();
+    const std::vector<int32_t> kept = [&pool] {
+        std::vector<int32_t> count;
+        for (int32_t index = 0; index < CTechnologyDatabase::GetInstance().GetGroupCount(); ++index)
+            count.push_back(pool.GetCount(CTechnologyDatabase::GetInstance().GetGroup(index)));
+        return count;
+    }();
+    int64_t listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pool.Clear();
+        state.ResumeTiming();
+        pool.Rebuild();
+        state.PauseTiming();
+        for (int32_t index = 0; index < CTechnologyDatabase::GetInstance().GetGroupCount(); ++index)
+            listed += pool.GetCount(CTechnologyDatabase::GetInstance().GetGroup(index));
+        state.ResumeTiming();
+    }
+    state.counters["listed"] = benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
+    state.counters["groups"] = static_cast<double>(kept.size());
+}
+
+// A fleet of five carracks of the country in the sea zone; none without the type.
+CUnit* RaiseBenchFleet(CCountry& country, CProvince& sea) {
+    const CSubUnitDefinition* carrack = FindSubUnitDefinition("carrack");
+    if (!carrack) return nullptr;
+    auto navy = std::make_unique<CNavy>();
+    navy->AssignNewId();
+    navy->SetName("Bench fleet");
+    for (int32_t i = 0; i < 5; ++i) {
+        auto ship = std::make_unique<CShip>(carrack, false);
+        ship->AssignNewId();
+        navy->AddSubUnit(std::move(ship));
+    }
+    CUnit& unit = country.AddUnit(std::move(navy));
+    unit.MoveToProvince(sea);
+    return &unit;
+}
+
+// Starts naval battles until the manager holds the given number: in each sea zone without a battle a
+// fleet of one country and one of the next are raised, the two put at war, and the second sails in.
+// The fleets of battles that ended are deleted first; the raised fleets are kept in the list.
+void StartNavalBattles(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    std::vector<SObjectId> kept;
+    for (const SObjectId& id : raised) {
+        auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id));
+        if (!unit) continue;
+        if (unit->IsInCombat()) kept.push_back(id);
+        else game.DeleteUnit(*unit);
+    }
+    raised = kept;
+    std::vector<CCountry*> countries;
+    for (CCountry* country : game.GetCountries())
+        if (country && country->GetTag().GetIndex() != 0 && !country->GetOwnedProvinces().empty()) countries.push_back(country);
+    size_t next = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* sea = game.GetProvince(id);
+        if (!sea || sea->GetId() != id || !sea->IsSeaZone() || sea->GetCombat() || sea->GetUnits().GetCount() > 0) continue;
+        CCountry& first = *countries[next++ % countries.size()];
+        CCountry& second = *countries[next++ % countries.size()];
+        if (&first == &second) continue;
+        if (!first.IsAtWarWith(second.GetTag())) {
+            CWar& war = game.AddWar(std::make_shared<CWar>());
+            war.AddAttacker(second.GetTag());
+            war.AddDefender(first.GetTag());
+            war.SetLastEventDate(game.GetCurrentDate());
+        }
+        CUnit* defender = RaiseBenchFleet(first, *sea);
+        CUnit* attacker = RaiseBenchFleet(second, *sea);
+        if (!defender || !attacker) return;
+        raised.push_back(defender->GetObjectId());
+        raised.push_back(attacker->GetObjectId());
+        manager.HandleUnitArrival(*attacker, sea);
+    }
+}
+
+// The combat manager's daily pass with 50 naval battles running on the world (fleets raised again,
+// outside the timing, as battles end).
+void BM_DailyPassFightingAtSea(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    constexpr int32_t Battles = 50;
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    manager.Clear();
+    std::vector<SObjectId> raised;
+    int64_t fought = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (manager.CountCombats() < Battles) StartNavalBattles(Battles, raised);
+        fought += manager.CountCombats();
+        state.ResumeTiming();
+        manager.DailyPass(nullptr);
+    }
+    state.counters["battles"] = benchmark::Counter(static_cast<double>(fought), benchmark::Counter::kAvgIterations);
+    manager.Clear();
+    for (const SObjectId& id : raised)
+        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id))) GetCurrentGameState().DeleteUnit(*unit);
+}
+
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -449,6 +557,8 @@ BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_DailyPassSieging, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_DailyPassFightingAtSea, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_MercenaryPoolGrowth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);

@@ -457,6 +457,11 @@ TEST_F(NavalCombat, ThePlayersNavalBattleIsAnnouncedAndReported) {
     EXPECT_EQ(report->GetParameter("OURCAVSTART"), "10");
     EXPECT_EQ(report->GetParameter("OURCAVEND"), std::to_string(attacker.GetSubUnitCount()));
     EXPECT_EQ(report->GetParameter("ENEMYCAVSTART"), "2");
+    // Any ship taken from the loser sails under the winner now.
+    const int32_t taken = std::stoi(report->GetParameter("OURCAVEND")) - 10 + std::stoi(report->GetParameter("SHIPS"));
+    EXPECT_EQ(report->GetParameter("CAPTURE"),
+              LocalizeKey(OSTREL_TEXT_SOURCE, taken > 0 ? "THE_FOLLOWING_SHIPS_WHERE_CAPTURED" : "NO_SHIPS_WHERE_CAPTURED"));
+    for (const auto& ship : attacker.GetSubUnits()) EXPECT_EQ(ship->GetOwner(), Tag(1));
 }
 
 }  // namespace

@@ -345,3 +345,112 @@ TEST_F(Siege, TheAssaultOddsWeighBothBlows) {
 }
 
 }  // namespace
+
+// A hostile save's siege values: each bad value is read within its bounds (morale not below 0,
+// breaches and days so far not below 0, the progress 0..14, the day -1..29) or, of the wrong kind,
+// left as it was, and the siege then rolls and assaults without a fault.
+TEST_F(Siege, BadSavedSiegeValuesStayWithinTheirBounds) {
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const std::vector<Case> cases{
+        {"morale", "-2147483.648"}, {"morale", "2147483.647"}, {"morale", "abc"},
+        {"breach", "-2147483648"},  {"breach", "2147483647"},  {"breach", "99999999999"},
+        {"total", "-5"},            {"total", "2147483647"},   {"result", "-2147483648"},
+        {"result", "2147483647"},   {"result", "{ }"},         {"day", "2147483647"},
+        {"day", "-2147483648"},     {"assault", "7"},          {"assault", "yes"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.key) + "=" + c.value;
+        std::shared_ptr<CSiegeCombat> siege = Besiege(4, 1, 1000, 1, 2);
+        ASSERT_NE(siege, nullptr) << what;
+        std::string text = definitions_test::WriteMembers(Manager());
+        const std::string key = std::string(c.key) + "=";
+        const size_t at = text.find(key);
+        if (at == std::string::npos) {
+            const size_t close = text.rfind('}');
+            ASSERT_NE(close, std::string::npos) << what;
+            text.insert(close, key + c.value + "\n");
+        } else {
+            text.replace(at, text.find_first_of("\r\n", at) - at, key + c.value);
+        }
+        Manager().Clear();
+        definitions_test::ReadFromText(Manager(), text);
+        siege = Province(4).GetSiege();
+        ASSERT_NE(siege, nullptr) << what << "\n" << text;
+        EXPECT_GE(siege->GetMorale().GetRaw(), 0) << what;
+        EXPECT_GE(siege->GetBreach(), 0) << what;
+        EXPECT_GE(siege->GetTotal(), 0) << what;
+        EXPECT_TRUE(siege->GetProgress() >= 0 && siege->GetProgress() <= CSiegeCombat::MaxProgress) << what;
+        EXPECT_TRUE(siege->GetDay() >= -1 && siege->GetDay() <= 29) << what;
+        Fortify(4, 1, 1000);
+        for (int32_t day = 0; day < 3; ++day) {
+            if (siege->DailyStep(nullptr)) break;
+            siege->SetAssault(!siege->IsAssaulting());
+        }
+        (void)siege->GetAssaultOdds();
+        Lift();
+    }
+}
+
+// The besiegers and the province changing under a running siege, on a roll day and on an assault
+// day: a deleted besieger, one marching off or one whose regiments left it ends the siege without a
+// result; a controller at peace with the besiegers (a third country or the besieger itself) ends it
+// too; a province handed to a third country at war with the besiegers is besieged on and taken.
+TEST_F(Siege, ChangesUnderARunningSiegeEndItOrGoOn) {
+    enum class Change { Delete, March, Emptied, PeacefulController, OwnController, HostileOwner };
+    struct Case {
+        const char* what;
+        Change change;
+        bool ends;
+        int32_t controller;
+    };
+    const std::vector<Case> cases{
+        {"the besieger deleted", Change::Delete, true, 2},
+        {"the besieger marching off", Change::March, true, 2},
+        {"the besieger's regiments gone", Change::Emptied, true, 2},
+        {"the controller at peace with the besieger", Change::PeacefulController, true, 3},
+        {"the besieger controlling it already", Change::OwnController, true, 1},
+        {"the owner changed, the controller still at war", Change::HostileOwner, false, 2},
+    };
+    for (const bool assault : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (assault ? " (assault)" : " (roll)");
+            Own(4, 2);
+            Province(4).SetController(Tag(2), Today(), false);
+            PlayAs(2);
+            const std::shared_ptr<CSiegeCombat> siege = Besiege(4, 1, 5000, 1, 2);
+            ASSERT_NE(siege, nullptr) << what;
+            if (assault) siege->SetAssault(true);
+            CUnit& army = *siege->GetBesiegers().GetHead()->value;
+            CMessageHandler::GetInstance().ClearPostedMessages();
+            switch (c.change) {
+            case Change::Delete:
+                GetCurrentGameState().DeleteUnit(army);
+                break;
+            case Change::March:
+                army.SetPath({4, 2});
+                break;
+            case Change::Emptied:
+                while (army.GetSubUnitCount() > 0) (void)army.RemoveSubUnit(*army.GetSubUnits().front());
+                break;
+            case Change::PeacefulController:
+                Province(4).SetController(Tag(3), Today(), false);
+                break;
+            case Change::OwnController:
+                Province(4).SetController(Tag(1), Today(), false);
+                break;
+            case Change::HostileOwner:
+                Own(4, 3);
+                break;
+            }
+            EXPECT_EQ(siege->DailyStep(nullptr), c.ends) << what;
+            EXPECT_EQ(Province(4).GetController(), Tag(c.controller)) << what;
+            EXPECT_TRUE(CMessageHandler::GetInstance().GetPostedMessages().empty()) << what;
+            Lift();
+            Own(4, 2);
+            CMessageHandler::GetInstance().ClearPostedMessages();
+        }
+    }
+}

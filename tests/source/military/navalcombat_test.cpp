@@ -488,4 +488,21 @@ TEST_F(NavalCombat, ASavedNavalSideTakesNoArmy) {
     EXPECT_FALSE(log.Lines(LOG_ERROR).empty());
 }
 
+// A fleet that goes down in battle takes the armies aboard with it, whether it is wiped out on the first
+// day or sinks ship by ship: no army is left at sea without a fleet.
+TEST_F(NavalCombat, TheArmiesAboardGoDownWithTheirFleet) {
+    CNavy& defender = Fleet(2, 5, 1, &m_cog);
+    CArmy& cargo = Raise<CArmy>(2, 5, {1000});
+    Province(5).RemoveUnit(&cargo);
+    defender.LoadArmy(cargo);
+    CNavy& attacker = Fleet(1, 6, 12, &m_bombard);
+    const SObjectId cargoId = cargo.GetObjectId();
+    const SObjectId fleetId = defender.GetObjectId();
+    Battle(attacker, defender);
+    Manager().DailyPass(nullptr);
+    GetCurrentGameState().DeleteQueuedUnits();
+    ASSERT_FALSE(Exists(fleetId));
+    EXPECT_FALSE(Exists(cargoId));
+}
+
 }  // namespace

@@ -582,6 +582,17 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
             if (combat && (combat->GetAttacker()->HasUnit(unit) || combat->GetDefender()->HasUnit(unit)))
                 combat->RemoveUnit(unit, false);
     }
+    // A fleet takes the armies it carries down with it: none is left at sea without one.
+    if (CNavy* navy = unit.AsNavy()) {
+        for (;;) {
+            CArmy* army = nullptr;
+            for (const auto* node = navy->GetCarriedArmies().GetHead(); node && !army; node = node->next)
+                if (!node->removed) army = node->value;
+            if (!army) break;
+            navy->UnloadArmy(*army);
+            DeleteUnit(*army);
+        }
+    }
     // The unit's agent lets it go and the computer players hear of it.
     AIRaiseUnitDeleted(unit);
     if (location) location->RemoveUnit(&unit);

@@ -39,19 +39,6 @@ bool HoldsAuthority() {
     return session && session->IsAuthoritative();
 }
 
-// Deletes the unit through the game state; a fleet's carried armies go down with it.
-void DeleteWithCargo(CUnit& unit) {
-    CCurrentGameState& state = GetCurrentGameState();
-    if (auto* navy = dynamic_cast<CNavy*>(&unit)) {
-        while (auto* node = navy->GetCarriedArmies().GetHead()) {
-            CArmy* army = node->value;
-            navy->UnloadArmy(*army);
-            state.DeleteUnit(*army);
-        }
-    }
-    state.DeleteUnit(unit);
-}
-
 }  // namespace
 
 // --- disband_unit ---
@@ -88,7 +75,8 @@ void CDisbandCommand::Execute() {
         owner->RemoveLeader(unit->GetLeader());
         unit->SetLeader(CNullLeader::GetInstance());
     }
-    DeleteWithCargo(*unit);
+    // A fleet's carried armies go down with it.
+    GetCurrentGameState().DeleteUnit(*unit);
 }
 
 // --- consolidate ---

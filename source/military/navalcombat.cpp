@@ -87,8 +87,12 @@ std::vector<CSubUnit*> CNavalCombatant::CollectShips(const CCombatant& side) {
 bool CNavalCombatant::KeepsTarget(const CSubUnit& ship, const CSubUnit& target, const CCombatant& enemy,
                                   int32_t percent) const {
     if (m_positioning.GetRaw() < 200 && Roll(20) > percent) return false;
-    if (target.GetOwner().GetIndex() == ship.GetOwner().GetIndex()) return Roll(100) >= 50;
     const CUnit* unit = target.GetUnit();
+    // A ship of the own country stays on the roll only while it is still on this side: one whose
+    // fleet left, or a regiment aboard (a saved target may name one), would take blows that the battle
+    // never books.
+    if (target.GetOwner().GetIndex() == ship.GetOwner().GetIndex())
+        return Roll(100) >= 50 && unit && !unit->IsArmy() && HasUnit(*unit);
     return unit && enemy.HasUnit(*unit);
 }
 
@@ -191,7 +195,12 @@ void CNavalCombatant::HandleToken(CReader& reader, int32_t kind) {
     }
     if (kind == KEYWORD_UNIT) {
         // Joining clears the targets: the ships of a saved battle keep the ones their blocks brought.
-        if (CUnit* unit = ReadJoiningUnit(reader)) {
+        CUnit* unit = ReadJoiningUnit(reader);
+        if (unit && unit->IsArmy()) {
+            LOG(LOG_ERROR) << "Saved naval battle: unit " << unit->GetObjectId().id << " is an army; skipped" << std::endl;
+            return;
+        }
+        if (unit) {
             std::vector<SObjectId> targets;
             for (const auto& ship : unit->GetSubUnits()) targets.push_back(ship->GetTargetId());
             AddUnit(*unit);

@@ -7,8 +7,12 @@
 // a ship of their own fleet. Damage follows the firing ship's cannons and the target's hull; a hull
 // size below 1 counts as 1 wherever it divides.
 //
+// A held target of the own country stays only while its fleet is on the own side (not one that left,
+// nor a regiment aboard that a saved target names): the battle books the blows of its own ships only.
+//
 // A naval side's saved form adds "positioning" (held within 0..10.000) to the common keys; each ship
-// carries its own target in its block (subunit.h), which joining the side on reading keeps.
+// carries its own target in its block (subunit.h), which joining the side on reading keeps. A saved
+// side takes no army.
 #pragma once
 
 #include <cstdint>

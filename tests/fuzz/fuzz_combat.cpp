@@ -3,8 +3,8 @@
 // raised in VAL's capital under the same ids every time (unit object ids from 1001 on: armies 1001,
 // 1003, 1005 of VAL, 1007 and 1009 of MER, each followed by its one regiment), and two fleets in the
 // first sea zone (1011 of VAL with ships 1012 and 1013, 1014 of MER with ships 1015 and 1016, the first
-// ship of each aiming at the other fleet's first ship); then the bytes are read as the manager's
-// block. While the combats hold them, army 1005 is deleted and the regiment of 1007 taken out of its
+// ship of each aiming at the other fleet's first ship; MER's fleet carries army 1017 with its regiment
+// 1018); then the bytes are read as the manager's block. While the combats hold them, army 1005 is deleted and the regiment of 1007 taken out of its
 // army; a daily pass runs, army 1001 is deleted and MER's first ship taken out of its fleet, another
 // pass runs, the manager writes itself and is cleared, and the units left are deleted. A seed is a
 // saved block naming those ids.
@@ -99,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     theirs.GetSubUnits().GetHead()->value->SetTarget(ours.GetSubUnits().GetHead()->value.get());
     raised.push_back(ours.GetObjectId());
     raised.push_back(theirs.GetObjectId());
+    // MER's fleet carries an army (1017, its regiment 1018), which goes down with it.
+    CUnit& cargo = RaiseArmy(defender, *sea);
+    sea->RemoveUnit(&cargo);
+    static_cast<CNavy&>(theirs).LoadArmy(static_cast<CArmy&>(cargo));
+    raised.push_back(cargo.GetObjectId());
     CCombatManager& manager = game.GetCombatManager();
     FuzzReadText(std::string(reinterpret_cast<const char*>(data), size), [&manager](CReader& reader) { manager.Read(reader); });
     const auto find = [](const SObjectId& id) { return dynamic_cast<CUnit*>(CReferenceObject::FindById(id)); };

@@ -464,4 +464,84 @@ TEST_F(NavalCombat, ThePlayersNavalBattleIsAnnouncedAndReported) {
     for (const auto& ship : attacker.GetSubUnits()) EXPECT_EQ(ship->GetOwner(), Tag(1));
 }
 
+// A ship fires only on a ship of the battle: a held target of its own country whose fleet has left the
+// battle, or a regiment of an army its fleet carries (a saved target may name one), is no target, and
+// takes no blows that the battle would never book.
+TEST_F(NavalCombat, AHeldTargetOutsideTheBattleIsNoTarget) {
+    CNavy& defender = Fleet(2, 5, 1);
+    CNavy& attacker = Fleet(1, 6, 1);
+    CNavalCombat& battle = Battle(attacker, defender);
+    CNavalCombatant& side = battle.GetNavalAttacker();
+    CNavy& gone = Fleet(1, 5, 1);
+    ASSERT_TRUE(battle.TryJoin(gone));
+    ASSERT_TRUE(side.HasUnit(gone));
+    CArmy& cargo = Raise<CArmy>(1, 5, {1000});
+    Province(5).RemoveUnit(&cargo);
+    attacker.LoadArmy(cargo);
+    const std::vector<std::pair<const char*, CSubUnit*>> cases{{"a ship of a fleet that left", &Ship(gone)},
+                                                               {"a regiment aboard", &Ship(cargo)}};
+    // The fleet leaves the battle for the next sea zone.
+    battle.RemoveUnit(gone, false);
+    Province(5).RemoveUnit(&gone);
+    gone.SetLocation(&Province(6));
+    Province(6).AddUnit(&gone);
+    ASSERT_FALSE(side.HasUnit(gone));
+    for (const auto& [what, held] : cases) {
+        side.SetPositioning(CFixedPoint::FromRaw(300));
+        Ship(attacker).SetTargetId(held->GetObjectId());
+        ASSERT_EQ(Ship(attacker).GetTarget(), held) << what;
+        // The roll that keeps a ship of the own country.
+        ASSERT_GE(StartWhere({AtLeast(100, 50)}), 0) << what;
+        side.ApplyDamage(*battle.GetDefender(), PHASE_FIRE);
+        EXPECT_NE(Ship(attacker).GetTarget(), held) << what;
+        EXPECT_EQ(held->GetPendingMoraleLoss().GetRaw(), 0) << what;
+        EXPECT_EQ(held->GetPendingStrengthLoss().GetRaw(), 0) << what;
+        for (CUnit* unit : std::vector<CUnit*>{&attacker, &defender, &gone, &cargo})
+            for (const auto& ship : unit->GetSubUnits()) ship->ApplyPendingLosses();
+    }
+}
+
+// A saved naval side takes fleets only: an army named on it is skipped (logged), so that no regiment
+// stands among the ships as a target or a gunner.
+TEST_F(NavalCombat, ASavedNavalSideTakesNoArmy) {
+    CNavy& defender = Fleet(2, 5, 1);
+    CNavy& attacker = Fleet(1, 6, 1);
+    Battle(attacker, defender);
+    CArmy& army = Raise<CArmy>(1, 5, {1000});
+    std::string text = definitions_test::WriteMembers(Manager());
+    const size_t side = text.find("attacker=");
+    ASSERT_NE(side, std::string::npos);
+    const size_t open = text.find('{', side);
+    ASSERT_NE(open, std::string::npos);
+    text.insert(open + 1, "\nunit={ id=" + std::to_string(army.GetObjectId().id) +
+                              " idtype=" + std::to_string(army.GetObjectId().type) + " }\n");
+    Manager().Clear();
+    CLogRecorder log;
+    definitions_test::ReadFromText(Manager(), text);
+    const std::shared_ptr<CCombat> battle = Province(5).GetCombat();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_TRUE(battle->GetAttacker()->HasUnit(attacker));
+    EXPECT_FALSE(battle->GetAttacker()->HasUnit(army));
+    EXPECT_EQ(army.GetCombat(), nullptr);
+    EXPECT_EQ(battle->GetAttacker()->GetStartCount(0).GetRaw(), 0);
+    EXPECT_FALSE(log.Lines(LOG_ERROR).empty());
+}
+
+// A fleet that goes down in battle takes the armies aboard with it, whether it is wiped out on the first
+// day or sinks ship by ship: no army is left at sea without a fleet.
+TEST_F(NavalCombat, TheArmiesAboardGoDownWithTheirFleet) {
+    CNavy& defender = Fleet(2, 5, 1, &m_cog);
+    CArmy& cargo = Raise<CArmy>(2, 5, {1000});
+    Province(5).RemoveUnit(&cargo);
+    defender.LoadArmy(cargo);
+    CNavy& attacker = Fleet(1, 6, 12, &m_bombard);
+    const SObjectId cargoId = cargo.GetObjectId();
+    const SObjectId fleetId = defender.GetObjectId();
+    Battle(attacker, defender);
+    Manager().DailyPass(nullptr);
+    GetCurrentGameState().DeleteQueuedUnits();
+    ASSERT_FALSE(Exists(fleetId));
+    EXPECT_FALSE(Exists(cargoId));
+}
+
 }  // namespace

@@ -173,7 +173,11 @@ bool CSiegeCombat::RollDay() {
             break;
         }
     }
-    if (!outcome) return false;
+    if (!outcome) {
+        // A quiet roll changes nothing but still keeps the progress that effects raised within a roll's.
+        m_progress = std::min(m_progress, MaxRollProgress);
+        return false;
+    }
     m_statusText = LocalizeKey(OSTREL_TEXT_SOURCE, outcome->statusKey);
     const int64_t loss = int64_t{count} * outcome->garrisonLoss;
     if (IsRandomLogging())

@@ -454,3 +454,18 @@ TEST_F(Siege, ChangesUnderARunningSiegeEndItOrGoOn) {
         }
     }
 }
+
+// Progress that effects raised above 8 is cut to 8 by any roll, a quiet one too: at fort level 10
+// with one regiment of guns (bonus 1) and progress 12 the roll on a die of 0 is 4, "STATUS_QUO".
+TEST_F(Siege, AQuietRollCutsTheProgressTo8) {
+    BlockadePorts();
+    const std::shared_ptr<CSiegeCombat> siege = Besiege(4, 10, 1000, 1);
+    ASSERT_NE(siege, nullptr);
+    siege->AddProgress(12);
+    ASSERT_EQ(siege->GetRollValue(), 3);
+    NextDie(0);
+    EXPECT_FALSE(siege->DailyStep(nullptr));
+    EXPECT_EQ(siege->GetStatusText(), Text("STATUS_QUO"));
+    EXPECT_EQ(siege->GetProgress(), CSiegeCombat::MaxRollProgress);
+    EXPECT_EQ(siege->GetGarrisonCount(), 1000);
+}

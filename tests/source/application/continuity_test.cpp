@@ -278,6 +278,14 @@ public:
 
 std::unique_ptr<CSampleWorld> RunningGame::s_world;
 
+// The attacker goes to war with the defender today.
+static void DeclareWar(const CCountry& attacker, const CCountry& defender) {
+    CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
+    war.AddAttacker(attacker.GetTag());
+    war.AddDefender(defender.GetTag());
+    war.SetLastEventDate(GetCurrentGameState().GetCurrentDate());
+}
+
 TEST_F(RunningGame, PlayingOnFromASaveGivesTheGameOfPlayingStraightOn) {
     struct Case {
         const char* bookmark;
@@ -767,10 +775,7 @@ TEST_F(RunningGame, ABattleUnderWayAtTheSaveIsFoughtOnAlike) {
         ASSERT_TRUE(run.Start("1453.5.30"));
         CCountry& valdoria = Country("VAL");
         CCountry& merovia = Country("MER");
-        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
-        war.AddAttacker(merovia.GetTag());
-        war.AddDefender(valdoria.GetTag());
-        war.SetLastEventDate(GetCurrentGameState().GetCurrentDate());
+        DeclareWar(merovia, valdoria);
         ASSERT_TRUE(merovia.IsAtWarWith(valdoria.GetTag()));
         const auto firstArmy = [](CCountry& country) -> CUnit* {
             for (const auto& unit : country.GetUnits())
@@ -813,10 +818,7 @@ static void PlaySiegeOnFromASave(bool assault) {
         ASSERT_TRUE(run.Start("1453.5.30"));
         CCountry& valdoria = Country("VAL");
         CCountry& merrow = Country("MER");
-        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
-        war.AddAttacker(merrow.GetTag());
-        war.AddDefender(valdoria.GetTag());
-        war.SetLastEventDate(GetCurrentGameState().GetCurrentDate());
+        DeclareWar(merrow, valdoria);
         CProvince* valmont = GetCurrentGameState().GetProvince(1);
         ASSERT_NE(valmont, nullptr);
         ASSERT_GT(valmont->GetFortLevel(), 0);
@@ -892,10 +894,7 @@ TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
                                                           CreateObjectId(), CreateObjectId()));
         EXPECT_EQ(pool.GetProvinceIds(group), std::vector<int32_t>(listed.begin() + 1, listed.end())) << "no hire";
 
-        CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
-        war.AddAttacker(merrow.GetTag());
-        war.AddDefender(valdoria.GetTag());
-        war.SetLastEventDate(GetCurrentGameState().GetCurrentDate());
+        DeclareWar(merrow, valdoria);
         CProvince* sea = nullptr;
         for (int32_t id = 1; id < GetCurrentGameState().GetProvinceCount() && !sea; ++id)
             if (CProvince* province = GetCurrentGameState().GetProvince(id); province && province->IsSeaZone()) sea = province;

@@ -459,6 +459,9 @@ public:
     // The game screen through which the country and its units post commands; handed to every unit.
     void SetIdler(CInGameIdler* idler);
     CInGameIdler* GetIdler() const { return m_idler; }
+    // A battle report clicked: the country's first unit standing in the message's province is
+    // selected and the map turns to it; nothing without one or a screen. False: the popup closes.
+    bool OnBattleMessageClicked(const CMessage& message);
     // --- Rulers, leaders, cultures and government as history sets them (countryhistory use) ---
 
     // The monarch becomes the ruler by reference (its history change keeps it); the ruler date goes

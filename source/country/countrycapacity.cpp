@@ -1,11 +1,13 @@
 // A country's economic and military capacity: the changers that keep prestige, badboy, war exhaustion,
 // inflation, manpower and the traditions within bounds, and the getters of tax base, stability cost,
-// bank loans, building costs, force limits, upkeep, maintenance, manpower and military power.
+// bank loans, building costs, force limits, upkeep, maintenance, manpower and military power; the click
+// on a battle report.
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 
+#include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/distributionsetting.h"
 #include "country/loan.h"
@@ -20,6 +22,7 @@
 #include "gamestate/gamestate.h"
 #include "map/centeroftrade.h"
 #include "map/province.h"
+#include "message/messagehandler.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
@@ -132,6 +135,18 @@ void CCountry::SetMaintenance(CFixedPoint land, CFixedPoint naval) {
 void CCountry::SetIdler(CInGameIdler* idler) {
     m_idler = idler;
     for (const auto& unit : m_units) unit->SetIdler(idler);
+}
+
+bool CCountry::OnBattleMessageClicked(const CMessage& message) {
+    if (!m_idler) return false;
+    for (const auto& unit : m_units) {
+        if (!unit->GetLocation() || unit->GetLocation()->GetId() != message.GetProvinceId()) continue;
+        m_idler->ClearSelection();
+        m_idler->TurnMapTo(*unit->GetLocation());
+        m_idler->Select(*unit);
+        return false;
+    }
+    return false;
 }
 
 void CCountry::AddPreviousMonarch(CMonarch* monarch) {

@@ -543,6 +543,10 @@ void CCountry::DeleteUnitsIn(const CProvince& province) {
     std::vector<CUnit*> there;
     for (const auto& unit : m_units)
         if (unit->GetLocation() == &province) there.push_back(unit.get());
-    // Through the game state, so that each also leaves its siege, battles, the selection and the queue.
-    for (CUnit* unit : there) GetCurrentGameState().DeleteUnit(*unit);
+    // Through the game state, so that each also leaves its siege, battles, the selection and the queue;
+    // each only while still held, as a fleet takes the armies aboard with it.
+    for (CUnit* unit : there) {
+        const bool held = std::any_of(m_units.begin(), m_units.end(), [unit](const auto& owned) { return owned.get() == unit; });
+        if (held) GetCurrentGameState().DeleteUnit(*unit);
+    }
 }

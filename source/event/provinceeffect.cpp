@@ -23,6 +23,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/subunit.h"
 #include "persist/keywordids.h"
 #include "persist/token.h"

@@ -17,6 +17,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"

@@ -377,8 +377,7 @@ void CConstructUnitCommand::Execute() {
         construction->SetMercenaryProvince(FindProvince(m_mercenaryProvince));
         CMilitaryConstruction::RaiseAtOnce(std::move(construction), *province);
         country->UpdateProvinceStatistics();
-        const std::string& code = GetCountryTag().GetCode();
-        if (code != "PIR" && code != "NAT") CMercenaryPool::GetInstance().TakeMercenary(GetCountryTag());
+        CMercenaryPool::GetInstance().OnMercenariesHired(GetCountryTag());
     } else {
         const CZAMDate today = GetCurrentGameState().GetCurrentDate();
         CZAMDate completion = today;

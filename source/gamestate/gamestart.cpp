@@ -2,7 +2,8 @@
 // the live histories take the history up to the start date, what is never saved is counted (the
 // countries' statistics, the provinces' modifiers), every country is brought up to date (and set up
 // from history when the game is new), then the start-of-game checks, the lucky nations, the
-// statistics and modifiers again, the computer players and the started flag.
+// statistics and modifiers again, the computer players, the started flag and a new game's first
+// growth of the mercenary pool.
 #include "country/country.h"
 #include "definitions/advisorpool.h"
 #include "diplomacy/papacy.h"
@@ -11,6 +12,7 @@
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/province.h"
+#include "military/mercenarypool.h"
 
 void CCurrentGameState::RecalculateProvinceModifiers() {
     for (int32_t id = 1; id < GetProvinceCount(); ++id) {
@@ -67,5 +69,7 @@ void CCurrentGameState::StartGame() {
     }
     StartAI();
     m_gameStarted = true;
+    // A loaded game goes on with the pool its save brought.
+    if (newGame) CMercenaryPool::GetInstance().Rebuild();
     LOG(LOG_SETUP) << "Game started" << std::endl;
 }

@@ -27,6 +27,7 @@
 #include "map/trademanagement.h"
 #include "map/mapprovince.h"
 #include "military/leader.h"
+#include "military/mercenarypool.h"
 #include "military/unit.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
@@ -58,6 +59,7 @@ CGameState::CGameState()
       m_combatManager(std::make_unique<CCombatManager>()) {
     // A saved game names them before anything else could.
     RegisterEventRecordKeywords();
+    MercenaryPoolKeyword();
 }
 
 CGameState::~CGameState() {
@@ -156,13 +158,17 @@ void CGameState::SetupCountries() {
     }
 }
 
-CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {}
+CCurrentGameState::CCurrentGameState() : m_tradeManagement(std::make_unique<CTradeManagement>()) {
+    // The pool outlives the games: a new one starts with it empty, as a reset leaves it.
+    CMercenaryPool::GetInstance().Clear();
+}
 
 CCurrentGameState::~CCurrentGameState() {
     // Destroyed by the holder's own destructor at exit, the holder still names this game while its
     // parts go; the wars among them would then ask a half-destroyed game to forget them. The holder
     // lets go first (it is deleting this object already), so the game is no longer current.
     if (g_gameState.get() == this) static_cast<void>(g_gameState.release());
+    CMercenaryPool::GetInstance().Clear();
 }
 
 void CCurrentGameState::SetIdler(CInGameIdler* idler) {
@@ -236,6 +242,7 @@ void CCurrentGameState::Reset() {
     m_recentPirateZones.RemoveAll();
     m_nativeUprisings.clear();
     m_deletingUnits = false;
+    CMercenaryPool::GetInstance().Clear();
 }
 
 void CCurrentGameState::HandleToken(CReader& reader, int32_t kind) {

@@ -35,6 +35,8 @@
 #include "message/messagehandler.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/mercenarypool.h"
+#include "military/siegecombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "net/session.h"
@@ -181,7 +183,7 @@ void CCurrentGameState::DailyPass() {
     if (m_gamePlaySettings.GetSetting(1) == 1) m_advisorManagement->CheckDeaths();
     // Under the historical options the day's advisors, monarchs and leaders come from the history.
     if (CHistoryDatabase* history = PeekHistoryDatabase()) history->ApplyHistoricalDay(m_currentDate);
-    // The mercenary pool takes its daily step here once it exists.
+    CMercenaryPool::GetInstance().Rebuild();
     UpdateCentersOfTrade();
     GetPapacy().DailyUpdate();
     for (CCountry* country : m_countries)
@@ -254,6 +256,7 @@ void CCurrentGameState::MonthlyPass() {
         for (size_t index = 1; index < m_countries.size(); ++index)
             if (m_countries[index]) m_countries[index]->MonthlyUpdate();
         m_advisorManagement->MonthlyUpdate();
+        CMercenaryPool::GetInstance().Rebuild();
     }
     RecalculateCountryModifiers();
     for (CCountry* country : m_countries)
@@ -578,6 +581,17 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
         for (const std::shared_ptr<CCombat>& combat : {province->GetCombat(), std::shared_ptr<CCombat>(province->GetSiege())})
             if (combat && (combat->GetAttacker()->HasUnit(unit) || combat->GetDefender()->HasUnit(unit)))
                 combat->RemoveUnit(unit, false);
+    }
+    // A fleet takes the armies it carries down with it: none is left at sea without one.
+    if (CNavy* navy = unit.AsNavy()) {
+        for (;;) {
+            CArmy* army = nullptr;
+            for (const auto* node = navy->GetCarriedArmies().GetHead(); node && !army; node = node->next)
+                if (!node->removed) army = node->value;
+            if (!army) break;
+            navy->UnloadArmy(*army);
+            DeleteUnit(*army);
+        }
     }
     // The unit's agent lets it go and the computer players hear of it.
     AIRaiseUnitDeleted(unit);

@@ -13,6 +13,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/unit.h"
@@ -36,19 +37,6 @@ bool HoldsAuthority() {
     const CInGameIdler* idler = state ? state->GetIdler() : nullptr;
     const CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative();
-}
-
-// Deletes the unit through the game state; a fleet's carried armies go down with it.
-void DeleteWithCargo(CUnit& unit) {
-    CCurrentGameState& state = GetCurrentGameState();
-    if (auto* navy = dynamic_cast<CNavy*>(&unit)) {
-        while (auto* node = navy->GetCarriedArmies().GetHead()) {
-            CArmy* army = node->value;
-            navy->UnloadArmy(*army);
-            state.DeleteUnit(*army);
-        }
-    }
-    state.DeleteUnit(unit);
 }
 
 }  // namespace
@@ -87,7 +75,8 @@ void CDisbandCommand::Execute() {
         owner->RemoveLeader(unit->GetLeader());
         unit->SetLeader(CNullLeader::GetInstance());
     }
-    DeleteWithCargo(*unit);
+    // A fleet's carried armies go down with it.
+    GetCurrentGameState().DeleteUnit(*unit);
 }
 
 // --- consolidate ---

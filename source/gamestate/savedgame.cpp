@@ -29,6 +29,7 @@
 #include "map/province.h"
 #include "map/trademanagement.h"
 #include "military/leader.h"
+#include "military/mercenarypool.h"
 #include "military/subunit.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -220,6 +221,7 @@ void CGameState::WriteContents(CWriter& writer) const {
     writer.WriteObject(KEYWORD_DIPLOMACY, *m_diplomacy);
     writer.WriteObject(EventFiringsKeyword(), m_eventFirings);
     writer.WriteObject(KEYWORD_COMBAT, *m_combatManager);
+    writer.WriteObject(MercenaryPoolKeyword(), CMercenaryPool::GetInstance());
     for (const CWar* war : m_activeWars) writer.WriteObject(KEYWORD_ACTIVE_WAR, *war);
     for (const CWar* war : m_previousWars) writer.WriteObject(KEYWORD_PREVIOUS_WAR, *war);
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
@@ -362,6 +364,11 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     default: {
         if (kind == EventFiringsKeyword()) {
             reader.ReadBlock(m_eventFirings);
+            break;
+        }
+        if (kind == MercenaryPoolKeyword()) {
+            CMercenaryPool::GetInstance().Clear();
+            reader.ReadBlock(CMercenaryPool::GetInstance());
             break;
         }
         const std::string key = reader.GetKey().GetText();

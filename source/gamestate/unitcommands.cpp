@@ -12,6 +12,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "net/commandregistry.h"
 #include "persist/keywordids.h"

@@ -22,6 +22,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
 #include "persist/token.h"

@@ -420,9 +420,10 @@ public:
 
     // A battle or siege message (first tag the attackers, second the defenders) clicked by the local
     // player: while it goes on, the player's first unit on the player's side is selected, else the
-    // first unit of the other side; once over, the map turns to the province and selects it.
-    void OnBattleMessageClicked(const CMessage& message);
-    void OnSiegeMessageClicked(const CMessage& message);
+    // first unit of the other side; once over, the map turns to the province and selects it. False:
+    // the message's popup closes.
+    bool OnBattleMessageClicked(const CMessage& message);
+    bool OnSiegeMessageClicked(const CMessage& message);
 
     // The selectable province (kind 2).
     int32_t GetSelectableType() const override { return SELECTABLE_PROVINCE; }

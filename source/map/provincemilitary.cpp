@@ -10,6 +10,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 
 CCountryTag CProvince::GetMilitaryController() const {
@@ -99,14 +100,16 @@ void CProvince::ClearSiege() {
     if (GetMilitaryController().GetIndex() != before.GetIndex()) FollowMilitaryController(before, true);
 }
 
-void CProvince::OnBattleMessageClicked(const CMessage& message) {
+bool CProvince::OnBattleMessageClicked(const CMessage& message) {
     const std::shared_ptr<CCombat> combat = GetCombat();
     OnFightMessageClicked(message, combat ? &combat->GetAttackers() : nullptr, combat ? &combat->GetDefenders() : nullptr);
+    return false;
 }
 
-void CProvince::OnSiegeMessageClicked(const CMessage& message) {
+bool CProvince::OnSiegeMessageClicked(const CMessage& message) {
     const std::shared_ptr<CSiegeCombat> siege = GetSiege();
     OnFightMessageClicked(message, siege ? &siege->GetBesiegers() : nullptr, siege ? &siege->GetDefenders() : nullptr);
+    return false;
 }
 
 void CProvince::OnFightMessageClicked(const CMessage& message, CUnitList* attackers, CUnitList* defenders) {

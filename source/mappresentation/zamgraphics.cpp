@@ -78,6 +78,7 @@ void CZAMGraphics::RemoveShield(const CShield3dObject& shield) {
     m_shields.erase(std::remove(m_shields.begin(), m_shields.end(), &shield), m_shields.end());
 }
 
-void CZAMGraphics::ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text) {
-    m_provinceTexts.push_back({provinceId, objectType, text});
+void CZAMGraphics::ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text,
+                                    float shift, float height) {
+    m_provinceTexts.push_back({provinceId, objectType, text, shift, height});
 }

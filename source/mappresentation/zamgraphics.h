@@ -146,10 +146,18 @@ public:
         int32_t provinceId;
         std::string objectType;
         std::string text;
+        // Moved by this much on both map axes from the province's position (negative: toward the
+        // origin), at this height above the map (0: the object type's own).
+        float shift = 0.0f;
+        float height = 0.0f;
     };
     // Shows a floating text of the object type's text block above the province; until the map
     // presentation draws, the texts are kept, oldest first.
-    virtual void ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text);
+    virtual void ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text,
+                                  float shift, float height);
+    void ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text) {
+        ShowProvinceText(provinceId, objectType, text, 0.0f, 0.0f);
+    }
     const std::vector<SProvinceText>& GetProvinceTexts() const { return m_provinceTexts; }
 
 private:

@@ -21,6 +21,7 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/subunitdefinition.h"
@@ -67,6 +68,19 @@ bool IsRoamer(const CCountryTag& tag) {
 }
 
 }  // namespace
+
+int32_t SaturatedInt(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+CFixedPoint TruncatedProduct(CFixedPoint a, CFixedPoint b) {
+    return CFixedPoint::FromRaw(SaturatedInt(int64_t{a.GetRaw()} * b.GetRaw() / 1000));
+}
+
+bool ListsCountry(const std::vector<CCountryTag>& tags, const CCountryTag& tag) {
+    return std::any_of(tags.begin(), tags.end(), [&tag](const CCountryTag& t) { return t.GetIndex() == tag.GetIndex(); });
+}
 
 CFixedPoint GetCasualtyFactor(int32_t result) {
     static constexpr int32_t Table[] = {10, 20, 30, 50, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 600};
@@ -453,6 +467,7 @@ void CCombat::RegisterInProvince() {
 
 void CCombat::Start() {
     RegisterInProvince();
+    PostStartMessage();
 }
 
 void CCombat::Release() {
@@ -523,10 +538,6 @@ void CCombat::MarkWarsActive() const {
     }
 }
 
-void CCombat::BuildBattleReport(int32_t) {
-    m_reported = true;
-}
-
 bool CCombat::EndWithLoser(CCombatant& loser, CCombatant&, int32_t report, bool wipedOut) {
     if (wipedOut) loser.MarkDestroyed();
     BuildBattleReport(report);
@@ -570,8 +581,12 @@ bool CCombat::DailyStep(CInGameIdler*) {
     defender.BuildDailyModifiers(m_phase, attacker);
     attacker.ApplyDamage(defender, m_phase);
     defender.ApplyDamage(attacker, m_phase);
-    attacker.CollectDailyLosses();
-    defender.CollectDailyLosses();
+    const CFixedPoint attackerLoss = attacker.CollectDailyLosses();
+    const CFixedPoint defenderLoss = defender.CollectDailyLosses();
+    if (m_location && HasLocalPlayer()) {
+        attacker.ShowLossText(*m_location, attackerLoss);
+        defender.ShowLossText(*m_location, defenderLoss);
+    }
     attacker.GetUnits().RemoveDeadSubUnits(true);
     defender.GetUnits().RemoveDeadSubUnits(true);
     if (attacker.IsBeaten()) {

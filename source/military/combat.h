@@ -1,8 +1,9 @@
 // What every fight shares: the combat (CCombat) in one province between an attacking and a defending
 // side (CCombatant), its day counter, shock or fire phase and terrain, the sides' units, countries,
 // dice, daily roll lines (SRollModifier) and loss books, the daily step of land and naval battles and
-// the casualty table (GetCasualtyFactor). Land sides and land battles are in landcombat.h, the siege
-// there too; the manager that makes, steps, saves and ends combats in combatmanager.h.
+// the casualty table (GetCasualtyFactor), combat names and messages. Land sides and land battles are in
+// landcombat.h, the siege in siegecombat.h, naval sides and battles in navalcombat.h; the manager that
+// makes, steps, saves and ends combats in combatmanager.h.
 //
 // The manager's list holds the only owning pointer of a combat; units, sides and provinces hold it
 // weakly, so a combat that the manager drops is gone for all of them. Every unit deletion takes the
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "country/countrytag.h"
@@ -60,6 +62,19 @@ struct SRollModifier {
 // The casualty factor of a result: index result + 2 held within 0..14 of 0.010, 0.020, 0.030, 0.050,
 // 0.050, 0.100, 0.150 ... 0.500, 0.600.
 CFixedPoint GetCasualtyFactor(int32_t result);
+
+// The combat code's arithmetic: a 64-bit value held within 32 bits, and a x b in fixed point,
+// truncated and held so.
+int32_t SaturatedInt(int64_t value);
+CFixedPoint TruncatedProduct(CFixedPoint a, CFixedPoint b);
+// Whether the list names the country (by tag index).
+bool ListsCountry(const std::vector<CCountryTag>& tags, const CCountryTag& tag);
+
+// The countries' names in order, ", " between them and " " AND " " before the last: "A, B AND C";
+// empty for none.
+std::string JoinCountryNames(const std::vector<CCountryTag>& tags);
+// The localised, formatted text of a key of the combat views.
+std::string GetCombatText(std::string_view key);
 
 class CCombatant : public CPersistent {
 public:
@@ -125,6 +140,11 @@ public:
     // The army or navy tradition (kind 2: navy) and the prestige of every country of the side.
     void AddTradition(CFixedPoint amount, int32_t kind);
     void AddPrestige(CFixedPoint amount, int32_t kind);
+    // Adds men lost outside the daily books (a siege's assault) to the losses total.
+    void AddLoss(CFixedPoint men);
+    // The day's loss as a floating "CombatLoss" text over the province, "-" and the whole men, moved
+    // 0.8 toward the origin for the attacker and away from it for the defender; nothing below one man.
+    void ShowLossText(const CProvince& province, CFixedPoint loss) const;
 
 protected:
     // The combat's kind; none while it is gone.
@@ -164,7 +184,8 @@ public:
     virtual void CreateCombatants() = 0;
     virtual int32_t GetTypeKeyword() const = 0;
     virtual int32_t GetKind() const = 0;
-    // Registers the combat in its province (deployment first, in the kinds that deploy).
+    // Registers the combat in its province (deployment first, in the kinds that deploy), then posts the
+    // start message.
     virtual void Start();
     // The sides let their units go and the province forgets the combat.
     virtual void Release();
@@ -184,9 +205,18 @@ public:
     bool IsStillValid() const;
     // Sets the war's last-event date of every pair of opposing countries at war.
     void MarkWarsActive() const;
-    // Reports the battle once (winner 0 the attacker, 1 the defender); the report itself comes with
-    // the battle reports, this only marks the combat reported.
+    // Reports a land or naval battle once (winner 0 the attacker, 1 the defender): the war's record,
+    // tradition and prestige, the winner's captured ships after a naval battle, and the local
+    // player's "LANDBATTLEOVER" or "NAVALBATTLEOVER" (battlereport.cpp). A siege is only marked.
     void BuildBattleReport(int32_t winner);
+    // "SIEGE_OF" or "BATTLE_OF", a blank and the province's name.
+    std::string GetName() const;
+    // "SHOCK_PHASE" or "FIRE_PHASE".
+    std::string GetPhaseName() const;
+    // The local player's message that the combat has started: "SIEGETHEM" or "SIEGEUS" for a siege,
+    // "ATTACKTHEM"/"ATTACKUS" for a land battle and "NAVALATTACKTHEM"/"NAVALATTACKUS" for a naval one;
+    // none when the player takes no part. A click selects the player's unit in it. Start posts it.
+    void PostStartMessage() const;
     bool IsReported() const { return m_reported; }
     bool IsSiege() const { return GetKind() == COMBAT_SIEGE; }
 
@@ -212,6 +242,8 @@ protected:
     void RegisterInProvince();
     // The side wiped out or beaten: report, then delete or retreat.
     bool EndWithLoser(CCombatant& loser, CCombatant& winner, int32_t report, bool wipedOut);
+    // Whether the local player's country is on either side.
+    bool HasLocalPlayer() const;
 
     std::unique_ptr<CCombatant> m_attacker;
     std::unique_ptr<CCombatant> m_defender;

@@ -12,6 +12,8 @@
 #include "message/messagehandler.h"
 #include "military/combat.h"
 #include "military/landcombat.h"
+#include "military/navalcombat.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 #include "persist/reader.h"
@@ -27,6 +29,7 @@ const CCountry* CountryOf(const CCountryTag& tag) {
 
 std::shared_ptr<CCombat> MakeCombat(int32_t kind) {
     if (kind == COMBAT_LAND) return std::make_shared<CLandCombat>();
+    if (kind == COMBAT_NAVAL) return std::make_shared<CNavalCombat>();
     if (kind == COMBAT_SIEGE) return std::make_shared<CSiegeCombat>();
     return nullptr;
 }
@@ -160,8 +163,6 @@ int32_t CCombatManager::PickFights(CProvince& province, CUnit& unit) {
         kind = CheckSiege(province, unit);
         if (kind == COMBAT_NONE) return COMBAT_NONE;
     }
-    // Fleets meet at sea once naval battles are fought; until then they pass each other.
-    if (kind == COMBAT_NAVAL) return COMBAT_NONE;
     if (IsRandomLogging()) LOG(LOG_RANDOM) << "COMBAT" << std::endl;
     const bool running = kind == COMBAT_SIEGE ? province.GetSiege() != nullptr : province.GetCombat() != nullptr;
     if (!running) {
@@ -285,9 +286,9 @@ void CCombatManager::WriteContents(CWriter& writer) const {
 void CCombatManager::HandleToken(CReader& reader, int32_t kind) {
     int32_t combatKind = COMBAT_NONE;
     if (kind == KEYWORD_LAND_COMBAT) combatKind = COMBAT_LAND;
+    else if (kind == KEYWORD_NAVAL_COMBAT) combatKind = COMBAT_NAVAL;
     else if (kind == KEYWORD_SIEGE_COMBAT) combatKind = COMBAT_SIEGE;
     if (combatKind == COMBAT_NONE || !reader.GetValue().IsKind(TOKEN_OPEN_BRACE)) {
-        if (kind == KEYWORD_NAVAL_COMBAT) LOG(LOG_ERROR) << "Saved game: a naval battle is not fought yet; skipped" << std::endl;
         reader.SkipValue();
         return;
     }

@@ -1,6 +1,7 @@
-// Land sides, land battles, the fortress side and the siege: deployment, redeployment, the front
-// row's blows, the beaten test, the rows' saved form, and the siege's joining and dissolving.
+// Land sides, land battles and the fortress side of a siege: deployment, redeployment, the front
+// row's blows, the beaten test and the rows' saved form.
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 
 #include <algorithm>
 #include <limits>
@@ -370,104 +371,4 @@ void CLandCombat::Start() {
     attacker->Deploy(*defender);
     defender->Deploy(*attacker);
     CCombat::Start();
-}
-
-// --- CSiegeCombat ---
-
-void CSiegeCombat::CreateCombatants() {
-    SetSides(std::make_unique<CLandCombatant>(true), std::make_unique<CFortressCombatant>());
-}
-
-int32_t CSiegeCombat::GetTypeKeyword() const {
-    return KEYWORD_SIEGE_COMBAT;
-}
-
-CCountryTag CSiegeCombat::GetFirstBesieger() const {
-    for (const auto* node = m_attacker->GetUnits().GetHead(); node; node = node->next)
-        if (!node->removed) return node->value->GetOwner();
-    return CCountryTag();
-}
-
-void CSiegeCombat::SetAssault(bool assault) {
-    m_assault = assault;
-    m_day = -1;
-}
-
-void CSiegeCombat::AddProgress(int32_t delta) {
-    const int64_t progress = static_cast<int64_t>(m_progress) + delta;
-    m_progress = static_cast<int32_t>(std::clamp<int64_t>(progress, 0, MaxProgress));
-}
-
-void CSiegeCombat::SetLocation(CProvince& province) {
-    CCombat::SetLocation(province);
-    if (const CCountry* controller = CountryOf(province.GetController())) controller->GetLandMorale(m_morale);
-}
-
-bool CSiegeCombat::TryJoin(CUnit& unit) {
-    if (!m_defender->IsHostileTo(&unit) || unit.IsInSiege() || unit.IsMoving()) return false;
-    AddAttacker(unit);
-    return true;
-}
-
-void CSiegeCombat::Start() {
-    CCombat::Start();
-    if (m_location) m_startingController = m_location->GetController();
-}
-
-bool CSiegeCombat::DailyStep(CInGameIdler*) {
-    const std::shared_ptr<CCombat> self = weak_from_this().lock();
-    MarkWarsActive();
-    m_total = m_total < std::numeric_limits<int32_t>::max() ? m_total + 1 : m_total;
-    if (!m_location) return true;
-    if (m_location->GetCombat()) {
-        m_assault = false;
-        return false;
-    }
-    CUnitList& besiegers = m_attacker->GetUnits();
-    {
-        CListWalk walk(besiegers);
-        for (auto* node = besiegers.GetHead(); node; node = node->next) {
-            if (node->removed || node->value->CanSiege()) continue;
-            CUnit& unit = *node->value;
-            m_attacker->RemoveUnit(unit, false);
-            unit.ClearSiege();
-        }
-    }
-    const std::vector<CCountryTag>& countries = m_attacker->GetCountries();
-    const CCountry* first = countries.empty() ? nullptr : CountryOf(countries.front());
-    return !first || !first->IsAtWarWith(m_location->GetController());
-}
-
-void CSiegeCombat::WriteContents(CWriter& writer) const {
-    CCombat::WriteContents(writer);
-    writer.WriteFixed(KEYWORD_MORALE, m_morale.GetRaw());
-    writer.WriteInt(KEYWORD_BREACH, m_breach);
-    writer.WriteInt(KEYWORD_TOTAL, m_total);
-    writer.WriteInt(KEYWORD_RESULT, m_progress);
-    if (m_assault) writer.WriteBool(KEYWORD_ASSAULT, true);
-}
-
-void CSiegeCombat::HandleToken(CReader& reader, int32_t kind) {
-    int32_t value = 0;
-    switch (kind) {
-    case KEYWORD_MORALE:
-        if (reader.ReadFixedPoint(value)) m_morale = CFixedPoint::FromRaw(std::max(value, 0));
-        break;
-    case KEYWORD_BREACH:
-        if (reader.ReadInt(value)) m_breach = std::max(value, 0);
-        break;
-    case KEYWORD_TOTAL:
-        if (reader.ReadInt(value)) m_total = std::max(value, 0);
-        break;
-    case KEYWORD_RESULT:
-        if (reader.ReadInt(value)) m_progress = std::clamp(value, 0, MaxProgress);
-        break;
-    case KEYWORD_ASSAULT: {
-        bool assault = false;
-        if (reader.ReadBool(assault) && assault) SetAssault(true);
-        break;
-    }
-    default:
-        CCombat::HandleToken(reader, kind);
-    }
 }

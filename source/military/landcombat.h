@@ -1,15 +1,14 @@
 // Land fighting: the land side (CLandCombatant) with its front and back rows of 30 places around the
 // centre slot 16 and its reserves, the land battle (CLandCombat, kind 1) that deploys both sides and
-// lets the front rows strike, the fortress side of a siege (CFortressCombatant) and the siege
-// (CSiegeCombat, kind 3) in its present form: besiegers joined, saved and dissolved, no progress yet.
+// lets the front rows strike, and the fortress side of a siege (CFortressCombatant); the siege itself
+// is in siegecombat.h.
 //
 // The n-th place of a row is slot 16 + k for even n and 16 - k for odd n, k = (n + 1) / 2: slots 16,
 // 15, 17, 14, ..., 30, 1. Deployment, refilling and striking walk the rows in this order.
 //
 // A land side's saved form adds "front" = { slot = { id } ... } and "back" likewise for the occupied
 // slots 0..30, and one "reserves" = { id } per reserve; an entry that is no regiment of a unit of the
-// side is skipped. A siege adds "morale", "breach", "total", "result" (the progress) and "assault" =
-// yes while assaulting.
+// side is skipped.
 #pragma once
 
 #include <array>
@@ -95,52 +94,4 @@ public:
     int32_t GetKind() const override { return COMBAT_LAND; }
     // Deploys the attacker, then the defender, then registers the battle.
     void Start() override;
-};
-
-class CSiegeCombat final : public CCombat {
-public:
-    CSiegeCombat() { CSiegeCombat::CreateCombatants(); }
-    void WriteContents(CWriter& writer) const override;
-    void HandleToken(CReader& reader, int32_t kind) override;
-    void CreateCombatants() override;
-    int32_t GetTypeKeyword() const override;
-    int32_t GetKind() const override { return COMBAT_SIEGE; }
-    // Registers the siege and records the province's controller.
-    void Start() override;
-    // The days so far; waits while a battle runs in the province; lets go of besiegers that can no
-    // longer besiege; true (dissolved) when none is left or the first is no longer at war with the
-    // province's controller. The progress of the siege comes with the sieges.
-    bool DailyStep(CInGameIdler* idler) override;
-    // The common location, then the garrison's morale: the controller's land morale.
-    void SetLocation(CProvince& province) override;
-    // A unit the fortress is hostile to, neither besieging already nor moving, joins the besiegers.
-    bool TryJoin(CUnit& unit) override;
-
-    // The besieging side, then the units defending the province (none: the garrison).
-    CUnitList& GetBesiegers() { return GetAttackers(); }
-    // The owner of the first besieger; the null tag while there is none.
-    CCountryTag GetFirstBesieger() const;
-    bool IsAssaulting() const { return m_assault; }
-    // Stores the flag and restarts the day counter.
-    void SetAssault(bool assault);
-    bool IsBreached() const { return m_breach > 0; }
-    int32_t GetBreach() const { return m_breach; }
-    // The bonus that the daily siege roll adds, 0..14.
-    static constexpr int32_t MaxProgress = 14;
-    int32_t GetProgress() const { return m_progress; }
-    // Adds the delta to the progress, kept within 0..MaxProgress.
-    void AddProgress(int32_t delta);
-    CFixedPoint GetMorale() const { return m_morale; }
-    int32_t GetTotal() const { return m_total; }
-    const std::string& GetStatusText() const { return m_statusText; }
-    const CCountryTag& GetStartingController() const { return m_startingController; }
-
-private:
-    int32_t m_breach = 0;
-    int32_t m_progress = 0;
-    CFixedPoint m_morale;
-    bool m_assault = false;
-    std::string m_statusText;
-    CCountryTag m_startingController;
-    int32_t m_total = 0;
 };

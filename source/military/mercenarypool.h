@@ -1,30 +1,82 @@
-// The pool of mercenary companies offered to each technology group. So far it holds a count per
-// group and forgets a group's offer once one of its countries hired; its daily and monthly rebuilding
-// comes with the rest of the military subsystem.
+// The pool of mercenary companies: for every technology group a short list (at most 12) of the
+// provinces that offer mercenaries to the countries of the group, in the order they came. Each growth
+// step (Rebuild: every day, once more at each month change and at the start of a new game) adds at
+// most one province to every group that is not full, the best of a draw over the provinces of the
+// group's countries; hiring (OnMercenariesHired) uses up the group's first province, whichever one the
+// hire named, and the pirates' and natives' hires use none.
+//
+// The lists are kept as province ids, so a pool never points into a game that is gone; the game state
+// empties the pool whenever it resets.
+//
+// Saved form, a top-level block of the saved game: per group with a list, "technology_group" = name
+// followed by one "province" = id per listed province. A group the game does not know, a province
+// that is no land of the map and provinces beyond the limit are skipped (logged). Pending hires are not saved:
+// their commands are not either.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
-class CCountryTag;
+#include "country/countrytag.h"
+#include "persist/persistent.h"
+
+class CProvince;
+class CSubUnitDefinition;
 class CTechnologyGroup;
 
-class CMercenaryPool {
+// The keyword of the pool's block in a saved game.
+int32_t MercenaryPoolKeyword();
+
+class CMercenaryPool final : public CPersistent {
 public:
+    // The largest number of provinces listed per group.
+    static constexpr int32_t Limit = 12;
+
     // The one pool, made on first use.
     static CMercenaryPool& GetInstance();
 
-    // The companies offered to the group (0 for a group never offered any).
+    void WriteContents(CWriter& writer) const override;
+    void HandleToken(CReader& reader, int32_t kind) override;
+
+    // One growth step, drawing with the caller id 22: nothing grows in a tutorial; the changed flag is
+    // set all the same.
+    void Rebuild();
+    // Empties every list and the pending hires; sets the changed flag.
+    void Clear();
+
+    // The group's first listed province; none for an empty list.
+    CProvince* GetFirst(const CTechnologyGroup& group) const;
+    // The preferred sub-unit of the category of the country that owns the group's first province;
+    // none for an empty list.
+    const CSubUnitDefinition* GetUnitType(const CTechnologyGroup& group, int32_t category) const;
+    // The number of provinces listed for the group.
     int32_t GetCount(const CTechnologyGroup& group) const;
-    // Negative counts are kept as 0.
-    void SetCount(const CTechnologyGroup& group, int32_t count);
-    // After the country hired: its group's offer is cleared until the pool is rebuilt.
-    void TakeMercenary(const CCountryTag& tag);
-    // Drops every offer (a new game).
-    void Clear() { m_counts.clear(); }
+    // The ids of the provinces listed for the group, in order.
+    std::vector<int32_t> GetProvinceIds(const CTechnologyGroup& group) const;
+
+    // A hire ordered by the player at this machine and not executed yet: listed once per country.
+    void AddPending(const CCountryTag& tag);
+    bool IsPending(int32_t tagIndex) const;
+    // A hire executed for the country: its group's first province is used up ("PIR" and "NAT" use
+    // none) and the country is no longer pending; sets the changed flag.
+    void OnMercenariesHired(const CCountryTag& tag);
+    // The changed flag, cleared.
+    bool TakeChanged();
 
 private:
     CMercenaryPool() = default;
+    // The list of the group index, made as the technology groups need; none for the null group or an
+    // index beyond them.
+    std::vector<int32_t>* ListOf(int32_t groupIndex);
+    const std::vector<int32_t>* ListOf(int32_t groupIndex) const;
 
-    std::map<const CTechnologyGroup*, int32_t> m_counts;
+    std::vector<std::vector<int32_t>> m_groups;
+    std::vector<CCountryTag> m_pending;
+    bool m_changed = true;
+    // The group whose provinces a saved block is listing; -1 for none.
+    int32_t m_readingGroup = -1;
+    // The eligible provinces of each group of one growth step, kept to spare the allocations.
+    std::vector<std::vector<int32_t>> m_candidates;
+    // The group each country's provinces offer to in one growth step, by tag index (0: none).
+    std::vector<int32_t> m_countryGroups;
 };

@@ -235,6 +235,7 @@ void CSubUnit::WriteContents(CWriter& writer) const {
     writer.WriteFixed(KEYWORD_MORALE, m_morale.GetRaw());
     writer.WriteFixed(KEYWORD_STRENGTH, m_strength.GetRaw());
     if (m_mercenary) writer.WriteBool(KEYWORD_MERCENARY, true);
+    if (IsShip() && m_target != SObjectId{}) writer.WriteObjectIdField(KEYWORD_TARGET, m_target);
 }
 
 void CSubUnit::HandleToken(CReader& reader, int32_t kind) {
@@ -264,6 +265,10 @@ void CSubUnit::HandleToken(CReader& reader, int32_t kind) {
         if (reader.ReadFixedPoint(value)) m_strength = CFixedPoint::FromRaw(value);
         return;
     case KEYWORD_MERCENARY: reader.ReadBool(m_mercenary); return;
+    case KEYWORD_TARGET:
+        // Resolved when used: a target that names nothing reads as none.
+        if (!reader.ReadObjectId(m_target)) m_target = {};
+        return;
     default: CReferenceObject::HandleToken(reader, kind); return;
     }
 }

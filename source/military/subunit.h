@@ -11,8 +11,9 @@
 //
 // Saved form, written by the unit that holds it: "id", "name", "home" (the province id, only when it
 // has one: rebel regiments have none), "type" (the unit type's name, when it has one), "morale",
-// "strength", "mercenary" = yes when hired. Owner, unit, target and pending losses are not saved:
-// the unit gives owner and unit again when it takes the sub-unit.
+// "strength", "mercenary" = yes when hired, and a ship's "target" = { id } while it has one, so that a
+// naval battle goes on as it was. Owner, unit and pending losses are not saved: the unit gives owner
+// and unit again when it takes the sub-unit.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +100,8 @@ public:
     // The enemy sub-unit it engages; none clears it. GetTarget finds it by id: none once it is gone.
     void SetTarget(const CSubUnit* target);
     CSubUnit* GetTarget() const;
+    const SObjectId& GetTargetId() const { return m_target; }
+    void SetTargetId(const SObjectId& target) { m_target = target; }
     // The owner's fire (false) or shock (true) technology value of the sub-unit's category.
     CFixedPoint GetTechnologyValue(bool shock) const;
     // One regiment's room for a transport ship, none for anything else.

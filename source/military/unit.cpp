@@ -14,6 +14,7 @@
 #include "map/provincetemplate.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
 #include "random/random.h"

@@ -21,6 +21,7 @@
 #include "message/messagehandler.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"

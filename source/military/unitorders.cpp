@@ -10,6 +10,7 @@
 #include "mappresentation/zamgraphics.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/unit.h"
 #include "log/logstream.h"

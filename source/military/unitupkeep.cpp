@@ -22,6 +22,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/unit.h"
 #include "random/random.h"

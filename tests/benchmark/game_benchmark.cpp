@@ -19,6 +19,7 @@
 #include "country/country.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "definitions/technology.h"
 #include "event/eventmanager.h"
 #include "event/eventrecords.h"
 #include "file/memorybuffer.h"
@@ -32,6 +33,10 @@
 #include "map/provincetemplate.h"
 #include "diplomacy/war.h"
 #include "military/combatmanager.h"
+#include "military/mercenarypool.h"
+#include "military/siegecombat.h"
+#include "military/subunit.h"
+#include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcache.h"
@@ -201,20 +206,36 @@ void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
     state.counters["marches"] = static_cast<double>(steps);
 }
 
-// Starts battles until the manager holds the given number: an army of one country marches into the
-// province of an army of another, the two countries put at war first. The armies that stand free, in
-// country order; returns how many there were.
-int64_t StartBattles(int32_t wanted) {
-    CCurrentGameState& game = GetCurrentGameState();
-    CCombatManager& manager = game.GetCombatManager();
+// The armies standing free on land, in country order.
+std::vector<CUnit*> FreeArmies() {
     std::vector<CUnit*> free;
-    for (const CCountry* country : game.GetCountries()) {
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
         if (!country) continue;
         for (const auto& unit : country->GetUnits())
             if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
                 !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating())
                 free.push_back(unit.get());
     }
+    return free;
+}
+
+// Puts the two countries at war, the attacker's country on the attacking side, unless they are.
+void MakeWar(const CCountryTag& attacker, const CCountryTag& defender) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CCountry* country = game.GetCountry(attacker);
+    if (!country || country->IsAtWarWith(defender)) return;
+    CWar& war = game.AddWar(std::make_shared<CWar>());
+    war.AddAttacker(attacker);
+    war.AddDefender(defender);
+    war.SetLastEventDate(game.GetCurrentDate());
+}
+
+// Starts battles until the manager holds the given number: an army of one country marches into the
+// province of an army of another, the two countries put at war first. The armies that stand free, in
+// country order; returns how many there were.
+int64_t StartBattles(int32_t wanted) {
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    const std::vector<CUnit*> free = FreeArmies();
     for (size_t i = 0; i + 1 < free.size() && manager.CountCombats() < wanted; ++i) {
         CUnit& defender = *free[i];
         CUnit* attacker = nullptr;
@@ -223,13 +244,7 @@ int64_t StartBattles(int32_t wanted) {
                 free[j]->GetLocation() != defender.GetLocation())
                 attacker = free[j];
         if (!attacker || defender.IsInCombat() || defender.GetLocation()->GetCombat()) continue;
-        CCountry* attackerCountry = game.GetCountry(attacker->GetOwner());
-        if (attackerCountry && !attackerCountry->IsAtWarWith(defender.GetOwner())) {
-            CWar& war = game.AddWar(std::make_shared<CWar>());
-            war.AddAttacker(attacker->GetOwner());
-            war.AddDefender(defender.GetOwner());
-            war.SetLastEventDate(game.GetCurrentDate());
-        }
+        MakeWar(attacker->GetOwner(), defender.GetOwner());
         CProvince& field = *defender.GetLocation();
         attacker->SetPreviousProvince(attacker->GetLocation());
         attacker->MoveToProvince(field);
@@ -238,24 +253,173 @@ int64_t StartBattles(int32_t wanted) {
     return static_cast<int64_t>(free.size());
 }
 
-// The combat manager's daily pass with 50 battles running on the world (started again, outside the
-// timing, as they end).
+// The combat manager's daily pass with 50 combats running, started again outside the timing as they
+// end; the counters: the combats on an average day and what the last start returned.
+void DailyPassWithCombats(benchmark::State& state, int64_t (*start)(int32_t), const char* combats, const char* pool) {
+    constexpr int32_t Combats = 50;
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    int64_t running = 0;
+    int64_t started = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (manager.CountCombats() < Combats) started = start(Combats);
+        running += manager.CountCombats();
+        state.ResumeTiming();
+        manager.DailyPass(nullptr);
+    }
+    state.counters[combats] = benchmark::Counter(static_cast<double>(running), benchmark::Counter::kAvgIterations);
+    state.counters[pool] = static_cast<double>(started);
+    manager.Clear();
+}
+
+// The daily pass with 50 battles running on the world.
 void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
+    if (World(state, kind)) DailyPassWithCombats(state, StartBattles, "battles", "free_armies");
+}
+
+// Starts sieges until the manager holds the given number: a free army of one country stands in a
+// fortified province that another controls (the two put at war first) and besieges its full garrison;
+// every other siege is ordered to assault. Returns how many fortified provinces there were.
+int64_t StartSieges(int32_t wanted) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    std::vector<CProvince*> forts;
+    for (int32_t id = 0; id < game.GetProvinceCount(); ++id) {
+        CProvince* province = game.GetProvince(id);
+        if (province && province->IsLand() && province->GetFortLevel() > 0 && province->GetController().IsValid())
+            forts.push_back(province);
+    }
+    const std::vector<CUnit*> free = FreeArmies();
+    size_t next = 0;
+    int32_t started = 0;
+    for (CProvince* fort : forts) {
+        if (manager.CountCombats() >= wanted) break;
+        if (fort->GetSiege() || fort->GetCombat()) continue;
+        CUnit* army = nullptr;
+        while (next < free.size() && !army) {
+            CUnit* candidate = free[next++];
+            if (candidate->GetOwner().GetIndex() != fort->GetController().GetIndex() && !candidate->IsInSiege() &&
+                !candidate->IsInCombat())
+                army = candidate;
+        }
+        if (!army) break;
+        MakeWar(army->GetOwner(), fort->GetController());
+        army->SetPreviousProvince(army->GetLocation());
+        army->MoveToProvince(*fort);
+        fort->FillGarrison();
+        const std::shared_ptr<CCombat> siege = manager.CreateCombat(*fort, COMBAT_SIEGE, *army, nullptr);
+        if (siege && ++started % 2 == 0) static_cast<CSiegeCombat&>(*siege).SetAssault(true);
+    }
+    return static_cast<int64_t>(forts.size());
+}
+
+// The daily pass with 50 sieges running on the world, half of them assaulting.
+void BM_DailyPassSieging(benchmark::State& state, EWorld kind) {
+    if (World(state, kind)) DailyPassWithCombats(state, StartSieges, "sieges", "forts");
+}
+
+// The mercenary pool's growth step of the daily pass, every group empty before each step (outside the
+// timing), so that every eligible province of every group draws: its dearest day.
+void BM_MercenaryPoolGrowth(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CMercenaryPool& pool = CMercenaryPool::GetInstance();
+    const std::vector<int32_t> kept = [&pool] {
+        std::vector<int32_t> count;
+        for (int32_t index = 0; index < CTechnologyDatabase::GetInstance().GetGroupCount(); ++index)
+            count.push_back(pool.GetCount(CTechnologyDatabase::GetInstance().GetGroup(index)));
+        return count;
+    }();
+    int64_t listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pool.Clear();
+        state.ResumeTiming();
+        pool.Rebuild();
+        state.PauseTiming();
+        for (int32_t index = 0; index < CTechnologyDatabase::GetInstance().GetGroupCount(); ++index)
+            listed += pool.GetCount(CTechnologyDatabase::GetInstance().GetGroup(index));
+        state.ResumeTiming();
+    }
+    state.counters["listed"] = benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
+    state.counters["groups"] = static_cast<double>(kept.size());
+}
+
+// A fleet of five carracks of the country in the sea zone; none without the type.
+CUnit* RaiseBenchFleet(CCountry& country, CProvince& sea) {
+    const CSubUnitDefinition* carrack = FindSubUnitDefinition("carrack");
+    if (!carrack) return nullptr;
+    auto navy = std::make_unique<CNavy>();
+    navy->AssignNewId();
+    navy->SetName("Bench fleet");
+    for (int32_t i = 0; i < 5; ++i) {
+        auto ship = std::make_unique<CShip>(carrack, false);
+        ship->AssignNewId();
+        navy->AddSubUnit(std::move(ship));
+    }
+    CUnit& unit = country.AddUnit(std::move(navy));
+    unit.MoveToProvince(sea);
+    return &unit;
+}
+
+// Starts naval battles until the manager holds the given number: in each sea zone without a battle a
+// fleet of one country and one of the next are raised, the two put at war, and the second sails in.
+// The fleets of battles that ended are deleted first; the raised fleets are kept in the list.
+void StartNavalBattles(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    std::vector<SObjectId> kept;
+    for (const SObjectId& id : raised) {
+        auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id));
+        if (!unit) continue;
+        if (unit->IsInCombat()) kept.push_back(id);
+        else game.DeleteUnit(*unit);
+    }
+    raised = kept;
+    std::vector<CCountry*> countries;
+    for (CCountry* country : game.GetCountries())
+        if (country && country->GetTag().GetIndex() != 0 && !country->GetOwnedProvinces().empty()) countries.push_back(country);
+    size_t next = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* sea = game.GetProvince(id);
+        if (!sea || sea->GetId() != id || !sea->IsSeaZone() || sea->GetCombat() || sea->GetUnits().GetCount() > 0) continue;
+        CCountry& first = *countries[next++ % countries.size()];
+        CCountry& second = *countries[next++ % countries.size()];
+        if (&first == &second) continue;
+        if (!first.IsAtWarWith(second.GetTag())) {
+            CWar& war = game.AddWar(std::make_shared<CWar>());
+            war.AddAttacker(second.GetTag());
+            war.AddDefender(first.GetTag());
+            war.SetLastEventDate(game.GetCurrentDate());
+        }
+        CUnit* defender = RaiseBenchFleet(first, *sea);
+        CUnit* attacker = RaiseBenchFleet(second, *sea);
+        if (!defender || !attacker) return;
+        raised.push_back(defender->GetObjectId());
+        raised.push_back(attacker->GetObjectId());
+        manager.HandleUnitArrival(*attacker, sea);
+    }
+}
+
+// The combat manager's daily pass with 50 naval battles running on the world (fleets raised again,
+// outside the timing, as battles end).
+void BM_DailyPassFightingAtSea(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     constexpr int32_t Battles = 50;
     CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    manager.Clear();
+    std::vector<SObjectId> raised;
     int64_t fought = 0;
-    int64_t free = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (manager.CountCombats() < Battles) free = StartBattles(Battles);
+        if (manager.CountCombats() < Battles) StartNavalBattles(Battles, raised);
         fought += manager.CountCombats();
         state.ResumeTiming();
         manager.DailyPass(nullptr);
     }
     state.counters["battles"] = benchmark::Counter(static_cast<double>(fought), benchmark::Counter::kAvgIterations);
-    state.counters["free_armies"] = static_cast<double>(free);
     manager.Clear();
+    for (const SObjectId& id : raised)
+        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id))) GetCurrentGameState().DeleteUnit(*unit);
 }
 
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
@@ -392,6 +556,9 @@ BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_DailyPassSieging, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_DailyPassFightingAtSea, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_MercenaryPoolGrowth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);

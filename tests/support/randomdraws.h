@@ -25,6 +25,22 @@ inline int32_t FindRandomCallCount(int32_t baseSeed, const std::vector<int>& wan
     return -1;
 }
 
+// The call count from which the next `count` draws of the synchronised generator with that base seed
+// (raw, in order) satisfy the test; -1 when none lies below the limit. For draws whose values depend
+// on one another, or that only need to fall in a range.
+template <class Test>
+int32_t FindRandomCallCountWhere(int32_t baseSeed, size_t count, Test test, int32_t limit = 1'000'000) {
+    CRandom sequence;
+    sequence.SetSeed(baseSeed);
+    std::vector<int> window;
+    for (int32_t drawn = 1; drawn <= limit + static_cast<int32_t>(count); ++drawn) {
+        window.push_back(sequence.Next());
+        if (window.size() > count) window.erase(window.begin());
+        if (window.size() == count && test(window)) return drawn - static_cast<int32_t>(count);
+    }
+    return -1;
+}
+
 // Sets the base seed and call count and the current seed from them: the next draw is draw
 // callCount + 1 of that sequence.
 inline void StartRandomAt(int32_t baseSeed, int32_t callCount) {

@@ -15,6 +15,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "relations.h"

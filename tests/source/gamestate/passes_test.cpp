@@ -16,6 +16,7 @@
 #include "diplomacy/war.h"
 #include "gamestatefixture.h"
 #include "map/province.h"
+#include "military/combatmanager.h"
 #include "military/unit.h"
 #include "text/textdatabase.h"
 
@@ -226,8 +227,11 @@ TEST_F(PassesInTheWorld, UprisingsNeedTheNativesCountryAndAnAnnouncementOnlyForT
     EXPECT_EQ(Province(3).GetNativeSize(), CFixedPoint(5));
 
     AddNatives(3);
-    struct Case { int32_t player; bool announce; bool told; };
-    for (const Case& c : std::initializer_list<Case>{{1, true, true}, {1, false, false}, {2, true, false}}) {
+    // The natives' siege of the player's fort is announced as any siege ("SIEGEUS").
+    struct Case { int32_t player; bool announce; std::vector<std::string> told; };
+    for (const Case& c : std::initializer_list<Case>{{1, true, {"SIEGEUS", "NATIVERISING"}},
+                                                     {1, false, {"SIEGEUS"}},
+                                                     {2, true, {}}}) {
         CMessageHandler::GetInstance().ClearPostedMessages();
         GetCurrentGameState().SetPlayerTag(Tag(c.player));
         Province(3).SetOwnerAndController(Tag(1), Date("1450.1.1"), false);
@@ -235,8 +239,8 @@ TEST_F(PassesInTheWorld, UprisingsNeedTheNativesCountryAndAnAnnouncementOnlyForT
         // A fort holds out against the natives, so that the province stays the player's.
         Province(3).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
         GetCurrentGameState().CreateNativeUprising(Province(3), c.announce, 1);
-        EXPECT_EQ(TakeMessageTypes(), c.told ? std::vector<std::string>{"NATIVERISING"} : std::vector<std::string>{})
-            << c.player << " " << c.announce;
+        EXPECT_EQ(TakeMessageTypes(), c.told) << c.player << " " << c.announce;
+        GetCurrentGameState().GetCombatManager().Clear();
         while (!Natives().GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Natives().GetUnits().front());
     }
 }

@@ -16,6 +16,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "net/session.h"
 #include "net/wireprotocol.h"
 #include "sessionparameters.h"

@@ -17,6 +17,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "net/wireprotocol.h"
 
 using command_test::RunIfValid;

@@ -15,6 +15,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/subunit.h"
 #include "military/unit.h"
 #include "random/random.h"

@@ -18,6 +18,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 

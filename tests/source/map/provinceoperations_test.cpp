@@ -31,6 +31,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 #include "testconstruction.h"

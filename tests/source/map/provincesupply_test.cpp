@@ -11,6 +11,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "provinceworld.h"
 
 namespace {

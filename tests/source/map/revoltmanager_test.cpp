@@ -24,6 +24,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 #include "provinceworld.h"
@@ -202,12 +203,12 @@ TEST_F(Revolts, TheLocalPlayersRevoltIsAnnounced) {
     EXPECT_EQ(PostedTypes(), std::vector<std::string>{"PROVINCELOST"});
     EXPECT_EQ(Province(2).GetController(), Rebels().GetTag());
     CMessageHandler::GetInstance().ClearPostedMessages();
-    // A fort holds out: the rebels besiege it and the player hears of the revolt.
+    // A fort holds out: the rebels besiege it ("SIEGEUS") and the player hears of the revolt.
     MakeCity(3, Tag(1), Tag(1));
     Province(3).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
     CRevoltManager::GetInstance().CreateRevolt(Province(3), 2);
-    ASSERT_EQ(PostedTypes(), std::vector<std::string>{"REVOLT"});
-    const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().front();
+    ASSERT_EQ(PostedTypes(), (std::vector<std::string>{"SIEGEUS", "REVOLT"}));
+    const CMessage& message = CMessageHandler::GetInstance().GetPostedMessages().back();
     EXPECT_EQ(message.GetParameter("PROV"), Province(3).GetName());
     EXPECT_EQ(message.GetParameter("MESSENGER"), "Marshal");
     EXPECT_EQ(message.GetParameter("COUNTRY"), Country(1).GetName());

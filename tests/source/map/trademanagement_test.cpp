@@ -13,6 +13,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 #include "platform/posixsystem.h"

@@ -10,6 +10,8 @@
 
 #include "../gamestate/unitworld.h"
 #include "application/ingameidler.h"
+#include "definitions/definitiondatabase.h"
+#include "diplomacy/battleresult.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
@@ -17,15 +19,19 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "mappresentation/zamgraphics.h"
+#include "message/messagehandler.h"
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "persist/keywordids.h"
 #include "randomdraws.h"
 #include "random/random.h"
 #include "sessionparameters.h"
+#include "text/textdatabase.h"
 
 namespace {
 
@@ -425,6 +431,323 @@ TEST_F(Combat, ALocationWhoseRectangleMissesTheProvinceTakesItsFirstPixel) {
     EXPECT_NE(battle->GetTerrain(), nullptr);
     shape.ClearPixels();
     for (const Point& pixel : pixels) shape.AddPixel(pixel);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Text(const char* key) {
+    return LocalizeKey(OSTREL_TEXT_SOURCE, key);
+}
+
+CFixedPoint ArmyTradition(const CCountry& country) {
+    CFixedPoint tradition;
+    country.GetArmyTradition(tradition);
+    return tradition;
+}
+
+// The last posted message of the type; none.
+const CMessage* LastPosted(const std::string& type) {
+    const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
+    for (auto at = posted.rbegin(); at != posted.rend(); ++at)
+        if (at->GetType().GetTag() == type) return &*at;
+    return nullptr;
+}
+
+// A naval fight with plain sides, enough for the report and the capture of ships.
+class CPlainNavalCombat final : public CCombat {
+public:
+    CPlainNavalCombat() { CPlainNavalCombat::CreateCombatants(); }
+    void CreateCombatants() override {
+        SetSides(std::make_unique<CCombatant>(true), std::make_unique<CCombatant>(false));
+    }
+    int32_t GetTypeKeyword() const override { return KEYWORD_NAVAL_COMBAT; }
+    int32_t GetKind() const override { return COMBAT_NAVAL; }
+};
+
+class BattleReport : public Combat {
+protected:
+    void SetUp() override {
+        Combat::SetUp();
+        definitions_test::ReadFromText(m_bigShip, "type = big_ship");
+        CMessageHandler::GetInstance().ClearPostedMessages();
+    }
+    void TearDown() override {
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        Combat::TearDown();
+    }
+    // The golden battle of the other test, the attacker of the index marching from 4 into 1: the
+    // defender falls back on the fourth day.
+    void FightGoldenBattle(int32_t attackerIndex, int32_t defenderIndex) {
+        CSession session(TestSessionParameters(SESSION_BASIC_LOCAL));
+        CInGameIdler idler;
+        idler.SetSession(&session);
+        GetCurrentGameState().SetIdler(&idler);
+        Own(1, defenderIndex);
+        Province(1).SetController(Tag(defenderIndex), Today(), false);
+        Line(defenderIndex, 1, 3);
+        CArmy& attacker = Line(attackerIndex, 4, 3);
+        PositionDice(1, 5, 2);
+        Arrive(attacker, 4, 1);
+        for (int32_t day = 0; day < 4; ++day) Manager().DailyPass(&idler);
+        ASSERT_EQ(Manager().CountCombats(), 0);
+        GetCurrentGameState().SetIdler(nullptr);
+    }
+    CWar* WarOf(int32_t a, int32_t b) const { return Country(a).GetRelation(Tag(b)).GetWar(); }
+
+    CSubUnitDefinition m_bigShip{"report_big_ship", 3};
+};
+
+// The golden battle with the local player attacking: the report counts men from the start, the
+// losses with a minus sign and what is left, and the war records it (4 x (0.009 + 0.053) > 0.100).
+TEST_F(BattleReport, TheGoldenBattleIsReportedToTheAttackingPlayerAndRecorded) {
+    Fight(1, 2);
+    PlayAs(1);
+    FightGoldenBattle(1, 2);
+    const CMessage* report = LastPosted("LANDBATTLEOVER");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetType().GetDialogKind(), 1);
+    EXPECT_EQ(report->GetFirstTag(), Tag(1));
+    EXPECT_EQ(report->GetSecondTag(), Tag(2));
+    EXPECT_EQ(report->GetProvinceId(), 1);
+    EXPECT_EQ(report->GetObject(), &Country(1));
+    const std::vector<std::pair<const char*, std::string>> values{
+        {"OURINFSTART", "3000"}, {"OURINFLOST", "-27"},   {"OURINFEND", "2973"},  {"OURCAVSTART", "0"},
+        {"OURCAVLOST", "-0"},    {"OURCAVEND", "0"},      {"ENEMYINFSTART", "3000"}, {"ENEMYINFLOST", "-159"},
+        {"ENEMYINFEND", "2841"}, {"USLOSS", "27"},        {"THEIRLOST", "159"},   {"USNUM", "3000"},
+        {"THEIRNUM", "3000"},    {"OURLEADER", ""},       {"OURFIRE", "0"},       {"OURFLAG", std::to_string(Tag(1).GetIndex())},
+        {"ENEMYFLAG", std::to_string(Tag(2).GetIndex())}, {"WINORLOSE", Text("YOU_WON")}, {"RESULT", Text("RESULT_WON")},
+        {"OTHERRESULT", Text("RESULT_LOSS")},             {"OTHER", Country(2).GetName()},
+        {"NAME", Text("BATTLE_OF") + " " + Province(1).GetName()},
+    };
+    for (const auto& [key, value] : values) EXPECT_EQ(report->GetParameter(key), value) << key;
+    CWar* war = WarOf(1, 2);
+    ASSERT_NE(war, nullptr);
+    ASSERT_EQ(war->GetBattles().size(), 1u);
+    const CBattleResult& record = *war->GetBattles().front();
+    EXPECT_TRUE(record.GetResult());
+    EXPECT_EQ(record.GetAttacker().infantry, 3000);
+    EXPECT_EQ(record.GetAttacker().losses, 27);
+    EXPECT_EQ(record.GetDefender().losses, 159);
+    EXPECT_EQ(record.GetName(), Province(1).GetName());
+}
+
+// The war's defender attacking: the record reads from the war's attacker, turned round; both sides
+// still gain tradition, and the winner's countries prestige.
+TEST_F(BattleReport, ABattleOfTheWarsDefenderIsRecordedTurnedRound) {
+    Fight(1, 2);
+    PlayAs(3);
+    const CFixedPoint tradition1 = ArmyTradition(Country(1));
+    const CFixedPoint tradition2 = ArmyTradition(Country(2));
+    const CFixedPoint prestige2 = Country(2).GetPrestige();
+    FightGoldenBattle(2, 1);
+    EXPECT_EQ(LastPosted("LANDBATTLEOVER"), nullptr);
+    CWar* war = WarOf(1, 2);
+    ASSERT_NE(war, nullptr);
+    ASSERT_EQ(war->GetBattles().size(), 1u);
+    const CBattleResult& record = *war->GetBattles().front();
+    EXPECT_FALSE(record.GetResult());
+    EXPECT_EQ(record.GetAttacker().losses, 159);
+    EXPECT_EQ(record.GetDefender().losses, 27);
+    EXPECT_GT(ArmyTradition(Country(1)), tradition1);
+    EXPECT_GT(ArmyTradition(Country(2)), tradition2);
+    EXPECT_GT(Country(2).GetPrestige(), prestige2);
+}
+
+// Two armies that lost nothing: nothing recorded, each side gains 0.300 x 0.010 tradition, half of it
+// with half mercenaries (0.0015, truncated); a second report changes nothing; a siege is only marked.
+TEST_F(BattleReport, ABloodlessBattleStillGivesTraditionOnce) {
+    Fight(1, 2);
+    PlayAs(3);
+    for (const bool mercenaries : {false, true}) {
+        CArmy& ours = Line(1, 3, 2);
+        if (mercenaries) AddSubUnit(ours, 1000, true, &m_line);
+        if (mercenaries) AddSubUnit(ours, 1000, true, &m_line);
+        CArmy& theirs = Line(2, 3, 2);
+        auto battle = std::make_shared<CLandCombat>();
+        battle->SetLocation(Province(3));
+        battle->AddAttacker(ours);
+        battle->AddDefender(&theirs);
+        const CFixedPoint before1 = ArmyTradition(Country(1));
+        const CFixedPoint before2 = ArmyTradition(Country(2));
+        battle->BuildBattleReport(0);
+        EXPECT_TRUE(battle->IsReported());
+        const CFixedPoint after1 = ArmyTradition(Country(1));
+        EXPECT_EQ(after1.GetRaw() - before1.GetRaw(), mercenaries ? 1 : 3) << mercenaries;
+        EXPECT_EQ(ArmyTradition(Country(2)).GetRaw() - before2.GetRaw(), 3) << mercenaries;
+        battle->BuildBattleReport(0);
+        EXPECT_EQ(ArmyTradition(Country(1)), after1) << mercenaries;
+        EXPECT_TRUE(WarOf(1, 2)->GetBattles().empty()) << mercenaries;
+        battle->Release();
+        GetCurrentGameState().DeleteUnit(ours);
+        GetCurrentGameState().DeleteUnit(theirs);
+    }
+    CArmy& besieger = Line(1, 3, 1);
+    auto siege = std::make_shared<CSiegeCombat>();
+    siege->AddAttacker(besieger);
+    const CFixedPoint before = ArmyTradition(Country(1));
+    siege->BuildBattleReport(0);
+    EXPECT_TRUE(siege->IsReported());
+    EXPECT_EQ(ArmyTradition(Country(1)), before);
+    EXPECT_TRUE(CMessageHandler::GetInstance().GetPostedMessages().empty());
+    siege->Release();
+}
+
+// The naval winner captures each enemy ship with c in 10 (its admiral's manoeuvre over the enemy's,
+// at least 1) until b + 1 are taken (b = c, or the manoeuvre x c with an admiral), one caller-6
+// draw per ship rolled; the player sees the ships gained and lost.
+TEST_F(BattleReport, TheNavalWinnerCapturesShipsWithinItsBudget) {
+    Fight(1, 2);
+    PlayAs(1);
+    struct Case {
+        int32_t ourManeuver;  // -1: no admiral
+        int32_t theirManeuver;
+        int chance;
+        int32_t most;
+    };
+    for (const Case& c : std::vector<Case>{{-1, -1, 1, 2}, {4, 1, 3, 13}}) {
+        CNavy& ours = Raise<CNavy>(1, 5, {1000}, false, &m_bigShip);
+        CNavy& theirs = Raise<CNavy>(2, 5, std::vector<int32_t>(100, 1000), false, &m_bigShip);
+        if (c.ourManeuver >= 0) ours.SetLeader(Leader(1, 0, 0, c.ourManeuver));
+        if (c.theirManeuver >= 0) theirs.SetLeader(Leader(2, 0, 0, c.theirManeuver));
+        auto battle = std::make_shared<CPlainNavalCombat>();
+        battle->SetLocation(Province(5));
+        battle->AddAttacker(ours);
+        battle->AddDefender(&theirs);
+        // The draws the capture will see, walked here: the ship is taken below the chance.
+        CRandom sequence;
+        sequence.SetSeed(GetRandomBaseSeed());
+        for (int32_t i = 0; i < GetRandomCallCount(); ++i) sequence.Next();
+        int32_t rolled = 0;
+        int32_t taken = 0;
+        while (taken < c.most && rolled < 100) {
+            ++rolled;
+            if (sequence.Next() % 10 < c.chance) ++taken;
+        }
+        ASSERT_EQ(taken, c.most) << c.chance;
+        const int32_t draws = GetRandomCallCount();
+        battle->BuildBattleReport(0);
+        EXPECT_EQ(GetRandomCallCount() - draws, rolled) << c.chance;
+        EXPECT_EQ(ours.GetSubUnitCount(), 1 + c.most) << c.chance;
+        EXPECT_EQ(theirs.GetSubUnitCount(), 100 - c.most) << c.chance;
+        for (const auto& ship : ours.GetSubUnits()) EXPECT_EQ(ship->GetOwner(), Tag(1)) << c.chance;
+        const CMessage* report = LastPosted("NAVALBATTLEOVER");
+        ASSERT_NE(report, nullptr) << c.chance;
+        EXPECT_EQ(report->GetType().GetDialogKind(), 2);
+        EXPECT_EQ(report->GetParameter("OURCAVLOST"), std::to_string(c.most)) << c.chance;
+        EXPECT_EQ(report->GetParameter("ENEMYCAVLOST"), "-" + std::to_string(c.most)) << c.chance;
+        EXPECT_EQ(report->GetParameter("CAPTURE"), Text("THE_FOLLOWING_SHIPS_WHERE_CAPTURED")) << c.chance;
+        EXPECT_EQ(report->GetParameter("WINNER"), Text("COMBAT_WINNERTYPE_OUR")) << c.chance;
+        EXPECT_EQ(report->GetSecondTag(), Tag(2)) << c.chance;
+        battle->Release();
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        GetCurrentGameState().DeleteUnit(ours);
+        GetCurrentGameState().DeleteUnit(theirs);
+    }
+}
+
+// Names of countries, battles, sieges and phases.
+TEST_F(BattleReport, NamesJoinCountriesAndNameTheFight) {
+    const std::string andText = " " + Text("AND") + " ";
+    const std::string a = Country(1).GetName();
+    const std::string b = Country(2).GetName();
+    const std::string c = Country(3).GetName();
+    struct Case {
+        std::vector<CCountryTag> tags;
+        std::string text;
+    };
+    for (const Case& row : std::vector<Case>{{{}, ""},
+                                             {{Tag(1)}, a},
+                                             {{Tag(1), Tag(2)}, a + andText + b},
+                                             {{Tag(1), Tag(2), Tag(3)}, a + ", " + b + andText + c}})
+        EXPECT_EQ(JoinCountryNames(row.tags), row.text) << row.text;
+    // The white peace keeps its own list.
+    EXPECT_EQ(CCurrentGameState::JoinCountryNames({a, b, c}), a + " ," + b + andText + c);
+    auto battle = std::make_shared<CLandCombat>();
+    battle->SetLocation(Province(3));
+    EXPECT_EQ(battle->GetName(), Text("BATTLE_OF") + " " + Province(3).GetName());
+    EXPECT_EQ(battle->GetPhaseName(), Text("SHOCK_PHASE"));
+    auto siege = std::make_shared<CSiegeCombat>();
+    siege->SetLocation(Province(3));
+    EXPECT_EQ(siege->GetName(), Text("SIEGE_OF") + " " + Province(3).GetName());
+    EXPECT_EQ(GetCombatText("FIRE_PHASE"), Text("FIRE_PHASE"));
+}
+
+// The start messages: the player's side decides the type and the tags, a player on neither side gets
+// none, and one both besieging and controlling the province gets "SIEGETHEM"; a click answers false.
+TEST_F(BattleReport, StartMessagesGoToThePlayersOnEitherSide) {
+    Fight(1, 2);
+    struct Case {
+        const char* what;
+        bool siege;
+        int32_t player;
+        int32_t controller;
+        const char* type;
+        int32_t first;
+        int32_t second;
+    };
+    const std::vector<Case> cases{
+        {"attacking", false, 1, 2, "ATTACKTHEM", 1, 2},  {"defending", false, 2, 2, "ATTACKUS", 1, 2},
+        {"neither", false, 3, 2, nullptr, 0, 0},        {"besieging", true, 1, 2, "SIEGETHEM", 1, 2},
+        {"besieged", true, 2, 2, "SIEGEUS", 1, 2},       {"besieging and controlling", true, 1, 1, "SIEGETHEM", 1, 1},
+        {"neither siege", true, 3, 2, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PlayAs(c.player);
+        Province(3).SetController(Tag(c.controller), Today(), false);
+        CArmy& ours = Line(1, 3, 1);
+        CArmy& theirs = Line(2, 3, 1);
+        std::shared_ptr<CCombat> combat;
+        if (c.siege) combat = std::make_shared<CSiegeCombat>();
+        else combat = std::make_shared<CLandCombat>();
+        combat->SetLocation(Province(3));
+        combat->AddAttacker(ours);
+        if (!c.siege) combat->AddDefender(&theirs);
+        CMessageHandler::GetInstance().ClearPostedMessages();
+        combat->Start();
+        const auto& posted = CMessageHandler::GetInstance().GetPostedMessages();
+        if (!c.type) {
+            EXPECT_TRUE(posted.empty()) << c.what;
+        } else {
+            ASSERT_EQ(posted.size(), 1u) << c.what;
+            EXPECT_EQ(posted[0].GetType().GetTag(), c.type) << c.what;
+            EXPECT_EQ(posted[0].GetFirstTag(), Tag(c.first)) << c.what;
+            EXPECT_EQ(posted[0].GetSecondTag(), Tag(c.second)) << c.what;
+            EXPECT_EQ(posted[0].GetParameter("PROV"), Province(3).GetName()) << c.what;
+            EXPECT_EQ(posted[0].GetParameter("ATTACKER"), Country(1).GetName()) << c.what;
+            EXPECT_EQ(posted[0].GetObject(), &Province(3)) << c.what;
+            EXPECT_FALSE(posted[0].RunCallback()) << c.what;
+        }
+        combat->Release();
+        GetCurrentGameState().DeleteUnit(ours);
+        GetCurrentGameState().DeleteUnit(theirs);
+    }
+    Province(3).SetController(Province(3).GetOwner(), Today(), false);
+}
+
+// A day's loss of 1500 men floats as "-1500", 0.8 toward the origin for the attacker and away from it
+// for the defender, at height 3; less than one man shows nothing.
+TEST_F(BattleReport, LossTextsFloatBesideTheBattle) {
+    CMap* map = GetMap();
+    ASSERT_NE(map, nullptr);
+    CZAMGraphics graphics;
+    CZAMGraphics* before = map->GetGraphics();
+    map->SetGraphics(&graphics);
+    CCombatant attacker(true);
+    CCombatant defender(false);
+    attacker.ShowLossText(Province(1), CFixedPoint(1500));
+    defender.ShowLossText(Province(1), CFixedPoint(1500));
+    attacker.ShowLossText(Province(1), CFixedPoint::FromRaw(999));
+    map->SetGraphics(before);
+    const auto& texts = graphics.GetProvinceTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].objectType, "CombatLoss");
+    EXPECT_EQ(texts[0].text, "-1500");
+    EXPECT_EQ(texts[0].shift, -0.8f);
+    EXPECT_EQ(texts[1].shift, 0.8f);
+    EXPECT_EQ(texts[0].height, 3.0f);
+    EXPECT_EQ(texts[0].provinceId, 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "randomdraws.h"
 #include "random/random.h"
 
@@ -68,7 +69,8 @@ TEST_F(CombatManager, TheLaterArrivalAttacksAndAThirdJoins) {
 }
 
 // An army entering an unfortified enemy province takes it ("PROVINCELOST" only for the local
-// player's own); a fortified one is besieged; a retreating or must-leave army does nothing.
+// player's own); a fortified one is besieged ("SIEGEUS" to its controller); a retreating or must-leave
+// army does nothing.
 TEST_F(CombatManager, ArrivalTakesControlBesiegesOrDoesNothing) {
     Fight(1, 2);
     struct Case {
@@ -84,7 +86,7 @@ TEST_F(CombatManager, ArrivalTakesControlBesiegesOrDoesNothing) {
     const std::vector<Case> cases{
         {"the player's province", 2, false, false, false, true, false, {"PROVINCELOST"}},
         {"another's province", 3, false, false, false, true, false, {}},
-        {"fortified", 2, true, false, false, false, true, {}},
+        {"fortified", 2, true, false, false, false, true, {"SIEGEUS"}},
         {"retreating", 2, false, true, false, false, false, {}},
         {"must leave", 2, false, false, true, false, false, {}},
     };
@@ -204,6 +206,9 @@ TEST_F(CombatManager, CombatsReadBackAlike) {
     Arrive(second, 4, 3);
     CArmy& besieger = Line(1, 2, 2);
     Manager().CreateCombat(Province(2), COMBAT_SIEGE, besieger, nullptr);
+    // A fortress that holds out: its garrison keeps the siege from a surrender on the day.
+    Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    Province(2).SetGarrison(CFixedPoint(1000));
     Manager().DailyPass(nullptr);
     ASSERT_EQ(Kinds(), (std::vector<int32_t>{COMBAT_LAND, COMBAT_LAND, COMBAT_SIEGE}));
     const std::string text = definitions_test::WriteMembers(Manager());

@@ -25,6 +25,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "net/session.h"
 #include "persist/keywordids.h"
 #include "randomdraws.h"

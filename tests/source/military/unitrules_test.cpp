@@ -24,6 +24,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 #include "military/unitlist.h"
 #include "randomdraws.h"
 #include "text/textdatabase.h"

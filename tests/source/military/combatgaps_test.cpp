@@ -19,6 +19,7 @@
 #include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
+#include "military/siegecombat.h"
 
 namespace {
 
@@ -169,23 +170,24 @@ TEST_F(CombatGaps, TheSiegesFirstStepsWaitLetGoAndDissolve) {
         bool assault;
     };
     const std::vector<Case> cases{
-        {"nothing in the way", [](CWar&, CArmy&, CArmy&) {}, false, {true, true}, true},
+        {"nothing in the way", [](CWar&, CArmy&, CArmy&) {}, false, {true, true}, false},
         {"a battle in the province",
          [this](CWar&, CArmy&, CArmy&) {
+             Province(2).GetSiege()->SetAssault(true);
              CArmy& relief = Line(2, 3, 1);
              Arrive(relief, 3, 2);
              ASSERT_NE(Province(2).GetCombat(), nullptr);
          },
          false, {true, true}, false},
-        {"a besieger retreating", [](CWar&, CArmy&, CArmy& second) { second.SetRetreating(true); }, false, {true, false}, true},
-        {"a besieger worn out", [](CWar&, CArmy& first, CArmy&) { SetStrength(first, 1); }, false, {false, true}, true},
+        {"a besieger retreating", [](CWar&, CArmy&, CArmy& second) { second.SetRetreating(true); }, false, {true, false}, false},
+        {"a besieger worn out", [](CWar&, CArmy& first, CArmy&) { SetStrength(first, 1); }, false, {false, true}, false},
         {"no besieger left",
          [](CWar&, CArmy& first, CArmy& second) {
              SetStrength(first, 1);
              second.SetRetreating(true);
          },
-         true, {false, false}, true},
-        {"peace with the controller", [this](CWar& war, CArmy&, CArmy&) { war.RemoveAttacker(Tag(1)); }, true, {true, true}, true},
+         true, {false, false}, false},
+        {"peace with the controller", [this](CWar& war, CArmy&, CArmy&) { war.RemoveAttacker(Tag(1)); }, true, {true, true}, false},
     };
     for (const Case& c : cases) {
         Hold(2, 2, true);
@@ -197,7 +199,9 @@ TEST_F(CombatGaps, TheSiegesFirstStepsWaitLetGoAndDissolve) {
         const std::shared_ptr<CSiegeCombat> siege = Province(2).GetSiege();
         ASSERT_NE(siege, nullptr) << c.what;
         ASSERT_EQ(siege->GetAttacker()->CountUnits(), 2) << c.what;
-        siege->SetAssault(true);
+        // A garrison the first day's roll cannot take, so that only the first steps decide; only the
+        // battle case assaults (a battle in the province stops the assault).
+        Province(2).SetGarrison(CFixedPoint(1000));
         c.prepare(war, first, second);
         EXPECT_EQ(siege->DailyStep(nullptr), c.over) << c.what;
         EXPECT_EQ(siege->GetTotal(), 1) << c.what;
@@ -348,6 +352,7 @@ TEST_F(CombatGaps, AUnitSavedOnTheFortressSideIsRefused) {
     EXPECT_TRUE(besieger.IsInSiege());
     EXPECT_TRUE(siege->GetAttacker()->HasUnit(besieger));
     EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
+    Province(2).SetGarrison(CFixedPoint(1000));
     EXPECT_FALSE(siege->DailyStep(nullptr));
 }
 

@@ -12,6 +12,7 @@
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/province.h"
+#include "map/trademanagement.h"
 #include "military/mercenarypool.h"
 
 void CCurrentGameState::RecalculateProvinceModifiers() {
@@ -58,6 +59,11 @@ void CCurrentGameState::StartGame() {
         // The null country holds no land and is never written: it is not set up.
         if (newGame && country->GetTag().GetIndex() != 0) country->InitForGameStart();
     }
+    // A loaded game attached its provinces to the centres of trade as it read them, before any country
+    // modifier was built: a centre's attraction counts its owner's trade efficiency, so they are
+    // attached again on the modifiers of the save's day, which the straight game attached them on
+    // while they have not changed since its last attachment.
+    if (!newGame) m_tradeManagement->AttachAllProvinces();
     CheckConsistency();
     ChooseLuckyNations();
     // What the set-up changed is counted again, and every modifier rebuilt on it.

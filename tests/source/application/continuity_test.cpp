@@ -855,9 +855,10 @@ TEST_F(RunningGame, ASiegeSavedOnARollDayGoesOnAlike) {
     PlaySiegeOnFromASave(false);
 }
 
-// Open: played on from the save, the siege itself goes on alike (its dice, days, garrison and the day
-// it is won), but the two games' saves part at the stagnation of two centres of trade a month on.
-TEST_F(RunningGame, DISABLED_ASiegeSavedOnAnAssaultDayGoesOnAlike) {
+// Here an event sends a merchant from a province to its centre of trade before the next month attaches
+// the provinces again: the loaded game's attachments count the owners' trade efficiency as the
+// straight game's do.
+TEST_F(RunningGame, ASiegeSavedOnAnAssaultDayGoesOnAlike) {
     PlaySiegeOnFromASave(true);
 }
 

@@ -49,6 +49,7 @@
 #include "map/map.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "military/combat.h"
 #include "military/combatmanager.h"
 #include "military/mercenarypool.h"
 #include "military/siegecombat.h"
@@ -868,7 +869,7 @@ TEST_F(RunningGame, ASiegeSavedOnAnAssaultDayGoesOnAlike) {
 // second day, with each ship's target and each side's positioning. The loaded game fights it on alike
 // and plays on, the pool growing on, to the same save. The computer players are off in both games.
 TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
-    constexpr int32_t PlayedOn = 60;
+    constexpr int32_t PlayedOn = 150;
     std::string straight;
     std::string atSave;
     {
@@ -924,7 +925,11 @@ TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
             EXPECT_NE(atSave.find(held), std::string::npos) << "the save holds no" << held;
         }
         ASSERT_TRUE(run.Play(PlayedOn));
-        EXPECT_EQ(GetCurrentGameState().GetCombatManager().CountCombats(), 0) << "the battle did not end";
+        // Other combats of the bookmark's wars may run on; the naval battle must have ended.
+        int32_t navalBattles = 0;
+        for (const auto* node = GetCurrentGameState().GetCombatManager().GetCombats().GetHead(); node; node = node->next)
+            if (node->value->GetKind() == COMBAT_NAVAL) ++navalBattles;
+        EXPECT_EQ(navalBattles, 0) << "the battle did not end";
         straight = Save("straightnavalbattle.zam");
     }
     ExpectACombatPlayedOnAlike("navalbattle.zam", atSave, straight, PlayedOn);

@@ -32,10 +32,13 @@ void CCurrentGameState::SetUpRandomSeed() {
     CSession* session = m_idler ? m_idler->GetSession() : nullptr;
     if (session && !session->IsAuthoritative()) return;
     // The platform clock's seconds since the program started, far below the 32-bit limit.
-    const int32_t seed = m_newGameSeed ? *m_newGameSeed : static_cast<int32_t>(std::clamp(GetTime(), 0.0, 2147483647.0));
+    const int32_t seed =
+        m_newGameSeed ? *m_newGameSeed : static_cast<int32_t>(std::clamp(GetTime(), 0.0, 2147483647.0));
     LOG(LOG_SETUP) << "Random seed " << seed << " set up after " << ::GetRandomCallCount() << " draws" << std::endl;
     CSetRandomSeed(seed, 0).Execute();
-    if (session && session->GetSessionType() != SESSION_TYPE_LOCAL) session->PostCommand(std::make_unique<CSetRandomSeed>(seed, 0));
+    if (session && session->GetSessionType() != SESSION_TYPE_LOCAL) {
+        session->PostCommand(std::make_unique<CSetRandomSeed>(seed, 0));
+    }
 }
 
 void CCurrentGameState::StartGame() {

@@ -77,9 +77,11 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     BuildGameWorld(graphics);
 }
 
-bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate) {
+bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate, int32_t seed) {
     // The set-up's replay to the bookmark; every controller stays with the computer.
     MoveHistoryToDate(CZAMDate(startDate));
+    // Two runs from one start play alike: the game's generator starts from a fixed seed, not the clock.
+    GetCurrentGameState().SetNewGameSeed(seed);
     screen.Init();
     return GetCurrentGameState().IsGameStarted();
 }

@@ -47,9 +47,12 @@ SSessionParameters GetLocalSessionParameters();
 // the sound definitions, the databases with the map, the native types, the events, then a new game at the default
 // start date with the history replayed to it. Throws CFileException as the start-up does.
 void LoadHeadlessGameFolder(CZAMGraphics& graphics);
+// The base seed of a new headless game's synchronised generator: the current seed a fresh process
+// starts from, so that a run plays as the generator left unseeded played it.
+constexpr int32_t HEADLESS_GAME_SEED = 1;
 // A new game at the bookmark (the set-up's replay to it), started by the screen as the in-game screen
-// starts it; whether it started.
-bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate);
+// starts it, the game's generator set up from the seed with count 0; whether it started.
+bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate, int32_t seed = HEADLESS_GAME_SEED);
 // Plays the days as the clock of a running game does: each day's time posts the daily tick, the session
 // executes it and then the orders it posted, and the computer players think until none waits. Meanwhile
 // the generators seeded from the time read the game's day count instead of the clock, so that two runs

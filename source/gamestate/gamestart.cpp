@@ -1,19 +1,27 @@
 // The start of a game, as the in-game screen runs it once it opens and as the headless mode runs it:
-// the live histories take the history up to the start date, what is never saved is counted (the
-// countries' statistics, the provinces' modifiers), every country is brought up to date (and set up
-// from history when the game is new), then the start-of-game checks, the lucky nations, the
-// statistics and modifiers again, the computer players, the started flag and a new game's first
-// growth of the mercenary pool.
+// a new game's synchronised generator is set up, the live histories take the history up to the start
+// date, what is never saved is counted (the countries' statistics, the provinces' modifiers), every
+// country is brought up to date (and set up from history when the game is new), then the
+// start-of-game checks, the lucky nations, the statistics and modifiers again, the computer players,
+// the started flag and a new game's first growth of the mercenary pool.
+#include <algorithm>
+#include <memory>
+
+#include "application/ingameidler.h"
 #include "country/country.h"
 #include "definitions/advisorpool.h"
 #include "diplomacy/papacy.h"
 #include "diplomacy/war.h"
+#include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/trademanagement.h"
 #include "military/mercenarypool.h"
+#include "net/session.h"
+#include "platform/systeminterface.h"
+#include "random/random.h"
 
 void CCurrentGameState::RecalculateProvinceModifiers() {
     for (int32_t id = 1; id < GetProvinceCount(); ++id) {
@@ -22,11 +30,25 @@ void CCurrentGameState::RecalculateProvinceModifiers() {
     }
 }
 
+void CCurrentGameState::SetUpRandomSeed() {
+    CSession* session = m_idler ? m_idler->GetSession() : nullptr;
+    if (session && !session->IsAuthoritative()) return;
+    // The platform clock's seconds since the program started, far below the 32-bit limit.
+    const int32_t seed =
+        m_newGameSeed ? *m_newGameSeed : static_cast<int32_t>(std::clamp(GetTime(), 0.0, 2147483647.0));
+    LOG(LOG_SETUP) << "Random seed " << seed << " set up after " << ::GetRandomCallCount() << " draws" << std::endl;
+    CSetRandomSeed(seed, 0).Execute();
+    if (session && session->GetSessionType() != SESSION_TYPE_LOCAL) {
+        session->PostCommand(std::make_unique<CSetRandomSeed>(seed, 0));
+    }
+}
+
 void CCurrentGameState::StartGame() {
     const bool newGame = !m_loadedFromSave;
     LOG(LOG_SETUP) << "Starting " << (newGame ? "new" : "loaded") << " game on " << m_currentDate.ToString()
                    << std::endl;
     if (newGame) {
+        SetUpRandomSeed();
         // The set-up has replayed the history to the start date; the game now takes it over, wars too.
         GetHistoryDatabase().TransferToGame(m_currentDate);
         // The wars under way count their quiet days from the start.

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,10 @@ public:
     // countries' statistics and the provinces' modifiers before the countries, both again and every
     // combined modifier after them.
     void StartGame();
+    // The base seed that a new game's set-up gives the synchronised generator, with count 0, on the
+    // machine with the session's authority (or with no session): by default the platform clock's whole
+    // seconds, so that each game draws its own numbers; a run that must repeat sets a fixed one.
+    void SetNewGameSeed(std::optional<int32_t> seed) { m_newGameSeed = seed; }
     // Every province of the map rebuilds its modifier, in id order.
     void RecalculateProvinceModifiers();
     // Marks the game as loaded from a saved game (the headless mode's reading of a save).
@@ -481,7 +486,13 @@ private:
     void LoadGamePlaySettings();
     // The synchronisation check of a tick: logs, adopts the poster's state and tells the player once.
     void ReportOutOfSync(int32_t seed, int32_t count);
+    // The set-up of the generator for a new game: on the machine with the session's authority (or with
+    // no session) the set-seed command of the new game's seed and count 0 is executed at once, so that
+    // the start draws from it, and posted when other machines share the session, so that they take the
+    // same pair in command order. A machine without the authority waits for that command.
+    void SetUpRandomSeed();
 
+    std::optional<int32_t> m_newGameSeed;
     bool m_tutorial = false;
     int32_t m_tutorialNumber = 0;
     bool m_gameStarted = false;

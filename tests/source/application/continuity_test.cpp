@@ -100,11 +100,13 @@ public:
         m_screen.SetSession(&m_session);
     }
 
-    // A new game at the bookmark, from a fresh game state, with the generator at a fixed state.
-    bool Start(const std::string& bookmark) {
+    // A new game at the bookmark, from a fresh game state, started as the headless mode starts it: the
+    // generator is left as a fresh process has it (current seed 1, base seed 0, count 0), and only the
+    // game's set-up seeds it, from the seed given (the cases below were written for 1453).
+    bool Start(const std::string& bookmark, int32_t seed = 1453) {
         FreshGameState();
         GetCurrentGameState().SetComputerPlayersThinking(m_computerPlayers);
-        return StartSeededGame(m_screen, bookmark);
+        return StartSeededGame(m_screen, bookmark, seed);
     }
     // The save loaded into a fresh game state. The generator is put elsewhere first: what it draws
     // next must come from the save.
@@ -541,6 +543,38 @@ TEST_F(RunningGame, PiratesRaiseFleetsThroughTheCommandStreamAndTheirZonesAreSav
 // Two headless runs of 60 days from one start write one save, whatever the clock says: the
 // generators seeded "from the time" (the pirates') read the game's day count. Both start from the
 // start's save, so that the counters of the process are the save's.
+// A new game seeds the synchronised generator at its set-up, from which the game draws and which its
+// saves carry: a game loaded from a save draws on from where the straight game stood, whatever state
+// the process's generator had before the start.
+TEST_F(RunningGame, ANewGameDrawsFromTheSeedItsSavesCarry) {
+    constexpr int32_t cut = 31;
+    std::string straight;
+    int32_t seedAtCut = 0;
+    {
+        CHeadlessRun run(false);
+        ASSERT_TRUE(run.Start("1453.5.30", HEADLESS_GAME_SEED));
+        EXPECT_EQ(GetRandomBaseSeed(), HEADLESS_GAME_SEED);
+        EXPECT_EQ(GetCurrentGameState().GetRandomStartSeed(), HEADLESS_GAME_SEED);
+        // Its recruitment holds run-time ids, which the saves then carry: the loaded game's ids go on
+        // from them, not from what the process gave out before.
+        PlayValdoriasTurn(run);
+        ASSERT_TRUE(run.Play(cut));
+        EXPECT_GT(GetRandomCallCount(), 0) << "the game drew nothing";
+        seedAtCut = GetRandomCurrentSeed();
+        Save("seeded-cut.zam");
+        ASSERT_TRUE(run.Play(PlayedDays - cut));
+        straight = Save("seeded-straight.zam");
+    }
+    CHeadlessRun run(false);
+    ASSERT_TRUE(run.Load(PathOf("seeded-cut.zam")));
+    EXPECT_EQ(GetRandomCurrentSeed(), seedAtCut) << "the loaded game draws from elsewhere";
+    ASSERT_TRUE(run.StartLoaded());
+    EXPECT_EQ(GetRandomCurrentSeed(), seedAtCut) << "the start of a loaded game set the generator up again";
+    ASSERT_TRUE(run.Play(PlayedDays - cut));
+    const std::string reloaded = Save("seeded-reloaded.zam");
+    EXPECT_TRUE(reloaded == straight) << FirstDifference(straight, reloaded);
+}
+
 TEST_F(RunningGame, TwoRunsFromOneStartWriteOneSave) {
     {
         CHeadlessRun start;

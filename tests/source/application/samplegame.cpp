@@ -94,12 +94,14 @@ CSampleWorld::~CSampleWorld() {
     DestroySystemInterface();
 }
 
-bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark) {
-    ResetHistoryForNewGame();
-    SetRandomBaseSeed(1453);
+bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark, int32_t seed) {
+    // The generator as a fresh process has it (current seed 1, base seed 0, count 0): only the game's
+    // set-up seeds it.
+    SetRandomBaseSeed(1);
     SetRandomCallCount(0);
     RestoreRandomState();
-    GetCurrentGameState().StoreRandomState();
+    SetRandomBaseSeed(0);
+    ResetHistoryForNewGame();
     GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
-    return StartHeadlessGame(screen, bookmark);
+    return StartHeadlessGame(screen, bookmark, seed);
 }

@@ -38,9 +38,9 @@ private:
 };
 
 // A new game at the bookmark, started by the screen as the headless mode starts it, from the history
-// reset to a fresh start, with the generator at a fixed state (seed 1453, no call yet) and the game at
+// reset to a fresh start, with the generator left as a fresh process has it and set up by the game from the seed given (1453 unless said) and the game at
 // its fastest speed, so that two runs from one start play alike; whether it started.
-bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark);
+bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark, int32_t seed = 1453);
 
 // Makes the text database from every table of the sample game in the language (1 English, 3 German),
 // as start-up does.

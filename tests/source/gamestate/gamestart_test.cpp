@@ -7,6 +7,7 @@
 #include "country/country.h"
 #include "gamestate/gamestate.h"
 #include "gamestatefixture.h"
+#include "random/random.h"
 #include "randomdraws.h"
 
 namespace {
@@ -44,6 +45,31 @@ TEST_F(GameStart, ANewGameIsSetUpFromHistoryAndALoadedOneKeepsItsCountries) {
         EXPECT_EQ(StabilityOf("AAA"), c.stability) << c.loaded;
         EXPECT_EQ(Country("AAA").HasLuck(), c.humanLucky) << c.loaded;
         EXPECT_EQ(Country("BBB").HasLuck(), c.computerLucky) << c.loaded;
+        TearDown();
+    }
+}
+
+// A new game sets the synchronised generator up from its seed with count 0 before it draws (no session:
+// this machine decides); a loaded game draws on from the state its save gave.
+TEST_F(GameStart, ANewGameSetsTheGeneratorUpAndALoadedOneKeepsIt) {
+    for (const bool loaded : {false, true}) {
+        SetUp();
+        CCurrentGameState& game = GetCurrentGameState();
+        game.SetCurrentDate(CZAMDate(std::string("1453.5.30")));
+        SetRandomBaseSeed(5);
+        SetRandomCallCount(3);
+        RestoreRandomState();
+        game.SetNewGameSeed(77);
+        if (loaded) game.MarkLoadedGame();
+        game.StartGame();
+        const int32_t seed = loaded ? 5 : 77;
+        EXPECT_EQ(GetRandomBaseSeed(), seed) << loaded;
+        // The game state's copy, which the next day checks, comes from the set-up (from the save's
+        // reading otherwise).
+        if (!loaded) EXPECT_EQ(game.GetRandomStartSeed(), seed);
+        // Whatever the start drew, it drew from that seed.
+        EXPECT_EQ(GetRandomCurrentSeed(), StepRandomSeed(seed, static_cast<uint32_t>(GetRandomCallCount()))) << loaded;
+        EXPECT_GE(GetRandomCallCount(), loaded ? 3 : 0) << loaded;
         TearDown();
     }
 }

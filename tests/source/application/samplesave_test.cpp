@@ -52,10 +52,8 @@ protected:
         game.Init();
         ResetHistoryForNewGame();
         MoveHistoryToDate(CZAMDate(bookmark));
-        SetRandomBaseSeed(1453);
-        SetRandomCallCount(0);
-        RestoreRandomState();
-        game.StoreRandomState();
+        // A new game's set-up seeds the generator: a fixed seed, so that two runs play alike.
+        game.SetNewGameSeed(1453);
         game.StartGame();
         for (int32_t day = 0; day < days; ++day) game.DailyTick(game.GetRandomStartSeed(), game.GetRandomCallCount());
     }

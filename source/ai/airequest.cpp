@@ -3,6 +3,7 @@
 #include "ai/airequest.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ai/aiking.h"
@@ -76,6 +77,38 @@ bool OwnerMayGive(CAIAgent* owner, float priority) {
     return plan->GetPlanType() != 6 && plan->IsMilitary() && plan->GetPriority() <= priority - 1.0f;
 }
 
+
+// The units a unit request weighs, with their scores: none when its requester has stopped (the request
+// lets it go) or the country has no unit; a unit without an agent is handed to the king on the way, and
+// a unit of the requester itself, of an owner that may not give it or claimed already is passed over.
+// `scoreOf` scores the rest, or refuses one with no value.
+template <typename ScoreOf>
+std::vector<SCandidate> GatherCandidates(CAIRequest& request, CAIKing& king, const CProvince* province, ScoreOf scoreOf) {
+    std::vector<SCandidate> candidates;
+    CAIAgent* requester = request.GetRequester();
+    if (!requester) return candidates;
+    if (!requester->IsStarted()) {
+        request.SetRequester(nullptr);
+        return candidates;
+    }
+    const CCountry* country = AICountry(king.GetTag());
+    if (!country || country->GetUnits().empty() || !province) return candidates;
+    const float priority = PriorityOf(requester);
+    for (const auto& owned : country->GetUnits()) {
+        if (candidates.size() >= MaxCandidates) break;
+        CUnit* unit = owned.get();
+        CAIAgent* owner = unit->GetAIAgent();
+        if (!owner) {
+            king.AssignUnit(*unit);
+            continue;
+        }
+        if (owner == requester || !OwnerMayGive(owner, priority) || requester->HasClaimed(*unit)) continue;
+        if (const std::optional<float> score = scoreOf(*unit, *owner)) candidates.push_back({unit, *score});
+    }
+    SortCandidates(candidates);
+    return candidates;
+}
+
 }  // namespace
 
 CAIUnitRequest::CAIUnitRequest(int32_t kind, CAIAgent* requester, float value, CProvince* province, int32_t extra,
@@ -131,39 +164,21 @@ void CAIBuildRequest::Grant(CAIAgent& source) {
 }
 
 void CAIArmyRequest::OfferUnits(CAIKing& king) {
+    const COwnerArea* area = m_province ? m_province->GetOwnerArea() : nullptr;
+    const std::vector<SCandidate> candidates =
+        GatherCandidates(*this, king, m_province, [this, area](CUnit& unit, CAIAgent& owner) -> std::optional<float> {
+            if (!unit.IsArmy() || !unit.IsFitToMove() || unit.IsRetreating() || unit.IsInCombat()) return std::nullopt;
+            const COwnerArea* unitArea = unit.GetLocation() ? unit.GetLocation()->GetOwnerArea() : nullptr;
+            if (unitArea && unitArea->BordersEnemy()) return std::nullopt;
+            float score = unit.GetLocation() ? Distance(*m_province, *unit.GetLocation()) : 0.0f;
+            if (unitArea != area) score += IsNeighbourArea(area, unitArea) ? 250000.0f : 1000000.0f;
+            if (owner.IsFront())
+                score += 20000.0f;
+            else if (owner.IsPlan() && !owner.IsGarrisonMinister())
+                score += 10000.0f;
+            return score;
+        });
     CAIAgent* requester = GetRequester();
-    if (!requester) return;
-    if (!requester->IsStarted()) {
-        SetRequester(nullptr);
-        return;
-    }
-    const CCountry* country = AICountry(king.GetTag());
-    if (!country || country->GetUnits().empty() || !m_province) return;
-    const float priority = PriorityOf(requester);
-    const COwnerArea* area = m_province->GetOwnerArea();
-    std::vector<SCandidate> candidates;
-    for (const auto& owned : country->GetUnits()) {
-        if (candidates.size() >= MaxCandidates) break;
-        CUnit* unit = owned.get();
-        CAIAgent* owner = unit->GetAIAgent();
-        if (!owner) {
-            king.AssignUnit(*unit);
-            continue;
-        }
-        if (owner == requester || !unit->IsArmy() || !unit->IsFitToMove() || unit->IsRetreating() || unit->IsInCombat())
-            continue;
-        if (!OwnerMayGive(owner, priority) || requester->HasClaimed(*unit)) continue;
-        const COwnerArea* unitArea = unit->GetLocation() ? unit->GetLocation()->GetOwnerArea() : nullptr;
-        if (unitArea && unitArea->BordersEnemy()) continue;
-        float score = unit->GetLocation() ? Distance(*m_province, *unit->GetLocation()) : 0.0f;
-        if (unitArea != area) score += IsNeighbourArea(area, unitArea) ? 250000.0f : 1000000.0f;
-        if (owner->IsFront())
-            score += 20000.0f;
-        else if (owner->IsPlan() && !owner->IsGarrisonMinister())
-            score += 10000.0f;
-        candidates.push_back({unit, score});
-    }
-    SortCandidates(candidates);
     for (const SCandidate& candidate : candidates) {
         if (IsSatisfied() || !GetRequester()) break;
         if (!requester->IsStarted()) {
@@ -177,33 +192,16 @@ void CAIArmyRequest::OfferUnits(CAIKing& king) {
 }
 
 void CAIFleetRequest::OfferUnits(CAIKing& king) {
+    const std::vector<SCandidate> candidates =
+        GatherCandidates(*this, king, m_province, [this](CUnit& unit, CAIAgent& owner) -> std::optional<float> {
+            CNavy* navy = unit.AsNavy();
+            if (!navy || !navy->IsFitToMove() || navy->IsCarryingArmies()) return std::nullopt;
+            if (GetCapacity() > 0 && navy->GetTransportCapacity() <= 0) return std::nullopt;
+            float score = navy->GetLocation() ? Distance(*m_province, *navy->GetLocation()) : 0.0f;
+            if (navy->GetLocation() && navy->GetLocation()->HasPort() && owner.IsPlan()) score += 250000.0f;
+            return score;
+        });
     CAIAgent* requester = GetRequester();
-    if (!requester) return;
-    if (!requester->IsStarted()) {
-        SetRequester(nullptr);
-        return;
-    }
-    const CCountry* country = AICountry(king.GetTag());
-    if (!country || country->GetUnits().empty() || !m_province) return;
-    const float priority = PriorityOf(requester);
-    std::vector<SCandidate> candidates;
-    for (const auto& owned : country->GetUnits()) {
-        if (candidates.size() >= MaxCandidates) break;
-        CUnit* unit = owned.get();
-        CAIAgent* owner = unit->GetAIAgent();
-        if (!owner) {
-            king.AssignUnit(*unit);
-            continue;
-        }
-        CNavy* navy = unit->AsNavy();
-        if (owner == requester || !navy || !navy->IsFitToMove() || navy->IsCarryingArmies()) continue;
-        if (GetCapacity() > 0 && navy->GetTransportCapacity() <= 0) continue;
-        if (!OwnerMayGive(owner, priority) || requester->HasClaimed(*unit)) continue;
-        float score = navy->GetLocation() ? Distance(*m_province, *navy->GetLocation()) : 0.0f;
-        if (navy->GetLocation() && navy->GetLocation()->HasPort() && owner->IsPlan()) score += 250000.0f;
-        candidates.push_back({unit, score});
-    }
-    SortCandidates(candidates);
     for (const SCandidate& candidate : candidates) {
         if (IsSatisfied() || !GetRequester()) break;
         const float before = StrengthOf(requester->GetNavies());

@@ -65,6 +65,18 @@ TEST(StartupObjects, CategoriesAreRegisteredBeforeTheEntry) {
     EXPECT_EQ(GetLogCategoryRegistry().GetCount(), 22);
 }
 
+// Each holder deletes its object once; the late line comes after them. Where the engine is a shared library
+// (the test build), its objects are built before this file's and so destroyed after them: there the late line
+// comes first.
+constexpr const char* kDeletions =
+    "(log output deleted 1\n.*system info deleted 1\n|system info deleted 1\n.*log output deleted 1\n)";
+constexpr const char* kLateLine = "late: (Application debug|UNKNOWN CATEGORY: 770 )";
+#ifdef OSTREL_SHARED_ENGINE
+const std::string kAtExit = std::string(".*") + kLateLine + ".*" + kDeletions;
+#else
+const std::string kAtExit = std::string(kDeletions) + ".*" + kLateLine;
+#endif
+
 TEST(StartupObjects, HoldersDeleteTheirObjectsOnceAtExit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -77,7 +89,5 @@ TEST(StartupObjects, HoldersDeleteTheirObjectsOnceAtExit) {
             std::filesystem::remove_all(std::filesystem::current_path());
             std::exit(0);
         },
-        testing::ExitedWithCode(0),
-        "(log output deleted 1\n.*system info deleted 1\n|system info deleted 1\n.*log output deleted 1\n)"
-        ".*late: (Application debug|UNKNOWN CATEGORY: 770 )");
+        testing::ExitedWithCode(0), kAtExit);
 }

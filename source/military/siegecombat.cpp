@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "country/country.h"
 #include "definitions/defines.h"
@@ -148,7 +150,7 @@ int32_t CSiegeCombat::GetRollValue() const {
     return SaturatedInt(value + m_progress);
 }
 
-bool CSiegeCombat::RollDay() {
+bool CSiegeCombat::RollDay(std::string& dayText) {
     const CFixedPoint strength = m_attacker->GetUnits().GetTotalStrength();
     const CFixedPoint needed = CFixedPoint::FromRaw(m_location->GetGarrison().GetRaw() / 1000);
     if (strength < needed) {
@@ -165,7 +167,7 @@ bool CSiegeCombat::RollDay() {
     const int32_t die = SyncedRandom(RandomCaller) % 10;
     const int32_t count = GetGarrisonCount();
     const int32_t roll = count < SurrenderGarrison ? 99 : SaturatedInt(int64_t{die} + GetRollValue() + 1);
-    m_statusText = LocalizeKey(OSTREL_TEXT_SOURCE, "STATUS_QUO");
+    dayText = LocalizeKey(OSTREL_TEXT_SOURCE, "STATUS_QUO");
     const SRollOutcome* outcome = nullptr;
     for (const SRollOutcome& candidate : RollOutcomes) {
         if (roll >= candidate.minRoll) {
@@ -178,7 +180,7 @@ bool CSiegeCombat::RollDay() {
         m_progress = std::min(m_progress, MaxRollProgress);
         return false;
     }
-    m_statusText = LocalizeKey(OSTREL_TEXT_SOURCE, outcome->statusKey);
+    dayText = LocalizeKey(OSTREL_TEXT_SOURCE, outcome->statusKey);
     const int64_t loss = int64_t{count} * outcome->garrisonLoss;
     if (IsRandomLogging())
         LOG(LOG_RANDOM) << outcome->logWord << " vLoss " << CFixedPoint::FromRaw(SaturatedInt(loss)) << std::endl;
@@ -213,20 +215,26 @@ bool CSiegeCombat::AssaultDay() {
     const CFixedPoint defenceFactor = GetCasualtyFactor(SaturatedInt(int64_t{base} + m_defender->GetDice()));
     const CFixedPoint defenceBlow = TruncatedProduct(
         TruncatedProduct(defenceFactor, InfantryShock(m_location->GetController())), defines.GetMilitary(DefineGarrisonBlow));
-    const int64_t attackerLoss = int64_t{count} * defenceBlow.GetRaw();
+    // The loss and each regiment's share are held within the fixed-point range, so that hostile
+    // defines or technology values against a sliver of infantry cannot carry the spread past 64 bits.
+    const int64_t attackerLoss = SaturatedInt(int64_t{count} * defenceBlow.GetRaw());
     if (infantry.GetRaw() > 0) {
-        const int64_t per = attackerLoss * 1000 / infantry.GetRaw();
+        const int64_t per = SaturatedInt(attackerLoss * 1000 / infantry.GetRaw());
         if (IsRandomLogging())
-            LOG(LOG_RANDOM) << "Even losses! vLoss " << CFixedPoint::FromRaw(SaturatedInt(attackerLoss)) << " vDefenderStrength "
-                            << m_location->GetGarrison() << std::endl;
+            LOG(LOG_RANDOM) << "Even losses! vLoss " << CFixedPoint::FromRaw(static_cast<int32_t>(attackerLoss))
+                            << " vDefenderStrength " << m_location->GetGarrison() << " vTotal " << infantry << std::endl;
         for (const auto* node = besiegers.GetHead(); node; node = node->next) {
             if (node->removed) continue;
             for (const auto& regiment : node->value->GetSubUnits()) {
                 if (CategoryOf(*regiment) != _TYPE_INFANTRY_) continue;
                 const int64_t size = std::max<int64_t>(regiment->GetSizeModifier().GetRaw(), 1);
-                regiment->SetStrength(CFixedPoint::FromRaw(SaturatedInt(regiment->GetStrength().GetRaw() - per * 1000 / size)));
+                const int64_t actual = per * 1000 / size;
+                if (IsRandomLogging())
+                    LOG(LOG_RANDOM) << "vActual " << CFixedPoint::FromRaw(SaturatedInt(actual)) << " pSub->GetSizeModifier() "
+                                    << regiment->GetSizeModifier() << std::endl;
+                regiment->SetStrength(CFixedPoint::FromRaw(SaturatedInt(regiment->GetStrength().GetRaw() - actual)));
                 regiment->SetMorale(CFixedPoint::FromRaw(std::max(regiment->GetMorale().GetRaw() - defenceFactor.GetRaw(), 0)));
-                m_attacker->AddLoss(CFixedPoint::FromRaw(SaturatedInt(per)));
+                m_attacker->AddLoss(CFixedPoint::FromRaw(static_cast<int32_t>(per)));
             }
         }
     }
@@ -268,8 +276,12 @@ bool CSiegeCombat::DailyStep(CInGameIdler*) {
     const CCountry* first = countries.empty() ? nullptr : CountryOf(countries.front());
     if (!first || !first->IsAtWarWith(m_location->GetController())) return true;
     const bool byAssault = m_assault;
-    const bool won = byAssault ? AssaultDay() : RollDay();
-    if (!byAssault && !m_statusText.empty()) {
+    // Only a roll day that rolled has a text of its own: assault days and days the besiegers are too
+    // weak to roll show nothing and keep the status text of the last roll.
+    std::string dayText;
+    const bool won = byAssault ? AssaultDay() : RollDay(dayText);
+    if (!dayText.empty()) {
+        m_statusText = std::move(dayText);
         if (CZAMGraphics* graphics = GetMap() ? GetMap()->GetGraphics() : nullptr)
             graphics->ShowProvinceText(m_location->GetId(), StatusTextType, m_statusText, 0.0f, StatusTextHeight);
     }

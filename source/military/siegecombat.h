@@ -68,8 +68,9 @@ public:
     int32_t GetRollValue() const;
 
 private:
-    // The roll day; true when the garrison surrenders. Sets the day's status text.
-    bool RollDay();
+    // The roll day; true when the garrison surrenders. Sets the day's text when the besiegers roll
+    // (left empty when they are too weak to).
+    bool RollDay(std::string& dayText);
     // The assault day; true when the fortress is taken.
     bool AssaultDay();
     // The first besieging country takes the province; "SIEGEOVER" to the players concerned.

@@ -3,16 +3,19 @@
 // "SIEGEOVER" (also after a reload), and the assault odds. Draws are positioned with randomdraws.h.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../gamestate/unitworld.h"
 #include "definitions/definitiondatabase.h"
+#include "definitions/defines.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
+#include "logrecorder.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "mappresentation/zamgraphics.h"
@@ -155,7 +158,8 @@ TEST_F(Siege, TheRollDayFollowsItsTable) {
 }
 
 // A garrison of 99 surrenders on the next roll day whatever the die; besiegers weaker than the
-// garrison in thousands of men draw nothing and keep the day.
+// garrison in thousands of men draw nothing, keep the day and show nothing: the status text stays
+// that of the last roll, which is not floated again.
 TEST_F(Siege, ATinyGarrisonSurrendersAndWeakBesiegersWait) {
     std::shared_ptr<CSiegeCombat> siege = Besiege(4, 1, 99, 1);
     ASSERT_NE(siege, nullptr);
@@ -171,6 +175,7 @@ TEST_F(Siege, ATinyGarrisonSurrendersAndWeakBesiegersWait) {
     Fortify(4, 1, 1000);
     siege = Province(4).GetSiege();
     ASSERT_NE(siege, nullptr);
+    const size_t floated = m_graphics.GetProvinceTexts().size();
     const int32_t draws = GetRandomCallCount();
     const int32_t day = siege->GetDay();
     EXPECT_FALSE(siege->DailyStep(nullptr));
@@ -178,6 +183,19 @@ TEST_F(Siege, ATinyGarrisonSurrendersAndWeakBesiegersWait) {
     EXPECT_EQ(siege->GetDay(), day);
     EXPECT_EQ(siege->GetStatusText(), "");
     EXPECT_EQ(siege->GetGarrisonCount(), 1000);
+    EXPECT_EQ(m_graphics.GetProvinceTexts().size(), floated);
+    // A roll day against 900 men (the die 0: the status quo), then the garrison outgrows them again.
+    Province(4).SetGarrison(CFixedPoint(900));
+    NextDie(0);
+    EXPECT_FALSE(siege->DailyStep(nullptr));
+    EXPECT_EQ(siege->GetStatusText(), Text("STATUS_QUO"));
+    ASSERT_EQ(m_graphics.GetProvinceTexts().size(), floated + 1);
+    Province(4).SetGarrison(CFixedPoint(1000));
+    const int32_t rolled = GetRandomCallCount();
+    EXPECT_FALSE(siege->DailyStep(nullptr));
+    EXPECT_EQ(GetRandomCallCount(), rolled);
+    EXPECT_EQ(siege->GetStatusText(), Text("STATUS_QUO"));
+    EXPECT_EQ(m_graphics.GetProvinceTexts().size(), floated + 1);
 }
 
 // The artillery bonus by the guns per fort level, and a free port one point harder; a blockaded one
@@ -237,6 +255,40 @@ TEST_F(Siege, AnAssaultDayStrikesBothWays) {
     EXPECT_EQ(Strengths(army), std::vector<int32_t>(3, 1000 - 5));
     for (const auto& regiment : army.GetSubUnits()) EXPECT_EQ(regiment->GetMorale().GetRaw(), 1000 - 150);
     EXPECT_EQ(siege->GetAttacker()->GetLossesTotal().GetRaw(), 15000);
+}
+
+// Hostile defines against a sliver of foot: garrisons of 2000000 men a fort level and a garrison
+// blow of 2000000.000 (defines 0 and 1) on 0.001 of infantry. The blow spread over the regiments
+// stays within range: the foot is wiped out and the loss book held at its largest value; with
+// random logging the day's blows and each regiment's share are logged.
+TEST_F(Siege, AnAssaultUnderHostileDefinesStaysInRange) {
+    CDefines& defines = CDefines::GetInstance();
+    // The defines the world had come back however the test ends.
+    struct SKeptDefines {
+        std::string text = "military = {";
+        ~SKeptDefines() { definitions_test::ReadFromText(CDefines::GetInstance(), text); }
+    } kept;
+    for (int32_t index = 0; index < CDefines::MilitaryCount; ++index) kept.text += " " + defines.GetMilitary(index).ToString();
+    kept.text += " }";
+    definitions_test::ReadFromText(defines, "military = { 2000000.000 2000000.000 }");
+    ASSERT_EQ(defines.GetMilitary(1), CFixedPoint(2000000));
+    const std::shared_ptr<CSiegeCombat> siege = Besiege(4, 1, 2000000, 1, 1);
+    ASSERT_NE(siege, nullptr);
+    ASSERT_EQ(siege->GetGarrisonCount(), 2000000);
+    CUnit& army = *siege->GetBesiegers().GetHead()->value;
+    for (const auto& regiment : army.GetSubUnits())
+        if (regiment->GetDefinition() == &m_pikes) regiment->SetStrength(CFixedPoint::FromRaw(1));
+    siege->SetAssault(true);
+    CLogRecorder log;
+    SetRandomLogging(true);
+    (void)siege->DailyStep(nullptr);
+    SetRandomLogging(false);
+    for (const auto& regiment : army.GetSubUnits())
+        if (regiment->GetDefinition() == &m_pikes) EXPECT_EQ(regiment->GetStrength().GetRaw(), 0);
+    EXPECT_EQ(siege->GetAttacker()->GetLossesTotal().GetRaw(), std::numeric_limits<int32_t>::max());
+    for (const char* word : {"Even losses! vLoss ", " vDefenderStrength ", " vTotal ", "vActual ", " pSub->GetSizeModifier() "})
+        EXPECT_TRUE(log.Contains(LOG_RANDOM, word)) << word;
+    Lift();
 }
 
 // A won siege gives control to the first besieging country, a garrison of 100 and fort level x 0.005

@@ -66,7 +66,7 @@ std::shared_ptr<CGfxTexture> CZAMGraphics::SelectLoadingScreenImage() {
 }
 
 void CZAMGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool advance) {
-    m_loadingScreenTexts.push_back(text);
+    Record(m_loadingScreenTexts, text);
     if (!m_loadingFontFetched) {
         m_loadingFontFetched = true;
         m_loadingFont = GetFont(LOADING_FONT);

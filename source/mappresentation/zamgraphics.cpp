@@ -80,5 +80,5 @@ void CZAMGraphics::RemoveShield(const CShield3dObject& shield) {
 
 void CZAMGraphics::ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text,
                                     float shift, float height) {
-    m_provinceTexts.push_back({provinceId, objectType, text, shift, height});
+    Record(m_provinceTexts, SProvinceText{provinceId, objectType, text, shift, height});
 }

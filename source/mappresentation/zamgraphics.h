@@ -11,9 +11,11 @@
 // on the recording backend with its log off, with settings of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "definitions/mappoint.h"
@@ -114,7 +116,7 @@ public:
     // Whether the image of the index is held.
     bool HasLoadingScreenImage(size_t index) const;
 
-    // The texts of the loading-screen frames drawn so far, oldest first.
+    // The texts of the loading-screen frames drawn lately, oldest first (see TextRecordLimit).
     const std::vector<std::string>& GetLoadingScreenTexts() const { return m_loadingScreenTexts; }
 
     // --- Map models ---
@@ -152,7 +154,7 @@ public:
         float height = 0.0f;
     };
     // Shows a floating text of the object type's text block above the province; until the map
-    // presentation draws, the texts are kept, oldest first.
+    // presentation draws, the texts are kept, oldest first (see TextRecordLimit).
     virtual void ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text,
                                   float shift, float height);
     void ShowProvinceText(int32_t provinceId, const std::string& objectType, const std::string& text) {
@@ -160,7 +162,18 @@ public:
     }
     const std::vector<SProvinceText>& GetProvinceTexts() const { return m_provinceTexts; }
 
+    // The records of loading-screen texts and floating texts keep the latest entries only: one that
+    // reaches this many drops its older half, so a long game never adds up.
+    static constexpr size_t TextRecordLimit = 1024;
+
 private:
+    // Appends the entry to the record, dropping the older half first when it is full.
+    template <class T>
+    static void Record(std::vector<T>& record, T entry) {
+        if (record.size() >= TextRecordLimit)
+            record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(TextRecordLimit / 2));
+        record.push_back(std::move(entry));
+    }
     // The image that a loading-screen frame shows: the current one, else the next held one (wrapping);
     // the index moves there. None without any held image.
     std::shared_ptr<CGfxTexture> SelectLoadingScreenImage();

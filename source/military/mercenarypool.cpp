@@ -125,7 +125,7 @@ void CMercenaryPool::Rebuild() {
 void CMercenaryPool::Clear() {
     m_groups.clear();
     m_pending.clear();
-    m_readingGroup = -1;
+    m_readingGroup = NoGroup;
     m_changed = true;
 }
 
@@ -188,18 +188,28 @@ void CMercenaryPool::WriteContents(CWriter& writer) const {
 void CMercenaryPool::HandleToken(CReader& reader, int32_t kind) {
     if (kind == KEYWORD_TECHNOLOGY_GROUP) {
         std::string name;
-        m_readingGroup = -1;
+        m_readingGroup = UnknownGroup;
         if (!reader.ReadString(name)) return;
         const CTechnologyGroup* group = CTechnologyDatabase::GetInstance().FindGroup(name);
-        if (group && ListOf(group->GetIndex())) m_readingGroup = group->GetIndex();
-        else LOG(LOG_ERROR) << "Saved mercenary pool: no technology group \"" << name << "\"; its provinces skipped" << std::endl;
+        if (group && ListOf(group->GetIndex())) {
+            m_readingGroup = group->GetIndex();
+        } else {
+            m_readingGroup = UnknownGroup;
+            LOG(LOG_ERROR) << "Saved mercenary pool: no technology group \"" << name << "\"; its provinces skipped" << std::endl;
+        }
         return;
     }
     if (kind == KEYWORD_PROVINCE) {
         int32_t id = 0;
         if (!reader.ReadInt(id)) return;
         std::vector<int32_t>* list = ListOf(m_readingGroup);
-        if (!list) return;
+        if (!list) {
+            // The provinces of an unknown group were reported with the group.
+            if (m_readingGroup != UnknownGroup)
+                LOG(LOG_ERROR) << "Saved mercenary pool: province " << id << " comes before any technology group; skipped"
+                               << std::endl;
+            return;
+        }
         if (const CProvince* province = ProvinceOf(id); !province || !province->IsLand()) {
             LOG(LOG_ERROR) << "Saved mercenary pool: province " << id << " is no land of the map; skipped" << std::endl;
             return;

@@ -10,8 +10,8 @@
 //
 // Saved form, a top-level block of the saved game: per group with a list, "technology_group" = name
 // followed by one "province" = id per listed province. A group the game does not know, a province
-// that is no land of the map and provinces beyond the limit are skipped (logged). Pending hires are not saved:
-// their commands are not either.
+// before any group, a province that is no land of the map and provinces beyond the limit are skipped
+// (logged). Pending hires are not saved: their commands are not either.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +73,11 @@ private:
     std::vector<std::vector<int32_t>> m_groups;
     std::vector<CCountryTag> m_pending;
     bool m_changed = true;
-    // The group whose provinces a saved block is listing; -1 for none.
-    int32_t m_readingGroup = -1;
+    // The group whose provinces a saved block is listing: NoGroup before the first "technology_group",
+    // UnknownGroup after one the game does not know.
+    static constexpr int32_t NoGroup = -1;
+    static constexpr int32_t UnknownGroup = -2;
+    int32_t m_readingGroup = NoGroup;
     // The eligible provinces of each group of one growth step, kept to spare the allocations.
     std::vector<std::vector<int32_t>> m_candidates;
     // The group each country's provinces offer to in one growth step, by tag index (0: none).

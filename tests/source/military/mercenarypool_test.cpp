@@ -223,8 +223,9 @@ TEST_F(MercenaryPool, AResetEmptiesItAndTheSavedBlockReadsBack) {
     EXPECT_EQ(definitions_test::WriteMembers(Pool()), text);
 }
 
-// A saved block's unknown group, the null group, provinces outside the map and provinces beyond the
-// twelfth are skipped and logged; the rest reads.
+// A saved block's unknown group (once for it and its provinces), the null group, a province before
+// any group, provinces outside the map and provinces beyond the twelfth are skipped and logged; the
+// rest reads.
 TEST_F(MercenaryPool, BadSavedEntriesAreSkipped) {
     std::string many = "technology_group=\"eastern\"\n";
     for (int32_t i = 0; i < 14; ++i) many += "province=4\n";
@@ -239,7 +240,7 @@ TEST_F(MercenaryPool, BadSavedEntriesAreSkipped) {
         {"an unknown group", "technology_group=\"southern\"\nprovince=1\ntechnology_group=\"western\"\nprovince=2\n", {2}, 0, 1},
         {"the null group", "technology_group=\"notechgroup\"\nprovince=1\n", {}, 0, 1},
         {"provinces off the map", "technology_group=\"western\"\nprovince=0\nprovince=9999\nprovince=-4\nprovince=3\n", {3}, 0, 3},
-        {"a province before any group", "province=2\n", {}, 0, 0},
+        {"a province before any group", "province=2\ntechnology_group=\"western\"\nprovince=3\n", {3}, 0, 1},
         {"more than twelve", many, {}, 12, 2},
     };
     for (const Case& c : cases) {

@@ -354,6 +354,14 @@ CUnit* CCombatant::ReadJoiningUnit(CReader& reader) const {
     return unit;
 }
 
+void CCombatant::JoinReadUnit(CUnit& unit) {
+    // The start counts are the saved ones alone (a category not saved counts 0), not what the unit
+    // holds now.
+    const std::array<CFixedPoint, CombatCategoryCount> counts = m_startCounts;
+    AddUnit(unit);
+    m_startCounts = counts;
+}
+
 void CCombatant::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
     case KEYWORD_DICE: {
@@ -362,7 +370,7 @@ void CCombatant::HandleToken(CReader& reader, int32_t kind) {
         return;
     }
     case KEYWORD_UNIT:
-        if (CUnit* unit = ReadJoiningUnit(reader)) AddUnit(*unit);
+        if (CUnit* unit = ReadJoiningUnit(reader)) JoinReadUnit(*unit);
         return;
     case KEYWORD_LOSSES: {
         int32_t raw = 0;

@@ -17,7 +17,8 @@
 // "phase", "day", "attacker" = { side }, "defender" = { side }, "terrain" (name, when set). A side:
 // "dice", one "unit" = { id } per unit, "losses", then each category's start count above 0 under
 // "cavalry", "galley", "light_ship", "big_ship", "artillery", "infantry", "transport" (whole numbers
-// survive); land sides add their rows (landcombat.h).
+// survive; a category not saved reads as 0, whatever the side's units hold now); land sides add their
+// rows (landcombat.h).
 #pragma once
 
 #include <array>
@@ -151,6 +152,8 @@ protected:
     int32_t CombatKind() const;
     // The unit of the reference read, when it is a unit that may join this side now.
     CUnit* ReadJoiningUnit(CReader& reader) const;
+    // Joins a unit read from a saved side; the start counts stay those the save holds.
+    void JoinReadUnit(CUnit& unit);
     void RebuildCountries();
     void CountStart(const CSubUnit& subUnit);
 

@@ -203,7 +203,7 @@ void CNavalCombatant::HandleToken(CReader& reader, int32_t kind) {
         if (unit) {
             std::vector<SObjectId> targets;
             for (const auto& ship : unit->GetSubUnits()) targets.push_back(ship->GetTargetId());
-            AddUnit(*unit);
+            JoinReadUnit(*unit);
             size_t index = 0;
             for (const auto& ship : unit->GetSubUnits()) ship->SetTargetId(targets[index++]);
         }

@@ -1,6 +1,7 @@
 // The combat manager in the unit world: who attacks and who joins, control and sieges on arrival,
 // units that may not fight, the end of a battle, war-status changes, a day without combats, a clear,
-// and combats saved and read back (alike, and a battle reloaded every day ending as the straight one).
+// a reset and a load, and combats saved and read back (alike, with the saved start counts, and a
+// battle reloaded every day ending as the straight one).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,8 @@
 #include "combatworld.h"
 #include "definitions/modifierdefinition.h"
 #include "diplomacy/war.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
 #include "logrecorder.h"
 #include "gamestate/gamestate.h"
 #include "map/map.h"
@@ -20,6 +23,8 @@
 #include "military/combatmanager.h"
 #include "military/landcombat.h"
 #include "military/siegecombat.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
 #include "randomdraws.h"
 #include "random/random.h"
 
@@ -357,6 +362,85 @@ TEST_F(CombatManager, ABattleReloadedEveryDayEndsAsTheStraightOne) {
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(drawCounts[0], drawCounts[1]);
+}
+
+// A side's start counts come back as saved: a regiment of a category the side had none of when it
+// joined (cavalry that came with a merge) counts nothing, before the save and after it.
+TEST_F(CombatManager, StartCountsReadBackAsSaved) {
+    Own(1, 2);
+    Province(1).SetController(Tag(2), Today(), false);
+    Fight(1, 2);
+    Line(2, 1, 2);
+    CArmy& attacker = Line(1, 4, 2);
+    Arrive(attacker, 4, 1);
+    const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+    ASSERT_NE(battle, nullptr);
+    AddSubUnit(attacker, 1000, false, &m_knights);
+    ASSERT_EQ(battle->GetAttacker()->GetStartCount(1).GetRaw(), 0);
+    const CFixedPoint infantry = battle->GetAttacker()->GetStartCount(0);
+    const std::string text = definitions_test::WriteMembers(Manager());
+    Manager().Clear();
+    definitions_test::ReadFromText(Manager(), text);
+    ASSERT_NE(Province(1).GetCombat(), nullptr);
+    EXPECT_EQ(Province(1).GetCombat()->GetAttacker()->GetStartCount(1).GetRaw(), 0);
+    EXPECT_EQ(Province(1).GetCombat()->GetAttacker()->GetStartCount(0), infantry);
+    EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
+}
+
+// A reset of the game state, and a load of another save, in a game with two battles and a siege
+// under way leave no combat behind: the manager holds none, no province a battle or a siege, no unit
+// a reference to one, and the next day runs on what is left (AddressSanitizer watches for the rest).
+TEST_F(CombatManager, AResetOrALoadLeavesNoCombatBehind) {
+    for (const bool load : {false, true}) {
+        for (const int32_t provinceId : {1, 2, 3}) {
+            Own(provinceId, 2);
+            Province(provinceId).SetController(Tag(2), Today(), false);
+        }
+        Fight(1, 2);
+        Line(2, 1, 2);
+        CArmy& first = Line(1, 4, 3);
+        Arrive(first, 4, 1);
+        Line(2, 3, 1);
+        CArmy& second = Line(1, 4, 1);
+        Arrive(second, 4, 3);
+        CArmy& besieger = Line(1, 2, 2);
+        Manager().CreateCombat(Province(2), COMBAT_SIEGE, besieger, nullptr);
+        Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+        Province(2).SetGarrison(CFixedPoint(1000));
+        Manager().DailyPass(nullptr);
+        ASSERT_EQ(Kinds(), (std::vector<int32_t>{COMBAT_LAND, COMBAT_LAND, COMBAT_SIEGE})) << load;
+        if (load) {
+            const std::string save = "date=\"1460.2.3\"\n}\n";
+            CMemoryBuffer buffer(save.data(), save.size());
+            CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT)), "UNNAMED_SESSION");
+            ASSERT_TRUE(GetCurrentGameState().Load(reader));
+        } else {
+            GetCurrentGameState().Reset();
+        }
+        EXPECT_EQ(Manager().CountCombats(), 0) << load;
+        const CCurrentGameState& game = GetCurrentGameState();
+        for (int32_t id = 0; id < game.GetProvinceCount(); ++id) {
+            const CProvince* province = game.GetProvince(id);
+            if (!province) continue;
+            EXPECT_EQ(province->GetCombat(), nullptr) << id << " " << load;
+            EXPECT_EQ(province->GetSiege(), nullptr) << id << " " << load;
+        }
+        for (const int32_t index : {1, 2, 3}) {
+            for (const auto& unit : Country(index).GetUnits()) {
+                EXPECT_FALSE(unit->IsInCombat()) << load;
+                EXPECT_FALSE(unit->IsInSiege()) << load;
+                EXPECT_EQ(unit->GetCombat(), nullptr) << load;
+            }
+        }
+        // The units the load dropped were the game's before: none is left to a country.
+        if (load)
+            for (const int32_t index : {1, 2, 3}) EXPECT_TRUE(Country(index).GetUnits().empty()) << index;
+        Manager().DailyPass(nullptr);
+        EXPECT_EQ(Manager().CountCombats(), 0) << load;
+        Province(2).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint());
+        for (const int32_t index : {1, 2, 3})
+            while (!Country(index).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(index).GetUnits().front());
+    }
 }
 
 }  // namespace

@@ -137,16 +137,17 @@ void CCountry::SetIdler(CInGameIdler* idler) {
     for (const auto& unit : m_units) unit->SetIdler(idler);
 }
 
+// The report's click always answers true, whether or not a unit of the country is still there.
 bool CCountry::OnBattleMessageClicked(const CMessage& message) {
-    if (!m_idler) return false;
+    if (!m_idler) return true;
     for (const auto& unit : m_units) {
         if (!unit->GetLocation() || unit->GetLocation()->GetId() != message.GetProvinceId()) continue;
         m_idler->ClearSelection();
         m_idler->TurnMapTo(*unit->GetLocation());
         m_idler->Select(*unit);
-        return false;
+        return true;
     }
-    return false;
+    return true;
 }
 
 void CCountry::AddPreviousMonarch(CMonarch* monarch) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../gamestate/unitworld.h"
+#include "combatworld.h"
 #include "application/ingameidler.h"
 #include "definitions/definitiondatabase.h"
 #include "diplomacy/battleresult.h"
@@ -16,6 +17,7 @@
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "gamestate/unitcommands.h"
+#include "logrecorder.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -57,6 +59,15 @@ protected:
     }
 
     static CCombatManager& Manager() { return GetCurrentGameState().GetCombatManager(); }
+    // The rebels' tag, their country added to the game when the world has none.
+    static CCountryTag RebelTag() {
+        CCountryTag rebels = CCountryDatabase::GetInstance().FindTag("REB");
+        if (!rebels.IsValid()) {
+            rebels = CCountryDatabase::GetInstance().AddCountry("REB");
+            GetCurrentGameState().SetupCountries();
+        }
+        return rebels;
+    }
     CArmy& Line(int32_t owner, int32_t provinceId, int32_t regiments, const CSubUnitDefinition* type = nullptr) {
         return Raise<CArmy>(owner, provinceId, std::vector<int32_t>(static_cast<size_t>(regiments), 1000), false,
                             type ? type : &m_line);
@@ -355,11 +366,7 @@ TEST_F(Combat, TheRollLinesNameTerrainCrossingsAndLeaders) {
     }
     {
         // Without a previous province a country's army counts as crossing from the sea; rebels do not.
-        CCountryTag rebels = CCountryDatabase::GetInstance().FindTag("REB");
-        if (!rebels.IsValid()) {
-            rebels = CCountryDatabase::GetInstance().AddCountry("REB");
-            GetCurrentGameState().SetupCountries();
-        }
+        const CCountryTag rebels = RebelTag();
         ASSERT_TRUE(rebels.IsValid());
         ASSERT_NE(rebels.GetCountry(), nullptr);
         for (const auto& [owner, lines] : std::vector<std::pair<CCountryTag, Lines>>{
@@ -531,28 +538,92 @@ TEST_F(BattleReport, TheGoldenBattleIsReportedToTheAttackingPlayerAndRecorded) {
     EXPECT_EQ(record.GetAttacker().losses, 27);
     EXPECT_EQ(record.GetDefender().losses, 159);
     EXPECT_EQ(record.GetName(), Province(1).GetName());
+    // The click selects the player's army standing there and turns the map to it; it answers true,
+    // with a screen or without.
+    EXPECT_TRUE(report->RunCallback());
+    CInGameIdler screen;
+    Country(1).SetIdler(&screen);
+    ASSERT_EQ(Country(1).GetUnits().size(), 1u);
+    EXPECT_TRUE(report->RunCallback());
+    EXPECT_EQ(screen.GetMapProvince(), 1);
+    const std::vector<CSelectable*> selected(screen.GetSelection().begin(), screen.GetSelection().end());
+    EXPECT_EQ(selected, (std::vector<CSelectable*>{Country(1).GetUnits().front().get()}));
+    Country(1).SetIdler(nullptr);
 }
 
-// The war's defender attacking: the record reads from the war's attacker, turned round; both sides
-// still gain tradition, and the winner's countries prestige.
+// The war's defender attacking: the record reads from the war's attacker, turned round, while the
+// tradition and prestige of both sides are those of the same battle fought by the war's attacker.
 TEST_F(BattleReport, ABattleOfTheWarsDefenderIsRecordedTurnedRound) {
-    Fight(1, 2);
     PlayAs(3);
-    const CFixedPoint tradition1 = ArmyTradition(Country(1));
-    const CFixedPoint tradition2 = ArmyTradition(Country(2));
-    const CFixedPoint prestige2 = Country(2).GetPrestige();
-    FightGoldenBattle(2, 1);
-    EXPECT_EQ(LastPosted("LANDBATTLEOVER"), nullptr);
-    CWar* war = WarOf(1, 2);
-    ASSERT_NE(war, nullptr);
-    ASSERT_EQ(war->GetBattles().size(), 1u);
-    const CBattleResult& record = *war->GetBattles().front();
-    EXPECT_FALSE(record.GetResult());
-    EXPECT_EQ(record.GetAttacker().losses, 159);
-    EXPECT_EQ(record.GetDefender().losses, 27);
-    EXPECT_GT(ArmyTradition(Country(1)), tradition1);
-    EXPECT_GT(ArmyTradition(Country(2)), tradition2);
-    EXPECT_GT(Country(2).GetPrestige(), prestige2);
+    struct Case {
+        bool turned;
+        bool result;
+        int32_t attackerLoss;
+        int32_t defenderLoss;
+    };
+    std::vector<std::vector<int32_t>> gains;
+    for (const Case& c : std::vector<Case>{{false, true, 27, 159}, {true, false, 159, 27}}) {
+        if (c.turned) Fight(1, 2);
+        else Fight(2, 1);
+        const auto amounts = [this] {
+            return std::vector<int32_t>{ArmyTradition(Country(1)).GetRaw(), ArmyTradition(Country(2)).GetRaw(),
+                                        Country(1).GetPrestige().GetRaw(), Country(2).GetPrestige().GetRaw()};
+        };
+        const std::vector<int32_t> before = amounts();
+        FightGoldenBattle(2, 1);
+        EXPECT_EQ(LastPosted("LANDBATTLEOVER"), nullptr) << c.turned;
+        CWar* war = WarOf(1, 2);
+        ASSERT_NE(war, nullptr) << c.turned;
+        ASSERT_EQ(war->GetBattles().size(), 1u) << c.turned;
+        const CBattleResult& record = *war->GetBattles().front();
+        EXPECT_EQ(record.GetResult(), c.result) << c.turned;
+        EXPECT_EQ(record.GetAttacker().losses, c.attackerLoss) << c.turned;
+        EXPECT_EQ(record.GetDefender().losses, c.defenderLoss) << c.turned;
+        std::vector<int32_t> gained = amounts();
+        for (size_t i = 0; i < gained.size(); ++i) gained[i] -= before[i];
+        gains.push_back(gained);
+        EndAllWars();
+        Manager().Clear();
+        for (const int32_t index : {1, 2})
+            while (!Country(index).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(index).GetUnits().front());
+    }
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_GT(gains[0][0], 0);
+    EXPECT_GT(gains[0][1], 0);
+    EXPECT_GT(gains[0][3], 0);
+    EXPECT_EQ(gains[1], gains[0]);
+}
+
+// A battle against rebels, whichever side they fight on: their enemies gain no tradition, the rebels
+// theirs (0.300 x 0.010 without losses), and the prestige moves on both sides.
+TEST_F(BattleReport, TheRebelsEnemiesGainNoTradition) {
+    PlayAs(3);
+    const CCountryTag rebels = RebelTag();
+    ASSERT_NE(rebels.GetCountry(), nullptr);
+    CCountry& rising = *rebels.GetCountry();
+    for (const bool rebelsAttack : {false, true}) {
+        CArmy& ours = Line(1, 3, 2);
+        CArmy& theirs = Line(2, 3, 2);
+        theirs.SetOwner(rebels);
+        auto battle = std::make_shared<CLandCombat>();
+        battle->SetLocation(Province(3));
+        battle->AddAttacker(rebelsAttack ? theirs : ours);
+        battle->AddDefender(rebelsAttack ? &ours : &theirs);
+        const CFixedPoint tradition = ArmyTradition(Country(1));
+        const CFixedPoint rebelTradition = ArmyTradition(rising);
+        const CFixedPoint prestige = Country(1).GetPrestige();
+        const CFixedPoint rebelPrestige = rising.GetPrestige();
+        // Country 1 wins.
+        battle->BuildBattleReport(rebelsAttack ? 1 : 0);
+        EXPECT_EQ(ArmyTradition(Country(1)), tradition) << rebelsAttack;
+        EXPECT_EQ(ArmyTradition(rising).GetRaw() - rebelTradition.GetRaw(), 3) << rebelsAttack;
+        EXPECT_GT(Country(1).GetPrestige(), prestige) << rebelsAttack;
+        EXPECT_LT(rising.GetPrestige(), rebelPrestige) << rebelsAttack;
+        battle->Release();
+        theirs.SetOwner(Tag(2));
+        GetCurrentGameState().DeleteUnit(ours);
+        GetCurrentGameState().DeleteUnit(theirs);
+    }
 }
 
 // Two armies that lost nothing: nothing recorded, each side gains 0.300 x 0.010 tradition, half of it
@@ -627,8 +698,17 @@ TEST_F(BattleReport, TheNavalWinnerCapturesShipsWithinItsBudget) {
         }
         ASSERT_EQ(taken, c.most) << c.chance;
         const int32_t draws = GetRandomCallCount();
-        battle->BuildBattleReport(0);
+        std::vector<std::string> logged;
+        {
+            CLogRecorder log;
+            SetRandomLogging(true);
+            battle->BuildBattleReport(0);
+            SetRandomLogging(false);
+            logged = log.Lines(LOG_RANDOM);
+        }
         EXPECT_EQ(GetRandomCallCount() - draws, rolled) << c.chance;
+        EXPECT_EQ(logged.size(), static_cast<size_t>(rolled)) << c.chance;
+        for (const std::string& line : logged) EXPECT_EQ(line.rfind("Random called from 6 ", 0), 0u) << line;
         EXPECT_EQ(ours.GetSubUnitCount(), 1 + c.most) << c.chance;
         EXPECT_EQ(theirs.GetSubUnitCount(), 100 - c.most) << c.chance;
         for (const auto& ship : ours.GetSubUnits()) EXPECT_EQ(ship->GetOwner(), Tag(1)) << c.chance;
@@ -748,6 +828,30 @@ TEST_F(BattleReport, LossTextsFloatBesideTheBattle) {
     EXPECT_EQ(texts[1].shift, 0.8f);
     EXPECT_EQ(texts[0].height, 3.0f);
     EXPECT_EQ(texts[0].provinceId, 1);
+}
+
+// A long game's floating texts and loading-screen frames are not kept for ever: once the record is
+// full it drops its older half and goes on with the latest, in order.
+TEST(CombatTexts, TheRecordsOfShownTextsKeepTheLatest) {
+    CZAMGraphics graphics;
+    const size_t limit = CZAMGraphics::TextRecordLimit;
+    const size_t shown = limit * 3 + 7;
+    for (size_t i = 0; i < shown; ++i) {
+        graphics.ShowProvinceText(1, "CombatLoss", std::to_string(i));
+        graphics.DrawLoadingScreen(std::to_string(i), false, false);
+    }
+    const auto& texts = graphics.GetProvinceTexts();
+    const auto& frames = graphics.GetLoadingScreenTexts();
+    for (const size_t size : {texts.size(), frames.size()}) {
+        EXPECT_GE(size, limit / 2);
+        EXPECT_LE(size, limit);
+    }
+    ASSERT_FALSE(texts.empty());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(texts.back().text, std::to_string(shown - 1));
+    EXPECT_EQ(frames.back(), std::to_string(shown - 1));
+    EXPECT_EQ(texts.front().text, std::to_string(shown - texts.size()));
+    EXPECT_EQ(frames.front(), std::to_string(shown - frames.size()));
 }
 
 }  // namespace

@@ -72,17 +72,6 @@ protected:
         for (int32_t index = 1; index <= 3; ++index)
             while (!Country(index).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(index).GetUnits().front());
     }
-
-    // Every war loses its sides and ends, as a war does in the daily pass.
-    static void EndWars() {
-        for (auto* node = GetCurrentGameState().GetActiveWars().GetHead(); node; node = node->next) {
-            if (node->removed) continue;
-            CWar& war = *node->value;
-            while (!war.GetAttackers().empty()) war.RemoveAttacker(war.GetAttackers().front());
-            while (!war.GetDefenders().empty()) war.RemoveDefender(war.GetDefenders().front());
-        }
-        GetCurrentGameState().UpdateWars();
-    }
 };
 
 // The defender of a province, its morale broken, loses on the first day; the same day the winner
@@ -115,7 +104,7 @@ TEST_F(CombatGaps, TheWinnerOfABattleBesiegesOrTakesTheProvinceTheSameDay) {
         }
         EXPECT_EQ(Province(2).GetController() == Tag(1), c.taken) << c.what;
         DeleteAllUnits();
-        EndWars();
+        EndAllWars();
     }
 }
 
@@ -220,7 +209,7 @@ TEST_F(CombatGaps, TheSiegesFirstStepsWaitLetGoAndDissolve) {
             EXPECT_EQ(Province(2).GetController(), Tag(2)) << c.what;
         }
         DeleteAllUnits();
-        EndWars();
+        EndAllWars();
     }
 }
 
@@ -243,7 +232,7 @@ TEST_F(CombatGaps, PeaceEndsASiege) {
         EXPECT_FALSE(besieger.IsInSiege()) << changed;
         EXPECT_EQ(Province(2).GetController(), Tag(2)) << changed;
         DeleteAllUnits();
-        EndWars();
+        EndAllWars();
     }
 }
 
@@ -298,7 +287,7 @@ TEST_F(CombatGaps, ANewPathLeavesTheBattleOrTheSiege) {
         }
         if (c.combatStays) EXPECT_TRUE(combat->GetAttacker()->HasUnit(*armies.front())) << c.what;
         DeleteAllUnits();
-        EndWars();
+        EndAllWars();
     }
 }
 

@@ -1,7 +1,7 @@
 // The unit world of the combat manager's tests: a regiment type with every value 1 and manoeuvre 1,
 // technology fire and shock 1.000 for the three countries, lines of such regiments raised in a
 // province, armies marching in and handed to the game state's manager, which is cleared afterwards;
-// the random generator's state is kept and restored.
+// the random generator's state is kept and restored. Wars end through EndAllWars.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,22 @@
 #include "../gamestate/unitworld.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
 #include "military/combatmanager.h"
 #include "randomdraws.h"
+
+// Every war loses its sides and ends, as a war does in the daily pass.
+inline void EndAllWars() {
+    for (auto* node = GetCurrentGameState().GetActiveWars().GetHead(); node; node = node->next) {
+        if (node->removed) continue;
+        CWar& war = *node->value;
+        while (!war.GetAttackers().empty()) war.RemoveAttacker(war.GetAttackers().front());
+        while (!war.GetDefenders().empty()) war.RemoveDefender(war.GetDefenders().front());
+    }
+    GetCurrentGameState().UpdateWars();
+}
 
 class CCombatWorld : public CUnitWorld {
 protected:

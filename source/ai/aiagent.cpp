@@ -203,8 +203,10 @@ void CAIAgent::TransferMerchants(CAIAgent& receiver, float amount) {
 }
 
 void CAIAgent::ClaimUnit(CUnit& unit) {
+    // One entry a unit on either side: a second claim is refused, so that one removal ends it.
+    if (HasClaimed(unit)) return;
     AddClaimEntry(unit);
-    unit.GetClaimants().AddHead(this);
+    if (!unit.GetClaimants().Contains(this)) unit.GetClaimants().AddHead(this);
 }
 
 void CAIAgent::ReleaseClaims() {
@@ -224,7 +226,9 @@ void CAIAgent::RemoveClaim(CUnit& unit) {
     unit.GetClaimants().Remove(unit.GetClaimants().FindNode(this));
 }
 
-void CAIAgent::AddClaimEntry(CUnit& unit) { m_claims.AddHead(&unit); }
+void CAIAgent::AddClaimEntry(CUnit& unit) {
+    if (!CAIAgent::HasClaimed(unit)) m_claims.AddHead(&unit);
+}
 
 void CAIAgent::AssignUnit(CUnit& unit) {
     CAIAgent* previous = unit.GetAIAgent();

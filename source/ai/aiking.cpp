@@ -34,6 +34,22 @@ bool IsHumanAboveBadboyLimit(const CCountry& country) {
     return badboy > country.GetBadboyLimit();
 }
 
+// The registry places of the countries that humans play, for every king: taken anew only when the game
+// state's table of controllers (or the registry's size) is not the one they were taken from.
+const std::vector<int32_t>& HumanCountries(const std::vector<int32_t>& controllers, int32_t count) {
+    static std::vector<int32_t> table;
+    static std::vector<int32_t> humans;
+    static int32_t size = -1;
+    if (size == count && table == controllers) return humans;
+    table = controllers;
+    size = count;
+    humans.clear();
+    const int32_t known = std::min(count, static_cast<int32_t>(controllers.size()));
+    for (int32_t index = 1; index < known; ++index)
+        if (controllers[static_cast<size_t>(index)] != CONTROLLER_COMPUTER) humans.push_back(index);
+    return humans;
+}
+
 }  // namespace
 
 CAIKing::~CAIKing() {
@@ -227,10 +243,8 @@ void CAIKing::UpdateEnemiesAndThreats() {
             if (m_everyonesEnemies.empty()) m_everyonesEnemies.push_back(0);
         }
         candidates.insert(candidates.end(), m_everyonesEnemies.begin(), m_everyonesEnemies.end());
-        const std::vector<int32_t>& controllers = state->GetControllers();
-        const int32_t known = std::min(count, static_cast<int32_t>(controllers.size()));
-        for (int32_t index = 1; index < known; ++index)
-            if (controllers[static_cast<size_t>(index)] != CONTROLLER_COMPUTER) candidates.push_back(index);
+        const std::vector<int32_t>& humans = HumanCountries(state->GetControllers(), count);
+        candidates.insert(candidates.end(), humans.begin(), humans.end());
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     }
@@ -245,12 +259,13 @@ void CAIKing::UpdateEnemiesAndThreats() {
         // (The rebels, natives and pirates are at war with everyone without a status to read.)
         const bool atWar = tag.IsEveryonesEnemy() || own->IsAtWarWith(tag);
         if (atWar || IsWarTarget(index) || IsHumanAboveBadboyLimit(*other)) m_enemies.push_back(tag);
-        if (!own->IsNeighbour(index)) continue;
-        const CProvince* capital = other->GetCapitalProvince();
-        if (!ownCapital || !capital || ownCapital->GetContinent() != capital->GetContinent()) continue;
-        // The cheap tests first; the military powers only for a neighbour that passes them.
+        // The tests on the king's own country first, then the other's capital; the military powers only
+        // for a neighbour that passes them all.
+        if (!ownCapital || !own->IsNeighbour(index)) continue;
         if (!(own->GetRelation(tag).GetValue() < CFixedPoint(-50))) continue;
         if (own->GetOverlord().GetIndex() == index && own->GetOverlord().IsValid()) continue;
+        const CProvince* capital = other->GetCapitalProvince();
+        if (!capital || ownCapital->GetContinent() != capital->GetContinent()) continue;
         if (!ownPowerKnown) {
             own->GetMilitaryPower(ownPower);
             ownPowerKnown = true;
@@ -314,6 +329,17 @@ void CAIKing::RecallStrandedUnits() {
         if (const CProvince* province = state ? state->GetProvince(id) : nullptr; province && province->HasPort())
             return;
     AIPostCommand(GetTag(), std::make_unique<CDisbandCommand>(idleNavy));
+}
+
+int32_t CAIKing::CountWarTargetRegiments(const CList<CProvince*>& provinces) const {
+    int32_t regiments = 0;
+    for (auto* node = provinces.GetHead(); node; node = node->next) {
+        const CProvince* province = node->removed ? nullptr : node->value;
+        if (!province) continue;
+        for (const CUnit* unit : province->GetUnits())
+            if (unit->IsArmy() && IsWarTarget(unit->GetOwner().GetIndex())) regiments += unit->GetSubUnitCount();
+    }
+    return std::max(1, regiments / 2);
 }
 
 int32_t CAIKing::ShipArmy(CArmy&, int32_t, float) {

@@ -89,6 +89,9 @@ public:
     void RemoveWarTarget(int32_t countryIndex);
     bool IsWarTarget(int32_t countryIndex) const;
     float GetWarTargetValue(int32_t countryIndex) const;
+    // Half the regiments (rounded down, at least 1) of the armies standing in the provinces whose
+    // country is a war target.
+    int32_t CountWarTargetRegiments(const CList<CProvince*>& provinces) const;
     const std::vector<CCountryTag>& GetEnemies() const { return m_enemies; }
     const std::vector<CCountryTag>& GetThreats() const { return m_threats; }
     void SetThreats(std::vector<CCountryTag> threats) { m_threats = std::move(threats); }

@@ -42,12 +42,22 @@ bool IsRequestKind(int32_t kind) { return kind >= 0 && kind < AI_REQUEST_KIND_CO
 
 CAIPlan::~CAIPlan() {
     if (CAIKing* king = GetKing()) king->ForgetPlan(*this);
+    // Before the children go (with the agent's destructor): they find this plan no root of theirs.
+    for (CAIPlan* plan : m_rooted) plan->m_root = plan;
+    m_rooted.clear();
+    SetRoot(this);
 }
 
 void CAIPlan::SetParent(CAIAgent* parent) {
     CAIPlan* parentPlan = parent ? parent->AsPlan() : nullptr;
-    m_root = parentPlan ? parentPlan->GetRoot() : this;
+    SetRoot(parentPlan ? parentPlan->GetRoot() : this);
     CAIAgent::SetParent(parent);
+}
+
+void CAIPlan::SetRoot(CAIPlan* root) {
+    if (m_root != this) std::erase(m_root->m_rooted, this);
+    m_root = root;
+    if (m_root != this) m_root->m_rooted.push_back(this);
 }
 
 void CAIPlan::Dismiss() {
@@ -97,6 +107,11 @@ void CAIPlan::RemoveClaim(CUnit& unit) {
 void CAIPlan::AddClaimEntry(CUnit& unit) {
     if (m_root != this) return m_root->AddClaimEntry(unit);
     CAIAgent::AddClaimEntry(unit);
+}
+
+void CAIMilitaryPlan::Setup(CProvince* target, int32_t) {
+    ResetPriority();
+    m_target = target;
 }
 
 float CAIPlan::Outranks(const CAIPlan& other) const { return GetPriority() > other.GetPriority() ? 1.0f : 0.0f; }

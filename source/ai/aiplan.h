@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ai/aiagent.h"
 #include "ai/airequest.h"
@@ -13,11 +14,13 @@
 
 class CAIExploreSeaZonePlan;
 class CAIMilitaryPlan;
+class CProvince;
 
 class CAIPlan : public CAIPeon {
 public:
     explicit CAIPlan(CAIKing& king) : CAIPeon(king), m_root(this) {}
-    // Its requests are the king's to delete; a plan that goes leaves them orphaned first.
+    // Its requests are the king's to delete; a plan that goes leaves them orphaned first. The plans
+    // that named it their root (a dismissed one may outlive it) become their own roots.
     ~CAIPlan() override;
 
     // The root becomes the parent's root when the parent is a plan, else this plan.
@@ -65,8 +68,28 @@ public:
     static std::string GetPlanTypeName(int32_t type);
 
 private:
+    // Enters or leaves the list of plans that name this plan their root.
+    void SetRoot(CAIPlan* root);
+
     CAIPlan* m_root;
+    // The plans below whose root this plan is.
+    std::vector<CAIPlan*> m_rooted;
     float m_priority = 0.0f;
     CZAMDate m_startDate;
     std::array<CAIRequest*, AI_REQUEST_KIND_COUNT> m_requests{};
+};
+
+// The base of the plans that aim at one province (to take, blockade or hold): a military plan, which
+// answers its type through its concrete class.
+class CAIMilitaryPlan : public CAIPlan {
+public:
+    using CAIPlan::CAIPlan;
+    bool IsMilitary() const override { return true; }
+    CAIMilitaryPlan* AsMilitaryPlan() override { return this; }
+    // Priority 1.0 and the target (the second argument is not used).
+    void Setup(CProvince* target, int32_t);
+    CProvince* GetTargetProvince() const { return m_target; }
+
+private:
+    CProvince* m_target = nullptr;
 };

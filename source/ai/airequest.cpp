@@ -161,6 +161,15 @@ void CAIBuildRequest::Grant(CAIAgent& source) {
         source.HandBarrackProvince(*requester, *best);
     else
         source.HandPortProvince(*requester, *best);
+    // A military plan that gave its site up waits for another for its own target, in its lower place.
+    CAIPlan* plan = source.AsPlan();
+    CAIMilitaryPlan* military = plan ? plan->AsMilitaryPlan() : nullptr;
+    CAIKing* king = source.GetKing();
+    if (!military || !king || !source.IsStarted()) return;
+    if (barrack)
+        king->RequestBarrack(*plan, military->GetTargetProvince());
+    else
+        king->RequestPort(*plan, military->GetTargetProvince());
 }
 
 void CAIArmyRequest::OfferUnits(CAIKing& king) {

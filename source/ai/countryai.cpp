@@ -16,9 +16,7 @@ namespace {
 
 float Whole(CFixedPoint value) { return static_cast<float>(value.GetRaw()) / 1000.0f; }
 
-bool IsSpecial(const CCountryTag& tag) {
-    return tag.GetCode() == "REB" || tag.GetCode() == "NAT" || tag.GetCode() == "PIR";
-}
+bool IsSpecial(const CCountryTag& tag) { return tag.IsRebels() || tag.IsNatives() || tag.IsPirates(); }
 
 // Fills or empties the planning copy of every unit of the country around the king's work.
 class CPlanningCopy {
@@ -87,7 +85,9 @@ void CCountryAI::Think() {
                            std::make_unique<CChangeMaintenanceCommand>(m_tag, CFixedPoint(0.25f), CFixedPoint(0.25f)));
     for (const auto& action : country->GetDiplomaticActions()) {
         if (!action->NeedsAnswer() || action->GetAnswer() != 0) continue;
-        action->SetAnswer(AIRandom() % 100 < action->GetAcceptanceChance() ? 2 : 1);
+        // The chance first (a peace offer's may draw too), then the roll: the two draws keep one order.
+        const int32_t chance = action->GetAcceptanceChance();
+        action->SetAnswer(AIRandom() % 100 < chance ? 2 : 1);
         PostCountryCommand(*country, action->MakeCommand());
     }
     country->ClearDiplomaticActions();

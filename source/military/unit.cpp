@@ -88,6 +88,9 @@ bool CUnit::AssignNewId() {
 }
 
 void CUnit::SetOwner(const CCountryTag& owner) {
+    // A unit that passes to another country leaves the agents of its old one: they neither own nor
+    // claim it any more, and the king of the new country takes it as one without owner.
+    if (owner.GetIndex() != m_owner.GetIndex() && (m_aiAgent || !m_claimants.IsEmpty())) AIForgetUnit(*this);
     for (const auto& subUnit : m_subUnits) subUnit->SetOwner(owner);
     m_owner = owner;
 }

@@ -135,7 +135,8 @@ public:
     virtual bool CanEnter(const CProvince& province) const;
 
     const CCountryTag& GetOwner() const { return m_owner; }
-    // The unit and every sub-unit get the owner.
+    // The unit and every sub-unit get the owner; a unit that changes country leaves the computer
+    // player's agents that own or claim it.
     void SetOwner(const CCountryTag& owner);
     CProvince* GetLocation() const { return m_location; }
     void SetLocation(CProvince* location);

@@ -66,9 +66,56 @@ TEST_F(AIAgent, AnAgentThinksWhenItsCountdownReachesZeroAndOnlyWhileStarted) {
     }
 }
 
-// Plans subscribe at the head, the king at the tail; the owner of a unit hears its events first, and
-// once more when it also subscribed.
-TEST_F(AIAgent, APlanHearsBeforeTheKingAndAnOwnerThatSubscribedHearsTwice) {
+// A king and a minister that record the wars they hear of; the minister subscribes as agents do,
+// at the head only when it is a plan.
+class CRecordingKing final : public CAIKing {
+public:
+    CRecordingKing(const CCountryTag& tag, std::vector<std::string>* heard) : CAIKing(tag), m_heard(heard) {}
+    void OnWarParticipantAdded(const CCountryTag& first, const CCountryTag& second) override {
+        m_heard->push_back("king war");
+        CAIKing::OnWarParticipantAdded(first, second);
+    }
+
+private:
+    std::vector<std::string>* m_heard;
+};
+
+class CRecordingMinister final : public CAIMinister {
+public:
+    CRecordingMinister(CAIKing& king, std::vector<std::string>* heard) : CAIMinister(king), m_heard(heard) {}
+    void Start() override {
+        Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, IsPlan());
+        CAIMinister::Start();
+    }
+    void OnWarParticipantAdded(const CCountryTag&, const CCountryTag&) override { m_heard->push_back("minister war"); }
+
+private:
+    std::vector<std::string>* m_heard;
+};
+
+// Plans subscribe at the head, ministers and the king at the tail: a plan that subscribed last still
+// hears a war first, before the minister and the king.
+TEST_F(AIAgent, APlanHearsAnEventBeforeAMinisterAndTheKing) {
+    std::vector<std::string> heard;
+    CRecordingKing king(Tag(1), &heard);
+    king.Start();
+    auto* minister = new CRecordingMinister(king, &heard);
+    minister->SetParent(&king);
+    king.AddChild(minister);
+    minister->Start();
+    auto* plan = new CTestPlan(king, "plan", &heard);
+    plan->SetParent(&king);
+    king.AddChild(plan);
+    plan->Start();
+    plan->Subscribe(AI_EVENT_WAR_PARTICIPANT_ADDED, plan->IsPlan());
+    CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, Tag(1), Tag(2));
+    EXPECT_EQ(heard, (std::vector<std::string>{"plan war", "king war", "minister war"}));
+    king.Stop();
+}
+
+// Of two plans the one at the head hears first; the owner of a unit hears its events first, and once
+// more when it also subscribed.
+TEST_F(AIAgent, APlanAtTheHeadHearsFirstAndAnOwnerThatSubscribedHearsTwice) {
     std::vector<std::string> heard;
     CCountryAI& player = Player(1);
     CTestPlan& first = Adopt(player, "first", &heard);
@@ -196,6 +243,58 @@ TEST_F(AIAgent, NoBroadcastReachesAnAgentThatHasGone) {
     player.GetKing().Think();  // deletes the dismissed plan
     CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, Tag(1), Tag(2));
     EXPECT_TRUE(heard.empty());
+}
+
+// A unit is claimed once however often it is asked for, so one removal ends the claim; a plan's
+// claims are its root's.
+TEST_F(AIAgent, AUnitIsClaimedOnceAndOneRemovalEndsTheClaim) {
+    CCountryAI& player = Player(1);
+    CTestPlan& root = Adopt(player, "root");
+    auto* child = new CTestPlan(player.GetKing(), "child", nullptr);
+    child->SetParent(&root);
+    root.AddChild(child);
+    child->Start();
+    CArmy& army = Raise<CArmy>(1, 1);
+    root.ClaimUnit(army);
+    child->ClaimUnit(army);
+    root.ClaimUnit(army);
+    EXPECT_EQ(army.GetClaimants().GetCount(), 1);
+    EXPECT_TRUE(child->HasClaimed(army));
+    child->RemoveClaim(army);
+    EXPECT_FALSE(root.HasClaimed(army));
+    EXPECT_TRUE(army.GetClaimants().IsEmpty());
+    // Claimed again after the removal, it is let go with the root's claims.
+    root.ClaimUnit(army);
+    root.ReleaseClaims();
+    EXPECT_FALSE(root.HasClaimed(army));
+    EXPECT_TRUE(army.GetClaimants().IsEmpty());
+}
+
+// A dismissed plan may outlive the root it shared the priority of: it then answers its own
+// (AddressSanitizer: it never reads the root that went).
+TEST_F(AIAgent, APlanWhoseRootWentAnswersItsOwnPriority) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CTestPlan& root = Adopt(player, "root", nullptr, 7.0f);
+    auto* child = new CTestPlan(king, "child", nullptr, 2.0f);
+    child->SetParent(&root);
+    root.AddChild(child);
+    child->Start();
+    EXPECT_EQ(child->GetRoot(), &root);
+    EXPECT_FLOAT_EQ(child->GetPriority(), 7.0f);
+    // The child is dropped and waits in the king's dismissed list; its root goes first.
+    child->Succeed();
+    ASSERT_TRUE(king.GetDismissed().Contains(child));
+    king.RemoveChild(&root);
+    delete &root;
+    EXPECT_EQ(child->GetRoot(), child);
+    EXPECT_FLOAT_EQ(child->GetPriority(), 2.0f);
+    CArmy& army = Raise<CArmy>(1, 1);
+    child->ClaimUnit(army);
+    EXPECT_TRUE(child->HasClaimed(army));
+    king.Think();
+    EXPECT_TRUE(king.GetDismissed().IsEmpty());
+    EXPECT_TRUE(army.GetClaimants().IsEmpty());
 }
 
 // A unit deleted while agents own and claim it leaves them; an agent deleted leaves its units.

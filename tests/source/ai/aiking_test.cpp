@@ -11,11 +11,17 @@
 #include <vector>
 
 #include "aiworld.h"
+#include "file/pathresolver.h"
 #include "gamestate/courtcommands.h"
 #include "gamestate/unitcommands.h"
+#include "map/militaryconstruction.h"
+#include "map/pathfind.h"
 #include "map/province.h"
+#include "map/revoltmanager.h"
+#include "net/command.h"
 #include "persist/keywordids.h"
 #include "random/random.h"
+#include "testsupport.h"
 
 using definitions_test::ReadFromText;
 
@@ -122,6 +128,71 @@ TEST_F(AIKing, ANewBarrackRequestIsWorthTwoAndOneGrantClearsIt) {
     EXPECT_EQ(Province(1).GetAIHolder(), &plan);
 }
 
+// A plan of lower priority holding sites, military or not.
+class CSiteHolder final : public CAIMilitaryPlan {
+public:
+    CSiteHolder(CAIKing& king, bool military) : CAIMilitaryPlan(king), m_military(military) {}
+    int32_t GetPlanType() const override { return 15; }
+    bool IsMilitary() const override { return m_military; }
+    CAIMilitaryPlan* AsMilitaryPlan() override { return m_military ? this : nullptr; }
+    CList<CProvince*>* GetBarrackProvinces() override { return &m_sites; }
+    void TakeBarrackProvince(CProvince& province) override { TakeSite(province); }
+    bool HoldsBarrackProvince(const CProvince& province) const override { return province.GetAIHolder() == this; }
+    CList<CProvince*>* GetPortProvinces() override { return &m_sites; }
+    void TakePortProvince(CProvince& province) override { TakeSite(province); }
+    bool HoldsPortProvince(const CProvince& province) const override { return province.GetAIHolder() == this; }
+
+private:
+    void TakeSite(CProvince& province) {
+        if (!m_sites.Contains(&province)) m_sites.AddTail(&province);
+    }
+    bool m_military;
+    CList<CProvince*> m_sites;
+};
+
+// A site that a holder gives up goes to the asker; a started military plan then asks for a site again
+// for its own target, a plan that is not started or not military does not.
+TEST_F(AIKing, AMilitaryPlanThatGaveASiteAsksForOneAgain) {
+    struct Case {
+        int32_t kind;
+        bool military;
+        bool started;
+        bool asksAgain;
+    };
+    for (const Case& c : std::initializer_list<Case>{{AI_REQUEST_BARRACK, true, true, true},
+                                                     {AI_REQUEST_PORT, true, true, true},
+                                                     {AI_REQUEST_BARRACK, true, false, false},
+                                                     {AI_REQUEST_PORT, false, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.military ? " military" : "") + (c.started ? " started" : ""));
+        CCountryAI& player = Player(1);
+        CAIKing& king = player.GetKing();
+        auto* holder = new CSiteHolder(king, c.military);
+        holder->SetParent(&king);
+        king.AddChild(holder);
+        holder->Setup(&Province(4), 0);
+        holder->SetPriority(2.0f);
+        if (c.started) holder->Start();
+        if (c.kind == AI_REQUEST_BARRACK)
+            king.HandBarrackProvince(*holder, Province(1));
+        else
+            king.HandPortProvince(*holder, Province(1));
+        ASSERT_EQ(Province(1).GetAIHolder(), holder);
+        CTestPlan& asker = Adopt(player, 5.0f);
+        CAIBuildRequest request(c.kind, &asker, &Province(1));
+        request.Grant(*holder);
+        EXPECT_TRUE(request.IsSatisfied());
+        EXPECT_EQ(Province(1).GetAIHolder(), &asker);
+        const auto* again = static_cast<const CAIBuildRequest*>(holder->GetRequest(c.kind));
+        ASSERT_EQ(again != nullptr, c.asksAgain);
+        if (again) {
+            EXPECT_FLOAT_EQ(again->GetValue(), 2.0f);
+            EXPECT_EQ(again->GetProvince(), &Province(4));
+            EXPECT_EQ(Queued(king, c.kind), 1);
+        }
+        DropPlayers();
+    }
+}
+
 TEST_F(AIKing, ThePlansRequestsAreOrphanedWhenItGoes) {
     CCountryAI& player = Player(1);
     CAIKing& king = player.GetKing();
@@ -152,6 +223,28 @@ TEST_F(AIKing, TheManpowerPoolNeverExceedsTheCountrysManpower) {
     CAIKing& king = Player(1).GetKing();
     king.AddManpower(10.0f);
     EXPECT_FLOAT_EQ(king.GetManpower(), 3.0f);
+}
+
+// Half the regiments of the war targets' armies standing in the provinces, rounded down, at least 1.
+TEST_F(AIKing, TheWarTargetsRegimentsAreHalvedAndAtLeastOne) {
+    CAIKing& king = Player(1).GetKing();
+    Raise<CArmy>(2, 3, {1000, 1000, 1000});
+    Raise<CArmy>(2, 4, {1000, 1000});
+    Raise<CArmy>(3, 4, {1000, 1000, 1000});
+    Raise<CNavy>(2, 6, {1000, 1000});
+    // Outside the provinces asked about.
+    Raise<CArmy>(2, 2, {1000, 1000, 1000, 1000});
+    CList<CProvince*> provinces;
+    for (const int32_t id : {3, 4, 6}) provinces.AddTail(&Province(id));
+    struct Case {
+        std::vector<int32_t> targets;
+        int32_t regiments;
+    };
+    for (const Case& c : std::initializer_list<Case>{{{}, 1}, {{2}, 2}, {{3}, 1}, {{2, 3}, 4}}) {
+        for (const int32_t index : {2, 3}) king.RemoveWarTarget(Tag(index).GetIndex());
+        for (const int32_t index : c.targets) king.AddWarTarget(Tag(index), 1.0f);
+        EXPECT_EQ(king.CountWarTargetRegiments(provinces), c.regiments) << c.targets.size();
+    }
 }
 
 TEST_F(AIKing, EnemiesAreCountriesAtWarAndHumansAboveTheirBadboyLimit) {
@@ -319,22 +412,29 @@ TEST_F(AIKing, EnemiesAndThreatsFollowEveryChangeAsTheRuleOverEveryCountry) {
     Country(3).SetCapitalId(4);
 }
 
+// From CCC's province 4 the capital 1 lies next door; the capital 2 lies behind the wall between 1 and
+// 2 and behind BBB's province 3, closed to AAA at peace: no way leads there.
 TEST_F(AIKing, AtPeaceAnArmyThatMustLeaveGoesToTheCapitalOrIsDisbanded) {
-    for (const bool capital : {true, false}) {
-        Country(1).SetCapitalId(capital ? 1 : 0);
+    Own(2, 1);
+    for (const int32_t capital : {1, 2, 0}) {
+        Country(1).SetCapitalId(capital);
         CArmy& army = Raise<CArmy>(1, 4);
         army.SetMustLeave(true);
+        if (capital == 2) {
+            CList<int32_t> path;
+            ASSERT_FALSE(CPathFind().FindPath(army, Province(4), Province(2), path));
+        }
         CAIKing& king = Player(1).GetKing();
         TakePosted();
         king.Think();
         const auto posted = TakePosted();
         ASSERT_EQ(posted.size(), 1u) << capital;
-        if (capital) {
+        if (capital == 1) {
             const auto* order = dynamic_cast<const CMoveOrderCommand*>(posted[0].get());
             ASSERT_NE(order, nullptr);
             EXPECT_EQ(order->GetProvinceId(), 1);
         } else {
-            EXPECT_EQ(posted[0]->GetType(), KEYWORD_DISBAND_UNIT);
+            EXPECT_EQ(posted[0]->GetType(), KEYWORD_DISBAND_UNIT) << capital;
         }
         DropPlayers();
         GetCurrentGameState().DeleteUnit(army);
@@ -358,24 +458,43 @@ public:
     std::vector<int32_t> heard;
 };
 
+// A unit comes into being through a create_unit order or a completed recruitment.
 TEST_F(AIKing, ACreatedUnitIsAnnouncedAndItsKingTakesIt) {
     CCountryAI& player = Player(1);
-    CRecordingSubscriber subscriber;
-    const SObjectId armyId = CreateObjectId();
-    const SObjectId navyId = CreateObjectId();
-    CCreateUnitCommand(Tag(1), 1, armyId, false, false).Execute();
-    CCreateUnitCommand(Tag(1), 5, navyId, true, false).Execute();
-    EXPECT_EQ(subscriber.heard, (std::vector<int32_t>{4, 0, 5, 1}));
-    auto* army = dynamic_cast<CUnit*>(CReferenceObject::FindById(armyId));
-    auto* navy = dynamic_cast<CUnit*>(CReferenceObject::FindById(navyId));
-    ASSERT_NE(army, nullptr);
-    ASSERT_NE(navy, nullptr);
-    EXPECT_EQ(army->GetAIAgent(), &player.GetKing());
-    subscriber.heard.clear();
-    GetCurrentGameState().DeleteUnit(*army);
-    GetCurrentGameState().DeleteUnit(*navy);
-    EXPECT_EQ(subscriber.heard, (std::vector<int32_t>{6, 7}));
-    EXPECT_TRUE(player.GetKing().GetArmies()->IsEmpty());
+    CSubUnitDefinition cog{"ai_test_cog", 0};
+    ReadFromText(cog, "type = big_ship");
+    const std::vector<std::pair<std::string, std::function<void(const SObjectId&, bool)>>> ways{
+        {"create_unit",
+         [this](const SObjectId& id, bool naval) { CCreateUnitCommand(Tag(1), naval ? 5 : 1, id, naval, false).Execute(); }},
+        {"recruitment",
+         [&](const SObjectId& id, bool naval) {
+             CMilitaryConstruction construction;
+             construction.SetSubject(naval ? cog : m_pikes);
+             construction.SetCountry(Tag(1));
+             construction.SetIds(id, CreateObjectId());
+             construction.SetProvince(Province(1));
+             EXPECT_TRUE(construction.Complete());
+         }},
+    };
+    for (const auto& [way, create] : ways) {
+        CRecordingSubscriber subscriber;
+        const SObjectId armyId = CreateObjectId();
+        const SObjectId navyId = CreateObjectId();
+        create(armyId, false);
+        create(navyId, true);
+        EXPECT_EQ(subscriber.heard, (std::vector<int32_t>{4, 0, 5, 1})) << way;
+        auto* army = dynamic_cast<CUnit*>(CReferenceObject::FindById(armyId));
+        auto* navy = dynamic_cast<CUnit*>(CReferenceObject::FindById(navyId));
+        ASSERT_NE(army, nullptr) << way;
+        ASSERT_NE(navy, nullptr) << way;
+        ASSERT_TRUE(army->IsArmy() && navy->IsNavy()) << way;
+        EXPECT_EQ(army->GetAIAgent(), &player.GetKing()) << way;
+        subscriber.heard.clear();
+        GetCurrentGameState().DeleteUnit(*army);
+        GetCurrentGameState().DeleteUnit(*navy);
+        EXPECT_EQ(subscriber.heard, (std::vector<int32_t>{6, 7})) << way;
+        EXPECT_TRUE(player.GetKing().GetArmies()->IsEmpty()) << way;
+    }
 }
 
 }  // namespace
@@ -383,8 +502,8 @@ TEST_F(AIKing, ACreatedUnitIsAnnouncedAndItsKingTakesIt) {
 namespace {
 
 // The computer player changes the game only through the commands it posts: with them held back, a
-// think and a month pass of every controller leave the countries' saved form, the synchronised
-// generator and every sub-unit's unit as they were, and a second run posts the same commands.
+// think and a month pass of every controller leave the whole save's bytes, the synchronised generator
+// and every sub-unit's unit as they were, and a second run posts the same commands, byte for byte.
 TEST_F(AIKing, ThinkingChangesTheGameOnlyThroughItsCommands) {
     CWar& war = War(1, 2);
     ReadFromText(Country(1), "land_maintenance = 0.500\ntreasury = 50.000\n");
@@ -393,12 +512,23 @@ TEST_F(AIKing, ThinkingChangesTheGameOnlyThroughItsCommands) {
     Raise<CArmy>(1, 4, {800}).SetMustLeave(true);
     Raise<CArmy>(2, 3, {1000, 1000, 300});
     Raise<CNavy>(3, 6, {1000});
-    const auto saved = [this] {
-        std::string text;
-        for (int32_t index = 1; index <= 3; ++index) text += definitions_test::WriteMembers(Country(index));
-        return text;
+    CTempFolder folder;
+    const auto saved = [&folder] {
+        const std::string path = folder.Join("isolation.zam");
+        EXPECT_TRUE(GetCurrentGameState().SaveGame(CProgramPath(path)));
+        return ReadTestFile(path);
     };
-    std::vector<std::vector<int32_t>> runs;
+    // Each posted command's wire form, without the tick stamp and identity the transport gives it.
+    const auto postedBytes = [this] {
+        std::vector<std::vector<uint8_t>> bytes;
+        for (const auto& command : TakePosted()) {
+            command->SetTickStamp(TICKSTAMP_NONE);
+            command->SetIdentity(0);
+            bytes.push_back(EncodeCommand(*command).GetBytes());
+        }
+        return bytes;
+    };
+    std::vector<std::vector<std::vector<uint8_t>>> runs;
     for (int run = 0; run < 2; ++run) {
         for (int32_t index = 1; index <= 3; ++index) Player(index);
         TakePosted();
@@ -413,7 +543,7 @@ TEST_F(AIKing, ThinkingChangesTheGameOnlyThroughItsCommands) {
                 EXPECT_TRUE(unit->GetPlannedSubUnits().IsEmpty());
                 for (const auto& subUnit : unit->GetSubUnits()) EXPECT_EQ(subUnit->GetUnit(), unit.get());
             }
-        runs.push_back(TakePostedTypes());
+        runs.push_back(postedBytes());
         DropPlayers();
     }
     EXPECT_FALSE(runs[0].empty());
@@ -537,6 +667,54 @@ TEST_F(AIKing, AChangeOfTagAndAResetLeaveNoAgentBehind) {
         for (int32_t index = 1; index <= 3; ++index)
             while (!Country(index).GetUnits().empty()) game.DeleteUnit(*Country(index).GetUnits().front());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The rebels hand their units over to the country a province defects to: the units leave the rebels'
+// agents that owned and claimed them, the country's king (when a computer plays it) takes them, and a
+// reset and the units' deletion afterwards reach no agent that went (AddressSanitizer).
+TEST_F(AIKing, UnitsThatChangeCountryLeaveTheAgentsOfTheirOldOne) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CCountryTag rebels = CCountryDatabase::GetInstance().AddCountry("REB");
+    game.SetupCountries();
+    for (const bool computer : {true, false}) {
+        SCOPED_TRACE(computer ? "computer" : "human");
+        auto made = std::make_unique<CArmy>();
+        made->AssignNewId();
+        AddSubUnit(*made, 1000);
+        CUnit& army = rebels.GetCountry()->AddUnit(std::move(made));
+        army.SetLocation(&Province(3));
+        Province(3).AddUnit(&army);
+        game.SetController(Tag(1), computer ? CONTROLLER_COMPUTER : CONTROLLER_LOCAL_HUMAN);
+        game.SetCountryToAI(rebels);
+        if (computer) game.SetCountryToAI(Tag(1));
+        ASSERT_NE(rebels.GetCountry()->GetAI(), nullptr);
+        CAIKing& rebelKing = rebels.GetCountry()->GetAI()->GetKing();
+        ASSERT_EQ(army.GetAIAgent(), &rebelKing);
+        rebelKing.ClaimUnit(army);
+
+        CRevoltManager::GetInstance().Defect(Country(1), Province(3));
+        ASSERT_EQ(army.GetOwner(), Tag(1));
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        EXPECT_TRUE(army.GetClaimants().IsEmpty());
+        EXPECT_FALSE(rebelKing.GetArmies()->Contains(&army));
+        EXPECT_FALSE(rebelKing.HasClaimed(army));
+        if (computer) {
+            CAIKing& king = Country(1).GetAI()->GetKing();
+            king.Think();
+            EXPECT_EQ(army.GetAIAgent(), &king);
+        }
+
+        TakePosted();
+        game.Reset();
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        game.DeleteUnit(army);
+        Province(3).SetOwnerAndController(Tag(2), game.GetCurrentDate(), false);
+    }
+    game.SetController(Tag(1), CONTROLLER_COMPUTER);
 }
 
 }  // namespace

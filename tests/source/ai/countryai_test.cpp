@@ -80,6 +80,34 @@ TEST_F(CountryAI, RebelsNativesPiratesAndCountriesWithoutLandNeverThink) {
     EXPECT_TRUE(TakePostedTypes().empty());
 }
 
+// The rebels, natives and pirates never think, even with land (which the game never gives them), but
+// run their month pass: its budget sets the king's money.
+TEST_F(CountryAI, RebelsNativesAndPiratesRunTheirMonthPassButNeverThink) {
+    for (const char* code : {"REB", "NAT", "PIR"}) {
+        SCOPED_TRACE(code);
+        const CCountryTag tag = CCountryDatabase::GetInstance().AddCountry(code);
+        GetCurrentGameState().SetupCountries();
+        CCountry& country = *tag.GetCountry();
+        ReadFromText(country, "land_maintenance = 1.000\ntreasury = 120.000\n");
+        country.SetIdler(&m_idler);
+        country.AddOwnedProvince(2);
+        {
+            CCountryAI player(tag);
+            country.SetAI(&player);
+            TakePosted();
+            player.Think();
+            EXPECT_TRUE(TakePostedTypes().empty());
+            EXPECT_FLOAT_EQ(player.GetKing().GetMoney(), 0.0f);
+            player.MonthlyUpdate();
+            EXPECT_FLOAT_EQ(player.GetKing().GetMoney(), 120.0f);
+            EXPECT_TRUE(TakePostedTypes().empty());
+            country.SetAI(nullptr);
+        }
+        country.RemoveOwnedProvince(2);
+        country.SetIdler(nullptr);
+    }
+}
+
 // January at peace: the spare above the year's costs, a quarter of it saved below 500.
 TEST_F(CountryAI, TheBudgetSavesInJanuaryAtPeaceAndSpendsTheSavingsAtWar) {
     SetToday("1450.1.5");

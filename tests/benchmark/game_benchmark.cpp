@@ -206,19 +206,6 @@ void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
     state.counters["marches"] = static_cast<double>(steps);
 }
 
-// The armies standing free on land, in country order.
-std::vector<CUnit*> FreeArmies() {
-    std::vector<CUnit*> free;
-    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
-        if (!country) continue;
-        for (const auto& unit : country->GetUnits())
-            if (unit->IsArmy() && unit->GetLocation() && unit->GetLocation()->IsLand() && !unit->IsInCombat() &&
-                !unit->IsInSiege() && !unit->IsMoving() && !unit->IsRetreating())
-                free.push_back(unit.get());
-    }
-    return free;
-}
-
 // Puts the two countries at war, the attacker's country on the attacking side, unless they are.
 void MakeWar(const CCountryTag& attacker, const CCountryTag& defender) {
     CCurrentGameState& game = GetCurrentGameState();
@@ -230,92 +217,195 @@ void MakeWar(const CCountryTag& attacker, const CCountryTag& defender) {
     war.SetLastEventDate(game.GetCurrentDate());
 }
 
-// Starts battles until the manager holds the given number: an army of one country marches into the
-// province of an army of another, the two countries put at war first. The armies that stand free, in
-// country order; returns how many there were.
-int64_t StartBattles(int32_t wanted) {
-    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
-    const std::vector<CUnit*> free = FreeArmies();
-    for (size_t i = 0; i + 1 < free.size() && manager.CountCombats() < wanted; ++i) {
-        CUnit& defender = *free[i];
-        CUnit* attacker = nullptr;
-        for (size_t j = i + 1; j < free.size() && !attacker; ++j)
-            if (free[j]->GetOwner().GetIndex() != defender.GetOwner().GetIndex() && !free[j]->IsInCombat() &&
-                free[j]->GetLocation() != defender.GetLocation())
-                attacker = free[j];
-        if (!attacker || defender.IsInCombat() || defender.GetLocation()->GetCombat()) continue;
-        MakeWar(attacker->GetOwner(), defender.GetOwner());
-        CProvince& field = *defender.GetLocation();
-        attacker->SetPreviousProvince(attacker->GetLocation());
-        attacker->MoveToProvince(field);
-        manager.HandleUnitArrival(*attacker, &field);
-    }
-    return static_cast<int64_t>(free.size());
+// The countries that own land, in country order: the sides of the benchmarks' combats.
+std::vector<CCountry*> LandedCountries() {
+    std::vector<CCountry*> countries;
+    for (CCountry* country : GetCurrentGameState().GetCountries())
+        if (country && country->GetTag().GetIndex() != 0 && !country->GetOwnedProvinces().empty()) countries.push_back(country);
+    return countries;
 }
 
-// The combat manager's daily pass with 50 combats running, started again outside the timing as they
-// end; the counters: the combats on an average day and what the last start returned.
-void DailyPassWithCombats(benchmark::State& state, int64_t (*start)(int32_t), const char* combats, const char* pool) {
+// The next landed country in turn that is not the one given; none when there is no other.
+CCountry* NextOtherCountry(const std::vector<CCountry*>& countries, size_t& next, const CCountryTag& other) {
+    for (size_t tries = 0; tries < countries.size(); ++tries) {
+        CCountry* country = countries[next++ % countries.size()];
+        if (country->GetTag().GetIndex() != other.GetIndex()) return country;
+    }
+    return nullptr;
+}
+
+// An army of the country in the province with that many full regiments of the country's preferred
+// foot (the sample's pikemen when it has none); none without either.
+CUnit* RaiseBenchArmy(CCountry& country, CProvince& province, int32_t regiments) {
+    const CSubUnitDefinition* foot = &country.GetPreferredSubUnit(0);
+    if (foot == &CNullSubUnitDefinition::GetInstance()) foot = FindSubUnitDefinition("western_pikemen");
+    if (!foot) return nullptr;
+    auto army = std::make_unique<CArmy>();
+    army->AssignNewId();
+    army->SetName("Bench army");
+    for (int32_t i = 0; i < regiments; ++i) {
+        auto regiment = std::make_unique<CRegiment>(foot, false);
+        regiment->AssignNewId();
+        army->AddSubUnit(std::move(regiment));
+    }
+    CUnit& unit = country.AddUnit(std::move(army));
+    unit.MoveToProvince(province);
+    return &unit;
+}
+
+// A fleet of five carracks of the country in the sea zone; none without the type.
+CUnit* RaiseBenchFleet(CCountry& country, CProvince& sea) {
+    const CSubUnitDefinition* carrack = FindSubUnitDefinition("carrack");
+    if (!carrack) return nullptr;
+    auto navy = std::make_unique<CNavy>();
+    navy->AssignNewId();
+    navy->SetName("Bench fleet");
+    for (int32_t i = 0; i < 5; ++i) {
+        auto ship = std::make_unique<CShip>(carrack, false);
+        ship->AssignNewId();
+        navy->AddSubUnit(std::move(ship));
+    }
+    CUnit& unit = country.AddUnit(std::move(navy));
+    unit.MoveToProvince(sea);
+    return &unit;
+}
+
+// The raised units that no longer fight nor besiege (their combat ended: retreated, beaten or
+// victorious) are deleted; the ids of the rest are kept.
+void DeleteIdleRaised(std::vector<SObjectId>& raised) {
+    std::vector<SObjectId> kept;
+    for (const SObjectId& id : raised) {
+        auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id));
+        if (!unit) continue;
+        if (unit->IsInCombat() || unit->IsInSiege()) kept.push_back(id);
+        else GetCurrentGameState().DeleteUnit(*unit);
+    }
+    raised = kept;
+}
+
+// A province where a combat of the benchmark may start: no combat, siege or unit in it.
+bool IsQuiet(const CProvince& province) {
+    return !province.GetCombat() && !province.GetSiege() && province.GetUnits().GetCount() == 0;
+}
+
+// Starts battles until the manager holds the wanted number: in each quiet unfortified land province
+// held by a landed country, an army of four regiments of another country marches in on one of three
+// regiments of the controller, the two put at war first. The armies of battles that ended are deleted
+// first; the raised ones are kept in the list.
+void StartBattles(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    DeleteIdleRaised(raised);
+    const std::vector<CCountry*> countries = LandedCountries();
+    size_t next = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* field = game.GetProvince(id);
+        if (!field || field->GetId() != id || !field->IsLand() || field->GetFortLevel() > 0 || !IsQuiet(*field)) continue;
+        CCountry* controller = field->GetController().IsValid() ? game.GetCountry(field->GetController()) : nullptr;
+        if (!controller || controller->GetOwnedProvinces().empty()) continue;
+        CCountry* enemy = NextOtherCountry(countries, next, controller->GetTag());
+        if (!enemy) return;
+        MakeWar(enemy->GetTag(), controller->GetTag());
+        CUnit* defender = RaiseBenchArmy(*controller, *field, 3);
+        CUnit* attacker = RaiseBenchArmy(*enemy, *field, 4);
+        if (defender) raised.push_back(defender->GetObjectId());
+        if (attacker) raised.push_back(attacker->GetObjectId());
+        if (!defender || !attacker) return;
+        attacker->SetPreviousProvince(field);
+        manager.HandleUnitArrival(*attacker, field);
+    }
+}
+
+// Starts sieges until the manager holds the wanted number: in each fortified province held by a
+// country, without a combat or a siege (the world's own armies often stand in its forts and stay out
+// of it), an army of another landed country, put at war with the controller, of two regiments more
+// than the fort level besieges its full garrison; every other siege is ordered to assault. The armies
+// of sieges that ended are deleted first; the raised ones are kept in the list.
+void StartSieges(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    DeleteIdleRaised(raised);
+    const std::vector<CCountry*> countries = LandedCountries();
+    size_t next = 0;
+    int32_t started = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* fort = game.GetProvince(id);
+        if (!fort || fort->GetId() != id || !fort->IsLand() || fort->GetFortLevel() <= 0 || fort->GetCombat() ||
+            fort->GetSiege())
+            continue;
+        if (!fort->GetController().IsValid() || !game.GetCountry(fort->GetController())) continue;
+        CCountry* enemy = NextOtherCountry(countries, next, fort->GetController());
+        if (!enemy) return;
+        MakeWar(enemy->GetTag(), fort->GetController());
+        CUnit* army = RaiseBenchArmy(*enemy, *fort, fort->GetFortLevel() + 2);
+        if (!army) return;
+        raised.push_back(army->GetObjectId());
+        army->SetPreviousProvince(fort);
+        fort->FillGarrison();
+        const std::shared_ptr<CCombat> siege = manager.CreateCombat(*fort, COMBAT_SIEGE, *army, nullptr);
+        if (siege && ++started % 2 == 0) static_cast<CSiegeCombat&>(*siege).SetAssault(true);
+    }
+}
+
+// Starts naval battles until the manager holds the wanted number: in each sea zone without a battle a
+// fleet of one country and one of the next are raised, the two put at war, and the second sails in.
+// The fleets of battles that ended are deleted first; the raised fleets are kept in the list.
+void StartNavalBattles(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    DeleteIdleRaised(raised);
+    const std::vector<CCountry*> countries = LandedCountries();
+    size_t next = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* sea = game.GetProvince(id);
+        if (!sea || sea->GetId() != id || !sea->IsSeaZone() || !IsQuiet(*sea)) continue;
+        CCountry& first = *countries[next++ % countries.size()];
+        CCountry& second = *countries[next++ % countries.size()];
+        if (&first == &second) continue;
+        MakeWar(second.GetTag(), first.GetTag());
+        CUnit* defender = RaiseBenchFleet(first, *sea);
+        CUnit* attacker = RaiseBenchFleet(second, *sea);
+        if (defender) raised.push_back(defender->GetObjectId());
+        if (attacker) raised.push_back(attacker->GetObjectId());
+        if (!defender || !attacker) return;
+        manager.HandleUnitArrival(*attacker, sea);
+    }
+}
+
+// The combat manager's daily pass with 50 combats running on the world, on units raised for them and
+// raised again, outside the timing, as combats end; the counter: the combats on an average day.
+void DailyPassWithCombats(benchmark::State& state, void (*start)(int32_t, std::vector<SObjectId>&), const char* combats) {
     constexpr int32_t Combats = 50;
     CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    manager.Clear();
+    std::vector<SObjectId> raised;
     int64_t running = 0;
-    int64_t started = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (manager.CountCombats() < Combats) started = start(Combats);
+        if (manager.CountCombats() < Combats) start(Combats, raised);
         running += manager.CountCombats();
         state.ResumeTiming();
         manager.DailyPass(nullptr);
     }
     state.counters[combats] = benchmark::Counter(static_cast<double>(running), benchmark::Counter::kAvgIterations);
-    state.counters[pool] = static_cast<double>(started);
     manager.Clear();
+    for (const SObjectId& id : raised)
+        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id))) GetCurrentGameState().DeleteUnit(*unit);
 }
 
 // The daily pass with 50 battles running on the world.
 void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
-    if (World(state, kind)) DailyPassWithCombats(state, StartBattles, "battles", "free_armies");
-}
-
-// Starts sieges until the manager holds the given number: a free army of one country stands in a
-// fortified province that another controls (the two put at war first) and besieges its full garrison;
-// every other siege is ordered to assault. Returns how many fortified provinces there were.
-int64_t StartSieges(int32_t wanted) {
-    CCurrentGameState& game = GetCurrentGameState();
-    CCombatManager& manager = game.GetCombatManager();
-    std::vector<CProvince*> forts;
-    for (int32_t id = 0; id < game.GetProvinceCount(); ++id) {
-        CProvince* province = game.GetProvince(id);
-        if (province && province->IsLand() && province->GetFortLevel() > 0 && province->GetController().IsValid())
-            forts.push_back(province);
-    }
-    const std::vector<CUnit*> free = FreeArmies();
-    size_t next = 0;
-    int32_t started = 0;
-    for (CProvince* fort : forts) {
-        if (manager.CountCombats() >= wanted) break;
-        if (fort->GetSiege() || fort->GetCombat()) continue;
-        CUnit* army = nullptr;
-        while (next < free.size() && !army) {
-            CUnit* candidate = free[next++];
-            if (candidate->GetOwner().GetIndex() != fort->GetController().GetIndex() && !candidate->IsInSiege() &&
-                !candidate->IsInCombat())
-                army = candidate;
-        }
-        if (!army) break;
-        MakeWar(army->GetOwner(), fort->GetController());
-        army->SetPreviousProvince(army->GetLocation());
-        army->MoveToProvince(*fort);
-        fort->FillGarrison();
-        const std::shared_ptr<CCombat> siege = manager.CreateCombat(*fort, COMBAT_SIEGE, *army, nullptr);
-        if (siege && ++started % 2 == 0) static_cast<CSiegeCombat&>(*siege).SetAssault(true);
-    }
-    return static_cast<int64_t>(forts.size());
+    if (World(state, kind)) DailyPassWithCombats(state, StartBattles, "battles");
 }
 
 // The daily pass with 50 sieges running on the world, half of them assaulting.
 void BM_DailyPassSieging(benchmark::State& state, EWorld kind) {
-    if (World(state, kind)) DailyPassWithCombats(state, StartSieges, "sieges", "forts");
+    if (World(state, kind)) DailyPassWithCombats(state, StartSieges, "sieges");
+}
+
+// The daily pass with 50 naval battles running on the world.
+void BM_DailyPassFightingAtSea(benchmark::State& state, EWorld kind) {
+    if (World(state, kind)) DailyPassWithCombats(state, StartNavalBattles, "battles");
 }
 
 // The mercenary pool's growth step of the daily pass, every group empty before each step (outside the
@@ -342,84 +432,6 @@ void BM_MercenaryPoolGrowth(benchmark::State& state, EWorld kind) {
     }
     state.counters["listed"] = benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
     state.counters["groups"] = static_cast<double>(kept.size());
-}
-
-// A fleet of five carracks of the country in the sea zone; none without the type.
-CUnit* RaiseBenchFleet(CCountry& country, CProvince& sea) {
-    const CSubUnitDefinition* carrack = FindSubUnitDefinition("carrack");
-    if (!carrack) return nullptr;
-    auto navy = std::make_unique<CNavy>();
-    navy->AssignNewId();
-    navy->SetName("Bench fleet");
-    for (int32_t i = 0; i < 5; ++i) {
-        auto ship = std::make_unique<CShip>(carrack, false);
-        ship->AssignNewId();
-        navy->AddSubUnit(std::move(ship));
-    }
-    CUnit& unit = country.AddUnit(std::move(navy));
-    unit.MoveToProvince(sea);
-    return &unit;
-}
-
-// Starts naval battles until the manager holds the given number: in each sea zone without a battle a
-// fleet of one country and one of the next are raised, the two put at war, and the second sails in.
-// The fleets of battles that ended are deleted first; the raised fleets are kept in the list.
-void StartNavalBattles(int32_t wanted, std::vector<SObjectId>& raised) {
-    CCurrentGameState& game = GetCurrentGameState();
-    CCombatManager& manager = game.GetCombatManager();
-    std::vector<SObjectId> kept;
-    for (const SObjectId& id : raised) {
-        auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id));
-        if (!unit) continue;
-        if (unit->IsInCombat()) kept.push_back(id);
-        else game.DeleteUnit(*unit);
-    }
-    raised = kept;
-    std::vector<CCountry*> countries;
-    for (CCountry* country : game.GetCountries())
-        if (country && country->GetTag().GetIndex() != 0 && !country->GetOwnedProvinces().empty()) countries.push_back(country);
-    size_t next = 0;
-    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
-        CProvince* sea = game.GetProvince(id);
-        if (!sea || sea->GetId() != id || !sea->IsSeaZone() || sea->GetCombat() || sea->GetUnits().GetCount() > 0) continue;
-        CCountry& first = *countries[next++ % countries.size()];
-        CCountry& second = *countries[next++ % countries.size()];
-        if (&first == &second) continue;
-        if (!first.IsAtWarWith(second.GetTag())) {
-            CWar& war = game.AddWar(std::make_shared<CWar>());
-            war.AddAttacker(second.GetTag());
-            war.AddDefender(first.GetTag());
-            war.SetLastEventDate(game.GetCurrentDate());
-        }
-        CUnit* defender = RaiseBenchFleet(first, *sea);
-        CUnit* attacker = RaiseBenchFleet(second, *sea);
-        if (!defender || !attacker) return;
-        raised.push_back(defender->GetObjectId());
-        raised.push_back(attacker->GetObjectId());
-        manager.HandleUnitArrival(*attacker, sea);
-    }
-}
-
-// The combat manager's daily pass with 50 naval battles running on the world (fleets raised again,
-// outside the timing, as battles end).
-void BM_DailyPassFightingAtSea(benchmark::State& state, EWorld kind) {
-    if (!World(state, kind)) return;
-    constexpr int32_t Battles = 50;
-    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
-    manager.Clear();
-    std::vector<SObjectId> raised;
-    int64_t fought = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (manager.CountCombats() < Battles) StartNavalBattles(Battles, raised);
-        fought += manager.CountCombats();
-        state.ResumeTiming();
-        manager.DailyPass(nullptr);
-    }
-    state.counters["battles"] = benchmark::Counter(static_cast<double>(fought), benchmark::Counter::kAvgIterations);
-    manager.Clear();
-    for (const SObjectId& id : raised)
-        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id))) GetCurrentGameState().DeleteUnit(*unit);
 }
 
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {

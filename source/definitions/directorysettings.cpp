@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/exception.h"
+#include "file/discfile.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
@@ -68,12 +69,20 @@ std::vector<SFolderFile> SortedFiles(const std::string& folder, const std::strin
 
 }  // namespace
 
-// The names of the files in a Windows-style folder, in ascending order; none when it is missing.
+// The names of the files in a Windows-style folder, in ascending order; none when it is missing. An
+// entry that is no regular file (a named pipe, a device) is logged and left out: opening it to read
+// could wait for ever.
 std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
     try {
-        for (const std::string& name : GetSystemInterface()->ListFiles(ResolveWorkingPath(folder), extension))
+        const std::string resolved = ResolveWorkingPath(folder);
+        for (const std::string& name : GetSystemInterface()->ListFiles(resolved, extension)) {
+            if (IsSpecialFile(resolved + "/" + name)) {
+                LOG(LOG_ERROR) << "Data file " << folder << "\\" << name << " is no regular file: not read" << std::endl;
+                continue;
+            }
             names.push_back(name);
+        }
     } catch (const CFileException& exception) {
         LOG(LOG_OSTREL_ERROR) << exception.GetDescription() << std::endl;
     }
@@ -176,33 +185,12 @@ std::string CDirectorySettings::GetDataFilePath(int32_t folder, const std::strin
     }
 }
 
-std::vector<std::string> CDirectorySettings::GetDataFileSet(int32_t folder, const std::string& subFolder,
-                                                            const std::string& extension) const {
-    const auto inFolder = [&subFolder](const std::string& base) {
-        return subFolder.empty() ? base : JoinPath(base, subFolder);
-    };
-    const std::string gameFolder = inFolder(GetFolderName(folder));
-    const std::string modFolder = inFolder(GetModFolderPath(folder));
-    std::vector<std::string> paths;
-    std::vector<std::string> modNames;
-    if (GetFolderMode(folder) != FOLDER_MODE_GAME) {
-        modNames = ListDataFiles(modFolder, extension);
-        for (const std::string& name : modNames) paths.push_back(JoinPath(modFolder, name));
-        for (std::string& name : modNames) name = ToLowerAscii(name);
-    }
-    if (GetFolderMode(folder) == FOLDER_MODE_REPLACE) return paths;
-    // Names compare as Windows compares them: without regard to letter case.
-    for (const std::string& name : ListDataFiles(gameFolder, extension)) {
-        if (std::find(modNames.begin(), modNames.end(), ToLowerAscii(name)) == modNames.end())
-            paths.push_back(JoinPath(gameFolder, name));
-    }
-    return paths;
-}
-
 CDirectorySettings& GetDirectorySettings() {
     if (!g_directorySettings) g_directorySettings = std::make_unique<CDirectorySettings>();
     return *g_directorySettings;
 }
+
+void DestroyDirectorySettings() { g_directorySettings.reset(); }
 
 std::string SelectExistingPath(const std::string& firstBase, const std::string& secondBase, const std::string& name) {
     const std::string first = JoinPath(firstBase, name);
@@ -217,12 +205,12 @@ bool DataFileExists(const std::string& name) {
     }
 }
 
-SDataFolderListing ListDataFolder(int32_t folder, const std::string& subFolder, const std::string& extension) {
-    const CDirectorySettings& settings = GetDirectorySettings();
-    const int32_t mode = settings.GetFolderMode(folder);
+SDataFolderListing CDirectorySettings::ListFolder(int32_t folder, const std::string& subFolder,
+                                                  const std::string& extension) const {
+    const int32_t mode = GetFolderMode(folder);
     const std::string below = subFolder.empty() ? std::string() : "\\" + subFolder;
-    const std::string gameFolder = settings.GetFolderName(folder) + below;
-    const std::string modFolder = settings.GetModFolderPath(folder) + below;
+    const std::string gameFolder = GetFolderName(folder) + below;
+    const std::string modFolder = GetModFolderPath(folder) + below;
     SDataFolderListing listing;
     std::vector<SFolderFile> modFiles;
     if (mode != FOLDER_MODE_GAME) modFiles = SortedFiles(modFolder, extension);
@@ -238,6 +226,10 @@ SDataFolderListing ListDataFolder(int32_t folder, const std::string& subFolder, 
     }
     for (const SFolderFile& file : modFiles) listing.paths.push_back(modFolder + "\\" + file.name);
     return listing;
+}
+
+SDataFolderListing ListDataFolder(int32_t folder, const std::string& subFolder, const std::string& extension) {
+    return GetDirectorySettings().ListFolder(folder, subFolder, extension);
 }
 
 std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder, const std::string& extension) {

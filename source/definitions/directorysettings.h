@@ -34,6 +34,15 @@ enum : int32_t {
     FOLDER_MODE_EXTEND = 2,   // the mod's files first, the game's where the mod has none
 };
 
+// The files of a data folder in reading order (the paths), and whether the mod's folder and the game's
+// folder held files of the extension at all (the mod's counted only in modes 1 and 2, the game's only in
+// modes 0 and 2).
+struct SDataFolderListing {
+    std::vector<std::string> paths;
+    bool modHadFiles = false;
+    bool gameHadFiles = false;
+};
+
 class CDirectorySettings : public CPersistent {
 public:
     // No mod: every folder in mode 0, every mod folder path equal to its folder name.
@@ -55,12 +64,9 @@ public:
     // mod's in mode 1, in mode 2 the mod's when it exists, else the game's. A leading backslash on
     // the file name is allowed.
     std::string GetDataFilePath(int32_t folder, const std::string& file) const;
-    // The paths of the files with the extension (".txt"; empty for all) in a sub-folder of a data
-    // folder (empty for the folder itself), each folder's files in ascending order of name: the
-    // game's in mode 0, the mod's in mode 1, in mode 2 the mod's and then the game's files whose
-    // names the mod does not provide.
-    std::vector<std::string> GetDataFileSet(int32_t folder, const std::string& subFolder,
-                                            const std::string& extension) const;
+    // The files with the extension of a data folder, or of a sub-folder of it, in reading order as
+    // the folder's mode says (the rule of ListDataFolder below).
+    SDataFolderListing ListFolder(int32_t folder, const std::string& subFolder, const std::string& extension) const;
 
     // "name" (the mod title), "replace" and "extend" (a folder name); other keys are passed over.
     void HandleToken(CReader& reader, int32_t kind) override;
@@ -82,6 +88,8 @@ private:
 
 // The one instance, created on first use (start-up creates it first of all).
 CDirectorySettings& GetDirectorySettings();
+// Deletes the instance (at the program's exit); the next use makes a new one without a mod.
+void DestroyDirectorySettings();
 
 // firstBase + name when that file exists, else secondBase + name.
 std::string SelectExistingPath(const std::string& firstBase, const std::string& secondBase, const std::string& name);
@@ -91,21 +99,16 @@ bool DataFileExists(const std::string& name);
 
 // --- Listing a data folder (the history loader's file lists) ---
 // The names of the files with the extension in a Windows-style folder, in ascending order ignoring
-// letter case; none when the folder is missing.
+// letter case; none when the folder is missing. An entry that is no regular file (a named pipe, a
+// device) is logged under "Error" and left out, so that no reader waits on it.
 std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension);
 
 // The ".txt" files of a data folder, or of a sub-folder of it (empty: the folder itself), in reading
 // order as the folder's mode says: the game's files whose names (letter case not counted) the mod does
 // not bring, then the mod's, each in ascending order of their lower-cased names. The paths keep the
-// files' real names. A name that holds a path separator is logged and left out.
-// Other extensions (".csv", ".gfx", ".gui") follow the same rule.
+// files' real names. A name that holds a path separator is logged and left out, and so is an entry that
+// is no regular file. Other extensions (".csv", ".gfx", ".gui") follow the same rule.
 std::vector<std::string> ListDataFolderFiles(int32_t folder, const std::string& subFolder,
                                              const std::string& extension = ".txt");
-// The same list, and whether the mod's folder and the game's folder held files of the extension at all
-// (the mod's counted only in modes 1 and 2, the game's only in modes 0 and 2).
-struct SDataFolderListing {
-    std::vector<std::string> paths;
-    bool modHadFiles = false;
-    bool gameHadFiles = false;
-};
+// The same list with the two flags, through the one instance's ListFolder.
 SDataFolderListing ListDataFolder(int32_t folder, const std::string& subFolder, const std::string& extension);

@@ -1,8 +1,10 @@
 // Directory settings and mods: the mod file, the folder modes, and data paths resolved through them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "definitions/defines.h"
@@ -99,18 +101,36 @@ TEST_F(DirectorySettings, FileSetsResolveByMode) {
         Write(name, "");
     CDirectorySettings settings;
     ASSERT_TRUE(settings.LoadMod("test"));
-    // Extend: the mod's files first, then the game's whose names (any letter case) the mod lacks.
-    EXPECT_EQ(settings.GetDataFileSet(DATA_FOLDER_HISTORY, "provinces", ".txt"),
-              (std::vector<std::string>{"mod\\test\\history\\provinces\\2-Merrow.txt",
-                                        "mod\\test\\history\\provinces\\9-kestrel.txt",
-                                        "history\\provinces\\1-aldhaven.txt"}));
+    // Extend: the game's files whose names (any letter case) the mod lacks, then the mod's.
+    EXPECT_EQ(settings.ListFolder(DATA_FOLDER_HISTORY, "provinces", ".txt").paths,
+              (std::vector<std::string>{"history\\provinces\\1-aldhaven.txt",
+                                        "mod\\test\\history\\provinces\\2-Merrow.txt",
+                                        "mod\\test\\history\\provinces\\9-kestrel.txt"}));
     // Replace: the mod's files only.
-    EXPECT_EQ(settings.GetDataFileSet(DATA_FOLDER_EVENTS, "", ".txt"),
+    EXPECT_EQ(settings.ListFolder(DATA_FOLDER_EVENTS, "", ".txt").paths,
               (std::vector<std::string>{"mod\\test\\events\\mod.txt"}));
     // Without the mod: the game's files.
     CDirectorySettings plain;
-    EXPECT_EQ(plain.GetDataFileSet(DATA_FOLDER_EVENTS, "", ".txt"), (std::vector<std::string>{"events\\game.txt"}));
-    EXPECT_TRUE(plain.GetDataFileSet(DATA_FOLDER_GFX, "flags", ".tga").empty());
+    EXPECT_EQ(plain.ListFolder(DATA_FOLDER_EVENTS, "", ".txt").paths, (std::vector<std::string>{"events\\game.txt"}));
+    EXPECT_TRUE(plain.ListFolder(DATA_FOLDER_GFX, "flags", ".tga").paths.empty());
+}
+
+// A named pipe or a folder with a data file's name is no file to read: a reader that opened the pipe
+// would wait for a writer for ever. The listing of every data folder leaves it out, logged.
+TEST_F(DirectorySettings, AListingLeavesOutWhatIsNoRegularFile) {
+    Write("mod/test.mod", "extend = interface\n");
+    for (const char* name : {"interface/a.gui", "interface/c.gui", "mod/test/interface/d.gui"}) Write(name, "");
+    ASSERT_EQ(::mkfifo(m_game.Join("interface/b.gui").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(m_game.Join("mod/test/interface/e.gui").c_str(), 0600), 0);
+    std::filesystem::create_directories(m_game.Join("interface/f.gui"));
+    CDirectorySettings settings;
+    ASSERT_TRUE(settings.LoadMod("test"));
+    CLogLines errors(LOG_ERROR);
+    EXPECT_EQ(settings.ListFolder(DATA_FOLDER_INTERFACE, "", ".gui").paths,
+              (std::vector<std::string>{"interface\\a.gui", "interface\\c.gui", "mod\\test\\interface\\d.gui"}));
+    EXPECT_EQ(errors.Get(), (std::vector<std::string>{
+                                "Data file mod\\test\\interface\\e.gui is no regular file: not read\n",
+                                "Data file interface\\b.gui is no regular file: not read\n"}));
 }
 
 TEST_F(DirectorySettings, UnknownFolderFailsTheModAndRedirectsNothing) {
@@ -165,7 +185,7 @@ TEST_F(DirectorySettings, SampleModOfTheWorld) {
     EXPECT_EQ(settings.GetModTitle(), "Kestrel Rising");
     EXPECT_EQ(settings.GetFolderMode(DATA_FOLDER_EVENTS), FOLDER_MODE_REPLACE);
     EXPECT_EQ(settings.GetFolderMode(DATA_FOLDER_COMMON), FOLDER_MODE_EXTEND);
-    EXPECT_EQ(settings.GetDataFileSet(DATA_FOLDER_EVENTS, "", ".txt"),
+    EXPECT_EQ(settings.ListFolder(DATA_FOLDER_EVENTS, "", ".txt").paths,
               (std::vector<std::string>{"mod\\kestrel_rising\\events\\kestrel_rising.txt"}));
     const std::string definesPath = settings.GetDataFilePath(DATA_FOLDER_COMMON, "\\defines.txt");
     EXPECT_EQ(definesPath, "mod\\kestrel_rising\\common\\defines.txt");

@@ -102,6 +102,7 @@ void CZAMApplication::Init() {
     m_graphics.reset();
     m_graphics = std::make_unique<CZAMGraphics>(GetWindow(), GetGraphicsSettings(), m_graphicsSystem);
     LOG(LOG_KERNEL_RELEASE) << "Graphics Done" << std::endl;
+    LoadGraphicalCultureTypes();
     m_graphics->ReadGraphicsDefinitions();
     LogTiming("Loading .gfx files <");
     DrawLoadingScreen("LOADING_MAP_SPRITES", true);
@@ -111,9 +112,9 @@ void CZAMApplication::Init() {
     LoadGuiDefinitions();
     LogTiming("Loading GUI <");
     LoadDefinitions();
-    m_timingPoint = m_clock->GetTime();
+    // The events' stage draws its loading screen and logs its own timing line, "Loading Events <".
     LoadGameEvents(m_graphics.get());
-    LogTiming("Loading Events <");
+    m_timingPoint = m_clock->GetTime();
     DrawLoadingScreen("LOADING_SOUNDS", false);
     LoadSoundEffects();
     LogTiming("Loading Soundeffects <");
@@ -137,7 +138,8 @@ void CZAMApplication::LoadGuiDefinitions() {
 
 void CZAMApplication::LoadDefinitions() {
     try {
-        LoadDefinitionDatabasesWithMap(m_graphics.get());
+        // The graphical culture types were read after the graphics object was made.
+        LoadDefinitionDatabasesWithMap(m_graphics.get(), false);
     } catch (const CFileException& exception) {
         const std::string text = "File exception:\n" + exception.GetDescription();
         LOG(LOG_ERROR) << text << std::endl;

@@ -90,8 +90,8 @@ void LoadGraphicalCultureTypes() {
     CGraphicalCultureTypeDatabase::GetInstance().Load(*OpenCommonFile("graphicalculturetype.txt"));
 }
 
-void LoadDefinitionDatabases() {
-    LoadGraphicalCultureTypes();
+void LoadDefinitionDatabases(bool readCultureTypes) {
+    if (readCultureTypes) LoadGraphicalCultureTypes();
     CModifierDefinition::CreateDefinitions();
     CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
     CheckTechnologyRead(technology.Read(*OpenCommonFile("technology.txt")));
@@ -121,14 +121,14 @@ void LoadDefinitionDatabases() {
     LogInitialized("AdvisorTypeDatabase Initialized");
 }
 
-void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics) {
+void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics, bool readCultureTypes) {
     const auto showStage = [graphics](const char* key) {
         if (graphics) graphics->DrawLoadingScreen(LocalizeKey(OSTREL_TEXT_SOURCE, key));
     };
     double timingPoint = GetTime();
     showStage("LOADING_DATABASES");
     // The history comes last: it needs the map and every country.
-    LoadDefinitionDatabases();
+    LoadDefinitionDatabases(readCultureTypes);
     LOG(LOG_TIMING) << "Loading Databases <" << GetTime() - timingPoint << ">" << std::endl;
     showStage("INIT_MAP_LOGIC");
     CreateMap(graphics);

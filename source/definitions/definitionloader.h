@@ -14,19 +14,22 @@
 class CZAMGraphics;
 class TNativeTypeTarget;
 
-// Reads "graphicalculturetype.txt", the graphics sets that the country and native files name; the
-// first step of LoadDefinitionDatabases.
+// Reads "graphicalculturetype.txt", the graphics sets that the country and native files name. The
+// application reads it right after it made its graphics object; the other loads (headless, tests) as
+// the first step of LoadDefinitionDatabases.
 void LoadGraphicalCultureTypes();
 
 // Loads the databases in start-up order up to the map, without it (for tests and tools that need no
-// geography). Throws CFileException when a definition file cannot be opened; a technology table or unit
-// file that cannot be opened stops loading the same way (the "Error" log line names its path).
-void LoadDefinitionDatabases();
+// geography), beginning with the graphical culture types unless readCultureTypes is false (they were
+// read before). Throws CFileException when a definition file cannot be opened; a technology table or
+// unit file that cannot be opened stops loading the same way (the "Error" log line names its path).
+void LoadDefinitionDatabases(bool readCultureTypes = true);
 
 // The start-up load: the databases, and the global map (CreateMap) at its place among them, which the
 // graphics object shows on the loading screen while it calculates its caches (none: no loading
-// screen), and last the history ("History Initialized"). Throws CFileException as LoadDefinitionDatabases does, and when a map file cannot be read.
-void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics);
+// screen), and last the history ("History Initialized"). Throws CFileException as
+// LoadDefinitionDatabases does, and when a map file cannot be read.
+void LoadDefinitionDatabasesWithMap(CZAMGraphics* graphics, bool readCultureTypes = true);
 
 // Reads "natives.txt" and assigns its provinces to their native types in the map.
 void LoadNativeTypes(TNativeTypeTarget& map);

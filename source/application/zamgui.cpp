@@ -16,8 +16,13 @@ void CZAMDialogGuiType::HandleToken(CReader& reader, int32_t kind) {
         CWindowType::HandleToken(reader, kind);
         return;
     }
+    // The reader reports a value that is no block where it stands; the dialog type says what it lost.
+    const bool isBlock = reader.GetValue().IsKind(TOKEN_OPEN_BRACE);
     const std::string name = ReadUnlistedChild(reader, std::make_unique<CIconType>(*m_graphics, *m_gui));
     if (!name.empty()) m_shieldNames.push_back(name);
+    else if (!isBlock)
+        LOG(LOG_OSTREL_ERROR) << "Dialog type " << GetName() << ": a shieldtype that is no block { } is skipped."
+                              << std::endl;
     else LOG(LOG_OSTREL_ERROR) << "Dialog type " << GetName() << ": a shield without a name is skipped." << std::endl;
 }
 

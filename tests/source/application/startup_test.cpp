@@ -232,6 +232,25 @@ TEST_F(StartupGui, ADialogTypeKeepsItsShieldsInFileOrder) {
     EXPECT_EQ(dynamic_cast<CZAMDialogGuiType*>(m_gui.GetType("Plain")), nullptr);
 }
 
+// A shield that cannot be kept is logged with what was wrong with it; the dialog keeps the others.
+TEST_F(StartupGui, AShieldThatCannotBeKeptIsLoggedWithWhatWasWrong) {
+    struct Case { const char* shield; const char* logged; };
+    for (const Case c : {Case{"shieldtype = 5", "Dialog type Dialog: a shieldtype that is no block { } is skipped."},
+                         Case{"shieldtype = { spriteType = \"icon\" }",
+                              "Dialog type Dialog: a shield without a name is skipped."}}) {
+        CZAMGraphics graphics;
+        CZAMGui gui{graphics, nullptr};
+        CLogRecorder log;
+        ReadText(gui, std::string("guitypes = {\n zamdialogtype = {\n name = \"Dialog\"\n ") + c.shield +
+                          "\n shieldtype = { name = \"LeftShield\" spriteType = \"icon\" }\n }\n}\n");
+        gui.ResolveTypes();
+        EXPECT_TRUE(log.Contains(LOG_OSTREL_ERROR, c.logged)) << c.shield;
+        const CZAMDialogGuiType* dialog = gui.FindDialogType("Dialog");
+        ASSERT_NE(dialog, nullptr) << c.shield;
+        EXPECT_EQ(dialog->GetShieldNames(), std::vector<std::string>{"LeftShield"}) << c.shield;
+    }
+}
+
 TEST_F(StartupGui, AnUnknownDialogTypeIsLogged) {
     Read("guitypes = {\n" + Block("windowType", "Plain") + "}\n");
     CLogRecorder log;

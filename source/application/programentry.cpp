@@ -1,6 +1,7 @@
-// The program entry: installs the platform object, makes the log files, sets up the id registry,
-// the settings and the localised texts, runs the application (or, with "-headless", plays the game
-// without window and sound) and tears down in reverse.
+// The program entry: plays the intro movies, installs the platform object, makes the log files, sets up
+// the id registry, the settings and the localised texts, runs the application (or, with "-headless",
+// plays the game without window and sound) and tears down in reverse. Whatever is thrown and not
+// handled on the way ends the program with exit code 1, logged and shown.
 #include "application/programentry.h"
 
 #include "application/headlessgame.h"
@@ -16,6 +17,7 @@
 #include "log/logfiles.h"
 #include "log/logstream.h"
 #include "net/commandregistry.h"
+#include "persist/keywords.h"
 #include "persist/records.h"
 #include "platform/application.h"
 #include "platform/posixsystem.h"
@@ -37,6 +39,9 @@
 #include <vector>
 
 namespace {
+
+// The external player of the intro movies, in the game folder.
+constexpr const char* INTRO_MOVIE_PLAYER = "movies\\binkplay.exe";
 
 struct SCommandLine {
     int frameLimit = 0;  // "-frames N": quit after N frames
@@ -100,17 +105,18 @@ bool InitLocalisedTexts() {
 }
 
 // Runs one intro movie through the external player and waits for it, asking every 2000 ms; a player
-// that cannot be started (this platform has none) returns at once.
-void RunIntroMovie(const std::string& commandLine) {
-    CPosixProcess player(commandLine);
-    while (player.IsRunning()) SDL_Delay(2000);
+// that cannot be started (the game ships none for this platform) returns at once.
+void RunIntroMovie(CSystemInterface& platform, const std::string& commandLine) {
+    const std::unique_ptr<CProcess> player = platform.StartProcess(commandLine);
+    while (player->IsRunning()) SDL_Delay(2000);
 }
 
-void PlayIntroMovies() {
-    // Only when the player is there: the platform would otherwise look it up on its own.
-    if (!DataFileExists("movies\\binkplay.exe")) return;
-    RunIntroMovie("movies\\binkplay.exe movies\\nimbral.bik /C /I2 /R /D508 /B2");
-    RunIntroMovie("movies\\binkplay.exe movies\\game_intro.bik /C /I2 /R /D509 /B2");
+// Before anything else, on the platform object that is installed afterwards: its file test finds the
+// player, and only a player that is there is started.
+void PlayIntroMovies(CSystemInterface& platform) {
+    if (!platform.FileExists(INTRO_MOVIE_PLAYER)) return;
+    RunIntroMovie(platform, std::string(INTRO_MOVIE_PLAYER) + " movies\\nimbral.bik /C /I2 /R /D508 /B2");
+    RunIntroMovie(platform, std::string(INTRO_MOVIE_PLAYER) + " movies\\game_intro.bik /C /I2 /R /D509 /B2");
 }
 
 // The mod of the command line, loaded into the directory settings and named in the settings.
@@ -152,10 +158,10 @@ bool CheckGraphicsHardware(const CGraphicsSettings& graphics) {
 namespace {
 
 // A failure that ends the run: logged, and shown unless a box told it already.
-void ReportFailure(const std::string& text, const CZAMApplication& application) {
+void ReportFailure(const std::string& text, bool shown) {
     LOG(LOG_ERROR) << text << std::endl;
     LOG(LOG_OSTREL_ERROR) << text << std::endl;
-    if (!application.HasShownFailure()) ShowMessageBox(text, "Error!");
+    if (!shown) ShowMessageBox(text, "Error!");
 }
 
 // How a run of the application ended.
@@ -174,28 +180,128 @@ ERunEnd RunApplication(CZAMApplication& application) {
     } catch (const CGraphicsDeviceException& exception) {
         LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
         return ERunEnd::NoGraphicsDevice;
-    } catch (const CException& exception) {
-        ReportFailure("File exception: " + exception.GetDescription(), application);
-    } catch (const std::exception& exception) {
-        ReportFailure(std::string("Unexpected error: ") + exception.what(), application);
     } catch (...) {
-        ReportFailure("Unknown error", application);
+        ReportFailure(DescribeFailure(std::current_exception()), application.HasShownFailure());
     }
     return ERunEnd::Failed;
 }
 
-// The reverse of the start-up, after the application is gone: commands, ids, platform, logs.
-void TearDownFoundation() {
+// The reverse of the start-up: the command prototypes, the application (its destructor releases the
+// game's single instances), sound and music (they close the mixer before the platform goes), the
+// platform object, the logs, the texts, the keyword map, the directory settings and last the id
+// registry. Safe at any point of the start-up: what was not made yet is passed over.
+void TearDown(std::unique_ptr<CZAMApplication> application = nullptr) {
     ClearCommandPrototypes();
+    application.reset();
+    SetSound(nullptr);
+    SetMusic(nullptr);
     SetGraphicsProbe(nullptr);
-    ShutdownIdRegistry();
     DestroySystemInterface();
     DestroyLogOutputs();
+    SetTextDatabase(nullptr);
+    ClearKeywords();
+    DestroyDirectorySettings();
+    ShutdownIdRegistry();
     // Whatever SDL keeps beyond the subsystems that the objects started and stopped.
     SDL_Quit();
 }
 
+// The program from the trigonometric tables on; what it throws is caught by RunProgram.
+int RunProgramSteps(int argc, char** argv, std::unique_ptr<CSystemInterface> platform) {
+    const SCommandLine options = ParseCommandLine(argc, argv);
+    InitAngleTables();
+    // Installing the platform object starts the global clock: the program's start time.
+    SetSystemInterface(std::move(platform));
+    CreateLogOutputs();
+    LOG(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited." << std::endl;
+    InitIdRegistry(0, 1);
+    RegisterCommandPrototypes();
+    // The settings check themselves against what the graphics hardware offers while they load; the
+    // headless game keeps the null probe. Without any graphics device the probe has told the user, and
+    // the program ends without writing the settings.
+    if (!options.headless)
+        SetGraphicsProbe(g_graphicsProbeMaker ? g_graphicsProbeMaker() : std::make_unique<CSdlGraphicsProbe>());
+    CSettings& settings = CSettings::GetInstance();
+    try {
+        settings.Load();
+    } catch (const CGraphicsDeviceException& exception) {
+        LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
+        TearDown();
+        return 1;
+    }
+    const std::string modName = GetModArgument(JoinCommandLine(argc, argv));
+    LOG(LOG_KERNEL_RELEASE) << "Zam Version " << __DATE__ << " : " << __TIME__ << std::endl;
+    LoadCommandLineMod(modName, settings);
+    // A table that cannot be read throws CFileException, which ends the program as every failure does.
+    if (!InitLocalisedTexts()) {
+        ShowMessageBox("The working directory doesn't seem to be correct.", "Error");
+        TearDown();
+        return 1;
+    }
+
+    if (options.headless) {
+        int code = 2;
+        if (options.headlessError.empty()) code = RunHeadlessGame(options.headlessOptions);
+        else {
+            LOG(LOG_ERROR) << "Headless: " << options.headlessError << std::endl;
+            std::fprintf(stderr, "zamgame -headless: %s\n", options.headlessError.c_str());
+        }
+        TearDown();
+        return code;
+    }
+
+    LOG(LOG_KERNEL_RELEASE) << "Creating application..." << std::endl;
+    std::unique_ptr<CZAMApplication> application =
+        g_applicationMaker ? g_applicationMaker(GetSystemInterface(), &settings)
+                           : std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
+    application->SetFrameLimit(options.frameLimit);
+    if (!CheckGraphicsHardware(settings.GetGraphicsSettings())) {
+        TearDown(std::move(application));
+        return 1;
+    }
+    const ERunEnd end = RunApplication(*application);
+    // Without a graphics device the settings are left as they were. A settings file that cannot be
+    // written does not stop the shutdown: the reason is logged.
+    if (end != ERunEnd::NoGraphicsDevice) {
+        try {
+            if (!settings.Save()) LOG(LOG_KERNEL_RELEASE) << "Settings not saved" << std::endl;
+        } catch (...) {
+            LOG(LOG_KERNEL_RELEASE) << "Settings not saved: " << DescribeFailure(std::current_exception()) << std::endl;
+        }
+    }
+    TearDown(std::move(application));
+    return end == ERunEnd::Ran ? 0 : 1;
+}
+
 }  // namespace
+
+std::string DescribeFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CFileException& exception) {
+        return "File exception: " + exception.GetText();
+    } catch (const CGraphicsDeviceException& exception) {
+        return "Graphics device exception: " + exception.GetText();
+    } catch (const CSoundException& exception) {
+        return "Sound exception: " + exception.GetText();
+    } catch (const CThreadException& exception) {
+        return "Thread exception: " + exception.GetText();
+    } catch (const CClockException& exception) {
+        return "Clock exception: " + exception.GetText();
+    } catch (const CComInitException& exception) {
+        return "Component start-up exception: " + exception.GetText();
+    } catch (const CChoiceException& exception) {
+        return "Choice list exception: " + exception.GetText();
+    } catch (const CDatabaseException& exception) {
+        return "Database exception: " + exception.GetText();
+    } catch (const CException& exception) {
+        return "Exception: " + exception.GetText();
+    } catch (const std::exception& exception) {
+        return std::string("Unexpected error: ") + exception.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
 
 std::string JoinCommandLine(int argc, char** argv) {
     std::string line;
@@ -217,75 +323,14 @@ std::string GetModArgument(const std::string& commandLine) {
 }
 
 int RunProgram(int argc, char** argv) {
-    const SCommandLine options = ParseCommandLine(argc, argv);
-    PlayIntroMovies();
-    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
-    GetTime();
-    CreateLogOutputs();
-    LOG(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited." << std::endl;
-    InitIdRegistry(0, 1);
-    RegisterCommandPrototypes();
-    InitAngleTables();
-    // The settings check themselves against what the graphics hardware offers while they load; the
-    // headless game keeps the null probe. Without any graphics device the probe has told the user, and
-    // the program ends without writing the settings.
-    if (!options.headless)
-        SetGraphicsProbe(g_graphicsProbeMaker ? g_graphicsProbeMaker() : std::make_unique<CSdlGraphicsProbe>());
-    CSettings& settings = CSettings::GetInstance();
     try {
-        settings.Load();
-    } catch (const CGraphicsDeviceException& exception) {
-        LOG(LOG_OSTREL_ERROR) << exception.GetText() << std::endl;
-        TearDownFoundation();
-        return 1;
+        std::unique_ptr<CSystemInterface> platform = std::make_unique<CPosixSystemInterface>();
+        PlayIntroMovies(*platform);
+        return RunProgramSteps(argc, argv, std::move(platform));
+    } catch (...) {
+        // The application, when there was one, is gone with the unwinding; the logs are still open.
+        ReportFailure(DescribeFailure(std::current_exception()), false);
     }
-    const std::string modName = GetModArgument(JoinCommandLine(argc, argv));
-    LOG(LOG_KERNEL_RELEASE) << "Zam Version " << __DATE__ << " : " << __TIME__ << std::endl;
-    LoadCommandLineMod(modName, settings);
-    bool textsRead = false;
-    try {
-        textsRead = InitLocalisedTexts();
-    } catch (const CFileException& exception) {
-        LOG(LOG_ERROR) << "File exception: " << exception.GetDescription() << std::endl;
-        ShowMessageBox("File exception: " + exception.GetDescription(), "Error!");
-        TearDownFoundation();
-        return 1;
-    }
-    if (!textsRead) {
-        ShowMessageBox("The working directory doesn't seem to be correct.", "Error");
-        TearDownFoundation();
-        return 1;
-    }
-
-    if (options.headless) {
-        int code = 2;
-        if (options.headlessError.empty()) code = RunHeadlessGame(options.headlessOptions);
-        else {
-            LOG(LOG_ERROR) << "Headless: " << options.headlessError << std::endl;
-            std::fprintf(stderr, "zamgame -headless: %s\n", options.headlessError.c_str());
-        }
-        TearDownFoundation();
-        return code;
-    }
-
-    LOG(LOG_KERNEL_RELEASE) << "Creating application..." << std::endl;
-    std::unique_ptr<CZAMApplication> application =
-        g_applicationMaker ? g_applicationMaker(GetSystemInterface(), &settings)
-                           : std::make_unique<CZAMApplication>(GetSystemInterface(), &settings);
-    application->SetFrameLimit(options.frameLimit);
-    if (!CheckGraphicsHardware(settings.GetGraphicsSettings())) {
-        application.reset();
-        TearDownFoundation();
-        return 1;
-    }
-    const ERunEnd end = RunApplication(*application);
-    // A settings file that cannot be written (the reason is logged by Save) does not stop the shutdown.
-    // Without a graphics device the settings are left as they were.
-    if (end != ERunEnd::NoGraphicsDevice && !settings.Save()) LOG(LOG_KERNEL_RELEASE) << "Settings not saved" << std::endl;
-    application.reset();
-    // Sound and music close the mixer before the platform goes.
-    SetSound(nullptr);
-    SetMusic(nullptr);
-    TearDownFoundation();
-    return end == ERunEnd::Ran ? 0 : 1;
+    TearDown();
+    return 1;
 }

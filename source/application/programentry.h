@@ -1,6 +1,7 @@
 // The program entry of the game: start-up, the run and the teardown, in order.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,15 @@ class CSettings;
 class CSystemInterface;
 class CZAMApplication;
 
-// Runs the program with its command line; returns the process exit code.
+// Runs the program with its command line; returns the process exit code: 0 after a normal run, 1 when
+// the start-up cannot go on (no texts, no graphics device, a pixel shader below 2.0) or anything thrown
+// ends the run, which is logged under "Error" and "Ostrel Error" and shown in a box ("Error!").
 int RunProgram(int argc, char** argv);
+
+// The text of a failure that ends the run, labelled by its kind: "File exception: ", "Sound
+// exception: " and so on for the engine's exceptions (with their file, line and description),
+// "Unexpected error: " for any other standard exception, "Unknown error" for anything else.
+std::string DescribeFailure(const std::exception_ptr& failure);
 
 // The command line as one text: the arguments joined by blanks.
 std::string JoinCommandLine(int argc, char** argv);

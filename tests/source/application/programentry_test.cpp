@@ -6,13 +6,16 @@
 
 #include "application/zamapplication.h"
 
+#include "base/exception.h"
 #include "log/logstream.h"
 #include "samplegame.h"
 #include "settings/graphicssettings.h"
 #include "testsupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -99,11 +102,23 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
                              "History Initialized", "Loaded GUI Definition File: interface\\dialog.gui"})
         EXPECT_NE(setupLog.find(line), std::string::npos) << line;
     EXPECT_TRUE(std::regex_search(setupLog, std::regex("Checksum is ZAM v2\\.2 \\([A-Z]{4}\\)    -?\\d+"))) << setupLog;
-    // Eleven log files; those of the categories that go to the debug output only stay empty.
-    for (const char* file : {"game", "setup", "system", "system_error"})
-        EXPECT_TRUE(std::filesystem::exists(folder.Join(std::string("logs/") + file + ".log"))) << file;
-    for (const char* file : {"ai", "error", "memory", "time", "message", "text", "random"})
-        EXPECT_EQ(ReadTestFile(folder.Join(std::string("logs/") + file + ".log")), "") << file;
+    // Eleven log files, and no other. The seven without a category routed to them stay empty; of the
+    // four with one, the clean run has written to all but the engine's error log.
+    std::vector<std::string> logFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Join("logs"))) {
+        logFiles.push_back(entry.path().filename().string());
+        EXPECT_TRUE(entry.is_regular_file()) << logFiles.back();
+    }
+    std::sort(logFiles.begin(), logFiles.end());
+    EXPECT_EQ(logFiles, (std::vector<std::string>{"ai.log", "error.log", "game.log", "memory.log", "message.log",
+                                                  "random.log", "setup.log", "system.log", "system_error.log",
+                                                  "text.log", "time.log"}));
+    std::vector<std::string> emptyFiles;
+    for (const std::string& file : logFiles)
+        if (std::filesystem::is_empty(folder.Join("logs/" + file))) emptyFiles.push_back(file);
+    EXPECT_EQ(emptyFiles, (std::vector<std::string>{"ai.log", "error.log", "memory.log", "message.log", "random.log",
+                                                    "system_error.log", "text.log", "time.log"}))
+        << ReadTestFile(folder.Join("logs/system_error.log"));
     // The SDL2 / OpenGL probe was asked: it lists the platform's renderer, not the null probe's machine.
     EXPECT_NE(systemLog.find("Graphic Adapters: "), std::string::npos) << systemLog;
     EXPECT_EQ(systemLog.find("\t0: OpenGL 3.3"), std::string::npos) << systemLog;
@@ -226,6 +241,64 @@ TEST(ProgramEntryDeathTest, AnErrorThatLeavesTheStartUpEndsTheProgramWithOne) {
     const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
     EXPECT_NE(systemLog.find("Init Application..."), std::string::npos) << systemLog;
     EXPECT_EQ(systemLog.find("Run Application..."), std::string::npos) << systemLog;
+}
+
+// Outside the application's start-up too, whatever is thrown ends the program with one, logged under
+// "Ostrel Error" with a label of its kind: here the making of the application throws.
+TEST(ProgramEntryDeathTest, AnErrorOutsideTheStartUpEndsTheProgramWithOne) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    struct Case { TApplicationMaker maker; const char* logged; };
+    const Case cases[] = {
+        {[](CSystemInterface*, CSettings*) -> std::unique_ptr<CZAMApplication> {
+             throw std::runtime_error("no application today");
+         },
+         "Unexpected error: no application today"},
+        {[](CSystemInterface*, CSettings*) -> std::unique_ptr<CZAMApplication> {
+             OSTREL_THROW(CSoundException, "the mixer is gone");
+         },
+         "Sound exception: Exception in: programentry_test.cpp, line: "},
+    };
+    for (const Case& c : cases) {
+        CTempFolder folder;
+        ASSERT_TRUE(WriteTestFile(folder.Join("localisation/test.csv"), "KEY;ENGLISH;FRENCH;x\nHELLO;Hello;Bonjour;x\n"));
+        SetApplicationMaker(c.maker);
+        EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(1),
+                    testing::HasSubstr(std::string("Error!: ") + c.logged));
+        SetApplicationMaker(nullptr);
+        const std::string errors = ReadTestFile(folder.Join("logs/system_error.log"));
+        EXPECT_NE(errors.find(c.logged), std::string::npos) << errors;
+        const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
+        EXPECT_NE(systemLog.find("Creating application..."), std::string::npos) << systemLog;
+        EXPECT_EQ(systemLog.find("Init Application..."), std::string::npos) << systemLog;
+    }
+}
+
+TEST(ProgramEntryFailure, ALabelOfItsKind) {
+    struct Case { std::exception_ptr failure; const char* text; };
+    const Case cases[] = {
+        {std::make_exception_ptr(CFileException(7, "disc.cpp", "Could not open file: a.txt")),
+         "File exception: Exception in: disc.cpp, line: 7. Description: Could not open file: a.txt"},
+        {std::make_exception_ptr(CThreadException(8, "t.cpp", "no thread")),
+         "Thread exception: Exception in: t.cpp, line: 8. Description: no thread"},
+        {std::make_exception_ptr(CException(9, "e.cpp", "plain")), "Exception: Exception in: e.cpp, line: 9. Description: plain"},
+        {std::make_exception_ptr(std::out_of_range("index 12")), "Unexpected error: index 12"},
+        {std::make_exception_ptr(42), "Unknown error"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DescribeFailure(c.failure), c.text);
+}
+
+// The intro movies play first, through the player of the game folder, one after the other, each waited
+// for; the start goes on afterwards (here to the end for want of texts).
+TEST(ProgramEntryDeathTest, TheIntroMoviesPlayThroughThePlayerOfTheGameFolder) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    CTempFolder folder;
+    ASSERT_TRUE(WriteTestFile(folder.Join("movies/binkplay.exe"), "#!/bin/sh\nprintf '%s\\n' \"$*\" >> played.txt\n"));
+    std::filesystem::permissions(folder.Join("movies/binkplay.exe"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "1")), testing::ExitedWithCode(1),
+                "The working directory doesn't seem to be correct.");
+    EXPECT_EQ(ReadTestFile(folder.Join("played.txt")),
+              "movies\\nimbral.bik /C /I2 /R /D508 /B2\nmovies\\game_intro.bik /C /I2 /R /D509 /B2\n");
 }
 
 TEST(ProgramEntryGraphicsHardware, VideoMemoryBelowFiftyWarnsAndAPixelShaderBelowTwoStops) {

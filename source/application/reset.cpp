@@ -8,5 +8,7 @@ void ResetIdCounters() { GetCurrentGameState().ResetIdCounters(); }
 
 void ResetGameState(bool clearPlayers) {
     if (clearPlayers) GetCurrentGameState().ClearPlayers();
+    // The counters go back once the history is cleared: until then its changes hold the old game's
+    // rulers and leaders, registered under the ids the counters would hand out again.
     ResetHistoryForNewGame(ResetIdCounters);
 }

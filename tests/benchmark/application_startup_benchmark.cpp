@@ -1,6 +1,7 @@
 // Measures the start-up of the game folder on the sample world and on the generated large world,
 // headless (the recording backend): the folder loaded as the headless mode loads it (the defines, the
-// ".gfx" files, the databases with the map, the events, the game state and the world build) against the
+// ".gfx" files, the sound effects, the databases with the map, the events, the game state and the world
+// build; the sound effects decoded by the game's sound system, as the application's are) against the
 // game's application doing the same (CZAMApplication::Init on the recording backend, then the world
 // build of the front end's first start), which adds the window, cursors and sound, the ".gui" files and
 // the data checksum; the stages the application adds alone (".gfx", ".gui", checksum); and the data
@@ -39,6 +40,9 @@
 #include "persist/version.h"
 #include "platform/posixsystem.h"
 #include "platform/systeminterface.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+#include "sound/zamsound.h"
 #include "text/textdatabase.h"
 
 namespace {
@@ -146,37 +150,6 @@ void Measure(benchmark::State& state, EStage stage, Body body, EStage base = Sta
         state.counters[counter] = MeanSeconds()[{stage, world}] / found->second;
 }
 
-// Each iteration releases the world before (as the application's destructor does in its own) and
-// loads the folder on a new graphics object; the world built on a graphics object goes before it.
-void BM_StartupGameFolder(benchmark::State& state) {
-    CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
-    std::unique_ptr<CZAMGraphics> graphics;
-    // A load before the measured ones calculates and stamps the map's caches, which every later start
-    // (the application's too) reuses.
-    ReleaseDefinitionDatabases();
-    try {
-        CZAMGraphics warmUp;
-        LoadHeadlessGameFolder(warmUp);
-        ReleaseDefinitionDatabases();
-    } catch (const CFileException& exception) {
-        state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
-        return;
-    }
-    Measure(state, StageFolder, [&state, &graphics] {
-        ReleaseDefinitionDatabases();
-        graphics.reset();
-        graphics = std::make_unique<CZAMGraphics>();
-        try {
-            LoadHeadlessGameFolder(*graphics);
-        } catch (const CFileException& exception) {
-            state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
-            return false;
-        }
-        return true;
-    });
-    ReleaseDefinitionDatabases();
-}
-
 // SDL's dummy video and audio drivers while it lives, so that the application's window and sound show
 // and play nothing; the drivers set before come back afterwards (the graphics start-up's processes
 // need theirs).
@@ -208,6 +181,63 @@ private:
     Saved m_saved[2] = {{"SDL_VIDEODRIVER", false, {}}, {"SDL_AUDIODRIVER", false, {}}};
 };
 
+// The sound system of a stage while it lives: with gameSound the game's, on the dummy driver that
+// CQuietPlatform selects (the silent one when even that fails); without, none is made here (the
+// application makes its own). None is left installed afterwards, so that no stage finds the sound
+// system of the one before.
+class CStageSound {
+public:
+    explicit CStageSound(bool gameSound) {
+        if (!gameSound) return;
+        try {
+            SetSound(new CZAMDirectSound);
+        } catch (const CSoundException&) {
+            SetSound(nullptr);
+        }
+    }
+    ~CStageSound() {
+        SetSound(nullptr);
+        SetMusic(nullptr);
+    }
+    CStageSound(const CStageSound&) = delete;
+    CStageSound& operator=(const CStageSound&) = delete;
+};
+
+// Each iteration releases the world before (as the application's destructor does in its own) and
+// loads the folder on a new graphics object; the world built on a graphics object goes before it. The
+// sound effects go into the sound system that the application makes, so that both stages decode the
+// same sounds (the headless mode's silent one would leave that work to the application alone).
+void BM_StartupGameFolder(benchmark::State& state) {
+    CStartupFolder::Enter(static_cast<EStartupWorld>(state.range(0)));
+    const CQuietPlatform quiet;
+    const CStageSound sound(true);
+    std::unique_ptr<CZAMGraphics> graphics;
+    // A load before the measured ones calculates and stamps the map's caches, which every later start
+    // (the application's too) reuses.
+    ReleaseDefinitionDatabases();
+    try {
+        CZAMGraphics warmUp;
+        LoadHeadlessGameFolder(warmUp);
+        ReleaseDefinitionDatabases();
+    } catch (const CFileException& exception) {
+        state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
+        return;
+    }
+    Measure(state, StageFolder, [&state, &graphics] {
+        ReleaseDefinitionDatabases();
+        graphics.reset();
+        graphics = std::make_unique<CZAMGraphics>();
+        try {
+            LoadHeadlessGameFolder(*graphics);
+        } catch (const CFileException& exception) {
+            state.SkipWithError(("the world did not load: " + exception.GetText()).c_str());
+            return false;
+        }
+        return true;
+    });
+    ReleaseDefinitionDatabases();
+}
+
 // The game's application on the recording backend: its start-up, then the front end's world build.
 // Its destructor releases the databases, as the program's does.
 void BM_StartupApplication(benchmark::State& state) {
@@ -217,6 +247,7 @@ void BM_StartupApplication(benchmark::State& state) {
         [&state] {
             ReleaseDefinitionDatabases();
             const CQuietPlatform quiet;
+            const CStageSound sound(false);
             try {
                 CZAMApplication application(GetSystemInterface(), &CSettings::GetInstance());
                 application.SetGraphicsSystem(CreateHeadlessGraphicsSystem());

@@ -3,6 +3,8 @@
 // city and trade goods models that the modes show or hide.
 #include "mappresentation/provincemanager.h"
 
+#include <vector>
+
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "definitions/empire.h"
@@ -45,6 +47,15 @@ void ColourOwned(const CCurrentGameState& state, const CProvince& province, SPro
 }
 
 void SetBoth(SProvinceGraphics& record, uint32_t colour) { record.primaryColour = record.secondaryColour = colour; }
+
+// The country's status toward the tag as the country holds it, none where it holds no record at that
+// index: the answers of CCountry::GetRelation, which would make or tag a record first. A view of the
+// game must leave the game as it found it.
+const CDiplomacyStatus* FindStatus(const CCountry& country, const CCountryTag& tag) {
+    const std::vector<CDiplomacyStatus>& relations = country.GetRelations();
+    if (tag.GetIndex() < 0 || static_cast<size_t>(tag.GetIndex()) >= relations.size()) return nullptr;
+    return &relations[static_cast<size_t>(tag.GetIndex())];
+}
 
 }  // namespace
 
@@ -112,7 +123,8 @@ void CProvinceManager::ColourTrade() {
         record.primaryColour = centre && centre->GetLocation() ? centre->GetColor().ToARGB() : Grey();
         // Unowned provinces ask the null country (index 0).
         const CCountry* owner = state.GetCountry(province.GetOwner());
-        const bool refused = owner && owner->GetRelation(state.GetPlayerTag()).HasTradeRefusal();
+        const CDiplomacyStatus* status = owner ? FindStatus(*owner, state.GetPlayerTag()) : nullptr;
+        const bool refused = status && status->HasTradeRefusal();
         record.secondaryColour = refused ? embargo : record.primaryColour;
     });
 }
@@ -130,12 +142,14 @@ void CProvinceManager::ColourDiplomatic() {
             record.primaryColour = own;
             record.secondaryColour = core ? own : UndiscoveredColour;
         } else if (const CCountry* owner = state.GetCountry(province.GetOwner())) {
-            const CDiplomacyStatus& status = owner->GetRelation(subject);
-            if (status.IsWarAlly()) SetBoth(record, Pack(0.0f, 0.8f, 0.9f));
-            else if (status.HasDependency()) SetBoth(record, Pack(0.0f, 0.7f, 0.0f));
-            else if (status.IsAllied()) SetBoth(record, Pack(0.0f, 0.7f, 0.7f));
-            else if (status.IsAtWar()) SetBoth(record, Pack(0.7f, 0.0f, 0.0f));
-            else if (status.HasRoyalMarriage()) SetBoth(record, Pack(0.0f, 0.5f, 0.5f));
+            // A status never made holds no relation: grey.
+            if (const CDiplomacyStatus* status = FindStatus(*owner, subject)) {
+                if (status->IsWarAlly()) SetBoth(record, Pack(0.0f, 0.8f, 0.9f));
+                else if (status->HasDependency()) SetBoth(record, Pack(0.0f, 0.7f, 0.0f));
+                else if (status->IsAllied()) SetBoth(record, Pack(0.0f, 0.7f, 0.7f));
+                else if (status->IsAtWar()) SetBoth(record, Pack(0.7f, 0.0f, 0.0f));
+                else if (status->HasRoyalMarriage()) SetBoth(record, Pack(0.0f, 0.5f, 0.5f));
+            }
         }
         if (core) record.secondaryColour = own;
     });

@@ -40,6 +40,11 @@ SProvinceGraphics* CProvinceManager::PickProvince(float x, float y, const CViewp
             }
         }
     }
+    return PickGround(x, y, viewport, outFlag);
+}
+
+SProvinceGraphics* CProvinceManager::PickGround(float x, float y, const CViewport& viewport, bool& outFlag) const {
+    if (!m_camera) return nullptr;
     SGfxViewport port;
     viewport.GetD3DViewport(port);
     const SGfxMatrix projection = ToGfx(*viewport.GetCamera().GetProjectionMatrix());

@@ -1,8 +1,11 @@
 #include "mappresentation/provincemanager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "definitions/directorysettings.h"
+#include "gfx/gfxdevice.h"
+#include "gfx/gfxtexture.h"
 #include "graphics/graphics.h"
 #include "graphics/scene.h"
 #include "log/logstream.h"
@@ -195,7 +198,22 @@ void CProvinceManager::LoadTerrainTextures() {
     for (const CTree* tree : m_map.GetTrees()) m_treeTextures.push_back(LoadMapTexture("/" + tree->GetTexture()));
 }
 
+void CProvinceManager::CreateNoBorderTexture() {
+    m_noBorderTexture.reset();
+    if (m_graphics == nullptr || !m_graphics->GetDevice()) return;
+    if (m_graphics->GetDevice()->CreateTexture(1, 1, 1, 0, EGfxFormat::A8R8G8B8, EGfxPool::Managed, m_noBorderTexture) !=
+        EGfxResult::Ok) {
+        m_noBorderTexture.reset();
+        return;
+    }
+    SGfxLockedRect locked;
+    if (m_noBorderTexture->LockRect(0, locked, nullptr, 0) != EGfxResult::Ok) return;
+    std::memset(locked.bits, 0, sizeof(uint32_t));
+    m_noBorderTexture->UnlockRect(0);
+}
+
 void CProvinceManager::ReleaseTextures() {
+    m_noBorderTexture.reset();
     if (m_graphics == nullptr) return;
     for (std::vector<int32_t>* list : {&m_borderTextures, &m_baseTextures, &m_layerTextures, &m_treeTextures}) {
         for (int32_t& texture : *list) {
@@ -207,6 +225,7 @@ void CProvinceManager::ReleaseTextures() {
 
 void CProvinceManager::CreateMesh() {
     LoadTerrainTextures();
+    CreateNoBorderTexture();
     m_worldMesh = std::make_unique<CWorldMesh>(*m_mapCache, m_map.GetMaxProvinces());
     // The provinces in id order, their pixels as offsets from where their objects stand.
     std::vector<std::vector<Point>> outlines;

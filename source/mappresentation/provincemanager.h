@@ -23,6 +23,7 @@ class CClock;
 class CFont;
 class CGfxEffect;
 class CGfxResource;
+class CGfxTexture;
 class CGraphicalMap;
 class CGraphicalObject;
 class CGraphics;
@@ -203,6 +204,9 @@ public:
     // the viewport; none without a camera, off the map, or for a ray that never reaches the ground. A
     // pixel of the map without a terrain, or whose terrain's first colour index is 255, sets outFlag.
     SProvinceGraphics* PickProvince(float x, float y, const CViewport& viewport, bool& outFlag) const;
+    // The ground's part of that pick alone, the province objects not asked: where the ray through the
+    // point meets height 0, the province of the map's pixel there.
+    SProvinceGraphics* PickGround(float x, float y, const CViewport& viewport, bool& outFlag) const;
     const CMap& GetMap() const { return m_map; }
     // The camera's target z counts the map's rows from its south edge, so that north lies ahead of the
     // camera and up on the screen (the map bitmaps' rows run from the north edge): the row, counted from
@@ -213,6 +217,9 @@ public:
     int32_t GetTerrainCount() const { return m_terrainCount; }
     int32_t GetTreeTypeCount() const { return m_treeTypeCount; }
     const std::vector<int32_t>& GetBorderTextures() const { return m_borderTextures; }
+    // What the terrain passes bind as the border texture ("tex7", and the border overlay's "tex4") until
+    // the borders are drawn: one transparent texel, so that no border shows. None without a device.
+    const std::shared_ptr<CGfxTexture>& GetNoBorderTexture() const { return m_noBorderTexture; }
     const std::vector<int32_t>& GetBaseTextures() const { return m_baseTextures; }
     const std::vector<int32_t>& GetLayerTextures() const { return m_layerTextures; }
     const std::vector<int32_t>& GetTreeTextures() const { return m_treeTextures; }
@@ -253,6 +260,8 @@ private:
     void ShowLoadingText(const std::string& key, const std::string& suffix = std::string()) const;
     void LoadEffects();
     void LoadTerrainTextures();
+    // The transparent stand-in of the border texture, in the managed pool (it outlives a lost device).
+    void CreateNoBorderTexture();
     void ReleaseTextures();
     double GetTime() const;
     // Runs the pass on every province that has a record, with its province.
@@ -284,6 +293,7 @@ private:
     std::vector<int32_t> m_baseTextures;
     std::vector<int32_t> m_layerTextures;
     std::vector<int32_t> m_treeTextures;
+    std::shared_ptr<CGfxTexture> m_noBorderTexture;
     CGraphicalMap* m_graphicalMap = nullptr;
     float m_lastCameraHeight = 0.0f;
     std::vector<int32_t> m_visibleCells;

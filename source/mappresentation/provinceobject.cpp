@@ -100,7 +100,30 @@ float CProvinceObject::HitTest(float, float, const CMatrix& view, SGfxVector3 di
     return IntersectRay(origin, ray);
 }
 
+namespace {
+
+// Whether the ray from the origin along the direction (distances from 0 on) comes within the sphere.
+// The radius is widened a little, so that every point the triangles' test may answer (its own rounding
+// included) lies inside. A ray with a part that is not a number meets nothing, as in the triangles' test.
+bool RayMeetsSphere(const SGfxVector3& origin, const SGfxVector3& direction, const SGfxVector3& centre, float radius) {
+    const double mx = static_cast<double>(origin.x) - centre.x;
+    const double my = static_cast<double>(origin.y) - centre.y;
+    const double mz = static_cast<double>(origin.z) - centre.z;
+    const double dx = direction.x, dy = direction.y, dz = direction.z;
+    const double r = static_cast<double>(radius) * (1.0 + 1e-4) + 1e-3;
+    const double outside = mx * mx + my * my + mz * mz - r * r;
+    if (outside <= 0.0) return true;
+    // From outside, the ray must run towards the centre and pass it no further than the radius.
+    const double towards = mx * dx + my * dy + mz * dz;
+    if (!(towards < 0.0)) return false;
+    return towards * towards - (dx * dx + dy * dy + dz * dz) * outside >= 0.0;
+}
+
+}  // namespace
+
 float CProvinceObject::IntersectRay(const SGfxVector3& origin, const SGfxVector3& direction) const {
+    // The surface's bounding sphere first: most provinces in view lie away from the ray.
+    if (!RayMeetsSphere(origin, direction, m_sphereCentre, m_sphereRadius)) return -1.0f;
     float nearest = -1.0f;
     for (size_t i = 0; i + 2 < m_surface.size(); i += 3) {
         float distance = 0.0f;

@@ -59,7 +59,8 @@ public:
     // or without a hit.
     float HitTest(float x, float y, const CMatrix& view, SGfxVector3 direction, SGfxVector3* pointer,
                   bool orthographic) override;
-    // The nearest hit of the ray (object space) on the surface; -1 without one.
+    // The nearest hit of the ray (object space) on the surface; -1 without one. A ray that misses the
+    // surface's bounding sphere is answered without a look at the triangles.
     float IntersectRay(const SGfxVector3& origin, const SGfxVector3& direction) const;
 
     // Two triangles (six vertices) per surface pixel, object space.

@@ -3,7 +3,7 @@
 // border overlay and the second mesh layer, each over the cells in view only; and the highlight of the
 // selected province. The map objects, water, rivers, shores, trees, borders and province names join
 // Render with those parts of the map, in their places below; until the borders are built the border
-// texture is none, which the effect reads as no border.
+// texture is a transparent texel: no border shows.
 #include "definitions/settings.h"
 #include "gfx/effect.h"
 #include "gfx/gfxdevice.h"
@@ -129,7 +129,7 @@ void CProvinceManager::DrawTerrain() {
         uint32_t passes = 0;
         effect->Begin(&passes, 0);
         effect->SetTexture("tex0", MapTexture(m_baseTextures, BASE_TEXTURE));
-        effect->SetTexture("tex7", nullptr);
+        effect->SetTexture("tex7", m_noBorderTexture);
         const float bias = general ? -2.5f : -1.5f;
         SetBias(device, 0, bias);
         SetBias(device, 1, bias);
@@ -181,7 +181,7 @@ void CProvinceManager::DrawBeachMeshes() {
         if (general) effect->SetTexture("tex2", m_viewsTextureManager->GetPrimaryTexture());
         else effect->SetTexture("tex4", MapTexture(m_baseTextures, COLOUR_MAP));
         effect->SetTexture("tex0", MapTexture(m_baseTextures, BASE_TEXTURE));
-        effect->SetTexture("tex7", nullptr);
+        effect->SetTexture("tex7", m_noBorderTexture);
         SetBias(device, 0, general ? -2.5f : -1.7f);
         device.SetFVF(BeachFvf);
         for (int32_t index : m_visibleCells) {
@@ -226,12 +226,12 @@ void CProvinceManager::DrawBorderOverlay() {
     if (!effect) return;
     uint32_t passes = 0;
     effect->Begin(&passes, 0);
-    effect->SetTexture("tex7", nullptr);
+    effect->SetTexture("tex7", m_noBorderTexture);
     // The soft borders from afar, the hard ones close up.
     const size_t hard = m_renderCamera && m_renderCamera->GetHeight() > HardBorderHeight ? 0 : 1;
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
-        effect->SetTexture("tex4", nullptr);
+        effect->SetTexture("tex4", m_noBorderTexture);
         effect->SetTexture("tex6", MapTexture(m_borderTextures, COUNTRY_BORDER + hard));
         effect->SetTexture("tex5", MapTexture(m_borderTextures, PROVINCE_BORDER + hard));
         effect->SetTexture("tex1", MapTexture(m_borderTextures, DIAGONAL_BORDER + hard));

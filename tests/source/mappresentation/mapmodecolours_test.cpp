@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../map/provinceworld.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/empire.h"
 #include "definitions/settings.h"
@@ -109,6 +111,31 @@ TEST_F(MapModeColours, DiplomaticColoursFollowTheRelationToThePlayer) {
         Province(4).SetOwnerAndController(Tag(3), CZAMDate(std::string("1450.1.1")), false);
         EXPECT_EQ(Colours(MAP_MODE_DIPLOMATIC)[3], TColours(c.colour, c.colour)) << c.name;
     }
+}
+
+// The passes read the statuses as the countries hold them: they make no status and tag none, also for
+// a player's tag past every country's statuses. An owner's own refusal stripes its provinces.
+TEST_F(MapModeColours, ThePassesLeaveTheCountriesStatusesAsTheyFoundThem) {
+    Country(2).GetRelation(Tag(1)).SetTradeRefusal(true);
+    // Each country's statuses: their number and the index of the tag each holds.
+    const auto statuses = [] {
+        std::vector<std::vector<int32_t>> tags;
+        const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+        for (int32_t index = 0; index < countries.GetCount(); ++index) {
+            tags.emplace_back();
+            for (const CDiplomacyStatus& status : countries.GetCountry(index)->GetRelations())
+                tags.back().push_back(status.GetTag().GetIndex());
+        }
+        return tags;
+    };
+    const auto before = statuses();
+    EXPECT_EQ(Colours(MAP_MODE_TRADE)[2], TColours(Grey, 0xFF333333));
+    EXPECT_EQ(Colours(MAP_MODE_DIPLOMATIC)[2], TColours(Grey, OwnGreen));
+    EXPECT_EQ(statuses(), before);
+    GetCurrentGameState().SetPlayerTag(CCountryTag("ZZZ", 9999));
+    EXPECT_EQ(Colours(MAP_MODE_TRADE)[2], TColours(Grey, Grey));
+    EXPECT_EQ(Colours(MAP_MODE_DIPLOMATIC)[2], TColours(Grey, Grey));
+    EXPECT_EQ(statuses(), before);
 }
 
 // An owner tag that names no country (past the countries, or "XXX") colours a province as if it had

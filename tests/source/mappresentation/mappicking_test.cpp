@@ -18,6 +18,7 @@ namespace {
 class MapPicking : public CMapTest {
 protected:
     // The province id picked at the point with the camera's target there (0 for none) and the out flag.
+    // No frame has placed the objects: the ground's pick alone answers the same.
     std::pair<int32_t, bool> Pick(CGraphicalMap& map, SGfxVector2 target, float x, float y) {
         CMapCamera camera(nullptr, &m_settings);
         camera.SetTargetPosition(target.x, target.y);
@@ -26,6 +27,9 @@ protected:
         map.GetProvinceManager().SetCamera(&camera);
         bool out = false;
         const SProvinceGraphics* record = map.GetProvinceManager().PickProvince(x, y, viewport, out);
+        bool groundOut = false;
+        EXPECT_EQ(map.GetProvinceManager().PickGround(x, y, viewport, groundOut), record);
+        EXPECT_EQ(groundOut, out);
         map.GetProvinceManager().SetCamera(nullptr);
         return {record ? record->provinceObject->GetProvinceId() : 0, out};
     }
@@ -125,6 +129,8 @@ TEST_F(MapPicking, TheGroundFindsAProvinceWhoseObjectIsOutOfView) {
     EXPECT_FALSE(record->provinceObject->IsActive());
     EXPECT_LT(HitTestAtScreenPoint(*record->provinceObject, SFloatPoint{400, 300}, viewport), 0.0f);
     EXPECT_EQ(map.PickProvince(400, 300, viewport), record);
+    bool out = false;
+    EXPECT_EQ(map.GetProvinceManager().PickGround(400, 300, viewport, out), record);
     map.SetCamera(nullptr);
 }
 

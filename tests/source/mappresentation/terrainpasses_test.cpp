@@ -1,6 +1,7 @@
 // The world map's draw passes on the recording backend, on the test map seen from ahead of province 2:
 // the terrain effect's technique per map mode over the same geometry, the border overlay by its render
-// flag, the highlight's quads lifted over the ground, and nothing drawn without cells in view.
+// flag, the border texture's transparent stand-in, the highlight's quads lifted over the ground, and
+// nothing drawn without cells in view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "../map/mapfixture.h"
 #include "definitions/settings.h"
 #include "gfx/gfxsystem.h"
+#include "gfx/gfxtexture.h"
 #include "gfx/recording/recordingbackend.h"
 #include "graphics/scene.h"
 #include "mappresentation/graphicalmap.h"
@@ -126,6 +128,32 @@ TEST_F(TerrainPasses, TheHighlightLiftsTheProvincesQuads) {
     m_deviceGraphics->EndScene();
     ASSERT_GE(m_backend->GetDraws().size(), 2u);
     EXPECT_EQ(m_backend->GetDraws().front().indices, highlightIndices);
+}
+
+// Until the borders are drawn the border texture is one transparent texel, bound wherever the passes
+// bind the border texture: "tex7" of the terrain, beach and border passes and the border overlay's
+// "tex4", which it reads for the edges to show.
+TEST_F(TerrainPasses, TheBorderTextureIsOneTransparentTexel) {
+    const std::shared_ptr<CGfxTexture>& texture = m_map->GetProvinceManager().GetNoBorderTexture();
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->GetImage().levels.size(), 1u);
+    EXPECT_EQ(texture->GetImage().levels[0].data, std::vector<uint8_t>(4, 0));
+    for (int32_t mode : {MAP_MODE_TERRAIN, MAP_MODE_POLITICAL}) {
+        Techniques(mode);
+        std::set<std::string> bound;
+        for (const SGfxDrawRecord& draw : m_backend->GetDraws()) {
+            if (!draw.effectPass || draw.effectPass->technique == "PTIShader") continue;
+            const bool overlay = draw.effectPass->technique == "TerrainShader_Border";
+            for (const char* name : {"tex7", "tex4"}) {
+                if (std::string(name) == "tex4" && !overlay) continue;
+                const std::vector<uint32_t> unit = draw.effectPass->GetValue(name);
+                if (unit.size() != 1 || unit[0] >= draw.textures.size()) continue;
+                EXPECT_EQ(draw.textures[unit[0]], texture->GetName()) << draw.effectPass->technique << " " << name;
+                bound.insert(draw.effectPass->technique + " " + name);
+            }
+        }
+        EXPECT_TRUE(bound.count("TerrainShader_Border tex4")) << mode;
+    }
 }
 
 TEST_F(TerrainPasses, NothingInViewDrawsNothing) {

@@ -1,9 +1,11 @@
 // Measures the map's heaviest start-up work, the cache build, and the province path searches on a
 // generated map of about 2,000 provinces; and the world's build: "map.bin" built and read on that map,
-// and CreateWorld on the sample world with its "map.bin" present; the map's frame on the large map,
-// headless on the recording backend with its log off: the per-frame update with the camera moving and
-// standing still, a map-mode switch, and the province pick over a grid of screen points.
+// and CreateWorld on it with its "map.bin" present; the map's frame, headless on the recording backend
+// with its log off: on the large map the per-frame update with the camera moving and standing still
+// and a map-mode switch; on the large map and the sample world the province pick over a grid of screen
+// points (the map's, the manager's and the ground's alone).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "country/countrydatabase.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/settings.h"
 #include "gamestate/gamestate.h"
 #include "graphics/scene.h"
@@ -115,13 +118,59 @@ void BM_CreateWorldLargeMap(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateWorldLargeMap)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The large map's world built once on the headless graphics object, with a camera and viewport of
-// 1024 x 768 over its middle.
+// The world whose map frame a benchmark measures.
+enum EFrameWorld : int64_t { LARGE_WORLD = 0, SAMPLE_WORLD = 1 };
+
+// The sample game folder of the repository (beside this file's folder's parent).
+std::filesystem::path SampleData() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+}
+
+// The working folder of a frame: the large map's, or a folder of its own for the sample world, whose
+// map files are linked (its caches are built there on the first run); the folder before is restored.
+struct SFrameFolder {
+    explicit SFrameFolder(EFrameWorld world) {
+        namespace fs = std::filesystem;
+        GetLargeMap();
+        previous = fs::current_path();
+        if (world != SAMPLE_WORLD) return;
+        own = fs::temp_directory_path() / ("bench_map_sample_" + std::to_string(::getpid()));
+        fs::remove_all(own);
+        fs::create_directories(own);
+        LinkSampleGame(own, SampleData().string());
+        fs::current_path(own);
+        static const bool definitions = [] {
+            CModifierDefinition::CreateDefinitions();
+            return true;
+        }();
+        (void)definitions;
+    }
+    ~SFrameFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+        if (!own.empty()) std::filesystem::remove_all(own, ignored);
+    }
+    SFrameFolder(const SFrameFolder&) = delete;
+    SFrameFolder& operator=(const SFrameFolder&) = delete;
+
+    std::filesystem::path previous;
+    std::filesystem::path own;
+};
+
+// A world built once on the headless graphics object, with a camera and viewport of 1024 x 768: on the
+// large map at height 60 over its middle; on the sample world at the camera's start height over the
+// middle of the map, as the game's first view of it.
 struct SMapFrame {
-    SMapFrame() : map(*CreateMap(&graphics)), camera(&graphics, &settings), viewport(1024, 768) {
+    explicit SMapFrame(EFrameWorld world_)
+        : world(world_), folder(world_), map(*CreateMap(&graphics)), camera(&graphics, &settings), viewport(1024, 768) {
+        GetCurrentGameState();
         graphicalMap.Init(&graphics, &graphics, map);
-        camera.SetTargetPosition(1000.0f, 450.0f);
-        camera.SetHeight(60.0f);
+        if (world == SAMPLE_WORLD) {
+            camera.SetTargetPosition(static_cast<float>(map.GetWidth()) / 2.0f, static_cast<float>(map.GetHeight()) / 2.0f - 28.0f);
+        } else {
+            camera.SetTargetPosition(1000.0f, 450.0f);
+            camera.SetHeight(60.0f);
+        }
         viewport.SetCamera(camera);
         viewport.UpdateFrustum();
         graphicalMap.SetViewport(&viewport);
@@ -130,9 +179,23 @@ struct SMapFrame {
     }
     ~SMapFrame() {
         graphicalMap.SetCamera(nullptr);
-        DestroyMap();
+        graphicalMap.SetViewport(nullptr);
     }
+    SMapFrame(const SMapFrame&) = delete;
+    SMapFrame& operator=(const SMapFrame&) = delete;
+
+    // The game map goes after the graphical map built on it, before the graphics object it draws with.
+    struct SMapOwner {
+        SMapOwner() = default;
+        SMapOwner(const SMapOwner&) = delete;
+        SMapOwner& operator=(const SMapOwner&) = delete;
+        ~SMapOwner() { DestroyMap(); }
+    };
+
+    EFrameWorld world;
+    SFrameFolder folder;
     CZAMGraphics graphics;
+    SMapOwner mapOwner;
     CMap& map;
     CSettings settings;
     CGraphicalMap graphicalMap;
@@ -140,10 +203,18 @@ struct SMapFrame {
     CViewport viewport;
 };
 
-SMapFrame& GetMapFrame() {
-    GetLargeMap();
-    static SMapFrame frame;
+// The one frame alive (the game map is one for the whole program): another world's frame goes first.
+std::unique_ptr<SMapFrame>& FrameSlot() {
+    static std::unique_ptr<SMapFrame> frame;
     return frame;
+}
+
+void ReleaseMapFrame() { FrameSlot().reset(); }
+
+SMapFrame& GetMapFrame(EFrameWorld world = LARGE_WORLD) {
+    if (FrameSlot() && FrameSlot()->world != world) ReleaseMapFrame();
+    if (!FrameSlot()) FrameSlot() = std::make_unique<SMapFrame>(world);
+    return *FrameSlot();
 }
 
 // The per-frame update while the camera scrolls: the cells walked, every province object placed.
@@ -181,12 +252,23 @@ void BM_MapModeSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_MapModeSwitch)->Unit(benchmark::kMillisecond);
 
-// The province under each point of a 16 x 12 grid over the viewport (the map's pick, its cache
-// included), and the manager's pick alone for comparison.
+// The pick measured: the map's (its last province kept while its object is hit), the manager's (the
+// province objects in view, then the ground), and the ground's alone, the baseline.
+enum EPick : int64_t { MAP_PICK = 0, MANAGER_PICK = 1, GROUND_PICK = 2 };
+
+// The province under each point of a 16 x 12 grid over the viewport; an iteration is the whole grid,
+// "per_point" the time of one pick.
 void BM_PickProvince(benchmark::State& state) {
-    SMapFrame& frame = GetMapFrame();
-    const bool cached = state.range(0) != 0;
+    const auto world = static_cast<EFrameWorld>(state.range(0));
+    const auto pick = static_cast<EPick>(state.range(1));
+    if (world == SAMPLE_WORLD && !std::filesystem::exists(SampleData() / "map" / "default.map")) {
+        state.SkipWithError("the sample game folder is missing");
+        return;
+    }
+    SMapFrame& frame = GetMapFrame(world);
+    const CProvinceManager& manager = frame.graphicalMap.GetProvinceManager();
     int64_t found = 0;
+    int64_t points = 0;
     for (auto _ : state) {
         for (int32_t row = 0; row < 12; ++row) {
             for (int32_t column = 0; column < 16; ++column) {
@@ -194,20 +276,33 @@ void BM_PickProvince(benchmark::State& state) {
                 const float y = 32.0f + 64.0f * static_cast<float>(row);
                 bool out = false;
                 const SProvinceGraphics* record =
-                    cached ? frame.graphicalMap.PickProvince(x, y, frame.viewport)
-                           : frame.graphicalMap.GetProvinceManager().PickProvince(x, y, frame.viewport, out);
+                    pick == MAP_PICK       ? frame.graphicalMap.PickProvince(x, y, frame.viewport)
+                    : pick == MANAGER_PICK ? manager.PickProvince(x, y, frame.viewport, out)
+                                           : manager.PickGround(x, y, frame.viewport, out);
                 found += record != nullptr;
+                ++points;
             }
         }
     }
-    state.counters["points"] = 192;
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+    state.counters["per_point"] =
+        benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PickProvince)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Each world's three in a row: the frame is built once per world.
+BENCHMARK(BM_PickProvince)
+    ->ArgNames({"world", "pick"})
+    ->Args({LARGE_WORLD, MAP_PICK})
+    ->Args({LARGE_WORLD, MANAGER_PICK})
+    ->Args({LARGE_WORLD, GROUND_PICK})
+    ->Args({SAMPLE_WORLD, MAP_PICK})
+    ->Args({SAMPLE_WORLD, MANAGER_PICK})
+    ->Args({SAMPLE_WORLD, GROUND_PICK})
+    ->Unit(benchmark::kMicrosecond);
 
 // Army paths between land provinces far apart (pairs without a connection count too: they search
 // their whole landmass).
 void BM_ArmyPathSearch(benchmark::State& state) {
+    ReleaseMapFrame();
     const SLargeMapFacts facts = GetLargeMap().facts;
     CMap& map = *CreateMap(nullptr);
     CArmy army;
@@ -233,6 +328,7 @@ BENCHMARK(BM_ArmyPathSearch)->Unit(benchmark::kMicrosecond);
 
 // Open-sea paths across the map, as the naval distances search them.
 void BM_OpenSeaPathSearch(benchmark::State& state) {
+    ReleaseMapFrame();
     const SLargeMapFacts facts = GetLargeMap().facts;
     CMap& map = *CreateMap(nullptr);
     const int32_t first = facts.landCount + 1, last = facts.landCount + facts.seaCount;
@@ -248,4 +344,12 @@ BENCHMARK(BM_OpenSeaPathSearch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The frame goes while its folders and the platform object are still there.
+    ReleaseMapFrame();
+    benchmark::Shutdown();
+    return 0;
+}

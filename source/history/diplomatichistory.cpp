@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -12,6 +13,27 @@
 #include "persist/writer.h"
 
 namespace {
+
+// A trade refusal (embargo) of the first country against the second, which the history files list
+// as they list relations. It is no relation of the register: the refusal is a flag of the first's
+// status toward the second, saved with the country, so it enters and leaves that status alone.
+class CTradeRefusal final : public CRelation {
+public:
+    int32_t GetType() const override { return KEYWORD_TRADE_REFUSAL; }
+    void Apply() override { Refuse(true); }
+    void Remove() const override { Refuse(false); }
+
+private:
+    void Refuse(bool refusal) const {
+        CDiplomacyStatus* status = GetFirstStatus();
+        if (!status) return;
+        status->SetTradeRefusal(refusal);
+        if (CCurrentGameState* state = PeekCurrentGameState()) {
+            state->MarkRelationsChanged(GetFirst());
+            state->MarkRelationsChanged(GetSecond());
+        }
+    }
+};
 
 // The relation kinds that the history files know.
 bool IsHistoryRelation(int32_t kind) {
@@ -21,13 +43,21 @@ bool IsHistoryRelation(int32_t kind) {
     case KEYWORD_UNION:
     case KEYWORD_VASSAL:
     case KEYWORD_CASUS_BELLI:
-    case KEYWORD_OPEN_MARKET: return true;
+    case KEYWORD_OPEN_MARKET:
+    case KEYWORD_TRADE_REFUSAL: return true;
     default: return false;
     }
 }
 
+std::shared_ptr<CRelation> MakeHistoryRelation(int32_t kind) {
+    if (kind == KEYWORD_TRADE_REFUSAL) return std::make_shared<CTradeRefusal>();
+    return IsHistoryRelation(kind) ? MakeRelation(kind) : nullptr;
+}
+
 std::shared_ptr<CRelationChange> MakeChange(std::shared_ptr<CRelation> relation, bool end) {
     if (relation->GetType() == KEYWORD_OPEN_MARKET) return std::make_shared<COpenMarketChange>(std::move(relation), end);
+    if (relation->GetType() == KEYWORD_TRADE_REFUSAL)
+        return std::make_shared<CTradeRefusalChange>(std::move(relation), end);
     return std::make_shared<CRelationChange>(std::move(relation), end);
 }
 
@@ -48,7 +78,7 @@ public:
     explicit CDiplomacyFile(CDiplomaticHistory& head) : m_head(head) {}
 
     void HandleToken(CReader& reader, int32_t kind) override {
-        std::shared_ptr<CRelation> relation = IsHistoryRelation(kind) ? MakeRelation(kind) : nullptr;
+        std::shared_ptr<CRelation> relation = MakeHistoryRelation(kind);
         if (!relation) {
             reader.SkipValue();
             return;
@@ -106,6 +136,11 @@ void CRelationChange::Apply(bool forward) {
 
 void CRelationChange::Write(CWriter& writer) const {
     writer.WriteObject(GetType(), CMarkedRelation(*m_relation, m_end || m_relation->IsCancelled()));
+}
+
+void CTradeRefusalChange::Apply(bool forward) {
+    if (forward != IsEnd()) GetRelationToApply().Apply();
+    else GetRelationToApply().Remove();
 }
 
 void COpenMarketChange::Write(CWriter& writer) const {

@@ -2,7 +2,8 @@
 //
 // The files of the history folder's "Diplomacy" list relations ("alliance", "royal_marriage",
 // "union", "vassal", "casus_belli", "open_market" blocks with "first", "second", "start_date" and an
-// optional "end_date"); any other key is passed over without a word. Each relation becomes a start
+// optional "end_date") and trade refusals ("trade_refusal" blocks of the same form: the first refuses
+// the second trade); any other key is passed over without a word. Each relation becomes a start
 // change at its start date and, when its end date lies in year 2 or later, an end change at its end
 // date; both changes hold the same relation. The head files these changes themselves, each at its own
 // date, in date order across all files. Replaying forward enters a relation into the game's diplomacy
@@ -66,9 +67,22 @@ public:
     // The relation's block under its key, cancelled for an end change.
     void Write(CWriter& writer) const override;
 
+protected:
+    CRelation& GetRelationToApply() const { return *m_relation; }
+
 private:
     std::shared_ptr<CRelation> m_relation;
     bool m_end;
+};
+
+// A trade refusal (keyword "trade_refusal"): not a relation of the game's diplomacy but the flag of the
+// first country's status toward the second, which a start change forward and an end change backward
+// set and the other two clear. The flag is one per pair: two refusals of one pair end with the first
+// end. Written like a relation change.
+class CTradeRefusalChange final : public CRelationChange {
+public:
+    using CRelationChange::CRelationChange;
+    void Apply(bool forward) override;
 };
 
 // An open market writes its relation without the cancel mark, at its start and its end alike.

@@ -1,10 +1,13 @@
 // The diplomatic history with the countries AAA, BBB and CCC: relations of the history files entered
 // and left by replays in both directions, ends before starts and in year 1, two files about one pair,
-// the keys the file reader passes over, and the written form with its reader.
+// the keys the file reader passes over, trade refusals, the sample history's refusal at the bookmarks,
+// and the written form with its reader.
 #include "history/diplomatichistory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,53 @@ TEST_F(DiplomaticHistory, EachFileBlockIsARelationOfItsOwn) {
     EXPECT_TRUE(Status("AAA", "BBB").HasRoyalMarriage());
     EXPECT_TRUE(Status("BBB", "CCC").IsVassalOf());
     EXPECT_FALSE(Status("AAA", "CCC").IsGuaranteeing());
+}
+
+// A trade refusal is the first's flag toward the second: set and cleared by the replays both ways,
+// never a relation of the register, written as a relation is; one naming no country changes nothing.
+TEST_F(DiplomaticHistory, ATradeRefusalIsTheFirstsFlagTowardTheSecond) {
+    ReadFile("trade_refusal = { first = AAA second = BBB start_date = 1444.1.1 end_date = 1500.1.1 }\n"
+             "trade_refusal = { first = ZZZ second = CCC start_date = 1444.1.1 }\n");
+    ASSERT_EQ(Changes(), (std::vector<std::string>{"+697@1444.1.1", "+697@1444.1.1", "-697@1500.1.1"}));
+    struct Case {
+        const char* from;
+        const char* to;
+        bool refused;
+    };
+    for (const Case& c : {Case{"-1.1.1", "1443.12.31", false}, Case{"1443.12.31", "1453.5.30", true},
+                          Case{"1453.5.30", "1500.1.1", false}, Case{"1500.1.1", "1499.12.31", true},
+                          Case{"1499.12.31", "1443.12.31", false}}) {
+        Replay(c.from, c.to);
+        EXPECT_EQ(Status("AAA", "BBB").HasTradeRefusal(), c.refused) << c.to;
+        EXPECT_FALSE(Status("BBB", "AAA").HasTradeRefusal()) << c.to;
+        EXPECT_FALSE(Status("CCC", "AAA").HasTradeRefusal()) << c.to;
+        EXPECT_EQ(Listed(), 0u) << c.to;
+    }
+    EXPECT_EQ(WriteMembers(m_head),
+              "trade_refusal={\nfirst=\"AAA\"\nsecond=\"BBB\"\nstart_date=\"1444.1.1\"\n}\n"
+              "trade_refusal={\nfirst=\"---\"\nsecond=\"CCC\"\nstart_date=\"1444.1.1\"\n}\n"
+              "trade_refusal={\nfirst=\"AAA\"\nsecond=\"BBB\"\ncancel=yes\n}\n");
+}
+
+// The sample history's diplomacy files: Karvan refuses Holmgard trade at both bookmarks, which the
+// trade map mode shows a player of Holmgard.
+TEST_F(DiplomaticHistory, TheSampleHistoryHoldsATradeRefusalAtBothBookmarks) {
+    for (const char* code : {"VAL", "TAS", "KES", "HOL", "BRN", "MER", "SOL", "KAR", "LOR"})
+        CCountryDatabase::GetInstance().AddCountry(code);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_DATA) + "/history/Diplomacy"))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    CLogRecorder log;
+    for (const std::filesystem::path& file : files) ReadFile(ReadTestFile(file.string()), file.filename().string().c_str());
+    EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>());
+    Replay("-1.1.1", "2.1.1");
+    for (const char* bookmark : {"1400.1.1", "1453.5.30"}) {
+        Replay("2.1.1", bookmark);
+        EXPECT_TRUE(Status("KAR", "HOL").HasTradeRefusal()) << bookmark;
+        EXPECT_FALSE(Status("HOL", "KAR").HasTradeRefusal()) << bookmark;
+        Replay(bookmark, "2.1.1");
+    }
 }
 
 // The written form: changes as their relations' blocks (an end cancelled, an open market never);

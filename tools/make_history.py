@@ -309,7 +309,8 @@ DIPLOMACY = {
     ],
     "empire": [("vassal", "HOL", "BRN", "1388.3.3", None)],
     "claims": [("casus_belli", "HOL", "KAR", "1453.2.2", None)],   # Karvan's raids on the march
-    "trade": [("open_market", "KAR", "MER", "1431.2.2", None)],    # Merrow's market opened to the east
+    "trade": [("open_market", "KAR", "MER", "1431.2.2", None),     # Merrow's market opened to the east
+              ("trade_refusal", "KAR", "HOL", "1398.6.1", None)],  # Karvan closed to Holmgard's merchants
 }
 
 

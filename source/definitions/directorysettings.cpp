@@ -5,8 +5,10 @@
 #include <cassert>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/exception.h"
-#include "file/discfile.h"
 #include "file/pathresolver.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
@@ -69,16 +71,28 @@ std::vector<SFolderFile> SortedFiles(const std::string& folder, const std::strin
 
 }  // namespace
 
-// The names of the files in a Windows-style folder, in ascending order; none when it is missing. An
-// entry that is no regular file (a named pipe, a device) is logged and left out: opening it to read
-// could wait for ever.
+// The names of the files in a Windows-style folder whose names end with the extension in any letter
+// case (as the data's own system finds "*.txt"), in ascending order; none when the folder is missing.
+// An entry that is no regular file (a named pipe, a device, a link to nothing) or that cannot be read is
+// logged and left out: opening a pipe could wait for ever, and a file that cannot be opened would end
+// the start-up of every reader that lists the folder.
 std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
+    const std::string lowerExtension = ToLowerAscii(extension);
     try {
         const std::string resolved = ResolveWorkingPath(folder);
-        for (const std::string& name : GetSystemInterface()->ListFiles(resolved, extension)) {
-            if (IsSpecialFile(resolved + "/" + name)) {
+        for (const std::string& name : GetSystemInterface()->ListFiles(resolved, "")) {
+            if (name.size() < extension.size() ||
+                ToLowerAscii(name.substr(name.size() - extension.size())) != lowerExtension)
+                continue;
+            const std::string path = resolved + "/" + name;
+            struct stat status {};
+            if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
                 LOG(LOG_ERROR) << "Data file " << folder << "\\" << name << " is no regular file: not read" << std::endl;
+                continue;
+            }
+            if (::access(path.c_str(), R_OK) != 0) {
+                LOG(LOG_ERROR) << "Data file " << folder << "\\" << name << " cannot be read: not read" << std::endl;
                 continue;
             }
             names.push_back(name);

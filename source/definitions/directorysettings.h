@@ -98,9 +98,10 @@ std::string SelectExistingPath(const std::string& firstBase, const std::string& 
 bool DataFileExists(const std::string& name);
 
 // --- Listing a data folder (the history loader's file lists) ---
-// The names of the files with the extension in a Windows-style folder, in ascending order ignoring
-// letter case; none when the folder is missing. An entry that is no regular file (a named pipe, a
-// device) is logged under "Error" and left out, so that no reader waits on it.
+// The names of the files with the extension (its letter case not counted) in a Windows-style folder, in
+// ascending order ignoring letter case; none when the folder is missing. An entry that is no regular
+// file (a named pipe, a device, a link to nothing) or that cannot be read is logged under "Error" and
+// left out, so that no reader waits on it or fails on it.
 std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension);
 
 // The ".txt" files of a data folder, or of a sub-folder of it (empty: the folder itself), in reading

@@ -115,14 +115,17 @@ TEST_F(DirectorySettings, FileSetsResolveByMode) {
     EXPECT_TRUE(plain.ListFolder(DATA_FOLDER_GFX, "flags", ".tga").paths.empty());
 }
 
-// A named pipe or a folder with a data file's name is no file to read: a reader that opened the pipe
-// would wait for a writer for ever. The listing of every data folder leaves it out, logged.
+// A named pipe, a folder or a link to nothing with a data file's name is no file to read: a reader that
+// opened the pipe would wait for a writer for ever, and one that cannot open a listed file ends the
+// start-up. The listing of every data folder leaves it out, logged.
 TEST_F(DirectorySettings, AListingLeavesOutWhatIsNoRegularFile) {
     Write("mod/test.mod", "extend = interface\n");
     for (const char* name : {"interface/a.gui", "interface/c.gui", "mod/test/interface/d.gui"}) Write(name, "");
     ASSERT_EQ(::mkfifo(m_game.Join("interface/b.gui").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(m_game.Join("mod/test/interface/e.gui").c_str(), 0600), 0);
     std::filesystem::create_directories(m_game.Join("interface/f.gui"));
+    std::filesystem::create_symlink("missing.gui", m_game.Join("interface/g.gui"));
+    std::filesystem::create_symlink("h.gui", m_game.Join("interface/h.gui"));
     CDirectorySettings settings;
     ASSERT_TRUE(settings.LoadMod("test"));
     CLogLines errors(LOG_ERROR);
@@ -130,7 +133,22 @@ TEST_F(DirectorySettings, AListingLeavesOutWhatIsNoRegularFile) {
               (std::vector<std::string>{"interface\\a.gui", "interface\\c.gui", "mod\\test\\interface\\d.gui"}));
     EXPECT_EQ(errors.Get(), (std::vector<std::string>{
                                 "Data file mod\\test\\interface\\e.gui is no regular file: not read\n",
-                                "Data file interface\\b.gui is no regular file: not read\n"}));
+                                "Data file interface\\b.gui is no regular file: not read\n",
+                                "Data file interface\\g.gui is no regular file: not read\n",
+                                "Data file interface\\h.gui is no regular file: not read\n"}));
+}
+
+// The data's names come from a system that finds "*.gui" in any letter case: a mod's "Dialog.GUI" is
+// read as its "dialog.gui" would be, in the same order.
+TEST_F(DirectorySettings, AListingTakesTheExtensionInAnyLetterCase) {
+    Write("mod/test.mod", "extend = events\n");
+    for (const char* name : {"events/a.txt", "events/B.TXT", "events/c.Txt", "events/d.txtx", "events/e.tx",
+                             "events/txt", "mod/test/events/A.TXT"})
+        Write(name, "");
+    CDirectorySettings settings;
+    ASSERT_TRUE(settings.LoadMod("test"));
+    EXPECT_EQ(settings.ListFolder(DATA_FOLDER_EVENTS, "", ".txt").paths,
+              (std::vector<std::string>{"events\\B.TXT", "events\\c.Txt", "mod\\test\\events\\A.TXT"}));
 }
 
 TEST_F(DirectorySettings, UnknownFolderFailsTheModAndRedirectsNothing) {

@@ -45,6 +45,7 @@ constexpr const char* INTRO_MOVIE_PLAYER = "movies\\binkplay.exe";
 
 struct SCommandLine {
     int frameLimit = 0;  // "-frames N": quit after N frames
+    std::string framesError;  // why the value of "-frames" was refused; empty when it was not
     // "-headless" and the words after it: the game is played without window and sound.
     bool headless = false;
     SHeadlessOptions headlessOptions;
@@ -60,11 +61,12 @@ SCommandLine ParseCommandLine(int argc, char** argv) {
             ParseHeadlessOptions(words, options.headlessOptions, options.headlessError);
             break;
         }
-        if (std::strcmp(argv[i], "-frames") == 0 && i + 1 < argc) {
-            const char* text = argv[++i];
+        if (std::strcmp(argv[i], "-frames") == 0) {
+            const char* text = i + 1 < argc ? argv[++i] : "";
             int frames = 0;
             const auto [end, error] = std::from_chars(text, text + std::strlen(text), frames);
-            if (error == std::errc() && *end == '\0' && frames > 0) options.frameLimit = frames;
+            if (error == std::errc() && *end == '\0' && frames >= 0) options.frameLimit = frames;
+            else options.framesError = std::string("-frames needs a number of frames from 0 on, not \"") + text + "\"";
         }
     }
     return options;
@@ -214,6 +216,14 @@ int RunProgramSteps(int argc, char** argv, std::unique_ptr<CSystemInterface> pla
     SetSystemInterface(std::move(platform));
     CreateLogOutputs();
     LOG(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited." << std::endl;
+    // A frame limit that cannot be read would leave a scripted run going for ever: it is refused as
+    // the headless words are.
+    if (!options.framesError.empty()) {
+        LOG(LOG_OSTREL_ERROR) << options.framesError << std::endl;
+        std::fprintf(stderr, "zamgame: %s\n", options.framesError.c_str());
+        TearDown();
+        return 2;
+    }
     InitIdRegistry(0, 1);
     RegisterCommandPrototypes();
     // The settings check themselves against what the graphics hardware offers while they load; the
@@ -234,6 +244,8 @@ int RunProgramSteps(int argc, char** argv, std::unique_ptr<CSystemInterface> pla
     LoadCommandLineMod(modName, settings);
     // A table that cannot be read throws CFileException, which ends the program as every failure does.
     if (!InitLocalisedTexts()) {
+        LOG(LOG_OSTREL_ERROR) << "No localisation table with texts: the working directory doesn't seem to be correct."
+                              << std::endl;
         ShowMessageBox("The working directory doesn't seem to be correct.", "Error");
         TearDown();
         return 1;

@@ -13,7 +13,9 @@ class CZAMApplication;
 
 // Runs the program with its command line; returns the process exit code: 0 after a normal run, 1 when
 // the start-up cannot go on (no texts, no graphics device, a pixel shader below 2.0) or anything thrown
-// ends the run, which is logged under "Error" and "Ostrel Error" and shown in a box ("Error!").
+// ends the run, which is logged under "Error" and "Ostrel Error" and shown in a box ("Error!"); 2 when
+// the command line's own words are refused (a "-frames" without a number of 0 or more, a headless word),
+// logged and told on the standard error.
 int RunProgram(int argc, char** argv);
 
 // The text of a failure that ends the run, labelled by its kind: "File exception: ", "Sound

@@ -138,6 +138,24 @@ TEST(ProgramEntryDeathTest, EndsWithOneWhereTheLocalisationIsMissing) {
     EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), "3")), testing::ExitedWithCode(1),
                 "Not compiled with _DEBUG\\. Memory usage info will be limited\\..*"
                 "The working directory doesn't seem to be correct.");
+    // The box may be gone with the window system's message: the log keeps why the program ended.
+    EXPECT_NE(ReadTestFile(folder.Join("logs/system_error.log")).find("the working directory doesn't seem to be correct."),
+              std::string::npos);
+}
+
+// A frame limit that is no number of 0 or more is refused before anything is read: a run that meant to
+// stop would otherwise go on for ever.
+TEST(ProgramEntryDeathTest, AFrameLimitThatIsNoNumberIsRefused) {
+    testing::FLAGS_gtest_death_test_style = "fast";
+    for (const char* frames : {"abc", "-1", "3x", "", "99999999999"}) {
+        CTempFolder folder;
+        EXPECT_EXIT(std::_Exit(RunIn(folder.GetPath(), frames)), testing::ExitedWithCode(2),
+                    std::string("-frames needs a number of frames from 0 on, not \"") + frames + "\"")
+            << frames;
+        EXPECT_NE(ReadTestFile(folder.Join("logs/system_error.log")).find("-frames needs a number"), std::string::npos)
+            << frames;
+        EXPECT_EQ(ReadTestFile(folder.Join("logs/system.log")).find("Zam Version"), std::string::npos) << frames;
+    }
 }
 
 // A negative master volume in the settings file is its switch that turns sound off, and so is a volume

@@ -136,7 +136,24 @@ void CCombatant::RemoveUnit(CUnit& unit, bool) {
     RebuildCountries();
 }
 
-void CCombatant::RebuildCountries() {
+const std::vector<CCountryTag>& CCombatant::GetCountries() const {
+    // The list holds when the units' owners, first joined first, give it entry by entry.
+    size_t matched = 0;
+    bool holds = true;
+    for (const auto* node = m_units.GetHead(); node && holds; node = node->next) {
+        if (node->removed) continue;
+        const int32_t owner = node->value->GetOwner().GetIndex();
+        const auto earlier = m_countries.begin() + static_cast<std::ptrdiff_t>(matched);
+        if (std::any_of(m_countries.begin(), earlier, [owner](const CCountryTag& tag) { return tag.GetIndex() == owner; }))
+            continue;
+        holds = matched < m_countries.size() && m_countries[matched].GetIndex() == owner;
+        if (holds) ++matched;
+    }
+    if (!holds || matched != m_countries.size()) RebuildCountries();
+    return m_countries;
+}
+
+void CCombatant::RebuildCountries() const {
     m_countries.clear();
     for (const auto* node = m_units.GetHead(); node; node = node->next) {
         if (node->removed) continue;
@@ -309,7 +326,7 @@ void CCombatant::ReleaseUnits() {
 }
 
 void CCombatant::AddTradition(CFixedPoint amount, int32_t kind) {
-    for (const CCountryTag& tag : m_countries) {
+    for (const CCountryTag& tag : GetCountries()) {
         CCountry* country = tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
         if (!country) continue;
         if (kind == COMBAT_NAVAL) country->AddNavyTradition(amount);
@@ -318,7 +335,7 @@ void CCombatant::AddTradition(CFixedPoint amount, int32_t kind) {
 }
 
 void CCombatant::AddPrestige(CFixedPoint amount, int32_t kind) {
-    for (const CCountryTag& tag : m_countries) {
+    for (const CCountryTag& tag : GetCountries()) {
         CCountry* country = tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
         if (!country) continue;
         const CFixedPoint bonus =
@@ -656,6 +673,19 @@ void CCombat::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CCombat::PostRead() {
+    // A side names only units standing in the combat's province, as every combat is joined: one that
+    // stands elsewhere could be drawn into a battle there too and be on the sides of two.
+    // (Without a province the manager drops the combat.)
+    for (CCombatant* side : {m_attacker.get(), m_defender.get()}) {
+        std::vector<CUnit*> elsewhere;
+        for (const auto* node = side->GetUnits().GetHead(); node && m_location; node = node->next)
+            if (!node->removed && node->value->GetLocation() != m_location) elsewhere.push_back(node->value);
+        for (CUnit* unit : elsewhere) {
+            LOG(LOG_ERROR) << "Saved combat: unit " << unit->GetObjectId().id << " stands outside "
+                           << m_location->GetName() << "; skipped" << std::endl;
+            side->RemoveUnit(*unit, true);
+        }
+    }
     for (CCombatant* side : {m_attacker.get(), m_defender.get()})
         for (const auto* node = side->GetUnits().GetHead(); node; node = node->next)
             if (!node->removed) PointUnitAtCombat(*node->value, true);

@@ -15,10 +15,10 @@
 //
 // Saved form of a combat, after its kind's keyword in the manager's block: "location" (province id),
 // "phase", "day", "attacker" = { side }, "defender" = { side }, "terrain" (name, when set). A side:
-// "dice", one "unit" = { id } per unit, "losses", then each category's start count above 0 under
-// "cavalry", "galley", "light_ship", "big_ship", "artillery", "infantry", "transport" (whole numbers
-// survive; a category not saved reads as 0, whatever the side's units hold now); land sides add their
-// rows (landcombat.h).
+// "dice", one "unit" = { id } per unit (one standing outside the province is let go on reading),
+// "losses", then each category's start count above 0 under "cavalry", "galley", "light_ship",
+// "big_ship", "artillery", "infantry", "transport" (whole numbers survive; a category not saved reads
+// as 0, whatever the side's units hold now); land sides add their rows (landcombat.h).
 #pragma once
 
 #include <array>
@@ -110,7 +110,10 @@ public:
     // The units not marked removed.
     int32_t CountUnits() const;
     bool HasUnit(const CUnit& unit) const;
-    const std::vector<CCountryTag>& GetCountries() const { return m_countries; }
+    // The owners of the units, each once, in the order their first units joined. A unit that passed to
+    // another country meanwhile (a change of tag, rebels handed over) counts for its owner now, as a
+    // side read from a save counts it.
+    const std::vector<CCountryTag>& GetCountries() const;
     int32_t GetDice() const { return m_dice; }
     void SetDice(int32_t dice) { m_dice = dice; }
     // The dice from one synchronised draw, 0..9.
@@ -154,7 +157,7 @@ protected:
     CUnit* ReadJoiningUnit(CReader& reader) const;
     // Joins a unit read from a saved side; the start counts stay those the save holds.
     void JoinReadUnit(CUnit& unit);
-    void RebuildCountries();
+    void RebuildCountries() const;
     void CountStart(const CSubUnit& subUnit);
 
     std::vector<SRollModifier> m_rollBreakdown;
@@ -163,7 +166,8 @@ protected:
     CCombat* m_combat = nullptr;
     CUnitList m_units;
     int32_t m_dice = 0;
-    std::vector<CCountryTag> m_countries;
+    // Made from the units' owners, and made again when one of them changed (GetCountries).
+    mutable std::vector<CCountryTag> m_countries;
     std::array<CFixedPoint, CombatCategoryCount> m_startCounts{};
     CFixedPoint m_lossesTotal;
     std::array<CFixedPoint, CombatCategoryCount> m_losses{};
@@ -181,7 +185,8 @@ public:
     // "location" a province of the map, "terrain" a terrain of the map by name, "day" held within
     // -1..5 and "phase" 0 or 1; "attacker" and "defender" into the sides (CreateCombatants first).
     void HandleToken(CReader& reader, int32_t kind) override;
-    // Points the sides' units at the combat and registers it in its province.
+    // Lets go of the units that stand outside the combat's province (logged), points the sides' units
+    // at the combat and registers it in its province.
     void PostRead() override;
 
     virtual void CreateCombatants() = 0;

@@ -26,12 +26,18 @@ const CCountry* CountryOf(const CCountryTag& tag) {
     return tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
 }
 
-// The sort value of a regiment: its type's seven values times morale and strength.
+// The sort value of a regiment: its type's seven values times morale and strength. A morale or
+// strength below 0 (only a hostile save brings one) counts as 0, and the product is held within 64
+// bits, so that a saved regiment at the ends of the range sorts without overflow.
 int64_t DeploymentValue(const CSubUnit& regiment) {
     const CSubUnitDefinition& type = regiment.GetDefinition() ? *regiment.GetDefinition() : CNullSubUnitDefinition::GetInstance();
     const int64_t sum = int64_t{type.GetManeuver()} + type.GetOffensiveMorale() + type.GetDefensiveMorale() +
                         type.GetOffensiveFire() + type.GetDefensiveFire() + type.GetOffensiveShock() + type.GetDefensiveShock();
-    return sum * 1000 * regiment.GetMorale().GetRaw() / 1000 * regiment.GetStrength().GetRaw() / 1000;
+    const __int128 morale = std::max(regiment.GetMorale().GetRaw(), 0);
+    const __int128 strength = std::max(regiment.GetStrength().GetRaw(), 0);
+    const __int128 value = static_cast<__int128>(sum) * 1000 * morale / 1000 * strength / 1000;
+    return static_cast<int64_t>(
+        std::clamp<__int128>(value, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
 }
 
 // Appends after the last entry whose value is not below the new one's.
@@ -332,6 +338,16 @@ void CLandCombatant::HandleToken(CReader& reader, int32_t kind) {
         CSubUnit* regiment = ReadObjectReference<CSubUnit>(reader);
         if (!regiment) LOG(LOG_ERROR) << "Saved combat: a reserve that is no regiment; skipped" << std::endl;
         else if (MayPlace(*regiment)) m_reserves.AddTail(regiment);
+        break;
+    }
+    case KEYWORD_UNIT: {
+        // Land sides and besiegers are armies, as the manager joins them: a fleet (a port holds some)
+        // is skipped.
+        CUnit* unit = ReadJoiningUnit(reader);
+        if (unit && !unit->IsArmy())
+            LOG(LOG_ERROR) << "Saved combat: unit " << unit->GetObjectId().id << " on a land side is a fleet; skipped"
+                           << std::endl;
+        else if (unit) JoinReadUnit(*unit);
         break;
     }
     default:

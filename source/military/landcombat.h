@@ -8,7 +8,7 @@
 //
 // A land side's saved form adds "front" = { slot = { id } ... } and "back" likewise for the occupied
 // slots 0..30, and one "reserves" = { id } per reserve; an entry that is no regiment of a unit of the
-// side is skipped.
+// side is skipped, and so is a "unit" that is a fleet.
 #pragma once
 
 #include <array>

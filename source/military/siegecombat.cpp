@@ -123,7 +123,7 @@ void CSiegeCombat::SetLocation(CProvince& province) {
 }
 
 bool CSiegeCombat::TryJoin(CUnit& unit) {
-    if (!m_defender->IsHostileTo(&unit) || unit.IsInSiege() || unit.IsMoving()) return false;
+    if (!unit.IsArmy() || !m_defender->IsHostileTo(&unit) || unit.IsInSiege() || unit.IsMoving()) return false;
     AddAttacker(unit);
     return true;
 }
@@ -294,23 +294,24 @@ void CSiegeCombat::Win(bool byAssault) {
     const CCountryTag winner = m_attacker->GetCountries().front();
     const CZAMDate today = GetCurrentGameState().GetCurrentDate();
     const int32_t fortLevel = m_location->GetFortLevel();
+    const CCountryTag holder = m_location->GetController();
     m_location->SetController(winner, today, true);
     if (m_location->GetOwner().GetIndex() != winner.GetIndex()) {
         if (CCountry* country = CountryOf(winner))
             country->AddArmyTradition(CFixedPoint::FromRaw(SaturatedInt(int64_t{fortLevel} * 5)));
     }
     m_location->SetGarrison(CFixedPoint(100));
-    PostSiegeOver(byAssault);
+    PostSiegeOver(byAssault, holder);
 }
 
-void CSiegeCombat::PostSiegeOver(bool byAssault) const {
+void CSiegeCombat::PostSiegeOver(bool byAssault, const CCountryTag& holder) const {
     const CCurrentGameState& game = GetCurrentGameState();
     const CCountryTag& player = game.GetPlayerTag();
     if (player.GetIndex() == 0) return;
     const std::vector<CCountryTag>& besiegers = m_attacker->GetCountries();
     const bool besieging = std::any_of(besiegers.begin(), besiegers.end(),
                                        [&player](const CCountryTag& tag) { return tag.GetIndex() == player.GetIndex(); });
-    const bool lost = m_startingController.GetIndex() == player.GetIndex();
+    const bool lost = holder.GetIndex() == player.GetIndex();
     if (!besieging && !lost) return;
     const CCountry* playerCountry = CountryOf(player);
     CTextParameterList parameters = playerCountry ? playerCountry->GetMessageValues() : CTextParameterList();
@@ -327,7 +328,7 @@ void CSiegeCombat::PostSiegeOver(bool byAssault) const {
     parameters.push_back({"ATTACKER", JoinCountryNames(besiegers)});
     CMessageHandler& messages = CMessageHandler::GetInstance();
     messages.AddMessage<CMessageHandler>(CMessage(messages.GetMessageType("SIEGEOVER"), std::move(parameters),
-                                                  besiegers.front(), m_location->GetId(), m_startingController),
+                                                  besiegers.front(), m_location->GetId(), holder),
                                          messages, &CMessageHandler::GoToProvince);
 }
 

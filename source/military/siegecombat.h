@@ -5,7 +5,9 @@
 //
 // Saved form, after the common keys of a combat: "morale", "breach", "total", "result" (the progress)
 // and "assault" = yes while assaulting. The status text and the starting controller are not saved: a
-// siege read back takes the province's controller, which no running siege can have changed.
+// siege read back takes the province's controller. The besieged that "SIEGEOVER" tells is who holds
+// the province when it falls, so that a holder changed during the siege (an effect, a peace) is told
+// alike in a game loaded since.
 #pragma once
 
 #include <string>
@@ -36,7 +38,8 @@ public:
     bool DailyStep(CInGameIdler* idler) override;
     // The common location, then the garrison's morale: the controller's land morale.
     void SetLocation(CProvince& province) override;
-    // A unit the fortress is hostile to, neither besieging already nor moving, joins the besiegers.
+    // An army the fortress is hostile to, neither besieging already nor moving, joins the besiegers (a
+    // fleet in the port does not).
     bool TryJoin(CUnit& unit) override;
 
     // The besieging side, then the units defending the province (none: the garrison).
@@ -58,6 +61,7 @@ public:
     int32_t GetGarrisonCount() const;
     // The localised text of the last roll day's outcome; empty before the first.
     const std::string& GetStatusText() const { return m_statusText; }
+    // The province's controller when the siege began, or when it was read.
     const CCountryTag& GetStartingController() const { return m_startingController; }
     // The besiegers' infantry blow against the garrison's: infantry strength x define 2 x their
     // "infantry_shock" x their average morale (0 below 0.200), over the garrison in regiments x the
@@ -75,7 +79,8 @@ private:
     bool AssaultDay();
     // The first besieging country takes the province; "SIEGEOVER" to the players concerned.
     void Win(bool byAssault);
-    void PostSiegeOver(bool byAssault) const;
+    // To the besieging player and to the holder that lost the province.
+    void PostSiegeOver(bool byAssault, const CCountryTag& holder) const;
 
     int32_t m_breach = 0;
     int32_t m_progress = 0;

@@ -324,6 +324,38 @@ TEST_F(Combat, DeploymentFillsTheRowsFromTheCentre) {
     wide->Release();
 }
 
+// A regiment read from a hostile save with morale and strength at the ends of the range sorts without
+// overflow: at the top it deploys first, below zero it counts as nothing and deploys last.
+TEST_F(Combat, ARegimentOfHostileValuesDeploysWithoutOverflow) {
+    struct Case {
+        const char* what;
+        const char* values;
+        int32_t slot;
+    };
+    const std::vector<Case> cases{
+        {"the largest values", "strength = 2147483.647 morale = 2147483.647", 16},
+        {"the smallest values", "strength = -2147483.648 morale = -2147483.648", 17},
+        {"the largest morale, the smallest strength", "strength = -2147483.648 morale = 2147483.647", 17},
+    };
+    Fight(1, 2);
+    for (const Case& c : cases) {
+        CArmy& foot = Line(1, 1, 3);
+        CArmy& enemy = Line(2, 1, 3);
+        CSubUnit& hostile = *foot.GetSubUnits()[1];
+        definitions_test::ReadFromText(hostile, c.values);
+        auto battle = std::make_shared<CLandCombat>();
+        battle->CreateCombatants();
+        battle->AddAttacker(foot);
+        battle->AddDefender(&enemy);
+        auto& attacker = static_cast<CLandCombatant&>(*battle->GetAttacker());
+        attacker.Deploy(*battle->GetDefender());
+        EXPECT_EQ(attacker.GetFrontSlot(c.slot), &hostile) << c.what;
+        battle->Release();
+        GetCurrentGameState().DeleteUnit(foot);
+        GetCurrentGameState().DeleteUnit(enemy);
+    }
+}
+
 // The roll lines: attacking cavalry in forest, crossings in either order, rebels without a previous
 // province (none, where a country's army crosses from the sea), and the leaders' fire.
 TEST_F(Combat, TheRollLinesNameTerrainCrossingsAndLeaders) {

@@ -2,7 +2,8 @@
 // the province the same day, a stale war's white peace in the game's daily pass ends its battle and
 // lets the countries' other armies look for fights, the siege's first daily steps (waiting for a
 // battle, letting go of besiegers, dissolving), peace ending a siege, a new path leaving a battle or a
-// siege, reserves read back, and a saved fortress side naming a unit.
+// siege, reserves read back, a saved fortress side naming a unit or besiegers naming a fleet, a fleet
+// in port kept out of a siege, and the sides' countries after a change of tag.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -315,34 +316,112 @@ TEST_F(CombatGaps, ReservesReadBackIntoTheSameRegiments) {
     Manager().DailyPass(nullptr);
 }
 
-// A saved fortress side that names a unit is refused that unit with a log line: the unit is in no
-// siege, the besiegers are read as saved, and the siege writes back as before.
-TEST_F(CombatGaps, AUnitSavedOnTheFortressSideIsRefused) {
+// A saved siege whose fortress side names an army, or whose besiegers name a fleet, is refused that
+// unit with a log line: the unit is in no siege, the besiegers are read as saved, and the siege
+// writes back as before.
+TEST_F(CombatGaps, AUnitSavedOnTheFortressSideOrAFleetBesiegingIsRefused) {
     Hold(2, 2, true);
     War(1, 2);
     CArmy& besieger = Line(1, 1, 2);
     Arrive(besieger, 1, 2);
     CArmy& bystander = Line(1, 2, 1);
+    CNavy& fleet = Raise<CNavy>(1, 2);
     ASSERT_NE(Province(2).GetSiege(), nullptr);
     ASSERT_FALSE(bystander.IsInSiege());
     const std::string text = definitions_test::WriteMembers(Manager());
-    Manager().Clear();
-    std::string changed = text;
-    const size_t at = changed.find("defender={");
-    ASSERT_NE(at, std::string::npos);
-    changed.insert(at + std::string("defender={").size(), "\nunit={ " + IdText(bystander) + " }");
-    CLogRecorder log;
-    definitions_test::ReadFromText(Manager(), changed);
-    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+    struct Case {
+        const char* what;
+        const char* side;
+        const CUnit* unit;
+    };
+    for (const Case& c : std::vector<Case>{{"an army in the fortress", "defender={", &bystander},
+                                           {"a fleet besieging", "attacker={", &fleet}}) {
+        Manager().Clear();
+        std::string changed = text;
+        const size_t at = changed.find(c.side);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        changed.insert(at + std::string(c.side).size(), "\nunit={ " + IdText(*c.unit) + " }");
+        CLogRecorder log;
+        definitions_test::ReadFromText(Manager(), changed);
+        EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u) << c.what;
+        const std::shared_ptr<CSiegeCombat> siege = Province(2).GetSiege();
+        ASSERT_NE(siege, nullptr) << c.what;
+        EXPECT_EQ(siege->GetDefender()->CountUnits(), 0) << c.what;
+        EXPECT_EQ(siege->GetAttacker()->CountUnits(), 1) << c.what;
+        EXPECT_FALSE(c.unit->IsInSiege()) << c.what;
+        EXPECT_TRUE(besieger.IsInSiege()) << c.what;
+        EXPECT_TRUE(siege->GetAttacker()->HasUnit(besieger)) << c.what;
+        EXPECT_EQ(definitions_test::WriteMembers(Manager()), text) << c.what;
+        Province(2).SetGarrison(CFixedPoint(1000));
+        EXPECT_FALSE(siege->DailyStep(nullptr)) << c.what;
+    }
+}
+
+// A fleet lying in the port of a province besieged by its country's army takes no part in the
+// siege, neither when the siege begins nor when the fleet is handed to the manager later: a siege is
+// the armies' business.
+TEST_F(CombatGaps, AFleetInPortBesiegesNothing) {
+    Hold(2, 2, true);
+    War(1, 2);
+    CNavy& fleet = Raise<CNavy>(1, 2);
+    CArmy& army = Line(1, 1, 2);
+    Arrive(army, 1, 2);
     const std::shared_ptr<CSiegeCombat> siege = Province(2).GetSiege();
     ASSERT_NE(siege, nullptr);
-    EXPECT_EQ(siege->GetDefender()->CountUnits(), 0);
-    EXPECT_FALSE(bystander.IsInSiege());
-    EXPECT_TRUE(besieger.IsInSiege());
-    EXPECT_TRUE(siege->GetAttacker()->HasUnit(besieger));
-    EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
-    Province(2).SetGarrison(CFixedPoint(1000));
-    EXPECT_FALSE(siege->DailyStep(nullptr));
+    EXPECT_TRUE(army.IsInSiege());
+    EXPECT_FALSE(fleet.IsInSiege());
+    EXPECT_FALSE(siege->GetAttacker()->HasUnit(fleet));
+    Manager().HandleUnitArrival(fleet, Province(2));
+    EXPECT_FALSE(fleet.IsInSiege());
+    EXPECT_EQ(siege->GetAttacker()->CountUnits(), 1);
+}
+
+// The sides name the countries their units answer to now: after a change of tag the battle's
+// attacker and the besiegers name the new tag, as a game loaded then reads them, so the battle is
+// still justified by the war that moved with the tag, and its tradition and the province taken go to
+// the country that fought, not to the one that now bears its old tag.
+TEST_F(CombatGaps, ASidesCountriesFollowAChangeOfTag) {
+    for (const bool siege : {false, true}) {
+        Hold(2, 2, siege);
+        War(1, 2);
+        CArmy* defender = siege ? nullptr : &Line(2, 2, 1);
+        if (defender) SetMorale(*defender, 100);
+        CArmy& attacker = Line(1, 1, 3);
+        Arrive(attacker, 1, 2);
+        const std::shared_ptr<CCombat> combat =
+            siege ? std::shared_ptr<CCombat>(Province(2).GetSiege()) : Province(2).GetCombat();
+        ASSERT_NE(combat, nullptr) << siege;
+        // The country that fights (index 1) takes the tag of index 3; the one of index 3 takes 1.
+        GetCurrentGameState().ChangeTag(Tag(1), Tag(3));
+        ASSERT_EQ(attacker.GetOwner(), Tag(3)) << siege;
+        ASSERT_TRUE(Country(3).IsAtWarWith(Tag(2))) << siege;
+        ASSERT_FALSE(Country(1).IsAtWarWith(Tag(2))) << siege;
+        const std::vector<CCountryTag>& countries = combat->GetAttacker()->GetCountries();
+        ASSERT_EQ(countries.size(), 1u) << siege;
+        EXPECT_EQ(countries.front().GetCode(), Tag(3).GetCode()) << siege;
+        EXPECT_TRUE(combat->IsStillValid()) << siege;
+        CFixedPoint fighter;
+        CFixedPoint bystander;
+        Country(3).GetArmyTradition(fighter);
+        Country(1).GetArmyTradition(bystander);
+        if (siege) {
+            Province(2).SetGarrison(CFixedPoint(50));
+            EXPECT_TRUE(static_cast<CSiegeCombat&>(*combat).DailyStep(nullptr)) << siege;
+            EXPECT_EQ(Province(2).GetController().GetCode(), Tag(3).GetCode()) << siege;
+        } else {
+            Manager().DailyPass(nullptr);
+            EXPECT_EQ(Manager().GetSharedCombat(combat.get()), nullptr) << siege;
+        }
+        CFixedPoint fighterAfter;
+        CFixedPoint bystanderAfter;
+        Country(3).GetArmyTradition(fighterAfter);
+        Country(1).GetArmyTradition(bystanderAfter);
+        EXPECT_GT(fighterAfter, fighter) << siege;
+        EXPECT_EQ(bystanderAfter, bystander) << siege;
+        GetCurrentGameState().ChangeTag(Tag(1), Tag(3));
+        DeleteAllUnits();
+        EndAllWars();
+    }
 }
 
 }  // namespace

@@ -266,11 +266,13 @@ TEST_F(CombatManager, ABadSavedBattleLosesOnlyItsBadEntries) {
     CArmy& defender = Line(2, 1, 2);
     CArmy& attacker = Line(1, 4, 2);
     Arrive(attacker, 4, 1);
+    CNavy& fleet = Raise<CNavy>(2, 1);
     Manager().DailyPass(nullptr);
     const std::string text = definitions_test::WriteMembers(Manager());
     Manager().Clear();
     const auto idText = [](const CReferenceObject& object) { return "id=" + std::to_string(object.GetObjectId().id) + "\n"; };
     const std::string attackerUnit = idText(attacker);
+    const std::string fleetUnit = idText(fleet);
     const std::string attackerRegiment = idText(*attacker.GetSubUnits().GetHead()->value);
     const std::string defenderRegiment = idText(*defender.GetSubUnits().GetHead()->value);
     const auto replaced = [&text](const std::string& from, const std::string& to) {
@@ -299,6 +301,7 @@ TEST_F(CombatManager, ABadSavedBattleLosesOnlyItsBadEntries) {
         {"no province", replaced("location=1\n", "location=9999\n"), 0, 0, 2},
         {"a regiment for a unit (its rows go too)", replaced(attackerUnit, attackerRegiment), 1, 0, 3},
         {"a unit on both sides", defenderGains("unit={ " + attackerUnit + " idtype=40 }\n"), 1, 1, 1},
+        {"a fleet on a land side", defenderGains("unit={ " + fleetUnit + " idtype=40 }\n"), 1, 1, 1},
         {"an enemy regiment in the rows", defenderGains("back={ 3={ " + attackerRegiment + " idtype=40 } }\n"), 1, 1, 1},
         {"a slot outside the rows", defenderGains("back={ 31={ " + defenderRegiment + " idtype=40 } }\n"), 1, 1, 1},
         {"a regiment placed twice", defenderGains("reserves={ " + defenderRegiment + " idtype=40 }\n"), 1, 1, 1},
@@ -385,6 +388,42 @@ TEST_F(CombatManager, StartCountsReadBackAsSaved) {
     EXPECT_EQ(Province(1).GetCombat()->GetAttacker()->GetStartCount(1).GetRaw(), 0);
     EXPECT_EQ(Province(1).GetCombat()->GetAttacker()->GetStartCount(0), infantry);
     EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
+}
+
+// A saved combat names only units standing in its province: one standing elsewhere is skipped with
+// a log line, so that it cannot be drawn into a second battle where it stands and be on the sides of
+// two (the second alone would let it go when its country is annexed and its units are dropped).
+TEST_F(CombatManager, ASavedUnitStandingElsewhereIsRefused) {
+    Own(2, 2);
+    Fight(1, 2);
+    CArmy& attacker = Line(1, 1, 2);
+    CArmy& defender = Line(2, 1, 2);
+    const auto unitText = [](const CUnit& unit) {
+        return "unit={ id=" + std::to_string(unit.GetObjectId().id) + " idtype=" + std::to_string(unit.GetObjectId().type) + " }\n";
+    };
+    const std::string saved = "land_combat={\nlocation=2\nday=-1\nattacker={\n" + unitText(attacker) + "}\ndefender={\n" +
+                              unitText(defender) + "}\n}\n";
+    CLogRecorder log;
+    definitions_test::ReadFromText(Manager(), saved);
+    EXPECT_EQ(log.Lines(LOG_ERROR).size(), 2u);
+    const std::shared_ptr<CCombat> elsewhere = Province(2).GetCombat();
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->GetAttacker()->CountUnits(), 0);
+    EXPECT_EQ(elsewhere->GetDefender()->CountUnits(), 0);
+    EXPECT_FALSE(attacker.IsInCombat());
+    EXPECT_FALSE(defender.IsInCombat());
+    // Where they stand they fight a battle of their own; the defender's country then goes with its
+    // units, and the day runs on what is left.
+    Manager().HandleUnitArrival(attacker, Province(1));
+    const std::shared_ptr<CCombat> here = Province(1).GetCombat();
+    ASSERT_NE(here, nullptr);
+    EXPECT_TRUE(here->GetDefender()->HasUnit(defender));
+    EXPECT_FALSE(elsewhere->GetDefender()->HasUnit(defender));
+    Country(1).Annex(Tag(2));
+    ASSERT_TRUE(Country(2).GetUnits().empty());
+    EXPECT_EQ(here->GetDefender()->CountUnits(), 0);
+    Manager().DailyPass(nullptr);
+    EXPECT_EQ(Manager().CountCombats(), 0);
 }
 
 // A reset of the game state, and a load of another save, in a game with two battles and a siege

@@ -293,7 +293,9 @@ TEST_F(Siege, AnAssaultUnderHostileDefinesStaysInRange) {
 
 // A won siege gives control to the first besieging country, a garrison of 100 and fort level x 0.005
 // army tradition when it takes another's province; "SIEGEOVER" reaches the besieged player with
-// "RESULT_LOSS" and the besieging one with "RESULT_WON", after a reload too.
+// "RESULT_LOSS" and the besieging one with "RESULT_WON", after a reload too. The besieged is who holds
+// the province when it falls: one that took it from the first holder during the siege (an enemy of the
+// besiegers too) hears of it, as it would after a reload.
 TEST_F(Siege, AWonSiegeTakesControlAndTellsBothPlayers) {
     struct Case {
         const char* what;
@@ -302,12 +304,14 @@ TEST_F(Siege, AWonSiegeTakesControlAndTellsBothPlayers) {
         bool reload;
         int32_t tradition;
         const char* result;
+        int32_t holder;
     };
     const std::vector<Case> cases{
-        {"the besieged player", 2, 2, false, 5, "RESULT_LOSS"},
-        {"the besieged player after a reload", 2, 2, true, 5, "RESULT_LOSS"},
-        {"the besieging player retaking its own", 1, 1, false, 0, "RESULT_WON"},
-        {"a player on neither side", 2, 3, false, 5, nullptr},
+        {"the besieged player", 2, 2, false, 5, "RESULT_LOSS", 2},
+        {"the besieged player after a reload", 2, 2, true, 5, "RESULT_LOSS", 2},
+        {"the besieging player retaking its own", 1, 1, false, 0, "RESULT_WON", 2},
+        {"a player on neither side", 2, 3, false, 5, nullptr, 2},
+        {"a player holding it since the siege began", 2, 3, false, 5, "RESULT_LOSS", 3},
     };
     for (const Case& c : cases) {
         Own(4, c.owner);
@@ -315,6 +319,11 @@ TEST_F(Siege, AWonSiegeTakesControlAndTellsBothPlayers) {
         PlayAs(c.player);
         std::shared_ptr<CSiegeCombat> siege = Besiege(4, 1, 99, 1);
         ASSERT_NE(siege, nullptr) << c.what;
+        if (c.holder != 2) {
+            Fight(1, c.holder);
+            Province(4).SetController(Tag(c.holder), Today(), false);
+            Fortify(4, 1, 99);
+        }
         if (c.reload) {
             const std::string text = definitions_test::WriteMembers(Manager());
             Manager().Clear();
@@ -341,7 +350,7 @@ TEST_F(Siege, AWonSiegeTakesControlAndTellsBothPlayers) {
             EXPECT_EQ(posted[0].GetParameter("TIME"), "1") << c.what;
             EXPECT_EQ(posted[0].GetParameter("WINNER"), Country(1).GetName()) << c.what;
             EXPECT_EQ(posted[0].GetFirstTag(), Tag(1)) << c.what;
-            EXPECT_EQ(posted[0].GetSecondTag(), Tag(2)) << c.what;
+            EXPECT_EQ(posted[0].GetSecondTag(), Tag(c.holder)) << c.what;
             EXPECT_EQ(posted[0].GetProvinceId(), 4) << c.what;
         }
         Lift();

@@ -25,7 +25,8 @@ public:
     // The name "ZAM" and the version text "ZAM v2.2"; the initial session (a local one), the start-up
     // clock, and sound switched off when the settings' master volume is below 0.01.
     CZAMApplication(CSystemInterface* system, CSettings* settings);
-    // Releases the game's single instances in the teardown order.
+    // The screens let go of the session first (a screen the main loop did not leave is left here);
+    // then the game's single instances are released in the teardown order.
     ~CZAMApplication() override;
 
     void Init() override;

@@ -1,6 +1,10 @@
 // The game's cursors: the list of cursor files by index, taken from the mod as its mode for the
-// graphics folder says, and the sample game's cursor files, which must all decode.
+// graphics folder says, and the sample game's cursor files, which must all decode; the application's
+// teardown with a screen that watches its session.
 #include "application/zamapplication.h"
+
+#include "application/ingameidler.h"
+#include "definitions/settings.h"
 
 #include "definitions/directorysettings.h"
 #include "platform/input.h"
@@ -10,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,4 +54,22 @@ TEST(ZAMCursors, TheSampleGameCursorsDecode) {
         EXPECT_EQ(image.height, 32) << path;
         EXPECT_EQ(image.hotSpot, c.hotSpot) << path;
     }
+}
+
+// A screen of a multiplayer game watches the application's session through its handler. When the main
+// loop did not leave it (a frame threw, or the screen never became current), the application's
+// teardown lets it go before the session: no handler reaches a deleted session (the sanitizers watch).
+TEST(ZAMApplicationTeardown, AScreenThatWatchesTheSessionLetsItGoFirst) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+    CTempFolder folder;
+    folder.Enter();
+    {
+        CZAMApplication application(GetSystemInterface(), &CSettings::GetInstance());
+        auto* screen = new CInGameIdler;
+        screen->SetSession(application.GetSession());
+        screen->CreateMultiplayerHandler();
+        application.SetIdler(screen);
+    }
+    DestroySystemInterface();
 }

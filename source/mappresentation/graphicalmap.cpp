@@ -58,6 +58,8 @@ void CGraphicalMap::Init(CGraphics* graphics, CZAMGraphics* loadingScreen, CMap&
         m_replaceRequested = false;
         g_graphicalMap = this;
         m_provinceManager->SetGraphicalMap(this);
+        // A map built again keeps the camera its screen handed over: the new manager picks through it.
+        m_provinceManager->SetCamera(m_camera);
         if (graphics) {
             m_loadingFont = graphics->GetFont("Loading_Font");
             for (int32_t layer : {0, 4})

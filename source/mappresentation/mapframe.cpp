@@ -35,14 +35,36 @@ constexpr int32_t PlacementWindow = 800;
 SGfxVector2 g_lastTarget{0.0f, 0.0f};
 int32_t g_visibleCellStatistic = 0;
 
-// x brought within [-window / 2, width - window / 2] by whole map widths. A map narrower than the window
-// takes its own width as the window: else every object would end up left of -window / 2 + width.
-float WrapIntoWindow(float x, int32_t width, int32_t window) {
-    if (width <= 0 || !std::isfinite(x)) return x;
+// A cell's offset from the target x, taken round the map by whole widths to the side nearest the
+// camera, judged by the middle of the map's columns in the cell (its centre when it holds none). With
+// the target on a map wider than the view this changes no cell in view (the band's own wrap gives the
+// same); it keeps the map around the camera when the target lies off the map (set, and not yet wrapped
+// by a scroll), and centres a map narrower than the view on the camera.
+float NearestCellOffset(int32_t left, float targetX, int32_t width) {
+    const int32_t centre = left + CWorldMesh::CellSize / 2;
+    const float dx = static_cast<float>(centre) - targetX;
+    if (width <= 0 || !std::isfinite(targetX)) return dx;
+    const double middle = left < width ? (left + std::min(left + CWorldMesh::CellSize, width)) / 2.0 : centre;
+    const double turns = std::floor((middle - targetX) / width + 0.5);
+    if (turns == 0.0) return dx;
+    // One turn rounds as the band's wrap does (dx - width in single precision).
+    return static_cast<float>(static_cast<double>(dx) - turns * width);
+}
+
+// An object's x relative to the camera: brought within [-window / 2, width - window / 2] by whole map
+// widths. On a map narrower than the window, whose cells the frame takes round to the camera's nearer
+// side one by one, the object goes with the cell its x lies in, so that it stands over its own pixels.
+float PlaceAroundCamera(float x, float targetX, int32_t width, int32_t window) {
+    if (width <= 0 || !std::isfinite(x) || !std::isfinite(targetX)) return x - targetX;
+    if (width < window && x >= 0.0f && x < static_cast<float>(width)) {
+        const int32_t left = static_cast<int32_t>(x) / CWorldMesh::CellSize * CWorldMesh::CellSize;
+        return NearestCellOffset(left, targetX, width) + (x - static_cast<float>(left + CWorldMesh::CellSize / 2));
+    }
+    // (A narrow map's x off the map: its own width as the window.)
     const int32_t span = std::min(window, width);
     const double high = static_cast<double>(width) - span / 2;
     const double low = -(span / 2);
-    double wrapped = x;
+    double wrapped = x - targetX;
     if (wrapped > high) wrapped -= std::ceil((wrapped - high) / width) * width;
     if (wrapped < low) wrapped += std::ceil((low - wrapped) / width) * width;
     return static_cast<float>(wrapped);
@@ -103,7 +125,7 @@ bool SViewBand::Contains(float& dx, float dz) const {
 void PlaceObjectRelativeToCamera(SGfxVector2 target, const CViewport& viewport, CGraphicalObject& object,
                                  int32_t mapWidth, int32_t window, int32_t childMode) {
     CMatrix world = object.GetLocal();
-    world.m[3][0] = WrapIntoWindow(world.m[3][0] - target.x, mapWidth, window);
+    world.m[3][0] = PlaceAroundCamera(world.m[3][0], target.x, mapWidth, window);
     // North is ahead of the camera: the rows run towards it.
     world.m[3][2] = target.y - world.m[3][2];
     object.SetWorld(world);
@@ -131,7 +153,7 @@ bool CProvinceManager::Update(const CMapCamera& camera, const CViewport& viewpor
             cell.visible = false;
             const int32_t column = m_cellColumns > 0 ? static_cast<int32_t>(index) % m_cellColumns : 0;
             const int32_t row = m_cellColumns > 0 ? static_cast<int32_t>(index) / m_cellColumns : 0;
-            float dx = static_cast<float>(column * CWorldMesh::CellSize + CWorldMesh::CellSize / 2) - target.x;
+            float dx = NearestCellOffset(column * CWorldMesh::CellSize, target.x, m_map.GetWidth());
             const float dz = rowUnderTarget - static_cast<float>(row * CWorldMesh::CellSize + CWorldMesh::CellSize / 2);
             if (band.Contains(dx, dz)) {
                 cell.visible = true;

@@ -66,11 +66,13 @@ SProvinceGraphics* CProvinceManager::PickGround(float x, float y, const CViewpor
     const double mapX = std::trunc(static_cast<double>(target.x) + hitX);
     const double mapY = std::trunc(static_cast<double>(RowUnderTarget(target.y)) - hitZ);
     const int32_t width = m_map.GetWidth();
-    if (!(std::fabs(mapX) < 2.0 * width + 1.0) || !(std::fabs(mapY) < 2.0 * m_map.GetHeight() + 1.0)) return nullptr;
-    int32_t pixelX = static_cast<int32_t>(mapX);
+    if (width <= 0 || !std::isfinite(mapX) || !(std::fabs(mapY) < 2.0 * m_map.GetHeight() + 1.0)) return nullptr;
+    // Round the map by whole widths, as the frame draws it: the target may lie off the map until a
+    // scroll wraps it.
+    double column = std::fmod(mapX, static_cast<double>(width));
+    if (column < 0.0) column += width;
+    const auto pixelX = static_cast<int32_t>(column);
     const int32_t pixelY = static_cast<int32_t>(mapY);
-    if (pixelX < 0) pixelX += width;
-    else if (pixelX >= width) pixelX -= width;
     if (!m_map.IsInside(pixelX, pixelY)) return nullptr;
 
     const CTerrain* terrain = m_map.GetTerrainAt(pixelX, pixelY);

@@ -70,8 +70,9 @@ struct SViewBand {
 
 // Places a province object and its models for this frame relative to the camera target (map pixels; y
 // the row under the target, `CProvinceManager::RowUnderTarget`): its absolute matrix keeps the rotation
-// of its local one and is moved by minus the target x, brought within [-window / 2, mapWidth - window / 2],
-// and to z = target y - its row, north ahead; it is in view when shown, active and in the viewport, and
+// of its local one and is moved by minus the target x, brought within [-window / 2, mapWidth - window / 2]
+// (on a map narrower than the window: taken round with the cell its x lies in, as the frame draws that
+// cell), and to z = target y - its row, north ahead; it is in view when shown, active and in the viewport, and
 // then queued in its layer. Its children take the parent's matrix and in-view value; those in view whose
 // kind shares a bit with childMode are tinted (childMode 1: grey, else white) and queued in their layer.
 // childMode: 0 an undiscovered province, 1 one under the fog of war, -1 any other.

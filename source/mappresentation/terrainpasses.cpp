@@ -37,6 +37,14 @@ void SetBias(CGfxDevice& device, uint32_t sampler, float bias) {
     device.SetSamplerState(sampler, EGfxSamplerState::MipMapLodBias, GfxFloatBits(bias));
 }
 
+// The effect keeps the textures it was given: the lookup textures, render targets of the default pool,
+// are taken off its samplers after each pass, so that a lost device finds them free (a device reset
+// fails while one lives).
+void ReleaseLookupTextures(CGfxEffect& effect) {
+    effect.SetTexture("tex2", nullptr);
+    effect.SetTexture("tex3", nullptr);
+}
+
 void DrawIndexed(CGfxDevice& device, const std::vector<uint32_t>& indices, const void* vertices, size_t vertexCount,
                  uint32_t stride) {
     if (indices.size() < 3 || vertexCount == 0) return;
@@ -160,6 +168,7 @@ void CProvinceManager::DrawTerrain() {
             effect->EndPass();
         }
         effect->End();
+        ReleaseLookupTextures(*effect);
     }
     SetBias(device, 0, 0.0f);
     SetBias(device, 1, 0.0f);
@@ -192,6 +201,7 @@ void CProvinceManager::DrawBeachMeshes() {
         }
         effect->EndPass();
         effect->End();
+        ReleaseLookupTextures(*effect);
     }
     SetBias(device, 0, 0.0f);
     device.SetRenderState(EGfxRenderState::SrcBlend, EGfxBlend::SrcAlpha);

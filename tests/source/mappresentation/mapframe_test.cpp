@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "../map/mapfixture.h"
@@ -68,14 +70,22 @@ TEST(MapFrame, PlacesObjectsAroundTheCameraWithTheirChildren) {
         // Row 300 lies 200 rows south of the row under the target: behind the camera, north being ahead.
         EXPECT_EQ(object.GetWorld().m[3][2], -200.0f) << c.name;
     }
-    // A map narrower than the window wraps within its own width around the camera: on a map 16 wide
-    // seen from 5.5, 5 lies at -0.5 and 15 at -6.5 (not 9.5).
-    for (const auto& [x, placedX] : {std::pair{5.0f, -0.5f}, std::pair{15.0f, -6.5f}, std::pair{13.0f, 7.5f}}) {
+    // On a map narrower than the window an object goes round with its cell, where the frame draws its
+    // pixels: on a map 16 wide (one cell, drawn at 19.5 from 5.5) seen from 5.5, 5 lies at -0.5 and 15
+    // at 9.5; seen from 5.5 + 16 the same. On a map 120 wide seen from 20, 100 (in the cell of 100 .. 119,
+    // taken round to the west) lies at -40 and 99 (in the cell of 50 .. 99, which stays) at 79.
+    struct NarrowCase {
+        int32_t width;
+        float target, x, placedX;
+    };
+    for (const NarrowCase& c : {NarrowCase{16, 5.5f, 5.0f, -0.5f}, NarrowCase{16, 5.5f, 15.0f, 9.5f},
+                                NarrowCase{16, 5.5f, 13.0f, 7.5f}, NarrowCase{16, 21.5f, 15.0f, 9.5f},
+                                NarrowCase{120, 20.0f, 100.0f, -40.0f}, NarrowCase{120, 20.0f, 99.0f, 79.0f}}) {
         C3dObject object;
-        const CMatrix local = CMatrix::Translation(x, 0.0f, 0.0f);
+        const CMatrix local = CMatrix::Translation(c.x, 0.0f, 0.0f);
         object.SetLocalMatrix(&local);
-        PlaceObjectRelativeToCamera(SGfxVector2{5.5f, 0.0f}, viewport, object, 16, 800, -1);
-        EXPECT_EQ(object.GetWorld().m[3][0], placedX) << x;
+        PlaceObjectRelativeToCamera(SGfxVector2{c.target, 0.0f}, viewport, object, c.width, 800, -1);
+        EXPECT_EQ(object.GetWorld().m[3][0], c.placedX) << c.width << " " << c.target << " " << c.x;
     }
 
     // Children: with mode 0 none is tinted or queued, with 1 those of kind bit 0 grey, else every kind but 0
@@ -215,6 +225,78 @@ TEST_F(MapFrameOnTheTestMap, WalksTheCellsOnlyWhenTheCameraMoved) {
     EXPECT_FALSE(record->provinceObject->IsActive());
     EXPECT_FALSE(queued(record->provinceObject));
     map.SetCamera(nullptr);
+}
+
+// The camera's target stays where it was set until a scroll wraps it: a target whole map widths off
+// the map sees the map as the same target on it does, cells and province objects alike.
+TEST_F(MapFrameOnTheTestMap, ATargetOffTheMapSeesTheMapAsOnIt) {
+    CGraphicalMap map;
+    map.Init(nullptr, &m_graphics, LoadMap());
+    CProvinceManager& manager = map.GetProvinceManager();
+    const SProvinceGraphics* record = map.GetProvinceObject(2);
+    ASSERT_NE(record, nullptr);
+    for (float x : {5.5f, 5.5f + 16.0f, 5.5f - 16.0f, 5.5f + 1600.0f, 5.5f - 1600.0f}) {
+        CMapCamera camera(nullptr, &m_settings);
+        camera.SetTargetPosition(x, -26.0f);
+        CViewport viewport(800, 600);
+        viewport.SetCamera(camera);
+        viewport.UpdateFrustum();
+        map.SetViewport(&viewport);
+        map.SetCamera(&camera);
+        map.UpdateProvinceManager(camera, viewport);
+        EXPECT_EQ(manager.GetVisibleCells(), std::vector<int32_t>{0}) << x;
+        EXPECT_EQ(manager.GetWorldMesh()->GetCells()[0].world.m[3][0], 19.5f) << x;
+        EXPECT_EQ(record->provinceObject->GetWorld().m[3][0], -0.5f) << x;
+        EXPECT_TRUE(record->provinceObject->IsActive()) << x;
+        map.SetCamera(nullptr);
+    }
+}
+
+// The picture world (200 x 100, five columns of cells, the fifth empty) is narrower than the view from
+// the greatest height and than the objects' window: its cells lie side by side around the camera, each
+// taken round to the side nearer it, and every province object stands over its own pixels as their
+// cell draws them (its models and its pick surface where the province is seen).
+TEST_F(MapFrameOnTheTestMap, AMapNarrowerThanTheViewLiesAroundTheCameraWithItsObjects) {
+    std::filesystem::remove_all("map");
+    std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/worldpicture", "map");
+    CGraphicalMap map;
+    map.Init(nullptr, &m_graphics, LoadMap());
+    CProvinceManager& manager = map.GetProvinceManager();
+    CMapCamera camera(nullptr, &m_settings);
+    camera.SetHeight(static_cast<float>(camera.GetMaxHeight()));
+    ASSERT_GT(camera.GetVisibleWidth(), 250);
+    struct Case {
+        float targetX;
+        std::vector<float> offsets;  // of the columns 0 to 3, which hold the map
+    };
+    for (const Case& c : {Case{100.0f, {-75.0f, -25.0f, 25.0f, 75.0f}}, Case{0.0f, {25.0f, 75.0f, -75.0f, -25.0f}},
+                          Case{160.0f, {65.0f, -85.0f, -35.0f, 15.0f}}, Case{-40.0f, {65.0f, -85.0f, -35.0f, 15.0f}},
+                          Case{40.0f, {-15.0f, 35.0f, 85.0f, -65.0f}}}) {
+        camera.SetTargetPosition(c.targetX, 50.0f);
+        CViewport viewport(800, 600);
+        viewport.SetCamera(camera);
+        viewport.UpdateFrustum();
+        map.SetViewport(&viewport);
+        map.SetCamera(&camera);
+        map.UpdateProvinceManager(camera, viewport);
+        const std::vector<SMapCell>& cells = manager.GetWorldMesh()->GetCells();
+        for (size_t column = 0; column < c.offsets.size(); ++column) {
+            for (size_t row = 0; row < 3; ++row) {
+                const SMapCell& cell = cells[row * 5 + column];
+                EXPECT_TRUE(cell.visible) << c.targetX << " " << column << " " << row;
+                EXPECT_EQ(cell.world.m[3][0], c.offsets[column]) << c.targetX << " " << column << " " << row;
+            }
+        }
+        for (const SProvinceGraphics* record : manager.GetRecords()) {
+            if (!record || !record->provinceObject) continue;
+            const Point position = record->provinceObject->GetMapPosition();
+            const SMapCell& cell = cells[static_cast<size_t>(position.y / 50 * 5 + position.x / 50)];
+            const float drawn = cell.world.m[3][0] + static_cast<float>(position.x % 50 - 25);
+            EXPECT_EQ(record->provinceObject->GetWorld().m[3][0], drawn)
+                << c.targetX << " province " << record->provinceObject->GetProvinceId();
+        }
+        map.SetCamera(nullptr);
+    }
 }
 
 TEST_F(MapFrameOnTheTestMap, RefreshRectangles) {

@@ -50,6 +50,9 @@ TEST_F(MapPicking, TheGroundNamesTheProvinceUnderThePoint) {
              {"ahead of the target", {5.5f, -23.0f}, 400, 300, 2},
              {"across the east edge", {17.5f, -23.0f}, 400, 300, 1},
              {"across the west edge", {-3.5f, -23.0f}, 400, 300, 4},
+             // A target set off the map, not yet wrapped by a scroll, sees the map as on it.
+             {"a target a hundred widths east", {5.5f + 1600.0f, -23.0f}, 400, 300, 2},
+             {"a target a hundred widths west", {5.5f - 1600.0f, -23.0f}, 400, 300, 2},
              {"below the map", {5.5f, -60.0f}, 400, 300, 0},
              // Followed backwards, this ray would meet the ground about 446 pixels behind the camera, on the map.
              {"a ray that never reaches the ground", {5.5f, 450.0f}, 400, -100000, 0},
@@ -108,6 +111,29 @@ TEST_F(MapPicking, ASecondPickAtThePointKeepsTheLastProvince) {
     // High on the screen the ray passes over province 2's object: the manager answers, none here.
     EXPECT_EQ(map.PickProvince(400, 0, viewport), nullptr);
     EXPECT_EQ(map.PickProvince(400, 300, viewport), nullptr);
+    map.SetCamera(nullptr);
+}
+
+// The map built again (its province manager and records new) keeps the camera and viewport its screen
+// handed over: it picks through them, and forgets the record it found on the old build.
+TEST_F(MapPicking, AMapBuiltAgainPicksThroughTheScreensCamera) {
+    CGraphicalMap map;
+    CMap& world = LoadMap();
+    map.Init(nullptr, &m_graphics, world);
+    CMapCamera camera(nullptr, &m_settings);
+    camera.SetTargetPosition(5.5f, -23.0f);
+    CViewport viewport(800, 600);
+    viewport.SetCamera(camera);
+    viewport.UpdateFrustum();
+    map.SetViewport(&viewport);
+    map.SetCamera(&camera);
+    map.UpdateProvinceManager(camera, viewport);
+    ASSERT_NE(map.PickProvince(400, 300, viewport), nullptr);
+    map.Init(nullptr, &m_graphics, world);
+    map.UpdateProvinceManager(camera, viewport);
+    const SProvinceGraphics* picked = map.PickProvince(400, 300, viewport);
+    EXPECT_EQ(picked, map.GetProvinceObject(2));
+    ASSERT_NE(picked, nullptr);
     map.SetCamera(nullptr);
 }
 

@@ -10,6 +10,7 @@
 
 #include "../map/mapfixture.h"
 #include "definitions/settings.h"
+#include "gfx/gfxdevice.h"
 #include "gfx/gfxsystem.h"
 #include "gfx/gfxtexture.h"
 #include "gfx/recording/recordingbackend.h"
@@ -163,6 +164,36 @@ TEST_F(TerrainPasses, NothingInViewDrawsNothing) {
     m_map->UpdateProvinceManager(m_camera, m_viewport);
     EXPECT_EQ(Techniques(MAP_MODE_POLITICAL), std::set<std::string>{});
     EXPECT_FALSE(m_map->GetProvinceManager().DrawSelection(2, true));
+}
+
+// The lookup textures are render targets of the default pool, which a device reset requires free: after
+// frames in each colour mode and the terrain mode, and a loss in the middle of a frame, the strict
+// backend sees none of them alive at the reset (the terrain effect keeps no lookup texture bound).
+TEST_F(TerrainPasses, NoLookupTextureOutlivesALostDevice) {
+    m_backend->SetStrict(true);
+    m_deviceGraphics->SetSleep([](uint32_t) {});
+    auto frame = [&](int32_t mode, bool loseDevice) {
+        m_map->ShowMapMode(mode);
+        m_map->RefreshMapMode();
+        SetMapModeRendering(CSettings::GetInstance().GetMapRenderingOptions(), mode);
+        m_map->UpdateProvinceManager(m_camera, m_viewport);
+        if (!m_deviceGraphics->CheckDevice()) return false;
+        m_deviceGraphics->BeginScene(false);
+        if (loseDevice) m_deviceGraphics->GetDevice()->SimulateDeviceLoss();
+        m_map->Render(m_camera, m_viewport);
+        m_deviceGraphics->EndScene();
+        m_deviceGraphics->Present();
+        return true;
+    };
+    for (int32_t mode : {MAP_MODE_POLITICAL, MAP_MODE_TERRAIN, MAP_MODE_DIPLOMATIC}) {
+        for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(frame(mode, false)) << mode;
+        EXPECT_TRUE(frame(mode, true)) << mode;
+        EXPECT_FALSE(frame(mode, false)) << mode;  // the loss seen
+        EXPECT_FALSE(frame(mode, false)) << mode;  // the reset
+        EXPECT_TRUE(frame(mode, false)) << mode;
+        EXPECT_EQ(m_backend->GetFailures(), std::vector<std::string>{}) << mode;
+    }
+    m_backend->SetStrict(false);
 }
 
 }  // namespace

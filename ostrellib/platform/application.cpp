@@ -143,15 +143,27 @@ void CApplication::CreateMainWindow() {
             return;
         }
     }
-    const CGraphicsSettings& graphics = GetGraphicsSettings();
+    CGraphicsSettings& graphics = GetGraphicsSettings();
     const bool fullScreen = graphics.IsFullScreen();
-    const SPoint size = graphics.GetResolution();
     const std::string title = Windows1252ToUtf8(m_name);
     // Full screen: a borderless window over the screen; windowed: client area of the resolution at (30, 30).
     const int position = fullScreen ? 0 : 30;
     const uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_BORDERLESS : 0);
-    m_window = SDL_CreateWindow(title.c_str(), position, position, size.x, size.y, flags | SDL_WINDOW_OPENGL);
-    if (!m_window) m_window = SDL_CreateWindow(title.c_str(), position, position, size.x, size.y, flags);
+    const auto create = [&](SPoint size) {
+        m_window = SDL_CreateWindow(title.c_str(), position, position, size.x, size.y, flags | SDL_WINDOW_OPENGL);
+        if (!m_window) m_window = SDL_CreateWindow(title.c_str(), position, position, size.x, size.y, flags);
+    };
+    create(graphics.GetResolution());
+    // A size the screen cannot take (a hand-edited settings file, another monitor) would stop every start
+    // the same way: the window falls back to the default size, which the settings then keep.
+    constexpr SPoint defaultSize{1024, 768};
+    if (!m_window && (graphics.GetResolution().x != defaultSize.x || graphics.GetResolution().y != defaultSize.y)) {
+        LOG(LOG_OSTREL_ERROR) << "No main window of " << graphics.GetResolution().x << " x " << graphics.GetResolution().y
+                              << ": " << SDL_GetError() << "; trying " << defaultSize.x << " x " << defaultSize.y
+                              << std::endl;
+        graphics.SetResolution(defaultSize.x, defaultSize.y);
+        create(defaultSize);
+    }
     if (!m_window) LOG(LOG_OSTREL_ERROR) << "No main window: " << SDL_GetError() << std::endl;
     SDL_ShowCursor(SDL_DISABLE);
 }

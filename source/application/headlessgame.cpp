@@ -207,6 +207,10 @@ int RunHeadlessGame(const SHeadlessOptions& options) {
             played = PlayGame(options);
         } catch (const CFileException& exception) {
             LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;
+        } catch (...) {
+            // The program's entry reports it; the game's single instances still go before the graphics.
+            ReleaseDefinitionDatabases();
+            throw;
         }
         // The game's single instances go before the graphics the map keeps a pointer to.
         ReleaseDefinitionDatabases();

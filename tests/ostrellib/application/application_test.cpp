@@ -441,3 +441,18 @@ TEST_F(ApplicationTest, MouseKeepsOneClientAreaPositionInAWindowAwayFromTheOrigi
     EXPECT_EQ(mouse.GetCursorPosition(), (SPoint{300, 150}));
     EXPECT_EQ(mouse.GetPosition(), (SPoint{300, 150}));
 }
+
+// A resolution the screen cannot take (here beyond SDL's largest window) would fail every start alike:
+// the window falls back to the default size, which the settings keep.
+TEST_F(ApplicationTest, AWindowTooLargeForTheScreenFallsBackToTheDefaultSize) {
+    m_application.reset();
+    m_settings.GetGraphicsSettings().SetResolution(1024, 20000);
+    m_application = std::make_unique<CTestApplication>(&m_system, &m_settings);
+    SDL_Window* window = m_application->GetWindow();
+    ASSERT_NE(window, nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(m_settings.GetGraphicsSettings().GetResolution(), (SPoint{1024, 768}));
+}

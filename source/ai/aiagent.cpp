@@ -231,6 +231,8 @@ void CAIAgent::AddClaimEntry(CUnit& unit) {
 }
 
 void CAIAgent::AssignUnit(CUnit& unit) {
+    // Only the units of its own country: those are the units an agent that goes lets go of.
+    if (unit.GetOwner().GetIndex() != m_tag.GetIndex()) return;
     CAIAgent* previous = unit.GetAIAgent();
     if (previous && previous != this) {
         if (unit.IsArmy())

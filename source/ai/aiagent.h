@@ -124,7 +124,7 @@ public:
     virtual bool TakeNavy(CNavy&) { return false; }
     virtual void ReleaseNavy(CUnit&) {}
     // Makes this agent the unit's owner (the previous owner releases it first); a failed or
-    // succeeded agent leaves the unit without owner.
+    // succeeded agent leaves the unit without owner. A unit of another country is left alone.
     void AssignUnit(CUnit& unit);
     // Offers the units in order while the receiver is started and takes each; true when all went.
     bool HandUnits(CAIAgent& receiver, const CList<CUnit*>& units);

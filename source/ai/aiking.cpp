@@ -167,11 +167,13 @@ void CAIKing::AddManpower(float amount) {
 }
 
 bool CAIKing::TakeArmy(CArmy& army) {
+    if (army.GetOwner().GetIndex() != GetTag().GetIndex()) return false;
     AssignUnit(army);
     return true;
 }
 
 bool CAIKing::TakeNavy(CNavy& navy) {
+    if (navy.GetOwner().GetIndex() != GetTag().GetIndex()) return false;
     if (navy.IsCarryingArmies()) AssignUnit(navy);
     return true;
 }

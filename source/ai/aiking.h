@@ -63,6 +63,7 @@ public:
 
     // --- Units and provinces ---
     CList<CUnit*>* GetArmies() override { return &m_armies; }
+    // Refuses a unit of another country (a unit it ordered may have changed hands before its think).
     bool TakeArmy(CArmy& army) override;
     void ReleaseArmy(CUnit& army) override { m_armies.Remove(m_armies.FindNode(&army)); }
     CList<CUnit*>* GetNavies() override { return &m_navies; }

@@ -100,8 +100,10 @@ bool CAIPlan::HasClaimed(const CUnit& unit) const {
 }
 
 void CAIPlan::RemoveClaim(CUnit& unit) {
-    if (m_root != this) return m_root->RemoveClaim(unit);
-    CAIAgent::RemoveClaim(unit);
+    // A claim this plan entered while it was its own root stays its own after it moves below
+    // another plan: that entry goes too, or it would outlive the unit.
+    if (m_root == this || CAIAgent::HasClaimed(unit)) CAIAgent::RemoveClaim(unit);
+    if (m_root != this) m_root->RemoveClaim(unit);
 }
 
 void CAIPlan::AddClaimEntry(CUnit& unit) {

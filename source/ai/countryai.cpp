@@ -18,6 +18,13 @@ float Whole(CFixedPoint value) { return static_cast<float>(value.GetRaw()) / 100
 
 bool IsSpecial(const CCountryTag& tag) { return tag.IsRebels() || tag.IsNatives() || tag.IsPirates(); }
 
+// A human took the country during play (a set-controller order): its computer player lives on until
+// a reset, but leaves the country, its orders and its offers to the human.
+bool IsPlayedByHuman(const CCountryTag& tag) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && !state->IsAIControlled(tag);
+}
+
 // Fills or empties the planning copy of every unit of the country around the king's work.
 class CPlanningCopy {
 public:
@@ -64,7 +71,7 @@ CCountryAI::~CCountryAI() { m_king->Stop(); }
 
 void CCountryAI::Think() {
     CCountry* country = AICountry(m_tag);
-    if (!country || country->GetOwnedProvinces().empty() || IsSpecial(m_tag)) return;
+    if (!country || country->GetOwnedProvinces().empty() || IsSpecial(m_tag) || IsPlayedByHuman(m_tag)) return;
     UpdateBudget(false);
     {
         CPlanningCopy copy(country);
@@ -95,7 +102,7 @@ void CCountryAI::Think() {
 
 void CCountryAI::MonthlyUpdate() {
     const CCountry* country = AICountry(m_tag);
-    if (!country || country->GetOwnedProvinces().empty()) return;
+    if (!country || country->GetOwnedProvinces().empty() || IsPlayedByHuman(m_tag)) return;
     UpdateBudget(true);
     // The month's decisions (court, budget sliders, government, ideas...) join here.
 }

@@ -23,14 +23,15 @@ public:
 
     // The country it plays.
     const CCountryTag& GetTag() const { return m_tag; }
-    // One whole day of the country's computer player. Nothing for a country without provinces or for
-    // the rebels, natives and pirates; otherwise the daily budget, the king's tick over a planning copy
-    // of the units, war taxes at war below a treasury of 100, maintenance 1.000 for war (or war
-    // targets) and 0.250 for peace, then the answers to pending offers (accepted when a draw % 100 is
-    // below the offer's acceptance chance), and the pending list emptied.
+    // One whole day of the country's computer player. Nothing for a country without provinces, for
+    // the rebels, natives and pirates, or for a country a human has taken since; otherwise the daily
+    // budget, the king's tick over a planning copy of the units, war taxes at war below a treasury of
+    // 100, maintenance 1.000 for war (or war targets) and 0.250 for peace, then the answers to pending
+    // offers (accepted when a draw % 100 is below the offer's acceptance chance), and the pending list
+    // emptied.
     virtual void Think();
-    // The month pass: nothing without provinces; the monthly budget (rebels, natives and pirates
-    // included), then the month's decisions.
+    // The month pass: nothing without provinces or for a country a human has taken; the monthly
+    // budget (rebels, natives and pirates included), then the month's decisions.
     virtual void MonthlyUpdate();
     // The king's money and savings: treasury less the costs of the months left in the year; at war
     // the daily call empties the savings; the January call at peace puts a quarter of the spare into

@@ -57,7 +57,13 @@ CReligion* FindReligion(const CReligion& religion) {
 void CCurrentGameState::MakeComputerPlayer(const CCountryTag& tag) {
     auto player = std::make_unique<CCountryAI>(tag);
     if (CCountry* country = GetCountry(tag)) country->SetAI(player.get());
-    m_computerPlayers.push_back(std::move(player));
+    // In country order, whenever a player comes (a human leaving, a change of tag): the order a loaded
+    // game makes them in at its start, so that the day's thinks, their commands and their draws from
+    // the computer players' one generator come in the same order after a load as in straight play.
+    const auto at = std::find_if(m_computerPlayers.begin(), m_computerPlayers.end(), [&tag](const auto& other) {
+        return other->GetTag().GetIndex() > tag.GetIndex();
+    });
+    m_computerPlayers.insert(at, std::move(player));
 }
 
 bool CCurrentGameState::HasComputerPlayer(const CCountryTag& tag) const {
@@ -274,7 +280,9 @@ void CCurrentGameState::ChangeTag(const CCountryTag& oldTag, const CCountryTag& 
     if (formerOld->GetAI() == at->get()) formerOld->SetAI(nullptr);
     m_aiThinkQueue.Remove(m_aiThinkQueue.FindNode(at->get()));
     m_computerPlayers.erase(at);
-    MakeComputerPlayer(oldTag);
+    // A human who took old from the computer during play left its computer player in place, which now
+    // plays the country under old (the exchange above handed it over): it stays the only one.
+    if (!HasComputerPlayer(oldTag)) MakeComputerPlayer(oldTag);
 }
 
 void CCurrentGameState::SetRevolutionTarget(const CCountryTag& tag, bool record) {

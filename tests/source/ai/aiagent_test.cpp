@@ -270,6 +270,29 @@ TEST_F(AIAgent, AUnitIsClaimedOnceAndOneRemovalEndsTheClaim) {
     EXPECT_TRUE(army.GetClaimants().IsEmpty());
 }
 
+// A plan that claimed a unit as its own root and then moved below another plan: the unit's deletion
+// ends that claim too, so the plan never reads the unit that went (AddressSanitizer when it goes).
+TEST_F(AIAgent, AClaimMadeBeforeAPlanMovedBelowAnotherEndsWithTheUnit) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    CTestPlan& moved = Adopt(player, "moved");
+    CTestPlan& parent = Adopt(player, "parent");
+    CArmy& army = Raise<CArmy>(1, 1);
+    moved.ClaimUnit(army);
+    king.RemoveChild(&moved);
+    moved.SetParent(&parent);
+    parent.AddChild(&moved);
+    ASSERT_EQ(moved.GetRoot(), &parent);
+    GetCurrentGameState().DeleteUnit(army);
+    CArmy& other = Raise<CArmy>(1, 1);
+    moved.ClaimUnit(other);
+    EXPECT_TRUE(parent.HasClaimed(other));
+    moved.RemoveClaim(other);
+    EXPECT_FALSE(parent.HasClaimed(other));
+    EXPECT_TRUE(other.GetClaimants().IsEmpty());
+    DropPlayers();
+}
+
 // A dismissed plan may outlive the root it shared the priority of: it then answers its own
 // (AddressSanitizer: it never reads the root that went).
 TEST_F(AIAgent, APlanWhoseRootWentAnswersItsOwnPriority) {

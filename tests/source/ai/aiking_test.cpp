@@ -497,6 +497,32 @@ TEST_F(AIKing, ACreatedUnitIsAnnouncedAndItsKingTakesIt) {
     }
 }
 
+// An army the king ordered created passes to another country before the king's next think (a
+// defection, a hand-over): the king neither takes it as its pending new unit nor keeps it, so a king
+// that goes leaves no trace on it (AddressSanitizer when the army is deleted afterwards).
+TEST_F(AIKing, AnOrderedArmyThatChangedHandsIsNotTakenByTheKingThatOrderedIt) {
+    CCountryAI& player = Player(1);
+    CAIKing& king = player.GetKing();
+    const SObjectId id = CreateObjectId();
+    TakePosted();
+    king.CreateUnit(id, 1);
+    king.AddPendingNewUnit(id);
+    for (const auto& command : TakePosted()) command->Execute();
+    auto* army = dynamic_cast<CArmy*>(AIFindUnit(id));
+    ASSERT_NE(army, nullptr);
+    ASSERT_EQ(army->GetAIAgent(), &king);
+    Country(2).AddUnit(Country(1).RemoveUnit(*army));
+    ASSERT_EQ(army->GetOwner(), Tag(2));
+    king.Think();
+    EXPECT_EQ(army->GetAIAgent(), nullptr);
+    EXPECT_FALSE(king.GetArmies()->Contains(army));
+    EXPECT_FALSE(king.TakeArmy(*army));
+    EXPECT_EQ(army->GetAIAgent(), nullptr);
+    TakePosted();
+    DropPlayers();
+    GetCurrentGameState().DeleteUnit(*army);
+}
+
 }  // namespace
 
 namespace {
@@ -667,6 +693,36 @@ TEST_F(AIKing, AChangeOfTagAndAResetLeaveNoAgentBehind) {
         for (int32_t index = 1; index <= 3; ++index)
             while (!Country(index).GetUnits().empty()) game.DeleteUnit(*Country(index).GetUnits().front());
     }
+}
+
+// A human took a computer-played AAA during play (its computer player stays until a reset), and AAA
+// then changes places with the computer-played BBB: the country now under AAA keeps one computer
+// player, the one it was handed, and no unit is owned by a king that plays another country.
+TEST_F(AIKing, AChangeOfTagLeavesOneComputerPlayerForACountryAHumanTookDuringPlay) {
+    CCurrentGameState& game = GetCurrentGameState();
+    Raise<CArmy>(1, 1);
+    Raise<CArmy>(2, 3);
+    game.SetCountryToAI(Tag(1));
+    game.SetCountryToAI(Tag(2));
+    CCountryAI* left = Country(1).GetAI();
+    ASSERT_NE(left, nullptr);
+    game.SetController(Tag(1), CONTROLLER_REMOTE_HUMAN);
+    game.ChangeTag(Tag(1), Tag(2));
+    for (const int32_t index : {1, 2}) {
+        int32_t players = 0;
+        for (const auto& player : game.GetComputerPlayers()) players += player->GetTag().GetIndex() == index ? 1 : 0;
+        EXPECT_EQ(players, index == 1 ? 1 : 0) << index;
+    }
+    EXPECT_EQ(Country(1).GetAI(), left);
+    EXPECT_EQ(Country(2).GetAI(), nullptr);
+    for (const auto& player : game.GetComputerPlayers()) player->GetKing().Think();
+    for (int32_t index = 1; index <= 3; ++index)
+        for (const auto& unit : Country(index).GetUnits())
+            if (unit->GetAIAgent()) EXPECT_EQ(unit->GetAIAgent(), &Country(index).GetAI()->GetKing()) << index;
+    TakePosted();
+    game.Reset();
+    game.ChangeTag(Tag(1), Tag(2));
+    game.SetController(Tag(1), CONTROLLER_COMPUTER);
 }
 
 }  // namespace

@@ -108,6 +108,46 @@ TEST_F(CountryAI, RebelsNativesAndPiratesRunTheirMonthPassButNeverThink) {
     }
 }
 
+// A human who takes a computer-played country during play (a set-controller order) plays it alone:
+// the computer player, which lives on until a reset, orders nothing and leaves the human's offers,
+// and plays again once the country goes back to the computer.
+TEST_F(CountryAI, AComputerPlayerLeavesACountryAHumanTookDuringPlay) {
+    CCurrentGameState& game = GetCurrentGameState();
+    ReadFromText(Country(1), "land_maintenance = 1.000\n");
+    game.SetCountryToAI(Tag(1));
+    ASSERT_NE(Country(1).GetAI(), nullptr);
+    CCountryAI& player = *Country(1).GetAI();
+    game.SetController(Tag(1), CONTROLLER_REMOTE_HUMAN);
+    ASSERT_TRUE(Country(1).AddDiplomaticAction(Country(1).CreateDiplomaticAction(KEYWORD_GIFTACTION, Tag(2), 1, false)));
+    TakePosted();
+    game.DailyPass();
+    while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
+    player.MonthlyUpdate();
+    EXPECT_TRUE(TakePosted().empty());
+    EXPECT_EQ(Country(1).GetDiplomaticActions().size(), 1u);
+    game.SetCountryToAI(Tag(1));
+    EXPECT_EQ(Country(1).GetAI(), &player);
+    player.Think();
+    EXPECT_EQ(PostedMaintenance(), (std::vector<std::pair<int32_t, int32_t>>{{250, 250}}));
+    EXPECT_TRUE(Country(1).GetDiplomaticActions().empty());
+}
+
+// Computer players made during play (a human leaving, a change of tag) think in country order, the
+// order a loaded game makes them in: the day's commands come in one order however the players came.
+TEST_F(CountryAI, ComputerPlayersThinkInCountryOrderHoweverTheyCame) {
+    CCurrentGameState& game = GetCurrentGameState();
+    for (int32_t index = 1; index <= 3; ++index) ReadFromText(Country(index), "land_maintenance = 1.000\n");
+    for (const int32_t index : {3, 1, 2}) game.SetCountryToAI(Tag(index));
+    TakePosted();
+    game.DailyPass();
+    while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
+    std::vector<int32_t> countries;
+    for (const auto& command : TakePosted())
+        if (const auto* change = dynamic_cast<const CChangeMaintenanceCommand*>(command.get()))
+            countries.push_back(change->GetCountryTag().GetIndex());
+    EXPECT_EQ(countries, (std::vector<int32_t>{1, 2, 3}));
+}
+
 // January at peace: the spare above the year's costs, a quarter of it saved below 500.
 TEST_F(CountryAI, TheBudgetSavesInJanuaryAtPeaceAndSpendsTheSavingsAtWar) {
     SetToday("1450.1.5");

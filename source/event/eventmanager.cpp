@@ -227,14 +227,20 @@ CCountryTag GetEventReceiver(const CEventScope& scope) {
 
 namespace {
 
+// Whether this machine's computer player chooses the country's options: it has one, and no human has
+// taken the country since (its player is kept until the next reset).
+bool ComputerChooses(const CCountry& country) {
+    return country.HasAI() && GetCurrentGameState().IsAIControlled(country.GetTag());
+}
+
 // The screen of the local player when the country is that player's and no computer plays it; none
 // otherwise.
 CInGameIdler* LocalPlayersScreen(const CCountry& country) {
     CCurrentGameState& game = GetCurrentGameState();
-    if (country.HasAI() || country.GetTag().GetIndex() != game.GetPlayerTag().GetIndex() ||
+    if (ComputerChooses(country) || country.GetTag().GetIndex() != game.GetPlayerTag().GetIndex() ||
         !game.GetLocalPlayer().primaryLocal)
         return nullptr;
-    return country.GetIdler();
+    return dynamic_cast<CInGameIdler*>(country.GetIdler());
 }
 
 }  // namespace
@@ -248,7 +254,7 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& scope) {
     game.GetEventFirings().Record(event.GetId(), scope, game.GetCurrentDate());
     CEventScope own(scope);
     own.MakeRoot();
-    if (country->HasAI()) {
+    if (ComputerChooses(*country)) {
         const int32_t option = ChooseOption(event, own);
         PostCountryCommand(*country, std::make_unique<CSelectEventOptionCommand>(event, own, option));
         return;

@@ -294,6 +294,23 @@ TEST_F(EventManager, TheLocalPlayersEventOpensOneWindowAndOthersOnlyRecordTheFir
     EXPECT_EQ(Firings(), (std::vector<std::string>{"9008 VAL 0", "9008 HOL 0"}));
 }
 
+// A human who took a computer-played country during play gets its events, though its computer player
+// is kept until the next reset.
+TEST_F(EventManager, ACountryAHumanTookFromTheComputerShowsItsEventToThatHuman) {
+    RegisterCommandPrototypes();
+    CSession& session = Attach();
+    CCountryAI ai(Tag("VAL"));
+    Country("VAL").SetAI(&ai);
+    PlayLocally(session);
+    GetCurrentGameState().SetController(Tag("VAL"), CONTROLLER_LOCAL_HUMAN);
+    SetEventOptionRoll([] { return 30; });
+    GetEventManager().FireEvent(Event(9008), CEventScope(Tag("VAL")));
+    session.Update();
+    ASSERT_EQ(m_idler.GetEventWindowRequests().size(), 1u);
+    EXPECT_EQ(m_idler.GetEventWindowRequests()[0].eventId, 9008);
+    EXPECT_EQ(Firings(), std::vector<std::string>{"9008 VAL 0"});
+}
+
 TEST_F(EventManager, TheOptionCommandReadsBackAndRunsOnlyForAnOpenFiringAndAKnownOption) {
     RegisterCommandPrototypes();
     CCurrentGameState& game = GetCurrentGameState();

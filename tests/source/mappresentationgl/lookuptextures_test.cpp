@@ -38,11 +38,11 @@ protected:
         GlDeviceTest::TearDown();
     }
 
-    // The texture's texels as the device holds them.
-    SGfxPixels ReadBack(const std::shared_ptr<CGfxTexture>& texture) {
+    // The texture's texels as the device holds them (rows: the texture's height).
+    SGfxPixels ReadBack(const std::shared_ptr<CGfxTexture>& texture, uint32_t rows = 16) {
         std::shared_ptr<CGfxSurface> level, copy;
         EXPECT_EQ(texture->GetSurfaceLevel(0, level), EGfxResult::Ok);
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(CViewsTextureManager::Width, 16, EGfxFormat::A8R8G8B8,
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(CViewsTextureManager::Width, rows, EGfxFormat::A8R8G8B8,
                                                       EGfxPool::SystemMem, copy),
                   EGfxResult::Ok);
         EXPECT_EQ(device->GetRenderTargetData(level, copy), EGfxResult::Ok);
@@ -82,6 +82,25 @@ TEST_F(LookupTexturesOnGl, EachProvinceOnItsTexel) {
     const SGfxPixels secondary = ReadBack(m_views->GetSecondaryTexture());
     EXPECT_EQ(TexelsOf(secondary, 0xFF223344), (TTexels{{255, 0}}));
     EXPECT_EQ(TexelsOf(secondary, 0xFF778899), (TTexels{{44, 1}}));
+}
+
+// A map of more than 4096 provinces has a taller texture (one row per 256 ids): its ids past 4095 land
+// on their rows, and an id past its last row on none.
+TEST_F(LookupTexturesOnGl, ATallerTextureHoldsTheIdsPast4095) {
+    CViewsTextureManager tall(nullptr, device, m_map->GetProvinceManager(), 20);
+    SProvinceGraphics first(nullptr, nullptr, 0xFF102030);
+    SProvinceGraphics last(nullptr, nullptr, 0xFF405060);
+    SProvinceGraphics past(nullptr, nullptr, 0xFF708090);
+    std::vector<SProvinceGraphics*> records(5200, nullptr);
+    records[4500] = &first;
+    records[20 * 256 - 1] = &last;
+    records[20 * 256] = &past;
+    tall.SetProvinceColours(records);
+    const SGfxPixels primary = ReadBack(tall.GetPrimaryTexture(), 20);
+    EXPECT_EQ(TexelsOf(primary, 0xFF102030), (TTexels{{148, 17}}));
+    EXPECT_EQ(TexelsOf(primary, 0xFF405060), (TTexels{{255, 19}}));
+    EXPECT_EQ(TexelsOf(primary, 0xFF708090), TTexels{});
+    EXPECT_EQ(TexelsOf(primary, 0).size(), 256u * 20u - 2u);
 }
 
 TEST_F(LookupTexturesOnGl, WinterLevelsOnceTheGameHasStarted) {

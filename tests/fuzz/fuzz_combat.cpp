@@ -4,10 +4,12 @@
 // 1003, 1005 of VAL, 1007 and 1009 of MER, each followed by its one regiment), and two fleets in the
 // first sea zone (1011 of VAL with ships 1012 and 1013, 1014 of MER with ships 1015 and 1016, the first
 // ship of each aiming at the other fleet's first ship; MER's fleet carries army 1017 with its regiment
-// 1018); then the bytes are read as the manager's block. While the combats hold them, army 1005 is deleted and the regiment of 1007 taken out of its
-// army; a daily pass runs, army 1001 is deleted and MER's first ship taken out of its fleet, another
-// pass runs, the manager writes itself and is cleared, and the units left are deleted. A seed is a
-// saved block naming those ids.
+// 1018); then the bytes are read as the manager's block. While the combats hold them, army 1005 is
+// deleted and the regiment of 1007 taken out of its army; army 1003 is handed to the manager where it
+// stands and VAL's war status is looked at again; a daily pass runs, army 1001 is deleted, MER's first
+// ship taken out of its fleet and army 1009 dropped by its country without a deletion (as an
+// annexation drops units), another pass runs, the manager writes itself and is cleared, and the units
+// left are deleted. A seed is a saved block naming those ids.
 
 #include <cstddef>
 #include <cstdint>
@@ -111,11 +113,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CUnit* unit = find(raised[2])) game.DeleteUnit(*unit);
     if (CUnit* unit = find(raised[3]))
         if (const auto* node = unit->GetSubUnits().GetHead(); node && !node->removed) (void)unit->RemoveSubUnit(*node->value);
+    // An arrival where it stands, and a change of war status: both may start or end combats.
+    if (CUnit* unit = find(raised[1])) manager.HandleUnitArrival(*unit, unit->GetLocation());
+    manager.OnWarStatusChanged(attacker);
     manager.DailyPass(nullptr);
     // And one more deleted after the day's fighting, and a ship sunk under its enemies' aim.
     if (CUnit* unit = find(raised[0])) game.DeleteUnit(*unit);
     if (CUnit* unit = find(raised[6]))
         if (const auto* node = unit->GetSubUnits().GetHead(); node && !node->removed) (void)unit->RemoveSubUnit(*node->value);
+    // Dropped by its country as an annexation drops units: it leaves the combats that it names itself.
+    if (CUnit* unit = find(raised[4])) {
+        if (CProvince* location = unit->GetLocation()) location->ForgetUnit(unit);
+        unit->SetLocation(nullptr);
+        std::unique_ptr<CUnit> dropped = defender.RemoveUnit(*unit);
+    }
     manager.DailyPass(nullptr);
     (void)FuzzWriteBack(manager);
     manager.Clear();

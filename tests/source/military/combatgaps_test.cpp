@@ -3,7 +3,8 @@
 // lets the countries' other armies look for fights, the siege's first daily steps (waiting for a
 // battle, letting go of besiegers, dissolving), peace ending a siege, a new path leaving a battle or a
 // siege, reserves read back, a saved fortress side naming a unit or besiegers naming a fleet, a fleet
-// in port kept out of a siege, and the sides' countries after a change of tag.
+// in port kept out of a siege, the sides' countries after a change of tag, and an annexed country's
+// armies leaving their combats.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -422,6 +423,32 @@ TEST_F(CombatGaps, ASidesCountriesFollowAChangeOfTag) {
         DeleteAllUnits();
         EndAllWars();
     }
+}
+
+// A country annexed while its armies fight and besiege drops them without a deletion: each leaves
+// the battle and the siege it stands in, and the next day ends both without touching them.
+TEST_F(CombatGaps, AnAnnexedCountrysArmiesLeaveTheirBattleAndSiege) {
+    Hold(2, 3, true);
+    Hold(1, 2, false);
+    War(1, 2);
+    War(1, 3);
+    CArmy& defender = Line(2, 1, 2);
+    CArmy& attacker = Line(1, 4, 2);
+    Arrive(attacker, 4, 1);
+    CArmy& besieger = Line(1, 1, 2);
+    Arrive(besieger, 1, 2);
+    const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+    const std::shared_ptr<CSiegeCombat> siege = Province(2).GetSiege();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_NE(siege, nullptr);
+    ASSERT_TRUE(battle->GetDefender()->HasUnit(defender));
+    Country(3).Annex(Tag(1));
+    EXPECT_TRUE(Country(1).GetUnits().empty());
+    EXPECT_EQ(battle->GetAttacker()->CountUnits(), 0);
+    EXPECT_EQ(siege->GetAttacker()->CountUnits(), 0);
+    Manager().DailyPass(nullptr);
+    EXPECT_EQ(Manager().CountCombats(), 0);
+    EXPECT_FALSE(defender.IsInCombat());
 }
 
 }  // namespace

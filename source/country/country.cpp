@@ -166,8 +166,8 @@ void CCountry::SetColors(int32_t index, const CColor& color) {
     if (index >= 0 && index < 3) m_colors[static_cast<size_t>(index)] = color;
 }
 
-const CCulture& CCountry::GetPrimaryCulture() const {
-    return m_primaryCulture ? *m_primaryCulture : CNullCulture::GetInstance();
+const CCulture& CCountry::NullCulture() {
+    return CNullCulture::GetInstance();
 }
 
 const CGovernment& CCountry::GetGovernment() const {
@@ -339,8 +339,7 @@ void CCountry::UpdateBlockadeShare() {
     m_blockadeShare = CFixedPoint::FromRaw(ports == 0 ? 0 : static_cast<int32_t>(closed * 1000 / ports));
 }
 
-const CReligion& CCountry::GetReligion() const {
-    if (m_religion) return *m_religion;
+const CReligion& CCountry::NullReligion() {
     return CNullReligion::GetInstance();
 }
 

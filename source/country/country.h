@@ -32,6 +32,7 @@
 #include "definitions/timedmodifier.h"
 #include "definitions/zamdate.h"
 #include "history/countryhistory.h"
+#include "map/scaledmodifier.h"
 #include "persist/color.h"
 #include "persist/persistent.h"
 
@@ -43,6 +44,7 @@ class CCenterOfTrade;
 class CConstruction;
 class CCountryAI;
 class CCulture;
+class CCultureGroup;
 class CDiplomaticAction;
 class CDistributionSetting;
 class CGovernment;
@@ -57,6 +59,7 @@ class COwnerArea;
 class CPolicy;
 class CProvince;
 class CReligion;
+class CReligionGroup;
 class CSpyAction;
 class CSubUnit;
 class CSubUnitDefinition;
@@ -286,7 +289,7 @@ public:
     void SetCandidate(const CCountryTag& tag) { m_candidate = tag; }
 
     // The state religion; the null religion when the country has none.
-    const CReligion& GetReligion() const;
+    const CReligion& GetReligion() const { return m_religion ? *m_religion : NullReligion(); }
     // The setters that can record: with record, the change is filed in the history at today's date
     // (countrybookings.cpp). A new state religion asks the game screen to refresh once the game runs.
     void SetReligion(const CReligion& religion, bool record = false);
@@ -666,7 +669,7 @@ public:
     // The graphics of its units and cities; null until its definition is read.
     const CGraphicalCultureType* GetGraphicalCulture() const { return m_graphicalCulture; }
     CFlags& GetFlags() { return m_flags; }
-    const CCulture& GetPrimaryCulture() const;
+    const CCulture& GetPrimaryCulture() const { return m_primaryCulture ? *m_primaryCulture : NullCulture(); }
     const std::vector<const CCulture*>& GetAcceptedCultures() const { return m_acceptedCultures; }
     const std::vector<CFixedPoint>& GetTolerance() const { return m_tolerance; }
     void SetConvert() { m_convert = true; }
@@ -741,6 +744,18 @@ public:
     CFixedPoint GetMonthlyRelationChange(const CCountryTag& tag) const;
     // The same toward the other country, whose status this country has fetched already.
     CFixedPoint GetMonthlyRelationChange(const CCountry& other, const CDiplomacyStatus& status) const;
+    // The terms of the drift that this country alone gives, taken once for a pass over every other
+    // country (none of them changes while the pass sets relation values and ends relations).
+    struct SRelationDriftBasis {
+        int64_t badboyTerm = 0;
+        bool atWar = false;
+        const CReligion* religion = nullptr;
+        const CReligionGroup* religionGroup = nullptr;
+        const CCultureGroup* cultureGroup = nullptr;
+    };
+    SRelationDriftBasis GetRelationDriftBasis() const;
+    CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
+                                         const CDiplomacyStatus& status) const;
     // 1 + the countries with provinces and strictly more prestige.
     int32_t GetPrestigeRank() const;
     // The 1..6 ratings from the number of countries with provinces and a better score.
@@ -749,7 +764,10 @@ public:
     int32_t GetMilitaryRating() const;
     // Whether a province of the country of that index touches one of this country's (itself included
     // once two of its provinces touch).
-    bool IsNeighbour(int32_t countryIndex) const;
+    bool IsNeighbour(int32_t countryIndex) const {
+        return countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_neighbourFlags.size() &&
+               m_neighbourFlags[static_cast<size_t>(countryIndex)] != 0;
+    }
 
     // Subject status, the related countries and the cached statistics, rebuilt from the provinces
     // and the relations; all 0 or empty after Reset.
@@ -1144,15 +1162,25 @@ private:
     void CountCentresOfTrade();
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
+    // What GetReligion and GetPrimaryCulture give before the country has one (country.cpp).
+    static const CReligion& NullReligion();
+    static const CCulture& NullCulture();
 
+    // What the passes over every pair of countries read of the other country lies together, in the
+    // object's first two cache lines: the tag, the statuses, the religion and culture, the land, the
+    // prestige and badboy, the overlord and the war flag.
     CCountryTag m_tag;
     mutable std::vector<CDiplomacyStatus> m_relations;
-    std::vector<std::unique_ptr<CUnit>> m_units;
+    const CReligion* m_religion = nullptr;
+    const CCulture* m_primaryCulture = nullptr;
     std::vector<int32_t> m_ownedProvinces;
+    CFixedPoint m_prestige;
+    CFixedPoint m_badboy;
+    CCountryTag m_overlord;
+    bool m_atWar = false;
+    std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;
-    const CReligion* m_religion = nullptr;
-    CFixedPoint m_prestige;
     int32_t m_numCities = 0;
     std::vector<COwnerArea*> m_ownerAreas;
     std::vector<CAreaGroup*> m_areaGroups;
@@ -1186,7 +1214,6 @@ private:
     CFixedPoint m_stabilityInvestment;
     bool m_convert = false;
     CZAMDate m_wartax;
-    bool m_atWar = false;
     CFixedPoint m_warExhaustion;
     std::vector<const CSubUnitDefinition*> m_defaultSubUnits;
     std::vector<const CSubUnitDefinition*> m_historicalUnits;
@@ -1201,7 +1228,6 @@ private:
     CFixedPoint m_estimatedMonthlyIncome;
     CFixedPoint m_armyTradition;
     CFixedPoint m_navyTradition;
-    CFixedPoint m_badboy;
     CColor m_color;
     bool m_hasColor = false;
     std::array<CColor, 3> m_colors;
@@ -1209,7 +1235,6 @@ private:
     std::vector<std::string> m_shipNames;
     CWeightedStringTable m_monarchNames;
     CList<CAdvisor*> m_advisors;
-    const CCulture* m_primaryCulture = nullptr;
     std::vector<const CCulture*> m_acceptedCultures;
     CZAMDate m_rulerDate;
     // The monarch read by reference from a saved game (not owned); SetMonarch's own one otherwise.
@@ -1235,7 +1260,6 @@ private:
     bool m_isVassal = false;
     bool m_isSubject = false;
     bool m_isUnionJunior = false;
-    CCountryTag m_overlord;
     std::vector<CCountryTag> m_allies;
     std::vector<CCountryTag> m_guarantors;
     std::vector<CCountryTag> m_neighbours;
@@ -1257,8 +1281,9 @@ private:
 
     // The sources of the combined modifier that the country fills itself: copies of built-in static
     // modifiers scaled for this country, kept between rebuilds (countrymodifier.cpp).
-    // Copies the built-in into the member when the database has it; false when it lacks it.
-    bool RefreshFrom(CStaticModifier& member, EStaticModifier which);
+    // Fills the member from the built-in, scaled by the factor when one is given, when the database
+    // has it; false when it lacks it.
+    bool RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor);
     // Adds the built-in to the combined modifier when the database has it.
     void AddBuiltin(EStaticModifier which);
     // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty.
@@ -1267,23 +1292,23 @@ private:
     void AddMinimumDiplomats();
     void AddDifficultyModifier();
     CStaticModifier m_policyRestrictedModifier{"policy_restricted"};
-    CStaticModifier m_controlledCardinalsModifier;
-    CStaticModifier m_tradeRefusalModifier;
-    CStaticModifier m_tradeAgreementModifier;
-    CStaticModifier m_monopolyModifier;
-    CStaticModifier m_landMaintenanceModifier;
-    CStaticModifier m_navalMaintenanceModifier;
-    CStaticModifier m_warExhaustionModifier;
-    CStaticModifier m_badboyModifier;
-    CStaticModifier m_prestigeModifier;
-    CStaticModifier m_stabilityModifier;
-    CStaticModifier m_positiveStabilityModifier;
-    CStaticModifier m_negativeStabilityModifier;
-    CStaticModifier m_inflationModifier;
-    CStaticModifier m_loansModifier;
-    CStaticModifier m_cancelledLoansModifier;
-    CStaticModifier m_tradeEfficiencyModifier;
-    CStaticModifier m_productionEfficiencyModifier;
+    CScaledModifier m_controlledCardinalsModifier;
+    CScaledModifier m_tradeRefusalModifier;
+    CScaledModifier m_tradeAgreementModifier;
+    CScaledModifier m_monopolyModifier;
+    CScaledModifier m_landMaintenanceModifier;
+    CScaledModifier m_navalMaintenanceModifier;
+    CScaledModifier m_warExhaustionModifier;
+    CScaledModifier m_badboyModifier;
+    CScaledModifier m_prestigeModifier;
+    CScaledModifier m_stabilityModifier;
+    CScaledModifier m_positiveStabilityModifier;
+    CScaledModifier m_negativeStabilityModifier;
+    CScaledModifier m_inflationModifier;
+    CScaledModifier m_loansModifier;
+    CScaledModifier m_cancelledLoansModifier;
+    CScaledModifier m_tradeEfficiencyModifier;
+    CScaledModifier m_productionEfficiencyModifier;
     CStaticModifier m_neighborBonusModifier{"neighbor_bonus"};
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
 

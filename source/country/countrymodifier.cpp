@@ -44,10 +44,10 @@ const CStaticModifier* Builtin(EStaticModifier which) {
 
 }  // namespace
 
-bool CCountry::RefreshFrom(CStaticModifier& member, EStaticModifier which) {
+bool CCountry::RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor) {
     const CStaticModifier* builtin = Builtin(which);
     if (!builtin) return false;
-    member = *builtin;
+    member.Fill(*builtin, factor);
     return true;
 }
 
@@ -138,32 +138,33 @@ void CCountry::AddSituationModifiers() {
     }
     if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddBuiltin(STATIC_DEFENDER_OF_FAITH);
     if (HoldsCuria()) AddBuiltin(STATIC_CURIA_CONTROLLER);
-    if (RefreshFrom(m_controlledCardinalsModifier, STATIC_CONTROLLED_CARDINALS)) {
-        m_controlledCardinalsModifier.Scale(CountFactor(GetNumCardinals()));
+    const CFixedPoint cardinals = CountFactor(GetNumCardinals());
+    if (RefreshFrom(m_controlledCardinalsModifier, STATIC_CONTROLLED_CARDINALS, &cardinals))
         m_modifier.Add(m_controlledCardinalsModifier);
-    }
 }
 
 void CCountry::AddScaledModifiers() {
     // Present built-ins only: copied, scaled and added.
-    const auto addIfPresent = [this](CStaticModifier& member, EStaticModifier which, CFixedPoint factor) {
-        if (!RefreshFrom(member, which)) return;
-        member.Scale(factor);
-        m_modifier.Add(member);
+    const auto addIfPresent = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
+        if (RefreshFrom(member, which, &factor)) m_modifier.Add(member);
     };
     addIfPresent(m_tradeRefusalModifier, STATIC_TRADE_REFUSAL, CountFactor(GetNumTradeRefusals()));
     addIfPresent(m_tradeAgreementModifier, STATIC_TRADE_AGREEMENT, CountFactor(GetNumTradeAgreements()));
-    if (GetNumMonopolies() >= 1 && RefreshFrom(m_monopolyModifier, STATIC_MONOPOLY)) m_modifier.Add(m_monopolyModifier);
+    if (GetNumMonopolies() >= 1 && RefreshFrom(m_monopolyModifier, STATIC_MONOPOLY, nullptr))
+        m_modifier.Add(m_monopolyModifier);
     addIfPresent(m_landMaintenanceModifier, STATIC_LAND_MAINTENANCE, m_landMaintenance);
     addIfPresent(m_navalMaintenanceModifier, STATIC_NAVAL_MAINTENANCE, m_navalMaintenance);
     addIfPresent(m_warExhaustionModifier, STATIC_WAR_EXHAUSTION, m_warExhaustion);
     addIfPresent(m_badboyModifier, STATIC_BADBOY, m_badboy);
     addIfPresent(m_prestigeModifier, STATIC_PRESTIGE, m_prestige);
 
-    // Refreshed when present, then scaled and added in any case.
-    const auto addAlways = [this](CStaticModifier& member, EStaticModifier which, CFixedPoint factor) {
-        RefreshFrom(member, which);
-        member.Scale(factor);
+    // Refreshed when present, then scaled and added in any case: without the built-in the member's
+    // own values are scaled again.
+    const auto addAlways = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
+        if (!RefreshFrom(member, which, &factor)) {
+            member.Forget();
+            member.Scale(factor);
+        }
         m_modifier.Add(member);
     };
     addAlways(m_stabilityModifier, STATIC_STABILITY, m_stability);

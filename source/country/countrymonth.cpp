@@ -103,13 +103,20 @@ void OrderForNegativeTreasury(const CCountry& country) {
 void UpdateMonthlyRelations(CCountry& country) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     CCurrentGameState& state = GetCurrentGameState();
-    // Each step writes the other country's status toward this one too; it is fetched a few steps ahead.
-    constexpr int32_t Ahead = 8;
-    for (int32_t index = 0; index < countries.GetCount(); ++index) {
-        if (const CCountry* ahead = index + Ahead < countries.GetCount() ? countries.GetCountry(index + Ahead) : nullptr) {
+    // Each step writes the other country's status toward this one too, and reads this country's own
+    // status and its open market: the statuses are fetched some steps ahead, the open market (whose
+    // place the own status holds) half as far ahead.
+    constexpr int32_t Ahead = 16;
+    constexpr int32_t MarketAhead = Ahead / 2;
+    const CCountry::SRelationDriftBasis basis = country.GetRelationDriftBasis();
+    const int32_t count = countries.GetCount();
+    for (int32_t index = 0; index < count; ++index) {
+        if (const CCountry* ahead = index + Ahead < count ? countries.GetCountry(index + Ahead) : nullptr) {
             ahead->PrefetchRelation(country.GetTag());
-            country.PrefetchOpenMarket(ahead->GetTag());
+            country.PrefetchRelation(ahead->GetTag());
         }
+        if (const CCountry* ahead = index + MarketAhead < count ? countries.GetCountry(index + MarketAhead) : nullptr)
+            country.PrefetchOpenMarket(ahead->GetTag());
         const CCountry* other = countries.GetCountry(index);
         if (!other || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag tag = other->GetTag();
@@ -118,7 +125,7 @@ void UpdateMonthlyRelations(CCountry& country) {
         CDiplomacyStatus& status = country.GetRelation(tag);
         CCountry* target = tag.GetIndex() > 0 ? countries.GetCountry(tag.GetIndex()) : nullptr;
         const CFixedPoint drift =
-            target && target != &country ? country.GetMonthlyRelationChange(*target, status) : CFixedPoint();
+            target && target != &country ? country.GetMonthlyRelationChange(basis, *target, status) : CFixedPoint();
         country.ChangeRelationValue(status, target, drift / Two);
         status.CheckExpiredRelations();
         if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket())
@@ -152,6 +159,8 @@ void CCountry::PaySubsidies() {
     constexpr int32_t IncomeSubsidies = 9;
     constexpr int32_t ExpenseSubsidies = 23;
     for (const CDiplomacyStatus& record : m_relations) {
+        // Most statuses hold none: the slot is asked before the relation is taken.
+        if (!record.HasSubsidies()) continue;
         const CSubsidies* subsidy = record.GetSubsidies();
         if (!subsidy) continue;
         const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);

@@ -220,11 +220,6 @@ int32_t CCountry::GetMilitaryRating() const {
     return CCountryRatings().GetMilitaryRating(*this);
 }
 
-bool CCountry::IsNeighbour(int32_t countryIndex) const {
-    return countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_neighbourFlags.size() &&
-           m_neighbourFlags[static_cast<size_t>(countryIndex)] != 0;
-}
-
 int32_t CCountry::GetProvinceCountOfReligion(const CReligion& religion) const {
     return CountAt(m_religionCounts, religion.GetIndex());
 }
@@ -300,9 +295,13 @@ void CCountry::UpdateProvinceStatistics() {
             if (capitalArea && province->GetOwnerArea() == capitalArea) ++m_counters[COUNTER_HOME_PORTS];
             ++m_counters[COUNTER_PORTS];
         }
+        // HasBuilding for each building of the database, on the province's slots at once.
+        const std::vector<const CBuilding*>& slots = province->GetBuildingSlots();
         for (int32_t index = 0; index < buildings.GetCount(); ++index) {
             const CBuilding& building = buildings.GetBuilding(index);
-            if (!province->HasBuilding(building)) continue;
+            const int32_t slot = building.GetIndex();
+            if (slot < 0 || static_cast<size_t>(slot) >= slots.size() || !slots[static_cast<size_t>(slot)]->IsValid())
+                continue;
             CountAt(m_buildingCounts, building.GetIndex());
             if (building.IsOnMap()) ++m_flaggedBuildings;
         }
@@ -339,23 +338,26 @@ void CCountry::CountRelations() {
         const int32_t owner = province ? province->GetOwner().GetIndex() : 0;
         if (owner > 0 && static_cast<size_t>(owner) < grounds.size()) grounds[static_cast<size_t>(owner)] |= HoldsCore;
     }
-    // The others' statuses toward this country lie one in each other country's table, where the
-    // memory cannot guess the next: they are read in a loop of their own that asks for each a few
-    // countries ahead, so that they arrive together instead of one after the other.
-    constexpr int32_t Ahead = 8;
-    for (int32_t index = 0; index < database.GetCount(); ++index) {
-        if (index + Ahead < database.GetCount() && index + Ahead != m_tag.GetIndex()) {
-            if (const CCountry* ahead = database.GetCountry(index + Ahead)) ahead->PrefetchRelation(m_tag);
-        }
-        const CCountry* other = database.GetCountry(index);
-        if (!other || index == m_tag.GetIndex()) continue;
-        if (other->GetRelation(m_tag).HasTradeRefusal()) grounds[static_cast<size_t>(index)] |= RefusesTrade;
-    }
     // Each other country's badboy limit (GetBadboyLimit) without asking for the defines each time.
     const CFixedPoint baseBadboyLimit = CDefines::GetInstance().GetCountry(5);
-    for (int32_t index = 0; index < database.GetCount(); ++index) {
+    // One walk over the others: the others' statuses toward this country lie one in each other
+    // country's table, where the memory cannot guess the next, so each (and this country's own) is
+    // asked for some countries ahead and they arrive together instead of one after the other.
+    // Reading another's status beside setting this country's own gives what two walks give: no step
+    // writes a status that another step reads.
+    constexpr int32_t Ahead = 16;
+    const int32_t count = database.GetCount();
+    const int32_t self = m_tag.GetIndex();
+    for (int32_t index = 0; index < count; ++index) {
+        if (index + Ahead < count && index + Ahead != self) {
+            if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
+                ahead->PrefetchRelation(m_tag);
+                PrefetchRelation(ahead->GetTag());
+            }
+        }
         CCountry* other = database.GetCountry(index);
-        if (!other || index == m_tag.GetIndex()) continue;
+        if (!other || index == self) continue;
+        if (other->GetRelation(m_tag).HasTradeRefusal()) grounds[static_cast<size_t>(index)] |= RefusesTrade;
         const CCountryTag& tag = other->GetTag();
         CDiplomacyStatus& status = GetRelation(tag);
         if (status.HasTradeRefusal()) ++m_counters[COUNTER_TRADE_REFUSALS];
@@ -384,7 +386,16 @@ void CCountry::CountCentresOfTrade() {
     CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return;
     const int32_t monopoly = CCenterOfTrade::GetMonopolyLevel();
-    for (const auto& centre : state->GetTradeManagement().GetCentersOfTrade()) {
+    // The country's records lie one in each centre, apart: each is asked for a few centres ahead.
+    constexpr int32_t Ahead = 4;
+    const CTradeManagement::CCenterList& centres = state->GetTradeManagement().GetCentersOfTrade();
+    const auto* ahead = centres.GetHead();
+    for (int32_t step = 0; step < Ahead && ahead; ++step, ahead = ahead->next) ahead->value->PrefetchMerchant(m_tag.GetIndex());
+    for (const auto& centre : centres) {
+        if (ahead) {
+            ahead->value->PrefetchMerchant(m_tag.GetIndex());
+            ahead = ahead->next;
+        }
         const CCoTMerchant* merchant = centre->GetMerchant(m_tag.GetIndex());
         const int32_t level = merchant ? merchant->GetLevel() : 0;
         if (level >= monopoly) ++m_counters[COUNTER_MONOPOLIES];
@@ -454,27 +465,41 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const CCountryTag& tag) const {
     return GetMonthlyRelationChange(*other, GetRelation(tag));
 }
 
-CFixedPoint CCountry::GetMonthlyRelationChange(const CCountry& otherCountry, const CDiplomacyStatus& status) const {
+CFixedPoint CCountry::GetMonthlyRelationChange(const CCountry& other, const CDiplomacyStatus& status) const {
+    return GetMonthlyRelationChange(GetRelationDriftBasis(), other, status);
+}
+
+CCountry::SRelationDriftBasis CCountry::GetRelationDriftBasis() const {
+    SRelationDriftBasis basis;
+    for (int32_t threshold : {10, 15, 20})
+        if (m_badboy > CFixedPoint(threshold)) basis.badboyTerm -= 500;
+    basis.atWar = m_atWar;
+    basis.religion = &GetReligion();
+    basis.religionGroup = &basis.religion->GetGroup();
+    basis.cultureGroup = &GetPrimaryCulture().GetGroup();
+    return basis;
+}
+
+CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
+                                               const CDiplomacyStatus& status) const {
     const CCountry* other = &otherCountry;
     if (other == this) return CFixedPoint();
     const CCountryTag& tag = other->GetTag();
-    int64_t change = 0;
+    int64_t change = basis.badboyTerm;
     if (status.HasRoyalMarriage()) change += 250;
     if (status.HasDependency()) change += 250;
     if (status.HasTradeRefusal()) change -= 100;
     if (status.IsAtWar()) change -= 100;
-    for (int32_t threshold : {10, 15, 20})
-        if (m_badboy > CFixedPoint(threshold)) change -= 500;
-    if (IsNeighbour(tag.GetIndex()) && !m_atWar && !other->IsAtWar()) change += 50;
-    const CReligion& religion = GetReligion();
+    if (IsNeighbour(tag.GetIndex()) && !basis.atWar && !other->IsAtWar()) change += 50;
     const CReligion& otherReligion = other->GetReligion();
-    if (&religion.GetGroup() != &otherReligion.GetGroup()) change -= 50;
-    if (&religion != &otherReligion) change -= 50;
+    if (basis.religionGroup != &otherReligion.GetGroup()) change -= 50;
+    if (basis.religion != &otherReligion) change -= 50;
     CFixedPoint tolerance;
     GetTolerance(otherReligion).Multiply(CFixedPoint::FromRaw(25), tolerance);
     change += tolerance.GetRaw();
-    if (status.IsGuaranteeing() || status.IsGuaranteedBy()) change += 80;
-    if (&GetPrimaryCulture().GetGroup() == &other->GetPrimaryCulture().GetGroup()) change += 10;
+    // A guarantee either way: one by this country or of it.
+    if (status.GetGuarantee()) change += 80;
+    if (basis.cultureGroup == &other->GetPrimaryCulture().GetGroup()) change += 10;
     if (status.HasTradeAgreement()) change += 50;
     if (status.HasMilitaryAccess()) change += 25;
     CFixedPoint prestige;

@@ -234,9 +234,13 @@ void CCurrentGameState::MonthlyPass() {
         // The database's own entry of the good (the province holds it read-only).
         const int32_t good = province->GetTradeGoods().GetIndex();
         if (good >= 0 && good < goods.GetCount()) goods.GetTradeGoods(good).AddSupply(province->GetCitySizeFactor());
+        // HasBuilding for each building of the database, on the province's slots at once.
+        const std::vector<const CBuilding*>& slots = province->GetBuildingSlots();
         for (int32_t i = 0; i < buildings.GetCount(); ++i) {
             CBuilding& building = buildings.GetBuilding(i);
-            if (province->HasBuilding(building)) building.IncrementWorldCount();
+            const int32_t index = building.GetIndex();
+            if (index >= 0 && static_cast<size_t>(index) < slots.size() && slots[static_cast<size_t>(index)]->IsValid())
+                building.IncrementWorldCount();
         }
     }
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).UpdateDemandAndSupply();

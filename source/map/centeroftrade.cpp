@@ -146,28 +146,47 @@ void CCenterOfTrade::RemoveMember(const CProvince& province) {
     std::erase(m_members, &province);
 }
 
-CFixedPoint CCenterOfTrade::GetIncomeForShares(const CProvince& province, const CCoTMerchant& merchant,
-                                               int32_t shares) const {
-    const CFixedPoint goods = std::max(province.GetGoodsValue(), CFixedPoint());
+CCenterOfTrade::SShareTerms CCenterOfTrade::GetShareTerms(const CCoTMerchant& merchant, int32_t shares) const {
+    SShareTerms terms;
     // The share of the places: a place count of 0 gives the division's defined -0.001.
-    CFixedPoint part;
     CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(int64_t{shares} * 1000, INT32_MIN, INT32_MAX)))
-        .Divide(CDefines::GetInstance().GetEconomy(DEFINE_CENTER_PLACES).GetRaw(), part);
-    CFixedPoint income = Product(part, goods);
-    const CCountry* country = CountryOf(merchant.GetTag());
-    if (!country) return income;
-    income = Product(income, country->GetTradeEfficiency());
+        .Divide(CDefines::GetInstance().GetEconomy(DEFINE_CENTER_PLACES).GetRaw(), terms.part);
+    terms.country = CountryOf(merchant.GetTag());
+    if (!terms.country) return terms;
+    terms.efficiency = terms.country->GetTradeEfficiency();
+    terms.capital = terms.country->GetCapitalProvince();
+    return terms;
+}
+
+CFixedPoint CCenterOfTrade::GetIncomeOfTerms(const CProvince& province, CFixedPoint goods, SShareTerms& terms) {
+    CFixedPoint income = Product(terms.part, goods);
+    if (!terms.country) return income;
+    income = Product(income, terms.efficiency);
     // Trade from another continent than the capital's; a country without a capital has no overseas.
-    const CProvince* capital = country->GetCapitalProvince();
-    if (capital && capital->GetContinent() != province.GetContinent())
-        income = Product(income, country->GetOverseasTradeFactor());
+    if (terms.capital && terms.capital->GetContinent() != province.GetContinent()) {
+        if (!terms.overseasKnown) {
+            terms.overseas = terms.country->GetOverseasTradeFactor();
+            terms.overseasKnown = true;
+        }
+        income = Product(income, terms.overseas);
+    }
     return income;
 }
 
-CFixedPoint CCenterOfTrade::GetMerchantIncome(const CProvince& province, const CCoTMerchant& merchant) const {
+CFixedPoint CCenterOfTrade::GetIncomeForShares(const CProvince& province, const CCoTMerchant& merchant,
+                                               int32_t shares) const {
+    SShareTerms terms = GetShareTerms(merchant, shares);
+    return GetIncomeOfTerms(province, std::max(province.GetGoodsValue(), CFixedPoint()), terms);
+}
+
+int32_t CCenterOfTrade::GetMerchantShares(const CCoTMerchant& merchant) const {
     int64_t shares = merchant.GetLevel();
     if (merchant.GetLevel() >= GetMonopolyLevel()) shares += int64_t{GetPlaceCount()} - m_level;
-    return GetIncomeForShares(province, merchant, static_cast<int32_t>(std::clamp<int64_t>(shares, INT32_MIN, INT32_MAX)));
+    return static_cast<int32_t>(std::clamp<int64_t>(shares, INT32_MIN, INT32_MAX));
+}
+
+CFixedPoint CCenterOfTrade::GetMerchantIncome(const CProvince& province, const CCoTMerchant& merchant) const {
+    return GetIncomeForShares(province, merchant, GetMerchantShares(merchant));
 }
 
 CFixedPoint CCenterOfTrade::GetExtraMerchantIncome(const CProvince& province, const CCoTMerchant& merchant) const {
@@ -181,24 +200,34 @@ int32_t CCenterOfTrade::DistributeIncome() {
     ResetMerchantValues();
     RecountLevel();
     int32_t payments = 0;
-    // The records that hold merchants: sharing changes no level.
-    std::vector<CCoTMerchant*> holders;
-    for (const auto& merchant : m_merchants)
-        if (merchant->GetLevel() >= 1) holders.push_back(merchant.get());
+    // The records that hold merchants, with what their share takes from them alone: sharing changes
+    // no level, no efficiency, no capital and no goods value.
+    struct SHolder {
+        CCoTMerchant* merchant;
+        CCountry* country;
+        SShareTerms terms;
+    };
+    std::vector<SHolder> holders;
+    for (const auto& merchant : m_merchants) {
+        if (merchant->GetLevel() < 1) continue;
+        holders.push_back({merchant.get(), CountryOf(merchant->GetTag()), GetShareTerms(*merchant, GetMerchantShares(*merchant))});
+    }
     for (CProvince* member : m_members) {
         const int32_t category = member->GetTradeGoods().IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
         CCountry* owner = CountryOf(member->GetOwner());
-        for (CCoTMerchant* merchant : holders) {
+        const CFixedPoint goods = std::max(member->GetGoodsValue(), CFixedPoint());
+        for (SHolder& holder : holders) {
+            CCoTMerchant* merchant = holder.merchant;
             ++payments;
             CFixedPoint monthly;
-            GetMerchantIncome(*member, *merchant).Divide(12'000, monthly);
+            GetIncomeOfTerms(*member, goods, holder.terms).Divide(12'000, monthly);
             if (owner && owner->GetRelation(merchant->GetTag()).HasTradeRefusal()) {
                 owner->AddIncome(category, Product(monthly, owner->GetTradeEfficiency()));
                 continue;
             }
             merchant->SetValue(merchant->GetValue() + CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
                                                           int64_t{monthly.GetRaw()} * 12, INT32_MIN, INT32_MAX))));
-            if (CCountry* country = CountryOf(merchant->GetTag())) country->AddIncome(category, monthly);
+            if (holder.country) holder.country->AddIncome(category, monthly);
         }
     }
     UpdateValue();

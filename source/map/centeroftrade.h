@@ -103,6 +103,12 @@ public:
     // The record of the country index; none for an index that has no record (a country added to the
     // database after the centre was made, or an index outside the database).
     CCoTMerchant* GetMerchant(int32_t countryIndex) const;
+    // Asks the processor to fetch the record of the country index ahead of a walk that reads it in
+    // every centre; changes nothing.
+    void PrefetchMerchant(int32_t countryIndex) const {
+        if (countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_merchants.size())
+            __builtin_prefetch(m_merchants[static_cast<size_t>(countryIndex)].get());
+    }
     const std::vector<std::unique_ptr<CCoTMerchant>>& GetMerchants() const { return m_merchants; }
 
     // The total of the merchants, as last recounted.
@@ -129,6 +135,11 @@ public:
     void AddMember(CProvince& province);
     // Nothing when the province is no member.
     void RemoveMember(const CProvince& province);
+    // Removes every member for which the test holds, the others' order kept.
+    template <class Test>
+    void RemoveMembersIf(Test test) {
+        std::erase_if(m_members, test);
+    }
 
     // The yearly income of the record from the member province: its share of the places (a
     // monopolist also takes the empty ones) of the province's goods value, times the country's trade
@@ -172,6 +183,21 @@ private:
     void CreateMerchants();
     // The record's income from the province for that many shares of the places.
     CFixedPoint GetIncomeForShares(const CProvince& province, const CCoTMerchant& merchant, int32_t shares) const;
+    // What that income takes from the record alone: its share of the places, its country (none), the
+    // country's trade efficiency and capital (none), and the overseas factor once it was asked.
+    struct SShareTerms {
+        CFixedPoint part;
+        const CCountry* country = nullptr;
+        CFixedPoint efficiency;
+        const CProvince* capital = nullptr;
+        CFixedPoint overseas;
+        bool overseasKnown = false;
+    };
+    SShareTerms GetShareTerms(const CCoTMerchant& merchant, int32_t shares) const;
+    // The income of the terms from a province whose goods value (at least 0) is given.
+    static CFixedPoint GetIncomeOfTerms(const CProvince& province, CFixedPoint goods, SShareTerms& terms);
+    // The shares of the places that the record's merchants hold (GetMerchantIncome).
+    int32_t GetMerchantShares(const CCoTMerchant& merchant) const;
     // An arrival: competition against a rival or placement in a free place.
     void Compete(CCoTMerchant& merchant, std::vector<CTextParameter>& parameters);
     void Place(CCoTMerchant& merchant, std::vector<CTextParameter>& parameters);

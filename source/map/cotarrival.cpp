@@ -49,7 +49,12 @@ void CCenterOfTrade::DailyUpdate() {
     if (!m_location) return;
     if (IsRandomLogging()) LOG(LOG_RANDOM) << "Update in COT " << m_location->GetId() << std::endl;
     const CZAMDate today = GetCurrentGameState().GetCurrentDate();
-    for (const auto& merchant : m_merchants) {
+    // Every record is asked every day, most of them with nobody on the way: each is fetched a few
+    // records ahead.
+    constexpr size_t Ahead = 8;
+    for (size_t index = 0; index < m_merchants.size(); ++index) {
+        if (index + Ahead < m_merchants.size()) __builtin_prefetch(m_merchants[index + Ahead].get());
+        const auto& merchant = m_merchants[index];
         CCoTMerchant::CEnrouteList& enroute = merchant->GetEnroute();
         if (enroute.IsEmpty()) continue;
         for (auto* node = enroute.GetHead(); node;) {

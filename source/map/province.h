@@ -25,6 +25,7 @@
 #include "definitions/timedmodifier.h"
 #include "definitions/zamdate.h"
 #include "event/eventrecords.h"
+#include "map/scaledmodifier.h"
 #include "map/selectable.h"
 #include "military/unitlist.h"
 #include "persist/persistent.h"
@@ -266,6 +267,8 @@ public:
 
     // Buildings: one slot per building of the database, the null building when empty.
     bool HasBuilding(const CBuilding& building) const;
+    // The slots by building index, for a walk over every building of the province.
+    const std::vector<const CBuilding*>& GetBuildingSlots() const { return m_buildings; }
     // With `record` the history gets the change.
     void AddBuilding(const CBuilding& building, bool record);
     void RemoveBuilding(const CBuilding& building, bool record);
@@ -539,7 +542,7 @@ private:
         SCALED_NATIONALISM,
         SCALED_COUNT,
     };
-    std::array<CStaticModifier, SCALED_COUNT> m_scaledModifiers;
+    std::array<CScaledModifier, SCALED_COUNT> m_scaledModifiers;
     const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
     // The rebuild's steps.
     void AddBuildingModifiers();

@@ -128,10 +128,10 @@ void CProvince::AddGeographyModifiers(const CCountry* controller) {
 void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor) {
     const CStaticModifier* modifier = Builtin(which);
     if (!modifier) return;
-    CStaticModifier& scaled = m_scaledModifiers[slot];
-    // Assignment keeps the slot's storage: the values and the name's characters are copied in place.
-    scaled = *modifier;
-    scaled.Scale(factor);
+    CScaledModifier& scaled = m_scaledModifiers[slot];
+    // Filling keeps the slot's storage (the values and the name's characters are copied in place),
+    // and a slot that holds the built-in at this factor already is left as it is.
+    scaled.Fill(*modifier, &factor);
     m_modifier.Add(scaled);
 }
 

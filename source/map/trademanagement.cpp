@@ -283,9 +283,13 @@ size_t CTradeManagement::CStatusScores::RowOf(const CCountry& owner) {
 }
 
 int32_t CTradeManagement::CStatusScores::Get(const CCountry& owner, const CCountryTag& other) {
+    return Get(owner, RowOf(owner), other);
+}
+
+int32_t CTradeManagement::CStatusScores::Get(const CCountry& owner, size_t row, const CCountryTag& other) {
     const size_t column = IndexOf(other);
     if (column >= m_width) return StatusScore(owner, other);
-    int32_t& score = m_scores[RowOf(owner) + column];
+    int32_t& score = m_scores[row + column];
     if (score == Unknown) score = StatusScore(owner, other);
     return score;
 }
@@ -306,14 +310,21 @@ void CTradeManagement::CStatusScores::Fill(const CCountry& owner, const std::vec
 
 CFixedPoint CTradeManagement::ScoreCenter(const CProvince& province, const SCentreFacts& centre, bool terraIncognita,
                                           CStatusScores& statusScores, int64_t distance) const {
+    const CCountry* country = CountryOf(province.GetOwner());
+    return ScoreCenter(province, country, country ? statusScores.RowOf(*country) : 0, centre, terraIncognita,
+                       statusScores, distance);
+}
+
+CFixedPoint CTradeManagement::ScoreCenter(const CProvince& province, const CCountry* country, size_t row,
+                                          const SCentreFacts& centre, bool terraIncognita,
+                                          CStatusScores& statusScores, int64_t distance) const {
     const CProvince& location = *centre.location;
-    const CCountryTag& owner = province.GetOwner();
     int64_t score = centre.attraction;
-    if (terraIncognita && !location.IsDiscoveredBy(owner)) {
+    if (terraIncognita && !location.IsDiscoveredBy(province.GetOwner())) {
         if (!province.IsDiscoveredBy(centre.owner))
             score -= location.GetContinent() != province.GetContinent() ? 9'999'901 : 999'900;
-    } else if (const CCountry* country = CountryOf(owner)) {
-        score += statusScores.Get(*country, centre.owner) + FaithScore(province, centre.ownerCountry);
+    } else if (country) {
+        score += statusScores.Get(*country, row, centre.owner) + FaithScore(province, centre.ownerCountry);
     }
     return Clamped(OverDistance(score, distance));
 }
@@ -443,22 +454,59 @@ void CTradeManagement::AttachAllProvinces() {
         indexAt[static_cast<size_t>(centres[index].location->GetId())] = static_cast<int32_t>(index);
         bestTerms = std::max(bestTerms, centres[index].attraction + BEST_STATUS_SCORE + BEST_FAITH_SCORE);
     }
+    // When every province of the table stands under its own id, each is attached once: the centres'
+    // member lists are brought up to date after the pass, as the moves one by one would leave them.
+    bool once = true;
+    for (int32_t id = 1; id < state.GetProvinceCount() && once; ++id) {
+        const CProvince* province = state.GetProvince(id);
+        once = !province || province->GetId() == id;
+    }
+    std::vector<SMove> moves;
+    if (once) moves.reserve(static_cast<size_t>(state.GetProvinceCount()));
     for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
         CProvince* province = state.GetProvince(id);
         if (!province) continue;
         // The lists are kept by the province table's ids.
-        if (province->GetId() == id) AttachNearest(*province, centres, indexAt, bestTerms, statusScores);
+        if (province->GetId() == id)
+            AttachNearest(*province, centres, indexAt, bestTerms, statusScores, once ? &moves : nullptr);
         else AttachProvince(*province, centres, statusScores);
     }
+    if (once) MoveMembers(moves);
+}
+
+void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
+    const CCurrentGameState& state = GetCurrentGameState();
+    // By province id, the centre the province left; each province moved once.
+    std::vector<CCenterOfTrade*> left(static_cast<size_t>(state.GetProvinceCount()), nullptr);
+    std::vector<CCenterOfTrade*> centres;
+    for (const SMove& move : moves) {
+        if (!move.from) continue;
+        left[static_cast<size_t>(move.province->GetId())] = move.from;
+        if (std::find(centres.begin(), centres.end(), move.from) == centres.end()) centres.push_back(move.from);
+    }
+    // Each centre a province left lets go of every entry of it (as RemoveMember does), the others'
+    // order kept.
+    for (CCenterOfTrade* centre : centres) {
+        centre->RemoveMembersIf([&left, &state, centre](const CProvince* member) {
+            const int32_t id = member->GetId();
+            return id > 0 && id < state.GetProvinceCount() && state.GetProvince(id) == member &&
+                   left[static_cast<size_t>(id)] == centre;
+        });
+    }
+    for (const SMove& move : moves)
+        if (move.to) move.to->AddMember(*move.province);
 }
 
 void CTradeManagement::AttachNearest(CProvince& province, const std::vector<SCentreFacts>& centres,
                                      const std::vector<int32_t>& indexAt, int64_t bestTerms,
-                                     CStatusScores& statusScores) {
+                                     CStatusScores& statusScores, std::vector<SMove>* moves) {
     if (!province.GetOwner().IsValid()) return;
     CCenterOfTrade* current = province.GetCenterOfTrade();
     if (current && current->GetLocation() == &province) return;
     const bool terraIncognita = GetCurrentGameState().IsTerraIncognita();
+    // The owner's row of status terms, found once for the province.
+    const CCountry* owner = CountryOf(province.GetOwner());
+    const size_t row = owner ? statusScores.RowOf(*owner) : 0;
     int64_t best = -1'000'000'000;
     size_t chosen = centres.size();
     for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
@@ -468,16 +516,20 @@ void CTradeManagement::AttachNearest(CProvince& province, const std::vector<SCen
         if (bestTerms >= 0 && Clamped(OverDistance(bestTerms, near.distance)).GetRaw() < best) break;
         const auto index = static_cast<size_t>(indexAt[static_cast<size_t>(near.location)]);
         const int64_t score =
-            ScoreCenter(province, centres[index], terraIncognita, statusScores, near.distance).GetRaw();
+            ScoreCenter(province, owner, row, centres[index], terraIncognita, statusScores, near.distance).GetRaw();
         // Ties go to the earlier centre of the list, as when the list is asked in order.
         if (score > best || (score == best && chosen < centres.size() && index < chosen)) {
             best = score;
             chosen = index;
         }
     }
-    if (current) current->RemoveMember(province);
     CCenterOfTrade* centre = chosen < centres.size() ? centres[chosen].centre : nullptr;
     province.SetCenterOfTrade(centre ? centre : &GetNullCenter());
+    if (moves) {
+        moves->push_back({&province, current, centre});
+        return;
+    }
+    if (current) current->RemoveMember(province);
     if (centre) centre->AddMember(province);
 }
 

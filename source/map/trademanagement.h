@@ -114,16 +114,19 @@ private:
     public:
         explicit CStatusScores(const std::vector<SCentreFacts>& centres);
         int32_t Get(const CCountry& owner, const CCountryTag& other);
+        // The same with the owner's row (RowOf) found before.
+        int32_t Get(const CCountry& owner, size_t row, const CCountryTag& other);
         // Takes the owner's terms toward every centre's owner at once, unless they are taken already.
         void Fill(const CCountry& owner, const std::vector<SCentreFacts>& centres);
+
+        // Where the owner's terms begin in the scores: its row is made on its first question.
+        size_t RowOf(const CCountry& owner);
 
     private:
         static constexpr int32_t Unknown = INT32_MIN;
         static size_t IndexOf(const CCountryTag& tag) {
             return static_cast<size_t>(tag.GetIndex() < 0 ? 0 : tag.GetIndex());
         }
-        // Where the owner's terms begin in the scores: its row is made on its first question.
-        size_t RowOf(const CCountry& owner);
 
         size_t m_width = 0;             // one past the highest country index of a centre's owner
         std::vector<size_t> m_rows;     // by owner index, one past its row's start; 0 for none yet
@@ -149,12 +152,27 @@ private:
     // province table.
     bool UpdateNearest(const std::vector<SCentreFacts>& centres);
     void ForgetNearest();
-    // Attaches the province as AttachProvince does, asking the centres in its nearest-first list.
+    // A province's move of the pass: the centre it left (none) and the one it joined (none: the null
+    // centre).
+    struct SMove {
+        CProvince* province;
+        CCenterOfTrade* from;
+        CCenterOfTrade* to;
+    };
+    // Attaches the province as AttachProvince does, asking the centres in its nearest-first list; with
+    // moves, the province's move is noted there and the member lists are left to MoveMembers.
     void AttachNearest(CProvince& province, const std::vector<SCentreFacts>& centres,
-                       const std::vector<int32_t>& indexAt, int64_t bestTerms, CStatusScores& statusScores);
+                       const std::vector<int32_t>& indexAt, int64_t bestTerms, CStatusScores& statusScores,
+                       std::vector<SMove>* moves);
+    // The member lists as the moves, made one after the other in their order, leave them: each left
+    // centre lets go of the province, each joined one appends it.
+    void MoveMembers(const std::vector<SMove>& moves);
     // The score of the centre for the province at the distance of the two (DistanceOf).
     CFixedPoint ScoreCenter(const CProvince& province, const SCentreFacts& centre, bool terraIncognita,
                             CStatusScores& statusScores, int64_t distance) const;
+    // The same with the province owner's country (none) and its row of status terms found before.
+    CFixedPoint ScoreCenter(const CProvince& province, const CCountry* owner, size_t row, const SCentreFacts& centre,
+                            bool terraIncognita, CStatusScores& statusScores, int64_t distance) const;
     void AttachProvince(CProvince& province, const std::vector<SCentreFacts>& centres, CStatusScores& statusScores);
     // "COTGAIN" or "COTREMOVE" for the province, unless the local player does not know it.
     void PostCenterMessage(const char* type, const CProvince& province) const;

@@ -1,0 +1,49 @@
+// The sources that a province or a country scales from built-ins for itself: filled from the built-in
+// at the factor, left alone while built-in and factor stay, filled again from the built-in when either
+// changes or when the source was changed otherwise and forgotten.
+#include <gtest/gtest.h>
+
+#include "../definitions/databasetestsupport.h"
+#include "definitions/modifierdefinition.h"
+#include "map/scaledmodifier.h"
+
+using database_test::CModifierTypes;
+
+TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
+    CModifierTypes types;
+    CStaticModifier tax("tax");
+    tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(100));
+    CStaticModifier manpower("manpower");
+    manpower.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(40));
+    struct Case {
+        const char* what;
+        const CStaticModifier* builtin;
+        bool scaled;
+        int32_t factor;
+        bool changedByHand;  // scaled by three and forgotten before the fill
+        int32_t tax;
+        int32_t manpower;
+    };
+    CScaledModifier source;
+    for (const Case& c : std::initializer_list<Case>{
+             {"first fill", &tax, true, 2000, false, 200, 0},
+             {"the same again", &tax, true, 2000, false, 200, 0},
+             {"another factor scales the built-in, not the values held", &tax, true, 500, false, 50, 0},
+             {"another built-in", &manpower, true, 500, false, 0, 20},
+             {"unscaled: a copy", &manpower, false, 0, false, 0, 40},
+             {"changed otherwise and forgotten", &manpower, false, 0, true, 0, 40},
+             {"back to a factor", &tax, true, 0, false, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        if (c.changedByHand) {
+            source.Forget();
+            source.Scale(CFixedPoint(3));
+        }
+        const CFixedPoint factor = CFixedPoint::FromRaw(c.factor);
+        source.Fill(*c.builtin, c.scaled ? &factor : nullptr);
+        EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_TAX_MODIFIER).GetRaw(), c.tax);
+        EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), c.manpower);
+        EXPECT_EQ(source.GetTag(), c.builtin->GetTag());
+        EXPECT_EQ(source.GetBuiltin(), c.builtin);
+        EXPECT_EQ(source.IsScaled(), c.scaled);
+    }
+}

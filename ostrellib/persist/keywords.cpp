@@ -22,6 +22,7 @@ struct SKeywordState {
     int32_t nextFreeId = 0;
     std::vector<std::string> idTexts;
     bool idTextsCurrent = false;  // false once a keyword was loaded, added or cleared since the last rebuild
+    uint32_t generation = 0;      // one more at every load, addition and clear of the map
 };
 
 SKeywordState& GetState() {
@@ -47,6 +48,7 @@ void LoadBuiltinKeywords(SKeywordState& state) {
     state.nextFreeId = largest + 1;
     state.loaded = true;
     state.idTextsCurrent = false;
+    ++state.generation;
 }
 
 void RebuildIdTexts(SKeywordState& state) {
@@ -96,6 +98,7 @@ int32_t GetOrAddKeyword(const std::string& name) {
     AddToMap(state, keyword.GetText(), id);
     state.nextFreeId = id + 1;
     state.idTextsCurrent = false;
+    ++state.generation;
     return id;
 }
 
@@ -105,14 +108,23 @@ int32_t FindKeyword(const char* text) {
 }
 
 std::string GetKeywordText(int32_t id) {
+    return PeekKeywordText(id);
+}
+
+const std::string& PeekKeywordText(int32_t id) {
+    static const std::string none;
     SKeywordState& state = GetState();
     if (!state.loaded || !state.idTextsCurrent) RebuildIdTexts(state);
-    if (id < 0 || static_cast<size_t>(id) >= state.idTexts.size()) return std::string();
+    if (id < 0 || static_cast<size_t>(id) >= state.idTexts.size()) return none;
     return state.idTexts[static_cast<size_t>(id)];
 }
 
 int32_t GetNextFreeKeywordId() {
     return GetState().nextFreeId;
+}
+
+uint32_t GetKeywordGeneration() {
+    return GetState().generation;
 }
 
 void ClearKeywords() {
@@ -125,4 +137,5 @@ void ClearKeywords() {
     // reload.
     state.idTexts.clear();
     state.idTextsCurrent = false;
+    ++state.generation;
 }

@@ -27,8 +27,14 @@ int32_t FindKeyword(const char* text);
 // The text of a token kind or keyword id; empty for ids without text and for ids at or beyond the next
 // free id.
 std::string GetKeywordText(int32_t id);
+// The same without a copy, for the writers that append it at once: the text stays valid until a
+// keyword is added or the keywords are cleared.
+const std::string& PeekKeywordText(int32_t id);
 // One more than the largest keyword id in use (0 before the first load).
 int32_t GetNextFreeKeywordId();
+// A number that changes whenever the keyword map does (a load, an added keyword, a clear): what was
+// found in the map before holds while it stays the same.
+uint32_t GetKeywordGeneration();
 // Empties the keyword map, the run-time keywords and the id-to-text table; called once at program
 // exit.
 void ClearKeywords();

@@ -28,8 +28,8 @@ public:
     CToken& GetToken() { return m_token; }
     const CToken& GetToken() const { return m_token; }
 
-    int32_t GetLine() const;            // the file's current line number, from 1
-    std::string GetFileName() const;    // the file's name
+    virtual int32_t GetLine() const;            // the file's current line number, from 1
+    virtual std::string GetFileName() const;    // the file's name
 
 protected:
     // Step one of every NextToken: when a peek has read ahead, clears the flag, stores the saved

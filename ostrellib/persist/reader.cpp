@@ -31,7 +31,8 @@ bool IsWellFormedBase64(const std::string& text) {
 
 // The token's kind and text into the target.
 void CopyToken(const CToken& token, CToken& target) {
-    target.Set(token.GetKind(), token.GetText(), std::strlen(token.GetText()));
+    // The bytes the token holds: its text is the same up to a zero byte among them.
+    target.Set(token.GetKind(), token.GetText(), token.GetLength());
 }
 }  // namespace
 

@@ -2,7 +2,10 @@
 // no longer good is the end of the input and never becomes part of a token.
 #include "persist/textlexer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "file/discfile.h"
 #include "persist/keywords.h"
@@ -40,6 +43,17 @@ CTextLexer::CTextLexer(const std::string& fileName) : CLexer(new CBufferedDiscFi
 
 CTextLexer::CTextLexer(CFile* file) : CLexer(file) {}
 
+CTextLexer::CTextLexer(std::string fileName, CMemoryBuffer bytes)
+    : CLexer(nullptr), m_bytes(std::move(bytes)), m_name(std::move(fileName)) {}
+
+int32_t CTextLexer::GetLine() const {
+    return m_file != nullptr ? CLexer::GetLine() : m_line;
+}
+
+std::string CTextLexer::GetFileName() const {
+    return m_file != nullptr ? CLexer::GetFileName() : m_name;
+}
+
 int32_t CTextLexer::ClassifyChar(uint8_t c) {
     switch (c) {
     case '=': return TOKEN_EQUALS;
@@ -65,20 +79,41 @@ int32_t CTextLexer::ClassifyWord(const char* text) {
 }
 
 bool CTextLexer::ReadChar(uint8_t& c) {
-    c = m_file->GetChar();
-    return m_file->IsGood();
+    if (m_file != nullptr) {
+        c = m_file->GetChar();
+        return m_file->IsGood();
+    }
+    // As a file reads: the line counts on after a line feed, a character given back comes again,
+    // and past the end every character is 0xFF and the input no longer good.
+    if (m_current == '\n') ++m_line;
+    if (m_givenBack) {
+        m_givenBack = false;
+    } else if (m_next < m_bytes.Size()) {
+        m_current = m_bytes.Data()[m_next++];
+    } else {
+        m_current = 0xFF;
+        m_good = false;
+    }
+    c = m_current;
+    return m_good;
+}
+
+void CTextLexer::UngetChar() {
+    if (m_file != nullptr) {
+        m_file->UngetChar();
+        return;
+    }
+    m_givenBack = true;
+    if (m_current == '\n') --m_line;
 }
 
 bool CTextLexer::NextToken() {
     bool result = false;
     if (TakePeeked(result)) return result;
-    if (m_file == nullptr) return false;
     // A loop rather than a new call per comment, so that any number of comment lines is safe.
     for (;;) {
         uint8_t c = 0;
-        do {
-            if (!ReadChar(c)) return false;
-        } while (IsWhiteSpace(c));
+        if (!SkipWhiteSpace(c)) return false;
 
         const int32_t charClass = ClassifyChar(c);
         const char text[1] = {static_cast<char>(c)};
@@ -102,6 +137,33 @@ bool CTextLexer::NextToken() {
     }
 }
 
+bool CTextLexer::SkipWhiteSpace(uint8_t& c) {
+    if (m_file != nullptr || m_givenBack) {
+        do {
+            if (!ReadChar(c)) return false;
+        } while (IsWhiteSpace(c));
+        return true;
+    }
+    // ReadChar over the bytes at once: each character read after a line feed counts a line.
+    if (m_current == '\n') ++m_line;
+    const uint8_t* bytes = m_bytes.Data();
+    const size_t size = m_bytes.Size();
+    size_t at = m_next;
+    while (at < size && IsWhiteSpace(bytes[at])) {
+        if (bytes[at] == '\n') ++m_line;
+        ++at;
+    }
+    if (at == size) {
+        m_next = size;
+        m_current = 0xFF;
+        m_good = false;
+        return false;
+    }
+    m_current = c = bytes[at];
+    m_next = at + 1;
+    return true;
+}
+
 void CTextLexer::SkipToLineEnd() {
     uint8_t c = 0;
     while (ReadChar(c) && c != '\n') {
@@ -117,19 +179,42 @@ void CTextLexer::ReadString() {
 
 bool CTextLexer::ReadWord(uint8_t first) {
     CTextCollector text;
-    text.Add(first);
-    uint8_t c = 0;
-    while (ReadChar(c)) {
-        if (IsWhiteSpace(c)) break;
-        if (ClassifyChar(c) != 0) {
-            m_file->UngetChar();  // the next token starts with it
-            break;
+    const char* word = nullptr;
+    size_t length = 0;
+    if (m_file == nullptr) {
+        // The word lies whole in the bytes, from the first character read: it ends before white
+        // space (read with it) or a character of a class of its own (given back), or at the end.
+        const uint8_t* bytes = m_bytes.Data();
+        const size_t size = m_bytes.Size();
+        const size_t start = m_next - 1;
+        size_t end = m_next;
+        while (end < size && !IsWhiteSpace(bytes[end]) && ClassifyChar(bytes[end]) == 0) ++end;
+        if (end < size) {
+            m_current = bytes[end];
+            m_next = end + 1;
+            if (!IsWhiteSpace(m_current)) m_givenBack = true;
+        } else {
+            m_next = size;
+            m_current = 0xFF;
+            m_good = false;
         }
-        text.Add(c);
+        word = reinterpret_cast<const char*>(bytes + start);
+        length = std::min<size_t>(end - start, CToken::MaxTextLength);
+    } else {
+        text.Add(first);
+        uint8_t c = 0;
+        while (ReadChar(c)) {
+            if (IsWhiteSpace(c)) break;
+            if (ClassifyChar(c) != 0) {
+                UngetChar();  // the next token starts with it
+                break;
+            }
+            text.Add(c);
+        }
+        // A word that runs up to the end of the input is delivered as it is.
+        word = text.GetText();
+        length = text.GetLength();
     }
-    // A word that runs up to the end of the input is delivered as it is.
-    const char* word = text.GetText();
-    size_t length = text.GetLength();
     static constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
     if (m_atStart && length >= 3 && std::string_view(word, 3) == ByteOrderMark) {
         word += 3;
@@ -137,6 +222,28 @@ bool CTextLexer::ReadWord(uint8_t first) {
     }
     m_atStart = false;
     if (length == 0) return false;
-    m_token.Set(ClassifyWord(word), word, length);
+    // The kind is read from the token's text, which ends at the word's end.
+    m_token.Set(TOKEN_NONE, word, length);
+    m_token.SetKind(m_file == nullptr ? ClassifyKnownWord(word, length) : ClassifyWord(m_token.GetText()));
     return true;
+}
+
+int32_t CTextLexer::ClassifyKnownWord(const char* word, size_t length) {
+    constexpr size_t Slots = 1024;
+    constexpr size_t LongestKnown = 32;
+    if (length > LongestKnown) return ClassifyWord(m_token.GetText());
+    const uint32_t generation = GetKeywordGeneration();
+    if (m_knownWords.empty() || generation != m_knownWordsGeneration) {
+        m_knownWords.assign(Slots, SKnownWord{});
+        m_knownWordsGeneration = generation;
+    }
+    // FNV-1a of the bytes picks the slot; a slot holds the last word that fell into it.
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<uint8_t>(word[i])) * 16777619u;
+    SKnownWord& known = m_knownWords[hash % Slots];
+    if (known.text.size() == length && std::memcmp(known.text.data(), word, length) == 0 && length > 0)
+        return known.kind;
+    known.text.assign(word, length);
+    known.kind = ClassifyWord(m_token.GetText());
+    return known.kind;
 }

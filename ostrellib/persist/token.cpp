@@ -78,6 +78,7 @@ void CToken::Set(int32_t kind, const char* text, size_t length) {
     const size_t kept = std::min<size_t>(length, MaxTextLength);
     std::memcpy(m_text, text, kept);
     m_text[kept] = '\0';
+    m_length = static_cast<uint16_t>(kept);
 }
 
 void CToken::SetInt(int32_t value) {

@@ -3,6 +3,7 @@
 // Numbers are written and read in the C locale whatever the process's locale is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
 
     int32_t GetKind() const { return m_kind; }
     const char* GetText() const { return m_text; }
+    // The bytes that the last Set kept (at most 255; a zero byte among them ends GetText there).
+    size_t GetLength() const { return m_length; }
     bool IsKind(int32_t kind) const { return m_kind == kind; }
     // Changes the kind only (a lexer's peek marks the end of input this way).
     void SetKind(int32_t kind) { m_kind = kind; }
@@ -77,5 +80,6 @@ public:
 
 private:
     int32_t m_kind = TOKEN_NONE;
+    uint16_t m_length = 0;
     char m_text[MaxTextLength + 1] = {};
 };

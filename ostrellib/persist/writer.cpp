@@ -31,52 +31,74 @@ CToken MakeQuotedToken(const std::string& text) {
     return MakeStringToken("\"" + content + "\"");
 }
 
-// The text encoding writes each item as one piece of text (the file's writes are the cost there):
-// the indentation of the depth, the key and "=", to which the caller adds the value and the line
-// feed. The texts are the layout keywords', as the token writer has them.
-std::string Indentation(int32_t depth) {
-    std::string text;
-    text.reserve(64);
-    const std::string indent = GetKeywordText(TOKEN_INDENT);
-    for (int32_t level = 1; level < depth; ++level) text += indent;
-    return text;
-}
-
-std::string TextKey(int32_t depth, const std::string& key) {
-    std::string text = Indentation(depth);
-    // A key is cut as its token would be.
-    text.append(key, 0, CToken::MaxTextLength);
-    text += GetKeywordText(TOKEN_EQUALS);
-    return text;
-}
-
-// A whole item in the text encoding: key, value and line feed.
-void WriteTextItem(CFile& file, int32_t depth, int32_t key, const char* value) {
-    std::string text = TextKey(depth, GetKeywordText(key));
-    text += value;
-    text += GetKeywordText(TOKEN_NEWLINE);
-    file.WriteString(text);
-}
-
-// An item whose value is one token.
-void WriteItem(CWriter& writer, int32_t key, const CToken& value) {
-    if (!writer.IsBinary()) {
-        WriteTextItem(writer.GetFile(), writer.GetDepth(), key, value.GetText());
-        return;
-    }
-    writer.WriteKey(key);
-    writer.WriteToken(value);
-    writer.WriteKeyword(TOKEN_NEWLINE);
+// The text between double quotes as the token of MakeQuotedToken holds it, appended to the text.
+void AppendQuoted(std::string& text, const std::string& value) {
+    const size_t start = text.size();
+    text += '"';
+    const size_t kept = std::min(value.size(), static_cast<size_t>(CToken::MaxTextLength - 2));
+    for (size_t i = 0; i < kept; ++i) text += value[i] == '"' ? '\'' : value[i];
+    text += '"';
+    // A token's text ends at a zero byte.
+    const size_t zero = text.find('\0', start);
+    if (zero != std::string::npos) text.resize(zero);
 }
 }  // namespace
 
-// Both constructors load the keywords, so that keys have their texts even before anything was read.
+// The text encoding writes each item as one piece of text (the file's writes are the cost there),
+// made in the writer's line without a copy of its own: the indentation of the depth, the key and
+// "=", to which the caller adds the value and the line feed. The texts are the layout keywords', as
+// the token writer has them.
+std::string& CWriter::StartLine(int32_t depth) {
+    m_line.clear();
+    for (int32_t level = 1; level < depth; ++level) m_line += m_indent;
+    return m_line;
+}
+
+std::string& CWriter::StartItem(int32_t key) {
+    std::string& line = StartLine(m_depth);
+    // A key is cut as its token would be.
+    const std::string& text = PeekKeywordText(key);
+    line.append(text, 0, CToken::MaxTextLength);
+    line += m_equals;
+    return line;
+}
+
+void CWriter::EndItem() {
+    m_line += m_newline;
+    m_file->WriteString(m_line);
+}
+
+void CWriter::WriteItem(int32_t key, const CToken& value) {
+    if (!m_binary) {
+        WriteTextItem(key, value.GetText());
+        return;
+    }
+    WriteKey(key);
+    WriteToken(value);
+    WriteKeyword(TOKEN_NEWLINE);
+}
+
+void CWriter::WriteTextItem(int32_t key, const char* value) {
+    StartItem(key) += value;
+    EndItem();
+}
+
+// Every constructor loads the keywords, so that keys have their texts even before anything was read.
 CWriter::CWriter(CFile* file) : m_owned(file), m_file(file), m_binary(file->IsBinary()) {
-    InitLexerKeywords();
+    TakeLayoutTexts();
 }
 
 CWriter::CWriter(CFile& file) : m_file(&file), m_binary(file.IsBinary()) {
+    TakeLayoutTexts();
+}
+
+void CWriter::TakeLayoutTexts() {
     InitLexerKeywords();
+    m_indent = GetKeywordText(TOKEN_INDENT);
+    m_equals = GetKeywordText(TOKEN_EQUALS);
+    m_newline = GetKeywordText(TOKEN_NEWLINE);
+    m_openBrace = GetKeywordText(TOKEN_OPEN_BRACE);
+    m_closeBrace = GetKeywordText(TOKEN_CLOSE_BRACE);
 }
 
 CWriter::CWriter(const std::string& fileName, bool wideText, bool binary, int32_t depth)
@@ -85,19 +107,23 @@ CWriter::CWriter(const std::string& fileName, bool wideText, bool binary, int32_
       m_file(m_owned.get()),
       m_depth(depth),
       m_binary(binary) {
-    InitLexerKeywords();
+    TakeLayoutTexts();
 }
 
 CWriter::~CWriter() = default;
 
 void CWriter::WriteToken(const CToken& token) {
-    if (m_binary) WriteBinaryToken(*m_file, token);
-    else m_file->WriteString(token.GetText());
+    if (m_binary) {
+        WriteBinaryToken(*m_file, token);
+        return;
+    }
+    m_line.assign(token.GetText());
+    m_file->WriteString(m_line);
 }
 
 void CWriter::WriteKeyword(int32_t id) {
     if (m_binary) WriteToken(CToken(id, GetKeywordText(id)));
-    else m_file->WriteString(GetKeywordText(id));
+    else m_file->WriteString(PeekKeywordText(id));
 }
 
 void CWriter::WriteKeywordRepeated(int32_t id, int32_t count) {
@@ -105,12 +131,12 @@ void CWriter::WriteKeywordRepeated(int32_t id, int32_t count) {
 }
 
 void CWriter::WriteIndent() {
-    if (!m_binary && m_depth > 1) m_file->WriteString(Indentation(m_depth));
+    if (!m_binary && m_depth > 1) m_file->WriteString(StartLine(m_depth));
 }
 
 void CWriter::WriteKey(int32_t id) {
     if (!m_binary) {
-        m_file->WriteString(TextKey(m_depth, GetKeywordText(id)));
+        m_file->WriteString(StartItem(id));
         return;
     }
     WriteKeyword(id);
@@ -132,7 +158,9 @@ void CWriter::BeginBlock() {
         WriteKeyword(TOKEN_OPEN_BRACE);
         WriteKeyword(TOKEN_NEWLINE);
     } else {
-        m_file->WriteString(GetKeywordText(TOKEN_OPEN_BRACE) + GetKeywordText(TOKEN_NEWLINE));
+        m_line.assign(m_openBrace);
+        m_line += m_newline;
+        m_file->WriteString(m_line);
     }
     ++m_depth;
 }
@@ -140,8 +168,11 @@ void CWriter::BeginBlock() {
 void CWriter::EndBlock() {
     --m_depth;
     if (!m_binary) {
-        std::string text = Indentation(m_depth);
-        if (m_depth != -1) text += GetKeywordText(TOKEN_CLOSE_BRACE) + GetKeywordText(TOKEN_NEWLINE);
+        std::string& text = StartLine(m_depth);
+        if (m_depth != -1) {
+            text += m_closeBrace;
+            text += m_newline;
+        }
         m_file->WriteString(text);
         return;
     }
@@ -153,37 +184,37 @@ void CWriter::EndBlock() {
 void CWriter::WriteInt(int32_t key, int32_t value) {
     CToken token;
     token.SetInt(value);
-    WriteItem(*this, key, token);
+    WriteItem(key, token);
 }
 
 void CWriter::WriteUnsigned(int32_t key, uint32_t value) {
     CToken token;
     token.SetUnsigned(value);
-    WriteItem(*this, key, token);
+    WriteItem(key, token);
 }
 
 void CWriter::WriteFloat(int32_t key, float value) {
     CToken token;
     token.SetFloat(value);
-    WriteItem(*this, key, token);
+    WriteItem(key, token);
 }
 
 void CWriter::WriteFixed(int32_t key, int32_t raw) {
     CToken token;
     if (m_binary) token.SetInt(raw);
     else token.SetFixed(raw);
-    WriteItem(*this, key, token);
+    WriteItem(key, token);
 }
 
 void CWriter::WriteBool(int32_t key, bool value) {
     CToken token;
     token.SetBool(value);
-    WriteItem(*this, key, token);
+    WriteItem(key, token);
 }
 
 void CWriter::WriteKeywordValue(int32_t key, int32_t id) {
     if (!m_binary) {
-        WriteTextItem(*m_file, m_depth, key, GetKeywordText(id).c_str());
+        WriteTextItem(key, PeekKeywordText(id).c_str());
         return;
     }
     WriteKey(key);
@@ -193,7 +224,8 @@ void CWriter::WriteKeywordValue(int32_t key, int32_t id) {
 
 void CWriter::WriteString(int32_t key, const std::string& value) {
     if (!m_binary) {
-        WriteTextItem(*m_file, m_depth, key, MakeQuotedToken(value).GetText());
+        AppendQuoted(StartItem(key), value);
+        EndItem();
         return;
     }
     WriteKey(key);

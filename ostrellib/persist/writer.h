@@ -84,6 +84,17 @@ public:
     void WriteIntList(int32_t key, const std::vector<int32_t>& values);
 
 private:
+    // The text encoding's item of a value: indentation, key, "=", the value and a line feed.
+    void WriteTextItem(int32_t key, const char* value);
+    // An item whose value is one token, in either encoding.
+    void WriteItem(int32_t key, const CToken& value);
+    // The text encoding's pieces, made in the one line the writer keeps: the indentation of a depth
+    // (the line emptied first); that and the key with "="; the line feed added and the line written.
+    std::string& StartLine(int32_t depth);
+    // Loads the keywords and keeps the layout keywords' texts.
+    void TakeLayoutTexts();
+    std::string& StartItem(int32_t key);
+    void EndItem();
     // key = { x = .. y = .. } with the values already as tokens.
     void WritePointTokens(int32_t key, const CToken& x, const CToken& y);
     // Indentation, a string token holding the name, "=".
@@ -93,4 +104,11 @@ private:
     CFile* m_file;
     int32_t m_depth = 0;
     bool m_binary = false;
+    std::string m_line;
+    // The layout keywords' texts, taken when the writer is made (they never change).
+    std::string m_indent;
+    std::string m_equals;
+    std::string m_newline;
+    std::string m_openBrace;
+    std::string m_closeBrace;
 };

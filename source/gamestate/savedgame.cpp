@@ -1,9 +1,12 @@
 // Saved games: the game state's top-level keys written in their order and read back, the save
 // through an all-or-nothing file write, and the load that reports whether it succeeded.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ai/airandom.h"
 #include "base/exception.h"
@@ -20,6 +23,8 @@
 #include "diplomacy/war.h"
 #include "file/atomicwrite.h"
 #include "file/discfile.h"
+#include "file/memorybuffer.h"
+#include "file/memoryfile.h"
 #include "file/pathresolver.h"
 #include "gamestate/gamestate.h"
 #include "history/historydatabase.h"
@@ -436,10 +441,37 @@ void CCurrentGameState::ReadRecruitedLeader(CReader& reader) {
 }
 
 bool CCurrentGameState::SaveGame(const CProgramPath& path) const {
-    const std::string failure = WriteFileAtomically(path, CFile::MODE_TEXT, [this](CFile& file) {
-        CWriter writer(file);
-        writer.WriteRoot(*this);
-    });
+    // The text is made in memory and written at once, with the line ends a text file writes (CR LF):
+    // a text file on disc writes each line on its own, which took most of the time of a large save.
+    std::string failure;
+    std::string text;
+    try {
+        CMemoryBuffer buffer;
+        {
+            CWriter writer(new CMemoryFile(&buffer, true, CFile::MODE_TEXT));
+            writer.WriteRoot(*this);
+        }
+        const std::vector<uint8_t>& bytes = buffer.GetBytes();
+        const char* at = reinterpret_cast<const char*>(bytes.data());
+        const char* const end = at + bytes.size();
+        text.reserve(bytes.size() + bytes.size() / 8);
+        while (at < end) {
+            const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            if (!feed) feed = end;
+            text.append(at, feed);
+            if (feed < end) text += "\r\n";
+            at = feed + 1;
+        }
+    } catch (const CFileException& exception) {
+        failure = exception.GetText();
+    }
+    if (failure.empty() && text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        failure = "the game's text is larger than a file write takes";
+    if (failure.empty()) {
+        failure = WriteFileAtomically(path, CFile::MODE_BINARY, [&text](CFile& file) {
+            file.Write(text.data(), static_cast<int32_t>(text.size()));
+        });
+    }
     if (failure.empty()) return true;
     LOG(LOG_ERROR) << "Failed to write save file " << path.Get() << " File exception: " << failure << std::endl;
     return false;
@@ -449,7 +481,15 @@ bool CCurrentGameState::LoadFromFile(const CProgramPath& path) {
     std::unique_ptr<CReader> reader;
     try {
         if (IsSpecialFile(ResolveProgramPath(path))) throw CFileException(__LINE__, __FILE__, "No regular file: " + path.Get());
-        reader = std::make_unique<CReader>(new CTextLexer(new CBufferedDiscFile(path, false)), "UNNAMED_SESSION");
+        // The file is read whole and lexed from memory, as it would be lexed from the file: read one
+        // character at a time, a large save took most of its load to read.
+        CMemoryBuffer bytes;
+        {
+            CDiscFile file(path, CFile::MODE_BINARY, false, std::string());
+            // A short read keeps the bytes that were read, as the file's own reading stops there.
+            file.ReadAll(bytes);
+        }
+        reader = std::make_unique<CReader>(new CTextLexer(path.Get(), std::move(bytes)), "UNNAMED_SESSION");
     } catch (const CFileException& exception) {
         LOG(LOG_ERROR) << "Failed to load save file " << path.Get() << " File exception: " << exception.GetText() << std::endl;
         Reset();

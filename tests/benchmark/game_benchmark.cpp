@@ -31,6 +31,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/trademanagement.h"
 #include "diplomacy/war.h"
 #include "military/combatmanager.h"
 #include "military/mercenarypool.h"
@@ -440,6 +441,17 @@ void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
     for (auto _ : state) game.MonthlyPass();
 }
 
+// The trade pass's attachment of every province to the centre of trade with the best score for it, as
+// the month runs it with the centres and the map of the month before: what re-attaching only the
+// provinces whose centre or owner changed would save at most.
+void BM_TradeAttachment(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
+    trade.AttachAllProvinces();
+    for (auto _ : state) trade.AttachAllProvinces();
+    state.counters["centres"] = trade.GetCentersOfTrade().GetCount();
+}
+
 // The events' monthly rebuild of the candidate lists.
 void BM_EventRebuild(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
@@ -572,6 +584,7 @@ BENCHMARK_CAPTURE(BM_DailyPassSieging, large, LargeWorld)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_DailyPassFightingAtSea, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_MercenaryPoolGrowth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TradeAttachment, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);

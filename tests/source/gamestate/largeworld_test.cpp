@@ -1,14 +1,17 @@
 // The benchmarks' large world (about 2,000 provinces and 200 countries) started at 1453.5.30 and
 // played for a year as the headless mode plays it: the forms that take once for many questions what
 // does not change meanwhile give what the plain forms give. The trade pass equals attaching every
-// province on its own, the kept neighbour-bonus table a table made afresh (and so every country's
-// rebuilt modifier), before and after a country moves ahead, changes its group or its land, and the
-// map's distance rows the distances asked one by one.
+// province on its own, the sources that provinces and countries keep scaled between rebuilds equal
+// the built-ins scaled afresh, the kept neighbour-bonus table a table made afresh (and so every
+// country's rebuilt modifier), before and after a country moves ahead, changes its group or its land,
+// and the map's distance rows the distances asked one by one. The game plays on alike from a save:
+// loaded and played on, twice, it gives the save of playing straight on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "map/centeroftrade.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/scaledmodifier.h"
 #include "map/trademanagement.h"
 #include "mappresentation/zamgraphics.h"
 #include "net/commandregistry.h"
@@ -85,6 +89,9 @@ public:
 
     bool IsStarted() const { return m_started; }
 
+    // The days played as the headless mode plays them.
+    bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
+
 private:
     CTempFolder m_folder;
     CZAMGraphics m_graphics;
@@ -92,6 +99,44 @@ private:
     CInGameIdler m_screen;
     bool m_started = false;
 };
+
+// A saved game of the world loaded into a fresh game state and started by a screen on a session of
+// its own, as the headless mode loads one; the screen lets go of the game state when the run ends.
+class CLoadedRun {
+public:
+    CLoadedRun() { m_screen.SetSession(&m_session); }
+    bool Load(const std::string& name) {
+        DestroyCurrentGameState();
+        GetCurrentGameState().Init();
+        GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
+        if (!LoadHeadlessGame(name)) return false;
+        m_screen.Init();
+        return GetCurrentGameState().IsGameStarted();
+    }
+    bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
+
+private:
+    CSession m_session{GetLocalSessionParameters()};
+    CInGameIdler m_screen;
+};
+
+// The game saved in the world's folder; the save's text.
+std::string Save(const std::string& name) {
+    EXPECT_TRUE(SaveHeadlessGame(name)) << name;
+    return ReadTestFile(name);
+}
+
+// The first line where two saves part, for a failure's message.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    const auto parted = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    const auto line = std::count(expected.begin(), parted.first, '\n') + 1;
+    const auto lineOf = [](const std::string& text, std::string::const_iterator at) {
+        const auto start = std::find(std::make_reverse_iterator(at), text.rend(), '\n').base();
+        return std::string(start, std::find(at, text.end(), '\r'));
+    };
+    return "line " + std::to_string(line) + ": \"" + lineOf(expected, parted.first) + "\" against \"" +
+           lineOf(actual, parted.second) + "\"";
+}
 
 // Every province's centre (the location's id, 0 for none) and every centre's members, in order.
 struct SAttachment {
@@ -196,6 +241,51 @@ void ExpectTheKeptNeighbourBonusTableIsATableMadeAfresh() {
     leader->GetTechnologyStatus().SetLevel(first, level, false);
 }
 
+// Every source that a province or a country keeps scaled from a built-in between rebuilds holds what
+// a whole rebuild makes of it: the built-in, scaled by the factor of the last rebuild.
+void ExpectTheKeptScaledSourcesAreTheBuiltInsScaledAfresh() {
+    const CCurrentGameState& game = GetCurrentGameState();
+    int32_t sources = 0;
+    const auto expectAfresh = [&sources](const CModifier& total, const std::string& holder) {
+        for (const CModifier* source : total.GetSources()) {
+            const auto* kept = dynamic_cast<const CScaledModifier*>(source);
+            if (!kept || !kept->GetBuiltin()) continue;
+            CStaticModifier afresh = *kept->GetBuiltin();
+            if (kept->IsScaled()) afresh.Scale(kept->GetFactor());
+            EXPECT_EQ(kept->GetTag(), afresh.GetTag()) << holder;
+            for (int32_t type = 0; type < afresh.GetCount(); ++type)
+                ASSERT_EQ(kept->GetValue(type), afresh.GetValue(type)) << holder << " " << kept->GetTag() << " " << type;
+            ++sources;
+        }
+    };
+    for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
+        expectAfresh(game.GetProvince(id)->GetModifier(), "province " + std::to_string(id));
+    for (const CCountry* country : game.GetCountries())
+        if (country) expectAfresh(country->GetModifier(), country->GetTag().GetCode());
+    EXPECT_GT(sources, 5000);
+}
+
+// From the save of the year's end the game plays on alike: loaded and saved at once it writes the
+// same save, and loaded and played on for two months (twice, each time afresh) it gives the save of
+// playing straight on.
+void ExpectTheGamePlaysOnAlikeFromASave(CLargeWorldGame& game) {
+    constexpr int32_t Days = 62;
+    const std::string atSave = Save("year.zam");
+    ASSERT_TRUE(game.Play(Days));
+    const std::string straight = Save("straight.zam");
+    EXPECT_FALSE(straight == atSave);
+    for (const int32_t time : {1, 2}) {
+        SCOPED_TRACE(time);
+        CLoadedRun run;
+        ASSERT_TRUE(run.Load("year.zam"));
+        const std::string again = Save("again.zam");
+        EXPECT_TRUE(again == atSave) << "loaded and saved at once: " << FirstDifference(atSave, again);
+        ASSERT_TRUE(run.Play(Days));
+        const std::string playedOn = Save("played-on.zam");
+        EXPECT_TRUE(playedOn == straight) << "loaded and played on: " << FirstDifference(straight, playedOn);
+    }
+}
+
 // The map's distance rows hold the distances asked one by one.
 void ExpectTheDistanceRowsAreTheDistancesAskedOneByOne() {
     const CMap& map = *GetMap();
@@ -215,9 +305,17 @@ void ExpectTheDistanceRowsAreTheDistancesAskedOneByOne() {
 // One test, so that the world is written, started and played once: that takes minutes in the
 // sanitizer build.
 TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
-    const CLargeWorldGame game;
+    CLargeWorldGame game;
     ASSERT_TRUE(game.IsStarted());
     ASSERT_EQ(GetCurrentGameState().GetCurrentDate().GetYear(), 1454);
+    {
+        SCOPED_TRACE("kept scaled sources");
+        ExpectTheKeptScaledSourcesAreTheBuiltInsScaledAfresh();
+    }
+    {
+        SCOPED_TRACE("played on from a save");
+        ExpectTheGamePlaysOnAlikeFromASave(game);
+    }
     {
         SCOPED_TRACE("trade pass");
         ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn();

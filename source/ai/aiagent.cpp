@@ -77,6 +77,15 @@ CAIAgent::~CAIAgent() {
                     province->SetAIHolder(nullptr);
 }
 
+bool CAIAgent::HasChildren() const { return FirstChild(m_children) != nullptr; }
+
+std::vector<CAIAgent*> CAIAgent::CopyChildren() const {
+    std::vector<CAIAgent*> children;
+    for (auto* node = m_children.GetHead(); node; node = node->next)
+        if (!node->removed && node->value) children.push_back(node->value);
+    return children;
+}
+
 void CAIAgent::DeleteChildren() {
     while (CAIAgent* child = FirstChild(m_children)) {
         m_children.Remove(m_children.FindNode(child));

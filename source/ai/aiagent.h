@@ -30,6 +30,8 @@ CCountry* AICountry(const CCountryTag& tag);
 bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command);
 // The unit registered under the id; none.
 CUnit* AIFindUnit(const SObjectId& id);
+// A human plays the country and its badboy is above its limit.
+bool AIIsHumanAboveBadboyLimit(const CCountry& country);
 
 class CAIAgent : public CAISubscriber {
 public:
@@ -44,6 +46,10 @@ public:
     bool IsSucceeded() const { return m_succeeded; }
     CAIAgent* GetParent() const { return m_parent; }
     const CList<CAIAgent*>& GetChildren() const { return m_children; }
+    // Whether a child is linked (not marked by a walk).
+    bool HasChildren() const;
+    // The linked children in order, taken before any of them may leave.
+    std::vector<CAIAgent*> CopyChildren() const;
     // The own countdown, then every child (the next one taken first, so a child may leave).
     void Tick() override;
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "ai/aieconomyministers.h"
 #include "ai/aiplan.h"
+#include "ai/aireligionminister.h"
+#include "ai/aispyminister.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/courtcommands.h"
@@ -25,15 +28,6 @@ float Whole(CFixedPoint value) { return static_cast<float>(value.GetRaw()) / 100
 
 bool IsRealCountry(const CCountry& country) { return country.GetTag().IsValid() && !country.GetOwnedProvinces().empty(); }
 
-// A human plays the country and its badboy is above its limit.
-bool IsHumanAboveBadboyLimit(const CCountry& country) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || state->IsAIControlled(country.GetTag())) return false;
-    CFixedPoint badboy;
-    country.GetBadboy(badboy);
-    return badboy > country.GetBadboyLimit();
-}
-
 // The registry places of the countries that humans play, for every king: taken anew only when the game
 // state's table of controllers (or the registry's size) is not the one they were taken from.
 const std::vector<int32_t>& HumanCountries(const std::vector<int32_t>& controllers, int32_t count) {
@@ -52,6 +46,14 @@ const std::vector<int32_t>& HumanCountries(const std::vector<int32_t>& controlle
 
 }  // namespace
 
+bool AIIsHumanAboveBadboyLimit(const CCountry& country) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state || state->IsAIControlled(country.GetTag())) return false;
+    CFixedPoint badboy;
+    country.GetBadboy(badboy);
+    return badboy > country.GetBadboyLimit();
+}
+
 CAIKing::~CAIKing() {
     // (The provinces it holds are let go by the agent's destructor, over the map in use.)
     DeleteChildren();
@@ -65,6 +67,15 @@ CAIKing::~CAIKing() {
             if (!node->removed) delete node->value;
         queue.RemoveAll();
     }
+}
+
+template <class Minister>
+Minister* CAIKing::StartMinister() {
+    auto* minister = new Minister(*this);
+    minister->SetParent(this);
+    AddChild(minister);
+    minister->Start();
+    return minister;
 }
 
 void CAIKing::Start() {
@@ -85,6 +96,13 @@ void CAIKing::Start() {
                 }
     }
     CAIAgent::Start();
+    // The ministers, each started before the next is made (the foreign, recruit and garrison
+    // ministers come with the computer player's diplomacy and war).
+    m_financialMinister = StartMinister<CAIFinancialMinister>();
+    m_expansionMinister = StartMinister<CAIExpansionMinister>();
+    m_builder = StartMinister<CAIBuilder>();
+    m_spyMinister = StartMinister<CAISpyMinister>();
+    m_religionMinister = StartMinister<CAIReligionMinister>();
     for (const int32_t kind : KingEvents) Subscribe(kind, false);
     SetCountdown(1);
 }
@@ -124,7 +142,23 @@ void CAIKing::Stop() {
     m_warTargets.clear();
 }
 
+void CAIKing::OnChildSucceeded(CAIAgent* child) {
+    ForgetMinister(child);
+    DropChild(child);
+}
+
+void CAIKing::ForgetMinister(const CAIAgent* child) {
+    if (child == m_financialMinister) m_financialMinister = nullptr;
+    if (child == m_expansionMinister) m_expansionMinister = nullptr;
+    if (child == m_builder) m_builder = nullptr;
+    if (child == m_spyMinister) m_spyMinister = nullptr;
+    if (child == m_religionMinister) m_religionMinister = nullptr;
+}
+
+bool CAIKing::HasFrontInArea(const COwnerArea*) const { return false; }
+
 void CAIKing::OnChildFailed(CAIAgent* child) {
+    ForgetMinister(child);
     RemoveChild(child);
     // Unlinked, the child would be lost: the king deletes it later.
     AddDismissed(child);
@@ -260,7 +294,7 @@ void CAIKing::UpdateEnemiesAndThreats() {
         const CCountryTag& tag = other->GetTag();
         // (The rebels, natives and pirates are at war with everyone without a status to read.)
         const bool atWar = tag.IsEveryonesEnemy() || own->IsAtWarWith(tag);
-        if (atWar || IsWarTarget(index) || IsHumanAboveBadboyLimit(*other)) m_enemies.push_back(tag);
+        if (atWar || IsWarTarget(index) || AIIsHumanAboveBadboyLimit(*other)) m_enemies.push_back(tag);
         // The tests on the king's own country first, then the other's capital; the military powers only
         // for a neighbour that passes them all.
         if (!ownCapital || !own->IsNeighbour(index)) continue;

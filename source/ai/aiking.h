@@ -14,7 +14,13 @@
 #include "id/id.h"
 
 class CSubUnit;
+class CAIBuilder;
+class CAIExpansionMinister;
+class CAIFinancialMinister;
 class CAIPlan;
+class CAIReligionMinister;
+class CAISpyMinister;
+class COwnerArea;
 
 class CAIKing : public CAIAgent {
 public:
@@ -23,8 +29,9 @@ public:
     // ministers go with it.
     ~CAIKing() override;
 
-    // Takes the country's units and provinces, starts, subscribes to kinds 16, 15, 19 and 18 and
-    // thinks on its first tick.
+    // Takes the country's units and provinces, starts, makes and starts its ministers (financial,
+    // expansion, builder, spy, religion), subscribes to kinds 16, 15, 19 and 18 and thinks on its first
+    // tick.
     void Start() override;
     // Nothing unless started; the agent tick, then every request kind served.
     void Tick() override;
@@ -37,9 +44,18 @@ public:
     CAIKing* GetKing() override { return this; }
     bool IsKing() const override { return true; }
     std::string GetAgentName() const override { return "King"; }
-    void OnChildSucceeded(CAIAgent* child) override { DropChild(child); }
+    void OnChildSucceeded(CAIAgent* child) override;
     // A failed minister is only unlinked; it is deleted with the king (or in the dismissed list).
     void OnChildFailed(CAIAgent* child) override;
+
+    // --- Ministers (none once gone) ---
+    CAIFinancialMinister* GetFinancialMinister() const { return m_financialMinister; }
+    CAIExpansionMinister* GetExpansionMinister() const { return m_expansionMinister; }
+    CAIBuilder* GetBuilder() const { return m_builder; }
+    CAISpyMinister* GetSpyMinister() const { return m_spyMinister; }
+    CAIReligionMinister* GetReligionMinister() const { return m_religionMinister; }
+    // Whether one of its fronts holds a province of the owner area: none, until it keeps fronts.
+    bool HasFrontInArea(const COwnerArea* area) const;
 
     void OnProvinceOwnerChanged(const CCountryTag& previousOwner, CProvince& province) override;
     // After its country changed places with another (a change of tag): provinces of another country
@@ -154,6 +170,11 @@ private:
     // port the first navy standing still is disbanded. At most one disband a day.
     void RecallStrandedUnits();
     void RemoveHolder(int32_t kind, CAIPlan& plan);
+    // Makes the minister its child and starts it.
+    template <class Minister>
+    Minister* StartMinister();
+    // A child that leaves is no minister of the king's any more.
+    void ForgetMinister(const CAIAgent* child);
 
     struct SWarTarget {
         CCountryTag tag;
@@ -162,6 +183,11 @@ private:
 
     float m_money = 0.0f;
     float m_savings = 0.0f;
+    CAIFinancialMinister* m_financialMinister = nullptr;
+    CAIExpansionMinister* m_expansionMinister = nullptr;
+    CAIBuilder* m_builder = nullptr;
+    CAISpyMinister* m_spyMinister = nullptr;
+    CAIReligionMinister* m_religionMinister = nullptr;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

@@ -79,6 +79,16 @@ private:
     std::array<CAIRequest*, AI_REQUEST_KIND_COUNT> m_requests{};
 };
 
+// Each started child plan of the agent of that type and class, in order (a plan may leave meanwhile).
+template <class Plan, class Action>
+void ForEachChildPlan(const CAIAgent& agent, int32_t type, Action action) {
+    for (CAIAgent* child : agent.CopyChildren()) {
+        CAIPlan* plan = child->AsPlan();
+        if (plan && plan->GetPlanType() == type && plan->IsStarted())
+            if (Plan* typed = dynamic_cast<Plan*>(plan)) action(*typed);
+    }
+}
+
 // The base of the plans that aim at one province (to take, blockade or hold): a military plan, which
 // answers its type through its concrete class.
 class CAIMilitaryPlan : public CAIPlan {

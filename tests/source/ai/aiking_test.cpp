@@ -556,6 +556,8 @@ TEST_F(AIKing, ThinkingChangesTheGameOnlyThroughItsCommands) {
     };
     std::vector<std::vector<std::vector<uint8_t>>> runs;
     for (int run = 0; run < 2; ++run) {
+        // The day's seed, as the daily tick gives it: both runs draw alike.
+        SeedAIRandom(7, 11);
         for (int32_t index = 1; index <= 3; ++index) Player(index);
         TakePosted();
         const std::string before = saved();

@@ -1,0 +1,104 @@
+// The spy minister.
+#include "ai/aispyminister.h"
+
+#include <memory>
+
+#include "ai/aiking.h"
+#include "ai/airandom.h"
+#include "ai/aiweights.h"
+#include "country/country.h"
+#include "definitions/religion.h"
+#include "definitions/spies.h"
+#include "definitions/technology.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/gamestate.h"
+#include "gamestate/spycommands.h"
+#include "map/province.h"
+#include "military/unit.h"
+
+namespace {
+
+bool HasRegiment(const CCountry& country) {
+    for (const auto& unit : country.GetUnits())
+        if (unit->IsArmy() && unit->GetSubUnitCount() > 0) return true;
+    return false;
+}
+
+bool SameContinent(const CProvince* a, const CProvince* b) { return a && b && a->GetContinent() == b->GetContinent(); }
+
+}  // namespace
+
+void CAISpyMinister::Start() {
+    CAIMinister::Start();
+    SetCountdown(1);
+}
+
+bool CAISpyMinister::IsHostile(const CCountry& own, const CCountry& other) {
+    const CCountryTag& tag = other.GetTag();
+    if (!other.GetRelation(own.GetTag()).IsAtWar() && own.IsAtWar()) return false;
+    if (own.IsAtWarWith(tag)) return true;
+    if (const CAIKing* king = GetKing(); king && king->IsWarTarget(tag.GetIndex()))
+        return true;
+    if (!own.IsNeighbour(tag.GetIndex())) return false;
+    return AIIsHumanAboveBadboyLimit(other) || own.GetRelation(tag).GetValue().GetRaw() < -100000;
+}
+
+void CAISpyMinister::Think() {
+    SetCountdown(7 + AIRandom() % 7);
+    if (!IsStarted()) return;
+    const CCountry* own = AICountry(GetTag());
+    const CCurrentGameState* state = PeekCurrentGameState();
+    CAIKing* king = GetKing();
+    if (!own || !state || !king) return;
+    CFixedPoint spies;
+    own->GetPoolValue(spies, POOL_SPIES);
+    if (spies.GetRaw() < 1000 || (own->IsAtWar() && !HasRegiment(*own))) return;
+    const bool worldwide = own->GetTechnologyGroup().GetValue().GetRaw() < 500;
+    const float budget = 2.0f * AIFloat(own->GetDirectTaxIncome());
+    const CProvince* ownCapital = own->GetCapitalProvince();
+    const bool annexing = own->GetReligion().HasAnnex();
+    const CSpyActionDatabase& actions = CSpyActionDatabase::GetInstance();
+    const CSpyAction* bestAction = nullptr;
+    const CProvince* bestProvince = nullptr;
+    float best = 0.0f;
+    const std::vector<CCountry*>& countries = state->GetCountries();
+    for (size_t index = 1; index < countries.size(); ++index) {
+        const CCountry* other = countries[index];
+        if (!other || other == own || other->GetTag().IsEveryonesEnemy() || other->GetOwnedProvinces().empty()) continue;
+        const CCountryTag& tag = other->GetTag();
+        if (!worldwide && !SameContinent(ownCapital, other->GetCapitalProvince())) continue;
+        if (own->GetOverlord().IsValid() && own->GetOverlord().GetIndex() == tag.GetIndex()) continue;
+        if (own->GetRelation(tag).IsAllied() || !IsHostile(*own, *other)) continue;
+        CFixedPoint badboy;
+        other->GetBadboy(badboy);
+        int32_t spite = (badboy.ToInt() + 20) * 5 - own->GetRelation(tag).GetValue().ToInt();
+        if (spite < 1) spite = 1;
+        for (int32_t at = 0; at < actions.GetCount(); ++at) {
+            const CSpyAction& action = actions.GetSpyAction(at);
+            const float cost = static_cast<float>(action.GetCost(GetTag()));
+            if (cost > budget || king->GetMoney() < cost) continue;
+            std::vector<int32_t> targets;
+            if (action.IsCapitalOnly())
+                targets.push_back(other->GetCapitalId());
+            else
+                targets = other->GetOwnedProvinces();
+            for (const int32_t id : targets) {
+                const CProvince* province = state->GetProvince(id);
+                if (!province || province->GetController().GetIndex() != tag.GetIndex()) continue;
+                if (!province->IsDiscoveredBy(GetTag())) continue;
+                if (annexing && !province->GetReligion().HasAnnex()) continue;
+                if (!own->CanSendSpy(action, *province) || !action.CheckAIWillDo(GetTag(), *province)) continue;
+                const float score = AIFloat(province->GetBaseTax()) + static_cast<float>(AIRandom() % spite) +
+                                    static_cast<float>(action.GetSuccessChance(GetTag(), *province));
+                if (score > best) {
+                    best = score;
+                    bestAction = &action;
+                    bestProvince = province;
+                }
+            }
+        }
+    }
+    if (!bestAction) return;
+    king->SpendMoney(static_cast<float>(bestAction->GetCost(GetTag())));
+    AIPostCommand(GetTag(), std::make_unique<CSpyCommand>(bestAction, GetTag(), bestProvince));
+}

@@ -6,6 +6,7 @@
 #include "country/countryorders.h"
 #include "country/ledger.h"
 #include "definitions/advisor.h"
+#include "definitions/policy.h"
 #include "diplomacy/diplomaticaction.h"
 #include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
@@ -43,8 +44,10 @@ private:
     const CCountry* m_country;
 };
 
+}  // namespace
+
 // Last month's costs that the year's remaining months will bring again.
-float MonthlyCosts(const CCountry& country) {
+float CCountryAI::GetMonthlyCosts(const CCountry& country) {
     float salaries = 0.0f;
     for (const CAdvisor* advisor : country.GetAdvisors())
         if (advisor) salaries += Whole(advisor->GetSalary(country.GetTag()));
@@ -59,9 +62,9 @@ float MonthlyCosts(const CCountry& country) {
     return at(expense, 0) + at(expense, 1) + salaries + at(expense, 15) + subsidies;
 }
 
-}  // namespace
-
-CCountryAI::CCountryAI(const CCountryTag& tag) : m_tag(tag), m_king(std::make_unique<CAIKing>(tag)) {
+CCountryAI::CCountryAI(const CCountryTag& tag) : m_tag(tag) {
+    UpdateModifierWeights();
+    m_king = std::make_unique<CAIKing>(tag);
     m_king->AssignNewId();
     CPlanningCopy copy(AICountry(m_tag));
     m_king->Start();
@@ -76,6 +79,14 @@ void CCountryAI::Think() {
     {
         CPlanningCopy copy(country);
         m_king->Tick();
+    }
+    // The heavier decisions take turns by country index over the days of the month.
+    if (const CCurrentGameState* state = PeekCurrentGameState()) {
+        const int32_t day = state->GetCurrentDate().GetDay();
+        const int32_t index = m_tag.GetIndex();
+        if (index % 10 == day % 10) ManageAdvisors();
+        if (index % 6 == day % 6) ManageColonies();
+        if (index % 5 == day % 5) AssignLeaders();
     }
     CFixedPoint treasury;
     country->GetTreasury(treasury);
@@ -104,7 +115,17 @@ void CCountryAI::MonthlyUpdate() {
     const CCountry* country = AICountry(m_tag);
     if (!country || country->GetOwnedProvinces().empty() || IsPlayedByHuman(m_tag)) return;
     UpdateBudget(true);
-    // The month's decisions (court, budget sliders, government, ideas...) join here.
+    UpdateModifierWeights();
+    FoundCenterOfTrade();
+    ChangeGovernment();
+    SetPreferredUnits();
+    SetInvestment();
+    if (country->GetFreeIdeaSlots() > 0) EvaluateIdeas();
+    ChangePolicies();
+    DisbandOutdatedShips();
+    DisbandMercenaries();
+    DisbandForUpkeep();
+    MoveCapital();
 }
 
 void CCountryAI::UpdateBudget(bool monthly) {
@@ -114,7 +135,7 @@ void CCountryAI::UpdateBudget(bool monthly) {
     CFixedPoint treasury;
     country->GetTreasury(treasury);
     const int32_t monthsLeft = 13 - state->GetCurrentDate().GetMonth();
-    const float spare = Whole(treasury) - static_cast<float>(monthsLeft) * MonthlyCosts(*country);
+    const float spare = Whole(treasury) - static_cast<float>(monthsLeft) * GetMonthlyCosts(*country);
     const bool atWar = country->IsAtWar();
     if (!monthly && atWar) m_king->SetSavings(0.0f);
     if (monthly && monthsLeft == 13 && m_king->GetSavings() < 500.0f && spare > 0.0f && !atWar)

@@ -7,10 +7,16 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "ai/aiforeignminister.h"
 #include "ai/aiking.h"
 #include "country/countrytag.h"
+#include "definitions/modifier.h"
+
+class CPolicy;
+class CSubUnitDefinition;
 
 class CCountryAI {
 public:
@@ -28,10 +34,14 @@ public:
     // budget, the king's tick over a planning copy of the units, war taxes at war below a treasury of
     // 100, maintenance 1.000 for war (or war targets) and 0.250 for peace, then the answers to pending
     // offers (accepted when a draw % 100 is below the offer's acceptance chance), and the pending list
-    // emptied.
+    // emptied. Between the king's tick and the war taxes the decisions that take turns by country
+    // index i and day of the month d (from 0): advisors when i and d agree modulo 10, colonies modulo
+    // 6, leaders modulo 5.
     virtual void Think();
     // The month pass: nothing without provinces or for a country a human has taken; the monthly
-    // budget (rebels, natives and pirates included), then the month's decisions.
+    // budget (rebels, natives and pirates included), the modifier weights, then the month's decisions
+    // in their order: centre of trade, government, preferred units, budget sliders, ideas (with a free
+    // slot), policies, outdated ships, mercenaries, upkeep and the capital.
     virtual void MonthlyUpdate();
     // The king's money and savings: treasury less the costs of the months left in the year; at war
     // the daily call empties the savings; the January call at peace puts a quarter of the spare into
@@ -42,7 +52,67 @@ public:
     CAIKing& GetKing() { return *m_king; }
     const CAIKing& GetKing() const { return *m_king; }
 
+    // --- The country-wide decisions (countryaidecisions.cpp, countryaiterritory.cpp) ---
+    // Each reads the game and acts by posted commands only.
+
+    // Every weight 1.000; the two research types of every naval table 0 without a port in the
+    // capital's area.
+    void UpdateModifierWeights();
+    const CModifier& GetModifierWeights() const { return m_modifierWeights; }
+    // The best affordable advisor of the pool (1.1 times for one of its own provinces) into the next
+    // free seat, or into the seat of the weakest of three when worth more than 1.25 times it.
+    void ManageAdvisors();
+    // The budget sliders: the treasury's share of the year's costs (none when the treasury covers the
+    // months left), the rest into the technology whose next level comes soonest for what it brings.
+    void SetInvestment();
+    // At most one policy slider one step, the move that gains most.
+    void ChangePolicies();
+    // At stability 0 or more and without a revolution target: a government of a better worth per
+    // administrative efficiency and a lower efficiency, of the same kind, that the current one leads to.
+    void ChangeGovernment();
+    // The best idea it may adopt into its next slot, with a line in the log for each idea weighed.
+    void EvaluateIdeas();
+    // Enemy colonies (and land of an annexing faith) it controls and stands in: seized, or burnt.
+    void ManageColonies();
+    // Free leaders to free units of their kind, the best pairs by strength times shock and fire.
+    void AssignLeaders();
+    // A centre of trade in its best province where it may found one.
+    void FoundCenterOfTrade();
+    // At peace: the unit type of a later technology level of each category preferred.
+    void SetPreferredUnits();
+    // At peace and without war targets: one ship of an older type than its category's preferred one.
+    void DisbandOutdatedShips();
+    // At peace and without war targets: every mercenary regiment out of combat.
+    void DisbandMercenaries();
+    // At peace and without war targets, upkeep at 0.9 of income or more: the weakest regiment.
+    void DisbandForUpkeep();
+    // A capital in a small area of a spread-out country moves to the best fortified core of its own
+    // culture and faith in a much larger area.
+    void MoveCapital();
+
+    // What the idea evaluations of the whole run share: the score given to each idea so far and the
+    // number of evaluations plus one (the log's average divides the two).
+    struct SIdeaStatistics {
+        std::vector<float> totals;
+        int32_t calls = 1;
+    };
+    static const SIdeaStatistics& GetIdeaStatistics();
+
 private:
+    // Last month's costs that the months left in the year bring again: army and fleet upkeep, the
+    // advisors' salaries, interest and the subsidies received (less those paid, at least 0).
+    static float GetMonthlyCosts(const CCountry& country);
+
+    // The technology level that enabled each unit type (filled on first use; the technology does not
+    // change while the game runs); -1 for a type no level enables.
+    int32_t GetUnitTypeLevel(const CSubUnitDefinition* type);
+
+    CModifier m_modifierWeights;
+    // The policy sliders tried one step down and one step up, two a slider, kept from month to month
+    // (a slider's values are made again only when its position moved).
+    std::vector<std::unique_ptr<CPolicy>> m_policyTrials;
+    std::unordered_map<const CSubUnitDefinition*, int32_t> m_unitTypeLevels;
+    bool m_unitTypeLevelsKnown = false;
     CCountryTag m_tag;
     CAIForeignMinister m_foreignMinister;
     std::unique_ptr<CAIKing> m_king;

@@ -81,7 +81,7 @@ TEST_F(CountryAI, RebelsNativesPiratesAndCountriesWithoutLandNeverThink) {
 }
 
 // The rebels, natives and pirates never think, even with land (which the game never gives them), but
-// run their month pass: its budget sets the king's money.
+// run their month pass: its budget sets the king's money and its decisions post their orders.
 TEST_F(CountryAI, RebelsNativesAndPiratesRunTheirMonthPassButNeverThink) {
     for (const char* code : {"REB", "NAT", "PIR"}) {
         SCOPED_TRACE(code);
@@ -100,7 +100,8 @@ TEST_F(CountryAI, RebelsNativesAndPiratesRunTheirMonthPassButNeverThink) {
             EXPECT_FLOAT_EQ(player.GetKing().GetMoney(), 0.0f);
             player.MonthlyUpdate();
             EXPECT_FLOAT_EQ(player.GetKing().GetMoney(), 120.0f);
-            EXPECT_TRUE(TakePostedTypes().empty());
+            // Its decisions run too: the budget sliders, at even shares, are set.
+            EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_CHANGE_INVESTMENT});
             country.SetAI(nullptr);
         }
         country.RemoveOwnedProvince(2);

@@ -1,0 +1,329 @@
+// The controller's court, budget, policy, government and idea decisions, and the modifier weights its
+// advisor decision weighs with.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ai/aiweights.h"
+#include "ai/airandom.h"
+#include "ai/countryai.h"
+#include "country/country.h"
+#include "country/distributionsetting.h"
+#include "definitions/advisor.h"
+#include "definitions/advisorpool.h"
+#include "definitions/building.h"
+#include "definitions/defines.h"
+#include "definitions/government.h"
+#include "definitions/idea.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/policy.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "gamestate/courtcommands.h"
+#include "gamestate/economiccommands.h"
+#include "gamestate/gamestate.h"
+#include "gamestate/policycommands.h"
+#include "log/logstream.h"
+#include "map/province.h"
+
+namespace {
+
+// The economy list's base colonist cost.
+constexpr int32_t DEFINE_COLONIST_COST = 19;
+constexpr int64_t MicrosecondsPerDay = 86'400'000'000;
+
+CCountryAI::SIdeaStatistics& IdeaStatistics() {
+    static CCountryAI::SIdeaStatistics statistics;
+    return statistics;
+}
+
+// The worth of an advisor for the country, its values weighed type by type.
+float AdvisorWorth(const CAdvisor& advisor, const CModifier& weights, const CCountryTag& tag) {
+    CModifier weighed(advisor.GetModifier());
+    weighed.Multiply(weights);
+    return AIFloat(weighed.GetCountryWorth(tag));
+}
+
+bool IsNavalTable(const CTechnologyTable& table) {
+    if (table.GetLevelCount() < 1) return false;
+    const CTechnology& first = table.GetTechnology(0);
+    return first.GetBigshipShock().GetRaw() > 0 || first.GetLightshipShock().GetRaw() > 0 ||
+           first.GetGalleyShock().GetRaw() > 0;
+}
+
+// A government's worth for the country per administrative efficiency; 0 without an efficiency.
+float GovernmentRatio(const CGovernment& government, const CCountryTag& tag) {
+    const float efficiency = AIFloat(government.GetAdmEfficiency());
+    return efficiency > 0.0f ? AIFloat(government.GetCountryWorth(tag)) / efficiency : 0.0f;
+}
+
+bool HasRevolutionTarget(const CCurrentGameState& state) { return state.GetRevolutionTarget().IsValid(); }
+
+// The country's liking of the set's values; a set without a value is liked at 0 (no type to average),
+// which needs no weighing of the country.
+float Preference(const CModifier& set, const CCountryTag& tag) {
+    for (int32_t type = 0; type < set.GetCount(); ++type)
+        if (set.GetValue(type).GetRaw() != 0) return AIFloat(set.GetCountryPreference(tag));
+    return 0.0f;
+}
+
+}  // namespace
+
+const CCountryAI::SIdeaStatistics& CCountryAI::GetIdeaStatistics() { return IdeaStatistics(); }
+
+void CCountryAI::UpdateModifierWeights() {
+    for (int32_t type = 0; type < m_modifierWeights.GetCount(); ++type)
+        m_modifierWeights.SetValue(type, CFixedPoint(1.0f));
+    const CCountry* country = AICountry(m_tag);
+    if (!country || country->GetNumHomePorts() >= 1) return;
+    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+    for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
+        const CTechnologyTable& table = technology.GetTable(index);
+        if (!IsNavalTable(table)) continue;
+        for (const int32_t type : {table.GetInvestmentModifierIndex(), table.GetCostModifierIndex()})
+            if (type >= 0 && type < m_modifierWeights.GetCount()) m_modifierWeights.SetValue(type, CFixedPoint());
+    }
+}
+
+void CCountryAI::ManageAdvisors() {
+    const CCountry* country = AICountry(m_tag);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!country || !state) return;
+    const CAdvisorPool* pool = state->GetAdvisorManagement().GetPool(m_tag);
+    if (!pool) return;
+    const CList<CAdvisor*>& advisors = country->GetAdvisors();
+    // Below three advisors the next seat; else the seat of the weakest, who must be outdone well.
+    int32_t seat = static_cast<int32_t>(advisors.GetCount());
+    const CAdvisor* replaced = nullptr;
+    float replacedWorth = 100000000.0f;
+    if (advisors.GetCount() >= 3) {
+        int32_t at = 0;
+        for (auto* node = advisors.GetHead(); node; node = node->next) {
+            if (node->removed) continue;
+            const int32_t place = at++;
+            if (!node->value) continue;
+            const float worth = AdvisorWorth(*node->value, m_modifierWeights, m_tag);
+            if (worth < replacedWorth) {
+                replacedWorth = worth;
+                replaced = node->value;
+                seat = place;
+            }
+        }
+    }
+    const CAdvisor* best = nullptr;
+    float bestWorth = 0.0f;
+    for (auto* node = pool->GetHead(); node; node = node->next) {
+        const CAdvisor* advisor = node->removed ? nullptr : node->value;
+        if (!advisor || !advisor->CanAfford(m_tag)) continue;
+        float worth = AdvisorWorth(*advisor, m_modifierWeights, m_tag);
+        if (const CProvince* location = advisor->GetLocationProvince(); location && location->GetOwner() == m_tag)
+            worth *= 1.1f;
+        if (worth > bestWorth) {
+            bestWorth = worth;
+            best = advisor;
+        }
+    }
+    if (!best || (replaced && !(bestWorth > 1.25f * replacedWorth))) return;
+    AIPostCommand(m_tag, std::make_unique<CChangeAdvisorCommand>(m_tag, best, seat));
+}
+
+void CCountryAI::SetInvestment() {
+    const CCountry* country = AICountry(m_tag);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!country || !state) return;
+    const auto& sliders = country->GetDistribution();
+    if (sliders.empty()) return;
+    const float costs = GetMonthlyCosts(*country);
+    CFixedPoint incomeValue;
+    country->GetEstimatedMonthlyIncome(incomeValue);
+    // Without income the costs take the whole budget (and no share is made of nothing over nothing).
+    const float income = AIFloat(incomeValue);
+    const float share = income > 0.0f ? std::min(costs / income, 1.0f) : 1.0f;
+    const int32_t monthsLeft = 12 - state->GetCurrentDate().GetMonth();
+    CFixedPoint treasury;
+    country->GetTreasury(treasury);
+    std::vector<float> wanted(sliders.size(), 0.0f);
+    float rest = 1.0f;
+    if (!(static_cast<float>(monthsLeft) * costs < AIFloat(treasury))) {
+        wanted[0] = share;
+        rest = 1.0f - share;
+    }
+    // The technology to feed: the soonest next level (in years), ten years a level reached already,
+    // cut a hundredfold by a level that brings unit types and by the worth of the buildings it allows.
+    size_t fed = 2;
+    float lowest = 999999.0f;
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    for (size_t index = 2; index < sliders.size(); ++index) {
+        const CDistributionSetting& slider = *sliders[index];
+        CZAMDate forecast;
+        slider.GetCompletionDate(forecast);
+        const CTechnologyTable* table = slider.GetTechnologyTable();
+        const int32_t level = table ? country->GetTechnologyStatus().GetTableEntry(*table) : 0;
+        const int64_t days = forecast.GetMicroseconds() / MicrosecondsPerDay;
+        float value = static_cast<float>(days / 365) + 10.0f * static_cast<float>(level);
+        if (table && level + 1 < table->GetLevelCount()) {
+            const CTechnology& next = table->GetTechnology(level + 1);
+            if (!next.GetEnabledUnitTypes().empty()) value /= 100.0f;
+            for (int32_t at = 0; at < buildings.GetCount(); ++at) {
+                const CBuilding& building = buildings.GetBuilding(at);
+                // (A building of no worth divides nothing.)
+                if (next.EnablesBuilding(building) && building.GetWorth() > 0.0f) value /= building.GetWorth();
+            }
+        }
+        if (value < lowest) {
+            lowest = value;
+            fed = index;
+        }
+    }
+    if (fed < wanted.size()) wanted[fed] = rest;
+    std::vector<CFixedPoint> shares;
+    bool moves = false;
+    for (size_t index = 0; index < sliders.size(); ++index) {
+        shares.push_back(CFixedPoint(wanted[index]));
+        moves = moves || std::abs(shares.back().GetRaw() - sliders[index]->GetValue().GetRaw()) > 10;
+    }
+    if (moves) AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
+}
+
+void CCountryAI::ChangePolicies() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || !country->IsPolicyChangeAllowed()) return;
+    const auto& policies = country->GetPolicies();
+    // The trial sliders, one step down and one up for each slider: the country's own stay as they are.
+    m_policyTrials.resize(2 * policies.size());
+    for (size_t index = 0; index < m_policyTrials.size(); ++index) {
+        const CPolicy* policy = policies[index / 2].get();
+        std::unique_ptr<CPolicy>& trial = m_policyTrials[index];
+        if (policy && (!trial || &trial->GetDefinition() != &policy->GetDefinition()))
+            trial = std::make_unique<CPolicy>(policy->GetDefinition());
+    }
+    size_t moved = policies.size();
+    int32_t step = 0;
+    float bestGain = 0.0f;
+    for (size_t index = 0; index < policies.size(); ++index) {
+        const CPolicy* policy = policies[index].get();
+        if (!policy) continue;
+        const int32_t position = policy->GetPosition();
+        const float base = Preference(*policy, m_tag);
+        for (size_t side = 0; side < 2; ++side) {
+            const int32_t delta = side == 0 ? -1 : 1;
+            if ((delta < 0 && position < -4) || (delta > 0 && position >= 5)) continue;
+            CPolicy& trial = *m_policyTrials[2 * index + side];
+            trial.SetValue(position + delta);
+            const float gain = Preference(trial, m_tag) - base;
+            if (gain > bestGain) {
+                bestGain = gain;
+                moved = index;
+                step = delta;
+            }
+        }
+    }
+    if (moved >= policies.size()) return;
+    std::vector<int32_t> values;
+    for (const auto& policy : policies) values.push_back(policy ? policy->GetPosition() : 0);
+    values[moved] += step;
+    AIPostCommand(m_tag, std::make_unique<CChangePolicies>(m_tag, std::move(values)));
+}
+
+void CCountryAI::ChangeGovernment() {
+    const CCountry* country = AICountry(m_tag);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!country || !state) return;
+    CFixedPoint stability;
+    country->GetStability(stability);
+    if (stability.GetRaw() < 0 || HasRevolutionTarget(*state)) return;
+    const CGovernment& current = country->GetGovernment();
+    const CGovernment* best = &current;
+    // (Weighed only once a government of less efficiency qualifies against it.)
+    float bestRatio = 0.0f;
+    bool bestWeighed = false;
+    const CGovernmentDatabase& governments = CGovernmentDatabase::GetInstance();
+    const CTechnologyStatus& technology = country->GetTechnologyStatus();
+    for (int32_t index = 0; index < governments.GetCount(); ++index) {
+        const CGovernment& other = governments.GetGovernment(index);
+        if (!other.IsValid() || !technology.EnablesGovernment(other)) continue;
+        if (best->GetConversionValue(other).GetRaw() <= 0) continue;
+        if (other.HasRepublicanName() != best->HasRepublicanName() || other.HasRoyalMarriage() != best->HasRoyalMarriage())
+            continue;
+        if (!(other.GetAdmEfficiency() < best->GetAdmEfficiency())) continue;
+        if (!bestWeighed) {
+            bestRatio = GovernmentRatio(*best, m_tag);
+            bestWeighed = true;
+        }
+        const float ratio = GovernmentRatio(other, m_tag);
+        if (ratio > bestRatio) {
+            best = &other;
+            bestRatio = ratio;
+        }
+    }
+    if (best != &current) AIPostCommand(m_tag, std::make_unique<CChangeFoG>(m_tag, best));
+}
+
+void CCountryAI::EvaluateIdeas() {
+    const CCountry* country = AICountry(m_tag);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!country || !state) return;
+    const CIdeaDatabase& ideas = CIdeaDatabase::GetInstance();
+    SIdeaStatistics& statistics = IdeaStatistics();
+    // One total per running position over the groups (the null group's null idea among them).
+    size_t positions = 0;
+    for (int32_t group = 0; group < ideas.GetGroupCount(); ++group) positions += ideas.GetGroup(group).GetIdeas().size();
+    if (statistics.totals.size() < positions) statistics.totals.resize(positions, 0.0f);
+    // What the explorers' ideas ask of the country, and what they are worth to it.
+    CFixedPoint inland;
+    country->GetInlandSeaPortShare(inland);
+    const bool mayExplore =
+        country->GetNumHomePorts() >= 1 && country->GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw() > 0 &&
+        country->GetOwnedProvinces().size() >= 3 && inland.GetRaw() <= 600 &&
+        country->GetTechnologyGroup().GetValue().GetRaw() > 800 &&
+        int64_t{country->GetDirectTaxIncome().GetRaw()} >=
+            2 * int64_t{CDefines::GetInstance().GetEconomy(DEFINE_COLONIST_COST).GetRaw()};
+    const float explorersScore =
+        (1.0f - AIFloat(inland)) * 25.0f + 40.0f + AIFloat(country->GetColonialInterest()) * 25.0f;
+    CFixedPoint religiousInterest;
+    country->GetReligionFocusWorth(religiousInterest);
+    const bool revolution = state->GetRevolutionTarget().IsValid();
+    const bool isTarget = revolution && state->GetRevolutionTarget() == m_tag;
+    const CIdea* winner = nullptr;
+    int32_t winnerValue = 0;
+    size_t position = 0;
+    for (int32_t group = 0; group < ideas.GetGroupCount(); ++group) {
+        for (const CIdea* idea : ideas.GetGroup(group).GetIdeas()) {
+            const size_t at = position++;
+            if (!idea || !idea->IsValid() || !idea->IsAllowed(m_tag) || country->HasIdea(*idea)) continue;
+            float score = AIFloat(idea->GetCountryPreference(m_tag)) * 100.0f;
+            if (idea->MayExplore()) {
+                if (!mayExplore) continue;
+                score = explorersScore;
+            }
+            if (idea->IsCbOnReligiousEnemies()) score += AIFloat(religiousInterest) * 100.0f;
+            if (idea->IsCbOnGovernmentEnemies()) {
+                if (!country->GetGovernment().HasRepublicanName() && revolution) score += 100.0f;
+                if (isTarget) score += 1000.0f;
+            }
+            score = std::min(score, 100.0f);
+            statistics.totals[at] += score;
+            const int32_t worth = static_cast<int32_t>(score);
+            // The country's historical ideas weigh 3, 2, then 1 each, in their order.
+            int32_t bonus = 0;
+            int32_t weight = 3;
+            for (const CIdea* historical : country->GetHistoricalIdeas()) {
+                if (historical == idea) bonus += worth / 8 * weight;
+                weight = std::max(weight - 1, 1);
+            }
+            const int32_t spread = std::max(worth / 3, 1);
+            const int32_t value = worth + bonus + AIRandom() % spread;
+            const float average = statistics.totals[at] / static_cast<float>(statistics.calls);
+            LOG(LOG_AI) << "Ideas: " << country->GetName() << " considers " << idea->GetName() << " to be worth "
+                        << value << "(" << worth + bonus << "+d" << spread << ")  Average = " << average << std::endl;
+            if (value >= 0 && (!winner || value >= winnerValue)) {
+                winner = idea;
+                winnerValue = value;
+            }
+        }
+    }
+    if (winner) AIPostCommand(m_tag, std::make_unique<CChangeIdea>(m_tag, winner, country->GetNumIdeas()));
+    ++statistics.calls;
+}

@@ -1,0 +1,271 @@
+// The controller's decisions on units, leaders and provinces: enemy colonies, leaders, a centre of
+// trade, preferred unit types, three kinds of disbanding and the capital.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "ai/aiweights.h"
+#include "ai/countryai.h"
+#include "country/country.h"
+#include "country/ledger.h"
+#include "definitions/culture.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
+#include "gamestate/colonycommands.h"
+#include "gamestate/countrycommands.h"
+#include "gamestate/economiccommands.h"
+#include "gamestate/courtcommands.h"
+#include "gamestate/gamestate.h"
+#include "gamestate/reorganisecommands.h"
+#include "gamestate/unitcommands.h"
+#include "map/mapprovince.h"
+#include "map/provincetemplate.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "military/leader.h"
+#include "military/subunit.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
+
+namespace {
+
+CProvince* ProvinceById(int32_t id) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state ? state->GetProvince(id) : nullptr;
+}
+
+bool IsOwn(const CCountryTag& tag, const CCountryTag& own) { return tag.IsValid() && tag.GetIndex() == own.GetIndex(); }
+
+// A type of the country's group, or of no real group.
+bool IsCountrysType(const CCountry& country, const CSubUnitDefinition& type) {
+    return !type.GetTechnologyGroup().IsValid() || type.IsOfGroup(country.GetTechnologyGroup());
+}
+
+int32_t CombatValues(const CSubUnitDefinition& type) {
+    return type.GetOffensiveMorale() + type.GetDefensiveMorale() + type.GetOffensiveFire() + type.GetDefensiveFire() +
+           type.GetOffensiveShock() + type.GetDefensiveShock();
+}
+
+// At peace and without war targets.
+bool IsAtRest(const CCountry& country, const CAIKing& king) { return !country.IsAtWar() && !king.HasWarTargets(); }
+
+}  // namespace
+
+int32_t CCountryAI::GetUnitTypeLevel(const CSubUnitDefinition* type) {
+    if (!m_unitTypeLevelsKnown) {
+        const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+        for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
+            const CTechnologyTable& table = technology.GetTable(index);
+            for (int32_t level = 0; level < table.GetLevelCount(); ++level)
+                for (const CSubUnitDefinition* enabled : table.GetTechnology(level).GetEnabledUnitTypes())
+                    m_unitTypeLevels.emplace(enabled, level);
+        }
+        m_unitTypeLevelsKnown = true;
+    }
+    const auto found = m_unitTypeLevels.find(type);
+    return found == m_unitTypeLevels.end() ? -1 : found->second;
+}
+
+void CCountryAI::ManageColonies() {
+    const CCountry* country = AICountry(m_tag);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!country || !state) return;
+    std::vector<CProvince*> seize;
+    std::vector<CProvince*> burn;
+    for (const auto& unit : country->GetUnits()) {
+        CProvince* province = unit->GetLocation();
+        if (unit->IsInCombat() || !province) continue;
+        const CCountry* owner = province->GetOwner().IsValid() ? province->GetOwner().GetCountry() : nullptr;
+        if (!owner || (!province->IsColony() && !owner->GetReligion().HasAnnex())) continue;
+        if (owner->GetCapitalId() == province->GetId() || !owner->IsAtWarWith(m_tag)) continue;
+        if (!IsOwn(province->GetController(), m_tag)) continue;
+        if (std::find(seize.begin(), seize.end(), province) != seize.end() ||
+            std::find(burn.begin(), burn.end(), province) != burn.end())
+            continue;
+        const bool keep = province->BordersCountry(m_tag) ||
+                          &province->GetCulture().GetGroup() == &country->GetPrimaryCulture().GetGroup() ||
+                          state->IsAIControlled(m_tag);
+        (keep || !province->IsColony() ? seize : burn).push_back(province);
+    }
+    const auto firstUnitIn = [country](const CProvince* province) -> const CUnit* {
+        for (const auto& unit : country->GetUnits())
+            if (unit->GetLocation() == province) return unit.get();
+        return nullptr;
+    };
+    for (const CProvince* province : burn)
+        if (const CUnit* unit = firstUnitIn(province)) AIPostCommand(m_tag, std::make_unique<CBurnColonyCommand>(unit));
+    for (const CProvince* province : seize)
+        if (const CUnit* unit = firstUnitIn(province)) AIPostCommand(m_tag, std::make_unique<CSeizeColonyCommand>(unit));
+}
+
+void CCountryAI::AssignLeaders() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || country->GetLeaders().empty() || country->GetUnits().empty()) return;
+    std::vector<const CUnit*> freeUnits;
+    for (const auto& unit : country->GetUnits())
+        if (!unit->IsInCombat()) freeUnits.push_back(unit.get());
+    struct SCandidate {
+        const CLeader* leader;
+        const CUnit* unit;
+        float score;
+    };
+    std::vector<const CLeader*> freeLeaders;
+    std::vector<SCandidate> candidates;
+    // (The navies of an exploration plan, which the king keeps with the admiral, come with the navy.)
+    for (const CLeader* leader : country->GetLeaders()) {
+        if (!leader) continue;
+        const CUnit* commanded = leader->GetUnit();
+        if ((commanded && commanded->IsInCombat()) || leader->GetType() == CLeader::Conquistador ||
+            leader->GetType() == CLeader::Explorer)
+            continue;
+        freeLeaders.push_back(leader);
+        for (const CUnit* unit : freeUnits) {
+            if (unit->IsArmy() != leader->IsLandLeader()) continue;
+            float score = AIFloat(unit->GetTotalStrength()) * static_cast<float>(leader->GetShock() + leader->GetFire());
+            if (commanded == unit) score *= 1.2f;
+            if (score > 0.0f) candidates.push_back({leader, unit, score});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const SCandidate& a, const SCandidate& b) { return a.score > b.score; });
+    for (const SCandidate& candidate : candidates) {
+        if (freeLeaders.empty() || freeUnits.empty()) break;
+        const auto leader = std::find(freeLeaders.begin(), freeLeaders.end(), candidate.leader);
+        const auto unit = std::find(freeUnits.begin(), freeUnits.end(), candidate.unit);
+        if (leader == freeLeaders.end() || unit == freeUnits.end()) continue;
+        if (candidate.leader->GetUnit() != candidate.unit)
+            AIPostCommand(m_tag, std::make_unique<CAssignLeaderCommand>(candidate.unit, *candidate.leader));
+        freeLeaders.erase(leader);
+        freeUnits.erase(unit);
+    }
+}
+
+void CCountryAI::FoundCenterOfTrade() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || (country->IsAtWar() && country->GetReligion().HasAnnex())) return;
+    const CProvince* best = nullptr;
+    float bestScore = 0.0f;
+    for (const int32_t id : country->GetOwnedProvinces()) {
+        const CProvince* province = ProvinceById(id);
+        if (!province || !country->CanCreateCenterOfTrade(*province)) continue;
+        float score = AIFloat(province->GetBaseTax());
+        if (province->IsCore(m_tag)) score *= 25.0f;
+        if (score > bestScore) {
+            bestScore = score;
+            best = province;
+        }
+    }
+    if (best) AIPostCommand(m_tag, std::make_unique<CCreateCoTCommand>(m_tag, best->GetId()));
+}
+
+void CCountryAI::SetPreferredUnits() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || country->IsAtWar()) return;
+    for (const CSubUnitDefinition* type : country->GetTechnologyStatus().GetEnabledUnitTypes()) {
+        if (!type || !type->IsReal() || !IsCountrysType(*country, *type)) continue;
+        if (GetUnitTypeLevel(&country->GetPreferredSubUnit(type->GetCategory())) < GetUnitTypeLevel(type))
+            AIPostCommand(m_tag, std::make_unique<CChangePreferedUnit>(m_tag, type));
+    }
+}
+
+void CCountryAI::DisbandOutdatedShips() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || !IsAtRest(*country, *m_king)) return;
+    for (const auto& unit : country->GetUnits()) {
+        const CNavy* navy = unit->IsNavy() ? unit->AsNavy() : nullptr;
+        if (!navy || navy->IsInCombat() || navy->IsCarryingArmies()) continue;
+        for (const auto& ship : navy->GetSubUnits()) {
+            const CSubUnitDefinition* type = ship->GetDefinition();
+            if (!type) continue;
+            if (GetUnitTypeLevel(type) < GetUnitTypeLevel(&country->GetPreferredSubUnit(type->GetCategory()))) {
+                AIPostCommand(m_tag, std::make_unique<CDisbandRegimentCommand>(ship.get()));
+                return;
+            }
+        }
+    }
+}
+
+void CCountryAI::DisbandMercenaries() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || !IsAtRest(*country, *m_king)) return;
+    for (const auto& unit : country->GetUnits()) {
+        if (!unit->IsArmy() || unit->IsInCombat()) continue;
+        for (const auto& regiment : unit->GetSubUnits())
+            if (regiment->IsMercenary()) AIPostCommand(m_tag, std::make_unique<CDisbandRegimentCommand>(regiment.get()));
+    }
+}
+
+void CCountryAI::DisbandForUpkeep() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || !IsAtRest(*country, *m_king)) return;
+    const float land = AIFloat(country->GetLandMaintenanceCost(CFixedPoint(1)));
+    const float naval = AIFloat(country->GetNavalMaintenanceCost(CFixedPoint(1)));
+    const auto& expense = country->GetLedger().GetThisYearExpense();
+    const float interest = expense.size() > 15 ? AIFloat(expense[15]) : 0.0f;
+    CFixedPoint income;
+    country->GetEstimatedMonthlyIncome(income);
+    const float costs = land + naval + interest;
+    // Without income any cost is too much.
+    const float ratio = AIFloat(income) > 0.0f ? costs / AIFloat(income) : (costs > 0.0f ? AIMaxWeight : 0.0f);
+    if (ratio < 0.9f) return;
+    if (interest + naval > 0.0f && land / (interest + naval) < 0.33f) return;
+    const CSubUnit* weakest = nullptr;
+    int32_t least = 99999;
+    for (const auto& unit : country->GetUnits()) {
+        if (!unit->IsArmy() || unit->IsInCombat()) continue;
+        const CProvince* location = unit->GetLocation();
+        if (m_king->HasFrontInArea(location ? location->GetOwnerArea() : nullptr)) continue;
+        for (const auto& regiment : unit->GetSubUnits()) {
+            const CSubUnitDefinition* type = regiment->GetDefinition();
+            const int32_t values = type ? CombatValues(*type) : 0;
+            if (values < least) {
+                least = values;
+                weakest = regiment.get();
+            }
+        }
+    }
+    if (weakest) AIPostCommand(m_tag, std::make_unique<CDisbandRegimentCommand>(weakest));
+}
+
+void CCountryAI::MoveCapital() {
+    const CCountry* country = AICountry(m_tag);
+    if (!country || country->IsAtWar() || country->GetOwnerAreas().size() == 1) return;
+    const CProvince* capital = country->GetCapitalProvince();
+    const COwnerArea* capitalArea = capital ? capital->GetOwnerArea() : nullptr;
+    const int32_t capitalSize = capitalArea ? static_cast<int32_t>(capitalArea->GetProvinces().size()) : 0;
+    const int32_t owned = static_cast<int32_t>(country->GetOwnedProvinces().size());
+    if (capitalSize > owned / 8 || capitalSize > 4) return;
+    for (const int32_t id : country->GetOwnedProvinces()) {
+        const CProvince* province = ProvinceById(id);
+        if (!province) continue;
+        if (!IsOwn(province->GetController(), m_tag) || province->HasSiege() || province->HasCombat()) return;
+    }
+    const CProvince* best = nullptr;
+    float bestScore = 0.0f;
+    for (const int32_t id : country->GetOwnedProvinces()) {
+        const CProvince* province = ProvinceById(id);
+        const COwnerArea* area = province ? province->GetOwnerArea() : nullptr;
+        if (!area || &province->GetCulture() != &country->GetPrimaryCulture() ||
+            &province->GetReligion() != &country->GetReligion())
+            continue;
+        const int32_t size = static_cast<int32_t>(area->GetProvinces().size());
+        if (size <= 4 * capitalSize || !province->IsCore(m_tag) || province->GetFortLevel() <= 0) continue;
+        float score = (AIFloat(province->GetBaseTax()) + AIFloat(province->GetManpower()) +
+                       static_cast<float>(province->GetFortLevel())) *
+                      static_cast<float>(size);
+        if (province->HasPort()) score *= 2.0f;
+        const CProvinceTemplate& place = province->GetTemplate();
+        for (int32_t index = 0; index < place.GetNeighbourCount(); ++index)
+            if (const CProvince* neighbour = ProvinceById(place.GetNeighbour(index));
+                neighbour && neighbour->GetOwner().IsValid() && !IsOwn(neighbour->GetOwner(), m_tag))
+                score *= 0.5f;
+        if (province == capital) score *= 2.0f;
+        if (score > bestScore) {
+            bestScore = score;
+            best = province;
+        }
+    }
+    if (!best || best == capital || (capitalArea && best->GetOwnerArea() == capitalArea)) return;
+    AIPostCommand(m_tag, std::make_unique<CMoveCapitalCommand>(m_tag, best->GetId()));
+}

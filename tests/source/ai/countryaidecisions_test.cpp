@@ -1,0 +1,538 @@
+// The controller's own decisions: the court, the budget sliders, the policy sliders, the government,
+// the ideas and their log line; disbanding for upkeep, the capital, the leaders, enemy colonies; and
+// when each runs, the staggered ones by country index and day, the month pass in its order; a hiring
+// the game refuses when it comes changes nothing and is asked for again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../definitions/definitionstestsupport.h"
+#include "aieconomyworld.h"
+#include "country/distributionsetting.h"
+#include "country/ledger.h"
+#include "definitions/advisor.h"
+#include "definitions/advisorpool.h"
+#include "definitions/idea.h"
+#include "gamestate/colonycommands.h"
+#include "gamestate/courtcommands.h"
+#include "gamestate/economiccommands.h"
+#include "gamestate/policycommands.h"
+#include "gamestate/reorganisecommands.h"
+#include "gamestate/unitcommands.h"
+#include "log/logstream.h"
+#include "map/ownerarea.h"
+#include "military/leader.h"
+#include "military/subunit.h"
+#include "net/wireprotocol.h"
+#include "persist/keywordids.h"
+
+using definitions_test::CLogLines;
+using definitions_test::ReadFromText;
+
+namespace {
+
+// The commands of a type among those posted.
+template <class Command>
+std::vector<const Command*> OfType(const std::vector<std::unique_ptr<CCommand>>& commands) {
+    std::vector<const Command*> found;
+    for (const auto& command : commands)
+        if (const auto* typed = dynamic_cast<const Command*>(command.get())) found.push_back(typed);
+    return found;
+}
+
+// A command's wire form without the stamp and identity that posting gives it.
+std::vector<uint8_t> WireForm(CCommand& command) {
+    command.SetTickStamp(TICKSTAMP_NONE);
+    command.SetIdentity(0);
+    return EncodeCommand(command).GetBytes();
+}
+
+// The wire forms of the commands of a type among those posted.
+template <class Command>
+std::vector<std::vector<uint8_t>> WireForms(const std::vector<std::unique_ptr<CCommand>>& commands) {
+    std::vector<std::vector<uint8_t>> forms;
+    for (const auto& command : commands)
+        if (dynamic_cast<const Command*>(command.get())) forms.push_back(WireForm(*command));
+    return forms;
+}
+
+// --- The court ---
+
+class AICourt : public CAIWorld {
+protected:
+    void SetUp() override {
+        CAIWorld::SetUp();
+        ReadFromText(Country(1), "treasury = 100.000\n");
+    }
+    // A trader of the skill, arrived long ago, in the province.
+    static CAdvisor& Trader(int32_t skill, int32_t location = 2) {
+        CAdvisor& advisor = MakeAdvisor(location, "1440.1.1", skill);
+        advisor.UpdateModifier();
+        return advisor;
+    }
+    static float Worth(const CCountryAI& player, const CAdvisor& advisor) {
+        CModifier weighed(advisor.GetModifier());
+        weighed.Multiply(player.GetModifierWeights());
+        return static_cast<float>(weighed.GetCountryWorth(Tag1()).GetRaw()) / 1000.0f;
+    }
+    static CCountryTag Tag1() { return CCountryDatabase::GetInstance().GetTagAt(1); }
+    // The seats of the hirings posted.
+    std::vector<std::pair<int32_t, int32_t>> Hirings() {
+        std::vector<std::pair<int32_t, int32_t>> hirings;
+        const auto posted = TakePosted();
+        for (const auto* hiring : OfType<CChangeAdvisorCommand>(posted))
+            hirings.emplace_back(hiring->GetAdvisorId().id, hiring->GetSeat());
+        return hirings;
+    }
+};
+
+TEST_F(AICourt, WithTwoAdvisorsTheHireGoesToTheThirdSeat) {
+    Country(1).AddAdvisor(Trader(1));
+    Country(1).AddAdvisor(Trader(1));
+    CAdvisor& candidate = Trader(2);
+    Pools().AddAdvisor(candidate);
+    CCountryAI& player = Player(1);
+    ASSERT_GT(Worth(player, candidate), 0.0f);
+    TakePosted();
+    player.ManageAdvisors();
+    EXPECT_EQ(Hirings(), (std::vector<std::pair<int32_t, int32_t>>{{candidate.GetObjectId().id, 2}}));
+}
+
+TEST_F(AICourt, APoolAdvisorMustBeWorthMoreThanAQuarterAboveTheWeakestOfThree) {
+    for (int32_t skill : {5, 4, 6}) Country(1).AddAdvisor(Trader(skill));
+    CCountryAI& player = Player(1);
+    CAdvisor& even = Trader(5);
+    Pools().AddAdvisor(even);
+    // The weakest sits in the second seat; a trader of skill 5 is worth 1.25 times a trader of 4.
+    const float weakest = Worth(player, *Country(1).GetAdvisors().GetHead()->next->value);
+    ASSERT_FLOAT_EQ(Worth(player, even), 1.25f * weakest);
+    TakePosted();
+    player.ManageAdvisors();
+    EXPECT_TRUE(Hirings().empty());
+    CAdvisor& better = Trader(6);
+    Pools().AddAdvisor(better);
+    player.ManageAdvisors();
+    EXPECT_EQ(Hirings(), (std::vector<std::pair<int32_t, int32_t>>{{better.GetObjectId().id, 1}}));
+}
+
+// --- The budget, policies and government of DDD ---
+
+class AIBudget : public CAIEconomyWorld {
+protected:
+    // Last month's army upkeep, the income expected and the treasury.
+    void SetMoney(int32_t costs, int32_t income, int32_t treasury) {
+        CLedger& ledger = Builder().GetLedger();
+        ledger.Reset();
+        ledger.AddExpense(0, CFixedPoint(costs));
+        ledger.NewMonth();
+        ReadFromText(Builder(), "estimated_monthly_income = " + std::to_string(income) + ".000\ntreasury = " +
+                                    std::to_string(treasury) + ".000\n");
+    }
+    void SetSliders(const std::vector<int32_t>& raws) {
+        for (size_t index = 0; index < raws.size(); ++index)
+            Builder().GetDistribution()[index]->SetValue(CFixedPoint::FromRaw(raws[index]));
+    }
+    // The shares of the investment posted; none when nothing is.
+    std::vector<int32_t> PostedShares() {
+        std::vector<int32_t> shares;
+        const auto posted = TakePosted();
+        for (const auto* change : OfType<CChangeInvestmentCommand>(posted))
+            for (const CFixedPoint& share : change->GetShares()) shares.push_back(share.GetRaw());
+        return shares;
+    }
+};
+
+TEST_F(AIBudget, TheSlidersKeepTheYearsCostsAndFeedOneTechnology) {
+    ASSERT_EQ(Builder().GetDistribution().size(), 3u);
+    struct Case {
+        const char* what;
+        const char* date;
+        int32_t costs, income, treasury;
+        std::vector<int32_t> current, posted;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"December, a treasury above the month's costs", "1450.12.5", 10, 40, 11, {333, 333, 334}, {0, 0, 1000}},
+             {"moved by 0.010 only", "1450.12.5", 10, 40, 11, {10, 0, 990}, {}},
+             {"moved by 0.011", "1450.12.5", 10, 40, 11, {11, 0, 989}, {0, 0, 1000}},
+             {"December, the treasury short of a month", "1450.12.5", 10, 40, 9, {0, 0, 1000}, {250, 0, 750}},
+             {"January, short of the year", "1450.1.5", 10, 40, 100, {0, 0, 1000}, {250, 0, 750}},
+             {"costs above the income", "1450.1.5", 50, 40, 100, {0, 0, 1000}, {1000, 0, 0}},
+             {"no income and no costs, nothing in the treasury", "1450.1.5", 0, 0, 0, {0, 0, 1000}, {1000, 0, 0}},
+         }) {
+        SCOPED_TRACE(c.what);
+        SetToday(c.date);
+        SetMoney(c.costs, c.income, c.treasury);
+        SetSliders(c.current);
+        CCountryAI& player = BuilderPlayer();
+        TakePosted();
+        player.SetInvestment();
+        EXPECT_EQ(PostedShares(), c.posted);
+    }
+}
+
+TEST_F(AIBudget, OneSliderMovesOneStepTheMoveThatGainsMost) {
+    ASSERT_EQ(Builder().GetPolicies().size(), 2u);
+    struct Case {
+        int32_t rising, falling;
+        std::vector<int32_t> posted;
+    };
+    // The liking of a slider's values does not depend on their size: from 0, the rising one up and the
+    // falling one down gain alike, and the first of equal gains moves alone; at an end no step gains.
+    for (const Case& c : std::initializer_list<Case>{{0, 0, {1, 0}}, {1, 0, {1, -1}}, {1, -1, {}}, {5, -5, {}}}) {
+        SCOPED_TRACE(std::to_string(c.rising) + " " + std::to_string(c.falling));
+        ReadFromText(Builder(), "rising = " + std::to_string(c.rising) + "\nfalling = " + std::to_string(c.falling) + "\n");
+        CCountryAI& player = BuilderPlayer();
+        TakePosted();
+        player.ChangePolicies();
+        const auto commands = TakePosted();
+        std::vector<int32_t> posted;
+        for (const auto* change : OfType<CChangePolicies>(commands)) posted = change->GetValues();
+        EXPECT_EQ(posted, c.posted);
+    }
+}
+
+TEST_F(AIBudget, AGovernmentOfMoreWorthNeedsLessEfficiencyAndStability) {
+    struct Case {
+        const char* what;
+        const char* stability;
+        const char* reformEfficiency;
+        const char* chosen;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a reform of more worth for its efficiency", "0.000", "0.400", "reform"},
+             {"below stability 0", "-1.000", "0.400", nullptr},
+             {"the equal one alone: better, of the same efficiency", "0.000", "0.600", nullptr},
+         }) {
+        SCOPED_TRACE(c.what);
+        Builder().SetGovernment(Government("monarchy"));
+        ReadFromText(EditGovernment("reform"), std::string("adm_efficiency = ") + c.reformEfficiency + "\n");
+        ReadFromText(Builder(), std::string("stability = ") + c.stability + "\n");
+        CCountryAI& player = BuilderPlayer();
+        TakePosted();
+        player.ChangeGovernment();
+        const auto posted = TakePosted();
+        std::vector<const CGovernment*> chosen;
+        for (const auto* change : OfType<CChangeFoG>(posted)) chosen.push_back(change->GetGovernment());
+        EXPECT_EQ(chosen, c.chosen ? std::vector<const CGovernment*>{&Government(c.chosen)}
+                                   : std::vector<const CGovernment*>{});
+    }
+}
+
+// --- Ideas ---
+
+class AIIdeas : public CAIEconomyWorld {
+protected:
+    void SetUp() override {
+        CAIEconomyWorld::SetUp();
+        // The country is the revolution's target: every idea against governments is worth the most.
+        GetCurrentGameState().SetRevolutionTarget(m_builderTag, false);
+    }
+    // The ideas of the group "war" (after the null group), in order.
+    static const CIdea& Idea(int32_t index) {
+        const CIdeaDatabase& ideas = CIdeaDatabase::GetInstance();
+        return *ideas.GetGroup(ideas.GetGroupCount() - 1).GetIdeas().at(static_cast<size_t>(index));
+    }
+};
+
+TEST_F(AIIdeas, AScoreIsCappedAt100AndTheHistoricalIdeasWeighThreeTwoThenOne) {
+    ReadFromText(Builder(), "historical_ideas = { fourth third second first }\n");
+    CCountryAI& player = BuilderPlayer();
+    const int32_t calls = CCountryAI::GetIdeaStatistics().calls;
+    // The ideas' totals so far, by their running position after the null group's idea.
+    std::vector<float> before;
+    for (size_t position = 1; position <= 4; ++position) {
+        const auto& totals = CCountryAI::GetIdeaStatistics().totals;
+        before.push_back(position < totals.size() ? totals[position] : 0.0f);
+    }
+    CLogLines log(LOG_AI);
+    // Draws modulo 33: 32, 0, 40 (7) and 1.
+    ScriptAIRandom({32, 0, 40, 1});
+    TakePosted();
+    player.EvaluateIdeas();
+    // first: 100 + 12 x 1, second: 12 x 1, third: 12 x 2, fourth: 12 x 3.
+    const int32_t worth[] = {112, 112, 124, 136};
+    const int32_t drawn[] = {32, 0, 7, 1};
+    ASSERT_EQ(log.Get().size(), 4u);
+    for (int32_t index = 0; index < 4; ++index) {
+        const float average = (before[static_cast<size_t>(index)] + 100.0f) / static_cast<float>(calls);
+        std::ostringstream expected;
+        expected << "Ideas: " << Builder().GetName() << " considers " << Idea(index).GetName() << " to be worth "
+                 << worth[index] + drawn[index] << "(" << worth[index] << "+d33)  Average = " << average;
+        EXPECT_EQ(log.Get()[static_cast<size_t>(index)].substr(0, expected.str().size()), expected.str()) << index;
+    }
+    EXPECT_EQ(CCountryAI::GetIdeaStatistics().calls, calls + 1);
+    // 144, 112, 131, 137: the first wins, into the first free slot.
+    const auto commands = TakePosted();
+    const auto posted = OfType<CChangeIdea>(commands);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.front()->GetIdea(), &Idea(0));
+    EXPECT_EQ(posted.front()->GetSlot(), 0);
+}
+
+TEST_F(AIIdeas, OfEqualFinalValuesTheLaterIdeaWinsAndAHeldIdeaIsPassedOver) {
+    Builder().AddIdea(Idea(1));
+    CCountryAI& player = BuilderPlayer();
+    CLogLines log(LOG_AI);
+    ScriptAIRandom({5, 5, 5});
+    TakePosted();
+    player.EvaluateIdeas();
+    EXPECT_EQ(log.Get().size(), 3u);
+    const auto commands = TakePosted();
+    const auto posted = OfType<CChangeIdea>(commands);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.front()->GetIdea(), &Idea(3));
+    EXPECT_EQ(posted.front()->GetSlot(), 1);
+}
+
+// --- Units, leaders and land ---
+
+class AIForces : public CAIWorld {
+protected:
+    void SetUp() override {
+        CAIWorld::SetUp();
+        definitions_test::ReadFromText(m_weak, "type = infantry\noffensive_morale = 1\n");
+        definitions_test::ReadFromText(m_strong, "type = infantry\noffensive_morale = 2\ndefensive_fire = 3\n");
+    }
+    // Costs of L + I against the income, I being this year's interest.
+    void SetUpkeep(float ratio, int32_t interest) {
+        Country(1).GetLedger().Reset();
+        Country(1).GetLedger().AddExpense(15, CFixedPoint(interest));
+        const float land = static_cast<float>(Country(1).GetLandMaintenanceCost(CFixedPoint(1)).GetRaw()) / 1000.0f;
+        const float naval = static_cast<float>(Country(1).GetNavalMaintenanceCost(CFixedPoint(1)).GetRaw()) / 1000.0f;
+        const float costs = land + naval + static_cast<float>(interest);
+        // The income in thousandths that makes the ratio no less (0.9) or no more (0.89) than asked.
+        const float raw = costs * 1000.0f / ratio;
+        const int32_t income = static_cast<int32_t>(ratio >= 0.9f ? std::floor(raw) : std::ceil(raw));
+        ReadFromText(Country(1), "estimated_monthly_income = " + CFixedPoint::FromRaw(income).ToString() + "\n");
+    }
+    std::vector<std::vector<uint8_t>> Disbanded() { return WireForms<CDisbandRegimentCommand>(TakePosted()); }
+
+    CSubUnitDefinition m_weak{"ai_weak", 0};
+    CSubUnitDefinition m_strong{"ai_strong", 0};
+};
+
+TEST_F(AIForces, UpkeepFromNinetyPercentOfTheIncomeDisbandsTheWeakestRegimentFirstOnTiesNeverAtWar) {
+    CArmy& first = Raise<CArmy>(1, 1, {1000, 1000}, false, &m_strong);
+    CArmy& second = Raise<CArmy>(1, 1, {1000}, false, &m_weak);
+    AddSubUnit(first, 1000, false, &m_weak);
+    CDisbandRegimentCommand weakest(first.GetSubUnits().back().get());
+    CCountryAI& player = Player(1);
+    struct Case {
+        const char* what;
+        float ratio;
+        int32_t interest;
+        bool war, disbands;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"0.89 of the income", 0.89f, 1, false, false},
+                                                     {"0.90", 0.90f, 1, false, true},
+                                                     {"0.90, land below a third of the rest", 0.90f, 1000, false, false},
+                                                     {"0.90 at war", 0.90f, 1, true, false}}) {
+        SCOPED_TRACE(c.what);
+        CWar* war = c.war ? &War(1, 2) : nullptr;
+        SetUpkeep(c.ratio, c.interest);
+        TakePosted();
+        player.DisbandForUpkeep();
+        EXPECT_EQ(Disbanded(), c.disbands ? std::vector<std::vector<uint8_t>>{WireForm(weakest)}
+                                          : std::vector<std::vector<uint8_t>>{});
+        if (war) Peace(*war, 1);
+    }
+    static_cast<void>(second);
+}
+
+TEST_F(AIForces, ACapitalAreaOfFiveProvincesNeverMoves) {
+    COwnerArea home;
+    COwnerArea away;
+    for (int32_t id : {1, 2, 5, 6, 7}) home.AddProvince(Province(id));
+    Own(2, 1);
+    Own(4, 1);
+    for (int32_t id : {1, 2}) Province(id).SetOwnerArea(&home);
+    Province(4).SetOwnerArea(&away);
+    Province(4).AddCore(Tag(1), false);
+    Country(1).AddOwnerArea(&home);
+    Country(1).AddOwnerArea(&away);
+    CCountryAI& player = Player(1);
+    TakePosted();
+    player.MoveCapital();
+    EXPECT_TRUE(TakePostedTypes().empty());
+    for (int32_t id : {1, 2, 4}) Province(id).SetOwnerArea(nullptr);
+    Country(1).ClearOwnerAreas();
+}
+
+TEST_F(AIForces, ALeaderKeepsHisUnitUnlessAnotherIsWorthMoreThanAFifthMore) {
+    CArmy& led = Raise<CArmy>(1, 1, {1000});
+    CArmy& other = Raise<CArmy>(1, 1, {1000, 200});
+    CLeader& leader = Leader(1, 2, 3);
+    led.SetLeader(leader);
+    CCountryAI& player = Player(1);
+    // The other army at 1.2 and 1.25 times the strength of the led one.
+    for (const auto& [strength, moves] : std::vector<std::pair<int32_t, bool>>{{200, false}, {250, true}}) {
+        other.GetSubUnits().back()->SetStrength(CFixedPoint::FromRaw(strength));
+        TakePosted();
+        player.AssignLeaders();
+        CAssignLeaderCommand expected(&other, leader);
+        EXPECT_EQ(WireForms<CAssignLeaderCommand>(TakePosted()),
+                  moves ? std::vector<std::vector<uint8_t>>{WireForm(expected)} : std::vector<std::vector<uint8_t>>{})
+            << strength;
+    }
+}
+
+TEST_F(AIForces, ConquistadorsAndExplorersAreGivenNoUnit) {
+    Raise<CArmy>(1, 1, {1000});
+    Raise<CNavy>(1, 5, {1000});
+    for (int32_t type : {CLeader::Conquistador, CLeader::Explorer}) Leader(1, 5, 5).SetType(type);
+    CCountryAI& player = Player(1);
+    TakePosted();
+    player.AssignLeaders();
+    EXPECT_TRUE(WireForms<CAssignLeaderCommand>(TakePosted()).empty());
+}
+
+TEST_F(AIForces, AComputerCountrySeizesNeverBurnsAnEnemyColonyItHoldsWithItsFirstUnitThere) {
+    // BBB's colony 2, held by AAA at war with BBB.
+    Own(2, 2);
+    Province(2).SetCitySize(CFixedPoint::FromRaw(100'000), false, false);
+    Province(2).SetController(Tag(1), Today(), false);
+    CWar& war = War(1, 2);
+    CArmy& first = Raise<CArmy>(1, 2, {1000});
+    Raise<CArmy>(1, 2, {1000});
+    CCountryAI& player = Player(1);
+    TakePosted();
+    player.ManageColonies();
+    const auto posted = TakePosted();
+    ASSERT_EQ(Types(posted), std::vector<int32_t>{KEYWORD_SEIZE_COLONY});
+    CSeizeColonyCommand expected(&first);
+    EXPECT_EQ(WireForms<CSeizeColonyCommand>(posted), std::vector<std::vector<uint8_t>>{WireForm(expected)});
+    Peace(war, 1);
+}
+
+// --- When the decisions run ---
+
+class AISchedule : public CAIEconomyWorld {
+protected:
+    // The kinds of the staggered decisions' orders among those posted, in order.
+    std::vector<int32_t> StaggeredOrders() {
+        std::vector<int32_t> types;
+        for (const int32_t type : TakePostedTypes())
+            if (type == KEYWORD_CHANGE_ADVISOR || type == KEYWORD_SEIZE_COLONY || type == KEYWORD_ASSIGN_LEADER)
+                types.push_back(type);
+        return types;
+    }
+    // A trader in the pool, arrived long ago in a province of CCC.
+    static void PoolTrader() {
+        CAdvisor& trader = MakeAdvisor(4, "1440.1.1", 3);
+        trader.UpdateModifier();
+        Pools().AddAdvisor(trader);
+    }
+};
+
+TEST_F(AISchedule, ACountryOfIndexNineManagesItsAdvisorsOnTheNinthNineteenthAndTwentyNinthDays) {
+    CCountryTag ninth;
+    while (CCountryDatabase::GetInstance().GetCount() <= 9) ninth = CCountryDatabase::GetInstance().AddCountry(
+        "N" + std::to_string(CCountryDatabase::GetInstance().GetCount()) + "X");
+    ASSERT_EQ(ninth.GetIndex(), 9);
+    GetCurrentGameState().SetupCountries();
+    CCountry& country = *ninth.GetCountry();
+    country.SetIdler(&m_idler);
+    Province(2).SetOwnerAndController(ninth, Today(), false);
+    country.SetCapitalId(2);
+    ReadFromText(country, "treasury = 100.000\n");
+    PoolTrader();
+    std::vector<int32_t> days;
+    {
+        CCountryAI player(ninth);
+        country.SetAI(&player);
+        for (int32_t day = 0; day < 31; ++day) {
+            SetToday(("1451.1." + std::to_string(day + 1)).c_str());
+            TakePosted();
+            player.Think();
+            if (!StaggeredOrders().empty()) days.push_back(day);
+        }
+        country.SetAI(nullptr);
+    }
+    country.SetIdler(nullptr);
+    EXPECT_EQ(days, (std::vector<int32_t>{9, 19, 29}));
+}
+
+TEST_F(AISchedule, EachStaggeredDecisionRunsOnTheDaysThatShareTheCountrysRemainder) {
+    // AAA, index 1: an advisor to hire, a leader to give, and BBB's colony 2 it holds at war.
+    ReadFromText(Country(1), "treasury = 100.000\n");
+    PoolTrader();
+    Leader(1, 2, 2);
+    Own(2, 2);
+    Province(2).SetCitySize(CFixedPoint::FromRaw(100'000), false, false);
+    Province(2).SetController(Tag(1), Today(), false);
+    CWar& war = War(1, 2);
+    Raise<CArmy>(1, 2, {1000});
+    CCountryAI& player = Player(1);
+    struct Case {
+        int32_t day;
+        std::vector<int32_t> orders;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {0, {}},
+             {1, {KEYWORD_CHANGE_ADVISOR, KEYWORD_SEIZE_COLONY, KEYWORD_ASSIGN_LEADER}},
+             {7, {KEYWORD_SEIZE_COLONY}},
+             {11, {KEYWORD_CHANGE_ADVISOR, KEYWORD_ASSIGN_LEADER}},
+             {26, {KEYWORD_ASSIGN_LEADER}}}) {
+        SetToday(("1451.3." + std::to_string(c.day + 1)).c_str());
+        TakePosted();
+        player.Think();
+        EXPECT_EQ(StaggeredOrders(), c.orders) << c.day;
+    }
+    Peace(war, 1);
+}
+
+TEST_F(AISchedule, TheMonthPassDecidesInItsOrderAndWeighsIdeasOnlyWithAFreeSlot) {
+    ReadFromText(Builder(), "treasury = 1000.000\n");
+    Province(2).SetBaseTax(CFixedPoint(3), false);
+    Builder().SetGovernment(Government("monarchy"));
+    CCountryAI& player = BuilderPlayer();
+    const auto monthOrders = [this, &player] {
+        TakePosted();
+        player.MonthlyUpdate();
+        std::vector<int32_t> types;
+        for (const int32_t type : TakePostedTypes())
+            if (type == KEYWORD_CREATE_COT || type == KEYWORD_CHANGEFOG || type == KEYWORD_CHANGE_INVESTMENT ||
+                type == KEYWORD_CHANGEIDEA || type == KEYWORD_CHANGEPOLICIES)
+                types.push_back(type);
+        return types;
+    };
+    {
+        CLogLines log(LOG_AI);
+        EXPECT_EQ(monthOrders(), (std::vector<int32_t>{KEYWORD_CREATE_COT, KEYWORD_CHANGEFOG, KEYWORD_CHANGE_INVESTMENT,
+                                                       KEYWORD_CHANGEIDEA, KEYWORD_CHANGEPOLICIES}));
+        EXPECT_TRUE(log.Contains("Ideas: "));
+    }
+    const CIdeaDatabase& ideas = CIdeaDatabase::GetInstance();
+    for (size_t index = 0; index < 2; ++index) Builder().AddIdea(*ideas.GetGroup(ideas.GetGroupCount() - 1).GetIdeas()[index]);
+    ASSERT_EQ(Builder().GetFreeIdeaSlots(), 0);
+    CLogLines log(LOG_AI);
+    EXPECT_EQ(monthOrders(), (std::vector<int32_t>{KEYWORD_CREATE_COT, KEYWORD_CHANGEFOG, KEYWORD_CHANGE_INVESTMENT,
+                                                   KEYWORD_CHANGEPOLICIES}));
+    EXPECT_TRUE(log.Get().empty());
+}
+
+TEST_F(AICourt, AHiringRefusedWhenItComesChangesNothingAndIsAskedForAgain) {
+    CAdvisor& candidate = Trader(3);
+    Pools().AddAdvisor(candidate);
+    CCountryAI& player = Player(1);
+    TakePosted();
+    player.ManageAdvisors();
+    auto posted = TakePosted();
+    ASSERT_EQ(Types(posted), std::vector<int32_t>{KEYWORD_CHANGE_ADVISOR});
+    // BBB hires the advisor first; AAA's order then comes to nothing.
+    Pools().RemoveAdvisor(candidate);
+    Country(2).AddAdvisor(candidate);
+    EXPECT_FALSE(command_test::RunIfValid(*posted.front()));
+    EXPECT_EQ(Country(1).GetAdvisors().GetCount(), 0);
+    Country(2).RemoveAdvisor(candidate);
+    Pools().AddAdvisor(candidate);
+    player.ManageAdvisors();
+    EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_CHANGE_ADVISOR});
+}
+
+}  // namespace

@@ -143,9 +143,11 @@ bool PlayHeadlessDays(CSession& session, int32_t days) {
         game.AdvanceClock(CCurrentGameState::GetSecondsPerDay(game.GetSpeed()));
         session.Update();
         // The orders the day posted (a bank loan, a bankruptcy) are executed by the next frame's update,
-        // before the next day comes: a day ends with nothing under way.
+        // and those the computer players post as they think by the one after: a day ends with nothing
+        // under way, so that a save made between two days holds all the game has been told to do.
         session.Update();
         while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
+        session.Update();
         if (game.GetCurrentDate().GetTime() == before.GetTime()) {
             LOG(LOG_ERROR) << "Headless: no day came after " << before.ToString() << std::endl;
             return false;

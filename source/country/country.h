@@ -463,7 +463,7 @@ public:
     void SetIdler(CZAMIdler* idler);
     CZAMIdler* GetIdler() const { return m_idler; }
     // A battle report clicked: the country's first unit standing in the message's province is
-    // selected and the map turns to it; nothing without one or a screen. False: the popup closes.
+    // selected and the map turns to it; nothing without one or a screen. It answers true.
     bool OnBattleMessageClicked(const CMessage& message);
     // --- Rulers, leaders, cultures and government as history sets them (countryhistory use) ---
 

@@ -60,6 +60,7 @@ CGameState::CGameState()
     // A saved game names them before anything else could.
     RegisterEventRecordKeywords();
     MercenaryPoolKeyword();
+    UnitOrderKeyword();
 }
 
 CGameState::~CGameState() {

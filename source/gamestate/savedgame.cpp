@@ -30,6 +30,7 @@
 #include "history/historydatabase.h"
 #include "id/id.h"
 #include "log/logstream.h"
+#include "map/listreading.h"
 #include "map/militaryconstruction.h"
 #include "map/province.h"
 #include "map/trademanagement.h"
@@ -42,6 +43,28 @@
 #include "persist/token.h"
 #include "persist/writer.h"
 #include "random/random.h"
+
+namespace {
+
+// A province's units in their order of arrival: the province's id, then each unit's (type, id). The
+// countries have placed them by now; a record that names no province or is cut short is logged and
+// changes nothing, ids of units standing elsewhere are passed over.
+void ReadUnitOrder(CReader& reader, CGameState& state) {
+    std::vector<int32_t> values;
+    ReadIntList(reader, [&values](int32_t value) {
+        if (values.size() < 2 * 100000 + 1) values.push_back(value);
+    });
+    const bool named = !values.empty() && values.front() > 0 && values.front() < state.GetProvinceCount();
+    CProvince* province = named ? state.GetProvince(values.front()) : nullptr;
+    if (!province || values.size() % 2 == 0) {
+        LOG(LOG_ERROR) << "Saved game: a unit order in " << reader.GetFileName() << " line " << reader.GetLine()
+                       << " names no province or holds no whole list of units; skipped" << std::endl;
+        return;
+    }
+    province->RestoreUnitOrder(std::vector<int32_t>(values.begin() + 1, values.end()));
+}
+
+}  // namespace
 
 namespace {
 
@@ -222,6 +245,15 @@ void CGameState::WriteContents(CWriter& writer) const {
     for (size_t index = 1; index < m_countries.size(); ++index) {
         if (const CCountry* country = m_countries[index]) writer.WriteNamedObject(country->GetTag().GetCode(), *country);
     }
+    // After the countries, whose blocks place the units country by country: the order in which they came.
+    for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province) continue;
+        std::vector<int32_t> order = province->GetUnitOrder();
+        if (order.empty()) continue;
+        order.insert(order.begin(), id);
+        writer.WriteIntList(UnitOrderKeyword(), order);
+    }
     writer.WriteObject(KEYWORD_ACTIVE_ADVISORS, *m_advisorManagement);
     writer.WriteObject(KEYWORD_DIPLOMACY, *m_diplomacy);
     writer.WriteObject(EventFiringsKeyword(), m_eventFirings);
@@ -369,6 +401,10 @@ void CGameState::HandleToken(CReader& reader, int32_t kind) {
     default: {
         if (kind == EventFiringsKeyword()) {
             reader.ReadBlock(m_eventFirings);
+            break;
+        }
+        if (kind == UnitOrderKeyword()) {
+            ReadUnitOrder(reader, *this);
             break;
         }
         if (kind == MercenaryPoolKeyword()) {

@@ -100,6 +100,9 @@ void CProvince::Reset() {
     m_cores.clear();
     m_units.RemoveAll();
     m_unitDisplayOrder.RemoveAll();
+    // The port's fleets go with the rest: the countries' units, deleted after this, no longer look
+    // for provinces whose lists are empty.
+    if (m_port) m_port->RemoveAll();
     m_template.ClearShields();
     m_combat.reset();
     m_siege.reset();

@@ -53,6 +53,9 @@ class CTradeGoods;
 class CUnit;
 class CZAMIdler;
 
+// The key of a saved game's record of a province's units in their order of arrival.
+int32_t UnitOrderKeyword();
+
 class CProvince : public CPersistent, public CSelectable {
 public:
     // City sizes in thousandths of a person: a colony from 999, a city from 1000 people.
@@ -342,6 +345,13 @@ public:
     // Takes the unit out of the province's and its port's lists without any other consequence: for a
     // unit that is going away.
     void ForgetUnit(CUnit* unit);
+    // The units' order of arrival, which a loaded game cannot rebuild from the countries' blocks (it reads
+    // them country by country) and which decides who joins a fight first: the units' ids, as (type, id)
+    // pairs; empty for fewer than two units.
+    std::vector<int32_t> GetUnitOrder() const;
+    // Puts the units listed (type, id pairs, in that order) before the others, which keep their order;
+    // ids of units not standing here are passed over.
+    void RestoreUnitOrder(const std::vector<int32_t>& order);
     // To the front of the display order; a unit not displayed here changes nothing.
     void PromoteUnit(CUnit* unit);
     void BringUnitToFront(CUnit* unit);

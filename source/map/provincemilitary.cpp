@@ -1,5 +1,8 @@
 // The military side of a province: the units standing in it with their display order and shields, the battle and
 // the siege under way, the military controller that follows from them and the owner areas it moves.
+#include <algorithm>
+#include <vector>
+
 #include "application/ingameidler.h"
 #include "gamestate/gamestate.h"
 #include "map/ownerarea.h"
@@ -12,6 +15,7 @@
 #include "military/landcombat.h"
 #include "military/siegecombat.h"
 #include "military/unit.h"
+#include "persist/keywords.h"
 
 CCountryTag CProvince::GetMilitaryController() const {
     if (const std::shared_ptr<CSiegeCombat> siege = m_siege.lock()) {
@@ -45,6 +49,54 @@ void CProvince::AddUnit(CUnit* unit) {
     else m_unitDisplayOrder.AddTail(unit);
     m_units.AddTail(unit);
     UpdateSeaBlockades();
+}
+
+int32_t UnitOrderKeyword() {
+    static const int32_t keyword = GetOrAddKeyword("unit_order");
+    return keyword;
+}
+
+std::vector<int32_t> CProvince::GetUnitOrder() const {
+    std::vector<int32_t> order;
+    if (m_units.GetCount() < 2) return order;
+    for (const auto* node = m_units.GetHead(); node; node = node->next) {
+        order.push_back(static_cast<int32_t>(node->value->GetObjectId().type));
+        order.push_back(static_cast<int32_t>(node->value->GetObjectId().id));
+    }
+    return order;
+}
+
+namespace {
+
+// The list's units in the order given (type, id pairs), then the others in their own order.
+std::vector<CUnit*> Reordered(const CUnitList& list, const std::vector<int32_t>& order) {
+    std::vector<CUnit*> units;
+    for (const auto* node = list.GetHead(); node; node = node->next) units.push_back(node->value);
+    std::vector<CUnit*> placed;
+    for (size_t at = 0; at + 1 < order.size(); at += 2) {
+        const SObjectId id{static_cast<uint32_t>(order[at]), static_cast<uint32_t>(order[at + 1])};
+        const auto found = std::find_if(units.begin(), units.end(), [&id](const CUnit* unit) {
+            return unit && unit->GetObjectId() == id;
+        });
+        if (found == units.end()) continue;
+        placed.push_back(*found);
+        *found = nullptr;
+    }
+    for (CUnit* unit : units)
+        if (unit) placed.push_back(unit);
+    return placed;
+}
+
+void Refill(CUnitList& list, const std::vector<CUnit*>& units) {
+    list.RemoveAll();
+    for (CUnit* unit : units) list.AddTail(unit);
+}
+
+}  // namespace
+
+void CProvince::RestoreUnitOrder(const std::vector<int32_t>& order) {
+    Refill(m_units, Reordered(m_units, order));
+    if (m_port) Refill(*m_port, Reordered(*m_port, order));
 }
 
 void CProvince::RemoveUnit(CUnit* unit) {

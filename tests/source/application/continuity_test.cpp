@@ -123,6 +123,10 @@ public:
         return Enter();
     }
     bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
+    // From now on the computer players neither think nor pass their months. Their plans and timers are
+    // not saved (a loaded game starts them afresh), so a run compared with a loaded one stops them at
+    // the save when what it checks is the game's own state.
+    void StopComputerPlayers() { GetCurrentGameState().SetComputerPlayersThinking(false); }
     const CEventNotingScreen& GetScreen() const { return *m_screen; }
     // The session executes what was posted.
     void Update() { m_session.Update(); }
@@ -380,7 +384,8 @@ std::vector<std::vector<int32_t>> BuiltModifiers() {
 // A change of a value that scales a country's modifier (by an event, a peace, an order or the month's
 // step) reaches the modifier and the manpower limit at once: the running game holds what a game loaded
 // now builds afresh, and the two play on alike. Valdoria is changed on the tenth day, past the month's
-// step; the step itself changes the inflation of the countries.
+// step; the step itself changes the inflation of the countries. The computer players play up to the
+// save and stop there (their plans would take a course of their own after a load).
 TEST_F(RunningGame, AChangedSourceOfACountrysModifierReachesItAsInALoadedGame) {
     struct Case {
         const char* what;
@@ -436,10 +441,11 @@ TEST_F(RunningGame, AChangedSourceOfACountrysModifierReachesItAsInALoadedGame) {
             // A round trip of a modifier that nothing changed would prove nothing.
             EXPECT_NE(straightBuilt, before) << c.what << " changed no modifier";
             Save("source.zam");
+            run.StopComputerPlayers();
             ASSERT_TRUE(run.Play(PlayedOn)) << c.what;
             straight = Save("straight.zam");
         }
-        CHeadlessRun run;
+        CHeadlessRun run(false);
         ASSERT_TRUE(run.Load(PathOf("source.zam"))) << c.what;
         ASSERT_TRUE(run.StartLoaded()) << c.what;
         const std::vector<std::vector<int32_t>> loadedBuilt = BuiltModifiers();

@@ -69,12 +69,7 @@ public:
         CCurrentGameState& game = GetCurrentGameState();
         game.SetSpeed(CGameState::MaxSpeed);
         m_screen = StartHeadlessGame(m_session, "1453.5.30");
-        m_started = m_screen != nullptr;
-        for (int32_t day = 0; m_started && day < 365; ++day) {
-            game.AdvanceClock(CCurrentGameState::GetSecondsPerDay(game.GetSpeed()));
-            m_session.Update();
-            while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
-        }
+        m_started = m_screen != nullptr && Play(365);
     }
     ~CLargeWorldGame() {
         m_screen.reset();
@@ -109,6 +104,7 @@ public:
         DestroyCurrentGameState();
         GetCurrentGameState().Init();
         GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
+        GetCurrentGameState().SetComputerPlayersThinking(false);
         if (!LoadHeadlessGame(name)) return false;
         m_screen = EnterHeadlessGame(m_session);
         return m_screen != nullptr;
@@ -271,6 +267,9 @@ void ExpectTheKeptScaledSourcesAreTheBuiltInsScaledAfresh() {
 void ExpectTheGamePlaysOnAlikeFromASave(CLargeWorldGame& game) {
     constexpr int32_t Days = 62;
     const std::string atSave = Save("year.zam");
+    // The computer players' plans and timers are not saved: a loaded game starts them afresh and takes
+    // its own course. What is compared here is the game's own state, so they stop at the save.
+    GetCurrentGameState().SetComputerPlayersThinking(false);
     ASSERT_TRUE(game.Play(Days));
     const std::string straight = Save("straight.zam");
     EXPECT_FALSE(straight == atSave);

@@ -10,6 +10,7 @@
 #include "../country/countryworld.h"
 #include "application/headlessgame.h"
 #include "country/country.h"
+#include "definitions/monarch.h"
 #include "definitions/religion.h"
 #include "diplomacy/war.h"
 #include "history/provincehistory.h"
@@ -20,6 +21,7 @@
 #include "gamestatefixture.h"
 #include "random/random.h"
 #include "randomdraws.h"
+#include "relations.h"
 
 namespace {
 
@@ -186,6 +188,26 @@ TEST_F(StartPreparation, TheRebelsControllerEntryTakesTheStartDate) {
     });
     EXPECT_NE(controlled, dated.end());
     EXPECT_EQ(province.GetController(), rebels);
+}
+
+// The junior partner of a personal union is ruled by the leader's monarch, whom it refers to: the
+// leader keeps him. A country outside the union keeps its own ruler.
+TEST_F(StartPreparation, AUnionPartnerRefersToTheLeadersMonarch) {
+    SetToday("1453.5.30");
+    for (int32_t index : {1, 2, 3}) Country(index).SetMonarch(std::make_unique<CMonarch>());
+    CMonarch* leaders = &Country(1).GetMonarch();
+    CMonarch* outsiders = &Country(3).GetMonarch();
+    AddRelation(KEYWORD_UNION, Tag(1), Tag(2));
+    for (int32_t index : {1, 2, 3}) Country(index).UpdateProvinceStatistics();
+    ASSERT_EQ(Country(1).GetNumUnions(), 1);
+    Enter();
+    EXPECT_EQ(&Country(1).GetMonarch(), leaders);
+    EXPECT_EQ(&Country(2).GetMonarch(), leaders);
+    EXPECT_EQ(&Country(3).GetMonarch(), outsiders);
+    // The partner lets go of the reference; the leader's own monarch stays his (the sanitizers watch).
+    Country(2).SetMonarch(std::make_unique<CMonarch>());
+    EXPECT_EQ(&Country(1).GetMonarch(), leaders);
+    RemoveAllRelations();
 }
 
 TEST_F(StartPreparation, UnderTerraIncognitaACountryLearnsTheCapitalsOfTheProvincesItKnows) {

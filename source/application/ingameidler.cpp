@@ -268,7 +268,10 @@ void CInGameIdler::MakeViewport() {
         m_viewport = m_graphics->CreateViewport(PackPoint(0, 0), PackPoint(screen.x, screen.y), &eye, &target, &up,
                                                 false, CMapCamera::FieldOfView, aspect, CMapCamera::NearPlane,
                                                 CMapCamera::FarPlane, false);
-        if (m_viewport != nullptr) m_viewport->AddObject(&m_scene.GetRoot());
+        if (m_viewport != nullptr) {
+            m_viewport->GetCamera().Show();
+            m_viewport->AddObject(&m_scene.GetRoot());
+        }
     }
     if (CGraphicalMap* map = GetGraphicalMap()) map->SetViewport(m_viewport);
 }
@@ -453,6 +456,7 @@ void CInGameIdler::FinishInit() {
 void CInGameIdler::Exit() {
     m_terrainAmbience->StopTerrainAmbienceLoops();
     if (m_viewport != nullptr) {
+        m_viewport->GetCamera().Hide();
         if (CGraphicalMap* map = GetGraphicalMap(); map && map->GetViewport() == m_viewport) map->SetViewport(nullptr);
         m_graphics->DestroyViewport(m_viewport);
         m_viewport = nullptr;

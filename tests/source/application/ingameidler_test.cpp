@@ -6,6 +6,7 @@
 // twice, a new game then a loaded one, with nothing left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,28 @@ TEST_F(EnteringAGame, TheMapModesStartOnTheTerrainAndTheWholeMapIsRedrawn) {
     ASSERT_NE(capital, nullptr);
     EXPECT_EQ(idler.GetMapCamera()->GetTargetPosition().x, static_cast<float>(capital->GetTemplate().GetUnitPosition().x));
     EXPECT_FALSE(idler.GetMapCamera()->IsInputLocked());
+}
+
+// The screen looks at the map through a perspective viewport of its own, with its camera shown and its
+// scene among the viewport's objects; on leaving the viewport is destroyed.
+TEST_F(EnteringAGame, TheViewportLooksThroughTheScreensCamera) {
+    NewGame();
+    CInGameIdler& idler = Enter();
+    CViewport* viewport = idler.GetViewport();
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_FALSE(viewport->IsOrthographic());
+    EXPECT_TRUE(viewport->GetCamera().IsVisible());
+    const auto& objects = viewport->GetObjects();
+    EXPECT_NE(std::find(objects.begin(), objects.end(), &idler.Get3dScene()->GetRoot()), objects.end());
+    const auto& viewports = Graphics().GetViewports();
+    const auto listed = [&viewports](const CViewport* wanted) {
+        for (const auto* node = viewports.GetHead(); node != nullptr; node = node->next)
+            if (!node->removed && node->value == wanted) return true;
+        return false;
+    };
+    EXPECT_TRUE(listed(viewport));
+    Leave();
+    EXPECT_FALSE(listed(viewport));
 }
 
 TEST_F(EnteringAGame, TheMessageHandlerIsEnabledExceptInATutorial) {

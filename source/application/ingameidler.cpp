@@ -382,7 +382,7 @@ void CInGameIdler::MakeMinimap() {
     m_minimapBackground = m_gui->CreateIcon("minimap_bg", &m_scene);
     ShowElement(m_minimapBackground, true);
     // The plain picture of the minimap; the minimap's own work draws the world on it.
-    m_minimap = m_gui->CreateIcon("minimap_pic", &m_scene);
+    m_minimap = m_gui->CreateMinimap(&m_scene);
     ShowElement(m_minimap, true);
 }
 

@@ -51,6 +51,9 @@ public:
     // A dialog window of the dialog type, added to the widgets, hidden; none (logged) for a name of no
     // dialog type.
     CZAMDialogGui* CreateDialogWindow(const std::string& typeName, C3dScene* scene);
+    // The in-game screen's minimap: for now the plain icon of the type "minimap_pic" in the scene (none,
+    // logged by the GUI, without the type); the world is not drawn on it yet.
+    CIcon* CreateMinimap(C3dScene* scene);
 };
 
 // Reads the interface folder's ".gui" files into the GUI (the game's that the mod does not bring, then

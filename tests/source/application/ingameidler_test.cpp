@@ -188,6 +188,8 @@ TEST_F(EnteringAGame, AfterInitTheScreenIsPausedWithItsWindowsShownOrHidden) {
     EXPECT_FALSE(idler.IsMessageLogOpen());
     EXPECT_FALSE(idler.GetProvinceView()->IsOpen());
     EXPECT_FALSE(idler.GetConsole()->IsOpen());
+    ASSERT_NE(idler.GetMinimap()->GetType(), nullptr);
+    EXPECT_EQ(idler.GetMinimap()->GetType()->GetName(), "minimap_pic");
     EXPECT_EQ(idler.GetDomesticViews().size(), 7u);
     EXPECT_TRUE(idler.HasLine());
     // The sample's interface names everything the screen looks up (the silent sound knows no sounds).

@@ -424,4 +424,25 @@ TEST_F(EnteringAGame, TheScreenTakesPartInADeviceReset) {
     EXPECT_TRUE(idler.HasLine());
 }
 
+// The helpers of the in-game screen: a range's positions, the minimap's point check and the skill icons'
+// frames.
+TEST(InGameHelpers, ValueRangesPointsAndSkillFrames) {
+    struct RangeCase { int32_t minimum, maximum, step, positions; };
+    for (const RangeCase& c : {RangeCase{0, 1000, 100, 11}, RangeCase{-500, 500, 250, 5}, RangeCase{0, 1000, 300, 4},
+                               RangeCase{0, 1000, 0, 1}, RangeCase{200, 200, 50, 1}}) {
+        const SValueRange range = InitValueRange(c.minimum, c.maximum, c.step);
+        EXPECT_EQ(range.positions, c.positions) << c.minimum << ".." << c.maximum << " by " << c.step;
+        EXPECT_EQ(range.minimum, c.minimum);
+        EXPECT_EQ(range.maximum, c.maximum);
+        EXPECT_EQ(range.step, c.step);
+    }
+    const SGfxVector2 stored{3.0f, 4.0f};
+    struct PointCase { SGfxVector2 point; bool differs; };
+    for (const PointCase& c : {PointCase{{3.0f, 4.0f}, false}, PointCase{{3.5f, 4.0f}, true}, PointCase{{3.0f, -4.0f}, true}})
+        EXPECT_EQ(PointDiffers(stored, c.point), c.differs) << c.point.x << "," << c.point.y;
+    struct FrameCase { int32_t value, frame; };
+    for (const FrameCase& c : {FrameCase{-2, 0}, FrameCase{3, 0}, FrameCase{4, 1}, FrameCase{9, 6}, FrameCase{14, 6}})
+        EXPECT_EQ(SkillIconFrame(c.value), c.frame) << c.value;
+}
+
 }  // namespace

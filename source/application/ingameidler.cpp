@@ -47,6 +47,7 @@
 #include "provinceview/provinceview.h"
 #include "random/random.h"
 #include "settings/systemsettings.h"
+#include "sound/music.h"
 #include "sound/sound.h"
 
 namespace {
@@ -494,6 +495,7 @@ void CInGameIdler::OnLostDevice() {
 
 void CInGameIdler::OnResetDevice() {
     if (m_line) m_line->OnResetDevice();
+    GetMusic()->Resume();
     GetSound()->SetEnabled(true);
     m_terrainAmbience->StartTerrainAmbienceLoops();
 }

@@ -47,6 +47,7 @@
 #include "platform/systeminterface.h"
 #include "provinceview/provinceview.h"
 #include "samplegame.h"
+#include "sound/music.h"
 #include "sessionparameters.h"
 
 namespace {
@@ -68,6 +69,16 @@ public:
 
 private:
     int32_t& m_presented;
+};
+
+// The silent player that notes how often it was told to resume.
+class CResumeCountingMusic final : public CNullMusic {
+public:
+    bool Resume() override {
+        ++resumed;
+        return true;
+    }
+    int32_t resumed = 0;
 };
 
 class EnteringAGame : public testing::Test {
@@ -414,14 +425,18 @@ TEST_F(EnteringAGame, EnteringAndLeavingTwiceLeavesNothingBehind) {
     ResetDevice();
 }
 
-// The line object and the terrain ambience follow a device reset while the screen is current.
+// The line object, the music and the terrain ambience follow a device reset while the screen is current.
 TEST_F(EnteringAGame, TheScreenTakesPartInADeviceReset) {
     NewGame();
     CInGameIdler& idler = Enter();
     idler.GetTerrainAmbience().StopTerrainAmbienceLoops();
+    auto* music = new CResumeCountingMusic;
+    SetMusic(music);
     ResetDevice();
+    EXPECT_EQ(music->resumed, 1);
     EXPECT_TRUE(idler.GetTerrainAmbience().IsPlaying());
     EXPECT_TRUE(idler.HasLine());
+    SetMusic(nullptr);
 }
 
 // The helpers of the in-game screen: a range's positions, the minimap's point check and the skill icons'

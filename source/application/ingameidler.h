@@ -266,8 +266,15 @@ public:
     void OnSpeedDown();
     // The local player's pause command, through the session.
     void TogglePause();
-    // Without hold the pause goes on or off unless it is held; with hold it is held (paused) or let go.
+    // A pause command, on every machine. Pausing records the player, the clock's time and a grace of
+    // 30 that each second of the pause lowers by one (down to 0, at the frame). Without hold the pause
+    // goes on or off unless it is held; while the grace runs only the player who paused lifts it. With
+    // hold the game is paused and held, or, held and paused, let go.
     void OnPauseCommand(bool hold, const std::string& playerName) override;
+    static constexpr int32_t PauseGraceSeconds = 30;
+    bool IsPauseHeld() const { return m_held; }
+    int32_t GetPauseGrace() const { return m_pauseGrace; }
+    const std::string& GetPausingPlayer() const { return m_pausingPlayer; }
     void OnCapitalButton();
     void ToggleEmpireView();
     void TogglePapacyView() override;
@@ -405,6 +412,8 @@ private:
     SPoint m_chatListHome;
     std::unique_ptr<CTutorial> m_tutorial;
     std::string m_pausingPlayer;
+    double m_pauseTime = 0.0;
+    int32_t m_pauseGrace = 0;
     bool m_deviceUsable = true;
     bool m_messageLogOpen = false;
     CFixedWindow* m_rightClickMenu = nullptr;

@@ -61,6 +61,11 @@ CCountryTag CInGameIdler::GetPlayerTag() const {
 void CInGameIdler::Update() {
     m_unitUnderMouse = nullptr;
     m_messageLogToggleGuard = false;
+    // The pause's grace falls by one for each whole second since the pause.
+    if (m_paused && m_pauseGrace > 0) {
+        const double since = std::max(0.0, GetClockTime() - m_pauseTime);
+        m_pauseGrace = std::max(0, PauseGraceSeconds - static_cast<int32_t>(std::min(since, 3600.0)));
+    }
     CZAMIdler::Update();
     // The objects queued for deselection that are still selected leave the selection.
     CList<CSelectable*> queued(std::move(m_deselectQueue));
@@ -248,13 +253,20 @@ void CInGameIdler::CreateMultiplayerHandler() {
 }
 
 void CInGameIdler::OnPauseCommand(bool hold, const std::string& playerName) {
-    m_pausingPlayer = playerName;
-    if (hold) {
-        m_held = !m_held;
-        m_paused = m_held;
-    } else if (!m_held) {
-        m_paused = !m_paused;
+    if (!m_paused) {
+        m_pausingPlayer = playerName;
+        m_pauseTime = GetClockTime();
+        m_pauseGrace = PauseGraceSeconds;
     }
+    if (!hold) {
+        // Another player waits for the grace to run out; a held pause is lifted only by a hold.
+        if (m_held || (m_pauseGrace != 0 && playerName != m_pausingPlayer)) return;
+        m_paused = !m_paused;
+        return;
+    }
+    // Held and paused: let go; otherwise paused and held (again).
+    const bool release = m_held && m_paused;
+    m_paused = m_held = !release;
 }
 
 // ---- Button handlers

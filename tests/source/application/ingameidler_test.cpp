@@ -43,6 +43,7 @@
 #include "military/unit.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
+#include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/systeminterface.h"
 #include "provinceview/provinceview.h"
@@ -458,6 +459,48 @@ TEST(InGameHelpers, ValueRangesPointsAndSkillFrames) {
     struct FrameCase { int32_t value, frame; };
     for (const FrameCase& c : {FrameCase{-2, 0}, FrameCase{3, 0}, FrameCase{4, 1}, FrameCase{9, 6}, FrameCase{14, 6}})
         EXPECT_EQ(SkillIconFrame(c.value), c.frame) << c.value;
+}
+
+// A clock that reads what the test sets.
+class CSetClock final : public CClock {
+public:
+    void Start() override {}
+    void Reset() override { time = 0.0; }
+    void Stop() override {}
+    void Resume() override {}
+    double GetTime() override { return time; }
+    bool IsRunning() override { return true; }
+    double time = 0.0;
+};
+
+// Pause commands on every machine: the player who paused lifts the pause at once, another player only
+// once the grace of 30 seconds has run out (the frames count it down); a held pause ignores the plain
+// commands until a hold lets it go.
+TEST(InGamePause, TheGraceAndTheHoldDecideWhoLiftsThePause) {
+    CInGameIdler idler;
+    CSetClock clock;
+    idler.SetClock(&clock);
+    struct Step { const char* what; bool hold; const char* player; double at; bool paused; bool held; int32_t grace; };
+    for (const Step& step : std::initializer_list<Step>{
+             {"Anna pauses", false, "Anna", 0.0, true, false, 30},
+             {"Bert waits for the grace", false, "Bert", 10.5, true, false, 20},
+             {"Anna resumes at once", false, "Anna", 11.0, false, false, 19},
+             {"Bert pauses", false, "Bert", 20.0, true, false, 30},
+             {"Anna resumes once the grace ran out", false, "Anna", 50.0, false, false, 0},
+             {"Anna holds the pause", true, "Anna", 60.0, true, true, 30},
+             {"a plain command leaves a held pause", false, "Anna", 61.0, true, true, 29},
+             {"another hold lets it go", true, "Bert", 62.0, false, false, 28},
+         }) {
+        clock.time = step.at;
+        idler.Update();
+        idler.OnPauseCommand(step.hold, step.player);
+        EXPECT_EQ(idler.IsPaused(), step.paused) << step.what;
+        EXPECT_EQ(idler.IsPauseHeld(), step.held) << step.what;
+        idler.Update();
+        EXPECT_EQ(idler.GetPauseGrace(), step.grace) << step.what;
+    }
+    EXPECT_EQ(idler.GetPausingPlayer(), "Anna");
+    idler.SetClock(nullptr);
 }
 
 }  // namespace

@@ -363,6 +363,7 @@ void CInGameIdler::MakeGameMenu() {
     Bind(panel, "menu_close_button", m_menuCloseGlue);
     Bind(panel, "menu_save_button", m_savePageGlue);
     Bind(panel, "menu_message_button", m_messageSettingsGlue);
+    Bind(panel, "menu_options_button", m_optionsGlue);
     CFixedWindow* save = SubWindow(m_gameMenu, "menu_save");
     Bind(save, "cancel", m_gameMenuGlue);
     CFixedWindow* settings = SubWindow(m_gameMenu, "menu_message_settings");

@@ -218,6 +218,7 @@ public:
     CIcon* GetMinimap() const { return m_minimap; }
     CIcon* GetMinimapBackground() const { return m_minimapBackground; }
     CConsole* GetConsole() const { return m_console.get(); }
+    CIngameSettingsScreen* GetSettingsScreen() const { return m_settingsScreen.get(); }
     CPeaceView* GetPeaceView() const { return m_peaceView.get(); }
     CReorgPanel* GetReorgPanel() const { return m_reorgPanel.get(); }
     CSingleUnitPanel* GetSingleUnitPanel() const { return m_singleUnitPanel.get(); }
@@ -260,6 +261,8 @@ public:
     void OpenSavePage() { ShowGameMenuPage("menu_save"); }
     void OpenMessageSettings() { ShowGameMenuPage("menu_message_settings"); }
     void CloseMessageSettings() { ShowGameMenuPage("menu_panel"); }
+    // The in-game settings screen in place of the game menu's pages.
+    void OpenOptions();
     void CloseChatWindow();
     // The speed one up or down through the session.
     void OnSpeedUp();
@@ -317,6 +320,7 @@ private:
     CGlue m_menuCloseGlue = Click(this, &CInGameIdler::CloseGameMenu);
     CGlue m_savePageGlue = Click(this, &CInGameIdler::OpenSavePage);
     CGlue m_messageSettingsGlue = Click(this, &CInGameIdler::OpenMessageSettings);
+    CGlue m_optionsGlue = Click(this, &CInGameIdler::OpenOptions);
     CGlue m_settingsCloseGlue = Click(this, &CInGameIdler::CloseMessageSettings);
     CGlue m_chatCloseGlue = Click(this, &CInGameIdler::CloseChatWindow);
     CGlue m_endGameQuitGlue = Click(this, &CInGameIdler::SetPlayerDefeated);

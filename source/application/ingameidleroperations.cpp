@@ -16,6 +16,7 @@
 #include "event/eventscope.h"
 #include "event/eventwindow.h"
 #include "frontend/gotobox.h"
+#include "frontend/ingamesettingsscreen.h"
 #include "frontend/tutorial.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
@@ -331,6 +332,11 @@ void CInGameIdler::ShowGameMenuPage(const char* page) {
         if (std::string_view(name) == page) window->Show();
         else window->Hide();
     }
+}
+
+void CInGameIdler::OpenOptions() {
+    ShowGameMenuPage("");
+    if (m_settingsScreen) m_settingsScreen->Show();
 }
 
 void CInGameIdler::CloseChatWindow() {

@@ -24,6 +24,7 @@
 #include "diplomacy/diplomacydialog.h"
 #include "diplomacyview/diplomaticmessagerow.h"
 #include "diplomacyview/unitpanels.h"
+#include "frontend/ingamesettingsscreen.h"
 #include "frontend/tutorial.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
@@ -149,6 +150,13 @@ protected:
         for (int32_t frame = 0; frame < 5 && !Graphics().CheckDevice(); ++frame) {
         }
         EXPECT_TRUE(Graphics().WasDeviceReset());
+    }
+    // What a click on the button raises: every observer's click (nothing for a missing button).
+    static void Click(CGuiObject* widget) {
+        auto* button = dynamic_cast<CButton*>(widget);
+        ASSERT_NE(button, nullptr);
+        for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next)
+            if (!node->removed) node->value->OnClicked();
     }
     CFixedWindow* Window(const char* name) const {
         for (CFixedWindow* window : {m_idler->GetTopBar(), m_idler->GetMenuBar(), m_idler->GetGameMenu(),
@@ -300,6 +308,32 @@ TEST_F(EnteringAGame, TheMessageLogOpensAndClosesWithItsButtons) {
     idler.Update();
     idler.ToggleMessageLog();
     EXPECT_FALSE(idler.IsMessageLogOpen());
+}
+
+// The game menu's buttons open it on its panel, switch between its pages, hand over to the in-game
+// settings screen and close it again.
+TEST_F(EnteringAGame, TheGameMenuShowsOnePageAtATime) {
+    NewGame();
+    CInGameIdler& idler = Enter();
+    CFixedWindow* menu = idler.GetGameMenu();
+    const auto page = [menu](const char* name) { return menu->GetSubWindow(name); };
+    struct Case { const char* what; CGuiObject* button; bool menuShown; const char* pageShown; bool options; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"menu_button", idler.GetMenuBar()->GetButton("menu_button"), true, "menu_panel", false},
+             {"menu_save_button", page("menu_panel")->GetButton("menu_save_button"), true, "menu_save", false},
+             {"cancel", page("menu_save")->GetButton("cancel"), true, "menu_panel", false},
+             {"menu_message_button", page("menu_panel")->GetButton("menu_message_button"), true, "menu_message_settings", false},
+             {"close", page("menu_message_settings")->GetButton("close"), true, "menu_panel", false},
+             {"menu_options_button", page("menu_panel")->GetButton("menu_options_button"), true, "", true},
+         }) {
+        Click(c.button);
+        EXPECT_EQ(menu->IsVisible(), c.menuShown) << c.what;
+        for (const char* name : {"menu_panel", "menu_save", "menu_message_settings"})
+            EXPECT_EQ(page(name)->IsVisible(), std::string(name) == c.pageShown) << c.what << ": " << name;
+        EXPECT_EQ(idler.GetSettingsScreen()->IsOpen(), c.options) << c.what;
+    }
+    Click(page("menu_panel")->GetButton("menu_close_button"));
+    EXPECT_FALSE(menu->IsVisible());
 }
 
 TEST_F(EnteringAGame, ThePendingActionsOfThePlayersCountryArePresentedOnce) {

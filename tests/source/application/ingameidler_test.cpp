@@ -201,6 +201,7 @@ TEST_F(EnteringAGame, AfterInitTheScreenIsPausedWithItsWindowsShownOrHidden) {
              {"PauseText_2", idler.GetSecondPauseText(), false},
              {"pause_bg", idler.GetPauseBackground(), false},
              {"rightClickMenu", idler.GetRightClickMenu(), false},
+             {"ToolTip", idler.GetTooltipBox(), false},
          }) {
         ASSERT_NE(c.widget, nullptr) << c.what;
         EXPECT_EQ(c.widget->IsVisible(), c.shown) << c.what;
@@ -208,6 +209,7 @@ TEST_F(EnteringAGame, AfterInitTheScreenIsPausedWithItsWindowsShownOrHidden) {
     EXPECT_FALSE(idler.IsMessageLogOpen());
     EXPECT_FALSE(idler.GetProvinceView()->IsOpen());
     EXPECT_FALSE(idler.GetConsole()->IsOpen());
+    EXPECT_EQ(idler.GetTooltipBox()->GetTypeName(), "ToolTip");
     ASSERT_NE(idler.GetMinimap()->GetType(), nullptr);
     EXPECT_EQ(idler.GetMinimap()->GetType()->GetName(), "minimap_pic");
     EXPECT_EQ(idler.GetDomesticViews().size(), 7u);

@@ -425,6 +425,27 @@ TEST_F(EnteringAGame, TheAutosaveRequestAndTheTutorial) {
     EXPECT_FALSE(idler.IsTutorialRunning());
 }
 
+// An interface that lacks the screen's windows is the data's fault: the GUI logs each missing type and
+// the screen enters and leaves without them, paused and started like any other.
+TEST_F(EnteringAGame, AnInterfaceWithoutTheScreensWindowsIsLoggedAndSurvived) {
+    NewGame();
+    m_gui = std::make_unique<CZAMGui>(Graphics(), nullptr);
+    CLogRecorder log;
+    CInGameIdler& idler = Enter();
+    EXPECT_TRUE(idler.IsPaused());
+    EXPECT_TRUE(GetCurrentGameState().IsGameStarted());
+    EXPECT_EQ(idler.GetTopBar(), nullptr);
+    EXPECT_EQ(idler.GetMenuBar(), nullptr);
+    EXPECT_FALSE(idler.IsMessageLogOpen());
+    EXPECT_FALSE(log.Lines(LOG_OSTREL_ERROR).empty());
+    idler.Update();
+    idler.ToggleMessageLog();
+    idler.OpenGameMenu();
+    idler.SetMapMode(CZAMIdler::MAP_MODE_POLITICAL);
+    Leave();
+    EXPECT_FALSE(GetCurrentGameState().IsGameStarted());
+}
+
 // No player country, or one without a capital (the landless curia), leaves the camera where it stands.
 TEST_F(EnteringAGame, APlayerWithoutACapitalLeavesTheCamera) {
     const SGfxVector2 standing = CMapCamera(nullptr).GetTargetPosition();

@@ -149,6 +149,8 @@ def province_file(pid):
         dated.setdefault("1430.10.1", []).append('religion = solar')
     if pid == 24:
         dated.setdefault("1445.2.2", []).append('revolt_risk = 2')
+        # A rising that holds Greymoor over the second bookmark.
+        dated.setdefault("1452.8.1", []).append('controller = REB')
     if pid == 7:
         # A siege that held the city for a season.
         dated.setdefault("1426.5.1", []).append('controller = KAR')

@@ -2,7 +2,7 @@
 """Writes the sample game's interface images: uncompressed 32-bit TGA files of plain shapes.
 
 Run from anywhere; the files land in data/gfx/interface/ beside this tool's folder. The sprite types of
-data/interface/core.gfx name them. The results are committed, so the game and its tests never need this
+data/interface/core.gfx and ingame.gfx name them. The results are committed, so the game and its tests never need this
 tool to run.
 """
 import os
@@ -64,6 +64,14 @@ def icon(x, y):
     return (200, 60, 40, 255)
 
 
+def minimap(x, y):
+    """A sea with one land mass in the middle: the minimap's picture until the minimap draws the world."""
+    dx, dy = (x - 80) / 60.0, (y - 50) / 36.0
+    if min(x, y, 159 - x, 99 - y) < 2:
+        return BORDER
+    return (90, 130, 60, 255) if dx * dx + dy * dy < 1.0 else (40, 70, 130, 255)
+
+
 def main():
     os.makedirs(ROOT, exist_ok=True)
     write_tga("button.tga", 128, 24, button)
@@ -73,6 +81,8 @@ def main():
     write_tga("icon.tga", 32, 32, icon)
     write_tga("frontend_panel.tga", 64, 32, framed(64, 32, (30, 50, 90, 255), thickness=2))
     write_tga("ingame_panel.tga", 64, 32, framed(64, 32, (40, 80, 40, 230), thickness=2))
+    write_tga("ingame_bar.tga", 64, 16, framed(64, 16, (60, 50, 35, 255), thickness=1))
+    write_tga("minimap.tga", 160, 100, minimap)
 
 
 if __name__ == "__main__":

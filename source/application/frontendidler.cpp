@@ -15,7 +15,7 @@
 
 void CFrontEndIdler::Init() {
     // The world is built when the front end first starts.
-    if (auto* application = dynamic_cast<CZAMApplication*>(GetApplication())) application->InitGraphicalMap();
+    if (auto* application = dynamic_cast<CZAMApplication*>(::GetApplication())) application->InitGraphicalMap();
     // Loading is over: the normal pointer replaces the busy one.
     if (m_mouse) m_mouse->SetCursor(CURSOR_NORMAL);
     m_clickSound = FindSoundId("click", false);

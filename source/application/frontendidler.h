@@ -1,12 +1,13 @@
 // The front end in its least form: the first screen of the program. It shows the normal cursor,
 // greets with a sound, plays the music playlist track after track, answers a mouse click with the
 // "click" sound, and ends the program on Escape, when the window is closed, or after a given number
-// of frames (so that tests can run the whole program headless).
+// of frames (so that tests can run the whole program headless). Without a GUI, graphics or map view of
+// its own yet, it answers the screen operations as a screenless idler does.
 #pragma once
 
 #include "application/zamidler.h"
 
-class CFrontEndIdler : public CZAMIdler {
+class CFrontEndIdler : public CScreenlessIdler {
 public:
     // frameLimit: quit after that many frames; 0 runs until the player quits.
     explicit CFrontEndIdler(int frameLimit = 0) : m_frameLimit(frameLimit) {}

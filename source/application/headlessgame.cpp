@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "application/ingameidler.h"
 #include "application/zamapplication.h"
 #include "base/exception.h"
 #include "definitions/defines.h"
@@ -18,6 +17,8 @@
 #include "history/historydatabase.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "message/messagehandler.h"
+#include "military/mercenarypool.h"
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/zamgraphics.h"
 #include "net/session.h"
@@ -77,13 +78,42 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     BuildGameWorld(graphics);
 }
 
-bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate, int32_t seed) {
+CHeadlessIdler::CHeadlessIdler(CSession& session) {
+    SetSession(&session);
+    GetCurrentGameState().PrepareStartAtConstruction(*this);
+}
+
+CHeadlessIdler::~CHeadlessIdler() {
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (state && state->GetIdler() == this) state->SetIdler(nullptr);
+    if (CMap* map = GetMap(); map && map->GetIdler() == this) map->SetIdler(nullptr);
+}
+
+void CHeadlessIdler::Init() {
+    CCurrentGameState& state = GetCurrentGameState();
+    state.PrepareStartAtInit();
+    if (!state.IsLoadedGame()) state.MonthlyPass();
+    state.SetGameStarted(true);
+    // A loaded game goes on with the pool its save brought.
+    if (!state.IsLoadedGame()) CMercenaryPool::GetInstance().Rebuild();
+    UpdateProvinceVisibility();
+    state.CheckConsistency();
+    if (!state.IsTutorial()) CMessageHandler::GetInstance().Enable();
+}
+
+std::unique_ptr<CHeadlessIdler> EnterHeadlessGame(CSession& session) {
+    auto idler = std::make_unique<CHeadlessIdler>(session);
+    idler->Init();
+    if (!GetCurrentGameState().IsGameStarted()) return nullptr;
+    return idler;
+}
+
+std::unique_ptr<CHeadlessIdler> StartHeadlessGame(CSession& session, const std::string& startDate, int32_t seed) {
     // The set-up's replay to the bookmark; every controller stays with the computer.
     MoveHistoryToDate(CZAMDate(startDate));
     // Two runs from one start play alike: the game's generator starts from a fixed seed, not the clock.
     GetCurrentGameState().SetNewGameSeed(seed);
-    screen.Init();
-    return GetCurrentGameState().IsGameStarted();
+    return EnterHeadlessGame(session);
 }
 
 namespace {
@@ -135,19 +165,10 @@ bool PlayGame(const SHeadlessOptions& options) {
     game.SetComputerPlayersThinking(options.computerPlayers);
     if (!options.loadPath.empty() && !LoadHeadlessGame(options.loadPath)) return false;
     CSession session(GetLocalSessionParameters());
-    CInGameIdler screen;
-    screen.SetSession(&session);
     game.SetSpeed(CGameState::MaxSpeed);
-    bool started = false;
-    if (options.loadPath.empty()) {
-        started = StartHeadlessGame(screen, options.startDate);
-    } else {
-        screen.Init();
-        started = game.IsGameStarted();
-    }
-    const bool played = started && PlayHeadlessDays(session, options.days);
-    game.SetIdler(nullptr);
-    if (!played) return false;
+    const std::unique_ptr<CHeadlessIdler> screen =
+        options.loadPath.empty() ? StartHeadlessGame(session, options.startDate) : EnterHeadlessGame(session);
+    if (!screen || !PlayHeadlessDays(session, options.days)) return false;
     return options.savePath.empty() || SaveHeadlessGame(options.savePath);
 }
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "application/zamidler.h"
 #include "definitions/zamdate.h"
 #include "net/session.h"
 
-class CInGameIdler;
 class CZAMGraphics;
 
 struct SHeadlessOptions {
@@ -50,9 +52,27 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics);
 // The base seed of a new headless game's synchronised generator: the current seed a fresh process
 // starts from, so that a run plays as the generator left unseeded played it.
 constexpr int32_t HEADLESS_GAME_SEED = 1;
-// A new game at the bookmark (the set-up's replay to it), started by the screen as the in-game screen
-// starts it, the game's generator set up from the seed with count 0; whether it started.
-bool StartHeadlessGame(CInGameIdler& screen, const std::string& startDate, int32_t seed = HEADLESS_GAME_SEED);
+// The screenless idler the headless mode plays through: made on the game as the set-up leaves it (a new
+// game at its bookmark, or a saved game read back), it runs the start preparation's construction share
+// with the session given, which makes it the game state's and the map's idler; its Init runs the
+// initialisation share and what the in-game screen's initialisation does to the game state (a new
+// game's first monthly pass, the started mark, a new game's mercenary offers, the consistency check,
+// the messages enabled outside a tutorial). It lets go of the game state and the map when it goes.
+class CHeadlessIdler : public CScreenlessIdler {
+public:
+    explicit CHeadlessIdler(CSession& session);
+    ~CHeadlessIdler() override;
+
+    void Init() override;
+};
+
+// The game as the set-up leaves it entered through a new headless idler on the session; none when the
+// game did not start.
+std::unique_ptr<CHeadlessIdler> EnterHeadlessGame(CSession& session);
+// A new game at the bookmark (the set-up's replay to it), entered as the in-game screen enters it, the
+// game's generator set up from the seed with count 0; none when it did not start.
+std::unique_ptr<CHeadlessIdler> StartHeadlessGame(CSession& session, const std::string& startDate,
+                                                  int32_t seed = HEADLESS_GAME_SEED);
 // Plays the days as the clock of a running game does: each day's time posts the daily tick, the session
 // executes it and then the orders it posted, and the computer players think until none waits. Meanwhile
 // the generators seeded from the time read the game's day count instead of the clock, so that two runs

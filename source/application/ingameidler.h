@@ -1,9 +1,21 @@
-// The in-game screen in its least form: it starts the game (new or loaded) when it opens, shows the
-// province it is asked to show, and keeps the provinces it was asked to show so far, and the dialogs it
-// is handed; it keeps a selection and the province the map is turned to, and offers the game clock its
-// day, month and year hooks. The screen's frame, interface and map come with the in-game interface.
+// The in-game idler: the screen of a running game. The front end constructs it when a game starts; its
+// constructor brings the freshly set-up game state into line with the start (the construction share of
+// the start preparation, gamestate/gamestart.cpp), makes itself the game state's and the map's idler
+// and makes the objects that live as long as it (the alert manager, the go-to box, the war overview,
+// the right-click menu). Its Init loads the game's graphics, runs the initialisation share of the start
+// preparation, puts the camera on the player's capital, makes the viewport and every window, view and
+// panel of the screen (the top bar, the menu bar with the message log and the chat, the game menu, the
+// domestic panel with its seven views, the unit panels, the minimap, the diplomatic icons, the end-game
+// dialog, the console, the empire, papacy, peace and province views, the lobby of a multiplayer game,
+// the outliner), binds the buttons, pauses the game and asks for a redraw of the whole map. Exit and the
+// destructor release all of it; the idler owns every view it makes.
+//
+// Made without graphics, GUI and application, it is a screen without a screen: nothing of the
+// construction or of Init is done, and the operations work on its lists and camera alone (the tests of
+// game code that need an in-game screen).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,71 +23,170 @@
 
 #include "application/screeninterface.h"
 #include "application/zamidler.h"
+#include "base/point.h"
 #include "country/countrytag.h"
-#include "gui/updateable.h"
+#include "definitions/zamdate.h"
+#include "graphics/lostdevice.h"
+#include "graphics/scene.h"
+#include "gui/observerglue.h"
 #include "map/selectable.h"
+#include "mappresentation/mapcamera.h"
+#include "net/sessionconfiguration.h"
+#include "persist/records.h"
 #include "platform/clock.h"
 
-class CDiplomacyDialog;
+class CAlertManager;
+class CChatBuffer;
+class CCombatView;
+class CConsole;
+class CCountryView;
+class CDiplomaticMessageRow;
 class CEvent;
 class CEventScope;
+class CFixedWindow;
+class CGfxLine;
+class CGotoBox;
+class CIcon;
+class CIngameLobbyScreen;
+class CIngameSettingsScreen;
 class CMultiplayerHandler;
-class CProvince;
-class CZAMDate;
+class COutLiner;
+class CPeaceView;
+class CReorgPanel;
+class CSiegeView;
+class CSingleUnitPanel;
+class CTerrainAmbience;
+class CTextBox;
+class CTutorial;
+class CWarOverview;
 
-class CInGameIdler : public CZAMIdler {
+// The record the front end hands to the in-game idler's constructor: the local player's name, the
+// session's configuration and a flag (the front end's launch log prints the server line from it).
+struct SSessionSettings {
+    std::string name;
+    CSessionConfiguration configuration;
+    bool flag = false;
+
+    bool IsFlagSet() const { return flag; }
+};
+
+class CInGameIdler : public CZAMIdler, public CLostDeviceInterface {
 public:
+    // The screen of a game (the ten steps of the construction): the game state's start preparation at
+    // construction runs, and the game state and the map point at this idler from then on.
+    CInGameIdler(CZAMGraphics& graphics, CZAMGui& gui, CZAMApplication& application, bool multiplayer,
+                 const SSessionSettings& settings);
+    // A screen without a screen (see the file's note); its clock is a steady clock started now.
     CInGameIdler();
-    // The frame: every diplomatic action pending for the local player's country is handed to its
-    // NotifyRecipient, then the list is emptied.
-    void Update() override;
-    // Lets go of the game state when it is still the state's screen.
+    // The settings saved, off the graphics' lost-device list, the line, the go-to box, the war overview
+    // and the tutorial released; the game state and the map keep pointing here only until the screen
+    // that takes over, made before this one goes, points them to itself.
     ~CInGameIdler() override;
-    // The screen's set-up: it becomes the game state's screen and starts the game
-    // (CCurrentGameState::StartGame, which for a new game also starts the advisor pools); a loaded
-    // game's event windows of the local player open again.
+
+    // The forty-two steps of the initialisation (none on a screen without a screen).
     void Init() override;
-    // Lets go of the multiplayer handler.
+    // The frame: the base update, then the queued deselections.
+    void Update() override;
+    // Everything Init made released; the game no longer marked started.
     void Exit() override;
 
-    // The handler of a multiplayer game (application/multiplayerhandler.h): it observes the screen's
-    // session from now until the exit. A second call replaces it.
+    // --- The lost device (CLostDeviceInterface) ---
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+
+    // --- The accessors ---
+    CZAMGui* GetGui() const override { return m_gui; }
+    CGraphicalMap* GetGraphicalMap() const override;
+    C3dScene* Get3dScene() override { return &m_scene; }
+    CZAMGraphics* GetGraphics() const override { return m_graphics; }
+    // The application's session; the session handed to the idler on a screen without an application.
+    CSession* GetSession() const override;
+    // Replaces the application's session and deletes the previous one; without an application the
+    // idler only keeps it.
+    void SetSession(CSession* session) override;
+    void GetHoverTooltip(CTooltipText& tooltip) override { tooltip = CTooltipText(); }
+    CClock* GetClock() override;
+    CViewport* GetViewport() const override { return m_viewport; }
+    CCountryTag GetPlayerTag() const override;
+    CMapCamera* GetMapCamera() override { return &m_mapCamera; }
+    CZAMApplication* GetApplication() const override { return m_application; }
+    void GetElementTooltip(CTooltipText& tooltip, const CGuiObject&) override { tooltip = CTooltipText(); }
+    CPapacyView* GetPapacyView() const override { return m_papacyView.get(); }
+    CHREView* GetEmpireView() const override { return m_empireView.get(); }
+    CProvinceView* GetProvinceView() const override { return m_provinceView.get(); }
+    int32_t GetMapMode() const override { return m_mapMode; }
+    bool IsPaused() const override { return m_paused; }
+    int32_t GetSelectionCount() const override { return m_selection.GetCount(); }
+    CUnit* GetUnitUnderMouse() const override { return m_unitUnderMouse; }
+
+    // --- Provinces and the camera ---
+    void SelectProvinceById(int32_t provinceId) override;
+    // Selects the province and opens the province view for it.
+    void SelectProvince(CProvince& province) override;
+    void CloseProvinceView() override;
+    void HideProvinceView();
+    void CenterOnProvinceId(int32_t provinceId) override;
+    // The camera's target moves to the province's map position.
+    void CenterOnProvince(const CProvince& province) override;
+
+    // --- The selection, the deselect queue and the unit groups ---
+    void AddToSelection(CSelectable& object) override;
+    void QueueDeselect(CSelectable* object) override;
+    void RemoveFromSelection(CSelectable* object) override;
+    void ClearSelection() override;
+    const CSelection& GetSelection() const { return m_selection; }
+    const CList<CSelectable*>& GetDeselectQueue() const { return m_deselectQueue; }
+    static constexpr int32_t UnitGroupCount = 10;
+    // Group 0 to 9 holds units by id.
+    CList<SObjectId>& GetUnitGroupList(int32_t group) { return m_unitGroups[group]; }
+    int32_t GetUnitGroup(const CUnit& unit) const override;
+
+    // --- Views ---
+    void ClosePapacyView() override;
+    void OpenPeaceView() override;
+    void ClosePeaceView() override;
+    void OpenReorganisationView() override;
+    void CloseReorganisationView() override;
+    void RefreshLedger() override {}
+    void RefreshDomesticView() override;
+    void RequestLedgerClose(int32_t page);
+    void RequestDomesticRefresh() { m_domesticRefreshRequest = true; }
+    bool IsLedgerCloseRequested() const { return m_ledgerCloseRequest; }
+    int32_t GetLedgerPage() const { return m_ledgerPage; }
+    bool IsDomesticRefreshRequested() const { return m_domesticRefreshRequest; }
+    CCombatView* GetCombatView() const { return m_combatView.get(); }
+    void GetDomesticTooltip(CTooltipText& tooltip, const CGuiObject& element);
+
+    // --- Proposals, event windows, the tutorial, requests ---
+    // With the local player primary for its country the proposal goes to the diplomatic message row;
+    // otherwise (and before the row exists) it is deleted unshown.
+    void AddDiplomaticMessage(std::unique_ptr<CDiplomacyDialog> dialog, int32_t iconKind,
+                              const CCountryTag& sender) override;
+    bool HasEventWindow(int32_t eventId) const override;
+    void AddEventWindow(int32_t eventId) override;
+    void RemoveEventWindow(int32_t eventId) override;
+    void StartTutorial(bool start, int32_t step) override;
+    bool IsTutorialRunning() const override { return m_tutorial != nullptr; }
+    CTutorial* GetTutorial() const { return m_tutorial.get(); }
+    void RequestQuit() override { m_quitRequest = true; }
+    void SetPlayerDefeated() override { m_defeated = true; }
+    bool IsQuitRequested() const { return m_quitRequest; }
+    bool IsPlayerDefeated() const { return m_defeated; }
+    // The request is the flag; clearing it also disarms the autosave.
+    void SetAutosaveRequest(bool start) override;
+    bool IsAutosaveRequested() const { return m_autosaveRequest; }
+    bool IsAutosaveArmed() const { return m_saving; }
+    void ArmAutosave() { m_saving = true; }
+
+    // --- The multiplayer handler (application/multiplayerhandler.h) ---
+    // It observes the screen's session from now until the exit; a second call replaces it.
     void CreateMultiplayerHandler() override;
     CMultiplayerHandler* GetMultiplayerHandler() const { return m_multiplayerHandler.get(); }
 
-    // Turns the map to the province and opens its view.
-    virtual void ShowProvince(const CProvince& province);
-    // The ids of the provinces shown so far, oldest first.
-    const std::vector<int32_t>& GetShownProvinces() const { return m_shownProvinces; }
-
-    // The game clock's hooks: inside the daily pass, after the monthly pass and after the yearly
-    // pass. Nothing yet; the autosave check joins the month's hook with saved games.
-    virtual void OnNewDay() {}
-    virtual void OnNewMonth() {}
-    virtual void OnNewYear() {}
-
-    // A dialog of the interface type with its title and description texts, handed to the screen. Until
-    // the screen draws dialogs, each is kept as it was asked for, oldest first.
-    struct SInfoDialog {
-        std::string type;
-        std::string title;
-        std::string description;
-    };
-    virtual void ShowInfoDialog(const std::string& type, const std::string& title, const std::string& description) {
-        m_infoDialogs.push_back({type, title, description});
-    }
-    const std::vector<SInfoDialog>& GetInfoDialogs() const { return m_infoDialogs; }
-    // A proposal dialog for the local player, queued beside the info dialogs until the diplomacy views
-    // draw it; without a local player it is destroyed.
-    virtual void QueueDiplomacyDialog(std::unique_ptr<CDiplomacyDialog> dialog);
-    const std::vector<std::unique_ptr<CDiplomacyDialog>>& GetDiplomacyDialogs() const { return m_diplomacyDialogs; }
-    // Closes every queued proposal dialog unanswered.
-    void ClearDiplomacyDialogs();
-
-    // An event fired for the local player on the date: its window (event/eventwindow.h) opens among the
-    // screen's updateables and registers itself as open for the event (CZAMIdler::HasEventWindow). The
-    // screen also keeps each request as the event's id and the scope's seed, province and
-    // from-country, oldest first.
+    // --- The event windows of the local player (event/eventwindow.h) ---
+    // An event fired for the local player on the date: its window opens among the screen's updateables
+    // and registers itself as open for the event. The screen also keeps each request as the event's
+    // id and the scope's seed, province and from-country, oldest first.
     struct SEventWindowRequest {
         int32_t eventId = 0;
         int32_t seed = 0;
@@ -84,53 +195,248 @@ public:
     };
     virtual void ShowEventWindow(const CEvent& event, const CEventScope& scope, const CZAMDate& fired);
     const std::vector<SEventWindowRequest>& GetEventWindowRequests() const { return m_eventWindowRequests; }
-
-    // The screen's windows and their layout (application/screeninterface.h).
+    // The windows the event windows draw in (application/screeninterface.h).
     CScreenInterface& GetInterface() { return m_interface; }
     const CScreenInterface& GetInterface() const { return m_interface; }
-    // The helpers updated once a frame, first thing in Update; the screen owns them.
-    void AddUpdateable(CUpdateable* updateable) { m_updateables.AddUpdateable(updateable); }
-    // The screen's clock in seconds: a steady clock started with the screen, or the clock handed in
-    // (not owned; none goes back to the screen's own).
+    // The clock's time in seconds (0 without a clock); a clock handed in (not owned; none goes back to
+    // the idler's own) stands for it.
     double GetClockTime() const;
     void SetClock(CClock* clock) { m_externalClock = clock; }
 
-    // The selection and the view.
-    void ClearSelection() { SelectionClear(m_selection); }
-    void TurnMapTo(const CProvince& province);
-    // Adds the object when the selection may take it.
-    void Select(CSelectable& object);
-    CSelection& GetSelection() { return m_selection; }
-    // The province the map was last turned to; 0 before.
-    int32_t GetMapProvince() const { return m_mapProvince; }
-    // The map mode the player chose; a mode outside 0..5 is kept as it is (it shows nothing special).
-    int32_t GetMapMode() const override { return m_mapMode; }
-    void SetMapMode(int32_t mode) { m_mapMode = mode; }
-    // Asks for the selection's display to be redrawn; until the interface draws it, the requests are
-    // counted.
-    virtual void RefreshSelectionDisplay() { ++m_selectionRefreshes; }
-    int32_t GetSelectionRefreshCount() const { return m_selectionRefreshes; }
-    // Asks the country view to redraw its tab and the ledger to refresh; until the views exist, the
-    // requests are counted.
-    virtual void RefreshCountryView() { ++m_countryViewRefreshes; }
-    virtual void RefreshLedger() { ++m_ledgerRefreshes; }
-    int32_t GetCountryViewRefreshCount() const { return m_countryViewRefreshes; }
-    int32_t GetLedgerRefreshCount() const { return m_ledgerRefreshes; }
+    // --- The windows Init made (none before Init or on a screen without a screen) ---
+    CFixedWindow* GetTopBar() const { return m_topBar; }
+    CFixedWindow* GetMenuBar() const { return m_menuBar; }
+    CFixedWindow* GetGameMenu() const { return m_gameMenu; }
+    CFixedWindow* GetDomesticPanel() const { return m_domesticPanel; }
+    CFixedWindow* GetUnitPanelWindow() const { return m_unitPanelWindow; }
+    CFixedWindow* GetEndGameDialog() const { return m_endGameDialog; }
+    CFixedWindow* GetDiplomaticIconsWindow() const { return m_diplomaticIconsWindow; }
+    CFixedWindow* GetRightClickMenu() const { return m_rightClickMenu; }
+    CTextBox* GetPauseText() const { return m_pauseText; }
+    CTextBox* GetSecondPauseText() const { return m_secondPauseText; }
+    CIcon* GetPauseBackground() const { return m_pauseBackground; }
+    CIcon* GetMinimap() const { return m_minimap; }
+    CIcon* GetMinimapBackground() const { return m_minimapBackground; }
+    CConsole* GetConsole() const { return m_console.get(); }
+    CIngameSettingsScreen* GetSettingsScreen() const { return m_settingsScreen.get(); }
+    CPeaceView* GetPeaceView() const { return m_peaceView.get(); }
+    CReorgPanel* GetReorgPanel() const { return m_reorgPanel.get(); }
+    CSingleUnitPanel* GetSingleUnitPanel() const { return m_singleUnitPanel.get(); }
+    CDiplomaticMessageRow* GetDiplomaticMessageRow() const { return m_diplomaticMessageRow.get(); }
+    CIngameLobbyScreen* GetLobby() const { return m_lobby.get(); }
+    CChatBuffer* GetChatBuffer() const { return m_chatBuffer.get(); }
+    const std::vector<std::unique_ptr<CCountryView>>& GetDomesticViews() const { return m_domesticViews; }
+    CAlertManager* GetAlertManager() const { return m_alertManager.get(); }
+    CTerrainAmbience& GetTerrainAmbience() const { return *m_terrainAmbience; }
+    const SSessionSettings& GetSessionSettings() const { return m_sessionSettings; }
+    bool IsMessageLogOpen() const { return m_messageLogOpen; }
+    SPoint GetChatListHome() const { return m_chatListHome; }
+    bool HasLine() const { return m_line != nullptr; }
+
+    // --- Button handlers ---
+    // Opens the message log when it is closed, closes it (showing "OPENbutton") when it is open.
+    void ToggleMessageLog();
+    void ToggleDomesticPanel();
+    void ShowOverviewTab() { ShowDomesticTab(0); }
+    void ShowPoliciesTab() { ShowDomesticTab(1); }
+    void ShowEconomyTab() { ShowDomesticTab(2); }
+    void ShowCourtTab() { ShowDomesticTab(3); }
+    void ShowMilitaryTab() { ShowDomesticTab(4); }
+    void ShowReligionTab() { ShowDomesticTab(5); }
+    void ShowLeadersTab() { ShowDomesticTab(6); }
+    void SetTerrainMapMode() { SetMapMode(MAP_MODE_TERRAIN); }
+    void SetPoliticalMapMode() { SetMapMode(MAP_MODE_POLITICAL); }
+    void SetReligiousMapMode() { SetMapMode(MAP_MODE_RELIGIOUS); }
+    void SetEmpireMapMode() { SetMapMode(MAP_MODE_EMPIRE); }
+    void SetTradeMapMode() { SetMapMode(MAP_MODE_TRADE); }
+    void SetDiplomaticMapMode() { SetMapMode(MAP_MODE_DIPLOMATIC); }
+    // The map mode's button shows frame 2, the others frame 1; a mode outside 0..5 is kept as it is.
+    void SetMapMode(int32_t mode);
+    void OnZoomIn() { m_mapCamera.ZoomIn(); }
+    void OnZoomOut() { m_mapCamera.ZoomOut(); }
+    // The game menu with its panel of buttons; its save page and its message settings instead of the
+    // panel, and back.
+    void OpenGameMenu();
+    void CloseGameMenu();
+    void OpenSavePage() { ShowGameMenuPage("menu_save"); }
+    void OpenMessageSettings() { ShowGameMenuPage("menu_message_settings"); }
+    void CloseMessageSettings() { ShowGameMenuPage("menu_panel"); }
+    // The in-game settings screen in place of the game menu's pages.
+    void OpenOptions();
+    void CloseChatWindow();
+    // The speed one up or down through the session.
+    void OnSpeedUp();
+    void OnSpeedDown();
+    // The local player's pause command, through the session.
+    void TogglePause();
+    // A pause command, on every machine. Pausing records the player, the clock's time and a grace of
+    // 30 that each second of the pause lowers by one (down to 0, at the frame). Without hold the pause
+    // goes on or off unless it is held; while the grace runs only the player who paused lifts it. With
+    // hold the game is paused and held, or, held and paused, let go.
+    void OnPauseCommand(bool hold, const std::string& playerName) override;
+    static constexpr int32_t PauseGraceSeconds = 30;
+    bool IsPauseHeld() const { return m_held; }
+    int32_t GetPauseGrace() const { return m_pauseGrace; }
+    const std::string& GetPausingPlayer() const { return m_pausingPlayer; }
+    void OnCapitalButton();
+    void ToggleEmpireView();
+    void TogglePapacyView() override;
+    void ToggleOutliner();
+    void ToggleGotoBox();
 
 private:
+    using CGlue = CButtonObserverGlue<CInGameIdler>;
+    // A glue with only its click handler.
+    static CGlue Click(CInGameIdler* self, void (CInGameIdler::*handler)());
+
+    // The steps of Init in groups.
+    void LoadGame();
+    void PlaceCamera();
+    void MakeViewport();
+    void MakePauseWidgets();
+    void MakeDomesticPanel();
+    void MakeTopBar();
+    void MakeMenuBar();
+    void MakeGameMenu();
+    void MakeUnitPanels();
+    void MakeMinimap();
+    void BindMessageLogAndChat();
+    void MakeDiplomaticIcons();
+    void MakeEndGameDialog();
+    void MakeViews();
+    void MakeProvinceView();
+    void MakeLobby();
+    void FinishInit();
+    void DrawLoadingScreen(const char* key);
+    // The glue registered with the button of the name in the window (nothing when either is missing).
+    static void Bind(CFixedWindow* window, const std::string& button, CButtonObserver& glue);
+    void ShowDomesticTab(int32_t tab);
+    // The page of the game menu shown, the other pages hidden.
+    void ShowGameMenuPage(const char* page);
+    // The views the idler owns, released (Exit and the destructor).
+    void ReleaseViews();
+
+    CGlue m_gameMenuGlue = Click(this, &CInGameIdler::OpenGameMenu);
+    CGlue m_menuCloseGlue = Click(this, &CInGameIdler::CloseGameMenu);
+    CGlue m_savePageGlue = Click(this, &CInGameIdler::OpenSavePage);
+    CGlue m_messageSettingsGlue = Click(this, &CInGameIdler::OpenMessageSettings);
+    CGlue m_optionsGlue = Click(this, &CInGameIdler::OpenOptions);
+    CGlue m_settingsCloseGlue = Click(this, &CInGameIdler::CloseMessageSettings);
+    CGlue m_chatCloseGlue = Click(this, &CInGameIdler::CloseChatWindow);
+    CGlue m_endGameQuitGlue = Click(this, &CInGameIdler::SetPlayerDefeated);
+    SSessionSettings m_sessionSettings;
     std::unique_ptr<CMultiplayerHandler> m_multiplayerHandler;
-    std::vector<int32_t> m_shownProvinces;
-    std::vector<SInfoDialog> m_infoDialogs;
-    std::vector<std::unique_ptr<CDiplomacyDialog>> m_diplomacyDialogs;
-    std::vector<SEventWindowRequest> m_eventWindowRequests;
-    CScreenInterface m_interface;
-    CUpdateableList m_updateables;
+    CGlue m_messageLogToggleGlue = Click(this, &CInGameIdler::ToggleMessageLog);
+    bool m_messageLogToggleGuard = false;
+    int32_t m_messageLogLimit = 100;
+    float m_lastFrameTime = -1.0f;
+    CList<CSelectable*> m_deselectQueue;
+    bool m_autosaveRequest = false;
+    bool m_saving = false;
+    std::unique_ptr<CTerrainAmbience> m_terrainAmbience;
+    CGlue m_capitalGlue = Click(this, &CInGameIdler::OnCapitalButton);
+    CGlue m_gotoGlue = Click(this, &CInGameIdler::ToggleGotoBox);
+    CGlue m_playerShieldGlue = Click(this, &CInGameIdler::ToggleDomesticPanel);
+    bool m_domesticPanelOpen = false;
+    int32_t m_currentTab = 0;
+    std::vector<std::unique_ptr<CCountryView>> m_domesticViews;
+    // In this order: overview, court, religion, military, economy, leaders, policies.
+    std::array<CGlue, 7> m_tabGlues{
+        Click(this, &CInGameIdler::ShowOverviewTab), Click(this, &CInGameIdler::ShowCourtTab),
+        Click(this, &CInGameIdler::ShowReligionTab), Click(this, &CInGameIdler::ShowMilitaryTab),
+        Click(this, &CInGameIdler::ShowEconomyTab),  Click(this, &CInGameIdler::ShowLeadersTab),
+        Click(this, &CInGameIdler::ShowPoliciesTab)};
+    CGlue m_speedUpGlue = Click(this, &CInGameIdler::OnSpeedUp);
+    CGlue m_speedDownGlue = Click(this, &CInGameIdler::OnSpeedDown);
+    CGlue m_pauseGlue = Click(this, &CInGameIdler::TogglePause);
+    bool m_domesticRefreshRequest = false;
+    int32_t m_mapMode = MAP_MODE_TERRAIN;
+    // The six map modes, then zoom in and zoom out.
+    std::array<CGlue, 8> m_mapModeGlues{
+        Click(this, &CInGameIdler::SetTerrainMapMode), Click(this, &CInGameIdler::SetPoliticalMapMode),
+        Click(this, &CInGameIdler::SetReligiousMapMode), Click(this, &CInGameIdler::SetEmpireMapMode),
+        Click(this, &CInGameIdler::SetTradeMapMode),     Click(this, &CInGameIdler::SetDiplomaticMapMode),
+        Click(this, &CInGameIdler::OnZoomIn),            Click(this, &CInGameIdler::OnZoomOut)};
+    bool m_paused = false;
+    bool m_held = false;
+    CTextBox* m_pauseText = nullptr;
+    CTextBox* m_secondPauseText = nullptr;
+    CIcon* m_pauseBackground = nullptr;
+    int32_t m_recalledUnitGroup = -1;
+    std::array<CList<SObjectId>, UnitGroupCount> m_unitGroups;
+    CSelection m_selection;
+    CUnit* m_unitUnderMouse = nullptr;
+    CFixedWindow* m_topBar = nullptr;
+    CFixedWindow* m_menuBar = nullptr;
+    CFixedWindow* m_domesticPanel = nullptr;
+    std::unique_ptr<CReorgPanel> m_reorgPanel;
+    std::unique_ptr<CSingleUnitPanel> m_singleUnitPanel;
+    std::unique_ptr<CCombatView> m_combatView;
+    std::unique_ptr<CSiegeView> m_siegeView;
+    CFixedWindow* m_unitPanelWindow = nullptr;
+    CGlue m_reorganiseGlue = Click(this, &CInGameIdler::OpenReorganisationView);
+    CGlue m_empireGlue = Click(this, &CInGameIdler::ToggleEmpireView);
+    CGlue m_papacyGlue = Click(this, &CInGameIdler::TogglePapacyView);
+    CViewport* m_viewport = nullptr;
+    CZAMGraphics* m_graphics = nullptr;
+    CZAMApplication* m_application = nullptr;
+    CZAMGui* m_gui = nullptr;
+    C3dScene m_scene;
+    CIcon* m_minimapBackground = nullptr;
+    CIcon* m_minimap = nullptr;
     std::unique_ptr<CClock> m_clock;
     CClock* m_externalClock = nullptr;
-    CSelection m_selection;
-    int32_t m_mapProvince = 0;
-    int32_t m_mapMode = MAP_MODE_TERRAIN;
-    int32_t m_selectionRefreshes = 0;
-    int32_t m_countryViewRefreshes = 0;
-    int32_t m_ledgerRefreshes = 0;
+    float m_lastGameClockTime = 0.0f;
+    std::unique_ptr<CClock> m_renderClock;
+    CMapCamera m_mapCamera;
+    std::unique_ptr<CProvinceView> m_provinceView;
+    std::unique_ptr<CConsole> m_console;
+    std::unique_ptr<CHREView> m_empireView;
+    std::unique_ptr<CPapacyView> m_papacyView;
+    std::unique_ptr<CPeaceView> m_peaceView;
+    std::shared_ptr<CGfxLine> m_line;
+    std::unique_ptr<CIngameLobbyScreen> m_lobby;
+    bool m_quitRequest = false;
+    bool m_defeated = false;
+    bool m_backToFrontEnd = false;
+    CFixedWindow* m_gameMenu = nullptr;
+    std::unique_ptr<CChatBuffer> m_chatBuffer;
+    double m_lastChatStamp = 0.0;
+    std::unique_ptr<CAlertManager> m_alertManager;
+    std::unique_ptr<CIngameSettingsScreen> m_settingsScreen;
+    CFixedWindow* m_endGameDialog = nullptr;
+    CFixedWindow* m_diplomaticIconsWindow = nullptr;
+    std::unique_ptr<CDiplomaticMessageRow> m_diplomaticMessageRow;
+    CGlue m_outlinerGlue = Click(this, &CInGameIdler::ToggleOutliner);
+    std::unique_ptr<COutLiner> m_outliner;
+    bool m_ledgerCloseRequest = false;
+    int32_t m_ledgerPage = 0;
+    std::unique_ptr<CGotoBox> m_gotoBox;
+    std::unique_ptr<CWarOverview> m_warOverview;
+    SPoint m_chatListHome;
+    std::unique_ptr<CTutorial> m_tutorial;
+    std::string m_pausingPlayer;
+    double m_pauseTime = 0.0;
+    int32_t m_pauseGrace = 0;
+    bool m_deviceUsable = true;
+    bool m_messageLogOpen = false;
+    CFixedWindow* m_rightClickMenu = nullptr;
+    std::vector<int32_t> m_eventWindows;
+    std::vector<SEventWindowRequest> m_eventWindowRequests;
+    CScreenInterface m_interface;
 };
+
+// --- Helpers of the in-game screen ---
+// A range of fixed-point values (1000 = 1.0) and its number of positions: (maximum - minimum) / step,
+// whole, plus 1 (1 for a step of 0).
+struct SValueRange {
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    int32_t step = 0;
+    int32_t positions = 1;
+};
+SValueRange InitValueRange(int32_t minimum, int32_t maximum, int32_t step);
+// Whether the point differs from the stored one in either coordinate (the minimap's update).
+bool PointDiffers(const SGfxVector2& stored, const SGfxVector2& point);
+// The frame of a skill icon: the value - 3 within 0..6.
+int32_t SkillIconFrame(int32_t value);

@@ -37,6 +37,8 @@ const CZAMDialogGuiType* CZAMGui::FindDialogType(const std::string& typeName) co
     return FindTypeOf<CZAMDialogGuiType>(typeName);
 }
 
+CIcon* CZAMGui::CreateMinimap(C3dScene* scene) { return CreateIcon("minimap_pic", scene); }
+
 void ReadGuiDefinitions(CGui& gui) {
     for (const std::string& path : ListDataFolderFiles(DATA_FOLDER_INTERFACE, "", ".gui")) {
         CReader reader(new CTextLexer(path), "UNNAMED_SESSION");

@@ -11,6 +11,11 @@
 #include "gui/gui.h"
 #include "gui/windowtype.h"
 
+class C3dScene;
+class CGraphicalObject;
+class CIcon;
+class CZAMDialogGui;
+
 class CZAMDialogGuiType : public CWindowType {
 public:
     CZAMDialogGuiType(CGraphics& graphics, CGui& gui);
@@ -20,6 +25,13 @@ public:
 
     // The shield names in file order; none for a type without shields.
     const std::vector<std::string>& GetShieldNames() const { return m_shieldNames; }
+
+    // A dialog window of this type (application/zamdialog.h), hidden; the caller adds it to the GUI.
+    CZAMDialogGui* CreateWindow(CGraphics& graphics, CGui& gui, C3dScene* scene) const;
+    // The icon of the shield type of the name (this type's child, else the child of that name of the
+    // type the GUI holds under this type's name), made under the parent with this type's size and
+    // added to the GUI's widgets; none, logged, without such an icon type.
+    CIcon* CreateShield(const std::string& name, CGraphicalObject* parent, C3dScene* scene) const;
 
 private:
     std::vector<std::string> m_shieldNames;
@@ -36,6 +48,12 @@ public:
     // The dialog window type of the name; none, with a log line, when no type has the name or the
     // type of the name is of another kind.
     const CZAMDialogGuiType* FindDialogType(const std::string& typeName) const;
+    // A dialog window of the dialog type, added to the widgets, hidden; none (logged) for a name of no
+    // dialog type.
+    CZAMDialogGui* CreateDialogWindow(const std::string& typeName, C3dScene* scene);
+    // The in-game screen's minimap: for now the plain icon of the type "minimap_pic" in the scene (none,
+    // logged by the GUI, without the type); the world is not drawn on it yet.
+    CIcon* CreateMinimap(C3dScene* scene);
 };
 
 // Reads the interface folder's ".gui" files into the GUI (the game's that the mod does not bring, then

@@ -50,7 +50,7 @@ class CDistributionSetting;
 class CGovernment;
 class CGraphicalCultureType;
 class CIdea;
-class CInGameIdler;
+class CZAMIdler;
 class CLeader;
 class CLoan;
 class CMonarch;
@@ -460,8 +460,8 @@ public:
     void SetAutoSendMerchants(bool send) { m_autoSendMerchants = send; }
     bool GetAutoSendMerchants() const { return m_autoSendMerchants; }
     // The game screen through which the country and its units post commands; handed to every unit.
-    void SetIdler(CInGameIdler* idler);
-    CInGameIdler* GetIdler() const { return m_idler; }
+    void SetIdler(CZAMIdler* idler);
+    CZAMIdler* GetIdler() const { return m_idler; }
     // A battle report clicked: the country's first unit standing in the message's province is
     // selected and the map turns to it; nothing without one or a screen. It answers true.
     bool OnBattleMessageClicked(const CMessage& message);
@@ -1200,7 +1200,7 @@ private:
     // The game values of Reset and the saved block.
     CCountryAI* m_ai = nullptr;
     CEventCandidates m_candidateEvents;
-    CInGameIdler* m_idler = nullptr;
+    CZAMIdler* m_idler = nullptr;
     bool m_autoSendMerchants = true;
     CFlags m_flags;
     CLedger m_ledger;

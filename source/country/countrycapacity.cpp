@@ -132,7 +132,7 @@ void CCountry::SetMaintenance(CFixedPoint land, CFixedPoint naval) {
     m_navalMaintenance = naval;
 }
 
-void CCountry::SetIdler(CInGameIdler* idler) {
+void CCountry::SetIdler(CZAMIdler* idler) {
     m_idler = idler;
     for (const auto& unit : m_units) unit->SetIdler(idler);
 }
@@ -143,8 +143,8 @@ bool CCountry::OnBattleMessageClicked(const CMessage& message) {
     for (const auto& unit : m_units) {
         if (!unit->GetLocation() || unit->GetLocation()->GetId() != message.GetProvinceId()) continue;
         m_idler->ClearSelection();
-        m_idler->TurnMapTo(*unit->GetLocation());
-        m_idler->Select(*unit);
+        m_idler->CenterOnProvince(*unit->GetLocation());
+        m_idler->AddToSelection(*unit);
         return true;
     }
     return true;

@@ -45,7 +45,7 @@ constexpr int64_t ActionLifeDays = CDiplomaticAction::LifeDays;
 int32_t YearsBetween(const CZAMDate& from, const CZAMDate& to) { return to.GetYear() - from.GetYear(); }
 
 // Whether this machine hosts the game (the host, or the single-player machine).
-bool HostsGame(const CInGameIdler* idler) {
+bool HostsGame(const CZAMIdler* idler) {
     const CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative();
 }

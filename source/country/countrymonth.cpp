@@ -54,7 +54,7 @@ CFixedPoint Clamped(int64_t raw, int64_t low, int64_t high) {
 }
 
 // The machine's session when it holds the authority; none otherwise.
-CSession* AuthoritySession(const CInGameIdler* idler) {
+CSession* AuthoritySession(const CZAMIdler* idler) {
     CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative() ? session : nullptr;
 }

@@ -183,8 +183,8 @@ std::vector<CMonarch*> CCountry::GetAllMonarchs() const {
 bool CCountry::GoToCapitalCallback(const CMessage& message) const {
     const CCountryTag& first = message.GetFirstTag();
     const CCountry* country = first.IsValid() ? first.GetCountry() : nullptr;
-    const CProvince* capital = country ? country->GetCapitalProvince() : nullptr;
-    if (m_idler && capital) m_idler->ShowProvince(*capital);
+    CProvince* capital = country ? country->GetCapitalProvince() : nullptr;
+    if (m_idler && capital) m_idler->SelectProvince(*capital);
     return true;
 }
 

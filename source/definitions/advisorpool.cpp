@@ -258,8 +258,8 @@ void CAdvisorManagement::AnnounceArrival(const CAdvisor& advisor) const {
     } else {
         return;
     }
-    if (CInGameIdler* screen = state->GetIdler()) {
-        messages.AddMessage<CZAMIdler>(std::move(*message), *screen, &CZAMIdler::OnMessageClicked);
+    if (CZAMIdler* screen = state->GetIdler()) {
+        messages.AddMessage<CZAMIdler>(std::move(*message), *screen, &CZAMIdler::GotoMessageTarget);
     } else {
         messages.AddMessage(std::move(*message));
     }

@@ -42,7 +42,7 @@ std::unique_ptr<CDiplomaticAction> CAllianceAction::Clone() const { return std::
 
 bool CAllianceAction::NeedsAnswer() const { return GetValue(); }
 
-void CAllianceAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 3, false); }
+void CAllianceAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 3, false); }
 
 std::string CAllianceAction::GetMessageKey() const { return GetValue() ? "ALLIANCE" : "CANCELALIANCE"; }
 

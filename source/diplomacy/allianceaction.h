@@ -42,7 +42,7 @@ public:
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
-    void NotifyRecipient(CInGameIdler* idler) override;
+    void NotifyRecipient(CZAMIdler* idler) override;
     std::string GetMessageKey() const override;
     // An offer: no alliance and no war between them; a cancel: an alliance, no war between them and
     // neither at war with anyone. Either: the actor no subject, a subject recipient only the actor's.

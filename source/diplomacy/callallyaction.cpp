@@ -122,7 +122,7 @@ bool CCallAllyAction::IsStillValid() const {
     return war && !war->IsParticipant(GetRecipient());
 }
 
-void CCallAllyAction::NotifyRecipient(CInGameIdler* idler) {
+void CCallAllyAction::NotifyRecipient(CZAMIdler* idler) {
     if (GetAnswer() != 0 || !GetValue()) return;
     const CCountry* actor = RealCountry(GetActor());
     const CCountry* recipient = RealCountry(GetRecipient());

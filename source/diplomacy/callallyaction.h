@@ -28,7 +28,7 @@ public:
     bool NeedsAnswer() const override;
     // Inside a personal union the call is accepted at once; otherwise the call-to-arms dialog opens
     // while the recipient can still join.
-    void NotifyRecipient(CInGameIdler* idler) override;
+    void NotifyRecipient(CZAMIdler* idler) override;
     std::string GetMessageKey() const override;
     // The enemy is not at war with the recipient, the actor's war with the enemy goes on and the
     // recipient is not in it.

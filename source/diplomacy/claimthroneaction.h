@@ -13,7 +13,7 @@ public:
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
     std::string GetMessageKey() const override;
-    void NotifyRecipient(CInGameIdler*) override {}
+    void NotifyRecipient(CZAMIdler*) override {}
     // While the two are wed.
     bool IsStillValid() const override;
     // A diplomat and a royal marriage.

@@ -28,7 +28,7 @@ std::unique_ptr<CDiplomaticAction> CDemandAnnexationAction::Clone() const { retu
 
 bool CDemandAnnexationAction::NeedsAnswer() const { return GetAnswer() == 0; }
 
-void CDemandAnnexationAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 5, false); }
+void CDemandAnnexationAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 5, false); }
 
 std::string CDemandAnnexationAction::GetMessageKey() const { return "ANNEX"; }
 

@@ -30,7 +30,7 @@ public:
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
-    void NotifyRecipient(CInGameIdler* idler) override;
+    void NotifyRecipient(CZAMIdler* idler) override;
     std::string GetMessageKey() const override;
     // The actor is the recipient's overlord.
     bool IsStillValid() const override;

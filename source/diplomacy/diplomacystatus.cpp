@@ -68,7 +68,7 @@ bool CDiplomacyStatus::TakeChanged() {
 void CDiplomacyStatus::RequestMapRefresh() {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state || !state->IsGameStarted()) return;
-    if (CInGameIdler* idler = state->GetIdler()) idler->RequestRefresh(CZAMIdler::REFRESH_MAP_MODE, 0);
+    if (CZAMIdler* idler = state->GetIdler()) idler->RequestRefresh(CZAMIdler::REFRESH_MAP_MODE, 0);
 }
 
 template <class Relation>

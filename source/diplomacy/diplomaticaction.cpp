@@ -1,7 +1,7 @@
 // Diplomatic actions, the null action and their factory.
 #include "diplomacy/diplomaticaction.h"
 
-#include "application/ingameidler.h"
+#include "application/zamidler.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
@@ -96,9 +96,9 @@ bool CDiplomaticAction::IsHumanOverBadboyLimit(const CCountry& country) {
     return badboy > country.GetBadboyLimit();
 }
 
-void CDiplomaticAction::OpenProposal(CInGameIdler* idler, int32_t dialogKind, bool anyValue) const {
+void CDiplomaticAction::OpenProposal(CZAMIdler* idler, int32_t dialogKind, bool anyValue) const {
     if (!idler || m_answer != 0 || !(m_value || anyValue)) return;
-    idler->QueueDiplomacyDialog(std::make_unique<CDiplomacyDialog>(Clone(), dialogKind));
+    idler->AddDiplomaticMessage(std::make_unique<CDiplomacyDialog>(Clone(), dialogKind), dialogKind, m_actor);
 }
 
 std::string CDiplomaticAction::Localise(const std::string& key) {

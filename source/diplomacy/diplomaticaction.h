@@ -18,7 +18,7 @@
 
 class CCommand;
 class CCountry;
-class CInGameIdler;
+class CZAMIdler;
 
 class CDiplomaticAction : public CPersistent {
 public:
@@ -57,7 +57,7 @@ public:
     virtual int32_t GetAcceptanceChance() const = 0;
     virtual bool NeedsAnswer() const = 0;
     // Opens the kind's proposal dialog on the screen of a human recipient.
-    virtual void NotifyRecipient(CInGameIdler* idler) = 0;
+    virtual void NotifyRecipient(CZAMIdler* idler) = 0;
     // The stem of the action's localisation keys.
     virtual std::string GetMessageKey() const = 0;
     // The shared null action (and its copies) answer true.
@@ -89,7 +89,7 @@ public:
 protected:
     // Hands a proposal dialog of the kind with a copy of the action to the screen, when the action is an
     // unanswered offer (anyValue: an unanswered action of either value).
-    void OpenProposal(CInGameIdler* idler, int32_t dialogKind, bool anyValue) const;
+    void OpenProposal(CZAMIdler* idler, int32_t dialogKind, bool anyValue) const;
     // The localised text of a key.
     static std::string Localise(const std::string& key);
     // Clears on a copy what every copy recomputes from the game (none here).
@@ -115,7 +115,7 @@ public:
     bool IsStillValid() const override { return false; }
     int32_t GetAcceptanceChance() const override { return 0; }
     // A kind without a proposal dialog opens nothing.
-    void NotifyRecipient(CInGameIdler*) override {}
+    void NotifyRecipient(CZAMIdler*) override {}
 };
 
 // The null action: tags "---", the default date, an empty text. One instance is shared by every caller
@@ -138,7 +138,7 @@ public:
     std::unique_ptr<CDiplomaticAction> Clone() const override { return std::make_unique<CNullDiplomaticAction>(); }
     int32_t GetAcceptanceChance() const override { return 0; }
     bool NeedsAnswer() const override { return false; }
-    void NotifyRecipient(CInGameIdler*) override {}
+    void NotifyRecipient(CZAMIdler*) override {}
     std::string GetMessageKey() const override { return std::string(); }
 
 private:

@@ -13,7 +13,7 @@ public:
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
     std::string GetMessageKey() const override;
-    void NotifyRecipient(CInGameIdler*) override {}
+    void NotifyRecipient(CZAMIdler*) override {}
     // Laying: no embargo yet, the actor neither in a union under the recipient nor its vassal;
     // lifting: an embargo.
     bool IsStillValid() const override;

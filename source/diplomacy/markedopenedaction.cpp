@@ -18,7 +18,7 @@ std::unique_ptr<CDiplomaticAction> CMarkedOpenedAction::Clone() const { return s
 
 bool CMarkedOpenedAction::NeedsAnswer() const { return true; }
 
-void CMarkedOpenedAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 13, false); }
+void CMarkedOpenedAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 13, false); }
 
 std::string CMarkedOpenedAction::GetMessageKey() const { return "OPENMARKET"; }
 

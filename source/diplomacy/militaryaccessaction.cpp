@@ -16,7 +16,7 @@ std::unique_ptr<CDiplomaticAction> CMilitaryAccessAction::Clone() const { return
 
 bool CMilitaryAccessAction::NeedsAnswer() const { return GetAnswer() == 0 && GetValue(); }
 
-void CMilitaryAccessAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 7, false); }
+void CMilitaryAccessAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 7, false); }
 
 std::string CMilitaryAccessAction::GetMessageKey() const { return GetValue() ? "MILACC" : "CANCELMILACC"; }
 

@@ -157,6 +157,6 @@ std::unique_ptr<CDiplomaticAction> COfferLoan::Clone() const { return std::make_
 
 bool COfferLoan::NeedsAnswer() const { return GetAnswer() == 0; }
 
-void COfferLoan::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 10, true); }
+void COfferLoan::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 10, true); }
 
 std::string COfferLoan::GetMessageKey() const { return "OFFERLOAN"; }

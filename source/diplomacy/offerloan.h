@@ -59,7 +59,7 @@ public:
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
-    void NotifyRecipient(CInGameIdler* idler) override;
+    void NotifyRecipient(CZAMIdler* idler) override;
     std::string GetMessageKey() const override;
     // Whole ducats.
     int32_t GetAmount() const { return m_amount; }

@@ -14,7 +14,7 @@ std::unique_ptr<CDiplomaticAction> COfferMilitaryAccessAction::Clone() const { r
 
 bool COfferMilitaryAccessAction::NeedsAnswer() const { return GetAnswer() == 0 && GetValue(); }
 
-void COfferMilitaryAccessAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 8, false); }
+void COfferMilitaryAccessAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 8, false); }
 
 std::string COfferMilitaryAccessAction::GetMessageKey() const { return GetValue() ? "OFFERMILACC" : "REVOKEMILACC"; }
 

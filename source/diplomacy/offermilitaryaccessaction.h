@@ -12,7 +12,7 @@ public:
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
-    void NotifyRecipient(CInGameIdler* idler) override;
+    void NotifyRecipient(CZAMIdler* idler) override;
     std::string GetMessageKey() const override;
     // Offering: the recipient holds no access yet; revoking: it holds access.
     bool IsStillValid() const override;

@@ -224,7 +224,7 @@ int32_t CRequestPeaceAction::ComputeChance(const SPeaceChanceFacts& facts, bool*
     return static_cast<int32_t>(std::clamp<int64_t>(d / 1000, INT32_MIN, INT32_MAX));
 }
 
-void CRequestPeaceAction::NotifyRecipient(CInGameIdler* idler) {
+void CRequestPeaceAction::NotifyRecipient(CZAMIdler* idler) {
     if (GetAnswer() != 0) return;
     const CCountry* recipient = GetRecipient().GetCountry();
     const CCurrentGameState* state = PeekCurrentGameState();

@@ -66,7 +66,7 @@ public:
     bool NeedsAnswer() const override { return GetAnswer() == 0; }
     // Accepts at once for a recipient that controls no province (see the top), else opens the peace
     // dialog (kind 2).
-    void NotifyRecipient(CInGameIdler* idler) override;
+    void NotifyRecipient(CZAMIdler* idler) override;
     std::string GetMessageKey() const override { return "PEACE"; }
 
     // The chance from the facts, by the kind of terms: a value-free offer by the war's quiet and the

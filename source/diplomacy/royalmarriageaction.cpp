@@ -28,7 +28,7 @@ std::unique_ptr<CDiplomaticAction> CRoyalMarriageAction::Clone() const { return 
 
 bool CRoyalMarriageAction::NeedsAnswer() const { return GetValue(); }
 
-void CRoyalMarriageAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 1, false); }
+void CRoyalMarriageAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 1, false); }
 
 std::string CRoyalMarriageAction::GetMessageKey() const { return GetValue() ? "RM" : "BREAKRM"; }
 

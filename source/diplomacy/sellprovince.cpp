@@ -39,7 +39,7 @@ std::unique_ptr<CDiplomaticAction> CSellProvince::Clone() const { return std::ma
 
 bool CSellProvince::NeedsAnswer() const { return true; }
 
-void CSellProvince::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 11, true); }
+void CSellProvince::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 11, true); }
 
 std::string CSellProvince::GetMessageKey() const { return "SELLPROV"; }
 

@@ -17,7 +17,7 @@ public:
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
     std::string GetMessageKey() const override;
-    void NotifyRecipient(CInGameIdler*) override {}
+    void NotifyRecipient(CZAMIdler*) override {}
     // While the two are not at war.
     bool IsStillValid() const override;
     // A diplomat, a treasury that covers the cost, no war between them.

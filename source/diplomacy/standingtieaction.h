@@ -27,7 +27,7 @@ public:
     using CDiplomaticAction::CDiplomaticAction;
 
     bool NeedsAnswer() const override { return false; }
-    void NotifyRecipient(CInGameIdler*) override {}
+    void NotifyRecipient(CZAMIdler*) override {}
     int32_t GetAcceptanceChance() const override { return 0; }
     // Not at war with each other, and no tie of the kind between them either way.
     bool IsStillValid() const override;

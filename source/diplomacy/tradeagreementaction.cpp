@@ -17,7 +17,7 @@ std::unique_ptr<CDiplomaticAction> CTradeAgreementAction::Clone() const { return
 
 bool CTradeAgreementAction::NeedsAnswer() const { return GetAnswer() == 0; }
 
-void CTradeAgreementAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 4, false); }
+void CTradeAgreementAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 4, false); }
 
 std::string CTradeAgreementAction::GetMessageKey() const { return GetValue() ? "TRADE" : "CANCELTRADE"; }
 

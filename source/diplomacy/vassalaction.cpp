@@ -34,7 +34,7 @@ std::unique_ptr<CDiplomaticAction> CVassalAction::Clone() const { return std::ma
 
 bool CVassalAction::NeedsAnswer() const { return GetAnswer() == 0 && GetValue(); }
 
-void CVassalAction::NotifyRecipient(CInGameIdler* idler) { OpenProposal(idler, 6, false); }
+void CVassalAction::NotifyRecipient(CZAMIdler* idler) { OpenProposal(idler, 6, false); }
 
 std::string CVassalAction::GetMessageKey() const {
     if (GetValue()) return "VASSAL";

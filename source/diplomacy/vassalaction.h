@@ -31,7 +31,7 @@ public:
     int32_t GetType() const override;
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     bool NeedsAnswer() const override;
-    void NotifyRecipient(CInGameIdler* idler) override;
+    void NotifyRecipient(CZAMIdler* idler) override;
     std::string GetMessageKey() const override;
     // An offer: the recipient is no subject, the two hold no tie either way, and the offer is possible;
     // a release or break: no truce and a tie.

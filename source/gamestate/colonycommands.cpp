@@ -56,7 +56,7 @@ void PostColonyMessage(const char* type, CTextParameterList parameters, const CC
 }
 
 void RefreshMap(int32_t provinceId) {
-    if (CInGameIdler* idler = GetCurrentGameState().GetIdler()) idler->RequestRefresh(RefreshMapModes, provinceId);
+    if (CZAMIdler* idler = GetCurrentGameState().GetIdler()) idler->RequestRefresh(RefreshMapModes, provinceId);
 }
 
 }  // namespace

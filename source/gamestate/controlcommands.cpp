@@ -28,7 +28,7 @@ void ReadTag(CReader& reader, CCountryTag& tag) {
     if (reader.ReadString(code)) tag = CCountryDatabase::GetInstance().FindTag(code);
 }
 
-CInGameIdler* Idler() {
+CZAMIdler* Idler() {
     return GetCurrentGameState().GetIdler();
 }
 
@@ -125,7 +125,7 @@ void CSetCountryControllerCommand::Execute() {
         LOG(LOG_GAME) << "Human " << player.name << " set as primary local" << std::endl;
     }
     player.country = m_country;
-    const CInGameIdler* idler = Idler();
+    const CZAMIdler* idler = Idler();
     const CSession* session = idler ? idler->GetSession() : nullptr;
     if (session && session->GetMachineId() == m_machineId) {
         game.SetController(m_country, CONTROLLER_LOCAL_HUMAN);
@@ -147,7 +147,7 @@ void CClearAllControllersCommand::Execute() {
 }
 
 void CStartGame::Execute() {
-    if (CInGameIdler* idler = Idler()) idler->OnStartGame();
+    if (CZAMIdler* idler = Idler()) idler->OnStartGame();
 }
 
 CSelectBookmark::CSelectBookmark(const CBookmark& bookmark)
@@ -164,11 +164,11 @@ void CSelectBookmark::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CSelectBookmark::Execute() {
-    if (CInGameIdler* idler = Idler()) idler->OnSelectBookmark(m_bookmark);
+    if (CZAMIdler* idler = Idler()) idler->OnSelectBookmark(m_bookmark);
 }
 
 void CClearBookmark::Execute() {
-    if (CInGameIdler* idler = Idler()) idler->OnClearBookmark();
+    if (CZAMIdler* idler = Idler()) idler->OnClearBookmark();
 }
 
 CLoadGame::CLoadGame(const CMemoryBuffer& game)
@@ -194,11 +194,11 @@ void CLoadGame::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CLoadGame::Execute() {
-    if (CInGameIdler* idler = Idler()) idler->OnLoadGame(std::make_unique<CMemoryBuffer>(*m_game));
+    if (CZAMIdler* idler = Idler()) idler->OnLoadGame(std::make_unique<CMemoryBuffer>(*m_game));
 }
 
 void CLoadGameStart::Execute() {
-    if (CInGameIdler* idler = Idler()) idler->OnLoadGameStart();
+    if (CZAMIdler* idler = Idler()) idler->OnLoadGameStart();
 }
 
 // --- resetgame, setgameplayoptions, sethistoricaldate ---
@@ -246,7 +246,7 @@ void CSetHistoryDate::Execute() {
     GetHistoryDatabase().ExecuteHistory(game.GetCurrentDate(), m_date);
     game.SetCurrentDate(m_date);
     game.UpdateCountryStatistics();
-    if (CInGameIdler* idler = Idler()) idler->RequestRefresh(CZAMIdler::REFRESH_MAP_MODE, 0);
+    if (CZAMIdler* idler = Idler()) idler->RequestRefresh(CZAMIdler::REFRESH_MAP_MODE, 0);
     CMapRenderingOptions& rendering = CSettings::GetInstance().GetMapRenderingOptions();
     rendering.SetLayerMask(HISTORY_DATE_LAYER_MASK);
     rendering.SetModeValue(HISTORY_DATE_MODE_VALUE);
@@ -393,9 +393,9 @@ bool CPauseGame::IsAllowedFrom(uint32_t senderMachineId) const {
 }
 
 void CPauseGame::Execute() {
-    CInGameIdler* idler = Idler();
+    CZAMIdler* idler = Idler();
     if (!idler || (m_onlyIfRunning && idler->IsPaused())) return;
-    idler->OnPauseRequest(m_hold, m_name);
+    idler->OnPauseCommand(m_hold, m_name);
 }
 
 void CAutosave::WriteContents(CWriter& writer) const {
@@ -409,7 +409,7 @@ void CAutosave::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CAutosave::Execute() {
-    if (CInGameIdler* idler = Idler()) idler->SetAutosaveRequest(m_start);
+    if (CZAMIdler* idler = Idler()) idler->SetAutosaveRequest(m_start);
 }
 
 // --- daily_tick, the game speeds ---

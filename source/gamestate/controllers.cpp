@@ -35,7 +35,7 @@
 
 namespace {
 
-bool IsAuthority(CInGameIdler* idler) {
+bool IsAuthority(CZAMIdler* idler) {
     const CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative();
 }

@@ -228,7 +228,7 @@ void CChangeProvinceNameCommand::Execute() {
     CProvince* province = FindMapProvince(m_province);
     if (!province) return;
     province->SetName(m_name);
-    if (CInGameIdler* idler = GetCurrentGameState().GetIdler())
+    if (CZAMIdler* idler = GetCurrentGameState().GetIdler())
         idler->RequestRefresh(CZAMIdler::REFRESH_NAME, m_province);
 }
 

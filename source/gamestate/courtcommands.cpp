@@ -80,7 +80,7 @@ bool IsAIControlled(const CCountryTag& tag) {
 
 // Whether this machine holds the session's authority (the host or a single-player game).
 bool IsAuthorityMachine() {
-    const CInGameIdler* idler = GetCurrentGameState().GetIdler();
+    const CZAMIdler* idler = GetCurrentGameState().GetIdler();
     const CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative();
 }

@@ -41,7 +41,7 @@ constexpr int32_t DefineCreateCenterCost = 30;
 constexpr int32_t DefineDestroyCenterPrestige = 31;
 
 void RefreshCountryView(const CCountry& country) {
-    if (country.IsLocalPlayer() && country.GetIdler()) country.GetIdler()->RefreshCountryView();
+    if (country.IsLocalPlayer() && country.GetIdler()) country.GetIdler()->RefreshDomesticView();
 }
 
 void RefreshLedger(const CCountry& country) {

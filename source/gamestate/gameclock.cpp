@@ -5,7 +5,8 @@
 
 #include "ai/airandom.h"
 #include "ai/countryai.h"
-#include "application/ingameidler.h"
+#include "application/zamdialog.h"
+#include "application/zamidler.h"
 #include "definitions/definitiondatabase.h"
 #include "gamestate/controlcommands.h"
 #include "gamestate/gamestate.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr double AI_THINK_BUDGET = 0.02;
 
 // The session of the idler when this machine holds its authority; none otherwise.
-CSession* GetAuthoritySession(CInGameIdler* idler) {
+CSession* GetAuthoritySession(CZAMIdler* idler) {
     CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative() ? session : nullptr;
 }
@@ -87,8 +88,7 @@ void CCurrentGameState::ReportOutOfSync(int32_t seed, int32_t count) {
     SetRandomCallCount(count);
     RestoreRandomState();
     if (!m_outOfSyncReported && m_idler) {
-        m_idler->ShowInfoDialog("DefaultInfoDialog", LocalizeKey(OSTREL_TEXT_SOURCE, "OOS_TITLE"),
-                                LocalizeKey(OSTREL_TEXT_SOURCE, "OOS_DESC"));
+        ShowInfoDialog(*m_idler, LocalizeKey(OSTREL_TEXT_SOURCE, "OOS_TITLE"), LocalizeKey(OSTREL_TEXT_SOURCE, "OOS_DESC"));
     }
     m_outOfSyncReported = true;
 }

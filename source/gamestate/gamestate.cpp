@@ -172,7 +172,7 @@ CCurrentGameState::~CCurrentGameState() {
     CMercenaryPool::GetInstance().Clear();
 }
 
-void CCurrentGameState::SetIdler(CInGameIdler* idler) {
+void CCurrentGameState::SetIdler(CZAMIdler* idler) {
     m_idler = idler;
     for (CCountry* country : m_countries)
         if (country) country->SetIdler(idler);

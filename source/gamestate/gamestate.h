@@ -36,7 +36,7 @@ class CCountry;
 class CCountryAI;
 class CEmpire;
 class CTradeManagement;
-class CInGameIdler;
+class CZAMIdler;
 class CProvince;
 class CDiplomacy;
 class CPapacy;
@@ -170,7 +170,7 @@ protected:
     std::vector<int32_t> m_controllers;
     CZAMDate m_currentDate;
     float m_clockAccumulator = 0.0f;
-    CInGameIdler* m_idler = nullptr;
+    CZAMIdler* m_idler = nullptr;
     int32_t m_speed = 0;
     CList<CWar*> m_activeWars;
     CList<CWar*> m_previousWars;
@@ -228,10 +228,11 @@ public:
     // opens otherwise): "Failed to load save file " is logged and the game state is reset to the
     // set-up state (not loaded).
     bool Load(CReader& reader);
-    // Stores the idler (not owned; none clears it) and hands it to every country in registry order:
-    // the orders a country posts go out through its session.
-    void SetIdler(CInGameIdler* idler);
-    CInGameIdler* GetIdler() const { return m_idler; }
+    // Stores the idler of the current screen (not owned; none clears it) and hands it to every country
+    // in registry order: the orders a country posts go out through its session. The screen that
+    // takes over sets itself before the one it replaces goes.
+    void SetIdler(CZAMIdler* idler);
+    CZAMIdler* GetIdler() const { return m_idler; }
 
     const CZAMDate& GetCurrentDate() const { return m_currentDate; }
     void SetCurrentDate(const CZAMDate& date) { m_currentDate = date; }
@@ -316,16 +317,26 @@ public:
     // as "<TAG> is a 'lucky' nation.<score>".
     void ChooseLuckyNations();
     // --- The start of a game (gamestart.cpp) ---
-    // Run once when a game opens, by the in-game screen and by the headless mode, after the set-up has
-    // replayed the history to the start date (or a saved game was loaded): for a new game the live
-    // histories take the history up to the date and the advisor pools are started; then every country
-    // in registry order prunes its leaders (new game) or loses its luck when a person plays it (loaded
-    // game), updates its cores, capital, triggered and combined modifiers, manpower, blockades and war
-    // status, and is set up from history when the game is new (the null country excepted); then the
-    // lucky nations, and the game is started. What no save holds is rebuilt around that: the
-    // countries' statistics and the provinces' modifiers before the countries, both again and every
-    // combined modifier after them.
-    void StartGame();
+    // The in-game screen brings the game state, just set up (a new game replayed from the history to
+    // its start date, or a saved game read back), into line with its start in two shares: one when the
+    // screen is made, one when it is entered; the headless mode runs both with its screenless idler.
+    // Each reads the start date once; the steps marked "new game" are left out for a loaded game.
+    //
+    // At construction: the buildings' start refresh; for a new game the synchronised generator set up
+    // (SetNewGameSeed), the history's start-date pass, the lucky nations, the religions enabled on or
+    // before the start date, the wars' last event dates and the papacy's cardinal pass; the countries'
+    // statistics and every province's refresh; then the idler becomes the game state's and the map's
+    // idler; every country's capital check; the computer players started.
+    void PrepareStartAtConstruction(CZAMIdler& idler);
+    // At initialisation: a new game's partners of personal unions share the leader's monarch, its
+    // winter by its start month and the advisor pools' start passes; every country brought up to date
+    // (its leaders pruned in a new game, its luck taken when a person plays it in a loaded one; cores,
+    // capital, modifiers, manpower, blockades, war status, units without access; a new game's wars,
+    // capitals known under terra incognita and its set-up from history); a loaded game's provinces
+    // attached to their centres of trade again; every province brought up to date (the natives of a
+    // city gone, a new game's rebel-held province dated by its controller entry); the visibility for
+    // the local player; every country's statistics and combined modifier.
+    void PrepareStartAtInit();
     // The base seed that a new game's set-up gives the synchronised generator, with count 0, on the
     // machine with the session's authority (or with no session): by default the platform clock's whole
     // seconds, so that each game draws its own numbers; a run that must repeat sets a fixed one.
@@ -486,11 +497,12 @@ private:
     void LoadGamePlaySettings();
     // The synchronisation check of a tick: logs, adopts the poster's state and tells the player once.
     void ReportOutOfSync(int32_t seed, int32_t count);
-    // The set-up of the generator for a new game: on the machine with the session's authority (or with
-    // no session) the set-seed command of the new game's seed and count 0 is executed at once, so that
-    // the start draws from it, and posted when other machines share the session, so that they take the
-    // same pair in command order. A machine without the authority waits for that command.
-    void SetUpRandomSeed();
+    // The set-up of the generator for a new game, with the session of the idler that starts it: on the
+    // machine with the session's authority (or with no session) the set-seed command of the new game's
+    // seed and count 0 is executed at once, so that the start draws from it, and posted when other
+    // machines share the session, so that they take the same pair in command order. A machine without
+    // the authority waits for that command.
+    void SetUpRandomSeed(const CZAMIdler& idler);
 
     std::optional<int32_t> m_newGameSeed;
     bool m_tutorial = false;

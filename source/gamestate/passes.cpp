@@ -56,7 +56,7 @@ constexpr int64_t MOST_NATIVE_REGIMENTS = 100;
 constexpr int RANDOM_NATIVE_UPRISING = 29;
 
 // The machine holds the session's authority: it alone takes the decisions that become commands.
-bool IsAuthority(CInGameIdler* idler) {
+bool IsAuthority(CZAMIdler* idler) {
     const CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative();
 }
@@ -198,7 +198,7 @@ void CCurrentGameState::DailyPass() {
         GetEventManager().DailyUpdate();
         MoveRebelArmies();
     }
-    if (m_idler) m_idler->OnNewDay();
+    if (m_idler) m_idler->UpdateProvinceVisibility();
     if (m_tutorial) {
         AcceptTutorialOffers();
         return;
@@ -567,10 +567,7 @@ void CCurrentGameState::DeleteUnit(CUnit& unit) {
         location->SetNativeSize(location->GetNativeSize() + CFixedPoint(MenOf(unit) / 100), false);
     // The screen lets a selected unit go before it is gone.
     if (unit.IsSelected()) {
-        if (m_idler) {
-            SelectionRemove(m_idler->GetSelection(), unit);
-            m_idler->RefreshSelectionDisplay();
-        }
+        if (m_idler) m_idler->RemoveFromSelection(&unit);
         unit.SetSelected(false);
     }
     // The unit leaves its battle and its siege first (the last of a side ends the battle).

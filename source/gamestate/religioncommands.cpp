@@ -93,7 +93,7 @@ void CChangeTolerance::Execute() {
     for (int32_t id : country->GetControlledProvinces()) {
         if (CProvince* province = FindMapProvince(id)) province->RecalculateModifier();
     }
-    if (country->IsLocalPlayer() && country->GetIdler()) country->GetIdler()->RefreshCountryView();
+    if (country->IsLocalPlayer() && country->GetIdler()) country->GetIdler()->RefreshDomesticView();
 }
 
 // --- claimdefender ---

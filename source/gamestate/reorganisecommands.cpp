@@ -34,7 +34,7 @@ CCountry* OwnerOf(const CUnit& unit) {
 // Whether this machine holds the session's authority (the host, or the single-player machine).
 bool HoldsAuthority() {
     const CCurrentGameState* state = PeekCurrentGameState();
-    const CInGameIdler* idler = state ? state->GetIdler() : nullptr;
+    const CZAMIdler* idler = state ? state->GetIdler() : nullptr;
     const CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative();
 }

@@ -54,7 +54,7 @@ bool CBuildingConstruction::Complete() {
     CMessage message(messages.GetMessageType("BUILDING_DONE"),
                      {{"NAME", m_building->GetName()}, {"PROV", province->GetName()}}, owner, province->GetId(), owner);
     if (CZAMIdler* idler = state.GetIdler()) {
-        messages.AddMessage<CZAMIdler>(std::move(message), *idler, &CZAMIdler::OnMessageClicked);
+        messages.AddMessage<CZAMIdler>(std::move(message), *idler, &CZAMIdler::GotoMessageTarget);
     } else {
         messages.AddMessage(std::move(message));
     }

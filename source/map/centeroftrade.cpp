@@ -293,7 +293,6 @@ void CCenterOfTrade::OnSelected(CSelection& selection) {
     selection.Remove(selection.FindNode(this));
     SetSelected(false);
     if (m_location) SelectionAdd(selection, *m_location);
-    if (CInGameIdler* idler = GetCurrentGameState().GetIdler()) idler->RefreshSelectionDisplay();
 }
 
 CCenterOfTrade& GetNullCenter() {

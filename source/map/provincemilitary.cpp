@@ -166,7 +166,7 @@ bool CProvince::OnSiegeMessageClicked(const CMessage& message) {
 
 void CProvince::OnFightMessageClicked(const CMessage& message, CUnitList* attackers, CUnitList* defenders) {
     const CCurrentGameState* state = PeekCurrentGameState();
-    auto* screen = dynamic_cast<CInGameIdler*>(m_listener);
+    CZAMIdler* screen = m_listener;
     if (!state || !screen) return;
     const CCountryTag& player = state->GetPlayerTag();
     if (player.GetIndex() == 0) return;
@@ -183,15 +183,15 @@ void CProvince::OnFightMessageClicked(const CMessage& message, CUnitList* attack
     }
     if (!mine) {
         screen->ClearSelection();
-        screen->TurnMapTo(*this);
-        screen->Select(*this);
+        screen->CenterOnProvince(*this);
+        screen->AddToSelection(*this);
         return;
     }
     for (CUnit* unit : *mine) {
         if (unit->GetOwner() == player) {
-            screen->Select(*unit);
+            screen->AddToSelection(*unit);
             return;
         }
     }
-    if (theirs && !theirs->IsEmpty()) screen->Select(*theirs->GetHead()->value);
+    if (theirs && !theirs->IsEmpty()) screen->AddToSelection(*theirs->GetHead()->value);
 }

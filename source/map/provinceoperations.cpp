@@ -528,5 +528,5 @@ void CProvince::OnSelected(CSelection& selection) {
         SelectionClear(selection);
         return;
     }
-    if (auto* screen = dynamic_cast<CInGameIdler*>(m_listener)) screen->ShowProvince(*this);
+    m_listener->SelectProvince(*this);
 }

@@ -114,7 +114,7 @@ void TurnMapToProvince(const CMessage& message) {
     CCurrentGameState* state = PeekCurrentGameState();
     if (!state || !state->GetIdler()) return;
     if (const CProvince* province = state->GetProvince(message.GetProvinceId()); province && province->GetId() > 0)
-        state->GetIdler()->TurnMapTo(*province);
+        state->GetIdler()->CenterOnProvince(*province);
 }
 
 }  // namespace

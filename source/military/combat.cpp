@@ -571,7 +571,7 @@ bool CCombat::EndWithLoser(CCombatant& loser, CCombatant&, int32_t report, bool 
     return true;
 }
 
-bool CCombat::DailyStep(CInGameIdler*) {
+bool CCombat::DailyStep(CZAMIdler*) {
     // Keeps the combat alive through deletions and retreats that reach the manager.
     const std::shared_ptr<CCombat> self = weak_from_this().lock();
     MarkWarsActive();

@@ -34,7 +34,7 @@
 #include "persist/persistent.h"
 
 class CCombat;
-class CInGameIdler;
+class CZAMIdler;
 class CLeader;
 class CProvince;
 class CSubUnit;
@@ -198,7 +198,7 @@ public:
     // The sides let their units go and the province forgets the combat.
     virtual void Release();
     // One day of fighting; true when the combat is over.
-    virtual bool DailyStep(CInGameIdler* idler);
+    virtual bool DailyStep(CZAMIdler* idler);
     // The province and the terrain under a synchronised point of it: after 100 pairs of picks that
     // miss the province, its first pixel in row order; none without a map or a pixel.
     virtual void SetLocation(CProvince& province);

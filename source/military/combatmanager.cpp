@@ -231,7 +231,7 @@ void CCombatManager::EndCombat(const std::shared_ptr<CCombat>& combat) {
     }
 }
 
-void CCombatManager::DailyPass(CInGameIdler* idler) {
+void CCombatManager::DailyPass(CZAMIdler* idler) {
     const std::vector<std::shared_ptr<CCombat>> combats(m_combats.begin(), m_combats.end());
     for (const auto& combat : combats) {
         // Ended meanwhile (a deletion or an earlier combat's end took it out): no step.

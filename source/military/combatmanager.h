@@ -21,7 +21,7 @@
 
 class CCombat;
 class CCountry;
-class CInGameIdler;
+class CZAMIdler;
 class CProvince;
 class CUnit;
 
@@ -86,7 +86,7 @@ public:
     // Removes the combat and lets every unit of its province act again.
     void EndCombat(const std::shared_ptr<CCombat>& combat);
     // Every combat's step; the finished ones end.
-    void DailyPass(CInGameIdler* idler);
+    void DailyPass(CZAMIdler* idler);
     // Ends the country's combats that its wars no longer justify, then re-examines its free units.
     void OnWarStatusChanged(CCountry& country);
     void CollectCountryCombats(CCombatList& list, CCountry& country) const;

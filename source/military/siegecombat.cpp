@@ -253,7 +253,7 @@ bool CSiegeCombat::AssaultDay() {
     return false;
 }
 
-bool CSiegeCombat::DailyStep(CInGameIdler*) {
+bool CSiegeCombat::DailyStep(CZAMIdler*) {
     const std::shared_ptr<CCombat> self = weak_from_this().lock();
     MarkWarsActive();
     m_total = m_total < std::numeric_limits<int32_t>::max() ? m_total + 1 : m_total;

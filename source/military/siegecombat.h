@@ -35,7 +35,7 @@ public:
     // One siege day: the days so far; waits while a battle runs in the province; lets go of besiegers
     // that can no longer besiege; dissolves (true) when none is left or the first is no longer at war
     // with the controller; else a roll day or an assault day, and true when the siege is won.
-    bool DailyStep(CInGameIdler* idler) override;
+    bool DailyStep(CZAMIdler* idler) override;
     // The common location, then the garrison's morale: the controller's land morale.
     void SetLocation(CProvince& province) override;
     // An army the fortress is hostile to, neither besieging already nor moving, joins the besiegers (a

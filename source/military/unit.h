@@ -37,7 +37,7 @@ class CArmy;
 class CNavy;
 class CCombat;
 class CCommand;
-class CInGameIdler;
+class CZAMIdler;
 class CLeader;
 class CProvince;
 class CSiegeCombat;
@@ -182,8 +182,8 @@ public:
     bool CanBlockade(const CProvince& province) const;
     void SetName(const std::string& name) { m_name = name; }
     // The game screen through which the unit posts commands: its owner's.
-    void SetIdler(CInGameIdler* idler) { m_idler = idler; }
-    CInGameIdler* GetIdler() const { return m_idler; }
+    void SetIdler(CZAMIdler* idler) { m_idler = idler; }
+    CZAMIdler* GetIdler() const { return m_idler; }
 
     // Appends the sub-unit, which takes the unit's owner and the unit.
     void AddSubUnit(std::unique_ptr<CSubUnit> subUnit);
@@ -401,7 +401,7 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
     CSubUnitList m_subUnits;
-    CInGameIdler* m_idler = nullptr;
+    CZAMIdler* m_idler = nullptr;
     CUnitMapInterface* m_mapInterface = nullptr;
     CLeader* m_leader = nullptr;
     int32_t m_movementProgress = 0;

@@ -1,11 +1,14 @@
 // Measures a running game on the sample world and on the generated large world (some 2,000 provinces
-// and 200 countries, with history): the daily, monthly and yearly passes, the events' monthly rebuild
+// and 200 countries, with history): entering a new game (the start preparation's two shares alone, and
+// the in-game screen's construction and initialisation with every window on the recording backend), the
+// daily, monthly and yearly passes, the events' monthly rebuild
 // and daily test on their own, the computer players' think and month pass, a whole game day as the
 // clock plays it (over a simulated year), saving the game and loading it back. Each world is loaded and its game started at 30 May 1453 as the headless mode starts it;
 // the sample world's benchmarks run first, then the large world's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +18,11 @@
 #include "application/headlessgame.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
+#include "application/zamapplication.h"
+#include "application/zamgui.h"
+#include "definitions/settings.h"
+#include "history/historydatabase.h"
+#include "platform/input.h"
 #include "base/exception.h"
 #include "country/country.h"
 #include "definitions/definitionloader.h"
@@ -86,12 +94,15 @@ public:
             m_error = "the world did not load: " + exception.GetText();
             return;
         }
-        m_screen.SetSession(&m_session);
-        m_started = StartHeadlessGame(m_screen, "1453.5.30");
+        m_screen = StartHeadlessGame(m_session, "1453.5.30");
+        m_started = m_screen != nullptr;
         if (!m_started) m_error = "the game did not start";
     }
     ~CGameWorld() {
-        GetCurrentGameState().SetIdler(nullptr);
+        m_screen.reset();
+        // The application's teardown releases the databases of the world too.
+        m_gui.reset();
+        m_application.reset();
         ReleaseDefinitionDatabases();
         SetTextDatabase(nullptr);
         fs::current_path(fs::temp_directory_path());
@@ -103,6 +114,31 @@ public:
 
     EWorld GetKind() const { return m_kind; }
     CSession& GetSession() { return m_session; }
+    CZAMGraphics& GetGraphics() { return m_graphics; }
+    // The game back at the bookmark as the set-up makes a new game, no screen entering it yet.
+    void PrepareNewGame() {
+        m_screen.reset();
+        DestroyCurrentGameState();
+        GetCurrentGameState().Init();
+        ResetHistoryForNewGame();
+        MoveHistoryToDate(CZAMDate(std::string("1453.5.30")));
+        GetCurrentGameState().SetNewGameSeed(HEADLESS_GAME_SEED);
+    }
+    // The GUI with the folder's interface and an application on an offscreen window, made once.
+    CZAMGui& GetGui() {
+        if (!m_gui) {
+            m_gui = std::make_unique<CZAMGui>(m_graphics, nullptr);
+            ReadGuiDefinitions(*m_gui);
+        }
+        return *m_gui;
+    }
+    CZAMApplication& GetApplication() {
+        if (!m_application) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            m_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
+        }
+        return *m_application;
+    }
     bool IsStarted() const { return m_started; }
     const std::string& GetError() const { return m_error; }
 
@@ -112,9 +148,11 @@ private:
     SLargeWorldFacts m_facts;
     CZAMGraphics m_graphics;
     CSession m_session{GetLocalSessionParameters()};
-    CInGameIdler m_screen;
+    std::unique_ptr<CHeadlessIdler> m_screen;
     bool m_started = false;
     std::string m_error;
+    std::unique_ptr<CZAMGui> m_gui;
+    std::unique_ptr<CZAMApplication> m_application;
 };
 
 // The loaded world; released before the program's static objects go (the definitions among them).
@@ -564,6 +602,49 @@ void BM_CreateWorld(benchmark::State& state, EWorld kind) {
     }
 }
 
+// The start preparation of a new game alone: the share that the screen's construction runs (here the
+// headless idler's) and the share of its initialisation, without the initialisation's other steps (the
+// first monthly pass among them). Each iteration starts from the bookmark's set-up, outside the
+// timing; it runs after the load.
+void BM_StartPreparation(benchmark::State& state, EWorld kind) {
+    CGameWorld* current = World(state, kind);
+    if (!current) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        current->PrepareNewGame();
+        state.ResumeTiming();
+        CHeadlessIdler screen(current->GetSession());
+        GetCurrentGameState().PrepareStartAtInit();
+    }
+}
+
+// The in-game screen's construction and initialisation on the recording backend with the folder's
+// interface: the start preparation and every window, view and panel; its exit is not timed.
+void BM_EnterGame(benchmark::State& state, EWorld kind) {
+    CGameWorld* current = World(state, kind);
+    if (!current) return;
+    CZAMGui& gui = current->GetGui();
+    CZAMApplication& application = current->GetApplication();
+    application.SetSession(new CSession(GetLocalSessionParameters()));
+    CNullMouse mouse;
+    CNullKeyboard keyboard;
+    for (auto _ : state) {
+        state.PauseTiming();
+        current->PrepareNewGame();
+        state.ResumeTiming();
+        auto screen = std::make_unique<CInGameIdler>(current->GetGraphics(), gui, application, false, SSessionSettings{});
+        screen->Attach(&mouse, &keyboard);
+        screen->Init();
+        state.PauseTiming();
+        if (!GetCurrentGameState().IsGameStarted()) state.SkipWithError("the game did not start");
+        screen->Exit();
+        CList<CInputEvent> events;
+        gui.HandleInput(&mouse, &keyboard, events);
+        screen.reset();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 // The sample world first, then the large one: each world is loaded once.
@@ -577,6 +658,8 @@ BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, sample, SampleWorld)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_YearlyPass, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, sample, SampleWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, sample, SampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartPreparation, sample, SampleWorld)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_EnterGame, sample, SampleWorld)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_DailyPass, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassMarching, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DailyPassFighting, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(300);
@@ -593,6 +676,8 @@ BENCHMARK_CAPTURE(BM_GameDay, large, LargeWorld)->Unit(benchmark::kMicrosecond)-
 BENCHMARK_CAPTURE(BM_YearlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartPreparation, large, LargeWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_EnterGame, large, LargeWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

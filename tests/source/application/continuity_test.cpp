@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "application/headlessgame.h"
-#include "application/ingameidler.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/advisor.h"
@@ -74,11 +73,12 @@ constexpr int32_t ExpenseEvents = 20;
 // The unit category of transports.
 constexpr int32_t TransportCategory = 6;
 
-// The in-game screen, which notes at each day's hook (inside the daily pass, after the events' test) the
+// The headless screen, which notes at each day's hook (inside the daily pass, after the events' test) the
 // event firings recorded that day and those of earlier days still open.
-class CEventNotingScreen final : public CInGameIdler {
+class CEventNotingScreen final : public CHeadlessIdler {
 public:
-    void OnNewDay() override {
+    using CHeadlessIdler::CHeadlessIdler;
+    void UpdateProvinceVisibility() override {
         const CCurrentGameState& game = GetCurrentGameState();
         for (const SEventFiring& firing : game.GetEventFirings().GetRecords()) {
             if (firing.date == game.GetCurrentDate()) fired.push_back(firing.eventId);
@@ -96,9 +96,7 @@ class CHeadlessRun {
 public:
     // Without computer players their think and month pass do not run (the headless "-noai").
     explicit CHeadlessRun(bool computerPlayers = true) : m_session(GetLocalSessionParameters()),
-                                                         m_computerPlayers(computerPlayers) {
-        m_screen.SetSession(&m_session);
-    }
+                                                         m_computerPlayers(computerPlayers) {}
 
     // A new game at the bookmark, from a fresh game state, started as the headless mode starts it: the
     // generator is left as a fresh process has it (current seed 1, base seed 0, count 0), and only the
@@ -106,7 +104,8 @@ public:
     bool Start(const std::string& bookmark, int32_t seed = 1453) {
         FreshGameState();
         GetCurrentGameState().SetComputerPlayersThinking(m_computerPlayers);
-        return StartSeededGame(m_screen, bookmark, seed);
+        PrepareSeededGame(bookmark, seed);
+        return Enter();
     }
     // The save loaded into a fresh game state. The generator is put elsewhere first: what it draws
     // next must come from the save.
@@ -121,15 +120,14 @@ public:
     // The loaded game started by the screen.
     bool StartLoaded() {
         GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
-        m_screen.Init();
-        return GetCurrentGameState().IsGameStarted();
+        return Enter();
     }
     bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
     // From now on the computer players neither think nor pass their months. Their plans and timers are
     // not saved (a loaded game starts them afresh), so a run compared with a loaded one stops them at
     // the save when what it checks is the game's own state.
     void StopComputerPlayers() { GetCurrentGameState().SetComputerPlayersThinking(false); }
-    const CEventNotingScreen& GetScreen() const { return m_screen; }
+    const CEventNotingScreen& GetScreen() const { return *m_screen; }
     // The session executes what was posted.
     void Update() { m_session.Update(); }
     // An order of a player, executed as the session executes it.
@@ -139,13 +137,20 @@ public:
     }
 
 private:
+    // The game as the set-up left it, entered by a new screen (the one before goes first).
+    bool Enter() {
+        m_screen.reset();
+        m_screen = std::make_unique<CEventNotingScreen>(m_session);
+        m_screen->Init();
+        return GetCurrentGameState().IsGameStarted();
+    }
     static void FreshGameState() {
         DestroyCurrentGameState();
         GetCurrentGameState().Init();
     }
 
     CSession m_session;
-    CEventNotingScreen m_screen;
+    std::unique_ptr<CEventNotingScreen> m_screen;
     bool m_computerPlayers = true;
 };
 
@@ -975,8 +980,9 @@ TEST_F(RunningGame, ANavalBattleAndAHireUnderWayAtTheSaveArePlayedOnAlike) {
     ExpectACombatPlayedOnAlike("navalbattle.zam", atSave, straight, PlayedOn);
 }
 
-// From each bookmark every country raises infantry of its own technology group, so that the first
-// growth of the mercenary pool, at the start, lists a province for every group that holds land.
+// From each bookmark every country raises infantry of its own technology group, so that the growths of
+// the mercenary pool at the start (the new game's first monthly pass and the fill after it) list a
+// province for every group that holds land, once each.
 TEST_F(RunningGame, EveryGroupWithLandOffersMercenariesFromTheStart) {
     for (const char* bookmark : {"1400.1.1", "1453.5.30"}) {
         CHeadlessRun run(false);
@@ -990,6 +996,6 @@ TEST_F(RunningGame, EveryGroupWithLandOffersMercenariesFromTheStart) {
         }
         ASSERT_FALSE(holding.empty()) << bookmark;
         for (const CTechnologyGroup* group : holding)
-            EXPECT_EQ(CMercenaryPool::GetInstance().GetCount(*group), 1) << bookmark << ": " << group->GetTag();
+            EXPECT_EQ(CMercenaryPool::GetInstance().GetCount(*group), 2) << bookmark << ": " << group->GetTag();
     }
 }

@@ -94,7 +94,7 @@ CSampleWorld::~CSampleWorld() {
     DestroySystemInterface();
 }
 
-bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark, int32_t seed) {
+void PrepareSeededGame(const std::string& bookmark, int32_t seed) {
     // The generator as a fresh process has it (current seed 1, base seed 0, count 0): only the game's
     // set-up seeds it.
     SetRandomBaseSeed(1);
@@ -103,5 +103,11 @@ bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark, int32_t 
     SetRandomBaseSeed(0);
     ResetHistoryForNewGame();
     GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
-    return StartHeadlessGame(screen, bookmark, seed);
+    MoveHistoryToDate(CZAMDate(bookmark));
+    GetCurrentGameState().SetNewGameSeed(seed);
+}
+
+std::unique_ptr<CHeadlessIdler> StartSeededGame(CSession& session, const std::string& bookmark, int32_t seed) {
+    PrepareSeededGame(bookmark, seed);
+    return EnterHeadlessGame(session);
 }

@@ -16,7 +16,8 @@
 #include "samplemapcache.h"
 #include "testsupport.h"
 
-class CInGameIdler;
+class CHeadlessIdler;
+class CSession;
 class CZAMGraphics;
 namespace definitions_test {
 class CWorkingFolder;
@@ -37,10 +38,13 @@ private:
     CTempFolder m_folder;
 };
 
-// A new game at the bookmark, started by the screen as the headless mode starts it, from the history
-// reset to a fresh start, with the generator left as a fresh process has it and set up by the game from the seed given (1453 unless said) and the game at
-// its fastest speed, so that two runs from one start play alike; whether it started.
-bool StartSeededGame(CInGameIdler& screen, const std::string& bookmark, int32_t seed = 1453);
+// A new game at the bookmark set up as the headless mode sets it up, from the history reset to a fresh
+// start, with the generator left as a fresh process has it and set up by the game from the seed given
+// (1453 unless said) and the game at its fastest speed, so that two runs from one start play alike; the
+// screen that enters it comes next.
+void PrepareSeededGame(const std::string& bookmark, int32_t seed = 1453);
+// That game entered through a headless idler on the session; none when it did not start.
+std::unique_ptr<CHeadlessIdler> StartSeededGame(CSession& session, const std::string& bookmark, int32_t seed = 1453);
 
 // Makes the text database from every table of the sample game in the language (1 English, 3 German),
 // as start-up does.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "application/headlessgame.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
 #include "file/pathresolver.h"
@@ -54,7 +55,9 @@ protected:
         MoveHistoryToDate(CZAMDate(bookmark));
         // A new game's set-up seeds the generator: a fixed seed, so that two runs play alike.
         game.SetNewGameSeed(1453);
-        game.StartGame();
+        CSession session(GetLocalSessionParameters());
+        const std::unique_ptr<CHeadlessIdler> screen = EnterHeadlessGame(session);
+        ASSERT_NE(screen, nullptr);
         for (int32_t day = 0; day < days; ++day) game.DailyTick(game.GetRandomStartSeed(), game.GetRandomCallCount());
     }
     // Saves the game into the sample folder and returns the file's bytes.

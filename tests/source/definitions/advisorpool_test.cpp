@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "advisorworld.h"
-#include "application/ingameidler.h"
+#include "application/headlessgame.h"
 #include "definitions/monarch.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
@@ -160,13 +160,14 @@ TEST_F(AdvisorPool, TheInGameScreenStartsThePoolsOfANewGame) {
     CAdvisor& unassigned = MakeAdvisor(2);
     Pools().GetPoolOfGroup(0)->AddTail(&old);
     Pools().GetPoolOfGroup(0)->AddTail(&unassigned);
-    CInGameIdler screen;
+    CSession session(GetLocalSessionParameters());
+    CHeadlessIdler screen(session);
     screen.Init();
     EXPECT_TRUE(PoolOf(0).empty());
     EXPECT_FALSE(Pools().IsInPool(old));
     // The unassigned advisor moved to its province's group before the countries were set up: the
-    // province's owner then hired it as one of its first advisors.
-    EXPECT_TRUE(PoolOf(1).empty());
+    // province's owner then hired it as one of its first advisors (the first month brings others).
+    EXPECT_FALSE(Pools().IsInPool(unassigned));
     const CList<CAdvisor*>& hired = Country(2).GetAdvisors();
     EXPECT_TRUE(std::find(hired.begin(), hired.end(), &unassigned) != hired.end());
 }

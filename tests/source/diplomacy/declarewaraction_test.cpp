@@ -13,6 +13,7 @@
 #include "../country/countryworld.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/country.h"
 #include "country/loan.h"
 #include "definitions/definitiondatabase.h"
@@ -637,19 +638,19 @@ TEST_F(CallToArms, ADeclinedCallCostsTheRefuserAndBreaksTheAlliance) {
 }
 
 TEST_F(CallToArms, TheRecipientIsAskedWhileItCanJoinAndAtOnceInsideAUnion) {
-    CInGameIdler idler;
+    CRecordingScreen idler;
     PlayAs(2);
     Call().NotifyRecipient(&idler);
-    EXPECT_TRUE(idler.GetDiplomacyDialogs().empty());  // no war yet
+    EXPECT_TRUE(idler.proposals.empty());  // no war yet
     ASSERT_NE(StartWar(false), nullptr);
     Call().NotifyRecipient(&idler);
-    ASSERT_EQ(idler.GetDiplomacyDialogs().size(), 1u);
-    EXPECT_EQ(idler.GetDiplomacyDialogs().back()->GetKind(), 9);
+    ASSERT_EQ(idler.proposals.size(), 1u);
+    EXPECT_EQ(idler.proposals.back()->GetKind(), 9);
     AddRelation(KEYWORD_UNION, Tag(2), Tag(1));
     CCallAllyAction call = Call();
     call.NotifyRecipient(&idler);
     EXPECT_EQ(call.GetAnswer(), 2);
-    EXPECT_EQ(idler.GetDiplomacyDialogs().size(), 1u);
+    EXPECT_EQ(idler.proposals.size(), 1u);
 }
 
 TEST_F(CallToArms, TheConfirmationListsWhatJoiningTheAttackersWouldCost) {

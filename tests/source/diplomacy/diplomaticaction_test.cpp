@@ -12,6 +12,7 @@
 
 #include "../country/countryworld.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "diplomacy/diplomacydialog.h"
@@ -85,7 +86,7 @@ std::unique_ptr<CDiplomaticAction> Make(int32_t type) {
 }  // namespace
 
 TEST_F(DiplomaticAction, TheFactoryMakesEachKindWithItsRules) {
-    CInGameIdler idler;
+    CRecordingScreen idler;
     PlayAs(2);
     for (const SKind& kind : Kinds) {
         std::unique_ptr<CDiplomaticAction> action = Make(kind.type);
@@ -106,20 +107,20 @@ TEST_F(DiplomaticAction, TheFactoryMakesEachKindWithItsRules) {
             EXPECT_EQ(action->NeedsAnswer(), kind.needsAnswer[value ? 0 : 1]) << kind.type << " " << value;
             action->NotifyRecipient(&idler);
             const int32_t dialog = kind.dialog[value ? 0 : 1];
-            ASSERT_EQ(idler.GetDiplomacyDialogs().size(), dialog ? 1u : 0u) << kind.type << " " << value;
+            ASSERT_EQ(idler.proposals.size(), dialog ? 1u : 0u) << kind.type << " " << value;
             if (dialog) {
-                EXPECT_EQ(idler.GetDiplomacyDialogs().back()->GetKind(), dialog);
+                EXPECT_EQ(idler.proposals.back()->GetKind(), dialog);
                 // The dialog's copy is its own: answering it leaves the action unanswered.
-                idler.GetDiplomacyDialogs().back()->Accept(nullptr);
+                idler.proposals.back()->Accept(nullptr);
                 EXPECT_EQ(action->GetAnswer(), 0);
             }
-            idler.ClearDiplomacyDialogs();
+            idler.proposals.clear();
         }
         // An answered action opens nothing.
         action->SetAnswer(2);
         action->SetValue(true);
         action->NotifyRecipient(&idler);
-        EXPECT_TRUE(idler.GetDiplomacyDialogs().empty()) << kind.type;
+        EXPECT_TRUE(idler.proposals.empty()) << kind.type;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ai/airandom.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/country.h"
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/diplomacydialog.h"
@@ -54,7 +55,7 @@ public:
     std::unique_ptr<CDiplomaticAction> Clone() const override { return std::make_unique<CTestOffer>(*this); }
     int32_t GetAcceptanceChance() const override { return m_chance; }
     bool NeedsAnswer() const override { return GetAnswer() == 0; }
-    void NotifyRecipient(CInGameIdler* idler) override { OpenProposal(idler, 3, false); }
+    void NotifyRecipient(CZAMIdler* idler) override { OpenProposal(idler, 3, false); }
     std::string GetMessageKey() const override { return "ALLIANCE"; }
 
     static inline int executions = 0;
@@ -332,19 +333,19 @@ TEST_F(DiplomaticActionCommand, TheAuthorityPostsOneDiscoveryOfTheCapital) {
 // The screen hands the local player's pending actions to their dialogs and empties the list; an
 // answer from a dialog goes out through the session. Without a local player nothing is kept.
 TEST_F(DiplomaticActionCommand, TheScreenQueuesProposalsOnlyForALocalPlayer) {
-    CInGameIdler idler;
+    CRecordingScreen idler;
     SendOffer();
     idler.Update();
-    EXPECT_TRUE(idler.GetDiplomacyDialogs().empty());
+    EXPECT_TRUE(idler.proposals.empty());
     ASSERT_EQ(Country(2).GetDiplomaticActions().size(), 1u);
-    idler.QueueDiplomacyDialog(std::make_unique<CDiplomacyDialog>(Country(2).GetDiplomaticActions().front()->Clone(), 3));
-    EXPECT_TRUE(idler.GetDiplomacyDialogs().empty());
+    idler.AddDiplomaticMessage(std::make_unique<CDiplomacyDialog>(Country(2).GetDiplomaticActions().front()->Clone(), 3), 3, Tag(1));
+    EXPECT_TRUE(idler.proposals.empty());
 
     PlayAs(2);
     idler.Update();
     EXPECT_TRUE(Country(2).GetDiplomaticActions().empty());
-    ASSERT_EQ(idler.GetDiplomacyDialogs().size(), 1u);
-    CDiplomacyDialog& dialog = *idler.GetDiplomacyDialogs().front();
+    ASSERT_EQ(idler.proposals.size(), 1u);
+    CDiplomacyDialog& dialog = *idler.proposals.front();
     EXPECT_EQ(dialog.GetKind(), 3);
     EXPECT_EQ(dialog.GetAction().GetActor(), Tag(1));
     dialog.Accept(nullptr);

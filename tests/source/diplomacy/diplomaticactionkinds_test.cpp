@@ -16,6 +16,7 @@
 #include "definitions/settings.h"
 #include "diplomacy/war.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/country.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/monarch.h"
@@ -447,10 +448,10 @@ TEST_F(DiplomaticActionKinds, TradeAgreementsAndOpenMarkets) {
     CInGameIdler idler;
     GetCurrentGameState().SetIdler(&idler);
     Make<CMarkedOpenedAction>(1, 3, true, 1).Execute();
-    EXPECT_TRUE(idler.GetRefreshRequests().empty());
+    EXPECT_EQ(Refreshes(idler), SRefreshes());
     GetCurrentGameState().SetGameStarted(true);
     Make<CMarkedOpenedAction>(1, 3, true, 1).Execute();
-    EXPECT_EQ(idler.GetRefreshRequests(), (std::vector<std::pair<int32_t, int32_t>>{{CZAMIdler::REFRESH_MAP_MODE, 0}}));
+    EXPECT_EQ(Refreshes(idler), (SRefreshes{CZAMIdler::REFRESH_MAP_MODE, {}}));
 }
 
 TEST_F(DiplomaticActionKinds, GuaranteesAndWarningsStandTwentyYears) {

@@ -18,6 +18,7 @@
 #include "ai/airandom.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/monarch.h"
@@ -397,7 +398,7 @@ TEST_F(Peace, ARecipientWithoutLandAcceptsAtOnce) {
     ClearCommandPrototypes();
     RegisterCommandPrototypes();
     CSession session(TestSessionParameters(SESSION_BASIC_LOCAL));
-    CInGameIdler idler;
+    CRecordingScreen idler;
     idler.SetSession(&session);
     ASSERT_TRUE(game.IsAIControlled(Tag("OKH")));
     struct Case {
@@ -422,14 +423,14 @@ TEST_F(Peace, ARecipientWithoutLandAcceptsAtOnce) {
         if (c.atOnce) {
             ASSERT_EQ(posted.size(), 1u) << c.treasury;
             EXPECT_EQ(posted.front()->GetAnswer(), 2);
-            EXPECT_TRUE(idler.GetDiplomacyDialogs().empty());
+            EXPECT_TRUE(idler.proposals.empty());
         } else {
             EXPECT_TRUE(posted.empty());
-            ASSERT_EQ(idler.GetDiplomacyDialogs().size(), 1u);
-            EXPECT_EQ(idler.GetDiplomacyDialogs().front()->GetKind(), 2);
+            ASSERT_EQ(idler.proposals.size(), 1u);
+            EXPECT_EQ(idler.proposals.front()->GetKind(), 2);
         }
         session.GetTransport()->GetReceivedCommands().RemoveAll();
-        idler.ClearDiplomacyDialogs();
+        idler.proposals.clear();
         Country(c.recipient).RemoveDiplomaticOffer(Tag("OKH"), KEYWORD_REQUESTPEACE);
     }
     idler.SetSession(nullptr);

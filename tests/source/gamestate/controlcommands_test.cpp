@@ -39,7 +39,7 @@ public:
     }
     void OnLoadGameStart() override { heard.push_back("load start"); }
     bool IsPaused() const override { return paused; }
-    void OnPauseRequest(bool hold, const std::string& name) override {
+    void OnPauseCommand(bool hold, const std::string& name) override {
         heard.push_back("pause " + name + (hold ? " hold" : ""));
     }
     void SetAutosaveRequest(bool start) override { heard.push_back(start ? "autosave due" : "autosave done"); }

@@ -296,8 +296,9 @@ TEST_F(CountryCommands, AnyProvinceOfTheMapTakesANewNameWhichItsOwnerSends) {
     CChangeProvinceNameCommand rename("Neuhafen", 3);
     ASSERT_TRUE(RunIfValid(rename));
     EXPECT_EQ(Province(3).GetName(), "Neuhafen");
-    ASSERT_FALSE(idler.GetRefreshRequests().empty());
-    EXPECT_EQ(idler.GetRefreshRequests().back(), std::make_pair(int32_t{CZAMIdler::REFRESH_NAME}, int32_t{3}));
+    EXPECT_NE(idler.GetRefreshMask() & CZAMIdler::REFRESH_NAME, 0u);
+    ASSERT_FALSE(idler.GetRefreshProvinces().empty());
+    EXPECT_EQ(idler.GetRefreshProvinces().back(), 3);
     EXPECT_EQ(rename.GetActingCountry(), Tag(2));
     for (int32_t id : {0, -1, INT_MAX}) {
         CChangeProvinceNameCommand away("Nowhere", id);

@@ -23,6 +23,7 @@
 #include "id/id.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
+#include "recordingscreen.h"
 #include "relations.h"
 #include "sessionparameters.h"
 #include "random/random.h"
@@ -288,7 +289,7 @@ TEST_F(EconomicCommands, AStabilityBoostInvestsUntilStabilityIsAtItsTop) {
 
 TEST_F(EconomicCommands, MaintenanceIsKeptWithinZeroAndOne) {
     PlayAs(1);
-    CInGameIdler idler;
+    CRecordingScreen idler;
     Country(1).SetIdler(&idler);
     struct Case {
         int32_t land, naval, landAfter, navalAfter;
@@ -304,7 +305,7 @@ TEST_F(EconomicCommands, MaintenanceIsKeptWithinZeroAndOne) {
         EXPECT_EQ(land.GetRaw(), c.landAfter) << c.land;
         EXPECT_EQ(naval.GetRaw(), c.navalAfter) << c.naval;
     }
-    EXPECT_EQ(idler.GetCountryViewRefreshCount(), 3);
+    EXPECT_EQ(idler.domesticRefreshes, 3);
     Country(1).SetIdler(nullptr);
 }
 
@@ -331,7 +332,7 @@ TEST_F(EconomicCommands, TheCountrysOrdersTravelThroughItsSession) {
     // Without a screen nothing is posted.
     country.TakeBankLoan();
     CSession session(TestSessionParameters(SESSION_BASIC_LOCAL));
-    CInGameIdler idler;
+    CRecordingScreen idler;
     idler.SetSession(&session);
     country.SetIdler(&idler);
     country.TakeBankLoan();
@@ -418,7 +419,7 @@ TEST_F(EconomicTradeCommands, AMerchantNeedsARealCentreAWholeMerchantAndTheMoney
 
 TEST_F(EconomicTradeCommands, APriorityIsSetOnlyInARealCentre) {
     CCenterOfTrade& centre = Trade().CreateCenterOfTrade(Province(3), false);
-    CInGameIdler idler;
+    CRecordingScreen idler;
     Country(2).SetIdler(&idler);
     struct Case {
         int32_t location, controller;
@@ -433,7 +434,7 @@ TEST_F(EconomicTradeCommands, APriorityIsSetOnlyInARealCentre) {
         GetCurrentGameState().SetController(Tag(2), c.controller);
         CChangePriorityInCotCommand command(Tag(2), c.location, 5 + c.controller);
         EXPECT_EQ(RunIfValid(command), c.valid) << c.location;
-        EXPECT_EQ(idler.GetLedgerRefreshCount(), c.refreshes) << c.location;
+        EXPECT_EQ(idler.ledgerRefreshes, c.refreshes) << c.location;
     }
     EXPECT_EQ(Merchant(centre, 2).GetPriority(), 5);  // the computer's order came last
     Country(2).SetIdler(nullptr);
@@ -452,7 +453,7 @@ TEST_F(EconomicTradeCommands, AFoundedCentreCostsItsDefineAndAnAbolishedOnePrest
     CCountry& country = Country(1);
     country.SetTreasury(CFixedPoint(2'000));
     Province(1).SetCitySize(CFixedPoint(2'000), false, false);
-    CInGameIdler idler;
+    CRecordingScreen idler;
     country.SetIdler(&idler);
     GetCurrentGameState().SetController(Tag(1), CONTROLLER_LOCAL_HUMAN);
     const CDefines& defines = CDefines::GetInstance();
@@ -469,7 +470,7 @@ TEST_F(EconomicTradeCommands, AFoundedCentreCostsItsDefineAndAnAbolishedOnePrest
     ASSERT_TRUE(RunIfValid(destroy));
     EXPECT_EQ(Trade().FindCenterAt(Province(1)), nullptr);
     EXPECT_EQ(country.GetPrestige(), -defines.GetEconomy(31));
-    EXPECT_EQ(idler.GetLedgerRefreshCount(), 2);
+    EXPECT_EQ(idler.ledgerRefreshes, 2);
     country.SetIdler(nullptr);
 }
 

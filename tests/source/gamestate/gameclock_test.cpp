@@ -10,6 +10,7 @@
 
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
+#include "application/zamdialog.h"
 #include "country/country.h"
 #include "event/eventmanager.h"
 #include "event/eventrecords.h"
@@ -32,9 +33,15 @@ std::vector<std::string>& Events() {
 // The screen's hooks, recorded.
 class CRecordingIdler final : public CInGameIdler {
 public:
-    void OnNewDay() override { Events().push_back("day"); }
-    void OnNewMonth() override { Events().push_back("month hook"); }
-    void OnNewYear() override { Events().push_back("year hook"); }
+    void UpdateProvinceVisibility() override { Events().push_back("day"); }
+    bool OnNewMonth() override {
+        Events().push_back("month hook");
+        return false;
+    }
+    bool OnNewYear() override {
+        Events().push_back("year hook");
+        return false;
+    }
 };
 
 // A computer player that records its thinking.
@@ -178,8 +185,10 @@ TEST_F(GameClock, AMismatchAdoptsThePostersStateAndTellsThePlayerOnce) {
     EXPECT_EQ(GetRandomCurrentSeed(), StepRandomSeed(5, 2u));
     EXPECT_EQ(GetCurrentGameState().GetRandomStartSeed(), 5);
     EXPECT_EQ(GetCurrentGameState().GetRandomCallCount(), 2);
-    ASSERT_EQ(m_idler.GetInfoDialogs().size(), 1u);
-    EXPECT_EQ(m_idler.GetInfoDialogs()[0].type, "DefaultInfoDialog");
+    ASSERT_EQ(m_idler.GetUpdateables().GetCount(), 1);
+    const auto* dialog = dynamic_cast<const CZAMDialog*>(m_idler.GetUpdateables().GetHead()->value);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTypeName(), "DefaultInfoDialog");
 
     // In step: nothing, and with random logging on the tick's line first.
     log.Clear();
@@ -198,7 +207,7 @@ TEST_F(GameClock, AMismatchAdoptsThePostersStateAndTellsThePlayerOnce) {
     game.DailyTick(9, 0);
     EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
     EXPECT_EQ(log.Lines(LOG_RANDOM).size(), 1u);
-    EXPECT_EQ(m_idler.GetInfoDialogs().size(), 1u);
+    EXPECT_EQ(m_idler.GetUpdateables().GetCount(), 1);
     EXPECT_EQ(GetRandomBaseSeed(), 9);
 }
 
@@ -223,8 +232,11 @@ std::string EventSteps(const CCountryTag& tag) {
 class CEventStepIdler final : public CInGameIdler {
 public:
     explicit CEventStepIdler(const CCountryTag& tag) : m_tag(tag) {}
-    void OnNewDay() override { Events().push_back("day: " + EventSteps(m_tag)); }
-    void OnNewMonth() override { Events().push_back("month hook: " + EventSteps(m_tag)); }
+    void UpdateProvinceVisibility() override { Events().push_back("day: " + EventSteps(m_tag)); }
+    bool OnNewMonth() override {
+        Events().push_back("month hook: " + EventSteps(m_tag));
+        return false;
+    }
 
 private:
     CCountryTag m_tag;

@@ -66,13 +66,13 @@ public:
         for (const fs::path& file : files) tables += ReadTestFile(file.string());
         InitTextDatabase(CMemoryBuffer(tables.data(), tables.size()), 1);
         LoadHeadlessGameFolder(m_graphics);
-        m_screen.SetSession(&m_session);
         CCurrentGameState& game = GetCurrentGameState();
         game.SetSpeed(CGameState::MaxSpeed);
-        m_started = StartHeadlessGame(m_screen, "1453.5.30") && Play(365);
+        m_screen = StartHeadlessGame(m_session, "1453.5.30");
+        m_started = m_screen != nullptr && Play(365);
     }
     ~CLargeWorldGame() {
-        GetCurrentGameState().SetIdler(nullptr);
+        m_screen.reset();
         ReleaseDefinitionDatabases();
         SetTextDatabase(nullptr);
         ClearCommandPrototypes();
@@ -91,7 +91,7 @@ private:
     CTempFolder m_folder;
     CZAMGraphics m_graphics;
     CSession m_session{GetLocalSessionParameters()};
-    CInGameIdler m_screen;
+    std::unique_ptr<CHeadlessIdler> m_screen;
     bool m_started = false;
 };
 
@@ -99,21 +99,21 @@ private:
 // its own, as the headless mode loads one; the screen lets go of the game state when the run ends.
 class CLoadedRun {
 public:
-    CLoadedRun() { m_screen.SetSession(&m_session); }
     bool Load(const std::string& name) {
+        m_screen.reset();
         DestroyCurrentGameState();
         GetCurrentGameState().Init();
         GetCurrentGameState().SetSpeed(CGameState::MaxSpeed);
         GetCurrentGameState().SetComputerPlayersThinking(false);
         if (!LoadHeadlessGame(name)) return false;
-        m_screen.Init();
-        return GetCurrentGameState().IsGameStarted();
+        m_screen = EnterHeadlessGame(m_session);
+        return m_screen != nullptr;
     }
     bool Play(int32_t days) { return PlayHeadlessDays(m_session, days); }
 
 private:
     CSession m_session{GetLocalSessionParameters()};
-    CInGameIdler m_screen;
+    std::unique_ptr<CHeadlessIdler> m_screen;
 };
 
 // The game saved in the world's folder; the save's text.

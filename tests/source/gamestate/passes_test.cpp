@@ -291,7 +291,7 @@ TEST_F(PassesInTheWorld, ADeletedUnitLeavesTheSelection) {
     GetCurrentGameState().SetIdler(&idler);
     CUnit& army = Country(1).AddUnit(std::make_unique<CArmy>());
     army.MoveToProvince(Province(1));
-    idler.Select(army);
+    idler.AddToSelection(army);
     ASSERT_TRUE(army.IsSelected());
     GetCurrentGameState().DeleteUnit(army);
     EXPECT_TRUE(idler.GetSelection().IsEmpty());

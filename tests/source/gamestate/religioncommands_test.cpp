@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "diplomacy/papacy.h"
 #include "gamestate/gamestate.h"
 #include "map/construction.h"
@@ -98,12 +99,12 @@ TEST_F(ReligionCommands, ToleranceTakesExactlyOneValuePerReligion) {
     std::vector<CFixedPoint> values;
     for (size_t i = 0; i < religions; ++i) values.push_back(CFixedPoint::FromRaw(static_cast<int32_t>(i) * 500 - 1000));
     PlayAs(1);
-    CInGameIdler idler;
+    CRecordingScreen idler;
     Country(1).SetIdler(&idler);
     CChangeTolerance right(Tag(1), values);
     ASSERT_TRUE(RunIfValid(right));
     EXPECT_EQ(Country(1).GetTolerance(), values);
-    EXPECT_EQ(idler.GetCountryViewRefreshCount(), 1);
+    EXPECT_EQ(idler.domesticRefreshes, 1);
     Country(1).SetIdler(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "definitions/modifierdefinition.h"
+#include "recordingscreen.h"
 #include "tradeworld.h"
 
 using definitions_test::ReadFromText;
@@ -150,7 +151,7 @@ TEST_F(CenterOfTrade, TooltipNamesTheValueTheShareAndTheExactMonopolist) {
 }
 
 TEST_F(CenterOfTrade, SelectingACentreSelectsItsLocation) {
-    CInGameIdler idler;
+    CRecordingScreen idler;
     GetCurrentGameState().SetIdler(&idler);
     Province(3).SetListener(&idler);
     CCenterOfTrade centre(&Province(3));
@@ -159,7 +160,6 @@ TEST_F(CenterOfTrade, SelectingACentreSelectsItsLocation) {
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->value, &Province(3));
     EXPECT_FALSE(centre.IsSelected());
-    EXPECT_EQ(idler.GetShownProvinces(), std::vector<int32_t>{3});
-    EXPECT_EQ(idler.GetSelectionRefreshCount(), 1);
+    EXPECT_EQ(idler.selected, std::vector<int32_t>{3});
     GetCurrentGameState().SetIdler(nullptr);
 }

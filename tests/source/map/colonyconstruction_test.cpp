@@ -11,6 +11,7 @@
 
 #include "../definitions/definitionstestsupport.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "constructionworld.h"
 #include "definitions/culture.h"
 #include "log/logstream.h"
@@ -258,7 +259,7 @@ TEST_F(Colonies, AColonyMessageSendsColonistsAgainOrShowsTheProvince) {
     PlayAs(Tag(1));
     Country(1).SetTreasury(CFixedPoint(1000));
     Country(1).SetPool(POOL_COLONISTS, CFixedPoint(1));
-    CInGameIdler idler;
+    CRecordingScreen idler;
     GetCurrentGameState().SetIdler(&idler);
     CColonyConstruction& colony = SendColonists(3);
     NextTwoDraws(199, 0);
@@ -269,7 +270,7 @@ TEST_F(Colonies, AColonyMessageSendsColonistsAgainOrShowsTheProvince) {
     EXPECT_EQ(message.GetParameter("CHANCE"), "-");
     // Declined: the map turns to the province.
     EXPECT_TRUE(message.RunCallback());
-    EXPECT_EQ(idler.GetMapProvince(), 3);
+    EXPECT_EQ(idler.centred, std::vector<int32_t>{3});
     EXPECT_TRUE(CMessageHandler::GetInstance().GetColonistOrders().empty());
     // Accepted, with money and a colonist, for a province the country may colonise (known, nothing
     // pending, next to a city of its own in its capital's area): colonists are ordered there again.

@@ -187,7 +187,7 @@ TEST_F(CMapTest, AMissingFileEndsTheLoad) {
 namespace {
 
 // A screen with a 3D map view whose ray under every screen point is given.
-class CViewIdler final : public CZAMIdler, public TMapView {
+class CViewIdler final : public CScreenlessIdler, public TMapView {
 public:
     void Update() override {}
     void Init() override {}

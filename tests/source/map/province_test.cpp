@@ -11,6 +11,7 @@
 #include "../definitions/databasetestsupport.h"
 #include "../definitions/definitionstestsupport.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/countrydatabase.h"
 #include "definitions/building.h"
 #include "definitions/culture.h"
@@ -302,9 +303,8 @@ TEST_F(TheProvince, OwnershipFollowsTheTable) {
     EXPECT_EQ(Country(1).GetOwnedProvinces(), (std::vector<int32_t>{2}));
     EXPECT_EQ(Country(1).GetControlledProvinces(), (std::vector<int32_t>{2}));
     // The owner's change, then the controller's: each asks for kind 1, then 256.
-    const std::vector<std::pair<int32_t, int32_t>> ownerRefreshes{{1, 2}, {256, 0}};
-    EXPECT_EQ(screen.GetRefreshRequests(),
-              (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {256, 0}, {1, 2}, {256, 0}}));
+    const SRefreshes ownerRefreshes{257, {2}};
+    EXPECT_EQ(Refreshes(screen), (SRefreshes{257, {2, 2}}));
 
     // Rebels, natives and pirates never own.
     for (const char* code : {"NAT", "PIR"}) Countries().AddCountry(code);
@@ -318,7 +318,7 @@ TEST_F(TheProvince, OwnershipFollowsTheTable) {
     screen.ClearRefreshRequests();
     province.SetController(Tag(2), CZAMDate(), true);
     EXPECT_EQ(Country(1).GetPrestige(), CFixedPoint::FromRaw(-200));
-    EXPECT_EQ(screen.GetRefreshRequests(), ownerRefreshes);
+    EXPECT_EQ(Refreshes(screen), ownerRefreshes);
     EXPECT_TRUE(Country(1).GetControlledProvinces().empty());
     EXPECT_EQ(Country(2).GetControlledProvinces(), (std::vector<int32_t>{2}));
     province.SetController(Tag(3), CZAMDate(), true);
@@ -393,18 +393,18 @@ TEST_F(TheProvince, DiscoveryRecordsOnceAndReachesTheOwnersCapital) {
 }
 
 TEST_F(TheProvince, SelectionShowsALandProvinceAndClearsForASeaZone) {
-    CInGameIdler screen;
+    CRecordingScreen screen;
     CSelection selection;
     Province(2).OnSelected(selection);
-    EXPECT_TRUE(screen.GetShownProvinces().empty());
+    EXPECT_TRUE(screen.selected.empty());
     Province(2).SetListener(&screen);
     Province(5).SetListener(&screen);
     Province(2).OnSelected(selection);
-    EXPECT_EQ(screen.GetShownProvinces(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(screen.selected, (std::vector<int32_t>{2}));
     selection.AddTail(&Province(2));
     Province(5).OnSelected(selection);
     EXPECT_TRUE(selection.IsEmpty());
-    EXPECT_EQ(screen.GetShownProvinces(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(screen.selected, (std::vector<int32_t>{2}));
 }
 
 TEST_F(TheProvince, CitySizeGivesItsClassAndFactor) {

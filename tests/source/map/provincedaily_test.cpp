@@ -8,6 +8,7 @@
 
 #include "../definitions/databasetestsupport.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/country.h"
 #include "diplomacy/war.h"
 #include "country/countrydatabase.h"
@@ -161,9 +162,9 @@ TEST_F(ProvinceDays, WinterRollsFromCaller26) {
     CInGameIdler screen;
     CProvince& province = Province(2);
     province.SetListener(&screen);
-    const std::vector<std::pair<int32_t, int32_t>> none;
-    const std::vector<std::pair<int32_t, int32_t>> level{{16, 2}};
-    const std::vector<std::pair<int32_t, int32_t>> onOrOff{{16, 2}, {8, 2}};
+    const SRefreshes none;
+    const SRefreshes level{16, {2}};
+    const SRefreshes onOrOff{24, {2, 2}};
     struct Case {
         const char* today;
         int32_t severity;
@@ -171,7 +172,7 @@ TEST_F(ProvinceDays, WinterRollsFromCaller26) {
         bool wintryNeighbour;
         int draw;
         int32_t levelAfter;
-        const std::vector<std::pair<int32_t, int32_t>>* refreshes;
+        const SRefreshes* refreshes;
     };
     for (const Case& c : std::initializer_list<Case>{
              // January: severity squared is the chance in twenty.
@@ -202,7 +203,7 @@ TEST_F(ProvinceDays, WinterRollsFromCaller26) {
         province.UpdateWinter();
         SetRandomLogging(false);
         EXPECT_EQ(province.GetWinterLevel(), c.levelAfter) << what;
-        EXPECT_EQ(screen.GetRefreshRequests(), *c.refreshes) << what;
+        EXPECT_EQ(Refreshes(screen), *c.refreshes) << what;
         const std::vector<std::string> draws = log.Lines(LOG_RANDOM);
         ASSERT_EQ(draws.size(), 1u) << what;
         EXPECT_EQ(draws[0].rfind("Random called from 26 ", 0), 0u) << draws[0];

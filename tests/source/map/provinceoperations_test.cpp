@@ -10,6 +10,7 @@
 #include "../definitions/databasetestsupport.h"
 #include "../definitions/definitionstestsupport.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "country/country.h"
 #include "diplomacy/war.h"
 #include "country/countrydatabase.h"
@@ -311,7 +312,7 @@ TEST_F(ProvinceChanges, HostileShipsInThePortsSeaBlockadeIt) {
 
 TEST_F(ProvinceChanges, AFightMessageSelectsThePlayersUnitOrTheProvince) {
     GetCurrentGameState().SetPlayerTag(Tag(2));
-    CInGameIdler screen;
+    CRecordingScreen screen;
     CProvince& province = Province(2);
     province.SetListener(&screen);
     auto attacker = MakeUnit<CArmy, CRegiment>(Tag(1), {1000});
@@ -345,8 +346,8 @@ TEST_F(ProvinceChanges, AFightMessageSelectsThePlayersUnitOrTheProvince) {
     battle.reset();
     province.OnBattleMessageClicked(CMessage(GetNullMessageType(), {}, Tag(1), 2, Tag(2)));
     EXPECT_EQ(selected(), (std::vector<CSelectable*>{&province}));
-    EXPECT_EQ(screen.GetMapProvince(), 2);
-    EXPECT_EQ(screen.GetShownProvinces(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(screen.centred, (std::vector<int32_t>{2}));
+    EXPECT_EQ(screen.selected, (std::vector<int32_t>{2}));
     screen.ClearSelection();
     // A siege without defenders: the player besieging selects its own unit.
     auto siege = std::make_shared<CSiegeCombat>();

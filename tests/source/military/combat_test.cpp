@@ -11,6 +11,7 @@
 #include "../gamestate/unitworld.h"
 #include "combatworld.h"
 #include "application/ingameidler.h"
+#include "recordingscreen.h"
 #include "definitions/definitiondatabase.h"
 #include "diplomacy/battleresult.h"
 #include "definitions/technology.h"
@@ -573,11 +574,11 @@ TEST_F(BattleReport, TheGoldenBattleIsReportedToTheAttackingPlayerAndRecorded) {
     // The click selects the player's army standing there and turns the map to it; it answers true,
     // with a screen or without.
     EXPECT_TRUE(report->RunCallback());
-    CInGameIdler screen;
+    CRecordingScreen screen;
     Country(1).SetIdler(&screen);
     ASSERT_EQ(Country(1).GetUnits().size(), 1u);
     EXPECT_TRUE(report->RunCallback());
-    EXPECT_EQ(screen.GetMapProvince(), 1);
+    EXPECT_EQ(screen.centred, std::vector<int32_t>{1});
     const std::vector<CSelectable*> selected(screen.GetSelection().begin(), screen.GetSelection().end());
     EXPECT_EQ(selected, (std::vector<CSelectable*>{Country(1).GetUnits().front().get()}));
     Country(1).SetIdler(nullptr);

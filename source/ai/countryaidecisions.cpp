@@ -182,7 +182,8 @@ void CCountryAI::SetInvestment() {
     bool moves = false;
     for (size_t index = 0; index < sliders.size(); ++index) {
         shares.push_back(CFixedPoint(wanted[index]));
-        moves = moves || std::abs(shares.back().GetRaw() - sliders[index]->GetValue().GetRaw()) > 10;
+        // (In 64 bits: a saved slider may lie anywhere in the fixed-point range.)
+        moves = moves || std::abs(int64_t{shares.back().GetRaw()} - sliders[index]->GetValue().GetRaw()) > 10;
     }
     if (moves) AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
 }

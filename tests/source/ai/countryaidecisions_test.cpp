@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <set>
 #include <string>
@@ -163,6 +164,8 @@ TEST_F(AIBudget, TheSlidersKeepTheYearsCostsAndFeedOneTechnology) {
              {"January, short of the year", "1450.1.5", 10, 40, 100, {0, 0, 1000}, {250, 0, 750}},
              {"costs above the income", "1450.1.5", 50, 40, 100, {0, 0, 1000}, {1000, 0, 0}},
              {"no income and no costs, nothing in the treasury", "1450.1.5", 0, 0, 0, {0, 0, 1000}, {1000, 0, 0}},
+             // A saved game may hold sliders at the ends of the fixed-point range: each is far off its share.
+             {"sliders at the ends of the range", "1450.12.5", 10, 40, 11, {INT32_MIN, INT32_MAX, INT32_MIN}, {0, 0, 1000}},
          }) {
         SCOPED_TRACE(c.what);
         SetToday(c.date);

@@ -170,18 +170,20 @@ void CAIReligionMinister::ConsiderConversion() {
             break;
         }
     if (!first || !country->CanChangeReligionTo(*first)) return;
+    // The country measured once for every faith weighed.
+    const CModifierCountryMeasure measure(GetTag());
     const CReligion* best = nullptr;
     float bestValue = 0.0f;
     for (const CReligion* religion : state.GetAllowedConversions()) {
         if (!religion || !religion->IsEnabled()) continue;
-        const float value = AIFloat(religion->GetCountryWorth(GetTag()));
+        const float value = AIFloat(religion->GetCountryWorth(GetTag(), measure));
         if (value > bestValue) {
             bestValue = value;
             best = religion;
         }
     }
     if (!best || !country->CanChangeReligionTo(*best)) return;
-    if (bestValue > 1.1f * AIFloat(state.GetCountryWorth(GetTag())))
+    if (bestValue > 1.1f * AIFloat(state.GetCountryWorth(GetTag(), measure)))
         AIPostCommand(GetTag(), std::make_unique<CConvert>(GetTag(), best));
 }
 

@@ -1,6 +1,7 @@
 // The religion minister and its missionary plans.
 #include "ai/aireligionminister.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,17 @@ void CAIReligionMinister::PlanMissionary() {
     country->GetPoolValue(pool, POOL_MISSIONARIES);
     if (pool.GetRaw() < 250 && country->GetModifier().GetValue(MODIFIER_MISSIONARIES).GetRaw() <= 0) return;
     if (country->GetOwnedProvinces().empty()) return;
+    // (A country that holds no province of another faith has no candidate: the tax, which walks every
+    // province, need not be asked.)
+    const auto otherFaith = [country](int32_t id) {
+        const CProvince* province = ProvinceById(id);
+        return province && &province->GetReligion() != &country->GetReligion();
+    };
+    const std::vector<int32_t>& owned = country->GetOwnedProvinces();
+    if (std::none_of(owned.begin(), owned.end(), otherFaith)) {
+        m_candidates.Clear();
+        return;
+    }
     if (country->GetDirectTaxIncome() < CDefines::GetInstance().GetEconomy(DEFINE_MISSIONARY_TAX)) return;
     BuildCandidates();
     if (m_candidates.GetTotal() < 1) return;
@@ -170,18 +182,20 @@ void CAIReligionMinister::ConsiderConversion() {
             break;
         }
     if (!first || !country->CanChangeReligionTo(*first)) return;
+    // The country measured once for every faith weighed.
+    const CModifierCountryMeasure measure(GetTag());
     const CReligion* best = nullptr;
     float bestValue = 0.0f;
     for (const CReligion* religion : state.GetAllowedConversions()) {
         if (!religion || !religion->IsEnabled()) continue;
-        const float value = AIFloat(religion->GetCountryWorth(GetTag()));
+        const float value = AIFloat(religion->GetCountryWorth(GetTag(), measure));
         if (value > bestValue) {
             bestValue = value;
             best = religion;
         }
     }
     if (!best || !country->CanChangeReligionTo(*best)) return;
-    if (bestValue > 1.1f * AIFloat(state.GetCountryWorth(GetTag())))
+    if (bestValue > 1.1f * AIFloat(state.GetCountryWorth(GetTag(), measure)))
         AIPostCommand(GetTag(), std::make_unique<CConvert>(GetTag(), best));
 }
 

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "country/countrytag.h"
 #include "definitions/fixedpoint.h"
+#include "definitions/modifier.h"
 
 class CProvince;
 
@@ -41,4 +44,19 @@ public:
 private:
     std::vector<SCandidate> m_candidates;
     int64_t m_total = 0;
+};
+
+// The country measured for the valuations of modifier sets once, when a decision first values one:
+// a decision that values many sets reads the country once, and one that values none not at all.
+class CAIMeasure {
+public:
+    explicit CAIMeasure(const CCountryTag& tag) : m_tag(tag) {}
+    const CModifierCountryMeasure& Get() {
+        if (!m_measure) m_measure.emplace(m_tag);
+        return *m_measure;
+    }
+
+private:
+    CCountryTag m_tag;
+    std::optional<CModifierCountryMeasure> m_measure;
 };

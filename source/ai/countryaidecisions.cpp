@@ -40,10 +40,10 @@ CCountryAI::SIdeaStatistics& IdeaStatistics() {
 }
 
 // The worth of an advisor for the country, its values weighed type by type.
-float AdvisorWorth(const CAdvisor& advisor, const CModifier& weights, const CCountryTag& tag) {
+float AdvisorWorth(const CAdvisor& advisor, const CModifier& weights, CAIMeasure& measure) {
     CModifier weighed(advisor.GetModifier());
     weighed.Multiply(weights);
-    return AIFloat(weighed.GetCountryWorth(tag));
+    return AIFloat(weighed.GetCountryWorth(measure.Get()));
 }
 
 bool IsNavalTable(const CTechnologyTable& table) {
@@ -54,20 +54,15 @@ bool IsNavalTable(const CTechnologyTable& table) {
 }
 
 // A government's worth for the country per administrative efficiency; 0 without an efficiency.
-float GovernmentRatio(const CGovernment& government, const CCountryTag& tag) {
+float GovernmentRatio(const CGovernment& government, CAIMeasure& measure) {
     const float efficiency = AIFloat(government.GetAdmEfficiency());
-    return efficiency > 0.0f ? AIFloat(government.GetCountryWorth(tag)) / efficiency : 0.0f;
+    return efficiency > 0.0f ? AIFloat(government.GetCountryWorth(measure.Get())) / efficiency : 0.0f;
 }
 
 bool HasRevolutionTarget(const CCurrentGameState& state) { return state.GetRevolutionTarget().IsValid(); }
 
-// The country's liking of the set's values; a set without a value is liked at 0 (no type to average),
-// which needs no weighing of the country.
-float Preference(const CModifier& set, const CCountryTag& tag) {
-    for (int32_t type = 0; type < set.GetCount(); ++type)
-        if (set.GetValue(type).GetRaw() != 0) return AIFloat(set.GetCountryPreference(tag));
-    return 0.0f;
-}
+// The country's liking of the set's values (0 for a set without a value: no type to average).
+float Preference(const CModifier& set, CAIMeasure& measure) { return AIFloat(set.GetCountryPreference(measure.Get())); }
 
 }  // namespace
 
@@ -93,6 +88,7 @@ void CCountryAI::ManageAdvisors() {
     if (!country || !state) return;
     const CAdvisorPool* pool = state->GetAdvisorManagement().GetPool(m_tag);
     if (!pool) return;
+    CAIMeasure measure(m_tag);
     const CList<CAdvisor*>& advisors = country->GetAdvisors();
     // Below three advisors the next seat; else the seat of the weakest, who must be outdone well.
     int32_t seat = static_cast<int32_t>(advisors.GetCount());
@@ -104,7 +100,7 @@ void CCountryAI::ManageAdvisors() {
             if (node->removed) continue;
             const int32_t place = at++;
             if (!node->value) continue;
-            const float worth = AdvisorWorth(*node->value, m_modifierWeights, m_tag);
+            const float worth = AdvisorWorth(*node->value, m_modifierWeights, measure);
             if (worth < replacedWorth) {
                 replacedWorth = worth;
                 replaced = node->value;
@@ -117,7 +113,7 @@ void CCountryAI::ManageAdvisors() {
     for (auto* node = pool->GetHead(); node; node = node->next) {
         const CAdvisor* advisor = node->removed ? nullptr : node->value;
         if (!advisor || !advisor->CanAfford(m_tag)) continue;
-        float worth = AdvisorWorth(*advisor, m_modifierWeights, m_tag);
+        float worth = AdvisorWorth(*advisor, m_modifierWeights, measure);
         if (const CProvince* location = advisor->GetLocationProvince(); location && location->GetOwner() == m_tag)
             worth *= 1.1f;
         if (worth > bestWorth) {
@@ -182,7 +178,8 @@ void CCountryAI::SetInvestment() {
     bool moves = false;
     for (size_t index = 0; index < sliders.size(); ++index) {
         shares.push_back(CFixedPoint(wanted[index]));
-        moves = moves || std::abs(shares.back().GetRaw() - sliders[index]->GetValue().GetRaw()) > 10;
+        // (In 64 bits: a saved slider may lie anywhere in the fixed-point range.)
+        moves = moves || std::abs(int64_t{shares.back().GetRaw()} - sliders[index]->GetValue().GetRaw()) > 10;
     }
     if (moves) AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
 }
@@ -199,6 +196,7 @@ void CCountryAI::ChangePolicies() {
         if (policy && (!trial || &trial->GetDefinition() != &policy->GetDefinition()))
             trial = std::make_unique<CPolicy>(policy->GetDefinition());
     }
+    CAIMeasure measure(m_tag);
     size_t moved = policies.size();
     int32_t step = 0;
     float bestGain = 0.0f;
@@ -206,13 +204,13 @@ void CCountryAI::ChangePolicies() {
         const CPolicy* policy = policies[index].get();
         if (!policy) continue;
         const int32_t position = policy->GetPosition();
-        const float base = Preference(*policy, m_tag);
+        const float base = Preference(*policy, measure);
         for (size_t side = 0; side < 2; ++side) {
             const int32_t delta = side == 0 ? -1 : 1;
             if ((delta < 0 && position < -4) || (delta > 0 && position >= 5)) continue;
             CPolicy& trial = *m_policyTrials[2 * index + side];
             trial.SetValue(position + delta);
-            const float gain = Preference(trial, m_tag) - base;
+            const float gain = Preference(trial, measure) - base;
             if (gain > bestGain) {
                 bestGain = gain;
                 moved = index;
@@ -239,6 +237,7 @@ void CCountryAI::ChangeGovernment() {
     // (Weighed only once a government of less efficiency qualifies against it.)
     float bestRatio = 0.0f;
     bool bestWeighed = false;
+    CAIMeasure measure(m_tag);
     const CGovernmentDatabase& governments = CGovernmentDatabase::GetInstance();
     const CTechnologyStatus& technology = country->GetTechnologyStatus();
     for (int32_t index = 0; index < governments.GetCount(); ++index) {
@@ -249,10 +248,10 @@ void CCountryAI::ChangeGovernment() {
             continue;
         if (!(other.GetAdmEfficiency() < best->GetAdmEfficiency())) continue;
         if (!bestWeighed) {
-            bestRatio = GovernmentRatio(*best, m_tag);
+            bestRatio = GovernmentRatio(*best, measure);
             bestWeighed = true;
         }
-        const float ratio = GovernmentRatio(other, m_tag);
+        const float ratio = GovernmentRatio(other, measure);
         if (ratio > bestRatio) {
             best = &other;
             bestRatio = ratio;
@@ -286,6 +285,7 @@ void CCountryAI::EvaluateIdeas() {
     country->GetReligionFocusWorth(religiousInterest);
     const bool revolution = state->GetRevolutionTarget().IsValid();
     const bool isTarget = revolution && state->GetRevolutionTarget() == m_tag;
+    CAIMeasure measure(m_tag);
     const CIdea* winner = nullptr;
     int32_t winnerValue = 0;
     size_t position = 0;
@@ -293,7 +293,7 @@ void CCountryAI::EvaluateIdeas() {
         for (const CIdea* idea : ideas.GetGroup(group).GetIdeas()) {
             const size_t at = position++;
             if (!idea || !idea->IsValid() || !idea->IsAllowed(m_tag) || country->HasIdea(*idea)) continue;
-            float score = AIFloat(idea->GetCountryPreference(m_tag)) * 100.0f;
+            float score = AIFloat(idea->GetCountryPreference(measure.Get())) * 100.0f;
             if (idea->MayExplore()) {
                 if (!mayExplore) continue;
                 score = explorersScore;

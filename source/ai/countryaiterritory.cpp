@@ -42,9 +42,10 @@ bool IsCountrysType(const CCountry& country, const CSubUnitDefinition& type) {
     return !type.GetTechnologyGroup().IsValid() || type.IsOfGroup(country.GetTechnologyGroup());
 }
 
-int32_t CombatValues(const CSubUnitDefinition& type) {
-    return type.GetOffensiveMorale() + type.GetDefensiveMorale() + type.GetOffensiveFire() + type.GetDefensiveFire() +
-           type.GetOffensiveShock() + type.GetDefensiveShock();
+// The sum of the six combat values, in 64 bits: a unit file may give each the least value there is.
+int64_t CombatValues(const CSubUnitDefinition& type) {
+    return int64_t{type.GetOffensiveMorale()} + type.GetDefensiveMorale() + type.GetOffensiveFire() +
+           type.GetDefensiveFire() + type.GetOffensiveShock() + type.GetDefensiveShock();
 }
 
 // At peace and without war targets.
@@ -211,14 +212,14 @@ void CCountryAI::DisbandForUpkeep() {
     if (ratio < 0.9f) return;
     if (interest + naval > 0.0f && land / (interest + naval) < 0.33f) return;
     const CSubUnit* weakest = nullptr;
-    int32_t least = 99999;
+    int64_t least = 99999;
     for (const auto& unit : country->GetUnits()) {
         if (!unit->IsArmy() || unit->IsInCombat()) continue;
         const CProvince* location = unit->GetLocation();
         if (m_king->HasFrontInArea(location ? location->GetOwnerArea() : nullptr)) continue;
         for (const auto& regiment : unit->GetSubUnits()) {
             const CSubUnitDefinition* type = regiment->GetDefinition();
-            const int32_t values = type ? CombatValues(*type) : 0;
+            const int64_t values = type ? CombatValues(*type) : 0;
             if (values < least) {
                 least = values;
                 weakest = regiment.get();

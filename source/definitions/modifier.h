@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,25 @@ struct CModifierEntry {
 // with one decimal and "%", others with two decimals) and the code back to normal. The value is
 // given in thousandths and may exceed 32 bits (a percentage is scaled by 100 first).
 std::string FormatModifierValue(int64_t raw, const CModifierDefinition& type);
+
+// The measures of one country that the valuations by country read (its interests, its counts of
+// provinces, cities and faithful, its standing and its yearly envoys), taken once (modifierworth.cpp):
+// a decision that values many sets for one country measures it once and values each set against the
+// measure, with the results of the valuations by tag. A measure holds while the country is unchanged.
+class CModifierCountryMeasure {
+public:
+    // A tag without a country measures zeros, as the valuations by tag read for it.
+    explicit CModifierCountryMeasure(const CCountryTag& tag);
+    ~CModifierCountryMeasure();
+    CModifierCountryMeasure(const CModifierCountryMeasure&) = delete;
+    CModifierCountryMeasure& operator=(const CModifierCountryMeasure&) = delete;
+
+    struct SNeeds;
+    const SNeeds& GetNeeds() const { return *m_needs; }
+
+private:
+    std::unique_ptr<SNeeds> m_needs;
+};
 
 class CModifier : public CPersistent {
 public:
@@ -78,6 +98,10 @@ public:
     CFixedPoint GetProvinceWorth(const CProvince& province) const;
     virtual CFixedPoint GetCountryPreference(const CCountryTag& tag) const;
     virtual CFixedPoint GetCountryWorth(const CCountryTag& tag) const;
+    // The set's own liking and worth (not an override's) against a measure of the country taken
+    // before: the results of the two above for the measured country.
+    CFixedPoint GetCountryPreference(const CModifierCountryMeasure& measure) const;
+    CFixedPoint GetCountryWorth(const CModifierCountryMeasure& measure) const;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_values.size()); }
     CFixedPoint GetValue(int32_t typeIndex) const;

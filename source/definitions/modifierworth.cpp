@@ -4,6 +4,9 @@
 // tables are the game's tuning. Every product is a fixed-point product truncated toward zero, several
 // factors applied left to right.
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -15,7 +18,48 @@
 #include "definitions/technologystatus.h"
 #include "map/province.h"
 
+// The measures of the country that the tables read. A set weighed for no country (a province without
+// owner) reads zeros. The measures that walk the country's provinces are taken when a table first
+// reads one: most sets touch none of them.
+struct CModifierCountryMeasure::SNeeds {
+    const CCountry* country = nullptr;
+    CFixedPoint land;
+    int32_t cities = 0;
+    int32_t owned = 0;
+    int32_t faithful = 0;
+    int32_t ownerAreas = 0;
+    CFixedPoint stability, inflation, badboy, badboyLimit;
+    CFixedPoint colonists, missionaries, spies, merchants;
+    CFixedPoint tradeEfficiency, infantryFire;
+    bool religiousGovernment = false;
+    bool blockade = false;
+
+    CFixedPoint Naval() const { return Taken(m_naval, &CCountry::GetNavalInterest); }
+    CFixedPoint Trade() const { return Taken(m_trade, &CCountry::GetTradeInterest); }
+    CFixedPoint Production() const { return Taken(m_production, &CCountry::GetProductionInterest); }
+    CFixedPoint Colonial() const { return Taken(m_colonial, &CCountry::GetColonialInterest); }
+    CFixedPoint DirectTax() const { return Taken(m_directTax, &CCountry::GetDirectTaxIncome); }
+    int32_t Area() const {
+        if (!m_area) m_area = country ? country->GetNumProvincesInCapitalArea() : 0;
+        return *m_area;
+    }
+
+    bool IsSpreadOut() const { return Area() < cities / 2; }
+    bool IsReligiouslyMixed() const { return faithful < owned; }
+
+private:
+    CFixedPoint Taken(std::optional<CFixedPoint>& kept, CFixedPoint (CCountry::*measure)() const) const {
+        if (!kept) kept = country ? (country->*measure)() : CFixedPoint();
+        return *kept;
+    }
+
+    mutable std::optional<CFixedPoint> m_naval, m_trade, m_production, m_colonial, m_directTax;
+    mutable std::optional<int32_t> m_area;
+};
+
 namespace {
+
+using SCountryNeeds = CModifierCountryMeasure::SNeeds;
 
 CFixedPoint Fixed(int32_t raw) {
     return CFixedPoint::FromRaw(raw);
@@ -37,35 +81,12 @@ CFixedPoint RawQuotient(CFixedPoint v, int32_t divisorRaw) {
     return Fixed(static_cast<int32_t>(static_cast<int64_t>(v.GetRaw()) * 1000 / divisorRaw));
 }
 
-// The measures of the country that the tables read. A set weighed for no country (a province without
-// owner) reads zeros.
-struct SCountryNeeds {
-    CFixedPoint land, naval, trade, production, colonial;
-    int32_t cities = 0;
-    int32_t area = 0;
-    int32_t owned = 0;
-    int32_t faithful = 0;
-    int32_t ownerAreas = 0;
-    CFixedPoint stability, inflation, badboy, badboyLimit;
-    CFixedPoint colonists, missionaries, spies, merchants;
-    CFixedPoint tradeEfficiency, directTax, infantryFire;
-    bool religiousGovernment = false;
-    bool blockade = false;
-
-    bool IsSpreadOut() const { return area < cities / 2; }
-    bool IsReligiouslyMixed() const { return faithful < owned; }
-};
-
 SCountryNeeds NeedsOf(const CCountry* country) {
     SCountryNeeds needs;
     if (!country) return needs;
+    needs.country = country;
     needs.land = country->GetLandInterest();
-    needs.naval = country->GetNavalInterest();
-    needs.trade = country->GetTradeInterest();
-    needs.production = country->GetProductionInterest();
-    needs.colonial = country->GetColonialInterest();
     needs.cities = country->GetNumCities();
-    needs.area = country->GetNumProvincesInCapitalArea();
     needs.owned = static_cast<int32_t>(country->GetOwnedProvinces().size());
     needs.faithful = country->GetProvinceCountOfReligion(country->GetReligion());
     needs.ownerAreas = static_cast<int32_t>(country->GetOwnerAreas().size());
@@ -79,7 +100,6 @@ SCountryNeeds NeedsOf(const CCountry* country) {
     needs.spies = modifier.GetValue(MODIFIER_SPIES);
     needs.merchants = modifier.GetValue(MODIFIER_MERCHANTS);
     needs.tradeEfficiency = country->GetTradeEfficiency();
-    needs.directTax = country->GetDirectTaxIncome();
     needs.infantryFire = country->GetTechnologyStatus().GetInfantryFire();
     needs.blockade = country->GetTechnologyStatus().HasBlockade();
     needs.religiousGovernment = country->GetGovernment().IsReligious();
@@ -140,39 +160,39 @@ CFixedPoint PreferenceWeight(int32_t type, CFixedPoint v, const SCountryNeeds& n
         case 3:
         case 72: return mixed ? Fixed(750) : CFixedPoint();
         case 4:
-        case 22: return needs.trade;
+        case 22: return needs.Trade();
         case 5:
         case 7:
-        case 8: return needs.production;
+        case 8: return needs.Production();
         case 10: return mixed || needs.religiousGovernment ? Fixed(750) : CFixedPoint();
         case 11: return needs.stability < Whole(3) ? Whole(1) : CFixedPoint();
         case 12: return CFixedPoint();
         case 15:
-            if (needs.area == 0) return CFixedPoint();
-            return needs.colonists > Whole(2) ? needs.colonial / Whole(2) : needs.colonial;
+            if (needs.Area() == 0) return CFixedPoint();
+            return needs.colonists > Whole(2) ? needs.Colonial() / Whole(2) : needs.Colonial();
         case 16:
             if (needs.missionaries < Whole(1) && int64_t{10} * needs.faithful < int64_t{6} * needs.owned &&
-                needs.directTax > CDefines::GetInstance().GetEconomy(23))
+                needs.DirectTax() > CDefines::GetInstance().GetEconomy(23))
                 return Whole(1);
             return needs.religiousGovernment ? Fixed(750) : CFixedPoint();
         case 17:
         case 19:
         case 77: return Fixed(500);
-        case 18: return needs.merchants < Whole(4) ? needs.trade : CFixedPoint();
-        case 25: return needs.colonial;
+        case 18: return needs.merchants < Whole(4) ? needs.Trade() : CFixedPoint();
+        case 25: return needs.Colonial();
         case 29: return needs.missionaries > CFixedPoint() && mixed ? Whole(1) : CFixedPoint();
         case 33: case 41: case 58: case 63: case 64: case 79: case 88: case 89: return needs.land;
-        case 34: case 42: case 65: case 80: return needs.naval;
+        case 34: case 42: case 65: case 80: return needs.Naval();
         case 36:
         case 37:
         case 38: return needs.cities > 5 ? needs.land : CFixedPoint();
-        case 57: return needs.ownerAreas > 1 && needs.owned > 20 ? needs.colonial : CFixedPoint();
-        case 59: return needs.IsSpreadOut() ? needs.naval : CFixedPoint();
+        case 57: return needs.ownerAreas > 1 && needs.owned > 20 ? needs.Colonial() : CFixedPoint();
+        case 59: return needs.IsSpreadOut() ? needs.Naval() : CFixedPoint();
         case 60: return -needs.land;
-        case 61: return -needs.naval;
+        case 61: return -needs.Naval();
         case 62: return needs.infantryFire > Whole(1) ? needs.land : CFixedPoint();
         case 68: return needs.spies;
-        case 71: return needs.blockade ? needs.naval : CFixedPoint();
+        case 71: return needs.blockade ? needs.Naval() : CFixedPoint();
         case 73:
             if (v > CFixedPoint()) return Whole(-1);
             return needs.badboy > CFixedPoint() ? needs.badboy / needs.badboyLimit : CFixedPoint();
@@ -190,32 +210,32 @@ CFixedPoint CountryContribution(int32_t type, CFixedPoint v, const SCountryNeeds
     switch (type) {
         case 2:
         case 3: return Fixed(500);
-        case 4: return Mul(Mul(v, Whole(100)), needs.trade);
-        case 5: return Mul(Mul(v, Whole(10)), needs.production);
+        case 4: return Mul(Mul(v, Whole(100)), needs.Trade());
+        case 5: return Mul(Mul(v, Whole(10)), needs.Production());
         case 7:
-        case 8: return Mul(v, Mul(Whole(25), needs.production));
+        case 8: return Mul(v, Mul(Whole(25), needs.Production()));
         case 9: return Mul(-v, Fixed(10));
         case 10: return Mul(-v, Whole(2));
         case 11: return needs.stability < Whole(3) ? Mul(v, Fixed(2500)) : CFixedPoint();
         case 12: return Mul(v, Whole(1) + Mul(Whole(4), needs.inflation));
-        case 15: return needs.area == 0 ? CFixedPoint() : v;
+        case 15: return needs.Area() == 0 ? CFixedPoint() : v;
         case 16: case 17: case 18: case 19: case 62: case 63: return v;
-        case 22: return Mul(v, Mul(Whole(2000), needs.trade));
-        case 25: return Mul(v, Mul(Whole(2000), needs.colonial));
+        case 22: return Mul(v, Mul(Whole(2000), needs.Trade()));
+        case 25: return Mul(v, Mul(Whole(2000), needs.Colonial()));
         case 29: return needs.missionaries > CFixedPoint() && mixed ? Mul(v, Whole(1500)) : v;
         case 33: case 88: case 89: return Mul(Mul(v, Whole(4)), needs.land);
-        case 34: return Mul(Mul(v, Whole(4)), needs.naval);
+        case 34: return Mul(Mul(v, Whole(4)), needs.Naval());
         case 36: case 41: case 79: return Mul(Mul(v, Whole(3)), needs.land);
-        case 42: case 80: return Mul(Mul(v, Whole(3)), needs.naval);
-        case 57: return Mul(v, Mul(Whole(10), needs.colonial));
+        case 42: case 80: return Mul(Mul(v, Whole(3)), needs.Naval());
+        case 57: return Mul(v, Mul(Whole(10), needs.Colonial()));
         case 58: return Mul(Mul(v, Whole(300)), needs.land);
-        case 59: return needs.IsSpreadOut() ? Mul(Mul(v, Whole(300)), needs.naval) : v;
+        case 59: return needs.IsSpreadOut() ? Mul(Mul(v, Whole(300)), needs.Naval()) : v;
         case 60: return Mul(Mul(-v, Whole(30)), needs.land);
-        case 61: return Mul(Mul(-v, Whole(30)), needs.naval);
+        case 61: return Mul(Mul(-v, Whole(30)), needs.Naval());
         case 64: return Mul(v, Fixed(1500));
-        case 65: return Mul(v, needs.naval / Whole(2));
+        case 65: return Mul(v, needs.Naval() / Whole(2));
         case 68: return Mul(v, Mul(Whole(100), needs.spies));
-        case 71: return Mul(v, Mul(Whole(4), needs.naval));
+        case 71: return Mul(v, Mul(Whole(4), needs.Naval()));
         case 73:
             if (v > CFixedPoint()) return RawQuotient(v, -2000);
             if (needs.badboy <= CFixedPoint()) return CFixedPoint();
@@ -226,7 +246,35 @@ CFixedPoint CountryContribution(int32_t type, CFixedPoint v, const SCountryNeeds
     }
 }
 
+// The liking and the worth of a set's values (by type index) against the measures.
+CFixedPoint PreferenceAgainst(const std::vector<CFixedPoint>& values, const SCountryNeeds& needs) {
+    int64_t total = 0;
+    int64_t count = 0;
+    for (size_t index = 0; index < values.size(); ++index) {
+        const CFixedPoint v = values[index];
+        if (v == CFixedPoint()) continue;
+        total += PreferenceWeight(static_cast<int32_t>(index), v, needs).GetRaw();
+        ++count;
+    }
+    if (count == 0) return CFixedPoint();
+    return Fixed(static_cast<int32_t>(total * 1000 / (count * 1000)));
+}
+
+CFixedPoint WorthAgainst(const std::vector<CFixedPoint>& values, const SCountryNeeds& needs) {
+    CFixedPoint worth;
+    for (size_t index = 0; index < values.size(); ++index) {
+        const CFixedPoint v = values[index];
+        if (v != CFixedPoint()) worth += CountryContribution(static_cast<int32_t>(index), v, needs);
+    }
+    return worth;
+}
+
 }  // namespace
+
+CModifierCountryMeasure::CModifierCountryMeasure(const CCountryTag& tag)
+    : m_needs(std::make_unique<SNeeds>(NeedsOf(CountryOf(tag)))) {}
+
+CModifierCountryMeasure::~CModifierCountryMeasure() = default;
 
 CFixedPoint CModifier::GetProvinceWorth(const CProvince& province) const {
     const SCountryNeeds needs = NeedsOf(CountryOf(province.GetOwner()));
@@ -237,25 +285,17 @@ CFixedPoint CModifier::GetProvinceWorth(const CProvince& province) const {
 }
 
 CFixedPoint CModifier::GetCountryPreference(const CCountryTag& tag) const {
-    const SCountryNeeds needs = NeedsOf(CountryOf(tag));
-    int64_t total = 0;
-    int64_t count = 0;
-    for (int32_t type = 0; type < GetCount(); ++type) {
-        const CFixedPoint v = GetValue(type);
-        if (v == CFixedPoint()) continue;
-        total += PreferenceWeight(type, v, needs).GetRaw();
-        ++count;
-    }
-    if (count == 0) return CFixedPoint();
-    return Fixed(static_cast<int32_t>(total * 1000 / (count * 1000)));
+    return PreferenceAgainst(m_values, NeedsOf(CountryOf(tag)));
 }
 
 CFixedPoint CModifier::GetCountryWorth(const CCountryTag& tag) const {
-    const SCountryNeeds needs = NeedsOf(CountryOf(tag));
-    CFixedPoint worth;
-    for (int32_t type = 0; type < GetCount(); ++type) {
-        const CFixedPoint v = GetValue(type);
-        if (v != CFixedPoint()) worth += CountryContribution(type, v, needs);
-    }
-    return worth;
+    return WorthAgainst(m_values, NeedsOf(CountryOf(tag)));
+}
+
+CFixedPoint CModifier::GetCountryPreference(const CModifierCountryMeasure& measure) const {
+    return PreferenceAgainst(m_values, measure.GetNeeds());
+}
+
+CFixedPoint CModifier::GetCountryWorth(const CModifierCountryMeasure& measure) const {
+    return WorthAgainst(m_values, measure.GetNeeds());
 }

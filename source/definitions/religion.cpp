@@ -66,7 +66,12 @@ CFixedPoint CReligion::GetAnnexFactor(const CReligion& other) const {
 }
 
 CFixedPoint CReligion::GetCountryWorth(const CCountryTag& tag) const {
-    CFixedPoint worth = m_countryModifier.GetCountryWorth(tag);
+    const CModifierCountryMeasure measure(tag);
+    return GetCountryWorth(tag, measure);
+}
+
+CFixedPoint CReligion::GetCountryWorth(const CCountryTag& tag, const CModifierCountryMeasure& measure) const {
+    CFixedPoint worth = m_countryModifier.GetCountryWorth(measure);
     // A tag without a country weighs as a country that owns nothing.
     const CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
     const int64_t owned = country ? static_cast<int64_t>(country->GetOwnedProvinces().size()) * 1000 : 0;

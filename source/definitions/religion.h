@@ -65,6 +65,9 @@ public:
     // of the country's provinces that hold it (+ 0.050), 10 per cardinal with the papacy, doubled when
     // the country's capital holds it.
     virtual CFixedPoint GetCountryWorth(const CCountryTag& tag) const;
+    // The same (this religion's, not an override's), its country modifier valued against a measure of
+    // the country taken before.
+    CFixedPoint GetCountryWorth(const CCountryTag& tag, const CModifierCountryMeasure& measure) const;
 
 private:
     CList<const CReligion*> m_allowedConversions;

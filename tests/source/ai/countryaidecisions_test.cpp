@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <set>
 #include <string>
@@ -163,6 +164,8 @@ TEST_F(AIBudget, TheSlidersKeepTheYearsCostsAndFeedOneTechnology) {
              {"January, short of the year", "1450.1.5", 10, 40, 100, {0, 0, 1000}, {250, 0, 750}},
              {"costs above the income", "1450.1.5", 50, 40, 100, {0, 0, 1000}, {1000, 0, 0}},
              {"no income and no costs, nothing in the treasury", "1450.1.5", 0, 0, 0, {0, 0, 1000}, {1000, 0, 0}},
+             // A saved game may hold sliders at the ends of the fixed-point range: each is far off its share.
+             {"sliders at the ends of the range", "1450.12.5", 10, 40, 11, {INT32_MIN, INT32_MAX, INT32_MIN}, {0, 0, 1000}},
          }) {
         SCOPED_TRACE(c.what);
         SetToday(c.date);
@@ -314,6 +317,7 @@ protected:
 
     CSubUnitDefinition m_weak{"ai_weak", 0};
     CSubUnitDefinition m_strong{"ai_strong", 0};
+    CSubUnitDefinition m_ruined{"ai_ruined", 0};
 };
 
 TEST_F(AIForces, UpkeepFromNinetyPercentOfTheIncomeDisbandsTheWeakestRegimentFirstOnTiesNeverAtWar) {
@@ -342,6 +346,24 @@ TEST_F(AIForces, UpkeepFromNinetyPercentOfTheIncomeDisbandsTheWeakestRegimentFir
         if (war) Peace(*war, 1);
     }
     static_cast<void>(second);
+}
+
+TEST_F(AIForces, ARegimentTypeOfCombatValuesAtTheBottomOfTheRangeIsTheWeakest) {
+    // A unit file may give each of the six values the least whole number there is: their sum lies
+    // beyond 32 bits.
+    std::string values = "type = infantry\n";
+    for (const char* key : {"offensive_morale", "defensive_morale", "offensive_fire", "defensive_fire",
+                            "offensive_shock", "defensive_shock"})
+        values += std::string(key) + " = -2147483648\n";
+    definitions_test::ReadFromText(m_ruined, values);
+    ASSERT_EQ(m_ruined.GetDefensiveShock(), INT32_MIN);
+    CArmy& army = Raise<CArmy>(1, 1, {1000}, false, &m_weak);
+    AddSubUnit(army, 1000, false, &m_ruined);
+    CDisbandRegimentCommand ruined(army.GetSubUnits().back().get());
+    SetUpkeep(0.90f, 0);
+    TakePosted();
+    Player(1).DisbandForUpkeep();
+    EXPECT_EQ(Disbanded(), std::vector<std::vector<uint8_t>>{WireForm(ruined)});
 }
 
 TEST_F(AIForces, ACapitalAreaOfFiveProvincesNeverMoves) {

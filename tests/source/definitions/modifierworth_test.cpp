@@ -1,6 +1,7 @@
 // The computer player's valuations of modifier sets: worth in a province (with the fort worth that
 // every set carries), a country's preference and worth, the land interest of a country without
-// cities; a building's cached worth; a religion's worth for a country by its share of the provinces.
+// cities; a building's cached worth; a religion's worth for a country by its share of the provinces;
+// each valuation by country alike against the country measured once.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -54,6 +55,13 @@ TEST_F(ModifierWorth, ValuesOfTheTables) {
         EXPECT_EQ(c.set.GetProvinceWorth(Province(4)), Fixed(c.provinceWorth)) << c.what;
         EXPECT_EQ(c.set.GetCountryPreference(Tag(2)), Fixed(c.preference)) << c.what;
         EXPECT_EQ(c.set.GetCountryWorth(Tag(2)), Fixed(c.countryWorth)) << c.what;
+        // Against the country measured once, the same.
+        const CModifierCountryMeasure measure(Tag(2));
+        EXPECT_EQ(c.set.GetCountryPreference(measure), Fixed(c.preference)) << c.what;
+        EXPECT_EQ(c.set.GetCountryWorth(measure), Fixed(c.countryWorth)) << c.what;
+        // A tag without a country reads zeros either way.
+        EXPECT_EQ(c.set.GetCountryWorth(CModifierCountryMeasure(CCountryTag())), c.set.GetCountryWorth(CCountryTag()))
+            << c.what;
     }
 }
 
@@ -83,6 +91,7 @@ TEST_F(ModifierWorth, AReligionIsWorthItsShareOfTheProvinces) {
     const CReligion& solar = Religion("solar");
     ASSERT_EQ(solar.GetCountryModifier().GetCountryWorth(Tag(1)), Fixed(1'000));
     EXPECT_EQ(solar.GetCountryWorth(Tag(3)), Fixed(49)) << "CCC owns no province of it: 0.050 - 0.001";
+    EXPECT_EQ(solar.GetCountryWorth(Tag(3), CModifierCountryMeasure(Tag(3))), Fixed(49)) << "measured once";
 
     // AAA owns 1 to 4 with its capital 1 the only solar one.
     for (int32_t id : {1, 2, 3, 4}) {
@@ -93,6 +102,7 @@ TEST_F(ModifierWorth, AReligionIsWorthItsShareOfTheProvinces) {
     // The provinces of each religion are counted by the country's statistics.
     Country(1).UpdateProvinceStatistics();
     EXPECT_EQ(solar.GetCountryWorth(Tag(1)), Fixed(600)) << "(0.050 + 1/4) x 2 for the capital";
+    EXPECT_EQ(solar.GetCountryWorth(Tag(1), CModifierCountryMeasure(Tag(1))), Fixed(600)) << "measured once";
     Country(1).SetCapitalId(2);
     EXPECT_EQ(solar.GetCountryWorth(Tag(1)), Fixed(300)) << "the capital holds another faith";
     EXPECT_EQ(Country(1).GetNumCardinals(), 0);

@@ -28,6 +28,7 @@
 class C3dScene;
 class CBookmark;
 class CClock;
+class CCurrentGameState;
 class CDiplomacyDialog;
 class CGraphicalMap;
 class CGuiObject;
@@ -154,6 +155,8 @@ public:
     // --- The game set-up of the front end ---
     virtual void OnControllerChanged(const SPlayerEntry& /*player*/) {}
     virtual void ClearGameSetup() {}
+    // The front end hands a game that has been loaded to its game set-up.
+    virtual void OnGameLoaded(const CCurrentGameState& /*game*/) {}
     virtual void OnSaveTransfer() {}
     // The hooks of the session-control commands (gamestate/controlcommands.h): the game starts; a start
     // bookmark is chosen or cleared; a saved game arrives (the idler owns the buffer) and is to be

@@ -144,7 +144,13 @@ void CCurrentGameState::PrepareStartAtInit() {
         for (CCountry* partner : m_countries) {
             if (!partner || !leader->GetRelation(partner->GetTag()).LeadsUnionOver()) continue;
             CMonarch& monarch = leader->GetMonarch();
-            if (&partner->GetMonarch() != &monarch) partner->SetMonarch(monarch);
+            CMonarch* former = &partner->GetMonarch();
+            if (former == &monarch) continue;
+            partner->SetMonarch(monarch);
+            // A partner that leads a union of its own (a chain, or a circle, of unions) may have been
+            // met first: its partners referred to the ruler it let go and follow it to the new one.
+            for (CCountry* other : m_countries)
+                if (other && other != partner && &other->GetMonarch() == former) other->SetMonarch(monarch);
         }
     }
     if (newGame) {

@@ -77,6 +77,38 @@ TEST(GameIdlerBase, AFinishedUpdateableGoesInItsFrameAndTheOthersKeepTheirOrder)
     EXPECT_TRUE(Journal().empty()) << "the destructor frees the nodes only";
 }
 
+// An updateable that hands the idler a follow-up during its update (a dialog opening the next one) and
+// finishes: the follow-up is walked in the same frame, after those already listed, and stays.
+class CChainingUpdateable final : public CUpdateable {
+public:
+    explicit CChainingUpdateable(CZAMIdler& idler) : m_idler(idler) {}
+    ~CChainingUpdateable() override { Journal().push_back("chain deleted"); }
+    bool Update() override {
+        Journal().push_back("chain");
+        m_idler.AddUpdateable(new CNotingUpdateable("next", true));
+        return false;
+    }
+
+private:
+    CZAMIdler& m_idler;
+};
+
+TEST(GameIdlerBase, AnUpdateableAddedDuringTheUpdateIsWalkedInThatFrameAndKept) {
+    Journal().clear();
+    CScreenlessIdler idler;
+    idler.AddUpdateable(new CChainingUpdateable(idler));
+    idler.AddUpdateable(new CNotingUpdateable("b", true));
+    idler.Update();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"chain", "b", "next", "chain deleted"}));
+    Journal().clear();
+    idler.Update();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"b", "next"}));
+    Journal().clear();
+    idler.Exit();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"b deleted", "next deleted"}));
+    Journal().clear();
+}
+
 // The defaults answer neutrally; the message and the proposal handed to a screen that keeps them go
 // with the call (the sanitizers watch for a leak).
 TEST(GameIdlerBase, TheDefaultsAnswerNeutrallyAndDeleteWhatTheyAreHanded) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../country/countryworld.h"
 #include "application/headlessgame.h"
@@ -208,6 +210,35 @@ TEST_F(StartPreparation, AUnionPartnerRefersToTheLeadersMonarch) {
     Country(2).SetMonarch(std::make_unique<CMonarch>());
     EXPECT_EQ(&Country(1).GetMonarch(), leaders);
     RemoveAllRelations();
+}
+
+// Unions that chain or circle (a partner leading a union of its own, in any registry order): every
+// country of a chain ends ruled by the monarch at its head, and no partner is left referring to a ruler
+// that was let go (the sanitizers watch). A circle keeps the ruler of the first leader met.
+TEST_F(StartPreparation, ChainedOrCircularUnionsShareOneLivingMonarch) {
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> unions;  // leader, partner
+        int32_t ruler;                                    // whose monarch all three end with
+    };
+    const Case cases[] = {
+        {{{1, 2}, {3, 1}}, 3},          // the inner leader comes first in the registry
+        {{{1, 2}, {2, 3}}, 1},          // the outer leader comes first
+        {{{1, 2}, {2, 3}, {3, 1}}, 1},  // a circle
+    };
+    for (const Case& c : cases) {
+        SetToday("1453.5.30");
+        for (int32_t index : {1, 2, 3}) Country(index).SetMonarch(std::make_unique<CMonarch>());
+        CMonarch* ruler = &Country(c.ruler).GetMonarch();
+        for (const auto& [leader, partner] : c.unions) AddRelation(KEYWORD_UNION, Tag(leader), Tag(partner));
+        for (int32_t index : {1, 2, 3}) Country(index).UpdateProvinceStatistics();
+        Enter();
+        for (int32_t index : {1, 2, 3}) {
+            EXPECT_EQ(&Country(index).GetMonarch(), ruler) << c.ruler << " " << index;
+            EXPECT_GE(Country(index).GetMonarch().GetADM(), 0) << index;
+        }
+        RemoveAllRelations();
+        for (int32_t index : {1, 2, 3}) Country(index).SetMonarch(std::make_unique<CMonarch>());
+    }
 }
 
 TEST_F(StartPreparation, UnderTerraIncognitaACountryLearnsTheCapitalsOfTheProvincesItKnows) {

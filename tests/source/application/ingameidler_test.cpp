@@ -51,6 +51,7 @@
 #include "samplegame.h"
 #include "sound/music.h"
 #include "sessionparameters.h"
+#include "setclock.h"
 
 namespace {
 
@@ -518,17 +519,6 @@ TEST(InGameHelpers, ValueRangesPointsAndSkillFrames) {
         EXPECT_EQ(SkillIconFrame(c.value), c.frame) << c.value;
 }
 
-// A clock that reads what the test sets.
-class CSetClock final : public CClock {
-public:
-    void Start() override {}
-    void Reset() override { time = 0.0; }
-    void Stop() override {}
-    void Resume() override {}
-    double GetTime() override { return time; }
-    bool IsRunning() override { return true; }
-    double time = 0.0;
-};
 
 // Pause commands on every machine: the player who paused lifts the pause at once, another player only
 // once the grace of 30 seconds has run out (the frames count it down); a held pause ignores the plain

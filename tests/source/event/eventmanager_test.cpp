@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "random/random.h"
 #include "sessionparameters.h"
+#include "setclock.h"
 #include "testsupport.h"
 
 using trigger_test::CLandlessCountryWorld;
@@ -557,18 +558,6 @@ TEST_F(EventManager, AnOccupiedProvincesTextNamesItsControllersCountryAndItsOwnN
 
 namespace {
 
-// A clock whose time the test sets.
-class CTestClock final : public CClock {
-public:
-    void Start() override {}
-    void Reset() override { time = 0.0; }
-    void Stop() override {}
-    void Resume() override {}
-    double GetTime() override { return time; }
-    bool IsRunning() override { return true; }
-    double time = 0.0;
-};
-
 // The local player plays VAL on a screen whose clock the test sets; events fired for VAL open windows.
 class EventWindow : public EventManager {
 protected:
@@ -601,7 +590,7 @@ protected:
         return std::string();
     }
 
-    CTestClock m_clock;
+    CSetClock m_clock;
 };
 
 }  // namespace

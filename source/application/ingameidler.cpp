@@ -70,15 +70,10 @@ void ShowElement(CGuiObject* element, bool shown) {
     else element->Hide();
 }
 
-void DeleteWidget(CGuiObject*& widget) {
-    if (widget != nullptr) widget->Delete();
-    widget = nullptr;
-}
-
+// The widget marked for deletion, while its GUI stands (a GUI that went took it along), and forgotten.
 template <class T>
-void DeleteWidget(T*& widget) {
-    CGuiObject* object = widget;
-    DeleteWidget(object);
+void DeleteWidget(T*& widget, bool guiAlive) {
+    if (widget != nullptr && guiAlive) static_cast<CGuiObject*>(widget)->Delete();
     widget = nullptr;
 }
 
@@ -134,6 +129,9 @@ CInGameIdler::CInGameIdler()
 }
 
 CInGameIdler::~CInGameIdler() {
+    // A screen that goes without its Exit (replaced, or a frame that threw) leaves as Exit would, so
+    // that none of its widgets keeps observing it and its viewport does not outlive its scene.
+    if (m_entered) Exit();
     // The event windows among the updateables of a screen that was never left reach it as they go.
     DeleteUpdateables();
     if (m_application != nullptr) m_application->GetSettings().Save();
@@ -163,7 +161,7 @@ void CInGameIdler::ReleaseViews() {
     m_singleUnitPanel.reset();
     m_combatView.reset();
     m_siegeView.reset();
-    DeleteWidget(m_rightClickMenu);
+    DeleteWidget(m_rightClickMenu, IsGuiAlive());
 }
 
 // ---- Init
@@ -178,6 +176,7 @@ void CInGameIdler::Bind(CFixedWindow* window, const std::string& button, CButton
 
 void CInGameIdler::Init() {
     if (m_graphics == nullptr || m_gui == nullptr) return;
+    m_entered = true;
     std::unique_ptr<CClock> clock = GetSystemInterface()->CreateClock();
     if (m_clock && m_clock != clock) m_clock.reset();
     m_clock = std::move(clock);
@@ -456,6 +455,8 @@ void CInGameIdler::FinishInit() {
 // ---- Exit and the device
 
 void CInGameIdler::Exit() {
+    m_entered = false;
+    const bool guiAlive = IsGuiAlive();
     m_terrainAmbience->StopTerrainAmbienceLoops();
     if (m_viewport != nullptr) {
         m_viewport->GetCamera().Hide();
@@ -463,19 +464,19 @@ void CInGameIdler::Exit() {
         m_graphics->DestroyViewport(m_viewport);
         m_viewport = nullptr;
     }
-    DeleteWidget(m_topBar);
-    DeleteWidget(m_menuBar);
-    DeleteWidget(m_domesticPanel);
-    DeleteWidget(m_minimap);
-    DeleteWidget(m_minimapBackground);
-    DeleteWidget(m_gameMenu);
-    DeleteWidget(m_pauseText);
-    DeleteWidget(m_secondPauseText);
-    DeleteWidget(m_pauseBackground);
+    DeleteWidget(m_topBar, guiAlive);
+    DeleteWidget(m_menuBar, guiAlive);
+    DeleteWidget(m_domesticPanel, guiAlive);
+    DeleteWidget(m_minimap, guiAlive);
+    DeleteWidget(m_minimapBackground, guiAlive);
+    DeleteWidget(m_gameMenu, guiAlive);
+    DeleteWidget(m_pauseText, guiAlive);
+    DeleteWidget(m_secondPauseText, guiAlive);
+    DeleteWidget(m_pauseBackground, guiAlive);
     // The windows the exit of the screen would otherwise leave to the GUI at its end.
-    DeleteWidget(m_unitPanelWindow);
-    DeleteWidget(m_diplomaticIconsWindow);
-    DeleteWidget(m_endGameDialog);
+    DeleteWidget(m_unitPanelWindow, guiAlive);
+    DeleteWidget(m_diplomaticIconsWindow, guiAlive);
+    DeleteWidget(m_endGameDialog, guiAlive);
     m_multiplayerHandler.reset();
     m_lobby.reset();
     m_chatBuffer.reset();

@@ -420,6 +420,8 @@ private:
     int32_t m_pauseGrace = 0;
     bool m_deviceUsable = true;
     bool m_messageLogOpen = false;
+    // Between Init and Exit.
+    bool m_entered = false;
     CFixedWindow* m_rightClickMenu = nullptr;
     std::vector<int32_t> m_eventWindows;
     std::vector<SEventWindowRequest> m_eventWindowRequests;

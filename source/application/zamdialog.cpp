@@ -147,7 +147,10 @@ CZAMDialog::CZAMDialog(CZAMIdler& idler, const std::string& typeName)
       m_declineGlue(this, &CZAMDialog::Decline, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr) {
     C3dScene* scene = idler.Get3dScene();
-    if (CZAMGui* gui = idler.GetGui()) m_window = gui->CreateDialogWindow(typeName, scene);
+    if (CZAMGui* gui = idler.GetGui()) {
+        m_window = gui->CreateDialogWindow(typeName, scene);
+        m_guiLifetime = gui->GetLifetime();
+    }
     // The GUI has logged a type it does not know.
     if (m_window == nullptr) return;
     m_window->Show();
@@ -156,14 +159,17 @@ CZAMDialog::CZAMDialog(CZAMIdler& idler, const std::string& typeName)
 }
 
 CZAMDialog::~CZAMDialog() {
-    if (m_window == nullptr) return;
+    // A GUI that went first took the window with it.
+    CZAMDialogGui* window = GetWindow();
+    if (window == nullptr) return;
     if (TButton* agree = FindButton("AgreeButton")) agree->RemoveObserver(&m_agreeGlue);
     if (TButton* decline = FindButton("DeclineButton")) decline->RemoveObserver(&m_declineGlue);
-    m_window->Kill();
+    window->Kill();
 }
 
 TButton* CZAMDialog::FindButton(const char* name) const {
-    return m_window != nullptr ? dynamic_cast<TButton*>(m_window->GetButton(name)) : nullptr;
+    CZAMDialogGui* window = GetWindow();
+    return window != nullptr ? dynamic_cast<TButton*>(window->GetButton(name)) : nullptr;
 }
 
 bool CZAMDialog::Update() {
@@ -172,45 +178,46 @@ bool CZAMDialog::Update() {
 }
 
 void CZAMDialog::SetPosition(int32_t x, int32_t y) {
-    if (m_window != nullptr) m_window->SetPosition(PackPoint(x, y));
+    if (CZAMDialogGui* window = GetWindow()) window->SetPosition(PackPoint(x, y));
 }
 
 void CZAMDialog::BringToFront() {
-    if (m_window != nullptr) m_window->BringToFront();
+    if (CZAMDialogGui* window = GetWindow()) window->BringToFront();
 }
 
 void CZAMDialog::SendToBack() {
-    if (m_window != nullptr) m_window->SendToBack();
+    if (CZAMDialogGui* window = GetWindow()) window->SendToBack();
 }
 
 SPoint CZAMDialog::GetPosition() const {
-    if (m_window == nullptr) return SPoint{};
-    const uint32_t position = m_window->GetPosition();
+    const CZAMDialogGui* window = GetWindow();
+    if (window == nullptr) return SPoint{};
+    const uint32_t position = window->GetPosition();
     return SPoint{PackedX(position), PackedY(position)};
 }
 
 void CZAMDialog::Show() {
-    if (m_window != nullptr) m_window->Show();
+    if (CZAMDialogGui* window = GetWindow()) window->Show();
 }
 
 void CZAMDialog::Hide() {
-    if (m_window != nullptr) m_window->Hide();
+    if (CZAMDialogGui* window = GetWindow()) window->Hide();
 }
 
 void CZAMDialog::SetTitle(const std::string& text) {
-    if (m_window != nullptr) m_window->SetTitle(text);
+    if (CZAMDialogGui* window = GetWindow()) window->SetTitle(text);
 }
 
 void CZAMDialog::SetDescription(const std::string& text) {
-    if (m_window != nullptr) m_window->SetDescription(text);
+    if (CZAMDialogGui* window = GetWindow()) window->SetDescription(text);
 }
 
 void CZAMDialog::SetLeftShield(const CCountryTag& country) {
-    if (m_window != nullptr) m_window->SetLeftShield(country);
+    if (CZAMDialogGui* window = GetWindow()) window->SetLeftShield(country);
 }
 
 void CZAMDialog::SetRightShield(const CCountryTag& country) {
-    if (m_window != nullptr) m_window->SetRightShield(country);
+    if (CZAMDialogGui* window = GetWindow()) window->SetRightShield(country);
 }
 
 TButton* CZAMDialog::GetAgreeButton() const { return FindButton("AgreeButton"); }

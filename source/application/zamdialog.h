@@ -11,6 +11,7 @@
 // regard to case; a press of the left button on its background raises it and its shields.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,8 @@ public:
     // The window's "AgreeButton"; none when it has none.
     TButton* GetAgreeButton() const;
 
-    CZAMDialogGui* GetWindow() const { return m_window; }
+    // The window; none without one, and none once the GUI it was made in has gone (with its widgets).
+    CZAMDialogGui* GetWindow() const { return m_guiLifetime.expired() ? nullptr : m_window; }
     CZAMIdler& GetIdler() const { return m_idler; }
     const std::string& GetTypeName() const { return m_typeName; }
 
@@ -110,6 +112,7 @@ private:
     TButton* FindButton(const char* name) const;
 
     CZAMDialogGui* m_window = nullptr;
+    std::weak_ptr<const bool> m_guiLifetime;
     CZAMIdler& m_idler;
     std::string m_typeName;
     CButtonObserverGlue<CZAMDialog> m_agreeGlue;

@@ -5,6 +5,7 @@
 // the GUI once at start-up, before it reads the interface folder's ".gui" files into it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ public:
     // The in-game screen's minimap: for now the plain icon of the type "minimap_pic" in the scene (none,
     // logged by the GUI, without the type); the world is not drawn on it yet.
     CIcon* CreateMinimap(C3dScene* scene);
+
+    // Expires as this GUI goes, before its widgets are deleted: whoever keeps widgets of it past its
+    // end (a screen, a dialog) asks it before touching them.
+    std::weak_ptr<const bool> GetLifetime() const { return m_lifetime; }
+
+private:
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
 
 // Reads the interface folder's ".gui" files into the GUI (the game's that the mod does not bring, then

@@ -12,7 +12,9 @@
 #include "message/messagehandler.h"
 #include "platform/input.h"
 
-CZAMIdler::CZAMIdler(CZAMGui* gui) : m_gui(gui) {}
+CZAMIdler::CZAMIdler(CZAMGui* gui) : m_gui(gui) {
+    if (gui != nullptr) m_guiLifetime = gui->GetLifetime();
+}
 
 CZAMIdler::~CZAMIdler() {
     // The objects went in Exit; a screen that was never entered still owns the ones it was handed.
@@ -54,7 +56,7 @@ void CZAMIdler::PresentPendingDiplomaticActions() {
 }
 
 void CZAMIdler::Init() {
-    if (m_gui == nullptr) return;
+    if (!IsGuiAlive()) return;
     m_tooltipBox = m_gui->CreateTextBox("ToolTip");
     if (m_tooltipBox == nullptr) return;
     m_tooltipBox->SetText(std::string());
@@ -64,11 +66,12 @@ void CZAMIdler::Init() {
 void CZAMIdler::Exit() { ReleaseTooltipBoxAndUpdateables(); }
 
 void CZAMIdler::ReleaseTooltipBoxAndUpdateables() {
-    if (m_tooltipBox != nullptr) {
+    // A GUI that went first took the box with it.
+    if (m_tooltipBox != nullptr && IsGuiAlive()) {
         m_tooltipBox->Hide();
         m_tooltipBox->Delete();
-        m_tooltipBox = nullptr;
     }
+    m_tooltipBox = nullptr;
     DeleteUpdateables();
 }
 

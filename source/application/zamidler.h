@@ -241,6 +241,8 @@ protected:
     // Every updateable deleted, in list order (a screen whose updateables reach it deletes them before
     // its own part goes).
     void DeleteUpdateables();
+    // Whether the GUI the idler was made on still stands (its widgets with it); false without one.
+    bool IsGuiAlive() const { return m_gui != nullptr && !m_guiLifetime.expired(); }
 
     CMouse* m_mouse = nullptr;
     CKeyboard* m_keyboard = nullptr;
@@ -250,6 +252,7 @@ private:
     std::string m_lastTooltipText;
     CTextBox* m_tooltipBox = nullptr;
     CZAMGui* m_gui;
+    std::weak_ptr<const bool> m_guiLifetime;
     bool m_multiplayer = false;
     uint32_t m_refreshMask = 0;
     std::deque<int32_t> m_refreshProvinces;

@@ -16,6 +16,7 @@
 #include "application/terrainambience.h"
 #include "application/ingameidler.h"
 #include "application/zamapplication.h"
+#include "application/zamdialog.h"
 #include "application/zamgui.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -459,6 +460,24 @@ TEST_F(EnteringAGame, APlayerWithoutACapitalLeavesTheCamera) {
     }
 }
 
+// A loaded game whose player country is unknown to the database, holds no land or is the null country
+// enters, plays a frame and leaves like any other, the camera where it stands.
+TEST_F(EnteringAGame, ALoadedGameWithAStrangePlayerCountryEntersAndLeaves) {
+    const SGfxVector2 standing = CMapCamera(nullptr).GetTargetPosition();
+    for (const char* tag : {"ZZZ", "PAP", "---"}) {
+        NewGame();
+        GetCurrentGameState().SetPlayerTag(CCountryDatabase::GetInstance().FindTag(tag));
+        ASSERT_TRUE(GetCurrentGameState().SaveGame(CProgramPath(s_world->GetGame().Join("strange.zam")))) << tag;
+        ASSERT_TRUE(LoadHeadlessGame(s_world->GetGame().Join("strange.zam"))) << tag;
+        CInGameIdler& idler = Enter();
+        EXPECT_TRUE(GetCurrentGameState().IsLoadedGame()) << tag;
+        EXPECT_EQ(idler.GetMapCamera()->GetTargetPosition().x, standing.x) << tag;
+        idler.Update();
+        Leave();
+        EXPECT_FALSE(GetCurrentGameState().IsGameStarted()) << tag;
+    }
+}
+
 // Entering and leaving twice, a new game then a loaded one: the successor is made before its
 // predecessor goes and takes the game state and the map over; nothing stays on the graphics'
 // lost-device list and nothing leaks (the sanitizers watch).
@@ -482,6 +501,49 @@ TEST_F(EnteringAGame, EnteringAndLeavingTwiceLeavesNothingBehind) {
     EXPECT_EQ(m_gui->GetWidgets().GetCount(), widgets) << "every widget of the screen went";
     // A device reset reaches no screen that went.
     ResetDevice();
+}
+
+// A screen that goes without its Exit (a pending screen replaced, a frame that threw) still lets go of
+// what it made: its widgets leave the GUI at the next input pass, so no button keeps observing the
+// screen, its viewport is destroyed, and neither the game state, the map nor the graphics keep it. The
+// same screen going after the GUI it drew on was torn down touches none of the GUI's freed widgets,
+// its dialogs' windows among them (the sanitizers watch).
+TEST_F(EnteringAGame, AScreenDestroyedWithoutExitLetsGoOfWhatItMade) {
+    for (const bool guiFirst : {false, true}) {
+        NewGame();
+        const size_t widgets = m_gui->GetWidgets().GetCount();
+        CInGameIdler& idler = Enter();
+        ShowInfoDialog(idler, "A notice", "left open");
+        CViewport* viewport = idler.GetViewport();
+        ASSERT_NE(viewport, nullptr);
+        if (guiFirst) m_gui.reset();
+        m_idler.reset();
+        EXPECT_EQ(GetCurrentGameState().GetIdler(), nullptr) << guiFirst;
+        EXPECT_EQ(GetMap()->GetIdler(), nullptr) << guiFirst;
+        const auto& viewports = Graphics().GetViewports();
+        for (const auto* node = viewports.GetHead(); node != nullptr; node = node->next)
+            EXPECT_TRUE(node->removed || node->value != viewport) << guiFirst;
+        ResetDevice();
+        if (guiFirst) {
+            m_gui = std::make_unique<CZAMGui>(Graphics(), nullptr);
+            ReadGuiDefinitions(*m_gui);
+            continue;
+        }
+        InputPass();
+        EXPECT_EQ(m_gui->GetWidgets().GetCount(), widgets) << "every widget of the screen went";
+    }
+}
+
+// The application's own end: the screen's Exit at the end of the main loop, the GUI torn down, then
+// the screen deleted.
+TEST_F(EnteringAGame, AScreenLeftThenDestroyedAfterItsGuiTouchesNothingOfIt) {
+    NewGame();
+    CInGameIdler& idler = Enter();
+    ShowInfoDialog(idler, "A notice", "left open");
+    idler.Exit();
+    m_gui.reset();
+    m_idler.reset();
+    EXPECT_EQ(GetCurrentGameState().GetIdler(), nullptr);
 }
 
 // The line object, the music and the terrain ambience follow a device reset while the screen is current.

@@ -262,4 +262,48 @@ TEST_F(DialogBase, AnInfoDialogIsANoticeOfTheDefaultInfoType) {
     EXPECT_TRUE(m_screen.GetUpdateables().IsEmpty());
 }
 
+
+// A dialog type's name that names another kind of type, or nothing, gives a dialog without a window,
+// logged, that still closes.
+TEST_F(DialogBase, ATypeOfAnotherKindIsLoggedLikeAnUnknownOne) {
+    for (const char* type : {"ToolTip", "okButton", "speedGroup", ""}) {
+        CLogRecorder log;
+        auto* dialog = new CNotingDialog(m_screen, m_journal, type);
+        m_screen.AddUpdateable(dialog);
+        EXPECT_EQ(dialog->GetWindow(), nullptr) << type;
+        EXPECT_FALSE(log.Lines(LOG_OSTREL_ERROR).empty()) << type;
+        dialog->Close();
+        m_screen.Update();
+        EXPECT_TRUE(m_screen.GetUpdateables().IsEmpty()) << type;
+    }
+}
+
+// A GUI torn down before its dialogs took their windows with it: the dialogs, shown or closed, go
+// without touching them, deleted alone or with their screen (the sanitizers watch).
+TEST_F(DialogBase, ADialogWhoseGuiWentFirstGoesWithoutItsWindow) {
+    for (const bool alone : {true, false}) {
+        auto gui = std::make_unique<CZAMGui>(m_graphics, nullptr);
+        for (const char* file : {"core.gui", "dialog.gui"}) Read(*gui, "/interface/" + std::string(file));
+        gui->ResolveTypes();
+        auto screen = std::make_unique<CDialogScreen>(*gui);
+        auto* shown = new CNotingDialog(*screen, m_journal);
+        auto* closed = new CNotingDialog(*screen, m_journal, "DefaultConfirm");
+        ASSERT_NE(shown->GetWindow(), nullptr);
+        closed->Close();
+        gui.reset();
+        if (alone) {
+            shown->SetTitle("after its GUI");
+            EXPECT_EQ(shown->GetAgreeButton(), nullptr);
+            delete shown;
+            delete closed;
+            continue;
+        }
+        screen->AddUpdateable(shown);
+        screen->AddUpdateable(closed);
+        screen->Update();
+        screen->Exit();
+        screen.reset();
+    }
+}
+
 }  // namespace

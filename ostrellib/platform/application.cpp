@@ -234,6 +234,14 @@ void CApplication::SetIdler(CIdler* idler) {
     m_pendingIdler = idler;
 }
 
+void CApplication::ReleaseIdlers() {
+    delete m_pendingIdler;
+    m_pendingIdler = nullptr;
+    m_idlerChangePending = false;
+    delete m_idler;
+    m_idler = new CNullIdler;
+}
+
 void CApplication::SwitchIdler() {
     m_idler->Exit();
     CIdler* next = m_pendingIdler;

@@ -86,6 +86,10 @@ public:
 protected:
     // The pause at the start of every pass (0, 50 or 100 ms).
     virtual void Sleep(uint32_t milliseconds);
+    // Deletes a pending idler and the current one at once (no Exit is called) and leaves a null idler
+    // current. An application whose idlers use its own members calls this in its destructor, before
+    // those members go; the base would delete the idlers only after them.
+    void ReleaseIdlers();
 
 private:
     void RunPass();

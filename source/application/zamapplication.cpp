@@ -42,12 +42,12 @@ CZAMApplication::CZAMApplication(CSystemInterface* system, CSettings* settings)
       m_soundDisabled(settings->IsSoundSwitchedOff() || settings->GetMasterVolume() < 0.01f) {}
 
 CZAMApplication::~CZAMApplication() {
-    // A screen may watch the session (a multiplayer game's handler) and the application's part deletes
-    // the screens only after the session: the pending screen goes now, and the current one lets go of
-    // what it built. The end of the main loop has done that already; a frame that threw, or a start-up
-    // that failed, has not.
-    SetIdler(new CNullIdler);
+    // A screen may watch the session (a multiplayer game's handler) and uses the graphics, the GUI and
+    // the graphical map, while the application's part deletes the screens only after all of them: the
+    // current screen lets go of what it built (the end of the main loop has done that already; a frame
+    // that threw, or a start-up that failed, has not), then the screens go now.
     GetIdler()->Exit();
+    ReleaseIdlers();
     m_clock.reset();
     m_session.reset();
     // The graphical map goes with the databases, before the map.

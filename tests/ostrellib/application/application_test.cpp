@@ -84,7 +84,15 @@ class CTestApplication final : public CApplication {
 public:
     CTestApplication(CSystemInterface* system, CSystemSettings* settings)
         : CApplication(system, settings, "OstrelTest", "Test v1.0") {}
+    // As an application whose idlers use its own members: it lets them go first.
+    ~CTestApplication() override {
+        if (!releaseIdlers) return;
+        g_calls.push_back("app:release");
+        ReleaseIdlers();
+        g_calls.push_back("app:released");
+    }
     std::vector<uint32_t> sleeps;
+    bool releaseIdlers = false;
 
 protected:
     void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
@@ -180,6 +188,17 @@ protected:
 };
 
 }  // namespace
+
+// An application whose idlers use its own members deletes the current idler and a pending one in its
+// own destructor, before those members go (and without a second Exit).
+TEST_F(ApplicationTest, AnApplicationReleasesItsIdlersBeforeItsOwnMembersGo) {
+    m_application->releaseIdlers = true;
+    RunWith(nullptr, 1);
+    m_application->SetIdler(new CRecordingIdler("P"));
+    g_calls.clear();
+    m_application.reset();
+    EXPECT_THAT(g_calls, ElementsAre("app:release", "P:delete", "A:delete", "app:released"));
+}
 
 TEST_F(ApplicationTest, SwitchesIdlersBetweenPassesInTheStatedOrder) {
     auto* second = new CRecordingIdler("B", [](int) { PostQuitMessage(0); });

@@ -92,16 +92,20 @@ bool CAIBuildBuildingPlan::TryBuild() {
 
 // --- Send colonist ---
 
-void CAISendColonistPlan::Setup(CAIAgent* creator, int32_t provinceId) {
+void CAISendPlan::Setup(CAIAgent* creator, int32_t provinceId) {
     SetParent(creator);
     m_target = provinceId;
 }
 
-void CAISendColonistPlan::Start() {
+void CAISendPlan::Start() {
     CAIPlan::Start();
     SetPriority(85.0f);
+}
+
+void CAISendColonistPlan::Start() {
+    CAISendPlan::Start();
     const CCountry* country = AICountry(GetTag());
-    const CProvince* province = ProvinceById(m_target);
+    const CProvince* province = ProvinceById(GetTarget());
     if (!country || !province) return;
     CFixedPoint cost;
     country->GetColonistCost(cost, *province);
@@ -110,7 +114,7 @@ void CAISendColonistPlan::Start() {
 
 void CAISendColonistPlan::TrySend() {
     const CCountry* country = AICountry(GetTag());
-    const CProvince* province = ProvinceById(m_target);
+    const CProvince* province = ProvinceById(GetTarget());
     if (!country || !province) return;
     CFixedPoint pool;
     country->GetPoolValue(pool, POOL_COLONISTS);
@@ -119,7 +123,7 @@ void CAISendColonistPlan::TrySend() {
     country->GetColonistCost(cost, *province);
     const float needed = static_cast<float>(cost.GetRaw() / 1000 + 1);
     if (Treasury(*country) < needed) return;
-    AIPostCommand(GetTag(), std::make_unique<CSendColonistCommand>(GetTag(), m_target));
+    AIPostCommand(GetTag(), std::make_unique<CSendColonistCommand>(GetTag(), GetTarget()));
     Succeed();
 }
 
@@ -130,19 +134,9 @@ void CAISendColonistPlan::AddFunds(float amount) {
 
 // --- Send merchant ---
 
-void CAISendMerchantPlan::Setup(CAIAgent* creator, int32_t provinceId) {
-    SetParent(creator);
-    m_target = provinceId;
-}
-
-void CAISendMerchantPlan::Start() {
-    CAIPlan::Start();
-    SetPriority(85.0f);
-}
-
 float CAISendMerchantPlan::MerchantCost() const {
     const CCountry* country = AICountry(GetTag());
-    const CProvince* province = ProvinceById(m_target);
+    const CProvince* province = ProvinceById(GetTarget());
     const CCenterOfTrade* centre = province ? province->GetCenterOfTrade() : nullptr;
     if (!country || !centre) return 1.0f;
     CFixedPoint cost;
@@ -159,7 +153,7 @@ void CAISendMerchantPlan::TrySend() {
     if (pool.GetRaw() < 1000) return;
     const float cost = MerchantCost();
     if (king->GetMoney() < cost) return;
-    const CProvince* province = ProvinceById(m_target);
+    const CProvince* province = ProvinceById(GetTarget());
     const CCenterOfTrade* centre = province ? province->GetCenterOfTrade() : nullptr;
     if (!centre || !centre->GetLocation() || !country->CanSendMerchant(*centre)) {
         Fail();

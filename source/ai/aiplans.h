@@ -42,13 +42,25 @@ private:
     CProvince* m_province = nullptr;
 };
 
-// Send one colonist to one province (type 23). The funds are the plan's own colonist money; the send
-// test reads the treasury, not them.
-class CAISendColonistPlan : public CAIPlan {
+// What the plans that send one colonist, merchant or missionary to one province share: the province
+// named by its id, the creator as parent, priority 85 from the start.
+class CAISendPlan : public CAIPlan {
 public:
     using CAIPlan::CAIPlan;
-    int32_t GetPlanType() const override { return 23; }
     void Setup(CAIAgent* creator, int32_t provinceId);
+    void Start() override;
+    int32_t GetTarget() const { return m_target; }
+
+private:
+    int32_t m_target = 0;
+};
+
+// Send one colonist to one province (type 23). The funds are the plan's own colonist money; the send
+// test reads the treasury, not them.
+class CAISendColonistPlan : public CAISendPlan {
+public:
+    using CAISendPlan::CAISendPlan;
+    int32_t GetPlanType() const override { return 23; }
     // Priority 85; the whole-number cost fixed.
     void Start() override;
     // With a whole colonist in the pool and the whole-number cost in the treasury, posts the colonist
@@ -58,29 +70,20 @@ public:
     void AddFunds(float amount);
     void SubtractFunds(float amount) { m_funds -= amount; }
     float GetCost() const { return m_cost; }
-    int32_t GetTarget() const { return m_target; }
 
 private:
     float m_funds = 0.0f;
     float m_cost = 0.0f;
-    int32_t m_target = 0;
 };
 
 // Send one merchant to one centre of trade (type 24), named by the centre's province.
-class CAISendMerchantPlan : public CAIPlan {
+class CAISendMerchantPlan : public CAISendPlan {
 public:
-    using CAIPlan::CAIPlan;
+    using CAISendPlan::CAISendPlan;
     int32_t GetPlanType() const override { return 24; }
-    void Setup(CAIAgent* creator, int32_t provinceId);
-    // Priority 85.
-    void Start() override;
     // The whole-number cost of a merchant there, plus one.
     float MerchantCost() const;
     // Waits without a whole merchant in the pool or the cost in the king's money; then, when the
     // country may send one there, pays, posts the merchant and succeeds; otherwise fails.
     void TrySend();
-    int32_t GetTarget() const { return m_target; }
-
-private:
-    int32_t m_target = 0;
 };

@@ -38,19 +38,9 @@ float MissionaryCost(const CCountry& country, const CProvince& province) {
 
 // --- Missionary plan ---
 
-void CAISendMissionaryPlan::Setup(CAIAgent* creator, int32_t provinceId) {
-    SetParent(creator);
-    m_target = provinceId;
-}
-
-void CAISendMissionaryPlan::Start() {
-    CAIPlan::Start();
-    SetPriority(85.0f);
-}
-
 void CAISendMissionaryPlan::TrySend() {
     const CCountry* country = AICountry(GetTag());
-    const CProvince* province = ProvinceById(m_target);
+    const CProvince* province = ProvinceById(GetTarget());
     CAIKing* king = GetKing();
     if (!country || !king) return;
     if (!province) {
@@ -68,7 +58,7 @@ void CAISendMissionaryPlan::TrySend() {
         return;
     }
     king->SpendMoney(cost);
-    AIPostCommand(GetTag(), std::make_unique<CSendMissionaryCommand>(GetTag(), m_target));
+    AIPostCommand(GetTag(), std::make_unique<CSendMissionaryCommand>(GetTag(), GetTarget()));
     Succeed();
 }
 

@@ -8,26 +8,20 @@
 #include <cstdint>
 
 #include "ai/aiplan.h"
+#include "ai/aiplans.h"
 #include "ai/aiweights.h"
 
 class CProvince;
 
 // Send one missionary to one province of the country (type 23); driven by the religion minister.
-class CAISendMissionaryPlan : public CAIPlan {
+class CAISendMissionaryPlan : public CAISendPlan {
 public:
-    using CAIPlan::CAIPlan;
+    using CAISendPlan::CAISendPlan;
     int32_t GetPlanType() const override { return 23; }
-    void Setup(CAIAgent* creator, int32_t provinceId);
-    // Priority 85.
-    void Start() override;
     // Waits while the whole-number cost (plus one) exceeds the king's money by more than 0.01 or no
     // whole missionary is in the pool; then, when the country can send and afford one there and the
     // king's money covers the cost, pays, posts the missionary and succeeds; otherwise fails.
     void TrySend();
-    int32_t GetTarget() const { return m_target; }
-
-private:
-    int32_t m_target = 0;
 };
 
 class CAIReligionMinister : public CAIPlan {

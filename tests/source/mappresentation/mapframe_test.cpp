@@ -14,6 +14,7 @@
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcamera.h"
 #include "mappresentation/provinceobject.h"
+#include "mapview.h"
 
 namespace {
 
@@ -163,17 +164,11 @@ protected:
 TEST_F(MapFrameOnTheTestMap, WalksTheCellsOnlyWhenTheCameraMoved) {
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, LoadMap());
-    CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -26.0f);
-    CViewport viewport(800, 600);
-    viewport.SetCamera(camera);
-    viewport.UpdateFrustum();
-    map.SetViewport(&viewport);
-    map.SetCamera(&camera);
+    SMapView view(map, m_settings, 5.5f, -26.0f);
     CProvinceManager& manager = map.GetProvinceManager();
     C3dScene& objects = map.GetLayer(8);
 
-    EXPECT_TRUE(manager.Update(camera, viewport, false));
+    EXPECT_TRUE(manager.Update(view.camera, view.viewport, false));
     EXPECT_EQ(manager.GetVisibleCells(), std::vector<int32_t>{0});
     EXPECT_EQ(CProvinceManager::GetVisibleCellStatistic(), 1);
     const SMapCell& cell = manager.GetWorldMesh()->GetCells()[0];
@@ -199,27 +194,27 @@ TEST_F(MapFrameOnTheTestMap, WalksTheCellsOnlyWhenTheCameraMoved) {
     // A camera that stands still skips the walk and the placement: the queue keeps what it holds.
     C3dObject marker;
     objects.AddVisible(&marker);
-    EXPECT_FALSE(manager.Update(camera, viewport, false));
+    EXPECT_FALSE(manager.Update(view.camera, view.viewport, false));
     EXPECT_TRUE(queued(&marker));
     // A model attached since the last frame places every object again, which empties the queues first.
-    EXPECT_FALSE(manager.Update(camera, viewport, true));
+    EXPECT_FALSE(manager.Update(view.camera, view.viewport, true));
     EXPECT_FALSE(queued(&marker));
     EXPECT_TRUE(queued(record->provinceObject));
     // A new viewport, or camera, where the last screen's stood walks the cells again.
-    map.SetViewport(&viewport);
-    EXPECT_TRUE(manager.Update(camera, viewport, false));
-    map.SetCamera(&camera);
-    EXPECT_TRUE(manager.Update(camera, viewport, false));
+    map.SetViewport(&view.viewport);
+    EXPECT_TRUE(manager.Update(view.camera, view.viewport, false));
+    map.SetCamera(&view.camera);
+    EXPECT_TRUE(manager.Update(view.camera, view.viewport, false));
     // So does a height change.
-    camera.SetHeight(100.0f);
-    viewport.SetCamera(camera);
-    EXPECT_TRUE(manager.Update(camera, viewport, false));
+    view.camera.SetHeight(100.0f);
+    view.viewport.SetCamera(view.camera);
+    EXPECT_TRUE(manager.Update(view.camera, view.viewport, false));
 
     // Behind the camera nothing is in view.
-    camera.SetTargetPosition(5.5f, 400.0f);
-    viewport.SetCamera(camera);
-    viewport.UpdateFrustum();
-    map.UpdateProvinceManager(camera, viewport);
+    view.camera.SetTargetPosition(5.5f, 400.0f);
+    view.viewport.SetCamera(view.camera);
+    view.viewport.UpdateFrustum();
+    map.UpdateProvinceManager(view.camera, view.viewport);
     EXPECT_EQ(manager.GetVisibleCells(), std::vector<int32_t>{});
     EXPECT_EQ(CProvinceManager::GetVisibleCellStatistic(), 0);
     EXPECT_FALSE(record->provinceObject->IsActive());
@@ -236,14 +231,8 @@ TEST_F(MapFrameOnTheTestMap, ATargetOffTheMapSeesTheMapAsOnIt) {
     const SProvinceGraphics* record = map.GetProvinceObject(2);
     ASSERT_NE(record, nullptr);
     for (float x : {5.5f, 5.5f + 16.0f, 5.5f - 16.0f, 5.5f + 1600.0f, 5.5f - 1600.0f}) {
-        CMapCamera camera(nullptr, &m_settings);
-        camera.SetTargetPosition(x, -26.0f);
-        CViewport viewport(800, 600);
-        viewport.SetCamera(camera);
-        viewport.UpdateFrustum();
-        map.SetViewport(&viewport);
-        map.SetCamera(&camera);
-        map.UpdateProvinceManager(camera, viewport);
+        SMapView view(map, m_settings, x, -26.0f);
+        map.UpdateProvinceManager(view.camera, view.viewport);
         EXPECT_EQ(manager.GetVisibleCells(), std::vector<int32_t>{0}) << x;
         EXPECT_EQ(manager.GetWorldMesh()->GetCells()[0].world.m[3][0], 19.5f) << x;
         EXPECT_EQ(record->provinceObject->GetWorld().m[3][0], -0.5f) << x;

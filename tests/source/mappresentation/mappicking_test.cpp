@@ -12,6 +12,7 @@
 #include "mappresentation/graphicalmap.h"
 #include "mappresentation/mapcamera.h"
 #include "mappresentation/provinceobject.h"
+#include "mapview.h"
 
 namespace {
 
@@ -95,22 +96,16 @@ TEST_F(MapPicking, ATerrainOfColour255SetsTheOutFlag) {
 TEST_F(MapPicking, ASecondPickAtThePointKeepsTheLastProvince) {
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, LoadMap());
-    CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -23.0f);
-    CViewport viewport(800, 600);
-    viewport.SetCamera(camera);
-    viewport.UpdateFrustum();
-    map.SetViewport(&viewport);
-    map.SetCamera(&camera);
-    map.UpdateProvinceManager(camera, viewport);
-    const SProvinceGraphics* first = map.PickProvince(400, 300, viewport);
+    SMapView view(map, m_settings, 5.5f, -23.0f);
+    map.UpdateProvinceManager(view.camera, view.viewport);
+    const SProvinceGraphics* first = map.PickProvince(400, 300, view.viewport);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->provinceObject->GetProvinceId(), 2);
     map.GetProvinceManager().SetCamera(nullptr);
-    EXPECT_EQ(map.PickProvince(400, 300, viewport), first);
+    EXPECT_EQ(map.PickProvince(400, 300, view.viewport), first);
     // High on the screen the ray passes over province 2's object: the manager answers, none here.
-    EXPECT_EQ(map.PickProvince(400, 0, viewport), nullptr);
-    EXPECT_EQ(map.PickProvince(400, 300, viewport), nullptr);
+    EXPECT_EQ(map.PickProvince(400, 0, view.viewport), nullptr);
+    EXPECT_EQ(map.PickProvince(400, 300, view.viewport), nullptr);
     map.SetCamera(nullptr);
 }
 
@@ -120,18 +115,12 @@ TEST_F(MapPicking, AMapBuiltAgainPicksThroughTheScreensCamera) {
     CGraphicalMap map;
     CMap& world = LoadMap();
     map.Init(nullptr, &m_graphics, world);
-    CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -23.0f);
-    CViewport viewport(800, 600);
-    viewport.SetCamera(camera);
-    viewport.UpdateFrustum();
-    map.SetViewport(&viewport);
-    map.SetCamera(&camera);
-    map.UpdateProvinceManager(camera, viewport);
-    ASSERT_NE(map.PickProvince(400, 300, viewport), nullptr);
+    SMapView view(map, m_settings, 5.5f, -23.0f);
+    map.UpdateProvinceManager(view.camera, view.viewport);
+    ASSERT_NE(map.PickProvince(400, 300, view.viewport), nullptr);
     map.Init(nullptr, &m_graphics, world);
-    map.UpdateProvinceManager(camera, viewport);
-    const SProvinceGraphics* picked = map.PickProvince(400, 300, viewport);
+    map.UpdateProvinceManager(view.camera, view.viewport);
+    const SProvinceGraphics* picked = map.PickProvince(400, 300, view.viewport);
     EXPECT_EQ(picked, map.GetProvinceObject(2));
     ASSERT_NE(picked, nullptr);
     map.SetCamera(nullptr);
@@ -141,22 +130,16 @@ TEST_F(MapPicking, AMapBuiltAgainPicksThroughTheScreensCamera) {
 TEST_F(MapPicking, TheGroundFindsAProvinceWhoseObjectIsOutOfView) {
     CGraphicalMap map;
     map.Init(nullptr, &m_graphics, LoadMap());
-    CMapCamera camera(nullptr, &m_settings);
-    camera.SetTargetPosition(5.5f, -23.0f);
-    CViewport viewport(800, 600);
-    viewport.SetCamera(camera);
-    viewport.UpdateFrustum();
-    map.SetViewport(&viewport);
-    map.SetCamera(&camera);
+    SMapView view(map, m_settings, 5.5f, -23.0f);
     SProvinceGraphics* record = map.GetProvinceObject(2);
     ASSERT_NE(record, nullptr);
     record->provinceObject->Hide();
-    map.UpdateProvinceManager(camera, viewport);
+    map.UpdateProvinceManager(view.camera, view.viewport);
     EXPECT_FALSE(record->provinceObject->IsActive());
-    EXPECT_LT(HitTestAtScreenPoint(*record->provinceObject, SFloatPoint{400, 300}, viewport), 0.0f);
-    EXPECT_EQ(map.PickProvince(400, 300, viewport), record);
+    EXPECT_LT(HitTestAtScreenPoint(*record->provinceObject, SFloatPoint{400, 300}, view.viewport), 0.0f);
+    EXPECT_EQ(map.PickProvince(400, 300, view.viewport), record);
     bool out = false;
-    EXPECT_EQ(map.GetProvinceManager().PickGround(400, 300, viewport, out), record);
+    EXPECT_EQ(map.GetProvinceManager().PickGround(400, 300, view.viewport, out), record);
     map.SetCamera(nullptr);
 }
 

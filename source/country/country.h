@@ -573,6 +573,11 @@ public:
     // pool used (colonists for the colonial types, diplomats for the others) and the recruit cost
     // in its treasury.
     bool CanRecruitLeader(int32_t type) const;
+    // Post a create_leader of the type, or a convert_king, on the session of the country's idler;
+    // false when there is none. The command checks CanRecruitLeader / CanConvertMonarchToGeneral
+    // where it executes.
+    bool RecruitLeader(int32_t type) const;
+    bool ConvertMonarchToGeneral() const;
     bool HasColonyConstruction(const CConstruction* construction) const;
     // The policy slider at the index; none outside.
     const CPolicy* GetPolicy(int32_t index) const;

@@ -1,7 +1,9 @@
-// Whether a country may recruit a leader.
+// Whether a country may recruit a leader, and the orders that recruit one.
 #include "country/country.h"
+#include "country/countryorders.h"
 #include "definitions/idea.h"
 #include "gamestate/gamestate.h"
+#include "gamestate/unitcommands.h"
 #include "military/leader.h"
 
 namespace {
@@ -25,4 +27,12 @@ bool CCountry::CanRecruitLeader(int32_t type) const {
     CFixedPoint inPool;
     GetPoolValue(inPool, pool);
     return inPool >= CFixedPoint(1) && m_treasury >= CLeader::GetRecruitCost(type, m_tag);
+}
+
+bool CCountry::RecruitLeader(int32_t type) const {
+    return PostCountryCommand(*this, std::make_unique<CCreateLeaderCommand>(m_tag, type));
+}
+
+bool CCountry::ConvertMonarchToGeneral() const {
+    return PostCountryCommand(*this, std::make_unique<CConvertKingCommand>(m_tag));
 }

@@ -439,3 +439,15 @@ TEST_F(AISpies, AFriendlyNeighboursWeightIsRaisedToOneSoItsDrawAddsNothing) {
 }
 
 }  // namespace
+
+class AILeaderOrders : public CAIWorld {};
+
+TEST_F(AILeaderOrders, RecruitingALeaderOrMakingTheMonarchAGeneralPostsItsCommand) {
+    EXPECT_TRUE(Country(1).RecruitLeader(3));
+    EXPECT_TRUE(Country(1).ConvertMonarchToGeneral());
+    EXPECT_EQ(TakePostedTypes(), (std::vector<int32_t>{KEYWORD_CREATE_LEADER, KEYWORD_CONVERT_KING}));
+    // Without a session nothing is posted.
+    Country(2).SetIdler(nullptr);
+    EXPECT_FALSE(Country(2).RecruitLeader(0));
+    EXPECT_TRUE(TakePosted().empty());
+}

@@ -574,8 +574,8 @@ public:
     // in its treasury.
     bool CanRecruitLeader(int32_t type) const;
     // Post a create_leader of the type, or a convert_king, on the session of the country's idler;
-    // false when there is none. The command checks CanRecruitLeader / CanConvertMonarchToGeneral
-    // where it executes.
+    // false when there is none. The session keeps the command only while it is valid
+    // (CanRecruitLeader / CanConvertMonarchToGeneral).
     bool RecruitLeader(int32_t type) const;
     bool ConvertMonarchToGeneral() const;
     bool HasColonyConstruction(const CConstruction* construction) const;

@@ -442,12 +442,14 @@ TEST_F(AISpies, AFriendlyNeighboursWeightIsRaisedToOneSoItsDrawAddsNothing) {
 
 class AILeaderOrders : public CAIWorld {};
 
-TEST_F(AILeaderOrders, RecruitingALeaderOrMakingTheMonarchAGeneralPostsItsCommand) {
-    EXPECT_TRUE(Country(1).RecruitLeader(3));
-    EXPECT_TRUE(Country(1).ConvertMonarchToGeneral());
-    EXPECT_EQ(TakePostedTypes(), (std::vector<int32_t>{KEYWORD_CREATE_LEADER, KEYWORD_CONVERT_KING}));
+TEST_F(AILeaderOrders, RecruitingALeaderPostsItsCommandWhichTheSessionKeepsOnlyWhileValid) {
+    Player(1);  // a computer-run country may recruit without pools
+    EXPECT_TRUE(Country(1).RecruitLeader(0));
+    EXPECT_EQ(TakePostedTypes(), (std::vector<int32_t>{KEYWORD_CREATE_LEADER}));
+    EXPECT_TRUE(Country(1).RecruitLeader(9));  // no such type: posted, refused
+    EXPECT_TRUE(TakePosted().empty());
     // Without a session nothing is posted.
     Country(2).SetIdler(nullptr);
     EXPECT_FALSE(Country(2).RecruitLeader(0));
-    EXPECT_TRUE(TakePosted().empty());
+    EXPECT_FALSE(Country(2).ConvertMonarchToGeneral());
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "application/minimap.h"
 #include "application/screeninterface.h"
 #include "application/zamidler.h"
 #include "base/point.h"
@@ -215,7 +216,7 @@ public:
     CTextBox* GetPauseText() const { return m_pauseText; }
     CTextBox* GetSecondPauseText() const { return m_secondPauseText; }
     CIcon* GetPauseBackground() const { return m_pauseBackground; }
-    CIcon* GetMinimap() const { return m_minimap; }
+    CZAMMinimap* GetMinimap() const { return m_minimap; }
     CIcon* GetMinimapBackground() const { return m_minimapBackground; }
     CConsole* GetConsole() const { return m_console.get(); }
     CIngameSettingsScreen* GetSettingsScreen() const { return m_settingsScreen.get(); }
@@ -383,7 +384,7 @@ private:
     CZAMGui* m_gui = nullptr;
     C3dScene m_scene;
     CIcon* m_minimapBackground = nullptr;
-    CIcon* m_minimap = nullptr;
+    CZAMMinimap* m_minimap = nullptr;
     std::unique_ptr<CClock> m_clock;
     CClock* m_externalClock = nullptr;
     float m_lastGameClockTime = 0.0f;

@@ -32,6 +32,7 @@
 #include "gui/observerglue.h"
 #include "map/selectable.h"
 #include "mappresentation/mapcamera.h"
+#include "mappresentation/mapview.h"
 #include "net/sessionconfiguration.h"
 #include "persist/records.h"
 #include "platform/clock.h"
@@ -71,7 +72,7 @@ struct SSessionSettings {
     bool IsFlagSet() const { return flag; }
 };
 
-class CInGameIdler : public CZAMIdler, public CLostDeviceInterface {
+class CInGameIdler : public CZAMIdler, public CLostDeviceInterface, public TMapView {
 public:
     // The screen of a game (the ten steps of the construction): the game state's start preparation at
     // construction runs, and the game state and the map point at this idler from then on.
@@ -285,10 +286,69 @@ public:
     void ToggleOutliner();
     void ToggleGotoBox();
 
+    // --- Map input, the cursor and the camera (ingameinput.cpp) ---
+    // The frame runs them in this order after the GUI's input pass: HandleMapInput with the frame's
+    // events (pause, selection by click and box, right-click menu or orders, the keys, the wheel's
+    // refresh, Escape; then the highlighted province cleared and the cursor chosen and set), then
+    // UpdateMapCamera with the same events and the frame time (nothing while the ledger is open).
+    void HandleMapInput(CList<CInputEvent>& events);
+    void UpdateMapCamera(CList<CInputEvent>& events, float frameTime);
+    // The cursor a right click's meaning asks for (CURSOR_*; the highlighted province set for a single
+    // selected province).
+    int32_t ChooseCursor();
+    int32_t GetChosenCursor() const { return m_cursor; }
+    // The left button held since it went down on the map and the mouse at least 1.0 map unit from there.
+    bool IsDragSelecting() const;
+    bool IsLeftButtonHeld() const { return m_leftButtonHeld; }
+    const SVector3& GetDragStart() const { return m_dragStart; }
+    int32_t GetRightClickProvince() const { return m_rightClickProvince; }
+    SPoint GetRightClickMenuPlace() const { return m_rightClickMenuPlace; }
+    int32_t GetRecalledUnitGroup() const { return m_recalledUnitGroup; }
+    void SetLedgerOpen(bool open) { m_ledgerOpen = open; }
+    // Still empty, waiting for the right-click menu, the unit groups and the hover tooltips.
+    virtual void FillRightClickMenu() {}
+    virtual void UseUnitGroup(int32_t /*group*/) {}
+    virtual void UpdateHoverTooltip() {}
+    // The map view (mappresentation/mapview.h): the viewport's ray under the point, in map rows.
+    bool UnprojectScreenPoint(float x, float y, SVector3& nearPoint, SVector3& farPoint) const override;
+    CMapPoint GetCameraTarget() const override;
+    // What the map input asks of the screen's map (tests give answers of their own): the mouse's
+    // client-area position, the map point under a screen point, the unit (else the province) a click
+    // picks, the province under the point (0: none), a widget under the mouse, Shift held, and the right
+    // click menu's first entry's size and its number of entries.
+    SPoint GetMousePoint() const;
+    virtual SVector3 MapPointAt(float x, float y) const;
+    virtual CSelectable* PickUnitAt(float x, float y, const CSelection& selection);
+    virtual int32_t PickProvinceAt(float x, float y);
+    virtual bool IsWidgetUnderMouse() const;
+    virtual bool IsShiftHeld() const;
+    virtual void GetRightClickMenuEntries(int32_t& width, int32_t& height, int32_t& count) const;
+    // The unit panel's entries, one per selected unit shown (none until the unit panel is built).
+    const std::vector<CUnit*>& GetUnitEntries() const { return m_unitEntries; }
+    void ClearUnitEntries() { m_unitEntries.clear(); }
+
 private:
     using CGlue = CButtonObserverGlue<CInGameIdler>;
     // A glue with only its click handler.
     static CGlue Click(CInGameIdler* self, void (CInGameIdler::*handler)());
+
+    // --- Map input (ingameinput.cpp) ---
+    // The selection emptied, the unit entries, the peace view and an open domestic panel closed.
+    void ResetMapSelection();
+    // The object joins when it can; the recalled unit group is then forgotten.
+    void JoinSelection(CSelectable& object);
+    void SelectInBox(const SVector3& start, const SVector3& end);
+    void OnLeftRelease(bool shift);
+    void OnRightRelease(bool shift);
+    void OnMapKey(const CInputEvent& event);
+    bool m_leftButtonHeld = false;
+    bool m_dragSelectActive = false;
+    SVector3 m_dragStart{};
+    int32_t m_rightClickProvince = 0;
+    SPoint m_rightClickMenuPlace{};
+    int32_t m_cursor = 0;
+    bool m_ledgerOpen = false;
+    std::vector<CUnit*> m_unitEntries;
 
     // The steps of Init in groups.
     void LoadGame();
@@ -430,6 +490,9 @@ private:
 };
 
 // --- Helpers of the in-game screen ---
+// The right-click menu's place at the mouse: left of it when the first entry's width would pass the
+// screen's right edge, above it when the entries' height would pass the bottom, 10 pixels clear.
+SPoint PlaceRightClickMenu(SPoint mouse, SPoint screen, int32_t entryWidth, int32_t entryHeight, int32_t entries);
 // A range of fixed-point values (1000 = 1.0) and its number of positions: (maximum - minimum) / step,
 // whole, plus 1 (1 for a step of 0).
 struct SValueRange {

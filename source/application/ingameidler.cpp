@@ -378,6 +378,7 @@ void CInGameIdler::MakeUnitPanels() {
     m_unitPanelWindow = m_gui->CreateWindow("multi_unitpanel");
     ShowElement(m_unitPanelWindow, false);
     Bind(m_unitPanelWindow, "reorganizebutton", m_reorganiseGlue);
+    Bind(m_unitPanelWindow, "mergebutton", m_mergeGlue);
 }
 
 void CInGameIdler::MakeMinimap() {

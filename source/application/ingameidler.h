@@ -123,8 +123,14 @@ public:
 
     // --- Provinces and the camera ---
     void SelectProvinceById(int32_t provinceId) override;
-    // Selects the province and opens the province view for it.
+    // Any open siege view closed first (the diplomatic icons back); then the province shown in the
+    // province view, or, held by the player under a siege that stands and no foreign capital, the siege
+    // view opened in its place (the domestic panel, empire and papacy views and the game menu closed,
+    // the diplomatic icons moved right by its width). The null province (id 0) only closes.
     void SelectProvince(CProvince& province) override;
+    CSiegeView* GetSiegeView() const { return m_siegeView.get(); }
+    // A copy of the province ids waiting for a map refresh, oldest first.
+    std::vector<int32_t> GetPendingProvinceIds() const;
     void CloseProvinceView() override;
     void HideProvinceView();
     void CenterOnProvinceId(int32_t provinceId) override;
@@ -254,8 +260,9 @@ public:
     void SetDiplomaticMapMode() { SetMapMode(MAP_MODE_DIPLOMATIC); }
     // The map mode's button shows frame 2, the others frame 1; a mode outside 0..5 is kept as it is.
     void SetMapMode(int32_t mode);
-    void OnZoomIn() { m_mapCamera.ZoomIn(); }
-    void OnZoomOut() { m_mapCamera.ZoomOut(); }
+    // A click, then the camera a fifth closer or farther.
+    void OnZoomIn();
+    void OnZoomOut();
     // The game menu with its panel of buttons; its save page and its message settings instead of the
     // panel, and back.
     void OpenGameMenu();
@@ -266,10 +273,13 @@ public:
     // The in-game settings screen in place of the game menu's pages.
     void OpenOptions();
     void CloseChatWindow();
-    // The speed one up or down through the session.
+    // The speed one up or down through the session, with a click; in a multiplayer game only on the
+    // host (a client's clicks do nothing, silently).
     void OnSpeedUp();
     void OnSpeedDown();
-    // The local player's pause command, through the session.
+    // In a multiplayer game whose lobby has closed, the local player's pause command through the
+    // session (the pause comes when it runs); in a multiplayer game before that nothing; else the
+    // game paused or resumed at once.
     void TogglePause();
     // A pause command, on every machine. Pausing records the player, the clock's time and a grace of
     // 30 that each second of the pause lowers by one (down to 0, at the frame). Without hold the pause
@@ -327,10 +337,28 @@ public:
     const std::vector<CUnit*>& GetUnitEntries() const { return m_unitEntries; }
     void ClearUnitEntries() { m_unitEntries.clear(); }
 
+    // --- Button and panel handlers (ingamebuttons.cpp) ---
+    // The selected units merged through the session ("mergearmynavy").
+    void OnMergeUnits();
+    // "court_click", and the seven tab buttons of the domestic panel on frame 1.
+    void ResetDomesticTabs();
+    // The unit panel's entries placed (none are made until the unit panel's own work).
+    void LayoutUnitEntries();
+    CUnit* FindUnitOfElement(const CGuiObject& element) const;
+    // The dragged box on the map as a white line of width 2, depth off (during the frame's drawing).
+    void DrawDragRectangle();
+
 private:
     using CGlue = CButtonObserverGlue<CInGameIdler>;
     // A glue with only its click handler.
     static CGlue Click(CInGameIdler* self, void (CInGameIdler::*handler)());
+
+    // --- Handlers and the siege view (ingamebuttons.cpp) ---
+    bool MayChangeSpeed() const;
+    // The diplomatic icons above the message log or chat when either shows, else at the bottom at the
+    // offset (from the message log's x when the siege view has just opened).
+    void PlaceDiplomaticIcons(int32_t offset, bool opened);
+    void CloseSiegeView();
 
     // --- Map input (ingameinput.cpp) ---
     // The selection emptied, the unit entries, the peace view and an open domestic panel closed.
@@ -436,6 +464,7 @@ private:
     std::unique_ptr<CSiegeView> m_siegeView;
     CFixedWindow* m_unitPanelWindow = nullptr;
     CGlue m_reorganiseGlue = Click(this, &CInGameIdler::OpenReorganisationView);
+    CGlue m_mergeGlue = Click(this, &CInGameIdler::OnMergeUnits);
     CGlue m_empireGlue = Click(this, &CInGameIdler::ToggleEmpireView);
     CGlue m_papacyGlue = Click(this, &CInGameIdler::TogglePapacyView);
     CViewport* m_viewport = nullptr;
@@ -490,6 +519,8 @@ private:
 };
 
 // --- Helpers of the in-game screen ---
+// The named interface sound started unless it is playing already (the missing name logged).
+void PlayInterfaceSound(const char* name);
 // The right-click menu's place at the mouse: left of it when the first entry's width would pass the
 // screen's right edge, above it when the entries' height would pass the bottom, 10 pixels clear.
 SPoint PlaceRightClickMenu(SPoint mouse, SPoint screen, int32_t entryWidth, int32_t entryHeight, int32_t entries);

@@ -280,13 +280,19 @@ TEST_F(MapInput, ARightReleaseOrdersTheSelectionOrOpensTheMenu) {
     EXPECT_EQ(PlaceRightClickMenu(SPoint{1023, 767}, SPoint{1024, 768}, 0, 0, 0).x, 1023);
 }
 
-TEST_F(MapInput, EscapeClearsAndHomeCentresOnTheCapital) {
+TEST_F(MapInput, EscapeClearsHomeCentresOnTheCapitalAndPauseKeyPauses) {
     CUnit& army = Make(true, *m_land);
     m_screen->AddToSelection(army);
     Run({{SStep::KEY, {}, VIRTUAL_KEY_ESCAPE}});
     EXPECT_THAT(Selected(), testing::IsEmpty());
     Run({{SStep::KEY, {}, VIRTUAL_KEY_HOME}, {SStep::CHARACTER, {}, VIRTUAL_KEY_HOME}});
     EXPECT_THAT(m_screen->centred, testing::ElementsAre(Country("VAL").GetCapitalId()));
+    // The pause key pauses a single-player game at once; its character message does not.
+    const bool paused = m_screen->IsPaused();
+    Run({{SStep::KEY, {}, VIRTUAL_KEY_PAUSE}});
+    EXPECT_NE(m_screen->IsPaused(), paused);
+    Run({{SStep::CHARACTER, {}, VIRTUAL_KEY_PAUSE}});
+    EXPECT_NE(m_screen->IsPaused(), paused);
 }
 
 // The cursor's rules, first match wins; k the kind of the first selected object, the target what a

@@ -25,7 +25,12 @@
 #include "platform/input.h"
 #include "platform/inputevent.h"
 #include "platform/keys.h"
+#include "net/session.h"
+#include "persist/reader.h"
+#include "persist/textlexer.h"
 #include "samplegame.h"
+#include "sessionparameters.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -293,6 +298,36 @@ TEST_F(MapInput, EscapeClearsHomeCentresOnTheCapitalAndPauseKeyPauses) {
     EXPECT_NE(m_screen->IsPaused(), paused);
     Run({{SStep::CHARACTER, {}, VIRTUAL_KEY_PAUSE}});
     EXPECT_NE(m_screen->IsPaused(), paused);
+}
+
+// The sounds asked for.
+class CNotingSound final : public CNullSound {
+public:
+    void Play(int id) override { played.push_back(id); }
+    std::vector<int> played;
+};
+
+// "+" and "-" change the speed (with a click) on the host of a multiplayer game, not on a client.
+TEST_F(MapInput, PlusAndMinusChangeTheSpeedOnlyOnTheHost) {
+    struct Case {
+        int32_t basicType;
+        size_t clicks;
+    };
+    for (const Case c : {Case{SESSION_BASIC_LOCAL, 2}, Case{SESSION_BASIC_CLIENT, 0}}) {
+        auto* sound = new CNotingSound;
+        SetSound(sound);
+        {
+            CReader reader(new CTextLexer("interface/sound.sfx"), "UNNAMED_SESSION");
+            sound->LoadSoundDefinitions(reader);
+        }
+        auto session = std::make_unique<CSession>(TestSessionParameters(c.basicType));
+        m_screen->SetSession(session.get());
+        m_screen->SetMultiplayer(true);
+        Run({{SStep::CHARACTER, {}, '+'}, {SStep::CHARACTER, {}, '-'}});
+        EXPECT_EQ(sound->played.size(), c.clicks) << c.basicType;
+        m_screen->SetSession(nullptr);
+        SetSound(nullptr);
+    }
 }
 
 // The cursor's rules, first match wins; k the kind of the first selected object, the target what a

@@ -118,7 +118,8 @@ void CInGameIdler::DrawDragRectangle() {
     const SPoint mouse = GetMousePoint();
     const SVector3 p = MapPointAt(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     const SVector3& s = m_dragStart;
-    const SGfxVector3 corners[5] = {{s.x, 0.0f, s.z}, {p.x, 0.0f, s.z}, {p.x, 0.0f, p.z}, {s.x, 0.0f, p.z}, {s.x, 0.0f, s.z}};
+    const SGfxVector3 corners[5] = {
+        {s.x, 0.0f, s.z}, {p.x, 0.0f, s.z}, {p.x, 0.0f, p.z}, {s.x, 0.0f, p.z}, {s.x, 0.0f, s.z}};
     // The map moves under the camera by minus its target: the points into the scene, then onto the screen.
     const SGfxVector2 target = m_mapCamera.GetTargetPosition();
     SGfxMatrix translation;

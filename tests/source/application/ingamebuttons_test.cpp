@@ -1,8 +1,9 @@
 // The in-game screen's handlers on the sample world entered on the recording backend: the pause at
 // once in a single-player game, the domestic tabs' reset and the sounds the handlers need; and the
-// province selection: the player's besieged province opening the siege view and moving the diplomatic icons right by its width, a
-// foreign capital and a province the besieger controls opening the province view, the icons at the
-// bottom with the log and chat hidden, the capital button and the pending province ids.
+// province selection: the player's besieged province opening the siege view and moving the diplomatic
+// icons right by its width, a foreign capital and a province the besieger controls opening the province
+// view, the icons at the bottom with the log and chat hidden, the capital button and the pending
+// province ids.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -167,7 +168,8 @@ TEST_F(InGameHandlers, TheTabsResetPlaysTheCourtClickAndMarksEveryTab) {
     }
     ASSERT_NE(m_idler->GetDomesticPanel(), nullptr);
     for (const char* tab : {"tab_court", "tab_overview", "tab_leaders"})
-        if (auto* button = dynamic_cast<CTextButton*>(m_idler->GetDomesticPanel()->GetButton(tab))) button->SetSecondFrame(2);
+        if (auto* button = dynamic_cast<CTextButton*>(m_idler->GetDomesticPanel()->GetButton(tab)))
+            button->SetSecondFrame(2);
     m_idler->ResetDomesticTabs();
     for (const char* tab : {"tab_court", "tab_religion", "tab_overview", "tab_policies", "tab_military", "tab_economy",
                             "tab_leaders"}) {

@@ -140,7 +140,9 @@ protected:
         if (std::string(owner) == "VAL") m_made.push_back(&unit);
         return unit;
     }
-    static std::pair<int32_t, int32_t> At(const CUnit& unit) { return {unit.GetMapPosition().x, unit.GetMapPosition().y}; }
+    static std::pair<int32_t, int32_t> At(const CUnit& unit) {
+        return {unit.GetMapPosition().x, unit.GetMapPosition().y};
+    }
     void MouseAt(SPoint point) {
         m_mouse.screen = point;
         m_mouse.Update();

@@ -56,7 +56,8 @@ protected:
         Read(m_gui, "/interface/ingame.gui");
         m_gui.ResolveTypes();
         const SGfxVector3 eye{0.0f, 0.0f, -10.0f}, target{}, up{0.0f, 1.0f, 0.0f};
-        m_graphics.CreateViewport(0, PackPoint(1024, 768), &eye, &target, &up, false, 0.8f, 1.33f, 1.0f, 1000.0f, false);
+        m_graphics.CreateViewport(0, PackPoint(1024, 768), &eye, &target, &up, false, 0.8f, 1.33f, 1.0f, 1000.0f,
+                                  false);
     }
     void TearDown() override {
         m_gui.DeleteAllNow();
@@ -167,8 +168,9 @@ TEST_F(Minimap, TheRectangleCentresOnTheTargetAndFollowsTheCamera) {
     const float cx = at.x + 80.0f, cy = at.y + 50.0f;
     const float hw = 0.4f * (0.1f * static_cast<float>(m_camera.GetVisibleWidth()));
     const float hh = 0.4f * (0.1f * static_cast<float>(m_camera.GetVisibleDepth()));
-    const auto x0 = static_cast<float>(static_cast<int32_t>(cx - hw)), x1 = static_cast<float>(static_cast<int32_t>(cx + hw));
-    const auto y0 = static_cast<float>(static_cast<int32_t>(cy - hh)), y1 = static_cast<float>(static_cast<int32_t>(cy + hh));
+    // The corners as the rectangle truncates them.
+    const auto whole = [](float value) { return static_cast<float>(static_cast<int32_t>(value)); };
+    const float x0 = whole(cx - hw), x1 = whole(cx + hw), y0 = whole(cy - hh), y1 = whole(cy + hh);
     using P = std::pair<float, float>;
     EXPECT_THAT(Points(minimap), testing::ElementsAre(P{x0, y0}, P{x0, y1}, P{x1, y1}, P{x1, y0}, P{x0, y0}));
     // Centred within the pixel the truncation of the corners may cost.
@@ -183,7 +185,7 @@ TEST_F(Minimap, TheRectangleCentresOnTheTargetAndFollowsTheCamera) {
     minimap.UpdateViewRectangle();
     EXPECT_EQ(minimap.GetRectangleBuilds(), 2);
     const float wider = 0.4f * (0.1f * static_cast<float>(m_camera.GetVisibleWidth()));
-    EXPECT_EQ(Points(minimap).front().first, static_cast<float>(static_cast<int32_t>(cx - wider)));
+    EXPECT_EQ(Points(minimap).front().first, whole(cx - wider));
     // The icon moved: built again though the camera stands still.
     minimap.SetPosition(PackPoint(700, 500));
     minimap.UpdateViewRectangle();
@@ -201,7 +203,8 @@ TEST_F(Minimap, AMapOfNoSizeMovesNothingAndDrawsNoRectangle) {
     const SGfxVector2 at = minimap.GetScreenPosition();
     m_camera.SetTargetPosition(7.0f, 9.0f);
     m_log.Clear();
-    Event(SPoint{static_cast<int32_t>(at.x) + 20, static_cast<int32_t>(at.y) + 20}, INPUT_KIND_PRESSED, INPUT_BUTTON_LEFT);
+    const SPoint inside{static_cast<int32_t>(at.x) + 20, static_cast<int32_t>(at.y) + 20};
+    Event(inside, INPUT_KIND_PRESSED, INPUT_BUTTON_LEFT);
     EXPECT_EQ(m_camera.GetTargetPosition().x, 7.0f);
     EXPECT_EQ(m_camera.GetTargetPosition().y, 9.0f);
     minimap.UpdateViewRectangle();

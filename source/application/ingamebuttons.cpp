@@ -118,14 +118,12 @@ void CInGameIdler::DrawDragRectangle() {
     const SPoint mouse = GetMousePoint();
     const SVector3 p = MapPointAt(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     const SVector3& s = m_dragStart;
-    const SGfxVector3 corners[5] = {
-        {s.x, 0.0f, s.z}, {p.x, 0.0f, s.z}, {p.x, 0.0f, p.z}, {s.x, 0.0f, p.z}, {s.x, 0.0f, s.z}};
-    // The map moves under the camera by minus its target: the points into the scene, then onto the screen.
-    const SGfxVector2 target = m_mapCamera.GetTargetPosition();
-    SGfxMatrix translation;
-    GfxMatrixIdentity(&translation);
-    translation.m[3][0] = -target.x;
-    translation.m[3][2] = -target.y;
+    // The map moves under the camera by minus its target, and its rows run against the scene's z (as
+    // the map view unprojects them): the corners into the scene, then onto the screen.
+    const CMapPoint target = GetCameraTarget();
+    const auto scene = [&](float x, float row) { return SGfxVector3{x - target.x, 0.0f, target.y - row}; };
+    const SGfxVector3 corners[5] = {scene(s.x, s.z), scene(p.x, s.z), scene(p.x, p.z), scene(s.x, p.z),
+                                    scene(s.x, s.z)};
     const SGfxMatrix view = ToGfx(*m_viewport->GetCamera().GetViewMatrix());
     const SGfxMatrix projection = ToGfx(*m_viewport->GetCamera().GetProjectionMatrix());
     SGfxViewport port;
@@ -133,7 +131,7 @@ void CInGameIdler::DrawDragRectangle() {
     SGfxVector2 points[5];
     for (int i = 0; i < 5; ++i) {
         SGfxVector3 screen;
-        GfxVec3Project(&screen, &corners[i], &port, &projection, &view, &translation);
+        GfxVec3Project(&screen, &corners[i], &port, &projection, &view, nullptr);
         if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) return;
         points[i] = SGfxVector2{screen.x, screen.y};
     }

@@ -20,6 +20,8 @@
 #include "country/countrydatabase.h"
 #include "definitions/settings.h"
 #include "diplomacyview/combatviews.h"
+#include "gfx/gfxdevice.h"
+#include "gfx/recording/recordingbackend.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "gui/fixedwindow.h"
@@ -38,6 +40,16 @@
 #include "sound/sound.h"
 
 namespace {
+
+class CTestMouse final : public CSdlMouse {
+public:
+    CTestMouse() : CSdlMouse(nullptr, SPoint{}, SPoint{1024, 768}) {}
+    SPoint screen;
+
+protected:
+    SPoint ReadScreenCursor() override { return screen; }
+    SPoint ReadClientOrigin() override { return SPoint{}; }
+};
 
 // A screen that notes where it was asked to centre.
 class CNotingScreen final : public CInGameIdler {
@@ -142,7 +154,7 @@ protected:
     static std::unique_ptr<CZAMApplication> s_application;
     std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CNotingScreen> m_idler;
-    CNullMouse m_mouse;
+    CTestMouse m_mouse;
     CNullKeyboard m_keyboard;
     std::vector<std::pair<CUnit*, std::string>> m_made;
     std::vector<std::shared_ptr<CSiegeCombat>> m_sieges;
@@ -252,6 +264,44 @@ TEST_F(InGameHandlers, WithTheLogAndChatHiddenTheIconsSitAtTheBottom) {
     EXPECT_EQ(IconsAt().x, 0);
     EXPECT_EQ(IconsAt().y, s_world->GetGraphics().GetScreenSize().y - height);
     province.SetSiege(nullptr);
+}
+
+// A left press on the map and the mouse moved: the drag shows once the map point under the mouse is
+// 1.0 away, and the box is drawn as one white strip of four segments.
+TEST_F(InGameHandlers, TheDragRectangleIsDrawnOnceTheMouseHasMoved) {
+    const auto pressAt = [&](SPoint at) {
+        m_mouse.screen = at;
+        m_mouse.Update();
+        CList<CInputEvent> events;
+        CInputEvent event;
+        event.InitButton(&m_mouse, INPUT_KIND_PRESSED, INPUT_BUTTON_LEFT);
+        events.AddTail(event);
+        m_idler->HandleMapInput(events);
+    };
+    pressAt(SPoint{400, 300});
+    EXPECT_TRUE(m_idler->IsLeftButtonHeld());
+    EXPECT_FALSE(m_idler->IsDragSelecting()) << "not moved";
+    m_mouse.screen = SPoint{560, 420};
+    m_mouse.Update();
+    ASSERT_TRUE(m_idler->IsDragSelecting());
+    auto* backend = dynamic_cast<CRecordingBackend*>(&s_world->GetGraphics().GetDevice()->GetBackend());
+    ASSERT_NE(backend, nullptr);
+    backend->SetLogging(true);
+    s_world->GetGraphics().GetDevice()->BeginScene();
+    backend->ClearLog();
+    m_idler->DrawDragRectangle();
+    s_world->GetGraphics().GetDevice()->EndScene();
+    const std::vector<SGfxDrawRecord> draws = backend->GetDraws();
+    backend->SetLogging(false);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices.size(), 4u * 6u);
+    EXPECT_EQ(draws[0].vertices[0].diffuse, 0xFFFFFFFFu);
+    // Around the points pressed and reached (the far edge narrower in the perspective).
+    const SGfxRect drawn = draws[0].DrawnRect();
+    EXPECT_NEAR(drawn.x1, 396, 3);
+    EXPECT_NEAR(drawn.y1, 300, 2);
+    EXPECT_NEAR(drawn.x2, 560, 3);
+    EXPECT_NEAR(drawn.y2, 420, 2);
 }
 
 TEST_F(InGameHandlers, TheCapitalButtonAndThePendingProvinces) {

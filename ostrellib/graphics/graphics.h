@@ -42,6 +42,7 @@ class CGfxSurface;
 class CGfxSystem;
 class CGraphicsSettings;
 class CLight;
+class CLineObject;
 class CMeshSubset;
 class CObjectType;
 class CViewport;
@@ -247,6 +248,10 @@ public:
     // name.
     C2dVisibleObject* CreateTextSprite(const std::string& typeName, const std::string& text, CFont* font,
                                        int32_t format, CGraphicalObject* parent);
+    // A screen-sized line object (gui/lineobject.h) on the main 2D layer with a line drawer of the device,
+    // registered for the lost device; hidden until its owner shows it. None (logged) when the device
+    // makes no line drawer.
+    CLineObject* CreateLineObject();
     // Hidden at once and unregistered; deleted now, or when defer is set at the next GetHitList (so
     // that a widget can destroy its picture from its own input handler).
     void Destroy2dObject(CGraphicalObject* object, bool defer);

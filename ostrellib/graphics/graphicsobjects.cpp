@@ -12,6 +12,8 @@
 #include "graphics/scene.h"
 #include "graphics/spritetype.h"
 #include "graphics/textsprite.h"
+#include "gfx/gfxline.h"
+#include "gui/lineobject.h"
 #include "log/logstream.h"
 #include "platform/clock.h"
 
@@ -101,6 +103,20 @@ C2dVisibleObject* CGraphics::CreateTextSprite(const std::string& typeName, const
     object->SetTextWithFont(*this, text, font, format);
     object->AttachTo(parent != nullptr ? parent : &m_root2d);
     m_objects2d.AddTail(object);
+    return object;
+}
+
+CLineObject* CGraphics::CreateLineObject() {
+    std::shared_ptr<CGfxLine> line;
+    if (GfxCreateLine(m_device, line) != EGfxResult::Ok || !line) {
+        LOG(LOG_OSTREL_ERROR) << "CreateLineObject: the device made no line drawer." << std::endl;
+        return nullptr;
+    }
+    auto* object = new CLineObject(PackPoint(m_screenWidth, m_screenHeight), std::move(line), this);
+    object->Hide();
+    object->AttachTo(&m_root2d);
+    m_objects2d.AddTail(object);
+    AddLostDeviceInterface(object);
     return object;
 }
 

@@ -1,6 +1,7 @@
 // The in-game idler's construction, initialisation, exit and destruction: the start preparation's two
 // shares at their places, and every window, view and panel of the screen made, bound and released.
 #include "application/ingameidler.h"
+#include "application/minimap.h"
 
 #include "application/console.h"
 #include "application/multiplayerhandler.h"
@@ -377,13 +378,14 @@ void CInGameIdler::MakeUnitPanels() {
     m_unitPanelWindow = m_gui->CreateWindow("multi_unitpanel");
     ShowElement(m_unitPanelWindow, false);
     Bind(m_unitPanelWindow, "reorganizebutton", m_reorganiseGlue);
+    Bind(m_unitPanelWindow, "mergebutton", m_mergeGlue);
 }
 
 void CInGameIdler::MakeMinimap() {
     m_minimapBackground = m_gui->CreateIcon("minimap_bg", &m_scene);
     ShowElement(m_minimapBackground, true);
-    // The plain picture of the minimap; the minimap's own work draws the world on it.
-    m_minimap = m_gui->CreateMinimap(&m_scene);
+    // The minimap moves and follows the screen's camera.
+    m_minimap = m_gui->CreateMinimap(&m_scene, &m_mapCamera);
     ShowElement(m_minimap, true);
 }
 

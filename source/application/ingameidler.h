@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "application/minimap.h"
 #include "application/screeninterface.h"
 #include "application/zamidler.h"
 #include "base/point.h"
@@ -31,6 +32,7 @@
 #include "gui/observerglue.h"
 #include "map/selectable.h"
 #include "mappresentation/mapcamera.h"
+#include "mappresentation/mapview.h"
 #include "net/sessionconfiguration.h"
 #include "persist/records.h"
 #include "platform/clock.h"
@@ -70,7 +72,7 @@ struct SSessionSettings {
     bool IsFlagSet() const { return flag; }
 };
 
-class CInGameIdler : public CZAMIdler, public CLostDeviceInterface {
+class CInGameIdler : public CZAMIdler, public CLostDeviceInterface, public TMapView {
 public:
     // The screen of a game (the ten steps of the construction): the game state's start preparation at
     // construction runs, and the game state and the map point at this idler from then on.
@@ -121,8 +123,14 @@ public:
 
     // --- Provinces and the camera ---
     void SelectProvinceById(int32_t provinceId) override;
-    // Selects the province and opens the province view for it.
+    // Any open siege view closed first (the diplomatic icons back); then the province shown in the
+    // province view, or, held by the player under a siege that stands and no foreign capital, the siege
+    // view opened in its place (the domestic panel, empire and papacy views and the game menu closed,
+    // the diplomatic icons moved right by its width). The null province (id 0) only closes.
     void SelectProvince(CProvince& province) override;
+    CSiegeView* GetSiegeView() const { return m_siegeView.get(); }
+    // A copy of the province ids waiting for a map refresh, oldest first.
+    std::vector<int32_t> GetPendingProvinceIds() const;
     void CloseProvinceView() override;
     void HideProvinceView();
     void CenterOnProvinceId(int32_t provinceId) override;
@@ -215,7 +223,7 @@ public:
     CTextBox* GetPauseText() const { return m_pauseText; }
     CTextBox* GetSecondPauseText() const { return m_secondPauseText; }
     CIcon* GetPauseBackground() const { return m_pauseBackground; }
-    CIcon* GetMinimap() const { return m_minimap; }
+    CZAMMinimap* GetMinimap() const { return m_minimap; }
     CIcon* GetMinimapBackground() const { return m_minimapBackground; }
     CConsole* GetConsole() const { return m_console.get(); }
     CIngameSettingsScreen* GetSettingsScreen() const { return m_settingsScreen.get(); }
@@ -252,8 +260,9 @@ public:
     void SetDiplomaticMapMode() { SetMapMode(MAP_MODE_DIPLOMATIC); }
     // The map mode's button shows frame 2, the others frame 1; a mode outside 0..5 is kept as it is.
     void SetMapMode(int32_t mode);
-    void OnZoomIn() { m_mapCamera.ZoomIn(); }
-    void OnZoomOut() { m_mapCamera.ZoomOut(); }
+    // A click, then the camera a fifth closer or farther.
+    void OnZoomIn();
+    void OnZoomOut();
     // The game menu with its panel of buttons; its save page and its message settings instead of the
     // panel, and back.
     void OpenGameMenu();
@@ -264,10 +273,13 @@ public:
     // The in-game settings screen in place of the game menu's pages.
     void OpenOptions();
     void CloseChatWindow();
-    // The speed one up or down through the session.
+    // The speed one up or down through the session, with a click; in a multiplayer game only on the
+    // host (a client's clicks do nothing, silently).
     void OnSpeedUp();
     void OnSpeedDown();
-    // The local player's pause command, through the session.
+    // In a multiplayer game whose lobby has closed, the local player's pause command through the
+    // session (the pause comes when it runs); in a multiplayer game before that nothing; else the
+    // game paused or resumed at once.
     void TogglePause();
     // A pause command, on every machine. Pausing records the player, the clock's time and a grace of
     // 30 that each second of the pause lowers by one (down to 0, at the frame). Without hold the pause
@@ -284,10 +296,87 @@ public:
     void ToggleOutliner();
     void ToggleGotoBox();
 
+    // --- Map input, the cursor and the camera (ingameinput.cpp) ---
+    // The frame runs them in this order after the GUI's input pass: HandleMapInput with the frame's
+    // events (pause, selection by click and box, right-click menu or orders, the keys, the wheel's
+    // refresh, Escape; then the highlighted province cleared and the cursor chosen and set), then
+    // UpdateMapCamera with the same events and the frame time (nothing while the ledger is open).
+    void HandleMapInput(CList<CInputEvent>& events);
+    void UpdateMapCamera(CList<CInputEvent>& events, float frameTime);
+    // The cursor a right click's meaning asks for (CURSOR_*; the highlighted province set for a single
+    // selected province).
+    int32_t ChooseCursor();
+    int32_t GetChosenCursor() const { return m_cursor; }
+    // The left button held since it went down on the map and the mouse at least 1.0 map unit from there.
+    bool IsDragSelecting() const;
+    bool IsLeftButtonHeld() const { return m_leftButtonHeld; }
+    const SVector3& GetDragStart() const { return m_dragStart; }
+    int32_t GetRightClickProvince() const { return m_rightClickProvince; }
+    SPoint GetRightClickMenuPlace() const { return m_rightClickMenuPlace; }
+    int32_t GetRecalledUnitGroup() const { return m_recalledUnitGroup; }
+    void SetLedgerOpen(bool open) { m_ledgerOpen = open; }
+    // Still empty, waiting for the right-click menu, the unit groups and the hover tooltips.
+    virtual void FillRightClickMenu() {}
+    virtual void UseUnitGroup(int32_t /*group*/) {}
+    virtual void UpdateHoverTooltip() {}
+    // The map view (mappresentation/mapview.h): the viewport's ray under the point, in map rows.
+    bool UnprojectScreenPoint(float x, float y, SVector3& nearPoint, SVector3& farPoint) const override;
+    CMapPoint GetCameraTarget() const override;
+    // What the map input asks of the screen's map (tests give answers of their own): the mouse's
+    // client-area position, the map point under a screen point, the unit (else the province) a click
+    // picks, the province under the point (0: none), a widget under the mouse, Shift held, and the right
+    // click menu's first entry's size and its number of entries.
+    SPoint GetMousePoint() const;
+    virtual SVector3 MapPointAt(float x, float y) const;
+    virtual CSelectable* PickUnitAt(float x, float y, const CSelection& selection);
+    virtual int32_t PickProvinceAt(float x, float y);
+    virtual bool IsWidgetUnderMouse() const;
+    virtual bool IsShiftHeld() const;
+    virtual void GetRightClickMenuEntries(int32_t& width, int32_t& height, int32_t& count) const;
+    // The unit panel's entries, one per selected unit shown (none until the unit panel is built).
+    const std::vector<CUnit*>& GetUnitEntries() const { return m_unitEntries; }
+    void ClearUnitEntries() { m_unitEntries.clear(); }
+
+    // --- Button and panel handlers (ingamebuttons.cpp) ---
+    // The selected units merged through the session ("mergearmynavy").
+    void OnMergeUnits();
+    // "court_click", and the seven tab buttons of the domestic panel on frame 1.
+    void ResetDomesticTabs();
+    // The unit panel's entries placed (none are made until the unit panel's own work).
+    void LayoutUnitEntries();
+    CUnit* FindUnitOfElement(const CGuiObject& element) const;
+    // The dragged box on the map as a white line of width 2, depth off (during the frame's drawing).
+    void DrawDragRectangle();
+
 private:
     using CGlue = CButtonObserverGlue<CInGameIdler>;
     // A glue with only its click handler.
     static CGlue Click(CInGameIdler* self, void (CInGameIdler::*handler)());
+
+    // --- Handlers and the siege view (ingamebuttons.cpp) ---
+    bool MayChangeSpeed() const;
+    // The diplomatic icons above the message log or chat when either shows, else at the bottom at the
+    // offset (from the message log's x when the siege view has just opened).
+    void PlaceDiplomaticIcons(int32_t offset, bool opened);
+    void CloseSiegeView();
+
+    // --- Map input (ingameinput.cpp) ---
+    // The selection emptied, the unit entries, the peace view and an open domestic panel closed.
+    void ResetMapSelection();
+    // The object joins when it can; the recalled unit group is then forgotten.
+    void JoinSelection(CSelectable& object);
+    void SelectInBox(const SVector3& start, const SVector3& end);
+    void OnLeftRelease(bool shift);
+    void OnRightRelease(bool shift);
+    void OnMapKey(const CInputEvent& event);
+    bool m_leftButtonHeld = false;
+    bool m_dragSelectActive = false;
+    SVector3 m_dragStart{};
+    int32_t m_rightClickProvince = 0;
+    SPoint m_rightClickMenuPlace{};
+    int32_t m_cursor = 0;
+    bool m_ledgerOpen = false;
+    std::vector<CUnit*> m_unitEntries;
 
     // The steps of Init in groups.
     void LoadGame();
@@ -375,6 +464,7 @@ private:
     std::unique_ptr<CSiegeView> m_siegeView;
     CFixedWindow* m_unitPanelWindow = nullptr;
     CGlue m_reorganiseGlue = Click(this, &CInGameIdler::OpenReorganisationView);
+    CGlue m_mergeGlue = Click(this, &CInGameIdler::OnMergeUnits);
     CGlue m_empireGlue = Click(this, &CInGameIdler::ToggleEmpireView);
     CGlue m_papacyGlue = Click(this, &CInGameIdler::TogglePapacyView);
     CViewport* m_viewport = nullptr;
@@ -383,7 +473,7 @@ private:
     CZAMGui* m_gui = nullptr;
     C3dScene m_scene;
     CIcon* m_minimapBackground = nullptr;
-    CIcon* m_minimap = nullptr;
+    CZAMMinimap* m_minimap = nullptr;
     std::unique_ptr<CClock> m_clock;
     CClock* m_externalClock = nullptr;
     float m_lastGameClockTime = 0.0f;
@@ -429,6 +519,11 @@ private:
 };
 
 // --- Helpers of the in-game screen ---
+// The named interface sound started unless it is playing already (the missing name logged).
+void PlayInterfaceSound(const char* name);
+// The right-click menu's place at the mouse: left of it when the first entry's width would pass the
+// screen's right edge, above it when the entries' height would pass the bottom, 10 pixels clear.
+SPoint PlaceRightClickMenu(SPoint mouse, SPoint screen, int32_t entryWidth, int32_t entryHeight, int32_t entries);
 // A range of fixed-point values (1000 = 1.0) and its number of positions: (maximum - minimum) / step,
 // whole, plus 1 (1 for a step of 0).
 struct SValueRange {

@@ -77,15 +77,6 @@ void CInGameIdler::Update() {
 
 // ---- Provinces and the camera
 
-void CInGameIdler::SelectProvinceById(int32_t provinceId) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (CProvince* province = state ? state->GetProvince(provinceId) : nullptr) SelectProvince(*province);
-}
-
-void CInGameIdler::SelectProvince(CProvince& province) {
-    if (m_provinceView) m_provinceView->ShowProvince(province);
-}
-
 void CInGameIdler::HideProvinceView() {
     if (m_provinceView) m_provinceView->Hide();
 }
@@ -341,25 +332,6 @@ void CInGameIdler::OpenOptions() {
 
 void CInGameIdler::CloseChatWindow() {
     if (CFixedWindow* chat = m_menuBar != nullptr ? m_menuBar->GetSubWindow("chat_window") : nullptr) chat->Hide();
-}
-
-void CInGameIdler::OnSpeedUp() {
-    if (CSession* session = GetSession()) session->PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
-}
-
-void CInGameIdler::OnSpeedDown() {
-    if (CSession* session = GetSession()) session->PostCommand(std::make_unique<CDecreaseGameSpeedCommand>());
-}
-
-void CInGameIdler::TogglePause() {
-    if (CSession* session = GetSession())
-        session->PostCommand(std::make_unique<CPauseGame>(m_sessionSettings.name, false, false));
-}
-
-void CInGameIdler::OnCapitalButton() {
-    const CCountry* country = GetPlayerTag().GetCountry();
-    if (const CProvince* capital = country != nullptr ? country->GetCapitalProvince() : nullptr)
-        CenterOnProvince(*capital);
 }
 
 void CInGameIdler::ToggleOutliner() {

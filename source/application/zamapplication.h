@@ -102,6 +102,14 @@ private:
 enum : int32_t {
     CURSOR_NORMAL = 0,
     CURSOR_BUSY = 1,
+    CURSOR_CANNOT_MOVE = 2,
+    CURSOR_DRAG_SELECT = 3,
+    CURSOR_SELECTED = 4,
+    CURSOR_NO_MOVE = 5,
+    CURSOR_FRIENDLY_MOVE = 6,
+    CURSOR_ATTACK_MOVE = 7,
+    CURSOR_EMBARK = 8,
+    CURSOR_EXPLORATION = 9,
 };
 // The paths of the cursor files, by cursor index: the files of "cursors" in the graphics folder,
 // taken from the active mod as its mode for that folder says.

@@ -1,7 +1,10 @@
 // The game's GUI and its dialog window type.
 #include "application/zamgui.h"
 
+#include "application/minimap.h"
 #include "definitions/directorysettings.h"
+#include "map/map.h"
+#include "mappresentation/graphicalmap.h"
 #include "gui/icontype.h"
 #include "log/logstream.h"
 #include "persist/keywordids.h"
@@ -37,7 +40,24 @@ const CZAMDialogGuiType* CZAMGui::FindDialogType(const std::string& typeName) co
     return FindTypeOf<CZAMDialogGuiType>(typeName);
 }
 
-CIcon* CZAMGui::CreateMinimap(C3dScene* scene) { return CreateIcon("minimap_pic", scene); }
+CZAMMinimap* CZAMGui::CreateMinimap(C3dScene* scene, CMapCamera* camera) {
+    const auto* type = FindTypeOf<CIconType>("minimap_pic");
+    if (type == nullptr) {
+        LOG(LOG_OSTREL_ERROR) << "CreateMinimap: no icon type \"minimap_pic\"." << std::endl;
+        return nullptr;
+    }
+    float width = 0.0f, height = 0.0f;
+    if (const CGraphicalMap* graphicalMap = GetGraphicalMap()) {
+        width = static_cast<float>(graphicalMap->GetMapWidth());
+        height = static_cast<float>(graphicalMap->GetMapHeight());
+    } else if (const CMap* map = GetMap()) {
+        width = static_cast<float>(map->GetWidth());
+        height = static_cast<float>(map->GetHeight());
+    }
+    auto* minimap = new CZAMMinimap(*type, GetGraphics(), *this, scene, camera, width, height);
+    AddWidget(minimap);
+    return minimap;
+}
 
 void ReadGuiDefinitions(CGui& gui) {
     for (const std::string& path : ListDataFolderFiles(DATA_FOLDER_INTERFACE, "", ".gui")) {

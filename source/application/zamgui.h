@@ -38,6 +38,9 @@ private:
     std::vector<std::string> m_shieldNames;
 };
 
+class CMapCamera;
+class CZAMMinimap;
+
 class CZAMGui : public CGui {
 public:
     // On the graphics object; owner: the application, kept for the game's screens.
@@ -52,9 +55,10 @@ public:
     // A dialog window of the dialog type, added to the widgets, hidden; none (logged) for a name of no
     // dialog type.
     CZAMDialogGui* CreateDialogWindow(const std::string& typeName, C3dScene* scene);
-    // The in-game screen's minimap: for now the plain icon of the type "minimap_pic" in the scene (none,
-    // logged by the GUI, without the type); the world is not drawn on it yet.
-    CIcon* CreateMinimap(C3dScene* scene);
+    // The in-game screen's minimap (application/minimap.h) of the icon type "minimap_pic" in the scene,
+    // moving and following the camera, added to the widgets; the map's size from the graphical map, else
+    // from the game map (none: a map of no size). None, logged, without the type.
+    CZAMMinimap* CreateMinimap(C3dScene* scene, CMapCamera* camera);
 
     // Expires as this GUI goes, before its widgets are deleted: whoever keeps widgets of it past its
     // end (a screen, a dialog) asks it before touching them.

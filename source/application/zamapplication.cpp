@@ -9,6 +9,7 @@
 #include "application/headlessgame.h"
 #include "base/exception.h"
 #include "definitions/defines.h"
+#include "frontend/bookmark.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
@@ -48,6 +49,7 @@ CZAMApplication::~CZAMApplication() {
     // that threw, or a start-up that failed, has not), then the screens go now.
     GetIdler()->Exit();
     ReleaseIdlers();
+    ReleaseBookmarkList();
     m_clock.reset();
     m_session.reset();
     // The graphical map goes with the databases, before the map.
@@ -134,7 +136,8 @@ void CZAMApplication::Init() {
     SetIdler(new CFrontEndIdler(m_frameLimit));
     LogTiming("Idler Initialised <");
     ComputeDataChecksum();
-    // The start bookmarks come with the front end's game set-up.
+    // The start bookmarks of the game set-up.
+    LoadBookmarkFile();
 }
 
 void CZAMApplication::LoadGuiDefinitions() {

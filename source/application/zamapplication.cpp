@@ -5,11 +5,11 @@
 #include "application/zamapplication.h"
 
 #include "application/checksum.h"
-#include "application/frontendidler.h"
 #include "application/headlessgame.h"
 #include "base/exception.h"
 #include "definitions/defines.h"
 #include "frontend/bookmark.h"
+#include "frontend/frontend.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
@@ -133,7 +133,9 @@ void CZAMApplication::Init() {
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();
     ReplayHistoryToCurrentDate();
-    SetIdler(new CFrontEndIdler(m_frameLimit));
+    auto* frontEnd = new CFrontEnd(*m_graphics, *m_gui, *this);
+    frontEnd->SetFrameLimit(m_frameLimit);
+    SetIdler(frontEnd);
     LogTiming("Idler Initialised <");
     ComputeDataChecksum();
     // The start bookmarks of the game set-up.

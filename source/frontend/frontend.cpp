@@ -399,7 +399,7 @@ void CFrontEnd::HandleFrameEvents() {
         }
         if (event.GetKind() == INPUT_KIND_PRESSED && event.GetButton() == INPUT_BUTTON_LEFT && !event.IsHandled()) {
             CProvince* province = PickProvinceUnderMouse();
-            if (province != nullptr && province->GetOwner().IsValid() && province->GetOwner().GetCode() != "XXX") {
+            if (province != nullptr && IsClickableOwner(province->GetOwner())) {
                 if (CFrontEndView* view = GetView(m_currentView)) view->OnProvinceClicked(*province);
             }
         } else if (event.GetKind() == INPUT_KIND_WHEEL && !event.IsHandled()) {

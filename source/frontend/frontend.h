@@ -124,6 +124,9 @@ public:
     // Where the tooltip of the map object is anchored, in screen pixels.
     SPoint GetTooltipAnchor() const { return m_tooltipAnchor; }
     int32_t GetFrameCount() const { return m_frameCount; }
+    // Whether a left click on a province of this owner reaches the current view: an owner that is set
+    // and is not "XXX".
+    static bool IsClickableOwner(const CCountryTag& owner) { return owner.IsValid() && owner.GetCode() != "XXX"; }
     // The tooltip lines of the players of the province's owner ("\n§Y<name>§W" each).
     static std::string GetPlayerLines(const CProvince& province);
     // The music file of the front end.

@@ -335,6 +335,28 @@ TEST_F(FrontEnd, ThePlayersOfAProvincesOwnerAreItsTooltipLines) {
     EXPECT_EQ(CFrontEnd::GetPlayerLines(*other), "");
 }
 
+TEST_F(FrontEnd, OnlyAProvinceWithARealOwnerIsClickedThrough) {
+    struct Case {
+        const char* what;
+        CCountryTag owner;
+        bool clicked;
+    };
+    for (const Case& c : {Case{"unowned", CCountryTag(), false}, Case{"XXX", Tag("XXX"), false},
+                          Case{"Valdoria", Tag("VAL"), true}}) {
+        EXPECT_EQ(CFrontEnd::IsClickableOwner(c.owner), c.clicked) << c.what;
+    }
+    // A click that reaches the set-up picks the owner for this machine.
+    CFrontEnd& frontEnd = Enter();
+    ClickMenu("single_player_button");
+    frontEnd.Update();
+    CMapProvince* province = GetMap()->GetProvince(1);
+    ASSERT_NE(province, nullptr);
+    province->SetOwnerAndController(Tag("HOL"), CZAMDate(), false);
+    frontEnd.GetGameSetup()->OnProvinceClicked(*province);
+    frontEnd.Update();
+    EXPECT_EQ(frontEnd.GetGameSetup()->GetLocalCountry(), Tag("HOL"));
+}
+
 TEST_F(FrontEnd, TheThemePlaysAndPlaysAgainAfterItEnds) {
     CFrontEnd& frontEnd = Enter();
     EXPECT_THAT(m_music->calls, testing::ElementsAre("Stop", "PlayFile music\\conquistador_maintheme.mp3", "Resume"));

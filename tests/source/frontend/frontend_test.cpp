@@ -21,6 +21,7 @@
 #include "frontend/gamesetup.h"
 #include "gamestate/commandprototypes.h"
 #include "net/commandregistry.h"
+#include "net/session.h"
 #include "gamestate/gamestate.h"
 #include "gui/button.h"
 #include "gui/fixedwindow.h"
@@ -318,6 +319,44 @@ TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
               std::string::npos)
         << banner;
     EXPECT_FALSE(frontEnd.GetView(FRONT_END_VIEW_GAME_SETUP)->IsShown());
+}
+
+// Front end, game, front end again and the quit, with nothing left behind (the suite's leak check at
+// exit in the sanitizer build).
+TEST_F(FrontEnd, AGameLeftForANewFrontEndThatQuits) {
+    CFrontEnd& first = Enter();
+    SPlayerEntry player("Anna", s_application->GetSession()->GetMachineId());
+    player.country = Tag("VAL");
+    GetCurrentGameState().AddPlayer(player);
+    GetCurrentGameState().SetPlayerTag(player.country);
+    first.RequestLaunch();
+    first.Update();
+    CInGameIdler* game = first.GetLaunchedIdler();
+    ASSERT_NE(game, nullptr);
+    // The application's switch: the front end leaves, the game enters and runs a frame.
+    first.Exit();
+    InputPass();
+    game->Attach(m_mouse.get(), &m_keyboard);
+    game->Init();
+    game->Update();
+    EXPECT_TRUE(GetCurrentGameState().IsGameStarted());
+    EXPECT_TRUE(CMessageHandler::GetInstance().IsEnabled());
+    // The game is left: a new front end is made before the game goes.
+    auto second = std::make_unique<CFrontEnd>(s_world->GetGraphics(), *m_gui, *s_application);
+    game->Exit();
+    InputPass();
+    s_application->SetIdler(new CNullIdler);
+    m_frontEnd = std::move(second);
+    m_frontEnd->Attach(m_mouse.get(), &m_keyboard);
+    m_frontEnd->Init();
+    EXPECT_EQ(m_frontEnd->GetPlayerTag().GetCode(), "---");
+    EXPECT_EQ(GetCurrentGameState().GetPlayerTag().GetCode(), "---");
+    EXPECT_FALSE(GetCurrentGameState().IsGameStarted());
+    EXPECT_FALSE(CMessageHandler::GetInstance().IsEnabled());
+    EXPECT_TRUE(m_frontEnd->GetView(FRONT_END_VIEW_MAIN_MENU)->IsShown());
+    m_frontEnd->Update();
+    m_frontEnd->Quit();
+    EXPECT_EQ(TakeQuitEvents(), 1);
 }
 
 TEST_F(FrontEnd, ThePlayersOfAProvincesOwnerAreItsTooltipLines) {

@@ -2,6 +2,8 @@
 // every country run by the computer, days played through a local session, and the game saved.
 #include "application/headlessgame.h"
 
+#include "frontend/bookmark.h"
+
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -72,6 +74,7 @@ void LoadHeadlessGameFolder(CZAMGraphics& graphics) {
     game.SetCurrentDate(DEFAULT_START_DATE);
     game.Init();
     ReplayHistoryToCurrentDate();
+    LoadBookmarkFile();
     // The world is built where the front end would build it, so that coastal flags and modifiers match
     // a windowed run; it also stamps the map caches. A folder loaded again gets a world of its own.
     DestroyGraphicalMap();
@@ -174,9 +177,21 @@ bool PlayGame(const SHeadlessOptions& options) {
 
 }  // namespace
 
-const std::vector<CZAMDate>& GetHeadlessBookmarks() {
-    static const std::vector<CZAMDate> bookmarks = {CZAMDate(std::string("1400.1.1")), DEFAULT_START_DATE};
-    return bookmarks;
+std::vector<CZAMDate> GetHeadlessBookmarks() {
+    std::vector<CZAMDate> dates;
+    for (auto* node = GetBookmarkList().GetHead(); node != nullptr; node = node->next) {
+        if (!node->removed) dates.push_back(node->value.GetDate());
+    }
+    return dates;
+}
+
+bool IsHeadlessBookmark(const std::string& startDate) {
+    CZAMDate date;
+    if (!date.FromString(startDate)) return false;
+    for (const CZAMDate& known : GetHeadlessBookmarks()) {
+        if (known.GetTime() == date.GetTime()) return true;
+    }
+    return false;
 }
 
 bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOptions& options, std::string& error) {
@@ -196,13 +211,10 @@ bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOption
         }
         const std::string& value = words[++i];
         if (word == "-start") {
+            // Whether it is a bookmark is known once the game folder's bookmarks are read.
             CZAMDate date;
-            bool bookmark = false;
-            if (date.FromString(value)) {
-                for (const CZAMDate& known : GetHeadlessBookmarks()) bookmark |= known.GetTime() == date.GetTime();
-            }
-            if (!bookmark) {
-                error = "the start date " + value + " is no bookmark";
+            if (!date.FromString(value)) {
+                error = "the start date " + value + " is no date";
                 return false;
             }
             options.startDate = value;
@@ -223,11 +235,17 @@ int RunHeadlessGame(const SHeadlessOptions& options) {
     SetMusic(new CNullMusic);
     SetSound(new CNullSound);
     bool played = false;
+    bool noBookmark = false;
     {
         CZAMGraphics graphics;
         try {
             LoadHeadlessGameFolder(graphics);
-            played = PlayGame(options);
+            if (options.loadPath.empty() && !IsHeadlessBookmark(options.startDate)) {
+                LOG(LOG_ERROR) << "Headless: the start date " << options.startDate << " is no bookmark" << std::endl;
+                noBookmark = true;
+            } else {
+                played = PlayGame(options);
+            }
         } catch (const CFileException& exception) {
             LOG(LOG_OSTREL_ERROR) << "File exception: " << exception.GetText() << std::endl;
         } catch (...) {
@@ -241,5 +259,7 @@ int RunHeadlessGame(const SHeadlessOptions& options) {
     SetSound(nullptr);
     SetMusic(nullptr);
     LOG(LOG_KERNEL_RELEASE) << (played ? "Headless run done" : "Headless run failed") << std::endl;
+    // A start that is no bookmark is refused as the words that cannot be played are.
+    if (noBookmark) return 2;
     return played ? 0 : 1;
 }

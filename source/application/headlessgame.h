@@ -28,18 +28,22 @@ struct SHeadlessOptions {
     bool computerPlayers = true;
 };
 
-// The bookmarks a new game may start at, earliest first.
-const std::vector<CZAMDate>& GetHeadlessBookmarks();
+// The dates a new game may start at: those of the bookmark list, in file order (the headless load reads
+// the game folder's bookmarks file).
+std::vector<CZAMDate> GetHeadlessBookmarks();
+// Whether the text is a date of the bookmark list.
+bool IsHeadlessBookmark(const std::string& startDate);
 
 // Reads the words after "-headless": "-start <date>", "-load <file>", "-days <n>", "-save <file>" and
 // "-noai", in any order. Returns false, with the reason in error, for an unknown word, a missing or bad value, a
-// negative day count or a start date that is no bookmark.
+// negative day count or a start date that is no date (whether it is a bookmark is checked once the game
+// folder is loaded: the run then ends with exit code 2).
 bool ParseHeadlessOptions(const std::vector<std::string>& words, SHeadlessOptions& options, std::string& error);
 
 // Plays the game as the options say, with the program's foundation (platform, logs, ids, command
 // prototypes, settings and texts) already in place; returns the exit code: 0 when the days were played
 // and the game saved, 1 when the game folder could not be read, the game did not start or load, a day
-// did not come, or the save failed (each logged).
+// did not come, or the save failed (each logged); 2 when the start date is no bookmark of the folder.
 int RunHeadlessGame(const SHeadlessOptions& options);
 
 // The parts of a headless run, also for the measurements of a running game.

@@ -5,10 +5,11 @@
 #include "application/zamapplication.h"
 
 #include "application/checksum.h"
-#include "application/frontendidler.h"
 #include "application/headlessgame.h"
 #include "base/exception.h"
 #include "definitions/defines.h"
+#include "frontend/bookmark.h"
+#include "frontend/frontend.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
@@ -48,6 +49,7 @@ CZAMApplication::~CZAMApplication() {
     // that threw, or a start-up that failed, has not), then the screens go now.
     GetIdler()->Exit();
     ReleaseIdlers();
+    ReleaseBookmarkList();
     m_clock.reset();
     m_session.reset();
     // The graphical map goes with the databases, before the map.
@@ -131,10 +133,13 @@ void CZAMApplication::Init() {
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();
     ReplayHistoryToCurrentDate();
-    SetIdler(new CFrontEndIdler(m_frameLimit));
+    auto* frontEnd = new CFrontEnd(*m_graphics, *m_gui, *this);
+    frontEnd->SetFrameLimit(m_frameLimit);
+    SetIdler(frontEnd);
     LogTiming("Idler Initialised <");
     ComputeDataChecksum();
-    // The start bookmarks come with the front end's game set-up.
+    // The start bookmarks of the game set-up.
+    LoadBookmarkFile();
 }
 
 void CZAMApplication::LoadGuiDefinitions() {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "application/bookmark.h"
+#include "frontend/bookmark.h"
 #include "application/ingamelobby.h"
 #include "country/countrytag.h"
 #include "definitions/zamdate.h"

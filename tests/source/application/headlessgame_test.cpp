@@ -29,8 +29,8 @@ TEST(HeadlessOptions, ReadsItsWordsAndRefusesWhatItCannotPlay) {
         {{"-start", "1400.1.1", "-days", "400", "-save", "a.zam"}, true, "1400.1.1", "", "a.zam", 400},
         {{"-save", "b.zam", "-load", "a.zam", "-days", "0"}, true, "1453.5.30", "a.zam", "b.zam", 0},
         {{"-days", "3", "-noai"}, true, "1453.5.30", "", "", 3, false},
-        // Only the bookmarks start a game.
-        {{"-start", "1500.1.1"}, false, "", "", "", 0},
+        // A date that is no bookmark is refused once the game folder's bookmarks are read (the run below).
+        {{"-start", "1500.1.1"}, true, "1500.1.1", "", "", 0},
         {{"-start", "soon"}, false, "", "", "", 0},
         {{"-days", "-1"}, false, "", "", "", 0},
         {{"-days", "12x"}, false, "", "", "", 0},

@@ -80,7 +80,7 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     std::erase(texts, "CALC_PATHS");
     EXPECT_EQ(texts, (std::vector<std::string>{"LOADING_MAP_SPRITES", "LOADING_GUI_DEF", "LOADING_DATABASES",
                                                "INIT_MAP_LOGIC", "LOADING_HISTORY", "LOAD_EVENTS", "LOADING_SOUNDS",
-                                               "CREATING_CHKSUM", "CREATING_PROVINCE", "CREATING_THE_WORLD",
+                                               "CREATING_CHKSUM", "LOAD_GFX", "CREATING_PROVINCE", "CREATING_THE_WORLD",
                                                "CREATING_TEXTS", "CREATING_TREES", "CREATING_BORDERS",
                                                "CREATING_RIVERS", "MAP_PROPERLY_INIT"}));
     const std::string systemLog = ReadTestFile(folder.Join("logs/system.log"));
@@ -89,8 +89,8 @@ TEST(ProgramEntryDeathTest, RunsAFewFramesHeadlessAndExitsWithZero) {
     for (const char* line : {"Zam Version ", "Collecting files (GAME_REPLACE)", "Blobing files", "Init Text Database",
                              "Text Database Done", "Creating application...", "Init Application...",
                              "Initialise Defines", "App Init", "Cursors Defines", "Sound...", "Initialise Graphics...",
-                             "Graphics Done", "Run Application...", "Playing sound beep",
-                             "Playing music music\\theme.wav", "Frame limit of 3 reached"}) {
+                             "Graphics Done", "Run Application...",
+                             "Playing music music\\conquistador_maintheme.mp3", "Frame limit of 3 reached"}) {
         const size_t found = systemLog.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << "\n" << systemLog;
         if (found != std::string::npos) at = found;

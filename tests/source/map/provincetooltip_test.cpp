@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "application/frontendidler.h"
 #include "application/ingameidler.h"
 #include "base/conversions.h"
 #include "definitions/modifier.h"
@@ -65,7 +64,10 @@ TEST_F(ProvinceTooltip, TerraIncognitaHidesAllButOnTheFrontEnd) {
     EXPECT_EQ(hidden.description, T("TI_DESC"));
     EXPECT_EQ(hidden.flag, 1);
 
-    CFrontEndIdler frontEnd;
+    // A screen that answers as the front end does.
+    struct CFrontEndLike final : CScreenlessIdler {
+        bool IsFrontEnd() const override { return true; }
+    } frontEnd;
     m_map->SetIdler(&frontEnd);
     // The front end's map shows the province, and no fort line in the terrain mode.
     EXPECT_EQ(Tooltip(2).text, Title(2, 2) + " - ( @BBB)");

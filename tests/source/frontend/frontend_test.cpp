@@ -1,0 +1,410 @@
+// The front end on the recording backend with the sample world and interface: the views after Init,
+// the version line, switching views (1 and out-of-range refused), the quit, the bookmark's cursor, the
+// front end after a game, the single player's launch from the main menu to a pending in-game screen,
+// the set-up's tooltip lines of the players, and the theme played again when it ends.
+#include <SDL2/SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/ingameidler.h"
+#include "application/zamapplication.h"
+#include "application/zamgui.h"
+#include "country/countrydatabase.h"
+#include "definitions/settings.h"
+#include "frontend/bookmark.h"
+#include "frontend/frontend.h"
+#include "frontend/frontendstate.h"
+#include "frontend/gamesetup.h"
+#include "gamestate/commandprototypes.h"
+#include "net/commandregistry.h"
+#include "net/session.h"
+#include "gamestate/gamestate.h"
+#include "gui/button.h"
+#include "gui/fixedwindow.h"
+#include "gui/textbox.h"
+#include "logrecorder.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
+#include "mappresentation/zamgraphics.h"
+#include "message/messagehandler.h"
+#include "platform/idler.h"
+#include "platform/input.h"
+#include "platform/systeminterface.h"
+#include "../application/samplegame.h"
+#include "sound/music.h"
+
+namespace {
+
+// A player that notes what the front end asks of it; the track ends when the test says.
+class CRecordingMusic final : public CNullMusic {
+public:
+    bool PlayFile(const std::string& file) override {
+        calls.push_back("PlayFile " + file);
+        return true;
+    }
+    bool Resume() override {
+        calls.push_back("Resume");
+        m_playing = true;
+        return true;
+    }
+    bool Stop() override {
+        calls.push_back("Stop");
+        m_playing = false;
+        return true;
+    }
+    bool IsPlaying() override { return m_playing; }
+    bool CheckEnded() override {
+        if (!m_ended) return false;
+        m_ended = false;
+        m_playing = false;
+        return true;
+    }
+    void EndTrack() { m_ended = true; }
+    std::vector<std::string> calls;
+
+private:
+    bool m_playing = false;
+    bool m_ended = false;
+};
+
+int TakeQuitEvents() {
+    SDL_Event events[8];
+    return SDL_PeepEvents(events, 8, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
+}
+
+class FrontEnd : public testing::Test {
+public:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        s_world = std::make_unique<CSampleWorld>();
+        ClearCommandPrototypes();
+        RegisterCommandPrototypes();
+        s_world->GetGraphics().ReadGraphicsDefinitions();
+        s_world->GetGraphics().LoadCommonTypes();
+        s_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
+        LoadBookmarkFile();
+    }
+    static void TearDownTestSuite() {
+        ReleaseBookmarkList();
+        DestroyCurrentGameState();
+        s_application.reset();
+        ClearCommandPrototypes();
+        s_world.reset();
+    }
+
+protected:
+    void SetUp() override {
+        ASSERT_NE(GetMap(), nullptr) << "the sample world did not load";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+        TakeQuitEvents();
+        m_music = new CRecordingMusic;
+        SetMusic(m_music);
+        m_gui = std::make_unique<CZAMGui>(s_world->GetGraphics(), nullptr);
+        ReadGuiDefinitions(*m_gui);
+        DestroyCurrentGameState();
+        GetCurrentGameState().Init();
+        GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+        m_mouse = std::make_unique<CSdlMouse>(nullptr, SPoint{0, 0}, SPoint{1024, 768});
+    }
+    void TearDown() override {
+        // What the test posted and left is carried out while its screen stands.
+        s_application->UpdateSessions();
+        if (m_frontEnd) {
+            m_frontEnd->Exit();
+            InputPass();
+            m_frontEnd.reset();
+        }
+        // A launched screen is pending in the application: it goes without a call.
+        s_application->SetIdler(new CNullIdler);
+        m_gui.reset();
+        SetMusic(nullptr);
+        TakeQuitEvents();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+    CFrontEnd& Enter() {
+        m_frontEnd = std::make_unique<CFrontEnd>(s_world->GetGraphics(), *m_gui, *s_application);
+        m_frontEnd->Attach(m_mouse.get(), &m_keyboard);
+        m_frontEnd->Init();
+        return *m_frontEnd;
+    }
+    void InputPass() {
+        CList<CInputEvent> events;
+        m_gui->HandleInput(m_mouse.get(), &m_keyboard, events);
+    }
+    CFixedWindow* Child(const char* name) const { return m_frontEnd->GetPanel()->GetSubWindow(name); }
+    // What a click on the button raises in its observers.
+    static void Click(CGuiObject* widget) {
+        auto* button = dynamic_cast<CButton*>(widget);
+        ASSERT_NE(button, nullptr);
+        for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next) {
+            if (node->removed) continue;
+            node->value->OnClicked();
+            node->value->OnClickedBy(button);
+        }
+    }
+    void ClickMenu(const char* name) { Click(Child("mainmenu_panel")->GetButton(name)); }
+    void ClickLobby(const char* name) { Click(Child("lobby")->GetButton(name)); }
+    static bool Logged(const CLogRecorder& log, uint32_t category, const std::string& text) {
+        for (const std::string& line : log.Lines(category))
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }
+
+    static std::unique_ptr<CSampleWorld> s_world;
+    static std::unique_ptr<CZAMApplication> s_application;
+    std::unique_ptr<CZAMGui> m_gui;
+    std::unique_ptr<CFrontEnd> m_frontEnd;
+    std::unique_ptr<CSdlMouse> m_mouse;
+    CNullKeyboard m_keyboard;
+    CRecordingMusic* m_music = nullptr;
+};
+
+std::unique_ptr<CSampleWorld> FrontEnd::s_world;
+std::unique_ptr<CZAMApplication> FrontEnd::s_application;
+
+TEST_F(FrontEnd, AfterInitTheMainMenuIsShownAndTheOtherViewsHidden) {
+    CFrontEnd& frontEnd = Enter();
+    ASSERT_NE(frontEnd.GetPanel(), nullptr);
+    EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
+    for (int32_t index = 0; index < FRONT_END_VIEW_COUNT; ++index) {
+        CFrontEndView* view = frontEnd.GetView(index);
+        if (index == FRONT_END_VIEW_NONE) {
+            EXPECT_EQ(view, nullptr);
+            continue;
+        }
+        ASSERT_NE(view, nullptr) << index;
+        EXPECT_EQ(view->IsShown(), index == FRONT_END_VIEW_MAIN_MENU) << index;
+    }
+    EXPECT_TRUE(Child("mainmenu_panel")->IsVisible());
+    EXPECT_FALSE(Child("lobby")->IsVisible());
+    // The front end after a game: no player country, and the sample world has no "SWE" to preselect.
+    EXPECT_EQ(frontEnd.GetPlayerTag().GetCode(), "---");
+    EXPECT_FALSE(frontEnd.GetSelectedTag().IsValid());
+    EXPECT_EQ(m_mouse->GetCursor(), CURSOR_NORMAL);
+    EXPECT_FALSE(CMessageHandler::GetInstance().IsEnabled());
+    EXPECT_EQ(CSettings::GetInstance().GetMapRenderingOptions().GetLayerMask(), 0xFF9A);
+    // "nudge_button" waits for its mode: hidden every frame.
+    frontEnd.Update();
+    EXPECT_FALSE(Child("mainmenu_panel")->GetButton("nudge_button")->IsVisible());
+}
+
+TEST_F(FrontEnd, TheVersionLabelIsTheVersionText) {
+    CFrontEnd& frontEnd = Enter();
+    CTextBox* label = frontEnd.GetPanel()->GetTextBox("version_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), s_application->GetGameVersion().GetVersionString());
+}
+
+TEST_F(FrontEnd, SwitchesBetweenItsViewsAndRefusesViewOneAndOutOfRange) {
+    CFrontEnd& frontEnd = Enter();
+    for (const int32_t index : {FRONT_END_VIEW_SETTINGS, FRONT_END_VIEW_GAME_SETUP, FRONT_END_VIEW_CREDITS,
+                                FRONT_END_VIEW_TUTORIAL, FRONT_END_VIEW_MULTIPLAYER}) {
+        frontEnd.SwitchView(index);
+        EXPECT_EQ(frontEnd.GetCurrentViewIndex(), index);
+        EXPECT_TRUE(frontEnd.GetView(index)->IsShown()) << index;
+        EXPECT_FALSE(frontEnd.GetView(FRONT_END_VIEW_MAIN_MENU)->IsShown()) << index;
+        frontEnd.SwitchView(FRONT_END_VIEW_MAIN_MENU);
+        EXPECT_FALSE(frontEnd.GetView(index)->IsShown()) << index;
+        EXPECT_TRUE(frontEnd.GetView(FRONT_END_VIEW_MAIN_MENU)->IsShown()) << index;
+    }
+    for (const int32_t refused : std::vector<int32_t>{FRONT_END_VIEW_NONE, FRONT_END_VIEW_COUNT, -1, 1000}) {
+        const CLogRecorder log;
+        frontEnd.SwitchView(refused);
+        EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU) << refused;
+        EXPECT_TRUE(frontEnd.GetView(FRONT_END_VIEW_MAIN_MENU)->IsShown()) << refused;
+        EXPECT_TRUE(Logged(log, LOG_ERROR, "no view " + std::to_string(refused))) << refused;
+    }
+    // The back buttons of the least views lead to the main menu.
+    frontEnd.SwitchView(FRONT_END_VIEW_TUTORIAL);
+    Click(Child("tutorial_panel")->GetButton("back_button"));
+    EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
+}
+
+TEST_F(FrontEnd, TheMainMenuButtonsLeadToTheirViews) {
+    CFrontEnd& frontEnd = Enter();
+    struct Case {
+        const char* button;
+        int32_t view;
+        int32_t mode;
+    };
+    for (const Case c : {Case{"settings_button", FRONT_END_VIEW_SETTINGS, 0}, Case{"single_player_button", FRONT_END_VIEW_GAME_SETUP, 0},
+                         Case{"multi_player_button", FRONT_END_VIEW_MULTIPLAYER, 1}, Case{"credits_button", FRONT_END_VIEW_CREDITS, 1},
+                         Case{"tutorial_button", FRONT_END_VIEW_TUTORIAL, 1}}) {
+        frontEnd.SwitchView(FRONT_END_VIEW_MAIN_MENU);
+        ClickMenu(c.button);
+        EXPECT_EQ(frontEnd.GetCurrentViewIndex(), c.view) << c.button;
+        EXPECT_EQ(GetFrontEndGameMode(), c.mode) << c.button;
+    }
+    SetFrontEndGameMode(FRONT_END_GAME_MODE_SINGLE);
+}
+
+TEST_F(FrontEnd, QuitDisablesTheSixButtonsAndPostsOneQuit) {
+    CFrontEnd& frontEnd = Enter();
+    ClickMenu("exit_button");
+    for (const char* name : {"exit_button", "settings_button", "single_player_button", "multi_player_button",
+                             "credits_button", "tutorial_button"}) {
+        auto* button = dynamic_cast<CButton*>(Child("mainmenu_panel")->GetButton(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->GetState(), CButton::STATE_DISABLED) << name;
+    }
+    frontEnd.Update();
+    frontEnd.Quit();
+    EXPECT_EQ(TakeQuitEvents(), 1);
+    EXPECT_TRUE(frontEnd.IsQuitRequested());
+    EXPECT_EQ(m_music->calls.back(), "Stop");
+}
+
+TEST_F(FrontEnd, TheFrameLimitQuitsOnce) {
+    CFrontEnd& frontEnd = Enter();
+    frontEnd.SetFrameLimit(3);
+    for (int frame = 1; frame <= 4; ++frame) {
+        frontEnd.Update();
+        EXPECT_EQ(TakeQuitEvents(), frame == 3 ? 1 : 0) << frame;
+    }
+}
+
+TEST_F(FrontEnd, TheSameBookmarkNameKeepsTheCursor) {
+    CFrontEnd& frontEnd = Enter();
+    frontEnd.SwitchView(FRONT_END_VIEW_GAME_SETUP);
+    const CBookmark bookmark = GetBookmarkList().GetHead()->value;
+    frontEnd.OnSelectBookmark(bookmark);
+    EXPECT_EQ(m_mouse->GetCursor(), CURSOR_BUSY);
+    m_mouse->SetCursor(CURSOR_NORMAL);
+    frontEnd.OnSelectBookmark(bookmark);
+    EXPECT_EQ(m_mouse->GetCursor(), CURSOR_NORMAL);
+    EXPECT_EQ(frontEnd.GetGameSetup()->GetBookmarkName(), bookmark.GetName());
+}
+
+TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
+    CFrontEnd& frontEnd = Enter();
+    ClickMenu("single_player_button");
+    ASSERT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_GAME_SETUP);
+    frontEnd.Update();
+    ASSERT_EQ(GetCurrentGameState().GetPlayers().GetCount(), 1);
+    auto* play = dynamic_cast<CButton*>(Child("lobby")->GetButton("play_button"));
+    ASSERT_NE(play, nullptr);
+    // The bookmarks are listed by name; the first is the 1400.1.1 one.
+    auto* first = dynamic_cast<CGuiObject*>(Child("lobby")->GetButton("bookmark_1"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(Child("lobby")->GetButton("bookmark_3")->IsVisible());
+    ClickLobby("bookmark_1");
+    frontEnd.Update();
+    frontEnd.Update();
+    EXPECT_EQ(GetCurrentGameState().GetCurrentDate().ToString(), "1400.1.1");
+    EXPECT_EQ(frontEnd.GetGameSetup()->GetBookmark().GetDate().ToString(), "1400.1.1");
+    EXPECT_EQ(play->GetState(), CButton::STATE_DISABLED);
+    EXPECT_TRUE(Child("lobby")->GetButton("country_1")->IsVisible());
+    // The first shield is Valdoria's.
+    ClickLobby("country_1");
+    frontEnd.Update();
+    frontEnd.Update();
+    EXPECT_EQ(frontEnd.GetGameSetup()->GetLocalCountry(), Tag("VAL"));
+    EXPECT_NE(play->GetState(), CButton::STATE_DISABLED);
+    const CLogRecorder log;
+    ClickLobby("play_button");
+    frontEnd.Update();
+    EXPECT_TRUE(frontEnd.IsStartReceived());
+    for (int frame = 0; frame < 3 && frontEnd.GetLaunchedIdler() == nullptr; ++frame) frontEnd.Update();
+    ASSERT_NE(frontEnd.GetLaunchedIdler(), nullptr);
+    const std::vector<std::string> game = log.Lines(LOG_GAME);
+    std::string banner;
+    for (const std::string& line : game) banner += line;
+    EXPECT_NE(banner.find("\n\n\t\t[[ Launching SINGLEPLAYER-game ]]\n\tStart-date: 1400.1.1\n\tCountry: VAL\n\n"),
+              std::string::npos)
+        << banner;
+    EXPECT_FALSE(frontEnd.GetView(FRONT_END_VIEW_GAME_SETUP)->IsShown());
+}
+
+// Front end, game, front end again and the quit, with nothing left behind (the suite's leak check at
+// exit in the sanitizer build).
+TEST_F(FrontEnd, AGameLeftForANewFrontEndThatQuits) {
+    CFrontEnd& first = Enter();
+    SPlayerEntry player("Anna", s_application->GetSession()->GetMachineId());
+    player.country = Tag("VAL");
+    GetCurrentGameState().AddPlayer(player);
+    GetCurrentGameState().SetPlayerTag(player.country);
+    first.RequestLaunch();
+    first.Update();
+    CInGameIdler* game = first.GetLaunchedIdler();
+    ASSERT_NE(game, nullptr);
+    // The application's switch: the front end leaves, the game enters and runs a frame.
+    first.Exit();
+    InputPass();
+    game->Attach(m_mouse.get(), &m_keyboard);
+    game->Init();
+    game->Update();
+    EXPECT_TRUE(GetCurrentGameState().IsGameStarted());
+    EXPECT_TRUE(CMessageHandler::GetInstance().IsEnabled());
+    // The game is left: a new front end is made before the game goes.
+    auto second = std::make_unique<CFrontEnd>(s_world->GetGraphics(), *m_gui, *s_application);
+    game->Exit();
+    InputPass();
+    s_application->SetIdler(new CNullIdler);
+    m_frontEnd = std::move(second);
+    m_frontEnd->Attach(m_mouse.get(), &m_keyboard);
+    m_frontEnd->Init();
+    EXPECT_EQ(m_frontEnd->GetPlayerTag().GetCode(), "---");
+    EXPECT_EQ(GetCurrentGameState().GetPlayerTag().GetCode(), "---");
+    EXPECT_FALSE(GetCurrentGameState().IsGameStarted());
+    EXPECT_FALSE(CMessageHandler::GetInstance().IsEnabled());
+    EXPECT_TRUE(m_frontEnd->GetView(FRONT_END_VIEW_MAIN_MENU)->IsShown());
+    m_frontEnd->Update();
+    m_frontEnd->Quit();
+    EXPECT_EQ(TakeQuitEvents(), 1);
+}
+
+TEST_F(FrontEnd, ThePlayersOfAProvincesOwnerAreItsTooltipLines) {
+    Enter();
+    SPlayerEntry player("Anna", 0);
+    player.country = Tag("VAL");
+    GetCurrentGameState().AddPlayer(player);
+    CMapProvince* owned = GetMap()->GetProvince(1);
+    CMapProvince* other = GetMap()->GetProvince(2);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_NE(other, nullptr);
+    owned->SetOwnerAndController(Tag("VAL"), CZAMDate(), false);
+    other->SetOwnerAndController(Tag("HOL"), CZAMDate(), false);
+    EXPECT_EQ(CFrontEnd::GetPlayerLines(*owned), "\n§YAnna§W");
+    EXPECT_EQ(CFrontEnd::GetPlayerLines(*other), "");
+}
+
+TEST_F(FrontEnd, OnlyAProvinceWithARealOwnerIsClickedThrough) {
+    struct Case {
+        const char* what;
+        CCountryTag owner;
+        bool clicked;
+    };
+    for (const Case& c : {Case{"unowned", CCountryTag(), false}, Case{"XXX", Tag("XXX"), false},
+                          Case{"Valdoria", Tag("VAL"), true}}) {
+        EXPECT_EQ(CFrontEnd::IsClickableOwner(c.owner), c.clicked) << c.what;
+    }
+    // A click that reaches the set-up picks the owner for this machine.
+    CFrontEnd& frontEnd = Enter();
+    ClickMenu("single_player_button");
+    frontEnd.Update();
+    CMapProvince* province = GetMap()->GetProvince(1);
+    ASSERT_NE(province, nullptr);
+    province->SetOwnerAndController(Tag("HOL"), CZAMDate(), false);
+    frontEnd.GetGameSetup()->OnProvinceClicked(*province);
+    frontEnd.Update();
+    EXPECT_EQ(frontEnd.GetGameSetup()->GetLocalCountry(), Tag("HOL"));
+}
+
+TEST_F(FrontEnd, TheThemePlaysAndPlaysAgainAfterItEnds) {
+    CFrontEnd& frontEnd = Enter();
+    EXPECT_THAT(m_music->calls, testing::ElementsAre("Stop", "PlayFile music\\conquistador_maintheme.mp3", "Resume"));
+    m_music->calls.clear();
+    frontEnd.Update();
+    EXPECT_TRUE(m_music->calls.empty());
+    m_music->EndTrack();
+    frontEnd.Update();
+    EXPECT_THAT(m_music->calls, testing::ElementsAre("Stop", "PlayFile music\\conquistador_maintheme.mp3", "Resume"));
+}
+
+}  // namespace

@@ -1,0 +1,701 @@
+// Measures the running game screen's frame on the recording backend, on the sample world and on the
+// generated large world: a paused update with no input (every step of the frame, the recording
+// backend's frame among them), with every top-bar value changing each frame and with none changing, and
+// the top bar's own update both ways.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "application/headlessgame.h"
+#include "ai/countryai.h"
+#include "application/ingameidler.h"
+#include "application/zamapplication.h"
+#include "application/zamgui.h"
+#include "definitions/settings.h"
+#include "history/historydatabase.h"
+#include "platform/input.h"
+#include "base/exception.h"
+#include "country/country.h"
+#include "country/countrydatabase.h"
+#include "gfx/gfxdevice.h"
+#include "gfx/recording/recordingbackend.h"
+#include "definitions/definitionloader.h"
+#include "definitions/directorysettings.h"
+#include "definitions/technology.h"
+#include "event/eventmanager.h"
+#include "event/eventrecords.h"
+#include "file/memorybuffer.h"
+#include "gamestate/commandprototypes.h"
+#include "gamestate/gamestate.h"
+#include "id/id.h"
+#include "largemap.h"
+#include "log/logfiles.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/trademanagement.h"
+#include "diplomacy/war.h"
+#include "military/combatmanager.h"
+#include "military/mercenarypool.h"
+#include "military/siegecombat.h"
+#include "military/subunit.h"
+#include "military/subunitdefinition.h"
+#include "military/unit.h"
+#include "mappresentation/graphicalmap.h"
+#include "mappresentation/mapcache.h"
+#include "mappresentation/zamgraphics.h"
+#include "net/session.h"
+#include "platform/posixsystem.h"
+#include "platform/systeminterface.h"
+#include "text/textdatabase.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum EWorld { SampleWorld = 0, LargeWorld = 1 };
+
+// One world with its game started; the process's foundation is made with the first.
+class CGameWorld {
+public:
+    explicit CGameWorld(EWorld kind) : m_kind(kind) {
+        static const bool foundation = [] {
+            SetSystemInterface(std::make_unique<CPosixSystemInterface>());
+            InitIdRegistry(0, 1);
+            RegisterCommandPrototypes();
+            return true;
+        }();
+        (void)foundation;
+        m_folder = fs::temp_directory_path() /
+                   ("ostrel-bench-ingame-" + std::to_string(kind) + "-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        fs::current_path(m_folder);
+        if (kind == SampleWorld) LinkSampleGame(m_folder, OSTREL_DATA);
+        else m_facts = WriteLargeWorld(".", OSTREL_DATA);
+        static const bool logs = [] {
+            CreateLogOutputs();
+            return true;
+        }();
+        (void)logs;
+        GetDirectorySettings().LoadMod("");
+        InitTexts(m_folder);
+        try {
+            LoadHeadlessGameFolder(m_graphics);
+        } catch (const CFileException& exception) {
+            m_error = "the world did not load: " + exception.GetText();
+            return;
+        }
+        m_screen = StartHeadlessGame(m_session, "1453.5.30");
+        m_started = m_screen != nullptr;
+        if (!m_started) m_error = "the game did not start";
+    }
+    ~CGameWorld() {
+        m_screen.reset();
+        // The application's teardown releases the databases of the world too.
+        m_gui.reset();
+        m_application.reset();
+        ReleaseDefinitionDatabases();
+        SetTextDatabase(nullptr);
+        fs::current_path(fs::temp_directory_path());
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    CGameWorld(const CGameWorld&) = delete;
+    CGameWorld& operator=(const CGameWorld&) = delete;
+
+    EWorld GetKind() const { return m_kind; }
+    CSession& GetSession() { return m_session; }
+    CZAMGraphics& GetGraphics() { return m_graphics; }
+    // The game back at the bookmark as the set-up makes a new game, no screen entering it yet.
+    void PrepareNewGame() {
+        m_screen.reset();
+        DestroyCurrentGameState();
+        GetCurrentGameState().Init();
+        ResetHistoryForNewGame();
+        MoveHistoryToDate(CZAMDate(std::string("1453.5.30")));
+        GetCurrentGameState().SetNewGameSeed(HEADLESS_GAME_SEED);
+    }
+    // The GUI with the folder's interface and an application on an offscreen window, made once.
+    CZAMGui& GetGui() {
+        if (!m_gui) {
+            m_gui = std::make_unique<CZAMGui>(m_graphics, nullptr);
+            ReadGuiDefinitions(*m_gui);
+        }
+        return *m_gui;
+    }
+    CZAMApplication& GetApplication() {
+        if (!m_application) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            m_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
+        }
+        return *m_application;
+    }
+    bool IsStarted() const { return m_started; }
+    const std::string& GetError() const { return m_error; }
+
+private:
+    EWorld m_kind;
+    fs::path m_folder;
+    SLargeWorldFacts m_facts;
+    CZAMGraphics m_graphics;
+    CSession m_session{GetLocalSessionParameters()};
+    std::unique_ptr<CHeadlessIdler> m_screen;
+    bool m_started = false;
+    std::string m_error;
+    std::unique_ptr<CZAMGui> m_gui;
+    std::unique_ptr<CZAMApplication> m_application;
+};
+
+// The loaded world; released before the program's static objects go (the definitions among them).
+std::unique_ptr<CGameWorld> world;
+
+// The world of the benchmark, loaded when the one before was the other.
+CGameWorld* World(benchmark::State& state, EWorld kind) {
+    if (!world || world->GetKind() != kind) {
+        world.reset();
+        world = std::make_unique<CGameWorld>(kind);
+    }
+    if (!world->IsStarted()) {
+        state.SkipWithError(world->GetError().c_str());
+        return nullptr;
+    }
+    CCurrentGameState& game = GetCurrentGameState();
+    state.counters["provinces"] = game.GetProvinceCount();
+    state.counters["countries"] = game.GetCountryCount();
+    return world.get();
+}
+
+void BM_DailyPass(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) {
+        game.DailyPass();
+        // The computer players the pass queues think before the next day, as the clock lets them;
+        // their thinking is no part of the pass, but a queue never emptied would grow all run long.
+        state.PauseTiming();
+        game.RunAIQueue();
+        state.ResumeTiming();
+    }
+}
+
+// Sends the army along up to five steps of land it may enter, never back where it was; false when it
+// cannot go anywhere.
+bool SendOnAMarch(CUnit& army) {
+    CList<int32_t> path;
+    std::vector<int32_t> seen{army.GetLocation()->GetId()};
+    const CProvince* at = army.GetLocation();
+    for (int32_t step = 0; step < 5 && at; ++step) {
+        const CProvince* next = nullptr;
+        for (const SAdjacency& adjacency : at->GetTemplate().GetAdjacencies()) {
+            CProvince* neighbour = CUnit::FindMapProvince(adjacency.neighbour);
+            if (adjacency.type == ADJACENCY_IMPASSABLE || !neighbour || !neighbour->IsLand() ||
+                std::find(seen.begin(), seen.end(), adjacency.neighbour) != seen.end() || !army.CanEnter(*neighbour))
+                continue;
+            next = neighbour;
+            break;
+        }
+        if (!next) break;
+        path.AddTail(next->GetId());
+        seen.push_back(next->GetId());
+        at = next;
+    }
+    if (path.IsEmpty()) return false;
+    army.AddMovement(path, true);
+    return true;
+}
+
+// The daily pass with a third of the armies on the march (every third army on land, in country order),
+// each sent on again once it stands: the movement's share of a day.
+void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    std::vector<SObjectId> marching;
+    int64_t armies = 0;
+    for (const CCountry* country : game.GetCountries()) {
+        if (!country) continue;
+        for (const auto& unit : country->GetUnits()) {
+            if (!unit->IsArmy() || !unit->GetLocation() || !unit->GetLocation()->IsLand()) continue;
+            if (armies++ % 3 == 0) marching.push_back(unit->GetObjectId());
+        }
+    }
+    int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const SObjectId& id : marching) {
+            auto* army = dynamic_cast<CUnit*>(CReferenceObject::FindById(id));
+            if (army && army->GetLocation() && !army->IsMoving() && SendOnAMarch(*army)) ++steps;
+        }
+        state.ResumeTiming();
+        game.DailyPass();
+        state.PauseTiming();
+        game.RunAIQueue();
+        state.ResumeTiming();
+    }
+    state.counters["armies"] = static_cast<double>(armies);
+    state.counters["marching"] = static_cast<double>(marching.size());
+    state.counters["marches"] = static_cast<double>(steps);
+}
+
+// Puts the two countries at war, the attacker's country on the attacking side, unless they are.
+void MakeWar(const CCountryTag& attacker, const CCountryTag& defender) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CCountry* country = game.GetCountry(attacker);
+    if (!country || country->IsAtWarWith(defender)) return;
+    CWar& war = game.AddWar(std::make_shared<CWar>());
+    war.AddAttacker(attacker);
+    war.AddDefender(defender);
+    war.SetLastEventDate(game.GetCurrentDate());
+}
+
+// The countries that own land, in country order: the sides of the benchmarks' combats.
+std::vector<CCountry*> LandedCountries() {
+    std::vector<CCountry*> countries;
+    for (CCountry* country : GetCurrentGameState().GetCountries())
+        if (country && country->GetTag().GetIndex() != 0 && !country->GetOwnedProvinces().empty()) countries.push_back(country);
+    return countries;
+}
+
+// The next landed country in turn that is not the one given; none when there is no other.
+CCountry* NextOtherCountry(const std::vector<CCountry*>& countries, size_t& next, const CCountryTag& other) {
+    for (size_t tries = 0; tries < countries.size(); ++tries) {
+        CCountry* country = countries[next++ % countries.size()];
+        if (country->GetTag().GetIndex() != other.GetIndex()) return country;
+    }
+    return nullptr;
+}
+
+// An army of the country in the province with that many full regiments of the country's preferred
+// foot (the sample's pikemen when it has none); none without either.
+CUnit* RaiseBenchArmy(CCountry& country, CProvince& province, int32_t regiments) {
+    const CSubUnitDefinition* foot = &country.GetPreferredSubUnit(0);
+    if (foot == &CNullSubUnitDefinition::GetInstance()) foot = FindSubUnitDefinition("western_pikemen");
+    if (!foot) return nullptr;
+    auto army = std::make_unique<CArmy>();
+    army->AssignNewId();
+    army->SetName("Bench army");
+    for (int32_t i = 0; i < regiments; ++i) {
+        auto regiment = std::make_unique<CRegiment>(foot, false);
+        regiment->AssignNewId();
+        army->AddSubUnit(std::move(regiment));
+    }
+    CUnit& unit = country.AddUnit(std::move(army));
+    unit.MoveToProvince(province);
+    return &unit;
+}
+
+// A fleet of five carracks of the country in the sea zone; none without the type.
+CUnit* RaiseBenchFleet(CCountry& country, CProvince& sea) {
+    const CSubUnitDefinition* carrack = FindSubUnitDefinition("carrack");
+    if (!carrack) return nullptr;
+    auto navy = std::make_unique<CNavy>();
+    navy->AssignNewId();
+    navy->SetName("Bench fleet");
+    for (int32_t i = 0; i < 5; ++i) {
+        auto ship = std::make_unique<CShip>(carrack, false);
+        ship->AssignNewId();
+        navy->AddSubUnit(std::move(ship));
+    }
+    CUnit& unit = country.AddUnit(std::move(navy));
+    unit.MoveToProvince(sea);
+    return &unit;
+}
+
+// The raised units that no longer fight nor besiege (their combat ended: retreated, beaten or
+// victorious) are deleted; the ids of the rest are kept.
+void DeleteIdleRaised(std::vector<SObjectId>& raised) {
+    std::vector<SObjectId> kept;
+    for (const SObjectId& id : raised) {
+        auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id));
+        if (!unit) continue;
+        if (unit->IsInCombat() || unit->IsInSiege()) kept.push_back(id);
+        else GetCurrentGameState().DeleteUnit(*unit);
+    }
+    raised = kept;
+}
+
+// A province where a combat of the benchmark may start: no combat, siege or unit in it.
+bool IsQuiet(const CProvince& province) {
+    return !province.GetCombat() && !province.GetSiege() && province.GetUnits().GetCount() == 0;
+}
+
+// Starts battles until the manager holds the wanted number: in each quiet unfortified land province
+// held by a landed country, an army of four regiments of another country marches in on one of three
+// regiments of the controller, the two put at war first. The armies of battles that ended are deleted
+// first; the raised ones are kept in the list.
+void StartBattles(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    DeleteIdleRaised(raised);
+    const std::vector<CCountry*> countries = LandedCountries();
+    size_t next = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* field = game.GetProvince(id);
+        if (!field || field->GetId() != id || !field->IsLand() || field->GetFortLevel() > 0 || !IsQuiet(*field)) continue;
+        CCountry* controller = field->GetController().IsValid() ? game.GetCountry(field->GetController()) : nullptr;
+        if (!controller || controller->GetOwnedProvinces().empty()) continue;
+        CCountry* enemy = NextOtherCountry(countries, next, controller->GetTag());
+        if (!enemy) return;
+        MakeWar(enemy->GetTag(), controller->GetTag());
+        CUnit* defender = RaiseBenchArmy(*controller, *field, 3);
+        CUnit* attacker = RaiseBenchArmy(*enemy, *field, 4);
+        if (defender) raised.push_back(defender->GetObjectId());
+        if (attacker) raised.push_back(attacker->GetObjectId());
+        if (!defender || !attacker) return;
+        attacker->SetPreviousProvince(field);
+        manager.HandleUnitArrival(*attacker, field);
+    }
+}
+
+// Starts sieges until the manager holds the wanted number: in each fortified province held by a
+// country, without a combat or a siege (the world's own armies often stand in its forts and stay out
+// of it), an army of another landed country, put at war with the controller, of two regiments more
+// than the fort level besieges its full garrison; every other siege is ordered to assault. The armies
+// of sieges that ended are deleted first; the raised ones are kept in the list.
+void StartSieges(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    DeleteIdleRaised(raised);
+    const std::vector<CCountry*> countries = LandedCountries();
+    size_t next = 0;
+    int32_t started = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* fort = game.GetProvince(id);
+        if (!fort || fort->GetId() != id || !fort->IsLand() || fort->GetFortLevel() <= 0 || fort->GetCombat() ||
+            fort->GetSiege())
+            continue;
+        if (!fort->GetController().IsValid() || !game.GetCountry(fort->GetController())) continue;
+        CCountry* enemy = NextOtherCountry(countries, next, fort->GetController());
+        if (!enemy) return;
+        MakeWar(enemy->GetTag(), fort->GetController());
+        CUnit* army = RaiseBenchArmy(*enemy, *fort, fort->GetFortLevel() + 2);
+        if (!army) return;
+        raised.push_back(army->GetObjectId());
+        army->SetPreviousProvince(fort);
+        fort->FillGarrison();
+        const std::shared_ptr<CCombat> siege = manager.CreateCombat(*fort, COMBAT_SIEGE, *army, nullptr);
+        if (siege && ++started % 2 == 0) static_cast<CSiegeCombat&>(*siege).SetAssault(true);
+    }
+}
+
+// Starts naval battles until the manager holds the wanted number: in each sea zone without a battle a
+// fleet of one country and one of the next are raised, the two put at war, and the second sails in.
+// The fleets of battles that ended are deleted first; the raised fleets are kept in the list.
+void StartNavalBattles(int32_t wanted, std::vector<SObjectId>& raised) {
+    CCurrentGameState& game = GetCurrentGameState();
+    CCombatManager& manager = game.GetCombatManager();
+    DeleteIdleRaised(raised);
+    const std::vector<CCountry*> countries = LandedCountries();
+    size_t next = 0;
+    for (int32_t id = 1; id < game.GetProvinceCount() && manager.CountCombats() < wanted && countries.size() > 1; ++id) {
+        CProvince* sea = game.GetProvince(id);
+        if (!sea || sea->GetId() != id || !sea->IsSeaZone() || !IsQuiet(*sea)) continue;
+        CCountry& first = *countries[next++ % countries.size()];
+        CCountry& second = *countries[next++ % countries.size()];
+        if (&first == &second) continue;
+        MakeWar(second.GetTag(), first.GetTag());
+        CUnit* defender = RaiseBenchFleet(first, *sea);
+        CUnit* attacker = RaiseBenchFleet(second, *sea);
+        if (defender) raised.push_back(defender->GetObjectId());
+        if (attacker) raised.push_back(attacker->GetObjectId());
+        if (!defender || !attacker) return;
+        manager.HandleUnitArrival(*attacker, sea);
+    }
+}
+
+// The combat manager's daily pass with 50 combats running on the world, on units raised for them and
+// raised again, outside the timing, as combats end; the counter: the combats on an average day.
+void DailyPassWithCombats(benchmark::State& state, void (*start)(int32_t, std::vector<SObjectId>&), const char* combats) {
+    constexpr int32_t Combats = 50;
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    manager.Clear();
+    std::vector<SObjectId> raised;
+    int64_t running = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (manager.CountCombats() < Combats) start(Combats, raised);
+        running += manager.CountCombats();
+        state.ResumeTiming();
+        manager.DailyPass(nullptr);
+    }
+    state.counters[combats] = benchmark::Counter(static_cast<double>(running), benchmark::Counter::kAvgIterations);
+    manager.Clear();
+    for (const SObjectId& id : raised)
+        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id))) GetCurrentGameState().DeleteUnit(*unit);
+}
+
+// The daily pass with 50 battles running on the world.
+void BM_DailyPassFighting(benchmark::State& state, EWorld kind) {
+    if (World(state, kind)) DailyPassWithCombats(state, StartBattles, "battles");
+}
+
+// The daily pass with 50 sieges running on the world, half of them assaulting.
+void BM_DailyPassSieging(benchmark::State& state, EWorld kind) {
+    if (World(state, kind)) DailyPassWithCombats(state, StartSieges, "sieges");
+}
+
+// The daily pass with 50 naval battles running on the world.
+void BM_DailyPassFightingAtSea(benchmark::State& state, EWorld kind) {
+    if (World(state, kind)) DailyPassWithCombats(state, StartNavalBattles, "battles");
+}
+
+// The mercenary pool's growth step of the daily pass, every group empty before each step (outside the
+// timing), so that every eligible province of every group draws: its dearest day.
+void BM_MercenaryPoolGrowth(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CMercenaryPool& pool = CMercenaryPool::GetInstance();
+    const std::vector<int32_t> kept = [&pool] {
+        std::vector<int32_t> count;
+        for (int32_t index = 0; index < CTechnologyDatabase::GetInstance().GetGroupCount(); ++index)
+            count.push_back(pool.GetCount(CTechnologyDatabase::GetInstance().GetGroup(index)));
+        return count;
+    }();
+    int64_t listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pool.Clear();
+        state.ResumeTiming();
+        pool.Rebuild();
+        state.PauseTiming();
+        for (int32_t index = 0; index < CTechnologyDatabase::GetInstance().GetGroupCount(); ++index)
+            listed += pool.GetCount(CTechnologyDatabase::GetInstance().GetGroup(index));
+        state.ResumeTiming();
+    }
+    state.counters["listed"] = benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
+    state.counters["groups"] = static_cast<double>(kept.size());
+}
+
+void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) game.MonthlyPass();
+}
+
+// The trade pass's attachment of every province to the centre of trade with the best score for it, as
+// the month runs it with the centres and the map of the month before: what re-attaching only the
+// provinces whose centre or owner changed would save at most.
+void BM_TradeAttachment(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
+    trade.AttachAllProvinces();
+    for (auto _ : state) trade.AttachAllProvinces();
+    state.counters["centres"] = trade.GetCentersOfTrade().GetCount();
+}
+
+// The events' monthly rebuild of the candidate lists.
+void BM_EventRebuild(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    for (auto _ : state) GetEventManager().RebuildCandidates();
+}
+
+// The events' test of a day, the countries' and the provinces' days in turn, on the candidates of the
+// month's rebuild. What fires is answered between two days, as the session answers it.
+void BM_EventDay(benchmark::State& state, EWorld kind) {
+    CGameWorld* game = World(state, kind);
+    if (!game) return;
+    CCurrentGameState& current = GetCurrentGameState();
+    const CZAMDate start = current.GetCurrentDate();
+    GetEventManager().RebuildCandidates();
+    int64_t candidates = 0;
+    for (const CCountry* country : current.GetCountries())
+        if (country) candidates += static_cast<int64_t>(country->GetCandidateEvents().GetEvents().size());
+    for (int32_t id = 0; id < current.GetProvinceCount(); ++id)
+        if (const CProvince* province = current.GetProvince(id))
+            candidates += static_cast<int64_t>(province->GetCandidateEvents().GetEvents().size());
+    for (auto _ : state) {
+        GetEventManager().DailyUpdate();
+        state.PauseTiming();
+        game->GetSession().Update();
+        CZAMDate next = current.GetCurrentDate();
+        next.AddDays(1);
+        current.SetCurrentDate(next);
+        state.ResumeTiming();
+    }
+    current.SetCurrentDate(start);
+    state.counters["candidates"] = static_cast<double>(candidates);
+}
+
+// Every controller's think of a day, the orders it posted executed between days as the session
+// executes them.
+void BM_ComputerPlayersThink(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) {
+        for (const auto& player : game.GetComputerPlayers()) player->Think();
+        state.PauseTiming();
+        world->GetSession().Update();
+        state.ResumeTiming();
+    }
+    state.counters["controllers"] = static_cast<double>(game.GetComputerPlayers().size());
+}
+
+// Every controller's month pass; a day's share is the time over 30.
+void BM_ComputerPlayersMonth(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) {
+        for (const auto& player : game.GetComputerPlayers()) player->MonthlyUpdate();
+        state.PauseTiming();
+        world->GetSession().Update();
+        state.ResumeTiming();
+    }
+}
+
+// A whole game day as the clock plays it: the passes, the events, the orders and the computer players
+// until none waits; over a year of days the month and year changes come in their share.
+void BM_GameDay(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    for (auto _ : state) {
+        if (!PlayHeadlessDays(world->GetSession(), 1)) state.SkipWithError("a day did not come");
+    }
+}
+
+void BM_YearlyPass(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) game.YearlyPass();
+    // Each pass adds a year to the statistics; the save that follows measures a game of a few years.
+    game.GetIncomeStatistics().Clear();
+    game.GetNationSizeStatistics().Clear();
+    game.GetInflationStatistics().Clear();
+}
+
+void BM_Save(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    for (auto _ : state) {
+        if (!SaveHeadlessGame("bench.zam")) state.SkipWithError("the save failed");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size("bench.zam"));
+}
+
+// A load resets the game and reads the save, as a saved game is loaded over a running one; it runs last
+// on each world.
+void BM_Load(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    if (!SaveHeadlessGame("bench.zam")) state.SkipWithError("the save failed");
+    for (auto _ : state) {
+        GetCurrentGameState().Reset();
+        if (!LoadHeadlessGame("bench.zam")) state.SkipWithError("the load failed");
+    }
+}
+
+
+// A new game entered by an in-game screen on the world's interface, paused, for the benchmarks of its
+// frame; left and released by the destructor.
+class CEnteredScreen {
+public:
+    explicit CEnteredScreen(CGameWorld& world) : m_gui(world.GetGui()) {
+        CZAMApplication& application = world.GetApplication();
+        application.SetSession(new CSession(GetLocalSessionParameters()));
+        world.PrepareNewGame();
+        // A player country with land, so that the top bar has values to show.
+        const CCountryDatabase& database = CCountryDatabase::GetInstance();
+        for (int32_t index = 0; index < database.GetCount(); ++index)
+            if (const CCountry* country = database.GetCountry(index); country && !country->GetOwnedProvinces().empty()) {
+                GetCurrentGameState().SetPlayerTag(country->GetTag());
+                break;
+            }
+        m_screen = std::make_unique<CInGameIdler>(world.GetGraphics(), m_gui, application, false, SSessionSettings{});
+        m_screen->Attach(&m_mouse, &m_keyboard);
+        m_screen->Init();
+    }
+    ~CEnteredScreen() {
+        m_screen->Exit();
+        CList<CInputEvent> events;
+        m_gui.HandleInput(&m_mouse, &m_keyboard, events);
+    }
+    CInGameIdler& Get() { return *m_screen; }
+
+private:
+    CZAMGui& m_gui;
+    CNullMouse m_mouse;
+    CNullKeyboard m_keyboard;
+    std::unique_ptr<CInGameIdler> m_screen;
+};
+
+// Every value the top bar shows moved on: the treasury, the manpower, the stability's whole points
+// and the five pools' counts (the date stays; it changes once a day, not once a frame).
+void ChangeTopBarValues(int64_t iteration) {
+    CCountry* country = GetCurrentGameState().GetPlayerTag().GetCountry();
+    if (country == nullptr) return;
+    const int32_t step = static_cast<int32_t>(iteration % 2);
+    country->SetTreasury(CFixedPoint::FromRaw(100000 + 1000 * step));
+    country->SetManpower(CFixedPoint::FromRaw(5000000 + 1000 * step));
+    CFixedPoint stability;
+    country->GetStability(stability);
+    country->ChangeStability(CFixedPoint::FromRaw((step != 0 ? 1000 : -1000) - stability.GetRaw()));
+    for (int32_t pool = 0; pool < 5; ++pool) country->SetPool(pool, CFixedPoint::FromRaw(2000 + 1000 * step));
+}
+
+// The recording backend's log kept short outside the timing.
+void ClearRecording(CGameWorld& world) {
+    if (auto* recording = dynamic_cast<CRecordingBackend*>(&world.GetGraphics().GetDevice()->GetBackend()))
+        recording->ClearLog();
+}
+
+// One paused frame with no input; changing: every top-bar value moves each frame.
+void BM_PausedUpdate(benchmark::State& state, EWorld kind, bool changing) {
+    CGameWorld* current = World(state, kind);
+    if (!current) return;
+    CEnteredScreen screen(*current);
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        if (changing) ChangeTopBarValues(++iteration);
+        screen.Get().Update();
+        if ((iteration & 255) == 0) {
+            state.PauseTiming();
+            ClearRecording(*current);
+            state.ResumeTiming();
+        }
+        ++iteration;
+    }
+}
+
+// The top bar alone, every value changing or none.
+void BM_TopBar(benchmark::State& state, EWorld kind, bool changing) {
+    CGameWorld* current = World(state, kind);
+    if (!current) return;
+    CEnteredScreen screen(*current);
+    int64_t iteration = 0;
+    screen.Get().UpdateTopBar();
+    for (auto _ : state) {
+        if (changing) ChangeTopBarValues(++iteration);
+        screen.Get().UpdateTopBar();
+        // The blinks the changes start are let go of outside the timing.
+        if (changing && (iteration & 63) == 0) {
+            state.PauseTiming();
+            screen.Get().Update();
+            ClearRecording(*current);
+            state.ResumeTiming();
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_PausedUpdate, sample_unchanged, SampleWorld, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PausedUpdate, sample_changing, SampleWorld, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TopBar, sample_unchanged, SampleWorld, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TopBar, sample_changing, SampleWorld, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PausedUpdate, large_unchanged, LargeWorld, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PausedUpdate, large_changing, LargeWorld, true)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    world.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -146,6 +146,32 @@ TEST_F(InGameScreen, ALostDeviceHoldsTheCameraOnceAndTheResetDropsTenFramesOfInp
     SetMusic(nullptr);
 }
 
+// The recovery belongs to the screen: a game left in the middle of one does not take the next
+// game's first input.
+TEST_F(InGameScreen, AScreenLeftDuringARecoveryLeavesTheNextGamesInputAlone) {
+    CInGameIdler& first = Enter();
+    Graphics().SetSleep([](uint32_t) {});
+    Frame(0.5);
+    Graphics().GetDevice()->SimulateDeviceLoss(1);
+    for (int32_t frame = 1; frame <= 5 && first.GetRecoveryCountdown() <= 0; ++frame) Frame(0.5 + frame);
+    ASSERT_GT(first.GetRecoveryCountdown(), 0) << "the recovery has begun";
+    CInGameIdler& next = Enter();
+    EXPECT_EQ(next.GetRecoveryCountdown(), 0);
+    next.PostInputEvent(Key(VIRTUAL_KEY_TAB));
+    Frame(10.0);
+    EXPECT_TRUE(MenuBarWindow("chat_window")->IsVisible());
+}
+
+// Hours into a game a frame still measures its milliseconds.
+TEST_F(InGameScreen, TheFrameTimeKeepsItsMillisecondsAfterHoursOfPlay) {
+    CInGameIdler& idler = Enter();
+    for (const double hours : {0.0, 10.0, 100.0}) {
+        Frame(hours * 3600.0 + 1.0);
+        Frame(hours * 3600.0 + 1.001);
+        EXPECT_NEAR(idler.GetFrameTime(), 0.001, 1e-9) << hours << " hours";
+    }
+}
+
 TEST_F(InGameScreen, TwentyFiveDiscoveriesGiveOneMessageAboutTheFirstTwenty) {
     CInGameIdler& idler = Enter();
     CMessageHandler& handler = CMessageHandler::GetInstance();

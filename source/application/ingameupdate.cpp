@@ -10,6 +10,7 @@
 #include "application/frontendidler.h"
 #include "application/headlessgame.h"
 #include "application/ingameidler.h"
+#include "application/multiplayerhandler.h"
 #include "application/reset.h"
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
@@ -413,6 +414,8 @@ void CInGameIdler::RebuildWarOverview(const std::vector<CCountryTag>& enemies) {
 
 void CInGameIdler::ReplaceMultiplayerSession() {
     if (!IsMultiplayer()) return;
+    // The handler observes the session that goes: it lets go first.
+    m_multiplayerHandler.reset();
     if (CSession* session = GetSession()) {
         session->Disconnect(3000);
         session->Update();

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "diplomacy/war.h"
+#include "application/headlessgame.h"
 #include "endgame/backendidler.h"
+#include "net/session.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "ingamescreen.h"
@@ -261,6 +263,22 @@ TEST_F(InGameScreen, TheWarOverviewGrowsUpwardsByItsEntries) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetName(), "waroverview_" + std::to_string(enemies[count - 1].GetIndex()));
     }
+}
+
+// A multiplayer game handed over disconnects its session and plays on a new local one; the
+// multiplayer handler that watched the old one has let go of it.
+TEST_F(InGameScreen, AMultiplayerDefeatReplacesTheSessionBeforeTheEndOfGameScreen) {
+    s_application->SetSession(new CSession(GetLocalSessionParameters()));
+    CInGameIdler& idler = Enter(true);
+    idler.CreateMultiplayerHandler();
+    ASSERT_NE(idler.GetMultiplayerHandler(), nullptr);
+    const CSession* before = idler.GetSession();
+    idler.SetPlayerDefeated();
+    Frame(1.0);
+    EXPECT_EQ(idler.GetHandOver(), CInGameIdler::EHandOver::BackEnd);
+    EXPECT_NE(idler.GetSession(), before);
+    EXPECT_EQ(idler.GetMultiplayerHandler(), nullptr);
+    Frame(2.0);
 }
 
 TEST_F(InGameScreen, TheEndOfGameScreensExitResetsTheGameAndMakesTheFrontEnd) {

@@ -112,11 +112,11 @@ void CInGameIdler::Update() {
         return;
     }
     CCurrentGameState& state = GetCurrentGameState();
-    // 1-3: the sessions, the base update, nothing under the mouse yet.
+    // The sessions, the base update, nothing under the mouse yet.
     if (m_application != nullptr) m_application->UpdateSessions();
     CZAMIdler::Update();
     m_unitUnderMouse = nullptr;
-    // 4-9: the console, the chat window on top, the lobby and the tutorial.
+    // The console, the chat window on top, the lobby and the tutorial.
     if (m_console && m_console->IsOpen()) m_console->Update();
     if (CFixedWindow* chat = SubWindow(m_menuBar, "chat_window"); IsShown(chat)) chat->BringToFront();
     if (IsMultiplayer() && m_lobby) m_lobby->Update();
@@ -131,13 +131,13 @@ void CInGameIdler::Update() {
         SetRandomScopeFlag(true);
         m_backToFrontEnd = true;
     }
-    // 10: the frame time.
+    // The frame time.
     const double before = GetClockTime();
     m_frameTime = m_lastFrameTime > 0.0 ? std::max(0.0, before - m_lastFrameTime) : 0.0;
     const double now = GetClockTime();
     m_lastFrameTime = now;
     UpdatePanels(now);
-    // 14: the end of the game by date.
+    // The end of the game by date.
     if (state.GetCurrentDate().GetYear() > LastYearOfTheGame) {
         if (m_endGameDialog && !m_endGameDialog->IsVisible()) {
             m_endGameDialog->Show();
@@ -145,14 +145,14 @@ void CInGameIdler::Update() {
         }
         m_paused = true;
     }
-    // 15-22: the views that run while open.
+    // The views that run while open.
     if (m_empireView && m_empireView->IsOpen()) m_empireView->Update();
     if (m_peaceView && m_peaceView->IsOpen()) m_peaceView->Update();
     if (m_papacyView && m_papacyView->IsOpen()) m_papacyView->Update();
     if (m_combatView) m_combatView->Update();
     if (m_siegeView) m_siegeView->Update();
     EnableButton(m_unitPanelWindow, "reorganizebutton", GetSelectionCount() == 2);
-    // 23-28: the device recovery, the map refresh, the frame's input and the interface's share of it.
+    // The device recovery, the map refresh, the frame's input and the interface's share of it.
     CList<CInputEvent> events;
     for (const CInputEvent& event : TakeInputEvents()) events.AddTail(event);
     RecoverDevice(events);
@@ -161,7 +161,7 @@ void CInGameIdler::Update() {
     CollectFrameInput(events);
     FirstEventPass(events);
     if (m_deviceUsable && m_recoveryCountdown == 0) m_gui->HandleInput(m_mouse, m_keyboard, events);
-    // 29-33: the game clock, the computer players, deselections, discoveries, alerts.
+    // The game clock, the computer players, deselections, discoveries, alerts.
     AdvanceGameClock();
     state.RunAIQueue();
     CList<CSelectable*> queued(std::move(m_deselectQueue));
@@ -170,23 +170,23 @@ void CInGameIdler::Update() {
         if (m_selection.Contains(node->value)) RemoveFromSelection(node->value);
     AnnounceDiscoveries();
     if (m_alertManager) m_alertManager->Update();
-    // 34-36.
+    // The domestic panel or the unit buttons, the chat, the pause screen.
     UpdateDomesticOrUnitButtons();
     ConnectChat();
     UpdatePauseScreen();
-    // 37: the map's input, the hover tooltip, the top bar, the frame's end and its drawing.
+    // The map's input, the hover tooltip, the top bar, the frame's end and its drawing.
     HandleMapInput(events);
     UpdateHoverTooltip();
     UpdateTopBar();
     events.RemoveAll();
     if (m_keyboard) m_keyboard->Update();
     RenderFrame();
-    // 38: the music goes on through the playlist.
+    // The music goes on through the playlist.
     m_messageLogToggleGuard = false;
     if (CMusic* music = GetMusic(); music->IsPlaying() && music->CheckEnded()) {
         if (music->PlayNext()) music->Resume();
     }
-    // 39-40: the hand-overs.
+    // The hand-overs.
     const CCountry* country = GetPlayerTag().GetCountry();
     if (country != nullptr && country->GetOwnedProvinces().empty()) m_defeated = true;
     if (m_defeated && m_handOver == EHandOver::None) HandOverToBackEnd();
@@ -196,7 +196,7 @@ void CInGameIdler::Update() {
         return;
     }
     if (m_quitRequest && m_handOver == EHandOver::None) HandOverToQuit();
-    // 41-45.
+    // The menu bar's buttons, the province view, the ledger, the war overview.
     UpdateMenuBarButtons();
     bool provinceSelected = false;
     for (const auto* node = m_selection.GetHead(); node != nullptr; node = node->next)
@@ -210,13 +210,13 @@ void CInGameIdler::Update() {
     m_knownEnemyCount = static_cast<int32_t>(enemies.size());
 }
 
-// Steps 11 to 13: the per-frame helpers that exist. The message log's and the chat list's trims wait
+// The per-frame helpers that exist. The message log's and the chat list's trims wait
 // for their windows' own work.
 void CInGameIdler::UpdatePanels(double /*now*/) {
     if (m_outliner) m_outliner->Update();
 }
 
-// Step 23: a reset device restores the cursor and starts the ten frames without input; the tenth gives
+// A reset device restores the cursor and starts the ten frames without input; the tenth gives
 // the camera its input lock back and unfreezes it. While the device is lost the countdown runs below 0.
 void CInGameIdler::RecoverDevice(CList<CInputEvent>& events) {
     if (m_graphics->WasDeviceReset()) {
@@ -235,7 +235,7 @@ void CInGameIdler::RecoverDevice(CList<CInputEvent>& events) {
     }
 }
 
-// Step 24: the refresh requests carried out in one batch.
+// The refresh requests carried out in one batch.
 void CInGameIdler::RefreshMap() {
     const uint32_t mask = GetRefreshMask();
     if (mask == 0) return;
@@ -252,7 +252,7 @@ void CInGameIdler::RefreshMap() {
     ClearRefreshRequests();
 }
 
-// Step 26: a move of the mouse, a turn of its wheel and one empty key event every frame.
+// A move of the mouse, a turn of its wheel and one empty key event every frame.
 void CInGameIdler::CollectFrameInput(CList<CInputEvent>& events) {
     if (m_mouse != nullptr) {
         CInputEvent event;
@@ -270,7 +270,7 @@ void CInGameIdler::CollectFrameInput(CList<CInputEvent>& events) {
     events.AddTail(key);
 }
 
-// Step 27: F11 asks for a screenshot; Tab opens or closes the chat while the game menu is hidden and no
+// F11 asks for a screenshot; Tab opens or closes the chat while the game menu is hidden and no
 // lobby is open.
 void CInGameIdler::FirstEventPass(CList<CInputEvent>& events) {
     for (auto* node = events.GetHead(); node != nullptr; node = node->next) {
@@ -286,7 +286,7 @@ void CInGameIdler::FirstEventPass(CList<CInputEvent>& events) {
     }
 }
 
-// Step 29: the game clock takes the time since the last update unless paused; the time is taken in
+// The game clock takes the time since the last update unless paused; the time is taken in
 // either case, so that a pause lets none pile up.
 void CInGameIdler::AdvanceGameClock() {
     const double now = GetClockTime();
@@ -294,7 +294,7 @@ void CInGameIdler::AdvanceGameClock() {
     m_lastGameClockTime = now;
 }
 
-// Step 32: one message names the discovered provinces (at most the first twenty), about the first.
+// One message names the discovered provinces (at most the first twenty), about the first.
 void CInGameIdler::AnnounceDiscoveries() {
     CList<int32_t>& discovered = GetDiscoveredProvinces();
     if (discovered.GetCount() == 0) return;
@@ -312,7 +312,7 @@ void CInGameIdler::AnnounceDiscoveries() {
     UpdateProvinceVisibility();
 }
 
-// Step 34: the domestic panel's tab while it is open; else the unit panel's buttons, which stay
+// The domestic panel's tab while it is open; else the unit panel's buttons, which stay
 // disabled while the panel has no entries.
 void CInGameIdler::UpdateDomesticOrUnitButtons() {
     if (m_domesticPanelOpen) {
@@ -332,7 +332,7 @@ void CInGameIdler::UpdateDomesticOrUnitButtons() {
     EnableButton(m_unitPanelWindow, "reorganizebutton", GetSelectionCount() == 2);
 }
 
-// Step 35: a closed lobby's window hidden; the chat connected once no lobby stands in the way.
+// A closed lobby's window hidden; the chat connected once no lobby stands in the way.
 void CInGameIdler::ConnectChat() {
     if (m_lobby && !m_lobby->IsOpen()) m_lobby->Hide();
     if (m_lobby && m_lobby->IsOpen()) return;
@@ -340,7 +340,7 @@ void CInGameIdler::ConnectChat() {
     m_chatConnected = true;
 }
 
-// Step 36: the pause screen, with the pausing player and the grace in a multiplayer game.
+// The pause screen, with the pausing player and the grace in a multiplayer game.
 void CInGameIdler::UpdatePauseScreen() {
     if (!m_paused) {
         ShowElement(m_pauseText, false);
@@ -368,7 +368,7 @@ void CInGameIdler::UpdatePauseScreen() {
     ShowElement(m_pauseText, true);
 }
 
-// Step 41: the papacy's button for a religion with a papacy; the empire's while its emperor's capital is
+// The papacy's button for a religion with a papacy; the empire's while its emperor's capital is
 // known to the player and it has an elector.
 void CInGameIdler::UpdateMenuBarButtons() {
     const CCountryTag player = GetPlayerTag();
@@ -381,7 +381,7 @@ void CInGameIdler::UpdateMenuBarButtons() {
                  capital != nullptr && capital->IsDiscoveredBy(player) && !empire.GetElectors().empty());
 }
 
-// Step 44: one entry per enemy that leads its side of the war with the player, growing upwards.
+// One entry per enemy that leads its side of the war with the player, growing upwards.
 void CInGameIdler::RebuildWarOverview(const std::vector<CCountryTag>& enemies) {
     auto* list = As<CListbox<CStandardlistboxItem>>(m_menuBar ? m_menuBar->GetListbox("WarOverviewButtonList")
                                                                : nullptr);

@@ -58,18 +58,18 @@ void CInGameIdler::UpdateTopBar() {
     const CCurrentGameState& state = GetCurrentGameState();
     const CCountryTag player = GetPlayerTag();
     const CCountry* country = player.GetCountry();
-    // 1: the date, rebuilt only when it changed.
+    // The date, rebuilt only when it changed.
     const CZAMDate& date = state.GetCurrentDate();
     if (!m_dateShown || !(date == m_lastShownDate)) {
         SetText(bar, "DateText", date.Format(TopBarDateFormat, CSettings::GetInstance().GetTextParameters()));
         m_lastShownDate = date;
         m_dateShown = true;
     }
-    // 2-3: the country's name and shield.
+    // The country's name and shield.
     SetText(bar, "PlayerNationText", player.GetName());
     if (auto* shield = dynamic_cast<CTextButton*>(bar.GetButton("player_shield"))) shield->SetCountry(player.GetIndex());
     if (country != nullptr) {
-        // 4-7: treasury, manpower, stability.
+        // Treasury, manpower, stability.
         CFixedPoint value;
         country->GetTreasury(value);
         SetText(bar, "text_gold", std::to_string(value.ToInt()));
@@ -81,7 +81,7 @@ void CInGameIdler::UpdateTopBar() {
         if (m_blinkingEnabled && stability != m_lastStability)
             AddUpdateable(new CIconBlink(bar.GetIcon("icon_stability"), GetClock()));
         m_lastStability = stability;
-        // 8: the pools.
+        // The pools.
         for (int32_t pool = 0; pool < static_cast<int32_t>(Pools.size()); ++pool) {
             country->GetPoolValue(value, pool);
             const int32_t count = value.ToInt();
@@ -94,7 +94,7 @@ void CInGameIdler::UpdateTopBar() {
             last = count;
         }
     }
-    // 9: the speed, frame 1 while paused.
+    // The speed, frame 1 while paused.
     if (CIcon* speed = bar.GetIcon("speed_indicator")) speed->SetFrame(m_paused ? 1 : state.GetSpeed() + 2);
     m_blinkingEnabled = true;
 }

@@ -72,6 +72,20 @@ def minimap(x, y):
     return (90, 130, 60, 255) if dx * dx + dy * dy < 1.0 else (40, 70, 130, 255)
 
 
+def speed_indicator(x, y):
+    """Seven 24 x 24 frames side by side: frame 0 empty, frame 1 (paused) a red square, frames 2 to 6
+    (speeds 0 to 4) as many green bars as the speed plus one."""
+    frame, fx = divmod(x, 24)
+    if min(fx, y, 23 - fx, 23 - y) < 1:
+        return BORDER
+    if frame == 1:
+        return (170, 40, 30, 255) if 6 <= fx < 18 and 6 <= y < 18 else CLEAR
+    bars = frame - 1
+    if frame >= 2 and 4 <= y < 20 and fx >= 3 and (fx - 3) % 4 < 2 and (fx - 3) // 4 < bars:
+        return (60, 170, 60, 255)
+    return CLEAR
+
+
 def main():
     os.makedirs(ROOT, exist_ok=True)
     write_tga("button.tga", 128, 24, button)
@@ -83,6 +97,7 @@ def main():
     write_tga("ingame_panel.tga", 64, 32, framed(64, 32, (40, 80, 40, 230), thickness=2))
     write_tga("ingame_bar.tga", 64, 16, framed(64, 16, (60, 50, 35, 255), thickness=1))
     write_tga("minimap.tga", 160, 100, minimap)
+    write_tga("speed_indicator.tga", 168, 24, speed_indicator)
 
 
 if __name__ == "__main__":

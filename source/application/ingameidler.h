@@ -26,6 +26,7 @@
 #include "application/zamidler.h"
 #include "base/point.h"
 #include "country/countrytag.h"
+#include "definitions/fixedpoint.h"
 #include "definitions/zamdate.h"
 #include "graphics/lostdevice.h"
 #include "graphics/scene.h"
@@ -87,7 +88,12 @@ public:
 
     // The forty-two steps of the initialisation (none on a screen without a screen).
     void Init() override;
-    // The frame: the base update, then the queued deselections.
+    // The frame (ingameupdate.cpp): the sessions, the base update, the panels and views, the end of the
+    // game by date, the device recovery, the refresh of the map, the frame's input, the game clock and
+    // the computer players, the discoveries, the pause screen, the map input, the top bar, the drawing,
+    // the music, the hand-overs (end-of-game screen, front end, quit), the menu bar's buttons and the war
+    // overview. On a screen without a screen only the pause grace, the base update and the queued
+    // deselections.
     void Update() override;
     // Everything Init made released; the game no longer marked started.
     void Exit() override;
@@ -295,6 +301,46 @@ public:
     void TogglePapacyView() override;
     void ToggleOutliner();
     void ToggleGotoBox();
+    // "chat_window" of the menu bar shown and brought to the front.
+    void OpenChatWindow();
+
+    // --- The frame's parts (ingameupdate.cpp, ingamerender.cpp, topbar.cpp) ---
+    // The top bar's date, country, treasury, manpower, stability, pools and speed, read afresh; a
+    // changed whole value blinks its icon (never on the first call).
+    void UpdateTopBar();
+    // One frame drawn: the map, the screen's scene, the 3D and 2D passes, the debug overlay when its
+    // render flag is set, the saving and screenshot notices; the first frame of a lost device pauses
+    // the music, switches sound off and locks and freezes the camera.
+    void RenderFrame();
+    // The clock the frame's drawing times itself with (not owned; none goes back to the screen's own).
+    void SetRenderClock(CClock* clock) { m_externalRenderClock = clock; }
+    // The device recovery: false from a lost device to its reset; the countdown of the frames without
+    // input after a reset (10 down to 0; below 0 while the device is lost). Kept per screen, so that a
+    // screen left in the middle of a recovery does not take the next game's first inputs.
+    bool IsDeviceUsable() const { return m_deviceUsable; }
+    int32_t GetRecoveryCountdown() const { return m_recoveryCountdown; }
+    // The frame time of the last update, in seconds.
+    double GetFrameTime() const { return m_frameTime; }
+    // Raised by F11, carried out by the screenshot's step; a screenshot written shows its notice.
+    bool IsScreenshotRequested() const { return m_screenshotRequest; }
+    void SetScreenshotTaken() { m_screenshotTaken = true; }
+    // The debug overlay's text of the last frame that composed it (empty until then), and whether a
+    // frame was drawn last.
+    const std::string& GetOverlayText() const { return m_overlayText; }
+    bool WasFrameDrawn() const { return m_frameDrawn; }
+    // The GUI object whose name the overlay prints (none: no such line).
+    void SetGuiObjectUnderMouse(const CGuiObject* object) { m_guiObjectUnderMouse = object; }
+    // Where the screen handed over to: none yet, the end-of-game screen, the front end, or the quit.
+    enum class EHandOver { None, BackEnd, FrontEnd, Quit };
+    EHandOver GetHandOver() const { return m_handOver; }
+    // The tutorial's end asks for the front end (carried out by the next update).
+    void RequestBackToFrontEnd() { m_backToFrontEnd = true; }
+    // The number of enemies the war overview was last built for.
+    int32_t GetKnownEnemyCount() const { return m_knownEnemyCount; }
+    // The chat glues registered (single player: the first update; multiplayer: once the lobby closed).
+    bool IsChatConnected() const { return m_chatConnected; }
+    // A war overview entry's button: the war overview for that country, when its panel exists.
+    void OnWarOverviewItem() {}
 
     // --- Map input, the cursor and the camera (ingameinput.cpp) ---
     // The frame runs them in this order after the GUI's input pass: HandleMapInput with the frame's
@@ -418,7 +464,9 @@ private:
     CGlue m_messageLogToggleGlue = Click(this, &CInGameIdler::ToggleMessageLog);
     bool m_messageLogToggleGuard = false;
     int32_t m_messageLogLimit = 100;
-    float m_lastFrameTime = -1.0f;
+    // Seconds of the clock: doubles, so that hours of play keep their milliseconds.
+    double m_lastFrameTime = -1.0;
+    double m_frameTime = 0.0;
     CList<CSelectable*> m_deselectQueue;
     bool m_autosaveRequest = false;
     bool m_saving = false;
@@ -476,8 +524,9 @@ private:
     CZAMMinimap* m_minimap = nullptr;
     std::unique_ptr<CClock> m_clock;
     CClock* m_externalClock = nullptr;
-    float m_lastGameClockTime = 0.0f;
+    double m_lastGameClockTime = 0.0;
     std::unique_ptr<CClock> m_renderClock;
+    CClock* m_externalRenderClock = nullptr;
     CMapCamera m_mapCamera;
     std::unique_ptr<CProvinceView> m_provinceView;
     std::unique_ptr<CConsole> m_console;
@@ -516,6 +565,54 @@ private:
     std::vector<int32_t> m_eventWindows;
     std::vector<SEventWindowRequest> m_eventWindowRequests;
     CScreenInterface m_interface;
+
+    // --- The frame (ingameupdate.cpp) ---
+    // Steps of the update in groups.
+    void UpdatePanels(double now);
+    void RecoverDevice(CList<CInputEvent>& events);
+    void RefreshMap();
+    void CollectFrameInput(CList<CInputEvent>& events);
+    void FirstEventPass(CList<CInputEvent>& events);
+    void AdvanceGameClock();
+    void AnnounceDiscoveries();
+    void UpdateDomesticOrUnitButtons();
+    void ConnectChat();
+    void UpdatePauseScreen();
+    void UpdateMenuBarButtons();
+    void RebuildWarOverview(const std::vector<CCountryTag>& enemies);
+    // The hand-overs; a multiplayer session is disconnected and replaced by a local one first.
+    void ReplaceMultiplayerSession();
+    void HandOverToBackEnd();
+    void HandOverToFrontEnd();
+    void HandOverToQuit();
+    double GetRenderClockTime() const;
+    CGlue m_warOverviewItemGlue = Click(this, &CInGameIdler::OnWarOverviewItem);
+    bool m_savedCameraInputLock = false;
+    int32_t m_recoveryCountdown = 0;
+    bool m_chatConnected = false;
+    bool m_screenshotRequest = false;
+    bool m_screenshotTaken = false;
+    int32_t m_knownEnemyCount = 0;
+    EHandOver m_handOver = EHandOver::None;
+
+    // --- The drawing (ingamerender.cpp) ---
+    static constexpr int32_t TimingRingSize = 30;
+    double m_lastFrameEnd = 0.0;
+    // Other, graphical-map update, 3D and 2D times of the frame, and their rings in tenths of a
+    // millisecond (entry 0 the newest).
+    std::array<double, 4> m_phaseTimes{};
+    std::array<std::array<int32_t, TimingRingSize>, 4> m_timingRings{};
+    int32_t m_screenshotNotice = 0;
+    std::string m_overlayText;
+    bool m_frameDrawn = false;
+    const CGuiObject* m_guiObjectUnderMouse = nullptr;
+
+    // --- The top bar (topbar.cpp) ---
+    CZAMDate m_lastShownDate;
+    bool m_dateShown = false;
+    int32_t m_lastStability = -1;
+    std::array<int32_t, 5> m_lastPools{-1, -1, -1, -1, -1};
+    bool m_blinkingEnabled = false;
 };
 
 // --- Helpers of the in-game screen ---
@@ -537,3 +634,7 @@ SValueRange InitValueRange(int32_t minimum, int32_t maximum, int32_t step);
 bool PointDiffers(const SGfxVector2& stored, const SGfxVector2& point);
 // The frame of a skill icon: the value - 3 within 0..6.
 int32_t SkillIconFrame(int32_t value);
+// The top bar's texts: the colour escape of a pool's whole count ("\xA7g" none, "\xA7W" 1 to 4, "\xA7G"
+// 5), and the stability in whole points with "+" before a value of 0 or more.
+std::string PoolColourEscape(int32_t count);
+std::string FormatTopBarStability(CFixedPoint stability);

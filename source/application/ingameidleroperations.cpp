@@ -57,24 +57,6 @@ CCountryTag CInGameIdler::GetPlayerTag() const {
     return state ? state->GetPlayerTag() : CCountryTag();
 }
 
-// ---- The frame
-
-void CInGameIdler::Update() {
-    m_unitUnderMouse = nullptr;
-    m_messageLogToggleGuard = false;
-    // The pause's grace falls by one for each whole second since the pause.
-    if (m_paused && m_pauseGrace > 0) {
-        const double since = std::max(0.0, GetClockTime() - m_pauseTime);
-        m_pauseGrace = std::max(0, PauseGraceSeconds - static_cast<int32_t>(std::min(since, 3600.0)));
-    }
-    CZAMIdler::Update();
-    // The objects queued for deselection that are still selected leave the selection.
-    CList<CSelectable*> queued(std::move(m_deselectQueue));
-    m_deselectQueue.RemoveAll();
-    for (auto* node = queued.GetHead(); node != nullptr; node = node->next)
-        if (m_selection.Contains(node->value)) RemoveFromSelection(node->value);
-}
-
 // ---- Provinces and the camera
 
 void CInGameIdler::HideProvinceView() {
@@ -328,6 +310,13 @@ void CInGameIdler::ShowGameMenuPage(const char* page) {
 void CInGameIdler::OpenOptions() {
     ShowGameMenuPage("");
     if (m_settingsScreen) m_settingsScreen->Show();
+}
+
+void CInGameIdler::OpenChatWindow() {
+    CFixedWindow* chat = m_menuBar != nullptr ? m_menuBar->GetSubWindow("chat_window") : nullptr;
+    if (chat == nullptr) return;
+    chat->Show();
+    chat->BringToFront();
 }
 
 void CInGameIdler::CloseChatWindow() {

@@ -42,6 +42,11 @@ public:
     void SetLayerMask(uint32_t mask) { m_layerMask = mask; }
     // The render flags masked by the layer mask.
     uint32_t GetRenderFlags() const { return m_renderFlags & m_layerMask; }
+    // The in-game screen's debug overlay of frame timings and object counts: a render flag above the
+    // layer mask's bits, read unmasked (the map-mode buttons' mask would hide it).
+    static constexpr uint32_t RENDER_DEBUG_OVERLAY = 0x2000000;
+    bool IsDebugOverlayOn() const { return (m_renderFlags & RENDER_DEBUG_OVERLAY) != 0; }
+    void SetDebugOverlay(bool on) { SetFlag(RENDER_DEBUG_OVERLAY, on); }
 
 private:
     void SetFlag(uint32_t bit, bool value);

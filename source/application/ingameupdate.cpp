@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "application/console.h"
-#include "application/frontendidler.h"
 #include "application/headlessgame.h"
 #include "application/ingameidler.h"
 #include "application/multiplayerhandler.h"
@@ -442,7 +441,7 @@ void CInGameIdler::HandOverToFrontEnd() {
     if (m_mouse) m_mouse->SetCursor(CURSOR_NORMAL);
     CMercenaryPool::GetInstance().Clear();
     m_handOver = EHandOver::FrontEnd;
-    if (m_application != nullptr) m_application->SetIdler(new CFrontEndIdler());
+    if (m_application != nullptr) m_application->SetIdler(m_application->MakeFrontEnd());
 }
 
 void CInGameIdler::HandOverToQuit() {

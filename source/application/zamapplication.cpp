@@ -133,13 +133,17 @@ void CZAMApplication::Init() {
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();
     ReplayHistoryToCurrentDate();
-    auto* frontEnd = new CFrontEnd(*m_graphics, *m_gui, *this);
-    frontEnd->SetFrameLimit(m_frameLimit);
-    SetIdler(frontEnd);
+    SetIdler(MakeFrontEnd());
     LogTiming("Idler Initialised <");
     ComputeDataChecksum();
     // The start bookmarks of the game set-up.
     LoadBookmarkFile();
+}
+
+CZAMIdler* CZAMApplication::MakeFrontEnd() {
+    auto* frontEnd = new CFrontEnd(*m_graphics, *m_gui, *this);
+    frontEnd->SetFrameLimit(m_frameLimit);
+    return frontEnd;
 }
 
 void CZAMApplication::LoadGuiDefinitions() {

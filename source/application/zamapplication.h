@@ -19,6 +19,7 @@ class CClock;
 class CGraphicalMap;
 class CSession;
 class CSettings;
+class CZAMIdler;
 
 class CZAMApplication : public CApplication {
 public:
@@ -70,6 +71,9 @@ public:
 
     // The front end ends the program after this many frames; 0 (the default) never.
     void SetFrameLimit(int frames) { m_frameLimit = frames; }
+    // A new front end on the application's graphics and GUI, with the frame limit: the first screen,
+    // and the one a finished game returns to. The caller hands it to SetIdler.
+    CZAMIdler* MakeFrontEnd();
 
 private:
     // Loads the cursor files into the mouse (a file that fails gives the arrow) and shows the busy

@@ -1,7 +1,6 @@
 // The end-of-game screen in its least form: the "back_end" window and its way back to the front end.
 #include "endgame/backendidler.h"
 
-#include "application/frontendidler.h"
 #include "application/reset.h"
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
@@ -52,5 +51,5 @@ void CBackEndIdler::OnExit() {
     if (m_left) return;
     m_left = true;
     ResetGameState(true);
-    m_application.SetIdler(new CFrontEndIdler());
+    m_application.SetIdler(m_application.MakeFrontEnd());
 }

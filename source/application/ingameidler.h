@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "application/screeninterface.h"
+#include "application/screenshot.h"
 #include "application/zamidler.h"
 #include "base/point.h"
 #include "country/countrytag.h"
@@ -89,6 +90,15 @@ public:
     void Update() override;
     // Everything Init made released; the game no longer marked started.
     void Exit() override;
+
+    // --- The screenshot ---
+    // Once per frame, before the frame is drawn: a pending request (F11, RequestScreenshot) saves the
+    // last presented picture as the next "Screenshots\ZAM_<n>.png", within the program's cool-down.
+    void TakeScreenshot();
+    void RequestScreenshot() { m_screenshot.Request(); }
+    // Once per drawn frame: true when the "SCREENSHOT_TAKEN" notice is to be drawn on it.
+    bool ScreenshotNoticeFrame() { return m_screenshot.NoticeFrame(m_deviceUsable); }
+    CScreenshotTaker& GetScreenshotTaker() { return m_screenshot; }
 
     // --- The lost device (CLostDeviceInterface) ---
     void OnLostDevice() override;
@@ -426,6 +436,7 @@ private:
     std::vector<int32_t> m_eventWindows;
     std::vector<SEventWindowRequest> m_eventWindowRequests;
     CScreenInterface m_interface;
+    CScreenshotTaker m_screenshot;
 };
 
 // --- Helpers of the in-game screen ---

@@ -75,6 +75,11 @@ void CInGameIdler::Update() {
         if (m_selection.Contains(node->value)) RemoveFromSelection(node->value);
 }
 
+// --- The screenshot ---
+void CInGameIdler::TakeScreenshot() {
+    m_screenshot.TakeScreenshot(m_graphics ? m_graphics->GetDevice().get() : nullptr);
+}
+
 // ---- Provinces and the camera
 
 void CInGameIdler::SelectProvinceById(int32_t provinceId) {

@@ -109,7 +109,9 @@ TEST_F(CreditsScreenTest, LinesScrollAt20PixelsASecondAndAreRecycledFromTheTop) 
             const int line = std::stoi(TextOf(slot).substr(5));
             EXPECT_EQ(line % 35, k) << "t " << t;
             EXPECT_NEAR(slot.y, std::max(260.0 + 20.0 * line - 20.0 * t, -186.0), 1e-3) << "t " << t << " slot " << k;
-            if (slot.y >= -86.0f && slot.y < 220.0f) EXPECT_TRUE(slot.box->IsVisible()) << "t " << t << " slot " << k;
+            if (slot.y >= -86.0f && slot.y < 220.0f) {
+                EXPECT_TRUE(slot.box->IsVisible()) << "t " << t << " slot " << k;
+            }
         }
     }
     // Lines 35 to 39 took the first five slots, in the bold type where due.

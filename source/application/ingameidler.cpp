@@ -220,7 +220,12 @@ void CInGameIdler::Init() {
     UpdateProvinceVisibility();
     GetCurrentGameState().CheckConsistency();
     MakeProvinceView();
-    m_settingsScreen = std::make_unique<CIngameSettingsScreen>(*this);
+    // The settings screen's Back closes it and returns to the game menu's main page.
+    m_settingsScreen = std::make_unique<CIngameSettingsScreen>(*this, *m_graphics, *m_gui, nullptr,
+                                                               CSettings::GetInstance(), [this] {
+                                                                   m_settingsScreen->Hide();
+                                                                   OpenGameMenu();
+                                                               });
     m_settingsScreen->Hide();
     GetSound()->SetEnabled(true);
     m_terrainAmbience->StartTerrainAmbienceLoops();

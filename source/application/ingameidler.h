@@ -23,6 +23,7 @@
 
 #include "application/minimap.h"
 #include "application/screeninterface.h"
+#include "application/screenshot.h"
 #include "application/zamidler.h"
 #include "base/point.h"
 #include "country/countrytag.h"
@@ -97,6 +98,15 @@ public:
     void Update() override;
     // Everything Init made released; the game no longer marked started.
     void Exit() override;
+
+    // --- The screenshot ---
+    // Once per frame, before the frame is drawn: a pending request (F11, RequestScreenshot) saves the
+    // last presented picture as the next "Screenshots\ZAM_<n>.png", within the program's cool-down.
+    void TakeScreenshot();
+    void RequestScreenshot() { m_screenshot.Request(); }
+    // Once per drawn frame: true when the "SCREENSHOT_TAKEN" notice is to be drawn on it.
+    bool ScreenshotNoticeFrame() { return m_screenshot.NoticeFrame(m_deviceUsable); }
+    CScreenshotTaker& GetScreenshotTaker() { return m_screenshot; }
 
     // --- The lost device (CLostDeviceInterface) ---
     void OnLostDevice() override;
@@ -613,6 +623,7 @@ private:
     int32_t m_lastStability = -1;
     std::array<int32_t, 5> m_lastPools{-1, -1, -1, -1, -1};
     bool m_blinkingEnabled = false;
+    CScreenshotTaker m_screenshot;
 };
 
 // --- Helpers of the in-game screen ---

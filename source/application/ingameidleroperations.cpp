@@ -57,6 +57,11 @@ CCountryTag CInGameIdler::GetPlayerTag() const {
     return state ? state->GetPlayerTag() : CCountryTag();
 }
 
+// --- The screenshot ---
+void CInGameIdler::TakeScreenshot() {
+    m_screenshot.TakeScreenshot(m_graphics ? m_graphics->GetDevice().get() : nullptr);
+}
+
 // ---- Provinces and the camera
 
 void CInGameIdler::HideProvinceView() {

@@ -1,16 +1,4 @@
-// The in-game settings screen in its least form: the options page of the game menu, made with the
-// in-game screen's idler.
+// The game menu's options page is the settings screen's in-game form (settingsscreen.h).
 #pragma once
 
-#include "interfaceframe/screenpanel.h"
-
-class CZAMIdler;
-
-class CIngameSettingsScreen : public CScreenPanel {
-public:
-    explicit CIngameSettingsScreen(CZAMIdler& idler) : m_idler(idler) {}
-    CZAMIdler& GetIdler() const { return m_idler; }
-
-private:
-    CZAMIdler& m_idler;
-};
+#include "frontend/settingsscreen.h"

@@ -114,7 +114,7 @@ EGfxResult GfxLoadImage(std::span<const uint8_t> bytes, const SGfxImageLoadOptio
     return EGfxResult::Ok;
 }
 
-EGfxResult GfxWritePng(const SGfxImageLevel& level, EGfxFormat format, std::vector<uint8_t>& file) {
+EGfxResult GfxWritePng(const SGfxImageLevel& level, EGfxFormat format, std::vector<uint8_t>& file, int effort) {
     if (!GfxIsImageFormat(format)) return EGfxResult::InvalidCall;
     SGfxImageLevel slice = level;
     slice.depth = 1;
@@ -128,6 +128,6 @@ EGfxResult GfxWritePng(const SGfxImageLevel& level, EGfxFormat format, std::vect
         rgba[4 * i + 2] = static_cast<uint8_t>(texel);
         rgba[4 * i + 3] = static_cast<uint8_t>(texel >> 24);
     }
-    return GfxStbEncodePng(pixels.width, pixels.height, rgba.data(), pixels.width * 4, file) ? EGfxResult::Ok
+    return GfxStbEncodePng(pixels.width, pixels.height, rgba.data(), pixels.width * 4, file, effort) ? EGfxResult::Ok
                                                                                              : EGfxResult::Fail;
 }

@@ -49,4 +49,5 @@ EGfxResult GfxReadImageFile(std::span<const uint8_t> bytes, SGfxImage& image, SG
 EGfxResult GfxLoadImage(std::span<const uint8_t> bytes, const SGfxImageLoadOptions& options, SGfxImage& image,
                         SGfxImageFileDesc& desc);
 // Encodes slice 0 of a level of any format as a PNG file: texels turned into RGBA bytes, rows as stored.
-EGfxResult GfxWritePng(const SGfxImageLevel& level, EGfxFormat format, std::vector<uint8_t>& file);
+// effort: the deflate effort, 1 (fastest, for screenshots) to 9.
+EGfxResult GfxWritePng(const SGfxImageLevel& level, EGfxFormat format, std::vector<uint8_t>& file, int effort = 8);

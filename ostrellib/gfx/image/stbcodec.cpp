@@ -235,9 +235,15 @@ bool GfxStbDecode(std::span<const uint8_t> bytes, int& width, int& height, int& 
     return true;
 }
 
-bool GfxStbEncodePng(int width, int height, const uint8_t* rgba, int rowBytes, std::vector<uint8_t>& file) {
+bool GfxStbEncodePng(int width, int height, const uint8_t* rgba, int rowBytes, std::vector<uint8_t>& file,
+                     int level) {
     file.clear();
-    return stbi_write_png_to_func(AppendBytes, &file, width, height, 4, rgba, rowBytes) != 0;
+    // stb keeps the level in a global of this file; PNGs are written on the main thread only.
+    const int previous = stbi_write_png_compression_level;
+    stbi_write_png_compression_level = level < 1 ? 1 : (level > 9 ? 9 : level);
+    const bool written = stbi_write_png_to_func(AppendBytes, &file, width, height, 4, rgba, rowBytes) != 0;
+    stbi_write_png_compression_level = previous;
+    return written;
 }
 
 bool GfxStbResize(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target, int targetWidth,

@@ -17,7 +17,9 @@ bool GfxStbReadInfo(std::span<const uint8_t> bytes, int& width, int& height, int
 bool GfxStbDecode(std::span<const uint8_t> bytes, int& width, int& height, int& channels, std::vector<uint8_t>& rgba,
                   std::string& reason);
 // Encodes four-byte texels (red, green, blue, alpha) as a PNG file, rows as given.
-bool GfxStbEncodePng(int width, int height, const uint8_t* rgba, int rowBytes, std::vector<uint8_t>& file);
+// level: the deflate effort, 1 (fastest) to 9; stb's default is 8.
+bool GfxStbEncodePng(int width, int height, const uint8_t* rgba, int rowBytes, std::vector<uint8_t>& file,
+                     int level = 8);
 // Resizes four-byte texels with stb_image_resize's default filters, edges clamped.
 bool GfxStbResize(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target, int targetWidth,
                   int targetHeight);

@@ -120,4 +120,19 @@ TEST_F(AIGarrison, ReadinessForWarNeedsArmiesOnTheBorder) {
     EXPECT_TRUE(minister.IsReadyForWarWith(Tag(3)));
 }
 
+TEST_F(AIGarrison, TheCapitalsAreaAsksForAGarrisonAndASingleAreaReleasesNothing) {
+    BuildOwnerAreas();
+    RebuildAreaGroups();
+    CAIGarrisonMinister& minister = Minister(1);
+    for (int32_t i = 0; i < 3; ++i) minister.TakeArmy(Army(1, 1));
+    TakePosted();
+    minister.Plan();
+    COwnerArea* area = Province(1).GetOwnerArea();
+    ASSERT_NE(area, nullptr);
+    // Wanted 1, present 3: a surplus of 2 that nowhere else could take.
+    EXPECT_EQ(area->GetComputerPlayerWords(), (std::array<int32_t, 3>{-2, 1, 3}));
+    EXPECT_EQ(Province(1).GetAIGarrisoned(), 3);
+    EXPECT_TRUE(TakePosted().empty());
+}
+
 }  // namespace

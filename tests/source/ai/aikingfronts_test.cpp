@@ -98,7 +98,8 @@ TEST_F(AIKingFronts, AFrontProvinceLostToTheEnemyLeavesItsFront) {
     CFront* now = king.GetFronts().GetHead()->value;
     EXPECT_EQ(Provinces(*now), std::vector<int32_t>{2});
     EXPECT_EQ(Province(3).GetAIFront(), nullptr);
-    if (now != front) EXPECT_TRUE(front->IsFailed());
+    EXPECT_NE(now, front);
+    EXPECT_TRUE(front->IsFailed());
     EXPECT_EQ(army.GetAIAgent(), now);
 }
 

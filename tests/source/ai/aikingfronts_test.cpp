@@ -154,4 +154,40 @@ TEST_F(AIKingFronts, EnteringAWarFormsTheFrontsAtOnceWithTheGarrisonsArmies) {
     EXPECT_EQ(rear.GetAIAgent(), &front);
 }
 
+TEST_F(AIKingFronts, TiredArmiesRestBehindTheFrontButNoneLeavesABorderAlone) {
+    struct SCase {
+        const char* what;
+        int32_t armies;       // of 2 regiments each, in the border province 3 (10 regiments in all)
+        int32_t tiredPercent; // the first army's morale, in percent of the land morale
+        bool rested;
+    };
+    const SCase cases[] = {
+        {"at 80% it may rest", 5, 80, true},
+        {"at 85% it may not", 5, 85, false},
+        {"alone on the border it stays", 1, 50, false},
+    };
+    for (const SCase& c : cases) {
+        CAIKing& king = Player(2).GetKing();
+        CFixedPoint land;
+        Country(2).GetLandMorale(land);
+        ASSERT_GT(land.GetRaw(), 0);
+        std::vector<CArmy*> armies;
+        for (int32_t i = 0; i < c.armies; ++i) armies.push_back(&Army(2, 3, 10 / c.armies));
+        for (CArmy* army : armies)
+            for (const auto& regiment : army->GetSubUnits()) regiment->SetMorale(land);
+        for (const auto& regiment : armies[0]->GetSubUnits())
+            regiment->SetMorale(CFixedPoint::FromRaw(land.GetRaw() * c.tiredPercent / 100));
+        CWar& war = War(2, 3);
+        ASSERT_EQ(king.GetFronts().GetCount(), 1) << c.what;
+        CFront& front = *king.GetFronts().GetHead()->value;
+        front.Evaluate();
+        // Province 2, behind the front and away from the enemy, is where armies rest.
+        EXPECT_EQ(front.GetStaging(), std::vector<int32_t>{2}) << c.what;
+        EXPECT_EQ(front.IsInReserve(*armies[0]), c.rested) << c.what;
+        Peace(war, 2);
+        DropPlayers();
+        for (CArmy* army : armies) GetCurrentGameState().DeleteUnit(*army);
+    }
+}
+
 }  // namespace

@@ -298,6 +298,27 @@ void CAIKing::DistributeArmies() {
                 garrisoned -= CFront::Regiments(*army);
             }
         }
+        // The garrison keeps a tenth of the group's front regiments: small armies of strong fronts go.
+        while (static_cast<float>(garrisoned) / total < 0.1f) {
+            const SBalance* strongest = nullptr;
+            float best = 0.0f;
+            for (const SBalance& entry : balance) {
+                const float ratio = static_cast<float>(entry.front->GetRegiments()) / entry.need;
+                if (!strongest || ratio > best) {
+                    strongest = &entry;
+                    best = ratio;
+                }
+            }
+            if (!strongest || best < 0.75f || strongest->front->GetArmies()->GetCount() <= 1) break;
+            CUnit* army = strongest->front->PickArmyToSpare();
+            if (!army || !army->IsArmy() ||
+                !(static_cast<float>(CFront::Regiments(*army)) /
+                      static_cast<float>(strongest->front->GetArmies()->GetCount()) <
+                  0.2f))
+                break;
+            m_garrisonMinister->TakeArmy(*army->AsArmy());
+            garrisoned += CFront::Regiments(*army);
+        }
     }
 }
 

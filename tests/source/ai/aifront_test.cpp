@@ -213,4 +213,35 @@ TEST_F(AIFront, FrontsLetGoOfTheirProvincesWhenTheyStop) {
     EXPECT_NE(front.FindFrontProvince(1), nullptr);
 }
 
+TEST_F(AIFront, ATargetWithoutDefendersIsAttackedByOneArmyDownToAFifthOfItsMorale) {
+    struct SCase {
+        int32_t moralePercent;
+        bool attacks;
+    };
+    for (const SCase c : {SCase{25, true}, SCase{15, false}}) {
+        CAIKing& king = Player(1).GetKing();
+        CWar& war = War(1, 3);
+        CFront& front = MakeFront(king, {1});
+        CArmy& army = Army(1, 1, 2);
+        CFixedPoint land;
+        Country(1).GetLandMorale(land);
+        ASSERT_GT(land.GetRaw(), 0);
+        for (const auto& regiment : army.GetSubUnits())
+            regiment->SetMorale(CFixedPoint::FromRaw(land.GetRaw() * c.moralePercent / 100));
+        front.TakeArmy(army);
+        TakePosted();
+        front.Evaluate();
+        ASSERT_EQ(front.GetTargets().size(), 1u);
+        front.PlanOffensive();
+        EXPECT_EQ(front.GetOffensivePasses(), 1);
+        const std::vector<int32_t> expected = c.attacks ? std::vector<int32_t>{KEYWORD_MOVE_ORDER} : std::vector<int32_t>{};
+        EXPECT_EQ(TakePostedTypes(), expected) << c.moralePercent;
+        EXPECT_EQ(front.GetUnitTarget(army), c.attacks ? &Province(4) : nullptr) << c.moralePercent;
+        m_fronts.clear();
+        DropPlayers();
+        Peace(war, 1);
+        GetCurrentGameState().DeleteUnit(army);
+    }
+}
+
 }  // namespace

@@ -190,4 +190,41 @@ TEST_F(AIKingFronts, TiredArmiesRestBehindTheFrontButNoneLeavesABorderAlone) {
     }
 }
 
+TEST_F(AIKingFronts, AnOutnumberedFrontAsksForReinforcementsOnItsSecondEvaluationOrAtOnceAgainstAHuman) {
+    struct SCase {
+        const char* what;
+        bool computerEnemy;
+        int32_t age;
+        int32_t evaluationsUntilSent;  // 0: none of four
+    };
+    const SCase cases[] = {
+        {"against a human, at once", false, 11, 1},
+        {"against a computer, the second evaluation after the first", true, 11, 3},
+        {"never before age 11", false, 6, 0},
+    };
+    for (const SCase& c : cases) {
+        if (c.computerEnemy) Player(3);
+        CAIKing& king = Player(2).GetKing();
+        CArmy& own = Army(2, 3, 1);
+        CArmy& enemy = Army(3, 4, 3);
+        CWar& war = War(2, 3);
+        ASSERT_EQ(king.GetFronts().GetCount(), 1) << c.what;
+        CFront& front = *king.GetFronts().GetHead()->value;
+        ASSERT_EQ(own.GetAIAgent(), &front);
+        CArmy& spare = Army(2, 2, 1);
+        king.GetGarrisonMinister()->TakeArmy(spare);
+        front.SetAge(c.age);
+        int32_t sentAt = 0;
+        for (int32_t evaluation = 1; evaluation <= 4 && sentAt == 0; ++evaluation) {
+            ScriptAIRandom({0});
+            front.Evaluate();
+            if (spare.GetAIAgent() == &front) sentAt = evaluation;
+        }
+        EXPECT_EQ(sentAt, c.evaluationsUntilSent) << c.what;
+        Peace(war, 2);
+        DropPlayers();
+        for (CArmy* army : {&own, &enemy, &spare}) GetCurrentGameState().DeleteUnit(*army);
+    }
+}
+
 }  // namespace

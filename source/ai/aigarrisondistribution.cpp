@@ -206,9 +206,14 @@ void CAIGarrisonMinister::Plan() {
             if (need <= 0) continue;
             const float limit = here.empty() ? 4.0f : static_cast<float>(need) / static_cast<float>(regimentsOf(here));
             while (need > 0) {
-                CUnit* best = nullptr;
-                float bestScore = 0.0f;
-                int32_t bestTake = 0;
+                // The armies that qualify by their score; the path search, the dear part, only in score
+                // order until one has a way (the same choice as searching every one first).
+                struct SOption {
+                    float score;
+                    CUnit* army;
+                    int32_t take;
+                };
+                std::vector<SOption> options;
                 for (CUnit* army : garrisons) {
                     CProvince* location = army->GetLocation();
                     const int32_t regiments = CFront::Regiments(*army);
@@ -232,16 +237,21 @@ void CAIGarrisonMinister::Plan() {
                     } else {
                         h = 0.0f;
                     }
-                    CPathFind finder;
-                    CList<int32_t> path;
-                    if (!finder.FindPath(*army, *location, *target, path)) continue;
                     const float score = Score(*location) + h * 10000.0f +
                                         static_cast<float>(location->GetDistanceTo(*target).GetRaw()) / 1000.0f * 10.0f;
-                    if (!best || score < bestScore) {
-                        best = army;
-                        bestScore = score;
-                        bestTake = take;
-                    }
+                    options.push_back({score, army, take});
+                }
+                std::stable_sort(options.begin(), options.end(),
+                                 [](const SOption& a, const SOption& b) { return a.score < b.score; });
+                CUnit* best = nullptr;
+                int32_t bestTake = 0;
+                for (const SOption& option : options) {
+                    CPathFind finder;
+                    CList<int32_t> path;
+                    if (!finder.FindPath(*option.army, *option.army->GetLocation(), *target, path)) continue;
+                    best = option.army;
+                    bestTake = option.take;
+                    break;
                 }
                 if (!best) break;
                 if (bestTake < CFront::Regiments(*best) && bestTake < need) SplitDownTo(*best, bestTake);

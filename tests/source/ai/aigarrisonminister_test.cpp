@@ -118,6 +118,10 @@ TEST_F(AIGarrison, ReadinessForWarNeedsArmiesOnTheBorder) {
     EXPECT_FALSE(minister.IsReadyForWarWith(Tag(3)));
     Army(1, 1);
     EXPECT_TRUE(minister.IsReadyForWarWith(Tag(3)));
+    // Within its bankruptcy period it is ready for no war.
+    Country(1).DeclareBankruptcy();
+    ASSERT_TRUE(Country(1).IsBankrupt());
+    EXPECT_FALSE(minister.IsReadyForWarWith(Tag(2)));
 }
 
 TEST_F(AIGarrison, TheCapitalsAreaAsksForAGarrisonAndASingleAreaReleasesNothing) {

@@ -227,4 +227,24 @@ TEST_F(AIKingFronts, AnOutnumberedFrontAsksForReinforcementsOnItsSecondEvaluatio
     }
 }
 
+TEST_F(AIKingFronts, AnOverStrongFrontSparesArmiesToTheGarrison) {
+    Player(3);
+    CAIKing& king = Player(2).GetKing();
+    std::vector<CArmy*> armies;
+    for (int32_t i = 0; i < 8; ++i) armies.push_back(&Army(2, 3, 2));
+    // Entering the war forms the front and balances it at once: 16 regiments against a need of 3 (its
+    // province and 2, no enemy regiments) at weight 3 leave it while 4.6 regiments a need are deployed.
+    War(2, 3);
+    ASSERT_EQ(king.GetFronts().GetCount(), 1);
+    CFront& front = *king.GetFronts().GetHead()->value;
+    EXPECT_EQ(front.GetRegiments(), 12);
+    CAIGarrisonMinister& minister = *king.GetGarrisonMinister();
+    EXPECT_EQ(minister.GetArmies()->GetCount(), 2);
+    for (CUnit* army : std::vector<CUnit*>(minister.GetArmies()->begin(), minister.GetArmies()->end()))
+        EXPECT_EQ(army->GetLocation(), &Province(3));
+    // Balanced, it keeps what it has.
+    king.DistributeArmies();
+    EXPECT_EQ(front.GetRegiments(), 12);
+}
+
 }  // namespace

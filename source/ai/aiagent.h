@@ -204,6 +204,8 @@ public:
     // The unit, or none when it no longer exists.
     CUnit* GetUnit() const;
     int32_t GetTarget() const { return m_target; }
+    // A new target; the due date stays.
+    void SetTarget(int32_t target) { m_target = target; }
     const CZAMDate& GetDueDate() const { return m_dueDate; }
 
 private:

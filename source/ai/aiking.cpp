@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "ai/aieconomyministers.h"
+#include "ai/aifront.h"
+#include "ai/aigarrisonminister.h"
 #include "ai/aiplan.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
@@ -57,6 +59,12 @@ bool AIIsHumanAboveBadboyLimit(const CCountry& country) {
 CAIKing::~CAIKing() {
     // (The provinces it holds are let go by the agent's destructor, over the map in use.)
     DeleteChildren();
+    // Fronts are no children: those still listed go with the king.
+    while (!m_fronts.IsEmpty()) {
+        CFront* front = m_fronts.GetHead()->value;
+        m_fronts.RemoveHead();
+        if (front && !m_dismissed.Contains(front)) delete front;
+    }
     while (!m_dismissed.IsEmpty()) {
         CAIAgent* agent = m_dismissed.GetHead()->value;
         m_dismissed.RemoveHead();
@@ -103,6 +111,8 @@ void CAIKing::Start() {
     m_builder = StartMinister<CAIBuilder>();
     m_spyMinister = StartMinister<CAISpyMinister>();
     m_religionMinister = StartMinister<CAIReligionMinister>();
+    // The garrison minister comes last of the ministers.
+    m_garrisonMinister = StartMinister<CAIGarrisonMinister>();
     for (const int32_t kind : KingEvents) Subscribe(kind, false);
     SetCountdown(1);
 }
@@ -110,6 +120,9 @@ void CAIKing::Start() {
 void CAIKing::Tick() {
     if (!IsStarted()) return;
     CAIAgent::Tick();
+    // The fronts, no children of the king, tick after them (a front may leave meanwhile).
+    for (CFront* front : std::vector<CFront*>(m_fronts.begin(), m_fronts.end()))
+        if (m_fronts.Contains(front)) front->Tick();
     for (int32_t kind = 0; kind < AI_REQUEST_KIND_COUNT; ++kind) ServeRequests(kind);
 }
 
@@ -122,6 +135,8 @@ void CAIKing::Think() {
         CleanWarTargets();
         AssignUnits();
         if (const CCountry* country = AICountry(GetTag()); country && !country->IsAtWar()) RecallStrandedUnits();
+        UpdateFronts();
+        DistributeArmies();
     }
     SetCountdown(1);
     while (!m_dismissed.IsEmpty()) {
@@ -140,6 +155,11 @@ void CAIKing::Stop() {
     m_navies.RemoveAll();
     m_manpower = m_colonists = m_diplomats = m_merchants = 0.0f;
     m_warTargets.clear();
+    for (CFront* front : std::vector<CFront*>(m_fronts.begin(), m_fronts.end())) {
+        RemoveFront(front);
+        if (front->IsStarted()) front->Fail();
+        else AddDismissed(front);
+    }
 }
 
 void CAIKing::OnChildSucceeded(CAIAgent* child) {
@@ -153,9 +173,8 @@ void CAIKing::ForgetMinister(const CAIAgent* child) {
     if (child == m_builder) m_builder = nullptr;
     if (child == m_spyMinister) m_spyMinister = nullptr;
     if (child == m_religionMinister) m_religionMinister = nullptr;
+    if (child == m_garrisonMinister) m_garrisonMinister = nullptr;
 }
-
-bool CAIKing::HasFrontInArea(const COwnerArea*) const { return false; }
 
 void CAIKing::OnChildFailed(CAIAgent* child) {
     ForgetMinister(child);

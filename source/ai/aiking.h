@@ -16,6 +16,8 @@
 class CSubUnit;
 class CAIBuilder;
 class CAIExpansionMinister;
+class CAIGarrisonMinister;
+class CFront;
 class CAIFinancialMinister;
 class CAIPlan;
 class CAIReligionMinister;
@@ -54,8 +56,26 @@ public:
     CAIBuilder* GetBuilder() const { return m_builder; }
     CAISpyMinister* GetSpyMinister() const { return m_spyMinister; }
     CAIReligionMinister* GetReligionMinister() const { return m_religionMinister; }
-    // Whether one of its fronts holds a province of the owner area: none, until it keeps fronts.
+    CAIGarrisonMinister* GetGarrisonMinister() const { return m_garrisonMinister; }
+
+    // --- Fronts (aikingfronts.cpp) ---
+    // Whether one of its fronts holds a province of the owner area.
     bool HasFrontInArea(const COwnerArea* area) const;
+    CList<CFront*>& GetFronts() { return m_fronts; }
+    // The front leaves the list (it is not deleted).
+    void RemoveFront(CFront* front);
+    // Appends a started front of the owner area.
+    CFront& CreateFront(COwnerArea* area);
+    // Where fronts lie: owners of armies put right, fronts dissolved, split and merged, border
+    // provinces given to fronts. Stops at once at a busy front.
+    void UpdateFronts();
+    // Every army the king holds goes to a front or the garrison minister, and the fronts of each area
+    // group are balanced against the garrisons.
+    void DistributeArmies();
+    // Sends armies of the province's owner area to the front, up to the regiments; the regiments sent.
+    int32_t SendArmiesToFront(int32_t regiments, CFront& front, int32_t provinceId);
+    void OnWarParticipantAdded(const CCountryTag& first, const CCountryTag& second) override;
+    void OnWarParticipantRemoved(const CCountryTag& first, const CCountryTag& second) override;
 
     void OnProvinceOwnerChanged(const CCountryTag& previousOwner, CProvince& province) override;
     // After its country changed places with another (a change of tag): provinces of another country
@@ -188,6 +208,8 @@ private:
     CAIBuilder* m_builder = nullptr;
     CAISpyMinister* m_spyMinister = nullptr;
     CAIReligionMinister* m_religionMinister = nullptr;
+    CAIGarrisonMinister* m_garrisonMinister = nullptr;
+    CList<CFront*> m_fronts;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

@@ -31,6 +31,7 @@
 #include "persist/persistent.h"
 
 class CAIAgent;
+class CFront;
 class CBuilding;
 class CCenterOfTrade;
 class CCombat;
@@ -379,6 +380,16 @@ public:
     // and written by the computer player alone, never saved.
     CAIAgent* GetAIHolder() const { return m_aiHolder; }
     void SetAIHolder(CAIAgent* agent) { m_aiHolder = agent; }
+    // The computer player's war front that holds the province, and what its garrison minister wrote:
+    // the garrison score, its flags and the regiments standing guard. Never saved.
+    CFront* GetAIFront() const { return m_aiFront; }
+    void SetAIFront(CFront* front) { m_aiFront = front; }
+    CFixedPoint GetAIGarrisonScore() const { return m_aiGarrisonScore; }
+    void SetAIGarrisonScore(CFixedPoint score) { m_aiGarrisonScore = score; }
+    int32_t GetAIGarrisonFlags() const { return m_aiGarrisonFlags; }
+    void SetAIGarrisonFlags(int32_t flags) { m_aiGarrisonFlags = flags; }
+    int32_t GetAIGarrisoned() const { return m_aiGarrisoned; }
+    void SetAIGarrisoned(int32_t regiments) { m_aiGarrisoned = regiments; }
 
     // Timed modifiers: the static modifier of the name until today + days (then the modifier is
     // rebuilt); removing takes out every entry of that static modifier.
@@ -515,6 +526,10 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
     CAIAgent* m_aiHolder = nullptr;
+    CFront* m_aiFront = nullptr;
+    CFixedPoint m_aiGarrisonScore;
+    int32_t m_aiGarrisonFlags = 0;
+    int32_t m_aiGarrisoned = 0;
     std::vector<CConstruction*> m_colonistsUnderWay;
     std::string m_capital;
     std::vector<const CBuilding*> m_buildings;

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -565,6 +566,36 @@ void BM_GameDay(benchmark::State& state, EWorld kind) {
     }
 }
 
+// A whole game day over a simulated year with wars along long borders: every fourth country with land
+// at war with the first neighbour of its that is at peace, so that fronts form, armies deploy and
+// garrisons spread. The day's time is the mean; the peak day is reported beside it.
+void BM_GameDayAtWar(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    const std::vector<CCountry*> countries = game.GetCountries();
+    for (size_t i = 0; i < countries.size(); i += 4) {
+        CCountry* attacker = countries[i];
+        if (!attacker || attacker->GetOwnedProvinces().empty() || attacker->IsAtWar()) continue;
+        for (CCountry* defender : countries) {
+            if (!defender || defender == attacker || defender->IsAtWar() || defender->GetOwnedProvinces().empty() ||
+                !attacker->IsNeighbour(defender->GetTag().GetIndex()))
+                continue;
+            CWar& war = game.AddWar(std::make_shared<CWar>());
+            war.AddAttacker(attacker->GetTag());
+            war.AddDefender(defender->GetTag());
+            break;
+        }
+    }
+    double peak = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!PlayHeadlessDays(world->GetSession(), 1)) state.SkipWithError("a day did not come");
+        peak = std::max(peak, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["peak_us"] = peak;
+}
+
 void BM_YearlyPass(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
     CCurrentGameState& game = GetCurrentGameState();
@@ -753,6 +784,7 @@ BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GameDay, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(365);
+BENCHMARK_CAPTURE(BM_GameDayAtWar, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(365);
 BENCHMARK_CAPTURE(BM_YearlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, large, LargeWorld)->Unit(benchmark::kMillisecond);

@@ -334,10 +334,11 @@ TEST_F(AIAgent, UnitsAndAgentsForgetEachOtherWhenEitherGoes) {
     GetCurrentGameState().DeleteUnit(army);
     EXPECT_FALSE(plan.GetArmies()->Contains(&army));
     EXPECT_EQ(plan.GetArmies()->GetCount(), 1);
-    // The failed plan is deleted by the king's next think, which then takes the army it left.
+    // The failed plan is deleted by the king's next think, whose front planning takes the army of the
+    // failed owner back first.
     plan.Fail();
     player.GetKing().Think();
-    EXPECT_EQ(kept.GetAIAgent(), nullptr);
+    EXPECT_EQ(kept.GetAIAgent(), &player.GetKing());
     player.GetKing().Think();
     EXPECT_EQ(kept.GetAIAgent(), &player.GetKing());
     DropPlayers();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ai/aiadmiral.h"
 #include "ai/aieconomyministers.h"
 #include "ai/aiplan.h"
 #include "ai/aireligionminister.h"
@@ -98,6 +99,8 @@ void CAIKing::Start() {
     CAIAgent::Start();
     // The ministers, each started before the next is made (the foreign, recruit and garrison
     // ministers come with the computer player's diplomacy and war).
+    m_admiral = StartMinister<CAIAdmiral>();
+    HandNaviesToAdmiral();
     m_financialMinister = StartMinister<CAIFinancialMinister>();
     m_expansionMinister = StartMinister<CAIExpansionMinister>();
     m_builder = StartMinister<CAIBuilder>();
@@ -153,6 +156,22 @@ void CAIKing::ForgetMinister(const CAIAgent* child) {
     if (child == m_builder) m_builder = nullptr;
     if (child == m_spyMinister) m_spyMinister = nullptr;
     if (child == m_religionMinister) m_religionMinister = nullptr;
+    if (child == m_admiral) m_admiral = nullptr;
+    if (child == m_transportMinister) m_transportMinister = nullptr;
+}
+
+void CAIKing::HandNaviesToAdmiral() {
+    const CCountry* country = AICountry(GetTag());
+    if (!country || !m_admiral || !m_admiral->IsStarted()) return;
+    for (const auto& unit : country->GetUnits()) {
+        CNavy* navy = unit->AsNavy();
+        if (!navy || (navy->GetAIAgent() && navy->GetAIAgent() != this)) continue;
+        m_admiral->TakeNavy(*navy);
+    }
+}
+
+CNavy* CAIKing::GetNearestMainFleet(int32_t provinceId) const {
+    return m_admiral ? m_admiral->GetNearestMainFleet(provinceId) : nullptr;
 }
 
 bool CAIKing::HasFrontInArea(const COwnerArea*) const { return false; }
@@ -208,7 +227,9 @@ bool CAIKing::TakeArmy(CArmy& army) {
 
 bool CAIKing::TakeNavy(CNavy& navy) {
     if (navy.GetOwner().GetIndex() != GetTag().GetIndex()) return false;
-    if (navy.IsCarryingArmies()) AssignUnit(navy);
+    if (!navy.IsCarryingArmies()) return true;
+    if (IsStarted() && m_admiral && m_admiral->IsStarted() && m_admiral->TakeNavy(navy)) return true;
+    AssignUnit(navy);
     return true;
 }
 
@@ -329,11 +350,15 @@ void CAIKing::AssignUnits() {
     const CCountry* country = AICountry(GetTag());
     if (!country) return;
     for (const auto& unit : country->GetUnits()) {
-        if (unit->GetAIAgent()) continue;
-        if (CArmy* army = unit->AsArmy())
-            TakeArmy(*army);
-        else
-            AssignUnit(*unit);
+        CAIAgent* agent = unit->GetAIAgent();
+        if (CArmy* army = unit->AsArmy()) {
+            if (!agent) TakeArmy(*army);
+        } else if (!agent || agent == this) {
+            // The navies are the admiral's; the king keeps them only while it has none.
+            if (!m_admiral || !m_admiral->IsStarted() || !m_admiral->TakeNavy(*unit->AsNavy())) {
+                if (!agent) AssignUnit(*unit);
+            }
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "id/id.h"
 
 class CSubUnit;
+class CAIAdmiral;
 class CAIBuilder;
 class CAIExpansionMinister;
 class CAIFinancialMinister;
@@ -29,8 +30,8 @@ public:
     // ministers go with it.
     ~CAIKing() override;
 
-    // Takes the country's units and provinces, starts, makes and starts its ministers (financial,
-    // expansion, builder, spy, religion), subscribes to kinds 16, 15, 19 and 18 and thinks on its first
+    // Takes the country's units and provinces, starts, makes and starts its ministers (admiral,
+    // financial, expansion, builder, spy, religion), hands its navies to the admiral, subscribes to kinds 16, 15, 19 and 18 and thinks on its first
     // tick.
     void Start() override;
     // Nothing unless started; the agent tick, then every request kind served.
@@ -54,6 +55,13 @@ public:
     CAIBuilder* GetBuilder() const { return m_builder; }
     CAISpyMinister* GetSpyMinister() const { return m_spyMinister; }
     CAIReligionMinister* GetReligionMinister() const { return m_religionMinister; }
+    // --- The navy: the admiral and the transport minister (none while there is none) ---
+    CAIAdmiral* GetAdmiral() const { return m_admiral; }
+    CAIAgent* GetTransportMinister() const { return m_transportMinister; }
+    // The admiral's main fleet nearest by sea to the province; none without an admiral.
+    CNavy* GetNearestMainFleet(int32_t provinceId) const;
+    // Every navy of the country without an agent or held by the king goes to a started admiral.
+    void HandNaviesToAdmiral();
     // Whether one of its fronts holds a province of the owner area: none, until it keeps fronts.
     bool HasFrontInArea(const COwnerArea* area) const;
 
@@ -83,7 +91,8 @@ public:
     bool TakeArmy(CArmy& army) override;
     void ReleaseArmy(CUnit& army) override { m_armies.Remove(m_armies.FindNode(&army)); }
     CList<CUnit*>* GetNavies() override { return &m_navies; }
-    // A navy carrying armies is kept (the admiral takes it once there is one); others are left alone.
+    // A navy carrying armies goes to the admiral (kept while the king is not started or has none);
+    // others are left alone.
     bool TakeNavy(CNavy& navy) override;
     void ReleaseNavy(CUnit& navy) override { m_navies.Remove(m_navies.FindNode(&navy)); }
     CList<CProvince*>* GetBarrackProvinces() override { return &m_provinces; }
@@ -164,7 +173,7 @@ private:
     // the threat test.
     void UpdateEnemiesAndThreats();
     void CleanWarTargets();
-    // Ownerless armies and navies go to the king.
+    // Ownerless armies go to the king; ownerless navies and the king's own go to the admiral.
     void AssignUnits();
     // At peace, units that must leave go to the capital (or are disbanded without a way); without a
     // port the first navy standing still is disbanded. At most one disband a day.
@@ -188,6 +197,8 @@ private:
     CAIBuilder* m_builder = nullptr;
     CAISpyMinister* m_spyMinister = nullptr;
     CAIReligionMinister* m_religionMinister = nullptr;
+    CAIAdmiral* m_admiral = nullptr;
+    CAIAgent* m_transportMinister = nullptr;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

@@ -8,6 +8,7 @@
 #include "ai/aiking.h"
 #include "ai/aimilitaryplans.h"
 #include "ai/airandom.h"
+#include "ai/aitransportminister.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
@@ -133,6 +134,20 @@ CSubUnit* PickShip(const CUnit& navy, bool lightAllowed, bool healthyOnly) {
 }
 
 }  // namespace
+
+CAIEventPlanningCopy::CAIEventPlanningCopy(const CCountryTag& tag) {
+    if (const CCountry* country = AICountry(tag))
+        for (const auto& unit : country->GetUnits())
+            if (unit->GetPlannedSubUnits().IsEmpty() && unit->GetSubUnitCount() > 0) {
+                unit->SnapshotSubUnits();
+                m_taken.push_back(unit->GetObjectId());
+            }
+}
+
+CAIEventPlanningCopy::~CAIEventPlanningCopy() {
+    for (const SObjectId& id : m_taken)
+        if (CUnit* unit = AIFindUnit(id)) unit->ClearSubUnitSnapshot();
+}
 
 CAIAdmiral::~CAIAdmiral() {
     DeleteChildren();
@@ -1004,6 +1019,7 @@ void CAIAdmiral::OnNavyArrived(CNavy& navy) {
             borders = true;
     }
     if (!borders) return;
+    CAIEventPlanningCopy copy(GetTag());
     if (navy.IsCarryingArmies()) SendFleetsTo(zone.GetId(), true);
     const int32_t wanted = navy.GetSubUnitCount() + 1;
     int32_t sent = 0;

@@ -25,6 +25,19 @@ class CProvince;
 class CUnit;
 class CUnitList;
 
+// The planning copy of the country's units for an event that comes outside the daily think: the units
+// without one take it for the length of the scope (and only those lose it again).
+class CAIEventPlanningCopy {
+public:
+    explicit CAIEventPlanningCopy(const CCountryTag& tag);
+    ~CAIEventPlanningCopy();
+    CAIEventPlanningCopy(const CAIEventPlanningCopy&) = delete;
+    CAIEventPlanningCopy& operator=(const CAIEventPlanningCopy&) = delete;
+
+private:
+    std::vector<SObjectId> m_taken;
+};
+
 class CAIAdmiral : public CAIMinister {
 public:
     explicit CAIAdmiral(CAIKing& king) : CAIMinister(king) {}

@@ -7,6 +7,7 @@
 #include "ai/aiadmiral.h"
 #include "ai/aieconomyministers.h"
 #include "ai/aiplan.h"
+#include "ai/aitransportminister.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
 #include "country/country.h"
@@ -99,6 +100,7 @@ void CAIKing::Start() {
     CAIAgent::Start();
     // The ministers, each started before the next is made (the foreign, recruit and garrison
     // ministers come with the computer player's diplomacy and war).
+    m_transportMinister = StartMinister<CAITransportMinister>();
     m_admiral = StartMinister<CAIAdmiral>();
     HandNaviesToAdmiral();
     m_financialMinister = StartMinister<CAIFinancialMinister>();
@@ -121,6 +123,7 @@ void CAIKing::Think() {
         for (const SObjectId& id : m_pendingNewUnits)
             if (CUnit* unit = AIFindUnit(id); unit && unit->IsArmy() && !m_armies.Contains(unit)) TakeArmy(*unit->AsArmy());
         m_pendingNewUnits.clear();
+        ReplaceTransportMinister();
         UpdateEnemiesAndThreats();
         CleanWarTargets();
         AssignUnits();
@@ -222,7 +225,21 @@ void CAIKing::AddManpower(float amount) {
 bool CAIKing::TakeArmy(CArmy& army) {
     if (army.GetOwner().GetIndex() != GetTag().GetIndex()) return false;
     AssignUnit(army);
+    if (army.GetTransportDestination() > 0 && m_transportMinister && m_transportMinister->IsStarted())
+        m_transportMinister->TakeArmy(army);
     return true;
+}
+
+void CAIKing::ReplaceTransportMinister() {
+    if (m_transportMinister && m_transportMinister->IsStarted()) return;
+    CAITransportMinister* old = m_transportMinister;
+    m_transportMinister = StartMinister<CAITransportMinister>();
+    if (old) {
+        old->HandAllUnitsToKing();
+        // Unlinked, it would be lost: the king deletes it later.
+        RemoveChild(old);
+        AddDismissed(old);
+    }
 }
 
 bool CAIKing::TakeNavy(CNavy& navy) {
@@ -353,6 +370,9 @@ void CAIKing::AssignUnits() {
         CAIAgent* agent = unit->GetAIAgent();
         if (CArmy* army = unit->AsArmy()) {
             if (!agent) TakeArmy(*army);
+        } else if (agent && agent == m_transportMinister) {
+            if (!m_transportMinister->GetNavies()->Contains(unit.get()) && !m_transportMinister->IsEscort(*unit))
+                m_transportMinister->TakeNavy(*unit->AsNavy());
         } else if (!agent || agent == this) {
             // The navies are the admiral's; the king keeps them only while it has none.
             if (!m_admiral || !m_admiral->IsStarted() || !m_admiral->TakeNavy(*unit->AsNavy())) {
@@ -403,9 +423,14 @@ int32_t CAIKing::CountWarTargetRegiments(const CList<CProvince*>& provinces) con
     return std::max(1, regiments / 2);
 }
 
-int32_t CAIKing::ShipArmy(CArmy&, int32_t, float) {
-    // The transport minister that carries armies comes with the computer player's navy.
-    return 3;
+int32_t CAIKing::ShipArmy(CArmy& army, int32_t provinceId, float value) {
+    if (!m_transportMinister || !m_transportMinister->IsStarted()) return 3;
+    if (army.GetLocation() && army.GetLocation()->GetId() == provinceId) return 1;
+    if (!army.IsFitToMove()) return 3;
+    if (!m_transportMinister->IsTransportPossible(army, provinceId)) return 2;
+    army.SetTransport(provinceId, value);
+    m_transportMinister->TakeArmy(army);
+    return 0;
 }
 
 void CAIKing::CreateUnit(const SObjectId& unitId, int32_t provinceId) {

@@ -15,6 +15,7 @@
 
 class CSubUnit;
 class CAIAdmiral;
+class CAITransportMinister;
 class CAIBuilder;
 class CAIExpansionMinister;
 class CAIFinancialMinister;
@@ -30,13 +31,14 @@ public:
     // ministers go with it.
     ~CAIKing() override;
 
-    // Takes the country's units and provinces, starts, makes and starts its ministers (admiral,
+    // Takes the country's units and provinces, starts, makes and starts its ministers (transport
+    // minister, admiral,
     // financial, expansion, builder, spy, religion), hands its navies to the admiral, subscribes to kinds 16, 15, 19 and 18 and thinks on its first
     // tick.
     void Start() override;
     // Nothing unless started; the agent tick, then every request kind served.
     void Tick() override;
-    // When started: pending new units, enemies and threats, war-target clean-up, ownerless units,
+    // When started: pending new units, a stopped transport minister replaced, enemies and threats, war-target clean-up, ownerless units,
     // stranded units at peace. Always: countdown 1, dismissed agents deleted.
     void Think() override;
     // Unsubscribes, stops the tree, releases every unit of the country and empties its lists.
@@ -57,7 +59,7 @@ public:
     CAIReligionMinister* GetReligionMinister() const { return m_religionMinister; }
     // --- The navy: the admiral and the transport minister (none while there is none) ---
     CAIAdmiral* GetAdmiral() const { return m_admiral; }
-    CAIAgent* GetTransportMinister() const { return m_transportMinister; }
+    CAITransportMinister* GetTransportMinister() const { return m_transportMinister; }
     // The admiral's main fleet nearest by sea to the province; none without an admiral.
     CNavy* GetNearestMainFleet(int32_t provinceId) const;
     // Every navy of the country without an agent or held by the king goes to a started admiral.
@@ -87,7 +89,8 @@ public:
 
     // --- Units and provinces ---
     CList<CUnit*>* GetArmies() override { return &m_armies; }
-    // Refuses a unit of another country (a unit it ordered may have changed hands before its think).
+    // Refuses a unit of another country (a unit it ordered may have changed hands before its think);
+    // an army with a transport destination goes on to the transport minister.
     bool TakeArmy(CArmy& army) override;
     void ReleaseArmy(CUnit& army) override { m_armies.Remove(m_armies.FindNode(&army)); }
     CList<CUnit*>* GetNavies() override { return &m_navies; }
@@ -126,8 +129,8 @@ public:
     static float GetProvinceWeight(const CProvince& province);
 
     // --- Orders ---
-    // Hands an army to the transport minister: 3 without one (there is none yet), 1 already there,
-    // 3 unfit, 0 handed.
+    // Hands an army to the transport minister for carriage to the province: 3 without a started one,
+    // 1 already there, 3 unfit to move, 2 no trip possible, 0 handed (its transport destination set).
     int32_t ShipArmy(CArmy& army, int32_t provinceId, float value);
     // Posts the creation of an empty army or navy under the id at the province.
     void CreateUnit(const SObjectId& unitId, int32_t provinceId);
@@ -184,6 +187,9 @@ private:
     Minister* StartMinister();
     // A child that leaves is no minister of the king's any more.
     void ForgetMinister(const CAIAgent* child);
+    // A transport minister that is gone or stopped makes way for a new one (the old one's units go to
+    // the king first).
+    void ReplaceTransportMinister();
 
     struct SWarTarget {
         CCountryTag tag;
@@ -198,7 +204,7 @@ private:
     CAISpyMinister* m_spyMinister = nullptr;
     CAIReligionMinister* m_religionMinister = nullptr;
     CAIAdmiral* m_admiral = nullptr;
-    CAIAgent* m_transportMinister = nullptr;
+    CAITransportMinister* m_transportMinister = nullptr;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

@@ -6,6 +6,7 @@
 
 #include "ai/aiadmiral.h"
 #include "ai/aieconomyministers.h"
+#include "ai/aimilitaryplans.h"
 #include "ai/aiplan.h"
 #include "ai/aitransportminister.h"
 #include "ai/aireligionminister.h"
@@ -123,11 +124,17 @@ void CAIKing::Think() {
         for (const SObjectId& id : m_pendingNewUnits)
             if (CUnit* unit = AIFindUnit(id); unit && unit->IsArmy() && !m_armies.Contains(unit)) TakeArmy(*unit->AsArmy());
         m_pendingNewUnits.clear();
-        ReplaceTransportMinister();
         UpdateEnemiesAndThreats();
+        ReplaceTransportMinister();
         CleanWarTargets();
         AssignUnits();
         if (const CCountry* country = AICountry(GetTag()); country && !country->IsAtWar()) RecallStrandedUnits();
+        // The war planning (the fronts' planners come first, with the fronts).
+        BringArmiesHome();
+        PlanNavalInvasion();
+        PlanExploration();
+        PlanLandAttack();
+        ManageBattles();
     }
     SetCountdown(1);
     while (!m_dismissed.IsEmpty()) {
@@ -161,6 +168,8 @@ void CAIKing::ForgetMinister(const CAIAgent* child) {
     if (child == m_religionMinister) m_religionMinister = nullptr;
     if (child == m_admiral) m_admiral = nullptr;
     if (child == m_transportMinister) m_transportMinister = nullptr;
+    if (child == m_explorationPlan) m_explorationPlan = nullptr;
+    if (child == m_landAttackPlan) m_landAttackPlan = nullptr;
 }
 
 void CAIKing::HandNaviesToAdmiral() {

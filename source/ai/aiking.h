@@ -15,6 +15,8 @@
 
 class CSubUnit;
 class CAIAdmiral;
+class CAIExploreSeaZonePlan;
+class CAILandAttackPlan;
 class CAITransportMinister;
 class CAIBuilder;
 class CAIExpansionMinister;
@@ -71,6 +73,29 @@ public:
     // After its country changed places with another (a change of tag): provinces of another country
     // leave the list, and a started king holds every province its country owns.
     void RetakeProvinces();
+
+    // --- War planning (aikingwar.cpp), each run daily from the think ---
+    // Armies of the king or the garrison minister standing in a friendly or neutral country's land
+    // march home (or are shipped to the home port when no march starts).
+    void BringArmiesHome();
+    // Lands an army on the best enemy coast within the transport capacity; without a capital area it
+    // logs the error and plans nothing.
+    void PlanNavalInvasion();
+    // The regiments a landing in the province needs: 3 for an estimate of 1 or 2, 1 for none.
+    int32_t EstimateDefenceNeed(const CProvince& province) const;
+    // 0, 1 (capacity 1-10), 2 (11-20), 3 (21-40) or 4 invasions at once.
+    static int32_t AllowedInvasions(int32_t capacity);
+    // Recruits an explorer when it has none, else sends a navy to the best sea zone to explore (45
+    // days' wait without one).
+    void PlanExploration();
+    // At war: one land attack on the nearest reachable enemy area (30 to 59 days' wait without one).
+    void PlanLandAttack();
+    // Armies in a battle lost by far fall back to the best neighbour, and those on the way stop.
+    void ManageBattles();
+    int32_t GetExplorationWait() const { return m_explorationWait; }
+    int32_t GetLandAttackWait() const { return m_landAttackWait; }
+    CAIExploreSeaZonePlan* GetExplorationPlan() const { return m_explorationPlan; }
+    CAILandAttackPlan* GetLandAttackPlan() const { return m_landAttackPlan; }
 
     // --- Pools ---
     float GetManpower() const override { return m_manpower; }
@@ -205,6 +230,11 @@ private:
     CAIReligionMinister* m_religionMinister = nullptr;
     CAIAdmiral* m_admiral = nullptr;
     CAITransportMinister* m_transportMinister = nullptr;
+    CAIExploreSeaZonePlan* m_explorationPlan = nullptr;
+    int32_t m_explorationTarget = 0;
+    int32_t m_explorationWait = 0;
+    CAILandAttackPlan* m_landAttackPlan = nullptr;
+    int32_t m_landAttackWait = 0;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

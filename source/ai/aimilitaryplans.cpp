@@ -5,7 +5,11 @@
 
 #include "ai/aiadmiral.h"
 #include "ai/aiking.h"
+#include "ai/airandom.h"
 #include "country/country.h"
+#include "definitions/tradegoods.h"
+#include "gamestate/gamestate.h"
+#include "map/provincetemplate.h"
 #include "map/province.h"
 #include "military/unit.h"
 #include "military/unitlist.h"
@@ -75,4 +79,126 @@ void CAINavalBlockadePlan::Stop() {
             if (navy && navy->AsNavy()) parent->TakeNavy(*navy->AsNavy());
     Unsubscribe(AI_EVENT_KIND_11);
     CAIMilitaryPlan::Stop();
+}
+
+namespace {
+
+CProvince* PlanProvince(int32_t id) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return state && id > 0 ? state->GetProvince(id) : nullptr;
+}
+
+std::vector<CUnit*> Listed(const CList<CUnit*>& units) {
+    std::vector<CUnit*> list;
+    for (const auto* node = units.GetHead(); node; node = node->next)
+        if (!node->removed && node->value) list.push_back(node->value);
+    return list;
+}
+
+}  // namespace
+
+void CAIExploreSeaZonePlan::Start() {
+    CAIPlan::Start();
+    SetCountdown(1);
+}
+
+bool CAIExploreSeaZonePlan::TakeNavy(CNavy& navy) {
+    AssignUnit(navy);
+    return true;
+}
+
+void CAIExploreSeaZonePlan::Think() {
+    if (CProvince* target = PlanProvince(m_target))
+        for (CUnit* navy : Listed(m_navies))
+            if (!navy->IsMoving() && navy->GetLocation() != target) MoveUnit(*navy, *target, 0);
+    SetCountdown(8);
+}
+
+void CAIExploreSeaZonePlan::Stop() {
+    if (CAIAgent* parent = GetParent())
+        for (CUnit* navy : Listed(m_navies))
+            if (navy->AsNavy()) parent->TakeNavy(*navy->AsNavy());
+    CAIPlan::Stop();
+}
+
+bool CAIExploreSeaZonePlan::HasNavyAtTarget() const {
+    for (const CUnit* navy : Listed(m_navies))
+        if (navy->GetLocation() && navy->GetLocation()->GetId() == m_target) return true;
+    return false;
+}
+
+void CAIExploreSeaZonePlan::Evaluate(int32_t seaZoneId) {
+    ResetPriority();
+    const CCurrentGameState* state = PeekCurrentGameState();
+    const CProvince* zone = PlanProvince(seaZoneId);
+    const CCountry* country = AICountry(GetTag());
+    if (!state || !zone || !country || !state->IsTerraIncognita()) {
+        SetPriority(0.0f);
+        return;
+    }
+    const auto undiscoveredLand = [this](const CProvince* province) {
+        return province && province->IsLand() && !province->IsDiscoveredBy(GetTag());
+    };
+    bool any = false;
+    for (const SAdjacency& adjacency : zone->GetTemplate().GetAdjacencies())
+        if (undiscoveredLand(PlanProvince(adjacency.neighbour))) any = true;
+    if (!any) {
+        SetPriority(0.0f);
+        return;
+    }
+    float value = zone->IsDiscoveredBy(GetTag()) ? 0.0f : 1.0f;
+    for (const SAdjacency& adjacency : zone->GetTemplate().GetAdjacencies()) {
+        const CProvince* neighbour = PlanProvince(adjacency.neighbour);
+        if (!neighbour) continue;
+        if (undiscoveredLand(neighbour)) {
+            float worth = static_cast<float>(neighbour->GetBaseTax().GetRaw()) / 1000.0f;
+            worth += static_cast<float>(neighbour->GetTradeGoods().GetBasePrice().GetRaw()) / 1000.0f;
+            if (!neighbour->GetOwner().IsValid()) worth *= 2.0f;
+            if (AIRandom() % 10 < 5) worth *= 1.5f;
+            value += std::max(worth, 1.0f);
+        } else if (neighbour->IsSeaZone() && neighbour->IsDiscoveredBy(GetTag())) {
+            value += 5.0f;
+        }
+    }
+    const CProvince* capital = country->GetCapitalProvince();
+    CFixedPoint distance;
+    if (capital) country->GetProvinceDistance(distance, *capital, *zone);
+    const float away = static_cast<float>(distance.GetRaw()) / 1000.0f;
+    SetPriority(away > 0.0f ? value / (away / 100.0f) : -1.0f);
+}
+
+void CAILandAttackPlan::Start() {
+    CAIPlan::Start();
+    SetCountdown(1);
+}
+
+bool CAILandAttackPlan::TakeArmy(CArmy& army) {
+    AssignUnit(army);
+    return true;
+}
+
+void CAILandAttackPlan::Think() {
+    if (CProvince* target = PlanProvince(m_target))
+        for (CUnit* army : Listed(m_armies))
+            if (army->GetLocation() != target && !army->IsMoving() && !army->IsInCombat() &&
+                !(army->GetLocation() && army->GetLocation()->HasSiege()))
+                MoveUnit(*army, *target, 0);
+    SetCountdown(8);
+}
+
+void CAILandAttackPlan::Stop() {
+    if (CAIAgent* parent = GetParent())
+        for (CUnit* army : Listed(m_armies))
+            if (army->AsArmy()) parent->TakeArmy(*army->AsArmy());
+    CAIPlan::Stop();
+}
+
+bool CAILandAttackPlan::CanAttack() const {
+    const CProvince* target = PlanProvince(m_target);
+    const CCountry* country = AICountry(GetTag());
+    if (!target || !country) return false;
+    CUnitList armies;
+    for (CUnit* army : Listed(m_armies)) armies.AddTail(army);
+    if (armies.IsEmpty() || armies.CountRegiments() < target->GetUnits().CountSubUnitsMatching(GetTag())) return false;
+    return country->IsAtWarWith(target->GetOwner()) || country->IsAtWarWith(target->GetController());
 }

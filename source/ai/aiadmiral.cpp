@@ -109,13 +109,15 @@ int32_t CapitalAreaMainProvince(const CCountry& country) {
     return area ? area->GetRepresentative() : 0;
 }
 
-// The countries that own a province and are at war with the country.
+// The countries that own a province and are at war with the country: the country's own list of the
+// countries it is at war with (none at peace), read instead of every country of the game.
 std::vector<const CCountry*> Enemies(const CCountry& country) {
     std::vector<const CCountry*> enemies;
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state) return enemies;
-    for (const CCountry* other : state->GetCountries())
-        if (other && other != &country && !other->GetOwnedProvinces().empty() && AtWar(country, other->GetTag()))
+    if (!country.IsAtWar()) return enemies;
+    for (const CCountryTag& tag : country.GetEnemies())
+        if (const CCountry* other = AICountry(tag);
+            other && other != &country && !other->GetOwnedProvinces().empty() && country.IsAtWarWith(tag) &&
+            std::find(enemies.begin(), enemies.end(), other) == enemies.end())
             enemies.push_back(other);
     return enemies;
 }

@@ -8,6 +8,8 @@
 #include "ai/aimilitaryplans.h"
 #include "ai/aitransportminister.h"
 #include "ainavalworld.h"
+#include "military/combat.h"
+#include "military/combatmanager.h"
 
 namespace {
 
@@ -182,6 +184,42 @@ TEST_F(AIKingWar, AnArmyInANeutralCountrysLandComesHomeAndInAnEnemysItStays) {
         DropPlayers();
         GetCurrentGameState().DeleteUnit(army);
         if (war) Peace(*war, 1);
+    }
+}
+
+TEST_F(AIKingWar, ABattleLostByFarRetreatsToTheBestNeighbourAndStopsTheArmiesOnTheWay) {
+    struct Case {
+        int32_t own;
+        int32_t ownStrength;
+        int32_t other;
+        bool retreats;
+    };
+    CCombatManager& manager = GetCurrentGameState().GetCombatManager();
+    // The army marching in from 2 counts with the own side. Other over own regiments 0.7 never
+    // retreats, whatever the strengths; 1.0 at 6 to 1 does, to AAA's own 2 (known to it; CCC's 4 is
+    // closed to it), and the army on its way stops.
+    Province(2).Discover(Tag(1), GetCurrentGameState().GetCurrentDate(), false, false);
+    for (const Case& c : {Case{9, 100, 7, false}, Case{1, 166, 2, true}}) {
+        CWar& war = War(1, 2);
+        CArmy& own = Raise<CArmy>(1, 3, std::vector<int32_t>(static_cast<size_t>(c.own), c.ownStrength));
+        CArmy& other = Raise<CArmy>(2, 3, std::vector<int32_t>(static_cast<size_t>(c.other), 1000));
+        CArmy& coming = Raise<CArmy>(1, 2, {c.ownStrength});
+        coming.SetPath({3});
+        manager.HandleUnitArrival(own, Province(3));
+        const std::shared_ptr<CCombat> battle = Province(3).GetCombat();
+        ASSERT_NE(battle, nullptr);
+        battle->GetAttacker()->SetDice(5);
+        battle->GetDefender()->SetDice(5);
+        CAIKing& king = King();
+        TakePosted();
+        king.ManageBattles();
+        const auto posted = TakePosted();
+        EXPECT_EQ(MovesOf(posted, own), c.retreats ? std::vector<int32_t>{2} : std::vector<int32_t>{}) << c.own;
+        EXPECT_EQ(CountOf(posted, KEYWORD_CANCEL_MOVEMENT), c.retreats ? 1 : 0) << c.own;
+        DropPlayers();
+        manager.Clear();
+        for (CUnit* unit : std::vector<CUnit*>{&own, &other, &coming}) GetCurrentGameState().DeleteUnit(*unit);
+        Peace(war, 1);
     }
 }
 

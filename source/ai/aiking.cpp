@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include "ai/aiadmiral.h"
 #include "ai/aieconomyministers.h"
 #include "ai/aifront.h"
 #include "ai/aigarrisonminister.h"
+#include "ai/aimilitaryplans.h"
 #include "ai/aiplan.h"
+#include "ai/aitransportminister.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
 #include "country/country.h"
@@ -104,8 +107,10 @@ void CAIKing::Start() {
                 }
     }
     CAIAgent::Start();
-    // The ministers, each started before the next is made (the foreign, recruit and garrison
-    // ministers come with the computer player's diplomacy and war).
+    // The ministers, each started before the next is made.
+    m_transportMinister = StartMinister<CAITransportMinister>();
+    m_admiral = StartMinister<CAIAdmiral>();
+    HandNaviesToAdmiral();
     m_financialMinister = StartMinister<CAIFinancialMinister>();
     m_expansionMinister = StartMinister<CAIExpansionMinister>();
     m_builder = StartMinister<CAIBuilder>();
@@ -132,11 +137,18 @@ void CAIKing::Think() {
             if (CUnit* unit = AIFindUnit(id); unit && unit->IsArmy() && !m_armies.Contains(unit)) TakeArmy(*unit->AsArmy());
         m_pendingNewUnits.clear();
         UpdateEnemiesAndThreats();
+        ReplaceTransportMinister();
         CleanWarTargets();
         AssignUnits();
         if (const CCountry* country = AICountry(GetTag()); country && !country->IsAtWar()) RecallStrandedUnits();
         UpdateFronts();
         DistributeArmies();
+        // The rest of the war planning.
+        BringArmiesHome();
+        PlanNavalInvasion();
+        PlanExploration();
+        PlanLandAttack();
+        ManageBattles();
     }
     SetCountdown(1);
     while (!m_dismissed.IsEmpty()) {
@@ -174,6 +186,24 @@ void CAIKing::ForgetMinister(const CAIAgent* child) {
     if (child == m_spyMinister) m_spyMinister = nullptr;
     if (child == m_religionMinister) m_religionMinister = nullptr;
     if (child == m_garrisonMinister) m_garrisonMinister = nullptr;
+    if (child == m_admiral) m_admiral = nullptr;
+    if (child == m_transportMinister) m_transportMinister = nullptr;
+    if (child == m_explorationPlan) m_explorationPlan = nullptr;
+    if (child == m_landAttackPlan) m_landAttackPlan = nullptr;
+}
+
+void CAIKing::HandNaviesToAdmiral() {
+    const CCountry* country = AICountry(GetTag());
+    if (!country || !m_admiral || !m_admiral->IsStarted()) return;
+    for (const auto& unit : country->GetUnits()) {
+        CNavy* navy = unit->AsNavy();
+        if (!navy || (navy->GetAIAgent() && navy->GetAIAgent() != this)) continue;
+        m_admiral->TakeNavy(*navy);
+    }
+}
+
+CNavy* CAIKing::GetNearestMainFleet(int32_t provinceId) const {
+    return m_admiral ? m_admiral->GetNearestMainFleet(provinceId) : nullptr;
 }
 
 void CAIKing::OnChildFailed(CAIAgent* child) {
@@ -222,12 +252,28 @@ void CAIKing::AddManpower(float amount) {
 bool CAIKing::TakeArmy(CArmy& army) {
     if (army.GetOwner().GetIndex() != GetTag().GetIndex()) return false;
     AssignUnit(army);
+    if (army.GetTransportDestination() > 0 && m_transportMinister && m_transportMinister->IsStarted())
+        m_transportMinister->TakeArmy(army);
     return true;
+}
+
+void CAIKing::ReplaceTransportMinister() {
+    if (m_transportMinister && m_transportMinister->IsStarted()) return;
+    CAITransportMinister* old = m_transportMinister;
+    m_transportMinister = StartMinister<CAITransportMinister>();
+    if (old) {
+        old->HandAllUnitsToKing();
+        // Unlinked, it would be lost: the king deletes it later.
+        RemoveChild(old);
+        AddDismissed(old);
+    }
 }
 
 bool CAIKing::TakeNavy(CNavy& navy) {
     if (navy.GetOwner().GetIndex() != GetTag().GetIndex()) return false;
-    if (navy.IsCarryingArmies()) AssignUnit(navy);
+    if (!navy.IsCarryingArmies()) return true;
+    if (IsStarted() && m_admiral && m_admiral->IsStarted() && m_admiral->TakeNavy(navy)) return true;
+    AssignUnit(navy);
     return true;
 }
 
@@ -348,11 +394,18 @@ void CAIKing::AssignUnits() {
     const CCountry* country = AICountry(GetTag());
     if (!country) return;
     for (const auto& unit : country->GetUnits()) {
-        if (unit->GetAIAgent()) continue;
-        if (CArmy* army = unit->AsArmy())
-            TakeArmy(*army);
-        else
-            AssignUnit(*unit);
+        CAIAgent* agent = unit->GetAIAgent();
+        if (CArmy* army = unit->AsArmy()) {
+            if (!agent) TakeArmy(*army);
+        } else if (agent && agent == m_transportMinister) {
+            if (!m_transportMinister->GetNavies()->Contains(unit.get()) && !m_transportMinister->IsEscort(*unit))
+                m_transportMinister->TakeNavy(*unit->AsNavy());
+        } else if (!agent || agent == this) {
+            // The navies are the admiral's; the king keeps them only while it has none.
+            if (!m_admiral || !m_admiral->IsStarted() || !m_admiral->TakeNavy(*unit->AsNavy())) {
+                if (!agent) AssignUnit(*unit);
+            }
+        }
     }
 }
 
@@ -397,9 +450,14 @@ int32_t CAIKing::CountWarTargetRegiments(const CList<CProvince*>& provinces) con
     return std::max(1, regiments / 2);
 }
 
-int32_t CAIKing::ShipArmy(CArmy&, int32_t, float) {
-    // The transport minister that carries armies comes with the computer player's navy.
-    return 3;
+int32_t CAIKing::ShipArmy(CArmy& army, int32_t provinceId, float value) {
+    if (!m_transportMinister || !m_transportMinister->IsStarted()) return 3;
+    if (army.GetLocation() && army.GetLocation()->GetId() == provinceId) return 1;
+    if (!army.IsFitToMove()) return 3;
+    if (!m_transportMinister->IsTransportPossible(army, provinceId)) return 2;
+    army.SetTransport(provinceId, value);
+    m_transportMinister->TakeArmy(army);
+    return 0;
 }
 
 void CAIKing::CreateUnit(const SObjectId& unitId, int32_t provinceId) {

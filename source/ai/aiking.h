@@ -14,6 +14,10 @@
 #include "id/id.h"
 
 class CSubUnit;
+class CAIAdmiral;
+class CAIExploreSeaZonePlan;
+class CAILandAttackPlan;
+class CAITransportMinister;
 class CAIBuilder;
 class CAIExpansionMinister;
 class CAIGarrisonMinister;
@@ -31,13 +35,14 @@ public:
     // ministers go with it.
     ~CAIKing() override;
 
-    // Takes the country's units and provinces, starts, makes and starts its ministers (financial,
-    // expansion, builder, spy, religion), subscribes to kinds 16, 15, 19 and 18 and thinks on its first
+    // Takes the country's units and provinces, starts, makes and starts its ministers (transport
+    // minister, admiral,
+    // financial, expansion, builder, spy, religion), hands its navies to the admiral, subscribes to kinds 16, 15, 19 and 18 and thinks on its first
     // tick.
     void Start() override;
     // Nothing unless started; the agent tick, then every request kind served.
     void Tick() override;
-    // When started: pending new units, enemies and threats, war-target clean-up, ownerless units,
+    // When started: pending new units, a stopped transport minister replaced, enemies and threats, war-target clean-up, ownerless units,
     // stranded units at peace. Always: countdown 1, dismissed agents deleted.
     void Think() override;
     // Unsubscribes, stops the tree, releases every unit of the country and empties its lists.
@@ -57,6 +62,14 @@ public:
     CAISpyMinister* GetSpyMinister() const { return m_spyMinister; }
     CAIReligionMinister* GetReligionMinister() const { return m_religionMinister; }
     CAIGarrisonMinister* GetGarrisonMinister() const { return m_garrisonMinister; }
+
+    // --- The navy: the admiral and the transport minister (none while there is none) ---
+    CAIAdmiral* GetAdmiral() const { return m_admiral; }
+    CAITransportMinister* GetTransportMinister() const { return m_transportMinister; }
+    // The admiral's main fleet nearest by sea to the province; none without an admiral.
+    CNavy* GetNearestMainFleet(int32_t provinceId) const;
+    // Every navy of the country without an agent or held by the king goes to a started admiral.
+    void HandNaviesToAdmiral();
 
     // --- Fronts (aikingfronts.cpp) ---
     // Whether one of its fronts holds a province of the owner area.
@@ -82,6 +95,29 @@ public:
     // leave the list, and a started king holds every province its country owns.
     void RetakeProvinces();
 
+    // --- War planning (aikingwar.cpp), each run daily from the think ---
+    // Armies of the king or the garrison minister standing in a friendly or neutral country's land
+    // march home (or are shipped to the home port when no march starts).
+    void BringArmiesHome();
+    // Lands an army on the best enemy coast within the transport capacity; without a capital area it
+    // logs the error and plans nothing.
+    void PlanNavalInvasion();
+    // The regiments a landing in the province needs: 3 for an estimate of 1 or 2, 1 for none.
+    int32_t EstimateDefenceNeed(const CProvince& province) const;
+    // 0, 1 (capacity 1-10), 2 (11-20), 3 (21-40) or 4 invasions at once.
+    static int32_t AllowedInvasions(int32_t capacity);
+    // Recruits an explorer when it has none, else sends a navy to the best sea zone to explore (45
+    // days' wait without one).
+    void PlanExploration();
+    // At war: one land attack on the nearest reachable enemy area (30 to 59 days' wait without one).
+    void PlanLandAttack();
+    // Armies in a battle lost by far fall back to the best neighbour, and those on the way stop.
+    void ManageBattles();
+    int32_t GetExplorationWait() const { return m_explorationWait; }
+    int32_t GetLandAttackWait() const { return m_landAttackWait; }
+    CAIExploreSeaZonePlan* GetExplorationPlan() const { return m_explorationPlan; }
+    CAILandAttackPlan* GetLandAttackPlan() const { return m_landAttackPlan; }
+
     // --- Pools ---
     float GetManpower() const override { return m_manpower; }
     // Capped at the country's manpower.
@@ -99,11 +135,13 @@ public:
 
     // --- Units and provinces ---
     CList<CUnit*>* GetArmies() override { return &m_armies; }
-    // Refuses a unit of another country (a unit it ordered may have changed hands before its think).
+    // Refuses a unit of another country (a unit it ordered may have changed hands before its think);
+    // an army with a transport destination goes on to the transport minister.
     bool TakeArmy(CArmy& army) override;
     void ReleaseArmy(CUnit& army) override { m_armies.Remove(m_armies.FindNode(&army)); }
     CList<CUnit*>* GetNavies() override { return &m_navies; }
-    // A navy carrying armies is kept (the admiral takes it once there is one); others are left alone.
+    // A navy carrying armies goes to the admiral (kept while the king is not started or has none);
+    // others are left alone.
     bool TakeNavy(CNavy& navy) override;
     void ReleaseNavy(CUnit& navy) override { m_navies.Remove(m_navies.FindNode(&navy)); }
     CList<CProvince*>* GetBarrackProvinces() override { return &m_provinces; }
@@ -137,8 +175,8 @@ public:
     static float GetProvinceWeight(const CProvince& province);
 
     // --- Orders ---
-    // Hands an army to the transport minister: 3 without one (there is none yet), 1 already there,
-    // 3 unfit, 0 handed.
+    // Hands an army to the transport minister for carriage to the province: 3 without a started one,
+    // 1 already there, 3 unfit to move, 2 no trip possible, 0 handed (its transport destination set).
     int32_t ShipArmy(CArmy& army, int32_t provinceId, float value);
     // Posts the creation of an empty army or navy under the id at the province.
     void CreateUnit(const SObjectId& unitId, int32_t provinceId);
@@ -184,7 +222,7 @@ private:
     // the threat test.
     void UpdateEnemiesAndThreats();
     void CleanWarTargets();
-    // Ownerless armies and navies go to the king.
+    // Ownerless armies go to the king; ownerless navies and the king's own go to the admiral.
     void AssignUnits();
     // At peace, units that must leave go to the capital (or are disbanded without a way); without a
     // port the first navy standing still is disbanded. At most one disband a day.
@@ -195,6 +233,9 @@ private:
     Minister* StartMinister();
     // A child that leaves is no minister of the king's any more.
     void ForgetMinister(const CAIAgent* child);
+    // A transport minister that is gone or stopped makes way for a new one (the old one's units go to
+    // the king first).
+    void ReplaceTransportMinister();
 
     struct SWarTarget {
         CCountryTag tag;
@@ -210,6 +251,13 @@ private:
     CAIReligionMinister* m_religionMinister = nullptr;
     CAIGarrisonMinister* m_garrisonMinister = nullptr;
     CList<CFront*> m_fronts;
+    CAIAdmiral* m_admiral = nullptr;
+    CAITransportMinister* m_transportMinister = nullptr;
+    CAIExploreSeaZonePlan* m_explorationPlan = nullptr;
+    int32_t m_explorationTarget = 0;
+    int32_t m_explorationWait = 0;
+    CAILandAttackPlan* m_landAttackPlan = nullptr;
+    int32_t m_landAttackWait = 0;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

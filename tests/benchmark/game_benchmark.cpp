@@ -42,6 +42,7 @@
 #include "largemap.h"
 #include "log/logfiles.h"
 #include "map/map.h"
+#include "map/port.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/trademanagement.h"
@@ -556,6 +557,50 @@ void BM_ComputerPlayersMonth(benchmark::State& state, EWorld kind) {
     }
 }
 
+// Every controller's think of a day with fleets at war: 40 countries with ports, in pairs at war,
+// each with a fleet in the sea zone of its first port, so that the admirals size, feed, send and
+// bring home fleets, seek the enemy's and blockade its coast, and the kings plan invasions overseas;
+// the orders executed between days. The fleets and the wars go afterwards.
+void BM_ComputerPlayersAtSea(benchmark::State& state, EWorld kind) {
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    std::vector<CCountry*> ported;
+    std::vector<CProvince*> zones;
+    for (CCountry* country : LandedCountries()) {
+        if (ported.size() >= 40) break;
+        for (const int32_t id : country->GetOwnedProvinces()) {
+            CProvince* province = game.GetProvince(id);
+            CProvince* sea = province && province->GetPort() ? game.GetProvince(province->GetPort()->GetSeaZone()) : nullptr;
+            if (!sea) continue;
+            ported.push_back(country);
+            zones.push_back(sea);
+            break;
+        }
+    }
+    std::vector<SObjectId> raised;
+    std::vector<std::pair<CWar*, CCountryTag>> wars;
+    for (size_t index = 0; index + 1 < ported.size(); index += 2) {
+        const int32_t before = game.GetActiveWars().GetCount();
+        MakeWar(ported[index]->GetTag(), ported[index + 1]->GetTag());
+        if (game.GetActiveWars().GetCount() > before && game.GetActiveWars().GetTail())
+            wars.emplace_back(game.GetActiveWars().GetTail()->value, ported[index]->GetTag());
+    }
+    for (size_t index = 0; index < ported.size(); ++index)
+        if (CUnit* fleet = RaiseBenchFleet(*ported[index], *zones[index])) raised.push_back(fleet->GetObjectId());
+    for (auto _ : state) {
+        for (const auto& player : game.GetComputerPlayers()) player->Think();
+        state.PauseTiming();
+        world->GetSession().Update();
+        state.ResumeTiming();
+    }
+    state.counters["fleets"] = static_cast<double>(raised.size());
+    for (const SObjectId& id : raised)
+        if (auto* unit = dynamic_cast<CUnit*>(CReferenceObject::FindById(id)); unit && !unit->IsInCombat())
+            game.DeleteUnit(*unit);
+    for (const auto& [war, attacker] : wars) war->RemoveAttacker(attacker);
+}
+
 // A whole game day as the clock plays it: the passes, the events, the orders and the computer players
 // until none waits; over a year of days the month and year changes come in their share.
 void BM_GameDay(benchmark::State& state, EWorld kind) {
@@ -783,6 +828,7 @@ BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersMonth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ComputerPlayersAtSea, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(120);
 BENCHMARK_CAPTURE(BM_GameDay, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(365);
 BENCHMARK_CAPTURE(BM_GameDayAtWar, large, LargeWorld)->Unit(benchmark::kMicrosecond)->Iterations(365);
 BENCHMARK_CAPTURE(BM_YearlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);

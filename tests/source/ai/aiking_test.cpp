@@ -660,12 +660,12 @@ TEST_F(AIKing, AfterAChangeOfTagEachKingHoldsItsNewCountrysProvinces) {
 // computer player is replaced) and for two computer-played countries (whose players keep their tags).
 TEST_F(AIKing, AChangeOfTagAndAResetLeaveNoAgentBehind) {
     struct Case { int32_t oldController; };
-    // No unit is owned by an agent other than the king of its own country.
+    // No unit is owned by an agent other than the king of its own country or one of its ministers.
     const auto ownedByTheirOwnKing = [this] {
         for (int32_t index = 1; index <= 3; ++index) {
-            const CCountryAI* player = Country(index).GetAI();
+            CCountryAI* player = Country(index).GetAI();
             for (const auto& unit : Country(index).GetUnits())
-                if (unit->GetAIAgent() && (!player || unit->GetAIAgent() != &player->GetKing())) return false;
+                if (unit->GetAIAgent() && (!player || unit->GetAIAgent()->GetKing() != &player->GetKing())) return false;
         }
         return true;
     };

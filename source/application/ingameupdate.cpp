@@ -441,7 +441,9 @@ void CInGameIdler::HandOverToFrontEnd() {
     if (m_mouse) m_mouse->SetCursor(CURSOR_NORMAL);
     CMercenaryPool::GetInstance().Clear();
     m_handOver = EHandOver::FrontEnd;
-    if (m_application != nullptr) m_application->SetIdler(m_application->MakeFrontEnd());
+    // A screen without graphics (the game code's tests) has no front end to go to.
+    if (m_application != nullptr && m_graphics != nullptr && m_gui != nullptr)
+        m_application->SetIdler(m_application->MakeFrontEnd(*m_graphics, *m_gui));
 }
 
 void CInGameIdler::HandOverToQuit() {

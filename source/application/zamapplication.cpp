@@ -133,15 +133,15 @@ void CZAMApplication::Init() {
     GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
     GetCurrentGameState().Init();
     ReplayHistoryToCurrentDate();
-    SetIdler(MakeFrontEnd());
+    SetIdler(MakeFrontEnd(*m_graphics, *m_gui));
     LogTiming("Idler Initialised <");
     ComputeDataChecksum();
     // The start bookmarks of the game set-up.
     LoadBookmarkFile();
 }
 
-CZAMIdler* CZAMApplication::MakeFrontEnd() {
-    auto* frontEnd = new CFrontEnd(*m_graphics, *m_gui, *this);
+CZAMIdler* CZAMApplication::MakeFrontEnd(CZAMGraphics& graphics, CZAMGui& gui) {
+    auto* frontEnd = new CFrontEnd(graphics, gui, *this);
     frontEnd->SetFrameLimit(m_frameLimit);
     return frontEnd;
 }

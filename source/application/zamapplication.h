@@ -71,9 +71,10 @@ public:
 
     // The front end ends the program after this many frames; 0 (the default) never.
     void SetFrameLimit(int frames) { m_frameLimit = frames; }
-    // A new front end on the application's graphics and GUI, with the frame limit: the first screen,
-    // and the one a finished game returns to. The caller hands it to SetIdler.
-    CZAMIdler* MakeFrontEnd();
+    // A new front end on the graphics and GUI (the application's own, which every screen shares), with
+    // the frame limit: the first screen, and the one a finished game returns to. The caller hands it to
+    // SetIdler.
+    CZAMIdler* MakeFrontEnd(CZAMGraphics& graphics, CZAMGui& gui);
 
 private:
     // Loads the cursor files into the mouse (a file that fails gives the arrow) and shows the busy

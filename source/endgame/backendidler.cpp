@@ -51,5 +51,5 @@ void CBackEndIdler::OnExit() {
     if (m_left) return;
     m_left = true;
     ResetGameState(true);
-    m_application.SetIdler(m_application.MakeFrontEnd());
+    m_application.SetIdler(m_application.MakeFrontEnd(m_graphics, m_gui));
 }

@@ -276,7 +276,8 @@ TEST_F(DiplomaticActionCommand, TheComputerPlayerRollsAgainstTheChance) {
         SetToday("1450.1.3");
         Country(1).ClearDiplomaticActions();
         SendOffer(c.chance);
-        ScriptAIRandom({c.draw});
+        // Every draw of the think gives the case's value: the agents the king starts draw before the answer.
+        ScriptAIRandom(std::vector<int32_t>(64, c.draw));
         CCountryAI(Tag(2)).Think();
         EXPECT_TRUE(Country(2).GetDiplomaticActions().empty());
         const std::vector<const CDiplomaticAction*> answers = Posted(session);

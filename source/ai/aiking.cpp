@@ -6,6 +6,7 @@
 
 #include "ai/aieconomyministers.h"
 #include "ai/aiplan.h"
+#include "ai/airecruitminister.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
 #include "country/country.h"
@@ -96,13 +97,14 @@ void CAIKing::Start() {
                 }
     }
     CAIAgent::Start();
-    // The ministers, each started before the next is made (the foreign, recruit and garrison
-    // ministers come with the computer player's diplomacy and war).
+    // The ministers, each started before the next is made (the foreign and garrison ministers
+    // come with the computer player's diplomacy and war).
     m_financialMinister = StartMinister<CAIFinancialMinister>();
     m_expansionMinister = StartMinister<CAIExpansionMinister>();
     m_builder = StartMinister<CAIBuilder>();
     m_spyMinister = StartMinister<CAISpyMinister>();
     m_religionMinister = StartMinister<CAIReligionMinister>();
+    m_recruitMinister = StartMinister<CAIRecruitMinister>();
     for (const int32_t kind : KingEvents) Subscribe(kind, false);
     SetCountdown(1);
 }
@@ -153,6 +155,7 @@ void CAIKing::ForgetMinister(const CAIAgent* child) {
     if (child == m_builder) m_builder = nullptr;
     if (child == m_spyMinister) m_spyMinister = nullptr;
     if (child == m_religionMinister) m_religionMinister = nullptr;
+    if (child == m_recruitMinister) m_recruitMinister = nullptr;
 }
 
 bool CAIKing::HasFrontInArea(const COwnerArea*) const { return false; }

@@ -18,6 +18,7 @@ class CAIBuilder;
 class CAIExpansionMinister;
 class CAIFinancialMinister;
 class CAIPlan;
+class CAIRecruitMinister;
 class CAIReligionMinister;
 class CAISpyMinister;
 class COwnerArea;
@@ -30,7 +31,7 @@ public:
     ~CAIKing() override;
 
     // Takes the country's units and provinces, starts, makes and starts its ministers (financial,
-    // expansion, builder, spy, religion), subscribes to kinds 16, 15, 19 and 18 and thinks on its first
+    // expansion, builder, spy, religion, recruit), subscribes to kinds 16, 15, 19 and 18 and thinks on its first
     // tick.
     void Start() override;
     // Nothing unless started; the agent tick, then every request kind served.
@@ -54,6 +55,7 @@ public:
     CAIBuilder* GetBuilder() const { return m_builder; }
     CAISpyMinister* GetSpyMinister() const { return m_spyMinister; }
     CAIReligionMinister* GetReligionMinister() const { return m_religionMinister; }
+    CAIRecruitMinister* GetRecruitMinister() const { return m_recruitMinister; }
     // Whether one of its fronts holds a province of the owner area: none, until it keeps fronts.
     bool HasFrontInArea(const COwnerArea* area) const;
 
@@ -188,6 +190,7 @@ private:
     CAIBuilder* m_builder = nullptr;
     CAISpyMinister* m_spyMinister = nullptr;
     CAIReligionMinister* m_religionMinister = nullptr;
+    CAIRecruitMinister* m_recruitMinister = nullptr;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ai/aieconomyministers.h"
+#include "ai/aiforeignminister.h"
 #include "ai/aiplan.h"
 #include "ai/airecruitminister.h"
 #include "ai/aireligionminister.h"
@@ -97,8 +98,9 @@ void CAIKing::Start() {
                 }
     }
     CAIAgent::Start();
-    // The ministers, each started before the next is made (the foreign and garrison ministers
-    // come with the computer player's diplomacy and war).
+    // The ministers, each started before the next is made (the garrison minister comes
+    // with the computer player's war).
+    m_foreignMinister = StartMinister<CAIForeignMinister>();
     m_financialMinister = StartMinister<CAIFinancialMinister>();
     m_expansionMinister = StartMinister<CAIExpansionMinister>();
     m_builder = StartMinister<CAIBuilder>();
@@ -150,6 +152,7 @@ void CAIKing::OnChildSucceeded(CAIAgent* child) {
 }
 
 void CAIKing::ForgetMinister(const CAIAgent* child) {
+    if (child == m_foreignMinister) m_foreignMinister = nullptr;
     if (child == m_financialMinister) m_financialMinister = nullptr;
     if (child == m_expansionMinister) m_expansionMinister = nullptr;
     if (child == m_builder) m_builder = nullptr;

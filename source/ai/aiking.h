@@ -17,6 +17,7 @@ class CSubUnit;
 class CAIBuilder;
 class CAIExpansionMinister;
 class CAIFinancialMinister;
+class CAIForeignMinister;
 class CAIPlan;
 class CAIRecruitMinister;
 class CAIReligionMinister;
@@ -30,8 +31,8 @@ public:
     // ministers go with it.
     ~CAIKing() override;
 
-    // Takes the country's units and provinces, starts, makes and starts its ministers (financial,
-    // expansion, builder, spy, religion, recruit), subscribes to kinds 16, 15, 19 and 18 and thinks on its first
+    // Takes the country's units and provinces, starts, makes and starts its ministers (foreign,
+    // financial, expansion, builder, spy, religion, recruit), subscribes to kinds 16, 15, 19 and 18 and thinks on its first
     // tick.
     void Start() override;
     // Nothing unless started; the agent tick, then every request kind served.
@@ -50,6 +51,7 @@ public:
     void OnChildFailed(CAIAgent* child) override;
 
     // --- Ministers (none once gone) ---
+    CAIForeignMinister* GetForeignMinister() const { return m_foreignMinister; }
     CAIFinancialMinister* GetFinancialMinister() const { return m_financialMinister; }
     CAIExpansionMinister* GetExpansionMinister() const { return m_expansionMinister; }
     CAIBuilder* GetBuilder() const { return m_builder; }
@@ -58,6 +60,8 @@ public:
     CAIRecruitMinister* GetRecruitMinister() const { return m_recruitMinister; }
     // Whether one of its fronts holds a province of the owner area: none, until it keeps fronts.
     bool HasFrontInArea(const COwnerArea* area) const;
+    // Whether the garrison can spare the armies for a war on the country (aikingdiplomacy.cpp).
+    bool IsGarrisonReadyForWarWith(const CCountryTag& tag) const;
 
     void OnProvinceOwnerChanged(const CCountryTag& previousOwner, CProvince& province) override;
     // After its country changed places with another (a change of tag): provinces of another country
@@ -185,6 +189,7 @@ private:
 
     float m_money = 0.0f;
     float m_savings = 0.0f;
+    CAIForeignMinister* m_foreignMinister = nullptr;
     CAIFinancialMinister* m_financialMinister = nullptr;
     CAIExpansionMinister* m_expansionMinister = nullptr;
     CAIBuilder* m_builder = nullptr;

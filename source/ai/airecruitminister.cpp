@@ -296,8 +296,9 @@ void CAIRecruitMinister::BuildArmy() {
             if (!type || !type->IsReal()) type = pool.GetUnitType(group, INFANTRY);
             const CProvince* source = pool.GetFirst(group);
             if (!type || !type->IsReal() || !source) continue;
+            // One hire a think; the pool's pending list is the human player's (a refused hire
+            // entered there would keep the country from hiring ever after).
             Raise(*type, *province, source->GetId(), UnitCost(*country, type->GetCategory(), true));
-            pool.AddPending(GetTag());
             return;
         }
         if (coreTypes.empty() || manpower <= 0) continue;

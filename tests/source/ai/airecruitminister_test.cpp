@@ -14,6 +14,7 @@
 #include "aiworld.h"
 #include "definitions/monarch.h"
 #include "gamestate/courtcommands.h"
+#include "map/construction.h"
 #include "military/leader.h"
 #include "persist/keywordids.h"
 
@@ -67,6 +68,12 @@ protected:
         TakePosted();
         return *king.GetRecruitMinister();
     }
+    static const CSubUnitDefinition& Cannons() {
+        if (const CSubUnitDefinition* known = FindSubUnitDefinition("recruit_cannons")) return *known;
+        auto type = std::make_unique<CSubUnitDefinition>("recruit_cannons", 0);
+        definitions_test::ReadFromText(*type, "type = artillery");
+        return GetSubUnitDefinitionRegistry().Register(std::move(type));
+    }
     float InfantryCost() const {
         CFixedPoint cost;
         Country(1).GetUnitCost(cost, 0, false);
@@ -102,17 +109,35 @@ TEST_F(AIRecruitMinister, NothingIsRaisedTooDearOrAboveTheForceLimitsCap) {
         const char* what;
         float money;
         int32_t regiments;
+        int32_t manpower;
     };
-    for (const Case& c : {Case{"infantry dearer than the king's money", 0.5f, 0},
-                          Case{"more regiments than 1.25 x the force limit", 1000.0f, 40}}) {
+    for (const Case& c : {Case{"infantry dearer than the king's money", 0.5f, 0, 20000},
+                          Case{"more regiments than 1.25 x the force limit", 1000.0f, 40, 20000},
+                          Case{"no whole manpower at peace", 1000.0f, 0, 999}}) {
         SCOPED_TRACE(c.what);
         CAIRecruitMinister& minister = Minister();
         Country(1).GetAI()->GetKing().SetMoney(c.money);
+        Country(1).SetManpower(CFixedPoint::FromRaw(c.manpower));
         if (c.regiments > 0) Raise<CArmy>(1, 1, std::vector<int32_t>(static_cast<size_t>(c.regiments), 1000));
         ASSERT_EQ(minister.GetCurrentRegiments(), c.regiments);
         minister.BuildArmy();
         EXPECT_TRUE(TakePosted().empty());
         while (!Country(1).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(1).GetUnits().front());
+    }
+}
+
+TEST_F(AIRecruitMinister, ArtilleryComesOnADrawBelowTenOnceTheCountryPrefersARealOne) {
+    Country(1).SetPreferredUnit(2, Cannons());
+    // The first draw weighs cavalry (a chance of 0 without its technology), the second artillery.
+    for (const auto& [draw, type] : std::vector<std::pair<int32_t, const CSubUnitDefinition*>>{{9, &Cannons()}, {10, &Infantry()}}) {
+        SCOPED_TRACE(draw);
+        CAIRecruitMinister& minister = Minister();
+        ScriptAIRandom({0, draw});
+        minister.BuildArmy();
+        const auto posted = TakePosted();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(dynamic_cast<const CConstructUnitCommand&>(*posted.front()).GetUnitType(), type);
+        while (!Province(1).GetConstructions().empty()) Province(1).RemoveConstruction(*Province(1).GetConstructions().front());
     }
 }
 

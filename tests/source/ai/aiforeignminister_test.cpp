@@ -13,6 +13,8 @@
 #include "ai/aiforeignminister.h"
 #include "aiworld.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/militaryaccessaction.h"
 #include "diplomacy/peaceoffer.h"
 #include "diplomacy/requestpeaceaction.h"
@@ -150,7 +152,7 @@ TEST_F(AIForeignMinister, AWhitePeaceZeroesThePeaceOfferValueAndConcessionsStore
     Peace(war, 1);
 }
 
-TEST_F(AIForeignMinister, AtPeaceAReadyWarTargetIsDeclaredOnAndTheBestProposalDropped) {
+TEST_F(AIForeignMinister, AWarIsDeclaredOnTheTargetAndThePendingProposalDroppedUnsent) {
     Diplomats(1, 5000);
     CAIForeignMinister& minister = Minister();
     CAIKing& king = Country(1).GetAI()->GetKing();
@@ -158,8 +160,35 @@ TEST_F(AIForeignMinister, AtPeaceAReadyWarTargetIsDeclaredOnAndTheBestProposalDr
     minister.Propose(Access(3), 500.0f);
     minister.DeclareWar(Country(2));
     EXPECT_EQ(minister.GetBestProposal(), nullptr);
-    const auto posted = TakePostedTypes();
+    const auto posted = TakePosted();
     ASSERT_EQ(posted.size(), 1u);
+    const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_NE(dynamic_cast<const CDeclareWarAction*>(&command->GetAction()), nullptr);
+    EXPECT_EQ(command->GetAction().GetRecipient(), Tag(2));
+}
+
+TEST_F(AIForeignMinister, AWarTargetGateFailingMakesNoTarget) {
+    struct Case {
+        const char* what;
+        const char* country;
+    };
+    for (const Case& c : {Case{"war exhaustion above 0.1", "war_exhaustion = 0.101\n"},
+                          Case{"stability below -2", "stability = -3.000\n"}}) {
+        SCOPED_TRACE(c.what);
+        CAIForeignMinister& minister = Minister();
+        definitions_test::ReadFromText(Country(1), c.country);
+        EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
+        minister.SetWarTarget(CCountryTag(), 0.0f);
+        EXPECT_FLOAT_EQ(minister.ConsiderWarTarget(Country(2)), -1.0f);
+        EXPECT_FALSE(minister.GetWarTarget().IsValid());
+        definitions_test::ReadFromText(Country(1), "war_exhaustion = 0.000\nstability = 0.000\n");
+    }
+    // A truce after a war just ended.
+    CAIForeignMinister& minister = Minister();
+    Country(1).GetRelation(Tag(2)).SetLastWarDate(Today());
+    ASSERT_TRUE(Country(1).GetRelation(Tag(2)).HasTruce());
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ public:
     void ConsiderPeace(const CCountry& other);
 
     // --- War target ---
-    // The worth of a war on the country; -1 when it is no possible target.
+    // The worth of a war on the country; -1 when it is no possible target. The distance between the
+    // capitals is taken off only where it can matter (a score above 20, or a war target's at 0 or
+    // more).
     float EvaluateWarTarget(const CCountry& other);
     // The evaluation; above 20 and more than 40 above the present target's score, the new target.
     float ConsiderWarTarget(const CCountry& other);

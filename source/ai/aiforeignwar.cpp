@@ -269,6 +269,10 @@ float CAIForeignMinister::EvaluateWarTarget(const CCountry& other) {
         const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(truncated));
         score = static_cast<float>(AIRandom() % n) + score / 5.0f;
     }
-    if (!neighbours) score -= 5.0f * std::max(0.0f, AIFloat(own->GetDistanceToCountry(tag)) - 50.0f);
+    // The distance (a path search over land and sea) is weighed only where it can change a decision:
+    // above the least score of a new target, or for a war target it could drop below 0.
+    const bool weighsDistance = score > 20.0f || (score >= 0.0f && king->IsWarTarget(tag.GetIndex()));
+    if (!neighbours && weighsDistance)
+        score -= 5.0f * std::max(0.0f, AIFloat(own->GetDistanceToCountry(tag)) - 50.0f);
     return score;
 }

@@ -212,6 +212,8 @@ bool IsIdRegistryInitialised() { return CIdRegistry::Get().m_initialised; }
 
 uint16_t GetIdRegistryMachineId() { return CIdRegistry::Get().m_machineId; }
 
+uint32_t GetIdRegistryCounter() { return CIdRegistry::Get().m_counter; }
+
 SObjectId CreateObjectId() {
     CIdRegistry& registry = CIdRegistry::Get();
     ++registry.m_counter;

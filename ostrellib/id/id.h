@@ -82,6 +82,8 @@ void InitIdRegistry(uint32_t counterStart, uint16_t machineId);
 void ShutdownIdRegistry();
 bool IsIdRegistryInitialised();
 uint16_t GetIdRegistryMachineId();
+// The last run-time id this machine handed out (0 before any).
+uint32_t GetIdRegistryCounter();
 // The next run-time id: (4712 + machine id, counter + 1).
 SObjectId CreateObjectId();
 // Continues this machine's counter after a saved value; ids of other machines are ignored.

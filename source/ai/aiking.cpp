@@ -7,9 +7,11 @@
 #include "ai/aiadmiral.h"
 #include "ai/aieconomyministers.h"
 #include "ai/aifront.h"
+#include "ai/aiforeignminister.h"
 #include "ai/aigarrisonminister.h"
 #include "ai/aimilitaryplans.h"
 #include "ai/aiplan.h"
+#include "ai/airecruitminister.h"
 #include "ai/aitransportminister.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
@@ -111,11 +113,13 @@ void CAIKing::Start() {
     m_transportMinister = StartMinister<CAITransportMinister>();
     m_admiral = StartMinister<CAIAdmiral>();
     HandNaviesToAdmiral();
+    m_foreignMinister = StartMinister<CAIForeignMinister>();
     m_financialMinister = StartMinister<CAIFinancialMinister>();
     m_expansionMinister = StartMinister<CAIExpansionMinister>();
     m_builder = StartMinister<CAIBuilder>();
     m_spyMinister = StartMinister<CAISpyMinister>();
     m_religionMinister = StartMinister<CAIReligionMinister>();
+    m_recruitMinister = StartMinister<CAIRecruitMinister>();
     // The garrison minister comes last of the ministers.
     m_garrisonMinister = StartMinister<CAIGarrisonMinister>();
     for (const int32_t kind : KingEvents) Subscribe(kind, false);
@@ -180,6 +184,7 @@ void CAIKing::OnChildSucceeded(CAIAgent* child) {
 }
 
 void CAIKing::ForgetMinister(const CAIAgent* child) {
+    if (child == m_foreignMinister) m_foreignMinister = nullptr;
     if (child == m_financialMinister) m_financialMinister = nullptr;
     if (child == m_expansionMinister) m_expansionMinister = nullptr;
     if (child == m_builder) m_builder = nullptr;
@@ -190,6 +195,7 @@ void CAIKing::ForgetMinister(const CAIAgent* child) {
     if (child == m_transportMinister) m_transportMinister = nullptr;
     if (child == m_explorationPlan) m_explorationPlan = nullptr;
     if (child == m_landAttackPlan) m_landAttackPlan = nullptr;
+    if (child == m_recruitMinister) m_recruitMinister = nullptr;
 }
 
 void CAIKing::HandNaviesToAdmiral() {

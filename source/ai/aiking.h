@@ -23,7 +23,9 @@ class CAIExpansionMinister;
 class CAIGarrisonMinister;
 class CFront;
 class CAIFinancialMinister;
+class CAIForeignMinister;
 class CAIPlan;
+class CAIRecruitMinister;
 class CAIReligionMinister;
 class CAISpyMinister;
 class COwnerArea;
@@ -36,8 +38,8 @@ public:
     ~CAIKing() override;
 
     // Takes the country's units and provinces, starts, makes and starts its ministers (transport
-    // minister, admiral,
-    // financial, expansion, builder, spy, religion), hands its navies to the admiral, subscribes to kinds 16, 15, 19 and 18 and thinks on its first
+    // minister, admiral, foreign, financial, expansion, builder, spy, religion, recruit, garrison), hands
+    // its navies to the admiral, subscribes to kinds 16, 15, 19 and 18 and thinks on its first
     // tick.
     void Start() override;
     // Nothing unless started; the agent tick, then every request kind served.
@@ -56,6 +58,7 @@ public:
     void OnChildFailed(CAIAgent* child) override;
 
     // --- Ministers (none once gone) ---
+    CAIForeignMinister* GetForeignMinister() const { return m_foreignMinister; }
     CAIFinancialMinister* GetFinancialMinister() const { return m_financialMinister; }
     CAIExpansionMinister* GetExpansionMinister() const { return m_expansionMinister; }
     CAIBuilder* GetBuilder() const { return m_builder; }
@@ -70,6 +73,10 @@ public:
     CNavy* GetNearestMainFleet(int32_t provinceId) const;
     // Every navy of the country without an agent or held by the king goes to a started admiral.
     void HandNaviesToAdmiral();
+
+    CAIRecruitMinister* GetRecruitMinister() const { return m_recruitMinister; }
+    // Whether the garrison can spare the armies for a war on the country (aikingdiplomacy.cpp).
+    bool IsGarrisonReadyForWarWith(const CCountryTag& tag) const;
 
     // --- Fronts (aikingfronts.cpp) ---
     // Whether one of its fronts holds a province of the owner area.
@@ -244,6 +251,7 @@ private:
 
     float m_money = 0.0f;
     float m_savings = 0.0f;
+    CAIForeignMinister* m_foreignMinister = nullptr;
     CAIFinancialMinister* m_financialMinister = nullptr;
     CAIExpansionMinister* m_expansionMinister = nullptr;
     CAIBuilder* m_builder = nullptr;
@@ -258,6 +266,7 @@ private:
     int32_t m_explorationWait = 0;
     CAILandAttackPlan* m_landAttackPlan = nullptr;
     int32_t m_landAttackWait = 0;
+    CAIRecruitMinister* m_recruitMinister = nullptr;
     std::vector<SWarTarget> m_warTargets;
     std::vector<CCountryTag> m_enemies;
     std::vector<CCountryTag> m_threats;

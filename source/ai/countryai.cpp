@@ -72,6 +72,12 @@ CCountryAI::CCountryAI(const CCountryTag& tag) : m_tag(tag) {
 
 CCountryAI::~CCountryAI() { m_king->Stop(); }
 
+CAIForeignMinister& CCountryAI::GetForeignMinister() {
+    if (CAIForeignMinister* minister = m_king->GetForeignMinister()) return *minister;
+    if (!m_spareForeignMinister) m_spareForeignMinister = std::make_unique<CAIForeignMinister>(*m_king);
+    return *m_spareForeignMinister;
+}
+
 void CCountryAI::Think() {
     CCountry* country = AICountry(m_tag);
     if (!country || country->GetOwnedProvinces().empty() || IsSpecial(m_tag) || IsPlayedByHuman(m_tag)) return;

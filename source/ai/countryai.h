@@ -47,8 +47,9 @@ public:
     // the daily call empties the savings; the January call at peace puts a quarter of the spare into
     // savings below 500.
     void UpdateBudget(bool monthly);
-    // Its foreign minister's memory of peace terms.
-    CAIForeignMinister& GetForeignMinister() { return m_foreignMinister; }
+    // Its king's foreign minister (with its memory of peace terms); a spare one, outside the tree,
+    // should the king have none.
+    CAIForeignMinister& GetForeignMinister();
     CAIKing& GetKing() { return *m_king; }
     const CAIKing& GetKing() const { return *m_king; }
 
@@ -114,6 +115,7 @@ private:
     std::unordered_map<const CSubUnitDefinition*, int32_t> m_unitTypeLevels;
     bool m_unitTypeLevelsKnown = false;
     CCountryTag m_tag;
-    CAIForeignMinister m_foreignMinister;
     std::unique_ptr<CAIKing> m_king;
+    // Goes before the king it names.
+    std::unique_ptr<CAIForeignMinister> m_spareForeignMinister;
 };

@@ -201,6 +201,10 @@ std::vector<SObjectId> CGameState::LargestIdsInUse() const {
             raise(military.GetRegimentId());
         }
     }
+    // Nor any this machine handed out for an order that has not made its object (a recruitment the
+    // game refused, one still on its way): a loaded game goes on from the same counter as the game
+    // played straight on.
+    raise({LAST_DATA_ID_TYPE + GetIdRegistryMachineId(), GetIdRegistryCounter()});
     return table;
 }
 

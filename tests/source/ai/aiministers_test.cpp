@@ -17,6 +17,7 @@
 #include "ai/aispyminister.h"
 #include "definitions/defines.h"
 #include "definitions/government.h"
+#include "definitions/monarch.h"
 #include "definitions/spies.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/papacy.h"
@@ -442,12 +443,18 @@ TEST_F(AISpies, AFriendlyNeighboursWeightIsRaisedToOneSoItsDrawAddsNothing) {
 
 class AILeaderOrders : public CAIWorld {};
 
-TEST_F(AILeaderOrders, RecruitingALeaderPostsItsCommandWhichTheSessionKeepsOnlyWhileValid) {
-    Player(1);  // a computer-run country may recruit without pools
+TEST_F(AILeaderOrders, RecruitingALeaderOrMakingTheMonarchAGeneralPostsItsCommand) {
+    // A general (an explorer would need an idea that may explore) and a real monarch, since the
+    // session takes only commands that may execute.
+    auto ruler = std::make_unique<CMonarch>();
+    ruler->AssignUniqueId();
+    ruler->Generate("Edric", 0);
+    ruler->SetFemale(false);
+    ruler->SetRegent(false);
+    Country(1).SetMonarch(std::move(ruler));
     EXPECT_TRUE(Country(1).RecruitLeader(0));
-    EXPECT_EQ(TakePostedTypes(), (std::vector<int32_t>{KEYWORD_CREATE_LEADER}));
-    EXPECT_TRUE(Country(1).RecruitLeader(9));  // no such type: posted, refused
-    EXPECT_TRUE(TakePosted().empty());
+    EXPECT_TRUE(Country(1).ConvertMonarchToGeneral());
+    EXPECT_EQ(TakePostedTypes(), (std::vector<int32_t>{KEYWORD_CREATE_LEADER, KEYWORD_CONVERT_KING}));
     // Without a session nothing is posted.
     Country(2).SetIdler(nullptr);
     EXPECT_FALSE(Country(2).RecruitLeader(0));

@@ -440,6 +440,9 @@ TEST_F(RunningGame, AChangedSourceOfACountrysModifierReachesItAsInALoadedGame) {
             straightBuilt = BuiltModifiers();
             // A round trip of a modifier that nothing changed would prove nothing.
             EXPECT_NE(straightBuilt, before) << c.what << " changed no modifier";
+            // What the computer players ordered that day is executed before the save, which keeps no
+            // orders: the loaded game starts from the same day's end.
+            run.Update();
             Save("source.zam");
             run.StopComputerPlayers();
             ASSERT_TRUE(run.Play(PlayedOn)) << c.what;

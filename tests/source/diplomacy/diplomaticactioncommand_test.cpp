@@ -16,6 +16,7 @@
 #include "../../ostrellib/net/loopback.h"
 #include "../country/countryworld.h"
 #include "ai/airandom.h"
+#include "ai/aiking.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "recordingscreen.h"
@@ -276,9 +277,11 @@ TEST_F(DiplomaticActionCommand, TheComputerPlayerRollsAgainstTheChance) {
         SetToday("1450.1.3");
         Country(1).ClearDiplomaticActions();
         SendOffer(c.chance);
-        // Every draw of the think gives the case's value: the agents the king starts draw before the answer.
-        ScriptAIRandom(std::vector<int32_t>(64, c.draw));
-        CCountryAI(Tag(2)).Think();
+        // The king and its ministers stay still, so that only the answer draws.
+        CCountryAI player(Tag(2));
+        player.GetKing().Stop();
+        ScriptAIRandom({c.draw});
+        player.Think();
         EXPECT_TRUE(Country(2).GetDiplomaticActions().empty());
         const std::vector<const CDiplomaticAction*> answers = Posted(session);
         ASSERT_EQ(answers.size(), 1u) << c.chance;

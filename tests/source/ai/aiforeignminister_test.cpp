@@ -1,0 +1,194 @@
+// The foreign minister: the king starts it; proposals (the better kept, exactly 50 not sent, 50.5
+// sent); the diplomat cooldown towards a human and a computer country; the occupied share; a think
+// without a whole diplomat keeping only its bookkeeping; a white peace and the concessions' worth kept
+// as the peace-offer value the acceptance reads; the declaration on a ready war target dropping the
+// best proposal.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ai/aiforeignminister.h"
+#include "aiworld.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/militaryaccessaction.h"
+#include "diplomacy/peaceoffer.h"
+#include "diplomacy/requestpeaceaction.h"
+#include "diplomacy/war.h"
+#include "persist/keywordids.h"
+
+namespace {
+
+class AIForeignMinister : public CAIWorld {
+protected:
+    void SetUp() override {
+        CAIWorld::SetUp();
+        for (int32_t index = 1; index <= 3; ++index) {
+            const int32_t capital = Country(index).GetCapitalId();
+            Province(capital).SetController(Tag(index), Today(), false);
+        }
+    }
+    CAIForeignMinister& Minister() {
+        CAIForeignMinister* minister = Player(1).GetKing().GetForeignMinister();
+        TakePosted();
+        return *minister;
+    }
+    void Diplomats(int32_t index, int32_t raw) {
+        Country(index).SetPool(POOL_DIPLOMATS, CFixedPoint::FromRaw(raw));
+    }
+    std::unique_ptr<CDiplomaticAction> Access(int32_t to) const {
+        return std::make_unique<CMilitaryAccessAction>(Tag(1), Tag(to), Today());
+    }
+};
+
+TEST_F(AIForeignMinister, TheKingStartsItFirstAndTheControllerReadsItsPeaceTerms) {
+    CCountryAI& player = Player(1);
+    CAIForeignMinister* minister = player.GetKing().GetForeignMinister();
+    ASSERT_NE(minister, nullptr);
+    EXPECT_TRUE(minister->IsStarted());
+    EXPECT_EQ(&player.GetForeignMinister(), minister);
+    EXPECT_EQ(player.GetKing().CopyChildren().front(), minister);
+    minister->SetPeaceOfferValue(Tag(2), 17);
+    minister->SetLastPeaceValue(Tag(2), 4);
+    EXPECT_EQ(minister->GetPeaceOfferValue(Tag(2)), 17);
+    EXPECT_EQ(minister->GetLastPeaceValue(Tag(2)), 4);
+    EXPECT_EQ(minister->GetPeaceOfferValue(Tag(3)), 0);
+}
+
+TEST_F(AIForeignMinister, OnlyABestProposalAboveFiftyIsSent) {
+    Diplomats(1, 5000);
+    CAIForeignMinister& minister = Minister();
+    for (const auto& [score, sent] : std::vector<std::tuple<float, bool>>{{50.0f, false}, {50.5f, true}, {0.0f, false}}) {
+        SCOPED_TRACE(score);
+        minister.Propose(Access(2), score);
+        minister.SendBestProposal();
+        EXPECT_EQ(TakePostedTypes().size(), sent ? 1u : 0u);
+        EXPECT_EQ(minister.GetBestProposal(), nullptr);
+    }
+    // A later, lower or equal offer is deleted; a higher one takes the place.
+    minister.Propose(Access(2), 60.0f);
+    const CDiplomaticAction* first = minister.GetBestProposal();
+    minister.Propose(Access(3), 60.0f);
+    EXPECT_EQ(minister.GetBestProposal(), first);
+    minister.Propose(Access(3), 61.0f);
+    EXPECT_EQ(minister.GetBestProposal()->GetRecipient(), Tag(3));
+    EXPECT_FLOAT_EQ(minister.GetBestScore(), 61.0f);
+    minister.Propose(nullptr, 1000.0f);
+    EXPECT_FLOAT_EQ(minister.GetBestScore(), 61.0f);
+}
+
+TEST_F(AIForeignMinister, TheDiplomatCooldownCountsTheMonthsSinceOneWentToAHuman) {
+    CAIForeignMinister& minister = Minister();
+    GetCurrentGameState().SetController(Tag(2), CONTROLLER_LOCAL_HUMAN);
+    for (const auto& [monthsAgo, cooldown] : std::vector<std::pair<int32_t, int32_t>>{{0, 240}, {1, 230}, {23, 10}, {24, 0}, {60, 0}}) {
+        CZAMDate sent = Today();
+        sent.AddMonths(-monthsAgo);
+        Country(1).GetRelation(Tag(2)).SetLastSendDiplomatDate(sent);
+        Country(1).GetRelation(Tag(3)).SetLastSendDiplomatDate(sent);
+        EXPECT_EQ(minister.DiplomatCooldown(Country(2)), cooldown) << monthsAgo;
+        EXPECT_EQ(minister.DiplomatCooldown(Country(3)), 0) << monthsAgo;
+    }
+}
+
+TEST_F(AIForeignMinister, TheOccupiedShareIsTheRoundedPercentOfOwnedProvincesOthersControl) {
+    Own(2, 1);
+    Province(2).SetController(Tag(1), Today(), false);
+    EXPECT_EQ(CAIForeignMinister::OccupiedPercent(Country(1)), 0);
+    Province(2).SetController(Tag(2), Today(), false);
+    EXPECT_EQ(CAIForeignMinister::OccupiedPercent(Country(1)), 50);
+    // A country without provinces is occupied nowhere.
+    Country(3).RemoveOwnedProvince(4);
+    EXPECT_EQ(CAIForeignMinister::OccupiedPercent(Country(3)), 0);
+}
+
+TEST_F(AIForeignMinister, WithoutAWholeDiplomatAThinkOnlyKeepsItsBooks) {
+    Diplomats(1, 999);
+    CAIForeignMinister& minister = Minister();
+    minister.SetWarTarget(Tag(2), 80.0f);
+    // At war with the target, the target is dropped; nothing is proposed or sent.
+    CWar& war = War(1, 2);
+    minister.Think();
+    EXPECT_FALSE(minister.GetWarTarget().IsValid());
+    EXPECT_FLOAT_EQ(minister.GetWarTargetScore(), 0.0f);
+    EXPECT_TRUE(TakePosted().empty());
+    EXPECT_FALSE(Country(1).GetAI()->GetKing().HasWarTargets());
+    Peace(war, 1);
+}
+
+TEST_F(AIForeignMinister, AWhitePeaceZeroesThePeaceOfferValueAndConcessionsStoreTheirWorth) {
+    CAIForeignMinister& minister = Minister();
+    CWar& war = War(1, 2);
+    minister.SetPeaceOfferValue(Tag(2), 33);
+    minister.RequestWhitePeace(Country(2));
+    EXPECT_EQ(minister.GetPeaceOfferValue(Tag(2)), 0);
+    ASSERT_NE(minister.GetBestProposal(), nullptr);
+    // BBB owns one province: 1 + 50.
+    EXPECT_FLOAT_EQ(minister.GetBestScore(), 51.0f);
+    const auto* white = dynamic_cast<const CRequestPeaceAction*>(minister.GetBestProposal());
+    ASSERT_NE(white, nullptr);
+    EXPECT_TRUE(white->GetPeaceOffer().IsWhitePeace());
+
+    // AAA gives up its core on BBB's capital and pays what is left of its budget: the offer's worth
+    // becomes BBB's value.
+    Province(3).AddCore(Tag(1), false);
+    Country(1).SetTreasury(CFixedPoint(1000));
+    minister.SendBestProposal();
+    TakePosted();
+    // BBB holds AAA's only province: the war is lost outright.
+    Province(1).SetController(Tag(2), Today(), false);
+    ASSERT_EQ(war.GetWarScore(Tag(1), Tag(2)), -100);
+    minister.OfferConcessions(Country(2), war);
+    const auto* terms = dynamic_cast<const CRequestPeaceAction*>(minister.GetBestProposal());
+    ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->GetPeaceOffer().GetCores(), std::vector<CProvince*>{&Province(3)});
+    EXPECT_FALSE(terms->GetPeaceOffer().IsDemand());
+    EXPECT_EQ(minister.GetPeaceOfferValue(Tag(2)), terms->GetPeaceOffer().GetValue());
+    EXPECT_GT(terms->GetPeaceOffer().GetTreasury(), 0);
+    EXPECT_NE(minister.GetPeaceOfferValue(Tag(2)), 0);
+    Peace(war, 1);
+}
+
+TEST_F(AIForeignMinister, AWarIsDeclaredOnTheTargetAndThePendingProposalDroppedUnsent) {
+    Diplomats(1, 5000);
+    CAIForeignMinister& minister = Minister();
+    CAIKing& king = Country(1).GetAI()->GetKing();
+    king.AddWarTarget(Tag(2), 100.0f);
+    minister.Propose(Access(3), 500.0f);
+    minister.DeclareWar(Country(2));
+    EXPECT_EQ(minister.GetBestProposal(), nullptr);
+    const auto posted = TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_NE(dynamic_cast<const CDeclareWarAction*>(&command->GetAction()), nullptr);
+    EXPECT_EQ(command->GetAction().GetRecipient(), Tag(2));
+}
+
+TEST_F(AIForeignMinister, AWarTargetGateFailingMakesNoTarget) {
+    struct Case {
+        const char* what;
+        const char* country;
+    };
+    for (const Case& c : {Case{"war exhaustion above 0.1", "war_exhaustion = 0.101\n"},
+                          Case{"stability below -2", "stability = -3.000\n"}}) {
+        SCOPED_TRACE(c.what);
+        CAIForeignMinister& minister = Minister();
+        definitions_test::ReadFromText(Country(1), c.country);
+        EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
+        minister.SetWarTarget(CCountryTag(), 0.0f);
+        EXPECT_FLOAT_EQ(minister.ConsiderWarTarget(Country(2)), -1.0f);
+        EXPECT_FALSE(minister.GetWarTarget().IsValid());
+        definitions_test::ReadFromText(Country(1), "war_exhaustion = 0.000\nstability = 0.000\n");
+    }
+    // A truce after a war just ended.
+    CAIForeignMinister& minister = Minister();
+    Country(1).GetRelation(Tag(2)).SetLastWarDate(Today());
+    ASSERT_TRUE(Country(1).GetRelation(Tag(2)).HasTruce());
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
+}
+
+}  // namespace

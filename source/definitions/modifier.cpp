@@ -2,7 +2,10 @@
 #include "definitions/modifier.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
+#include <utility>
 
 #include "base/conversions.h"
 #include "definitions/modifierdefinition.h"
@@ -38,15 +41,29 @@ std::string FormatModifierValue(int64_t raw, const CModifierDefinition& type) {
     return text + ColourNormal;
 }
 
-CModifier::CModifier() : m_values(static_cast<size_t>(CModifierDefinition::GetDefinitionCount())) {}
+CModifier::CModifier()
+    : m_values(static_cast<size_t>(CModifierDefinition::GetDefinitionCount())), m_markWords((m_values.size() + 63) / 64) {
+    if (m_markWords > InlineWords) m_moreMarks.resize(m_markWords);
+}
 
 CModifier::CModifier(const CModifier& other)
-    : CPersistent(other), m_values(other.m_values), m_sources(other.m_sources), m_icon(other.m_icon) {}
+    : CPersistent(other),
+      m_values(other.m_values),
+      m_markWords(other.m_markWords),
+      m_moreMarks(other.m_moreMarks),
+      m_sources(other.m_sources),
+      m_icon(other.m_icon) {
+    std::copy_n(other.m_inlineMarks, InlineWords, m_inlineMarks);
+}
 
 CModifier& CModifier::operator=(const CModifier& other) {
     if (this == &other) return *this;
     CPersistent::operator=(other);
     m_values = other.m_values;
+    // The same values have the same marks.
+    m_markWords = other.m_markWords;
+    m_moreMarks = other.m_moreMarks;
+    std::copy_n(other.m_inlineMarks, InlineWords, m_inlineMarks);
     m_sources = other.m_sources;
     m_icon = other.m_icon;
     return *this;
@@ -60,7 +77,9 @@ void CModifier::HandleToken(CReader& reader, int32_t kind) {
         // A malformed number is reported by the reader and stores 0.
         int32_t raw = 0;
         reader.ReadFixedPoint(raw);
-        m_values[static_cast<size_t>(type->GetIndex())].SetRaw(raw);
+        const auto index = static_cast<size_t>(type->GetIndex());
+        m_values[index].SetRaw(raw);
+        MarkValue(index, m_values[index]);
     } else {
         LOG(LOG_ERROR) << "unknown modifier '" << reader.GetKey().GetText() << "' in file " << reader.GetFileName()
                        << std::endl;
@@ -107,32 +126,64 @@ std::string CModifier::GetTypeSourcesText(int32_t typeIndex, CFixedPoint factor)
     return text;
 }
 
-CFixedPoint CModifier::GetValue(int32_t typeIndex) const {
-    assert(typeIndex >= 0 && typeIndex < GetCount());
-    return m_values[static_cast<size_t>(typeIndex)];
-}
-
-void CModifier::SetValue(int32_t typeIndex, CFixedPoint value) {
-    assert(typeIndex >= 0 && typeIndex < GetCount());
-    m_values[static_cast<size_t>(typeIndex)] = value;
-}
-
 CModifierEntry CModifier::GetEntry(int32_t typeIndex) const {
     return CModifierEntry(GetValue(typeIndex), &TypeOf(static_cast<size_t>(typeIndex)));
 }
 
 void CModifier::Reset() {
     std::fill(m_values.begin(), m_values.end(), CFixedPoint());
-    m_sources.MoveAllTo(m_spareSources);
+    std::fill_n(Marks(), m_markWords, uint64_t{0});
+    // Only a locked list holds nodes flagged as removed, which the move clears one by one. An unlocked
+    // one trades places with the spare list, which takes the few spare nodes first: the nodes are
+    // overwritten when they are reused, and the walk over a long source list is saved.
+    if (m_sources.IsLocked() || m_spareSources.IsLocked()) {
+        m_sources.MoveAllTo(m_spareSources);
+        return;
+    }
+    m_spareSources.MoveAllTo(m_sources);
+    std::swap(m_sources, m_spareSources);
 }
 
 void CModifier::CopyValues(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
     std::copy_n(other.m_values.begin(), count, m_values.begin());
+    // The values this set had keep their marks: a mark may stay on a 0.
+    MarkFrom(other, count);
+}
+
+void CModifier::MarkFrom(const CModifier& other, size_t count) {
+    uint64_t* marks = Marks();
+    const uint64_t* others = other.Marks();
+    const size_t whole = count / 64;
+    for (size_t word = 0; word < whole; ++word) marks[word] |= others[word];
+    if (count % 64 != 0) marks[whole] |= others[whole] & ((uint64_t{1} << (count % 64)) - 1);
 }
 
 void CModifier::Add(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
+    const uint64_t* others = other.Marks();
+    const size_t words = (count + 63) / 64;
+    // With few values marked only those are added (a mark past the common values is passed over);
+    // with more than a quarter, the whole set is added at once. The marks are counted as far as that.
+    const size_t most = count / 4;
+    size_t marked = 0;
+    for (size_t word = 0; word < words && marked <= most; ++word)
+        for (uint64_t bits = others[word]; bits != 0 && marked <= most; bits &= bits - 1) ++marked;
+    if (marked <= most) {
+        CFixedPoint* values = m_values.data();
+        const CFixedPoint* added = other.m_values.data();
+        for (size_t word = 0; word < words; ++word) {
+            for (uint64_t bits = others[word]; bits != 0; bits &= bits - 1) {
+                const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+                if (index < count) values[index] += added[index];
+            }
+        }
+        // A set added to itself has its values doubled each once, its marks unchanged.
+        MarkFrom(other, count);
+        m_sources.AddTailReusing(&other, m_spareSources);
+        return;
+    }
+    MarkFrom(other, count);
     CFixedPoint* values = m_values.data();
     const CFixedPoint* added = other.m_values.data();
     // Eight values at a time, read before any is written: a block the compiler turns into vector
@@ -151,11 +202,13 @@ void CModifier::Add(const CModifier& other) {
 
 void CModifier::Multiply(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
+    // A value of 0 stays 0: the marks hold.
     for (size_t i = 0; i < count; ++i) m_values[i] *= other.m_values[i];
     m_sources.AddTailReusing(&other, m_spareSources);
 }
 
 void CModifier::Scale(CFixedPoint factor) {
+    // A value of 0 stays 0: the marks hold.
     // Most values of a set are 0 and stay 0: a block of eight zeros is passed over at once, and only
     // the other values pay for the product.
     constexpr size_t Block = 8;
@@ -177,11 +230,13 @@ void CModifier::AddEntry(const CModifierEntry& entry) {
     const int32_t index = entry.type->GetIndex();
     assert(index >= 0 && index < GetCount());
     m_values[static_cast<size_t>(index)] += entry.value;
+    MarkValue(static_cast<size_t>(index), m_values[static_cast<size_t>(index)]);
 }
 
 void CModifier::Subtract(const CModifier& other) {
     const size_t count = CommonCount(m_values, other.m_values);
     for (size_t i = 0; i < count; ++i) m_values[i] -= other.m_values[i];
+    MarkFrom(other, count);
     // A node already flagged during this walk is taken back out once only.
     for (auto* node = m_sources.GetHead(); node; node = node->next) {
         if (node->value == &other && !node->removed) {

@@ -10,6 +10,7 @@
 // W (back to normal).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,9 +105,16 @@ public:
     CFixedPoint GetCountryWorth(const CModifierCountryMeasure& measure) const;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_values.size()); }
-    CFixedPoint GetValue(int32_t typeIndex) const;
+    CFixedPoint GetValue(int32_t typeIndex) const {
+        assert(typeIndex >= 0 && typeIndex < GetCount());
+        return m_values[static_cast<size_t>(typeIndex)];
+    }
     // Sets one value (definitions built by program code rather than read from data).
-    void SetValue(int32_t typeIndex, CFixedPoint value);
+    void SetValue(int32_t typeIndex, CFixedPoint value) {
+        assert(typeIndex >= 0 && typeIndex < GetCount());
+        m_values[static_cast<size_t>(typeIndex)] = value;
+        MarkValue(static_cast<size_t>(typeIndex), value);
+    }
     // The value of the type with its type.
     CModifierEntry GetEntry(int32_t typeIndex) const;
     int32_t GetIcon() const { return m_icon; }
@@ -131,9 +139,30 @@ public:
     void Subtract(const CModifier& other);
 
 private:
+    // The words of the mark of each value that may not be 0: inline for a catalogue of up to
+    // InlineWords x 64 types, in m_moreMarks beyond.
+    static constexpr size_t InlineWords = 2;
+    uint64_t* Marks() { return m_markWords <= InlineWords ? m_inlineMarks : m_moreMarks.data(); }
+    const uint64_t* Marks() const { return m_markWords <= InlineWords ? m_inlineMarks : m_moreMarks.data(); }
+    // The value's mark set when it is not 0, cleared when it is.
+    void MarkValue(size_t index, CFixedPoint value) {
+        const uint64_t bit = uint64_t{1} << (index % 64);
+        uint64_t& word = Marks()[index / 64];
+        word = value.GetRaw() != 0 ? word | bit : word & ~bit;
+    }
+    // The other set's marks of the values the two sets have in common are added to this set's.
+    void MarkFrom(const CModifier& other, size_t count);
+
     // One value per type, by type index: the totals are rebuilt every month by whole-set additions,
     // which run over this array alone.
     std::vector<CFixedPoint> m_values;
+    // A mark for every value that may not be 0 (every value that is not 0 is marked; a mark may stay
+    // on a sum that came to 0). Most values of a definition, a scaled source or a province's total are
+    // 0, and adding the marked ones alone gives the sums of adding all: the totals are built from the
+    // marked values, and their marks are the union of their sources'.
+    size_t m_markWords = 0;
+    uint64_t m_inlineMarks[InlineWords] = {};
+    std::vector<uint64_t> m_moreMarks;
     CList<const CModifier*> m_sources;
     // The nodes of earlier source lists, reused by Add and Multiply: a total rebuilt every month by
     // Reset and Add allocates nothing once it has been built.

@@ -496,6 +496,17 @@ void BM_TradeAttachment(benchmark::State& state, EWorld kind) {
     state.counters["centres"] = trade.GetCentersOfTrade().GetCount();
 }
 
+// The month's rebuilds of the combined modifiers alone: every province's, then every country's, as
+// the monthly pass runs them.
+void BM_ModifierRebuilds(benchmark::State& state, EWorld kind) {
+    if (!World(state, kind)) return;
+    CCurrentGameState& game = GetCurrentGameState();
+    for (auto _ : state) {
+        game.RecalculateProvinceModifiers();
+        game.RecalculateCountryModifiers();
+    }
+}
+
 // The events' monthly rebuild of the candidate lists.
 void BM_EventRebuild(benchmark::State& state, EWorld kind) {
     if (!World(state, kind)) return;
@@ -824,6 +835,7 @@ BENCHMARK_CAPTURE(BM_DailyPassFightingAtSea, large, LargeWorld)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_MercenaryPoolGrowth, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MonthlyPass, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TradeAttachment, large, LargeWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModifierRebuilds, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventRebuild, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EventDay, large, LargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComputerPlayersThink, large, LargeWorld)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,12 @@ TEST_F(Modifiers, AppendedTypesGrowNewSetsOnly) {
     EXPECT_EQ(after.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 1500);
     EXPECT_EQ(after.GetValue(first + 1).GetRaw(), -100);
 
+    // A set of the larger catalogue, added often, adds only the types the smaller one holds.
+    CModifier shorter(before);
+    for (int32_t time = 0; time < 3; ++time) shorter.Add(after);
+    EXPECT_EQ(shorter.GetValue(MODIFIER_TAX_INCOME).GetRaw(), 4500);
+    EXPECT_EQ(shorter.GetCount(), first);
+
     CModifierDefinition::DestroyDefinitions();
     CModifierDefinition::CreateDefinitions();
     EXPECT_EQ(CModifierDefinition::GetDefinitionCount(), 91);
@@ -222,6 +229,53 @@ TEST_F(Modifiers, AddSumsEveryValueOnItsOwn) {
     for (int32_t type = 0; type < count; ++type) {
         EXPECT_EQ(total.GetValue(type).GetRaw(), expected[static_cast<size_t>(type)]) << type;
         EXPECT_EQ(added.GetValue(type).GetRaw(), 2 * (type * 7 - 300)) << type;
+    }
+}
+
+// An addition of a set with few non-zero values adds those alone; whatever changed the set before,
+// its additions sum every value it holds then, and a copy adds what the original does.
+TEST_F(Modifiers, AdditionsSumWhatTheSetHoldsAfterEveryChange) {
+    CModifier other;
+    other.SetValue(MODIFIER_PRESTIGE, Raw(70));
+    other.SetValue(MODIFIER_TAX_INCOME, Raw(-20));
+    const struct {
+        const char* change;
+        std::function<void(CModifier&)> apply;
+    } changes[] = {
+        {"SetValue", [](CModifier& set) { set.SetValue(MODIFIER_LAND_MORALE, Raw(30)); }},
+        {"SetValue to 0", [](CModifier& set) { set.SetValue(MODIFIER_TAX_INCOME, Raw(0)); }},
+        {"Scale", [](CModifier& set) { set.Scale(Raw(2500)); }},
+        {"AddEntry", [](CModifier& set) { set.AddEntry(CModifierEntry(Raw(9), &CModifierDefinition::GetDefinition(MODIFIER_DIPLOMATS))); }},
+        {"CopyValues", [&other](CModifier& set) { set.CopyValues(other); }},
+        {"Add", [&other](CModifier& set) { set.Add(other); }},
+        {"Subtract", [&other](CModifier& set) { set.Subtract(other); }},
+        {"Multiply", [&other](CModifier& set) { set.Multiply(other); }},
+        {"Reset", [](CModifier& set) { set.Reset(); }},
+        {"read", [](CModifier& set) { ReadFromText(set, "land_morale = 0.5"); }},
+        {"assigned", [&other](CModifier& set) { set = other; }},
+        {"added to itself", [](CModifier& set) { set.Add(set); }},
+        {"every value", [](CModifier& set) {
+             for (int32_t type = 0; type < set.GetCount(); ++type) set.SetValue(type, Raw(type + 1));
+         }},
+    };
+    for (const auto& change : changes) {
+        CModifier source;
+        source.SetValue(MODIFIER_PRESTIGE, Raw(100));
+        source.SetValue(MODIFIER_TAX_INCOME, Raw(50));
+        CModifier warmUp;
+        for (int32_t time = 0; time < 4; ++time) warmUp.Add(source);
+        EXPECT_EQ(warmUp.GetValue(MODIFIER_PRESTIGE).GetRaw(), 400) << change.change;
+        change.apply(source);
+        const CModifier copy(source);
+        for (const CModifier* added : {static_cast<const CModifier*>(&source), &copy}) {
+            CModifier total;
+            for (int32_t type = 0; type < total.GetCount(); ++type) total.SetValue(type, Raw(1000));
+            for (int32_t time = 0; time < 3; ++time) total.Add(*added);
+            for (int32_t type = 0; type < total.GetCount(); ++type) {
+                const int32_t expected = 1000 + 3 * source.GetValue(type).GetRaw();
+                ASSERT_EQ(total.GetValue(type).GetRaw(), expected) << change.change << " type " << type;
+            }
+        }
     }
 }
 

@@ -65,7 +65,8 @@ TEST_F(InGameScreen, APauseLetsNoTimePileUpAndTheFastestSpeedBringsADayAFrame) {
     next.AddDays(1);
     EXPECT_TRUE(state.GetCurrentDate() == next) << "five seconds after resuming";
     // The fastest speed: a day in every frame that finds no computer player thinking (each day lets
-    // them think once), so ten frames of a sixtieth bring five days at least.
+    // them think once, over as many frames as their work takes); with them resting, a day a frame.
+    state.SetComputerPlayersThinking(false);
     state.SetSpeed(4);
     double time = 3605.5;
     for (int32_t frame = 1; frame <= 10; ++frame) {
@@ -81,6 +82,7 @@ TEST_F(InGameScreen, TheLastYearRunsAndTheNextEndsTheGameThroughTheEndGameDialog
     CInGameIdler& idler = Enter();
     CCurrentGameState& state = GetCurrentGameState();
     idler.OnPauseCommand(false, "Anna");
+    state.SetComputerPlayersThinking(false);
     state.SetSpeed(0);
     state.SetCurrentDate(CZAMDate(std::string("1821.12.31")));
     Frame(1.0);

@@ -51,7 +51,10 @@ TEST_F(AIForeignMinister, TheKingStartsItFirstAndTheControllerReadsItsPeaceTerms
     ASSERT_NE(minister, nullptr);
     EXPECT_TRUE(minister->IsStarted());
     EXPECT_EQ(&player.GetForeignMinister(), minister);
-    EXPECT_EQ(player.GetKing().CopyChildren().front(), minister);
+    // The first of the ministers after the transport minister and the admiral.
+    const auto children = player.GetKing().CopyChildren();
+    ASSERT_GE(children.size(), 3u);
+    EXPECT_EQ(children[2], minister);
     minister->SetPeaceOfferValue(Tag(2), 17);
     minister->SetLastPeaceValue(Tag(2), 4);
     EXPECT_EQ(minister->GetPeaceOfferValue(Tag(2)), 17);

@@ -8,6 +8,7 @@
 
 #include "ai/aifront.h"
 #include "ai/aigarrisonminister.h"
+#include "definitions/modifierdefinition.h"
 #include "aiworld.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -358,6 +359,48 @@ TEST_F(AIKingFronts, PeaceMidOffensiveDropsTheFrontsOrdersAndReturnsItsArmies) {
     for (CArmy* army : armies) EXPECT_NE(army->GetAIAgent(), front);
     king.Think();
     for (CArmy* army : armies) EXPECT_NE(army->GetAIAgent(), nullptr);
+}
+
+
+TEST_F(AIKingFronts, SuppliesAndStrengthsAtTheLimitsOfTheirNumbersReachNoIntegerOutOfRange) {
+    struct SCase {
+        const char* what;
+        int32_t supplyRaw;   // the front province's supply-limit modifier
+        int32_t strength;    // of each regiment, both sides
+    };
+    const SCase cases[] = {
+        {"the largest supply limit", INT32_MAX, 1000},
+        {"the lowest supply limit", INT32_MIN, 1000},
+        {"regiments at the largest strength", 0, INT32_MAX},
+    };
+    for (const SCase& c : cases) {
+        Player(3);
+        CAIKing& king = Player(2).GetKing();
+        Province(3).GetModifier().SetValue(MODIFIER_SUPPLY_LIMIT, CFixedPoint::FromRaw(c.supplyRaw));
+        std::vector<CArmy*> armies;
+        for (int32_t i = 0; i < 4; ++i)
+            armies.push_back(&Raise<CArmy>(2, i < 2 ? 3 : 2, std::vector<int32_t>(3, c.strength)));
+        armies.push_back(&Raise<CArmy>(3, 4, std::vector<int32_t>(5, c.strength)));
+        for (CArmy* army : armies) army->SnapshotSubUnits();
+        CWar& war = War(2, 3);
+        ASSERT_EQ(king.GetFronts().GetCount(), 1) << c.what;
+        CFront& front = *king.GetFronts().GetHead()->value;
+        for (const auto& record : front.GetProvinces()) (void)record->GetSupplyCapacity(Tag(2));
+        for (int32_t pass = 0; pass < 3; ++pass) {
+            ScriptAIRandom({0, 0, 0, 0});
+            front.SetOffensivePasses(pass);
+            front.Evaluate();
+            front.PlanOffensive();
+            king.DistributeArmies();
+            king.GetGarrisonMinister()->Plan();
+        }
+        EXPECT_GE(front.GetTotalEnemyStrength(), 0.0f) << c.what;
+        Peace(war, 2);
+        DropPlayers();
+        Province(3).GetModifier().SetValue(MODIFIER_SUPPLY_LIMIT, CFixedPoint::FromRaw(0));
+        for (CArmy* army : armies) GetCurrentGameState().DeleteUnit(*army);
+        TakePosted();
+    }
 }
 
 }  // namespace

@@ -191,11 +191,12 @@ void CAIKing::UpdateFronts() {
                 CFront* there = neighbour->GetAIFront();
                 if (!there || there == &front || there->GetKing() != this) takeFree(*neighbour);
             }
-            // Fronts that meet in the province become one, the one with more regiments.
+            // Fronts that meet in the province become one, the one with more regiments (on a tie the
+            // front that took the province goes into the other).
             CFront* survivor = &front;
             for (CFront* other : {noted[1], noted[2]}) {
                 if (!other || other == survivor || !m_fronts.Contains(other)) continue;
-                CFront* absorbed = other->GetRegiments() > survivor->GetRegiments() ? survivor : other;
+                CFront* absorbed = other->GetRegiments() >= survivor->GetRegiments() ? survivor : other;
                 CFront* keeper = absorbed == survivor ? other : survivor;
                 RemoveFront(absorbed);
                 keeper->Merge(*absorbed);

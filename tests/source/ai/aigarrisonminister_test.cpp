@@ -139,4 +139,40 @@ TEST_F(AIGarrison, TheCapitalsAreaAsksForAGarrisonAndASingleAreaReleasesNothing)
     EXPECT_TRUE(TakePosted().empty());
 }
 
+
+TEST_F(AIGarrison, AtWarWithACountryItCannotReachItPlansWithOneProvinceOrAnArmyInEveryProvince) {
+    // AAA holds its capital alone; BBB, with an army in each of its provinces, is at war with it, and
+    // neither reaches the other by land (1 and 2 part on an impassable border, CCC's 4 lies between).
+    Own(2, 2);
+    Province(2).SetController(Tag(2), GetCurrentGameState().GetCurrentDate(), false);
+    BuildOwnerAreas();
+    RebuildAreaGroups();
+    CAIGarrisonMinister& alone = Minister(1);
+    CAIGarrisonMinister& everywhere = Minister(2);
+    CArmy& capital = Army(1, 1, 3);
+    alone.TakeArmy(capital);
+    std::vector<CArmy*> armies{&Army(2, 2, 2), &Army(2, 3, 2)};
+    for (CArmy* army : armies) everywhere.TakeArmy(*army);
+    CWar& war = War(1, 2);
+    for (int32_t think = 0; think < 4; ++think)
+        for (CAIGarrisonMinister* minister : {&alone, &everywhere}) {
+            ScriptAIRandom({0});
+            minister->Think();
+        }
+    EXPECT_TRUE(alone.IsReadyForWarWith(Tag(2)));
+    EXPECT_TRUE(everywhere.IsReadyForWarWith(Tag(1)));
+    // Asked for more than it has, it gives what lies within reach: its one army, whole.
+    std::vector<CUnit*> gathered;
+    alone.GatherRegiments(10, Province(1), &gathered);
+    EXPECT_EQ(gathered, std::vector<CUnit*>{&capital});
+    gathered.clear();
+    everywhere.GatherRegiments(3, Province(3), &gathered);
+    EXPECT_LE(gathered.size(), 2u);
+    alone.HandBackArmies(true);
+    EXPECT_EQ(capital.GetAIAgent(), &alone);
+    everywhere.HandBackArmies(false);
+    EXPECT_EQ(everywhere.GetArmies()->GetCount(), 0);
+    Peace(war, 1);
+}
+
 }  // namespace

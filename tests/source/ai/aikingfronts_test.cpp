@@ -8,6 +8,7 @@
 
 #include "ai/aifront.h"
 #include "ai/aigarrisonminister.h"
+#include "definitions/modifierdefinition.h"
 #include "aiworld.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -245,6 +246,161 @@ TEST_F(AIKingFronts, AnOverStrongFrontSparesArmiesToTheGarrison) {
     // Balanced, it keeps what it has.
     king.DistributeArmies();
     EXPECT_EQ(front.GetRegiments(), 12);
+}
+
+
+// --- Hostile turns of the game between the computer player's thinks ---
+
+TEST_F(AIKingFronts, ArmiesDeletedWhileOrderedRestingOrPendingLeaveTheFrontWhole) {
+    Player(3);
+    CAIKing& king = Player(2).GetKing();
+    CArmy& ordered = Army(2, 3, 2);
+    CArmy& resting = Army(2, 3, 2);
+    CArmy& kept = Army(2, 3, 2);
+    CArmy& enemy = Army(3, 4, 2);
+    CWar& war = War(2, 3);
+    ASSERT_EQ(king.GetFronts().GetCount(), 1);
+    CFront& front = *king.GetFronts().GetHead()->value;
+    ASSERT_EQ(ordered.GetAIAgent(), &front);
+    front.Evaluate();
+    front.SetOrder(ordered, 4, 5);
+    front.AddToReserve(resting);
+    // An army being split off that the game never makes, and one it made and then lost.
+    CArmy& split = Army(2, 3, 1);
+    const SObjectId lost = split.GetObjectId();
+    front.AddPendingArmy(lost);
+    front.AddPendingArmy(SObjectId{});
+    const SObjectId orderedId = ordered.GetObjectId();
+    for (CArmy* army : {&ordered, &resting, &split, &enemy}) GetCurrentGameState().DeleteUnit(*army);
+    EXPECT_EQ(front.GetOrderCount(), 0);
+    for (int32_t day = 0; day < 3; ++day) {
+        ScriptAIRandom({0, 0, 0, 0});
+        front.Think();
+        king.Think();
+    }
+    EXPECT_EQ(AIFindUnit(orderedId), nullptr);
+    EXPECT_TRUE(front.GetReserve().empty());
+    for (const auto& record : front.GetProvinces())
+        for (const CUnit* unit : record->units) EXPECT_EQ(unit, &kept);
+    EXPECT_EQ(kept.GetAIAgent(), &front);
+    Peace(war, 2);
+}
+
+TEST_F(AIKingFronts, AFrontWhoseProvincesChangeHandsBetweenThinksKeepsGoing) {
+    Player(3);
+    CAIKing& king = Player(2).GetKing();
+    CArmy& own = Army(2, 3, 3);
+    Army(3, 4, 2);
+    CWar& war = War(2, 3);
+    ASSERT_EQ(king.GetFronts().GetCount(), 1);
+    CFront* front = king.GetFronts().GetHead()->value;
+    ASSERT_EQ(own.GetAIAgent(), front);
+    // The enemy takes the front province, then gives it back, then its owner changes, each without the
+    // king planning his fronts in between.
+    const auto date = GetCurrentGameState().GetCurrentDate();
+    for (int32_t step = 0; step < 3; ++step) {
+        if (step == 0) Province(3).SetController(Tag(3), date, false);
+        if (step == 1) Province(3).SetController(Tag(2), date, false);
+        if (step == 2) Own(3, 3);
+        RebuildAreaGroups();
+        ScriptAIRandom({0, 0, 0, 0});
+        front->Think();
+        front->Evaluate();
+        front->PlanOffensive();
+        king.UpdateFronts();
+        king.DistributeArmies();
+        if (king.GetFronts().IsEmpty()) break;
+        front = king.GetFronts().GetHead()->value;
+    }
+    EXPECT_NE(own.GetAIAgent(), nullptr);
+    Peace(war, 2);
+}
+
+TEST_F(AIKingFronts, ACountryWithoutProvincesOrCapitalPlansItsWarWithoutFault) {
+    Player(3);
+    CAIKing& king = Player(2).GetKing();
+    CArmy& army = Army(2, 4, 2);
+    Army(3, 4, 1);
+    // BBB loses 2 and 3 to CCC: no province, no owner area, no capital.
+    for (const int32_t id : {2, 3}) {
+        Own(id, 3);
+        Province(id).SetController(Tag(3), GetCurrentGameState().GetCurrentDate(), false);
+    }
+    Country(2).SetCapitalId(0);
+    BuildOwnerAreas();
+    RebuildAreaGroups();
+    CWar& war = War(2, 3);
+    for (int32_t day = 0; day < 3; ++day) {
+        ScriptAIRandom({0, 0, 0, 0});
+        king.Think();
+        king.GetGarrisonMinister()->Plan();
+        king.Tick();
+    }
+    EXPECT_TRUE(king.GetFronts().IsEmpty());
+    EXPECT_NE(army.GetAIAgent(), nullptr);
+    Peace(war, 2);
+}
+
+TEST_F(AIKingFronts, PeaceMidOffensiveDropsTheFrontsOrdersAndReturnsItsArmies) {
+    Player(3);
+    CAIKing& king = Player(2).GetKing();
+    std::vector<CArmy*> armies;
+    for (int32_t i = 0; i < 3; ++i) armies.push_back(&Army(2, 3, 3));
+    CWar& war = War(2, 3);
+    ASSERT_EQ(king.GetFronts().GetCount(), 1);
+    CFront* front = king.GetFronts().GetHead()->value;
+    front->Evaluate();
+    front->PlanOffensive();
+    front->SetOrder(*armies[0], 4, 3);
+    ASSERT_GT(front->GetOrderCount(), 0);
+    Peace(war, 2);
+    EXPECT_TRUE(king.GetFronts().IsEmpty());
+    EXPECT_EQ(front->GetOrderCount(), 0);
+    for (CArmy* army : armies) EXPECT_NE(army->GetAIAgent(), front);
+    king.Think();
+    for (CArmy* army : armies) EXPECT_NE(army->GetAIAgent(), nullptr);
+}
+
+
+TEST_F(AIKingFronts, SuppliesAndStrengthsAtTheLimitsOfTheirNumbersReachNoIntegerOutOfRange) {
+    struct SCase {
+        const char* what;
+        int32_t supplyRaw;   // the front province's supply-limit modifier
+        int32_t strength;    // of each regiment, both sides
+    };
+    const SCase cases[] = {
+        {"the largest supply limit", INT32_MAX, 1000},
+        {"the lowest supply limit", INT32_MIN, 1000},
+        {"regiments at the largest strength", 0, INT32_MAX},
+    };
+    for (const SCase& c : cases) {
+        Player(3);
+        CAIKing& king = Player(2).GetKing();
+        Province(3).GetModifier().SetValue(MODIFIER_SUPPLY_LIMIT, CFixedPoint::FromRaw(c.supplyRaw));
+        std::vector<CArmy*> armies;
+        for (int32_t i = 0; i < 4; ++i)
+            armies.push_back(&Raise<CArmy>(2, i < 2 ? 3 : 2, std::vector<int32_t>(3, c.strength)));
+        armies.push_back(&Raise<CArmy>(3, 4, std::vector<int32_t>(5, c.strength)));
+        for (CArmy* army : armies) army->SnapshotSubUnits();
+        CWar& war = War(2, 3);
+        ASSERT_EQ(king.GetFronts().GetCount(), 1) << c.what;
+        CFront& front = *king.GetFronts().GetHead()->value;
+        for (const auto& record : front.GetProvinces()) (void)record->GetSupplyCapacity(Tag(2));
+        for (int32_t pass = 0; pass < 3; ++pass) {
+            ScriptAIRandom({0, 0, 0, 0});
+            front.SetOffensivePasses(pass);
+            front.Evaluate();
+            front.PlanOffensive();
+            king.DistributeArmies();
+            king.GetGarrisonMinister()->Plan();
+        }
+        EXPECT_GE(front.GetTotalEnemyStrength(), 0.0f) << c.what;
+        Peace(war, 2);
+        DropPlayers();
+        Province(3).GetModifier().SetValue(MODIFIER_SUPPLY_LIMIT, CFixedPoint::FromRaw(0));
+        for (CArmy* army : armies) GetCurrentGameState().DeleteUnit(*army);
+        TakePosted();
+    }
 }
 
 }  // namespace

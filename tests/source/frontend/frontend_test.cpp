@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "application/ingameidler.h"
+#include "application/reset.h"
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
+#include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/settings.h"
 #include "frontend/bookmark.h"
@@ -105,9 +107,11 @@ protected:
         SetMusic(m_music);
         m_gui = std::make_unique<CZAMGui>(s_world->GetGraphics(), nullptr);
         ReadGuiDefinitions(*m_gui);
+        // A fresh game state with the world's history carried out to the default date, as a game left
+        // for the front end leaves it: the provinces have their owners and the countries their lists.
         DestroyCurrentGameState();
         GetCurrentGameState().Init();
-        GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
+        ResetGameState(true);
         m_mouse = std::make_unique<CSdlMouse>(nullptr, SPoint{0, 0}, SPoint{1024, 768});
     }
     void TearDown() override {
@@ -325,12 +329,20 @@ TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
 // exit in the sanitizer build).
 TEST_F(FrontEnd, AGameLeftForANewFrontEndThatQuits) {
     CFrontEnd& first = Enter();
-    SPlayerEntry player("Anna", s_application->GetSession()->GetMachineId());
-    player.country = Tag("VAL");
-    GetCurrentGameState().AddPlayer(player);
-    GetCurrentGameState().SetPlayerTag(player.country);
-    first.RequestLaunch();
+    // The game is set up as a player does it: the bookmark carries the history to its date, so the
+    // chosen country owns its provinces when the game's frame looks for a defeated player.
+    ClickMenu("single_player_button");
     first.Update();
+    ClickLobby("bookmark_1");
+    first.Update();
+    first.Update();
+    ClickLobby("country_1");
+    first.Update();
+    first.Update();
+    ASSERT_EQ(GetCurrentGameState().GetPlayerTag(), Tag("VAL"));
+    ASSERT_FALSE(Tag("VAL").GetCountry()->GetOwnedProvinces().empty());
+    ClickLobby("play_button");
+    for (int frame = 0; frame < 4 && first.GetLaunchedIdler() == nullptr; ++frame) first.Update();
     CInGameIdler* game = first.GetLaunchedIdler();
     ASSERT_NE(game, nullptr);
     // The application's switch: the front end leaves, the game enters and runs a frame.

@@ -161,10 +161,10 @@ void CFrontEnd::Init() {
     built(FRONT_END_VIEW_MULTIPLAYER, std::make_unique<CBackFrontEndView>(*this, child("multiplayer_connect_menu")));
     LogTimingWord("restor43");
     built(FRONT_END_VIEW_MAIN_MENU, std::make_unique<CFrontEndState>(*this, child("mainmenu_panel")));
-    built(FRONT_END_VIEW_SETTINGS, std::make_unique<CLeastFrontEndView>(*this));
+    built(FRONT_END_VIEW_SETTINGS, std::make_unique<CSettingsFrontEndView>(*this, *this, *m_graphics, *m_gui));
     LogTimingWord("restor44");
     built(FRONT_END_VIEW_METASERVER, std::make_unique<CBackFrontEndView>(*this, child("multiplayer_menu")));
-    built(FRONT_END_VIEW_CREDITS, std::make_unique<CLeastFrontEndView>(*this));
+    built(FRONT_END_VIEW_CREDITS, std::make_unique<CCreditsFrontEndView>(*this, *m_gui));
     built(FRONT_END_VIEW_TUTORIAL, std::make_unique<CBackFrontEndView>(*this, child("tutorial_panel")));
     LogTimingWord("restor5");
     m_currentView = FRONT_END_VIEW_MAIN_MENU;

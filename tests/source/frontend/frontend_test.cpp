@@ -19,7 +19,10 @@
 #include "definitions/settings.h"
 #include "frontend/bookmark.h"
 #include "frontend/frontend.h"
+#include "frontend/creditsscreen.h"
 #include "frontend/frontendstate.h"
+#include "frontend/frontendview.h"
+#include "frontend/settingsscreen.h"
 #include "frontend/gamesetup.h"
 #include "gamestate/commandprototypes.h"
 #include "net/commandregistry.h"
@@ -140,10 +143,12 @@ protected:
         m_gui->HandleInput(m_mouse.get(), &m_keyboard, events);
     }
     CFixedWindow* Child(const char* name) const { return m_frontEnd->GetPanel()->GetSubWindow(name); }
-    // What a click on the button raises in its observers.
+    // What a click on the button raises in its observers; the list is locked for the walk, as the
+    // button's own notification does, so an observer may leave it from inside the call.
     static void Click(CGuiObject* widget) {
         auto* button = dynamic_cast<CButton*>(widget);
         ASSERT_NE(button, nullptr);
+        CListWalk<CButtonObserver*> walk(button->GetObservers());
         for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next) {
             if (node->removed) continue;
             node->value->OnClicked();
@@ -227,6 +232,46 @@ TEST_F(FrontEnd, SwitchesBetweenItsViewsAndRefusesViewOneAndOutOfRange) {
     frontEnd.SwitchView(FRONT_END_VIEW_TUTORIAL);
     Click(Child("tutorial_panel")->GetButton("back_button"));
     EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
+}
+
+TEST_F(FrontEnd, TheSettingsAndTheCreditsAreViewsWhoseBackReturnsToTheMainMenu) {
+    CFrontEnd& frontEnd = Enter();
+    struct Case {
+        int32_t view;
+        const char* menuButton;
+        const char* windowType;
+        const char* backButton;
+    };
+    const auto windowOf = [&frontEnd](int32_t view) -> CFixedWindow* {
+        if (auto* settings = dynamic_cast<CSettingsFrontEndView*>(frontEnd.GetView(view)))
+            return settings->GetScreen().GetWindow();
+        if (auto* credits = dynamic_cast<CCreditsFrontEndView*>(frontEnd.GetView(view)))
+            return credits->GetScreen().GetWindow();
+        return nullptr;
+    };
+    for (const Case& c : {Case{FRONT_END_VIEW_SETTINGS, "settings_button", "menu_settings", "BackButton"},
+                          Case{FRONT_END_VIEW_CREDITS, "credits_button", "CreditsWindow", "back_button"}}) {
+        ClickMenu(c.menuButton);
+        ASSERT_EQ(frontEnd.GetCurrentViewIndex(), c.view) << c.windowType;
+        CFixedWindow* window = windowOf(c.view);
+        ASSERT_NE(window, nullptr) << c.windowType;
+        EXPECT_EQ(window->GetTypeName(), c.windowType);
+        EXPECT_TRUE(window->IsVisible()) << c.windowType;
+        EXPECT_FALSE(Child("mainmenu_panel")->IsVisible()) << c.windowType;
+        // Two frames on the view, then its back button.
+        frontEnd.Update();
+        frontEnd.Update();
+        Click(window->GetButton(c.backButton));
+        EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU) << c.windowType;
+        EXPECT_FALSE(window->IsVisible()) << c.windowType;
+        EXPECT_TRUE(Child("mainmenu_panel")->IsVisible()) << c.windowType;
+        // A switch away hides the screen as well.
+        frontEnd.SwitchView(c.view);
+        EXPECT_TRUE(window->IsVisible()) << c.windowType;
+        frontEnd.SwitchView(FRONT_END_VIEW_GAME_SETUP);
+        EXPECT_FALSE(window->IsVisible()) << c.windowType;
+        frontEnd.SwitchView(FRONT_END_VIEW_MAIN_MENU);
+    }
 }
 
 TEST_F(FrontEnd, TheMainMenuButtonsLeadToTheirViews) {

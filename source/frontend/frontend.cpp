@@ -8,6 +8,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/directorysettings.h"
+#include "definitions/modifier.h"
 #include "definitions/settings.h"
 #include "file/memorybuffer.h"
 #include "frontend/frontendstate.h"
@@ -289,7 +290,7 @@ std::string CFrontEnd::GetPlayerLines(const CProvince& province) {
     const CCountryTag owner = province.GetOwner();
     if (!owner.IsValid()) return lines;
     for (auto* node = GetCurrentGameState().GetPlayers().GetHead(); node != nullptr; node = node->next) {
-        if (!node->removed && node->value.country == owner) lines += "\n§Y" + node->value.name + "§W";
+        if (!node->removed && node->value.country == owner) lines += std::string("\n") + ColourYellow + node->value.name + ColourNormal;
     }
     return lines;
 }

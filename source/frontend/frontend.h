@@ -127,7 +127,8 @@ public:
     // Whether a left click on a province of this owner reaches the current view: an owner that is set
     // and is not "XXX".
     static bool IsClickableOwner(const CCountryTag& owner) { return owner.IsValid() && owner.GetCode() != "XXX"; }
-    // The tooltip lines of the players of the province's owner ("\n§Y<name>§W" each).
+    // The tooltip lines of the players of the province's owner ("\n§Y<name>§W" each, the marks the
+    // font's colour byte 0xA7).
     static std::string GetPlayerLines(const CProvince& province);
     // The music file of the front end.
     static constexpr const char* ThemeFile = "music\\conquistador_maintheme.mp3";

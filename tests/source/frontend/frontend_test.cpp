@@ -35,10 +35,12 @@
 #include "map/map.h"
 #include "map/mapprovince.h"
 #include "mappresentation/zamgraphics.h"
+#include "mappresentation/graphicalmap.h"
 #include "message/messagehandler.h"
 #include "platform/idler.h"
 #include "platform/input.h"
 #include "platform/systeminterface.h"
+#include "random/random.h"
 #include "../application/samplegame.h"
 #include "sound/music.h"
 
@@ -74,6 +76,29 @@ public:
 private:
     bool m_playing = false;
     bool m_ended = false;
+};
+
+// SDL's mouse without a video driver stays at (0, 0): this one reports where the test points it.
+class CPointedMouse final : public CSdlMouse {
+public:
+    CPointedMouse() : CSdlMouse(nullptr, SPoint{0, 0}, SPoint{1024, 768}) {}
+    SPoint GetCursorPosition() override { return m_pointed; }
+    void Point(SPoint position) { m_pointed = position; }
+
+private:
+    SPoint m_pointed{0, 0};
+};
+
+// The random seed as it stands when the start of the game reaches the front end.
+constexpr int32_t NoSeed = -7;
+class CSeedWatchingFrontEnd final : public CFrontEnd {
+public:
+    using CFrontEnd::CFrontEnd;
+    void OnStartGame() override {
+        seedsAtStart.push_back(GetRandomBaseSeed());
+        CFrontEnd::OnStartGame();
+    }
+    std::vector<int32_t> seedsAtStart;
 };
 
 int TakeQuitEvents() {
@@ -115,7 +140,7 @@ protected:
         DestroyCurrentGameState();
         GetCurrentGameState().Init();
         ResetGameState(true);
-        m_mouse = std::make_unique<CSdlMouse>(nullptr, SPoint{0, 0}, SPoint{1024, 768});
+        m_mouse = std::make_unique<CPointedMouse>();
     }
     void TearDown() override {
         // What the test posted and left is carried out while its screen stands.
@@ -132,11 +157,14 @@ protected:
         TakeQuitEvents();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
-    CFrontEnd& Enter() {
-        m_frontEnd = std::make_unique<CFrontEnd>(s_world->GetGraphics(), *m_gui, *s_application);
+    template <class FrontEnd = CFrontEnd>
+    FrontEnd& Enter() {
+        auto frontEnd = std::make_unique<FrontEnd>(s_world->GetGraphics(), *m_gui, *s_application);
+        FrontEnd& made = *frontEnd;
+        m_frontEnd = std::move(frontEnd);
         m_frontEnd->Attach(m_mouse.get(), &m_keyboard);
         m_frontEnd->Init();
-        return *m_frontEnd;
+        return made;
     }
     void InputPass() {
         CList<CInputEvent> events;
@@ -168,7 +196,7 @@ protected:
     static std::unique_ptr<CZAMApplication> s_application;
     std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CFrontEnd> m_frontEnd;
-    std::unique_ptr<CSdlMouse> m_mouse;
+    std::unique_ptr<CPointedMouse> m_mouse;
     CNullKeyboard m_keyboard;
     CRecordingMusic* m_music = nullptr;
 };
@@ -330,7 +358,7 @@ TEST_F(FrontEnd, TheSameBookmarkNameKeepsTheCursor) {
 }
 
 TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
-    CFrontEnd& frontEnd = Enter();
+    CSeedWatchingFrontEnd& frontEnd = Enter<CSeedWatchingFrontEnd>();
     ClickMenu("single_player_button");
     ASSERT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_GAME_SETUP);
     frontEnd.Update();
@@ -356,9 +384,13 @@ TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
     EXPECT_EQ(frontEnd.GetGameSetup()->GetLocalCountry(), Tag("VAL"));
     EXPECT_NE(play->GetState(), CButton::STATE_DISABLED);
     const CLogRecorder log;
+    SetRandomBaseSeed(NoSeed);
     ClickLobby("play_button");
     frontEnd.Update();
     EXPECT_TRUE(frontEnd.IsStartReceived());
+    // The new game's seed was set before its start arrived (a drawn seed is never negative).
+    ASSERT_EQ(frontEnd.seedsAtStart.size(), 1u);
+    EXPECT_GE(frontEnd.seedsAtStart[0], 0);
     for (int frame = 0; frame < 3 && frontEnd.GetLaunchedIdler() == nullptr; ++frame) frontEnd.Update();
     ASSERT_NE(frontEnd.GetLaunchedIdler(), nullptr);
     const std::vector<std::string> game = log.Lines(LOG_GAME);
@@ -427,7 +459,8 @@ TEST_F(FrontEnd, ThePlayersOfAProvincesOwnerAreItsTooltipLines) {
     ASSERT_NE(other, nullptr);
     owned->SetOwnerAndController(Tag("VAL"), CZAMDate(), false);
     other->SetOwnerAndController(Tag("HOL"), CZAMDate(), false);
-    EXPECT_EQ(CFrontEnd::GetPlayerLines(*owned), "\n§YAnna§W");
+    // The colour marks are the font's byte 0xA7, not a UTF-8 "§".
+    EXPECT_EQ(CFrontEnd::GetPlayerLines(*owned), "\n\xA7YAnna\xA7W");
     EXPECT_EQ(CFrontEnd::GetPlayerLines(*other), "");
 }
 
@@ -465,3 +498,42 @@ TEST_F(FrontEnd, TheThemePlaysAndPlaysAgainAfterItEnds) {
 }
 
 }  // namespace
+
+// The map's tooltip is picked on the ground, without drawing: the world's graphical map is built for
+// this test and goes with it.
+TEST_F(FrontEnd, InTheSetUpAPlayedProvinceShowsItsPlayersAtTheTooltipsAnchor) {
+    BuildGameWorld(s_world->GetGraphics());
+    CFrontEnd& frontEnd = Enter();
+    const CCountry* valdoria = Tag("VAL").GetCountry();
+    ASSERT_NE(valdoria, nullptr);
+    ASSERT_NE(valdoria->GetCapitalProvince(), nullptr);
+    SPlayerEntry player("Anna", 0);
+    player.country = Tag("VAL");
+    GetCurrentGameState().AddPlayer(player);
+    m_mouse->Point(SPoint{512, 384});
+    const auto hover = [&frontEnd] {
+        CTooltipText tooltip;
+        frontEnd.GetHoverTooltip(tooltip);
+        return tooltip.text;
+    };
+    // The main menu shows no map tooltip.
+    frontEnd.CenterOnProvince(*valdoria->GetCapitalProvince());
+    frontEnd.Update();
+    EXPECT_EQ(hover(), "");
+    frontEnd.SwitchView(FRONT_END_VIEW_GAME_SETUP);
+    frontEnd.CenterOnProvince(*valdoria->GetCapitalProvince());
+    frontEnd.Update();
+    const std::string text = hover();
+    // A province of Valdoria near its capital, with its player.
+    EXPECT_THAT(text, testing::HasSubstr("(Valdoria)")) << text;
+    EXPECT_THAT(text, testing::EndsWith("\n\xA7YAnna\xA7W")) << text;
+    EXPECT_EQ(frontEnd.GetTooltipAnchor().x, 320);
+    EXPECT_EQ(frontEnd.GetTooltipAnchor().y, 700);
+    // Nobody plays the owner: the province's own text only.
+    GetCurrentGameState().ClearPlayers();
+    const std::string unplayed = hover();
+    EXPECT_FALSE(unplayed.empty());
+    EXPECT_THAT(unplayed, testing::Not(testing::HasSubstr("\xA7Y"))) << unplayed;
+    m_frontEnd->Exit();
+    DestroyGraphicalMap();
+}

@@ -318,6 +318,24 @@ void CFrontEnd::GetHoverTooltip(CTooltipText& tooltip) {
     m_tooltipAnchor = SPoint{320, 700};
 }
 
+void CFrontEnd::ShowHoverTooltip() {
+    if (m_tooltip == nullptr || !IsGuiAlive()) return;
+    m_tooltipAnchor = SPoint{10, 10};
+    CTooltipText tooltip;
+    GetHoverTooltip(tooltip);
+    if (tooltip.text.empty()) {
+        m_tooltip->Hide();
+        GetLastTooltipText().clear();
+        return;
+    }
+    if (tooltip.text != GetLastTooltipText()) {
+        m_tooltip->SetText(tooltip.text);
+        GetLastTooltipText() = tooltip.text;
+    }
+    m_tooltip->SetPosition(PackPoint(m_tooltipAnchor.x, m_tooltipAnchor.y));
+    m_tooltip->Show();
+}
+
 bool CFrontEnd::UnprojectScreenPoint(float x, float y, SVector3& nearPoint, SVector3& farPoint) const {
     if (m_viewport == nullptr) return false;
     SGfxViewport viewport;
@@ -362,7 +380,7 @@ void CFrontEnd::Update() {
     m_application->UpdateSessions();
     for (const CInputEvent& event : TakeInputEvents()) m_frameEvents.AddTail(event);
     if (m_gui != nullptr && IsGuiAlive()) m_gui->HandleInput(m_mouse, m_keyboard, m_frameEvents);
-    if (m_tooltip != nullptr) m_tooltip->SetPosition(PackPoint(10, 10));
+    ShowHoverTooltip();
     UpdateViewOrLaunch();
     if (m_keyboard != nullptr && m_mouse != nullptr) {
         const int32_t mapWidth = GetMap() != nullptr ? GetMap()->GetWidth() : 0;
@@ -514,6 +532,7 @@ void CFrontEnd::Exit() {
         m_panel->Delete();
     }
     m_panel = nullptr;
+    if (guiAlive && m_tooltip != nullptr) m_tooltip->Hide();
     m_tooltip = nullptr;
     for (auto& view : m_views) view.reset();
     CZAMIdler::Exit();

@@ -138,6 +138,9 @@ private:
     void Render();
     void Launch();
     void HandleFrameEvents();
+    // The tooltip box at (10, 10), or at the map tooltip's anchor, with the hover tooltip's text; hidden
+    // when there is none.
+    void ShowHoverTooltip();
     void PlayTheme();
     void LogTimingWord(const char* word);
     void SetCursor(int32_t cursor);

@@ -520,6 +520,7 @@ TEST_F(FrontEnd, InTheSetUpAPlayedProvinceShowsItsPlayersAtTheTooltipsAnchor) {
     frontEnd.CenterOnProvince(*valdoria->GetCapitalProvince());
     frontEnd.Update();
     EXPECT_EQ(hover(), "");
+    EXPECT_FALSE(frontEnd.GetTooltipBox()->IsVisible());
     frontEnd.SwitchView(FRONT_END_VIEW_GAME_SETUP);
     frontEnd.CenterOnProvince(*valdoria->GetCapitalProvince());
     frontEnd.Update();
@@ -529,6 +530,12 @@ TEST_F(FrontEnd, InTheSetUpAPlayedProvinceShowsItsPlayersAtTheTooltipsAnchor) {
     EXPECT_THAT(text, testing::EndsWith("\n\xA7YAnna\xA7W")) << text;
     EXPECT_EQ(frontEnd.GetTooltipAnchor().x, 320);
     EXPECT_EQ(frontEnd.GetTooltipAnchor().y, 700);
+    // The frame shows it in the tooltip box, at the anchor.
+    CTextBox* box = frontEnd.GetTooltipBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(box->GetText(), text);
+    EXPECT_EQ(box->GetPosition(), PackPoint(320, 700));
     // Nobody plays the owner: the province's own text only.
     GetCurrentGameState().ClearPlayers();
     const std::string unplayed = hover();

@@ -205,7 +205,13 @@ void CFrontEnd::PlayTheme() {
     CMusic* music = GetMusic();
     if (music == nullptr) return;
     music->Stop();
-    if (music->PlayFile(ThemeFile) && music->Resume()) LOG(LOG_KERNEL_RELEASE) << "Playing music " << ThemeFile << std::endl;
+    if (!music->PlayFile(ThemeFile)) {
+        // A missing theme, or one that is no MP3, is not asked for again every frame.
+        m_themeRefused = true;
+        LOG(LOG_ERROR) << "Front end: cannot play " << ThemeFile << "; the menus stay silent" << std::endl;
+        return;
+    }
+    if (music->Resume()) LOG(LOG_KERNEL_RELEASE) << "Playing music " << ThemeFile << std::endl;
 }
 
 void CFrontEnd::PostInputEvent(const CInputEvent& event) { m_frameEvents.AddTail(event); }
@@ -220,6 +226,11 @@ CGameSetup* CFrontEnd::GetGameSetup() const { return dynamic_cast<CGameSetup*>(G
 CFrontEndState* CFrontEnd::GetMainMenu() const { return dynamic_cast<CFrontEndState*>(GetView(FRONT_END_VIEW_MAIN_MENU)); }
 
 void CFrontEnd::SwitchView(int32_t index) {
+    if (m_launchRequested) {
+        // The launch hides the current view and the front end goes: no view is entered any more.
+        LOG(LOG_ERROR) << "Front end: a game is being launched; no switch to view " << index << std::endl;
+        return;
+    }
     CFrontEndView* next = GetView(index);
     if (next == nullptr) {
         LOG(LOG_ERROR) << "Front end: no view " << index << " to switch to" << std::endl;
@@ -391,7 +402,7 @@ void CFrontEnd::Update() {
     m_frameEvents.RemoveAll();
     Render();
     CMusic* music = GetMusic();
-    if (music != nullptr && m_graphics->IsDeviceUsable() && !m_launchRequested) {
+    if (music != nullptr && m_graphics->IsDeviceUsable() && !m_launchRequested && !m_themeRefused) {
         if (!music->IsPlaying() || music->CheckEnded()) PlayTheme();
     }
     UpdateDevices();

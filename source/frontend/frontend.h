@@ -92,7 +92,8 @@ public:
 
     // --- What the views call ---
     // Hides the current view, makes the index current, enters and shows it (3 and 1 unlock the camera's
-    // input first). Index 1 (no view) and one outside 0 to 7 are refused with a log line.
+    // input first). Index 1 (no view), one outside 0 to 7 and any switch once a launch is requested are
+    // refused with a log line.
     void SwitchView(int32_t index);
     void ResetView(int32_t index);
     void RequestLaunch() { m_launchRequested = true; }
@@ -179,4 +180,5 @@ private:
     int32_t m_frameLimit = 0;
     int32_t m_frameCount = 0;
     bool m_entered = false;
+    bool m_themeRefused = false;
 };

@@ -31,6 +31,7 @@
 #include "gui/button.h"
 #include "gui/fixedwindow.h"
 #include "gui/textbox.h"
+#include "gui/textbutton.h"
 #include "logrecorder.h"
 #include "map/map.h"
 #include "map/mapprovince.h"
@@ -51,7 +52,7 @@ class CRecordingMusic final : public CNullMusic {
 public:
     bool PlayFile(const std::string& file) override {
         calls.push_back("PlayFile " + file);
-        return true;
+        return !refuseFiles;
     }
     bool Resume() override {
         calls.push_back("Resume");
@@ -72,6 +73,8 @@ public:
     }
     void EndTrack() { m_ended = true; }
     std::vector<std::string> calls;
+    // As a missing file or one that is no MP3 is refused.
+    bool refuseFiles = false;
 
 private:
     bool m_playing = false;
@@ -495,6 +498,100 @@ TEST_F(FrontEnd, TheThemePlaysAndPlaysAgainAfterItEnds) {
     m_music->EndTrack();
     frontEnd.Update();
     EXPECT_THAT(m_music->calls, testing::ElementsAre("Stop", "PlayFile music\\conquistador_maintheme.mp3", "Resume"));
+}
+
+// A theme that is missing or no MP3 is refused once, with a log line, and not asked for every frame.
+TEST_F(FrontEnd, AThemeThatCannotBePlayedIsTriedOnceWithALogLine) {
+    m_music->refuseFiles = true;
+    const CLogRecorder log;
+    CFrontEnd& frontEnd = Enter();
+    for (int frame = 0; frame < 3; ++frame) frontEnd.Update();
+    EXPECT_THAT(m_music->calls, testing::ElementsAre("Stop", "PlayFile music\\conquistador_maintheme.mp3"));
+    EXPECT_TRUE(Logged(log, LOG_ERROR, "cannot play music\\conquistador_maintheme.mp3"));
+}
+
+// A second launch request, or a view switch once the launch is asked for, changes nothing: one game is
+// built, with one banner, and the views stay as the launch left them.
+TEST_F(FrontEnd, ALaunchAskedForTwiceBuildsOneGameAndRefusesViewSwitches) {
+    CFrontEnd& frontEnd = Enter();
+    SPlayerEntry player("Anna", s_application->GetSession()->GetMachineId());
+    player.country = Tag("VAL");
+    GetCurrentGameState().AddPlayer(player);
+    GetCurrentGameState().SetPlayerTag(player.country);
+    const CLogRecorder log;
+    frontEnd.RequestLaunch();
+    frontEnd.SwitchView(FRONT_END_VIEW_SETTINGS);
+    EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
+    frontEnd.Update();
+    CInGameIdler* game = frontEnd.GetLaunchedIdler();
+    ASSERT_NE(game, nullptr);
+    frontEnd.RequestLaunch();
+    frontEnd.SwitchView(FRONT_END_VIEW_CREDITS);
+    frontEnd.Update();
+    EXPECT_EQ(frontEnd.GetLaunchedIdler(), game);
+    EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
+    for (const int32_t view : {FRONT_END_VIEW_MAIN_MENU, FRONT_END_VIEW_SETTINGS, FRONT_END_VIEW_CREDITS})
+        EXPECT_FALSE(frontEnd.GetView(view)->IsShown()) << view;
+    EXPECT_TRUE(Logged(log, LOG_ERROR, "a game is being launched"));
+    std::string banners;
+    for (const std::string& line : log.Lines(LOG_GAME)) banners += line;
+    const size_t first = banners.find("[[ Launching SINGLEPLAYER-game ]]");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(banners.find("[[ Launching", first + 1), std::string::npos) << banners;
+}
+
+// Six bookmarks for four slots, one whose countries were all unknown, and a list released with the
+// game that went before: the set-up shows what fits, logs what does not and cannot start without a
+// country.
+TEST_F(FrontEnd, TheSetUpShowsTheBookmarksThatFitAndNeedsACountryToPlay) {
+    std::vector<CBookmark> saved;
+    for (auto* node = GetBookmarkList().GetHead(); node != nullptr; node = node->next) saved.push_back(node->value);
+    ASSERT_FALSE(saved.empty());
+    GetBookmarkList().RemoveAll();
+    for (int k = 1; k <= 6; ++k) {
+        CBookmark bookmark = saved[0];
+        bookmark.name = "Start " + std::to_string(k);
+        bookmark.countries.clear();
+        GetBookmarkList().AddTail(bookmark);
+    }
+    const CLogRecorder log;
+    CFrontEnd& frontEnd = Enter();
+    ClickMenu("single_player_button");
+    frontEnd.Update();
+    for (int k = 1; k <= 4; ++k) {
+        auto* button = dynamic_cast<CTextButton*>(Child("lobby")->GetButton("bookmark_" + std::to_string(k)));
+        ASSERT_NE(button, nullptr) << k;
+        EXPECT_TRUE(button->IsVisible()) << k;
+        EXPECT_EQ(button->GetText(), "Start " + std::to_string(k));
+    }
+    EXPECT_TRUE(Logged(log, LOG_ERROR, "6 bookmarks, 4 listed"));
+    // The bookmark without countries: no shield to pick, and no start.
+    ClickLobby("bookmark_2");
+    frontEnd.Update();
+    frontEnd.Update();
+    ASSERT_TRUE(frontEnd.GetGameSetup()->HasBookmark());
+    EXPECT_TRUE(frontEnd.GetGameSetup()->GetBookmark().countries.empty());
+    EXPECT_FALSE(Child("lobby")->GetButton("country_1")->IsVisible());
+    ClickLobby("country_1");
+    ClickLobby("play_button");
+    frontEnd.Update();
+    frontEnd.Update();
+    EXPECT_FALSE(frontEnd.GetGameSetup()->GetLocalCountry().IsValid());
+    EXPECT_FALSE(frontEnd.IsStartReceived());
+    EXPECT_EQ(dynamic_cast<CButton*>(Child("lobby")->GetButton("play_button"))->GetState(), CButton::STATE_DISABLED);
+    // A front end made after the list was released lists nothing.
+    m_frontEnd->Exit();
+    InputPass();
+    m_frontEnd.reset();
+    ReleaseBookmarkList();
+    CFrontEnd& next = Enter();
+    ClickMenu("single_player_button");
+    next.Update();
+    EXPECT_FALSE(Child("lobby")->GetButton("bookmark_1")->IsVisible());
+    ClickLobby("bookmark_1");
+    next.Update();
+    EXPECT_FALSE(next.GetGameSetup()->HasBookmark());
+    for (const CBookmark& bookmark : saved) GetBookmarkList().AddTail(bookmark);
 }
 
 }  // namespace

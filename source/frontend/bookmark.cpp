@@ -102,6 +102,14 @@ int32_t ReadBookmarkFile(CReader& reader) {
             LOG(LOG_ERROR) << "Failed to read bookmarkfile." << std::endl;
             break;
         }
+        // A start in the undated part of the history would carry the world back past its own state, and
+        // one on or after the date that never comes past every date: that bookmark alone is left out.
+        if (bookmark.GetDate() < BASE_HISTORY_END_DATE || bookmark.GetDate() >= NEVER_DATE) {
+            LOG(LOG_ERROR) << "Bookmark " << bookmark.GetName() << ": the start date " << bookmark.GetDate().ToString()
+                           << " lies outside the history (" << BASE_HISTORY_END_DATE.ToString() << " to before "
+                           << NEVER_DATE.ToString() << "); left out" << std::endl;
+            continue;
+        }
         list.AddTail(bookmark);
         ++read;
     }

@@ -48,7 +48,9 @@ CList<CBookmark>& GetBookmarkList();
 void ReleaseBookmarkList();
 // Empties the list, then reads bookmarks ("<word> = { ... }" blocks) until the end of the file or the
 // first block that records an error: that one is dropped with "Failed to read bookmarkfile." under
-// "Error", the ones before stay. Returns the number of bookmarks read.
+// "Error", the ones before stay. A bookmark whose start date lies before the end of the undated history
+// (2.1.1; a missing date is 1.1.1) or on or after 9999.1.1 is left out with a log line, and the reading
+// goes on. Returns the number of bookmarks kept.
 int32_t ReadBookmarkFile(CReader& reader);
 // Opens "bookmarks.txt" of the common data folder (a mod's copy when the active mod has one) and reads
 // it; a missing file is logged and leaves the list empty.

@@ -171,4 +171,9 @@ void CCreditsScreen::OnBack() {
 void CCreditsScreen::Hide() {
     if (m_window == nullptr || !IsGuiAlive()) return;
     if (TButton* back = BackButton(m_window)) back->RemoveObserver(&m_backGlue);
+    // A switch to another view leaves no credits behind it.
+    m_window->Hide();
+    for (SBox& slot : m_boxes) {
+        if (slot.box != nullptr) slot.box->Hide();
+    }
 }

@@ -8,6 +8,7 @@
 #include "country/countrydatabase.h"
 #include "definitions/definitiondatabase.h"
 #include "definitions/directorysettings.h"
+#include "definitions/modifier.h"
 #include "definitions/settings.h"
 #include "file/memorybuffer.h"
 #include "frontend/frontendstate.h"
@@ -161,10 +162,10 @@ void CFrontEnd::Init() {
     built(FRONT_END_VIEW_MULTIPLAYER, std::make_unique<CBackFrontEndView>(*this, child("multiplayer_connect_menu")));
     LogTimingWord("restor43");
     built(FRONT_END_VIEW_MAIN_MENU, std::make_unique<CFrontEndState>(*this, child("mainmenu_panel")));
-    built(FRONT_END_VIEW_SETTINGS, std::make_unique<CLeastFrontEndView>(*this));
+    built(FRONT_END_VIEW_SETTINGS, std::make_unique<CSettingsFrontEndView>(*this, *this, *m_graphics, *m_gui));
     LogTimingWord("restor44");
     built(FRONT_END_VIEW_METASERVER, std::make_unique<CBackFrontEndView>(*this, child("multiplayer_menu")));
-    built(FRONT_END_VIEW_CREDITS, std::make_unique<CLeastFrontEndView>(*this));
+    built(FRONT_END_VIEW_CREDITS, std::make_unique<CCreditsFrontEndView>(*this, *m_gui));
     built(FRONT_END_VIEW_TUTORIAL, std::make_unique<CBackFrontEndView>(*this, child("tutorial_panel")));
     LogTimingWord("restor5");
     m_currentView = FRONT_END_VIEW_MAIN_MENU;
@@ -204,7 +205,13 @@ void CFrontEnd::PlayTheme() {
     CMusic* music = GetMusic();
     if (music == nullptr) return;
     music->Stop();
-    if (music->PlayFile(ThemeFile) && music->Resume()) LOG(LOG_KERNEL_RELEASE) << "Playing music " << ThemeFile << std::endl;
+    if (!music->PlayFile(ThemeFile)) {
+        // A missing theme, or one that is no MP3, is not asked for again every frame.
+        m_themeRefused = true;
+        LOG(LOG_ERROR) << "Front end: cannot play " << ThemeFile << "; the menus stay silent" << std::endl;
+        return;
+    }
+    if (music->Resume()) LOG(LOG_KERNEL_RELEASE) << "Playing music " << ThemeFile << std::endl;
 }
 
 void CFrontEnd::PostInputEvent(const CInputEvent& event) { m_frameEvents.AddTail(event); }
@@ -219,6 +226,11 @@ CGameSetup* CFrontEnd::GetGameSetup() const { return dynamic_cast<CGameSetup*>(G
 CFrontEndState* CFrontEnd::GetMainMenu() const { return dynamic_cast<CFrontEndState*>(GetView(FRONT_END_VIEW_MAIN_MENU)); }
 
 void CFrontEnd::SwitchView(int32_t index) {
+    if (m_launchRequested) {
+        // The launch hides the current view and the front end goes: no view is entered any more.
+        LOG(LOG_ERROR) << "Front end: a game is being launched; no switch to view " << index << std::endl;
+        return;
+    }
     CFrontEndView* next = GetView(index);
     if (next == nullptr) {
         LOG(LOG_ERROR) << "Front end: no view " << index << " to switch to" << std::endl;
@@ -289,7 +301,7 @@ std::string CFrontEnd::GetPlayerLines(const CProvince& province) {
     const CCountryTag owner = province.GetOwner();
     if (!owner.IsValid()) return lines;
     for (auto* node = GetCurrentGameState().GetPlayers().GetHead(); node != nullptr; node = node->next) {
-        if (!node->removed && node->value.country == owner) lines += "\n§Y" + node->value.name + "§W";
+        if (!node->removed && node->value.country == owner) lines += std::string("\n") + ColourYellow + node->value.name + ColourNormal;
     }
     return lines;
 }
@@ -315,6 +327,24 @@ void CFrontEnd::GetHoverTooltip(CTooltipText& tooltip) {
     province->GetTooltipText(tooltip);
     tooltip.text += GetPlayerLines(*province);
     m_tooltipAnchor = SPoint{320, 700};
+}
+
+void CFrontEnd::ShowHoverTooltip() {
+    if (m_tooltip == nullptr || !IsGuiAlive()) return;
+    m_tooltipAnchor = SPoint{10, 10};
+    CTooltipText tooltip;
+    GetHoverTooltip(tooltip);
+    if (tooltip.text.empty()) {
+        m_tooltip->Hide();
+        GetLastTooltipText().clear();
+        return;
+    }
+    if (tooltip.text != GetLastTooltipText()) {
+        m_tooltip->SetText(tooltip.text);
+        GetLastTooltipText() = tooltip.text;
+    }
+    m_tooltip->SetPosition(PackPoint(m_tooltipAnchor.x, m_tooltipAnchor.y));
+    m_tooltip->Show();
 }
 
 bool CFrontEnd::UnprojectScreenPoint(float x, float y, SVector3& nearPoint, SVector3& farPoint) const {
@@ -361,7 +391,7 @@ void CFrontEnd::Update() {
     m_application->UpdateSessions();
     for (const CInputEvent& event : TakeInputEvents()) m_frameEvents.AddTail(event);
     if (m_gui != nullptr && IsGuiAlive()) m_gui->HandleInput(m_mouse, m_keyboard, m_frameEvents);
-    if (m_tooltip != nullptr) m_tooltip->SetPosition(PackPoint(10, 10));
+    ShowHoverTooltip();
     UpdateViewOrLaunch();
     if (m_keyboard != nullptr && m_mouse != nullptr) {
         const int32_t mapWidth = GetMap() != nullptr ? GetMap()->GetWidth() : 0;
@@ -372,7 +402,7 @@ void CFrontEnd::Update() {
     m_frameEvents.RemoveAll();
     Render();
     CMusic* music = GetMusic();
-    if (music != nullptr && m_graphics->IsDeviceUsable() && !m_launchRequested) {
+    if (music != nullptr && m_graphics->IsDeviceUsable() && !m_launchRequested && !m_themeRefused) {
         if (!music->IsPlaying() || music->CheckEnded()) PlayTheme();
     }
     UpdateDevices();
@@ -513,6 +543,7 @@ void CFrontEnd::Exit() {
         m_panel->Delete();
     }
     m_panel = nullptr;
+    if (guiAlive && m_tooltip != nullptr) m_tooltip->Hide();
     m_tooltip = nullptr;
     for (auto& view : m_views) view.reset();
     CZAMIdler::Exit();

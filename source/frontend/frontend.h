@@ -92,7 +92,8 @@ public:
 
     // --- What the views call ---
     // Hides the current view, makes the index current, enters and shows it (3 and 1 unlock the camera's
-    // input first). Index 1 (no view) and one outside 0 to 7 are refused with a log line.
+    // input first). Index 1 (no view), one outside 0 to 7 and any switch once a launch is requested are
+    // refused with a log line.
     void SwitchView(int32_t index);
     void ResetView(int32_t index);
     void RequestLaunch() { m_launchRequested = true; }
@@ -127,7 +128,8 @@ public:
     // Whether a left click on a province of this owner reaches the current view: an owner that is set
     // and is not "XXX".
     static bool IsClickableOwner(const CCountryTag& owner) { return owner.IsValid() && owner.GetCode() != "XXX"; }
-    // The tooltip lines of the players of the province's owner ("\n§Y<name>§W" each).
+    // The tooltip lines of the players of the province's owner ("\n§Y<name>§W" each, the marks the
+    // font's colour byte 0xA7).
     static std::string GetPlayerLines(const CProvince& province);
     // The music file of the front end.
     static constexpr const char* ThemeFile = "music\\conquistador_maintheme.mp3";
@@ -137,6 +139,9 @@ private:
     void Render();
     void Launch();
     void HandleFrameEvents();
+    // The tooltip box at (10, 10), or at the map tooltip's anchor, with the hover tooltip's text; hidden
+    // when there is none.
+    void ShowHoverTooltip();
     void PlayTheme();
     void LogTimingWord(const char* word);
     void SetCursor(int32_t cursor);
@@ -175,4 +180,5 @@ private:
     int32_t m_frameLimit = 0;
     int32_t m_frameCount = 0;
     bool m_entered = false;
+    bool m_themeRefused = false;
 };

@@ -1,7 +1,11 @@
-// The front end's view base, its least form and the views that only lead back to the main menu.
+// The front end's view base, the settings and credits views and the views that only lead back to the
+// main menu.
 #include "frontend/frontendview.h"
 
+#include "definitions/settings.h"
+#include "frontend/creditsscreen.h"
 #include "frontend/frontend.h"
+#include "frontend/settingsscreen.h"
 #include "gui/button.h"
 #include "gui/fixedwindow.h"
 #include "gui/textbox.h"
@@ -53,3 +57,45 @@ CBackFrontEndView::CBackFrontEndView(CFrontEnd& frontEnd, CFixedWindow* window) 
 void CBackFrontEndView::OnButton(const std::string& name) {
     if (name == "back_button") m_frontEnd.SwitchView(FRONT_END_VIEW_MAIN_MENU);
 }
+
+CSettingsFrontEndView::CSettingsFrontEndView(CFrontEnd& frontEnd, CZAMIdler& owner, CGraphics& graphics, CZAMGui& gui)
+    : CFrontEndView(frontEnd, nullptr),
+      m_screen(std::make_unique<CFrontendSettingsScreen>(owner, graphics, gui, nullptr, CSettings::GetInstance(),
+                                                         [&frontEnd] { frontEnd.SwitchView(FRONT_END_VIEW_MAIN_MENU); })) {}
+
+CSettingsFrontEndView::~CSettingsFrontEndView() = default;
+
+void CSettingsFrontEndView::Enter() { m_screen->Enter(); }
+
+void CSettingsFrontEndView::Show() {
+    CFrontEndView::Show();
+    m_screen->Show();
+}
+
+void CSettingsFrontEndView::Hide() {
+    CFrontEndView::Hide();
+    m_screen->Hide();
+}
+
+void CSettingsFrontEndView::Update() { m_screen->Update(); }
+
+CCreditsFrontEndView::CCreditsFrontEndView(CFrontEnd& frontEnd, CZAMGui& gui)
+    : CFrontEndView(frontEnd, nullptr),
+      m_screen(std::make_unique<CCreditsScreen>(gui, nullptr,
+                                                [&frontEnd] { frontEnd.SwitchView(FRONT_END_VIEW_MAIN_MENU); })) {}
+
+CCreditsFrontEndView::~CCreditsFrontEndView() = default;
+
+void CCreditsFrontEndView::Enter() { m_screen->Enter(); }
+
+void CCreditsFrontEndView::Show() {
+    CFrontEndView::Show();
+    m_screen->Show();
+}
+
+void CCreditsFrontEndView::Hide() {
+    CFrontEndView::Hide();
+    m_screen->Hide();
+}
+
+void CCreditsFrontEndView::Update() { m_screen->Update(); }

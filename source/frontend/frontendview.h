@@ -6,8 +6,7 @@
 // nothing here; Show and Hide show and hide the view's window when it has one.
 //
 // A view may bind buttons of its window to itself (BindButton): a click on one reaches OnButton with the
-// button's name. A view whose window is none (a view that draws its own, or one still in its least
-// form) only keeps its shown flag.
+// button's name. A view whose window is none (one that draws its own) only keeps its shown flag.
 #pragma once
 
 #include <memory>
@@ -17,11 +16,16 @@
 
 #include "gui/observerglue.h"
 
+class CCreditsScreen;
 class CFixedWindow;
 class CFrontEnd;
+class CFrontendSettingsScreen;
+class CGraphics;
 class CGuiObject;
 class CProvince;
 class TButton;
+class CZAMGui;
+class CZAMIdler;
 
 class CFrontEndView {
 public:
@@ -62,11 +66,37 @@ private:
     std::vector<std::pair<const TButton*, std::string>> m_boundButtons;
 };
 
-// A view in its least form: a window of its own is still to come, and so is its work; it keeps its shown
-// flag and its place among the views (the settings and the credits screens take its place).
-class CLeastFrontEndView : public CFrontEndView {
+// View 2: the settings screen, whose Back returns to the main menu. Its window is made with the view and
+// deleted with it; Show loads the controls from the settings, and each frame the volumes follow their
+// sliders.
+class CSettingsFrontEndView : public CFrontEndView {
 public:
-    explicit CLeastFrontEndView(CFrontEnd& frontEnd) : CFrontEndView(frontEnd, nullptr) {}
+    CSettingsFrontEndView(CFrontEnd& frontEnd, CZAMIdler& owner, CGraphics& graphics, CZAMGui& gui);
+    ~CSettingsFrontEndView() override;
+    void Enter() override;
+    void Show() override;
+    void Hide() override;
+    void Update() override;
+    CFrontendSettingsScreen& GetScreen() const { return *m_screen; }
+
+private:
+    std::unique_ptr<CFrontendSettingsScreen> m_screen;
+};
+
+// View 7: the credits, read again and scrolled from the top on each Enter; their back button returns to
+// the main menu.
+class CCreditsFrontEndView : public CFrontEndView {
+public:
+    CCreditsFrontEndView(CFrontEnd& frontEnd, CZAMGui& gui);
+    ~CCreditsFrontEndView() override;
+    void Enter() override;
+    void Show() override;
+    void Hide() override;
+    void Update() override;
+    CCreditsScreen& GetScreen() const { return *m_screen; }
+
+private:
+    std::unique_ptr<CCreditsScreen> m_screen;
 };
 
 // A view that shows its window and whose "back_button" returns to the main menu (view 0): the

@@ -50,6 +50,9 @@ void CGameSetup::Enter() {
     m_listed.clear();
     for (auto* node = GetBookmarkList().GetHead(); node != nullptr; node = node->next)
         if (!node->removed) m_listed.push_back(node->value);
+    if (m_listed.size() > static_cast<size_t>(BookmarkButtons))
+        LOG(LOG_ERROR) << "Game set-up: " << m_listed.size() << " bookmarks, " << BookmarkButtons
+                       << " listed; the others cannot be chosen" << std::endl;
     ShowBookmarkTexts();
 }
 

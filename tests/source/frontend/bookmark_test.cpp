@@ -62,7 +62,7 @@ protected:
 TEST_F(BookmarkFile, ReadsEveryGoodBlockInFileOrderWithItsLocalisedTexts) {
     const CLogRecorder log;
     EXPECT_EQ(Read("# the start dates\n" + Block("name = \"BM_A\" desc = \"BM_A_DESC\" date = 1400.1.1 country = VAL country = HOL") +
-                   Block("date = 1453.5.30 name = \"BM_B\" country = MER") + "any = { name = \"BM_C\" }\n"),
+                   Block("date = 1453.5.30 name = \"BM_B\" country = MER") + "any = { name = \"BM_C\" date = 1500.1.1 }\n"),
               3);
     const std::vector<CBookmark> list = List();
     ASSERT_EQ(list.size(), 3u);
@@ -105,14 +105,14 @@ TEST_F(BookmarkFile, ABadOrRepeatedTagIsLoggedAndSkippedWhileTheBookmarkStays) {
     for (const Case c : {Case{"XXX", "Bad tag XXX in bookmark Dawn"}, Case{"ZZZ", "Bad tag ZZZ in bookmark Dawn"},
                          Case{"VAL", "Repeated tag VAL in bookmark Dawn"}}) {
         const CLogRecorder log;
-        ASSERT_EQ(Read(Block(std::string("name = \"BM_A\" country = VAL country = ") + c.tag + " country = KAR")), 1) << c.tag;
+        ASSERT_EQ(Read(Block(std::string("name = \"BM_A\" date = 1400.1.1 country = VAL country = ") + c.tag + " country = KAR")), 1) << c.tag;
         EXPECT_THAT(Codes(List()[0]), testing::ElementsAre("VAL", "KAR")) << c.tag;
         EXPECT_TRUE(Logged(log, c.line)) << c.tag;
         EXPECT_FALSE(Logged(log, "Failed to read bookmarkfile.")) << c.tag;
     }
     // A country before the name is reported with the name read so far: none.
     const CLogRecorder log;
-    ASSERT_EQ(Read(Block("country = XXX name = \"BM_A\"")), 1);
+    ASSERT_EQ(Read(Block("country = XXX name = \"BM_A\" date = 1400.1.1")), 1);
     EXPECT_TRUE(Logged(log, "Bad tag XXX in bookmark "));
 }
 
@@ -125,8 +125,8 @@ TEST_F(BookmarkFile, AnEmptyNameMakesNoLookup) {
 }
 
 TEST_F(BookmarkFile, ASecondReadingReplacesTheListAndAnEmptyFileGivesNone) {
-    Read(Block("name = \"BM_A\"") + Block("name = \"BM_B\""));
-    ASSERT_EQ(Read(Block("name = \"BM_B\"")), 1);
+    Read(Block("name = \"BM_A\" date = 1400.1.1") + Block("name = \"BM_B\" date = 1453.5.30"));
+    ASSERT_EQ(Read(Block("name = \"BM_B\" date = 1453.5.30")), 1);
     ASSERT_EQ(List().size(), 1u);
     EXPECT_EQ(List()[0].nameKey, "BM_B");
     for (const char* empty : {"", "# nothing but a comment\n", "\n\n"}) {
@@ -167,3 +167,32 @@ TEST_F(BookmarkFile, WrittenAndReadBackKeepsKeysDateAndCountriesInTheReadersLang
 }
 
 }  // namespace
+
+// A start date in the undated part of the history (a missing one is 1.1.1), or one that never comes, would carry the history
+// back past the world's own state or forward past every date: only that bookmark is left out.
+TEST_F(BookmarkFile, AStartDateOutsideTheHistoryLeavesOutOnlyItsBookmark) {
+    struct Case {
+        const char* date;
+        bool kept;
+    };
+    // No date at all starts in year 1.
+    for (const Case& c : {Case{"", false}, Case{"1.1.1", false}, Case{"1.12.31", false}, Case{"-40.1.1", false}, Case{"9999.1.1", false},
+                          Case{"20000.1.1", false}, Case{"2.1.1", true}, Case{"9998.12.31", true}}) {
+        const CLogRecorder log;
+        const std::string date = *c.date != '\0' ? std::string(" date = ") + c.date : std::string();
+        const int32_t read = Read(Block("name = \"BM_A\" date = 1400.1.1") +
+                                  Block("name = \"BM_B\"" + date + " country = VAL") +
+                                  Block("name = \"BM_C\" date = 1453.5.30"));
+        std::vector<std::string> keys;
+        for (const CBookmark& bookmark : List()) keys.push_back(bookmark.nameKey);
+        if (c.kept) {
+            EXPECT_THAT(keys, testing::ElementsAre("BM_A", "BM_B", "BM_C")) << c.date;
+            EXPECT_TRUE(log.Lines(LOG_ERROR).empty()) << c.date;
+        } else {
+            EXPECT_THAT(keys, testing::ElementsAre("BM_A", "BM_C")) << c.date;
+            EXPECT_TRUE(Logged(log, "Bookmark Fall: the start date")) << c.date;
+            EXPECT_FALSE(Logged(log, "Failed to read bookmarkfile.")) << c.date;
+        }
+        EXPECT_EQ(read, static_cast<int32_t>(keys.size())) << c.date;
+    }
+}

@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "application/ingameidler.h"
+#include "application/reset.h"
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
+#include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/settings.h"
 #include "frontend/bookmark.h"
 #include "frontend/frontend.h"
+#include "frontend/creditsscreen.h"
 #include "frontend/frontendstate.h"
+#include "frontend/frontendview.h"
+#include "frontend/settingsscreen.h"
 #include "frontend/gamesetup.h"
 #include "gamestate/commandprototypes.h"
 #include "net/commandregistry.h"
@@ -26,14 +31,17 @@
 #include "gui/button.h"
 #include "gui/fixedwindow.h"
 #include "gui/textbox.h"
+#include "gui/textbutton.h"
 #include "logrecorder.h"
 #include "map/map.h"
 #include "map/mapprovince.h"
 #include "mappresentation/zamgraphics.h"
+#include "mappresentation/graphicalmap.h"
 #include "message/messagehandler.h"
 #include "platform/idler.h"
 #include "platform/input.h"
 #include "platform/systeminterface.h"
+#include "random/random.h"
 #include "../application/samplegame.h"
 #include "sound/music.h"
 
@@ -44,7 +52,7 @@ class CRecordingMusic final : public CNullMusic {
 public:
     bool PlayFile(const std::string& file) override {
         calls.push_back("PlayFile " + file);
-        return true;
+        return !refuseFiles;
     }
     bool Resume() override {
         calls.push_back("Resume");
@@ -65,10 +73,35 @@ public:
     }
     void EndTrack() { m_ended = true; }
     std::vector<std::string> calls;
+    // As a missing file or one that is no MP3 is refused.
+    bool refuseFiles = false;
 
 private:
     bool m_playing = false;
     bool m_ended = false;
+};
+
+// SDL's mouse without a video driver stays at (0, 0): this one reports where the test points it.
+class CPointedMouse final : public CSdlMouse {
+public:
+    CPointedMouse() : CSdlMouse(nullptr, SPoint{0, 0}, SPoint{1024, 768}) {}
+    SPoint GetCursorPosition() override { return m_pointed; }
+    void Point(SPoint position) { m_pointed = position; }
+
+private:
+    SPoint m_pointed{0, 0};
+};
+
+// The random seed as it stands when the start of the game reaches the front end.
+constexpr int32_t NoSeed = -7;
+class CSeedWatchingFrontEnd final : public CFrontEnd {
+public:
+    using CFrontEnd::CFrontEnd;
+    void OnStartGame() override {
+        seedsAtStart.push_back(GetRandomBaseSeed());
+        CFrontEnd::OnStartGame();
+    }
+    std::vector<int32_t> seedsAtStart;
 };
 
 int TakeQuitEvents() {
@@ -105,10 +138,12 @@ protected:
         SetMusic(m_music);
         m_gui = std::make_unique<CZAMGui>(s_world->GetGraphics(), nullptr);
         ReadGuiDefinitions(*m_gui);
+        // A fresh game state with the world's history carried out to the default date, as a game left
+        // for the front end leaves it: the provinces have their owners and the countries their lists.
         DestroyCurrentGameState();
         GetCurrentGameState().Init();
-        GetCurrentGameState().SetCurrentDate(DEFAULT_START_DATE);
-        m_mouse = std::make_unique<CSdlMouse>(nullptr, SPoint{0, 0}, SPoint{1024, 768});
+        ResetGameState(true);
+        m_mouse = std::make_unique<CPointedMouse>();
     }
     void TearDown() override {
         // What the test posted and left is carried out while its screen stands.
@@ -125,21 +160,26 @@ protected:
         TakeQuitEvents();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
-    CFrontEnd& Enter() {
-        m_frontEnd = std::make_unique<CFrontEnd>(s_world->GetGraphics(), *m_gui, *s_application);
+    template <class FrontEnd = CFrontEnd>
+    FrontEnd& Enter() {
+        auto frontEnd = std::make_unique<FrontEnd>(s_world->GetGraphics(), *m_gui, *s_application);
+        FrontEnd& made = *frontEnd;
+        m_frontEnd = std::move(frontEnd);
         m_frontEnd->Attach(m_mouse.get(), &m_keyboard);
         m_frontEnd->Init();
-        return *m_frontEnd;
+        return made;
     }
     void InputPass() {
         CList<CInputEvent> events;
         m_gui->HandleInput(m_mouse.get(), &m_keyboard, events);
     }
     CFixedWindow* Child(const char* name) const { return m_frontEnd->GetPanel()->GetSubWindow(name); }
-    // What a click on the button raises in its observers.
+    // What a click on the button raises in its observers; the list is locked for the walk, as the
+    // button's own notification does, so an observer may leave it from inside the call.
     static void Click(CGuiObject* widget) {
         auto* button = dynamic_cast<CButton*>(widget);
         ASSERT_NE(button, nullptr);
+        CListWalk<CButtonObserver*> walk(button->GetObservers());
         for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next) {
             if (node->removed) continue;
             node->value->OnClicked();
@@ -159,7 +199,7 @@ protected:
     static std::unique_ptr<CZAMApplication> s_application;
     std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CFrontEnd> m_frontEnd;
-    std::unique_ptr<CSdlMouse> m_mouse;
+    std::unique_ptr<CPointedMouse> m_mouse;
     CNullKeyboard m_keyboard;
     CRecordingMusic* m_music = nullptr;
 };
@@ -225,6 +265,46 @@ TEST_F(FrontEnd, SwitchesBetweenItsViewsAndRefusesViewOneAndOutOfRange) {
     EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
 }
 
+TEST_F(FrontEnd, TheSettingsAndTheCreditsAreViewsWhoseBackReturnsToTheMainMenu) {
+    CFrontEnd& frontEnd = Enter();
+    struct Case {
+        int32_t view;
+        const char* menuButton;
+        const char* windowType;
+        const char* backButton;
+    };
+    const auto windowOf = [&frontEnd](int32_t view) -> CFixedWindow* {
+        if (auto* settings = dynamic_cast<CSettingsFrontEndView*>(frontEnd.GetView(view)))
+            return settings->GetScreen().GetWindow();
+        if (auto* credits = dynamic_cast<CCreditsFrontEndView*>(frontEnd.GetView(view)))
+            return credits->GetScreen().GetWindow();
+        return nullptr;
+    };
+    for (const Case& c : {Case{FRONT_END_VIEW_SETTINGS, "settings_button", "menu_settings", "BackButton"},
+                          Case{FRONT_END_VIEW_CREDITS, "credits_button", "CreditsWindow", "back_button"}}) {
+        ClickMenu(c.menuButton);
+        ASSERT_EQ(frontEnd.GetCurrentViewIndex(), c.view) << c.windowType;
+        CFixedWindow* window = windowOf(c.view);
+        ASSERT_NE(window, nullptr) << c.windowType;
+        EXPECT_EQ(window->GetTypeName(), c.windowType);
+        EXPECT_TRUE(window->IsVisible()) << c.windowType;
+        EXPECT_FALSE(Child("mainmenu_panel")->IsVisible()) << c.windowType;
+        // Two frames on the view, then its back button.
+        frontEnd.Update();
+        frontEnd.Update();
+        Click(window->GetButton(c.backButton));
+        EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU) << c.windowType;
+        EXPECT_FALSE(window->IsVisible()) << c.windowType;
+        EXPECT_TRUE(Child("mainmenu_panel")->IsVisible()) << c.windowType;
+        // A switch away hides the screen as well.
+        frontEnd.SwitchView(c.view);
+        EXPECT_TRUE(window->IsVisible()) << c.windowType;
+        frontEnd.SwitchView(FRONT_END_VIEW_GAME_SETUP);
+        EXPECT_FALSE(window->IsVisible()) << c.windowType;
+        frontEnd.SwitchView(FRONT_END_VIEW_MAIN_MENU);
+    }
+}
+
 TEST_F(FrontEnd, TheMainMenuButtonsLeadToTheirViews) {
     CFrontEnd& frontEnd = Enter();
     struct Case {
@@ -281,7 +361,7 @@ TEST_F(FrontEnd, TheSameBookmarkNameKeepsTheCursor) {
 }
 
 TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
-    CFrontEnd& frontEnd = Enter();
+    CSeedWatchingFrontEnd& frontEnd = Enter<CSeedWatchingFrontEnd>();
     ClickMenu("single_player_button");
     ASSERT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_GAME_SETUP);
     frontEnd.Update();
@@ -307,9 +387,13 @@ TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
     EXPECT_EQ(frontEnd.GetGameSetup()->GetLocalCountry(), Tag("VAL"));
     EXPECT_NE(play->GetState(), CButton::STATE_DISABLED);
     const CLogRecorder log;
+    SetRandomBaseSeed(NoSeed);
     ClickLobby("play_button");
     frontEnd.Update();
     EXPECT_TRUE(frontEnd.IsStartReceived());
+    // The new game's seed was set before its start arrived (a drawn seed is never negative).
+    ASSERT_EQ(frontEnd.seedsAtStart.size(), 1u);
+    EXPECT_GE(frontEnd.seedsAtStart[0], 0);
     for (int frame = 0; frame < 3 && frontEnd.GetLaunchedIdler() == nullptr; ++frame) frontEnd.Update();
     ASSERT_NE(frontEnd.GetLaunchedIdler(), nullptr);
     const std::vector<std::string> game = log.Lines(LOG_GAME);
@@ -325,12 +409,20 @@ TEST_F(FrontEnd, ASinglePlayerGameIsLaunchedFromABookmarkAndACountry) {
 // exit in the sanitizer build).
 TEST_F(FrontEnd, AGameLeftForANewFrontEndThatQuits) {
     CFrontEnd& first = Enter();
-    SPlayerEntry player("Anna", s_application->GetSession()->GetMachineId());
-    player.country = Tag("VAL");
-    GetCurrentGameState().AddPlayer(player);
-    GetCurrentGameState().SetPlayerTag(player.country);
-    first.RequestLaunch();
+    // The game is set up as a player does it: the bookmark carries the history to its date, so the
+    // chosen country owns its provinces when the game's frame looks for a defeated player.
+    ClickMenu("single_player_button");
     first.Update();
+    ClickLobby("bookmark_1");
+    first.Update();
+    first.Update();
+    ClickLobby("country_1");
+    first.Update();
+    first.Update();
+    ASSERT_EQ(GetCurrentGameState().GetPlayerTag(), Tag("VAL"));
+    ASSERT_FALSE(Tag("VAL").GetCountry()->GetOwnedProvinces().empty());
+    ClickLobby("play_button");
+    for (int frame = 0; frame < 4 && first.GetLaunchedIdler() == nullptr; ++frame) first.Update();
     CInGameIdler* game = first.GetLaunchedIdler();
     ASSERT_NE(game, nullptr);
     // The application's switch: the front end leaves, the game enters and runs a frame.
@@ -370,7 +462,8 @@ TEST_F(FrontEnd, ThePlayersOfAProvincesOwnerAreItsTooltipLines) {
     ASSERT_NE(other, nullptr);
     owned->SetOwnerAndController(Tag("VAL"), CZAMDate(), false);
     other->SetOwnerAndController(Tag("HOL"), CZAMDate(), false);
-    EXPECT_EQ(CFrontEnd::GetPlayerLines(*owned), "\n§YAnna§W");
+    // The colour marks are the font's byte 0xA7, not a UTF-8 "§".
+    EXPECT_EQ(CFrontEnd::GetPlayerLines(*owned), "\n\xA7YAnna\xA7W");
     EXPECT_EQ(CFrontEnd::GetPlayerLines(*other), "");
 }
 
@@ -407,4 +500,144 @@ TEST_F(FrontEnd, TheThemePlaysAndPlaysAgainAfterItEnds) {
     EXPECT_THAT(m_music->calls, testing::ElementsAre("Stop", "PlayFile music\\conquistador_maintheme.mp3", "Resume"));
 }
 
+// A theme that is missing or no MP3 is refused once, with a log line, and not asked for every frame.
+TEST_F(FrontEnd, AThemeThatCannotBePlayedIsTriedOnceWithALogLine) {
+    m_music->refuseFiles = true;
+    const CLogRecorder log;
+    CFrontEnd& frontEnd = Enter();
+    for (int frame = 0; frame < 3; ++frame) frontEnd.Update();
+    EXPECT_THAT(m_music->calls, testing::ElementsAre("Stop", "PlayFile music\\conquistador_maintheme.mp3"));
+    EXPECT_TRUE(Logged(log, LOG_ERROR, "cannot play music\\conquistador_maintheme.mp3"));
+}
+
+// A second launch request, or a view switch once the launch is asked for, changes nothing: one game is
+// built, with one banner, and the views stay as the launch left them.
+TEST_F(FrontEnd, ALaunchAskedForTwiceBuildsOneGameAndRefusesViewSwitches) {
+    CFrontEnd& frontEnd = Enter();
+    SPlayerEntry player("Anna", s_application->GetSession()->GetMachineId());
+    player.country = Tag("VAL");
+    GetCurrentGameState().AddPlayer(player);
+    GetCurrentGameState().SetPlayerTag(player.country);
+    const CLogRecorder log;
+    frontEnd.RequestLaunch();
+    frontEnd.SwitchView(FRONT_END_VIEW_SETTINGS);
+    EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
+    frontEnd.Update();
+    CInGameIdler* game = frontEnd.GetLaunchedIdler();
+    ASSERT_NE(game, nullptr);
+    frontEnd.RequestLaunch();
+    frontEnd.SwitchView(FRONT_END_VIEW_CREDITS);
+    frontEnd.Update();
+    EXPECT_EQ(frontEnd.GetLaunchedIdler(), game);
+    EXPECT_EQ(frontEnd.GetCurrentViewIndex(), FRONT_END_VIEW_MAIN_MENU);
+    for (const int32_t view : {FRONT_END_VIEW_MAIN_MENU, FRONT_END_VIEW_SETTINGS, FRONT_END_VIEW_CREDITS})
+        EXPECT_FALSE(frontEnd.GetView(view)->IsShown()) << view;
+    EXPECT_TRUE(Logged(log, LOG_ERROR, "a game is being launched"));
+    std::string banners;
+    for (const std::string& line : log.Lines(LOG_GAME)) banners += line;
+    const size_t first = banners.find("[[ Launching SINGLEPLAYER-game ]]");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(banners.find("[[ Launching", first + 1), std::string::npos) << banners;
+}
+
+// Six bookmarks for four slots, one whose countries were all unknown, and a list released with the
+// game that went before: the set-up shows what fits, logs what does not and cannot start without a
+// country.
+TEST_F(FrontEnd, TheSetUpShowsTheBookmarksThatFitAndNeedsACountryToPlay) {
+    std::vector<CBookmark> saved;
+    for (auto* node = GetBookmarkList().GetHead(); node != nullptr; node = node->next) saved.push_back(node->value);
+    ASSERT_FALSE(saved.empty());
+    GetBookmarkList().RemoveAll();
+    for (int k = 1; k <= 6; ++k) {
+        CBookmark bookmark = saved[0];
+        bookmark.name = "Start " + std::to_string(k);
+        bookmark.countries.clear();
+        GetBookmarkList().AddTail(bookmark);
+    }
+    const CLogRecorder log;
+    CFrontEnd& frontEnd = Enter();
+    ClickMenu("single_player_button");
+    frontEnd.Update();
+    for (int k = 1; k <= 4; ++k) {
+        auto* button = dynamic_cast<CTextButton*>(Child("lobby")->GetButton("bookmark_" + std::to_string(k)));
+        ASSERT_NE(button, nullptr) << k;
+        EXPECT_TRUE(button->IsVisible()) << k;
+        EXPECT_EQ(button->GetText(), "Start " + std::to_string(k));
+    }
+    EXPECT_TRUE(Logged(log, LOG_ERROR, "6 bookmarks, 4 listed"));
+    // The bookmark without countries: no shield to pick, and no start.
+    ClickLobby("bookmark_2");
+    frontEnd.Update();
+    frontEnd.Update();
+    ASSERT_TRUE(frontEnd.GetGameSetup()->HasBookmark());
+    EXPECT_TRUE(frontEnd.GetGameSetup()->GetBookmark().countries.empty());
+    EXPECT_FALSE(Child("lobby")->GetButton("country_1")->IsVisible());
+    ClickLobby("country_1");
+    ClickLobby("play_button");
+    frontEnd.Update();
+    frontEnd.Update();
+    EXPECT_FALSE(frontEnd.GetGameSetup()->GetLocalCountry().IsValid());
+    EXPECT_FALSE(frontEnd.IsStartReceived());
+    EXPECT_EQ(dynamic_cast<CButton*>(Child("lobby")->GetButton("play_button"))->GetState(), CButton::STATE_DISABLED);
+    // A front end made after the list was released lists nothing.
+    m_frontEnd->Exit();
+    InputPass();
+    m_frontEnd.reset();
+    ReleaseBookmarkList();
+    CFrontEnd& next = Enter();
+    ClickMenu("single_player_button");
+    next.Update();
+    EXPECT_FALSE(Child("lobby")->GetButton("bookmark_1")->IsVisible());
+    ClickLobby("bookmark_1");
+    next.Update();
+    EXPECT_FALSE(next.GetGameSetup()->HasBookmark());
+    for (const CBookmark& bookmark : saved) GetBookmarkList().AddTail(bookmark);
+}
+
 }  // namespace
+
+// The map's tooltip is picked on the ground, without drawing: the world's graphical map is built for
+// this test and goes with it.
+TEST_F(FrontEnd, InTheSetUpAPlayedProvinceShowsItsPlayersAtTheTooltipsAnchor) {
+    BuildGameWorld(s_world->GetGraphics());
+    CFrontEnd& frontEnd = Enter();
+    const CCountry* valdoria = Tag("VAL").GetCountry();
+    ASSERT_NE(valdoria, nullptr);
+    ASSERT_NE(valdoria->GetCapitalProvince(), nullptr);
+    SPlayerEntry player("Anna", 0);
+    player.country = Tag("VAL");
+    GetCurrentGameState().AddPlayer(player);
+    m_mouse->Point(SPoint{512, 384});
+    const auto hover = [&frontEnd] {
+        CTooltipText tooltip;
+        frontEnd.GetHoverTooltip(tooltip);
+        return tooltip.text;
+    };
+    // The main menu shows no map tooltip.
+    frontEnd.CenterOnProvince(*valdoria->GetCapitalProvince());
+    frontEnd.Update();
+    EXPECT_EQ(hover(), "");
+    EXPECT_FALSE(frontEnd.GetTooltipBox()->IsVisible());
+    frontEnd.SwitchView(FRONT_END_VIEW_GAME_SETUP);
+    frontEnd.CenterOnProvince(*valdoria->GetCapitalProvince());
+    frontEnd.Update();
+    const std::string text = hover();
+    // A province of Valdoria near its capital, with its player.
+    EXPECT_THAT(text, testing::HasSubstr("(Valdoria)")) << text;
+    EXPECT_THAT(text, testing::EndsWith("\n\xA7YAnna\xA7W")) << text;
+    EXPECT_EQ(frontEnd.GetTooltipAnchor().x, 320);
+    EXPECT_EQ(frontEnd.GetTooltipAnchor().y, 700);
+    // The frame shows it in the tooltip box, at the anchor.
+    CTextBox* box = frontEnd.GetTooltipBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(box->GetText(), text);
+    EXPECT_EQ(box->GetPosition(), PackPoint(320, 700));
+    // Nobody plays the owner: the province's own text only.
+    GetCurrentGameState().ClearPlayers();
+    const std::string unplayed = hover();
+    EXPECT_FALSE(unplayed.empty());
+    EXPECT_THAT(unplayed, testing::Not(testing::HasSubstr("\xA7Y"))) << unplayed;
+    m_frontEnd->Exit();
+    DestroyGraphicalMap();
+}

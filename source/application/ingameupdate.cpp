@@ -146,6 +146,15 @@ void CInGameIdler::Update() {
     }
     // The views that run while open.
     if (m_empireView && m_empireView->IsOpen()) m_empireView->Update();
+    // The screenshot that F11 asked for in the last frame, before this one is drawn; a shot written
+    // starts the frames' notice.
+    if (m_screenshotRequest) m_screenshot.Request();
+    m_screenshotRequest = false;
+    TakeScreenshot();
+    if (m_screenshot.WasTaken()) {
+        m_screenshotTaken = true;
+        m_screenshot.NoticeFrame(false);
+    }
     if (m_peaceView && m_peaceView->IsOpen()) m_peaceView->Update();
     if (m_papacyView && m_papacyView->IsOpen()) m_papacyView->Update();
     if (m_combatView) m_combatView->Update();

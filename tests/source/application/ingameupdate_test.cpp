@@ -5,17 +5,20 @@
 // screen's way back to the front end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "diplomacy/war.h"
 #include "application/headlessgame.h"
+#include "application/screenshot.h"
 #include "endgame/backendidler.h"
 #include "net/session.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "ingamescreen.h"
 #include "logrecorder.h"
+#include "testsupport.h"
 #include "map/province.h"
 #include "mappresentation/mapcamera.h"
 #include "message/messagehandler.h"
@@ -230,6 +233,26 @@ TEST_F(InGameScreen, TabTogglesTheChatOnlyWhileTheGameMenuIsHidden) {
     idler.PostInputEvent(Key(VIRTUAL_KEY_F1 + 10));
     Frame(3.0);
     EXPECT_TRUE(idler.IsScreenshotRequested());
+}
+
+// F11 in one frame: the next frame writes the picture before it is drawn, and the request is gone.
+TEST_F(InGameScreen, F11TakesAScreenshotInTheNextFrame) {
+    CInGameIdler& idler = Enter();
+    CTempFolder folder;
+    folder.Enter();
+    CScreenshotTaker::ResetShared();
+    CLogRecorder log;
+    idler.PostInputEvent(Key(VIRTUAL_KEY_F1 + 10));
+    Frame(1.0);
+    EXPECT_FALSE(std::filesystem::exists("Screenshots/ZAM_1.png"));
+    Frame(2.0);
+    EXPECT_FALSE(idler.IsScreenshotRequested());
+    EXPECT_TRUE(std::filesystem::exists("Screenshots/ZAM_1.png"));
+    EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE, "Screenshot taken: Screenshots\\ZAM_1.png"));
+    // No second file without a second key.
+    for (double time = 3.0; time < 15.0; time += 1.0) Frame(time);
+    EXPECT_FALSE(std::filesystem::exists("Screenshots/ZAM_2.png"));
+    CScreenshotTaker::ResetShared();
 }
 
 TEST_F(InGameScreen, TheWarOverviewGrowsUpwardsByItsEntries) {

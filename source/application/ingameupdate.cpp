@@ -158,7 +158,7 @@ void CInGameIdler::Update() {
     if (m_peaceView && m_peaceView->IsOpen()) m_peaceView->Update();
     if (m_papacyView && m_papacyView->IsOpen()) m_papacyView->Update();
     if (m_combatView) m_combatView->Update();
-    if (m_siegeView) m_siegeView->Update();
+    UpdateSiegeView();
     EnableButton(m_unitPanelWindow, "reorganizebutton", GetSelectionCount() == 2);
     // The device recovery, the map refresh, the frame's input and the interface's share of it.
     CList<CInputEvent> events;

@@ -237,6 +237,12 @@ void CInGameIdler::RecoverDevice(CList<CInputEvent>& events) {
     if (m_recoveryCountdown <= 0 && m_deviceUsable) return;
     --m_recoveryCountdown;
     m_frameTime = 0.0;
+    // A left release dropped here ends the drag it belonged to: no box goes on following a mouse whose
+    // button is up.
+    for (const auto* node = events.GetHead(); node != nullptr; node = node->next)
+        if (!node->removed && !node->value.IsKey() && node->value.GetKind() == INPUT_KIND_RELEASED &&
+            node->value.GetButton() == INPUT_BUTTON_LEFT)
+            m_leftButtonHeld = m_dragSelectActive = false;
     events.RemoveAll();
     if (m_recoveryCountdown == 0) {
         m_mapCamera.SetInputLocked(m_savedCameraInputLock);

@@ -36,6 +36,16 @@ public:
     int32_t toggled = 0;
 };
 
+// A mouse that stands still in the middle of a 1024 x 768 screen.
+class CMapMouse final : public CSdlMouse {
+public:
+    CMapMouse() : CSdlMouse(nullptr, SPoint{}, SPoint{1024, 768}) {}
+
+protected:
+    SPoint ReadScreenCursor() override { return SPoint{512, 420}; }
+    SPoint ReadClientOrigin() override { return SPoint{}; }
+};
+
 CInputEvent Key(int32_t key, uint32_t message = WINDOW_MESSAGE_KEY_DOWN) {
     CInputEvent event;
     event.InitKey(key, static_cast<int32_t>(message));
@@ -165,6 +175,42 @@ TEST_F(InGameScreen, AScreenLeftDuringARecoveryLeavesTheNextGamesInputAlone) {
     next.PostInputEvent(Key(VIRTUAL_KEY_TAB));
     Frame(10.0);
     EXPECT_TRUE(MenuBarWindow("chat_window")->IsVisible());
+}
+
+// A drag whose release comes while the device is lost, or in the recovery's frames, which drop the
+// input: the screen does not go on dragging a box after the button is up.
+TEST_F(InGameScreen, ADragReleasedWhileTheInputIsDroppedEndsWithTheRecovery) {
+    CInGameIdler& idler = Enter();
+    Graphics().SetSleep([](uint32_t) {});
+    // The pointer over the middle of the map, clear of the interface.
+    CMapMouse mouse;
+    mouse.Update();
+    idler.Attach(&mouse, &m_keyboard);
+    const auto button = [&mouse](int32_t kind) {
+        CInputEvent event;
+        event.InitButton(&mouse, kind, INPUT_BUTTON_LEFT);
+        return event;
+    };
+    struct Case {
+        const char* name;
+        int32_t releaseFrame;  // from the loss; the frames 4 to 13 are the recovery's
+    };
+    double time = 0.5;
+    for (const Case& c : {Case{"while lost", 2}, Case{"in the recovery", 6}}) {
+        Frame(time += 1.0);
+        idler.PostInputEvent(button(INPUT_KIND_PRESSED));
+        Frame(time += 1.0);
+        ASSERT_TRUE(idler.IsLeftButtonHeld()) << c.name;
+        Graphics().GetDevice()->SimulateDeviceLoss(3);
+        for (int32_t frame = 1; frame <= 14; ++frame) {
+            if (frame == c.releaseFrame) idler.PostInputEvent(button(INPUT_KIND_RELEASED));
+            Frame(time += 1.0);
+        }
+        EXPECT_TRUE(idler.IsDeviceUsable()) << c.name;
+        EXPECT_EQ(idler.GetRecoveryCountdown(), 0) << c.name;
+        EXPECT_FALSE(idler.IsLeftButtonHeld()) << c.name;
+    }
+    idler.Attach(&m_mouse, &m_keyboard);
 }
 
 // Hours into a game a frame still measures its milliseconds.

@@ -360,6 +360,27 @@ TEST_F(InGameScreen, TheEndOfGameScreensExitResetsTheGameAndMakesTheFrontEnd) {
     backEnd.Exit();
 }
 
+// Entered twice, left twice, its "Exit" clicked twice: one window, one way back, nothing left over.
+TEST_F(InGameScreen, TheEndOfGameScreenEnteredOrLeftTwiceShowsOneWindowAndLeavesOnce) {
+    CBackEndIdler backEnd(Graphics(), *m_gui, *s_application);
+    backEnd.Init();
+    CFixedWindow* first = backEnd.GetWindow();
+    ASSERT_NE(first, nullptr);
+    backEnd.Init();
+    EXPECT_EQ(backEnd.GetWindow(), first);
+    EXPECT_TRUE(first->IsVisible());
+    Click(first->GetButton("Exit"));
+    Click(first->GetButton("Exit"));
+    EXPECT_TRUE(backEnd.HasLeft());
+    backEnd.Exit();
+    EXPECT_EQ(backEnd.GetWindow(), nullptr);
+    backEnd.Exit();
+    backEnd.Update();
+    // Entered again after leaving: a window of its own again, let go by the destructor.
+    backEnd.Init();
+    EXPECT_NE(backEnd.GetWindow(), nullptr);
+}
+
 TEST_F(InGameScreen, AnInterfaceWithoutTheEndOfGameWindowIsLogged) {
     CZAMGui bare(Graphics(), nullptr);
     CLogRecorder log;

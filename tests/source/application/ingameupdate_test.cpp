@@ -381,6 +381,24 @@ TEST_F(InGameScreen, TheEndOfGameScreenEnteredOrLeftTwiceShowsOneWindowAndLeaves
     EXPECT_NE(backEnd.GetWindow(), nullptr);
 }
 
+// The way back to the front end taken with the game menu, the settings, the chat, the province view
+// and the end-game dialog open: the game is reset under them, and the screen then leaves without
+// touching what the reset took (the sanitizer build checks) or leaving anything behind.
+TEST_F(InGameScreen, TheWayBackToTheFrontEndWithDialogsOpenLeavesNothingBehind) {
+    CInGameIdler& idler = Enter();
+    Frame(1.0);
+    idler.OpenGameMenu();
+    idler.OpenSavePage();
+    idler.OpenOptions();
+    idler.OpenChatWindow();
+    idler.SelectProvince(*GetCurrentGameState().GetProvince(Player().GetCapitalId()));
+    idler.GetEndGameDialog()->Show();
+    idler.RequestBackToFrontEnd();
+    Frame(2.0);
+    EXPECT_EQ(idler.GetHandOver(), CInGameIdler::EHandOver::FrontEnd);
+    Leave();
+}
+
 TEST_F(InGameScreen, AnInterfaceWithoutTheEndOfGameWindowIsLogged) {
     CZAMGui bare(Graphics(), nullptr);
     CLogRecorder log;

@@ -399,6 +399,24 @@ TEST_F(InGameScreen, TheWayBackToTheFrontEndWithDialogsOpenLeavesNothingBehind) 
     Leave();
 }
 
+// A player whose country holds no province: the top bar still shows it, and the game goes to the
+// end-of-game screen once, however many frames follow.
+TEST_F(InGameScreen, ACountryOfNoProvincesShowsItsTopBarAndEndsTheGameOnce) {
+    CInGameIdler& idler = Enter();
+    const CCountryTag rebels = CCountryDatabase::GetInstance().FindTag("REB");
+    ASSERT_NE(rebels.GetCountry(), nullptr);
+    ASSERT_TRUE(rebels.GetCountry()->GetOwnedProvinces().empty());
+    GetCurrentGameState().SetPlayerTag(rebels);
+    Frame(1.0);
+    EXPECT_EQ(idler.GetHandOver(), CInGameIdler::EHandOver::BackEnd);
+    auto* text = dynamic_cast<CTextBox*>(idler.GetTopBar()->GetTextBox("PlayerNationText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), rebels.GetName());
+    Frame(2.0);
+    Frame(3.0);
+    EXPECT_EQ(idler.GetHandOver(), CInGameIdler::EHandOver::BackEnd);
+}
+
 TEST_F(InGameScreen, AnInterfaceWithoutTheEndOfGameWindowIsLogged) {
     CZAMGui bare(Graphics(), nullptr);
     CLogRecorder log;

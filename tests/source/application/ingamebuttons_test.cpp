@@ -248,9 +248,10 @@ TEST_F(InGameHandlers, ASiegeThatEndsWhileItsViewIsOpenClosesIt) {
         c.end(province);
         m_idler->UpdateSiegeView();
         EXPECT_EQ(m_idler->GetSiegeView() != nullptr, c.open) << c.name;
-        if (!c.open)
+        if (!c.open) {
             EXPECT_EQ(IconsAt().x, m_idler->GetMenuBar()->GetSubWindow("messagelog_window")->IsVisible() ? before.x : 0)
                 << c.name;
+        }
         m_idler->SelectProvinceById(0);
         province.SetSiege(nullptr);
         province.SetController(Tag("VAL"), GetCurrentGameState().GetCurrentDate(), false);

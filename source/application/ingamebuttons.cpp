@@ -169,6 +169,14 @@ void CInGameIdler::CloseSiegeView() {
     PlaceDiplomaticIcons(0, false);
 }
 
+void CInGameIdler::UpdateSiegeView() {
+    if (!m_siegeView) return;
+    m_siegeView->Update();
+    const std::shared_ptr<CSiegeCombat>& siege = m_siegeView->GetSiege();
+    const CProvince* province = siege ? siege->GetLocation() : nullptr;
+    if (province == nullptr || province->GetSiege() != siege || !siege->IsStillValid()) CloseSiegeView();
+}
+
 void CInGameIdler::SelectProvinceById(int32_t provinceId) {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (CProvince* province = state ? state->GetProvince(provinceId) : nullptr) SelectProvince(*province);

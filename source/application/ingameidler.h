@@ -144,6 +144,9 @@ public:
     // view opened in its place (the domestic panel, empire and papacy views and the game menu closed,
     // the diplomatic icons moved right by its width). The null province (id 0) only closes.
     void SelectProvince(CProvince& province) override;
+    // The siege view's frame: a siege that no longer holds (lifted, or its province's siege no longer)
+    // closes it and puts the diplomatic icons back.
+    void UpdateSiegeView();
     CSiegeView* GetSiegeView() const { return m_siegeView.get(); }
     // A copy of the province ids waiting for a map refresh, oldest first.
     std::vector<int32_t> GetPendingProvinceIds() const;

@@ -146,10 +146,19 @@ void CInGameIdler::Update() {
     }
     // The views that run while open.
     if (m_empireView && m_empireView->IsOpen()) m_empireView->Update();
+    // The screenshot that F11 asked for in the last frame, before this one is drawn; a shot written
+    // starts the frames' notice.
+    if (m_screenshotRequest) m_screenshot.Request();
+    m_screenshotRequest = false;
+    TakeScreenshot();
+    if (m_screenshot.WasTaken()) {
+        m_screenshotTaken = true;
+        m_screenshot.NoticeFrame(false);
+    }
     if (m_peaceView && m_peaceView->IsOpen()) m_peaceView->Update();
     if (m_papacyView && m_papacyView->IsOpen()) m_papacyView->Update();
     if (m_combatView) m_combatView->Update();
-    if (m_siegeView) m_siegeView->Update();
+    UpdateSiegeView();
     EnableButton(m_unitPanelWindow, "reorganizebutton", GetSelectionCount() == 2);
     // The device recovery, the map refresh, the frame's input and the interface's share of it.
     CList<CInputEvent> events;
@@ -228,6 +237,12 @@ void CInGameIdler::RecoverDevice(CList<CInputEvent>& events) {
     if (m_recoveryCountdown <= 0 && m_deviceUsable) return;
     --m_recoveryCountdown;
     m_frameTime = 0.0;
+    // A left release dropped here ends the drag it belonged to: no box goes on following a mouse whose
+    // button is up.
+    for (const auto* node = events.GetHead(); node != nullptr; node = node->next)
+        if (!node->removed && !node->value.IsKey() && node->value.GetKind() == INPUT_KIND_RELEASED &&
+            node->value.GetButton() == INPUT_BUTTON_LEFT)
+            m_leftButtonHeld = m_dragSelectActive = false;
     events.RemoveAll();
     if (m_recoveryCountdown == 0) {
         m_mapCamera.SetInputLocked(m_savedCameraInputLock);

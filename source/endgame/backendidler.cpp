@@ -22,6 +22,8 @@ CBackEndIdler::~CBackEndIdler() {
 }
 
 void CBackEndIdler::Init() {
+    // Entered again without leaving: the window it shows already is kept, not shown twice.
+    if (m_window != nullptr) return;
     m_window = m_gui.CreateWindow("back_end");
     if (m_window == nullptr) {
         LOG(LOG_ERROR) << "End of game: the interface has no window \"back_end\"" << std::endl;

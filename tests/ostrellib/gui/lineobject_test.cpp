@@ -72,6 +72,13 @@ TEST_F(LineObject, RefusesPointsBeyondItsCapacity) {
     const std::vector<SGfxDrawRecord> draws = Frame();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].vertices.size(), 499u * 6u);
+    // Cleared, it takes a full line again, and the next overflow is told anew.
+    line->ClearPoints();
+    for (int32_t i = 0; i < CLineObject::LineObjectCapacity; ++i) ASSERT_TRUE(line->AddPoint(-i, INT32_MIN + i));
+    log.Clear();
+    EXPECT_FALSE(line->AddPoint(INT32_MAX, INT32_MAX));
+    EXPECT_EQ(line->GetPoint(0).x, 0.0f);
+    EXPECT_THAT(log.Lines(LOG_OSTREL_ERROR), testing::ElementsAre(testing::HasSubstr("more than 500 points")));
 }
 
 // A width the drawer refuses leaves the drawer's width as it was.

@@ -223,6 +223,41 @@ TEST_F(InGameHandlers, ThePlayersBesiegedProvinceOpensTheSiegeView) {
     capital.SetSiege(nullptr);
 }
 
+// A siege that ends while its view is open: lifted from the province, or no longer valid (the besieger
+// now holds the province). The frame closes the view and the icons go back to the left edge; a siege
+// that goes on keeps it.
+TEST_F(InGameHandlers, ASiegeThatEndsWhileItsViewIsOpenClosesIt) {
+    CProvince& province = OwnLand();
+    const SPoint before = IconsAt();
+    struct Case {
+        const char* name;
+        void (*end)(CProvince&);
+        bool open;
+    };
+    const std::vector<Case> cases{
+        {"going on", [](CProvince&) {}, true},
+        {"lifted", [](CProvince& p) { p.SetSiege(nullptr); }, false},
+        {"taken by the besieger",
+         [](CProvince& p) { p.SetController(Tag("REB"), GetCurrentGameState().GetCurrentDate(), false); },
+         false},
+    };
+    for (const Case& c : cases) {
+        Besiege(province);
+        m_idler->SelectProvince(province);
+        ASSERT_NE(m_idler->GetSiegeView(), nullptr) << c.name;
+        c.end(province);
+        m_idler->UpdateSiegeView();
+        EXPECT_EQ(m_idler->GetSiegeView() != nullptr, c.open) << c.name;
+        if (!c.open) {
+            EXPECT_EQ(IconsAt().x, m_idler->GetMenuBar()->GetSubWindow("messagelog_window")->IsVisible() ? before.x : 0)
+                << c.name;
+        }
+        m_idler->SelectProvinceById(0);
+        province.SetSiege(nullptr);
+        province.SetController(Tag("VAL"), GetCurrentGameState().GetCurrentDate(), false);
+    }
+}
+
 TEST_F(InGameHandlers, AForeignCapitalOrAProvinceTheBesiegerHoldsOpensTheProvinceView) {
     // A foreign capital that Valdoria holds, and a province of Valdoria's that the besieger controls.
     CProvince* foreignCapital = nullptr;

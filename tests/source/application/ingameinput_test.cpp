@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -408,6 +410,156 @@ TEST_F(MapInput, TheCursorTellsWhatARightClickWouldDo) {
     EXPECT_EQ(m_screen->ChooseCursor(), CURSOR_NORMAL) << "2 the left button held";
     MouseAt(SPoint{mouse.x + 3, mouse.y});
     EXPECT_EQ(m_screen->ChooseCursor(), CURSOR_DRAG_SELECT) << "1 a drag";
+}
+
+// Events in orders the mouse never gives on its own: a release with no press before it, a second press
+// before the release, a right release in the middle of a drag, keys between press and release. None
+// selects a box out of nothing or leaves the left button held.
+TEST_F(MapInput, EventsInOddOrdersLeaveTheSelectionSound) {
+    CUnit& army = Make(true, *m_land);
+    const auto [x, y] = At(army);
+    m_screen->picks[{x, y}] = &army;
+    m_screen->provinces[{x + 40, y}] = m_land->GetId();
+    struct Case {
+        const char* name;
+        std::vector<SStep> steps;
+        bool selected;  // the army selected afterwards
+    };
+    const std::vector<Case> cases{
+        {"a release without a press", {{SStep::LEFT_UP, {x, y}}}, false},
+        {"a second press before the release", {{SStep::LEFT_DOWN, {x, y}}, {SStep::LEFT_DOWN, {x, y}},
+                                                {SStep::LEFT_UP, {x, y}}}, true},
+        {"a second release", {{SStep::LEFT_DOWN, {x, y}}, {SStep::LEFT_UP, {x, y}}, {SStep::LEFT_UP, {x + 40, y}}},
+         true},
+        {"a right release mid-drag", {{SStep::LEFT_DOWN, {x, y}}, {SStep::RIGHT_UP, {x + 40, y}},
+                                      {SStep::LEFT_UP, {x, y}}}, true},
+        {"keys mid-press", {{SStep::LEFT_DOWN, {x, y}}, {SStep::KEY, {}, VIRTUAL_KEY_HOME},
+                            {SStep::CHARACTER, {}, '7'}, {SStep::LEFT_UP, {x, y}}}, true},
+        {"Escape mid-press", {{SStep::LEFT_DOWN, {x, y}}, {SStep::KEY, {}, VIRTUAL_KEY_ESCAPE},
+                              {SStep::LEFT_UP, {x, y}}}, true},
+    };
+    for (const Case& c : cases) {
+        m_screen->ClearSelection();
+        Run(c.steps);
+        EXPECT_EQ(army.IsSelected(), c.selected) << c.name;
+        EXPECT_EQ(Selected().size(), c.selected ? 1u : 0u) << c.name;
+        EXPECT_FALSE(m_screen->IsLeftButtonHeld()) << c.name;
+        EXPECT_FALSE(m_screen->IsDragSelecting()) << c.name;
+    }
+    // A right release with the right-click menu's province remembered, then a click: the menu's
+    // province is let go.
+    m_screen->ClearSelection();
+    Run({{SStep::RIGHT_UP, {x + 40, y}}});
+    EXPECT_EQ(m_screen->GetRightClickProvince(), m_land->GetId());
+    Run({{SStep::LEFT_DOWN, {x + 40, y}}, {SStep::LEFT_UP, {x + 40, y}}});
+    EXPECT_EQ(m_screen->GetRightClickProvince(), 0);
+}
+
+// A selected unit that is deleted, or that passes to another country, in the middle of a drag: the
+// selection lets the deleted one go before it is gone (the sanitizer build would catch a later touch),
+// and the release and the order that follow touch only what is still there.
+TEST_F(MapInput, AUnitDeletedOrHandedOverMidDragIsNotTouchedAfterwards) {
+    // The game state tells its screen of deleted units, as a game's screen is told.
+    GetCurrentGameState().SetIdler(m_screen.get());
+    CUnit& doomed = Make(true, *m_land);
+    CUnit& kept = Make(true, *m_land);
+    m_screen->AddToSelection(doomed);
+    m_screen->AddToSelection(kept);
+    const auto [x, y] = At(kept);
+    m_screen->provinces[{x + 40, y + 40}] = m_land->GetId();
+    Run({{SStep::LEFT_DOWN, {x + 30, y + 30}}});
+    m_made.erase(std::find(m_made.begin(), m_made.end(), &doomed));
+    GetCurrentGameState().DeleteUnit(doomed);
+    EXPECT_THAT(Selected(), testing::ElementsAre(&kept));
+    // A right release while the drag is under way orders what is left; then the box ends on nothing.
+    Run({{SStep::RIGHT_UP, {x + 40, y + 40}}, {SStep::LEFT_UP, {x + 40, y + 40}}});
+    EXPECT_THAT(Selected(), testing::IsEmpty());
+    // Handed to another country mid-drag: the box that follows takes only Valdoria's units.
+    m_screen->AddToSelection(kept);
+    Run({{SStep::LEFT_DOWN, {x - 5, y - 5}}});
+    CCountryTag other;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount() && !other.IsValid(); ++id)
+        if (const CProvince* p = GetCurrentGameState().GetProvince(id); p != nullptr && p->GetOwner().IsValid() &&
+                                                                         p->GetOwner() != Tag("VAL"))
+            other = p->GetOwner();
+    ASSERT_TRUE(other.IsValid());
+    m_made.erase(std::find(m_made.begin(), m_made.end(), &kept));
+    std::unique_ptr<CUnit> held = Country("VAL").RemoveUnit(kept);
+    ASSERT_NE(held, nullptr);
+    held->SetOwner(other);
+    CUnit& foreign = other.GetCountry()->AddUnit(std::move(held));
+    Run({{SStep::LEFT_UP, {x + 5, y + 5}}});
+    EXPECT_FALSE(foreign.IsSelected());
+    EXPECT_THAT(Selected(), testing::IsEmpty());
+    GetCurrentGameState().DeleteUnit(foreign);
+    GetCurrentGameState().SetIdler(nullptr);
+}
+
+// The cursor's rules that need a war or a right of passage: Valdoria at war with one neighbour and
+// given military access by another.
+TEST_F(MapInput, TheCursorReadsWarsAndMilitaryAccess) {
+    CCountry& val = Country("VAL");
+    CProvince* enemyLand = nullptr;
+    CProvince* accessLand = nullptr;
+    CProvince* port = nullptr;
+    CProvince* noPort = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+        CProvince* p = GetCurrentGameState().GetProvince(id);
+        if (p == nullptr || !p->IsLand()) continue;
+        const CCountryTag owner = p->GetOwner();
+        if (owner == Tag("VAL") && p->HasPort() && port == nullptr) port = p;
+        if (!p->HasPort() && noPort == nullptr) noPort = p;
+        if (!owner.IsValid() || owner == Tag("VAL") || p->GetController() != owner) continue;
+        if (enemyLand == nullptr) enemyLand = p;
+        else if (accessLand == nullptr && owner != enemyLand->GetOwner()) accessLand = p;
+    }
+    ASSERT_NE(enemyLand, nullptr);
+    ASSERT_NE(accessLand, nullptr);
+    ASSERT_NE(port, nullptr);
+    ASSERT_NE(noPort, nullptr);
+    const CCountryTag enemy = enemyLand->GetOwner(), friendly = accessLand->GetOwner();
+    const auto war = std::make_shared<CWar>();
+    val.GetRelation(enemy).SetWar(war);
+    enemy.GetCountry()->GetRelation(Tag("VAL")).SetWar(war);
+    val.GetRelation(friendly).SetMilitaryAccess(true);
+    ASSERT_TRUE(val.IsAtWarWith(enemy));
+    CUnit& army = Make(true, *m_land);
+    CUnit& fleet = Make(false, *m_sea);
+    CUnit& embarked = Make(true, *m_sea);
+    CUnit& enemyArmy = Make(true, *enemyLand, enemy.GetCode().c_str());
+    CUnit& enemyFleet = Make(false, *m_sea, enemy.GetCode().c_str());
+    CUnit& friendlyArmy = Make(true, *accessLand, friendly.GetCode().c_str());
+    const SPoint mouse{500, 400};
+    MouseAt(mouse);
+    struct Row {
+        const char* rule;
+        CSelectable* selected;
+        CSelectable* target;
+        int32_t cursor;
+    };
+    const std::vector<Row> rows{
+        {"8 an army onto an enemy army", &army, &enemyArmy, CURSOR_ATTACK_MOVE},
+        {"8 a fleet onto an enemy fleet", &fleet, &enemyFleet, CURSOR_ATTACK_MOVE},
+        {"9 a fleet onto an enemy army", &fleet, &enemyArmy, CURSOR_NO_MOVE},
+        {"10 an army onto an army of a country that lets it pass", &army, &friendlyArmy, CURSOR_FRIENDLY_MOVE},
+        {"11 a fleet onto that army", &fleet, &friendlyArmy, CURSOR_FRIENDLY_MOVE},
+        {"17 an army at sea to its own port", &embarked, port, CURSOR_EMBARK},
+        {"18 an army at sea to land without a port", &embarked, noPort, CURSOR_NO_MOVE},
+        {"20 an army to enemy land", &army, enemyLand, CURSOR_ATTACK_MOVE},
+        {"21 an army to land it may pass", &army, accessLand, CURSOR_FRIENDLY_MOVE},
+    };
+    for (const Row& row : rows) {
+        m_screen->ClearSelection();
+        m_screen->AddToSelection(*row.selected);
+        m_screen->picks.clear();
+        m_screen->picks[{mouse.x, mouse.y}] = row.target;
+        EXPECT_EQ(m_screen->ChooseCursor(), row.cursor) << row.rule;
+    }
+    m_screen->ClearSelection();
+    for (CUnit* unit : {&enemyArmy, &enemyFleet, &friendlyArmy}) GetCurrentGameState().DeleteUnit(*unit);
+    val.GetRelation(enemy).SetWar(nullptr);
+    enemy.GetCountry()->GetRelation(Tag("VAL")).SetWar(nullptr);
+    val.GetRelation(friendly).SetMilitaryAccess(false);
 }
 
 }  // namespace

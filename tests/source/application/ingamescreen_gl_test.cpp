@@ -1,7 +1,7 @@
 // The running game screen drawn on OpenGL (Mesa's llvmpipe) at 1024 x 768: the sample world's new game
 // at 30 May 1453, paused over Valdoria's capital, one frame of the screen's update (the map, the top
-// bar, the menu bar, the minimap, the pause texts), compared with ingamescreen.png beside this file
-// within goldenpicture.h's tolerance.
+// bar, the menu bar, the minimap, the pause texts, and a box being dragged over the map), compared with
+// ingamescreen.png beside this file within goldenpicture.h's tolerance.
 //
 // OSTREL_UPDATE_GOLDEN=1 rewrites the picture from the one drawn; the test command never sets it. A
 // failure writes ingamescreen_actual.png and ingamescreen_difference.png next to the test executable.
@@ -30,6 +30,7 @@
 #include "mappresentation/zamgraphics.h"
 #include "net/commandregistry.h"
 #include "platform/input.h"
+#include "platform/inputevent.h"
 #include "platform/systeminterface.h"
 #include "samplegame.h"
 #include "setclock.h"
@@ -40,6 +41,17 @@ namespace {
 
 constexpr int Width = 1024;
 constexpr int Height = 768;
+
+// The pointer where the test puts it, in the window's client area.
+class CPlacedMouse final : public CSdlMouse {
+public:
+    CPlacedMouse() : CSdlMouse(nullptr, SPoint{}, SPoint{Width, Height}) {}
+    SPoint at{};
+
+protected:
+    SPoint ReadScreenCursor() override { return at; }
+    SPoint ReadClientOrigin() override { return SPoint{}; }
+};
 
 TEST(InGameScreenGl, ThePausedSampleGameOverValdoriasCapital) {
     setenv("LP_NUM_THREADS", "0", 0);
@@ -71,7 +83,7 @@ TEST(InGameScreenGl, ThePausedSampleGameOverValdoriasCapital) {
             GetCurrentGameState().Init();
             PrepareSeededGame("1453.5.30");
             GetCurrentGameState().SetPlayerTag(CCountryDatabase::GetInstance().FindTag("VAL"));
-            CNullMouse mouse;
+            CPlacedMouse mouse;
             CNullKeyboard keyboard;
             CSetClock clock;
             {
@@ -81,11 +93,19 @@ TEST(InGameScreenGl, ThePausedSampleGameOverValdoriasCapital) {
                 screen.SetClock(&clock);
                 screen.SetRenderClock(&clock);
                 ASSERT_TRUE(screen.IsPaused());
-                // Two frames: the first settles the refresh of the whole map and the top bar.
-                for (double time : {0.0, 0.5}) {
-                    clock.time = time;
-                    screen.Update();
-                }
+                // Two frames: the first settles the refresh of the whole map and the top bar and presses the
+                // left button over the map; in the second the mouse has moved on, a drag under way.
+                mouse.at = SPoint{380, 330};
+                mouse.Update();
+                CInputEvent press;
+                press.InitButton(&mouse, INPUT_KIND_PRESSED, INPUT_BUTTON_LEFT);
+                screen.PostInputEvent(press);
+                clock.time = 0.0;
+                screen.Update();
+                mouse.at = SPoint{600, 470};
+                clock.time = 0.5;
+                screen.Update();
+                ASSERT_TRUE(screen.IsDragSelecting());
                 ASSERT_TRUE(screen.WasFrameDrawn());
                 CGfxDevice& device = *graphics.GetDevice();
                 std::shared_ptr<CGfxSurface> surface;

@@ -5,17 +5,20 @@
 // screen's way back to the front end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "diplomacy/war.h"
 #include "application/headlessgame.h"
+#include "application/screenshot.h"
 #include "endgame/backendidler.h"
 #include "net/session.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "ingamescreen.h"
 #include "logrecorder.h"
+#include "testsupport.h"
 #include "map/province.h"
 #include "mappresentation/mapcamera.h"
 #include "message/messagehandler.h"
@@ -31,6 +34,16 @@ public:
         return true;
     }
     int32_t toggled = 0;
+};
+
+// A mouse that stands still in the middle of a 1024 x 768 screen.
+class CMapMouse final : public CSdlMouse {
+public:
+    CMapMouse() : CSdlMouse(nullptr, SPoint{}, SPoint{1024, 768}) {}
+
+protected:
+    SPoint ReadScreenCursor() override { return SPoint{512, 420}; }
+    SPoint ReadClientOrigin() override { return SPoint{}; }
 };
 
 CInputEvent Key(int32_t key, uint32_t message = WINDOW_MESSAGE_KEY_DOWN) {
@@ -166,6 +179,42 @@ TEST_F(InGameScreen, AScreenLeftDuringARecoveryLeavesTheNextGamesInputAlone) {
     EXPECT_TRUE(MenuBarWindow("chat_window")->IsVisible());
 }
 
+// A drag whose release comes while the device is lost, or in the recovery's frames, which drop the
+// input: the screen does not go on dragging a box after the button is up.
+TEST_F(InGameScreen, ADragReleasedWhileTheInputIsDroppedEndsWithTheRecovery) {
+    CInGameIdler& idler = Enter();
+    Graphics().SetSleep([](uint32_t) {});
+    // The pointer over the middle of the map, clear of the interface.
+    CMapMouse mouse;
+    mouse.Update();
+    idler.Attach(&mouse, &m_keyboard);
+    const auto button = [&mouse](int32_t kind) {
+        CInputEvent event;
+        event.InitButton(&mouse, kind, INPUT_BUTTON_LEFT);
+        return event;
+    };
+    struct Case {
+        const char* name;
+        int32_t releaseFrame;  // from the loss; the frames 4 to 13 are the recovery's
+    };
+    double time = 0.5;
+    for (const Case& c : {Case{"while lost", 2}, Case{"in the recovery", 6}}) {
+        Frame(time += 1.0);
+        idler.PostInputEvent(button(INPUT_KIND_PRESSED));
+        Frame(time += 1.0);
+        ASSERT_TRUE(idler.IsLeftButtonHeld()) << c.name;
+        Graphics().GetDevice()->SimulateDeviceLoss(3);
+        for (int32_t frame = 1; frame <= 14; ++frame) {
+            if (frame == c.releaseFrame) idler.PostInputEvent(button(INPUT_KIND_RELEASED));
+            Frame(time += 1.0);
+        }
+        EXPECT_TRUE(idler.IsDeviceUsable()) << c.name;
+        EXPECT_EQ(idler.GetRecoveryCountdown(), 0) << c.name;
+        EXPECT_FALSE(idler.IsLeftButtonHeld()) << c.name;
+    }
+    idler.Attach(&m_mouse, &m_keyboard);
+}
+
 // Hours into a game a frame still measures its milliseconds.
 TEST_F(InGameScreen, TheFrameTimeKeepsItsMillisecondsAfterHoursOfPlay) {
     CInGameIdler& idler = Enter();
@@ -234,6 +283,26 @@ TEST_F(InGameScreen, TabTogglesTheChatOnlyWhileTheGameMenuIsHidden) {
     EXPECT_TRUE(idler.IsScreenshotRequested());
 }
 
+// F11 in one frame: the next frame writes the picture before it is drawn, and the request is gone.
+TEST_F(InGameScreen, F11TakesAScreenshotInTheNextFrame) {
+    CInGameIdler& idler = Enter();
+    CTempFolder folder;
+    folder.Enter();
+    CScreenshotTaker::ResetShared();
+    CLogRecorder log;
+    idler.PostInputEvent(Key(VIRTUAL_KEY_F1 + 10));
+    Frame(1.0);
+    EXPECT_FALSE(std::filesystem::exists("Screenshots/ZAM_1.png"));
+    Frame(2.0);
+    EXPECT_FALSE(idler.IsScreenshotRequested());
+    EXPECT_TRUE(std::filesystem::exists("Screenshots/ZAM_1.png"));
+    EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE, "Screenshot taken: Screenshots\\ZAM_1.png"));
+    // No second file without a second key.
+    for (double time = 3.0; time < 15.0; time += 1.0) Frame(time);
+    EXPECT_FALSE(std::filesystem::exists("Screenshots/ZAM_2.png"));
+    CScreenshotTaker::ResetShared();
+}
+
 TEST_F(InGameScreen, TheWarOverviewGrowsUpwardsByItsEntries) {
     CInGameIdler& idler = Enter();
     auto* list = dynamic_cast<CListbox<CStandardlistboxItem>*>(idler.GetMenuBar()->GetListbox("WarOverviewButtonList"));
@@ -291,6 +360,63 @@ TEST_F(InGameScreen, TheEndOfGameScreensExitResetsTheGameAndMakesTheFrontEnd) {
     Click(backEnd.GetWindow()->GetButton("Exit"));
     EXPECT_TRUE(backEnd.HasLeft());
     backEnd.Exit();
+}
+
+// Entered twice, left twice, its "Exit" clicked twice: one window, one way back, nothing left over.
+TEST_F(InGameScreen, TheEndOfGameScreenEnteredOrLeftTwiceShowsOneWindowAndLeavesOnce) {
+    CBackEndIdler backEnd(Graphics(), *m_gui, *s_application);
+    backEnd.Init();
+    CFixedWindow* first = backEnd.GetWindow();
+    ASSERT_NE(first, nullptr);
+    backEnd.Init();
+    EXPECT_EQ(backEnd.GetWindow(), first);
+    EXPECT_TRUE(first->IsVisible());
+    Click(first->GetButton("Exit"));
+    Click(first->GetButton("Exit"));
+    EXPECT_TRUE(backEnd.HasLeft());
+    backEnd.Exit();
+    EXPECT_EQ(backEnd.GetWindow(), nullptr);
+    backEnd.Exit();
+    backEnd.Update();
+    // Entered again after leaving: a window of its own again, let go by the destructor.
+    backEnd.Init();
+    EXPECT_NE(backEnd.GetWindow(), nullptr);
+}
+
+// The way back to the front end taken with the game menu, the settings, the chat, the province view
+// and the end-game dialog open: the game is reset under them, and the screen then leaves without
+// touching what the reset took (the sanitizer build checks) or leaving anything behind.
+TEST_F(InGameScreen, TheWayBackToTheFrontEndWithDialogsOpenLeavesNothingBehind) {
+    CInGameIdler& idler = Enter();
+    Frame(1.0);
+    idler.OpenGameMenu();
+    idler.OpenSavePage();
+    idler.OpenOptions();
+    idler.OpenChatWindow();
+    idler.SelectProvince(*GetCurrentGameState().GetProvince(Player().GetCapitalId()));
+    idler.GetEndGameDialog()->Show();
+    idler.RequestBackToFrontEnd();
+    Frame(2.0);
+    EXPECT_EQ(idler.GetHandOver(), CInGameIdler::EHandOver::FrontEnd);
+    Leave();
+}
+
+// A player whose country holds no province: the top bar still shows it, and the game goes to the
+// end-of-game screen once, however many frames follow.
+TEST_F(InGameScreen, ACountryOfNoProvincesShowsItsTopBarAndEndsTheGameOnce) {
+    CInGameIdler& idler = Enter();
+    const CCountryTag rebels = CCountryDatabase::GetInstance().FindTag("REB");
+    ASSERT_NE(rebels.GetCountry(), nullptr);
+    ASSERT_TRUE(rebels.GetCountry()->GetOwnedProvinces().empty());
+    GetCurrentGameState().SetPlayerTag(rebels);
+    Frame(1.0);
+    EXPECT_EQ(idler.GetHandOver(), CInGameIdler::EHandOver::BackEnd);
+    auto* text = dynamic_cast<CTextBox*>(idler.GetTopBar()->GetTextBox("PlayerNationText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), rebels.GetName());
+    Frame(2.0);
+    Frame(3.0);
+    EXPECT_EQ(idler.GetHandOver(), CInGameIdler::EHandOver::BackEnd);
 }
 
 TEST_F(InGameScreen, AnInterfaceWithoutTheEndOfGameWindowIsLogged) {

@@ -54,6 +54,26 @@ TEST_F(TopBar, TheStabilityTreasuryAndManpowerTexts) {
     EXPECT_FALSE(Text(idler, "DateText").empty());
 }
 
+// Values at the ends of what the fixed point holds: whole parts, no overflow on the way (the sanitizer
+// build checks the conversions).
+TEST_F(TopBar, ValuesAtTheLimitsShowTheirWholeParts) {
+    CInGameIdler& idler = Enter();
+    CCountry& player = Player();
+    struct Case {
+        int32_t treasury, manpower;
+        const char* gold;
+        const char* men;
+    };
+    for (const Case& c : {Case{INT32_MAX, INT32_MAX, "2147483", "2147483K"}, Case{INT32_MIN, 0, "-2147483", "0"},
+                          Case{-1, 99999, "0", "99,999"}, Case{999, 100000, "0", "100K"}}) {
+        player.SetTreasury(CFixedPoint::FromRaw(c.treasury));
+        player.SetManpower(CFixedPoint::FromRaw(c.manpower));
+        idler.UpdateTopBar();
+        EXPECT_EQ(Text(idler, "text_gold"), c.gold) << c.treasury;
+        EXPECT_EQ(Text(idler, "text_manpower"), c.men) << c.manpower;
+    }
+}
+
 TEST_F(TopBar, EveryPoolShowsItsCountInItsColour) {
     CInGameIdler& idler = Enter();
     CCountry& player = Player();

@@ -146,6 +146,8 @@ void CInGameIdler::Update() {
     }
     // The views that run while open.
     if (m_empireView && m_empireView->IsOpen()) m_empireView->Update();
+    // A screenshot asked for by an earlier frame's F11, of the last presented picture.
+    TakeScreenshot();
     if (m_peaceView && m_peaceView->IsOpen()) m_peaceView->Update();
     if (m_papacyView && m_papacyView->IsOpen()) m_papacyView->Update();
     if (m_combatView) m_combatView->Update();
@@ -276,9 +278,8 @@ void CInGameIdler::FirstEventPass(CList<CInputEvent>& events) {
     for (auto* node = events.GetHead(); node != nullptr; node = node->next) {
         CInputEvent& event = node->value;
         if (!event.IsKey()) continue;
-        if (event.GetKey() == VIRTUAL_KEY_F1 + 10 && !event.IsCharacter()) {
-            event.SetHandled();
-            m_screenshotRequest = true;
+        if (m_screenshot.HandleInput(event)) {
+            continue;
         } else if (event.GetKey() == VIRTUAL_KEY_TAB && !IsShown(m_gameMenu) && (!m_lobby || !m_lobby->IsOpen())) {
             if (IsShown(SubWindow(m_menuBar, "chat_window"))) CloseChatWindow();
             else OpenChatWindow();

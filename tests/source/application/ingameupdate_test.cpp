@@ -226,10 +226,10 @@ TEST_F(InGameScreen, TabTogglesTheChatOnlyWhileTheGameMenuIsHidden) {
     // A typed character is no key press of F11; the key press asks for a screenshot.
     idler.PostInputEvent(Key(VIRTUAL_KEY_F1 + 10, WINDOW_MESSAGE_CHAR));
     Frame(2.0);
-    EXPECT_FALSE(idler.IsScreenshotRequested());
+    EXPECT_FALSE(idler.GetScreenshotTaker().IsRequested());
     idler.PostInputEvent(Key(VIRTUAL_KEY_F1 + 10));
     Frame(3.0);
-    EXPECT_TRUE(idler.IsScreenshotRequested());
+    EXPECT_TRUE(idler.GetScreenshotTaker().IsRequested());
 }
 
 TEST_F(InGameScreen, TheWarOverviewGrowsUpwardsByItsEntries) {

@@ -278,9 +278,8 @@ void CInGameIdler::FirstEventPass(CList<CInputEvent>& events) {
     for (auto* node = events.GetHead(); node != nullptr; node = node->next) {
         CInputEvent& event = node->value;
         if (!event.IsKey()) continue;
-        if (m_screenshot.HandleInput(event)) {
-            continue;
-        } else if (event.GetKey() == VIRTUAL_KEY_TAB && !IsShown(m_gameMenu) && (!m_lobby || !m_lobby->IsOpen())) {
+        if (m_screenshot.HandleInput(event)) continue;
+        if (event.GetKey() == VIRTUAL_KEY_TAB && !IsShown(m_gameMenu) && (!m_lobby || !m_lobby->IsOpen())) {
             if (IsShown(SubWindow(m_menuBar, "chat_window"))) CloseChatWindow();
             else OpenChatWindow();
         }

@@ -196,6 +196,8 @@ void CApplication::Run() {
 }
 
 void CApplication::RunPass() {
+    NotifyObservers([](CApplicationObserver* observer) { observer->OnPass(); });
+    if (m_quit) return;
     if (g_isDeviceUsable && !g_isDeviceUsable())
         Sleep(100);
     else

@@ -30,6 +30,9 @@ class CSystemSettings;
 class CApplicationObserver {
 public:
     virtual ~CApplicationObserver() = default;
+    // A pass of the main loop begins: the previous frame is done and this pass's events are still to
+    // be read, so that events pushed here reach this pass's frame. Nothing by default.
+    virtual void OnPass() {}
     // The main loop has ended.
     virtual void OnRunEnd() = 0;
 };

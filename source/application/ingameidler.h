@@ -104,8 +104,6 @@ public:
     // last presented picture as the next "Screenshots\ZAM_<n>.png", within the program's cool-down.
     void TakeScreenshot();
     void RequestScreenshot() { m_screenshot.Request(); }
-    // Once per drawn frame: true when the "SCREENSHOT_TAKEN" notice is to be drawn on it.
-    bool ScreenshotNoticeFrame() { return m_screenshot.NoticeFrame(m_deviceUsable); }
     CScreenshotTaker& GetScreenshotTaker() { return m_screenshot; }
 
     // --- The lost device (CLostDeviceInterface) ---
@@ -334,9 +332,6 @@ public:
     int32_t GetRecoveryCountdown() const { return m_recoveryCountdown; }
     // The frame time of the last update, in seconds.
     double GetFrameTime() const { return m_frameTime; }
-    // Raised by F11, carried out by the screenshot's step; a screenshot written shows its notice.
-    bool IsScreenshotRequested() const { return m_screenshotRequest; }
-    void SetScreenshotTaken() { m_screenshotTaken = true; }
     // The debug overlay's text of the last frame that composed it (empty until then), and whether a
     // frame was drawn last.
     const std::string& GetOverlayText() const { return m_overlayText; }
@@ -603,8 +598,6 @@ private:
     bool m_savedCameraInputLock = false;
     int32_t m_recoveryCountdown = 0;
     bool m_chatConnected = false;
-    bool m_screenshotRequest = false;
-    bool m_screenshotTaken = false;
     int32_t m_knownEnemyCount = 0;
     EHandOver m_handOver = EHandOver::None;
 
@@ -615,7 +608,6 @@ private:
     // millisecond (entry 0 the newest).
     std::array<double, 4> m_phaseTimes{};
     std::array<std::array<int32_t, TimingRingSize>, 4> m_timingRings{};
-    int32_t m_screenshotNotice = 0;
     std::string m_overlayText;
     bool m_frameDrawn = false;
     const CGuiObject* m_guiObjectUnderMouse = nullptr;

@@ -22,8 +22,6 @@ namespace {
 // Windows-1251 (a UTF-8 literal would never match the table's key).
 constexpr const char* SavingNoticeKey = "\xD1\xCE\xD5\xD0\xC0\xCD\xC5\xCD\xC8\xC5";
 constexpr const char* ScreenshotNoticeKey = "SCREENSHOT_TAKEN";
-// The drawn frames that show the screenshot notice.
-constexpr int32_t ScreenshotNoticeFrames = 15;
 // Where the overlay is drawn.
 constexpr int32_t OverlayX = 624;
 constexpr int32_t OverlayY = 200;
@@ -116,17 +114,15 @@ void CInGameIdler::RenderFrame() {
             font->DrawText(draw);
         }
     }
+    // The screenshot's notice counts drawn frames only; the taken flag ends with the frame either way.
+    const bool screenshotNotice = m_screenshot.NoticeFrame(m_frameDrawn);
     if (m_frameDrawn) {
         if (m_saving) m_graphics->DrawLoadingScreen(LocalizeKey(OSTREL_TEXT_SOURCE, SavingNoticeKey), false, false);
-        if (m_screenshotTaken) m_screenshotNotice = ScreenshotNoticeFrames;
-        if (m_screenshotNotice != 0) {
-            --m_screenshotNotice;
+        if (screenshotNotice)
             m_graphics->DrawLoadingScreen(LocalizeKey(OSTREL_TEXT_SOURCE, ScreenshotNoticeKey), false, false);
-        }
         m_graphics->EndScene();
         m_graphics->Present();
     }
-    m_screenshotTaken = false;
     m_graphics->UpdateTimedObjects();
     m_lastFrameEnd = GetRenderClockTime();
 }

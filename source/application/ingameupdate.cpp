@@ -146,15 +146,8 @@ void CInGameIdler::Update() {
     }
     // The views that run while open.
     if (m_empireView && m_empireView->IsOpen()) m_empireView->Update();
-    // The screenshot that F11 asked for in the last frame, before this one is drawn; a shot written
-    // starts the frames' notice.
-    if (m_screenshotRequest) m_screenshot.Request();
-    m_screenshotRequest = false;
+    // A screenshot asked for by an earlier frame's F11, of the last presented picture.
     TakeScreenshot();
-    if (m_screenshot.WasTaken()) {
-        m_screenshotTaken = true;
-        m_screenshot.NoticeFrame(false);
-    }
     if (m_peaceView && m_peaceView->IsOpen()) m_peaceView->Update();
     if (m_papacyView && m_papacyView->IsOpen()) m_papacyView->Update();
     if (m_combatView) m_combatView->Update();
@@ -291,10 +284,8 @@ void CInGameIdler::FirstEventPass(CList<CInputEvent>& events) {
     for (auto* node = events.GetHead(); node != nullptr; node = node->next) {
         CInputEvent& event = node->value;
         if (!event.IsKey()) continue;
-        if (event.GetKey() == VIRTUAL_KEY_F1 + 10 && !event.IsCharacter()) {
-            event.SetHandled();
-            m_screenshotRequest = true;
-        } else if (event.GetKey() == VIRTUAL_KEY_TAB && !IsShown(m_gameMenu) && (!m_lobby || !m_lobby->IsOpen())) {
+        if (m_screenshot.HandleInput(event)) continue;
+        if (event.GetKey() == VIRTUAL_KEY_TAB && !IsShown(m_gameMenu) && (!m_lobby || !m_lobby->IsOpen())) {
             if (IsShown(SubWindow(m_menuBar, "chat_window"))) CloseChatWindow();
             else OpenChatWindow();
         }

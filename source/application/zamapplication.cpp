@@ -113,6 +113,9 @@ void CZAMApplication::Init() {
     LOG(LOG_KERNEL_RELEASE) << "Graphics Done" << std::endl;
     LoadGraphicalCultureTypes();
     m_graphics->ReadGraphicsDefinitions();
+    // The common types (section 0: the buttons, shields and frames of every screen) load once here;
+    // the front end and the game load and unload only their own sections.
+    m_graphics->LoadCommonTypes();
     LogTiming("Loading .gfx files <");
     DrawLoadingScreen("LOADING_MAP_SPRITES", true);
     // The animated unit models come with the map's unit presentation; the stage keeps its place.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "application/screenshot.h"
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
 #include "country/countrydatabase.h"
@@ -50,8 +51,6 @@ constexpr float RestoredCameraY = 530.0f;
 // The map's layers behind the menus and their mode value.
 constexpr int32_t MenuLayerMask = 0xFF9A;
 constexpr int32_t MenuModeValue = 2;
-constexpr int32_t KeyF11 = 0x7A;
-constexpr int32_t KeyDownMessage = 256;
 constexpr int32_t FrontEndTypeSection = 1;
 constexpr int32_t InGameTypeSection = 2;
 // The buttons of the main menu that Quit disables.
@@ -373,7 +372,8 @@ CMapPoint CFrontEnd::GetCameraTarget() const {
 void CFrontEnd::Update() {
     CZAMIdler::Update();
     if (CFrontEndState* menu = GetMainMenu()) menu->ShowNudgeButton(false);
-    // Screenshots come with their own work; the request is only kept.
+    // A screenshot asked for by an earlier frame's F11, of the last presented picture.
+    m_screenshot.TakeScreenshot(m_graphics->GetDevice().get());
     const float now = m_frameClock ? static_cast<float>(m_frameClock->GetTime()) : 0.0f;
     const float elapsed = m_previousFrameTime > 0.0f ? now - m_previousFrameTime : 0.0f;
     m_previousFrameTime = now;
@@ -421,10 +421,7 @@ void CFrontEnd::HandleFrameEvents() {
     for (auto* node = m_frameEvents.GetHead(); node != nullptr; node = node->next) {
         CInputEvent& event = node->value;
         if (event.IsKey()) {
-            if (!event.IsCharacter() && event.GetKey() == KeyF11 && event.GetMessage() == KeyDownMessage) {
-                event.SetHandled(true);
-                m_screenshotRequested = true;
-            }
+            m_screenshot.HandleInput(event);
             continue;
         }
         if (event.GetKind() == INPUT_KIND_PRESSED && event.GetButton() == INPUT_BUTTON_LEFT && !event.IsHandled()) {
@@ -499,10 +496,14 @@ void CFrontEnd::Render() {
         if (m_viewport != nullptr) m_graphics->RenderViewport(*m_viewport, m_scene, false);
         m_graphics->Render3d(false);
         m_graphics->Render2d(false);
+        if (m_screenshot.NoticeFrame(m_deviceUsable))
+            m_graphics->DrawLoadingScreen(LocalizeKey(OSTREL_TEXT_SOURCE, "SCREENSHOT_TAKEN"), false, false);
         m_graphics->EndScene();
         m_graphics->Present();
+    } else {
+        // Nothing drawn: no notice frame, and the taken flag ends with the frame.
+        m_screenshot.NoticeFrame(false);
     }
-    m_screenshotTaken = false;
 }
 
 void CFrontEnd::Quit() {

@@ -150,8 +150,8 @@ private:
 
     CCountryTag m_playerTag;
     CButtonObserverGlue<CFrontEnd> m_exitGlue;
-    bool m_screenshotRequested = false;
-    bool m_screenshotTaken = false;
+    // F11's request, taken once a frame before the drawing; its notice on the drawn frames.
+    CScreenshotTaker m_screenshot;
     CZAMGraphics* m_graphics;
     CZAMApplication* m_application;
     CZAMGui* m_gui;

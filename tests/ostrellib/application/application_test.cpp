@@ -428,6 +428,34 @@ TEST_F(ApplicationTest, ObserversHearTheEndOfTheRunInOrder) {
     EXPECT_THAT(std::vector<std::string>(g_calls.end() - 3, g_calls.end()), ElementsAre("A:Exit", "first", "second"));
 }
 
+// The pass observer runs before each pass reads its events: a key pushed there reaches that pass's
+// frame, and a quit posted there ends the loop before another frame.
+TEST_F(ApplicationTest, APassObserverDrivesTheFramesBeforeTheirEvents) {
+    struct CDriver final : CApplicationObserver {
+        void OnPass() override {
+            g_calls.push_back("pass");
+            if (++passes == 2) Push(KeyDown(SDL_SCANCODE_F1));
+            if (passes == 3) PostQuitMessage(0);
+        }
+        void OnRunEnd() override { g_calls.push_back("end"); }
+        int passes = 0;
+    };
+    CDriver driver;
+    m_application->AddObserver(&driver);
+    bool keyInFirstFrame = false;
+    RunWith([&](int frame) {
+        const auto* idler = dynamic_cast<const CRecordingIdler*>(m_application->GetIdler());
+        if (frame == 0) keyInFirstFrame = idler != nullptr && !idler->events.empty();
+    }, 10);
+    m_application->RemoveObserver(&driver);
+    std::vector<std::string> calls;
+    for (const std::string& call : g_calls)
+        if (call == "pass" || call == "A:Update" || call == "end") calls.push_back(call);
+    // The first pass still runs the idler before the test's (it is switched in at the pass's end).
+    EXPECT_THAT(calls, ElementsAre("pass", "pass", "A:Update", "pass", "end"));
+    EXPECT_TRUE(keyInFirstFrame);
+}
+
 TEST_F(ApplicationTest, InitSetsTheEngineVersionAndKeepsTheGameVersion) {
     EXPECT_EQ(m_application->GetGameVersion().GetName(), "Test v1.0");
     EXPECT_EQ(m_application->GetEngineVersion().GetName(), "Zam 1.1");

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "definitions/definitiondatabase.h"
 #include "gui/guiobject.h"
 #include "ingamescreen.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -80,9 +82,15 @@ TEST_F(InGameDrawing, AScreenshotsNoticeShowsInFifteenDrawnFramesAndSavingShowsI
         const std::vector<std::string>& texts = Graphics().GetLoadingScreenTexts();
         return std::count(texts.begin(), texts.end(), text);
     };
+    // The shot goes to a folder of the test's; the written file starts the notice on the next frames.
+    CTempFolder folder;
+    folder.Enter();
+    CScreenshotTaker::ResetShared();
     idler.RenderFrame();
     const auto before = shown(notice);
-    idler.SetScreenshotTaken();
+    idler.RequestScreenshot();
+    idler.TakeScreenshot();
+    ASSERT_TRUE(std::filesystem::exists("Screenshots/ZAM_1.png"));
     for (int32_t frame = 0; frame < 20; ++frame) idler.RenderFrame();
     EXPECT_EQ(shown(notice) - before, 15);
     const auto savingBefore = shown(saving);

@@ -277,10 +277,10 @@ TEST_F(InGameScreen, TabTogglesTheChatOnlyWhileTheGameMenuIsHidden) {
     // A typed character is no key press of F11; the key press asks for a screenshot.
     idler.PostInputEvent(Key(VIRTUAL_KEY_F1 + 10, WINDOW_MESSAGE_CHAR));
     Frame(2.0);
-    EXPECT_FALSE(idler.IsScreenshotRequested());
+    EXPECT_FALSE(idler.GetScreenshotTaker().IsRequested());
     idler.PostInputEvent(Key(VIRTUAL_KEY_F1 + 10));
     Frame(3.0);
-    EXPECT_TRUE(idler.IsScreenshotRequested());
+    EXPECT_TRUE(idler.GetScreenshotTaker().IsRequested());
 }
 
 // F11 in one frame: the next frame writes the picture before it is drawn, and the request is gone.
@@ -294,7 +294,7 @@ TEST_F(InGameScreen, F11TakesAScreenshotInTheNextFrame) {
     Frame(1.0);
     EXPECT_FALSE(std::filesystem::exists("Screenshots/ZAM_1.png"));
     Frame(2.0);
-    EXPECT_FALSE(idler.IsScreenshotRequested());
+    EXPECT_FALSE(idler.GetScreenshotTaker().IsRequested());
     EXPECT_TRUE(std::filesystem::exists("Screenshots/ZAM_1.png"));
     EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE, "Screenshot taken: Screenshots\\ZAM_1.png"));
     // No second file without a second key.

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "application/zamgui.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
+#include "definitions/definitiondatabase.h"
 #include "definitions/settings.h"
 #include "frontend/bookmark.h"
 #include "frontend/frontend.h"
@@ -40,10 +43,13 @@
 #include "message/messagehandler.h"
 #include "platform/idler.h"
 #include "platform/input.h"
+#include "platform/inputevent.h"
+#include "platform/keys.h"
 #include "platform/systeminterface.h"
 #include "random/random.h"
 #include "../application/samplegame.h"
 #include "sound/music.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -346,6 +352,30 @@ TEST_F(FrontEnd, TheFrameLimitQuitsOnce) {
         frontEnd.Update();
         EXPECT_EQ(TakeQuitEvents(), frame == 3 ? 1 : 0) << frame;
     }
+}
+
+// F11's key press raises the front end's request; the next frame saves the last picture into a folder
+// of the test's, and the notice shows on the 15 drawn frames after the file was written.
+TEST_F(FrontEnd, F11SavesAScreenshotWhoseNoticeShowsOnFifteenFrames) {
+    CFrontEnd& frontEnd = Enter();
+    CTempFolder folder;
+    folder.Enter();
+    CScreenshotTaker::ResetShared();
+    const std::string notice = LocalizeKey(OSTREL_TEXT_SOURCE, "SCREENSHOT_TAKEN");
+    const auto shown = [&] {
+        const std::vector<std::string>& texts = s_world->GetGraphics().GetLoadingScreenTexts();
+        return std::count(texts.begin(), texts.end(), notice);
+    };
+    const auto before = shown();
+    CInputEvent f11;
+    f11.InitKey(VIRTUAL_KEY_F1 + 10, WINDOW_MESSAGE_KEY_DOWN);
+    frontEnd.PostInputEvent(f11);
+    frontEnd.Update();
+    EXPECT_FALSE(std::filesystem::exists("Screenshots/ZAM_1.png"));
+    for (int frame = 0; frame < 20; ++frame) frontEnd.Update();
+    EXPECT_TRUE(std::filesystem::exists("Screenshots/ZAM_1.png"));
+    EXPECT_FALSE(std::filesystem::exists("Screenshots/ZAM_2.png"));
+    EXPECT_EQ(shown() - before, 15);
 }
 
 TEST_F(FrontEnd, TheSameBookmarkNameKeepsTheCursor) {

@@ -343,7 +343,12 @@ void CAIKing::PlanNavalInvasion() {
         sent += Regiments(army);
         army.SetTarget(target->GetId());
         army.SetInvasion(true);
-        ShipArmy(army, target->GetId(), 1.0f);
+        // An army the transport minister does not take stays the king's without this target, so that
+        // a later shipping elsewhere does not carry it here.
+        if (ShipArmy(army, target->GetId(), 1.0f) != 0) {
+            army.SetTarget(0);
+            army.SetInvasion(false);
+        }
     }
 }
 

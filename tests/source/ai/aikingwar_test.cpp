@@ -79,6 +79,25 @@ TEST_F(AIKingWar, AnInvasionWithoutACapitalAreaIsLoggedAndShipsNothing) {
     }
 }
 
+// The transports are still the admiral's (it hands them on in its own think): the army the planner
+// picked cannot be shipped, and stays the king's with neither target nor invasion flag, so that a
+// later shipping elsewhere does not carry it to this target.
+TEST_F(AIKingWar, AnArmyTheTransportMinisterCannotShipKeepsNoInvasionTarget) {
+    CWar& war = War(1, 2);
+    CArmy& army = Raise<CArmy>(1, 1, {1000});
+    Fleet(1, 1, {1000, 1000}, &m_transport);
+    CAIKing& king = King();
+    ASSERT_TRUE(king.GetTransportMinister()->GetNavies()->IsEmpty());
+    ASSERT_FALSE(king.GetAdmiral()->GetTransportNavies().empty());
+    // (The think weighs the enemies first, then plans.)
+    king.Think();
+    EXPECT_EQ(army.GetAIAgent(), &king);
+    EXPECT_EQ(army.GetTarget(), 0);
+    EXPECT_FALSE(army.IsInvasion());
+    DropPlayers();
+    Peace(war, 1);
+}
+
 TEST_F(AIKingWar, WithNoSeaZoneWorthExploringTheExplorationWaitsFortyFiveDays) {
     // An explorer, but the map hides nothing: every zone is worth 0.
     CLeader& explorer = *m_leaders.emplace_back(std::make_unique<CLeader>());
@@ -220,6 +239,61 @@ TEST_F(AIKingWar, ABattleLostByFarRetreatsToTheBestNeighbourAndStopsTheArmiesOnT
         manager.Clear();
         for (CUnit* unit : std::vector<CUnit*>{&own, &other, &coming}) GetCurrentGameState().DeleteUnit(*unit);
         Peace(war, 1);
+    }
+}
+
+// A war across the strait, played day by day with every posted command carried out: the king ships
+// an army from its port to BBB's coast, and the units it plans with go under it on the way (the
+// carrier sunk at sea, the battle fleet lost, the target handed to a third country, peace, the army
+// lost aboard, the home port lost), none of which may leave the computer player reading a unit that is gone.
+TEST_F(AIKingWar, AnInvasionAcrossTheStraitSurvivesItsUnitsAndItsTargetGoingOnTheWay) {
+    enum Blow { None, SinkCarrier, LoseFleet, TargetToThird, MakePeace, LoseArmy, LosePort };
+    CCurrentGameState& game = GetCurrentGameState();
+    for (const Blow blow : {None, SinkCarrier, LoseFleet, TargetToThird, MakePeace, LoseArmy, LosePort}) {
+        CWar& war = War(1, 2);
+        war.SetLastEventDate(game.GetCurrentDate());
+        Raise<CArmy>(1, 1, {1000, 1000, 1000, 1000});
+        Fleet(1, 1, {1000, 1000, 1000, 1000, 1000}, &m_transport);
+        Fleet(1, 1, {1000, 1000, 1000});
+        CCountryAI& player = Player(1);
+        TakePosted();
+        bool struck = false;
+        bool landed = false;
+        for (int32_t day = 0; day < 200; ++day) {
+            game.DailyPass();
+            player.Think();
+            for (const auto& command : TakePosted()) command->Execute();
+            CArmy* aboard = nullptr;
+            for (const auto& unit : Country(1).GetUnits())
+                if (CArmy* army = unit->AsArmy()) {
+                    if (army->GetTransport()) aboard = army;
+                    if (army->GetLocation() == &Province(3)) landed = true;
+                }
+            if (struck || blow == None || !aboard) continue;
+            struck = true;
+            CNavy* carrier = aboard->GetTransport();
+            switch (blow) {
+            case SinkCarrier: game.DeleteUnit(*carrier); break;
+            case LoseFleet:
+                for (CNavy* fleet : std::vector<CNavy*>{player.GetKing().GetAdmiral()->GetMainFleets()})
+                    game.DeleteUnit(*fleet);
+                for (CNavy* escort : player.GetKing().GetTransportMinister()->GetEscorts())
+                    game.DeleteUnit(*escort);
+                break;
+            case TargetToThird: Province(3).SetOwnerAndController(Tag(3), game.GetCurrentDate(), false); break;
+            case MakePeace: Peace(war, 1); break;
+            case LoseArmy: game.DeleteUnit(*aboard); break;
+            case LosePort: Province(2).SetOwnerAndController(Tag(2), game.GetCurrentDate(), false); break;
+            default: break;
+            }
+        }
+        if (blow == None) EXPECT_TRUE(landed);
+        else EXPECT_TRUE(struck) << blow;
+        DropPlayers();
+        while (!Country(1).GetUnits().empty()) game.DeleteUnit(*Country(1).GetUnits().front());
+        if (blow == TargetToThird) Province(3).SetOwnerAndController(Tag(2), game.GetCurrentDate(), false);
+        if (blow == LosePort) Province(2).SetOwnerAndController(Tag(1), game.GetCurrentDate(), false);
+        if (blow != MakePeace) Peace(war, 1);
     }
 }
 

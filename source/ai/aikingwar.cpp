@@ -72,13 +72,6 @@ bool BordersWar(const CProvince& province) {
 
 bool Linked(const COwnerArea* a, const COwnerArea* b) { return a && b && (a == b || a->GetBorderCount(*b) > 0); }
 
-int32_t HostileRegimentsIn(const CProvince& province, const CCountry& country) {
-    int32_t regiments = 0;
-    for (const CUnit* unit : province.GetUnits())
-        if (unit && unit->IsArmy() && WarBetween(country, unit->GetOwner())) regiments += unit->GetSubUnitCount();
-    return regiments;
-}
-
 int32_t RegimentsIn(const CProvince& province) {
     int32_t regiments = 0;
     for (const CUnit* unit : province.GetUnits())

@@ -199,7 +199,9 @@ TEST_F(AIKingWar, AnArmyInANeutralCountrysLandComesHomeAndInAnEnemysItStays) {
         king.BringArmiesHome();
         const std::vector<int32_t> moves = MovesOf(TakePosted(), army);
         EXPECT_EQ(moves.empty(), enemy) << enemy;
-        if (!moves.empty()) EXPECT_EQ(moves.back(), 1);
+        if (!moves.empty()) {
+            EXPECT_EQ(moves.back(), 1);
+        }
         DropPlayers();
         GetCurrentGameState().DeleteUnit(army);
         if (war) Peace(*war, 1);
@@ -287,8 +289,7 @@ TEST_F(AIKingWar, AnInvasionAcrossTheStraitSurvivesItsUnitsAndItsTargetGoingOnTh
             default: break;
             }
         }
-        if (blow == None) EXPECT_TRUE(landed);
-        else EXPECT_TRUE(struck) << blow;
+        EXPECT_TRUE(blow == None ? landed : struck) << blow;
         DropPlayers();
         while (!Country(1).GetUnits().empty()) game.DeleteUnit(*Country(1).GetUnits().front());
         if (blow == TargetToThird) Province(3).SetOwnerAndController(Tag(2), game.GetCurrentDate(), false);

@@ -294,4 +294,22 @@ TEST_F(AITransport, AWornNavyOfACountryWithoutPortOrCapitalAreaStaysAtSea) {
     Peace(war, 1);
 }
 
+// An army the king shipped that stands in its target goes back to the king and stays there: the trip
+// it was handed over for is over, so the king does not hand it back to the minister.
+TEST_F(AITransport, AnArmyThatReachedItsTargetGoesBackToTheKingForGood) {
+    CAITransportMinister& minister = Minister();
+    Carrier(minister, 1, Mix(0, 2, m_warship, m_transport));
+    CArmy& army = Raise<CArmy>(1, 2, {1000, 1000});
+    army.SetTransport(2, 1.0f);
+    ASSERT_TRUE(minister.TakeArmy(army));
+    ASSERT_EQ(army.GetTarget(), 2);
+    for (int32_t day = 0; day < 2; ++day) {
+        Snapshot();
+        minister.Plan();
+        EXPECT_EQ(army.GetAIAgent(), &AI().GetKing()) << day;
+        EXPECT_FALSE(minister.GetArmies()->Contains(&army)) << day;
+        EXPECT_EQ(army.GetTarget(), 0) << day;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The admiral: fleet sizes at peace, a country without a port, the home port, repairs, a port exit
 // under enemy guns, the busy sea zones of battle seeking, the blockade targets and the blockade plan's
-// hold, and the answer to an enemy navy beside the coast.
+// hold, the answer to an enemy navy beside the coast, and navies lost from its lists.
 #include <gtest/gtest.h>
 
 #include "ai/aiadmiral.h"

@@ -1,6 +1,7 @@
 // The king's war planning: invasions allowed by transport capacity, the defence a landing meets, an
 // invasion without a capital area, exploration without a zone in range and its value, a land attack
-// without armies or target, the attack plan's odds, and armies brought home from foreign land.
+// without armies or target, the attack plan's odds, armies brought home from foreign land, an army
+// that cannot be shipped, and a war across the strait played day by day.
 #include <gtest/gtest.h>
 
 #include "../definitions/definitionstestsupport.h"

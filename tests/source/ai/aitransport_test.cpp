@@ -1,7 +1,8 @@
 // The transport minister: transports sent where regiments wait (the surplus split off with its share
 // of escorts), an army split to the room offered, the landing that needs half as many again as the
 // hostile regiments, a demoralised invasion turned back, worn ships left in port, escorts borrowed for
-// an invasion and all released at peace, and pending ids that never appear dropped after 30 days.
+// an invasion and all released at peace, pending ids that never appear dropped after 30 days, units
+// lost between thinks, a worn navy with nowhere to go, and an army home from its trip.
 #include <gtest/gtest.h>
 
 #include "ai/aitransportminister.h"

@@ -72,13 +72,6 @@ bool BordersWar(const CProvince& province) {
 
 bool Linked(const COwnerArea* a, const COwnerArea* b) { return a && b && (a == b || a->GetBorderCount(*b) > 0); }
 
-int32_t HostileRegimentsIn(const CProvince& province, const CCountry& country) {
-    int32_t regiments = 0;
-    for (const CUnit* unit : province.GetUnits())
-        if (unit && unit->IsArmy() && WarBetween(country, unit->GetOwner())) regiments += unit->GetSubUnitCount();
-    return regiments;
-}
-
 int32_t RegimentsIn(const CProvince& province) {
     int32_t regiments = 0;
     for (const CUnit* unit : province.GetUnits())
@@ -343,7 +336,12 @@ void CAIKing::PlanNavalInvasion() {
         sent += Regiments(army);
         army.SetTarget(target->GetId());
         army.SetInvasion(true);
-        ShipArmy(army, target->GetId(), 1.0f);
+        // An army the transport minister does not take stays the king's without this target, so that
+        // a later shipping elsewhere does not carry it here.
+        if (ShipArmy(army, target->GetId(), 1.0f) != 0) {
+            army.SetTarget(0);
+            army.SetInvasion(false);
+        }
     }
 }
 

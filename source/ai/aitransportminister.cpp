@@ -125,6 +125,8 @@ void CAITransportMinister::ReleaseArmy(CUnit& unit) {
         army->SetTarget(0);
         army->SetStagingProvince(0);
         army->SetInvasion(false);
+        // The trip is over too: the king, which hands every army with a trip to the minister, keeps it.
+        army->SetTransport(0, 0.0f);
     }
 }
 

@@ -47,7 +47,7 @@ public:
     CList<CUnit*>* GetArmies() override { return &m_armies; }
     // An army without a target takes its transport destination as one.
     bool TakeArmy(CArmy& army) override;
-    // Clears the army's target, staging province and invasion flag.
+    // Clears the army's target, staging province, invasion flag and trip.
     void ReleaseArmy(CUnit& army) override;
     CList<CUnit*>* GetNavies() override { return &m_navies; }
     bool TakeNavy(CNavy& navy) override;

@@ -1,6 +1,6 @@
 // The admiral: fleet sizes at peace, a country without a port, the home port, repairs, a port exit
 // under enemy guns, the busy sea zones of battle seeking, the blockade targets and the blockade plan's
-// hold, and the answer to an enemy navy beside the coast.
+// hold, the answer to an enemy navy beside the coast, and navies lost from its lists.
 #include <gtest/gtest.h>
 
 #include "ai/aiadmiral.h"
@@ -196,7 +196,9 @@ TEST_F(AIAdmiral, ABlockadeOfThreeShipsHoldsAtAThirdOfTheirStrengthAndOnlyAtWar)
         EXPECT_EQ(plan->IsStarted(), c.holds) << c.lastStrength << " " << c.war;
         EXPECT_EQ(plan->IsFailed(), !c.holds) << c.lastStrength << " " << c.war;
         // A failed plan hands its squadron back to the admiral.
-        if (!c.holds) EXPECT_EQ(squadron.GetAIAgent(), &admiral);
+        if (!c.holds) {
+            EXPECT_EQ(squadron.GetAIAgent(), &admiral);
+        }
         DropPlayers();
         GetCurrentGameState().DeleteUnit(squadron);
         if (war) Peace(*war, 1);
@@ -221,6 +223,50 @@ TEST_F(AIAdmiral, AnEnemyNavyBesideTheCoastDrawsOwnNaviesUntilTheyOutnumberItByO
     admiral.OnNavyArrived(first);
     EXPECT_TRUE(TakePosted().empty());
     Peace(war, 1);
+}
+
+// A navy the admiral files (the depot, a main fleet, a transport navy, a blockade plan's squadron) is
+// sunk or disbanded between its thinks: the next think and every step after it work on with what is
+// left, and a blockade whose squadron is gone fails.
+TEST_F(AIAdmiral, ANavyDeletedFromEachOfItsListsLeavesTheAdmiralWorkingOnWhatIsLeft) {
+    enum Victim { Depot, MainFleet, Transports, Blockade };
+    for (const Victim victim : {Depot, MainFleet, Transports, Blockade}) {
+        CWar& war = War(1, 2);
+        CNavy& depot = Fleet(1, 1, {});
+        CNavy& fleet = Fleet(1, 1, {1000, 1000, 1000});
+        CNavy& transports = Fleet(1, 1, {1000, 1000}, &m_transport);
+        CNavy& squadron = Fleet(1, 6, {1000, 1000});
+        Fleet(2, 6, {1000});
+        CAIAdmiral& admiral = Admiral();
+        Snapshot();
+        auto* plan = new CAINavalBlockadePlan(*admiral.GetKing());
+        plan->SetParent(&admiral);
+        plan->Setup(&Province(6), 0);
+        plan->Start();
+        admiral.AddChild(plan);
+        plan->TakeNavy(squadron);
+        CNavy* const victims[] = {&depot, &fleet, &transports, &squadron};
+        // (By id: a unit made since may live where the lost one did.)
+        const SObjectId gone = victims[victim]->GetObjectId();
+        GetCurrentGameState().DeleteUnit(*victims[victim]);
+        for (const auto& list : {admiral.GetDepotNavies(), admiral.GetMainFleets(), admiral.GetTransportNavies()})
+            for (const CNavy* navy : list) EXPECT_NE(navy->GetObjectId(), gone) << victim;
+        Snapshot();
+        admiral.Think();
+        admiral.SendFleetsTo(6, true);
+        if (const CNavy* nearest = admiral.GetNearestNavy(6)) {
+            EXPECT_NE(nearest->GetObjectId(), gone) << victim;
+        }
+        plan->Think();
+        if (victim == Blockade) {
+            EXPECT_TRUE(plan->IsFailed());
+        }
+        for (CNavy* navy : std::vector<CNavy*>{Country(2).GetUnits().front()->AsNavy()}) admiral.OnNavyArrived(*navy);
+        DropPlayers();
+        while (!Country(1).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(1).GetUnits().front());
+        while (!Country(2).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(2).GetUnits().front());
+        Peace(war, 1);
+    }
 }
 
 }  // namespace

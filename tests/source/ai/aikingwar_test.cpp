@@ -1,6 +1,7 @@
 // The king's war planning: invasions allowed by transport capacity, the defence a landing meets, an
 // invasion without a capital area, exploration without a zone in range and its value, a land attack
-// without armies or target, the attack plan's odds, and armies brought home from foreign land.
+// without armies or target, the attack plan's odds, armies brought home from foreign land, an army
+// that cannot be shipped, and a war across the strait played day by day.
 #include <gtest/gtest.h>
 
 #include "../definitions/definitionstestsupport.h"
@@ -77,6 +78,25 @@ TEST_F(AIKingWar, AnInvasionWithoutACapitalAreaIsLoggedAndShipsNothing) {
         GetCurrentGameState().DeleteUnit(transports);
         Peace(war, 1);
     }
+}
+
+// The transports are still the admiral's (it hands them on in its own think): the army the planner
+// picked cannot be shipped, and stays the king's with neither target nor invasion flag, so that a
+// later shipping elsewhere does not carry it to this target.
+TEST_F(AIKingWar, AnArmyTheTransportMinisterCannotShipKeepsNoInvasionTarget) {
+    CWar& war = War(1, 2);
+    CArmy& army = Raise<CArmy>(1, 1, {1000});
+    Fleet(1, 1, {1000, 1000}, &m_transport);
+    CAIKing& king = King();
+    ASSERT_TRUE(king.GetTransportMinister()->GetNavies()->IsEmpty());
+    ASSERT_FALSE(king.GetAdmiral()->GetTransportNavies().empty());
+    // (The think weighs the enemies first, then plans.)
+    king.Think();
+    EXPECT_EQ(army.GetAIAgent(), &king);
+    EXPECT_EQ(army.GetTarget(), 0);
+    EXPECT_FALSE(army.IsInvasion());
+    DropPlayers();
+    Peace(war, 1);
 }
 
 TEST_F(AIKingWar, WithNoSeaZoneWorthExploringTheExplorationWaitsFortyFiveDays) {
@@ -180,7 +200,9 @@ TEST_F(AIKingWar, AnArmyInANeutralCountrysLandComesHomeAndInAnEnemysItStays) {
         king.BringArmiesHome();
         const std::vector<int32_t> moves = MovesOf(TakePosted(), army);
         EXPECT_EQ(moves.empty(), enemy) << enemy;
-        if (!moves.empty()) EXPECT_EQ(moves.back(), 1);
+        if (!moves.empty()) {
+            EXPECT_EQ(moves.back(), 1);
+        }
         DropPlayers();
         GetCurrentGameState().DeleteUnit(army);
         if (war) Peace(*war, 1);
@@ -220,6 +242,60 @@ TEST_F(AIKingWar, ABattleLostByFarRetreatsToTheBestNeighbourAndStopsTheArmiesOnT
         manager.Clear();
         for (CUnit* unit : std::vector<CUnit*>{&own, &other, &coming}) GetCurrentGameState().DeleteUnit(*unit);
         Peace(war, 1);
+    }
+}
+
+// A war across the strait, played day by day with every posted command carried out: the king ships
+// an army from its port to BBB's coast, and the units it plans with go under it on the way (the
+// carrier sunk at sea, the battle fleet lost, the target handed to a third country, peace, the army
+// lost aboard, the home port lost), none of which may leave the computer player reading a unit that is gone.
+TEST_F(AIKingWar, AnInvasionAcrossTheStraitSurvivesItsUnitsAndItsTargetGoingOnTheWay) {
+    enum Blow { None, SinkCarrier, LoseFleet, TargetToThird, MakePeace, LoseArmy, LosePort };
+    CCurrentGameState& game = GetCurrentGameState();
+    for (const Blow blow : {None, SinkCarrier, LoseFleet, TargetToThird, MakePeace, LoseArmy, LosePort}) {
+        CWar& war = War(1, 2);
+        war.SetLastEventDate(game.GetCurrentDate());
+        Raise<CArmy>(1, 1, {1000, 1000, 1000, 1000});
+        Fleet(1, 1, {1000, 1000, 1000, 1000, 1000}, &m_transport);
+        Fleet(1, 1, {1000, 1000, 1000});
+        CCountryAI& player = Player(1);
+        TakePosted();
+        bool struck = false;
+        bool landed = false;
+        for (int32_t day = 0; day < 200; ++day) {
+            game.DailyPass();
+            player.Think();
+            for (const auto& command : TakePosted()) command->Execute();
+            CArmy* aboard = nullptr;
+            for (const auto& unit : Country(1).GetUnits())
+                if (CArmy* army = unit->AsArmy()) {
+                    if (army->GetTransport()) aboard = army;
+                    if (army->GetLocation() == &Province(3)) landed = true;
+                }
+            if (struck || blow == None || !aboard) continue;
+            struck = true;
+            CNavy* carrier = aboard->GetTransport();
+            switch (blow) {
+            case SinkCarrier: game.DeleteUnit(*carrier); break;
+            case LoseFleet:
+                for (CNavy* fleet : std::vector<CNavy*>{player.GetKing().GetAdmiral()->GetMainFleets()})
+                    game.DeleteUnit(*fleet);
+                for (CNavy* escort : player.GetKing().GetTransportMinister()->GetEscorts())
+                    game.DeleteUnit(*escort);
+                break;
+            case TargetToThird: Province(3).SetOwnerAndController(Tag(3), game.GetCurrentDate(), false); break;
+            case MakePeace: Peace(war, 1); break;
+            case LoseArmy: game.DeleteUnit(*aboard); break;
+            case LosePort: Province(2).SetOwnerAndController(Tag(2), game.GetCurrentDate(), false); break;
+            default: break;
+            }
+        }
+        EXPECT_TRUE(blow == None ? landed : struck) << blow;
+        DropPlayers();
+        while (!Country(1).GetUnits().empty()) game.DeleteUnit(*Country(1).GetUnits().front());
+        if (blow == TargetToThird) Province(3).SetOwnerAndController(Tag(2), game.GetCurrentDate(), false);
+        if (blow == LosePort) Province(2).SetOwnerAndController(Tag(1), game.GetCurrentDate(), false);
+        if (blow != MakePeace) Peace(war, 1);
     }
 }
 

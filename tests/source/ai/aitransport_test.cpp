@@ -1,7 +1,8 @@
 // The transport minister: transports sent where regiments wait (the surplus split off with its share
 // of escorts), an army split to the room offered, the landing that needs half as many again as the
 // hostile regiments, a demoralised invasion turned back, worn ships left in port, escorts borrowed for
-// an invasion and all released at peace, and pending ids that never appear dropped after 30 days.
+// an invasion and all released at peace, pending ids that never appear dropped after 30 days, units
+// lost between thinks, a worn navy with nowhere to go, and an army home from its trip.
 #include <gtest/gtest.h>
 
 #include "ai/aitransportminister.h"
@@ -224,6 +225,92 @@ TEST_F(AITransport, APendingIdWhoseUnitNeverAppearsIsDroppedThirtyDaysAfterItWas
         EXPECT_EQ(minister.GetPendingNavyCount(), pending) << days;
     }
     game.SetCurrentDate(asked);
+}
+
+// An escorted invasion at sea loses a unit between two thinks (the escort, the carrier with the army
+// aboard, the army, the army split off and made but not yet taken): the next think works on with
+// what is left and no list keeps the unit that went.
+TEST_F(AITransport, AUnitLostBetweenThinksLeavesNoTraceInTheMinistersLists) {
+    enum Victim { Escort, Carrier, ArmyAboard, SplitArmy };
+    Province(2).SetOwnerAndController(Tag(2), GetCurrentGameState().GetCurrentDate(), false);
+    for (int32_t index : {1, 2}) Country(index).UpdateProvinceStatistics();
+    for (const Victim victim : {Escort, Carrier, ArmyAboard, SplitArmy}) {
+        CWar& war = War(1, 2);
+        CNavy& fleet = Fleet(1, 1, {1000, 1000, 1000});
+        CAITransportMinister& minister = Minister();
+        Snapshot();
+        CNavy& navy = this->Carrier(minister, 6, Mix(0, 2, m_warship, m_transport));
+        CArmy& army = Bound(minister, 6, 2, 2, true);
+        navy.LoadArmy(army);
+        CArmy& waiting = Bound(minister, 1, 4, 2, true);
+        Snapshot();
+        TakePosted();
+        minister.Plan();
+        ASSERT_EQ(minister.GetEscorts(), std::vector<CNavy*>{&fleet}) << victim;
+        const auto posted = TakePosted();
+        Execute(posted);
+        CUnit* split = AIFindUnit(CreatedId(posted));
+        CUnit* const victims[] = {&fleet, &navy, &army, split ? split : &waiting};
+        const SObjectId gone = victims[victim]->GetObjectId();
+        GetCurrentGameState().DeleteUnit(*victims[victim]);
+        for (int32_t day = 0; day < 3; ++day) {
+            Snapshot();
+            minister.Plan();
+            Execute(TakePosted());
+        }
+        // (By id: a unit made since may live where the lost one did.)
+        for (const CList<CUnit*>* units : {minister.GetArmies(), minister.GetNavies()})
+            for (const CUnit* unit : *units) EXPECT_NE(unit->GetObjectId(), gone) << victim;
+        for (const CNavy* escort : minister.GetEscorts()) EXPECT_NE(escort->GetObjectId(), gone) << victim;
+        EXPECT_EQ(minister.GetPendingArmyCount(), 0u) << victim;
+        DropPlayers();
+        while (!Country(1).GetUnits().empty()) GetCurrentGameState().DeleteUnit(*Country(1).GetUnits().front());
+        Peace(war, 1);
+    }
+    Province(2).SetOwnerAndController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
+}
+
+// A worn navy at sea that needs a port, of a country with no port and no capital area: it finds no
+// port and stays where it is.
+TEST_F(AITransport, AWornNavyOfACountryWithoutPortOrCapitalAreaStaysAtSea) {
+    CWar& war = War(1, 2);
+    for (int32_t id : {1, 2}) Province(id).SetOwnerArea(nullptr);
+    for (int32_t id : {1, 2}) Own(id, 3, 3000);
+    for (int32_t index : {1, 3}) Country(index).UpdateProvinceStatistics();
+    ASSERT_EQ(Country(1).GetNumPorts(), 0);
+    CAITransportMinister& minister = Minister();
+    Bound(minister, 5, 1, 3, true);
+    CNavy& navy = Carrier(minister, 6, Mix(0, 2, m_warship, m_transport), 200);
+    Snapshot();
+    EXPECT_TRUE(minister.NeedsPort(navy));
+    EXPECT_EQ(minister.FindPortFor(navy), 0);
+    TakePosted();
+    minister.Plan();
+    EXPECT_TRUE(MovesOf(TakePosted(), navy).empty());
+    DropPlayers();
+    Own(1, 1, 5000);
+    Own(2, 1, 3000);
+    for (int32_t id : {1, 2}) Province(id).SetOwnerArea(&m_home);
+    for (int32_t index : {1, 3}) Country(index).UpdateProvinceStatistics();
+    Peace(war, 1);
+}
+
+// An army the king shipped that stands in its target goes back to the king and stays there: the trip
+// it was handed over for is over, so the king does not hand it back to the minister.
+TEST_F(AITransport, AnArmyThatReachedItsTargetGoesBackToTheKingForGood) {
+    CAITransportMinister& minister = Minister();
+    Carrier(minister, 1, Mix(0, 2, m_warship, m_transport));
+    CArmy& army = Raise<CArmy>(1, 2, {1000, 1000});
+    army.SetTransport(2, 1.0f);
+    ASSERT_TRUE(minister.TakeArmy(army));
+    ASSERT_EQ(army.GetTarget(), 2);
+    for (int32_t day = 0; day < 2; ++day) {
+        Snapshot();
+        minister.Plan();
+        EXPECT_EQ(army.GetAIAgent(), &AI().GetKing()) << day;
+        EXPECT_FALSE(minister.GetArmies()->Contains(&army)) << day;
+        EXPECT_EQ(army.GetTarget(), 0) << day;
+    }
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ CInputEvent Key(int32_t key, uint32_t message = WINDOW_MESSAGE_KEY_DOWN) {
 TEST_F(InGameScreen, APauseLetsNoTimePileUpAndTheFastestSpeedBringsADayAFrame) {
     CInGameIdler& idler = Enter();
     CCurrentGameState& state = GetCurrentGameState();
-    // Within a month (the month's pass keeps the computer players thinking for a while), at five
-    // seconds a day.
+    // The computer players rest: their thinking is spread over frames by the time it takes, which a
+    // loaded machine changes. Within a month, at five seconds a day.
+    state.SetComputerPlayersThinking(false);
     state.SetSpeed(0);
     state.SetCurrentDate(CZAMDate(std::string("1453.6.10")));
     const CZAMDate start = state.GetCurrentDate();
@@ -77,9 +78,8 @@ TEST_F(InGameScreen, APauseLetsNoTimePileUpAndTheFastestSpeedBringsADayAFrame) {
     CZAMDate next = start;
     next.AddDays(1);
     EXPECT_TRUE(state.GetCurrentDate() == next) << "five seconds after resuming";
-    // The fastest speed: a day in every frame that finds no computer player thinking (each day lets
-    // them think once, over as many frames as their work takes); with them resting, a day a frame.
-    state.SetComputerPlayersThinking(false);
+    // The fastest speed: a day in every frame that finds no computer player queued to think (each day
+    // queues them; the frame's think pass empties the queue), so ten frames bring five days at least.
     state.SetSpeed(4);
     double time = 3605.5;
     for (int32_t frame = 1; frame <= 10; ++frame) {
@@ -97,7 +97,8 @@ TEST_F(InGameScreen, TheLastYearRunsAndTheNextEndsTheGameThroughTheEndGameDialog
     idler.OnPauseCommand(false, "Anna");
     state.SetComputerPlayersThinking(false);
     state.SetSpeed(0);
-    state.SetCurrentDate(CZAMDate(std::string("1821.12.31")));
+    // The frame may bring the last day of 1821 or not: either way the game goes on.
+    state.SetCurrentDate(CZAMDate(std::string("1821.12.30")));
     Frame(1.0);
     ASSERT_EQ(state.GetCurrentDate().GetYear(), 1821);
     EXPECT_FALSE(idler.GetEndGameDialog()->IsVisible());

@@ -51,7 +51,10 @@ TEST_F(AIForeignMinister, TheKingStartsItFirstAndTheControllerReadsItsPeaceTerms
     ASSERT_NE(minister, nullptr);
     EXPECT_TRUE(minister->IsStarted());
     EXPECT_EQ(&player.GetForeignMinister(), minister);
-    EXPECT_EQ(player.GetKing().CopyChildren().front(), minister);
+    // Right after the transport minister and the admiral.
+    const auto children = player.GetKing().CopyChildren();
+    ASSERT_GE(children.size(), 3u);
+    EXPECT_EQ(children[2], minister);
     minister->SetPeaceOfferValue(Tag(2), 17);
     minister->SetLastPeaceValue(Tag(2), 4);
     EXPECT_EQ(minister->GetPeaceOfferValue(Tag(2)), 17);
@@ -189,6 +192,29 @@ TEST_F(AIForeignMinister, AWarTargetGateFailingMakesNoTarget) {
     Country(1).GetRelation(Tag(2)).SetLastWarDate(Today());
     ASSERT_TRUE(Country(1).GetRelation(Tag(2)).HasTruce());
     EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
+}
+
+// A target annexed mid-war (no province, no capital left) is dropped at the next think, weighs as no
+// target, and peace terms built against it stay empty; a country never weighed has no peace value.
+TEST_F(AIForeignMinister, ATargetLeftWithoutLandIsDroppedAndWeighsAsNoTarget) {
+    Diplomats(1, 5000);
+    CAIForeignMinister& minister = Minister();
+    CWar& war = War(1, 2);
+    Country(2).RemoveOwnedProvince(3);
+    Country(2).SetCapitalId(-1);
+    minister.SetWarTarget(Tag(2), 80.0f);
+    ScriptAIRandom({0, 0, 0, 0, 0, 0, 0, 0});
+    minister.Think();
+    EXPECT_FALSE(minister.GetWarTarget().IsValid());
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
+    minister.DemandConcessions(Country(2), war, false);
+    const auto* terms = dynamic_cast<const CRequestPeaceAction*>(minister.GetBestProposal());
+    ASSERT_NE(terms, nullptr);
+    EXPECT_TRUE(terms->GetPeaceOffer().GetProvinces().empty());
+    minister.OfferConcessions(Country(2), war);
+    minister.ConsiderPeace(Country(2));
+    EXPECT_EQ(minister.GetPeaceOfferValue(CCountryTag("ZZZ", 999)), 0);
+    Peace(war, 1);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // sent); the diplomat cooldown towards a human and a computer country; the occupied share; a think
 // without a whole diplomat keeping only its bookkeeping; a white peace and the concessions' worth kept
 // as the peace-offer value the acceptance reads; the declaration on a ready war target dropping the
-// best proposal.
+// best proposal; a war target left without land; the emperor's demand for the members it defends.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@
 #include "diplomacy/peaceoffer.h"
 #include "diplomacy/requestpeaceaction.h"
 #include "diplomacy/war.h"
+#include "definitions/empire.h"
+#include "gamestate/gamestate.h"
 #include "persist/keywordids.h"
 
 namespace {
@@ -213,8 +217,43 @@ TEST_F(AIForeignMinister, ATargetLeftWithoutLandIsDroppedAndWeighsAsNoTarget) {
     EXPECT_TRUE(terms->GetPeaceOffer().GetProvinces().empty());
     minister.OfferConcessions(Country(2), war);
     minister.ConsiderPeace(Country(2));
-    EXPECT_EQ(minister.GetPeaceOfferValue(CCountryTag("ZZZ", 999)), 0);
+    // Countries never weighed, and a tag without a country, read nothing stored for another.
+    minister.SetPeaceOfferValue(CCountryTag(), 7);
+    for (const CCountryTag& unweighed : {CCountryTag("ZZZ", 999), CCountryTag("ZZZ", -1)})
+        EXPECT_EQ(minister.GetPeaceOfferValue(unweighed), 0) << unweighed.GetIndex();
     Peace(war, 1);
+}
+
+// The emperor defending a member of the empire first has the attacker renounce its claim on the
+// member's land; any other winner leaves that claim alone.
+TEST_F(AIForeignMinister, TheEmperorLeadingTheDefenceOfAMemberTakesBackTheAttackersClaimOnIt) {
+    for (const bool emperor : {true, false}) {
+        SCOPED_TRACE(emperor ? "emperor" : "no emperor");
+        CAIForeignMinister& minister = Minister();
+        CEmpire& empire = GetCurrentGameState().GetEmpire();
+        empire.Reset();
+        empire.SetEmperor(emperor ? Tag(1) : CCountryTag(), false);
+        empire.AddProvince(Province(4));
+        // BBB attacks AAA and CCC; AAA holds BBB's province 2, BBB claims CCC's capital.
+        Own(2, 2);
+        Province(2).SetController(Tag(1), Today(), false);
+        Province(4).AddCore(Tag(2), false);
+        Country(2).SetTreasury(CFixedPoint(1000));
+        CWar& war = War(2, 1);
+        war.AddDefender(Tag(3));
+        ASSERT_GT(war.GetWarScore(Tag(1), Tag(2)), 0);
+        minister.DemandConcessions(Country(2), war, false);
+        const auto* terms = dynamic_cast<const CRequestPeaceAction*>(minister.GetBestProposal());
+        ASSERT_NE(terms, nullptr);
+        const std::vector<CProvince*> cores = terms->GetPeaceOffer().GetCores();
+        EXPECT_EQ(std::find(cores.begin(), cores.end(), &Province(4)) != cores.end(), emperor);
+        EXPECT_EQ(terms->GetPeaceOffer().GetProvinces(), std::vector<CProvince*>{&Province(2)});
+        EXPECT_EQ(minister.GetPeaceOfferValue(Tag(2)), terms->GetPeaceOffer().GetValue());
+        minister.SendBestProposal();
+        war.RemoveDefender(Tag(3));
+        Peace(war, 2);
+        empire.Reset();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The recruit minister: the regiments it wants (at peace a quarter, the force-limit cap, free
 // infantry), the cavalry chance's ceiling, a regiment raised in the home province under two fresh ids
 // and paid, nothing raised too dear or above the cap, and the leaders (the monarch made a general at
-// war and nothing else that think; a general at peace).
+// war and nothing else that think; a general at peace), and a mercenary hire at war without manpower.
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -2,7 +2,8 @@
 // sent); the diplomat cooldown towards a human and a computer country; the occupied share; a think
 // without a whole diplomat keeping only its bookkeeping; a white peace and the concessions' worth kept
 // as the peace-offer value the acceptance reads; the declaration on a ready war target dropping the
-// best proposal; a war target left without land; the emperor's demand for the members it defends.
+// best proposal; a war target left without land; a far country of another group weighed only for a
+// faith to annex; the emperor's demand for the members it defends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "ai/aiforeignminister.h"
+#include "ai/aigarrisonminister.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
 #include "aiworld.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/declarewaraction.h"
@@ -23,6 +27,7 @@
 #include "diplomacy/war.h"
 #include "definitions/empire.h"
 #include "gamestate/gamestate.h"
+#include "map/ownerarea.h"
 #include "persist/keywordids.h"
 
 namespace {
@@ -254,6 +259,37 @@ TEST_F(AIForeignMinister, TheEmperorLeadingTheDefenceOfAMemberTakesBackTheAttack
         Peace(war, 2);
         empire.Reset();
     }
+}
+
+// A country of another technology group that is no neighbour is weighed only as a follower of a faith
+// whose lands are there to annex, once the garrison minister has plans under it.
+TEST_F(AIForeignMinister, AFarCountryOfAnotherGroupIsATargetOnlyForAFaithToAnnex) {
+    const CTechnologyGroup* western = CTechnologyDatabase::GetInstance().FindGroup("western");
+    const CTechnologyGroup* eastern = CTechnologyDatabase::GetInstance().FindGroup("eastern");
+    const CReligion* annexed = CReligionDatabase::GetInstance().FindReligion("crescent");
+    ASSERT_NE(western, nullptr);
+    ASSERT_NE(eastern, nullptr);
+    ASSERT_NE(annexed, nullptr);
+    ASSERT_TRUE(annexed->HasAnnex());
+    ASSERT_FALSE(Country(1).IsNeighbour(Tag(3).GetIndex()));
+    Country(1).SetTechnologyGroup(*western);
+    Country(3).SetTechnologyGroup(*eastern);
+    BuildOwnerAreas();
+    CAIForeignMinister& minister = Minister();
+    CAIKing& king = Country(1).GetAI()->GetKing();
+    const CReligion& own = Country(3).GetReligion();
+    ScriptAIRandom(std::vector<int32_t>(16, 0));
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(3)), -1.0f) << "a faith not to annex";
+    Country(3).SetReligion(*annexed);
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(3)), -1.0f) << "no plan under the garrison minister";
+    CAIGarrisonMinister& garrison = *king.GetGarrisonMinister();
+    auto* plan = new CTestPlan(king, "plan", nullptr);
+    plan->SetParent(&garrison);
+    garrison.AddChild(plan);
+    plan->Start();
+    EXPECT_NE(minister.EvaluateWarTarget(Country(3)), -1.0f);
+    Country(3).SetReligion(own);
+    DestroyOwnerAreas();
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ constexpr int32_t SubscribedEvents[] = {15, 16, 20, 21, 14, 22, 23, 18};
 constexpr int32_t UnsubscribedEvents[] = {18, 15, 16, 20, 21, 14, 22, 23, 24, 25, 26, 27, 30, 29};
 
 int32_t Find(const std::vector<int32_t>& values, const CCountryTag& tag) {
-    const auto index = static_cast<size_t>(std::max(tag.GetIndex(), 0));
+    if (tag.GetIndex() < 0) return 0;
+    const auto index = static_cast<size_t>(tag.GetIndex());
     return index < values.size() ? values[index] : 0;
 }
 
@@ -464,6 +465,7 @@ void CAIForeignMinister::DemandConcessions(const CCountry& other, CWar& war, boo
         std::vector<CCountryTag> releasable;
         other.GetReleasableCountries(releasable);
         for (const CCountryTag& r : releasable) {
+            if (offer.HasReleaseCountry(r)) continue;
             bool qualifies = false;
             int64_t cost = 0;
             for (const int32_t id : other.GetOwnedProvinces()) {
@@ -481,6 +483,41 @@ void CAIForeignMinister::DemandConcessions(const CCountry& other, CWar& war, boo
     };
     const auto& ownedByOther = other.GetOwnedProvinces();
     const auto& ownedBySelf = own->GetOwnedProvinces();
+    const auto vassalReleases = [&] {
+        for (const CCountry* vassal : state->GetCountries()) {
+            if (!vassal || !other.GetRelation(vassal->GetTag()).IsOverlordOf() || offer.HasReleaseVassal(vassal->GetTag()))
+                continue;
+            offer.AddReleaseVassal(vassal->GetTag());
+            budget -= 20;
+            if (budget < 0) break;
+        }
+    };
+    // The emperor, leading the defence of members of the empire, first takes back for them what the
+    // enemy claims on their land and frees the enemy's subjects; it then takes land outside the empire.
+    if (Empire(*state).GetEmperor().GetIndex() == GetTag().GetIndex() && GetTag().IsValid()) {
+        const auto& defenders = war.GetDefenders();
+        const bool leadsDefence = !defenders.empty() && defenders.front().GetIndex() == GetTag().GetIndex();
+        const bool memberDefends = std::any_of(defenders.begin() + (defenders.empty() ? 0 : 1), defenders.end(), [&](const CCountryTag& d) {
+            const CCountry* defender = state->GetCountry(d);
+            const CProvince* capital = defender ? defender->GetCapitalProvince() : nullptr;
+            return capital && Empire(*state).IsMember(capital->GetId());
+        });
+        if (leadsDefence && memberDefends) {
+            std::vector<int32_t> defended;
+            for (const CCountryTag& d : defenders)
+                if (const CCountry* defender = state->GetCountry(d))
+                    defended.insert(defended.end(), defender->GetOwnedProvinces().begin(), defender->GetOwnedProvinces().end());
+            pick(defended, [&](const CProvince& p) { return p.IsCore(tag); }, [](const CProvince&) { return 1.0f; },
+                 [](const CProvince& p) { return int64_t{p.GetProvinceValue() / 2}; }, true);
+            releases();
+            vassalReleases();
+            pick(ownedByOther,
+                 [&](const CProvince& p) { return &p != otherCapital && controlledBy(p, GetTag()) && !Empire(*state).IsMember(p.GetId()); },
+                 [&](const CProvince& p) { return halvings(p) * (borders(p) ? 5.0f : 1.0f); },
+                 [](const CProvince& p) { return 2 * int64_t{p.GetProvinceValue()}; }, false);
+        }
+        money();
+    }
     const bool bothInEmpire = otherCapital && own->GetCapitalProvince() &&
                               Empire(*state).IsMember(otherCapital->GetId()) &&
                               Empire(*state).IsMember(own->GetCapitalProvince()->GetId());
@@ -515,13 +552,7 @@ void CAIForeignMinister::DemandConcessions(const CCountry& other, CWar& war, boo
         if (budget <= 0) break;
         releases();
         if (budget <= 0) break;
-        if (w > 20)
-            for (const CCountry* vassal : state->GetCountries()) {
-                if (!vassal || !other.GetRelation(vassal->GetTag()).IsOverlordOf()) continue;
-                offer.AddReleaseVassal(vassal->GetTag());
-                budget -= 20;
-                if (budget < 0) break;
-            }
+        if (w > 20) vassalReleases();
         if (budget <= 0) break;
         pick(ownedByOther, [&](const CProvince& p) { return &p != otherCapital && controlledBy(p, GetTag()); },
              [&](const CProvince& p) { return borders(p) ? 5.0f : 1.0f; },

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/aiforeignminister.h"
+#include "ai/aigarrisonminister.h"
 #include "ai/aiking.h"
 #include "ai/airandom.h"
 #include "ai/aiweights.h"
@@ -189,8 +190,9 @@ float CAIForeignMinister::EvaluateWarTarget(const CCountry& other) {
     if (player) score += 1.0f;
     if (!outlaw) {
         if (InEmpire(*state, *own) && InEmpire(*state, other) && !casusBelli) return -1.0f;
-        // Keen on a faith to annex once a garrison minister with armies under it is there to wage it.
-        const bool keen = false;
+        // Keen on a faith to annex once the garrison minister has plans under it to wage the war.
+        const CAIGarrisonMinister* garrison = king->GetGarrisonMinister();
+        const bool keen = garrison && garrison->HasChildren() && other.GetReligion().HasAnnex();
         if (!neighbours && &own->GetTechnologyGroup() != &other.GetTechnologyGroup() && !keen) return -1.0f;
     }
     score += AIFloat(relation.GetValue()) * -0.05f + badboy;

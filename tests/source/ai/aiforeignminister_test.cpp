@@ -2,8 +2,11 @@
 // sent); the diplomat cooldown towards a human and a computer country; the occupied share; a think
 // without a whole diplomat keeping only its bookkeeping; a white peace and the concessions' worth kept
 // as the peace-offer value the acceptance reads; the declaration on a ready war target dropping the
-// best proposal.
+// best proposal; a war target left without land; a far country of another group weighed only for a
+// faith to annex; the emperor's demand for the members it defends.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -11,6 +14,9 @@
 #include <vector>
 
 #include "ai/aiforeignminister.h"
+#include "ai/aigarrisonminister.h"
+#include "definitions/religion.h"
+#include "definitions/technology.h"
 #include "aiworld.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/declarewaraction.h"
@@ -19,6 +25,9 @@
 #include "diplomacy/peaceoffer.h"
 #include "diplomacy/requestpeaceaction.h"
 #include "diplomacy/war.h"
+#include "definitions/empire.h"
+#include "gamestate/gamestate.h"
+#include "map/ownerarea.h"
 #include "persist/keywordids.h"
 
 namespace {
@@ -51,7 +60,7 @@ TEST_F(AIForeignMinister, TheKingStartsItFirstAndTheControllerReadsItsPeaceTerms
     ASSERT_NE(minister, nullptr);
     EXPECT_TRUE(minister->IsStarted());
     EXPECT_EQ(&player.GetForeignMinister(), minister);
-    // The first of the ministers after the transport minister and the admiral.
+    // Right after the transport minister and the admiral.
     const auto children = player.GetKing().CopyChildren();
     ASSERT_GE(children.size(), 3u);
     EXPECT_EQ(children[2], minister);
@@ -192,6 +201,95 @@ TEST_F(AIForeignMinister, AWarTargetGateFailingMakesNoTarget) {
     Country(1).GetRelation(Tag(2)).SetLastWarDate(Today());
     ASSERT_TRUE(Country(1).GetRelation(Tag(2)).HasTruce());
     EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
+}
+
+// A target annexed mid-war (no province, no capital left) is dropped at the next think, weighs as no
+// target, and peace terms built against it stay empty; a country never weighed has no peace value.
+TEST_F(AIForeignMinister, ATargetLeftWithoutLandIsDroppedAndWeighsAsNoTarget) {
+    Diplomats(1, 5000);
+    CAIForeignMinister& minister = Minister();
+    CWar& war = War(1, 2);
+    Country(2).RemoveOwnedProvince(3);
+    Country(2).SetCapitalId(-1);
+    minister.SetWarTarget(Tag(2), 80.0f);
+    ScriptAIRandom({0, 0, 0, 0, 0, 0, 0, 0});
+    minister.Think();
+    EXPECT_FALSE(minister.GetWarTarget().IsValid());
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(2)), -1.0f);
+    minister.DemandConcessions(Country(2), war, false);
+    const auto* terms = dynamic_cast<const CRequestPeaceAction*>(minister.GetBestProposal());
+    ASSERT_NE(terms, nullptr);
+    EXPECT_TRUE(terms->GetPeaceOffer().GetProvinces().empty());
+    minister.OfferConcessions(Country(2), war);
+    minister.ConsiderPeace(Country(2));
+    // Countries never weighed, and a tag without a country, read nothing stored for another.
+    minister.SetPeaceOfferValue(CCountryTag(), 7);
+    for (const CCountryTag& unweighed : {CCountryTag("ZZZ", 999), CCountryTag("ZZZ", -1)})
+        EXPECT_EQ(minister.GetPeaceOfferValue(unweighed), 0) << unweighed.GetIndex();
+    Peace(war, 1);
+}
+
+// The emperor defending a member of the empire first has the attacker renounce its claim on the
+// member's land; any other winner leaves that claim alone.
+TEST_F(AIForeignMinister, TheEmperorLeadingTheDefenceOfAMemberTakesBackTheAttackersClaimOnIt) {
+    for (const bool emperor : {true, false}) {
+        SCOPED_TRACE(emperor ? "emperor" : "no emperor");
+        CAIForeignMinister& minister = Minister();
+        CEmpire& empire = GetCurrentGameState().GetEmpire();
+        empire.Reset();
+        empire.SetEmperor(emperor ? Tag(1) : CCountryTag(), false);
+        empire.AddProvince(Province(4));
+        // BBB attacks AAA and CCC; AAA holds BBB's province 2, BBB claims CCC's capital.
+        Own(2, 2);
+        Province(2).SetController(Tag(1), Today(), false);
+        Province(4).AddCore(Tag(2), false);
+        Country(2).SetTreasury(CFixedPoint(1000));
+        CWar& war = War(2, 1);
+        war.AddDefender(Tag(3));
+        ASSERT_GT(war.GetWarScore(Tag(1), Tag(2)), 0);
+        minister.DemandConcessions(Country(2), war, false);
+        const auto* terms = dynamic_cast<const CRequestPeaceAction*>(minister.GetBestProposal());
+        ASSERT_NE(terms, nullptr);
+        const std::vector<CProvince*> cores = terms->GetPeaceOffer().GetCores();
+        EXPECT_EQ(std::find(cores.begin(), cores.end(), &Province(4)) != cores.end(), emperor);
+        EXPECT_EQ(terms->GetPeaceOffer().GetProvinces(), std::vector<CProvince*>{&Province(2)});
+        EXPECT_EQ(minister.GetPeaceOfferValue(Tag(2)), terms->GetPeaceOffer().GetValue());
+        minister.SendBestProposal();
+        war.RemoveDefender(Tag(3));
+        Peace(war, 2);
+        empire.Reset();
+    }
+}
+
+// A country of another technology group that is no neighbour is weighed only as a follower of a faith
+// whose lands are there to annex, once the garrison minister has plans under it.
+TEST_F(AIForeignMinister, AFarCountryOfAnotherGroupIsATargetOnlyForAFaithToAnnex) {
+    const CTechnologyGroup* western = CTechnologyDatabase::GetInstance().FindGroup("western");
+    const CTechnologyGroup* eastern = CTechnologyDatabase::GetInstance().FindGroup("eastern");
+    const CReligion* annexed = CReligionDatabase::GetInstance().FindReligion("crescent");
+    ASSERT_NE(western, nullptr);
+    ASSERT_NE(eastern, nullptr);
+    ASSERT_NE(annexed, nullptr);
+    ASSERT_TRUE(annexed->HasAnnex());
+    ASSERT_FALSE(Country(1).IsNeighbour(Tag(3).GetIndex()));
+    Country(1).SetTechnologyGroup(*western);
+    Country(3).SetTechnologyGroup(*eastern);
+    BuildOwnerAreas();
+    CAIForeignMinister& minister = Minister();
+    CAIKing& king = Country(1).GetAI()->GetKing();
+    const CReligion& own = Country(3).GetReligion();
+    ScriptAIRandom(std::vector<int32_t>(16, 0));
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(3)), -1.0f) << "a faith not to annex";
+    Country(3).SetReligion(*annexed);
+    EXPECT_FLOAT_EQ(minister.EvaluateWarTarget(Country(3)), -1.0f) << "no plan under the garrison minister";
+    CAIGarrisonMinister& garrison = *king.GetGarrisonMinister();
+    auto* plan = new CTestPlan(king, "plan", nullptr);
+    plan->SetParent(&garrison);
+    garrison.AddChild(plan);
+    plan->Start();
+    EXPECT_NE(minister.EvaluateWarTarget(Country(3)), -1.0f);
+    Country(3).SetReligion(own);
+    DestroyOwnerAreas();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The recruit minister: the regiments it wants (at peace a quarter, the force-limit cap, free
 // infantry), the cavalry chance's ceiling, a regiment raised in the home province under two fresh ids
 // and paid, nothing raised too dear or above the cap, and the leaders (the monarch made a general at
-// war and nothing else that think; a general at peace).
+// war and nothing else that think; a general at peace), and a mercenary hire at war without manpower.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -15,7 +15,9 @@
 #include "definitions/monarch.h"
 #include "gamestate/courtcommands.h"
 #include "map/construction.h"
+#include "definitions/technology.h"
 #include "military/leader.h"
+#include "military/mercenarypool.h"
 #include "persist/keywordids.h"
 
 namespace {
@@ -161,6 +163,48 @@ TEST_F(AIRecruitMinister, AtWarAMonarchAboveTheArmysTraditionBecomesAGeneralAndN
     Country(1).SetArmyTradition(CFixedPoint::FromRaw(600));
     minister.RecruitLeaders();
     EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_CREATE_LEADER});
+}
+
+// At war and out of manpower: one hire a think, at home, from the first company the pool lists for the
+// country's group; an empty pool, or a hire already pending, raises nothing.
+TEST_F(AIRecruitMinister, AtWarWithoutManpowerOneMercenaryCompanyIsHiredFromThePoolsFirstProvince) {
+    CMercenaryPool& pool = CMercenaryPool::GetInstance();
+    pool.Clear();
+    Country(2).SetPreferredUnit(0, Infantry());
+    Country(1).SetManpower(CFixedPoint(0));
+    Fight(1, 2);
+    const CTechnologyGroup* western = CTechnologyDatabase::GetInstance().FindGroup("western");
+    ASSERT_NE(western, nullptr);
+    Country(1).SetTechnologyGroup(*western);
+    const std::string group = western->GetTag();
+    struct Case {
+        const char* what;
+        std::string listed;
+        bool pending;
+        int32_t hiredFrom;
+    };
+    for (const Case& c : {Case{"an empty pool", "", false, -1},
+                          Case{"two companies, the first named", "technology_group = " + group + " province = 3 province = 4", false, 3},
+                          Case{"a hire pending", "technology_group = " + group + " province = 4", true, -1}}) {
+        SCOPED_TRACE(c.what);
+        pool.Clear();
+        if (!c.listed.empty()) definitions_test::ReadFromText(pool, c.listed);
+        if (c.pending) pool.AddPending(Tag(1));
+        CAIRecruitMinister& minister = Minister();
+        ScriptAIRandom({99, 99, 99, 99});
+        minister.BuildArmy();
+        const auto posted = TakePosted();
+        if (c.hiredFrom < 0) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(Types(posted), std::vector<int32_t>{KEYWORD_BUILDUNIT});
+        const auto& hire = dynamic_cast<const CConstructUnitCommand&>(*posted.front());
+        EXPECT_EQ(hire.GetProvinceId(), 1);
+        EXPECT_EQ(hire.GetMercenaryProvinceId(), c.hiredFrom);
+        EXPECT_EQ(hire.GetUnitType(), &Infantry());
+    }
+    pool.Clear();
 }
 
 }  // namespace

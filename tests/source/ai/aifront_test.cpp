@@ -37,6 +37,11 @@ protected:
         army.SnapshotSubUnits();
         return army;
     }
+    // The province owned and controlled by the country of the index.
+    void Hold(int32_t province, int32_t index) {
+        Own(province, index);
+        Province(province).SetController(Tag(index), GetCurrentGameState().GetCurrentDate(), false);
+    }
     void NextDay() {
         CZAMDate date = GetCurrentGameState().GetCurrentDate();
         date.SetMicroseconds(date.GetMicroseconds() + 86'400'000'000LL);
@@ -241,6 +246,53 @@ TEST_F(AIFront, ATargetWithoutDefendersIsAttackedByOneArmyDownToAFifthOfItsMoral
         DropPlayers();
         Peace(war, 1);
         GetCurrentGameState().DeleteUnit(army);
+    }
+}
+
+TEST_F(AIFront, TheOddsAnAttackNeedsFallWithEachPassDownToTheirFloor) {
+    // The enemy stands in 4 with the regiments against ours in 1; the pass of the first attack, -1 for
+    // none in seven. Beside another of our fronts (in 3, taken for the case) the floor is lower.
+    struct SCase {
+        int32_t own;
+        int32_t enemy;
+        bool besideAnotherFront;
+        int32_t firstPass;
+    };
+    const SCase cases[] = {
+        {3, 2, false, 0},  {7, 5, false, 1}, {4, 3, false, 2}, {5, 4, false, 2}, {6, 5, false, -1},
+        {3, 2, true, 0},   {1, 1, true, 4},  {4, 5, true, 5},  {2, 3, true, -1},
+    };
+    for (const SCase& c : cases) {
+        const std::string what = std::to_string(c.own) + " against " + std::to_string(c.enemy) +
+                                 (c.besideAnotherFront ? " beside another front" : "");
+        if (c.besideAnotherFront) Hold(3, 1);
+        CAIKing& king = Player(1).GetKing();
+        CWar& war = War(1, 3);
+        CFront& front = MakeFront(king, {1});
+        if (c.besideAnotherFront) MakeFront(king, {3});
+        CArmy& army = Army(1, 1, c.own);
+        CArmy& enemy = Army(3, 4, c.enemy);
+        for (CArmy* each : {&army, &enemy}) {
+            CFixedPoint land;
+            Country(each == &army ? 1 : 3).GetLandMorale(land);
+            for (const auto& regiment : each->GetSubUnits()) regiment->SetMorale(land);
+        }
+        front.TakeArmy(army);
+        front.Evaluate();
+        ASSERT_EQ(front.GetTargets().size(), 1u) << what;
+        int32_t first = -1;
+        for (int32_t pass = 0; pass < 7 && first < 0; ++pass) {
+            TakePosted();
+            front.PlanOffensive();
+            if (front.GetUnitTarget(army) == &Province(4)) first = pass;
+        }
+        EXPECT_EQ(first, c.firstPass) << what;
+        m_fronts.clear();
+        DropPlayers();
+        Peace(war, 1);
+        GetCurrentGameState().DeleteUnit(army);
+        GetCurrentGameState().DeleteUnit(enemy);
+        if (c.besideAnotherFront) Hold(3, 2);
     }
 }
 

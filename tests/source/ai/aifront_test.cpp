@@ -1,6 +1,6 @@
 // Fronts: their delayed orders, the armies they take and let go, merging, the king's queries, an
-// update without provinces, and the evaluation and offensive on the test map (AAA in 1 facing CCC in 4
-// across the east-west edge).
+// update without provinces, the assaults of its besiegers, and the evaluation and offensive on the test
+// map (AAA in 1 facing CCC in 4 across the east-west edge).
 #include "ai/aifront.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "aiworld.h"
+#include "definitions/definitiondatabase.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "gamestate/unitcommands.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 
@@ -294,6 +299,46 @@ TEST_F(AIFront, TheOddsAnAttackNeedsFallWithEachPassDownToTheirFloor) {
         GetCurrentGameState().DeleteUnit(enemy);
         if (c.besideAnotherFront) Hold(3, 2);
     }
+}
+
+TEST_F(AIFront, ABesiegingArmyAssaultsFromOddsOf1330) {
+    // Foot at full technology besieging CCC's fort in 4: 19 regiments at morale 0.700 against 1000 men
+    // weigh 1.330, 43 at 0.300 against 970 men 1.329.
+    CTechnology level(0);
+    level.Read(*database_test::ReaderOver("level.txt", "infantry_fire = 1.0 infantry_shock = 1.0 land_morale = 1.0"));
+    for (int32_t index = 1; index <= 3; ++index) Country(index).GetTechnologyStatus().Merge(level);
+    struct SCase {
+        int32_t regiments;
+        int32_t morale;
+        int32_t garrison;
+        int32_t odds;
+        bool assaults;
+    };
+    CAIKing& king = Player(1).GetKing();
+    War(1, 3);
+    CFront& front = MakeFront(king, {1});
+    for (const SCase c : {SCase{19, 700, 1000, 1330, true}, SCase{43, 300, 970, 1329, false}}) {
+        CArmy& army = Army(1, 4, c.regiments);
+        for (const auto& regiment : army.GetSubUnits()) regiment->SetMorale(CFixedPoint::FromRaw(c.morale));
+        front.TakeArmy(army);
+        auto siege = std::make_shared<CSiegeCombat>();
+        siege->AddAttacker(army);
+        siege->SetLocation(Province(4));
+        Province(4).SetSiege(siege);
+        // Registering the siege rebuilds the province's modifier, so the fort comes after it.
+        Province(4).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+        Province(4).SetGarrison(CFixedPoint(c.garrison));
+        ASSERT_EQ(siege->GetAssaultOdds().GetRaw(), c.odds) << c.regiments;
+        TakePosted();
+        front.OrderAssaults();
+        const std::vector<int32_t> expected = c.assaults ? std::vector<int32_t>{KEYWORD_ASSAULT} : std::vector<int32_t>{};
+        EXPECT_EQ(TakePostedTypes(), expected) << c.regiments;
+        Province(4).SetSiege(nullptr);
+        siege->Release();
+        front.ReleaseArmy(army);
+        GetCurrentGameState().DeleteUnit(army);
+    }
+    Province(4).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Fronts: their delayed orders, the armies they take and let go, merging, the king's queries, an
-// update without provinces, and the evaluation and offensive on the test map (AAA in 1 facing CCC in 4
-// across the east-west edge).
+// update without provinces, the assaults of its besiegers, and the evaluation and offensive on the test
+// map (AAA in 1 facing CCC in 4 across the east-west edge).
 #include "ai/aifront.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "aiworld.h"
+#include "definitions/definitiondatabase.h"
+#include "definitions/modifierdefinition.h"
+#include "definitions/technology.h"
+#include "definitions/technologystatus.h"
 #include "gamestate/unitcommands.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "military/siegecombat.h"
 #include "military/unit.h"
 #include "persist/keywordids.h"
 
@@ -36,6 +41,11 @@ protected:
         CArmy& army = Raise<CArmy>(owner, province, std::vector<int32_t>(static_cast<size_t>(regiments), 1000));
         army.SnapshotSubUnits();
         return army;
+    }
+    // The province owned and controlled by the country of the index.
+    void Hold(int32_t province, int32_t index) {
+        Own(province, index);
+        Province(province).SetController(Tag(index), GetCurrentGameState().GetCurrentDate(), false);
     }
     void NextDay() {
         CZAMDate date = GetCurrentGameState().GetCurrentDate();
@@ -242,6 +252,93 @@ TEST_F(AIFront, ATargetWithoutDefendersIsAttackedByOneArmyDownToAFifthOfItsMoral
         Peace(war, 1);
         GetCurrentGameState().DeleteUnit(army);
     }
+}
+
+TEST_F(AIFront, TheOddsAnAttackNeedsFallWithEachPassDownToTheirFloor) {
+    // The enemy stands in 4 with the regiments against ours in 1; the pass of the first attack, -1 for
+    // none in seven. Beside another of our fronts (in 3, taken for the case) the floor is lower.
+    struct SCase {
+        int32_t own;
+        int32_t enemy;
+        bool besideAnotherFront;
+        int32_t firstPass;
+    };
+    const SCase cases[] = {
+        {3, 2, false, 0},  {7, 5, false, 1}, {4, 3, false, 2}, {5, 4, false, 2}, {6, 5, false, -1},
+        {3, 2, true, 0},   {1, 1, true, 4},  {4, 5, true, 5},  {2, 3, true, -1},
+    };
+    for (const SCase& c : cases) {
+        const std::string what = std::to_string(c.own) + " against " + std::to_string(c.enemy) +
+                                 (c.besideAnotherFront ? " beside another front" : "");
+        if (c.besideAnotherFront) Hold(3, 1);
+        CAIKing& king = Player(1).GetKing();
+        CWar& war = War(1, 3);
+        CFront& front = MakeFront(king, {1});
+        if (c.besideAnotherFront) MakeFront(king, {3});
+        CArmy& army = Army(1, 1, c.own);
+        CArmy& enemy = Army(3, 4, c.enemy);
+        for (CArmy* each : {&army, &enemy}) {
+            CFixedPoint land;
+            Country(each == &army ? 1 : 3).GetLandMorale(land);
+            for (const auto& regiment : each->GetSubUnits()) regiment->SetMorale(land);
+        }
+        front.TakeArmy(army);
+        front.Evaluate();
+        ASSERT_EQ(front.GetTargets().size(), 1u) << what;
+        int32_t first = -1;
+        for (int32_t pass = 0; pass < 7 && first < 0; ++pass) {
+            TakePosted();
+            front.PlanOffensive();
+            if (front.GetUnitTarget(army) == &Province(4)) first = pass;
+        }
+        EXPECT_EQ(first, c.firstPass) << what;
+        m_fronts.clear();
+        DropPlayers();
+        Peace(war, 1);
+        GetCurrentGameState().DeleteUnit(army);
+        GetCurrentGameState().DeleteUnit(enemy);
+        if (c.besideAnotherFront) Hold(3, 2);
+    }
+}
+
+TEST_F(AIFront, ABesiegingArmyAssaultsFromOddsOf1330) {
+    // Foot at full technology besieging CCC's fort in 4: 19 regiments at morale 0.700 against 1000 men
+    // weigh 1.330, 43 at 0.300 against 970 men 1.329.
+    CTechnology level(0);
+    level.Read(*database_test::ReaderOver("level.txt", "infantry_fire = 1.0 infantry_shock = 1.0 land_morale = 1.0"));
+    for (int32_t index = 1; index <= 3; ++index) Country(index).GetTechnologyStatus().Merge(level);
+    struct SCase {
+        int32_t regiments;
+        int32_t morale;
+        int32_t garrison;
+        int32_t odds;
+        bool assaults;
+    };
+    CAIKing& king = Player(1).GetKing();
+    War(1, 3);
+    CFront& front = MakeFront(king, {1});
+    for (const SCase c : {SCase{19, 700, 1000, 1330, true}, SCase{43, 300, 970, 1329, false}}) {
+        CArmy& army = Army(1, 4, c.regiments);
+        for (const auto& regiment : army.GetSubUnits()) regiment->SetMorale(CFixedPoint::FromRaw(c.morale));
+        front.TakeArmy(army);
+        auto siege = std::make_shared<CSiegeCombat>();
+        siege->AddAttacker(army);
+        siege->SetLocation(Province(4));
+        Province(4).SetSiege(siege);
+        // Registering the siege rebuilds the province's modifier, so the fort comes after it.
+        Province(4).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+        Province(4).SetGarrison(CFixedPoint(c.garrison));
+        ASSERT_EQ(siege->GetAssaultOdds().GetRaw(), c.odds) << c.regiments;
+        TakePosted();
+        front.OrderAssaults();
+        const std::vector<int32_t> expected = c.assaults ? std::vector<int32_t>{KEYWORD_ASSAULT} : std::vector<int32_t>{};
+        EXPECT_EQ(TakePostedTypes(), expected) << c.regiments;
+        Province(4).SetSiege(nullptr);
+        siege->Release();
+        front.ReleaseArmy(army);
+        GetCurrentGameState().DeleteUnit(army);
+    }
+    Province(4).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint());
 }
 
 }  // namespace

@@ -85,22 +85,7 @@ CSettingsScreen::CSettingsScreen(CZAMIdler& owner, CGraphics& graphics, CZAMGui&
         LOG(LOG_OSTREL_ERROR) << "Settings screen: no window type \"menu_settings\"" << std::endl;
         return;
     }
-    for (const SBinding& binding : {SBinding{nullptr, "BackButton", &m_backGlue},
-                                    SBinding{nullptr, "ApplyButton", &m_applyGlue},
-                                    SBinding{nullptr, "settings_tab_1", &m_tabGlues[0]},
-                                    SBinding{nullptr, "settings_tab_2", &m_tabGlues[1]},
-                                    SBinding{nullptr, "settings_tab_3", &m_tabGlues[2]},
-                                    SBinding{nullptr, "settings_tab_4", &m_tabGlues[3]},
-                                    SBinding{VIDEO, "decrease_resolution_button", &m_previousResolutionGlue},
-                                    SBinding{VIDEO, "increase_resolution_button", &m_nextResolutionGlue},
-                                    SBinding{VIDEO, "decrease_refreshrate_button", &m_previousRefreshRateGlue},
-                                    SBinding{VIDEO, "increase_refreshrate_button", &m_nextRefreshRateGlue},
-                                    SBinding{GAME, "decrease_autosave_button", &m_previousAutosaveGlue},
-                                    SBinding{GAME, "increase_autosave_button", &m_nextAutosaveGlue},
-                                    SBinding{VIDEO, "decrease_multisample_button", &m_previousMultisampleGlue},
-                                    SBinding{VIDEO, "increase_multisample_button", &m_nextMultisampleGlue}}) {
-        Bind(binding, true);
-    }
+    BindButtons(true);
     m_currentTab = Page(VIDEO);
     m_window->Show();
     m_window->HideSubWindows();
@@ -132,22 +117,7 @@ CSettingsScreen::CSettingsScreen(CZAMIdler& owner, CGraphics& graphics, CZAMGui&
 
 CSettingsScreen::~CSettingsScreen() {
     if (m_window == nullptr || !IsGuiAlive()) return;
-    for (const SBinding& binding : {SBinding{nullptr, "BackButton", &m_backGlue},
-                                    SBinding{nullptr, "ApplyButton", &m_applyGlue},
-                                    SBinding{nullptr, "settings_tab_1", &m_tabGlues[0]},
-                                    SBinding{nullptr, "settings_tab_2", &m_tabGlues[1]},
-                                    SBinding{nullptr, "settings_tab_3", &m_tabGlues[2]},
-                                    SBinding{nullptr, "settings_tab_4", &m_tabGlues[3]},
-                                    SBinding{VIDEO, "decrease_resolution_button", &m_previousResolutionGlue},
-                                    SBinding{VIDEO, "increase_resolution_button", &m_nextResolutionGlue},
-                                    SBinding{VIDEO, "decrease_refreshrate_button", &m_previousRefreshRateGlue},
-                                    SBinding{VIDEO, "increase_refreshrate_button", &m_nextRefreshRateGlue},
-                                    SBinding{GAME, "decrease_autosave_button", &m_previousAutosaveGlue},
-                                    SBinding{GAME, "increase_autosave_button", &m_nextAutosaveGlue},
-                                    SBinding{VIDEO, "decrease_multisample_button", &m_previousMultisampleGlue},
-                                    SBinding{VIDEO, "increase_multisample_button", &m_nextMultisampleGlue}}) {
-        Bind(binding, false);
-    }
+    BindButtons(false);
     if (m_treesBox) m_treesBox->RemoveObserver(&m_treesGlue);
     if (m_shadowsBox) m_shadowsBox->RemoveObserver(&m_shadowsGlue);
     if (m_waterBox) m_waterBox->RemoveObserver(&m_waterGlue);
@@ -163,14 +133,34 @@ CFixedWindow* CSettingsScreen::Page(const char* name) const {
     return m_window ? m_window->GetSubWindow(name) : nullptr;
 }
 
-void CSettingsScreen::Bind(const SBinding& binding, bool add) {
-    CFixedWindow* window = binding.page ? Page(binding.page) : m_window;
-    auto* button = window ? dynamic_cast<TButton*>(window->GetButton(binding.button)) : nullptr;
-    if (button == nullptr) return;
-    if (add) {
-        button->AddObserver(binding.glue);
-    } else {
-        button->RemoveObserver(binding.glue);
+// The screen's buttons and the glues they call, on the window or one of its pages; a missing button
+// is left out.
+void CSettingsScreen::BindButtons(bool add) {
+    const SBinding bindings[] = {
+        SBinding{nullptr, "BackButton", &m_backGlue},
+        SBinding{nullptr, "ApplyButton", &m_applyGlue},
+        SBinding{nullptr, "settings_tab_1", &m_tabGlues[0]},
+        SBinding{nullptr, "settings_tab_2", &m_tabGlues[1]},
+        SBinding{nullptr, "settings_tab_3", &m_tabGlues[2]},
+        SBinding{nullptr, "settings_tab_4", &m_tabGlues[3]},
+        SBinding{VIDEO, "decrease_resolution_button", &m_previousResolutionGlue},
+        SBinding{VIDEO, "increase_resolution_button", &m_nextResolutionGlue},
+        SBinding{VIDEO, "decrease_refreshrate_button", &m_previousRefreshRateGlue},
+        SBinding{VIDEO, "increase_refreshrate_button", &m_nextRefreshRateGlue},
+        SBinding{GAME, "decrease_autosave_button", &m_previousAutosaveGlue},
+        SBinding{GAME, "increase_autosave_button", &m_nextAutosaveGlue},
+        SBinding{VIDEO, "decrease_multisample_button", &m_previousMultisampleGlue},
+        SBinding{VIDEO, "increase_multisample_button", &m_nextMultisampleGlue},
+    };
+    for (const SBinding& binding : bindings) {
+        CFixedWindow* window = binding.page ? Page(binding.page) : m_window;
+        auto* button = window ? dynamic_cast<TButton*>(window->GetButton(binding.button)) : nullptr;
+        if (button == nullptr) continue;
+        if (add) {
+            button->AddObserver(binding.glue);
+        } else {
+            button->RemoveObserver(binding.glue);
+        }
     }
 }
 

@@ -108,7 +108,7 @@ private:
         const char* button;
         CButtonGlue* glue;
     };
-    void Bind(const SBinding& binding, bool add);
+    void BindButtons(bool add);
     CFixedWindow* Page(const char* name) const;
     void SetValueText(const char* page, const char* name, const std::string& text);
     void EnableButton(const char* page, const char* name, bool enable);

@@ -36,6 +36,7 @@
 #include "platform/input.h"
 #include "platform/systeminterface.h"
 #include "provinceview/provinceview.h"
+#include "samplescreensuite.h"
 #include "samplegame.h"
 #include "sound/sound.h"
 
@@ -74,29 +75,11 @@ public:
     std::set<int> playing;
 };
 
-class InGameHandlers : public testing::Test {
-public:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        s_world = std::make_unique<CSampleWorld>();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-        s_world->GetGraphics().ReadGraphicsDefinitions();
-        s_world->GetGraphics().LoadCommonTypes();
-        s_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
-    }
-    static void TearDownTestSuite() {
-        DestroyCurrentGameState();
-        s_application.reset();
-        ClearCommandPrototypes();
-        s_world.reset();
-    }
-
+class InGameHandlers : public CSampleScreenSuite {
 protected:
     void SetUp() override {
-        ASSERT_NE(GetMap(), nullptr) << "the sample world did not load";
-        m_gui = std::make_unique<CZAMGui>(s_world->GetGraphics(), nullptr);
-        ReadGuiDefinitions(*m_gui);
+        CSampleScreenSuite::SetUp();
+        if (HasFatalFailure()) return;
         DestroyCurrentGameState();
         GetCurrentGameState().Init();
         PrepareSeededGame("1453.5.30");
@@ -114,11 +97,9 @@ protected:
         CList<CInputEvent> events;
         m_gui->HandleInput(&m_mouse, &m_keyboard, events);
         m_idler.reset();
-        m_gui.reset();
+        CSampleScreenSuite::TearDown();
         SetSound(nullptr);
     }
-    static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }
-    static CCountry& Country(const char* code) { return *Tag(code).GetCountry(); }
     CArmy& Army(const char* owner, CProvince& where) {
         auto made = std::make_unique<CArmy>();
         made->AssignNewId();
@@ -150,9 +131,6 @@ protected:
         return SPoint{PackedX(at), PackedY(at)};
     }
 
-    static std::unique_ptr<CSampleWorld> s_world;
-    static std::unique_ptr<CZAMApplication> s_application;
-    std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CNotingScreen> m_idler;
     CTestMouse m_mouse;
     CNullKeyboard m_keyboard;
@@ -160,8 +138,6 @@ protected:
     std::vector<std::shared_ptr<CSiegeCombat>> m_sieges;
 };
 
-std::unique_ptr<CSampleWorld> InGameHandlers::s_world;
-std::unique_ptr<CZAMApplication> InGameHandlers::s_application;
 
 TEST_F(InGameHandlers, ASinglePlayerGamePausesAtOnce) {
     const bool before = m_idler->IsPaused();

@@ -49,6 +49,7 @@
 #include "platform/input.h"
 #include "platform/systeminterface.h"
 #include "provinceview/provinceview.h"
+#include "samplescreensuite.h"
 #include "samplegame.h"
 #include "sound/music.h"
 #include "sessionparameters.h"
@@ -85,37 +86,12 @@ public:
     int32_t resumed = 0;
 };
 
-class EnteringAGame : public testing::Test {
-public:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        s_world = std::make_unique<CSampleWorld>();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-        s_world->GetGraphics().ReadGraphicsDefinitions();
-        s_world->GetGraphics().LoadCommonTypes();
-        s_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
-    }
-    static void TearDownTestSuite() {
-        DestroyCurrentGameState();
-        // The application's teardown would release the world's databases: the world goes with it.
-        s_application.reset();
-        ClearCommandPrototypes();
-        s_world.reset();
-    }
-
+class EnteringAGame : public CSampleScreenSuite {
 protected:
-    void SetUp() override {
-        ASSERT_NE(GetMap(), nullptr) << "the sample world did not load";
-        m_gui = std::make_unique<CZAMGui>(Graphics(), nullptr);
-        ReadGuiDefinitions(*m_gui);
-    }
     void TearDown() override {
         Leave();
-        m_gui.reset();
+        CSampleScreenSuite::TearDown();
     }
-    static CZAMGraphics& Graphics() { return s_world->GetGraphics(); }
-    static CCountry& Country(const char* code) { return *CCountryDatabase::GetInstance().FindTag(code).GetCountry(); }
 
     // A new game at the bookmark from a fresh game state, played by Valdoria.
     static void NewGame(const std::string& bookmark = "1453.5.30") {
@@ -154,12 +130,6 @@ protected:
         EXPECT_TRUE(Graphics().WasDeviceReset());
     }
     // What a click on the button raises: every observer's click (nothing for a missing button).
-    static void Click(CGuiObject* widget) {
-        auto* button = dynamic_cast<CButton*>(widget);
-        ASSERT_NE(button, nullptr);
-        for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next)
-            if (!node->removed) node->value->OnClicked();
-    }
     CFixedWindow* Window(const char* name) const {
         for (CFixedWindow* window : {m_idler->GetTopBar(), m_idler->GetMenuBar(), m_idler->GetGameMenu(),
                                      m_idler->GetDomesticPanel(), m_idler->GetUnitPanelWindow(),
@@ -168,16 +138,11 @@ protected:
         return m_idler->GetMenuBar()->GetSubWindow(name);
     }
 
-    static std::unique_ptr<CSampleWorld> s_world;
-    static std::unique_ptr<CZAMApplication> s_application;
-    std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CInGameIdler> m_idler;
     CNullMouse m_mouse;
     CNullKeyboard m_keyboard;
 };
 
-std::unique_ptr<CSampleWorld> EnteringAGame::s_world;
-std::unique_ptr<CZAMApplication> EnteringAGame::s_application;
 
 TEST_F(EnteringAGame, AfterInitTheScreenIsPausedWithItsWindowsShownOrHidden) {
     NewGame();

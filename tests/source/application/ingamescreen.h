@@ -25,44 +25,21 @@
 #include "mappresentation/zamgraphics.h"
 #include "platform/input.h"
 #include "platform/systeminterface.h"
+#include "samplescreensuite.h"
 #include "samplegame.h"
 #include "setclock.h"
 #include "sound/music.h"
 
-class InGameScreen : public testing::Test {
-public:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        s_world = std::make_unique<CSampleWorld>();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-        s_world->GetGraphics().ReadGraphicsDefinitions();
-        s_world->GetGraphics().LoadCommonTypes();
-        s_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
-    }
-    static void TearDownTestSuite() {
-        DestroyCurrentGameState();
-        s_application.reset();
-        ClearCommandPrototypes();
-        s_world.reset();
-    }
-
+class InGameScreen : public CSampleScreenSuite {
 protected:
-    void SetUp() override {
-        ASSERT_NE(GetMap(), nullptr) << "the sample world did not load";
-        m_gui = std::make_unique<CZAMGui>(Graphics(), nullptr);
-        ReadGuiDefinitions(*m_gui);
-    }
     void TearDown() override {
         Leave();
-        m_gui.reset();
+        CSampleScreenSuite::TearDown();
         CSettings::GetInstance().GetMapRenderingOptions().SetDebugOverlay(false);
     }
-    static CZAMGraphics& Graphics() { return s_world->GetGraphics(); }
     static CRecordingBackend& Backend() {
         return dynamic_cast<CRecordingBackend&>(Graphics().GetDevice()->GetBackend());
     }
-    static CCountry& Country(const char* code) { return *CCountryDatabase::GetInstance().FindTag(code).GetCountry(); }
     static CCountry& Player() { return Country("VAL"); }
 
     // A new game at 30 May 1453 played by Valdoria, entered by a new screen on the test's clock.
@@ -93,17 +70,8 @@ protected:
         m_clock.time = time;
         m_idler->Update();
     }
-    static void Click(CGuiObject* widget) {
-        auto* button = dynamic_cast<CButton*>(widget);
-        ASSERT_NE(button, nullptr);
-        for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next)
-            if (!node->removed) node->value->OnClicked();
-    }
     CFixedWindow* MenuBarWindow(const char* name) const { return m_idler->GetMenuBar()->GetSubWindow(name); }
 
-    inline static std::unique_ptr<CSampleWorld> s_world;
-    inline static std::unique_ptr<CZAMApplication> s_application;
-    std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CInGameIdler> m_idler;
     CNullMouse m_mouse;
     CNullKeyboard m_keyboard;

@@ -39,6 +39,7 @@
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
+#include "gameworld.h"
 #include "largemap.h"
 #include "log/logfiles.h"
 #include "map/map.h"
@@ -68,98 +69,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum EWorld { SampleWorld = 0, LargeWorld = 1 };
-
-// One world with its game started; the process's foundation is made with the first.
-class CGameWorld {
-public:
-    explicit CGameWorld(EWorld kind) : m_kind(kind) {
-        static const bool foundation = [] {
-            SetSystemInterface(std::make_unique<CPosixSystemInterface>());
-            InitIdRegistry(0, 1);
-            RegisterCommandPrototypes();
-            return true;
-        }();
-        (void)foundation;
-        m_folder = fs::temp_directory_path() /
-                   ("ostrel-bench-game-" + std::to_string(kind) + "-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
-        if (kind == SampleWorld) LinkSampleGame(m_folder, OSTREL_DATA);
-        else m_facts = WriteLargeWorld(".", OSTREL_DATA);
-        static const bool logs = [] {
-            CreateLogOutputs();
-            return true;
-        }();
-        (void)logs;
-        GetDirectorySettings().LoadMod("");
-        InitTexts(m_folder);
-        try {
-            LoadHeadlessGameFolder(m_graphics);
-        } catch (const CFileException& exception) {
-            m_error = "the world did not load: " + exception.GetText();
-            return;
-        }
-        m_screen = StartHeadlessGame(m_session, "1453.5.30");
-        m_started = m_screen != nullptr;
-        if (!m_started) m_error = "the game did not start";
-    }
-    ~CGameWorld() {
-        m_screen.reset();
-        // The application's teardown releases the databases of the world too.
-        m_gui.reset();
-        m_application.reset();
-        ReleaseDefinitionDatabases();
-        SetTextDatabase(nullptr);
-        fs::current_path(fs::temp_directory_path());
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-    CGameWorld(const CGameWorld&) = delete;
-    CGameWorld& operator=(const CGameWorld&) = delete;
-
-    EWorld GetKind() const { return m_kind; }
-    CSession& GetSession() { return m_session; }
-    CZAMGraphics& GetGraphics() { return m_graphics; }
-    // The game back at the bookmark as the set-up makes a new game, no screen entering it yet.
-    void PrepareNewGame() {
-        m_screen.reset();
-        DestroyCurrentGameState();
-        GetCurrentGameState().Init();
-        ResetHistoryForNewGame();
-        MoveHistoryToDate(CZAMDate(std::string("1453.5.30")));
-        GetCurrentGameState().SetNewGameSeed(HEADLESS_GAME_SEED);
-    }
-    // The GUI with the folder's interface and an application on an offscreen window, made once.
-    CZAMGui& GetGui() {
-        if (!m_gui) {
-            m_gui = std::make_unique<CZAMGui>(m_graphics, nullptr);
-            ReadGuiDefinitions(*m_gui);
-        }
-        return *m_gui;
-    }
-    CZAMApplication& GetApplication() {
-        if (!m_application) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            m_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
-        }
-        return *m_application;
-    }
-    bool IsStarted() const { return m_started; }
-    const std::string& GetError() const { return m_error; }
-
-private:
-    EWorld m_kind;
-    fs::path m_folder;
-    SLargeWorldFacts m_facts;
-    CZAMGraphics m_graphics;
-    CSession m_session{GetLocalSessionParameters()};
-    std::unique_ptr<CHeadlessIdler> m_screen;
-    bool m_started = false;
-    std::string m_error;
-    std::unique_ptr<CZAMGui> m_gui;
-    std::unique_ptr<CZAMApplication> m_application;
-};
 
 // The loaded world; released before the program's static objects go (the definitions among them).
 std::unique_ptr<CGameWorld> world;
@@ -168,7 +77,7 @@ std::unique_ptr<CGameWorld> world;
 CGameWorld* World(benchmark::State& state, EWorld kind) {
     if (!world || world->GetKind() != kind) {
         world.reset();
-        world = std::make_unique<CGameWorld>(kind);
+        world = std::make_unique<CGameWorld>(kind, "game");
     }
     if (!world->IsStarted()) {
         state.SkipWithError(world->GetError().c_str());

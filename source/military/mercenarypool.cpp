@@ -60,7 +60,9 @@ int32_t MercenaryPoolKeyword() {
 }
 
 CMercenaryPool& CMercenaryPool::GetInstance() {
-    static CMercenaryPool pool;
+    // Never destroyed: the game state empties the pool when it goes, and at the program's exit it may
+    // go after every static made later than its holder, this pool among them.
+    static CMercenaryPool& pool = *new CMercenaryPool;
     return pool;
 }
 

@@ -32,7 +32,7 @@ public:
     // The largest number of provinces listed per group.
     static constexpr int32_t Limit = 12;
 
-    // The one pool, made on first use.
+    // The one pool, made on first use and kept to the program's end.
     static CMercenaryPool& GetInstance();
 
     void WriteContents(CWriter& writer) const override;

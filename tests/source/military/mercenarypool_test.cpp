@@ -5,6 +5,7 @@
 // positioned with randomdraws.h.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,6 +222,14 @@ TEST_F(MercenaryPool, AResetEmptiesItAndTheSavedBlockReadsBack) {
     EXPECT_FALSE(Pool().IsPending(Tag(3).GetIndex()));
     definitions_test::ReadFromText(Pool(), text);
     EXPECT_EQ(definitions_test::WriteMembers(Pool()), text);
+}
+
+// The game state empties the pool when it goes, which at the program's exit happens after the statics
+// made since the game state's holder: the pool is still there.
+TEST_F(MercenaryPool, AGameDestroyedAtExitStillFindsThePool) {
+    GrowWestern(2);
+    ASSERT_EQ(Listed("western").size(), 1u);
+    EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
 }
 
 // A saved block's unknown group (once for it and its provinces), the null group, a province before

@@ -56,6 +56,26 @@ std::unique_ptr<CClock> CCreditsScreen::CreateClock() {
     return GetSystemInterface()->CreateClock();
 }
 
+std::vector<CCreditsScreen::SLine> CCreditsScreen::ReadLines(std::istream& in, const std::string& fileName) {
+    std::vector<SLine> lines;
+    while (true) {
+        std::string text;
+        std::getline(in, text);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (lines.size() == MAX_LINES) {
+            LOG(LOG_OSTREL_ERROR) << "Credits: " << fileName << " has more than " << MAX_LINES
+                                  << " lines; the rest is left out" << std::endl;
+            break;
+        }
+        SLine line;
+        line.bold = !text.empty() && text.front() == BOLD_MARK;
+        line.text = line.bold ? text.substr(1) : std::move(text);
+        lines.push_back(std::move(line));
+        if (!in || in.eof()) break;
+    }
+    return lines;
+}
+
 void CCreditsScreen::ReadLines() {
     m_lines.clear();
     m_nextLine = 0;
@@ -71,23 +91,7 @@ void CCreditsScreen::ReadLines() {
         LOG(LOG_KERNEL_RELEASE) << "Credits: cannot open " << m_fileName << "; nothing to show" << std::endl;
         return;
     }
-    // Every line is kept whole; the line read at the end of the file (empty after a final line break)
-    // is kept too.
-    while (true) {
-        std::string text;
-        std::getline(file, text);
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (m_lines.size() == MAX_LINES) {
-            LOG(LOG_OSTREL_ERROR) << "Credits: " << m_fileName << " has more than " << MAX_LINES
-                                  << " lines; the rest is left out" << std::endl;
-            break;
-        }
-        SLine line;
-        line.bold = !text.empty() && text.front() == BOLD_MARK;
-        line.text = line.bold ? text.substr(1) : std::move(text);
-        m_lines.push_back(std::move(line));
-        if (!file || file.eof()) break;
-    }
+    m_lines = ReadLines(file, m_fileName);
 }
 
 CTextBox* CCreditsScreen::MakeBox(const SLine& line, const SBox& slot) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ public:
         float x = 0.0f;
         float y = 0.0f;
     };
+
+    // The lines of a credits text: each line whole, a carriage return before its break dropped, the bold
+    // mark taken off; the line after a final break (empty) is kept too. Past MAX_LINES the rest is left out
+    // with a log line naming the file.
+    static std::vector<SLine> ReadLines(std::istream& in, const std::string& fileName);
 
     // container: the front end's scene container, in which the window is made; toMainMenu: the back
     // button's way to the main menu. Nothing is read before Enter.

@@ -113,7 +113,7 @@ void CLandCombatant::AddUnit(CUnit& unit) {
         return;
     }
     const CCurrentGameState* state = PeekCurrentGameState();
-    const bool reinforcing = m_deployed && state && state->IsGameStarted();
+    const bool reinforcing = m_deployed && !m_readingUnit && state && state->IsGameStarted();
     for (const auto& subUnit : unit.GetSubUnits()) {
         CountStart(*subUnit);
         if (reinforcing && !m_reserves.Contains(subUnit.get())) m_reserves.AddTail(subUnit.get());
@@ -347,7 +347,13 @@ void CLandCombatant::HandleToken(CReader& reader, int32_t kind) {
         if (unit && !unit->IsArmy())
             LOG(LOG_ERROR) << "Saved combat: unit " << unit->GetObjectId().id << " on a land side is a fleet; skipped"
                            << std::endl;
-        else if (unit) JoinReadUnit(*unit);
+        else if (unit) {
+            // The saved rows and reserves place its regiments: a unit read is no reinforcement, even
+            // when the save is read into a running game.
+            m_readingUnit = true;
+            JoinReadUnit(*unit);
+            m_readingUnit = false;
+        }
         break;
     }
     default:

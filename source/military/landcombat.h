@@ -32,7 +32,8 @@ public:
     void WriteContents(CWriter& writer) const override;
     void HandleToken(CReader& reader, int32_t kind) override;
     // In a battle the unit's regiments count into the start counts and, once deployed in a started
-    // game, enter the reserves; in a siege a changed military controller moves the owner areas.
+    // game, enter the reserves (not a unit read from a save: the saved rows place it); in a siege a
+    // changed military controller moves the owner areas.
     void AddUnit(CUnit& unit) override;
     // The unit's regiments leave the rows and the reserves too.
     void RemoveUnit(CUnit& unit, bool keepPose) override;
@@ -73,6 +74,8 @@ private:
     std::array<CSubUnit*, SlotCount> m_back{};
     CList<CSubUnit*> m_reserves;
     bool m_deployed = false;
+    // Set while a saved "unit" joins the side (HandleToken): its regiments wait for the saved rows.
+    bool m_readingUnit = false;
 };
 
 // The garrison's side of a siege: no units; hostile to the units of countries at war with the

@@ -89,16 +89,30 @@ CGameWorld* World(benchmark::State& state, EWorld kind) {
     return world.get();
 }
 
+// Ends a pass outside the timing as the clock ends a day (PlayHeadlessDays): the orders the pass
+// posted are executed, the computer players it queued think and their orders are executed too. Orders
+// left in the session would pile up over the iterations (a computer player asks every day for the
+// general it still lacks, since its order was never carried out) and all be executed by the next
+// benchmark that runs the session, which would then measure, save and load a world swollen by them.
+void EndDay(benchmark::State& state, CGameWorld& world) {
+    state.PauseTiming();
+    CCurrentGameState& game = GetCurrentGameState();
+    world.GetSession().Update();
+    world.GetSession().Update();
+    while (!game.GetAIThinkQueue().IsEmpty()) game.RunAIQueue();
+    world.GetSession().Update();
+    state.ResumeTiming();
+}
+
 void BM_DailyPass(benchmark::State& state, EWorld kind) {
-    if (!World(state, kind)) return;
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
     CCurrentGameState& game = GetCurrentGameState();
     for (auto _ : state) {
         game.DailyPass();
         // The computer players the pass queues think before the next day, as the clock lets them;
-        // their thinking is no part of the pass, but a queue never emptied would grow all run long.
-        state.PauseTiming();
-        game.RunAIQueue();
-        state.ResumeTiming();
+        // their thinking is no part of the pass.
+        EndDay(state, *world);
     }
 }
 
@@ -131,7 +145,8 @@ bool SendOnAMarch(CUnit& army) {
 // The daily pass with a third of the armies on the march (every third army on land, in country order),
 // each sent on again once it stands: the movement's share of a day.
 void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
-    if (!World(state, kind)) return;
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
     CCurrentGameState& game = GetCurrentGameState();
     std::vector<SObjectId> marching;
     int64_t armies = 0;
@@ -151,9 +166,7 @@ void BM_DailyPassMarching(benchmark::State& state, EWorld kind) {
         }
         state.ResumeTiming();
         game.DailyPass();
-        state.PauseTiming();
-        game.RunAIQueue();
-        state.ResumeTiming();
+        EndDay(state, *world);
     }
     state.counters["armies"] = static_cast<double>(armies);
     state.counters["marching"] = static_cast<double>(marching.size());
@@ -389,9 +402,13 @@ void BM_MercenaryPoolGrowth(benchmark::State& state, EWorld kind) {
 }
 
 void BM_MonthlyPass(benchmark::State& state, EWorld kind) {
-    if (!World(state, kind)) return;
+    CGameWorld* world = World(state, kind);
+    if (!world) return;
     CCurrentGameState& game = GetCurrentGameState();
-    for (auto _ : state) game.MonthlyPass();
+    for (auto _ : state) {
+        game.MonthlyPass();
+        EndDay(state, *world);
+    }
 }
 
 // The trade pass's attachment of every province to the centre of trade with the best score for it, as

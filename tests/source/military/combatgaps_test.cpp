@@ -2,9 +2,9 @@
 // the province the same day, a stale war's white peace in the game's daily pass ends its battle and
 // lets the countries' other armies look for fights, the siege's first daily steps (waiting for a
 // battle, letting go of besiegers, dissolving), peace ending a siege, a new path leaving a battle or a
-// siege, reserves read back, a saved fortress side naming a unit or besiegers naming a fleet, a fleet
-// in port kept out of a siege, the sides' countries after a change of tag, and an annexed country's
-// armies leaving their combats.
+// siege, reserves read back (into a running game too), a saved fortress side naming a unit or
+// besiegers naming a fleet, a fleet in port kept out of a siege, the sides' countries after a change
+// of tag, and an annexed country's armies leaving their combats.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -315,6 +315,35 @@ TEST_F(CombatGaps, ReservesReadBackIntoTheSameRegiments) {
     EXPECT_EQ(ReserveIds(*Province(1).GetCombat(), true), reserves);
     EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
     Manager().DailyPass(nullptr);
+}
+
+// A battle read while the game runs (a save loaded over a running game) stands as it was saved: the
+// units read for a side send no regiment to the reserves, so no row entry is refused as placed twice,
+// and the battle writes back alike. An army that joins afterwards still waits in the reserves.
+TEST_F(CombatGaps, ABattleReadIntoARunningGameKeepsItsRows) {
+    Hold(1, 2, false);
+    War(1, 2);
+    Line(2, 1, 3);
+    CArmy& attacker = Line(1, 4, 8);
+    Arrive(attacker, 4, 1);
+    ASSERT_NE(Province(1).GetCombat(), nullptr);
+    const std::vector<SObjectId> reserves = ReserveIds(*Province(1).GetCombat(), true);
+    ASSERT_EQ(reserves.size(), 2u);
+    const std::string text = definitions_test::WriteMembers(Manager());
+    Manager().Clear();
+    GetCurrentGameState().SetGameStarted(true);
+    CLogRecorder log;
+    definitions_test::ReadFromText(Manager(), text);
+    EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+    ASSERT_NE(Province(1).GetCombat(), nullptr);
+    EXPECT_EQ(ReserveIds(*Province(1).GetCombat(), true), reserves);
+    EXPECT_EQ(definitions_test::WriteMembers(Manager()), text);
+    CArmy& reinforcement = Line(1, 4, 2);
+    Arrive(reinforcement, 4, 1);
+    std::vector<SObjectId> expected = reserves;
+    for (const auto& regiment : reinforcement.GetSubUnits()) expected.push_back(regiment->GetObjectId());
+    EXPECT_EQ(ReserveIds(*Province(1).GetCombat(), true), expected);
+    GetCurrentGameState().SetGameStarted(false);
 }
 
 // A saved siege whose fortress side names an army, or whose besiegers name a fleet, is refused that

@@ -209,6 +209,20 @@ struct SOpenSeaRules {
     bool IsGoal(CProvince& province) const { return &province == &goal; }
 };
 
+// IsCrossingBlocked, here where CanCross can inline it.
+inline bool CrossingBlocked(const CUnit& unit, const SAdjacency& adjacency) {
+    if (adjacency.type != ADJACENCY_SEA || adjacency.through == 0) return false;
+    const CMap* map = GetMap();
+    if (!map || adjacency.through < 0 || adjacency.through >= map->GetProvinceCount()) return false;
+    for (const CUnit* other : map->GetProvince(adjacency.through)->GetUnits()) {
+        const CCountry* owner = other->GetOwner().GetCountry();
+        if (other->IsNavy() && owner && owner->IsAtWarWith(unit.GetOwner()) && !other->IsRetreating() &&
+            other->GetSubUnitCount() > 0)
+            return true;
+    }
+    return false;
+}
+
 // The entry test of the country searches: the country may enter the goal and knows it.
 bool MayGoTo(const CCountry& country, const CProvince& goal) {
     return country.HasAccessToProvince(goal) && IsKnownTo(goal, country.GetTag());
@@ -218,6 +232,15 @@ bool MayGoTo(const CCountry& country, const CProvince& goal) {
 
 int64_t IntegerSqrt(int64_t a) {
     return FloorSqrt(a);
+}
+
+// Defined inline ahead of its only caller, CanCross.
+inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province) {
+    const auto id = static_cast<size_t>(province.GetId());
+    if (m_searching != &unit || id >= m_enterable.size()) return unit.CanEnter(province);
+    uint8_t& known = m_enterable[id];
+    if (known == 0) known = unit.CanEnter(province) ? 2 : 1;
+    return known == 2;
 }
 
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
@@ -231,14 +254,6 @@ bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, C
     return found;
 }
 
-bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province) {
-    const auto id = static_cast<size_t>(province.GetId());
-    if (m_searching != &unit || id >= m_enterable.size()) return unit.CanEnter(province);
-    uint8_t& known = m_enterable[id];
-    if (known == 0) known = unit.CanEnter(province) ? 2 : 1;
-    return known == 2;
-}
-
 bool CPathFind::CanEnterGoal(const CUnit& unit, CProvince&, CProvince& goal) {
     return unit.CanEnter(goal);
 }
@@ -248,7 +263,7 @@ bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
 }
 
 bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
-    if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || IsCrossingBlocked(unit, adjacency)) return false;
+    if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
     if (unit.IsNavy()) {
         if (from.IsLand() && to.IsLand()) return false;
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
@@ -267,16 +282,7 @@ bool CSafePathFind::CanCross(const CUnit& unit, CProvince& goal, CProvince& from
 }
 
 bool IsCrossingBlocked(const CUnit& unit, const SAdjacency& adjacency) {
-    if (adjacency.type != ADJACENCY_SEA || adjacency.through == 0) return false;
-    const CMap* map = GetMap();
-    if (!map || adjacency.through < 0 || adjacency.through >= map->GetProvinceCount()) return false;
-    for (const CUnit* other : map->GetProvince(adjacency.through)->GetUnits()) {
-        const CCountry* owner = other->GetOwner().GetCountry();
-        if (other->IsNavy() && owner && owner->IsAtWarWith(unit.GetOwner()) && !other->IsRetreating() &&
-            other->GetSubUnitCount() > 0)
-            return true;
-    }
-    return false;
+    return CrossingBlocked(unit, adjacency);
 }
 
 bool FindColonistPath(const CCountryTag& tag, CProvince& start, CProvince& goal, CList<int32_t>& path) {

@@ -14,6 +14,7 @@
 #include "map/mapprovince.h"
 #include "map/maptext.h"
 #include "map/ownerarea.h"
+#include "map/pathfind.h"
 #include "map/pixelpath.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"

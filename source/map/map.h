@@ -26,6 +26,7 @@ class CBitmap;
 class CContinent;
 class CMapProvince;
 class CProvinceTemplate;
+struct SProvinceSearchGraph;
 class CTerrain;
 class CTree;
 class CZAMGraphics;
@@ -170,6 +171,9 @@ public:
     // The path over open sea (ports at both ends) from start to goal: the province ids after the start
     // up to the goal. False when there is none.
     bool FindProvincePath(int32_t start, int32_t goal, CList<int32_t>& path) const;
+    // The templates' adjacencies as the path searches read them; none before the paths are calculated
+    // and once a template's adjacencies or crossing costs have changed since.
+    const SProvinceSearchGraph* GetSearchGraph() const;
 
     // Where the natives file puts its native types.
     int32_t GetProvinceTemplateCount() const override { return GetTemplateCount(); }
@@ -265,6 +269,8 @@ private:
     // GetDistancesFrom's rows, by province id; an empty row is not made yet.
     mutable std::vector<std::vector<CFixedPoint>> m_distanceRows;
     std::vector<uint8_t> m_openSea;
+    // Built at the end of CalcAllPaths.
+    std::unique_ptr<SProvinceSearchGraph> m_searchGraph;
     int32_t m_width = 0;
     int32_t m_height = 0;
     CZAMGraphics* m_graphics = nullptr;

@@ -14,9 +14,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unordered_set>
 
 #include "base/exception.h"
 #include "definitions/directorysettings.h"
@@ -25,6 +27,7 @@
 #include "file/pathresolver.h"
 #include "log/logstream.h"
 #include "map/cachefile.h"
+#include "map/pathfind.h"
 #include "map/pixelpath.h"
 #include "map/provincetemplate.h"
 #include "persist/version.h"
@@ -338,15 +341,52 @@ void CMap::WriteNavalDistances() const {
     WriteCacheFile(GetNavalDistanceFileName(), bytes);
 }
 
+namespace {
+
+// The folder of the pixel-path files, named as the data name it.
+std::string PathsCacheFolder() {
+    return GetDirectorySettings().GetModFolderPath(DATA_FOLDER_MAP) + "\\cache";
+}
+
+std::string PathsCacheFileName(int32_t id) {
+    return std::to_string(id) + "-paths.bin";
+}
+
+// The names in a folder (none when it cannot be listed).
+std::unordered_set<std::string> ListFolder(const std::string& folder) {
+    std::unordered_set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.insert(entry->path().filename().string());
+    return names;
+}
+
+}  // namespace
+
 std::string CProvinceTemplate::GetPathsCacheFile() const {
-    return GetDirectorySettings().GetModFolderPath(DATA_FOLDER_MAP) + "\\cache\\" + std::to_string(m_id) + "-paths.bin";
+    return PathsCacheFolder() + "\\" + PathsCacheFileName(m_id);
 }
 
 void CMap::CalcAllPaths() {
-    // The files' names are resolved here: the workers only open what they are given.
+    // The files' names are resolved here: the workers only open what they are given. The folder is
+    // resolved once, and a file found in it under its exact name is that folder's file, as the
+    // resolver would find it; any other name is resolved on its own.
     const size_t count = m_templates.size();
     std::vector<std::string> files(count);
+    std::string folder;
+    std::unordered_set<std::string> present;
+    try {
+        folder = ResolveWorkingPath(PathsCacheFolder(), true);
+        present = ListFolder(folder);
+    } catch (const CFileException&) {
+        // Every file is resolved on its own below, which logs the refusal.
+    }
     for (size_t id = 1; id < count; ++id) {
+        const std::string name = PathsCacheFileName(static_cast<int32_t>(id));
+        if (present.contains(name)) {
+            files[id] = folder + "/" + name;
+            continue;
+        }
         try {
             files[id] = ResolveWorkingPath(m_templates[id]->GetPathsCacheFile(), true);
         } catch (const CFileException& exception) {
@@ -374,10 +414,12 @@ void CMap::CalcAllPaths() {
             LOG(LOG_ERROR) << text.substr(start, end - start) << std::endl;
         }
     }
+    m_searchGraph = std::make_unique<SProvinceSearchGraph>(m_templates);
 }
 
 void CProvinceTemplate::CalcPaths(const CMap& map, bool cachesOutdated, CPixelPathSearch& search,
                                   const std::string& cacheFile, std::string& problems) {
+    NoteAdjacencyChange();
     m_pixelPaths.clear();
     if (!cachesOutdated) {
         std::vector<uint8_t> bytes;
@@ -427,6 +469,7 @@ bool CProvinceTemplate::ParsePathsCache(const CMap& map, const std::vector<uint8
         }
     }
     if (offset != bytes.size()) return false;
+    NoteAdjacencyChange();
     m_pixelPaths = std::move(paths);
     return true;
 }

@@ -152,8 +152,9 @@ void CMap::LoadTerrainBitmap() {
     m_terrainBitmap = LoadBitmap(m_terrainBitmapFile, 8);
     int32_t invalid = 0;
     for (int32_t y = 0; y < m_height; ++y) {
+        const uint8_t* row = m_terrainBitmap->PixelAddress(0, y);
         for (int32_t x = 0; x < m_width; ++x) {
-            if (m_terrainTable[ByteAt(*m_terrainBitmap, x, y)]) continue;
+            if (m_terrainTable[row[x]]) continue;
             if (++invalid <= MaxReportedTerrainPixels)
                 LOG(LOG_ERROR) << "Terrain bitmap has invalid color at <" << x << ", " << y << ">." << std::endl;
         }
@@ -210,19 +211,32 @@ void CMap::ReadContinents() {
 void CMap::BuildPixelTables() {
     int32_t lastColor = -1;
     CProvinceTemplate* lastTemplate = nullptr;
+    const auto bytesPerPixel = static_cast<size_t>(m_provincesBitmap->GetBytesPerPixel());
     for (int32_t y = 0; y < m_height; ++y) {
+        const uint8_t* row = m_provincesBitmap->PixelAddress(0, y);
+        CProvinceTemplate** tableRow = m_pixelTable.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        // The pixels of one template side by side are handed to it as one run.
+        CProvinceTemplate* runTemplate = nullptr;
+        int32_t runStart = 0;
         for (int32_t x = 0; x < m_width; ++x) {
-            const uint8_t* pixel = m_provincesBitmap->PixelAddress(x, y);
+            const uint8_t* pixel = row + static_cast<size_t>(x) * bytesPerPixel;
             const int32_t color = pixel[2] * 65536 + pixel[1] * 256 + pixel[0];
-            if (color == 0 || color == 0xFFFFFF) continue;
-            // Neighbouring pixels mostly share their colour: the hash is asked once per run.
-            if (color != lastColor) {
-                lastColor = color;
-                lastTemplate = m_templates[static_cast<size_t>(FindColorIndex(pixel[2], pixel[1], pixel[0]))];
+            CProvinceTemplate* pixelTemplate = nullptr;
+            if (color != 0 && color != 0xFFFFFF) {
+                // Neighbouring pixels mostly share their colour: the hash is asked once per run.
+                if (color != lastColor) {
+                    lastColor = color;
+                    lastTemplate = m_templates[static_cast<size_t>(FindColorIndex(pixel[2], pixel[1], pixel[0]))];
+                }
+                pixelTemplate = lastTemplate;
+                tableRow[x] = pixelTemplate;
             }
-            lastTemplate->AddPixel({x, y});
-            m_pixelTable[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = lastTemplate;
+            if (pixelTemplate == runTemplate) continue;
+            if (runTemplate) runTemplate->AddPixelRun(y, runStart, x - runStart);
+            runTemplate = pixelTemplate;
+            runStart = x;
         }
+        if (runTemplate) runTemplate->AddPixelRun(y, runStart, m_width - runStart);
     }
     for (const CProvinceTemplate* provinceTemplate : m_templates) {
         const SBoundingBox& box = provinceTemplate->GetBoundingBox();
@@ -232,7 +246,6 @@ void CMap::BuildPixelTables() {
 }
 
 void CMap::BuildAdjacencies() {
-    static constexpr Point Steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     // metBy[j] == i + 1 once template j has been met while scanning template i.
     std::vector<int32_t> metBy(m_templates.size(), 0);
     for (CProvinceTemplate* provinceTemplate : m_templates) {
@@ -240,22 +253,32 @@ void CMap::BuildAdjacencies() {
         // Template 0 holds the pixels of colours no province defines; it is no province and nobody's
         // neighbour.
         if (id == 0) continue;
-        for (const Point& pixel : provinceTemplate->GetPixels()) {
-            for (const Point& step : Steps) {
-                int32_t x = pixel.x + step.x;
-                const int32_t y = pixel.y + step.y;
-                if (y < 0 || y >= m_height) continue;
-                if (x < 0) x += m_width;
-                else if (x >= m_width) x -= m_width;
-                CProvinceTemplate* other = GetTemplateAt(x, y);
-                if (!other || other->GetId() == 0 || other->GetId() == id) continue;
-                int32_t& met = metBy[static_cast<size_t>(other->GetId())];
-                if (met == id + 1) continue;
-                met = id + 1;
-                if (other->IsNeighbour(id)) continue;
-                other->AddAdjacency({ADJACENCY_BORDER, id, 0});
-                provinceTemplate->AddAdjacency({ADJACENCY_BORDER, other->GetId(), 0});
-            }
+        // Meets the template of a pixel beside one of this template's (inside the map).
+        auto meet = [&](int32_t x, int32_t y) {
+            // Most pixels beside a pixel are the template's own, and a pointer comparison tells them
+            // without reading the other template.
+            CProvinceTemplate* other =
+                m_pixelTable[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+            if (other == provinceTemplate || !other || other->GetId() == 0) return;
+            int32_t& met = metBy[static_cast<size_t>(other->GetId())];
+            if (met == id + 1) return;
+            met = id + 1;
+            if (other->IsNeighbour(id)) return;
+            other->AddAdjacency({ADJACENCY_BORDER, id, 0});
+            provinceTemplate->AddAdjacency({ADJACENCY_BORDER, other->GetId(), 0});
+        };
+        // The sides of each pixel in turn: right, left, below, above (x wraps around the map). The
+        // pixels are in bitmap order, so a pixel's right or left neighbour is the template's own when it
+        // comes right after or before it in the list: those sides meet nothing.
+        const std::vector<Point>& pixels = provinceTemplate->GetPixels();
+        for (size_t p = 0; p < pixels.size(); ++p) {
+            const Point pixel = pixels[p];
+            const bool ownRight = p + 1 < pixels.size() && pixels[p + 1].y == pixel.y && pixels[p + 1].x == pixel.x + 1;
+            const bool ownLeft = p > 0 && pixels[p - 1].y == pixel.y && pixels[p - 1].x == pixel.x - 1;
+            if (!ownRight) meet(pixel.x + 1 >= m_width ? pixel.x + 1 - m_width : pixel.x + 1, pixel.y);
+            if (!ownLeft) meet(pixel.x - 1 < 0 ? pixel.x - 1 + m_width : pixel.x - 1, pixel.y);
+            if (pixel.y + 1 < m_height) meet(pixel.x, pixel.y + 1);
+            if (pixel.y > 0) meet(pixel.x, pixel.y - 1);
         }
     }
     for (const CProvinceTemplate* provinceTemplate : m_templates) {
@@ -322,9 +345,31 @@ void CMap::CollectOpenSeas() {
 }
 
 void CMap::MarkCoasts() {
-    auto isWater = [this](int32_t x, int32_t y) {
-        const CTerrain* terrain = GetTerrainAt(x, y);
-        return terrain != nullptr && terrain->IsWater();
+    // Whether each pixel's terrain is water, read from the terrain bitmap once (a land province's
+    // pixels are each asked about four sides).
+    std::vector<uint8_t> water;
+    if (m_terrainBitmap) {
+        water.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height));
+        for (int32_t y = 0; y < m_height; ++y) {
+            const uint8_t* row = m_terrainBitmap->PixelAddress(0, y);
+            uint8_t* out = water.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+            for (int32_t x = 0; x < m_width; ++x) {
+                const CTerrain* terrain = m_terrainTable[row[x]];
+                out[x] = terrain != nullptr && terrain->IsWater();
+            }
+        }
+    }
+    auto isWater = [this, &water](int32_t x, int32_t y) {
+        return IsInside(x, y) &&
+               water[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] != 0;
+    };
+    // IsCoastPixel on the mask; a pixel off the map's rim needs no wrapping of its sides.
+    auto isCoast = [&](Point pixel) {
+        if (pixel.x < 1 || pixel.x >= m_width - 1 || pixel.y < 1 || pixel.y >= m_height - 1)
+            return IsCoastPixel(pixel, m_width, isWater);
+        const uint8_t* at =
+            water.data() + static_cast<size_t>(pixel.y) * static_cast<size_t>(m_width) + static_cast<size_t>(pixel.x);
+        return at[1] != 0 || at[-1] != 0 || at[m_width] != 0 || at[-m_width] != 0;
     };
     for (CProvinceTemplate* provinceTemplate : m_templates) {
         if (provinceTemplate->GetId() == 0) continue;
@@ -332,9 +377,9 @@ void CMap::MarkCoasts() {
             // The pixels are kept as offsets from the centroid.
             const Point centroid = provinceTemplate->GetCentroid();
             const std::vector<Point>& pixels = provinceTemplate->GetPixels();
-            if (m_width > 0 && std::any_of(pixels.begin(), pixels.end(), [&](const Point& pixel) {
-                    return IsCoastPixel(centroid + pixel, m_width, isWater);
-                }))
+            // Without a terrain bitmap no pixel is water.
+            if (m_width > 0 && !water.empty() &&
+                std::any_of(pixels.begin(), pixels.end(), [&](const Point& pixel) { return isCoast(centroid + pixel); }))
                 provinceTemplate->SetDisplayFlag();
             continue;
         }

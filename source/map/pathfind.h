@@ -19,16 +19,37 @@
 
 #include "base/list.h"
 #include "country/countrytag.h"
+#include "map/provincetemplate.h"
 
 class CProvince;
 class CUnit;
-struct SAdjacency;
 
 struct CProvincePathNode {
     CProvince* province = nullptr;
     int32_t key = 0;
     int32_t cost = 0;
     CProvincePathNode* parent = nullptr;
+};
+
+// One adjacency of a template with the crossing cost the searches step over it with.
+struct SSearchEdge {
+    SAdjacency adjacency;
+    int32_t crossing = 0;
+};
+
+// The adjacencies of all a map's templates in one flat table, in each template's order, each with its
+// crossing cost (0 past the template's path records): what the searches read of a province, kept
+// together so that a search does not wander through the templates. It is built once the paths are
+// calculated and is current while no template's adjacencies or crossing costs change after
+// (CProvinceTemplate::GetAdjacencyChanges); the searches read the templates while it is not.
+struct SProvinceSearchGraph {
+    explicit SProvinceSearchGraph(const std::vector<CProvinceTemplate*>& mapTemplates);
+    bool IsCurrent() const { return changes == CProvinceTemplate::GetAdjacencyChanges(); }
+
+    std::vector<const CProvinceTemplate*> templates;  // by id: the template the edges are of
+    std::vector<int32_t> first;                       // by id, and one more: edges first[id] .. first[id + 1]
+    std::vector<SSearchEdge> edges;
+    uint64_t changes = 0;
 };
 
 // The integer square root: a for a <= 1, else the floor of the root (where Newton's steps from a / 2

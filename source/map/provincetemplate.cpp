@@ -68,10 +68,12 @@ bool CProvinceTemplate::HasPassableAdjacencyTo(int32_t provinceId) const {
 }
 
 void CProvinceTemplate::AddAdjacency(const SAdjacency& adjacency) {
+    NoteAdjacencyChange();
     if (!IsNeighbour(adjacency.neighbour)) m_adjacencies.push_back(adjacency);
 }
 
 void CProvinceTemplate::SetAdjacency(int32_t index, int32_t type, int32_t through) {
+    NoteAdjacencyChange();
     SAdjacency& adjacency = m_adjacencies[static_cast<size_t>(index)];
     adjacency.type = type;
     adjacency.through = through;
@@ -116,6 +118,16 @@ void CProvinceTemplate::AddPixel(const Point& pixel) {
     m_pixels.push_back(pixel);
 }
 
+void CProvinceTemplate::AddPixelRun(int32_t y, int32_t left, int32_t count) {
+    if (count <= 0) return;
+    AddPixel({left, y});
+    // The box now holds the first pixel's row and reaches left of it: only its right end may grow.
+    const int32_t right = left + count - 1;
+    SBoundingBox& box = m_boundingBox;
+    if (right >= box.left + box.width) box.width = right - box.left + 1;
+    for (int32_t x = left + 1; x <= right; ++x) m_pixels.push_back({x, y});
+}
+
 void CProvinceTemplate::ClearPixels() {
     m_pixels.clear();
     m_pixels.shrink_to_fit();
@@ -128,20 +140,25 @@ void CProvinceTemplate::ComputeCentre(int32_t mapWidth) {
     bool acrossSeam = false;
     int64_t sumX = 0, sumY = 0;
     if (count > 0) {
-        double plainSum = 0, plainSquares = 0, shiftedSum = 0, shiftedSquares = 0;
+        // Only a province touching both edges can lie across the seam: the spreads are summed for it alone.
+        const bool touchesBothEdges = m_boundingBox.left == 0 && m_boundingBox.width == mapWidth;
+        if (touchesBothEdges) {
+            double plainSum = 0, plainSquares = 0, shiftedSum = 0, shiftedSquares = 0;
+            for (const Point& pixel : m_pixels) {
+                const double x = pixel.x;
+                const double shifted = pixel.x < mapWidth / 2 ? x + mapWidth : x;
+                plainSum += x;
+                plainSquares += x * x;
+                shiftedSum += shifted;
+                shiftedSquares += shifted * shifted;
+            }
+            acrossSeam = Spread(shiftedSum, shiftedSquares, static_cast<double>(count)) <
+                         Spread(plainSum, plainSquares, static_cast<double>(count));
+        }
         for (const Point& pixel : m_pixels) {
-            const double x = pixel.x;
-            const double shifted = pixel.x < mapWidth / 2 ? x + mapWidth : x;
-            plainSum += x;
-            plainSquares += x * x;
-            shiftedSum += shifted;
-            shiftedSquares += shifted * shifted;
+            sumX += acrossSeam && pixel.x < mapWidth / 2 ? pixel.x + mapWidth : pixel.x;
             sumY += pixel.y;
         }
-        const bool touchesBothEdges = m_boundingBox.left == 0 && m_boundingBox.width == mapWidth;
-        acrossSeam = touchesBothEdges && Spread(shiftedSum, shiftedSquares, static_cast<double>(count)) <
-                                             Spread(plainSum, plainSquares, static_cast<double>(count));
-        for (const Point& pixel : m_pixels) sumX += acrossSeam && pixel.x < mapWidth / 2 ? pixel.x + mapWidth : pixel.x;
     }
     Point centroid;
     if (count > 0) centroid = {static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count)};
@@ -168,6 +185,7 @@ void CProvinceTemplate::ComputeCentre(int32_t mapWidth) {
 }
 
 void CProvinceTemplate::CalcCrossingCosts(const CMap& map) {
+    NoteAdjacencyChange();
     const size_t count = std::min(m_adjacencies.size(), m_pixelPaths.size());
     for (size_t i = 0; i < count; ++i) {
         // Summed wide: a long path over costly terrain must not wrap around.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -124,9 +125,14 @@ public:
     // missing (a cache as damaged as a test needs it).
     void SetCrossingCost(int32_t index, CFixedPoint cost) {
         if (index < 0) return;
+        NoteAdjacencyChange();
         if (static_cast<size_t>(index) >= m_pixelPaths.size()) m_pixelPaths.resize(static_cast<size_t>(index) + 1);
         m_pixelPaths[static_cast<size_t>(index)].crossingCost = cost;
     }
+
+    // A count raised by every change of any template's adjacencies or crossing costs: a table built from
+    // them (the map's search graph) is current while the count is the one it was built at.
+    static uint64_t GetAdjacencyChanges() { return s_adjacencyChanges.load(std::memory_order_relaxed); }
 
     // False for land; true for a sea zone listed in the "lake" continent or whose every neighbour is
     // land (a sea zone without neighbours counts as a lake).
@@ -155,6 +161,8 @@ public:
     const std::vector<Point>& GetPixels() const { return m_pixels; }
     // Adds a pixel of the provinces bitmap (in bitmap order) and grows the bounding box.
     void AddPixel(const Point& pixel);
+    // Adds the count pixels of row y from left on, as AddPixel would one by one.
+    void AddPixelRun(int32_t y, int32_t left, int32_t count);
     void ClearPixels();
     const SBoundingBox& GetBoundingBox() const { return m_boundingBox; }
     const Point& GetCentroid() const { return m_centroid; }
@@ -293,6 +301,10 @@ private:
     SBoundingBox m_boundingBox;
     std::vector<SAdjacency> m_adjacencies;
     std::vector<SPixelPath> m_pixelPaths;
+    // Raised (from any thread: the cache build calculates paths on several) before the adjacencies or
+    // the path records change.
+    static void NoteAdjacencyChange() { s_adjacencyChanges.fetch_add(1, std::memory_order_relaxed); }
+    inline static std::atomic<uint64_t> s_adjacencyChanges{0};
     bool m_coastalDisplay = false;
     bool m_seaDisplay = false;
     int32_t m_portSeaZone = 0;

@@ -198,6 +198,29 @@ TEST_F(CMapCacheTest, RebuildsStaleCacheFiles) {
     }
 }
 
+// The pixel-path files are found by name in any letter case, as every file of the game: one named in
+// capitals is read (a spoilt one is rebuilt in its place) and no second file is made beside it.
+TEST_F(CMapCacheTest, FindsPathCacheFilesInAnyLetterCase) {
+    const SCacheResults computed = Prepare();
+    const std::string paths = ReadTestFile("map/cache/3-paths.bin");
+    std::filesystem::rename("map/cache/3-paths.bin", "map/cache/3-PATHS.BIN");
+    {
+        CLogRecorder log;
+        CMap& map = LoadMap();
+        EXPECT_FALSE(log.Contains(LOG_ERROR, "is stale and is rebuilt"));
+        EXPECT_EQ(ResultsOf(map), computed);
+        DestroyMap();
+    }
+    WriteTestFile("map/cache/3-PATHS.BIN", paths.substr(0, paths.size() - 3));
+    TouchAfterStamp("map/cache/3-PATHS.BIN", -5);
+    CLogRecorder log;
+    CMap& map = LoadMap();
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "is stale and is rebuilt"));
+    EXPECT_EQ(ResultsOf(map), computed);
+    EXPECT_EQ(ReadTestFile("map/cache/3-PATHS.BIN"), paths);
+    EXPECT_FALSE(std::filesystem::exists("map/cache/3-paths.bin"));
+}
+
 // A cache file too large to read whole (a sparse file of 3 GiB) is refused, not read, and rebuilt.
 TEST_F(CMapCacheTest, ACacheFileTooLargeToReadIsRebuilt) {
     const SCacheResults computed = Prepare();

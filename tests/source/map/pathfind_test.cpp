@@ -246,3 +246,58 @@ TEST_F(CPathFindTest, OfTwoEquallyCostlyRoutesTheOnePoppedFirstWins) {
     EXPECT_EQ(PathOf(finder, Army(m_own, 1), 3), (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(PathOf(finder, Army(m_own, 3), 1), (std::vector<int32_t>{2, 1}));
 }
+
+// The searches read the map's search graph while it is current and the templates themselves once a
+// template has changed since: every search between every two provinces finds the same path both ways.
+TEST_F(CPathFindTest, TheSearchGraphGivesThePathsOfTheTemplates) {
+    WriteMapFile("adjacencies.csv", "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n-1;-1;;;\n");
+    DestroyMap();
+    m_map = &LoadMap();
+    ASSERT_NE(m_map->GetSearchGraph(), nullptr);
+    const CArmy& army = Army(m_own, 2);
+    const CNavy& navy = Navy(m_own, 5);
+    Navy(m_enemy, 6);
+    DeclareWar();
+    auto allPaths = [&] {
+        CPathFind finder;
+        CSafePathFind safeFinder;
+        std::vector<std::vector<int32_t>> paths;
+        auto add = [&paths](bool found, const CList<int32_t>& path) {
+            paths.push_back(found ? ToVector(path) : std::vector<int32_t>{-1});
+        };
+        for (int32_t start = 1; start < m_map->GetProvinceCount(); ++start) {
+            for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
+                CList<int32_t> path;
+                add(finder.FindPath(army, Province(start), Province(goal), path), path);
+                add(safeFinder.FindPath(army, Province(start), Province(goal), path), path);
+                add(finder.FindPath(navy, Province(start), Province(goal), path), path);
+                add(FindColonistPath(m_own, Province(start), Province(goal), path), path);
+                add(FindPathForAI(m_own, Province(start), Province(goal), path), path);
+                add(m_map->FindProvincePath(start, goal, path), path);
+            }
+        }
+        return paths;
+    };
+    const std::vector<std::vector<int32_t>> fromGraph = allPaths();
+    // A cost set to the value it has changes no path, but the graph is no longer current.
+    CProvinceTemplate& changed = *m_map->GetTemplate(3);
+    changed.SetCrossingCost(0, changed.GetPathRecord(0).crossingCost);
+    ASSERT_EQ(m_map->GetSearchGraph(), nullptr);
+    EXPECT_EQ(allPaths(), fromGraph);
+}
+
+// A crossing cost changed after the load (the search graph was built with the old one) turns the
+// route: on the twin-routes map the way over 2 becomes dearer than the way over 4.
+TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
+    DestroyMap();
+    std::filesystem::remove_all("map");
+    std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/twinroutes", "map");
+    m_map = &LoadMap();
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 1);
+    ASSERT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{2, 3}));
+    CProvinceTemplate& west = *m_map->GetTemplate(1);
+    const int32_t toNorth = west.IndexOfNeighbour(2);
+    west.SetCrossingCost(toNorth, CFixedPoint::FromRaw(west.GetPathRecord(toNorth).crossingCost.GetRaw() + 1000));
+    EXPECT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{4, 3}));
+}

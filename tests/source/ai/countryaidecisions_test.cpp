@@ -1,12 +1,14 @@
 // The controller's own decisions: the court, the budget sliders, the policy sliders, the government,
-// the ideas and their log line; disbanding for upkeep, the capital, the leaders, enemy colonies; and
-// when each runs, the staggered ones by country index and day, the month pass in its order; a hiring
-// the game refuses when it comes changes nothing and is asked for again.
+// the ideas and their log line (weighed alike when the log drops it); disbanding for upkeep, the
+// capital, the leaders, enemy colonies; and when each runs, the staggered ones by country index and
+// day, the month pass in its order; a hiring the game refuses when it comes changes nothing and is
+// asked for again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <set>
 #include <string>
@@ -275,6 +277,47 @@ TEST_F(AIIdeas, AScoreIsCappedAt100AndTheHistoricalIdeasWeighThreeTwoThenOne) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted.front()->GetIdea(), &Idea(0));
     EXPECT_EQ(posted.front()->GetSlot(), 0);
+}
+
+// A log that drops the computer player's lines changes nothing of the weighing: the same draws are
+// taken, the same totals kept and the same idea chosen as with a log that keeps them.
+TEST_F(AIIdeas, ALogThatDropsItsLinesLeavesTheChoiceAndTheDrawsAsTheyWere) {
+    ReadFromText(Builder(), "historical_ideas = { fourth third second first }\n");
+    CCountryAI& player = BuilderPlayer();
+    struct SOutcome {
+        const CIdea* idea = nullptr;
+        std::vector<float> totals;
+        int32_t next = 0;
+        size_t lines = 0;
+    };
+    auto weigh = [&](bool kept) {
+        SOutcome outcome;
+        std::optional<CLogLines> log;
+        if (kept) log.emplace(LOG_AI);
+        else SetLogOutput(new CNullLogOutput);
+        // Four draws for the four ideas, then one left over to show how many were taken.
+        ScriptAIRandom({32, 0, 40, 1, 12345});
+        TakePosted();
+        const std::vector<float> before = CCountryAI::GetIdeaStatistics().totals;
+        player.EvaluateIdeas();
+        outcome.next = AIRandom();
+        const std::vector<float>& after = CCountryAI::GetIdeaStatistics().totals;
+        for (size_t at = 0; at < after.size(); ++at) outcome.totals.push_back(after[at] - (at < before.size() ? before[at] : 0.0f));
+        const auto commands = TakePosted();
+        const auto posted = OfType<CChangeIdea>(commands);
+        if (posted.size() == 1) outcome.idea = posted.front()->GetIdea();
+        if (log) outcome.lines = log->Get().size();
+        else SetLogOutput(nullptr);
+        return outcome;
+    };
+    const SOutcome kept = weigh(true);
+    const SOutcome dropped = weigh(false);
+    EXPECT_EQ(kept.lines, 4u);
+    EXPECT_EQ(dropped.idea, &Idea(0));
+    EXPECT_EQ(dropped.idea, kept.idea);
+    EXPECT_EQ(dropped.totals, kept.totals);
+    EXPECT_EQ(dropped.next, 12345);
+    EXPECT_EQ(kept.next, 12345);
 }
 
 TEST_F(AIIdeas, OfEqualFinalValuesTheLaterIdeaWinsAndAHeldIdeaIsPassedOver) {

@@ -115,6 +115,10 @@ private:
     const std::vector<const CBuilding*>& GetEnabledBuildings(const CTechnology& level);
 
     CModifier m_modifierWeights;
+    // The research types of the naval tables, the weights that change (filled with the first weights;
+    // the technology does not change while the game runs).
+    std::vector<int32_t> m_navalWeightTypes;
+    bool m_modifierWeightsFilled = false;
     // The policy sliders tried one step down and one step up, two a slider, kept from month to month
     // (a slider's values are made again only when its position moved).
     std::vector<std::unique_ptr<CPolicy>> m_policyTrials;

@@ -71,17 +71,23 @@ float Preference(const CModifier& set, CAIMeasure& measure) { return AIFloat(set
 const CCountryAI::SIdeaStatistics& CCountryAI::GetIdeaStatistics() { return IdeaStatistics(); }
 
 void CCountryAI::UpdateModifierWeights() {
-    const CFixedPoint one(1.0f);
-    for (int32_t type = 0; type < m_modifierWeights.GetCount(); ++type) m_modifierWeights.SetValue(type, one);
-    const CCountry* country = AICountry(m_tag);
-    if (!country || country->GetNumHomePorts() >= 1) return;
-    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
-    for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
-        const CTechnologyTable& table = technology.GetTable(index);
-        if (!IsNavalTable(table)) continue;
-        for (const int32_t type : {table.GetInvestmentModifierIndex(), table.GetCostModifierIndex()})
-            if (type >= 0 && type < m_modifierWeights.GetCount()) m_modifierWeights.SetValue(type, CFixedPoint());
+    // Every weight is 1 but the naval tables' research types, which follow the port: those alone are
+    // set again each month (nothing else writes the weights).
+    if (!m_modifierWeightsFilled) {
+        const CFixedPoint one(1.0f);
+        for (int32_t type = 0; type < m_modifierWeights.GetCount(); ++type) m_modifierWeights.SetValue(type, one);
+        const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+        for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
+            const CTechnologyTable& table = technology.GetTable(index);
+            if (!IsNavalTable(table)) continue;
+            for (const int32_t type : {table.GetInvestmentModifierIndex(), table.GetCostModifierIndex()})
+                if (type >= 0 && type < m_modifierWeights.GetCount()) m_navalWeightTypes.push_back(type);
+        }
+        m_modifierWeightsFilled = true;
     }
+    const CCountry* country = AICountry(m_tag);
+    const CFixedPoint naval = !country || country->GetNumHomePorts() >= 1 ? CFixedPoint(1.0f) : CFixedPoint();
+    for (const int32_t type : m_navalWeightTypes) m_modifierWeights.SetValue(type, naval);
 }
 
 void CCountryAI::ManageAdvisors() {

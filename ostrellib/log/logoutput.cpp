@@ -83,15 +83,21 @@ void CLogRouter::SetDefaultOutput(CLogOutput* output) {
     if (output != g_defaultOutput.get()) g_defaultOutput.reset(output);
 }
 
+CLogOutput* CLogRouter::Route(uint32_t category) {
+    if (g_bindings)
+        for (const SBinding& binding : (*g_bindings)[category % BucketCount])
+            if (binding.category == category) return binding.output;
+    return g_defaultOutput.get();
+}
+
 void CLogRouter::Output(uint32_t category, const std::string& file, int line, const std::string& text) {
-    if (g_bindings) {
-        for (const SBinding& binding : (*g_bindings)[category % BucketCount]) {
-            if (binding.category == category) {
-                binding.output->Output(category, file, line, text);
-                return;
-            }
-        }
-    }
     // A router without a default output drops the line rather than fail.
-    if (g_defaultOutput) g_defaultOutput->Output(category, file, line, text);
+    if (CLogOutput* output = Route(category)) output->Output(category, file, line, text);
+}
+
+bool LogKeeps(uint32_t category) {
+    const CLogOutput* output = &GetLogOutput();
+    // A router's route never leads to a router: the program makes one.
+    if (dynamic_cast<const CLogRouter*>(output)) output = CLogRouter::Route(category);
+    return output && !dynamic_cast<const CNullLogOutput*>(output);
 }

@@ -60,4 +60,11 @@ public:
     // when it differs. The default stays until it is replaced or the program exits.
     void SetDefaultOutput(CLogOutput* output);
     void Output(uint32_t category, const std::string& file, int line, const std::string& text) override;
+    // The output a line of the category goes to: its binding, else the default (none without one).
+    static CLogOutput* Route(uint32_t category);
 };
+
+// False when the installed output drops every line of the category (a null output, or a router that
+// sends the category to one or to none), so that a caller may skip building a costly line nobody
+// reads; any other output keeps its lines.
+bool LogKeeps(uint32_t category);

@@ -15,8 +15,10 @@
 #include "country/countrytag.h"
 #include "definitions/modifier.h"
 
+class CBuilding;
 class CPolicy;
 class CSubUnitDefinition;
+class CTechnology;
 
 class CCountryAI {
 public:
@@ -108,12 +110,21 @@ private:
     // change while the game runs); -1 for a type no level enables.
     int32_t GetUnitTypeLevel(const CSubUnitDefinition* type);
 
+    // The buildings a technology level allows, in the buildings' order (filled on first use of each
+    // level; neither the technology nor the building list changes while the game runs).
+    const std::vector<const CBuilding*>& GetEnabledBuildings(const CTechnology& level);
+
     CModifier m_modifierWeights;
+    // The research types of the naval tables, the weights that change (filled with the first weights;
+    // the technology does not change while the game runs).
+    std::vector<int32_t> m_navalWeightTypes;
+    bool m_modifierWeightsFilled = false;
     // The policy sliders tried one step down and one step up, two a slider, kept from month to month
     // (a slider's values are made again only when its position moved).
     std::vector<std::unique_ptr<CPolicy>> m_policyTrials;
     std::unordered_map<const CSubUnitDefinition*, int32_t> m_unitTypeLevels;
     bool m_unitTypeLevelsKnown = false;
+    std::unordered_map<const CTechnology*, std::vector<const CBuilding*>> m_enabledBuildings;
     CCountryTag m_tag;
     std::unique_ptr<CAIKing> m_king;
     // Goes before the king it names.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ai/aiweights.h"
@@ -25,6 +26,7 @@
 #include "gamestate/economiccommands.h"
 #include "gamestate/gamestate.h"
 #include "gamestate/policycommands.h"
+#include "log/logoutput.h"
 #include "log/logstream.h"
 #include "map/province.h"
 
@@ -69,17 +71,23 @@ float Preference(const CModifier& set, CAIMeasure& measure) { return AIFloat(set
 const CCountryAI::SIdeaStatistics& CCountryAI::GetIdeaStatistics() { return IdeaStatistics(); }
 
 void CCountryAI::UpdateModifierWeights() {
-    for (int32_t type = 0; type < m_modifierWeights.GetCount(); ++type)
-        m_modifierWeights.SetValue(type, CFixedPoint(1.0f));
-    const CCountry* country = AICountry(m_tag);
-    if (!country || country->GetNumHomePorts() >= 1) return;
-    const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
-    for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
-        const CTechnologyTable& table = technology.GetTable(index);
-        if (!IsNavalTable(table)) continue;
-        for (const int32_t type : {table.GetInvestmentModifierIndex(), table.GetCostModifierIndex()})
-            if (type >= 0 && type < m_modifierWeights.GetCount()) m_modifierWeights.SetValue(type, CFixedPoint());
+    // Every weight is 1 but the naval tables' research types, which follow the port: those alone are
+    // set again each month (nothing else writes the weights).
+    if (!m_modifierWeightsFilled) {
+        const CFixedPoint one(1.0f);
+        for (int32_t type = 0; type < m_modifierWeights.GetCount(); ++type) m_modifierWeights.SetValue(type, one);
+        const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
+        for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
+            const CTechnologyTable& table = technology.GetTable(index);
+            if (!IsNavalTable(table)) continue;
+            for (const int32_t type : {table.GetInvestmentModifierIndex(), table.GetCostModifierIndex()})
+                if (type >= 0 && type < m_modifierWeights.GetCount()) m_navalWeightTypes.push_back(type);
+        }
+        m_modifierWeightsFilled = true;
     }
+    const CCountry* country = AICountry(m_tag);
+    const CFixedPoint naval = !country || country->GetNumHomePorts() >= 1 ? CFixedPoint(1.0f) : CFixedPoint();
+    for (const int32_t type : m_navalWeightTypes) m_modifierWeights.SetValue(type, naval);
 }
 
 void CCountryAI::ManageAdvisors() {
@@ -150,7 +158,6 @@ void CCountryAI::SetInvestment() {
     // cut a hundredfold by a level that brings unit types and by the worth of the buildings it allows.
     size_t fed = 2;
     float lowest = 999999.0f;
-    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     for (size_t index = 2; index < sliders.size(); ++index) {
         const CDistributionSetting& slider = *sliders[index];
         CZAMDate forecast;
@@ -162,11 +169,9 @@ void CCountryAI::SetInvestment() {
         if (table && level + 1 < table->GetLevelCount()) {
             const CTechnology& next = table->GetTechnology(level + 1);
             if (!next.GetEnabledUnitTypes().empty()) value /= 100.0f;
-            for (int32_t at = 0; at < buildings.GetCount(); ++at) {
-                const CBuilding& building = buildings.GetBuilding(at);
+            for (const CBuilding* building : GetEnabledBuildings(next))
                 // (A building of no worth divides nothing.)
-                if (next.EnablesBuilding(building) && building.GetWorth() > 0.0f) value /= building.GetWorth();
-            }
+                if (building->GetWorth() > 0.0f) value /= building->GetWorth();
         }
         if (value < lowest) {
             lowest = value;
@@ -182,6 +187,16 @@ void CCountryAI::SetInvestment() {
         moves = moves || std::abs(int64_t{shares.back().GetRaw()} - sliders[index]->GetValue().GetRaw()) > 10;
     }
     if (moves) AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
+}
+
+const std::vector<const CBuilding*>& CCountryAI::GetEnabledBuildings(const CTechnology& level) {
+    const auto [found, added] = m_enabledBuildings.try_emplace(&level);
+    if (added) {
+        const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+        for (int32_t at = 0; at < buildings.GetCount(); ++at)
+            if (level.EnablesBuilding(buildings.GetBuilding(at))) found->second.push_back(&buildings.GetBuilding(at));
+    }
+    return found->second;
 }
 
 void CCountryAI::ChangePolicies() {
@@ -286,6 +301,9 @@ void CCountryAI::EvaluateIdeas() {
     const bool revolution = state->GetRevolutionTarget().IsValid();
     const bool isTarget = revolution && state->GetRevolutionTarget() == m_tag;
     CAIMeasure measure(m_tag);
+    // The lines of the weighing are built only for a log that keeps them, the country's name once.
+    const bool logged = LogKeeps(LOG_AI);
+    const std::string name = logged ? country->GetName() : std::string();
     const CIdea* winner = nullptr;
     int32_t winnerValue = 0;
     size_t position = 0;
@@ -315,9 +333,11 @@ void CCountryAI::EvaluateIdeas() {
             }
             const int32_t spread = std::max(worth / 3, 1);
             const int32_t value = worth + bonus + AIRandom() % spread;
-            const float average = statistics.totals[at] / static_cast<float>(statistics.calls);
-            LOG(LOG_AI) << "Ideas: " << country->GetName() << " considers " << idea->GetName() << " to be worth "
-                        << value << "(" << worth + bonus << "+d" << spread << ")  Average = " << average << std::endl;
+            if (logged) {
+                const float average = statistics.totals[at] / static_cast<float>(statistics.calls);
+                LOG(LOG_AI) << "Ideas: " << name << " considers " << idea->GetName() << " to be worth " << value
+                            << "(" << worth + bonus << "+d" << spread << ")  Average = " << average << std::endl;
+            }
             if (value >= 0 && (!winner || value >= winnerValue)) {
                 winner = idea;
                 winnerValue = value;

@@ -3,6 +3,7 @@
 // walks the set's values by type index and weighs each type by how much the country needs it; the
 // tables are the game's tuning. Every product is a fixed-point product truncated toward zero, several
 // factors applied left to right.
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -246,26 +247,41 @@ CFixedPoint CountryContribution(int32_t type, CFixedPoint v, const SCountryNeeds
     }
 }
 
-// The liking and the worth of a set's values (by type index) against the measures.
-CFixedPoint PreferenceAgainst(const std::vector<CFixedPoint>& values, const SCountryNeeds& needs) {
+// Calls visit(index) for each marked index below count, in increasing order: every value that is not
+// 0 is marked, so the walk meets each of them in type order, and a marked 0 among them.
+template <class Visit>
+void ForEachMarked(const uint64_t* marks, size_t count, Visit visit) {
+    for (size_t word = 0; word * 64 < count; ++word) {
+        for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            if (index >= count) return;
+            visit(index);
+        }
+    }
+}
+
+// The liking and the worth of a set's values (by type index) against the measures; the marks are the
+// set's marks of the values that may not be 0.
+CFixedPoint PreferenceAgainst(const std::vector<CFixedPoint>& values, const uint64_t* marks,
+                              const SCountryNeeds& needs) {
     int64_t total = 0;
     int64_t count = 0;
-    for (size_t index = 0; index < values.size(); ++index) {
+    ForEachMarked(marks, values.size(), [&](size_t index) {
         const CFixedPoint v = values[index];
-        if (v == CFixedPoint()) continue;
+        if (v == CFixedPoint()) return;
         total += PreferenceWeight(static_cast<int32_t>(index), v, needs).GetRaw();
         ++count;
-    }
+    });
     if (count == 0) return CFixedPoint();
     return Fixed(static_cast<int32_t>(total * 1000 / (count * 1000)));
 }
 
-CFixedPoint WorthAgainst(const std::vector<CFixedPoint>& values, const SCountryNeeds& needs) {
+CFixedPoint WorthAgainst(const std::vector<CFixedPoint>& values, const uint64_t* marks, const SCountryNeeds& needs) {
     CFixedPoint worth;
-    for (size_t index = 0; index < values.size(); ++index) {
+    ForEachMarked(marks, values.size(), [&](size_t index) {
         const CFixedPoint v = values[index];
         if (v != CFixedPoint()) worth += CountryContribution(static_cast<int32_t>(index), v, needs);
-    }
+    });
     return worth;
 }
 
@@ -285,17 +301,17 @@ CFixedPoint CModifier::GetProvinceWorth(const CProvince& province) const {
 }
 
 CFixedPoint CModifier::GetCountryPreference(const CCountryTag& tag) const {
-    return PreferenceAgainst(m_values, NeedsOf(CountryOf(tag)));
+    return PreferenceAgainst(m_values, Marks(), NeedsOf(CountryOf(tag)));
 }
 
 CFixedPoint CModifier::GetCountryWorth(const CCountryTag& tag) const {
-    return WorthAgainst(m_values, NeedsOf(CountryOf(tag)));
+    return WorthAgainst(m_values, Marks(), NeedsOf(CountryOf(tag)));
 }
 
 CFixedPoint CModifier::GetCountryPreference(const CModifierCountryMeasure& measure) const {
-    return PreferenceAgainst(m_values, measure.GetNeeds());
+    return PreferenceAgainst(m_values, Marks(), measure.GetNeeds());
 }
 
 CFixedPoint CModifier::GetCountryWorth(const CModifierCountryMeasure& measure) const {
-    return WorthAgainst(m_values, measure.GetNeeds());
+    return WorthAgainst(m_values, Marks(), measure.GetNeeds());
 }

@@ -162,6 +162,37 @@ TEST(LogRouter, WithoutADefaultOutputDropsUnboundLines) {
     EXPECT_NO_FATAL_FAILURE(router.Output(LOG_ERROR, "a.cpp", 1, "nowhere"));
 }
 
+// Whether a category's lines are kept is what the output they would reach says: through the router
+// a bound category asks its binding (a null output drops all), the rest ask the default, and without
+// one none is kept; an output of any other kind keeps every line.
+TEST(LogKeeps, AsksTheOutputTheLinesWouldReach) {
+    CRecordingOutput recording;
+    CNullLogOutput dropping;
+    auto* router = new CLogRouter;
+    SetLogOutput(router);
+    router->Bind(LOG_GAME, &recording);
+    router->Bind(LOG_AI, &dropping);
+    struct Case {
+        CLogOutput* fallback;
+        uint32_t category;
+        bool kept;
+    };
+    const Case cases[] = {
+        {new CRecordingOutput, LOG_GAME, true}, {new CRecordingOutput, LOG_AI, false},
+        {new CRecordingOutput, LOG_ERROR, true}, {new CNullLogOutput, LOG_ERROR, false},
+        {new CNullLogOutput, LOG_GAME, true},     {nullptr, LOG_ERROR, false},
+    };
+    for (const Case& c : cases) {
+        router->SetDefaultOutput(c.fallback);
+        EXPECT_EQ(LogKeeps(c.category), c.kept) << c.category;
+    }
+    SetLogOutput(nullptr);
+    EXPECT_FALSE(LogKeeps(LOG_AI));  // the fresh null output
+    SetLogOutput(new CRecordingOutput);
+    EXPECT_TRUE(LogKeeps(LOG_AI));
+    SetLogOutput(nullptr);
+}
+
 TEST_F(LogFilesTest, ConfigurationRoutesFourCategoriesToFilesAndTheRestToStandardError) {
     WriteTestFile(m_folder.Join("logs/game.log"), "from the last run\n");
     CreateLogOutputs();

@@ -1,12 +1,14 @@
-// The controller's own decisions: the court, the budget sliders, the policy sliders, the government,
-// the ideas and their log line; disbanding for upkeep, the capital, the leaders, enemy colonies; and
-// when each runs, the staggered ones by country index and day, the month pass in its order; a hiring
-// the game refuses when it comes changes nothing and is asked for again.
+// The controller's own decisions: the court, the modifier weights, the budget sliders, the policy sliders, the government,
+// the ideas and their log line (weighed alike when the log drops it); disbanding for upkeep, the
+// capital, the leaders, enemy colonies; and when each runs, the staggered ones by country index and
+// day, the month pass in its order; a hiring the game refuses when it comes changes nothing and is
+// asked for again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <set>
 #include <string>
@@ -14,11 +16,13 @@
 
 #include "../definitions/definitionstestsupport.h"
 #include "aieconomyworld.h"
+#include "ainavalworld.h"
 #include "country/distributionsetting.h"
 #include "country/ledger.h"
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/idea.h"
+#include "definitions/technology.h"
 #include "gamestate/colonycommands.h"
 #include "gamestate/courtcommands.h"
 #include "gamestate/economiccommands.h"
@@ -122,6 +126,41 @@ TEST_F(AICourt, APoolAdvisorMustBeWorthMoreThanAQuarterAboveTheWeakestOfThree) {
 }
 
 // --- The budget, policies and government of DDD ---
+
+// --- The modifier weights of AAA, whose capital area holds its two ports ---
+
+// A land table and a naval one (its first level arms big ships), read before the player is made.
+class AIWeights : public CAINavalWorld {
+protected:
+    void SetUp() override {
+        CAINavalWorld::SetUp();
+        CTechnologyDatabase::GetInstance().Read(*database_test::ReaderOver(
+            "technology.txt", "tables = { land = { technology = { id = 0 } }\n"
+                              "naval = { technology = { id = 0 bigship_shock = 1.000 } } }\n"));
+    }
+    static const CTechnologyTable& Table(int32_t index) { return CTechnologyDatabase::GetInstance().GetTable(index); }
+};
+
+// The naval table's research weighs nothing while the country has no port in its capital's area, and
+// weighs 1 again once it has one; every other type weighs 1 throughout.
+TEST_F(AIWeights, TheNavalResearchWeighsNothingWithoutAHomePort) {
+    ASSERT_EQ(CTechnologyDatabase::GetInstance().GetTableCount(), 2);
+    const std::set<int32_t> naval = {Table(1).GetInvestmentModifierIndex(), Table(1).GetCostModifierIndex()};
+    CCountryAI& player = Player(1);
+    // Ported, then without the home area, then ported again: each month's weights as the ports say.
+    for (const bool ported : {true, false, true}) {
+        for (int32_t id : {1, 2}) Province(id).SetOwnerArea(ported ? &m_home : nullptr);
+        Country(1).UpdateProvinceStatistics();
+        ASSERT_EQ(Country(1).GetNumHomePorts() >= 1, ported);
+        player.UpdateModifierWeights();
+        const CModifier& weights = player.GetModifierWeights();
+        ASSERT_GT(weights.GetCount(), Table(1).GetCostModifierIndex());
+        for (int32_t type = 0; type < weights.GetCount(); ++type) {
+            const int32_t expected = !ported && naval.count(type) ? 0 : 1000;
+            EXPECT_EQ(weights.GetValue(type).GetRaw(), expected) << "type " << type << (ported ? " ported" : " unported");
+        }
+    }
+}
 
 class AIBudget : public CAIEconomyWorld {
 protected:
@@ -275,6 +314,47 @@ TEST_F(AIIdeas, AScoreIsCappedAt100AndTheHistoricalIdeasWeighThreeTwoThenOne) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted.front()->GetIdea(), &Idea(0));
     EXPECT_EQ(posted.front()->GetSlot(), 0);
+}
+
+// A log that drops the computer player's lines changes nothing of the weighing: the same draws are
+// taken, the same totals kept and the same idea chosen as with a log that keeps them.
+TEST_F(AIIdeas, ALogThatDropsItsLinesLeavesTheChoiceAndTheDrawsAsTheyWere) {
+    ReadFromText(Builder(), "historical_ideas = { fourth third second first }\n");
+    CCountryAI& player = BuilderPlayer();
+    struct SOutcome {
+        const CIdea* idea = nullptr;
+        std::vector<float> totals;
+        int32_t next = 0;
+        size_t lines = 0;
+    };
+    auto weigh = [&](bool kept) {
+        SOutcome outcome;
+        std::optional<CLogLines> log;
+        if (kept) log.emplace(LOG_AI);
+        else SetLogOutput(new CNullLogOutput);
+        // Four draws for the four ideas, then one left over to show how many were taken.
+        ScriptAIRandom({32, 0, 40, 1, 12345});
+        TakePosted();
+        const std::vector<float> before = CCountryAI::GetIdeaStatistics().totals;
+        player.EvaluateIdeas();
+        outcome.next = AIRandom();
+        const std::vector<float>& after = CCountryAI::GetIdeaStatistics().totals;
+        for (size_t at = 0; at < after.size(); ++at) outcome.totals.push_back(after[at] - (at < before.size() ? before[at] : 0.0f));
+        const auto commands = TakePosted();
+        const auto posted = OfType<CChangeIdea>(commands);
+        if (posted.size() == 1) outcome.idea = posted.front()->GetIdea();
+        if (log) outcome.lines = log->Get().size();
+        else SetLogOutput(nullptr);
+        return outcome;
+    };
+    const SOutcome kept = weigh(true);
+    const SOutcome dropped = weigh(false);
+    EXPECT_EQ(kept.lines, 4u);
+    EXPECT_EQ(dropped.idea, &Idea(0));
+    EXPECT_EQ(dropped.idea, kept.idea);
+    EXPECT_EQ(dropped.totals, kept.totals);
+    EXPECT_EQ(dropped.next, 12345);
+    EXPECT_EQ(kept.next, 12345);
 }
 
 TEST_F(AIIdeas, OfEqualFinalValuesTheLaterIdeaWinsAndAHeldIdeaIsPassedOver) {

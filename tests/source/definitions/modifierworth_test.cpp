@@ -1,7 +1,8 @@
 // The computer player's valuations of modifier sets: worth in a province (with the fort worth that
 // every set carries), a country's preference and worth, the land interest of a country without
 // cities; a building's cached worth; a religion's worth for a country by its share of the provinces;
-// each valuation by country alike against the country measured once.
+// each valuation by country alike against the country measured once, and a value come back to 0
+// counted as none.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,6 +31,15 @@ protected:
         for (const auto& [type, raw] : values) modifier.SetValue(type, Fixed(raw));
         return modifier;
     }
+    // The first set with the second added and taken away again: its values are the first's, with 0s
+    // where the second had values.
+    static CModifier AddedAndTakenAway(const CModifier& kept, const CModifier& passing) {
+        CModifier modifier;
+        modifier.Add(kept);
+        modifier.Add(passing);
+        modifier.Subtract(passing);
+        return modifier;
+    }
 };
 
 }  // namespace
@@ -51,6 +61,9 @@ TEST_F(ModifierWorth, ValuesOfTheTables) {
              {"army_tradition 0.5 and prestige 1.0 without cities: (-0.001 + 0.5) / 2",
               Set({{MODIFIER_ARMY_TRADITION, 500}, {MODIFIER_PRESTIGE, 1'000}}), 103'001, 249, 499'850},
              {"nothing: only the fort worth", CModifier(), 3'000, 0, 0},
+             {"tax_income 1.0 with badboy and range come and gone: tax_income alone",
+              AddedAndTakenAway(Set({{MODIFIER_TAX_INCOME, 1'000}}), Set({{MODIFIER_BADBOY, 2'000}, {MODIFIER_RANGE, 100}})),
+              53'000, 1'000, 1'000},
          }) {
         EXPECT_EQ(c.set.GetProvinceWorth(Province(4)), Fixed(c.provinceWorth)) << c.what;
         EXPECT_EQ(c.set.GetCountryPreference(Tag(2)), Fixed(c.preference)) << c.what;

@@ -233,12 +233,17 @@ int32_t CTradeManagement::GetMaxCentersOfTrade() const {
 void CTradeManagement::RebuildCandidates() {
     m_candidates.RemoveAll();
     const CCurrentGameState& state = GetCurrentGameState();
+    // The centres' locations and the stagnated provinces, taken once for the walk: neither changes
+    // while the candidates are made.
+    std::unordered_set<const CProvince*> passedOver;
+    for (const auto& centre : m_centers) passedOver.insert(centre->GetLocation());
+    for (const CProvince* province : m_stagnated) passedOver.insert(province);
     std::vector<CCandidate> candidates;
     for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
         CProvince* province = state.GetProvince(id);
-        if (!province || m_stagnated.Contains(province) || province->IsColony()) continue;
+        if (!province || province->IsColony()) continue;
         const CCountryTag& owner = province->GetOwner();
-        if (!owner.IsValid() || !province->IsCore(owner) || FindCenterAt(*province)) continue;
+        if (!owner.IsValid() || passedOver.contains(province) || !province->IsCore(owner)) continue;
         candidates.emplace_back(province, province->GetTradeAttraction());
     }
     // Best first; among equal scores the lower id stays ahead, as insertion from the tail keeps it.

@@ -226,6 +226,20 @@ void CModifier::Scale(CFixedPoint factor) {
         if (values[first].GetRaw() != 0) values[first] *= factor;
 }
 
+void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
+    const size_t count = CommonCount(m_values, other.m_values);
+    const uint64_t* others = other.Marks();
+    CFixedPoint* values = m_values.data();
+    const CFixedPoint* source = other.m_values.data();
+    for (size_t word = 0; word < (count + 63) / 64; ++word) {
+        for (uint64_t bits = others[word]; bits != 0; bits &= bits - 1) {
+            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            // As a copy scaled afterwards: a value of 0 stays 0.
+            if (index < count) source[index].Multiply(factor, values[index]);
+        }
+    }
+}
+
 void CModifier::AddEntry(const CModifierEntry& entry) {
     const int32_t index = entry.type->GetIndex();
     assert(index >= 0 && index < GetCount());

@@ -132,6 +132,10 @@ public:
     void Multiply(const CModifier& other);
     // Value i = value i x factor; the sources stay as they are.
     void Scale(CFixedPoint factor);
+    // Value i = other value i x factor, for a set that holds the other set's values scaled by some
+    // factor already (copied from it, then scaled): its values that are 0 there are 0 here and its
+    // marks are the other's, so only the other's marked values are made; the marks and the sources stay.
+    void RescaleFrom(const CModifier& other, CFixedPoint factor);
     // The value of the entry's type += the entry's value.
     void AddEntry(const CModifierEntry& entry);
     // Value i -= other value i; the first source node that holds the other set is removed (only

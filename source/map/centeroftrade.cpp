@@ -201,27 +201,38 @@ int32_t CCenterOfTrade::DistributeIncome() {
     RecountLevel();
     int32_t payments = 0;
     // The records that hold merchants, with what their share takes from them alone: sharing changes
-    // no level, no efficiency, no capital and no goods value.
+    // no level, no efficiency, no capital, no relation and no goods value. A holder keeps whether the
+    // owner of the member before refuses it trade: members of one owner mostly follow each other.
     struct SHolder {
         CCoTMerchant* merchant;
         CCountry* country;
         SShareTerms terms;
+        const CCountry* refusingAsked = nullptr;
+        bool refused = false;
     };
     std::vector<SHolder> holders;
     for (const auto& merchant : m_merchants) {
         if (merchant->GetLevel() < 1) continue;
         holders.push_back({merchant.get(), CountryOf(merchant->GetTag()), GetShareTerms(*merchant, GetMerchantShares(*merchant))});
     }
+    // The members' goods values summed as they are shared, in member order: UpdateValue's sum.
+    CFixedPoint value;
     for (CProvince* member : m_members) {
         const int32_t category = member->GetTradeGoods().IsGoldType() ? INCOME_GOLD : INCOME_TRADE;
         CCountry* owner = CountryOf(member->GetOwner());
-        const CFixedPoint goods = std::max(member->GetGoodsValue(), CFixedPoint());
+        const CFixedPoint memberGoods = member->GetGoodsValue();
+        value += memberGoods;
+        const CFixedPoint goods = std::max(memberGoods, CFixedPoint());
         for (SHolder& holder : holders) {
             CCoTMerchant* merchant = holder.merchant;
             ++payments;
             CFixedPoint monthly;
             GetIncomeOfTerms(*member, goods, holder.terms).Divide(12'000, monthly);
-            if (owner && owner->GetRelation(merchant->GetTag()).HasTradeRefusal()) {
+            if (owner && owner != holder.refusingAsked) {
+                holder.refusingAsked = owner;
+                holder.refused = owner->GetRelation(merchant->GetTag()).HasTradeRefusal();
+            }
+            if (owner && holder.refused) {
                 owner->AddIncome(category, Product(monthly, owner->GetTradeEfficiency()));
                 continue;
             }
@@ -230,7 +241,7 @@ int32_t CCenterOfTrade::DistributeIncome() {
             if (holder.country) holder.country->AddIncome(category, monthly);
         }
     }
-    UpdateValue();
+    m_value = value;
     return payments;
 }
 

@@ -56,8 +56,10 @@ void CProvince::RecalculateModifier() {
 void CProvince::AddBuildingModifiers() {
     const CCountry* owner = CountryOf(m_owner);
     const bool isCapital = owner && owner->GetCapitalId() == m_id;
+    const CBuilding* const empty = &CNullBuilding::GetInstance();
     for (const CBuilding* building : m_buildings) {
-        if (!building->IsValid()) continue;
+        // Most slots hold the null building, which is never valid.
+        if (building == empty || !building->IsValid()) continue;
         // A capital-only building does not outlast the move of the capital.
         if (building->IsCapitalOnly() && !isCapital) {
             RemoveBuilding(*building, true);

@@ -23,6 +23,13 @@ public:
         const bool scaled = factor != nullptr;
         const int32_t raw = scaled ? factor->GetRaw() : 0;
         if (m_builtin == &builtin && m_scaled == scaled && m_factor == raw) return;
+        // The same built-in at another factor: its name and marks are held already, the values are
+        // made again from the built-in's.
+        if (m_builtin == &builtin && m_scaled && scaled) {
+            RescaleFrom(builtin, *factor);
+            m_factor = raw;
+            return;
+        }
         CStaticModifier::operator=(builtin);
         if (scaled) Scale(*factor);
         m_builtin = &builtin;

@@ -107,6 +107,15 @@ CFixedPoint Clamped(int64_t raw) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
 }
 
+// Whether terms of at least 0 over the distance, as ScoreCenter divides and clamps them, stay below
+// the best score, without the division: for a distance above 1000 the cut quotient of terms x 1000
+// by the distance is below a whole number exactly when terms x 1000 is below that number x the
+// distance (the clamp to 32 bits never takes a quotient below a best score of 32 bits).
+bool BelowBest(int64_t terms, int64_t distance, int64_t best) {
+    if (distance <= 1000) return Clamped(terms).GetRaw() < best;
+    return terms * 1000 < best * distance;
+}
+
 // Centre pointers are not saved: a centre read back holds its location before anything is attached.
 void LinkLocation(CCenterOfTrade& centre) {
     CProvince& location = *centre.GetLocation();
@@ -231,20 +240,25 @@ int32_t CTradeManagement::GetMaxCentersOfTrade() const {
 }
 
 void CTradeManagement::RebuildCandidates() {
-    m_candidates.RemoveAll();
+    m_candidates.MoveAllTo(m_spareCandidates);
     const CCurrentGameState& state = GetCurrentGameState();
+    // The centres' locations and the stagnated provinces, taken once for the walk: neither changes
+    // while the candidates are made.
+    std::unordered_set<const CProvince*> passedOver;
+    for (const auto& centre : m_centers) passedOver.insert(centre->GetLocation());
+    for (const CProvince* province : m_stagnated) passedOver.insert(province);
     std::vector<CCandidate> candidates;
     for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
         CProvince* province = state.GetProvince(id);
-        if (!province || m_stagnated.Contains(province) || province->IsColony()) continue;
+        if (!province || province->IsColony()) continue;
         const CCountryTag& owner = province->GetOwner();
-        if (!owner.IsValid() || !province->IsCore(owner) || FindCenterAt(*province)) continue;
+        if (!owner.IsValid() || passedOver.contains(province) || !province->IsCore(owner)) continue;
         candidates.emplace_back(province, province->GetTradeAttraction());
     }
     // Best first; among equal scores the lower id stays ahead, as insertion from the tail keeps it.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const CCandidate& a, const CCandidate& b) { return a.second > b.second; });
-    for (CCandidate& candidate : candidates) m_candidates.AddTail(candidate);
+    for (CCandidate& candidate : candidates) m_candidates.AddTailReusing(candidate, m_spareCandidates);
 }
 
 void CTradeManagement::CreateBestCandidate() {
@@ -513,7 +527,7 @@ void CTradeManagement::AttachNearest(CProvince& province, const std::vector<SCen
         // Every centre from here on is as far or further: with terms of at least 0 its score is at
         // most the best terms over this distance; with fewer its score stays below 0, and so below
         // that bound too.
-        if (bestTerms >= 0 && Clamped(OverDistance(bestTerms, near.distance)).GetRaw() < best) break;
+        if (bestTerms >= 0 && BelowBest(bestTerms, near.distance, best)) break;
         const auto index = static_cast<size_t>(indexAt[static_cast<size_t>(near.location)]);
         const int64_t score =
             ScoreCenter(province, owner, row, centres[index], terraIncognita, statusScores, near.distance).GetRaw();

@@ -180,6 +180,8 @@ private:
     CList<CColor> m_colors;
     CCenterList m_centers;
     CList<CCandidate> m_candidates;
+    // The nodes of the candidates made before, for the next list: it is made afresh most months.
+    CList<CCandidate> m_spareCandidates;
     CList<CProvince*> m_stagnated;
     // Not saved, made again from the centres and the map: by province id, the centres nearest first;
     // the sorted locations and the map they were made for.

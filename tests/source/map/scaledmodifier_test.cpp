@@ -32,7 +32,9 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
              {"another built-in", &manpower, true, 500, false, 0, 20},
              {"unscaled: a copy", &manpower, false, 0, false, 0, 40},
              {"changed otherwise and forgotten", &manpower, false, 0, true, 0, 40},
-             {"back to a factor", &tax, true, 0, false, 0, 0}}) {
+             {"back to a factor", &tax, true, 0, false, 0, 0},
+             {"values scaled to 0 are made again from the built-in", &tax, true, 3000, false, 300, 0},
+             {"a negative factor", &tax, true, -1500, false, -150, 0}}) {
         SCOPED_TRACE(c.what);
         if (c.changedByHand) {
             source.Forget();

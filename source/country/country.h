@@ -120,6 +120,12 @@ public:
         const char* status = reinterpret_cast<const char*>(&m_relations[index]);
         for (size_t line = 0; line < sizeof(CDiplomacyStatus); line += 64) __builtin_prefetch(status + line);
     }
+    // Only the first cache line of that status: its tag, value, flags, war and open market, all that
+    // a pass reads or writes of another country's status toward the one it walks for.
+    void PrefetchRelationValue(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index < m_relations.size()) __builtin_prefetch(&m_relations[index]);
+    }
     // The same for the open market of the status toward the tag's country, when there is one.
     void PrefetchOpenMarket(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());

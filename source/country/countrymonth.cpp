@@ -112,7 +112,7 @@ void UpdateMonthlyRelations(CCountry& country) {
     const int32_t count = countries.GetCount();
     for (int32_t index = 0; index < count; ++index) {
         if (const CCountry* ahead = index + Ahead < count ? countries.GetCountry(index + Ahead) : nullptr) {
-            ahead->PrefetchRelation(country.GetTag());
+            ahead->PrefetchRelationValue(country.GetTag());
             country.PrefetchRelation(ahead->GetTag());
         }
         if (const CCountry* ahead = index + MarketAhead < count ? countries.GetCountry(index + MarketAhead) : nullptr)

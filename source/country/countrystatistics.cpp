@@ -351,7 +351,7 @@ void CCountry::CountRelations() {
     for (int32_t index = 0; index < count; ++index) {
         if (index + Ahead < count && index + Ahead != self) {
             if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
-                ahead->PrefetchRelation(m_tag);
+                ahead->PrefetchRelationValue(m_tag);
                 PrefetchRelation(ahead->GetTag());
             }
         }

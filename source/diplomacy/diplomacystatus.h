@@ -36,7 +36,8 @@ class CTradeAgreement;
 class CWar;
 class CWarning;
 
-class CDiplomacyStatus : public CPersistent {
+// Each status starts a cache line, so that its first line holds the fields named first below.
+class alignas(64) CDiplomacyStatus : public CPersistent {
 public:
     // The relation value's bounds.
     static constexpr int32_t MaxValue = 200'000;
@@ -180,7 +181,19 @@ private:
     // not B).
     void AnnounceEndedAlliance() const;
 
+    // The other country, the value, the flags, the war and the open market lead, within the status's
+    // first cache line: the passes over every pair of countries read and write the other country's
+    // status toward this one for these alone (CCountry::PrefetchRelationValue fetches that line), and
+    // the war test of the daily steps reads only the war.
     CCountryTag m_tag;
+    CFixedPoint m_value;
+    bool m_standingCasusBelli = false;
+    bool m_tradeRefusal = false;
+    bool m_militaryAccess = false;
+    bool m_warAlly = false;
+    bool m_changed = false;
+    std::weak_ptr<CWar> m_war;
+    std::weak_ptr<COpenMarket> m_openMarket;
     std::weak_ptr<CSubsidies> m_subsidies;
     std::weak_ptr<CAlliance> m_alliance;
     std::weak_ptr<CDependency> m_dependency;
@@ -188,17 +201,9 @@ private:
     std::weak_ptr<CTradeAgreement> m_tradeAgreement;
     std::weak_ptr<CGuarantee> m_guarantee;
     std::weak_ptr<CWarning> m_warning;
-    std::weak_ptr<CWar> m_war;
-    std::weak_ptr<COpenMarket> m_openMarket;
     // Where the last open market stored was made; only ever prefetched, never read.
     const void* m_openMarketAt = nullptr;
-    CFixedPoint m_value;
     std::vector<std::weak_ptr<CCasusBelli>> m_casusBelli;
-    bool m_standingCasusBelli = false;
-    bool m_tradeRefusal = false;
-    bool m_militaryAccess = false;
     CZAMDate m_lastSendDiplomat;
     CZAMDate m_lastWar;
-    bool m_warAlly = false;
-    bool m_changed = false;
 };

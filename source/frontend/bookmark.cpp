@@ -65,7 +65,7 @@ void CBookmark::HandleToken(CReader& reader, int32_t kind) {
         std::string code;
         if (!reader.ReadString(code)) break;
         const CCountryTag tag = CCountryDatabase::GetInstance().FindTag(code);
-        if (!tag.IsValid() || tag.GetCode() == "XXX") {
+        if (!tag.IsValid() || tag.IsNoCountry()) {
             LOG(LOG_ERROR) << "Bad tag " << code << " in bookmark " << name << std::endl;
         } else if (std::find(countries.begin(), countries.end(), tag) != countries.end()) {
             LOG(LOG_ERROR) << "Repeated tag " << code << " in bookmark " << name << std::endl;

@@ -132,7 +132,7 @@ void CGameSetup::PickBookmark(int32_t index) {
 }
 
 void CGameSetup::PickCountry(const CCountryTag& tag) {
-    if (!tag.IsValid() || tag.GetCode() == "XXX") return;
+    if (!tag.IsValid() || tag.IsNoCountry()) return;
     Post(std::make_unique<CSetCountryControllerCommand>(tag, GetLocalCountry(), GetMachineId()));
 }
 

@@ -41,7 +41,7 @@ bool IsAuthority(CZAMIdler* idler) {
 }
 
 bool IsSpecial(const CCountryTag& tag) {
-    return tag.GetCode() == "REB" || tag.GetCode() == "NAT" || tag.GetCode() == "PIR";
+    return tag.IsEveryonesEnemy();
 }
 
 // The database's own entry of a country's religion; none for the null religion.

@@ -276,7 +276,7 @@ CCountryTag CConstructBuildingCommand::GetActingCountry() const {
 
 CCountry* CConstructBuildingCommand::FindOwner() const {
     const CCountryTag owner = GetActingCountry();
-    if (owner.GetIndex() == 0 || owner.GetCode() == "XXX") return nullptr;
+    if (owner.GetIndex() == 0 || owner.IsNoCountry()) return nullptr;
     return GetCurrentGameState().GetCountry(owner);
 }
 

@@ -34,7 +34,7 @@ void CCountryCommand::HandleToken(CReader& reader, int32_t kind) {
 
 CCountry* CCountryCommand::FindCountry() const {
     const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || m_country.GetIndex() == 0 || m_country.GetCode() == "XXX") return nullptr;
+    if (!state || m_country.GetIndex() == 0 || m_country.IsNoCountry()) return nullptr;
     return state->GetCountry(m_country);
 }
 

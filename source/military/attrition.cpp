@@ -67,7 +67,7 @@ void CUnit::ApplyAttrition() {
         if (IsArmy()) LOG(LOG_RANDOM) << GetTotalStrength() << std::endl;
         else LOG(LOG_RANDOM) << GetSubUnitCount() << std::endl;
     }
-    if (IsInCombat() || m_owner.GetCode() == "PIR" || !m_location) return;
+    if (IsInCombat() || m_owner.IsPirates() || !m_location) return;
     CFixedPoint value;
     GetAttritionPercent(value);
     if (!HasNonHostileGround() && CanLoot()) {

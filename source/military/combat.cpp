@@ -264,7 +264,7 @@ void CCombatant::MarkDestroyed() {
     m_destroyed = true;
     for (const auto* node = m_units.GetHead(); node; node = node->next) {
         if (node->removed) continue;
-        const bool natives = node->value->GetOwner().GetCode() == "NAT";
+        const bool natives = node->value->GetOwner().IsNatives();
         for (const auto& subUnit : node->value->GetSubUnits()) {
             const int32_t category = CategoryOf(*subUnit);
             if (category >= 0)

@@ -298,7 +298,7 @@ void CProvince::SetOwnerAndController(const CCountryTag& tag, const CZAMDate& da
     for (const auto& construction : m_constructions) construction->SetCountry(tag);
     RecalculateModifier();
     // The computer players hear of a province that a real country lost.
-    if (oldOwner.GetIndex() != 0 && oldOwner.GetCode() != "XXX" && oldOwner.GetIndex() != m_owner.GetIndex())
+    if (oldOwner.GetIndex() != 0 && !oldOwner.IsNoCountry() && oldOwner.GetIndex() != m_owner.GetIndex())
         CAISubscriber::BroadcastProvince(oldOwner, *this);
 }
 

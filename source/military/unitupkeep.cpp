@@ -68,7 +68,7 @@ bool SameCountry(const CCountryTag& a, const CCountryTag& b) {
 }
 
 bool HasRealOwner(const CProvince& province) {
-    return province.GetOwner().GetIndex() != 0 && province.GetOwner().GetCode() != "XXX";
+    return province.GetOwner().GetIndex() != 0 && !province.GetOwner().IsNoCountry();
 }
 
 // An army's reinforcement: the manpower it draws (capped by the whole pool without applying).

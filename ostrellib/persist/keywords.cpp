@@ -3,6 +3,7 @@
 #include "persist/keywords.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -18,7 +19,8 @@ struct SKeywordState {
     CTernary<const int32_t*> map;
     std::deque<int32_t> mapValues;  // the ids the map points to; emptied with the map
     std::vector<CToken> runtimeKeywords;
-    bool loaded = false;
+    // Set last by a load, so that a reader that sees it set sees the whole map.
+    std::atomic<bool> loaded{false};
     int32_t nextFreeId = 0;
     std::vector<std::string> idTexts;
     bool idTextsCurrent = false;  // false once a keyword was loaded, added or cleared since the last rebuild
@@ -46,9 +48,9 @@ void LoadBuiltinKeywords(SKeywordState& state) {
     }
     state.map.EndBatch();
     state.nextFreeId = largest + 1;
-    state.loaded = true;
     state.idTextsCurrent = false;
     ++state.generation;
+    state.loaded.store(true, std::memory_order_release);
 }
 
 void RebuildIdTexts(SKeywordState& state) {
@@ -77,6 +79,8 @@ void RebuildIdTexts(SKeywordState& state) {
 }  // namespace
 
 void InitLexerKeywords() {
+    // Every lexer and writer asks: once loaded, no lock is taken.
+    if (GetState().loaded.load(std::memory_order_acquire)) return;
     // The test of loaded and the load happen under the lock, so two lexers made at once load once.
     const std::unique_ptr<CCriticalSection> section =
         GetSystemInterface()->CreateCriticalSection("OSTREL_LEXER_MUTEX");

@@ -280,6 +280,8 @@ public:
     // The day: leaving advisors, loans falling due, leaders' deaths, the regency's end, the election
     // of an emperor, the computer player's stale actions, the units and the automatic merchants.
     void DailyUpdate();
+    // Asks the memory for what the day reads first, a country ahead of its day: it changes nothing.
+    void PrefetchDay() const;
     // For the local player's country: the centre of trade where a merchant is worth most by the
     // player's priorities (3, then 2, then 1; 0 never) gets one, as a send-merchant order. Draws from
     // the unsynchronised generator: only the order travels.

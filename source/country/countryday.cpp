@@ -52,6 +52,21 @@ bool HostsGame(const CZAMIdler* idler) {
 
 }  // namespace
 
+void CCountry::PrefetchDay() const {
+    // Each of these lies apart from the others; fetched together they arrive together.
+    __builtin_prefetch(&m_capitalId);
+    __builtin_prefetch(&m_units);
+    __builtin_prefetch(&m_leaders);
+    __builtin_prefetch(&m_monarch);
+    __builtin_prefetch(&m_rulerDate);
+    __builtin_prefetch(&m_loans);
+    __builtin_prefetch(&m_diplomaticActions);
+    __builtin_prefetch(m_units.data());
+    __builtin_prefetch(m_leaders.data());
+    __builtin_prefetch(m_diplomaticActions.data());
+    __builtin_prefetch(m_monarch.get());
+}
+
 void CCountry::DailyUpdate() {
     CCurrentGameState& game = GetCurrentGameState();
     const CZAMDate today = game.GetCurrentDate();
@@ -104,8 +119,11 @@ void CCountry::DailyUpdate() {
     }
 
     // Leaders die by chance after their years of service, or on their dates under historical leaders.
+    // A leader that dies leaves the list from at or before its place, so the next one to test always
+    // stands at the index reached.
     const CLeader* rulersLeader = GetMonarch().GetLeader();
-    for (const CLeader* leader : std::vector<const CLeader*>(m_leaders)) {
+    for (size_t i = 0; i < m_leaders.size();) {
+        const CLeader* leader = m_leaders[i++];
         if (leader == rulersLeader) continue;
         bool dies = false;
         if (settings.GetSetting(SettingLeaders) != Historical) {
@@ -120,6 +138,7 @@ void CCountry::DailyUpdate() {
                                        {"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_MARS")}});
         }
         RemoveLeader(*leader);
+        --i;
     }
 
     // The ruler: it may die; a regency may end after three years; an emperor's change calls for an
@@ -156,7 +175,10 @@ void CCountry::DailyUpdate() {
     // Each unit's day, in list order. A step only queues deletions, and natives rise into their own
     // country's list: the walk sees the units it started with.
     const size_t units = m_units.size();
-    for (size_t i = 0; i < units && i < m_units.size(); ++i) m_units[i]->DailyUpdate();
+    for (size_t i = 0; i < units && i < m_units.size(); ++i) {
+        if (i + 1 < m_units.size()) m_units[i + 1]->PrefetchDay();
+        m_units[i]->DailyUpdate();
+    }
     // A computer player's army without regiments goes.
     if (game.IsAIControlled(m_tag)) {
         for (const auto& unit : m_units)

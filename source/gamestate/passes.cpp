@@ -186,8 +186,12 @@ void CCurrentGameState::DailyPass() {
     CMercenaryPool::GetInstance().Rebuild();
     UpdateCentersOfTrade();
     GetPapacy().DailyUpdate();
-    for (CCountry* country : m_countries)
-        if (country) country->DailyUpdate();
+    // The countries there were as the walk began; each one fetched a country ahead.
+    const size_t countries = m_countries.size();
+    for (size_t index = 0; index < countries && index < m_countries.size(); ++index) {
+        if (index + 1 < countries && m_countries[index + 1]) m_countries[index + 1]->PrefetchDay();
+        if (CCountry* country = m_countries[index]) country->DailyUpdate();
+    }
     LapseLoanOffers();
     for (int32_t id = 0, count = GetProvinceCount(); id < count; ++id) {
         CProvince* province = GetProvince(id);

@@ -128,9 +128,14 @@ std::shared_ptr<CCombat> CCombatManager::CreateCombat(CProvince& province, int32
 }
 
 int32_t CCombatManager::CheckSiege(const CProvince& province, const CUnit& unit) const {
-    if (province.GetCombat() || !unit.IsArmy() || unit.MustLeave() || unit.IsMoving() || !unit.CanSiege()) return 0;
-    if (province.GetFortLevel() < 1) return 0;
+    if (province.GetCombat() || !unit.IsArmy() || unit.MustLeave() || unit.IsMoving()) return 0;
     const CCountryTag& controller = province.GetController();
+    // The province's refusals come before the unit's strength, which adds up every regiment; a random
+    // log records the strength test first all the same.
+    const bool logged = IsRandomLogging();
+    if (!logged && (controller.GetIndex() == unit.GetOwner().GetIndex() || province.GetFortLevel() < 1)) return 0;
+    if (!unit.CanSiege()) return 0;
+    if (province.GetFortLevel() < 1) return 0;
     if (controller.GetIndex() == unit.GetOwner().GetIndex()) return 0;
     const CCountry* holder = CountryOf(controller);
     if (!holder || !holder->IsAtWarWith(unit.GetOwner())) return 0;

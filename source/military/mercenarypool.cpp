@@ -40,16 +40,21 @@ int32_t OfferingGroup(const CCountry& country) {
     return &country.GetPreferredSubUnit(0).GetTechnologyGroup() == &group ? group.GetIndex() : 0;
 }
 
-// The province's score of one draw: d = 1 + 100 x manpower / base tax, roll = draw mod whole(d),
-// score = whole(roll + d / 4).
-int64_t DrawScore(const CProvince& province) {
+// What a province's draw needs, from d = 1 + 100 x manpower / base tax: the range of its roll,
+// whole(d), and d / 4.
+CMercenaryPool::SCandidate CandidateOf(const CProvince& province) {
     CFixedPoint share;
     province.GetManpower().Divide(province.GetBaseTax().GetRaw(), share);
     const int64_t d = 1000 + int64_t{100} * share.GetRaw();
     // Manpower is never negative; a province whose d has no whole part draws as if it were 1.
     const int64_t whole = std::clamp<int64_t>(d / 1000, 1, std::numeric_limits<int32_t>::max());
-    const int64_t roll = SyncedRandom(RandomCaller) % whole;
-    return (roll * 1000 + d / 4) / 1000;
+    return {province.GetId(), whole, d / 4};
+}
+
+// The candidate's score of one draw: roll = draw mod whole(d), score = whole(roll + d / 4).
+int64_t DrawScore(const CMercenaryPool::SCandidate& candidate) {
+    const int64_t roll = SyncedRandom(RandomCaller) % candidate.range;
+    return (roll * 1000 + candidate.quarter) / 1000;
 }
 
 }  // namespace
@@ -85,7 +90,8 @@ void CMercenaryPool::Rebuild() {
     const int32_t groups = CTechnologyDatabase::GetInstance().GetGroupCount();
     if (groups <= 1) return;
     ListOf(groups - 1);
-    // One pass sorts the eligible provinces by group in map order; the groups then draw in index order.
+    // One pass sorts the eligible provinces by group in map order, with what their draws need; the
+    // groups then draw in index order.
     m_candidates.resize(static_cast<size_t>(groups));
     for (auto& candidates : m_candidates) candidates.clear();
     bool anyOpen = false;
@@ -99,24 +105,29 @@ void CMercenaryPool::Rebuild() {
         const size_t index = country ? static_cast<size_t>(country->GetTag().GetIndex()) : 0;
         if (country && index < m_countryGroups.size()) m_countryGroups[index] = OfferingGroup(*country);
     }
+    // Only an open group that some country offers to can draw: without one the provinces are not read.
+    const auto offered = [this, groups](int32_t group) {
+        return group > 0 && group < groups && m_groups[static_cast<size_t>(group)].size() < static_cast<size_t>(Limit);
+    };
+    if (std::none_of(m_countryGroups.begin(), m_countryGroups.end(), offered)) return;
     for (int32_t id = 1, count = state->GetProvinceCount(); id < count; ++id) {
         const CProvince* province = state->GetProvince(id);
-        if (!province || province->GetId() != id || province->GetBaseTax().GetRaw() <= 1) continue;
+        if (!province || province->GetId() != id) continue;
+        // The owner first: it lies by the id, where the base tax is further off.
         const CCountryTag& owner = province->GetOwner();
         const size_t index = static_cast<size_t>(owner.GetIndex());
         if (!owner.IsValid() || index >= m_countryGroups.size()) continue;
         const int32_t group = m_countryGroups[index];
-        if (group <= 0 || group >= groups || m_groups[static_cast<size_t>(group)].size() >= static_cast<size_t>(Limit))
-            continue;
-        m_candidates[static_cast<size_t>(group)].push_back(id);
+        if (!offered(group) || province->GetBaseTax().GetRaw() <= 1) continue;
+        m_candidates[static_cast<size_t>(group)].push_back(CandidateOf(*province));
     }
     for (int32_t index = 1; index < groups; ++index) {
         int32_t best = 0;
         int64_t bestScore = 0;
-        for (const int32_t id : m_candidates[static_cast<size_t>(index)]) {
-            const int64_t score = DrawScore(*state->GetProvince(id));
+        for (const SCandidate& candidate : m_candidates[static_cast<size_t>(index)]) {
+            const int64_t score = DrawScore(candidate);
             if (score > bestScore) {
-                best = id;
+                best = candidate.id;
                 bestScore = score;
             }
         }

@@ -63,6 +63,14 @@ public:
     // The changed flag, cleared.
     bool TakeChanged();
 
+    // An eligible province of a growth step: its id, the range of its roll and a quarter of its d
+    // (fixed-point raw), read once as the step gathers it.
+    struct SCandidate {
+        int32_t id = 0;
+        int64_t range = 1;
+        int64_t quarter = 0;
+    };
+
 private:
     CMercenaryPool() = default;
     // The list of the group index, made as the technology groups need; none for the null group or an
@@ -79,7 +87,7 @@ private:
     static constexpr int32_t UnknownGroup = -2;
     int32_t m_readingGroup = NoGroup;
     // The eligible provinces of each group of one growth step, kept to spare the allocations.
-    std::vector<std::vector<int32_t>> m_candidates;
+    std::vector<std::vector<SCandidate>> m_candidates;
     // The group each country's provinces offer to in one growth step, by tag index (0: none).
     std::vector<int32_t> m_countryGroups;
 };

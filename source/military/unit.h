@@ -88,7 +88,8 @@ public:
     ConstIterator begin() const { return ConstIterator(GetHead()); }
     ConstIterator end() const { return ConstIterator(nullptr); }
     size_t size() const;
-    bool empty() const { return size() == 0; }
+    // Stops at the first sub-unit not marked, where size() walks the whole list.
+    bool empty() const { return begin() == end(); }
     // The n-th sub-unit (0: the first); n must lie below size().
     const std::unique_ptr<CSubUnit>& operator[](size_t n) const;
     const std::unique_ptr<CSubUnit>& front() const { return (*this)[0]; }
@@ -303,6 +304,8 @@ public:
     // (attrition, reinforcement, morale, months at sea).
     void DailyUpdate();
     void MonthlyUpdate();
+    // Asks the memory for what the daily step reads first, a unit ahead of its day: it changes nothing.
+    void PrefetchDay() const;
     // The display words of the march: the share of the current step walked (0..100) and the move
     // arrow's progress over it.
     int32_t GetProgressPercent() const { return m_progressPercent; }

@@ -165,7 +165,7 @@ int32_t CUnit::GetTravelCost(CProvince& from, CProvince& to) const {
 }
 
 void CUnit::ProgressMovement() {
-    if (IsInCombat() || m_subUnits.empty() || !IsMoving() || !m_location) return;
+    if (!IsMoving() || !m_location || IsInCombat() || m_subUnits.empty()) return;
     CCurrentGameState& state = GetCurrentGameState();
     const int32_t nextId = FirstId(m_path);
     CProvince* next = FindMapProvince(nextId);
@@ -300,6 +300,14 @@ void CUnit::ProgressMovement() {
     }
     if (IsArmy() || !(m_location->IsSeaZone() && m_location->GetTemplate().IsSeaDisplay())) ApplyAttrition();
     PostDiscoveries(m_owner, noted);
+}
+
+void CUnit::PrefetchDay() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_location);
+    __builtin_prefetch(&m_path);
+    __builtin_prefetch(&m_subUnits);
+    __builtin_prefetch(m_location);
 }
 
 void CUnit::DailyUpdate() {

@@ -1,5 +1,6 @@
 // The country's day: a leader's daily chance of death by years of service (at a fixed draw, not a
-// rate), or its date under historical leaders, with its message; a regency that can end only after
+// rate), or its date under historical leaders, with its message, every one whose day has come going
+// and the others keeping their order; a regency that can end only after
 // three years; the computer player's actions lapsing after three days; a computer borrower's due
 // loans, paid, refused or dropped, ordered only by the host; a union ending on its date.
 #include <gtest/gtest.h>
@@ -79,6 +80,24 @@ TEST_F(CountryDay, UnderHistoricalLeadersALeaderDiesOnItsDateWithoutADraw) {
     }
     // Not the local player's: nobody is told.
     EXPECT_TRUE(TakeMessageTypes().empty());
+}
+
+TEST_F(CountryDay, LeadersDyingSideBySideAllGoAndTheOthersKeepTheirOrder) {
+    CCountry& country = Country(2);
+    Options().SetSetting(2, 1);
+    SetToday("1450.3.4");
+    // Whether each leader's date has come, in list order: deaths next to each other, first and last.
+    const std::vector<bool> dies{true, true, false, true, true, false, true};
+    std::vector<CLeader> leaders(dies.size());
+    std::vector<const CLeader*> survivors;
+    for (size_t i = 0; i < dies.size(); ++i) {
+        leaders[i].SetDeathDate(CZAMDate(std::string(dies[i] ? "1450.3.4" : "1460.1.1")));
+        country.AddLeader(leaders[i], CZAMDate(std::string("1400.1.1")));
+        if (!dies[i]) survivors.push_back(&leaders[i]);
+    }
+    country.DailyUpdate();
+    EXPECT_EQ(country.GetLeaders(), survivors);
+    for (const CLeader* leader : survivors) country.RemoveLeader(*leader);
 }
 
 TEST_F(CountryDay, ARegencyCanEndOnlyAfterThreeYearsByAOneIn500Chance) {

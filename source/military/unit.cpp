@@ -124,7 +124,7 @@ bool CUnit::CanEnter(const CProvince& province) const {
     const CCountry* country = CountryOf(m_owner);
     if (!country || !country->HasAccessToProvince(province)) return false;
     if (country->IsAtWarWith(province.GetOwner())) return true;
-    if (m_owner.GetCode() == "REB") return true;
+    if (m_owner.IsRebels()) return true;
     if (IsProvinceDiscovered(province, m_owner)) return true;
     return colonial;
 }

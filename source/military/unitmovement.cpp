@@ -334,7 +334,7 @@ void CUnit::DailyUpdate() {
             PostCountryCommand(*owner, std::make_unique<CMoveOrderCommand>(this, port->GetSeaZone(), true));
         }
     }
-    if (m_owner.GetCode() == "REB" && !IsInCombat() && !siege && GetTotalStrength().GetRaw() < RebelDisbandStrength)
+    if (m_owner.IsRebels() && !IsInCombat() && !siege && GetTotalStrength().GetRaw() < RebelDisbandStrength)
         state.QueueUnitDeletion(*this);
     if (navy) navy->DropExcessCargo();
     if (navy && m_subUnits.empty() && m_location->IsSeaZone() && owner) {

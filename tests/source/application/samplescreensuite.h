@@ -22,6 +22,20 @@
 #include "platform/systeminterface.h"
 #include "samplegame.h"
 
+// What a click on the button raises in its observers, as a press and release on it would: the list is
+// locked for the walk, as the button's own notification does, so an observer may leave it from inside
+// the call.
+inline void Click(CGuiObject* widget) {
+    auto* button = dynamic_cast<CButton*>(widget);
+    ASSERT_NE(button, nullptr);
+    CListWalk<CButtonObserver*> walk(button->GetObservers());
+    for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next) {
+        if (node->removed) continue;
+        node->value->OnClicked();
+        node->value->OnClickedBy(button);
+    }
+}
+
 class CSampleScreenSuite : public testing::Test {
 public:
     static void SetUpTestSuite() {
@@ -52,13 +66,6 @@ protected:
     static CZAMGraphics& Graphics() { return s_world->GetGraphics(); }
     static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }
     static CCountry& Country(const char* code) { return *Tag(code).GetCountry(); }
-    // The button's observers told of a click, as a press and release on it would.
-    static void Click(CGuiObject* widget) {
-        auto* button = dynamic_cast<CButton*>(widget);
-        ASSERT_NE(button, nullptr);
-        for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next)
-            if (!node->removed) node->value->OnClicked();
-    }
 
     inline static std::unique_ptr<CSampleWorld> s_world;
     inline static std::unique_ptr<CZAMApplication> s_application;

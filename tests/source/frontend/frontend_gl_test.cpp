@@ -38,6 +38,7 @@
 #include "platform/inputevent.h"
 #include "platform/systeminterface.h"
 #include "../application/samplegame.h"
+#include "../application/samplescreensuite.h"
 #include "settings/graphicssettings.h"
 #include "settings/sdlgraphicsprobe.h"
 
@@ -57,18 +58,6 @@ protected:
     SPoint ReadScreenCursor() override { return at; }
     SPoint ReadClientOrigin() override { return SPoint{}; }
 };
-
-// What a click on the button raises in its observers, as the button's own notification does.
-void Click(CGuiObject* widget) {
-    auto* button = dynamic_cast<CButton*>(widget);
-    ASSERT_NE(button, nullptr);
-    CListWalk<CButtonObserver*> walk(button->GetObservers());
-    for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next) {
-        if (node->removed) continue;
-        node->value->OnClicked();
-        node->value->OnClickedBy(button);
-    }
-}
 
 SGfxPixels FrontBuffer(CZAMGraphics& graphics) {
     CGfxDevice& device = *graphics.GetDevice();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../application/samplescreensuite.h"
 #include "application/ingameidler.h"
 #include "application/reset.h"
 #include "application/zamapplication.h"
@@ -115,24 +116,15 @@ int TakeQuitEvents() {
     return SDL_PeepEvents(events, 8, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
 }
 
-class FrontEnd : public testing::Test {
+class FrontEnd : public CSampleScreenSuite {
 public:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        s_world = std::make_unique<CSampleWorld>();
-        ClearCommandPrototypes();
-        RegisterCommandPrototypes();
-        s_world->GetGraphics().ReadGraphicsDefinitions();
-        s_world->GetGraphics().LoadCommonTypes();
-        s_application = std::make_unique<CZAMApplication>(GetSystemInterface(), &CSettings::GetInstance());
+        CSampleScreenSuite::SetUpTestSuite();
         LoadBookmarkFile();
     }
     static void TearDownTestSuite() {
         ReleaseBookmarkList();
-        DestroyCurrentGameState();
-        s_application.reset();
-        ClearCommandPrototypes();
-        s_world.reset();
+        CSampleScreenSuite::TearDownTestSuite();
     }
 
 protected:
@@ -142,8 +134,7 @@ protected:
         TakeQuitEvents();
         m_music = new CRecordingMusic;
         SetMusic(m_music);
-        m_gui = std::make_unique<CZAMGui>(s_world->GetGraphics(), nullptr);
-        ReadGuiDefinitions(*m_gui);
+        CSampleScreenSuite::SetUp();
         // A fresh game state with the world's history carried out to the default date, as a game left
         // for the front end leaves it: the provinces have their owners and the countries their lists.
         DestroyCurrentGameState();
@@ -180,18 +171,6 @@ protected:
         m_gui->HandleInput(m_mouse.get(), &m_keyboard, events);
     }
     CFixedWindow* Child(const char* name) const { return m_frontEnd->GetPanel()->GetSubWindow(name); }
-    // What a click on the button raises in its observers; the list is locked for the walk, as the
-    // button's own notification does, so an observer may leave it from inside the call.
-    static void Click(CGuiObject* widget) {
-        auto* button = dynamic_cast<CButton*>(widget);
-        ASSERT_NE(button, nullptr);
-        CListWalk<CButtonObserver*> walk(button->GetObservers());
-        for (const auto* node = button->GetObservers().GetHead(); node != nullptr; node = node->next) {
-            if (node->removed) continue;
-            node->value->OnClicked();
-            node->value->OnClickedBy(button);
-        }
-    }
     void ClickMenu(const char* name) { Click(Child("mainmenu_panel")->GetButton(name)); }
     void ClickLobby(const char* name) { Click(Child("lobby")->GetButton(name)); }
     static bool Logged(const CLogRecorder& log, uint32_t category, const std::string& text) {
@@ -199,19 +178,11 @@ protected:
             if (line.find(text) != std::string::npos) return true;
         return false;
     }
-    static CCountryTag Tag(const char* code) { return CCountryDatabase::GetInstance().FindTag(code); }
-
-    static std::unique_ptr<CSampleWorld> s_world;
-    static std::unique_ptr<CZAMApplication> s_application;
-    std::unique_ptr<CZAMGui> m_gui;
     std::unique_ptr<CFrontEnd> m_frontEnd;
     std::unique_ptr<CPointedMouse> m_mouse;
     CNullKeyboard m_keyboard;
     CRecordingMusic* m_music = nullptr;
 };
-
-std::unique_ptr<CSampleWorld> FrontEnd::s_world;
-std::unique_ptr<CZAMApplication> FrontEnd::s_application;
 
 TEST_F(FrontEnd, AfterInitTheMainMenuIsShownAndTheOtherViewsHidden) {
     CFrontEnd& frontEnd = Enter();

@@ -17,6 +17,17 @@ protected:
         for (int32_t index = 1; index <= 3; ++index)
             for (const auto& unit : Country(index).GetUnits()) unit->SnapshotSubUnits();
     }
+    // A blockade of province 6 started under the admiral, after the snapshot, with the squadron.
+    CAINavalBlockadePlan& StartBlockade(CAIAdmiral& admiral, CNavy& squadron) {
+        Snapshot();
+        auto* plan = new CAINavalBlockadePlan(*admiral.GetKing());
+        plan->SetParent(&admiral);
+        plan->Setup(&Province(6), 0);
+        plan->Start();
+        admiral.AddChild(plan);
+        plan->TakeNavy(squadron);
+        return *plan;
+    }
 };
 
 TEST_F(AIAdmiral, AtPeaceOneFleetIsWantedAndTheFleetsAtTheDepotHandTheirShipsToIt) {
@@ -185,13 +196,7 @@ TEST_F(AIAdmiral, ABlockadeOfThreeShipsHoldsAtAThirdOfTheirStrengthAndOnlyAtWar)
         CWar* war = c.war ? &War(1, 2) : nullptr;
         CNavy& squadron = Fleet(1, 6, {330, 330, c.lastStrength});
         CAIAdmiral& admiral = Admiral();
-        Snapshot();
-        auto* plan = new CAINavalBlockadePlan(*admiral.GetKing());
-        plan->SetParent(&admiral);
-        plan->Setup(&Province(6), 0);
-        plan->Start();
-        admiral.AddChild(plan);
-        plan->TakeNavy(squadron);
+        CAINavalBlockadePlan* plan = &StartBlockade(admiral, squadron);
         plan->Think();
         EXPECT_EQ(plan->IsStarted(), c.holds) << c.lastStrength << " " << c.war;
         EXPECT_EQ(plan->IsFailed(), !c.holds) << c.lastStrength << " " << c.war;
@@ -238,13 +243,7 @@ TEST_F(AIAdmiral, ANavyDeletedFromEachOfItsListsLeavesTheAdmiralWorkingOnWhatIsL
         CNavy& squadron = Fleet(1, 6, {1000, 1000});
         Fleet(2, 6, {1000});
         CAIAdmiral& admiral = Admiral();
-        Snapshot();
-        auto* plan = new CAINavalBlockadePlan(*admiral.GetKing());
-        plan->SetParent(&admiral);
-        plan->Setup(&Province(6), 0);
-        plan->Start();
-        admiral.AddChild(plan);
-        plan->TakeNavy(squadron);
+        CAINavalBlockadePlan* plan = &StartBlockade(admiral, squadron);
         CNavy* const victims[] = {&depot, &fleet, &transports, &squadron};
         // (By id: a unit made since may live where the lost one did.)
         const SObjectId gone = victims[victim]->GetObjectId();

@@ -1302,6 +1302,9 @@ private:
     // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty.
     void AddSituationModifiers();
     void AddScaledModifiers();
+    // Step 9 of the rebuild: the controlled provinces' totals, added as sources one by one in the
+    // list's order, their values from m_provincesSum.
+    void AddControlledProvinces();
     void AddMinimumDiplomats();
     void AddDifficultyModifier();
     CStaticModifier m_policyRestrictedModifier{"policy_restricted"};
@@ -1324,6 +1327,13 @@ private:
     CScaledModifier m_productionEfficiencyModifier;
     CStaticModifier m_neighborBonusModifier{"neighbor_bonus"};
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
+    // The sum of the controlled provinces' totals (values and marks; no sources), taken from the sets
+    // of m_provincesSummed at the stamps of m_provincesSummedVersions, in the order of the controlled
+    // list. The rebuild sums them again when the list or a stamp differs: a total's stamp moves with
+    // every change of its values, so an unchanged list of unchanged stamps has the sum it had.
+    CModifier m_provincesSum;
+    std::vector<const CModifier*> m_provincesSummed;
+    std::vector<uint64_t> m_provincesSummedVersions;
 
     // The money bookings and the active triggered modifiers.
     // A new ruler reigns: in a running game the combined modifier and the maximum manpower count him.

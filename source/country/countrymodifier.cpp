@@ -86,12 +86,7 @@ void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
         node->value->UpdateModifier();
         m_modifier.Add(node->value->GetModifier());
     }
-    if (const CCurrentGameState* state = PeekCurrentGameState()) {
-        for (int32_t id : m_controlledProvinces) {
-            const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
-            if (province) m_modifier.Add(province->GetModifier());
-        }
-    }
+    AddControlledProvinces();
     AddSituationModifiers();
     AddScaledModifiers();
     m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
@@ -115,6 +110,44 @@ void CCountry::RebuildForChangedSource() {
     if (m_modifier.GetCount() == 0) return;
     RecalculateModifier();
     UpdateMaxManpower();
+}
+
+void CCountry::AddControlledProvinces() {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return;
+    const auto provinceTotal = [state](int32_t id) -> const CModifier* {
+        const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+        return province ? &province->GetModifier() : nullptr;
+    };
+    // A sum of another length would add other values than the sets one by one: those are added so.
+    if (m_provincesSum.GetCount() != m_modifier.GetCount()) {
+        for (int32_t id : m_controlledProvinces)
+            if (const CModifier* total = provinceTotal(id)) m_modifier.Add(*total);
+        return;
+    }
+    size_t summed = 0;
+    bool same = true;
+    for (int32_t id : m_controlledProvinces) {
+        const CModifier* total = provinceTotal(id);
+        if (!total) continue;
+        m_modifier.AddSource(*total);
+        same = same && summed < m_provincesSummed.size() && m_provincesSummed[summed] == total &&
+               m_provincesSummedVersions[summed] == total->GetVersion();
+        ++summed;
+    }
+    if (!same || summed != m_provincesSummed.size()) {
+        m_provincesSum.Reset();
+        m_provincesSummed.clear();
+        m_provincesSummedVersions.clear();
+        for (int32_t id : m_controlledProvinces) {
+            const CModifier* total = provinceTotal(id);
+            if (!total) continue;
+            m_provincesSum.AddValues(*total);
+            m_provincesSummed.push_back(total);
+            m_provincesSummedVersions.push_back(total->GetVersion());
+        }
+    }
+    m_modifier.AddValues(m_provincesSum);
 }
 
 bool CCountry::HasLapsedModifierSource() const {

@@ -59,6 +59,8 @@ CModifier::CModifier(const CModifier& other)
 CModifier& CModifier::operator=(const CModifier& other) {
     if (this == &other) return *this;
     CPersistent::operator=(other);
+    // The stamp is this set's own: counted on, not copied.
+    ++m_version;
     m_values = other.m_values;
     // The same values have the same marks.
     m_markWords = other.m_markWords;
@@ -78,6 +80,7 @@ void CModifier::HandleToken(CReader& reader, int32_t kind) {
         int32_t raw = 0;
         reader.ReadFixedPoint(raw);
         const auto index = static_cast<size_t>(type->GetIndex());
+        ++m_version;
         m_values[index].SetRaw(raw);
         MarkValue(index, m_values[index]);
     } else {
@@ -131,6 +134,7 @@ CModifierEntry CModifier::GetEntry(int32_t typeIndex) const {
 }
 
 void CModifier::Reset() {
+    ++m_version;
     std::fill(m_values.begin(), m_values.end(), CFixedPoint());
     std::fill_n(Marks(), m_markWords, uint64_t{0});
     // Only a locked list holds nodes flagged as removed, which the move clears one by one. An unlocked
@@ -145,6 +149,7 @@ void CModifier::Reset() {
 }
 
 void CModifier::CopyValues(const CModifier& other) {
+    ++m_version;
     const size_t count = CommonCount(m_values, other.m_values);
     std::copy_n(other.m_values.begin(), count, m_values.begin());
     // The values this set had keep their marks: a mark may stay on a 0.
@@ -160,15 +165,22 @@ void CModifier::MarkFrom(const CModifier& other, size_t count) {
 }
 
 void CModifier::Add(const CModifier& other) {
+    AddValues(other);
+    m_sources.AddTailReusing(&other, m_spareSources);
+}
+
+void CModifier::AddValues(const CModifier& other) {
+    ++m_version;
     const size_t count = CommonCount(m_values, other.m_values);
     const uint64_t* others = other.Marks();
     const size_t words = (count + 63) / 64;
     // With few values marked only those are added (a mark past the common values is passed over);
-    // with more than a quarter, the whole set is added at once. The marks are counted as far as that.
+    // with more than a quarter, the whole set is added at once. The marks are counted a word at a time
+    // as far as that.
     const size_t most = count / 4;
     size_t marked = 0;
     for (size_t word = 0; word < words && marked <= most; ++word)
-        for (uint64_t bits = others[word]; bits != 0 && marked <= most; bits &= bits - 1) ++marked;
+        marked += static_cast<size_t>(std::popcount(others[word]));
     if (marked <= most) {
         CFixedPoint* values = m_values.data();
         const CFixedPoint* added = other.m_values.data();
@@ -180,7 +192,6 @@ void CModifier::Add(const CModifier& other) {
         }
         // A set added to itself has its values doubled each once, its marks unchanged.
         MarkFrom(other, count);
-        m_sources.AddTailReusing(&other, m_spareSources);
         return;
     }
     MarkFrom(other, count);
@@ -197,10 +208,30 @@ void CModifier::Add(const CModifier& other) {
         for (size_t k = 0; k < Block; ++k) values[i + k] += block[k];
     }
     for (; i < count; ++i) values[i] += added[i];
-    m_sources.AddTailReusing(&other, m_spareSources);
+}
+
+void CModifier::AddScaledValues(const CModifier& other, CFixedPoint factor) {
+    ++m_version;
+    const size_t count = CommonCount(m_values, other.m_values);
+    const uint64_t* others = other.Marks();
+    CFixedPoint* values = m_values.data();
+    const CFixedPoint* source = other.m_values.data();
+    for (size_t word = 0; word < (count + 63) / 64; ++word) {
+        for (uint64_t bits = others[word]; bits != 0; bits &= bits - 1) {
+            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            // As Scale on the copy: a value of 0 stays 0 and adds nothing.
+            if (index >= count || source[index].GetRaw() == 0) continue;
+            CFixedPoint scaled = source[index];
+            scaled *= factor;
+            values[index] += scaled;
+        }
+    }
+    // The copy would carry the other set's marks.
+    MarkFrom(other, count);
 }
 
 void CModifier::Multiply(const CModifier& other) {
+    ++m_version;
     const size_t count = CommonCount(m_values, other.m_values);
     // A value of 0 stays 0: the marks hold.
     for (size_t i = 0; i < count; ++i) m_values[i] *= other.m_values[i];
@@ -208,6 +239,7 @@ void CModifier::Multiply(const CModifier& other) {
 }
 
 void CModifier::Scale(CFixedPoint factor) {
+    ++m_version;
     // A value of 0 stays 0: the marks hold.
     // Most values of a set are 0 and stay 0: a block of eight zeros is passed over at once, and only
     // the other values pay for the product.
@@ -227,6 +259,7 @@ void CModifier::Scale(CFixedPoint factor) {
 }
 
 void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
+    ++m_version;
     const size_t count = CommonCount(m_values, other.m_values);
     const uint64_t* others = other.Marks();
     CFixedPoint* values = m_values.data();
@@ -241,6 +274,7 @@ void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
 }
 
 void CModifier::AddEntry(const CModifierEntry& entry) {
+    ++m_version;
     const int32_t index = entry.type->GetIndex();
     assert(index >= 0 && index < GetCount());
     m_values[static_cast<size_t>(index)] += entry.value;
@@ -248,6 +282,7 @@ void CModifier::AddEntry(const CModifierEntry& entry) {
 }
 
 void CModifier::Subtract(const CModifier& other) {
+    ++m_version;
     const size_t count = CommonCount(m_values, other.m_values);
     for (size_t i = 0; i < count; ++i) m_values[i] -= other.m_values[i];
     MarkFrom(other, count);

@@ -10,6 +10,7 @@
 // W (back to normal).
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -112,6 +113,7 @@ public:
     // Sets one value (definitions built by program code rather than read from data).
     void SetValue(int32_t typeIndex, CFixedPoint value) {
         assert(typeIndex >= 0 && typeIndex < GetCount());
+        ++m_version;
         m_values[static_cast<size_t>(typeIndex)] = value;
         MarkValue(static_cast<size_t>(typeIndex), value);
     }
@@ -120,6 +122,10 @@ public:
     int32_t GetIcon() const { return m_icon; }
     const CList<const CModifier*>& GetSources() const { return m_sources; }
     CList<const CModifier*>& GetSources() { return m_sources; }
+    // A stamp of the values and marks: it changes with every operation that may change them (the
+    // source list aside), and no two sets ever share one, so a set seen with the stamp it had before
+    // holds the values it held then. A copy is a set of its own, with a stamp of its own.
+    uint64_t GetVersion() const { return m_version; }
 
     // Every value 0 and the source list emptied (its lock is left as it is); its nodes are kept for the
     // next additions.
@@ -128,6 +134,14 @@ public:
     void CopyValues(const CModifier& other);
     // Value i += other value i; the other set is appended to the sources.
     void Add(const CModifier& other);
+    // Value i += other value i, the sources left as they are: with AddSource, the additions of sets
+    // summed before (sums wrap, so any grouping gives the same values, marks included).
+    void AddValues(const CModifier& other);
+    // Value i += other value i x factor, the sources left as they are: what adding a copy of the other
+    // set scaled by the factor gives, without the copy.
+    void AddScaledValues(const CModifier& other, CFixedPoint factor);
+    // The other set is appended to the sources; the values stay as they are.
+    void AddSource(const CModifier& other) { m_sources.AddTailReusing(&other, m_spareSources); }
     // Value i = value i x other value i; the other set is appended to the sources.
     void Multiply(const CModifier& other);
     // Value i = value i x factor; the sources stay as they are.
@@ -156,6 +170,10 @@ private:
     }
     // The other set's marks of the values the two sets have in common are added to this set's.
     void MarkFrom(const CModifier& other, size_t count);
+    // A stamp whose high half no set has had before: each set starts a run of its own, and its
+    // operations count up the low half (far fewer than 2^32 in a set's life).
+    static uint64_t NewVersionRun() { return s_versionRuns.fetch_add(1, std::memory_order_relaxed) << 32; }
+    static inline std::atomic<uint64_t> s_versionRuns{1};
 
     // One value per type, by type index: the totals are rebuilt every month by whole-set additions,
     // which run over this array alone.
@@ -172,4 +190,5 @@ private:
     // Reset and Add allocates nothing once it has been built.
     CList<const CModifier*> m_spareSources;
     int32_t m_icon = 0;
+    uint64_t m_version = NewVersionRun();
 };

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "definitions/definitiondatabase.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/staticmodifier.h"
 #include "gamestate/gameplaysettings.h"
 #include "military/leader.h"
@@ -105,15 +106,18 @@ void CMonarch::SetLeader(std::unique_ptr<CLeader> leader) {
 }
 
 void CMonarch::UpdateModifier() {
-    m_modifier = CMonarchModifier();  // sized to the modifier types of now
+    // Sized to the modifier types of now; a set of that size already is emptied in place, as the
+    // rebuilds of the country run it twice a month.
+    if (m_modifier.GetCount() == CModifierDefinition::GetDefinitionCount()) m_modifier.Reset();
+    else m_modifier = CMonarchModifier();
     const std::pair<const char*, int32_t> abilities[] = {
         {"monarch_adm", m_adm}, {"monarch_dip", m_dip}, {"monarch_mil", m_mil}};
+    // Each static modifier scaled by its ability, added without a source: the modifier is a leaf of
+    // its own.
     for (const auto& [name, ability] : abilities) {
-        CModifier scaled;
-        if (ScaledStatic(name, ability, scaled)) m_modifier.Add(scaled);
+        if (const CStaticModifier* source = CStaticModifierDatabase::GetInstance().FindModifier(name))
+            m_modifier.AddScaledValues(*source, CFixedPoint(ability));
     }
-    // The temporaries are gone: the modifier is a leaf of its own.
-    m_modifier.GetSources().RemoveAll();
 }
 
 std::string CMonarch::GetADMText() const { return AbilityText("monarch_adm", m_adm); }

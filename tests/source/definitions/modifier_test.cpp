@@ -248,6 +248,8 @@ TEST_F(Modifiers, AdditionsSumWhatTheSetHoldsAfterEveryChange) {
         {"AddEntry", [](CModifier& set) { set.AddEntry(CModifierEntry(Raw(9), &CModifierDefinition::GetDefinition(MODIFIER_DIPLOMATS))); }},
         {"CopyValues", [&other](CModifier& set) { set.CopyValues(other); }},
         {"Add", [&other](CModifier& set) { set.Add(other); }},
+        {"AddValues", [&other](CModifier& set) { set.AddValues(other); }},
+        {"AddScaledValues", [&other](CModifier& set) { set.AddScaledValues(other, Raw(-1500)); }},
         {"Subtract", [&other](CModifier& set) { set.Subtract(other); }},
         {"Multiply", [&other](CModifier& set) { set.Multiply(other); }},
         {"Reset", [](CModifier& set) { set.Reset(); }},
@@ -265,8 +267,12 @@ TEST_F(Modifiers, AdditionsSumWhatTheSetHoldsAfterEveryChange) {
         CModifier warmUp;
         for (int32_t time = 0; time < 4; ++time) warmUp.Add(source);
         EXPECT_EQ(warmUp.GetValue(MODIFIER_PRESTIGE).GetRaw(), 400) << change.change;
+        // Every change moves the stamp; a copy has one of its own.
+        const uint64_t before = source.GetVersion();
         change.apply(source);
+        EXPECT_NE(source.GetVersion(), before) << change.change;
         const CModifier copy(source);
+        EXPECT_NE(copy.GetVersion(), source.GetVersion()) << change.change;
         for (const CModifier* added : {static_cast<const CModifier*>(&source), &copy}) {
             CModifier total;
             for (int32_t type = 0; type < total.GetCount(); ++type) total.SetValue(type, Raw(1000));
@@ -277,6 +283,57 @@ TEST_F(Modifiers, AdditionsSumWhatTheSetHoldsAfterEveryChange) {
             }
         }
     }
+}
+
+// The additions without a source: the values of Add (a scaled set's those of adding a scaled copy),
+// the sources and the stamp left alone by AddSource, and a sum of sets added as one gives what
+// adding each gives.
+TEST_F(Modifiers, AdditionsWithoutASourceGiveTheValuesOfAdd) {
+    CModifier few;
+    few.SetValue(MODIFIER_PRESTIGE, Raw(333));
+    few.SetValue(MODIFIER_TAX_INCOME, Raw(-7));
+    CModifier every;
+    for (int32_t type = 0; type < every.GetCount(); ++type) every.SetValue(type, Raw(INT32_MAX - type * 3));
+    struct Case { const char* name; const CModifier* set; int32_t factor; };
+    for (const Case c : {Case{"few", &few, 1500}, Case{"few, negative", &few, -2'250}, Case{"few, zero", &few, 0},
+                         Case{"every value", &every, 3'000}}) {
+        CModifier scaled;
+        scaled.CopyValues(*c.set);
+        scaled.Scale(Raw(c.factor));
+        CModifier plain;
+        plain.SetValue(MODIFIER_LAND_MORALE, Raw(11));
+        CModifier direct(plain);
+        plain.Add(scaled);
+        plain.Add(*c.set);
+        direct.AddScaledValues(*c.set, Raw(c.factor));
+        direct.AddValues(*c.set);
+        EXPECT_TRUE(direct.GetSources().IsEmpty()) << c.name;
+        for (int32_t type = 0; type < plain.GetCount(); ++type)
+            ASSERT_EQ(direct.GetValue(type), plain.GetValue(type)) << c.name << " type " << type;
+        // The marks reach on: what the sum adds to another set is what it holds.
+        CModifier onward;
+        onward.Add(direct);
+        for (int32_t type = 0; type < plain.GetCount(); ++type)
+            ASSERT_EQ(onward.GetValue(type), plain.GetValue(type)) << c.name << " onward, type " << type;
+    }
+
+    CModifier total;
+    const uint64_t stamp = total.GetVersion();
+    total.AddSource(few);
+    total.AddSource(every);
+    EXPECT_EQ(total.GetVersion(), stamp);
+    EXPECT_EQ(total.GetSources().GetCount(), 2);
+    EXPECT_EQ(total.GetSources().GetHead()->value, &few);
+    EXPECT_EQ(total.GetValue(MODIFIER_PRESTIGE), CFixedPoint());
+    CModifier sum;
+    sum.AddValues(few);
+    sum.AddValues(every);
+    total.AddValues(sum);
+    CModifier oneByOne;
+    oneByOne.Add(few);
+    oneByOne.Add(every);
+    for (int32_t type = 0; type < total.GetCount(); ++type)
+        ASSERT_EQ(total.GetValue(type), oneByOne.GetValue(type)) << "type " << type;
 }
 
 TEST_F(Modifiers, SubtractDuringAWalkOnlyFlagsTheSource) {

@@ -94,9 +94,12 @@ TEST_F(Monarch, AbilitiesScaleTheirStaticModifiersIntoOneLeaf) {
     EXPECT_EQ(monarch.GetMILText(), "");
     EXPECT_EQ(monarch.GetADMText(), "");
     EXPECT_NE(monarch.GetDIPText(), "");
+    // Rebuilt in place: the new ability's values, the others' as before, still one leaf.
     monarch.SetADM(9);
     monarch.UpdateModifier();
     EXPECT_EQ(monarch.GetModifier().GetValue(MODIFIER_GLOBAL_TAX_MODIFIER).GetRaw(), 90);
+    EXPECT_EQ(monarch.GetModifier().GetValue(MODIFIER_PRESTIGE).GetRaw(), 14);
+    EXPECT_TRUE(monarch.GetModifier().GetSources().IsEmpty());
 }
 
 TEST_F(Monarch, AFreshMonarchWritesItsAbilitiesAndNoOptionalKey) {

@@ -4,7 +4,8 @@
 // province on its own, the sources that provinces and countries keep scaled between rebuilds equal
 // the built-ins scaled afresh, the kept neighbour-bonus table a table made afresh (and so every
 // country's rebuilt modifier), before and after a country moves ahead, changes its group or its land,
-// and the map's distance rows the distances asked one by one. The game plays on alike from a save:
+// the map's distance rows the distances asked one by one, and every country's total (kept sum of its
+// provinces' totals included) the sum of its sources. The game plays on alike from a save:
 // loaded and played on, twice, it gives the save of playing straight on.
 #include <gtest/gtest.h>
 
@@ -299,6 +300,38 @@ void ExpectTheDistanceRowsAreTheDistancesAskedOneByOne() {
     EXPECT_TRUE(map.GetDistancesFrom(map.GetTemplateCount()).empty());
 }
 
+// Every country's total, rebuilt with the sum of its provinces' totals kept from the rebuild before, is
+// the sum of its sources added one by one, with its controlled provinces' totals among them in the
+// list's order: as the year left the world, again at once (nothing changed), and once every province
+// is rebuilt.
+void ExpectEveryCountryToHoldTheSumOfItsSources() {
+    CCurrentGameState& game = GetCurrentGameState();
+    bool anyProvinces = false;
+    for (const char* step : {"as left", "again", "provinces rebuilt"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "provinces rebuilt") game.RecalculateProvinceModifiers();
+        game.RecalculateCountryModifiers();
+        for (const CCountry* country : game.GetCountries()) {
+            if (!country) continue;
+            const CModifier& total = country->GetModifier();
+            for (int32_t type = 0; type < total.GetCount(); ++type) {
+                CFixedPoint sum;
+                for (const CModifier* source : total.GetSources()) sum += source->GetValue(type);
+                ASSERT_EQ(total.GetValue(type), sum) << country->GetTag().GetCode() << " type " << type;
+            }
+            std::vector<const CModifier*> provinceSources;
+            for (const CModifier* source : total.GetSources())
+                if (source->IsProvinceModifier()) provinceSources.push_back(source);
+            std::vector<const CModifier*> controlled;
+            for (const int32_t id : country->GetControlledProvinces())
+                if (const CProvince* province = game.GetProvince(id)) controlled.push_back(&province->GetModifier());
+            ASSERT_EQ(provinceSources, controlled) << country->GetTag().GetCode();
+            anyProvinces = anyProvinces || !controlled.empty();
+        }
+    }
+    EXPECT_TRUE(anyProvinces);
+}
+
 }  // namespace
 
 // One test, so that the world is written, started and played once: that takes minutes in the
@@ -326,5 +359,9 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
     {
         SCOPED_TRACE("distance rows");
         ExpectTheDistanceRowsAreTheDistancesAskedOneByOne();
+    }
+    {
+        SCOPED_TRACE("country sums of provinces");
+        ExpectEveryCountryToHoldTheSumOfItsSources();
     }
 }

@@ -2,12 +2,14 @@
 // depend on the controller and the owner, timed modifiers on their last day, capital-only buildings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../definitions/definitionstestsupport.h"
+#include "country/country.h"
 #include "definitions/modifierdefinition.h"
 #include "history/provincehistory.h"
 #include "provinceworld.h"
@@ -227,4 +229,90 @@ TEST_F(ModifierRebuild, ACapitalOnlyBuildingGoesOutsideTheCapital) {
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(&change->GetBuilding(), &Building("palace"));
     EXPECT_FALSE(change->IsBuilt());
+}
+
+namespace {
+
+// The country's total is the sum of its sources, value by value (sums wrap), and its controlled
+// provinces' totals are among the sources in the order of its controlled list: what adding every
+// source one by one gives, whatever the rebuild kept from the one before.
+void ExpectTheSumOfItsSources(const CCountry& country, const std::vector<const CProvince*>& provinces) {
+    const CModifier& total = country.GetModifier();
+    std::vector<const CModifier*> provinceSources;
+    for (int32_t type = 0; type < total.GetCount(); ++type) {
+        CFixedPoint sum;
+        for (const CModifier* source : total.GetSources()) sum += source->GetValue(type);
+        EXPECT_EQ(total.GetValue(type), sum) << country.GetTag().GetCode() << " type " << type;
+    }
+    for (const CModifier* source : total.GetSources())
+        for (const CProvince* province : provinces)
+            if (source == &province->GetModifier()) provinceSources.push_back(source);
+    std::vector<const CModifier*> controlled;
+    for (const int32_t id : country.GetControlledProvinces()) {
+        const auto held = std::find_if(provinces.begin(), provinces.end(),
+                                       [id](const CProvince* province) { return province->GetId() == id; });
+        if (held != provinces.end()) controlled.push_back(&(*held)->GetModifier());
+    }
+    EXPECT_EQ(provinceSources, controlled) << country.GetTag().GetCode();
+}
+
+}  // namespace
+
+// A country's rebuild keeps the sum of its provinces' totals while they and its list are unchanged:
+// after each way the game changes a province's total (or a test writes it), rebuilt twice, every
+// country holds what adding its sources one by one gives.
+TEST_F(ModifierRebuild, ACountryAddsItsProvincesAsAfterEveryChangeOfThem) {
+    SetUpOccupiedProvince();
+    const CZAMDate today = GetCurrentGameState().GetCurrentDate();
+    Province(1).SetOwnerAndController(Tag(1), today, false);
+    Province(1).SetBaseTax(CFixedPoint::FromRaw(3'000), false);
+    Province(3).SetOwnerAndController(Tag(3), today, false);
+    Province(3).SetBaseTax(CFixedPoint::FromRaw(4'000), false);
+    Province(4).SetOwnerAndController(Tag(2), today, false);
+    std::vector<const CProvince*> provinces;
+    for (int32_t id = 1; id <= 4; ++id) provinces.push_back(&Province(id));
+    const auto rebuildProvinces = [this] {
+        for (int32_t id = 1; id <= 4; ++id) Province(id).RecalculateModifier();
+    };
+    rebuildProvinces();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}},
+        {"a building raised", [this] {
+             Province(3).AddBuilding(Building("fort"), true);
+             Province(3).RecalculateModifier();
+         }},
+        {"a timed modifier", [this] { Province(1).AddTimedModifier("extra_tax", 30); }},
+        {"an owner change", [this, today] { Province(3).SetOwnerAndController(Tag(1), today, true); }},
+        {"a controller change", [this, today] {
+             Province(2).SetController(Tag(1), today, true);
+             Province(2).RecalculateModifier();
+         }},
+        {"a total written", [this] { Province(1).GetModifier().SetValue(MODIFIER_TAX_INCOME, CFixedPoint::FromRaw(7)); }},
+        {"every province rebuilt", rebuildProvinces},
+        {"the timed modifier lapsed", [this] {
+             SetToday("1450.5.1");
+             Province(1).RecalculateModifier();
+         }},
+        {"a province lost", [this, today] { Province(4).SetOwnerAndController(Tag(3), today, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            for (int32_t index = 1; index <= 3; ++index) {
+                Country(index).RecalculateModifier();
+                ExpectTheSumOfItsSources(Country(index), provinces);
+            }
+        }
+    }
+    // The changes reached the countries: AAA holds provinces 1, 2 and 3 with their taxes (the total
+    // written was rebuilt since).
+    EXPECT_EQ(Country(1).GetControlledProvinces().size(), 3u);
+    EXPECT_EQ(Country(1).GetModifier().GetValue(MODIFIER_TAX_INCOME), CFixedPoint::FromRaw(12'000));
+    EXPECT_EQ(Country(2).GetModifier().GetValue(MODIFIER_TAX_INCOME), CFixedPoint());
 }

@@ -121,10 +121,17 @@ public:
         for (size_t line = 0; line < sizeof(CDiplomacyStatus); line += 64) __builtin_prefetch(status + line);
     }
     // Only the first cache line of that status: its tag, value, flags, war and open market, all that
-    // a pass reads or writes of another country's status toward the one it walks for.
+    // a pass reads or writes of another country's status toward the one it walks for, and all that
+    // the relation queries read of a status whose slots are empty.
     void PrefetchRelationValue(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) __builtin_prefetch(&m_relations[index]);
+    }
+    // Once that first line is at hand: the status's other lines where a slot of it was filled (a pass
+    // over every pair fetches the first line some steps ahead and these later, half as far).
+    void PrefetchRelationSlots(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index < m_relations.size()) m_relations[index].PrefetchFilledSlots();
     }
     // The same for the open market of the status toward the tag's country, when there is one.
     void PrefetchOpenMarket(const CCountryTag& tag) const {

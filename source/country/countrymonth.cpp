@@ -104,19 +104,21 @@ void UpdateMonthlyRelations(CCountry& country) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     CCurrentGameState& state = GetCurrentGameState();
     // Each step writes the other country's status toward this one too, and reads this country's own
-    // status and its open market: the statuses are fetched some steps ahead, the open market (whose
-    // place the own status holds) half as far ahead.
+    // status and its open market: the first lines of both statuses are fetched some steps ahead, the
+    // own status's filled slots and open market (which that line tells) half as far ahead.
     constexpr int32_t Ahead = 16;
-    constexpr int32_t MarketAhead = Ahead / 2;
+    constexpr int32_t SlotsAhead = Ahead / 2;
     const CCountry::SRelationDriftBasis basis = country.GetRelationDriftBasis();
     const int32_t count = countries.GetCount();
     for (int32_t index = 0; index < count; ++index) {
         if (const CCountry* ahead = index + Ahead < count ? countries.GetCountry(index + Ahead) : nullptr) {
             ahead->PrefetchRelationValue(country.GetTag());
-            country.PrefetchRelation(ahead->GetTag());
+            country.PrefetchRelationValue(ahead->GetTag());
         }
-        if (const CCountry* ahead = index + MarketAhead < count ? countries.GetCountry(index + MarketAhead) : nullptr)
+        if (const CCountry* ahead = index + SlotsAhead < count ? countries.GetCountry(index + SlotsAhead) : nullptr) {
+            country.PrefetchRelationSlots(ahead->GetTag());
             country.PrefetchOpenMarket(ahead->GetTag());
+        }
         const CCountry* other = countries.GetCountry(index);
         if (!other || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag tag = other->GetTag();
@@ -143,7 +145,8 @@ CFixedPoint CCountry::GetTreasuryInflation(CFixedPoint& out) const {
 
 void CCountry::CollectProductionIncome() {
     const CCurrentGameState& game = GetCurrentGameState();
-    for (const int32_t id : std::vector<int32_t>(m_controlledProvinces)) {
+    // Booking income changes no province's control: the list is walked in place.
+    for (const int32_t id : m_controlledProvinces) {
         const CProvince* province = game.GetProvince(id);
         if (!province) continue;
         AddIncome(province->GetTradeGoods().IsGoldType() ? IncomeGold : IncomeProduction,

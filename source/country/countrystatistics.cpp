@@ -342,19 +342,23 @@ void CCountry::CountRelations() {
     const CFixedPoint baseBadboyLimit = CDefines::GetInstance().GetCountry(5);
     // One walk over the others: the others' statuses toward this country lie one in each other
     // country's table, where the memory cannot guess the next, so each (and this country's own) is
-    // asked for some countries ahead and they arrive together instead of one after the other.
+    // asked for some countries ahead and they arrive together instead of one after the other (this
+    // country's own status in two steps: its first line, then the lines of its filled slots).
     // Reading another's status beside setting this country's own gives what two walks give: no step
     // writes a status that another step reads.
     constexpr int32_t Ahead = 16;
+    constexpr int32_t SlotsAhead = Ahead / 2;
     const int32_t count = database.GetCount();
     const int32_t self = m_tag.GetIndex();
     for (int32_t index = 0; index < count; ++index) {
         if (index + Ahead < count && index + Ahead != self) {
             if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
                 ahead->PrefetchRelationValue(m_tag);
-                PrefetchRelation(ahead->GetTag());
+                PrefetchRelationValue(ahead->GetTag());
             }
         }
+        if (index + SlotsAhead < count && index + SlotsAhead != self)
+            if (const CCountry* ahead = database.GetCountry(index + SlotsAhead)) PrefetchRelationSlots(ahead->GetTag());
         CCountry* other = database.GetCountry(index);
         if (!other || index == self) continue;
         if (other->GetRelation(m_tag).HasTradeRefusal()) grounds[static_cast<size_t>(index)] |= RefusesTrade;

@@ -19,22 +19,12 @@
 
 namespace {
 
-// The relation of the slot whose first country is (or is not) B; none without one.
-template <class Relation>
-bool FirstIs(const std::weak_ptr<Relation>& slot, const CCountryTag& tag) {
-    const std::shared_ptr<Relation> relation = slot.lock();
-    return relation && relation->GetFirst() == tag;
-}
+// A relation (none: false) whose first country is (or is not) B.
+bool FirstIs(const CRelation* relation, const CCountryTag& tag) { return relation && relation->GetFirst() == tag; }
+bool FirstIsNot(const CRelation* relation, const CCountryTag& tag) { return relation && relation->GetFirst() != tag; }
 
-template <class Relation>
-bool FirstIsNot(const std::weak_ptr<Relation>& slot, const CCountryTag& tag) {
-    const std::shared_ptr<Relation> relation = slot.lock();
-    return relation && relation->GetFirst() != tag;
-}
-
-// The dependency of the slot when it is of the kind (a union or a vassal tie).
-const CDependency* DependencyOfType(const std::weak_ptr<CDependency>& slot, int32_t type) {
-    const CDependency* dependency = slot.lock().get();
+// The dependency when it is of the kind (a union or a vassal tie).
+const CDependency* DependencyOfType(const CDependency* dependency, int32_t type) {
     return dependency && dependency->GetType() == type ? dependency : nullptr;
 }
 
@@ -72,54 +62,66 @@ void CDiplomacyStatus::RequestMapRefresh() {
 }
 
 template <class Relation>
-void CDiplomacyStatus::Store(std::weak_ptr<Relation>& slot, const std::shared_ptr<Relation>& relation) {
+void CDiplomacyStatus::Store(std::weak_ptr<Relation>& slot, uint16_t bit, const std::shared_ptr<Relation>& relation) {
     slot = relation;
+    NoteFilled(bit, relation != nullptr);
     m_changed = true;
 }
 
-void CDiplomacyStatus::SetAlliance(const std::shared_ptr<CAlliance>& relation) { Store(m_alliance, relation); }
-void CDiplomacyStatus::SetDependency(const std::shared_ptr<CDependency>& relation) { Store(m_dependency, relation); }
+void CDiplomacyStatus::SetAlliance(const std::shared_ptr<CAlliance>& relation) {
+    Store(m_alliance, SlotAlliance, relation);
+}
+void CDiplomacyStatus::SetDependency(const std::shared_ptr<CDependency>& relation) {
+    Store(m_dependency, SlotDependency, relation);
+}
 void CDiplomacyStatus::SetRoyalMarriage(const std::shared_ptr<CRoyalMarriage>& relation) {
-    Store(m_royalMarriage, relation);
+    Store(m_royalMarriage, SlotRoyalMarriage, relation);
 }
 void CDiplomacyStatus::SetTradeAgreement(const std::shared_ptr<CTradeAgreement>& relation) {
-    Store(m_tradeAgreement, relation);
+    Store(m_tradeAgreement, SlotTradeAgreement, relation);
 }
-void CDiplomacyStatus::SetGuarantee(const std::shared_ptr<CGuarantee>& relation) { Store(m_guarantee, relation); }
-void CDiplomacyStatus::SetWarning(const std::shared_ptr<CWarning>& relation) { Store(m_warning, relation); }
-void CDiplomacyStatus::SetSubsidies(const std::shared_ptr<CSubsidies>& relation) { m_subsidies = relation; }
+void CDiplomacyStatus::SetGuarantee(const std::shared_ptr<CGuarantee>& relation) {
+    Store(m_guarantee, SlotGuarantee, relation);
+}
+void CDiplomacyStatus::SetWarning(const std::shared_ptr<CWarning>& relation) {
+    Store(m_warning, SlotWarning, relation);
+}
+void CDiplomacyStatus::SetSubsidies(const std::shared_ptr<CSubsidies>& relation) {
+    m_subsidies = relation;
+    NoteFilled(SlotSubsidies, relation != nullptr);
+}
 void CDiplomacyStatus::SetOpenMarket(const std::shared_ptr<COpenMarket>& relation) {
-    Store(m_openMarket, relation);
+    Store(m_openMarket, SlotOpenMarket, relation);
     m_openMarketAt = relation.get();
 }
-void CDiplomacyStatus::SetWar(const std::shared_ptr<CWar>& war) { Store(m_war, war); }
+void CDiplomacyStatus::SetWar(const std::shared_ptr<CWar>& war) { Store(m_war, SlotWar, war); }
 
-bool CDiplomacyStatus::IsInUnion() const { return DependencyOfType(m_dependency, KEYWORD_UNION) != nullptr; }
+bool CDiplomacyStatus::IsInUnion() const { return DependencyOfType(GetDependency(), KEYWORD_UNION) != nullptr; }
 
 bool CDiplomacyStatus::LeadsUnionOver() const {
-    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_UNION);
+    const CDependency* relation = DependencyOfType(GetDependency(), KEYWORD_UNION);
     return relation && relation->GetSecond() == m_tag;
 }
 
 bool CDiplomacyStatus::IsInUnionUnder() const {
-    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_UNION);
+    const CDependency* relation = DependencyOfType(GetDependency(), KEYWORD_UNION);
     return relation && relation->GetFirst() == m_tag;
 }
 
 bool CDiplomacyStatus::IsOverlordOf() const {
-    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_VASSAL);
+    const CDependency* relation = DependencyOfType(GetDependency(), KEYWORD_VASSAL);
     return relation && relation->GetSecond() == m_tag;
 }
 
 bool CDiplomacyStatus::IsVassalOf() const {
-    const CDependency* relation = DependencyOfType(m_dependency, KEYWORD_VASSAL);
+    const CDependency* relation = DependencyOfType(GetDependency(), KEYWORD_VASSAL);
     return relation && relation->GetFirst() == m_tag;
 }
 
-bool CDiplomacyStatus::IsGuaranteeing() const { return FirstIsNot(m_guarantee, m_tag); }
-bool CDiplomacyStatus::IsGuaranteedBy() const { return FirstIs(m_guarantee, m_tag); }
-bool CDiplomacyStatus::HasWarned() const { return FirstIsNot(m_warning, m_tag); }
-bool CDiplomacyStatus::IsWarnedBy() const { return FirstIs(m_warning, m_tag); }
+bool CDiplomacyStatus::IsGuaranteeing() const { return FirstIsNot(GetGuarantee(), m_tag); }
+bool CDiplomacyStatus::IsGuaranteedBy() const { return FirstIs(GetGuarantee(), m_tag); }
+bool CDiplomacyStatus::HasWarned() const { return FirstIsNot(GetWarning(), m_tag); }
+bool CDiplomacyStatus::IsWarnedBy() const { return FirstIs(GetWarning(), m_tag); }
 
 bool CDiplomacyStatus::IsSubsidising() const {
     const CSubsidies* subsidies = GetSubsidies();
@@ -133,7 +135,7 @@ bool CDiplomacyStatus::IsSubsidisedBy() const {
 
 bool CDiplomacyStatus::HasFriendlyTie() const {
     return HasRoyalMarriage() || HasTradeAgreement() || IsAllied() || HasDependency() || m_militaryAccess ||
-           !m_guarantee.expired() || HasSubsidies();
+           Lasts(SlotGuarantee, m_guarantee) || HasSubsidies();
 }
 
 bool CDiplomacyStatus::IsHostile() const { return IsAtWar() || HasCasusBelli() || m_tradeRefusal; }
@@ -156,6 +158,7 @@ void CDiplomacyStatus::AddCasusBelli(const std::shared_ptr<CCasusBelli>& casusBe
     // Those that have gone leave first, so that the list does not grow with the game.
     std::erase_if(m_casusBelli, [](const auto& entry) { return entry.expired(); });
     if (casusBelli) m_casusBelli.push_back(casusBelli);
+    NoteCasusBelliList();
     m_changed = true;
 }
 
@@ -164,16 +167,19 @@ void CDiplomacyStatus::RemoveCasusBelli(const CCasusBelli& casusBelli) {
         const std::shared_ptr<CCasusBelli> held = entry.lock();
         return !held || held.get() == &casusBelli;
     });
+    NoteCasusBelliList();
 }
 
 void CDiplomacyStatus::ClearCasusBelli() {
     m_casusBelli.clear();
+    NoteCasusBelliList();
     m_changed = true;
 }
 
 bool CDiplomacyStatus::HasCasusBelli() const {
+    const auto lasts = [](const auto& entry) { return !entry.expired(); };
     return m_standingCasusBelli ||
-           std::any_of(m_casusBelli.begin(), m_casusBelli.end(), [](const auto& entry) { return !entry.expired(); });
+           ((m_filled & SlotCasusBelli) && std::any_of(m_casusBelli.begin(), m_casusBelli.end(), lasts));
 }
 
 void CDiplomacyStatus::SetTradeRefusal(bool refusal) {
@@ -194,13 +200,14 @@ void CDiplomacyStatus::CheckDependencyExpiry() {
 
 void CDiplomacyStatus::CheckExpiredRelations() {
     // Casus belli: each that ran out leaves the list here, then the register.
-    for (size_t index = 0; index < m_casusBelli.size();) {
+    for (size_t index = 0; (m_filled & SlotCasusBelli) && index < m_casusBelli.size();) {
         const std::shared_ptr<CCasusBelli> casusBelli = m_casusBelli[index].lock();
         if (casusBelli && !casusBelli->IsExpired()) {
             ++index;
             continue;
         }
         m_casusBelli.erase(m_casusBelli.begin() + static_cast<std::ptrdiff_t>(index));
+        NoteCasusBelliList();
         if (casusBelli) End(*casusBelli);
     }
     if (const CSubsidies* subsidies = GetSubsidies()) {

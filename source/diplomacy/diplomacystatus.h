@@ -72,29 +72,39 @@ public:
     void SetSubsidies(const std::shared_ptr<CSubsidies>& relation);
     void SetOpenMarket(const std::shared_ptr<COpenMarket>& relation);
     // The relation of the slot while it lasts; none otherwise.
-    CAlliance* GetAlliance() const { return m_alliance.lock().get(); }
-    CDependency* GetDependency() const { return m_dependency.lock().get(); }
-    CRoyalMarriage* GetRoyalMarriage() const { return m_royalMarriage.lock().get(); }
-    CTradeAgreement* GetTradeAgreement() const { return m_tradeAgreement.lock().get(); }
-    CGuarantee* GetGuarantee() const { return m_guarantee.lock().get(); }
-    CWarning* GetWarning() const { return m_warning.lock().get(); }
-    CSubsidies* GetSubsidies() const { return m_subsidies.lock().get(); }
-    COpenMarket* GetOpenMarket() const { return m_openMarket.lock().get(); }
+    CAlliance* GetAlliance() const { return Held(SlotAlliance, m_alliance); }
+    CDependency* GetDependency() const { return Held(SlotDependency, m_dependency); }
+    CRoyalMarriage* GetRoyalMarriage() const { return Held(SlotRoyalMarriage, m_royalMarriage); }
+    CTradeAgreement* GetTradeAgreement() const { return Held(SlotTradeAgreement, m_tradeAgreement); }
+    CGuarantee* GetGuarantee() const { return Held(SlotGuarantee, m_guarantee); }
+    CWarning* GetWarning() const { return Held(SlotWarning, m_warning); }
+    CSubsidies* GetSubsidies() const { return Held(SlotSubsidies, m_subsidies); }
+    COpenMarket* GetOpenMarket() const { return Held(SlotOpenMarket, m_openMarket); }
 
-    bool IsAllied() const { return !m_alliance.expired(); }
-    bool HasRoyalMarriage() const { return !m_royalMarriage.expired(); }
-    bool HasTradeAgreement() const { return !m_tradeAgreement.expired(); }
-    bool HasOpenMarket() const { return !m_openMarket.expired(); }
-    // Asks the processor to fetch the open market's record (the relation, and the count of its holders
-    // that HasOpenMarket reads just before it) ahead of a pass that asks every pair of countries;
-    // changes nothing, and fetches nothing for a slot never filled.
+    bool IsAllied() const { return Lasts(SlotAlliance, m_alliance); }
+    bool HasRoyalMarriage() const { return Lasts(SlotRoyalMarriage, m_royalMarriage); }
+    bool HasTradeAgreement() const { return Lasts(SlotTradeAgreement, m_tradeAgreement); }
+    bool HasOpenMarket() const { return Lasts(SlotOpenMarket, m_openMarket); }
+    // Asks the processor to fetch what the relation queries read beyond the status's first cache line
+    // (the lines of the slots that were filled) ahead of a pass that asks every pair of countries,
+    // once that first line is at hand; changes nothing, and fetches nothing for a status whose slots
+    // were never filled.
+    void PrefetchFilledSlots() const {
+        if (m_filled & (SlotOpenMarket | SlotSubsidies | SlotAlliance | SlotDependency))
+            __builtin_prefetch(&m_openMarket);
+        if (m_filled & (SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | SlotWarning))
+            __builtin_prefetch(&m_royalMarriage);
+        if (m_filled & SlotCasusBelli) __builtin_prefetch(&m_casusBelli);
+    }
+    // The same for the open market's record (the relation, and the count of its holders that
+    // HasOpenMarket reads), when the slot holds one.
     void PrefetchOpenMarket() const {
-        if (!m_openMarketAt) return;
+        if (!(m_filled & SlotOpenMarket) || !m_openMarketAt) return;
         __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_openMarketAt) - 16));
         __builtin_prefetch(m_openMarketAt);
     }
     // A personal union or a vassal tie links the two, either way.
-    bool HasDependency() const { return !m_dependency.expired(); }
+    bool HasDependency() const { return Lasts(SlotDependency, m_dependency); }
     bool IsInUnion() const;
     // A union whose junior partner is B; one whose senior partner is B.
     bool LeadsUnionOver() const;
@@ -109,7 +119,7 @@ public:
     bool HasWarned() const;
     bool IsWarnedBy() const;
     // Subsidies either way; paid by A to B; paid to A by B.
-    bool HasSubsidies() const { return !m_subsidies.expired(); }
+    bool HasSubsidies() const { return Lasts(SlotSubsidies, m_subsidies); }
     bool IsSubsidising() const;
     bool IsSubsidisedBy() const;
     // Any of: royal marriage, trade agreement, alliance, union or vassal tie either way, military
@@ -120,8 +130,8 @@ public:
 
     // --- War and truce ---
     // The war between the two; none at peace or once the war has ended.
-    CWar* GetWar() const { return m_war.lock().get(); }
-    bool IsAtWar() const { return !m_war.expired(); }
+    CWar* GetWar() const { return Held(SlotWar, m_war); }
+    bool IsAtWar() const { return Lasts(SlotWar, m_war); }
     // Stores the war (none clears it); marks the status changed.
     void SetWar(const std::shared_ptr<CWar>& war);
     // The last day on which the two were at war ("last_war"); 1.1.1 when never. Set without the
@@ -174,17 +184,47 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
+    // The slots (and the casus-belli list) that m_filled tells about.
+    enum : uint16_t {
+        SlotWar = 1 << 0,
+        SlotOpenMarket = 1 << 1,
+        SlotSubsidies = 1 << 2,
+        SlotAlliance = 1 << 3,
+        SlotDependency = 1 << 4,
+        SlotRoyalMarriage = 1 << 5,
+        SlotTradeAgreement = 1 << 6,
+        SlotGuarantee = 1 << 7,
+        SlotWarning = 1 << 8,
+        SlotCasusBelli = 1 << 9,
+    };
+    // The slot's relation while it lasts, and whether it lasts; an empty slot is known from m_filled
+    // without reading it.
+    template <class Relation>
+    Relation* Held(uint16_t slot, const std::weak_ptr<Relation>& relation) const {
+        return (m_filled & slot) ? relation.lock().get() : nullptr;
+    }
+    template <class Relation>
+    bool Lasts(uint16_t slot, const std::weak_ptr<Relation>& relation) const {
+        return (m_filled & slot) && !relation.expired();
+    }
+    void NoteFilled(uint16_t slot, bool filled) {
+        m_filled = static_cast<uint16_t>(filled ? m_filled | slot : m_filled & ~slot);
+    }
+    // After every change of the casus-belli list.
+    void NoteCasusBelliList() { NoteFilled(SlotCasusBelli, !m_casusBelli.empty()); }
     // Stores the relation in the slot and marks the status changed.
     template <class Relation>
-    void Store(std::weak_ptr<Relation>& slot, const std::shared_ptr<Relation>& relation);
+    void Store(std::weak_ptr<Relation>& slot, uint16_t bit, const std::shared_ptr<Relation>& relation);
     // The message of an alliance ended by the monthly pass (the status's country A the one who is
     // not B).
     void AnnounceEndedAlliance() const;
 
-    // The other country, the value, the flags, the war and the open market lead, within the status's
-    // first cache line: the passes over every pair of countries read and write the other country's
-    // status toward this one for these alone (CCountry::PrefetchRelationValue fetches that line), and
-    // the war test of the daily steps reads only the war.
+    // The other country, the value, the flags, which slots are filled, the war and where the open
+    // market lies lead, within the status's first cache line: the passes over every pair of countries
+    // read and write the other country's status toward this one for these alone
+    // (CCountry::PrefetchRelationValue fetches that line), the queries of empty slots read nothing
+    // else, and the war test of the daily steps reads only the war. The slots follow, in the order
+    // the monthly pass reads them most (PrefetchFilledSlots fetches the lines of those filled).
     CCountryTag m_tag;
     CFixedPoint m_value;
     bool m_standingCasusBelli = false;
@@ -192,7 +232,14 @@ private:
     bool m_militaryAccess = false;
     bool m_warAlly = false;
     bool m_changed = false;
+    // Which slots were given a relation (that may have gone since) and whether the casus-belli list
+    // holds entries: set and cleared by every writer of the slots and the list (Store, SetSubsidies,
+    // the list's changes; Reset clears it with them), so that the queries of an empty slot, which
+    // most are, read this line alone.
+    uint16_t m_filled = 0;
     std::weak_ptr<CWar> m_war;
+    // Where the last open market stored was made; only ever prefetched, never read.
+    const void* m_openMarketAt = nullptr;
     std::weak_ptr<COpenMarket> m_openMarket;
     std::weak_ptr<CSubsidies> m_subsidies;
     std::weak_ptr<CAlliance> m_alliance;
@@ -201,8 +248,6 @@ private:
     std::weak_ptr<CTradeAgreement> m_tradeAgreement;
     std::weak_ptr<CGuarantee> m_guarantee;
     std::weak_ptr<CWarning> m_warning;
-    // Where the last open market stored was made; only ever prefetched, never read.
-    const void* m_openMarketAt = nullptr;
     std::vector<std::weak_ptr<CCasusBelli>> m_casusBelli;
     CZAMDate m_lastSendDiplomat;
     CZAMDate m_lastWar;

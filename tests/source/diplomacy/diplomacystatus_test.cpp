@@ -1,6 +1,7 @@
 // The status between two countries: what each relation answers from both sides, a relation that has
-// gone, the value's bounds, the truce after a war, a reset that keeps the tag and the changed mark, and
-// the saved form (the value with its decimals, dates only when set).
+// gone, the answers after a reset, a copy and the casus-belli list's changes, the value's bounds, the
+// truce after a war, a reset that keeps the tag and the changed mark, and the saved form (the value
+// with its decimals, dates only when set).
 #include "diplomacy/diplomacystatus.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,56 @@ TEST_F(DiplomacyStatus, EachRelationAnswersFromBothSides) {
         EXPECT_EQ(Answers(FirstToSecond()), std::vector<bool>(20, false)) << c.kind;
         EXPECT_EQ(Answers(SecondToFirst()), std::vector<bool>(20, false)) << c.kind;
     }
+}
+
+// The status knows its empty slots without reading them: that knowledge must follow every way a slot
+// or the casus-belli list changes (a copy when the table grows, a reset, a relation entered again
+// after a reset, a war set and cleared, each change of the list).
+TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
+    const std::vector<bool> none(20, false);
+    for (const int32_t kind : {KEYWORD_ALLIANCE, KEYWORD_UNION, KEYWORD_VASSAL, KEYWORD_ROYAL_MARRIAGE,
+                               KEYWORD_GUARANTEE, KEYWORD_WARNING, KEYWORD_SUBSIDIES, KEYWORD_TRADE_AGREEMENT,
+                               KEYWORD_OPEN_MARKET, KEYWORD_CASUS_BELLI}) {
+        const std::shared_ptr<CRelation> relation = MakeRelation(kind);
+        relation->Set(m_first, m_second, CZAMDate(std::string("1450.1.1")));
+        relation->Apply();
+        const std::vector<bool> held = Answers(FirstToSecond());
+        ASSERT_NE(held, none) << kind;
+        const CDiplomacyStatus copy = FirstToSecond();
+        EXPECT_EQ(Answers(copy), held) << kind;
+        // A reset empties the slots while the relation lives on in the register's place.
+        m_first.GetCountry()->Reset();
+        EXPECT_EQ(Answers(FirstToSecond()), none) << kind;
+        EXPECT_EQ(Answers(copy), held) << kind;
+        relation->Apply();
+        EXPECT_EQ(Answers(FirstToSecond()), held) << kind;
+        relation->Remove();
+    }
+
+    CDiplomacyStatus& status = FirstToSecond();
+    const auto war = std::make_shared<CWar>();
+    status.SetWar(war);
+    EXPECT_TRUE(status.IsAtWar() && status.IsHostile());
+    EXPECT_EQ(status.GetWar(), war.get());
+    status.SetWar(nullptr);
+    EXPECT_FALSE(status.IsAtWar() || status.IsHostile());
+
+    // Casus belli: two held, the older runs out at the monthly pass, the other is removed; then one
+    // cleared with the list.
+    auto older = std::make_shared<CCasusBelli>(m_first, m_second, CZAMDate(std::string("1448.6.1")));
+    auto newer = std::make_shared<CCasusBelli>(m_first, m_second, CZAMDate(std::string("1449.12.1")));
+    GetCurrentGameState().GetDiplomacy().AddRelation(older);
+    GetCurrentGameState().GetDiplomacy().AddRelation(newer);
+    ASSERT_TRUE(status.HasCasusBelli());
+    status.CheckExpiredRelations();
+    older.reset();
+    EXPECT_TRUE(status.HasCasusBelli());
+    GetCurrentGameState().GetDiplomacy().RemoveRelation(*newer);
+    EXPECT_FALSE(status.HasCasusBelli());
+    status.AddCasusBelli(newer);
+    EXPECT_TRUE(status.HasCasusBelli());
+    status.ClearCasusBelli();
+    EXPECT_FALSE(status.HasCasusBelli());
 }
 
 TEST_F(DiplomacyStatus, ARelationThatHasGoneReadsAsNoneAndALaterOneStays) {

@@ -3,6 +3,7 @@
 #include "diplomacy/papacy.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -316,34 +317,45 @@ CCardinal& CPapacy::AddCardinal(std::unique_ptr<CCardinal> cardinal) {
 
 CCountryTag CPapacy::ComputeCuriaController() const {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
-    std::vector<int64_t> votes(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
-    const auto vote = [&](const CCountryTag& tag, int64_t weight) {
-        if (tag.GetIndex() > 0 && static_cast<size_t>(tag.GetIndex()) < votes.size())
-            votes[static_cast<size_t>(tag.GetIndex())] += weight;
+    const int32_t countries = database.GetCount();
+    const auto votes = [countries](const CCountryTag& tag) { return tag.GetIndex() > 0 && tag.GetIndex() < countries; };
+    const auto votesOf = [this](int32_t index) {
+        int64_t sum = m_controller.GetIndex() == index ? ControllerVotes : 0;
+        for (const auto& cardinal : m_cardinals)
+            if (cardinal->GetController().GetIndex() == index) sum += CardinalVotes;
+        return sum;
     };
-    vote(m_controller, ControllerVotes);
-    for (const auto& cardinal : m_cardinals) vote(cardinal->GetController(), CardinalVotes);
+    // The voters are the controller and the college, a handful: each next one in index order is
+    // searched for among them, which a daily decision does without any table of all the countries.
     int64_t best = 0;
     CCountryTag winner = m_controller;
-    for (size_t index = 0; index < votes.size(); ++index) {
-        if (votes[index] <= best) continue;
-        best = votes[index];
-        if (const CCountry* country = database.GetCountry(static_cast<int32_t>(index))) winner = country->GetTag();
+    for (int32_t last = 0;;) {
+        int32_t next = INT32_MAX;
+        const auto consider = [&](const CCountryTag& tag) {
+            if (votes(tag) && tag.GetIndex() > last && tag.GetIndex() < next) next = tag.GetIndex();
+        };
+        consider(m_controller);
+        for (const auto& cardinal : m_cardinals) consider(cardinal->GetController());
+        if (next == INT32_MAX) break;
+        last = next;
+        const int64_t sum = votesOf(next);
+        if (sum <= best) continue;
+        best = sum;
+        if (const CCountry* country = database.GetCountry(next)) winner = country->GetTag();
     }
     return winner;
 }
 
 void CPapacy::RefreshCounts() const {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
-    std::vector<int32_t> counts(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
-    for (const auto& cardinal : m_cardinals) {
-        const auto index = static_cast<size_t>(std::max(cardinal->GetController().GetIndex(), 0));
-        if (index > 0 && index < counts.size()) ++counts[index];
-    }
-    for (size_t index = 1; index < counts.size(); ++index) {
-        CCountry* country = database.GetCountry(static_cast<int32_t>(index));
-        if (!country || country->GetNumCardinals() == counts[index]) continue;
-        country->SetNumCardinals(counts[index]);
+    for (int32_t index = 1; index < database.GetCount(); ++index) {
+        CCountry* country = database.GetCountry(index);
+        if (!country) continue;
+        const auto count = static_cast<int32_t>(std::count_if(m_cardinals.begin(), m_cardinals.end(), [index](const auto& cardinal) {
+            return cardinal->GetController().GetIndex() == index;
+        }));
+        if (country->GetNumCardinals() == count) continue;
+        country->SetNumCardinals(count);
         // The controlled cardinals' modifier scales with the count: a running game rebuilds it now, as a
         // loaded one does from the saved college.
         country->RecalculateModifier();

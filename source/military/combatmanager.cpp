@@ -152,8 +152,10 @@ int32_t CCombatManager::PickFights(CProvince& province, CUnit& unit) {
     if (unit.IsInCombat()) return COMBAT_NONE;
     CUnit* opponent = nullptr;
     int32_t kind = COMBAT_NONE;
-    for (CUnit* other : UnitsIn(province)) {
-        if (!unit.IsValidOpponent(*other)) continue;
+    // The test reads and changes nothing: the province's own list is walked.
+    for (const auto* node = province.GetUnits().GetHead(); node; node = node->next) {
+        CUnit* other = node->removed ? nullptr : node->value;
+        if (!other || !unit.IsValidOpponent(*other)) continue;
         opponent = other;
         if (IsRandomLogging()) {
             LogUnit("Valid opponent ", *other);
@@ -200,7 +202,7 @@ void CCombatManager::HandleUnitArrival(CUnit& unit, CProvince* province) {
     JoinCombat(*province, unit);
     if (!unit.IsInCombat()) PickFights(*province, unit);
     if (unit.IsInCombat() || unit.IsInSiege() || unit.MustLeave() || province->IsSeaZone() || unit.IsRetreating() ||
-        province->GetFortLevel() != 0 || !unit.IsArmy())
+        !unit.IsArmy() || province->GetFortLevel() != 0)
         return;
     const CCountryTag before = province->GetController();
     province->ResolveOccupation(unit.GetOwner());

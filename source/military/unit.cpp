@@ -293,11 +293,12 @@ bool CUnit::IsFitToMove() const {
 bool CUnit::IsValidOpponent(const CUnit& other) const {
     if (m_mustLeave || other.m_mustLeave || this == &other) return false;
     if (m_owner.GetIndex() == other.m_owner.GetIndex()) return false;
+    // The flags before the combats, whose look-ups take their shares' counts.
+    if (m_retreating || other.m_retreating) return false;
+    if (IsArmy() != other.IsArmy()) return false;
     const std::shared_ptr<CCombat> mine = GetCombat();
     const std::shared_ptr<CCombat> theirs = other.GetCombat();
     if (mine && theirs && mine != theirs) return false;
-    if (m_retreating || other.m_retreating) return false;
-    if (IsArmy() != other.IsArmy()) return false;
     if (m_location && (IsArmy() ? m_location->IsSeaZone() : m_location->IsLand())) return false;
     const CCountry* owner = CountryOf(m_owner);
     return owner && owner->IsAtWarWith(other.m_owner);

@@ -334,10 +334,16 @@ void CAIKing::UpdateEnemiesAndThreats() {
     if (own->GetTag().IsEveryonesEnemy()) {
         for (int32_t index = 1; index < count; ++index) candidates.push_back(index);
     } else {
-        // The country's own list of the countries it is at war with, kept with its wars.
-        for (const CCountryTag& tag : own->GetEnemies()) candidates.push_back(tag.GetIndex());
-        for (const SWarTarget& target : m_warTargets) candidates.push_back(target.tag.GetIndex());
-        for (const CCountryTag& tag : own->GetNeighbours()) candidates.push_back(tag.GetIndex());
+        // The country's own list of the countries it is at war with, kept with its wars. The statuses
+        // toward the candidates are asked for as they are listed: the weighing reads each of them, and
+        // they lie apart in memory.
+        const auto take = [own, &candidates](const CCountryTag& tag) {
+            own->PrefetchRelationValue(tag);
+            candidates.push_back(tag.GetIndex());
+        };
+        for (const CCountryTag& tag : own->GetEnemies()) take(tag);
+        for (const SWarTarget& target : m_warTargets) take(target.tag);
+        for (const CCountryTag& tag : own->GetNeighbours()) take(tag);
         // The rebels, natives and pirates, at war with everyone, keep their places in the registry.
         if (m_everyonesEnemies.empty() || m_registrySize != count) {
             m_everyonesEnemies.clear();

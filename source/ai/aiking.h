@@ -107,7 +107,7 @@ public:
     // march home (or are shipped to the home port when no march starts).
     void BringArmiesHome();
     // Lands an army on the best enemy coast within the transport capacity; without a capital area it
-    // logs the error and plans nothing.
+    // plans nothing, and logs the error on the first day of that (not again until an area came back).
     void PlanNavalInvasion();
     // The regiments a landing in the province needs: 3 for an estimate of 1 or 2, 1 for none.
     int32_t EstimateDefenceNeed(const CProvince& province) const;
@@ -287,4 +287,7 @@ private:
     // The registry places of the rebels, natives and pirates (0 alone: none), for a registry of the size.
     std::vector<int32_t> m_everyonesEnemies;
     int32_t m_registrySize = 0;
+    // The invasion planner found no owner area around the capital on its last try: the error is
+    // logged on the first day of such a spell, not on each day the king plans again.
+    bool m_homeAreaMissing = false;
 };

@@ -13,6 +13,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
 #include "gamestate/unitcommands.h"
+#include "log/logoutput.h"
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -207,6 +208,19 @@ void CAIKing::PlanNavalInvasion() {
     const int32_t allowed = AllowedInvasions(capacity);
     const int32_t current = m_transportMinister->CountInvasionTargets();
     if (current >= allowed) return;
+    // The home area and its port, before the candidates are gathered for nothing.
+    const CProvince* capital = country->GetCapitalProvince();
+    const COwnerArea* homeArea = capital ? capital->GetOwnerArea() : nullptr;
+    if (!homeArea) {
+        if (!m_homeAreaMissing && LogKeeps(LOG_ERROR))
+            LOG(LOG_ERROR) << "No home area set for " << country->GetName() << std::endl;
+        m_homeAreaMissing = true;
+        return;
+    }
+    m_homeAreaMissing = false;
+    // Its port.
+    const CProvince* homePort = WarProvince(homeArea->GetRepresentative());
+    if (!homePort || !homePort->HasPort()) return;
     // Candidates.
     std::vector<CArmy*> candidates;
     int32_t candidateRegiments = 0;
@@ -222,15 +236,6 @@ void CAIKing::PlanNavalInvasion() {
         candidates.push_back(army);
         candidateRegiments += Regiments(*army);
     }
-    // The home port.
-    const CProvince* capital = country->GetCapitalProvince();
-    const COwnerArea* homeArea = capital ? capital->GetOwnerArea() : nullptr;
-    if (!homeArea) {
-        LOG(LOG_ERROR) << "No home area set for " << country->GetName() << std::endl;
-        return;
-    }
-    const CProvince* homePort = WarProvince(homeArea->GetRepresentative());
-    if (!homePort || !homePort->HasPort()) return;
     // The target.
     const CProvince* target = nullptr;
     float best = -100000.0f;

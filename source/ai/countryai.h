@@ -6,6 +6,7 @@
 // nothing of it is saved. Its choices draw from the computer player's own generator (airandom.h).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 
 class CBuilding;
 class CPolicy;
+class CPolicyDefinition;
 class CSubUnitDefinition;
 class CTechnology;
 
@@ -122,6 +124,17 @@ private:
     // The policy sliders tried one step down and one step up, two a slider, kept from month to month
     // (a slider's values are made again only when its position moved).
     std::vector<std::unique_ptr<CPolicy>> m_policyTrials;
+    // A slider's positions -5..5 in classes of like values: two positions whose values are not 0 for
+    // the same types, with the same signs, share a class, and a country likes them alike (a liking
+    // reads which types hold a value and the sign of some, never the size), so that a step within
+    // its class gains nothing. Made for a slider's place when its definition is first met there; the
+    // definitions do not change while the game runs.
+    struct SPolicyClasses {
+        const CPolicyDefinition* definition = nullptr;
+        std::array<int32_t, 11> ofPosition{};
+    };
+    const SPolicyClasses& GetPolicyClasses(size_t place, const CPolicyDefinition& definition);
+    std::vector<SPolicyClasses> m_policyClasses;
     std::unordered_map<const CSubUnitDefinition*, int32_t> m_unitTypeLevels;
     bool m_unitTypeLevelsKnown = false;
     std::unordered_map<const CTechnology*, std::vector<const CBuilding*>> m_enabledBuildings;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,27 @@ const std::vector<const CBuilding*>& CCountryAI::GetEnabledBuildings(const CTech
     return found->second;
 }
 
+const CCountryAI::SPolicyClasses& CCountryAI::GetPolicyClasses(size_t place, const CPolicyDefinition& definition) {
+    if (m_policyClasses.size() <= place) m_policyClasses.resize(place + 1);
+    SPolicyClasses& classes = m_policyClasses[place];
+    if (classes.definition == &definition) return classes;
+    classes.definition = &definition;
+    // Each position's signature: the types whose values are not 0, each with its sign.
+    CPolicy probe(definition);
+    std::vector<std::vector<int32_t>> signatures;
+    for (int32_t position = -5; position <= 5; ++position) {
+        probe.SetValue(position);
+        std::vector<int32_t> signature;
+        for (int32_t type = 0; type < probe.GetCount(); ++type)
+            if (const CFixedPoint value = probe.GetValue(type); value != CFixedPoint())
+                signature.push_back(2 * type + (value > CFixedPoint() ? 1 : 0));
+        const auto found = std::find(signatures.begin(), signatures.end(), signature);
+        classes.ofPosition[static_cast<size_t>(position + 5)] = static_cast<int32_t>(found - signatures.begin());
+        if (found == signatures.end()) signatures.push_back(std::move(signature));
+    }
+    return classes;
+}
+
 void CCountryAI::ChangePolicies() {
     const CCountry* country = AICountry(m_tag);
     if (!country || !country->IsPolicyChangeAllowed()) return;
@@ -219,13 +241,19 @@ void CCountryAI::ChangePolicies() {
         const CPolicy* policy = policies[index].get();
         if (!policy) continue;
         const int32_t position = policy->GetPosition();
-        const float base = Preference(*policy, measure);
+        const auto& classes = GetPolicyClasses(index, policy->GetDefinition()).ofPosition;
+        const auto classOf = [&classes](int32_t at) { return classes[static_cast<size_t>(std::clamp(at, -5, 5) + 5)]; };
+        // (Weighed only once a step leaves the position's class.)
+        std::optional<float> base;
         for (size_t side = 0; side < 2; ++side) {
             const int32_t delta = side == 0 ? -1 : 1;
             if ((delta < 0 && position < -4) || (delta > 0 && position >= 5)) continue;
+            // A gain of 0, which never moves a slider.
+            if (classOf(position + delta) == classOf(position)) continue;
+            if (!base) base = Preference(*policy, measure);
             CPolicy& trial = *m_policyTrials[2 * index + side];
             trial.SetValue(position + delta);
-            const float gain = Preference(trial, measure) - base;
+            const float gain = Preference(trial, measure) - *base;
             if (gain > bestGain) {
                 bestGain = gain;
                 moved = index;

@@ -1,7 +1,9 @@
 // The king's war planning: invasions allowed by transport capacity, the defence a landing meets, an
-// invasion without a capital area, exploration without a zone in range and its value, a land attack
-// without armies or target, the attack plan's odds, armies brought home from foreign land, an army
-// that cannot be shipped, and a war across the strait played day by day.
+// invasion without a capital area (logged once a spell), exploration without a zone in range and its
+// value, a land attack without armies or target, the attack plan's odds, armies brought home from
+// foreign land, an army that cannot be shipped, and a war across the strait played day by day.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "../definitions/definitionstestsupport.h"
@@ -54,6 +56,35 @@ TEST_F(AIKingWar, ALandingNeedsAtLeastThreeRegimentsAgainstAnyDefenceAndOneAgain
     }
     // A province in no owner area needs nothing.
     EXPECT_EQ(King().EstimateDefenceNeed(Province(4)), 0);
+    Peace(war, 1);
+}
+
+// The planner runs every day: a capital without an area is said on the first day of each spell.
+TEST_F(AIKingWar, AMissingCapitalAreaIsLoggedOnceASpell) {
+    CWar& war = War(1, 2);
+    CNavy& transports = Fleet(1, 1, {1000, 1000}, &m_transport);
+    CAIKing& king = King();
+    ASSERT_TRUE(king.GetTransportMinister()->TakeNavy(transports));
+    CLogLines errors(LOG_ERROR);
+    const std::string line = "No home area set for " + Country(1).GetName();
+    struct SDay {
+        bool withArea;
+        size_t logged;  // the lines so far
+    };
+    int32_t day = 0;
+    for (const SDay& step : {SDay{false, 1}, SDay{false, 1}, SDay{true, 1}, SDay{false, 2}, SDay{false, 2}}) {
+        for (int32_t id : {1, 2}) Province(id).SetOwnerArea(step.withArea ? &m_home : nullptr);
+        // (Without the think's enemies the planner stops at the target: it ships nothing.)
+        king.PlanNavalInvasion();
+        EXPECT_EQ(static_cast<size_t>(std::count_if(errors.Get().begin(), errors.Get().end(),
+                                                    [&](const std::string& text) { return text.find(line) != std::string::npos; })),
+                  step.logged)
+            << "day " << day;
+        ++day;
+    }
+    for (int32_t id : {1, 2}) Province(id).SetOwnerArea(&m_home);
+    DropPlayers();
+    GetCurrentGameState().DeleteUnit(transports);
     Peace(war, 1);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../definitions/definitionstestsupport.h"
+#include "ai/aiweights.h"
 #include "aieconomyworld.h"
 #include "ainavalworld.h"
 #include "country/distributionsetting.h"
@@ -22,6 +23,7 @@
 #include "definitions/advisor.h"
 #include "definitions/advisorpool.h"
 #include "definitions/idea.h"
+#include "definitions/policy.h"
 #include "definitions/technology.h"
 #include "gamestate/colonycommands.h"
 #include "gamestate/courtcommands.h"
@@ -236,6 +238,50 @@ TEST_F(AIBudget, OneSliderMovesOneStepTheMoveThatGainsMost) {
         for (const auto* change : OfType<CChangePolicies>(commands)) posted = change->GetValues();
         EXPECT_EQ(posted, c.posted);
     }
+}
+
+// The decision passes over the steps that stay within their position's kind of values (they gain
+// nothing): over every pair of positions it posts what weighing every step posts.
+TEST_F(AIBudget, TheSliderMoveEqualsTheMoveFoundByWeighingEveryStep) {
+    const auto weighEveryStep = [this]() {
+        const auto& policies = Builder().GetPolicies();
+        CModifierCountryMeasure measure(Builder().GetTag());
+        size_t moved = policies.size();
+        int32_t step = 0;
+        float bestGain = 0.0f;
+        for (size_t index = 0; index < policies.size(); ++index) {
+            const CPolicy& policy = *policies[index];
+            const float base = AIFloat(policy.GetCountryPreference(measure));
+            for (const int32_t delta : {-1, 1}) {
+                if ((delta < 0 && policy.GetPosition() < -4) || (delta > 0 && policy.GetPosition() >= 5)) continue;
+                CPolicy trial(policy.GetDefinition());
+                trial.SetValue(policy.GetPosition() + delta);
+                const float gain = AIFloat(trial.GetCountryPreference(measure)) - base;
+                if (gain > bestGain) {
+                    bestGain = gain;
+                    moved = index;
+                    step = delta;
+                }
+            }
+        }
+        std::vector<int32_t> values;
+        if (moved >= policies.size()) return values;
+        for (const auto& policy : policies) values.push_back(policy->GetPosition());
+        values[moved] += step;
+        return values;
+    };
+    CCountryAI& player = BuilderPlayer();
+    for (int32_t rising = -5; rising <= 5; ++rising)
+        for (int32_t falling = -5; falling <= 5; ++falling) {
+            SCOPED_TRACE(std::to_string(rising) + " " + std::to_string(falling));
+            ReadFromText(Builder(), "rising = " + std::to_string(rising) + "\nfalling = " + std::to_string(falling) + "\n");
+            TakePosted();
+            player.ChangePolicies();
+            const auto commands = TakePosted();
+            std::vector<int32_t> posted;
+            for (const auto* change : OfType<CChangePolicies>(commands)) posted = change->GetValues();
+            EXPECT_EQ(posted, weighEveryStep());
+        }
 }
 
 TEST_F(AIBudget, AGovernmentOfMoreWorthNeedsLessEfficiencyAndStability) {

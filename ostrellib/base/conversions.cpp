@@ -90,7 +90,7 @@ std::string FixedToString(int32_t rawThousandths, int32_t decimals) {
     return FloatToString(static_cast<float>(rawThousandths / 1000.0), decimals);
 }
 
-int32_t StringToInt(const std::string& text) {
+int32_t StringToInt(std::string_view text) {
     const char* end = text.data() + text.size();
     bool negative;
     const char* p = SkipSpaceAndSign(text.data(), end, negative);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 std::string IntToString(int32_t value);
@@ -23,7 +24,7 @@ std::string FixedToString(int32_t rawThousandths, int32_t decimals);
 // The number that a text stream extracts from the start of the text: leading white space skipped,
 // an optional sign, then decimal digits (and for the real numbers a fraction and an exponent).
 // 0 when no number can be read; a number beyond the type's range gives the largest value of its sign.
-int32_t StringToInt(const std::string& text);
+int32_t StringToInt(std::string_view text);
 float StringToFloat(const std::string& text);
 double StringToDouble(const std::string& text);
 

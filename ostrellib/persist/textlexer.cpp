@@ -3,6 +3,7 @@
 #include "persist/textlexer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -12,9 +13,33 @@
 
 namespace {
 
-bool IsWhiteSpace(uint8_t c) {
+constexpr bool IsWhiteSpace(uint8_t c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+constexpr int32_t CharClass(uint8_t c) {
+    switch (c) {
+    case '=': return TOKEN_EQUALS;
+    case '"': return TOKEN_QUOTE;
+    case '{': return TOKEN_OPEN_BRACE;
+    case '}': return TOKEN_CLOSE_BRACE;
+    case '(': return TOKEN_OPEN_PAREN;
+    case ')': return TOKEN_CLOSE_PAREN;
+    case ',': return TOKEN_COMMA;
+    case '!':
+    case '#':
+    case ';': return TOKEN_COMMENT;
+    default: return 0;
+    }
+}
+
+// The bytes that end a word read in place: white space and the characters of a class of their own.
+constexpr std::array<bool, 256> WordEnds = [] {
+    std::array<bool, 256> ends{};
+    for (size_t c = 0; c < ends.size(); ++c)
+        ends[c] = IsWhiteSpace(static_cast<uint8_t>(c)) || CharClass(static_cast<uint8_t>(c)) != 0;
+    return ends;
+}();
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -55,19 +80,7 @@ std::string CTextLexer::GetFileName() const {
 }
 
 int32_t CTextLexer::ClassifyChar(uint8_t c) {
-    switch (c) {
-    case '=': return TOKEN_EQUALS;
-    case '"': return TOKEN_QUOTE;
-    case '{': return TOKEN_OPEN_BRACE;
-    case '}': return TOKEN_CLOSE_BRACE;
-    case '(': return TOKEN_OPEN_PAREN;
-    case ')': return TOKEN_CLOSE_PAREN;
-    case ',': return TOKEN_COMMA;
-    case '!':
-    case '#':
-    case ';': return TOKEN_COMMENT;
-    default: return 0;
-    }
+    return CharClass(c);
 }
 
 int32_t CTextLexer::ClassifyWord(const char* text) {
@@ -115,11 +128,13 @@ bool CTextLexer::NextToken() {
         uint8_t c = 0;
         if (!SkipWhiteSpace(c)) return false;
 
-        const int32_t charClass = ClassifyChar(c);
+        const int32_t charClass = CharClass(c);
         const char text[1] = {static_cast<char>(c)};
-        m_token.Set(charClass, text, 1);
+        // A string or a word sets the token itself; what is passed over leaves its first character
+        // as the token.
         switch (charClass) {
         case TOKEN_COMMENT:
+            m_token.Set(charClass, text, 1);
             m_atStart = false;
             SkipToLineEnd();
             continue;
@@ -129,8 +144,10 @@ bool CTextLexer::NextToken() {
             return true;
         case 0:
             if (ReadWord(c)) return true;
+            m_token.Set(charClass, text, 1);
             continue;
         default:
+            m_token.Set(charClass, text, 1);
             m_atStart = false;
             return true;
         }
@@ -171,6 +188,26 @@ void CTextLexer::SkipToLineEnd() {
 }
 
 void CTextLexer::ReadString() {
+    if (m_file == nullptr && !m_givenBack) {
+        // The string lies whole in the bytes, up to the closing quote or the end, as ReadChar would
+        // read it: a line counts for each line feed read before the last character.
+        const uint8_t* bytes = m_bytes.Data();
+        const size_t size = m_bytes.Size();
+        const size_t start = m_next;
+        const void* quote = std::memchr(bytes + start, '"', size - start);
+        const size_t end = quote ? static_cast<size_t>(static_cast<const uint8_t*>(quote) - bytes) : size;
+        m_line += static_cast<int32_t>(std::count(bytes + start, bytes + end, '\n'));
+        if (quote) {
+            m_current = '"';
+            m_next = end + 1;
+        } else {
+            m_current = 0xFF;
+            m_next = size;
+            m_good = false;
+        }
+        m_token.Set(TOKEN_STRING, reinterpret_cast<const char*>(bytes + start), end - start);
+        return;
+    }
     CTextCollector text;
     uint8_t c = 0;
     while (ReadChar(c) && c != '"') text.Add(c);
@@ -188,7 +225,7 @@ bool CTextLexer::ReadWord(uint8_t first) {
         const size_t size = m_bytes.Size();
         const size_t start = m_next - 1;
         size_t end = m_next;
-        while (end < size && !IsWhiteSpace(bytes[end]) && ClassifyChar(bytes[end]) == 0) ++end;
+        while (end < size && !WordEnds[bytes[end]]) ++end;
         if (end < size) {
             m_current = bytes[end];
             m_next = end + 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,37 @@ void FormatFixed(char* out, size_t size, bool minus, int32_t whole, int32_t frac
     *p++ = static_cast<char>('0' + frac / 10 % 10);
     *p++ = static_cast<char>('0' + frac % 10);
     *p = '\0';
+}
+
+// ParseWideFixed of the plain form the writer gives ("-12.345", "7", "0.5"), digit by digit: false for
+// any other form (a leading "0" that the scan reads as octal, more than nine whole digits, white space,
+// a "+", other characters before the decimals), which the scan reads instead. Three decimals count,
+// and nothing after them.
+bool ParsePlainFixed(const char* text, int64_t& raw) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    int64_t whole = 0;
+    while (*p >= '0' && *p <= '9') whole = whole * 10 + (*p++ - '0');
+    const ptrdiff_t count = p - digits;
+    if (count == 0 || count > 9 || (count > 1 && *digits == '0')) return false;
+    int64_t frac = 0;
+    if (*p == '.') {
+        ++p;
+        for (int i = 0; i < 3; ++i) {
+            int64_t digit = 0;
+            if (*p != '\0') {
+                if (*p < '0' || *p > '9') return false;
+                digit = *p++ - '0';
+            }
+            frac = frac * 10 + digit;
+        }
+    } else if (*p != '\0') {
+        return false;
+    }
+    raw = negative ? -whole * 1000 - frac : whole * 1000 + frac;
+    return true;
 }
 
 }  // namespace
@@ -200,6 +232,7 @@ bool CToken::ParseFixed(int32_t& raw) const {
 }
 
 bool CToken::ParseWideFixed(int64_t& raw) const {
+    if (ParsePlainFixed(m_text, raw)) return true;
     long long whole = 0;
     if (ScanSigned(m_text, 0, whole) != EScan::Value) return false;
     long long value = static_cast<long long>(ClampToInt32(whole)) * 1000;

@@ -71,7 +71,8 @@ void CCountry::ClearUnits() {
     // Only the provinces of the map in use are visited: a unit's own location may be gone with an
     // earlier map.
     if (const CCurrentGameState* state = PeekCurrentGameState(); state && !m_units.empty()) {
-        for (int32_t id = 0; id < state->GetProvinceCount(); ++id) {
+        const int32_t provinceCount = state->GetProvinceCount();
+        for (int32_t id = 0; id < provinceCount; ++id) {
             CProvince* province = state->GetProvince(id);
             if (!province || province->GetUnits().IsEmpty()) continue;
             for (const auto& unit : m_units) province->ForgetUnit(unit.get());

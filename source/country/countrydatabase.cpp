@@ -2,6 +2,7 @@
 #include "country/countrydatabase.h"
 
 #include <cctype>
+#include <cstring>
 #include <map>
 
 #include "base/exception.h"
@@ -114,9 +115,19 @@ CCountryTag CCountryDatabase::GetTagAt(int32_t index) const {
 
 CCountryTag CCountryDatabase::FindTag(const std::string& code) const {
     if (code.size() < 3) return CCountryTag();
-    const std::string letters = NormalisedCode(code);
-    for (const CCountryTag& tag : m_buckets[static_cast<size_t>(BucketOf(code))]) {
-        if (tag.GetCode() == letters) return tag;
+    // The capitals and their bucket worked out in place, as NormalisedCode and BucketOf give them: a
+    // saved game finds a tag for each side of every relation. A zero byte among the three letters
+    // matches no tag, whose letters are three.
+    char letters[3];
+    int32_t sum = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        letters[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[i])));
+        if (letters[i] == '\0') return CCountryTag();
+        sum += static_cast<signed char>(letters[i]);
+    }
+    const int32_t bucket = ((sum % BucketCount) + BucketCount) % BucketCount;
+    for (const CCountryTag& tag : m_buckets[static_cast<size_t>(bucket)]) {
+        if (std::memcmp(tag.GetLetters(), letters, 3) == 0) return tag;
     }
     return CCountryTag();
 }

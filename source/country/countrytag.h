@@ -12,7 +12,7 @@ class CCountry;
 class CCountryTag {
 public:
     // The null tag "---" with index 0.
-    CCountryTag() : CCountryTag("---", 0) {}
+    CCountryTag() : m_code{'-', '-', '-', '\0'} {}
     // The first three characters of the code.
     CCountryTag(const std::string& code, int32_t index);
 
@@ -29,6 +29,8 @@ public:
     bool IsEveryonesEnemy() const { return m_kind >= KIND_REBELS; }
 
     std::string GetCode() const { return m_code; }
+    // The letters in place, ended by a zero byte: compared without a copy.
+    const char* GetLetters() const { return m_code; }
     int32_t GetIndex() const { return m_index; }
     // The country at the tag's index in the country database; null when there is none.
     CCountry* GetCountry() const;

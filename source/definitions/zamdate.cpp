@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
-#include <vector>
+#include <string_view>
 
 #include "base/conversions.h"
 #include "definitions/settings.h"
@@ -117,10 +117,40 @@ void CZAMDate::AddMonths(int32_t months) {
 }
 
 bool CZAMDate::FromString(const std::string& text) {
-    std::vector<std::string> pieces = SplitString(text, '.');
-    if (pieces.size() != 3) return false;
+    // The last text read and the date it gave from the date it was read onto: the reading is a pure
+    // function of the two, and a saved game repeats one date across its relations and entries.
+    struct SLastRead {
+        std::string text;
+        uint64_t from = 0;
+        uint64_t to = 0;
+        bool set = false;
+    };
+    thread_local SLastRead last;
+    if (last.set && last.from == GetTime() && last.text == text) {
+        SetTime(last.to);
+        return true;
+    }
+    const uint64_t from = GetTime();
+    if (!ReadFromString(text)) return false;
+    last.text = text;
+    last.from = from;
+    last.to = GetTime();
+    last.set = true;
+    return true;
+}
+
+bool CZAMDate::ReadFromString(const std::string& text) {
+    // Three pieces between points, read in place: a saved game reads one date per relation and event.
+    const size_t firstPoint = text.find('.');
+    if (firstPoint == std::string::npos) return false;
+    const size_t secondPoint = text.find('.', firstPoint + 1);
+    if (secondPoint == std::string::npos || text.find('.', secondPoint + 1) != std::string::npos) return false;
+    const std::string_view all(text);
+    const std::string_view pieces[3] = {all.substr(0, firstPoint),
+                                        all.substr(firstPoint + 1, secondPoint - firstPoint - 1),
+                                        all.substr(secondPoint + 1)};
     int32_t number = StringToInt(pieces[1]);
-    int32_t month = number != 0 ? CountFromZero(number) : GetMonthFromName(pieces[1]);
+    int32_t month = number != 0 ? CountFromZero(number) : GetMonthFromName(std::string(pieces[1]));
     if (month < 0) return false;
     // The three fields are set on a copy, so a refused one leaves the whole date as it was.
     CZAMDate parsed(*this);

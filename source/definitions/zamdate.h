@@ -59,6 +59,8 @@ public:
     std::string GetLocalizedTextYearFirst() const;
 
 private:
+    // FromString's reading itself, without its memory of the last text read.
+    bool ReadFromString(const std::string& text);
     // Each changes the date and returns true, or returns false and leaves it as it was.
     bool TrySetYear(int32_t year);
     bool TrySetMonth(int32_t month);

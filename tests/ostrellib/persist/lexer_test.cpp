@@ -190,3 +190,32 @@ TEST(TextLexer, RandomBytesNeverBreakIt) {
         EXPECT_EQ(input.lexer.Peek().GetKind(), TOKEN_END);
     }
 }
+
+// A saved game is lexed from its bytes read whole: the tokens, their kinds and the line after each
+// must be those of the same text read as a file, peeks and all, whatever the text.
+TEST(TextLexer, BytesReadWholeLexAsTheFile) {
+    std::mt19937 random(20261220);
+    const std::string alphabet = "ab0-.=\"{}(),!#;\n \t\r\xEF\xBB\xBF\xFF";
+    std::vector<std::string> texts = {"", "a", "\"", "\"open\nstring", "x=\"a\nb\"\n\ny", "\xEF\xBB\xBFkey=1",
+                                      "a\n\"\"\n\"b\"c", "w" + std::string(300, 'w') + "\n\"" + std::string(300, 's') + "\""};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 200, '\0');
+        for (char& c : text) c = round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+        texts.push_back(std::move(text));
+    }
+    for (const std::string& text : texts) {
+        STextInput file(text);
+        CTextLexer bytes("saved.zam", CMemoryBuffer(text.data(), text.size()));
+        for (size_t token = 0;; ++token) {
+            if (token % 3 == 1) ASSERT_EQ(bytes.Peek().GetKind(), file.lexer.Peek().GetKind()) << text;
+            const bool more = file.lexer.NextToken();
+            ASSERT_EQ(bytes.NextToken(), more) << text;
+            ASSERT_EQ(bytes.GetLine(), file.lexer.GetLine()) << text;
+            if (!more) break;
+            ASSERT_EQ(bytes.GetToken().GetKind(), file.lexer.GetToken().GetKind()) << text;
+            ASSERT_EQ(std::string(bytes.GetToken().GetText(), bytes.GetToken().GetLength()),
+                      std::string(file.lexer.GetToken().GetText(), file.lexer.GetToken().GetLength()))
+                << text;
+        }
+    }
+}

@@ -62,6 +62,8 @@ private:
 // The most the terms of StatusScore and FaithScore add up to.
 constexpr int64_t BEST_STATUS_SCORE = 25'000 + 5'000 + 2'000 + 5'000 + 2'000;
 constexpr int64_t BEST_FAITH_SCORE = 25'000 + 5'000;
+// The most StatusScore adds up to toward another country than the owner.
+constexpr int64_t BEST_FOREIGN_STATUS_SCORE = BEST_STATUS_SCORE - 25'000;
 // An owner's terms toward a centre not asked yet in the pass.
 constexpr int32_t UNKNOWN_TERMS = INT32_MIN;
 // The lists of the nearest centres are made afresh when more centres than this were founded or
@@ -495,8 +497,17 @@ void CTradeManagement::AttachAllProvinces() {
     const CMap* map = GetMap();
     const bool useKept = m_keptValid && m_keptTerraIncognita == terraIncognita && m_keptMap == map &&
                          m_keptProvinces.size() == provinceCount;
-    SKeepingPass pass{centres, indexAt, bestTerms, terraIncognita, statusScores,
+    SKeepingPass pass{centres,      indexAt,       INT64_MIN,
+                      {},           terraIncognita, statusScores,
                       std::vector<int32_t>(centres.size(), -1), std::vector<bool>(centres.size(), false)};
+    for (const SCentreFacts& centre : centres) {
+        pass.foreignTerms =
+            std::max(pass.foreignTerms, centre.attraction + BEST_FOREIGN_STATUS_SCORE + BEST_FAITH_SCORE);
+        const auto ownerIndex = static_cast<size_t>(std::max(centre.owner.GetIndex(), 0));
+        if (ownerIndex >= pass.ownTerms.size()) pass.ownTerms.resize(ownerIndex + 1, INT64_MIN);
+        pass.ownTerms[ownerIndex] =
+            std::max(pass.ownTerms[ownerIndex], centre.attraction + BEST_STATUS_SCORE + BEST_FAITH_SCORE);
+    }
     // The kept centres that remain keep their order: a centre is matched only after the one matched
     // before it.
     if (useKept) {
@@ -626,11 +637,23 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     // one, and when equal, later in the list. One whose terms changed, or that was founded since,
     // must do the same now. A centre's own best terms over its distance bound its score, as in
     // AttachNearest.
+    // The best terms any centre's score can have for the province (a centre of another country is
+    // never its owner's own).
+    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
+    const int64_t bestTerms =
+        std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
     for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
-        if (pass.bestTerms >= 0 && BelowBest(pass.bestTerms, near.distance, kept.best)) break;
+        if (bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best)) break;
         const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
         if (index == chosen) continue;
-        const int64_t terms = centres[index].attraction + BEST_STATUS_SCORE + BEST_FAITH_SCORE;
+        // The most its score can be now: its attraction, with the best status terms toward its owner
+        // and the best faith terms, then with the faith terms it gives the province; or the
+        // attraction alone.
+        const SCentreFacts& centre = centres[index];
+        const int64_t status = centre.owner == ownerTag ? BEST_STATUS_SCORE : BEST_FOREIGN_STATUS_SCORE;
+        const int64_t loose = centre.attraction + status + BEST_FAITH_SCORE;
+        if (loose >= 0 && BelowBest(loose, near.distance, kept.best)) continue;
+        const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
         if (terms >= 0 && BelowBest(terms, near.distance, kept.best)) continue;
         if (TermsKept(pass, ownerTag, owner, statusRow, index)) continue;
         const int64_t score =

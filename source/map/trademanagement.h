@@ -210,12 +210,14 @@ private:
     static int32_t OwnerTerms(const CCountryTag& owner, const CCountry* country, size_t row,
                               const SCentreFacts& centre, bool terraIncognita, CStatusScores& statusScores);
     // What a pass that keeps choices takes once: the centres with their places by location, the best
-    // terms of any, each centre's place among the kept centres (-1: none) and whether what its score
-    // takes from the centre alone is as kept.
+    // terms any centre's score can have for a province of another owner and, by owner index, for one
+    // of the owner (INT64_MIN: it owns none), each centre's place among the kept centres (-1: none)
+    // and whether what its score takes from the centre alone is as kept.
     struct SKeepingPass {
         const std::vector<SCentreFacts>& centres;
         const std::vector<int32_t>& indexAt;
-        int64_t bestTerms;
+        int64_t foreignTerms;
+        std::vector<int64_t> ownTerms;
         bool terraIncognita;
         CStatusScores& statusScores;
         std::vector<int32_t> keptIndex;

@@ -529,6 +529,7 @@ void CTradeManagement::AttachAllProvinces() {
                     (centre.ownerCountry ? centre.ownerCountry->GetAcceptedCultures() : std::vector<const CCulture*>{});
             next = at + 1;
         }
+        pass.allSame = std::all_of(pass.centreSame.begin(), pass.centreSame.end(), [](bool same) { return same; });
     }
     // The buffers are kept from pass to pass, and each province's kept choice is read before its own
     // is written in its place.
@@ -615,7 +616,7 @@ bool CTradeManagement::TermsKept(SKeepingPass& pass, const CCountryTag& ownerTag
     return m_keptTerms[static_cast<size_t>(m_keptRows[ownerIndex] + keptIndex)] == terms;
 }
 
-bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& province, const SKeptProvince& kept,
+bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
                                         const CCountry* owner, size_t statusRow) {
     if (kept.province != &province || kept.centre != province.GetCenterOfTrade() ||
         kept.culture != &province.GetCulture() || kept.religion != &province.GetReligion() ||
@@ -642,7 +643,11 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
     const int64_t bestTerms =
         std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
+    // Past the kept reach no centre's best terms reach the score while the centres' facts stay.
+    const int32_t reach = pass.allSame ? kept.reach : INT32_MAX;
+    int32_t reached = INT32_MIN;
     for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
+        if (near.distance > reach) break;
         if (bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best)) break;
         const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
         if (index == chosen) continue;
@@ -655,6 +660,7 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
         if (loose >= 0 && BelowBest(loose, near.distance, kept.best)) continue;
         const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
         if (terms >= 0 && BelowBest(terms, near.distance, kept.best)) continue;
+        reached = near.distance;
         if (TermsKept(pass, ownerTag, owner, statusRow, index)) continue;
         const int64_t score =
             ScoreCenter(province, owner, statusRow, centres[index], pass.terraIncognita, pass.statusScores,
@@ -662,6 +668,7 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
                 .GetRaw();
         if (score > kept.best || (score == kept.best && chosen < centres.size() && index < chosen)) return false;
     }
+    kept.reach = reached;
     return true;
 }
 

@@ -203,6 +203,10 @@ private:
         const CCulture* culture = nullptr;
         const CReligion* religion = nullptr;
         uint32_t discoveries = 0;
+        // The farthest distance of a centre other than the chosen one whose best terms could reach
+        // the best score (INT32_MAX: not known yet, INT32_MIN: none). While every centre's own facts
+        // stay, no further centre can reach it.
+        int32_t reach = INT32_MAX;
     };
     // The terms a centre's score takes from the relations of a province owner toward its owner, with
     // the owner's knowledge of its location: the status terms x 2, plus 1 when under terra incognita
@@ -222,6 +226,7 @@ private:
         CStatusScores& statusScores;
         std::vector<int32_t> keptIndex;
         std::vector<bool> centreSame;
+        bool allSame = false;  // every centre is a kept one with its own facts as kept
     };
     // The owner's OwnerTerms toward the centre of the index, made on the first question of the pass
     // into the owner's row, and whether they are what the last pass found for the centre.
@@ -232,7 +237,7 @@ private:
     // terms are kept; and of the other centres that might reach its score (nearest first, until even
     // the best terms over the distance stay below it), each keeps its terms or now scores below it
     // (or equal, later in the list).
-    bool KeptChoiceStands(SKeepingPass& pass, const CProvince& province, const SKeptProvince& kept,
+    bool KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
                           const CCountry* owner, size_t statusRow);
 
     // The member lists as the moves, made one after the other in their order, leave them: each left

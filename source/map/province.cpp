@@ -114,6 +114,7 @@ void CProvince::Reset() {
     std::fill(m_groupDiscoveryDates.begin(), m_groupDiscoveryDates.end(), NEVER_DATE);
     std::fill(m_religionDiscoveryDates.begin(), m_religionDiscoveryDates.end(), NEVER_DATE);
     std::fill(m_discoveredBy.begin(), m_discoveredBy.end(), 0);
+    ++m_discoveryChanges;
     m_fogOfWar = false;
     m_template.SetFog(false);
     m_template.SetDiscovery(false);
@@ -254,6 +255,7 @@ void CProvince::ReadDiscoveredBy(CReader& reader) {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index >= m_discoveredBy.size()) m_discoveredBy.resize(index + 1, 0);
         m_discoveredBy[index] = 1;
+        ++m_discoveryChanges;
     });
 }
 

@@ -311,6 +311,8 @@ public:
     // Marks the country as knowing the province; with `message` the local player is told.
     void Discover(const CCountryTag& tag, const CZAMDate& date, bool record, bool message);
     void ClearDiscoveredBy(const CCountryTag& tag);
+    // Counts the changes of who knows the province: equal counts, the same knowers.
+    uint32_t GetDiscoveryChanges() const { return m_discoveryChanges; }
     // The template's discovery flag from the terra-incognita switch and the local player.
     void UpdateTerraIncognita();
     // NEVER_DATE for a group outside the table.
@@ -555,6 +557,7 @@ private:
     std::vector<CZAMDate> m_religionDiscoveryDates;
     // One byte per country index: 1 when that country knows the province.
     std::vector<uint8_t> m_discoveredBy;
+    uint32_t m_discoveryChanges = 0;
     bool m_fogOfWar = false;
     // The rebuild's working copies of static modifiers, each scaled by a value of the province.
     enum EScaledModifier : int32_t {

@@ -458,6 +458,7 @@ void CProvince::Discover(const CCountryTag& tag, const CZAMDate& date, bool reco
     // Countries made after the province get their byte on first use.
     if (index >= m_discoveredBy.size()) m_discoveredBy.resize(index + 1, 0);
     if (m_discoveredBy[index] == 1) record = false;
+    else ++m_discoveryChanges;
     m_discoveredBy[index] = 1;
     if (const CCountry* country = tag.GetCountry()) {
         SetDiscoveryDate(country->GetTechnologyGroup(), date, false);
@@ -478,7 +479,10 @@ void CProvince::Discover(const CCountryTag& tag, const CZAMDate& date, bool reco
 
 void CProvince::ClearDiscoveredBy(const CCountryTag& tag) {
     if (IsLocalPlayer(tag)) m_template.SetDiscovery(true);
-    if (IsDiscoveredBy(tag)) m_discoveredBy[static_cast<size_t>(tag.GetIndex())] = 0;
+    if (IsDiscoveredBy(tag)) {
+        m_discoveredBy[static_cast<size_t>(tag.GetIndex())] = 0;
+        ++m_discoveryChanges;
+    }
     if (tag.GetIndex() == m_controller.GetIndex()) Refresh(CZAMIdler::REFRESH_DISCOVERY, m_id);
 }
 

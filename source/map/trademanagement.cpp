@@ -62,6 +62,10 @@ private:
 // The most the terms of StatusScore and FaithScore add up to.
 constexpr int64_t BEST_STATUS_SCORE = 25'000 + 5'000 + 2'000 + 5'000 + 2'000;
 constexpr int64_t BEST_FAITH_SCORE = 25'000 + 5'000;
+// The most StatusScore adds up to toward another country than the owner.
+constexpr int64_t BEST_FOREIGN_STATUS_SCORE = BEST_STATUS_SCORE - 25'000;
+// An owner's terms toward a centre not asked yet in the pass.
+constexpr int32_t UNKNOWN_TERMS = INT32_MIN;
 // The lists of the nearest centres are made afresh when more centres than this were founded or
 // abolished since they were made.
 constexpr size_t NEAREST_CHANGES_KEPT = 16;
@@ -162,6 +166,7 @@ CCenterOfTrade* CTradeManagement::FindCenterAt(const CProvince& province) const 
 void CTradeManagement::Clear() {
     ReleaseProvinces();
     ForgetNearest();
+    ForgetKept();
     m_centers.RemoveAll();
     m_candidates.RemoveAll();
     m_stagnated.RemoveAll();
@@ -455,6 +460,7 @@ void CTradeManagement::AttachAllProvinces() {
     const std::vector<SCentreFacts> centres = GatherCentres();
     CStatusScores statusScores(centres);
     if (!UpdateNearest(centres)) {
+        ForgetKept();
         for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
             if (CProvince* province = state.GetProvince(id)) AttachProvince(*province, centres, statusScores);
         }
@@ -462,7 +468,8 @@ void CTradeManagement::AttachAllProvinces() {
     }
     // Where each centre stands in the list, by its location's id; the best terms any centre's score
     // can have before its distance divides them.
-    std::vector<int32_t> indexAt(static_cast<size_t>(state.GetProvinceCount()), -1);
+    const auto provinceCount = static_cast<size_t>(state.GetProvinceCount());
+    std::vector<int32_t> indexAt(provinceCount, -1);
     int64_t bestTerms = INT64_MIN;
     for (size_t index = 0; index < centres.size(); ++index) {
         indexAt[static_cast<size_t>(centres[index].location->GetId())] = static_cast<int32_t>(index);
@@ -475,17 +482,194 @@ void CTradeManagement::AttachAllProvinces() {
         const CProvince* province = state.GetProvince(id);
         once = !province || province->GetId() == id;
     }
-    std::vector<SMove> moves;
-    if (once) moves.reserve(static_cast<size_t>(state.GetProvinceCount()));
-    for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
-        CProvince* province = state.GetProvince(id);
-        if (!province) continue;
-        // The lists are kept by the province table's ids.
-        if (province->GetId() == id)
-            AttachNearest(*province, centres, indexAt, bestTerms, statusScores, once ? &moves : nullptr);
-        else AttachProvince(*province, centres, statusScores);
+    if (!once) {
+        ForgetKept();
+        for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
+            CProvince* province = state.GetProvince(id);
+            if (!province) continue;
+            // The lists are kept by the province table's ids.
+            if (province->GetId() == id) AttachNearest(*province, centres, indexAt, bestTerms, statusScores, nullptr);
+            else AttachProvince(*province, centres, statusScores);
+        }
+        return;
     }
-    if (once) MoveMembers(moves);
+    const bool terraIncognita = state.IsTerraIncognita();
+    const CMap* map = GetMap();
+    const bool useKept = m_keptValid && m_keptTerraIncognita == terraIncognita && m_keptMap == map &&
+                         m_keptProvinces.size() == provinceCount;
+    SKeepingPass pass{centres,      indexAt,       INT64_MIN,
+                      {},           terraIncognita, statusScores,
+                      std::vector<int32_t>(centres.size(), -1), std::vector<bool>(centres.size(), false)};
+    for (const SCentreFacts& centre : centres) {
+        pass.foreignTerms =
+            std::max(pass.foreignTerms, centre.attraction + BEST_FOREIGN_STATUS_SCORE + BEST_FAITH_SCORE);
+        const auto ownerIndex = static_cast<size_t>(std::max(centre.owner.GetIndex(), 0));
+        if (ownerIndex >= pass.ownTerms.size()) pass.ownTerms.resize(ownerIndex + 1, INT64_MIN);
+        pass.ownTerms[ownerIndex] =
+            std::max(pass.ownTerms[ownerIndex], centre.attraction + BEST_STATUS_SCORE + BEST_FAITH_SCORE);
+    }
+    // The kept centres that remain keep their order: a centre is matched only after the one matched
+    // before it.
+    if (useKept) {
+        size_t next = 0;
+        for (size_t index = 0; index < centres.size() && next < m_keptCentres.size(); ++index) {
+            const SCentreFacts& centre = centres[index];
+            size_t at = next;
+            while (at < m_keptCentres.size() && (m_keptCentres[at].centre != centre.centre ||
+                                                  m_keptCentres[at].location != centre.location->GetId()))
+                ++at;
+            if (at == m_keptCentres.size()) continue;
+            const SKeptCentre& kept = m_keptCentres[at];
+            pass.keptIndex[index] = static_cast<int32_t>(at);
+            pass.centreSame[index] =
+                kept.attraction == centre.attraction && kept.owner == centre.owner.GetIndex() &&
+                kept.ownerCountry == centre.ownerCountry &&
+                kept.religion == (centre.ownerCountry ? &centre.ownerCountry->GetReligion() : nullptr) &&
+                kept.accepted ==
+                    (centre.ownerCountry ? centre.ownerCountry->GetAcceptedCultures() : std::vector<const CCulture*>{});
+            next = at + 1;
+        }
+        pass.allSame = std::all_of(pass.centreSame.begin(), pass.centreSame.end(), [](bool same) { return same; });
+    }
+    // The buffers are kept from pass to pass, and each province's kept choice is read before its own
+    // is written in its place.
+    std::fill(m_rows.begin(), m_rows.end(), -1);
+    m_terms.clear();
+    std::vector<SMove> moves;
+    moves.reserve(provinceCount);
+    if (!useKept) m_keptProvinces.assign(provinceCount, {});
+    for (int32_t id = 1; id < static_cast<int32_t>(provinceCount); ++id) {
+        CProvince* province = state.GetProvince(id);
+        SKeptProvince& keeping = m_keptProvinces[static_cast<size_t>(id)];
+        if (!province) {
+            keeping = {};
+            continue;
+        }
+        const CCountryTag& ownerTag = province->GetOwner();
+        CCenterOfTrade* current = province->GetCenterOfTrade();
+        if (!ownerTag.IsValid() || (current && current->GetLocation() == province)) {
+            keeping = {};
+            continue;
+        }
+        const CCountry* owner = CountryOf(ownerTag);
+        const size_t statusRow = owner ? statusScores.RowOf(*owner) : 0;
+        if (useKept && keeping.province && keeping.owner == ownerTag.GetIndex() &&
+            KeptChoiceStands(pass, *province, keeping, owner, statusRow)) {
+            CCenterOfTrade* chosen =
+                keeping.chosen ? centres[static_cast<size_t>(indexAt[static_cast<size_t>(keeping.chosen)])].centre
+                               : nullptr;
+            moves.push_back({province, current, chosen});
+            continue;
+        }
+        const std::optional<SChoice> choice =
+            AttachNearest(*province, centres, indexAt, bestTerms, statusScores, &moves);
+        if (!choice) {
+            keeping = {};
+            continue;
+        }
+        // The chosen centre's terms are kept for the next pass to compare.
+        if (choice->chosen < centres.size()) TermsKept(pass, ownerTag, owner, statusRow, choice->chosen);
+        keeping = {province,
+                   province->GetCenterOfTrade(),
+                   choice->best,
+                   choice->chosen < centres.size() ? centres[choice->chosen].location->GetId() : 0,
+                   ownerTag.GetIndex(),
+                   &province->GetCulture(),
+                   &province->GetReligion(),
+                   province->GetDiscoveryChanges()};
+    }
+    MoveMembers(moves);
+    m_keptCentres.clear();
+    for (const SCentreFacts& centre : centres) {
+        m_keptCentres.push_back(
+            {centre.centre, centre.location->GetId(), centre.attraction, centre.owner.GetIndex(), centre.ownerCountry,
+             centre.ownerCountry ? &centre.ownerCountry->GetReligion() : nullptr,
+             centre.ownerCountry ? centre.ownerCountry->GetAcceptedCultures() : std::vector<const CCulture*>{}});
+    }
+    std::swap(m_keptRows, m_rows);
+    std::swap(m_keptTerms, m_terms);
+    m_keptTerraIncognita = terraIncognita;
+    m_keptMap = map;
+    m_keptValid = true;
+}
+
+int32_t CTradeManagement::OwnerTerms(const CCountryTag& owner, const CCountry* country, size_t row,
+                                     const SCentreFacts& centre, bool terraIncognita, CStatusScores& statusScores) {
+    const int32_t status = country ? statusScores.Get(*country, row, centre.owner) : 0;
+    return status * 2 + (terraIncognita && !centre.location->IsDiscoveredBy(owner) ? 1 : 0);
+}
+
+bool CTradeManagement::TermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner,
+                                 size_t statusRow, size_t index) {
+    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
+    if (ownerIndex >= m_rows.size()) m_rows.resize(ownerIndex + 1, -1);
+    if (m_rows[ownerIndex] < 0) {
+        m_rows[ownerIndex] = static_cast<int64_t>(m_terms.size());
+        m_terms.resize(m_terms.size() + pass.centres.size(), UNKNOWN_TERMS);
+    }
+    int32_t& terms = m_terms[static_cast<size_t>(m_rows[ownerIndex]) + index];
+    if (terms == UNKNOWN_TERMS)
+        terms = OwnerTerms(ownerTag, owner, statusRow, pass.centres[index], pass.terraIncognita, pass.statusScores);
+    const int32_t keptIndex = pass.keptIndex[index];
+    if (keptIndex < 0 || !pass.centreSame[index] || ownerIndex >= m_keptRows.size() || m_keptRows[ownerIndex] < 0)
+        return false;
+    return m_keptTerms[static_cast<size_t>(m_keptRows[ownerIndex] + keptIndex)] == terms;
+}
+
+bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
+                                        const CCountry* owner, size_t statusRow) {
+    if (kept.province != &province || kept.centre != province.GetCenterOfTrade() ||
+        kept.culture != &province.GetCulture() || kept.religion != &province.GetReligion() ||
+        kept.discoveries != province.GetDiscoveryChanges())
+        return false;
+    const std::vector<SCentreFacts>& centres = pass.centres;
+    const CCountryTag& ownerTag = province.GetOwner();
+    size_t chosen = centres.size();
+    if (kept.chosen != 0) {
+        const int32_t index = pass.indexAt[static_cast<size_t>(kept.chosen)];
+        if (index < 0 || centres[static_cast<size_t>(index)].centre != kept.centre) return false;
+        chosen = static_cast<size_t>(index);
+        // The chosen centre scores as when it was chosen.
+        if (!TermsKept(pass, ownerTag, owner, statusRow, chosen)) return false;
+    } else if (kept.centre != &GetNullCenter()) {
+        return false;
+    }
+    // Every other centre that keeps its terms scores as in the pass before: no more than the chosen
+    // one, and when equal, later in the list. One whose terms changed, or that was founded since,
+    // must do the same now. A centre's own best terms over its distance bound its score, as in
+    // AttachNearest.
+    // The best terms any centre's score can have for the province (a centre of another country is
+    // never its owner's own).
+    const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
+    const int64_t bestTerms =
+        std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
+    // Past the kept reach no centre's best terms reach the score while the centres' facts stay.
+    const int32_t reach = pass.allSame ? kept.reach : INT32_MAX;
+    int32_t reached = INT32_MIN;
+    for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
+        if (near.distance > reach) break;
+        if (bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best)) break;
+        const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
+        if (index == chosen) continue;
+        // The most its score can be now: its attraction, with the best status terms toward its owner
+        // and the best faith terms, then with the faith terms it gives the province; or the
+        // attraction alone.
+        const SCentreFacts& centre = centres[index];
+        const int64_t status = centre.owner == ownerTag ? BEST_STATUS_SCORE : BEST_FOREIGN_STATUS_SCORE;
+        const int64_t loose = centre.attraction + status + BEST_FAITH_SCORE;
+        if (loose >= 0 && BelowBest(loose, near.distance, kept.best)) continue;
+        const int64_t terms = centre.attraction + std::max<int64_t>(0, status + FaithScore(province, centre.ownerCountry));
+        if (terms >= 0 && BelowBest(terms, near.distance, kept.best)) continue;
+        reached = near.distance;
+        if (TermsKept(pass, ownerTag, owner, statusRow, index)) continue;
+        const int64_t score =
+            ScoreCenter(province, owner, statusRow, centres[index], pass.terraIncognita, pass.statusScores,
+                        near.distance)
+                .GetRaw();
+        if (score > kept.best || (score == kept.best && chosen < centres.size() && index < chosen)) return false;
+    }
+    kept.reach = reached;
+    return true;
 }
 
 void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
@@ -511,12 +695,12 @@ void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
         if (move.to) move.to->AddMember(*move.province);
 }
 
-void CTradeManagement::AttachNearest(CProvince& province, const std::vector<SCentreFacts>& centres,
-                                     const std::vector<int32_t>& indexAt, int64_t bestTerms,
-                                     CStatusScores& statusScores, std::vector<SMove>* moves) {
-    if (!province.GetOwner().IsValid()) return;
+std::optional<CTradeManagement::SChoice> CTradeManagement::AttachNearest(
+    CProvince& province, const std::vector<SCentreFacts>& centres, const std::vector<int32_t>& indexAt,
+    int64_t bestTerms, CStatusScores& statusScores, std::vector<SMove>* moves) {
+    if (!province.GetOwner().IsValid()) return std::nullopt;
     CCenterOfTrade* current = province.GetCenterOfTrade();
-    if (current && current->GetLocation() == &province) return;
+    if (current && current->GetLocation() == &province) return std::nullopt;
     const bool terraIncognita = GetCurrentGameState().IsTerraIncognita();
     // The owner's row of status terms, found once for the province.
     const CCountry* owner = CountryOf(province.GetOwner());
@@ -541,10 +725,11 @@ void CTradeManagement::AttachNearest(CProvince& province, const std::vector<SCen
     province.SetCenterOfTrade(centre ? centre : &GetNullCenter());
     if (moves) {
         moves->push_back({&province, current, centre});
-        return;
+        return SChoice{best, chosen};
     }
     if (current) current->RemoveMember(province);
     if (centre) centre->AddMember(province);
+    return SChoice{best, chosen};
 }
 
 void CTradeManagement::MonthlyUpdate() {
@@ -601,6 +786,7 @@ void CTradeManagement::HandleToken(CReader& reader, int32_t kind) {
             // Linked at once, not after the block: a malformed item elsewhere in the block skips the
             // after-read and would leave every location outside its own centre.
             LinkLocation(*m_centers.AddTail(std::move(centre))->value);
+            ForgetKept();
             AssignColors();
         }
         return;
@@ -621,6 +807,7 @@ void CTradeManagement::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CTradeManagement::PostRead() {
+    ForgetKept();
     AssignColors();
 }
 

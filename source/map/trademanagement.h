@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@
 
 class CCenterOfTrade;
 class CCountry;
+class CCulture;
+class CReligion;
 class CMap;
 class CProvince;
 
@@ -78,7 +81,13 @@ public:
     // the centre and from the relations of two countries is taken once for the pass. A province asks
     // the centres nearest first and stops where even the best terms a centre could have, divided by
     // its distance, stay below the best score found: no centre further away could score more.
+    // A province keeps the choice of the pass before when nothing its choice read has changed since
+    // (its owner, culture, religion and knowers, each centre's attraction, owner, owner's religion
+    // and accepted cultures, the owner's status terms toward each centre's owner and knowledge of its
+    // location), and no centre whose terms changed or that was founded since now scores above it.
     void AttachAllProvinces();
+    // The next AttachAllProvinces scores every province afresh.
+    void ForgetKept() { m_keptValid = false; }
 
     // Abolishes the stagnated centres, founds one when below the maximum, attaches every province,
     // shares every centre's income and grows its stagnation, shortens the stagnated list to five by
@@ -159,11 +168,78 @@ private:
         CCenterOfTrade* from;
         CCenterOfTrade* to;
     };
+    // The best score and the index of the chosen centre of an attachment (the number of centres for
+    // none).
+    struct SChoice {
+        int64_t best;
+        size_t chosen;
+    };
     // Attaches the province as AttachProvince does, asking the centres in its nearest-first list; with
-    // moves, the province's move is noted there and the member lists are left to MoveMembers.
-    void AttachNearest(CProvince& province, const std::vector<SCentreFacts>& centres,
-                       const std::vector<int32_t>& indexAt, int64_t bestTerms, CStatusScores& statusScores,
-                       std::vector<SMove>* moves);
+    // moves, the province's move is noted there and the member lists are left to MoveMembers. The
+    // choice made; none (and nothing changed) for a province without owner or a centre's location.
+    std::optional<SChoice> AttachNearest(CProvince& province, const std::vector<SCentreFacts>& centres,
+                                         const std::vector<int32_t>& indexAt, int64_t bestTerms,
+                                         CStatusScores& statusScores, std::vector<SMove>* moves);
+
+    // What a province's choice of the last pass read, kept for the next pass: the province keeps its
+    // choice while none of it changed (and no other centre's score could now beat it). Not saved;
+    // after a load, a new map, a switch of terra incognita or a pass of another form every province
+    // is scored again.
+    struct SKeptCentre {
+        const CCenterOfTrade* centre;
+        int32_t location;
+        int64_t attraction;
+        int32_t owner;  // the owner's country index
+        const CCountry* ownerCountry;
+        const CReligion* religion;
+        std::vector<const CCulture*> accepted;
+    };
+    struct SKeptProvince {
+        const CProvince* province = nullptr;  // none: nothing kept
+        const CCenterOfTrade* centre = nullptr;  // what the province pointed to after the pass
+        int64_t best = 0;
+        int32_t chosen = 0;  // the chosen centre's location; 0 for none
+        int32_t owner = 0;
+        const CCulture* culture = nullptr;
+        const CReligion* religion = nullptr;
+        uint32_t discoveries = 0;
+        // The farthest distance of a centre other than the chosen one whose best terms could reach
+        // the best score (INT32_MAX: not known yet, INT32_MIN: none). While every centre's own facts
+        // stay, no further centre can reach it.
+        int32_t reach = INT32_MAX;
+    };
+    // The terms a centre's score takes from the relations of a province owner toward its owner, with
+    // the owner's knowledge of its location: the status terms x 2, plus 1 when under terra incognita
+    // the owner does not know the location.
+    static int32_t OwnerTerms(const CCountryTag& owner, const CCountry* country, size_t row,
+                              const SCentreFacts& centre, bool terraIncognita, CStatusScores& statusScores);
+    // What a pass that keeps choices takes once: the centres with their places by location, the best
+    // terms any centre's score can have for a province of another owner and, by owner index, for one
+    // of the owner (INT64_MIN: it owns none), each centre's place among the kept centres (-1: none)
+    // and whether what its score takes from the centre alone is as kept.
+    struct SKeepingPass {
+        const std::vector<SCentreFacts>& centres;
+        const std::vector<int32_t>& indexAt;
+        int64_t foreignTerms;
+        std::vector<int64_t> ownTerms;
+        bool terraIncognita;
+        CStatusScores& statusScores;
+        std::vector<int32_t> keptIndex;
+        std::vector<bool> centreSame;
+        bool allSame = false;  // every centre is a kept one with its own facts as kept
+    };
+    // The owner's OwnerTerms toward the centre of the index, made on the first question of the pass
+    // into the owner's row, and whether they are what the last pass found for the centre.
+    bool TermsKept(SKeepingPass& pass, const CCountryTag& ownerTag, const CCountry* owner, size_t statusRow,
+                   size_t index);
+    // Whether the kept choice of the province still stands: the province, its culture, religion and
+    // knowers are those of the last pass and it points where the pass left it; the chosen centre's
+    // terms are kept; and of the other centres that might reach its score (nearest first, until even
+    // the best terms over the distance stay below it), each keeps its terms or now scores below it
+    // (or equal, later in the list).
+    bool KeptChoiceStands(SKeepingPass& pass, const CProvince& province, SKeptProvince& kept,
+                          const CCountry* owner, size_t statusRow);
+
     // The member lists as the moves, made one after the other in their order, leave them: each left
     // centre lets go of the province, each joined one appends it.
     void MoveMembers(const std::vector<SMove>& moves);
@@ -188,6 +264,21 @@ private:
     std::vector<std::vector<SNearCentre>> m_nearest;
     std::vector<int32_t> m_nearestLocations;
     const CMap* m_nearestMap = nullptr;
+    // Not saved: what the last pass of AttachAllProvinces read (SKeptCentre, SKeptProvince), kept
+    // current by that pass alone; any other pass, a load or Clear drops it.
+    bool m_keptValid = false;
+    bool m_keptTerraIncognita = false;
+    const CMap* m_keptMap = nullptr;
+    std::vector<SKeptCentre> m_keptCentres;
+    // By owner country index, where its row of OwnerTerms toward the kept centres begins (-1: none);
+    // a term never asked in its pass is UNKNOWN_TERMS.
+    std::vector<int64_t> m_keptRows;
+    std::vector<int32_t> m_keptTerms;
+    std::vector<SKeptProvince> m_keptProvinces;
+    // The pass's own rows of OwnerTerms (UNKNOWN_TERMS until asked), by owner index: the kept ones of the
+    // next pass.
+    std::vector<int64_t> m_rows;
+    std::vector<int32_t> m_terms;
 };
 
 // The daily arrivals of merchants in every centre, in list order.

@@ -157,9 +157,10 @@ SAttachment Attachment() {
     return attachment;
 }
 
-// The trade pass attaches every province as attaching each on its own does: after the year, and
-// again once a centre is abolished and two are founded since the pass before (which keeps the
-// provinces' lists of the nearest centres).
+// The trade pass, keeping the choices whose inputs did not change, attaches every province as a pass
+// scoring every province afresh and as attaching each on its own do: after the year, and again once
+// a centre is abolished and two are founded since the pass before (which keeps the provinces' lists
+// of the nearest centres).
 void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
     CCurrentGameState& game = GetCurrentGameState();
     CTradeManagement& trade = game.GetTradeManagement();
@@ -173,8 +174,12 @@ void ExpectTheTradePassAttachesAsEveryProvinceOnItsOwn() {
             trade.CreateBestCandidate();
             trade.CreateCenterOfTrade(*trade.GetCandidates().GetHead()->next->value.first, false);
         }
+        // The pass keeps the choices of the month passes before whose inputs did not change.
         trade.AttachAllProvinces();
         const SAttachment pass = Attachment();
+        trade.ForgetKept();
+        trade.AttachAllProvinces();
+        EXPECT_EQ(Attachment(), pass);
         for (int32_t id = 1; id < game.GetProvinceCount(); ++id) trade.AttachProvince(*game.GetProvince(id));
         EXPECT_EQ(Attachment(), pass);
         EXPECT_GT(std::count_if(pass.centres.begin(), pass.centres.end(), [](int32_t centre) { return centre != 0; }),

@@ -2,6 +2,7 @@
 // candidates, attachment, the monthly sharing and stagnation, colours, and the saved "trade" block.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,67 @@ TEST_F(TradeManagement, AttachmentTiesKeepTheEarlierCentre) {
         for (int32_t id : order) Trade().CreateCenterOfTrade(Province(id), false);
         Trade().AttachProvince(Province(2));
         EXPECT_EQ(CentreOf(2), order.front());
+    }
+}
+
+// Each pass keeps the choices whose inputs did not change: after every change the game makes to what a
+// score reads, the pass gives what a pass scoring every province afresh gives (centres and member lists).
+TEST_F(TradeManagement, APassKeepingChoicesEqualsAPassScoringEveryProvince) {
+    CTradeManagement& trade = Trade();
+    for (int32_t id = 1; id <= 4; ++id) {
+        Province(id).SetReligion(Religion("solar"), false);
+        Province(id).SetCulture(Culture("valdorian"), false);
+    }
+    for (int32_t index = 1; index <= 3; ++index) {
+        Country(index).SetReligion(Religion("solar"));
+        Country(index).SetPrimaryCulture(Culture("valdorian"));
+    }
+    trade.CreateCenterOfTrade(Province(1), false);
+    trade.CreateCenterOfTrade(Province(3), false);
+    const auto attachment = [this, &trade] {
+        std::vector<std::vector<int32_t>> lists{{CentreOf(1), CentreOf(2), CentreOf(3), CentreOf(4)}};
+        for (const auto& centre : trade.GetCentersOfTrade()) {
+            std::vector<int32_t>& members = lists.emplace_back();
+            for (const CProvince* member : centre->GetMembers()) members.push_back(member->GetId());
+        }
+        return lists;
+    };
+    struct SStep {
+        const char* change;
+        std::function<void()> make;
+        int32_t centreOf2;
+        int32_t centreOf4;
+    };
+    const SStep steps[] = {
+        {"first pass", [] {}, 1, 1},
+        {"the pass again", [] {}, 1, 1},
+        {"CCC refuses AAA trade", [this] { Country(3).GetRelation(Tag(1)).SetTradeRefusal(true); }, 1, 3},
+        {"the refusal ends", [this] { Country(3).GetRelation(Tag(1)).SetTradeRefusal(false); }, 1, 1},
+        {"BBB's centre draws more",
+         [this] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(20'000)); }, 3, 3},
+        {"and less again", [this] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(1'000)); }, 1,
+         1},
+        {"CCC gains a claim on AAA", [this] { Country(3).AddCasusBelli(Tag(1)); }, 1, 1},
+        {"AAA turns to another faith group", [this] { Country(1).SetReligion(Religion("moon")); }, 1, 3},
+        {"province 2 follows", [this] { Province(2).SetReligion(Religion("moon"), false); }, 1, 3},
+        {"province 4 takes another culture", [this] { Province(4).SetCulture(Culture("oskari"), false); }, 1, 3},
+        {"BBB accepts it", [this] { Country(2).AddAcceptedCulture(Culture("oskari")); }, 1, 3},
+        {"BBB takes province 2", [this] { Province(2).SetOwnerAndController(Tag(2), CZAMDate(), false); }, 3, 3},
+        {"a centre is founded in 4", [this, &trade] { trade.CreateCenterOfTrade(Province(4), false); }, 3, 4},
+        {"the centre in 3 rises a level", [this, &trade] { Merchant(*trade.FindCenterAt(Province(3)), 2).SetLevel(3); },
+         3, 4},
+        {"the centre in 3 is abolished", [this, &trade] { trade.DestroyCenterOfTrade(Province(3), false); }, 1, 4},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        trade.AttachAllProvinces();
+        const auto kept = attachment();
+        trade.ForgetKept();
+        trade.AttachAllProvinces();
+        EXPECT_EQ(kept, attachment());
+        EXPECT_EQ(CentreOf(2), step.centreOf2);
+        EXPECT_EQ(CentreOf(4), step.centreOf4);
     }
 }
 

@@ -22,7 +22,6 @@
 #include "application/zamapplication.h"
 #include "application/zamgui.h"
 #include "country/countrydatabase.h"
-#include "frontend/frontend.h"
 #include "gamestate/controlcommands.h"
 #include "platform/idler.h"
 #include "definitions/settings.h"
@@ -39,6 +38,7 @@
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
+#include "gamebench.h"
 #include "gameworld.h"
 #include "largemap.h"
 #include "log/logfiles.h"
@@ -69,25 +69,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-// The loaded world; released before the program's static objects go (the definitions among them).
-std::unique_ptr<CGameWorld> world;
-
-// The world of the benchmark, loaded when the one before was the other.
-CGameWorld* World(benchmark::State& state, EWorld kind) {
-    if (!world || world->GetKind() != kind) {
-        world.reset();
-        world = std::make_unique<CGameWorld>(kind, "game");
-    }
-    if (!world->IsStarted()) {
-        state.SkipWithError(world->GetError().c_str());
-        return nullptr;
-    }
-    CCurrentGameState& game = GetCurrentGameState();
-    state.counters["provinces"] = game.GetProvinceCount();
-    state.counters["countries"] = game.GetCountryCount();
-    return world.get();
-}
 
 // Ends a pass outside the timing as the clock ends a day (PlayHeadlessDays): the orders the pass
 // posted are executed, the computer players it queued think and their orders are executed too. Orders
@@ -635,111 +616,8 @@ void BM_StartPreparation(benchmark::State& state, EWorld kind) {
     }
 }
 
-// The in-game screen's construction and initialisation on the recording backend with the folder's
-// interface: the start preparation and every window, view and panel; its exit is not timed.
-void BM_EnterGame(benchmark::State& state, EWorld kind) {
-    CGameWorld* current = World(state, kind);
-    if (!current) return;
-    CZAMGui& gui = current->GetGui();
-    CZAMApplication& application = current->GetApplication();
-    application.SetSession(new CSession(GetLocalSessionParameters()));
-    CNullMouse mouse;
-    CNullKeyboard keyboard;
-    for (auto _ : state) {
-        state.PauseTiming();
-        current->PrepareNewGame();
-        state.ResumeTiming();
-        auto screen = std::make_unique<CInGameIdler>(current->GetGraphics(), gui, application, false, SSessionSettings{});
-        screen->Attach(&mouse, &keyboard);
-        screen->Init();
-        state.PauseTiming();
-        if (!GetCurrentGameState().IsGameStarted()) state.SkipWithError("the game did not start");
-        screen->Exit();
-        CList<CInputEvent> events;
-        gui.HandleInput(&mouse, &keyboard, events);
-        screen.reset();
-        state.ResumeTiming();
-    }
-}
-
-
-// The front end's frame on the recording backend with the folder's interface, the main menu shown: the
-// whole update (the GUI's input pass among it, the drawn frame on the recording device), and the GUI's
-// input pass alone.
-void BM_FrontEndFrame(benchmark::State& state, EWorld kind) {
-    CGameWorld* current = World(state, kind);
-    if (!current) return;
-    CZAMGui& gui = current->GetGui();
-    CZAMApplication& application = current->GetApplication();
-    CNullMouse mouse;
-    CNullKeyboard keyboard;
-    current->PrepareNewGame();
-    auto frontEnd = std::make_unique<CFrontEnd>(current->GetGraphics(), gui, application);
-    frontEnd->Attach(&mouse, &keyboard);
-    frontEnd->Init();
-    const bool inputOnly = state.range(0) != 0;
-    for (auto _ : state) {
-        if (inputOnly) {
-            CList<CInputEvent> events;
-            gui.HandleInput(&mouse, &keyboard, events);
-        } else {
-            frontEnd->Update();
-        }
-    }
-    frontEnd->Exit();
-    CList<CInputEvent> events;
-    gui.HandleInput(&mouse, &keyboard, events);
-}
-
-// The launch: from the front end's launch request (a bookmark and Valdoria chosen) to the in-game
-// screen's first frame: the banner, the screen built and installed, its initialisation and one update.
-void BM_FrontEndLaunch(benchmark::State& state, EWorld kind) {
-    CGameWorld* current = World(state, kind);
-    if (!current) return;
-    CZAMGui& gui = current->GetGui();
-    CZAMApplication& application = current->GetApplication();
-    CNullMouse mouse;
-    CNullKeyboard keyboard;
-    for (auto _ : state) {
-        state.PauseTiming();
-        current->PrepareNewGame();
-        auto frontEnd = std::make_unique<CFrontEnd>(current->GetGraphics(), gui, application);
-        frontEnd->Attach(&mouse, &keyboard);
-        frontEnd->Init();
-        SPlayerEntry player("Bench", application.GetSession()->GetMachineId());
-        player.country = CCountryDatabase::GetInstance().FindTag("VAL");
-        GetCurrentGameState().AddPlayer(player);
-        GetCurrentGameState().SetPlayerTag(player.country);
-        frontEnd->RequestLaunch();
-        state.ResumeTiming();
-        frontEnd->Update();
-        CInGameIdler* screen = frontEnd->GetLaunchedIdler();
-        if (screen == nullptr) {
-            state.SkipWithError("no launch");
-            break;
-        }
-        frontEnd->Exit();
-        screen->Attach(&mouse, &keyboard);
-        screen->Init();
-        screen->Update();
-        state.PauseTiming();
-        screen->Exit();
-        CList<CInputEvent> events;
-        gui.HandleInput(&mouse, &keyboard, events);
-        // The pending screen goes without a call; then the front end.
-        application.SetIdler(new CNullIdler);
-        frontEnd.reset();
-        state.ResumeTiming();
-    }
-}
 }  // namespace
 
-#ifdef OSTREL_BENCH_FRONTEND
-// bench_frontend: the front end's frame and the launch on the sample world.
-BENCHMARK_CAPTURE(BM_FrontEndFrame, sample, SampleWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrontEndLaunch, sample, SampleWorld)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_EnterGame, sample, SampleWorld)->Unit(benchmark::kMillisecond)->Iterations(5);
-#else
 // The sample world first, then the large one: each world is loaded once.
 BENCHMARK_CAPTURE(BM_CreateWorld, sample, SampleWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DailyPass, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
@@ -774,13 +652,5 @@ BENCHMARK_CAPTURE(BM_Save, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, large, LargeWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartPreparation, large, LargeWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_EnterGame, large, LargeWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
-#endif
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    world.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGameBenchmarks(argc, argv); }

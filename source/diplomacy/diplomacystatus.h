@@ -90,8 +90,7 @@ public:
     // once that first line is at hand; changes nothing, and fetches nothing for a status whose slots
     // were never filled.
     void PrefetchFilledSlots() const {
-        if (m_filled & (SlotOpenMarket | SlotSubsidies | SlotAlliance | SlotDependency))
-            __builtin_prefetch(&m_openMarket);
+        if (m_filled & (SlotOpenMarket | SlotSubsidies | SlotAlliance | SlotDependency)) __builtin_prefetch(&m_openMarket);
         if (m_filled & (SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | SlotWarning))
             __builtin_prefetch(&m_royalMarriage);
         if (m_filled & SlotCasusBelli) __builtin_prefetch(&m_casusBelli);

@@ -2,6 +2,7 @@
 #include "ai/countryai.h"
 
 #include "ai/airandom.h"
+#include "ai/aiweights.h"
 #include "country/country.h"
 #include "country/countryorders.h"
 #include "country/ledger.h"
@@ -122,6 +123,10 @@ void CCountryAI::MonthlyUpdate() {
     if (!country || country->GetOwnedProvinces().empty() || IsPlayedByHuman(m_tag)) return;
     UpdateBudget(true);
     UpdateModifierWeights();
+    // One measure of the country for the decisions that value modifier sets: they only post orders,
+    // so the country stays as it was measured until the pass ends.
+    CAIMeasure measure(m_tag);
+    m_monthMeasure = &measure;
     FoundCenterOfTrade();
     ChangeGovernment();
     SetPreferredUnits();
@@ -132,6 +137,7 @@ void CCountryAI::MonthlyUpdate() {
     DisbandMercenaries();
     DisbandForUpkeep();
     MoveCapital();
+    m_monthMeasure = nullptr;
 }
 
 void CCountryAI::UpdateBudget(bool monthly) {

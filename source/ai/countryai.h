@@ -16,6 +16,7 @@
 #include "country/countrytag.h"
 #include "definitions/modifier.h"
 
+class CAIMeasure;
 class CBuilding;
 class CPolicy;
 class CPolicyDefinition;
@@ -116,6 +117,9 @@ private:
     // level; neither the technology nor the building list changes while the game runs).
     const std::vector<const CBuilding*>& GetEnabledBuildings(const CTechnology& level);
 
+    // The month pass's measure of the country while the pass runs (its decisions value modifier sets
+    // against it), else none: a decision called alone measures the country itself.
+    CAIMeasure* m_monthMeasure = nullptr;
     CModifier m_modifierWeights;
     // The research types of the naval tables, the weights that change (filled with the first weights;
     // the technology does not change while the game runs).
@@ -127,11 +131,13 @@ private:
     // A slider's positions -5..5 in classes of like values: two positions whose values are not 0 for
     // the same types, with the same signs, share a class, and a country likes them alike (a liking
     // reads which types hold a value and the sign of some, never the size), so that a step within
-    // its class gains nothing. Made for a slider's place when its definition is first met there; the
-    // definitions do not change while the game runs.
+    // its class gains nothing; a position without a value is liked 0 (no type to average). Made for
+    // a slider's place when its definition is first met there; the definitions do not change while
+    // the game runs.
     struct SPolicyClasses {
         const CPolicyDefinition* definition = nullptr;
         std::array<int32_t, 11> ofPosition{};
+        std::array<bool, 11> emptyAt{};
     };
     const SPolicyClasses& GetPolicyClasses(size_t place, const CPolicyDefinition& definition);
     std::vector<SPolicyClasses> m_policyClasses;

@@ -214,6 +214,7 @@ const CCountryAI::SPolicyClasses& CCountryAI::GetPolicyClasses(size_t place, con
         for (int32_t type = 0; type < probe.GetCount(); ++type)
             if (const CFixedPoint value = probe.GetValue(type); value != CFixedPoint())
                 signature.push_back(2 * type + (value > CFixedPoint() ? 1 : 0));
+        classes.emptyAt[static_cast<size_t>(position + 5)] = signature.empty();
         const auto found = std::find(signatures.begin(), signatures.end(), signature);
         classes.ofPosition[static_cast<size_t>(position + 5)] = static_cast<int32_t>(found - signatures.begin());
         if (found == signatures.end()) signatures.push_back(std::move(signature));
@@ -233,7 +234,8 @@ void CCountryAI::ChangePolicies() {
         if (policy && (!trial || &trial->GetDefinition() != &policy->GetDefinition()))
             trial = std::make_unique<CPolicy>(policy->GetDefinition());
     }
-    CAIMeasure measure(m_tag);
+    CAIMeasure own(m_tag);
+    CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
     size_t moved = policies.size();
     int32_t step = 0;
     float bestGain = 0.0f;
@@ -241,19 +243,23 @@ void CCountryAI::ChangePolicies() {
         const CPolicy* policy = policies[index].get();
         if (!policy) continue;
         const int32_t position = policy->GetPosition();
-        const auto& classes = GetPolicyClasses(index, policy->GetDefinition()).ofPosition;
-        const auto classOf = [&classes](int32_t at) { return classes[static_cast<size_t>(std::clamp(at, -5, 5) + 5)]; };
+        const SPolicyClasses& classes = GetPolicyClasses(index, policy->GetDefinition());
+        const auto at = [](int32_t place) { return static_cast<size_t>(std::clamp(place, -5, 5) + 5); };
         // (Weighed only once a step leaves the position's class.)
         std::optional<float> base;
         for (size_t side = 0; side < 2; ++side) {
             const int32_t delta = side == 0 ? -1 : 1;
             if ((delta < 0 && position < -4) || (delta > 0 && position >= 5)) continue;
             // A gain of 0, which never moves a slider.
-            if (classOf(position + delta) == classOf(position)) continue;
-            if (!base) base = Preference(*policy, measure);
-            CPolicy& trial = *m_policyTrials[2 * index + side];
-            trial.SetValue(position + delta);
-            const float gain = Preference(trial, measure) - *base;
+            if (classes.ofPosition[at(position + delta)] == classes.ofPosition[at(position)]) continue;
+            if (!base) base = classes.emptyAt[at(position)] ? 0.0f : Preference(*policy, measure);
+            float liking = 0.0f;
+            if (!classes.emptyAt[at(position + delta)]) {
+                CPolicy& trial = *m_policyTrials[2 * index + side];
+                trial.SetValue(position + delta);
+                liking = Preference(trial, measure);
+            }
+            const float gain = liking - *base;
             if (gain > bestGain) {
                 bestGain = gain;
                 moved = index;
@@ -280,7 +286,8 @@ void CCountryAI::ChangeGovernment() {
     // (Weighed only once a government of less efficiency qualifies against it.)
     float bestRatio = 0.0f;
     bool bestWeighed = false;
-    CAIMeasure measure(m_tag);
+    CAIMeasure own(m_tag);
+    CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
     const CGovernmentDatabase& governments = CGovernmentDatabase::GetInstance();
     const CTechnologyStatus& technology = country->GetTechnologyStatus();
     for (int32_t index = 0; index < governments.GetCount(); ++index) {
@@ -328,7 +335,8 @@ void CCountryAI::EvaluateIdeas() {
     country->GetReligionFocusWorth(religiousInterest);
     const bool revolution = state->GetRevolutionTarget().IsValid();
     const bool isTarget = revolution && state->GetRevolutionTarget() == m_tag;
-    CAIMeasure measure(m_tag);
+    CAIMeasure own(m_tag);
+    CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
     // The lines of the weighing are built only for a log that keeps them, the country's name once.
     const bool logged = LogKeeps(LOG_AI);
     const std::string name = logged ? country->GetName() : std::string();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../definitions/definitionstestsupport.h"
+#include "ai/airandom.h"
 #include "ai/aiweights.h"
 #include "aieconomyworld.h"
 #include "ainavalworld.h"
@@ -662,6 +663,45 @@ TEST_F(AISchedule, TheMonthPassDecidesInItsOrderAndWeighsIdeasOnlyWithAFreeSlot)
     EXPECT_EQ(monthOrders(), (std::vector<int32_t>{KEYWORD_CREATE_COT, KEYWORD_CHANGEFOG, KEYWORD_CHANGE_INVESTMENT,
                                                    KEYWORD_CHANGEPOLICIES}));
     EXPECT_TRUE(log.Get().empty());
+}
+
+// The month pass measures the country once for all its decisions: it posts, order for order, what
+// the decisions post when each is called alone (measuring for itself) in the pass's order, with the
+// same draws.
+TEST_F(AISchedule, TheMonthPassPostsWhatItsDecisionsPostAlone) {
+    ReadFromText(Builder(), "treasury = 1000.000\n");
+    Province(2).SetBaseTax(CFixedPoint(3), false);
+    Builder().SetGovernment(Government("monarchy"));
+    CCountryAI& player = BuilderPlayer();
+    const auto wireForms = [](const std::vector<std::unique_ptr<CCommand>>& commands) {
+        std::vector<std::vector<uint8_t>> forms;
+        for (const auto& command : commands) forms.push_back(WireForm(*command));
+        return forms;
+    };
+    for (const char* sliders : {"rising = 0\nfalling = 0\n", "rising = 1\nfalling = -3\n"}) {
+        SCOPED_TRACE(sliders);
+        ReadFromText(Builder(), sliders);
+        TakePosted();
+        SeedAIRandom(7, 0);
+        player.MonthlyUpdate();
+        const auto pass = wireForms(TakePosted());
+        SeedAIRandom(7, 0);
+        player.UpdateBudget(true);
+        player.UpdateModifierWeights();
+        player.FoundCenterOfTrade();
+        player.ChangeGovernment();
+        player.SetPreferredUnits();
+        player.SetInvestment();
+        if (Builder().GetFreeIdeaSlots() > 0) player.EvaluateIdeas();
+        player.ChangePolicies();
+        player.DisbandOutdatedShips();
+        player.DisbandMercenaries();
+        player.DisbandForUpkeep();
+        player.MoveCapital();
+        const auto alone = wireForms(TakePosted());
+        EXPECT_FALSE(pass.empty());
+        EXPECT_EQ(pass, alone);
+    }
 }
 
 TEST_F(AICourt, AHiringRefusedWhenItComesChangesNothingAndIsAskedForAgain) {

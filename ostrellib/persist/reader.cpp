@@ -91,20 +91,26 @@ bool CReader::NextToken() {
         if (!m_lexer->NextToken()) return false;
         // The tokens are set by their texts: a copy of the whole token costs more than the lexing.
         CopyToken(m_lexer->GetToken(), m_key);
-        m_equals.Set(TOKEN_NONE, "", 0);
-        m_value.Set(TOKEN_NONE, "", 0);
         if (!m_key.IsKind(TOKEN_OPEN_BRACE)) break;
         // A block without a key: nobody can handle it, so it is skipped whole, by its braces.
+        m_equals.Set(TOKEN_NONE, "", 0);
+        m_value.Set(TOKEN_NONE, "", 0);
         RecordError("Unexpected", m_key.GetText());
         SkipBlock();
         if (IsBlockEnd()) return false;
     }
+    // The equals and the value are cleared unless the item sets them.
     // A bare value: the token that follows belongs to the next item (or ends the block).
-    if (!m_lexer->Peek().IsKind(TOKEN_EQUALS)) return true;
+    if (!m_lexer->Peek().IsKind(TOKEN_EQUALS)) {
+        m_equals.Set(TOKEN_NONE, "", 0);
+        m_value.Set(TOKEN_NONE, "", 0);
+        return true;
+    }
     m_lexer->NextToken();
     CopyToken(m_lexer->GetToken(), m_equals);
     if (IsBlockEnd()) {
         // "key = }": the brace is no value; it stays to close its block, and the item goes unhandled.
+        m_value.Set(TOKEN_NONE, "", 0);
         RecordError("Malformed", m_key.GetText());
         return false;
     }

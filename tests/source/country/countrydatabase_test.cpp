@@ -207,6 +207,11 @@ TEST_F(CountryDatabase, FindsTagsByTheirLettersInAnyCase) {
         EXPECT_EQ(tag.GetIndex(), c.index) << c.letters;
         EXPECT_EQ(tag.IsValid(), c.valid) << c.letters;
     }
+    // A zero byte among the three letters matches no tag, not even one of fewer letters.
+    const CCountryTag shortCode = database.AddCountry("VA");
+    EXPECT_EQ(shortCode.GetCode(), "VA");
+    EXPECT_FALSE(database.FindTag(std::string("VA\0", 3)).IsValid());
+    EXPECT_FALSE(database.FindTag(std::string("va\0x", 4)).IsValid());
     EXPECT_EQ(GetCountryName("ZZZ"), "");
 }
 

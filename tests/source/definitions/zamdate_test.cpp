@@ -83,6 +83,25 @@ TEST(ZAMDate, LeavesTheDateForTextsThatDoNotParse) {
     }
 }
 
+// One text read onto dates of other times of day, and before the epoch, gives each the reading of its
+// own date, however often the text comes in a row; a text that does not parse still leaves the date.
+TEST(ZAMDate, ReadsOneTextOntoEachDateAsItsOwn) {
+    constexpr int64_t Hour = Day / 24;
+    struct Case { int64_t from; int64_t to; };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case c : {Case{0, (1444 * 365 + 314) * Day}, Case{3 * Hour, (1444 * 365 + 314) * Day + 3 * Hour},
+                             Case{0, (1444 * 365 + 314) * Day}, Case{-(40 * 365) * Day - 5 * Hour,
+                                                                     (1444 * 365 + 314) * Day + 5 * Hour}}) {
+            CZAMDate date;
+            date.SetMicroseconds(c.from);
+            EXPECT_TRUE(date.FromString("1444.11.11")) << c.from;
+            EXPECT_EQ(date.GetMicroseconds(), c.to) << c.from << " round " << round;
+            EXPECT_FALSE(date.FromString("1444.14.11")) << c.from;
+            EXPECT_EQ(date.GetMicroseconds(), c.to) << c.from << " round " << round;
+        }
+    }
+}
+
 TEST(ZAMDate, FindsMonthsByTheirExactShortNames) {
     struct Case { const char* name; int32_t month; };
     for (auto c : std::initializer_list<Case>{

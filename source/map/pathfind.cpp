@@ -90,8 +90,10 @@ private:
 inline int64_t FloorSqrt(int64_t a) {
     // Newton's steps from a / 2 end at the floor of the root; the floating-point root, corrected by a
     // step either way, gives the same number without the divisions.
+    // Below 2^24 the number is exact as a float, whose root is quicker to take and as near.
     if (a <= 1) return a;
-    auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+    auto root = a < (int64_t{1} << 24) ? static_cast<int64_t>(std::sqrt(static_cast<float>(a)))
+                                       : static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
     while ((root + 1) * (root + 1) <= a) ++root;
     return root;
@@ -102,7 +104,7 @@ inline int64_t FloorSqrt(int64_t a) {
 inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
     const int64_t dx = goal.x - from.x;
     const int64_t dy = goal.y - from.y;
-    return FloorSqrt(dx * dx + dy * dy) * 1000 * 1250 / 1000;
+    return FloorSqrt(dx * dx + dy * dy) * 1250;
 }
 
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,

@@ -1,5 +1,5 @@
-// The priority queue of every search over the map: a binary min-heap of pointers to search nodes,
-// ordered by a key inside the node.
+// The priority queue of every search over the map: a binary min-heap of values ordered by keys (the
+// province searches' province ids, the pixel search's nodes by the key inside each node).
 //
 // The order in which equally good nodes leave the heap decides which of several equal paths a search
 // returns, and every machine of a network game must return the same one, so the order is fixed: the
@@ -11,31 +11,27 @@
 // strictly less. Among equal keys the node pushed earlier stays nearer the root, and after the first pop
 // equal keys leave in reverse order of their pushes.
 //
-// The heap never owns its nodes; it keeps each node's key beside its pointer (a node's key must not
-// change while it is in the heap). Its storage is one vector that keeps its capacity when the heap is
-// cleared, so a search that reuses its heap allocates nothing on its hot path.
+// The heap keeps each key beside its value. Its storage is one vector that keeps its capacity when the
+// heap is cleared, so a search that reuses its heap allocates nothing on its hot path.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-// The key by which a node is ordered: its member `key`. A node type ordered by another member
-// specialises this.
-template <class Node>
-struct SHeapKey {
-    static auto Get(const Node& node) { return node.key; }
-};
-
-template <class Node>
-class CDynamicHeap {
+// The heap itself: values ordered by keys kept beside them. CDynamicHeap below orders nodes by a key
+// inside each node; a search that keeps what it knows of its nodes in flat arrays orders their indices
+// with it directly. The storage is one vector that keeps its capacity when the heap is cleared.
+template <class Key, class Value>
+class CKeyHeap {
 public:
-    CDynamicHeap() { m_entries.push_back({}); }  // position 0 is unused
+    CKeyHeap() { m_entries.push_back({}); }  // position 0 is unused
 
-    void Push(Node* node) {
-        m_entries.push_back({SHeapKey<Node>::Get(*node), node});
+    void Push(Key key, Value value) {
+        m_entries.push_back({key, value});
         SEntry* entries = m_entries.data();
         size_t position = m_entries.size() - 1;
         while (position > 1) {
@@ -46,67 +42,116 @@ public:
         }
     }
 
-    // Removes and returns the node with the smallest key; null when the heap is empty.
-    Node* Pop() {
+    // Removes the value with the smallest key into value; false (value untouched) when the heap is empty.
+    bool Pop(Value& value) {
         const size_t count = GetCount();
-        if (count == 0) return nullptr;
+        if (count == 0) return false;
         const SEntry moving = m_entries.back();
         m_entries.pop_back();
-        if (count == 1) return moving.node;
+        if (count == 1) {
+            value = moving.value;
+            return true;
+        }
         SEntry* entries = m_entries.data();
-        Node* result = entries[1].node;
+        value = entries[1].value;
         const size_t last = count - 1;
         size_t position = 1;
-        for (;;) {
-            const size_t left = position * 2;
-            size_t next = 0;
-            if (left + 1 <= last) {
-                if (!(entries[left].key > entries[left + 1].key) && entries[left].key < moving.key) next = left;
-                else if (entries[left + 1].key < moving.key) next = left + 1;
-            } else if (left <= last && entries[left].key < moving.key) {
-                next = left;
+        if constexpr (std::is_integral_v<Key>) {
+            // Integers are totally ordered, so the step is: to the smaller child (the left one of equal
+            // keys) when its key is strictly less; picked without a branch.
+            for (size_t left = 2; left <= last; left = position * 2) {
+                const size_t next = left + (left < last && entries[left].key > entries[left + 1].key);
+                if (!(entries[next].key < moving.key)) break;
+                entries[position] = entries[next];
+                position = next;
             }
-            if (next == 0) break;
-            entries[position] = entries[next];
-            position = next;
+        } else {
+            for (;;) {
+                const size_t left = position * 2;
+                size_t next = 0;
+                if (left + 1 <= last) {
+                    if (!(entries[left].key > entries[left + 1].key) && entries[left].key < moving.key) next = left;
+                    else if (entries[left + 1].key < moving.key) next = left + 1;
+                } else if (left <= last && entries[left].key < moving.key) {
+                    next = left;
+                }
+                if (next == 0) break;
+                entries[position] = entries[next];
+                position = next;
+            }
         }
         entries[position] = moving;
-        return result;
+        return true;
     }
 
-    // The root's node without removing it; null when empty.
-    Node* Top() const { return IsEmpty() ? nullptr : m_entries[1].node; }
+    // The root's value; the heap must not be empty.
+    const Value& Top() const { return m_entries[1].value; }
     uint32_t GetCount() const { return static_cast<uint32_t>(m_entries.size() - 1); }
     bool IsEmpty() const { return m_entries.size() == 1; }
     // The largest power of two not greater than the count (0 when empty): the first position of the
     // last level.
     uint32_t GetLevelBase() const { return std::bit_floor(GetCount()); }
-    // Forgets every node (the nodes themselves are not touched) and keeps the storage.
+    // Forgets every value and keeps the storage.
     void Clear() { m_entries.resize(1); }
 
-    // Calls function(node) for every node in pre-order: a position's node, then its left subtree, then
-    // its right subtree.
+    // Calls function(value) for every value in pre-order: a position's value, then its left subtree,
+    // then its right subtree.
     template <class Function>
     void ForEach(Function&& function) const {
         if (!IsEmpty()) Visit(1, function);
     }
 
 private:
-    using TKey = decltype(SHeapKey<Node>::Get(std::declval<const Node&>()));
-    // A node with its key, which does not change while the node is in the heap.
+    // A value with its key, which does not change while the value is in the heap.
     struct SEntry {
-        TKey key{};
-        Node* node = nullptr;
+        Key key{};
+        Value value{};
     };
 
     template <class Function>
     void Visit(size_t position, Function& function) const {
-        function(m_entries[position].node);
+        function(m_entries[position].value);
         if (position * 2 < m_entries.size()) Visit(position * 2, function);
         if (position * 2 + 1 < m_entries.size()) Visit(position * 2 + 1, function);
     }
 
     std::vector<SEntry> m_entries;
+};
+
+// The key by which a node is ordered: its member `key`. A node type ordered by another member
+// specialises this.
+template <class Node>
+struct SHeapKey {
+    static auto Get(const Node& node) { return node.key; }
+};
+
+// The heap of pointers to search nodes, each ordered by its own key (which must not change while the
+// node is in the heap); the heap never owns its nodes.
+template <class Node>
+class CDynamicHeap {
+public:
+    void Push(Node* node) { m_heap.Push(SHeapKey<Node>::Get(*node), node); }
+    // Removes and returns the node with the smallest key; null when the heap is empty.
+    Node* Pop() {
+        Node* node = nullptr;
+        m_heap.Pop(node);
+        return node;
+    }
+    // The root's node without removing it; null when empty.
+    Node* Top() const { return IsEmpty() ? nullptr : m_heap.Top(); }
+    uint32_t GetCount() const { return m_heap.GetCount(); }
+    bool IsEmpty() const { return m_heap.IsEmpty(); }
+    uint32_t GetLevelBase() const { return m_heap.GetLevelBase(); }
+    // Forgets every node (the nodes themselves are not touched) and keeps the storage.
+    void Clear() { m_heap.Clear(); }
+    template <class Function>
+    void ForEach(Function&& function) const {
+        m_heap.ForEach(function);
+    }
+
+private:
+    using TKey = decltype(SHeapKey<Node>::Get(std::declval<const Node&>()));
+    CKeyHeap<TKey, Node*> m_heap;
 };
 
 // Storage for the nodes of a search: nodes live in blocks that keep their addresses while the search

@@ -66,6 +66,8 @@ public:
     // The province of the id; for an id outside the provinces logs and returns province 0.
     CMapProvince* GetProvince(int32_t id) const;
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
+    // Every province by id (province id has the template of id); empty before the load.
+    const std::vector<CMapProvince*>& GetProvinces() const { return m_provinces; }
     int32_t GetSeaStart() const { return m_seaStart; }
     // The template of the id; null for an id outside the templates.
     CProvinceTemplate* GetTemplate(int32_t id) const;

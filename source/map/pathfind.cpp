@@ -16,14 +16,49 @@
 
 namespace {
 
+// Appends the template's adjacencies with their crossing costs (0 past its path records), in its order.
+void AppendSearchEdges(const CProvinceTemplate& provinceTemplate, std::vector<SSearchEdge>& edges) {
+    for (int32_t i = 0; i < provinceTemplate.GetNeighbourCount(); ++i) {
+        const int32_t crossing =
+            i < provinceTemplate.GetPathRecordCount() ? provinceTemplate.GetPathRecord(i).crossingCost.GetRaw() : 0;
+        edges.push_back({provinceTemplate.GetAdjacency(i), crossing});
+    }
+}
+
+// What a search knows of a province it has pushed: the province, its cost so far (the key it was pushed
+// with) and the id it was reached from (-1 for the start).
+struct SSearchSlot {
+    CProvince* province = nullptr;
+    int32_t cost = 0;
+    int32_t parent = -1;
+};
+
 // The working storage of a search, kept between searches so that they stop allocating; one per thread,
 // as the map's cache build searches on several. A search that starts while another runs (from inside a
-// rule) gets storage of its own.
+// rule) gets storage of its own. A province is visited (pushed, or passed for good) in the current search
+// when its mark equals the search's generation, so the marks are never cleared between searches; a
+// slot is current while its province's mark is.
 struct SSearchStorage {
-    CDynamicHeap<CProvincePathNode> heap;
-    CNodePool<CProvincePathNode, 1024> nodes;
-    std::vector<uint8_t> visited;
+    CKeyHeap<int32_t, int32_t> heap;  // province ids by key
+    std::vector<SSearchSlot> slots;   // by province id
+    std::vector<uint32_t> marks;      // by province id
+    uint32_t generation = 0;
+    std::vector<uint32_t> open;       // the positions of a province's edges to unvisited neighbours
+    std::vector<SSearchEdge> edges;   // a province's edges read from its template
     bool inUse = false;
+
+
+    // A new generation for a search over ids below the size.
+    void Begin(int32_t size) {
+        if (marks.size() < static_cast<size_t>(size)) {
+            marks.resize(static_cast<size_t>(size), 0);
+            slots.resize(static_cast<size_t>(size));
+        }
+        if (++generation == 0) {
+            std::fill(marks.begin(), marks.end(), 0);
+            generation = 1;
+        }
+    }
 };
 
 class CStorageLease {
@@ -40,7 +75,6 @@ public:
     }
     ~CStorageLease() {
         m_storage->heap.Clear();
-        m_storage->nodes.Reset();
         m_storage->inUse = false;
     }
     CStorageLease(const CStorageLease&) = delete;
@@ -56,8 +90,10 @@ private:
 inline int64_t FloorSqrt(int64_t a) {
     // Newton's steps from a / 2 end at the floor of the root; the floating-point root, corrected by a
     // step either way, gives the same number without the divisions.
+    // Below 2^24 the number is exact as a float, whose root is quicker to take and as near.
     if (a <= 1) return a;
-    auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+    auto root = a < (int64_t{1} << 24) ? static_cast<int64_t>(std::sqrt(static_cast<float>(a)))
+                                       : static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
     while ((root + 1) * (root + 1) <= a) ++root;
     return root;
@@ -65,86 +101,96 @@ inline int64_t FloorSqrt(int64_t a) {
 
 // The fixed-point estimate of the rest of the way from a province to the goal: 1.25 times the integer
 // distance between their centroids (no wrap-around).
-int64_t EstimateToGoal(const Point& from, const Point& goal) {
+inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
     const int64_t dx = goal.x - from.x;
     const int64_t dy = goal.y - from.y;
-    return FloorSqrt(dx * dx + dy * dy) * 1000 * 1250 / 1000;
+    return FloorSqrt(dx * dx + dy * dy) * 1250;
 }
 
-// The common search. Rules supply: Province(id) (the province of a neighbour id, or none),
-// Expands(province), Considers(from, to, adjacency), Step(to, crossing cost) and IsGoal(province).
-// The centroids are the map's, by id (the templates' own are read for ids beyond them); the
-// adjacencies are the search graph's for a province whose template it holds, else the template's own
-// (the same entries in the same order).
+// The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
+// adjacency) (adjacency.neighbour is the id of to), Step(to, crossing cost) and IsGoal(province).
+// The centroids are the map's, by id (the templates' own are read for ids beyond them). A province of
+// the map's own table has the template of its id, so its adjacencies are the search graph's while that
+// is current; a start that is not the map's own province, and every province while the graph is not
+// current, is read from its template (the same entries in the same order).
 template <class Rules>
-bool SearchProvinces(int32_t visitedSize, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path,
-                     const std::vector<Point>& centroids, const SProvinceSearchGraph* graph) {
-    if (start.GetId() < 0 || start.GetId() >= visitedSize) return false;
+bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
+    const std::vector<CMapProvince*>& provinces = map.GetProvinces();
+    const auto size = static_cast<int32_t>(provinces.size());
+    const int32_t startId = start.GetId();
+    if (startId < 0 || startId >= size) return false;
+    const std::vector<Point>& centroids = map.GetCentroids();
+    const SProvinceSearchGraph* graph = map.GetSearchGraph();
+    const bool graphHoldsAll = graph && graph->templates.size() >= provinces.size();
     CStorageLease lease;
     SSearchStorage& storage = *lease;
-    storage.visited.assign(static_cast<size_t>(visitedSize), 0);
-    storage.visited[static_cast<size_t>(start.GetId())] = 1;
-    storage.heap.Push(storage.nodes.Make(&start, 0, 0, nullptr));
+    storage.Begin(size);
+    const uint32_t generation = storage.generation;
+    uint32_t* const marks = storage.marks.data();
+    SSearchSlot* const slots = storage.slots.data();
+    marks[startId] = generation;
+    slots[startId] = {&start, 0, -1};
+    storage.heap.Push(0, startId);
     const Point goalCentroid = goal.GetTemplate().GetCentroid();
 
-    CProvincePathNode* found = nullptr;
-    while (CProvincePathNode* node = storage.heap.Pop()) {
-        CProvince& from = *node->province;
+    int32_t found = -1;
+    int32_t fromId = 0;
+    while (storage.heap.Pop(fromId)) {
+        CProvince& from = *slots[fromId].province;
         if (rules.IsGoal(from)) {
-            found = node;
+            found = fromId;
             break;
         }
         if (!rules.Expands(from)) continue;
-        // One adjacency of the province taken, with its crossing cost.
-        auto consider = [&](const SAdjacency& adjacency, int32_t crossing) {
-            if (adjacency.neighbour < 0 || adjacency.neighbour >= visitedSize) return;
-            uint8_t& visited = storage.visited[static_cast<size_t>(adjacency.neighbour)];
-            if (visited) return;
-            CProvince* to = rules.Province(adjacency.neighbour);
-            if (!to || !rules.Considers(from, *to, adjacency)) return;
-            const int32_t step = rules.Step(*to, crossing);
+        const SSearchEdge* edges = nullptr;
+        size_t count = 0;
+        if (graphHoldsAll && provinces[static_cast<size_t>(fromId)] == &from) {
+            edges = graph->edges.data() + graph->first[static_cast<size_t>(fromId)];
+            count = static_cast<size_t>(graph->first[static_cast<size_t>(fromId) + 1] - graph->first[static_cast<size_t>(fromId)]);
+        } else {
+            storage.edges.clear();
+            AppendSearchEdges(from.GetTemplate(), storage.edges);
+            edges = storage.edges.data();
+            count = storage.edges.size();
+        }
+        // The edges to neighbours not visited yet, picked without a branch per edge (most neighbours
+        // were visited, at random); each is checked again as it is taken, as the one before may be
+        // to the same neighbour.
+        if (storage.open.size() < count) storage.open.resize(count);
+        uint32_t* const open = storage.open.data();
+        size_t openCount = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t neighbour = edges[i].adjacency.neighbour;
+            open[openCount] = static_cast<uint32_t>(i);
+            openCount += neighbour >= 0 && neighbour < size && marks[neighbour] != generation;
+        }
+        const int32_t cost = slots[fromId].cost;
+        for (size_t i = 0; i < openCount; ++i) {
+            const SSearchEdge& edge = edges[open[i]];
+            const int32_t neighbour = edge.adjacency.neighbour;
+            if (marks[neighbour] == generation) continue;
+            CProvince* to = provinces[static_cast<size_t>(neighbour)];
+            // The estimate first: its root is worked out while the rules decide.
+            const int64_t estimate =
+                static_cast<size_t>(neighbour) < centroids.size()
+                    ? EstimateToGoal(centroids[static_cast<size_t>(neighbour)], goalCentroid)
+                    : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
+            if (!rules.Considers(from, *to, edge.adjacency)) continue;
+            const int32_t step = rules.Step(*to, edge.crossing);
             if (step >= 0) {
                 // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
-                const auto neighbour = static_cast<size_t>(adjacency.neighbour);
-                const Point& centroid =
-                    neighbour < centroids.size() ? centroids[neighbour] : to->GetTemplate().GetCentroid();
-                const auto key = static_cast<int32_t>(int64_t{node->cost} + step + EstimateToGoal(centroid, goalCentroid));
-                storage.heap.Push(storage.nodes.Make(to, key, key, node));
+                const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
+                slots[neighbour] = {to, key, fromId};
+                storage.heap.Push(key, neighbour);
             }
-            visited = 1;
-        };
-        const CProvinceTemplate& fromTemplate = from.GetTemplate();
-        const auto fromId = static_cast<size_t>(from.GetId());
-        if (graph && fromId < graph->templates.size() && graph->templates[fromId] == &fromTemplate) {
-            const SSearchEdge* edge = graph->edges.data() + graph->first[fromId];
-            const SSearchEdge* end = graph->edges.data() + graph->first[fromId + 1];
-            for (; edge != end; ++edge) consider(edge->adjacency, edge->crossing);
-        } else {
-            for (int32_t i = 0; i < fromTemplate.GetNeighbourCount(); ++i) {
-                consider(fromTemplate.GetAdjacency(i),
-                         i < fromTemplate.GetPathRecordCount() ? fromTemplate.GetPathRecord(i).crossingCost.GetRaw() : 0);
-            }
+            marks[neighbour] = generation;
         }
     }
-    if (!found) return false;
+    if (found < 0) return false;
+    // The ids from the goal back to the start, the start left out.
     path.RemoveAll();
-    for (const CProvincePathNode* node = found; node; node = node->parent) path.AddHead(node->province->GetId());
-    path.RemoveHead();
+    for (int32_t id = found; slots[id].parent >= 0; id = slots[id].parent) path.AddHead(id);
     return true;
-}
-
-
-// The centroids of the global map; none without one.
-const std::vector<Point>& MapCentroids() {
-    static const std::vector<Point> none;
-    const CMap* map = GetMap();
-    return map ? map->GetCentroids() : none;
-}
-
-// The search graph of the global map; none without one, or while it is not current.
-const SProvinceSearchGraph* MapSearchGraph() {
-    const CMap* map = GetMap();
-    return map ? map->GetSearchGraph() : nullptr;
 }
 
 // Whether the country knows the province: always while terra incognita is off.
@@ -161,7 +207,6 @@ struct SUnitRules {
     CCurrentGameState& state = GetCurrentGameState();
     bool terraIncognita = state.IsTerraIncognita();
 
-    CProvince* Province(int32_t id) const { return state.GetProvince(id); }
     bool Expands(CProvince&) const { return true; }
     bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
         return finder.CanCross(unit, goal, from, to, adjacency);
@@ -181,10 +226,7 @@ struct SCountryRules {
     CProvince& goal;
     bool goalAllowed;
     bool landOnly;
-    // The game state, taken when the search starts.
-    CCurrentGameState& state = GetCurrentGameState();
 
-    CProvince* Province(int32_t id) const { return state.GetProvince(id); }
     bool Expands(CProvince& from) const { return !landOnly || from.IsLand(); }
     bool Considers(CProvince&, CProvince&, const SAdjacency& adjacency) const {
         return adjacency.type != ADJACENCY_IMPASSABLE && goalAllowed;
@@ -195,15 +237,13 @@ struct SCountryRules {
 
 // The rules of the naval distance search: open sea only, ports at both ends.
 struct SOpenSeaRules {
-    const std::vector<CMapProvince*>& provinces;
     const std::vector<uint8_t>& openSea;
     CProvince& goal;
 
-    CProvince* Province(int32_t id) const { return provinces[static_cast<size_t>(id)]; }
     bool Expands(CProvince&) const { return true; }
     bool Considers(CProvince&, CProvince& to, const SAdjacency& adjacency) const {
         if (adjacency.type == ADJACENCY_IMPASSABLE) return false;
-        return &to == &goal || openSea[static_cast<size_t>(to.GetId())];
+        return &to == &goal || openSea[static_cast<size_t>(adjacency.neighbour)];
     }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
@@ -235,22 +275,27 @@ int64_t IntegerSqrt(int64_t a) {
 }
 
 // Defined inline ahead of its only caller, CanCross.
-inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province) {
-    const auto id = static_cast<size_t>(province.GetId());
-    if (m_searching != &unit || id >= m_enterable.size()) return unit.CanEnter(province);
-    uint8_t& known = m_enterable[id];
+inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id) {
+    if (m_searching != &unit) return unit.CanEnter(province);
+    const size_t count = m_enterable.size();
+    if (static_cast<size_t>(id) >= count || m_searchedProvinces[id] != &province) id = province.GetId();
+    if (static_cast<size_t>(id) >= count) return unit.CanEnter(province);
+    uint8_t& known = m_enterable[static_cast<size_t>(id)];
     if (known == 0) known = unit.CanEnter(province) ? 2 : 1;
     return known == 2;
 }
 
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     if (!CanEnterGoal(unit, start, goal)) return false;
+    const CMap* map = GetMap();
+    if (!map) return false;
     SUnitRules rules{*this, unit, goal};
-    const int32_t count = GetCurrentGameState().GetProvinceCount();
-    m_enterable.assign(static_cast<size_t>(std::max(count, 0)), 0);
+    m_enterable.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
+    m_searchedProvinces = map->GetProvinces().data();
     m_searching = &unit;
-    const bool found = SearchProvinces(count, start, goal, rules, path, MapCentroids(), MapSearchGraph());
+    const bool found = SearchProvinces(*map, start, goal, rules, path);
     m_searching = nullptr;
+    m_searchedProvinces = nullptr;
     return found;
 }
 
@@ -269,7 +314,7 @@ bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvin
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
     }
-    return CanUnitEnter(unit, to);
+    return CanUnitEnter(unit, to, adjacency.neighbour);
 }
 
 bool CSafePathFind::CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
@@ -290,16 +335,16 @@ bool FindColonistPath(const CCountryTag& tag, CProvince& start, CProvince& goal,
     if (!country || !MayGoTo(*country, goal)) return false;
     const bool goalAllowed = !country->GetRelation(goal.GetOwner()).IsAtWar();
     SCountryRules rules{goal, goalAllowed, false};
-    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path, MapCentroids(),
-                           MapSearchGraph());
+    const CMap* map = GetMap();
+    return map && SearchProvinces(*map, start, goal, rules, path);
 }
 
 bool FindPathForAI(const CCountryTag& tag, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     const CCountry* country = tag.GetCountry();
     if (!country || !MayGoTo(*country, goal)) return false;
     SCountryRules rules{goal, true, true};
-    return SearchProvinces(GetCurrentGameState().GetProvinceCount(), start, goal, rules, path, MapCentroids(),
-                           MapSearchGraph());
+    const CMap* map = GetMap();
+    return map && SearchProvinces(*map, start, goal, rules, path);
 }
 
 bool CMap::FindProvincePath(int32_t start, int32_t goal, CList<int32_t>& path) const {
@@ -307,9 +352,8 @@ bool CMap::FindProvincePath(int32_t start, int32_t goal, CList<int32_t>& path) c
         m_openSea.size() != m_provinces.size())
         return false;
     CProvince& goalProvince = *m_provinces[static_cast<size_t>(goal)];
-    SOpenSeaRules rules{m_provinces, m_openSea, goalProvince};
-    return SearchProvinces(m_maxProvinces, *m_provinces[static_cast<size_t>(start)], goalProvince, rules, path,
-                           m_centroids, GetSearchGraph());
+    SOpenSeaRules rules{m_openSea, goalProvince};
+    return SearchProvinces(*this, *m_provinces[static_cast<size_t>(start)], goalProvince, rules, path);
 }
 
 const SProvinceSearchGraph* CMap::GetSearchGraph() const {
@@ -322,12 +366,7 @@ SProvinceSearchGraph::SProvinceSearchGraph(const std::vector<CProvinceTemplate*>
     first.reserve(templates.size() + 1);
     for (const CProvinceTemplate* provinceTemplate : templates) {
         first.push_back(static_cast<int32_t>(edges.size()));
-        for (int32_t i = 0; i < provinceTemplate->GetNeighbourCount(); ++i) {
-            const int32_t crossing = i < provinceTemplate->GetPathRecordCount()
-                                         ? provinceTemplate->GetPathRecord(i).crossingCost.GetRaw()
-                                         : 0;
-            edges.push_back({provinceTemplate->GetAdjacency(i), crossing});
-        }
+        AppendSearchEdges(*provinceTemplate, edges);
     }
     first.push_back(static_cast<int32_t>(edges.size()));
 }

@@ -21,15 +21,9 @@
 #include "country/countrytag.h"
 #include "map/provincetemplate.h"
 
+class CMapProvince;
 class CProvince;
 class CUnit;
-
-struct CProvincePathNode {
-    CProvince* province = nullptr;
-    int32_t key = 0;
-    int32_t cost = 0;
-    CProvincePathNode* parent = nullptr;
-};
 
 // One adjacency of a template with the crossing cost the searches step over it with.
 struct SSearchEdge {
@@ -73,11 +67,13 @@ public:
 private:
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the
     // unit: nothing it reads changes during a search, and a province it refuses is met again from
-    // each of its neighbours.
-    bool CanUnitEnter(const CUnit& unit, const CProvince& province);
+    // each of its neighbours. The id is the province's when the map's table holds the province there
+    // (as a search's adjacency names it), so that the province itself need not be read to find it.
+    bool CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id);
 
     const CUnit* m_searching = nullptr;
     std::vector<uint8_t> m_enterable;  // by province id: 0 not asked yet, 1 refused, 2 allowed
+    CMapProvince* const* m_searchedProvinces = nullptr;  // the map's provinces by id while FindPath searches
 };
 
 // A unit search that does not lead an army through a province whose hostile units are stronger than

@@ -1,4 +1,4 @@
-// CDynamicHeap: the order of equal keys, which every machine must reproduce.
+// CKeyHeap and CDynamicHeap: the order of equal keys, which every machine must reproduce.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -78,4 +78,34 @@ TEST(DynamicHeap, VisitsInPreOrderAndClearsWithoutTouchingNodes) {
     heap.Clear();
     EXPECT_TRUE(heap.IsEmpty());
     EXPECT_EQ(nodes[4].name, 'e');
+}
+
+// Integer keys take the smaller child without a branch; keys of another type take the step as the
+// order describes it. On pushes and pops mixed at random, with many equal keys, both give one order.
+TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    for (int32_t round = 0; round < 200; ++round) {
+        CKeyHeap<int32_t, int32_t> integers;
+        CKeyHeap<double, int32_t> doubles;
+        std::vector<int32_t> integerOrder, doubleOrder;
+        const uint32_t keys = 1 + next() % 8;
+        for (int32_t step = 0; step < 300; ++step) {
+            if (next() % 3 != 0) {
+                const auto key = static_cast<int32_t>(next() % keys);
+                integers.Push(key, step);
+                doubles.Push(static_cast<double>(key), step);
+            } else {
+                int32_t value = -1;
+                if (integers.Pop(value)) integerOrder.push_back(value);
+                if (doubles.Pop(value)) doubleOrder.push_back(value);
+            }
+        }
+        for (int32_t value = -1; integers.Pop(value);) integerOrder.push_back(value);
+        for (int32_t value = -1; doubles.Pop(value);) doubleOrder.push_back(value);
+        ASSERT_EQ(integerOrder, doubleOrder) << round;
+    }
 }

@@ -643,14 +643,15 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
     const auto ownerIndex = static_cast<size_t>(std::max(ownerTag.GetIndex(), 0));
     const int64_t bestTerms =
         std::max(pass.foreignTerms, ownerIndex < pass.ownTerms.size() ? pass.ownTerms[ownerIndex] : INT64_MIN);
-    // Past the kept reach no centre's best terms reach the score while the centres' facts stay.
-    const int32_t reach = pass.allSame ? kept.reach : INT32_MAX;
+    // Past the kept reach the best terms of no centre whose own facts stay reach the score: with
+    // every centre's facts as kept the walk ends there, else only the changed centres are asked
+    // beyond it.
     int32_t reached = INT32_MIN;
     for (const SNearCentre& near : m_nearest[static_cast<size_t>(province.GetId())]) {
-        if (near.distance > reach) break;
+        if (pass.allSame && near.distance > kept.reach) break;
         if (bestTerms >= 0 && BelowBest(bestTerms, near.distance, kept.best)) break;
         const auto index = static_cast<size_t>(pass.indexAt[static_cast<size_t>(near.location)]);
-        if (index == chosen) continue;
+        if (index == chosen || (near.distance > kept.reach && pass.centreSame[index])) continue;
         // The most its score can be now: its attraction, with the best status terms toward its owner
         // and the best faith terms, then with the faith terms it gives the province; or the
         // attraction alone.

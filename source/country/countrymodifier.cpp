@@ -42,6 +42,15 @@ const CStaticModifier* Builtin(EStaticModifier which) {
     return CStaticModifierDatabase::GetInstance().GetBuiltin(which);
 }
 
+// The built-in (present) scaled by the factor into the member, and the member added to the total:
+// the member holds the built-in's values scaled, so they are added from the built-in, and the member
+// is named as the source.
+void AddScaledBuiltin(CModifier& total, CScaledModifier& member, const CStaticModifier& builtin, CFixedPoint factor) {
+    member.Fill(builtin, &factor);
+    total.AddScaledValues(builtin, factor);
+    total.AddSource(member);
+}
+
 }  // namespace
 
 bool CCountry::RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor) {
@@ -50,6 +59,7 @@ bool CCountry::RefreshFrom(CScaledModifier& member, EStaticModifier which, const
     member.Fill(*builtin, factor);
     return true;
 }
+
 
 void CCountry::AddBuiltin(EStaticModifier which) {
     if (const CStaticModifier* builtin = Builtin(which)) m_modifier.Add(*builtin);
@@ -179,7 +189,7 @@ void CCountry::AddSituationModifiers() {
 void CCountry::AddScaledModifiers() {
     // Present built-ins only: copied, scaled and added.
     const auto addIfPresent = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
-        if (RefreshFrom(member, which, &factor)) m_modifier.Add(member);
+        if (const CStaticModifier* builtin = Builtin(which)) AddScaledBuiltin(m_modifier, member, *builtin, factor);
     };
     addIfPresent(m_tradeRefusalModifier, STATIC_TRADE_REFUSAL, CountFactor(GetNumTradeRefusals()));
     addIfPresent(m_tradeAgreementModifier, STATIC_TRADE_AGREEMENT, CountFactor(GetNumTradeAgreements()));
@@ -194,10 +204,12 @@ void CCountry::AddScaledModifiers() {
     // Refreshed when present, then scaled and added in any case: without the built-in the member's
     // own values are scaled again.
     const auto addAlways = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
-        if (!RefreshFrom(member, which, &factor)) {
-            member.Forget();
-            member.Scale(factor);
+        if (const CStaticModifier* builtin = Builtin(which)) {
+            AddScaledBuiltin(m_modifier, member, *builtin, factor);
+            return;
         }
+        member.Forget();
+        member.Scale(factor);
         m_modifier.Add(member);
     };
     addAlways(m_stabilityModifier, STATIC_STABILITY, m_stability);

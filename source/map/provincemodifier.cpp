@@ -132,9 +132,12 @@ void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoi
     if (!modifier) return;
     CScaledModifier& scaled = m_scaledModifiers[slot];
     // Filling keeps the slot's storage (the values and the name's characters are copied in place),
-    // and a slot that holds the built-in at this factor already is left as it is.
+    // and a slot that holds the built-in at this factor already is left as it is. The slot holds the
+    // built-in's values scaled: the total adds those from the built-in, which every province reads,
+    // and names the slot as its source.
     scaled.Fill(*modifier, &factor);
-    m_modifier.Add(scaled);
+    m_modifier.AddScaledValues(*modifier, factor);
+    m_modifier.AddSource(scaled);
 }
 
 void CProvince::AddScaledModifiers(const CCountry* controller) {

@@ -321,7 +321,9 @@ void ExpectEveryCountryToHoldTheSumOfItsSources() {
             const CModifier& total = country->GetModifier();
             for (int32_t type = 0; type < total.GetCount(); ++type) {
                 CFixedPoint sum;
-                for (const CModifier* source : total.GetSources()) sum += source->GetValue(type);
+                // A set built before the catalogue grew adds the values it has.
+                for (const CModifier* source : total.GetSources())
+                    if (type < source->GetCount()) sum += source->GetValue(type);
                 ASSERT_EQ(total.GetValue(type), sum) << country->GetTag().GetCode() << " type " << type;
             }
             std::vector<const CModifier*> provinceSources;

@@ -241,7 +241,8 @@ void ExpectTheSumOfItsSources(const CCountry& country, const std::vector<const C
     std::vector<const CModifier*> provinceSources;
     for (int32_t type = 0; type < total.GetCount(); ++type) {
         CFixedPoint sum;
-        for (const CModifier* source : total.GetSources()) sum += source->GetValue(type);
+        for (const CModifier* source : total.GetSources())
+            if (type < source->GetCount()) sum += source->GetValue(type);
         EXPECT_EQ(total.GetValue(type), sum) << country.GetTag().GetCode() << " type " << type;
     }
     for (const CModifier* source : total.GetSources())

@@ -2,6 +2,7 @@
 // candidates, attachment, the monthly sharing and stagnation, colours, and the saved "trade" block.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,10 @@
 
 #include "country/country.h"
 #include "country/ledger.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/war.h"
+#include "gamestate/gamestate.h"
 #include "history/provincehistory.h"
 #include "logrecorder.h"
 #include "military/combat.h"
@@ -235,6 +240,98 @@ TEST_F(TradeManagement, APassKeepingChoicesEqualsAPassScoringEveryProvince) {
         EXPECT_EQ(CentreOf(4), step.centreOf4);
     }
 }
+
+// Passes that keep choices, one after another, with and without terra incognita: after each change
+// the game makes to who knows which province and to the relations a score reads, every province has
+// the centre that scoring it alone against every centre in list order gives.
+class KeptTradeChoices : public TradeManagement, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptTradeChoices, PassesInARowEqualScoringEachProvinceAlone) {
+    CTradeManagement& trade = Trade();
+    std::vector<std::shared_ptr<CWar>> wars;
+    // The country of the index learns of the province.
+    const auto learns = [this](int32_t country, int32_t id) -> std::function<void()> {
+        return [this, country, id] { Province(id).Discover(Tag(country), CZAMDate(), false, false); };
+    };
+    // The centres of provinces 2 and 4 after the step, with every province known and under terra
+    // incognita.
+    struct SStep {
+        const char* change;
+        std::function<void()> make;
+        std::array<int32_t, 2> known;
+        std::array<int32_t, 2> unknown;
+    };
+    const SStep steps[] = {
+        {"first pass", [] {}, {1, 1}, {1, 3}},
+        {"the pass again", [] {}, {1, 1}, {1, 3}},
+        {"AAA learns of BBB's centre", learns(1, 3), {1, 1}, {3, 3}},
+        {"BBB learns of province 2", learns(2, 2), {1, 1}, {3, 3}},
+        {"CCC learns of AAA's centre", learns(3, 1), {1, 1}, {3, 1}},
+        {"CCC learns of BBB's centre", learns(3, 3), {1, 1}, {3, 1}},
+        {"BBB learns of province 4", learns(2, 4), {1, 1}, {3, 1}},
+        {"BBB and CCC marry",
+         [this] {
+             GetCurrentGameState().GetDiplomacy().AddRelation(
+                 std::make_shared<CRoyalMarriage>(Tag(2), Tag(3), CZAMDate()));
+         },
+         {1, 1},
+         {3, 1}},
+        {"AAA makes war on CCC",
+         [this, &wars] {
+             CWar& war = GetCurrentGameState().AddWar(std::make_shared<CWar>());
+             war.AddAttacker(Tag(1));
+             war.AddDefender(Tag(3));
+             wars.push_back(war.shared_from_this());
+         }, {1, 3}, {3, 3}},
+        {"CCC refuses BBB trade", [this] { Country(3).GetRelation(Tag(2)).SetTradeRefusal(true); }, {1, 1},
+         {3, 1}},
+        {"BBB's centre draws more",
+         [this] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(20'000)); }, {3, 3}, {3, 3}},
+        {"CCC forgets AAA's centre", [this] { Province(1).ClearDiscoveredBy(Tag(3)); }, {3, 3}, {3, 3}},
+        {"the war ends", [this, &wars] { wars.back()->RemoveAttacker(Tag(1)); }, {3, 3}, {3, 3}},
+        {"the refusal ends", [this] { Country(3).GetRelation(Tag(2)).SetTradeRefusal(false); }, {3, 3},
+         {3, 3}},
+        {"province 4 turns to another faith group", [this] { Province(4).SetReligion(Religion("moon"), false); },
+         {3, 3},
+         {3, 3}},
+        {"a centre is founded in 2", [this, &trade] { trade.CreateCenterOfTrade(Province(2), false); }, {2, 3},
+         {2, 3}},
+        {"BBB learns of the centre in 2", learns(2, 2), {2, 3}, {2, 3}},
+        {"CCC learns of the centre in 2", learns(3, 2), {2, 3}, {2, 3}},
+        {"the pass once more", [] {}, {2, 3}, {2, 3}},
+        {"CCC takes BBB's centre", [this] { Province(3).SetOwnerAndController(Tag(3), CZAMDate(), false); }, {2, 3},
+         {2, 3}},
+        {"the centre in 2 is abolished", [this, &trade] { trade.DestroyCenterOfTrade(Province(2), false); }, {1, 3},
+         {3, 3}},
+        {"AAA and CCC marry",
+         [this] {
+             GetCurrentGameState().GetDiplomacy().AddRelation(
+                 std::make_shared<CRoyalMarriage>(Tag(1), Tag(3), CZAMDate()));
+         },
+         {1, 3},
+         {3, 3}},
+    };
+    GetCurrentGameState().SetTerraIncognita(GetParam());
+    trade.CreateCenterOfTrade(Province(1), false);
+    trade.CreateCenterOfTrade(Province(3), false);
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        trade.AttachAllProvinces();
+        std::vector<int32_t> kept;
+        for (int32_t id = 1; id <= 4; ++id) kept.push_back(CentreOf(id));
+        // Scoring one province alone asks every centre; the same choice leaves what the passes keep.
+        std::vector<int32_t> alone;
+        for (int32_t id = 1; id <= 4; ++id) {
+            trade.AttachProvince(Province(id));
+            alone.push_back(CentreOf(id));
+        }
+        EXPECT_EQ(kept, alone);
+        EXPECT_EQ((std::array<int32_t, 2>{kept[1], kept[3]}), GetParam() ? step.unknown : step.known);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerraIncognita, KeptTradeChoices, ::testing::Bool());
 
 TEST_F(TradeManagement, AttractionGrowsWithTheDistanceToTheProvincesCentre) {
     // City size factor 1.000 + 0.100 + 3 x trade efficiency 1.000 = 4.100, plus 10 x the distance to

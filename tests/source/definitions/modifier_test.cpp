@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,17 @@ TEST_F(Modifiers, AdditionsSumWhatTheSetHoldsAfterEveryChange) {
         {"read", [](CModifier& set) { ReadFromText(set, "land_morale = 0.5"); }},
         {"assigned", [&other](CModifier& set) { set = other; }},
         {"added to itself", [](CModifier& set) { set.Add(set); }},
+        {"RescaleFrom", [](CModifier& set) {
+             const CModifier base(set);
+             set.Scale(Raw(3000));
+             set.RescaleFrom(base, Raw(-500));
+         }},
+        // A set ended and another made in its place, as a province deleted and one made at its address.
+        {"made again in place", [](CModifier& set) {
+             set.~CModifier();
+             new (&set) CModifier();
+             set.SetValue(MODIFIER_PRESTIGE, Raw(100));
+         }},
         {"every value", [](CModifier& set) {
              for (int32_t type = 0; type < set.GetCount(); ++type) set.SetValue(type, Raw(type + 1));
          }},

@@ -180,6 +180,49 @@ TEST_F(TradeManagement, AttachmentTiesKeepTheEarlierCentre) {
     }
 }
 
+// A tie of two centres goes to the earlier one in the list through passes that keep choices: when the
+// tie breaks either way and comes back (the kept choice the later centre, the earlier one rising to
+// it), and when the earlier centre is abolished and founded again behind the other.
+TEST_F(TradeManagement, KeptChoicesKeepTiesForTheEarlierCentre) {
+    // Province 2 scores 8.220 for AAA's centre in 1 and for BBB's in 3 (as in the test above).
+    CTradeManagement& trade = Trade();
+    Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(6'594));
+    trade.CreateCenterOfTrade(Province(1), false);
+    trade.CreateCenterOfTrade(Province(3), false);
+    struct SStep {
+        const char* change;
+        std::function<void()> make;
+        int32_t centreOf2;
+    };
+    const SStep steps[] = {
+        {"first pass", [] {}, 1},
+        {"the pass again", [] {}, 1},
+        {"BBB's centre draws a little more",
+         [this] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(6'600)); }, 3},
+        {"the tie again", [this] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(6'594)); },
+         1},
+        {"AAA's centre draws a little less",
+         [this] { Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(999)); }, 3},
+        {"AAA's centre back at the tie",
+         [this] { Country(1).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(1'000)); }, 1},
+        {"the centre in 1 founded again behind the one in 3",
+         [this, &trade] {
+             trade.DestroyCenterOfTrade(Province(1), false);
+             trade.CreateCenterOfTrade(Province(1), false);
+         },
+         3},
+        {"the pass once more", [] {}, 3},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        trade.AttachAllProvinces();
+        EXPECT_EQ(CentreOf(2), step.centreOf2);
+        trade.AttachProvince(Province(2));
+        EXPECT_EQ(CentreOf(2), step.centreOf2);
+    }
+}
+
 // Each pass keeps the choices whose inputs did not change: after every change the game makes to what a
 // score reads, the pass gives what a pass scoring every province afresh gives (centres and member lists).
 TEST_F(TradeManagement, APassKeepingChoicesEqualsAPassScoringEveryProvince) {
@@ -266,6 +309,8 @@ TEST_P(KeptTradeChoices, PassesInARowEqualScoringEachProvinceAlone) {
         {"the pass again", [] {}, {1, 1}, {1, 3}},
         {"AAA learns of BBB's centre", learns(1, 3), {1, 1}, {3, 3}},
         {"BBB learns of province 2", learns(2, 2), {1, 1}, {3, 3}},
+        // CCC knows neither centre: its province 4 goes to the one whose owner knows it.
+        {"AAA learns of province 4", learns(1, 4), {1, 1}, {3, 1}},
         {"CCC learns of AAA's centre", learns(3, 1), {1, 1}, {3, 1}},
         {"CCC learns of BBB's centre", learns(3, 3), {1, 1}, {3, 1}},
         {"BBB learns of province 4", learns(2, 4), {1, 1}, {3, 1}},

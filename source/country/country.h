@@ -133,11 +133,6 @@ public:
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) m_relations[index].PrefetchFilledSlots();
     }
-    // The same for the open market of the status toward the tag's country, when there is one.
-    void PrefetchOpenMarket(const CCountryTag& tag) const {
-        const auto index = static_cast<size_t>(tag.GetIndex());
-        if (index < m_relations.size()) m_relations[index].PrefetchOpenMarket();
-    }
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;

@@ -105,7 +105,7 @@ void UpdateMonthlyRelations(CCountry& country) {
     CCurrentGameState& state = GetCurrentGameState();
     // Each step writes the other country's status toward this one too, and reads this country's own
     // status and its open market: the first lines of both statuses are fetched some steps ahead, the
-    // own status's filled slots and open market (which that line tells) half as far ahead.
+    // own status's filled slots (which that line tells) half as far ahead.
     constexpr int32_t Ahead = 16;
     constexpr int32_t SlotsAhead = Ahead / 2;
     const CCountry::SRelationDriftBasis basis = country.GetRelationDriftBasis();
@@ -117,7 +117,6 @@ void UpdateMonthlyRelations(CCountry& country) {
         }
         if (const CCountry* ahead = index + SlotsAhead < count ? countries.GetCountry(index + SlotsAhead) : nullptr) {
             country.PrefetchRelationSlots(ahead->GetTag());
-            country.PrefetchOpenMarket(ahead->GetTag());
         }
         const CCountry* other = countries.GetCountry(index);
         if (!other || other->GetOwnedProvinces().empty()) continue;

@@ -92,7 +92,7 @@ void CDiplomacyStatus::SetSubsidies(const std::shared_ptr<CSubsidies>& relation)
 }
 void CDiplomacyStatus::SetOpenMarket(const std::shared_ptr<COpenMarket>& relation) {
     Store(m_openMarket, SlotOpenMarket, relation);
-    m_openMarketAt = relation.get();
+    m_openMarketSeenAt = relation ? s_endedOpenMarkets.load(std::memory_order_relaxed) + 1 : 0;
 }
 void CDiplomacyStatus::SetWar(const std::shared_ptr<CWar>& war) { Store(m_war, SlotWar, war); }
 

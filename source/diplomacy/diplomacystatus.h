@@ -15,6 +15,7 @@
 // above 1. The relations come back with the register's block, the war with the wars.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,23 +85,32 @@ public:
     bool IsAllied() const { return Lasts(SlotAlliance, m_alliance); }
     bool HasRoyalMarriage() const { return Lasts(SlotRoyalMarriage, m_royalMarriage); }
     bool HasTradeAgreement() const { return Lasts(SlotTradeAgreement, m_tradeAgreement); }
-    bool HasOpenMarket() const { return Lasts(SlotOpenMarket, m_openMarket); }
+    // An open market seen lasting still lasts while no open market has ended since (the count of those
+    // ended stays): the monthly pass asks it of every pair of one faith, and the relation's holder
+    // count, which the slot's own test reads, lies in memory of its own.
+    bool HasOpenMarket() const {
+        if (!(m_filled & SlotOpenMarket)) return false;
+        const uint64_t ended = s_endedOpenMarkets.load(std::memory_order_relaxed);
+        if (m_openMarketSeenAt == ended + 1) return true;
+        const bool lasts = !m_openMarket.expired();
+        m_openMarketSeenAt = lasts ? ended + 1 : 0;
+        return lasts;
+    }
+    // Counts an open market ended (destroyed), from its destructor.
+    static void NoteOpenMarketEnded() { s_endedOpenMarkets.fetch_add(1, std::memory_order_relaxed); }
     // Asks the processor to fetch what the relation queries read beyond the status's first cache line
     // (the lines of the slots that were filled) ahead of a pass that asks every pair of countries,
     // once that first line is at hand; changes nothing, and fetches nothing for a status whose slots
     // were never filled.
     void PrefetchFilledSlots() const {
-        if (m_filled & (SlotOpenMarket | SlotSubsidies | SlotAlliance | SlotDependency)) __builtin_prefetch(&m_openMarket);
+        // The second line: the open market's holder count (read only while it is not known to last),
+        // the subsidies, the alliance and the dependency.
+        const bool openMarketUnknown = (m_filled & SlotOpenMarket) &&
+                                       m_openMarketSeenAt != s_endedOpenMarkets.load(std::memory_order_relaxed) + 1;
+        if (openMarketUnknown || (m_filled & (SlotSubsidies | SlotAlliance | SlotDependency))) __builtin_prefetch(&m_subsidies);
         if (m_filled & (SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | SlotWarning))
             __builtin_prefetch(&m_royalMarriage);
         if (m_filled & SlotCasusBelli) __builtin_prefetch(&m_casusBelli);
-    }
-    // The same for the open market's record (the relation, and the count of its holders that
-    // HasOpenMarket reads), when the slot holds one.
-    void PrefetchOpenMarket() const {
-        if (!(m_filled & SlotOpenMarket) || !m_openMarketAt) return;
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_openMarketAt) - 16));
-        __builtin_prefetch(m_openMarketAt);
     }
     // A personal union or a vassal tie links the two, either way.
     bool HasDependency() const { return Lasts(SlotDependency, m_dependency); }
@@ -237,8 +247,9 @@ private:
     // most are, read this line alone.
     uint16_t m_filled = 0;
     std::weak_ptr<CWar> m_war;
-    // Where the last open market stored was made; only ever prefetched, never read.
-    const void* m_openMarketAt = nullptr;
+    // The count of ended open markets, plus one, when the slot's open market was last seen lasting (0:
+    // not seen since it was stored); set by SetOpenMarket and HasOpenMarket.
+    mutable uint64_t m_openMarketSeenAt = 0;
     std::weak_ptr<COpenMarket> m_openMarket;
     std::weak_ptr<CSubsidies> m_subsidies;
     std::weak_ptr<CAlliance> m_alliance;
@@ -250,4 +261,7 @@ private:
     std::vector<std::weak_ptr<CCasusBelli>> m_casusBelli;
     CZAMDate m_lastSendDiplomat;
     CZAMDate m_lastWar;
+
+    // The open markets ended so far in the process (a count of no owner, never destroyed before them).
+    static inline std::atomic<uint64_t> s_endedOpenMarkets{0};
 };

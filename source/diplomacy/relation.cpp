@@ -230,6 +230,8 @@ void CSubsidies::HandleToken(CReader& reader, int32_t kind) {
     }
 }
 
+COpenMarket::~COpenMarket() { CDiplomacyStatus::NoteOpenMarketEnded(); }
+
 void COpenMarket::Apply() { EnterBoth(*this, GetFirstStatus(), GetSecondStatus(), &CDiplomacyStatus::SetOpenMarket); }
 
 void COpenMarket::Remove() const {

@@ -192,6 +192,8 @@ private:
 class COpenMarket final : public CRelation {
 public:
     using CRelation::CRelation;
+    // Counts the market ended for the statuses that saw it lasting.
+    ~COpenMarket() override;
     int32_t GetType() const override { return KEYWORD_OPEN_MARKET; }
     void Apply() override;
     void Remove() const override;

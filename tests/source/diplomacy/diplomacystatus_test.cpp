@@ -1,10 +1,15 @@
 // The status between two countries: what each relation answers from both sides, a relation that has
-// gone, the answers after a reset, a copy and the casus-belli list's changes, the value's bounds, the
+// gone, an open market seen lasting until one ends, the answers after a reset, a copy and the
+// casus-belli list's changes, the value's bounds, the
 // truce after a war, a reset that keeps the tag and the changed mark, and the saved form (the value
 // with its decimals, dates only when set).
 #include "diplomacy/diplomacystatus.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "../definitions/definitionstestsupport.h"
 #include "country/country.h"
@@ -137,6 +142,43 @@ TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
     EXPECT_TRUE(status.HasCasusBelli());
     status.ClearCasusBelli();
     EXPECT_FALSE(status.HasCasusBelli());
+}
+
+// An open market seen lasting is answered without its holder count while no open market ends; one
+// that ends (this one or any other) is asked again, and the one that ended reads as gone at once.
+TEST_F(DiplomacyStatus, AnOpenMarketSeenLastingReadsAsGoneOnceItEnds) {
+    auto market = std::make_shared<COpenMarket>(m_first, m_second, CZAMDate());
+    market->Apply();
+    CDiplomacyStatus& status = FirstToSecond();
+    const CDiplomacyStatus& back = SecondToFirst();
+    struct SStep {
+        const char* what;
+        std::function<void()> step;
+        bool lasts;
+    };
+    std::optional<CDiplomacyStatus> copy;
+    const SStep steps[] = {
+        {"stored", [] {}, true},
+        {"asked again", [] {}, true},
+        {"another market made and ended", [&] { std::make_shared<COpenMarket>(m_second, m_first, CZAMDate()); }, true},
+        {"a copy taken", [&] { copy.emplace(status); }, true},
+        {"this market ended", [&] { market.reset(); }, false},
+        {"a new one stored", [&] {
+             market = std::make_shared<COpenMarket>(m_first, m_second, CZAMDate());
+             market->Apply();
+         }, true},
+        {"the status reset", [&] { status.Reset(); }, false},
+    };
+    for (const SStep& step : steps) {
+        step.step();
+        EXPECT_EQ(status.HasOpenMarket(), step.lasts) << step.what;
+        EXPECT_EQ(status.GetOpenMarket() != nullptr, step.lasts) << step.what;
+        if (std::string(step.what) != "the status reset") EXPECT_EQ(back.HasOpenMarket(), step.lasts) << step.what;
+    }
+    // The copy saw the first market lasting; it has ended since.
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_FALSE(copy->HasOpenMarket());
+    if (market) market->Remove();
 }
 
 TEST_F(DiplomacyStatus, ARelationThatHasGoneReadsAsNoneAndALaterOneStays) {

@@ -82,9 +82,13 @@ bool ParsePlainFixed(const char* text, int64_t& raw) {
     if (negative) ++p;
     const char* const digits = p;
     int64_t whole = 0;
-    while (*p >= '0' && *p <= '9') whole = whole * 10 + (*p++ - '0');
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        // A tenth whole digit sends the text to the scan before the sum could outgrow its type.
+        if (p - digits == 9) return false;
+        whole = whole * 10 + (*p - '0');
+    }
     const ptrdiff_t count = p - digits;
-    if (count == 0 || count > 9 || (count > 1 && *digits == '0')) return false;
+    if (count == 0 || (count > 1 && *digits == '0')) return false;
     int64_t frac = 0;
     if (*p == '.') {
         ++p;

@@ -91,6 +91,8 @@ TEST(Token, ParsesFixedPointTexts) {
                                               {"2a.5", 2500, 2500, true}, {"2a", 2000, 2000, true},
                                               {"999999999.999", most, 999999999999, true},
                                               {"1000000000", most, 1000000000000, true},
+                                              {"999999999999999999999999999999.5", most, int64_t{most} * 1000 + 500, true},
+                                              {"-99999999999999999999999999.5", least, int64_t{least} * 1000 - 500, true},
                                               {".5", 0, 0, false}, {"abc", 0, 0, false}, {"", 0, 0, false}}) {
         int32_t raw = -1;
         int64_t wide = -1;

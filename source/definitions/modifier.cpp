@@ -20,6 +20,18 @@ size_t CommonCount(const std::vector<CFixedPoint>& left, const std::vector<CFixe
     return std::min(left.size(), right.size());
 }
 
+// Calls visit(index) for each marked value below count, in index order (a mark past the common values
+// is passed over).
+template <class Visit>
+void ForEachMarkedBelow(const uint64_t* marks, size_t count, Visit visit) {
+    for (size_t word = 0; word < (count + 63) / 64; ++word) {
+        for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            if (index < count) visit(index);
+        }
+    }
+}
+
 // The type of an index of a set; the null type for one the catalogue no longer holds.
 const CModifierDefinition& TypeOf(size_t index) {
     const auto typeIndex = static_cast<int32_t>(index);
@@ -184,12 +196,7 @@ void CModifier::AddValues(const CModifier& other) {
     if (marked <= most) {
         CFixedPoint* values = m_values.data();
         const CFixedPoint* added = other.m_values.data();
-        for (size_t word = 0; word < words; ++word) {
-            for (uint64_t bits = others[word]; bits != 0; bits &= bits - 1) {
-                const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
-                if (index < count) values[index] += added[index];
-            }
-        }
+        ForEachMarkedBelow(others, count, [&](size_t index) { values[index] += added[index]; });
         // A set added to itself has its values doubled each once, its marks unchanged.
         MarkFrom(other, count);
         return;
@@ -216,16 +223,13 @@ void CModifier::AddScaledValues(const CModifier& other, CFixedPoint factor) {
     const uint64_t* others = other.Marks();
     CFixedPoint* values = m_values.data();
     const CFixedPoint* source = other.m_values.data();
-    for (size_t word = 0; word < (count + 63) / 64; ++word) {
-        for (uint64_t bits = others[word]; bits != 0; bits &= bits - 1) {
-            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
-            // As Scale on the copy: a value of 0 stays 0 and adds nothing.
-            if (index >= count || source[index].GetRaw() == 0) continue;
-            CFixedPoint scaled = source[index];
-            scaled *= factor;
-            values[index] += scaled;
-        }
-    }
+    ForEachMarkedBelow(others, count, [&](size_t index) {
+        // As Scale on the copy: a value of 0 stays 0 and adds nothing.
+        if (source[index].GetRaw() == 0) return;
+        CFixedPoint scaled = source[index];
+        scaled *= factor;
+        values[index] += scaled;
+    });
     // The copy would carry the other set's marks.
     MarkFrom(other, count);
 }
@@ -264,13 +268,8 @@ void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
     const uint64_t* others = other.Marks();
     CFixedPoint* values = m_values.data();
     const CFixedPoint* source = other.m_values.data();
-    for (size_t word = 0; word < (count + 63) / 64; ++word) {
-        for (uint64_t bits = others[word]; bits != 0; bits &= bits - 1) {
-            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
-            // As a copy scaled afterwards: a value of 0 stays 0.
-            if (index < count) source[index].Multiply(factor, values[index]);
-        }
-    }
+    // As a copy scaled afterwards: a value of 0 stays 0.
+    ForEachMarkedBelow(others, count, [&](size_t index) { source[index].Multiply(factor, values[index]); });
 }
 
 void CModifier::AddEntry(const CModifierEntry& entry) {

@@ -1,4 +1,4 @@
-// What the benchmarks of a running game share: the world they run on (the sample or the large one,
+// What the benchmarks of a running game (the game, front-end and in-game screen ones) share: the world they run on (the sample or the large one,
 // loaded once and kept while the next benchmark asks for the same), entering a game on it (the
 // baseline of the front end's launch), and the main that releases the world before the program's
 // static objects go.

@@ -27,6 +27,7 @@
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
+#include "gamebench.h"
 #include "gameworld.h"
 #include "largemap.h"
 #include "log/logfiles.h"
@@ -42,25 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-// The loaded world; released before the program's static objects go (the definitions among them).
-std::unique_ptr<CGameWorld> world;
-
-// The world of the benchmark, loaded when the one before was the other.
-CGameWorld* World(benchmark::State& state, EWorld kind) {
-    if (!world || world->GetKind() != kind) {
-        world.reset();
-        world = std::make_unique<CGameWorld>(kind, "ingame");
-    }
-    if (!world->IsStarted()) {
-        state.SkipWithError(world->GetError().c_str());
-        return nullptr;
-    }
-    CCurrentGameState& game = GetCurrentGameState();
-    state.counters["provinces"] = game.GetProvinceCount();
-    state.counters["countries"] = game.GetCountryCount();
-    return world.get();
-}
 
 // A new game entered by an in-game screen on the world's interface, paused, for the benchmarks of its
 // frame; left and released by the destructor.
@@ -162,11 +144,4 @@ BENCHMARK_CAPTURE(BM_TopBar, sample_changing, SampleWorld, true)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_PausedUpdate, large_unchanged, LargeWorld, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PausedUpdate, large_changing, LargeWorld, true)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    world.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGameBenchmarks(argc, argv); }

@@ -35,7 +35,9 @@ void CAISpyMinister::Start() {
 
 bool CAISpyMinister::IsHostile(const CCountry& own, const CCountry& other) {
     const CCountryTag& tag = other.GetTag();
-    if (!other.GetRelation(own.GetTag()).IsAtWar() && own.IsAtWar()) return false;
+    // The own war flag first: at peace the other's status toward this country (a record far off in
+    // memory, the dearest read of the minister's think) need not be read.
+    if (own.IsAtWar() && !other.GetRelation(own.GetTag()).IsAtWar()) return false;
     if (own.IsAtWarWith(tag)) return true;
     if (const CAIKing* king = GetKing(); king && king->IsWarTarget(tag.GetIndex()))
         return true;
@@ -62,7 +64,13 @@ void CAISpyMinister::Think() {
     const CProvince* bestProvince = nullptr;
     float best = 0.0f;
     const std::vector<CCountry*>& countries = state->GetCountries();
+    // At war every other country's status toward this one is read (see IsHostile): each is asked for
+    // a few countries ahead, the records lying apart in memory.
+    constexpr size_t PrefetchAhead = 4;
+    const bool atWar = own->IsAtWar();
     for (size_t index = 1; index < countries.size(); ++index) {
+        if (atWar && index + PrefetchAhead < countries.size())
+            if (const CCountry* ahead = countries[index + PrefetchAhead]) ahead->PrefetchRelationValue(own->GetTag());
         const CCountry* other = countries[index];
         if (!other || other == own || other->GetTag().IsEveryonesEnemy() || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag& tag = other->GetTag();

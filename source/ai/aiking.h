@@ -287,6 +287,8 @@ private:
     // The registry places of the rebels, natives and pirates (0 alone: none), for a registry of the size.
     std::vector<int32_t> m_everyonesEnemies;
     int32_t m_registrySize = 0;
+    // The day's armies that may be sent home (kept to spare an allocation a day).
+    std::vector<CArmy*> m_homeBound;
     // The invasion planner found no owner area around the capital on its last try: the error is
     // logged on the first day of such a spell, not on each day the king plans again.
     bool m_homeAreaMissing = false;

@@ -97,7 +97,8 @@ int32_t CAIKing::AllowedInvasions(int32_t capacity) {
 void CAIKing::BringArmiesHome() {
     const CCountry* country = AICountry(GetTag());
     if (!country) return;
-    std::vector<CArmy*> armies;
+    std::vector<CArmy*>& armies = m_homeBound;
+    armies.clear();
     for (const auto& unit : country->GetUnits())
         if (CArmy* army = unit->AsArmy()) armies.push_back(army);
     for (CArmy* army : armies) {

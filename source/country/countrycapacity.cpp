@@ -265,8 +265,14 @@ namespace {
 std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vector<std::unique_ptr<CUnit>>& units,
                                                                  CFixedPoint mercenaryFactor) {
     std::array<CFixedPoint, SubUnitCategoryCount> sums{};
-    for (const auto& unit : units)
-        for (const auto& subUnit : unit->GetSubUnits()) {
+    // The units and their lists of sub-units lie apart in memory, where the processor cannot guess the
+    // next one: a unit's record is asked for two units ahead and its first sub-unit one unit ahead.
+    const size_t count = units.size();
+    for (size_t at = 0; at < count; ++at) {
+        if (at + 2 < count) __builtin_prefetch(&units[at + 2]->GetSubUnits());
+        if (at + 1 < count)
+            if (const auto* head = units[at + 1]->GetSubUnits().GetHead()) __builtin_prefetch(head->value.get());
+        for (const auto& subUnit : units[at]->GetSubUnits()) {
             const CSubUnitDefinition* definition = subUnit->GetDefinition();
             if (!definition || definition->GetCategory() < 0 || definition->GetCategory() >= SubUnitCategoryCount)
                 continue;
@@ -274,6 +280,7 @@ std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vect
             if (subUnit->IsMercenary()) strength *= mercenaryFactor;
             sums[static_cast<size_t>(definition->GetCategory())] += strength;
         }
+    }
     return sums;
 }
 

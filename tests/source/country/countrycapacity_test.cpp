@@ -142,6 +142,41 @@ TEST_F(CountryCapacity, MaintenanceScalesWithItsSettingAndTheShareOverTheLimit) 
     EXPECT_EQ(Valdoria().GetTotalNavalStrength(), CFixedPoint());
 }
 
+// The strength sums reach every sub-unit of every unit, whatever lies between them: an empty army, a
+// navy among the armies, units of several kinds.
+TEST_F(CountryCapacity, StrengthSumsReachEverySubUnitOfEveryUnit) {
+    CSubUnitDefinition pikes("pikes", 0), horse("horse", 1), guns("guns", 2), galleon("galleon", 3);
+    ReadFromText(pikes, "type = infantry");
+    ReadFromText(horse, "type = cavalry");
+    ReadFromText(guns, "type = artillery");
+    ReadFromText(galleon, "type = big_ship");
+    const auto add = [](CUnit& unit, CSubUnitDefinition& definition, int32_t strength) {
+        auto subUnit = std::make_unique<CRegiment>(&definition);
+        subUnit->SetStrength(Fixed(strength));
+        unit.AddSubUnit(std::move(subUnit));
+    };
+    auto first = std::make_unique<CArmy>();
+    add(*first, pikes, 400);
+    auto cavalry = std::make_unique<CArmy>();
+    add(*cavalry, horse, 1'000);
+    add(*cavalry, horse, 250);
+    auto fleet = std::make_unique<CNavy>();
+    fleet->AddSubUnit(std::make_unique<CShip>(&galleon));
+    auto last = std::make_unique<CArmy>();
+    add(*last, guns, 700);
+    add(*last, pikes, 1'000);
+    Valdoria().AddUnit(std::move(first));
+    Valdoria().AddUnit(std::make_unique<CArmy>());
+    Valdoria().AddUnit(std::move(cavalry));
+    Valdoria().AddUnit(std::move(fleet));
+    Valdoria().AddUnit(std::move(last));
+    EXPECT_EQ(Valdoria().GetTotalLandStrength(), Fixed(3'350));
+    EXPECT_EQ(Valdoria().GetTotalNavalStrength(), Fixed(1'000));
+    struct Case { int32_t category, strength; };
+    for (const Case& c : {Case{0, 1'400}, Case{1, 1'250}, Case{2, 700}, Case{3, 1'000}, Case{4, 0}, Case{7, 0}})
+        EXPECT_EQ(Valdoria().GetStrengthOfCategory(c.category), Fixed(c.strength)) << c.category;
+}
+
 TEST_F(CountryCapacity, NoSixthBankLoan) {
     const std::string bank = "loan = { lender = \"---\" amount = 100 }\n";
     const std::string merrow = "loan = { lender = \"MER\" amount = 100 }\n";

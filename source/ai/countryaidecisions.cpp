@@ -42,13 +42,6 @@ CCountryAI::SIdeaStatistics& IdeaStatistics() {
     return statistics;
 }
 
-// The worth of an advisor for the country, its values weighed type by type.
-float AdvisorWorth(const CAdvisor& advisor, const CModifier& weights, CAIMeasure& measure) {
-    CModifier weighed(advisor.GetModifier());
-    weighed.Multiply(weights);
-    return AIFloat(weighed.GetCountryWorth(measure.Get()));
-}
-
 bool IsNavalTable(const CTechnologyTable& table) {
     if (table.GetLevelCount() < 1) return false;
     const CTechnology& first = table.GetTechnology(0);
@@ -84,11 +77,43 @@ void CCountryAI::UpdateModifierWeights() {
             for (const int32_t type : {table.GetInvestmentModifierIndex(), table.GetCostModifierIndex()})
                 if (type >= 0 && type < m_modifierWeights.GetCount()) m_navalWeightTypes.push_back(type);
         }
+        // Each type once (two tables may share one): the weighing corrects each weighed type once.
+        std::sort(m_navalWeightTypes.begin(), m_navalWeightTypes.end());
+        m_navalWeightTypes.erase(std::unique(m_navalWeightTypes.begin(), m_navalWeightTypes.end()),
+                                 m_navalWeightTypes.end());
         m_modifierWeightsFilled = true;
     }
     const CCountry* country = AICountry(m_tag);
     const CFixedPoint naval = !country || country->GetNumHomePorts() >= 1 ? CFixedPoint(1.0f) : CFixedPoint();
     for (const int32_t type : m_navalWeightTypes) m_modifierWeights.SetValue(type, naval);
+}
+
+CFixedPoint CCountryAI::WeighedWorth(const CModifier& set, CAIMeasure& measure) {
+    // The worth of a set is the wrapping sum of one term per type that is not 0, each read from its
+    // type and value alone: the weighed copy's worth is the set's own with the terms of the types whose
+    // weight is not 1 taken out and the weighed values' terms put in. Every weight but the naval
+    // types' is 1, and a value times 1 is itself, so no copy of the set is made.
+    CFixedPoint worth = set.GetCountryWorth(measure.Get());
+    const int32_t common = std::min(set.GetCount(), m_modifierWeights.GetCount());
+    for (const int32_t type : m_navalWeightTypes) {
+        if (type >= common) continue;
+        const CFixedPoint value = set.GetValue(type);
+        const CFixedPoint weight = m_modifierWeights.GetValue(type);
+        if (value == CFixedPoint() || weight == CFixedPoint(1)) continue;
+        CFixedPoint weighed;
+        value.Multiply(weight, weighed);
+        worth -= SingleValueWorth(type, value, measure);
+        worth += SingleValueWorth(type, weighed, measure);
+    }
+    return worth;
+}
+
+CFixedPoint CCountryAI::SingleValueWorth(int32_t type, CFixedPoint value, CAIMeasure& measure) {
+    if (value == CFixedPoint()) return CFixedPoint();
+    m_singleValue.SetValue(type, value);
+    const CFixedPoint worth = m_singleValue.GetCountryWorth(measure.Get());
+    m_singleValue.SetValue(type, CFixedPoint());
+    return worth;
 }
 
 void CCountryAI::ManageAdvisors() {
@@ -109,7 +134,7 @@ void CCountryAI::ManageAdvisors() {
             if (node->removed) continue;
             const int32_t place = at++;
             if (!node->value) continue;
-            const float worth = AdvisorWorth(*node->value, m_modifierWeights, measure);
+            const float worth = AIFloat(WeighedWorth(node->value->GetModifier(), measure));
             if (worth < replacedWorth) {
                 replacedWorth = worth;
                 replaced = node->value;
@@ -122,7 +147,7 @@ void CCountryAI::ManageAdvisors() {
     for (auto* node = pool->GetHead(); node; node = node->next) {
         const CAdvisor* advisor = node->removed ? nullptr : node->value;
         if (!advisor || !advisor->CanAfford(m_tag)) continue;
-        float worth = AdvisorWorth(*advisor, m_modifierWeights, measure);
+        float worth = AIFloat(WeighedWorth(advisor->GetModifier(), measure));
         if (const CProvince* location = advisor->GetLocationProvince(); location && location->GetOwner() == m_tag)
             worth *= 1.1f;
         if (worth > bestWorth) {

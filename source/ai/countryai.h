@@ -148,9 +148,21 @@ private:
     };
     const SPolicyClasses& GetPolicyClasses(size_t place, const CPolicyDefinition& definition);
     std::vector<SPolicyClasses> m_policyClasses;
-    std::unordered_map<const CSubUnitDefinition*, int32_t> m_unitTypeLevels;
+    // The levels of GetUnitTypeLevel, sorted by type.
+    struct SUnitTypeLevel {
+        const CSubUnitDefinition* type;
+        int32_t level;
+    };
+    std::vector<SUnitTypeLevel> m_unitTypeLevels;
     bool m_unitTypeLevelsKnown = false;
     std::unordered_map<const CTechnology*, std::vector<const CBuilding*>> m_enabledBuildings;
+    // Each budget slider's next technology level when last weighed and its entry above (the map's
+    // entries stay where they are): a slider's next level changes only when a level is reached.
+    struct SSliderLevel {
+        const CTechnology* level = nullptr;
+        const std::vector<const CBuilding*>* buildings = nullptr;
+    };
+    std::vector<SSliderLevel> m_sliderLevels;
     CCountryTag m_tag;
     std::unique_ptr<CAIKing> m_king;
     // Goes before the king it names.

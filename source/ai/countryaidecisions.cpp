@@ -174,12 +174,9 @@ void CCountryAI::SetInvestment() {
     const int32_t monthsLeft = 12 - state->GetCurrentDate().GetMonth();
     CFixedPoint treasury;
     country->GetTreasury(treasury);
-    std::vector<float> wanted(sliders.size(), 0.0f);
-    float rest = 1.0f;
-    if (!(static_cast<float>(monthsLeft) * costs < AIFloat(treasury))) {
-        wanted[0] = share;
-        rest = 1.0f - share;
-    }
+    // The treasury's share goes to the first slider, the rest to the technology fed, 0 to the others.
+    const bool keepsCosts = !(static_cast<float>(monthsLeft) * costs < AIFloat(treasury));
+    const float rest = keepsCosts ? 1.0f - share : 1.0f;
     // The technology to feed: the soonest next level (in years), ten years a level reached already,
     // cut a hundredfold by a level that brings unit types and by the worth of the buildings it allows.
     size_t fed = 2;
@@ -195,7 +192,11 @@ void CCountryAI::SetInvestment() {
         if (table && level + 1 < table->GetLevelCount()) {
             const CTechnology& next = table->GetTechnology(level + 1);
             if (!next.GetEnabledUnitTypes().empty()) value /= 100.0f;
-            for (const CBuilding* building : GetEnabledBuildings(next))
+            // The slider's next level is mostly the one of last month: its buildings are kept with it.
+            if (m_sliderLevels.size() <= index) m_sliderLevels.resize(index + 1);
+            SSliderLevel& kept = m_sliderLevels[index];
+            if (kept.level != &next) kept = {&next, &GetEnabledBuildings(next)};
+            for (const CBuilding* building : *kept.buildings)
                 // (A building of no worth divides nothing.)
                 if (building->GetWorth() > 0.0f) value /= building->GetWorth();
         }
@@ -204,15 +205,18 @@ void CCountryAI::SetInvestment() {
             fed = index;
         }
     }
-    if (fed < wanted.size()) wanted[fed] = rest;
-    std::vector<CFixedPoint> shares;
+    const auto wanted = [&](size_t index) {
+        return CFixedPoint(index == fed ? rest : index == 0 && keepsCosts ? share : 0.0f);
+    };
     bool moves = false;
-    for (size_t index = 0; index < sliders.size(); ++index) {
-        shares.push_back(CFixedPoint(wanted[index]));
+    for (size_t index = 0; index < sliders.size() && !moves; ++index)
         // (In 64 bits: a saved slider may lie anywhere in the fixed-point range.)
-        moves = moves || std::abs(int64_t{shares.back().GetRaw()} - sliders[index]->GetValue().GetRaw()) > 10;
-    }
-    if (moves) AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
+        moves = std::abs(int64_t{wanted(index).GetRaw()} - sliders[index]->GetValue().GetRaw()) > 10;
+    if (!moves) return;
+    std::vector<CFixedPoint> shares;
+    shares.reserve(sliders.size());
+    for (size_t index = 0; index < sliders.size(); ++index) shares.push_back(wanted(index));
+    AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
 }
 
 const std::vector<const CBuilding*>& CCountryAI::GetEnabledBuildings(const CTechnology& level) {
@@ -252,13 +256,8 @@ void CCountryAI::ChangePolicies() {
     if (!country || !country->IsPolicyChangeAllowed()) return;
     const auto& policies = country->GetPolicies();
     // The trial sliders, one step down and one up for each slider: the country's own stay as they are.
+    // A trial is made (or made again for another definition) when a step first needs it.
     m_policyTrials.resize(2 * policies.size());
-    for (size_t index = 0; index < m_policyTrials.size(); ++index) {
-        const CPolicy* policy = policies[index / 2].get();
-        std::unique_ptr<CPolicy>& trial = m_policyTrials[index];
-        if (policy && (!trial || &trial->GetDefinition() != &policy->GetDefinition()))
-            trial = std::make_unique<CPolicy>(policy->GetDefinition());
-    }
     CAIMeasure own(m_tag);
     CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
     size_t moved = policies.size();
@@ -280,7 +279,10 @@ void CCountryAI::ChangePolicies() {
             if (!base) base = classes.emptyAt[at(position)] ? 0.0f : Preference(*policy, measure);
             float liking = 0.0f;
             if (!classes.emptyAt[at(position + delta)]) {
-                CPolicy& trial = *m_policyTrials[2 * index + side];
+                std::unique_ptr<CPolicy>& kept = m_policyTrials[2 * index + side];
+                if (!kept || &kept->GetDefinition() != &policy->GetDefinition())
+                    kept = std::make_unique<CPolicy>(policy->GetDefinition());
+                CPolicy& trial = *kept;
                 trial.SetValue(position + delta);
                 liking = Preference(trial, measure);
             }

@@ -1,8 +1,8 @@
-// The controller's own decisions: the court, the modifier weights, the budget sliders, the policy sliders, the government,
-// the ideas and their log line (weighed alike when the log drops it); disbanding for upkeep, the
-// capital, the leaders, enemy colonies; and when each runs, the staggered ones by country index and
-// day, the month pass in its order; a hiring the game refuses when it comes changes nothing and is
-// asked for again.
+// The controller's own decisions: the court, the modifier weights (and a set weighed by them without
+// a copy), the budget sliders, the policy sliders, the government, the ideas and their log line
+// (weighed alike when the log drops it); disbanding for upkeep, the capital, the leaders, enemy
+// colonies; and when each runs, the staggered ones by country index and day, the month pass in its
+// order; a hiring the game refuses when it comes changes nothing and is asked for again.
 #include <gtest/gtest.h>
 
 #include <algorithm>

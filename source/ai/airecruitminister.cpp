@@ -25,6 +25,7 @@
 #include "map/province.h"
 #include "military/leader.h"
 #include "military/mercenarypool.h"
+#include "military/subunit.h"
 #include "military/subunitdefinition.h"
 #include "military/unit.h"
 
@@ -61,8 +62,19 @@ int32_t CountCategory(const CCountry& country, int32_t category) {
     return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
 }
 
+// The regiments over the country's units: each category counted as CountCategory counts it, in one
+// walk over the sub-units.
 int32_t CountLand(const CCountry& country) {
-    return CountCategory(country, INFANTRY) + CountCategory(country, CAVALRY) + CountCategory(country, ARTILLERY);
+    int64_t counts[ARTILLERY + 1] = {0, 0, 0};
+    for (const auto& unit : country.GetUnits())
+        for (const auto& subUnit : unit->GetSubUnits())
+            if (const CSubUnitDefinition* type = subUnit->GetDefinition();
+                type && type->GetCategory() >= INFANTRY && type->GetCategory() <= ARTILLERY)
+                ++counts[type->GetCategory()];
+    const auto clamped = [](int64_t count) {
+        return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
+    };
+    return clamped(counts[INFANTRY]) + clamped(counts[CAVALRY]) + clamped(counts[ARTILLERY]);
 }
 
 // Calls the action with each unit construction under way in the country's owned provinces (those
@@ -393,6 +405,8 @@ void CAIRecruitMinister::RecruitLeaders() {
     for (const auto& unit : country->GetUnits()) (unit->IsArmy() ? regiments : ships) += unit->GetSubUnitCount();
     const auto recruit = [&](int32_t type) {
         if (!country->CanRecruitLeader(type)) return;
+        // The cost reads the provinces' taxes; the money seldom reaches even its floor.
+        if (!(king->GetMoney() > AIFloat(CLeader::GetLeastRecruitCost(type, GetTag())))) return;
         const float cost = AIFloat(CLeader::GetRecruitCost(type, GetTag()));
         if (!(king->GetMoney() > cost)) return;
         king->SpendMoney(cost);

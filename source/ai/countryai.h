@@ -65,6 +65,9 @@ public:
     // capital's area.
     void UpdateModifierWeights();
     const CModifier& GetModifierWeights() const { return m_modifierWeights; }
+    // The set's worth for the country with its values weighed type by type: what a copy of the set
+    // multiplied by the modifier weights is worth against the measure.
+    CFixedPoint WeighedWorth(const CModifier& set, CAIMeasure& measure);
     // The best affordable advisor of the pool (1.1 times for one of its own provinces) into the next
     // free seat, or into the seat of the weakest of three when worth more than 1.25 times it.
     void ManageAdvisors();
@@ -121,9 +124,13 @@ private:
     // against it), else none: a decision called alone measures the country itself.
     CAIMeasure* m_monthMeasure = nullptr;
     CModifier m_modifierWeights;
-    // The research types of the naval tables, the weights that change (filled with the first weights;
-    // the technology does not change while the game runs).
+    // The research types of the naval tables, each once, the weights that change (filled with the
+    // first weights; the technology does not change while the game runs).
     std::vector<int32_t> m_navalWeightTypes;
+    // The worth of the set that holds the value at the type and 0 elsewhere: the term the type adds
+    // to a set's worth. It is made in m_singleValue, every value of which is 0 between two uses.
+    CFixedPoint SingleValueWorth(int32_t type, CFixedPoint value, CAIMeasure& measure);
+    CModifier m_singleValue;
     bool m_modifierWeightsFilled = false;
     // The policy sliders tried one step down and one step up, two a slider, kept from month to month
     // (a slider's values are made again only when its position moved).
@@ -141,9 +148,21 @@ private:
     };
     const SPolicyClasses& GetPolicyClasses(size_t place, const CPolicyDefinition& definition);
     std::vector<SPolicyClasses> m_policyClasses;
-    std::unordered_map<const CSubUnitDefinition*, int32_t> m_unitTypeLevels;
+    // The levels of GetUnitTypeLevel, sorted by type.
+    struct SUnitTypeLevel {
+        const CSubUnitDefinition* type;
+        int32_t level;
+    };
+    std::vector<SUnitTypeLevel> m_unitTypeLevels;
     bool m_unitTypeLevelsKnown = false;
     std::unordered_map<const CTechnology*, std::vector<const CBuilding*>> m_enabledBuildings;
+    // Each budget slider's next technology level when last weighed and its entry above (the map's
+    // entries stay where they are): a slider's next level changes only when a level is reached.
+    struct SSliderLevel {
+        const CTechnology* level = nullptr;
+        const std::vector<const CBuilding*>* buildings = nullptr;
+    };
+    std::vector<SSliderLevel> m_sliderLevels;
     CCountryTag m_tag;
     std::unique_ptr<CAIKing> m_king;
     // Goes before the king it names.

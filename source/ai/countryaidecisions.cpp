@@ -42,13 +42,6 @@ CCountryAI::SIdeaStatistics& IdeaStatistics() {
     return statistics;
 }
 
-// The worth of an advisor for the country, its values weighed type by type.
-float AdvisorWorth(const CAdvisor& advisor, const CModifier& weights, CAIMeasure& measure) {
-    CModifier weighed(advisor.GetModifier());
-    weighed.Multiply(weights);
-    return AIFloat(weighed.GetCountryWorth(measure.Get()));
-}
-
 bool IsNavalTable(const CTechnologyTable& table) {
     if (table.GetLevelCount() < 1) return false;
     const CTechnology& first = table.GetTechnology(0);
@@ -84,11 +77,43 @@ void CCountryAI::UpdateModifierWeights() {
             for (const int32_t type : {table.GetInvestmentModifierIndex(), table.GetCostModifierIndex()})
                 if (type >= 0 && type < m_modifierWeights.GetCount()) m_navalWeightTypes.push_back(type);
         }
+        // Each type once (two tables may share one): the weighing corrects each weighed type once.
+        std::sort(m_navalWeightTypes.begin(), m_navalWeightTypes.end());
+        m_navalWeightTypes.erase(std::unique(m_navalWeightTypes.begin(), m_navalWeightTypes.end()),
+                                 m_navalWeightTypes.end());
         m_modifierWeightsFilled = true;
     }
     const CCountry* country = AICountry(m_tag);
     const CFixedPoint naval = !country || country->GetNumHomePorts() >= 1 ? CFixedPoint(1.0f) : CFixedPoint();
     for (const int32_t type : m_navalWeightTypes) m_modifierWeights.SetValue(type, naval);
+}
+
+CFixedPoint CCountryAI::WeighedWorth(const CModifier& set, CAIMeasure& measure) {
+    // The worth of a set is the wrapping sum of one term per type that is not 0, each read from its
+    // type and value alone: the weighed copy's worth is the set's own with the terms of the types whose
+    // weight is not 1 taken out and the weighed values' terms put in. Every weight but the naval
+    // types' is 1, and a value times 1 is itself, so no copy of the set is made.
+    CFixedPoint worth = set.GetCountryWorth(measure.Get());
+    const int32_t common = std::min(set.GetCount(), m_modifierWeights.GetCount());
+    for (const int32_t type : m_navalWeightTypes) {
+        if (type >= common) continue;
+        const CFixedPoint value = set.GetValue(type);
+        const CFixedPoint weight = m_modifierWeights.GetValue(type);
+        if (value == CFixedPoint() || weight == CFixedPoint(1)) continue;
+        CFixedPoint weighed;
+        value.Multiply(weight, weighed);
+        worth -= SingleValueWorth(type, value, measure);
+        worth += SingleValueWorth(type, weighed, measure);
+    }
+    return worth;
+}
+
+CFixedPoint CCountryAI::SingleValueWorth(int32_t type, CFixedPoint value, CAIMeasure& measure) {
+    if (value == CFixedPoint()) return CFixedPoint();
+    m_singleValue.SetValue(type, value);
+    const CFixedPoint worth = m_singleValue.GetCountryWorth(measure.Get());
+    m_singleValue.SetValue(type, CFixedPoint());
+    return worth;
 }
 
 void CCountryAI::ManageAdvisors() {
@@ -109,7 +134,7 @@ void CCountryAI::ManageAdvisors() {
             if (node->removed) continue;
             const int32_t place = at++;
             if (!node->value) continue;
-            const float worth = AdvisorWorth(*node->value, m_modifierWeights, measure);
+            const float worth = AIFloat(WeighedWorth(node->value->GetModifier(), measure));
             if (worth < replacedWorth) {
                 replacedWorth = worth;
                 replaced = node->value;
@@ -122,7 +147,7 @@ void CCountryAI::ManageAdvisors() {
     for (auto* node = pool->GetHead(); node; node = node->next) {
         const CAdvisor* advisor = node->removed ? nullptr : node->value;
         if (!advisor || !advisor->CanAfford(m_tag)) continue;
-        float worth = AdvisorWorth(*advisor, m_modifierWeights, measure);
+        float worth = AIFloat(WeighedWorth(advisor->GetModifier(), measure));
         if (const CProvince* location = advisor->GetLocationProvince(); location && location->GetOwner() == m_tag)
             worth *= 1.1f;
         if (worth > bestWorth) {
@@ -149,12 +174,9 @@ void CCountryAI::SetInvestment() {
     const int32_t monthsLeft = 12 - state->GetCurrentDate().GetMonth();
     CFixedPoint treasury;
     country->GetTreasury(treasury);
-    std::vector<float> wanted(sliders.size(), 0.0f);
-    float rest = 1.0f;
-    if (!(static_cast<float>(monthsLeft) * costs < AIFloat(treasury))) {
-        wanted[0] = share;
-        rest = 1.0f - share;
-    }
+    // The treasury's share goes to the first slider, the rest to the technology fed, 0 to the others.
+    const bool keepsCosts = !(static_cast<float>(monthsLeft) * costs < AIFloat(treasury));
+    const float rest = keepsCosts ? 1.0f - share : 1.0f;
     // The technology to feed: the soonest next level (in years), ten years a level reached already,
     // cut a hundredfold by a level that brings unit types and by the worth of the buildings it allows.
     size_t fed = 2;
@@ -170,7 +192,11 @@ void CCountryAI::SetInvestment() {
         if (table && level + 1 < table->GetLevelCount()) {
             const CTechnology& next = table->GetTechnology(level + 1);
             if (!next.GetEnabledUnitTypes().empty()) value /= 100.0f;
-            for (const CBuilding* building : GetEnabledBuildings(next))
+            // The slider's next level is mostly the one of last month: its buildings are kept with it.
+            if (m_sliderLevels.size() <= index) m_sliderLevels.resize(index + 1);
+            SSliderLevel& kept = m_sliderLevels[index];
+            if (kept.level != &next) kept = {&next, &GetEnabledBuildings(next)};
+            for (const CBuilding* building : *kept.buildings)
                 // (A building of no worth divides nothing.)
                 if (building->GetWorth() > 0.0f) value /= building->GetWorth();
         }
@@ -179,15 +205,18 @@ void CCountryAI::SetInvestment() {
             fed = index;
         }
     }
-    if (fed < wanted.size()) wanted[fed] = rest;
-    std::vector<CFixedPoint> shares;
+    const auto wanted = [&](size_t index) {
+        return CFixedPoint(index == fed ? rest : index == 0 && keepsCosts ? share : 0.0f);
+    };
     bool moves = false;
-    for (size_t index = 0; index < sliders.size(); ++index) {
-        shares.push_back(CFixedPoint(wanted[index]));
+    for (size_t index = 0; index < sliders.size() && !moves; ++index)
         // (In 64 bits: a saved slider may lie anywhere in the fixed-point range.)
-        moves = moves || std::abs(int64_t{shares.back().GetRaw()} - sliders[index]->GetValue().GetRaw()) > 10;
-    }
-    if (moves) AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
+        moves = std::abs(int64_t{wanted(index).GetRaw()} - sliders[index]->GetValue().GetRaw()) > 10;
+    if (!moves) return;
+    std::vector<CFixedPoint> shares;
+    shares.reserve(sliders.size());
+    for (size_t index = 0; index < sliders.size(); ++index) shares.push_back(wanted(index));
+    AIPostCommand(m_tag, std::make_unique<CChangeInvestmentCommand>(m_tag, std::move(shares)));
 }
 
 const std::vector<const CBuilding*>& CCountryAI::GetEnabledBuildings(const CTechnology& level) {
@@ -227,13 +256,8 @@ void CCountryAI::ChangePolicies() {
     if (!country || !country->IsPolicyChangeAllowed()) return;
     const auto& policies = country->GetPolicies();
     // The trial sliders, one step down and one up for each slider: the country's own stay as they are.
+    // A trial is made (or made again for another definition) when a step first needs it.
     m_policyTrials.resize(2 * policies.size());
-    for (size_t index = 0; index < m_policyTrials.size(); ++index) {
-        const CPolicy* policy = policies[index / 2].get();
-        std::unique_ptr<CPolicy>& trial = m_policyTrials[index];
-        if (policy && (!trial || &trial->GetDefinition() != &policy->GetDefinition()))
-            trial = std::make_unique<CPolicy>(policy->GetDefinition());
-    }
     CAIMeasure own(m_tag);
     CAIMeasure& measure = m_monthMeasure ? *m_monthMeasure : own;
     size_t moved = policies.size();
@@ -255,7 +279,10 @@ void CCountryAI::ChangePolicies() {
             if (!base) base = classes.emptyAt[at(position)] ? 0.0f : Preference(*policy, measure);
             float liking = 0.0f;
             if (!classes.emptyAt[at(position + delta)]) {
-                CPolicy& trial = *m_policyTrials[2 * index + side];
+                std::unique_ptr<CPolicy>& kept = m_policyTrials[2 * index + side];
+                if (!kept || &kept->GetDefinition() != &policy->GetDefinition())
+                    kept = std::make_unique<CPolicy>(policy->GetDefinition());
+                CPolicy& trial = *kept;
                 trial.SetValue(position + delta);
                 liking = Preference(trial, measure);
             }

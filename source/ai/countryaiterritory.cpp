@@ -1,6 +1,7 @@
 // The controller's decisions on units, leaders and provinces: enemy colonies, leaders, a centre of
 // trade, preferred unit types, three kinds of disbanding and the capital.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,18 +55,24 @@ bool IsAtRest(const CCountry& country, const CAIKing& king) { return !country.Is
 }  // namespace
 
 int32_t CCountryAI::GetUnitTypeLevel(const CSubUnitDefinition* type) {
+    const auto byType = [](const SUnitTypeLevel& a, const SUnitTypeLevel& b) { return std::less<>()(a.type, b.type); };
     if (!m_unitTypeLevelsKnown) {
         const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
         for (int32_t index = 0; index < technology.GetTableCount(); ++index) {
             const CTechnologyTable& table = technology.GetTable(index);
             for (int32_t level = 0; level < table.GetLevelCount(); ++level)
                 for (const CSubUnitDefinition* enabled : table.GetTechnology(level).GetEnabledUnitTypes())
-                    m_unitTypeLevels.emplace(enabled, level);
+                    m_unitTypeLevels.push_back({enabled, level});
         }
+        // By type, the first level met of a type enabled twice kept.
+        std::stable_sort(m_unitTypeLevels.begin(), m_unitTypeLevels.end(), byType);
+        m_unitTypeLevels.erase(std::unique(m_unitTypeLevels.begin(), m_unitTypeLevels.end(),
+                                           [](const SUnitTypeLevel& a, const SUnitTypeLevel& b) { return a.type == b.type; }),
+                               m_unitTypeLevels.end());
         m_unitTypeLevelsKnown = true;
     }
-    const auto found = m_unitTypeLevels.find(type);
-    return found == m_unitTypeLevels.end() ? -1 : found->second;
+    const auto found = std::lower_bound(m_unitTypeLevels.begin(), m_unitTypeLevels.end(), SUnitTypeLevel{type, 0}, byType);
+    return found == m_unitTypeLevels.end() || found->type != type ? -1 : found->level;
 }
 
 void CCountryAI::ManageColonies() {

@@ -134,16 +134,40 @@ void CLeader::GenerateSkills(const CCountryTag& tag, CFixedPoint value) {
     SetSkills(m_fire, m_shock, m_maneuver, m_siege);
 }
 
+namespace {
+// The base of 5 to 50 raised by the inflation and by a tenth for each leader of the type. Both factors
+// are applied in turn, each truncated: with the inflation's factor not below 0, a larger base never
+// gives a smaller cost.
+int64_t InflationFactor(const CCountry& country) {
+    CFixedPoint inflation;
+    country.GetInflation(inflation);
+    return 1000 + int64_t{inflation.GetRaw()} * 10 / 1000;
+}
+
+CFixedPoint RecruitCostOfBase(int64_t base, const CCountry& country, int32_t type) {
+    int64_t cost = base * 1000;
+    cost = cost * InflationFactor(country) / 1000;
+    cost = cost * (1000 + 100 * int64_t{country.GetNumLeadersOfType(type)}) / 1000;
+    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(cost, INT32_MIN, INT32_MAX)));
+}
+
+constexpr int32_t LeastRecruitBase = 5;
+constexpr int32_t MostRecruitBase = 50;
+}  // namespace
+
 CFixedPoint CLeader::GetRecruitCost(int32_t type, const CCountryTag& tag) {
     const CCountry* country = tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
     if (!country) return CFixedPoint(5);
-    const int64_t base = std::clamp(country->GetDirectTaxIncome().GetRaw() / 1000, 5, 50);
-    CFixedPoint inflation;
-    country->GetInflation(inflation);
-    int64_t cost = base * 1000;
-    cost = cost * (1000 + int64_t{inflation.GetRaw()} * 10 / 1000) / 1000;
-    cost = cost * (1000 + 100 * int64_t{country->GetNumLeadersOfType(type)}) / 1000;
-    return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(cost, INT32_MIN, INT32_MAX)));
+    const int64_t base =
+        std::clamp(country->GetDirectTaxIncome().GetRaw() / 1000, LeastRecruitBase, MostRecruitBase);
+    return RecruitCostOfBase(base, *country, type);
+}
+
+CFixedPoint CLeader::GetLeastRecruitCost(int32_t type, const CCountryTag& tag) {
+    const CCountry* country = tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
+    if (!country) return CFixedPoint(5);
+    if (InflationFactor(*country) < 0) return CFixedPoint::FromRaw(INT32_MIN);
+    return RecruitCostOfBase(LeastRecruitBase, *country, type);
 }
 
 CNullLeader& CNullLeader::GetInstance() {

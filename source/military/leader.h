@@ -87,6 +87,10 @@ public:
     // What recruiting a leader of the type costs the country: its direct tax income (5 to 50) raised
     // by 1 per cent per point of inflation and 10 per cent per leader of the type it has.
     static CFixedPoint GetRecruitCost(int32_t type, const CCountryTag& country);
+    // A floor of that cost read without the country's provinces: the cost the smallest base gives,
+    // which the cost never falls below (the least value there is while the inflation takes the
+    // cost below 0).
+    static CFixedPoint GetLeastRecruitCost(int32_t type, const CCountryTag& country);
 
     // A template (the values a command carries for a new leader): an "id" read into it is passed
     // over, so it never registers.

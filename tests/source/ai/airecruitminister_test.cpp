@@ -1,7 +1,8 @@
 // The recruit minister: the regiments it wants (at peace a quarter, the force-limit cap, free
 // infantry), the cavalry chance's ceiling, a regiment raised in the home province under two fresh ids
 // and paid, nothing raised too dear or above the cap, and the leaders (the monarch made a general at
-// war and nothing else that think; a general at peace), and a mercenary hire at war without manpower.
+// war and nothing else that think; a general at peace, only with money above his cost), and a
+// mercenary hire at war without manpower.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "ai/airecruitminister.h"
+#include "ai/aiweights.h"
 #include "aiworld.h"
 #include "definitions/monarch.h"
 #include "gamestate/courtcommands.h"
 #include "map/construction.h"
+#include "definitions/modifierdefinition.h"
 #include "definitions/technology.h"
 #include "military/leader.h"
 #include "military/mercenarypool.h"
@@ -163,6 +166,29 @@ TEST_F(AIRecruitMinister, AtWarAMonarchAboveTheArmysTraditionBecomesAGeneralAndN
     Country(1).SetArmyTradition(CFixedPoint::FromRaw(600));
     minister.RecruitLeaders();
     EXPECT_EQ(TakePostedTypes(), std::vector<int32_t>{KEYWORD_CREATE_LEADER});
+}
+
+// A general is recruited only with money above his cost, which the minister pays; money between the
+// cost's floor and the cost recruits none.
+TEST_F(AIRecruitMinister, AGeneralIsRecruitedOnlyWithMoneyAboveHisCost) {
+    Province(1).SetBaseTax(CFixedPoint(20), false);
+    Country(1).GetModifier().SetValue(MODIFIER_GLOBAL_TAX_MODIFIER, CFixedPoint(1));
+    Province(1).GetModifier().SetValue(MODIFIER_TAX_INCOME, CFixedPoint());
+    Province(1).GetModifier().SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint());
+    Province(1).GetModifier().SetValue(MODIFIER_DIRECT_TAX_PERCENTAGE, CFixedPoint(1));
+    CAIRecruitMinister& minister = Minister();
+    CAIKing& king = m_players.front()->GetKing();
+    const float cost = AIFloat(CLeader::GetRecruitCost(CLeader::General, Tag(1)));
+    const float floor = AIFloat(CLeader::GetLeastRecruitCost(CLeader::General, Tag(1)));
+    ASSERT_GT(cost, floor);
+    for (const auto& [money, recruited] : std::vector<std::pair<float, bool>>{
+             {floor, false}, {(floor + cost) / 2.0f, false}, {cost, false}, {cost + 0.5f, true}}) {
+        SCOPED_TRACE(money);
+        king.SetMoney(money);
+        minister.RecruitLeaders();
+        EXPECT_EQ(TakePostedTypes(), recruited ? std::vector<int32_t>{KEYWORD_CREATE_LEADER} : std::vector<int32_t>{});
+        EXPECT_FLOAT_EQ(king.GetMoney(), recruited ? money - cost : money);
+    }
 }
 
 // At war and out of manpower: one hire a think, at home, from the first company the pool lists for the

@@ -1,8 +1,8 @@
-// The controller's own decisions: the court, the modifier weights, the budget sliders, the policy sliders, the government,
-// the ideas and their log line (weighed alike when the log drops it); disbanding for upkeep, the
-// capital, the leaders, enemy colonies; and when each runs, the staggered ones by country index and
-// day, the month pass in its order; a hiring the game refuses when it comes changes nothing and is
-// asked for again.
+// The controller's own decisions: the court, the modifier weights (and a set weighed by them without
+// a copy), the budget sliders, the policy sliders, the government, the ideas and their log line
+// (weighed alike when the log drops it); disbanding for upkeep, the capital, the leaders, enemy
+// colonies; and when each runs, the staggered ones by country index and day, the month pass in its
+// order; a hiring the game refuses when it comes changes nothing and is asked for again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +142,7 @@ protected:
                               "naval = { technology = { id = 0 bigship_shock = 1.000 } } }\n"));
     }
     static const CTechnologyTable& Table(int32_t index) { return CTechnologyDatabase::GetInstance().GetTable(index); }
+    static CCountryTag Tag1() { return CCountryDatabase::GetInstance().GetTagAt(1); }
 };
 
 // The naval table's research weighs nothing while the country has no port in its capital's area, and
@@ -161,6 +162,44 @@ TEST_F(AIWeights, TheNavalResearchWeighsNothingWithoutAHomePort) {
         for (int32_t type = 0; type < weights.GetCount(); ++type) {
             const int32_t expected = !ported && naval.count(type) ? 0 : 1000;
             EXPECT_EQ(weights.GetValue(type).GetRaw(), expected) << "type " << type << (ported ? " ported" : " unported");
+        }
+    }
+}
+
+// A set is weighed without a copy: its weighed worth is what its copy multiplied by the weights is
+// worth, with the naval research weighing 1 or nothing, values of either sign and sums that wrap.
+TEST_F(AIWeights, AWeighedWorthIsTheWorthOfTheSetMultipliedByTheWeights) {
+    const int32_t investment = Table(1).GetInvestmentModifierIndex();
+    const int32_t cost = Table(1).GetCostModifierIndex();
+    CCountryAI& player = Player(1);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> values;  // type, raw value
+        bool naval;  // the weights change its worth without a port
+    };
+    const std::vector<Case> cases = {
+        {"no value", {}, false},
+        {"land types only", {{4, 1500}, {33, 2000}, {Table(0).GetInvestmentModifierIndex(), 300}}, false},
+        {"naval research alone", {{investment, 250}}, true},
+        {"naval research and cost among others", {{4, 1500}, {investment, -700}, {cost, 400}, {60, 100}}, true},
+        {"terms beyond 32 bits", {{investment, INT32_MAX}, {cost, INT32_MIN}, {4, INT32_MAX}}, true},
+    };
+    for (const bool ported : {true, false}) {
+        for (int32_t id : {1, 2}) Province(id).SetOwnerArea(ported ? &m_home : nullptr);
+        Country(1).UpdateProvinceStatistics();
+        player.UpdateModifierWeights();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ported ? ", ported" : ", unported"));
+            CModifier set;
+            for (const auto& [type, raw] : c.values) set.SetValue(type, CFixedPoint::FromRaw(raw));
+            CModifier copy(set);
+            copy.Multiply(player.GetModifierWeights());
+            CAIMeasure measure(Tag1());
+            const CFixedPoint expected = copy.GetCountryWorth(measure.Get());
+            ASSERT_EQ(expected != set.GetCountryWorth(measure.Get()), c.naval && !ported);
+            EXPECT_EQ(player.WeighedWorth(set, measure), expected);
+            // The set is left as it was, and a second weighing gives the same.
+            EXPECT_EQ(player.WeighedWorth(set, measure), expected);
         }
     }
 }

@@ -186,7 +186,9 @@ TEST_F(UnitRules, ALeaderRollsDrawsPerPipAndKeepsTheCounterBelowTheLimit) {
 }
 
 // The recruit cost: the direct tax income held to 5..50, a per cent more per point of inflation, then a
-// tenth more per leader of the type that the statistics count.
+// tenth more per leader of the type that the statistics count. Its floor is the cost of a base of 5,
+// or the least value when a saved inflation far below 0 takes the cost below 0 (where a larger base
+// gives the smaller cost).
 TEST_F(UnitRules, ALeadersRecruitCostFollowsDirectTaxInflationAndLeadersOfTheType) {
     struct Case {
         int32_t directTax;
@@ -194,13 +196,16 @@ TEST_F(UnitRules, ALeadersRecruitCostFollowsDirectTaxInflationAndLeadersOfTheTyp
         int32_t generals;  // in service and counted, before the cost is asked
         int32_t type;
         int32_t cost;
+        int32_t least;
     };
-    for (const Case& c : std::initializer_list<Case>{{3200, 0, 0, CLeader::General, 5000},
-                                                     {72900, 0, 0, CLeader::General, 50000},
-                                                     {20000, 0, 0, CLeader::General, 20000},
-                                                     {20000, 10000, 0, CLeader::General, 22000},
-                                                     {20000, 10000, 2, CLeader::General, 26400},
-                                                     {20000, 10000, 2, CLeader::Admiral, 22000}}) {
+    for (const Case& c : std::initializer_list<Case>{{3200, 0, 0, CLeader::General, 5000, 5000},
+                                                     {72900, 0, 0, CLeader::General, 50000, 5000},
+                                                     {20000, 0, 0, CLeader::General, 20000, 5000},
+                                                     {20000, -50000, 0, CLeader::General, 10000, 2500},
+                                                     {20000, -150000, 0, CLeader::General, -10000, INT32_MIN},
+                                                     {20000, 10000, 0, CLeader::General, 22000, 5500},
+                                                     {20000, 10000, 2, CLeader::General, 26400, 6600},
+                                                     {20000, 10000, 2, CLeader::Admiral, 22000, 5500}}) {
         CProvince& province = Province(1);
         province.SetOwnerAndController(Tag(1), GetCurrentGameState().GetCurrentDate(), false);
         province.SetBaseTax(CFixedPoint::FromRaw(c.directTax), false);
@@ -209,16 +214,21 @@ TEST_F(UnitRules, ALeadersRecruitCostFollowsDirectTaxInflationAndLeadersOfTheTyp
         province.GetModifier().SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint());
         province.GetModifier().SetValue(MODIFIER_DIRECT_TAX_PERCENTAGE, CFixedPoint(1));
         ASSERT_EQ(Country(1).GetDirectTaxIncome().GetRaw(), c.directTax);
+        // (As a saved game holds it: the game's own changes keep it at 0 or more.)
+        definitions_test::ReadFromText(Country(1), "inflation = " + CFixedPoint::FromRaw(c.inflation).ToString() + "\n");
         CFixedPoint inflation;
         Country(1).GetInflation(inflation);
-        Country(1).AddInflation(CFixedPoint::FromRaw(c.inflation) - inflation);
+        ASSERT_EQ(inflation.GetRaw(), c.inflation);
         while (static_cast<int32_t>(m_leaders.size()) < c.generals) Leader(1, 0);
         Country(1).UpdateProvinceStatistics();
         ASSERT_EQ(Country(1).GetNumLeadersOfType(CLeader::General), c.generals);
         EXPECT_EQ(CLeader::GetRecruitCost(c.type, Tag(1)).GetRaw(), c.cost)
             << c.directTax << " " << c.inflation << " " << c.generals << " " << c.type;
+        EXPECT_EQ(CLeader::GetLeastRecruitCost(c.type, Tag(1)).GetRaw(), c.least)
+            << c.directTax << " " << c.inflation << " " << c.generals << " " << c.type;
     }
     EXPECT_EQ(CLeader::GetRecruitCost(CLeader::General, CCountryTag()).GetRaw(), 5000);
+    EXPECT_EQ(CLeader::GetLeastRecruitCost(CLeader::General, CCountryTag()).GetRaw(), 5000);
 }
 
 TEST_F(UnitRules, ALeadersTypeAndSkillsReadAsTexts) {

@@ -92,7 +92,9 @@ void CAIForeignMinister::PeaceDiplomacy() {
     const auto& countries = state->GetCountries();
     for (size_t index = 0; index < countries.size(); ++index) {
         CCountry* other = countries[index];
-        // The other's record about this country is read first, one country ahead.
+        // The other's record about this country is asked for one country ahead, and the country whose
+        // records hold it two ahead: the memory cannot guess either.
+        if (index + 2 < countries.size() && countries[index + 2]) __builtin_prefetch(&countries[index + 2]->GetRelations());
         if (index + 1 < countries.size() && countries[index + 1]) countries[index + 1]->PrefetchRelationValue(GetTag());
         if (!other || other == own) continue;
         const CCountryTag& tag = other->GetTag();

@@ -170,20 +170,22 @@ void CAIFinancialMinister::ChooseCenterOfTrade() {
 
 void CAIFinancialMinister::BuildCenterOfTradeList() {
     m_candidates.Clear();
+    m_weighed.clear();
     CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return;
     const float places = static_cast<float>(CCenterOfTrade::GetPlaceCount());
     const auto& centres = state->GetTradeManagement().GetCentersOfTrade();
-    for (bool crowded : {false, true}) {
-        for (auto* node = centres.GetHead(); node; node = node->next) {
-            const CCenterOfTrade* centre = node->removed ? nullptr : node->value.get();
-            if (!centre || !centre->IsValid() || !centre->GetLocation()) continue;
-            if (!crowded && places - static_cast<float>(centre->GetLevel()) <= 1.0f) continue;
-            const float value = EvaluateCenterOfTrade(*centre->GetLocation());
-            m_candidates.Add(*centre->GetLocation(), crowded ? value : 5.0f * value);
-        }
-        if (!m_candidates.GetCandidates().empty()) return;
+    // One walk weighs every centre: those with more than one free place join at once, and the values
+    // are kept in case none of them does, when every centre joins at its value, in the same order.
+    for (auto* node = centres.GetHead(); node; node = node->next) {
+        const CCenterOfTrade* centre = node->removed ? nullptr : node->value.get();
+        if (!centre || !centre->IsValid() || !centre->GetLocation()) continue;
+        const float value = EvaluateCenterOfTrade(*centre->GetLocation());
+        m_weighed.emplace_back(centre->GetLocation(), value);
+        if (places - static_cast<float>(centre->GetLevel()) > 1.0f) m_candidates.Add(*centre->GetLocation(), 5.0f * value);
     }
+    if (!m_candidates.GetCandidates().empty()) return;
+    for (const auto& [province, value] : m_weighed) m_candidates.Add(*province, value);
 }
 
 float CAIFinancialMinister::EvaluateCenterOfTrade(const CProvince& province) const {

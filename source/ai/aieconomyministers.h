@@ -5,6 +5,9 @@
 // player's generator.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "ai/aiagent.h"
 #include "ai/aiweights.h"
 
@@ -63,6 +66,8 @@ public:
 
 private:
     CAILottery m_candidates;
+    // The list's buffer: each centre's location and value, in the order of the centres.
+    std::vector<std::pair<CProvince*, float>> m_weighed;
 };
 
 class CAIBuilder : public CAIMinister {

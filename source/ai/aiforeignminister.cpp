@@ -180,9 +180,8 @@ void CAIForeignMinister::DeclareWar(const CCountry& target) {
 
 bool CAIForeignMinister::Skips(const CCountry& own, const CCountry& other, bool provinceTest) const {
     const CCurrentGameState* state = PeekCurrentGameState();
+    // (The rebels, the natives and the pirates are everyone's enemies.)
     if (&other == &own || !other.GetTag().IsValid() || other.GetTag().IsEveryonesEnemy()) return true;
-    const std::string code = other.GetTag().GetCode();
-    if (code == "REB" || code == "NAT" || code == "PIR") return true;
     if (state && state->IsTerraIncognita()) {
         const CProvince* capital = other.GetCapitalProvince();
         if (!capital || !capital->IsDiscoveredBy(GetTag())) return true;

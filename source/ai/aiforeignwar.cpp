@@ -1,6 +1,7 @@
 // The foreign minister's pass at peace and its choice of a war target.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ai/aiforeignminister.h"
 #include "ai/aigarrisonminister.h"
@@ -51,6 +52,27 @@ bool IsPlayer(const CCurrentGameState& state, const CCountry& country) {
            !state.IsAIControlled(country.GetTag());
 }
 
+// Proposes a valid action whose score, made from its acceptance chance, beats the floor and the best
+// proposal so far (where `nonzero`, a chance of 0 is no offer). The action's best-case facts give the
+// most its chance can be, and the score never falls as the chance rises: the costly facts are found
+// only where that most could be proposed. `fallback` is the chance without both countries.
+template <class TFacts, class TAction, class TScore>
+void OfferByChance(CAIForeignMinister& minister, const TAction& action, int32_t fallback, const TScore& score, float floor,
+                   bool nonzero = false) {
+    if (!action.IsStillValid()) return;
+    const float least = std::max(floor, minister.GetBestScore());
+    int32_t chance = fallback;
+    TFacts facts;
+    if (action.GetBestCaseChanceFacts(facts)) {
+        if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
+        action.CompleteChanceFacts(facts);
+        chance = TAction::ComputeChance(facts);
+    }
+    if (nonzero && chance == 0) return;
+    const float value = score(static_cast<float>(chance));
+    if (value > least) minister.Propose(action.Clone(), value);
+}
+
 }  // namespace
 
 void CAIForeignMinister::PeaceDiplomacy() {
@@ -59,59 +81,64 @@ void CAIForeignMinister::PeaceDiplomacy() {
     CAIKing* king = GetKing();
     if (!own || !state || !king) return;
     const CZAMDate& today = state->GetCurrentDate();
-    // Deletes an invalid action; otherwise the score made from its chance, proposed above the floor.
-    const auto offer = [this](std::unique_ptr<CDiplomaticAction> action, auto score, float floor) {
-        if (!action->IsStillValid()) return;
-        const float value = score(static_cast<float>(action->GetAcceptanceChance()));
-        if (value > floor) Propose(std::move(action), value);
+    // Passes over an invalid action; otherwise the score made from its chance, proposed above the floor
+    // (and the best proposal so far).
+    const auto offer = [this](const auto& action, auto score, float floor) {
+        if (!action.IsStillValid()) return;
+        const float value = score(static_cast<float>(action.GetAcceptanceChance()));
+        if (value > floor && value > GetBestScore()) Propose(action.Clone(), value);
     };
     const bool republic = own->GetGovernment().HasRepublicanName();
-    for (CCountry* other : state->GetCountries()) {
+    const auto& countries = state->GetCountries();
+    for (size_t index = 0; index < countries.size(); ++index) {
+        CCountry* other = countries[index];
+        // The other's record about this country is asked for one country ahead, and the country whose
+        // records hold it two ahead: the memory cannot guess either.
+        if (index + 2 < countries.size() && countries[index + 2]) __builtin_prefetch(&countries[index + 2]->GetRelations());
+        if (index + 1 < countries.size() && countries[index + 1]) countries[index + 1]->PrefetchRelationValue(GetTag());
         if (!other || other == own) continue;
         const CCountryTag& tag = other->GetTag();
         if (tag.IsValid() && !tag.IsEveryonesEnemy()) SetPeaceOfferValue(tag, 0);
         if (Skips(*own, *other, true)) continue;
         const CDiplomacyStatus& relation = own->GetRelation(tag);
         const float cooldown = static_cast<float>(DiplomatCooldown(*other));
-        offer(std::make_unique<CRoyalMarriageAction>(GetTag(), tag, today),
-              [&](float chance) { return 100.0f - 25.0f * static_cast<float>(own->GetNumRoyalMarriages()) - cooldown + chance; },
-              -1e30f);
+        OfferByChance<SMarriageChanceFacts>(
+            *this, CRoyalMarriageAction(GetTag(), tag, today), 1,
+            [&](float chance) { return 100.0f - 25.0f * static_cast<float>(own->GetNumRoyalMarriages()) - cooldown + chance; },
+            -1e30f);
         if (king->IsWarTarget(tag.GetIndex())) {
             if (relation.HasMilitaryAccess())
                 Propose(std::make_unique<CMilitaryAccessAction>(GetTag(), tag, today, false), 90000.0f);
         } else {
-            if (relation.GetValue().GetRaw() >= 0) {
-                auto alliance = std::make_unique<CAllianceAction>(GetTag(), tag, today);
-                if (alliance->IsStillValid() && alliance->GetAcceptanceChance() != 0)
-                    offer(std::move(alliance),
-                          [&](float chance) {
-                              return 50.0f * static_cast<float>(4 - static_cast<int32_t>(own->GetAllies().size())) - cooldown + chance;
-                          },
-                          -1e30f);
-            }
+            if (relation.GetValue().GetRaw() >= 0)
+                OfferByChance<SAllianceChanceFacts>(
+                    *this, CAllianceAction(GetTag(), tag, today), 0,
+                    [&](float chance) {
+                        return 50.0f * static_cast<float>(4 - static_cast<int32_t>(own->GetAllies().size())) - cooldown + chance;
+                    },
+                    -1e30f, true);
             if (relation.HasRoyalMarriage() && !own->IsSubject() && other->IsSubject())
-                offer(std::make_unique<CVassalAction>(GetTag(), tag, today), [&](float chance) { return chance + 10.0f - cooldown; },
-                      40.0f);
+                offer(CVassalAction(GetTag(), tag, today), [&](float chance) { return chance + 10.0f - cooldown; }, 40.0f);
             if (relation.HasDependency())
-                offer(std::make_unique<CDemandAnnexationAction>(GetTag(), tag, today),
+                offer(CDemandAnnexationAction(GetTag(), tag, today),
                       [](float chance) { return chance + 10.0f > 10.0f ? (chance + 10.0f) * 10.0f + 100.0f : 0.0f; }, 0.0f);
             if (!relation.HasOpenMarket())
-                offer(std::make_unique<CMarkedOpenedAction>(GetTag(), tag, today),
+                offer(CMarkedOpenedAction(GetTag(), tag, today),
                       [&](float chance) {
                           const float v = chance + 10.0f - cooldown;
                           return v > 50.0f ? 2.0f * v : 0.0f;
                       },
                       0.0f);
             if (NeedsAccess(tag) && (republic || !IsPlayer(*state, *other)))
-                offer(std::make_unique<CMilitaryAccessAction>(GetTag(), tag, today),
+                offer(CMilitaryAccessAction(GetTag(), tag, today),
                       [&](float chance) {
                           const float v = chance + 10.0f - cooldown;
                           return v > 0.0f ? v + 500.0f : 0.0f;
                       },
                       0.0f);
             if (!relation.HasTradeAgreement())
-                offer(std::make_unique<CTradeAgreementAction>(GetTag(), tag, today),
-                      [&](float chance) { return chance + 10.0f - cooldown; }, 40.0f);
+                OfferByChance<STradeChanceFacts>(*this, CTradeAgreementAction(GetTag(), tag, today), 0,
+                                                 [&](float chance) { return chance + 10.0f - cooldown; }, 40.0f);
             if (relation.HasTradeRefusal() && !other->GetRelation(GetTag()).HasTradeRefusal())
                 Propose(std::make_unique<CEmbargoAction>(GetTag(), tag, today, false), 100.0f);
             if (!relation.IsGuaranteeing() && Empire(*state).GetEmperor().GetIndex() == GetTag().GetIndex() &&

@@ -113,12 +113,35 @@ int32_t CAllianceAction::ComputeChance(const SAllianceChanceFacts& facts) {
 }
 
 int32_t CAllianceAction::GetAcceptanceChance() const {
+    SAllianceChanceFacts facts;
+    if (!GetBestCaseChanceFacts(facts)) return 0;
+    CompleteChanceFacts(facts);
+    return ComputeChance(facts);
+}
+
+void CAllianceAction::CompleteChanceFacts(SAllianceChanceFacts& facts) const {
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
-    if (!actor || !recipient) return 0;
+    if (!actor || !recipient) return;
+    facts.distance = recipient->GetDistanceToCountry(GetActor());
+    facts.recipientAllies = CountLooseAllies(*recipient);
+    facts.actorAllies = CountLooseAllies(*actor);
+    facts.commonThreats = 0;
+    if (actor->HasAI() && recipient->HasAI()) {
+        const std::vector<CCountryTag>& theirThreats = recipient->GetAI()->GetKing().GetThreats();
+        for (const CCountryTag& threat : actor->GetAI()->GetKing().GetThreats())
+            if (std::find(theirThreats.begin(), theirThreats.end(), threat) != theirThreats.end())
+                ++facts.commonThreats;
+    }
+}
+
+bool CAllianceAction::GetBestCaseChanceFacts(SAllianceChanceFacts& facts) const {
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
+    if (!actor || !recipient) return false;
     const CDiplomacyStatus& theirs = recipient->GetRelation(GetActor());
     const CDiplomacyStatus& ours = actor->GetRelation(GetRecipient());
-    SAllianceChanceFacts facts;
+    facts = SAllianceChanceFacts();
     facts.value = theirs.GetValue().GetRaw() / 1000;
     facts.sameReligion = &actor->GetReligion() == &recipient->GetReligion();
     facts.sameReligionGroup = &actor->GetReligion().GetGroup() == &recipient->GetReligion().GetGroup();
@@ -133,17 +156,10 @@ int32_t CAllianceAction::GetAcceptanceChance() const {
     facts.vassal = ours.IsOverlordOf();
     facts.personalUnion = ours.IsInUnion();
     facts.casusBelli = theirs.HasStandingCasusBelli();
-    facts.distance = recipient->GetDistanceToCountry(GetActor());
     facts.recipientProvinces = static_cast<int32_t>(recipient->GetOwnedProvinces().size());
-    facts.recipientAllies = CountLooseAllies(*recipient);
-    facts.actorAllies = CountLooseAllies(*actor);
-    if (actor->HasAI() && recipient->HasAI()) {
-        const std::vector<CCountryTag>& theirThreats = recipient->GetAI()->GetKing().GetThreats();
-        for (const CCountryTag& threat : actor->GetAI()->GetKing().GetThreats())
-            if (std::find(theirThreats.begin(), theirThreats.end(), threat) != theirThreats.end())
-                ++facts.commonThreats;
-    }
-    return ComputeChance(facts);
+    if (actor->HasAI() && recipient->HasAI())
+        facts.commonThreats = static_cast<int32_t>(actor->GetAI()->GetKing().GetThreats().size());
+    return true;
 }
 
 void CAllianceAction::Execute() {

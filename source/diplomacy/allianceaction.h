@@ -53,6 +53,14 @@ public:
     std::string GetNewDescription() const override;
     // Whole per cent, not clamped.
     int32_t GetAcceptanceChance() const override;
+    // The facts of the chance with the costly ones at their best: the distance between the capitals
+    // at 0 (a distance is never negative), no allies on either side, and every threat of the actor's
+    // king common to both (when both are computer-run). Their chance is the most the real one can be,
+    // so a caller that weighs many countries completes them only where that most could matter. False
+    // without both countries (whose chance is 0).
+    bool GetBestCaseChanceFacts(SAllianceChanceFacts& facts) const;
+    // The costly facts found, for facts made by GetBestCaseChanceFacts.
+    void CompleteChanceFacts(SAllianceChanceFacts& facts) const;
     static int32_t ComputeChance(const SAllianceChanceFacts& facts);
     void Execute() override;
 };

@@ -90,11 +90,22 @@ int32_t CRoyalMarriageAction::ComputeChance(const SMarriageChanceFacts& facts) {
 }
 
 int32_t CRoyalMarriageAction::GetAcceptanceChance() const {
+    SMarriageChanceFacts facts;
+    if (!GetBestCaseChanceFacts(facts)) return 1;
+    CompleteChanceFacts(facts);
+    return ComputeChance(facts);
+}
+
+void CRoyalMarriageAction::CompleteChanceFacts(SMarriageChanceFacts& facts) const {
+    if (const CCountry* actor = FindRealCountry(GetActor())) facts.distance = actor->GetDistanceToCountry(GetRecipient());
+}
+
+bool CRoyalMarriageAction::GetBestCaseChanceFacts(SMarriageChanceFacts& facts) const {
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
-    if (!actor || !recipient) return 1;
+    if (!actor || !recipient) return false;
     const CDiplomacyStatus& theirs = recipient->GetRelation(GetActor());
-    SMarriageChanceFacts facts;
+    facts = SMarriageChanceFacts();
     facts.value = theirs.GetValue().GetRaw() / 1000;
     facts.casusBelli = theirs.HasCasusBelli();
     facts.smallerActor = actor->GetOwnedProvinces().size() < recipient->GetOwnedProvinces().size();
@@ -102,14 +113,13 @@ int32_t CRoyalMarriageAction::GetAcceptanceChance() const {
     facts.sameCultureGroup = &actor->GetPrimaryCulture().GetGroup() == &recipient->GetPrimaryCulture().GetGroup();
     facts.sameReligion = &actor->GetReligion() == &recipient->GetReligion();
     facts.neighbours = recipient->IsNeighbour(GetActor().GetIndex());
-    facts.distance = actor->GetDistanceToCountry(GetRecipient());
     facts.actorMarriages = actor->GetNumRoyalMarriages();
     facts.recipientMarriages = recipient->GetNumRoyalMarriages();
     const CCountryTag emperor = GetCurrentGameState().GetEmpire().GetEmperor();
     const CProvince* capital = actor->GetCapitalProvince();
     facts.emperorWithinEmpire =
         emperor.GetIndex() != 0 && emperor == GetRecipient() && capital && capital->IsInEmpire();
-    return ComputeChance(facts);
+    return true;
 }
 
 void CRoyalMarriageAction::Execute() {

@@ -47,6 +47,13 @@ public:
     std::string GetNewDescription() const override;
     // Whole per cent within 1..99.
     int32_t GetAcceptanceChance() const override;
+    // The facts of the chance with the costly one, the distance between the capitals, at its best (0;
+    // a distance is never negative): their chance is the most the real one can be, so a caller that
+    // weighs many countries completes them only where that most could matter. False without both
+    // countries (whose chance is 1).
+    bool GetBestCaseChanceFacts(SMarriageChanceFacts& facts) const;
+    // The costly facts found, for facts made by GetBestCaseChanceFacts.
+    void CompleteChanceFacts(SMarriageChanceFacts& facts) const;
     static int32_t ComputeChance(const SMarriageChanceFacts& facts);
     void Execute() override;
 

@@ -57,19 +57,33 @@ int32_t CTradeAgreementAction::ComputeChance(const STradeChanceFacts& facts) {
 }
 
 int32_t CTradeAgreementAction::GetAcceptanceChance() const {
+    STradeChanceFacts facts;
+    if (!GetBestCaseChanceFacts(facts)) return 0;
+    CompleteChanceFacts(facts);
+    return ComputeChance(facts);
+}
+
+void CTradeAgreementAction::CompleteChanceFacts(STradeChanceFacts& facts) const {
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
-    if (!actor || !recipient) return 0;
+    if (!actor || !recipient) return;
+    facts.actorTradesBetter = actor->GetTradeEfficiency() > recipient->GetTradeEfficiency();
+    facts.distance = recipient->GetDistanceToCountry(GetActor());
+}
+
+bool CTradeAgreementAction::GetBestCaseChanceFacts(STradeChanceFacts& facts) const {
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
+    if (!actor || !recipient) return false;
     const CDiplomacyStatus& theirs = recipient->GetRelation(GetActor());
-    STradeChanceFacts facts;
+    facts = STradeChanceFacts();
     facts.atWar = theirs.IsAtWar();
     facts.value = theirs.GetValue().GetRaw() / 1000;
     facts.recipientAgreements = recipient->GetNumTradeAgreements();
     facts.actorAgreements = actor->GetNumTradeAgreements();
     facts.sameReligionGroup = &actor->GetReligion().GetGroup() == &recipient->GetReligion().GetGroup();
-    facts.actorTradesBetter = actor->GetTradeEfficiency() > recipient->GetTradeEfficiency();
-    facts.distance = recipient->GetDistanceToCountry(GetActor());
-    return ComputeChance(facts);
+    facts.actorTradesBetter = true;
+    return true;
 }
 
 void CTradeAgreementAction::Execute() {

@@ -36,6 +36,13 @@ public:
     std::string GetNewDescription() const override;
     // Whole per cent, not clamped.
     int32_t GetAcceptanceChance() const override;
+    // The facts of the chance with the costly ones at their best: the distance between the capitals
+    // at 0 (a distance is never negative) and the actor trading better. Their chance is the most the
+    // real one can be, so a caller that weighs many countries completes them only where that most
+    // could matter. False without both countries (whose chance is 0).
+    bool GetBestCaseChanceFacts(STradeChanceFacts& facts) const;
+    // The costly facts found, for facts made by GetBestCaseChanceFacts.
+    void CompleteChanceFacts(STradeChanceFacts& facts) const;
     static int32_t ComputeChance(const STradeChanceFacts& facts);
     void Execute() override;
 };

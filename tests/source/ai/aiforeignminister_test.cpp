@@ -1,5 +1,5 @@
 // The foreign minister: the king starts it; proposals (the better kept, exactly 50 not sent, 50.5
-// sent); the diplomat cooldown towards a human and a computer country; the occupied share; a think
+// sent); the peace pass keeping the best of the whole scores; the diplomat cooldown towards a human and a computer country; the occupied share; a think
 // without a whole diplomat keeping only its bookkeeping; a white peace and the concessions' worth kept
 // as the peace-offer value the acceptance reads; the declaration on a ready war target dropping the
 // best proposal; a war target left without land; a far country of another group weighed only for a
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -19,16 +19,20 @@
 #include "definitions/technology.h"
 #include "aiworld.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/allianceaction.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/militaryaccessaction.h"
 #include "diplomacy/peaceoffer.h"
 #include "diplomacy/requestpeaceaction.h"
+#include "diplomacy/royalmarriageaction.h"
+#include "diplomacy/tradeagreementaction.h"
 #include "diplomacy/war.h"
 #include "definitions/empire.h"
 #include "gamestate/gamestate.h"
 #include "map/ownerarea.h"
 #include "persist/keywordids.h"
+#include "relations.h"
 
 namespace {
 
@@ -91,6 +95,75 @@ TEST_F(AIForeignMinister, OnlyABestProposalAboveFiftyIsSent) {
     EXPECT_FLOAT_EQ(minister.GetBestScore(), 61.0f);
     minister.Propose(nullptr, 1000.0f);
     EXPECT_FLOAT_EQ(minister.GetBestScore(), 61.0f);
+}
+
+// The pass completes a chance only where its best case could beat the best proposal so far: what it
+// proposes must be what weighing every marriage, alliance and trade agreement in full proposes.
+TEST_F(AIForeignMinister, ThePeacePassKeepsTheBestOfTheWholeScores) {
+    Diplomats(1, 5000);
+    CAIForeignMinister& minister = Minister();
+    Player(2);
+    Player(3);
+    // The scores the pass gives each kind from its whole chance, for a valid action.
+    const auto whole = [&](const CDiplomaticAction& action) -> float {
+        const CCountry& own = Country(1);
+        const float chance = static_cast<float>(action.GetAcceptanceChance());
+        const float cooldown = static_cast<float>(minister.DiplomatCooldown(*action.GetRecipient().GetCountry()));
+        if (dynamic_cast<const CRoyalMarriageAction*>(&action))
+            return 100.0f - 25.0f * static_cast<float>(own.GetNumRoyalMarriages()) - cooldown + chance;
+        if (dynamic_cast<const CAllianceAction*>(&action))
+            return chance == 0.0f ? -1e30f : 50.0f * static_cast<float>(4 - static_cast<int32_t>(own.GetAllies().size())) - cooldown + chance;
+        const float trade = chance + 10.0f - cooldown;
+        return trade > 40.0f ? trade : -1e30f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"no relation", [] {}},
+        {"warm towards the far one", [&] {
+             Country(3).GetRelation(Tag(1)).SetValue(CFixedPoint(150));
+             Country(1).GetRelation(Tag(3)).SetValue(CFixedPoint(150));
+         }},
+        {"allied and wed", [&] {
+             AddRelation(KEYWORD_ALLIANCE, Tag(1), Tag(2));
+             AddRelation(KEYWORD_ROYAL_MARRIAGE, Tag(1), Tag(3));
+             AddRelation(KEYWORD_TRADE_AGREEMENT, Tag(2), Tag(3));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAllRelations();
+        for (int32_t a = 1; a <= 3; ++a)
+            for (int32_t b = 1; b <= 3; ++b) Country(a).GetRelation(Tag(b)).SetValue(CFixedPoint());
+        c.prepare();
+        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+        minister.Propose(nullptr, 0.0f);
+        minister.SendBestProposal();
+        minister.PeaceDiplomacy();
+        const CDiplomaticAction* best = minister.GetBestProposal();
+        ASSERT_NE(best, nullptr);
+        float most = -1e30f;
+        for (int32_t to : {2, 3}) {
+            const std::vector<std::unique_ptr<CDiplomaticAction>> kinds = [&] {
+                std::vector<std::unique_ptr<CDiplomaticAction>> made;
+                made.push_back(std::make_unique<CRoyalMarriageAction>(Tag(1), Tag(to), Today()));
+                made.push_back(std::make_unique<CAllianceAction>(Tag(1), Tag(to), Today()));
+                made.push_back(std::make_unique<CTradeAgreementAction>(Tag(1), Tag(to), Today()));
+                return made;
+            }();
+            for (const auto& action : kinds) {
+                if (!action->IsStillValid()) continue;
+                const float score = whole(*action);
+                EXPECT_LE(score, minister.GetBestScore()) << action->GetType() << " to " << to;
+                if (action->GetType() == best->GetType() && action->GetRecipient() == best->GetRecipient()) most = score;
+            }
+        }
+        // A marriage, alliance or trade agreement kept scores what its whole chance gives.
+        if (most > -1e30f) EXPECT_FLOAT_EQ(minister.GetBestScore(), most);
+    }
+    RemoveAllRelations();
 }
 
 TEST_F(AIForeignMinister, TheDiplomatCooldownCountsTheMonthsSinceOneWentToAHuman) {

@@ -1,6 +1,7 @@
 // The kinds of diplomatic action between two countries at peace, on the test map (AAA with its capital
 // in province 1, BBB in 3, CCC in 4; AAA of its own faith, BBB and CCC of one other): the chances of
-// alliances, royal marriages, trade agreements, open markets and military access from their facts;
+// alliances, royal marriages, trade agreements, open markets and military access from their facts
+// (the best case of a chance never below it);
 // what each kind changes when it executes, with its messages by the player's role; the sending
 // conditions and descriptions; the gift's cost and gain; the claim on a throne.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../country/countryworld.h"
@@ -213,6 +215,57 @@ TEST_F(DiplomaticActionKinds, TheMarriageChanceStaysWithinOneAndNinetyNine) {
     SMarriageChanceFacts emperor = good;
     emperor.emperorWithinEmpire = true;
     EXPECT_EQ(CRoyalMarriageAction::ComputeChance(emperor), 97);
+}
+
+// A caller weighing many countries finds the costly facts (distances, allies, threats, trade
+// efficiencies) only where the best case could matter: the best case must never promise less than the
+// whole chance, and completing it must give that chance exactly.
+TEST_F(DiplomaticActionKinds, TheBestCaseOfAChanceIsNeverBelowTheWholeChance) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"no relation", [] {}},
+        {"allies on both sides", [&] {
+             AddRelation(KEYWORD_ALLIANCE, Tag(1), Tag(3));
+             AddRelation(KEYWORD_ALLIANCE, Tag(2), Tag(3));
+         }},
+        {"an ally that is a vassal", [&] {
+             AddRelation(KEYWORD_ALLIANCE, Tag(2), Tag(3));
+             AddRelation(KEYWORD_VASSAL, Tag(2), Tag(3));
+         }},
+        {"a better trader", [&] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, CFixedPoint::FromRaw(500)); }},
+    };
+    bool lowered = false;
+    const auto check = [&](const auto& action, auto facts, const char* what) {
+        using Action = std::remove_cvref_t<decltype(action)>;
+        ASSERT_TRUE(action.GetBestCaseChanceFacts(facts)) << what;
+        const int32_t best = Action::ComputeChance(facts);
+        action.CompleteChanceFacts(facts);
+        const int32_t whole = Action::ComputeChance(facts);
+        EXPECT_EQ(whole, action.GetAcceptanceChance()) << what;
+        EXPECT_GE(best, whole) << what;
+        lowered = lowered || best > whole;
+    };
+    for (const Case& c : cases) {
+        RemoveAllRelations();
+        c.prepare();
+        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+        for (int32_t a = 1; a <= 3; ++a)
+            for (int32_t b = 1; b <= 3; ++b) {
+                if (a == b) continue;
+                const std::string what = std::string(c.what) + " " + std::to_string(a) + "-" + std::to_string(b);
+                check(Make<CRoyalMarriageAction>(a, b), SMarriageChanceFacts(), what.c_str());
+                check(Make<CAllianceAction>(a, b), SAllianceChanceFacts(), what.c_str());
+                check(Make<CTradeAgreementAction>(a, b), STradeChanceFacts(), what.c_str());
+            }
+    }
+    EXPECT_TRUE(lowered);
+    Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, CFixedPoint());
+    // Without both countries there are no facts to complete.
+    SAllianceChanceFacts facts;
+    EXPECT_FALSE(CAllianceAction(Tag(1), CCountryTag(), Today()).GetBestCaseChanceFacts(facts));
 }
 
 TEST_F(DiplomaticActionKinds, AlliancesMarriagesAndInsultsChangeRelationsWithTheirMessages) {

@@ -41,8 +41,8 @@ constexpr int32_t RegencyEndOdds = 500;
 // A computer player's pending action lapses once this many days lie behind it.
 constexpr int64_t ActionLifeDays = CDiplomaticAction::LifeDays;
 
-// Whole 365-day years from the one date to the other.
-int32_t YearsBetween(const CZAMDate& from, const CZAMDate& to) { return to.GetYear() - from.GetYear(); }
+// Whole 365-day years from the date to the year reached.
+int32_t YearsSince(const CZAMDate& from, int32_t year) { return year - from.GetYear(); }
 
 // Whether this machine hosts the game (the host, or the single-player machine).
 bool HostsGame(const CZAMIdler* idler) {
@@ -122,12 +122,13 @@ void CCountry::DailyUpdate() {
     // A leader that dies leaves the list from at or before its place, so the next one to test always
     // stands at the index reached.
     const CLeader* rulersLeader = GetMonarch().GetLeader();
+    const int32_t year = today.GetYear();
     for (size_t i = 0; i < m_leaders.size();) {
         const CLeader* leader = m_leaders[i++];
         if (leader == rulersLeader) continue;
         bool dies = false;
         if (settings.GetSetting(SettingLeaders) != Historical) {
-            const int32_t years = YearsBetween(leader->GetActivationDate(), today);
+            const int32_t years = YearsSince(leader->GetActivationDate(), year);
             dies = years >= 2 && SyncedRandom(RandomLeaderDeath) % LeaderDeathOdds <= std::max(0, years - 20);
         } else {
             dies = today >= leader->GetDeathDate();

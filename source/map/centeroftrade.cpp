@@ -51,6 +51,7 @@ void CCoTEnroute::HandleToken(CReader& reader, int32_t kind) {
 }
 
 void CCoTMerchant::AddEnroute(const CZAMDate& date) {
+    MarkEnroute();
     m_enroute.AddTail(std::make_unique<CCoTEnroute>(date));
 }
 
@@ -72,7 +73,10 @@ void CCoTMerchant::HandleToken(CReader& reader, int32_t kind) {
     }
     case KEYWORD_ENROUTE: {
         auto enroute = std::make_unique<CCoTEnroute>();
-        if (reader.ReadBlock(*enroute)) m_enroute.AddTail(std::move(enroute));
+        if (reader.ReadBlock(*enroute)) {
+            MarkEnroute();
+            m_enroute.AddTail(std::move(enroute));
+        }
         return;
     }
     default: reader.SkipValue();
@@ -96,10 +100,13 @@ int32_t CCenterOfTrade::GetPlaceCount() {
 void CCenterOfTrade::CreateMerchants() {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     m_merchants.clear();
-    m_merchants.reserve(static_cast<size_t>(countries.GetCount()));
-    for (int32_t index = 0; index < countries.GetCount(); ++index) {
-        const CCountry* country = countries.GetCountry(index);
-        m_merchants.push_back(std::make_unique<CCoTMerchant>(country ? country->GetTag() : CCountryTag()));
+    // The records hold the addresses of their marks: the marks are sized once, before the records.
+    m_mayHaveEnroute.assign(static_cast<size_t>(std::max(countries.GetCount(), 0)), 0);
+    m_merchants.reserve(m_mayHaveEnroute.size());
+    for (size_t index = 0; index < m_mayHaveEnroute.size(); ++index) {
+        const CCountry* country = countries.GetCountry(static_cast<int32_t>(index));
+        m_merchants.push_back(
+            std::make_unique<CCoTMerchant>(country ? country->GetTag() : CCountryTag(), &m_mayHaveEnroute[index]));
     }
     m_stagnation = CFixedPoint();
     m_level = 0;

@@ -50,7 +50,9 @@ class CCoTMerchant final : public CPersistent {
 public:
     using CEnrouteList = CList<std::unique_ptr<CCoTEnroute>>;
 
-    explicit CCoTMerchant(const CCountryTag& tag) : m_tag(tag) {}
+    // A record of a centre is given the centre's mark of the record, which it sets whenever its list
+    // of merchants on the way may gain one (see CCenterOfTrade::m_mayHaveEnroute).
+    explicit CCoTMerchant(const CCountryTag& tag, uint8_t* enrouteMark = nullptr) : m_tag(tag), m_enrouteMark(enrouteMark) {}
 
     const CCountryTag& GetTag() const { return m_tag; }
     // The merchants the country holds in the centre.
@@ -63,7 +65,10 @@ public:
     void SetPriority(int32_t priority) { m_priority = priority; }
 
     // The merchants on their way, in the order they were sent.
-    CEnrouteList& GetEnroute() { return m_enroute; }
+    CEnrouteList& GetEnroute() {
+        MarkEnroute();
+        return m_enroute;
+    }
     const CEnrouteList& GetEnroute() const { return m_enroute; }
     void AddEnroute(const CZAMDate& date);
     void ClearEnroute() { m_enroute.RemoveAll(); }
@@ -76,7 +81,12 @@ public:
     void HandleToken(CReader& reader, int32_t kind) override;
 
 private:
+    void MarkEnroute() {
+        if (m_enrouteMark) *m_enrouteMark = 1;
+    }
+
     CCountryTag m_tag;
+    uint8_t* m_enrouteMark;
     CEnrouteList m_enroute;
     CFixedPoint m_value;
     int32_t m_level = 0;
@@ -205,6 +215,13 @@ private:
     CColor m_color;
     CProvince* m_location;
     std::vector<std::unique_ptr<CCoTMerchant>> m_merchants;
+    // One mark per record, by index: set when the record's list of merchants on the way may have
+    // gained one, cleared by the daily arrivals once they find the list empty. The records set it
+    // themselves on every way into their list (AddEnroute, the mutable GetEnroute, reading), so a
+    // record left unmarked has had nobody on the way since it was last seen empty, and the arrivals
+    // pass it by without reading it. Made with the records, and never saved: a game read back marks
+    // its records as it reads their lists.
+    std::vector<uint8_t> m_mayHaveEnroute;
     std::vector<CProvince*> m_members;
     CFixedPoint m_stagnation;
     int32_t m_level = 0;

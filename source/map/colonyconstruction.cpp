@@ -33,9 +33,11 @@ namespace {
 constexpr int RANDOM_COLONISATION = 9;
 constexpr int32_t OPTION_COLONIST_SIZE = 7;
 
-// Whole days from one date to the other in 365-day years.
+// Whole days from one date to the other in 365-day years; wide enough for any two dates. A date's
+// year times 365 plus its day of the year is its whole-day count, so the difference of the counts is
+// the same number without the calendar's divisions.
 int64_t DaysBetween(const CZAMDate& from, const CZAMDate& to) {
-    return (static_cast<int64_t>(to.GetYear()) - from.GetYear()) * 365 + to.GetDayOfYear() - from.GetDayOfYear();
+    return to.GetMicroseconds() / CZAMDate::MicrosecondsPerDay - from.GetMicroseconds() / CZAMDate::MicrosecondsPerDay;
 }
 
 // The unit position of a province relative to a province's centre.

@@ -49,14 +49,17 @@ void CCenterOfTrade::DailyUpdate() {
     if (!m_location) return;
     if (IsRandomLogging()) LOG(LOG_RANDOM) << "Update in COT " << m_location->GetId() << std::endl;
     const CZAMDate today = GetCurrentGameState().GetCurrentDate();
-    // Every record is asked every day, most of them with nobody on the way: each is fetched a few
-    // records ahead.
-    constexpr size_t Ahead = 8;
+    // The records in index order; most of them have nobody on the way, and only the marked ones can
+    // (see m_mayHaveEnroute). A mark is cleared once its record is seen empty after its arrivals; one
+    // that an arrival sets further on is reached in this walk, as the record's list would be.
     for (size_t index = 0; index < m_merchants.size(); ++index) {
-        if (index + Ahead < m_merchants.size()) __builtin_prefetch(m_merchants[index + Ahead].get());
+        if (!m_mayHaveEnroute[index]) continue;
         const auto& merchant = m_merchants[index];
         CCoTMerchant::CEnrouteList& enroute = merchant->GetEnroute();
-        if (enroute.IsEmpty()) continue;
+        if (enroute.IsEmpty()) {
+            m_mayHaveEnroute[index] = 0;
+            continue;
+        }
         for (auto* node = enroute.GetHead(); node;) {
             auto* next = node->next;
             const CZAMDate& date = node->value->GetDate();
@@ -75,6 +78,7 @@ void CCenterOfTrade::DailyUpdate() {
             }
             node = next;
         }
+        if (enroute.IsEmpty()) m_mayHaveEnroute[index] = 0;
     }
 }
 

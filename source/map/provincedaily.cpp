@@ -24,6 +24,11 @@ constexpr int WinterRandomCaller = 26;
 // A province stays looted for this many days after the looting.
 constexpr int64_t LootedDays = 180;
 
+// Whether a looting of the date is recent on the day.
+bool IsLootingRecentOn(const CZAMDate& looted, const CZAMDate& today) {
+    return today.GetMicroseconds() - looted.GetMicroseconds() < LootedDays * CZAMDate::MicrosecondsPerDay;
+}
+
 // The years after which a technology group's or a religion's knowledge of a province reaches its
 // countries, from the game-play setting.
 int32_t DiscoveryYears(int32_t setting) {
@@ -107,12 +112,12 @@ void CProvince::DailyUpdate() {
         const CCountry* owner = m_owner.IsValid() ? m_owner.GetCountry() : nullptr;
         if (owner && !owner->IsAtWarWith(m_controller)) SetController(m_owner, today, true);
     }
-    UpdateLooted();
+    // UpdateLooted on the day already at hand.
+    m_looted = IsLootingRecentOn(m_lootedDate, today);
 }
 
 bool CProvince::IsLootingRecent() const {
-    const int64_t since = GetCurrentGameState().GetCurrentDate().GetMicroseconds() - m_lootedDate.GetMicroseconds();
-    return since < LootedDays * CZAMDate::MicrosecondsPerDay;
+    return IsLootingRecentOn(m_lootedDate, GetCurrentGameState().GetCurrentDate());
 }
 
 void CProvince::UpdateLooted() {

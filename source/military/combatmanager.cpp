@@ -27,6 +27,19 @@ const CCountry* CountryOf(const CCountryTag& tag) {
     return tag.GetIndex() == 0 ? nullptr : tag.GetCountry();
 }
 
+// Whether an army of the country that controls the province finds nothing to occupy there: the
+// occupation keeps a controller at peace with the arriving country, and a country is never at war
+// with itself (natives and rebels follow rules of their own and are not covered). Most armies stand
+// at home every day; this answers before the fort level, which the province's modifier holds apart.
+bool KeepsOwnControl(const CProvince& province, const CUnit& unit) {
+    const CCountryTag& owner = unit.GetOwner();
+    const CCountryTag& controller = province.GetController();
+    if (owner.GetIndex() != controller.GetIndex() || owner.IsNatives() || owner.IsRebels() || !controller.IsValid())
+        return false;
+    const CCountry* holder = controller.GetCountry();
+    return holder && !holder->IsAtWarWith(owner);
+}
+
 std::shared_ptr<CCombat> MakeCombat(int32_t kind) {
     if (kind == COMBAT_LAND) return std::make_shared<CLandCombat>();
     if (kind == COMBAT_NAVAL) return std::make_shared<CNavalCombat>();
@@ -202,7 +215,7 @@ void CCombatManager::HandleUnitArrival(CUnit& unit, CProvince* province) {
     JoinCombat(*province, unit);
     if (!unit.IsInCombat()) PickFights(*province, unit);
     if (unit.IsInCombat() || unit.IsInSiege() || unit.MustLeave() || province->IsSeaZone() || unit.IsRetreating() ||
-        !unit.IsArmy() || province->GetFortLevel() != 0)
+        !unit.IsArmy() || KeepsOwnControl(*province, unit) || province->GetFortLevel() != 0)
         return;
     const CCountryTag before = province->GetController();
     province->ResolveOccupation(unit.GetOwner());

@@ -2,7 +2,9 @@
 // and of competition, what each outcome changes, and the messages to the local player.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../definitions/definitionstestsupport.h"
@@ -155,4 +157,52 @@ TEST_F(CotArrival, MerchantsOnTheirWayStayUntilTheirDay) {
     EXPECT_EQ(GetRandomCallCount() - before, 2);
     ASSERT_EQ(Merchant(Centre(), 1).GetEnroute().GetCount(), 1);
     EXPECT_EQ(Merchant(Centre(), 1).GetEnroute().GetHead()->value->GetDate(), later);
+}
+
+TEST_F(CotArrival, AMerchantArrivesHoweverItJoinedARecordSeenEmpty) {
+    // The daily walk passes by a record it has seen empty until its list may have gained a merchant;
+    // every way into the list brings the merchant on its day: sent, moved in from another record's
+    // list (as a change of tag does) and read back from a saved record.
+    struct Case {
+        const char* way;
+        void (*join)(CCoTMerchant&);
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"sent", [](CCoTMerchant& merchant) { merchant.AddEnroute(GetCurrentGameState().GetCurrentDate()); }},
+             {"moved in",
+              [](CCoTMerchant& merchant) {
+                  merchant.GetEnroute().AddTail(std::make_unique<CCoTEnroute>(GetCurrentGameState().GetCurrentDate()));
+              }},
+             {"read back", [](CCoTMerchant& merchant) { definitions_test::ReadFromText(merchant, "enroute = { date = { year = 1450 } }"); }},
+         }) {
+        SetLevels(0, 0, 0);
+        UpdateCentersOfTrade();  // nobody on the way: every record is seen empty
+        c.join(Merchant(Centre(), 1));
+        const int32_t before = GetRandomCallCount();
+        UpdateCentersOfTrade();
+        EXPECT_EQ(GetRandomCallCount() - before, 1) << c.way;  // the placement roll
+        EXPECT_TRUE(std::as_const(Merchant(Centre(), 1)).GetEnroute().IsEmpty()) << c.way;
+    }
+}
+
+TEST_F(CotArrival, AMerchantDueLaterIsSeenOnItsDay) {
+    // The record keeps its merchant through the days before the arrival, and is walked on its day.
+    SetLevels(0, 0, 0);
+    const CZAMDate today = GetCurrentGameState().GetCurrentDate();
+    CZAMDate later = today;
+    later.AddDays(2);
+    Merchant(Centre(), 1).AddEnroute(later);
+    for (int32_t day = 0; day < 2; ++day) {
+        const int32_t before = GetRandomCallCount();
+        UpdateCentersOfTrade();
+        EXPECT_EQ(GetRandomCallCount(), before) << day;
+        CZAMDate next = GetCurrentGameState().GetCurrentDate();
+        next.AddDays(1);
+        GetCurrentGameState().SetCurrentDate(next);
+    }
+    const int32_t before = GetRandomCallCount();
+    UpdateCentersOfTrade();
+    EXPECT_EQ(GetRandomCallCount() - before, 1);
+    EXPECT_TRUE(std::as_const(Merchant(Centre(), 1)).GetEnroute().IsEmpty());
+    GetCurrentGameState().SetCurrentDate(today);
 }

@@ -36,8 +36,9 @@
 
 namespace {
 
-// Distances beyond this are no distances on any map: a file holding one is stale.
-constexpr float MaxNavalDistance = 1.0e7f;
+// Distances beyond this are no distances on any map: a file holding one is stale. It also keeps every
+// distance read inside the range of the fixed-point values the distances are handed out as.
+constexpr float MaxNavalDistance = 2.0e6f;
 
 // Creates or truncates the file and writes the bytes; a failure is logged and changes nothing else.
 void WriteCacheFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -176,6 +176,9 @@ TEST_F(CMapCacheTest, RebuildsStaleCacheFiles) {
     outsideMap.replace(4, 4, std::string("\x40\x00\x00\x00", 4));
     std::string notANumber = naval;
     notANumber.replace(4, 4, std::string("\x00\x00\xC0\x7F", 4));
+    // 5,000,000: beyond any fixed-point value the distance could be handed out as.
+    std::string beyondFixedPoint = naval;
+    beyondFixedPoint.replace(4, 4, std::string("\x80\x96\x98\x4A", 4));
     for (const Case& c : std::initializer_list<Case>{{"truncated", "3-paths.bin", paths.substr(0, paths.size() - 3)},
                                                      {"longer", "3-paths.bin", paths + "extra"},
                                                      {"negative count", "3-paths.bin", negativeCount},
@@ -183,7 +186,8 @@ TEST_F(CMapCacheTest, RebuildsStaleCacheFiles) {
                                                      {"pixel outside the map", "3-paths.bin", outsideMap},
                                                      {"short naval", "navaldist.bin", naval.substr(0, 8)},
                                                      {"long naval", "navaldist.bin", naval + naval},
-                                                     {"NaN distance", "navaldist.bin", notANumber}}) {
+                                                     {"NaN distance", "navaldist.bin", notANumber},
+                                                     {"distance beyond fixed point", "navaldist.bin", beyondFixedPoint}}) {
         WriteTestFile(std::string("map/cache/") + c.file, c.bytes);
         TouchAfterStamp(std::string("map/cache/") + c.file, -5);
         CLogRecorder log;

@@ -175,17 +175,22 @@ void CAIFinancialMinister::BuildCenterOfTradeList() {
     if (!state) return;
     const float places = static_cast<float>(CCenterOfTrade::GetPlaceCount());
     const auto& centres = state->GetTradeManagement().GetCentersOfTrade();
-    // One walk weighs every centre: those with more than one free place join at once, and the values
-    // are kept in case none of them does, when every centre joins at its value, in the same order.
+    // The centres' locations gathered first, each asked for ahead of its weighing (the list's walk
+    // cannot guess them); a location is weighed once.
     for (auto* node = centres.GetHead(); node; node = node->next) {
         const CCenterOfTrade* centre = node->removed ? nullptr : node->value.get();
         if (!centre || !centre->IsValid() || !centre->GetLocation()) continue;
-        const float value = EvaluateCenterOfTrade(*centre->GetLocation());
-        m_weighed.emplace_back(centre->GetLocation(), value);
-        if (places - static_cast<float>(centre->GetLevel()) > 1.0f) m_candidates.Add(*centre->GetLocation(), 5.0f * value);
+        __builtin_prefetch(centre->GetLocation());
+        m_weighed.push_back({centre->GetLocation(), places - static_cast<float>(centre->GetLevel()) > 1.0f, 0.0f});
+    }
+    // Those with more than one free place join at five times their value; when none does, every
+    // centre joins at its value, in the same order.
+    for (SWeighedCentre& weighed : m_weighed) {
+        weighed.value = EvaluateCenterOfTrade(*weighed.location);
+        if (weighed.open) m_candidates.Add(*weighed.location, 5.0f * weighed.value);
     }
     if (!m_candidates.GetCandidates().empty()) return;
-    for (const auto& [province, value] : m_weighed) m_candidates.Add(*province, value);
+    for (const SWeighedCentre& weighed : m_weighed) m_candidates.Add(*weighed.location, weighed.value);
 }
 
 float CAIFinancialMinister::EvaluateCenterOfTrade(const CProvince& province) const {

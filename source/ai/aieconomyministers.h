@@ -5,7 +5,6 @@
 // player's generator.
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "ai/aiagent.h"
@@ -65,9 +64,16 @@ public:
     const CAILottery& GetCandidates() const { return m_candidates; }
 
 private:
+    // A centre of the list being built: its location, more than one free place, its value.
+    struct SWeighedCentre {
+        CProvince* location;
+        bool open;
+        float value;
+    };
+
     CAILottery m_candidates;
-    // The list's buffer: each centre's location and value, in the order of the centres.
-    std::vector<std::pair<CProvince*, float>> m_weighed;
+    // The list's buffer, in the order of the centres (kept between lists for its room).
+    std::vector<SWeighedCentre> m_weighed;
 };
 
 class CAIBuilder : public CAIMinister {

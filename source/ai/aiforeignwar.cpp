@@ -1,7 +1,6 @@
 // The foreign minister's pass at peace and its choice of a war target.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "ai/aiforeignminister.h"
 #include "ai/aigarrisonminister.h"

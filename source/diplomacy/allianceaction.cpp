@@ -157,6 +157,7 @@ bool CAllianceAction::GetBestCaseChanceFacts(SAllianceChanceFacts& facts) const 
     facts.personalUnion = ours.IsInUnion();
     facts.casusBelli = theirs.HasStandingCasusBelli();
     facts.recipientProvinces = static_cast<int32_t>(recipient->GetOwnedProvinces().size());
+    // At their best until completed: every threat of the actor's one the recipient shares.
     if (actor->HasAI() && recipient->HasAI())
         facts.commonThreats = static_cast<int32_t>(actor->GetAI()->GetKing().GetThreats().size());
     return true;

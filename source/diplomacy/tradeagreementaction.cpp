@@ -82,6 +82,7 @@ bool CTradeAgreementAction::GetBestCaseChanceFacts(STradeChanceFacts& facts) con
     facts.recipientAgreements = recipient->GetNumTradeAgreements();
     facts.actorAgreements = actor->GetNumTradeAgreements();
     facts.sameReligionGroup = &actor->GetReligion().GetGroup() == &recipient->GetReligion().GetGroup();
+    // At its best until completed, as the distance at 0.
     facts.actorTradesBetter = true;
     return true;
 }

@@ -144,12 +144,19 @@ void CAIRecruitMinister::Think() {
     RecruitLeaders();
 }
 
+namespace {
+// The country's regiments, of which it has the count already, and those being raised in its provinces
+// not under siege.
+int32_t CurrentRegiments(const CCountry& country, int32_t regiments) {
+    int64_t count = regiments;
+    ForEachUnitConstruction(country, true, [&](const CSubUnitDefinition& type) { count += type.IsLand(); });
+    return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
 int32_t CAIRecruitMinister::GetCurrentRegiments() const {
     const CCountry* country = AICountry(GetTag());
-    if (!country) return 0;
-    int64_t count = CountLand(*country);
-    ForEachUnitConstruction(*country, true, [&](const CSubUnitDefinition& type) { count += type.IsLand(); });
-    return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
+    return country ? CurrentRegiments(*country, CountLand(*country)) : 0;
 }
 
 int32_t CAIRecruitMinister::WantedRegiments(float infantryCost, float upkeepFactor, float income, float forceLimit,
@@ -327,7 +334,8 @@ void CAIRecruitMinister::BuildShips() {
     CAIKing* king = GetKing();
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!country || !king || !state) return;
-    if (CountLand(*country) == 0 || GetCurrentRegiments() < GetWantedRegiments() / 4) return;
+    const int32_t regiments = CountLand(*country);
+    if (regiments == 0 || CurrentRegiments(*country, regiments) < GetWantedRegiments() / 4) return;
     CFixedPoint inland;
     country->GetInlandSeaPortShare(inland);
     int32_t category = inland.GetRaw() > 750 ? GALLEY : BIG_SHIP;

@@ -282,8 +282,11 @@ public:
     // The day: leaving advisors, loans falling due, leaders' deaths, the regency's end, the election
     // of an emperor, the computer player's stale actions, the units and the automatic merchants.
     void DailyUpdate();
-    // Asks the memory for what the day reads first, a country ahead of its day: it changes nothing.
+    // Ask the memory for what the day reads first, in two steps ahead of the country's day: the
+    // country's own fields, then (a step later, once they have come) the lists and the ruler they
+    // point to. They change nothing.
     void PrefetchDay() const;
+    void PrefetchDayTargets() const;
     // For the local player's country: the centre of trade where a merchant is worth most by the
     // player's priorities (3, then 2, then 1; 0 never) gets one, as a send-merchant order. Draws from
     // the unsynchronised generator: only the order travels.

@@ -187,10 +187,12 @@ void CCurrentGameState::DailyPass() {
     CMercenaryPool::GetInstance().Rebuild();
     UpdateCentersOfTrade();
     GetPapacy().DailyUpdate();
-    // The countries there were as the walk began; each one fetched a country ahead.
+    // The countries there were as the walk began; each one fetched two countries ahead, what it points
+    // to one ahead.
     const size_t countries = m_countries.size();
     for (size_t index = 0; index < countries && index < m_countries.size(); ++index) {
-        if (index + 1 < countries && m_countries[index + 1]) m_countries[index + 1]->PrefetchDay();
+        if (index + 2 < m_countries.size() && m_countries[index + 2]) m_countries[index + 2]->PrefetchDay();
+        if (index + 1 < m_countries.size() && m_countries[index + 1]) m_countries[index + 1]->PrefetchDayTargets();
         if (CCountry* country = m_countries[index]) country->DailyUpdate();
     }
     LapseLoanOffers();

@@ -141,12 +141,16 @@ std::shared_ptr<CCombat> CCombatManager::CreateCombat(CProvince& province, int32
 }
 
 int32_t CCombatManager::CheckSiege(const CProvince& province, const CUnit& unit) const {
-    if (province.GetCombat() || !unit.IsArmy() || unit.MustLeave() || unit.IsMoving()) return 0;
+    // The unit's flags and the controller before the province's battle and fort level, which lie
+    // apart; every test is a reading.
+    if (!unit.IsArmy() || unit.MustLeave() || unit.IsMoving()) return 0;
     const CCountryTag& controller = province.GetController();
     // The province's refusals come before the unit's strength, which adds up every regiment; a random
     // log records the strength test first all the same.
     const bool logged = IsRandomLogging();
-    if (!logged && (controller.GetIndex() == unit.GetOwner().GetIndex() || province.GetFortLevel() < 1)) return 0;
+    if (!logged && controller.GetIndex() == unit.GetOwner().GetIndex()) return 0;
+    if (province.HasCombat()) return 0;
+    if (!logged && province.GetFortLevel() < 1) return 0;
     if (!unit.CanSiege()) return 0;
     if (province.GetFortLevel() < 1) return 0;
     if (controller.GetIndex() == unit.GetOwner().GetIndex()) return 0;
@@ -184,7 +188,7 @@ int32_t CCombatManager::PickFights(CProvince& province, CUnit& unit) {
         if (kind == COMBAT_NONE) return COMBAT_NONE;
     }
     if (IsRandomLogging()) LOG(LOG_RANDOM) << "COMBAT" << std::endl;
-    const bool running = kind == COMBAT_SIEGE ? province.GetSiege() != nullptr : province.GetCombat() != nullptr;
+    const bool running = kind == COMBAT_SIEGE ? province.HasSiege() : province.HasCombat();
     if (!running) {
         if (IsRandomLogging()) LOG(LOG_RANDOM) << "Create COMBAT" << std::endl;
         CreateCombat(province, kind, unit, opponent);
@@ -193,8 +197,13 @@ int32_t CCombatManager::PickFights(CProvince& province, CUnit& unit) {
 }
 
 int32_t CCombatManager::JoinCombat(CProvince& province, CUnit& unit) {
-    if (const std::shared_ptr<CCombat> battle = province.GetCombat(); battle && battle->TryJoin(unit)) return battle->GetKind();
-    if (const std::shared_ptr<CSiegeCombat> siege = province.GetSiege(); siege && siege->TryJoin(unit)) return COMBAT_SIEGE;
+    // Most provinces hold neither: the tests come before the shares are taken.
+    if (province.HasCombat()) {
+        if (const std::shared_ptr<CCombat> battle = province.GetCombat(); battle && battle->TryJoin(unit)) return battle->GetKind();
+    }
+    if (province.HasSiege()) {
+        if (const std::shared_ptr<CSiegeCombat> siege = province.GetSiege(); siege && siege->TryJoin(unit)) return COMBAT_SIEGE;
+    }
     return COMBAT_NONE;
 }
 
@@ -211,7 +220,7 @@ void CCombatManager::HandleUnitArrival(CUnit& unit, CProvince* province) {
         army && army->GetTransport() && army->GetTransport()->IsMoving())
         return;
     if (!province) return;
-    if (const std::shared_ptr<CCombat> combat = unit.GetCombat()) LeaveCombat(combat, unit);
+    if (unit.IsInCombat()) LeaveCombat(unit.GetCombat(), unit);
     JoinCombat(*province, unit);
     if (!unit.IsInCombat()) PickFights(*province, unit);
     if (unit.IsInCombat() || unit.IsInSiege() || unit.MustLeave() || province->IsSeaZone() || unit.IsRetreating() ||

@@ -296,9 +296,8 @@ bool CUnit::IsValidOpponent(const CUnit& other) const {
     // The flags before the combats, whose look-ups take their shares' counts.
     if (m_retreating || other.m_retreating) return false;
     if (IsArmy() != other.IsArmy()) return false;
-    const std::shared_ptr<CCombat> mine = GetCombat();
-    const std::shared_ptr<CCombat> theirs = other.GetCombat();
-    if (mine && theirs && mine != theirs) return false;
+    // Both in combats (tested before the shares are taken), and not in the same one.
+    if (IsInCombat() && other.IsInCombat() && GetCombat() != other.GetCombat()) return false;
     if (m_location && (IsArmy() ? m_location->IsSeaZone() : m_location->IsLand())) return false;
     const CCountry* owner = CountryOf(m_owner);
     return owner && owner->IsAtWarWith(other.m_owner);

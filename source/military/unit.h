@@ -304,8 +304,11 @@ public:
     // (attrition, reinforcement, morale, months at sea).
     void DailyUpdate();
     void MonthlyUpdate();
-    // Asks the memory for what the daily step reads first, a unit ahead of its day: it changes nothing.
+    // Ask the memory for what the daily step reads first, in two steps ahead of the unit's day: the
+    // unit's own fields, then (a step later, once they have come) what they point to. They change
+    // nothing.
     void PrefetchDay() const;
+    void PrefetchDayTargets() const;
     // The display words of the march: the share of the current step walked (0..100) and the move
     // arrow's progress over it.
     int32_t GetProgressPercent() const { return m_progressPercent; }

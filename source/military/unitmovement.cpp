@@ -307,6 +307,9 @@ void CUnit::PrefetchDay() const {
     __builtin_prefetch(&m_location);
     __builtin_prefetch(&m_path);
     __builtin_prefetch(&m_subUnits);
+}
+
+void CUnit::PrefetchDayTargets() const {
     __builtin_prefetch(m_location);
 }
 

@@ -117,6 +117,24 @@ TEST_F(CombatManager, ArrivalTakesControlBesiegesOrDoesNothing) {
     }
 }
 
+// An army of the country that controls the province takes nothing there, whether the country holds
+// it as its owner or as the occupier of an enemy's province.
+TEST_F(CombatManager, AnArmyWhereItsCountryHoldsControlLeavesItAsItIs) {
+    Fight(1, 2);
+    Own(2, 2);
+    PlayAs(2);
+    for (const int32_t holder : {2, 1}) {
+        Province(2).SetController(Tag(holder), Today(), false);
+        CArmy& army = Line(holder, 1, 1);
+        TakeMessageTypes();
+        Arrive(army, 1, 2);
+        EXPECT_EQ(Province(2).GetController(), Tag(holder)) << holder;
+        EXPECT_FALSE(army.IsInSiege()) << holder;
+        EXPECT_TRUE(TakeMessageTypes().empty()) << holder;
+        GetCurrentGameState().DeleteUnit(army);
+    }
+}
+
 // Peace ends the battles it no longer justifies and the units are looked at again where they stand.
 TEST_F(CombatManager, PeaceEndsTheBattlesNoLongerJustified) {
     Own(1, 2);

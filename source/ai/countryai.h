@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ai/aiking.h"
 #include "country/countrytag.h"
 #include "definitions/modifier.h"
+#include "military/subunitdefinition.h"
 
 class CAIMeasure;
 class CBuilding;
@@ -115,6 +117,15 @@ private:
     // The technology level that enabled each unit type (filled on first use; the technology does not
     // change while the game runs); -1 for a type no level enables.
     int32_t GetUnitTypeLevel(const CSubUnitDefinition* type);
+    // The level of the country's preferred type of the category, looked up once a decision for each
+    // category kept in known (UnknownLevel until then): a decision only posts orders, so the
+    // preferred types stay as they are while it runs.
+    static constexpr int32_t UnknownLevel = INT32_MIN;
+    using SCategoryLevels = std::array<int32_t, SubUnitCategoryCount>;
+    int32_t GetPreferredTypeLevel(const CCountry& country, int32_t category, SCategoryLevels& known);
+    // The country's enabled unit types when last seen and their levels, in the list's order.
+    std::vector<const CSubUnitDefinition*> m_enabledTypes;
+    std::vector<int32_t> m_enabledTypeLevels;
 
     // The buildings a technology level allows, in the buildings' order (filled on first use of each
     // level; neither the technology nor the building list changes while the game runs).

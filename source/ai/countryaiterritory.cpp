@@ -167,12 +167,30 @@ void CCountryAI::FoundCenterOfTrade() {
     if (best) AIPostCommand(m_tag, std::make_unique<CCreateCoTCommand>(m_tag, best->GetId()));
 }
 
+int32_t CCountryAI::GetPreferredTypeLevel(const CCountry& country, int32_t category, SCategoryLevels& known) {
+    if (category < 0 || category >= SubUnitCategoryCount)
+        return GetUnitTypeLevel(&country.GetPreferredSubUnit(category));
+    int32_t& level = known[static_cast<size_t>(category)];
+    if (level == UnknownLevel) level = GetUnitTypeLevel(&country.GetPreferredSubUnit(category));
+    return level;
+}
+
 void CCountryAI::SetPreferredUnits() {
     const CCountry* country = AICountry(m_tag);
     if (!country || country->IsAtWar()) return;
-    for (const CSubUnitDefinition* type : country->GetTechnologyStatus().GetEnabledUnitTypes()) {
+    const std::vector<const CSubUnitDefinition*>& types = country->GetTechnologyStatus().GetEnabledUnitTypes();
+    // The list grows only when a level is reached: the levels of its types are kept with a copy of it.
+    if (types != m_enabledTypes) {
+        m_enabledTypes = types;
+        m_enabledTypeLevels.clear();
+        for (const CSubUnitDefinition* type : types) m_enabledTypeLevels.push_back(GetUnitTypeLevel(type));
+    }
+    SCategoryLevels preferred;
+    preferred.fill(UnknownLevel);
+    for (size_t index = 0; index < types.size(); ++index) {
+        const CSubUnitDefinition* type = types[index];
         if (!type || !type->IsReal() || !IsCountrysType(*country, *type)) continue;
-        if (GetUnitTypeLevel(&country->GetPreferredSubUnit(type->GetCategory())) < GetUnitTypeLevel(type))
+        if (GetPreferredTypeLevel(*country, type->GetCategory(), preferred) < m_enabledTypeLevels[index])
             AIPostCommand(m_tag, std::make_unique<CChangePreferedUnit>(m_tag, type));
     }
 }
@@ -180,13 +198,22 @@ void CCountryAI::SetPreferredUnits() {
 void CCountryAI::DisbandOutdatedShips() {
     const CCountry* country = AICountry(m_tag);
     if (!country || !IsAtRest(*country, *m_king)) return;
+    SCategoryLevels preferred;
+    preferred.fill(UnknownLevel);
+    // Most ships of a fleet are of the type of the ship before.
+    const CSubUnitDefinition* lastType = nullptr;
+    int32_t lastLevel = UnknownLevel;
     for (const auto& unit : country->GetUnits()) {
         const CNavy* navy = unit->IsNavy() ? unit->AsNavy() : nullptr;
         if (!navy || navy->IsInCombat() || navy->IsCarryingArmies()) continue;
         for (const auto& ship : navy->GetSubUnits()) {
             const CSubUnitDefinition* type = ship->GetDefinition();
             if (!type) continue;
-            if (GetUnitTypeLevel(type) < GetUnitTypeLevel(&country->GetPreferredSubUnit(type->GetCategory()))) {
+            if (type != lastType) {
+                lastType = type;
+                lastLevel = GetUnitTypeLevel(type);
+            }
+            if (lastLevel < GetPreferredTypeLevel(*country, type->GetCategory(), preferred)) {
                 AIPostCommand(m_tag, std::make_unique<CDisbandRegimentCommand>(ship.get()));
                 return;
             }

@@ -1,8 +1,9 @@
-// The controller's own decisions: the court, the modifier weights (and a set weighed by them without
-// a copy), the budget sliders, the policy sliders, the government, the ideas and their log line
-// (weighed alike when the log drops it); disbanding for upkeep, the capital, the leaders, enemy
-// colonies; and when each runs, the staggered ones by country index and day, the month pass in its
-// order; a hiring the game refuses when it comes changes nothing and is asked for again.
+// The controller's own decisions: the court, the modifier weights (and a set weighed by them without a
+// copy), the preferred unit types as levels are reached, the budget sliders, the policy sliders, the
+// government, the ideas and their log line (weighed alike when the log drops it); disbanding for upkeep,
+// the capital, the leaders, enemy colonies; and when each runs, the staggered ones by country index and
+// day, the month pass in its order; a hiring the game refuses when it comes changes nothing and is asked
+// for again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +203,58 @@ TEST_F(AIWeights, AWeighedWorthIsTheWorthOfTheSetMultipliedByTheWeights) {
             EXPECT_EQ(player.WeighedWorth(set, measure), expected);
         }
     }
+}
+
+// A land table whose two levels each bring a foot type; AAA has reached the first.
+class AIUnitTypes : public CAIWorld {
+protected:
+    void SetUp() override {
+        CAIWorld::SetUp();
+        WriteTestFile("common/units/ai_test_pikes.txt", "type = infantry\n");
+        WriteTestFile("common/units/ai_test_muskets.txt", "type = infantry\n");
+        CTechnologyDatabase::GetInstance().Read(*database_test::ReaderOver(
+            "technology.txt", "tables = { land = { technology = { id = 0 enable = ai_test_pikes }\n"
+                              "technology = { id = 1 enable = ai_test_muskets } } }\n"));
+        Reach(0);
+    }
+    static const CTechnologyTable& Land() { return CTechnologyDatabase::GetInstance().GetTable(0); }
+    static const CSubUnitDefinition& Type(int32_t level) { return *Land().GetTechnology(level).GetEnabledUnitTypes().at(0); }
+    // The country's record made again of the levels up to the one given (the country was made before
+    // the table was read: its record holds no level of it until merged).
+    void Reach(int32_t level) {
+        CTechnologyStatus& status = Country(1).GetTechnologyStatus();
+        status.Recalculate();
+        for (int32_t reached = 0; reached <= level; ++reached) status.Merge(Land().GetTechnology(reached));
+    }
+    // The types the posted changes of the preferred unit name.
+    std::vector<const CSubUnitDefinition*> Preferred() {
+        std::vector<const CSubUnitDefinition*> types;
+        const auto posted = TakePosted();
+        for (const auto* change : OfType<CChangePreferedUnit>(posted)) types.push_back(change->GetUnitType());
+        return types;
+    }
+};
+
+// The type of a later level is preferred once the level is reached, the weighing following the
+// country's list of types as it grows; a type of the preferred type's level is not.
+TEST_F(AIUnitTypes, ATypeOfALaterLevelIsPreferredOnceTheLevelIsReached) {
+    Country(1).SetPreferredUnit(0, Type(0));
+    CCountryAI& player = Player(1);
+    TakePosted();
+    player.SetPreferredUnits();
+    EXPECT_TRUE(Preferred().empty());
+    Reach(1);
+    ASSERT_EQ(Country(1).GetTechnologyStatus().GetEnabledUnitTypes().size(), 2u);
+    player.SetPreferredUnits();
+    EXPECT_EQ(Preferred(), std::vector<const CSubUnitDefinition*>{&Type(1)});
+    Country(1).SetPreferredUnit(0, Type(1));
+    player.SetPreferredUnits();
+    EXPECT_TRUE(Preferred().empty());
+    // Back to the first level (as a loaded game may be): the weighing follows the shorter list.
+    Reach(0);
+    Country(1).SetPreferredUnit(0, Type(0));
+    player.SetPreferredUnits();
+    EXPECT_TRUE(Preferred().empty());
 }
 
 class AIBudget : public CAIEconomyWorld {

@@ -90,11 +90,11 @@ private:
 // IntegerSqrt, here where the searches can inline it.
 inline int64_t FloorSqrt(int64_t a) {
     // Newton's steps from a / 2 end at the floor of the root; the floating-point root, corrected by a
-    // step either way, gives the same number without the divisions.
-    // Below 2^24 the number is exact as a float, whose root is quicker to take and as near.
+    // step either way, gives the same number without the divisions. The double's root is taken for
+    // every number (below 2^52 its whole part is the floor already): a choice of the float's quicker
+    // root below 2^24 is a branch that the distances of a search mispredict.
     if (a <= 1) return a;
-    auto root = a < (int64_t{1} << 24) ? static_cast<int64_t>(std::sqrt(static_cast<float>(a)))
-                                       : static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+    auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
     while ((root + 1) * (root + 1) <= a) ++root;
     return root;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "country/country.h"
+#include "country/countryanswers.h"
 #include "country/countrydatabase.h"
 #include "definitions/culture.h"
 #include "definitions/empire.h"
@@ -61,18 +62,62 @@ bool CCountry::HasAccessToCountry(const CCountryTag& tag) const {
     return GetRelation(tag).HasMilitaryAccess();
 }
 
-bool CCountry::HasAccessToProvince(const CProvince& province) const {
+namespace {
+
+// The country's answers asked of it each time.
+struct SOwnAnswers {
+    const CCountry& country;
+    bool HoldsWarWith(const CCountryTag& tag) const { return country.GetRelation(tag).IsAtWar(); }
+    bool IsAtWarWith(const CCountryTag& tag) const { return country.IsAtWarWith(tag); }
+    bool HasAccessToCountry(const CCountryTag& tag) const { return country.HasAccessToCountry(tag); }
+};
+
+// HasAccessToProvince with the country's answers about other countries taken from the answers given.
+template <class Answers>
+bool AccessToProvince(const CCountry& country, const CProvince& province, Answers& answers) {
     const CCountryTag& owner = province.GetOwner();
     const CCountryTag& controller = province.GetController();
-    if (GetRelation(owner).IsAtWar() || GetRelation(controller).IsAtWar()) return true;
+    if (answers.HoldsWarWith(owner) || answers.HoldsWarWith(controller)) return true;
     if (province.IsSeaZone()) return true;
-    if (HasAccessToCountry(controller) || HasAccessToCountry(owner)) return true;
-    if (CCurrentGameState* state = PeekCurrentGameState(); state && m_atWar && province.IsInEmpire()) {
-        const CCountryTag emperor = state->GetEmpire().GetEmperor();
-        if (emperor.IsValid() && (emperor == m_tag || IsAtWarWith(emperor))) return true;
+    if (answers.HasAccessToCountry(controller) || answers.HasAccessToCountry(owner)) return true;
+    if (country.IsAtWar() && province.IsInEmpire()) {
+        if (CCurrentGameState* state = PeekCurrentGameState()) {
+            const CCountryTag emperor = state->GetEmpire().GetEmperor();
+            if (emperor.IsValid() && (emperor == country.GetTag() || answers.IsAtWarWith(emperor))) return true;
+        }
     }
     if (!owner.IsValid()) return true;
-    return m_tag.IsRebels();
+    return country.GetTag().IsRebels();
+}
+
+}  // namespace
+
+bool CCountry::HasAccessToProvince(const CProvince& province) const {
+    SOwnAnswers answers{*this};
+    return AccessToProvince(*this, province, answers);
+}
+
+void CCountryAnswers::Reset(const CCountry* country) {
+    m_country = country;
+    const auto count = static_cast<size_t>(std::max(CCountryDatabase::GetInstance().GetCount(), 0));
+    m_answers.assign(count, 0);
+}
+
+bool CCountryAnswers::Ask(const CCountryTag& tag, EQuestion question) {
+    if (!m_country) return false;
+    const SOwnAnswers own{*m_country};
+    const bool answer = question == HOLDS_WAR     ? own.HoldsWarWith(tag)
+                        : question == AT_WAR_WITH ? own.IsAtWarWith(tag)
+                                                  : own.HasAccessToCountry(tag);
+    if (tag.GetIndex() < 0) return answer;
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    if (index >= m_answers.size()) m_answers.resize(index + 1, 0);
+    m_answers[index] |= static_cast<uint8_t>((Asked | (answer ? Yes : 0)) << question);
+    return answer;
+}
+
+bool CCountryAnswers::HasAccessToProvince(const CProvince& province) {
+    return m_country && AccessToProvince(*m_country, province, *this);
 }
 
 int32_t CCountry::GetWarResistance() const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "country/country.h"
@@ -89,11 +90,11 @@ private:
 // IntegerSqrt, here where the searches can inline it.
 inline int64_t FloorSqrt(int64_t a) {
     // Newton's steps from a / 2 end at the floor of the root; the floating-point root, corrected by a
-    // step either way, gives the same number without the divisions.
-    // Below 2^24 the number is exact as a float, whose root is quicker to take and as near.
+    // step either way, gives the same number without the divisions. The double's root is taken for
+    // every number (below 2^52 its whole part is the floor already): a choice of the float's quicker
+    // root below 2^24 is a branch that the distances of a search mispredict.
     if (a <= 1) return a;
-    auto root = a < (int64_t{1} << 24) ? static_cast<int64_t>(std::sqrt(static_cast<float>(a)))
-                                       : static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+    auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
     while ((root + 1) * (root + 1) <= a) ++root;
     return root;
@@ -108,7 +109,8 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
 }
 
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
-// adjacency) (adjacency.neighbour is the id of to), Step(to, crossing cost) and IsGoal(province).
+// adjacency) (adjacency.neighbour is the id of to), Step(to, crossing cost), IsGoal(province) and
+// ReadsNeighbours (whether Considers reads the province to).
 // The centroids are the map's, by id (the templates' own are read for ids beyond them). A province of
 // the map's own table has the template of its id, so its adjacencies are the search graph's while that
 // is current; a start that is not the map's own province, and every province while the graph is not
@@ -164,6 +166,15 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             open[openCount] = static_cast<uint32_t>(i);
             openCount += neighbour >= 0 && neighbour < size && marks[neighbour] != generation;
         }
+        // For rules that read the neighbours, the lines of their owners and controllers are fetched
+        // ahead while the first of them are decided.
+        if constexpr (Rules::ReadsNeighbours) {
+            for (size_t i = 0; i < openCount; ++i) {
+                const CProvince* to = provinces[static_cast<size_t>(edges[open[i]].adjacency.neighbour)];
+                __builtin_prefetch(&to->GetOwner());
+                __builtin_prefetch(&to->GetController());
+            }
+        }
         const int32_t cost = slots[fromId].cost;
         for (size_t i = 0; i < openCount; ++i) {
             const SSearchEdge& edge = edges[open[i]];
@@ -198,9 +209,15 @@ bool IsKnownTo(const CProvince& province, const CCountryTag& tag) {
     return !GetCurrentGameState().IsTerraIncognita() || province.IsDiscoveredBy(tag);
 }
 
-// The rules of a unit's search: the path finder's virtual operations decide.
+// The rules of a unit's search: the path finder's operations decide. Exact: the finder is known to be
+// of the type Finder itself, so its operations are called without the virtual dispatch (and may be
+// inlined); else they are called through it.
+template <class Finder, bool Exact>
 struct SUnitRules {
-    CPathFind& finder;
+    // The rules read the provinces they consider (CanEnter).
+    static constexpr bool ReadsNeighbours = true;
+
+    Finder& finder;
     const CUnit& unit;
     CProvince& goal;
     // The game state and its game-wide switch, taken when the search starts.
@@ -209,7 +226,8 @@ struct SUnitRules {
 
     bool Expands(CProvince&) const { return true; }
     bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
-        return finder.CanCross(unit, goal, from, to, adjacency);
+        if constexpr (Exact) return finder.Finder::CanCross(unit, goal, from, to, adjacency);
+        else return finder.CanCross(unit, goal, from, to, adjacency);
     }
     int32_t Step(CProvince& to, int32_t crossing) const {
         // Unknown land is three times as dear to cross.
@@ -217,12 +235,17 @@ struct SUnitRules {
             return static_cast<int32_t>(int64_t{crossing} * 3000 / 1000);
         return crossing;
     }
-    bool IsGoal(CProvince& province) const { return finder.IsGoal(unit, goal, province); }
+    bool IsGoal(CProvince& province) const {
+        if constexpr (Exact) return finder.Finder::IsGoal(unit, goal, province);
+        else return finder.IsGoal(unit, goal, province);
+    }
 };
 
 // The rules of the colonists' and the computer player's searches: a country walks any passable
 // adjacency (the AI only from land) when it may go to the goal at all.
 struct SCountryRules {
+    static constexpr bool ReadsNeighbours = false;
+
     CProvince& goal;
     bool goalAllowed;
     bool landOnly;
@@ -237,6 +260,8 @@ struct SCountryRules {
 
 // The rules of the naval distance search: open sea only, ports at both ends.
 struct SOpenSeaRules {
+    static constexpr bool ReadsNeighbours = false;
+
     const std::vector<uint8_t>& openSea;
     CProvince& goal;
 
@@ -279,9 +304,9 @@ inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province
     if (m_searching != &unit) return unit.CanEnter(province);
     const size_t count = m_enterable.size();
     if (static_cast<size_t>(id) >= count || m_searchedProvinces[id] != &province) id = province.GetId();
-    if (static_cast<size_t>(id) >= count) return unit.CanEnter(province);
+    if (static_cast<size_t>(id) >= count) return unit.CanEnter(province, m_ownerAnswers);
     uint8_t& known = m_enterable[static_cast<size_t>(id)];
-    if (known == 0) known = unit.CanEnter(province) ? 2 : 1;
+    if (known == 0) known = unit.CanEnter(province, m_ownerAnswers) ? 2 : 1;
     return known == 2;
 }
 
@@ -289,11 +314,21 @@ bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, C
     if (!CanEnterGoal(unit, start, goal)) return false;
     const CMap* map = GetMap();
     if (!map) return false;
-    SUnitRules rules{*this, unit, goal};
     m_enterable.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
+    m_ownerAnswers.Reset(unit.GetOwner().GetIndex() == 0 ? nullptr : unit.GetOwner().GetCountry());
     m_searchedProvinces = map->GetProvinces().data();
     m_searching = &unit;
-    const bool found = SearchProvinces(*map, start, goal, rules, path);
+    bool found = false;
+    if (typeid(*this) == typeid(CPathFind)) {
+        SUnitRules<CPathFind, true> rules{*this, unit, goal};
+        found = SearchProvinces(*map, start, goal, rules, path);
+    } else if (typeid(*this) == typeid(CSafePathFind)) {
+        SUnitRules<CSafePathFind, true> rules{static_cast<CSafePathFind&>(*this), unit, goal};
+        found = SearchProvinces(*map, start, goal, rules, path);
+    } else {
+        SUnitRules<CPathFind, false> rules{*this, unit, goal};
+        found = SearchProvinces(*map, start, goal, rules, path);
+    }
     m_searching = nullptr;
     m_searchedProvinces = nullptr;
     return found;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/list.h"
+#include "country/countryanswers.h"
 #include "country/countrytag.h"
 #include "map/provincetemplate.h"
 
@@ -73,6 +74,9 @@ private:
 
     const CUnit* m_searching = nullptr;
     std::vector<uint8_t> m_enterable;  // by province id: 0 not asked yet, 1 refused, 2 allowed
+    // The owner's answers about the provinces' owners and controllers for CanEnter, reset as FindPath
+    // starts: nothing a search does changes a war, an access, an alliance, a union or an overlord.
+    CCountryAnswers m_ownerAnswers;
     CMapProvince* const* m_searchedProvinces = nullptr;  // the map's provinces by id while FindPath searches
 };
 

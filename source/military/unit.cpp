@@ -5,6 +5,7 @@
 
 #include "ai/aisubscriber.h"
 #include "country/country.h"
+#include "country/countryanswers.h"
 #include "definitions/technologystatus.h"
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -118,37 +119,81 @@ void CUnit::MoveToProvince(CProvince& province) {
     }
 }
 
-bool CUnit::CanEnter(const CProvince& province) const {
-    const bool colonial = HasLeader() && GetLeader().IsColonialLeader();
-    if (IsTerraIncognita() && !province.IsDiscoveredBy(m_owner) && colonial) return true;
-    const CCountry* country = CountryOf(m_owner);
-    if (!country || !country->HasAccessToProvince(province)) return false;
-    if (country->IsAtWarWith(province.GetOwner())) return true;
-    if (m_owner.IsRebels()) return true;
-    if (IsProvinceDiscovered(province, m_owner)) return true;
+namespace {
+
+// The owner's answers about other countries, asked of the owner each time.
+struct SOwnerAnswers {
+    const CCountry* country;
+    const CCountry* GetCountry() const { return country; }
+    bool HasAccessToProvince(const CProvince& province) const { return country->HasAccessToProvince(province); }
+    bool IsAtWarWith(const CCountryTag& tag) const { return country->IsAtWarWith(tag); }
+    bool HasAccessToCountry(const CCountryTag& tag) const { return country->HasAccessToCountry(tag); }
+};
+
+// The rules of CanEnter, each with the owner (GetCountry(), null for none) and its answers about other
+// countries taken from the answers given: the base rule, then the army's and the navy's, which end in it.
+template <class Answers>
+bool UnitMayEnter(const CUnit& unit, const CProvince& province, Answers& answers) {
+    const bool colonial = unit.HasLeader() && unit.GetLeader().IsColonialLeader();
+    // Every province counts as discovered while terra incognita is off (IsProvinceDiscovered).
+    const bool hidden = IsTerraIncognita();
+    if (hidden && colonial && !province.IsDiscoveredBy(unit.GetOwner())) return true;
+    if (!answers.GetCountry() || !answers.HasAccessToProvince(province)) return false;
+    if (answers.IsAtWarWith(province.GetOwner())) return true;
+    if (unit.GetOwner().IsRebels()) return true;
+    if (!hidden || province.IsDiscoveredBy(unit.GetOwner())) return true;
     return colonial;
 }
 
-bool CArmy::CanEnter(const CProvince& province) const {
+template <class Answers>
+bool ArmyMayEnter(const CArmy& army, const CProvince& province, Answers& answers) {
     if (province.IsSeaZone()) {
         for (const CUnit* unit : province.GetUnits()) {
             const CNavy* navy = unit->IsNavy() ? static_cast<const CNavy*>(unit) : nullptr;
-            if (navy && navy->CanCarry(*this)) return true;
+            if (navy && navy->CanCarry(army)) return true;
         }
         return false;
     }
-    if (MustLeave() && GetLocation() && province.GetOwner() == GetLocation()->GetOwner()) return true;
-    return CUnit::CanEnter(province);
+    if (army.MustLeave() && army.GetLocation() && province.GetOwner() == army.GetLocation()->GetOwner()) return true;
+    return UnitMayEnter(army, province, answers);
+}
+
+template <class Answers>
+bool NavyMayEnter(const CNavy& navy, const CProvince& province, Answers& answers) {
+    if (province.IsLand()) {
+        if (!province.HasPort()) return false;
+        if (!answers.GetCountry() || answers.IsAtWarWith(province.GetController())) return false;
+        if (!answers.HasAccessToCountry(province.GetController())) return false;
+    }
+    return UnitMayEnter(navy, province, answers);
+}
+
+}  // namespace
+
+bool CUnit::CanEnter(const CProvince& province) const {
+    SOwnerAnswers answers{CountryOf(m_owner)};
+    return UnitMayEnter(*this, province, answers);
+}
+
+bool CArmy::CanEnter(const CProvince& province) const {
+    SOwnerAnswers answers{CountryOf(GetOwner())};
+    return ArmyMayEnter(*this, province, answers);
 }
 
 bool CNavy::CanEnter(const CProvince& province) const {
-    if (province.IsLand()) {
-        if (!province.HasPort()) return false;
-        const CCountry* owner = CountryOf(GetOwner());
-        if (!owner || owner->IsAtWarWith(province.GetController())) return false;
-        if (!owner->HasAccessToCountry(province.GetController())) return false;
-    }
-    return CUnit::CanEnter(province);
+    SOwnerAnswers answers{CountryOf(GetOwner())};
+    return NavyMayEnter(*this, province, answers);
+}
+
+bool CUnit::CanEnter(const CProvince& province, CCountryAnswers& ownerAnswers) const {
+    // The table's country is the owner's when it has the owner's tag (a country's index is its tag's),
+    // or when both are none.
+    const CCountry* country = ownerAnswers.GetCountry();
+    if (country ? country->GetTag() != m_owner || m_owner.GetIndex() == 0 : CountryOf(m_owner) != nullptr)
+        return CanEnter(province);
+    if (IsArmy()) return ArmyMayEnter(static_cast<const CArmy&>(*this), province, ownerAnswers);
+    if (IsNavy()) return NavyMayEnter(static_cast<const CNavy&>(*this), province, ownerAnswers);
+    return UnitMayEnter(*this, province, ownerAnswers);
 }
 
 bool CUnit::CanBlockade(const CProvince& province) const {

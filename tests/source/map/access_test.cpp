@@ -1,11 +1,21 @@
 // What path finding asks of countries and units: tags, wars and who may enter which province.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "country/countryanswers.h"
 #include "country/countrydatabase.h"
+#include "definitions/empire.h"
 #include "diplomacy/war.h"
 #include "map/mapprovince.h"
 #include "mapfixture.h"
+#include "military/leader.h"
 #include "military/unit.h"
+#include "persist/keywordids.h"
+#include "relations.h"
 
 TEST(CountryTag, FindsTagsWithoutRegardToCase) {
     CCountryDatabase& database = CCountryDatabase::GetInstance();
@@ -68,4 +78,100 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     map.GetProvince(3)->SetController(other, CZAMDate(), false);
     country.GetRelation(other).SetWar(nullptr);
     EXPECT_FALSE(navy.CanEnter(*map.GetProvince(3)));
+}
+
+// A path search asks CanEnter with a table of the owner's answers about other countries; whatever the
+// world holds when the table is reset, every province gets the answer of the unit's own CanEnter,
+// however often and in whatever order it is asked. The world changes step by step as a game changes
+// it: land taken and occupied, access granted, a war with allies, a union, the empire, unknown land,
+// a conquistador, an army told to leave.
+TEST_F(CMapTest, AnOwnersTableOfAnswersLetsUnitsEnterWhereTheyThemselvesWould) {
+    CMap& map = LoadMap();
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const CCountryTag own = database.AddCountry("AAA");
+    const CCountryTag enemy = database.AddCountry("BBB");
+    const CCountryTag neutral = database.AddCountry("CCC");
+    const CCountryTag ally = database.AddCountry("DDD");
+    const CCountryTag stranger = database.AddCountry("EEE");
+    const CCountryTag rebels = database.AddCountry("REB");
+    CCountry& country = *own.GetCountry();
+    const auto hold = [&map](int32_t id, const CCountryTag& owner, const CCountryTag& controller) {
+        map.GetProvince(id)->SetOwner(owner, CZAMDate(), false, false);
+        map.GetProvince(id)->SetController(controller, CZAMDate(), false);
+    };
+    const auto war = std::make_shared<CWar>();
+
+    CLeader conquistador;
+    conquistador.SetType(CLeader::Conquistador);
+    CArmy army, rebelArmy, leaving, led;
+    CNavy navy, carrier;
+    army.SetOwner(own);
+    rebelArmy.SetOwner(rebels);
+    leaving.SetOwner(own);
+    leaving.SetLocation(map.GetProvince(2));
+    leaving.SetMustLeave(true);
+    led.SetOwner(own);
+    navy.SetOwner(own);
+    carrier.SetOwner(own);
+    carrier.SetLocation(map.GetProvince(6));
+    map.GetProvince(6)->AddUnit(&carrier);
+    const std::vector<std::pair<const char*, const CUnit*>> units = {
+        {"army", &army}, {"rebels", &rebelArmy}, {"leaving", &leaving}, {"led", &led}, {"navy", &navy}};
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"nobody's land", [] {}},
+        {"held and occupied land",
+         [&] {
+             hold(2, enemy, enemy);
+             hold(3, neutral, enemy);
+             hold(4, ally, ally);
+             hold(1, own, own);
+         }},
+        {"access", [&] { country.GetRelation(neutral).SetMilitaryAccess(true); }},
+        {"a war with an ally",
+         [&] {
+             country.GetRelation(enemy).SetWar(war);
+             enemy.GetCountry()->GetRelation(own).SetWar(war);
+             AddRelation(KEYWORD_ALLIANCE, own, ally);
+             country.UpdateWarStatus(false);
+             enemy.GetCountry()->UpdateWarStatus(false);
+         }},
+        {"access withdrawn, a union", [&] {
+             country.GetRelation(neutral).SetMilitaryAccess(false);
+             AddRelation(KEYWORD_UNION, own, neutral);
+         }},
+        {"the empire",
+         [&] {
+             hold(4, stranger, stranger);
+             map.GetProvince(3)->AddToEmpire(false);
+             map.GetProvince(4)->AddToEmpire(false);
+             GetCurrentGameState().GetEmpire().SetEmperor(enemy, false);
+         }},
+        {"unknown land",
+         [&] {
+             GetCurrentGameState().SetTerraIncognita(true);
+             for (int32_t id : {1, 2, 5}) map.GetProvince(id)->Discover(own, CZAMDate(), false, false);
+         }},
+        {"a conquistador", [&] { led.SetLeader(conquistador); }},
+    };
+    CCountryAnswers answers;
+    for (const auto& [step, change] : steps) {
+        change();
+        for (const auto& [name, unit] : units) {
+            const CCountryTag& tag = unit->GetOwner();
+            // The table of another country is not taken for the owner's.
+            for (const CCountryTag& table : {tag, neutral}) {
+                answers.Reset(table.GetCountry());
+                for (int32_t round = 0; round < 2; ++round) {
+                    for (int32_t n = 1; n < map.GetProvinceCount(); ++n) {
+                        const CProvince& province = *map.GetProvince(round == 0 ? n : map.GetProvinceCount() - n);
+                        EXPECT_EQ(unit->CanEnter(province, answers), unit->CanEnter(province))
+                            << step << ", " << name << " with the table of " << table.GetCode() << ", province "
+                            << province.GetId();
+                    }
+                }
+            }
+        }
+    }
+    map.GetProvince(6)->RemoveUnit(&carrier);
 }

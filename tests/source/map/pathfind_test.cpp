@@ -90,6 +90,10 @@ TEST(IntegerSqrt, GivesWhereNewtonsStepsEnd) {
         return root;
     };
     for (int64_t a = -3; a < 20000; ++a) ASSERT_EQ(IntegerSqrt(a), newton(a)) << a;
+    // Around the squares of the map's distances, where a floating-point root lands on the whole number
+    // above the floor.
+    for (int64_t root = 3000; root < 12000; ++root)
+        for (int64_t a : {root * root - 1, root * root, root * root + 1}) ASSERT_EQ(IntegerSqrt(a), newton(a)) << a;
     for (int64_t a : {int64_t{1} << 40, (int64_t{1} << 40) - 1, int64_t{4294967295}, int64_t{999999999999}})
         EXPECT_EQ(IntegerSqrt(a), newton(a)) << a;
 }

@@ -106,11 +106,15 @@ void UpdateMonthlyRelations(CCountry& country) {
     // Each step writes the other country's status toward this one too, and reads this country's own
     // status and its open market: the first lines of both statuses are fetched some steps ahead, the
     // own status's filled slots (which that line tells) half as far ahead.
+    // The other countries' own fields, which lead to their statuses, come twice as far ahead.
     constexpr int32_t Ahead = 16;
     constexpr int32_t SlotsAhead = Ahead / 2;
+    constexpr int32_t CountryAhead = 2 * Ahead;
     const CCountry::SRelationDriftBasis basis = country.GetRelationDriftBasis();
     const int32_t count = countries.GetCount();
     for (int32_t index = 0; index < count; ++index) {
+        if (const CCountry* far = index + CountryAhead < count ? countries.GetCountry(index + CountryAhead) : nullptr)
+            far->PrefetchPairFields();
         if (const CCountry* ahead = index + Ahead < count ? countries.GetCountry(index + Ahead) : nullptr) {
             ahead->PrefetchRelationValue(country.GetTag());
             country.PrefetchRelationValue(ahead->GetTag());
@@ -160,10 +164,10 @@ void CCountry::CollectProductionIncome() {
 void CCountry::PaySubsidies() {
     constexpr int32_t IncomeSubsidies = 9;
     constexpr int32_t ExpenseSubsidies = 23;
-    for (const CDiplomacyStatus& record : m_relations) {
-        // Most statuses hold none: the slot is asked before the relation is taken.
-        if (!record.HasSubsidies()) continue;
-        const CSubsidies* subsidy = record.GetSubsidies();
+    // Most statuses hold none: the mirror of the slots is asked before a status is read.
+    for (size_t position = 0; position < m_relationSlots.size(); ++position) {
+        if (!CDiplomacyStatus::MayMirrorSubsidies(m_relationSlots[position])) continue;
+        const CSubsidies* subsidy = m_relations[position].GetSubsidies();
         if (!subsidy) continue;
         const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);
         if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);

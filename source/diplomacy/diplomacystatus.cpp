@@ -35,12 +35,29 @@ void End(const CRelation& relation) {
 
 }  // namespace
 
+CDiplomacyStatus& CDiplomacyStatus::operator=(const CDiplomacyStatus& other) {
+    CPersistent::operator=(other);
+    SDiplomacyStatusValues::operator=(other);
+    NoteMirror();
+    return *this;
+}
+
+CDiplomacyStatus& CDiplomacyStatus::operator=(CDiplomacyStatus&& other) noexcept {
+    CPersistent::operator=(other);
+    SDiplomacyStatusValues::operator=(std::move(static_cast<SDiplomacyStatusValues&>(other)));
+    NoteMirror();
+    return *this;
+}
+
+void CDiplomacyStatus::NoteOwnerMirror() const { m_owner->NoteRelationMirror(*this); }
+
 void CDiplomacyStatus::Reset() {
     const CCountryTag tag = m_tag;
     const bool changed = m_changed;
-    *this = CDiplomacyStatus();
+    SDiplomacyStatusValues::operator=(SDiplomacyStatusValues());
     m_tag = tag;
     m_changed = changed;
+    NoteMirror();
 }
 
 void CDiplomacyStatus::SetValue(CFixedPoint value) {

@@ -127,12 +127,14 @@ public:
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) __builtin_prefetch(&m_relations[index]);
     }
-    // The country's own first two cache lines, where the tag, the statuses' table, the religion and
-    // culture, the land, prestige, badboy, the overlord and the war flag lie (see the members): all a
-    // pass over every pair reads of the other country, fetched ahead of the statuses the table leads to.
+    // The lines of the country's own fields from the tag to the war flag (the statuses' table, the
+    // religion and culture, the land, prestige, badboy and the overlord lie between: see the members),
+    // under 128 bytes on at most three lines: all a pass over every pair reads of the other country,
+    // fetched ahead of the statuses the table leads to.
     void PrefetchPairFields() const {
-        __builtin_prefetch(this);
-        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        __builtin_prefetch(&m_tag);
+        __builtin_prefetch(&m_ownedProvinces);
+        __builtin_prefetch(&m_atWar);
     }
     // Once that first line is at hand: the status's other lines where a slot of it was filled (a pass
     // over every pair fetches the first line some steps ahead and these later, half as far).

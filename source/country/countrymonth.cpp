@@ -43,6 +43,11 @@ enum : int32_t {
 const CFixedPoint Twelve(12);
 const CFixedPoint Two(2);
 
+// value / Two, by a divisor the compiler knows: the pass over every pair halves each pair's drift.
+CFixedPoint Half(CFixedPoint value) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{value.GetRaw()} * 1000 / 2000));
+}
+
 CFixedPoint Times(CFixedPoint a, CFixedPoint b) {
     CFixedPoint out;
     a.Multiply(b, out);
@@ -131,7 +136,7 @@ void UpdateMonthlyRelations(CCountry& country) {
         CCountry* target = tag.GetIndex() > 0 ? countries.GetCountry(tag.GetIndex()) : nullptr;
         const CFixedPoint drift =
             target && target != &country ? country.GetMonthlyRelationChange(basis, *target, status) : CFixedPoint();
-        country.ChangeRelationValue(status, target, drift / Two);
+        country.ChangeRelationValue(status, target, Half(drift));
         status.CheckExpiredRelations();
         if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket())
             state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(country.GetTag(), tag, state.GetCurrentDate()));

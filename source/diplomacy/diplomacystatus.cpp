@@ -215,7 +215,7 @@ void CDiplomacyStatus::CheckDependencyExpiry() {
     if (const CDependency* dependency = GetDependency(); dependency && dependency->IsExpired()) End(*dependency);
 }
 
-void CDiplomacyStatus::CheckExpiredRelations() {
+void CDiplomacyStatus::EndExpiredRelations() {
     // Casus belli: each that ran out leaves the list here, then the register.
     for (size_t index = 0; (m_filled & SlotCasusBelli) && index < m_casusBelli.size();) {
         const std::shared_ptr<CCasusBelli> casusBelli = m_casusBelli[index].lock();

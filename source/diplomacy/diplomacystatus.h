@@ -232,8 +232,12 @@ public:
     // Monthly: casus belli that ran out; subsidies that ran out, whose receiver is at peace or whose
     // two countries are at war with each other; a warning or guarantee by B that ran out; an
     // alliance that ran out, with its message to the player by role. Each is ended (taken out of the
-    // register and both statuses). Allocates nothing.
-    void CheckExpiredRelations();
+    // register and both statuses). Allocates nothing; a status without any of these slots filled
+    // (most) answers from its first line.
+    void CheckExpiredRelations() {
+        if (m_filled & (SlotCasusBelli | SlotSubsidies | SlotWarning | SlotGuarantee | SlotAlliance))
+            EndExpiredRelations();
+    }
 
     // Asks a started game's idler to recolour the map (the relations that show on it call it too).
     static void RequestMapRefresh();
@@ -304,6 +308,8 @@ private:
     // The message of an alliance ended by the monthly pass (the status's country A the one who is
     // not B).
     void AnnounceEndedAlliance() const;
+    // CheckExpiredRelations for a status with one of its slots filled.
+    void EndExpiredRelations();
 
     // The country whose table holds the status; none for a copy (see the constructors).
     CCountry* m_owner = nullptr;

@@ -150,7 +150,16 @@ void CCountry::Reset() {
 
 void CCountry::InitRelations(int32_t countryCount) {
     m_relations.assign(static_cast<size_t>(std::max(countryCount, 0)), CDiplomacyStatus());
+    AttachRelations();
     m_neighbourFlags.assign(m_relations.size(), 0);
+}
+
+void CCountry::AttachRelations() {
+    m_relationSlots.resize(m_relations.size());
+    for (size_t position = 0; position < m_relations.size(); ++position) {
+        m_relations[position].AttachTo(this);
+        m_relationSlots[position] = m_relations[position].GetMirrorBits(position);
+    }
 }
 
 int32_t CCountry::GetNumLeadersOfType(int32_t type) const {
@@ -186,7 +195,10 @@ std::string CCountry::GetName() const {
 
 CDiplomacyStatus& CCountry::MakeRelation(const CCountryTag& tag) {
     const auto index = static_cast<size_t>(tag.GetIndex() < 0 ? 0 : tag.GetIndex());
-    if (index >= m_relations.size()) m_relations.resize(index + 1);
+    if (index >= m_relations.size()) {
+        m_relations.resize(index + 1);
+        AttachRelations();
+    }
     CDiplomacyStatus& status = m_relations[index];
     if (status.GetTag() != tag) status.SetTag(tag);
     return status;
@@ -194,7 +206,7 @@ CDiplomacyStatus& CCountry::MakeRelation(const CCountryTag& tag) {
 
 bool CCountry::IsAtWarWith(const CCountryTag& tag) const {
     if (tag == m_tag) return false;
-    if (GetRelation(tag).IsAtWar()) return true;
+    if (HoldsWarWith(tag)) return true;
     return m_tag.IsEveryonesEnemy() || tag.IsEveryonesEnemy();
 }
 

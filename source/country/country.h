@@ -127,6 +127,15 @@ public:
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) __builtin_prefetch(&m_relations[index]);
     }
+    // The lines of the country's own fields from the tag to the war flag (the statuses' table, the
+    // religion and culture, the land, prestige, badboy and the overlord lie between: see the members),
+    // under 128 bytes on at most three lines: all a pass over every pair reads of the other country,
+    // fetched ahead of the statuses the table leads to.
+    void PrefetchPairFields() const {
+        __builtin_prefetch(&m_tag);
+        __builtin_prefetch(&m_ownedProvinces);
+        __builtin_prefetch(&m_atWar);
+    }
     // Once that first line is at hand: the status's other lines where a slot of it was filled (a pass
     // over every pair fetches the first line some steps ahead and these later, half as far).
     void PrefetchRelationSlots(const CCountryTag& tag) const {
@@ -136,6 +145,26 @@ public:
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;
+    // GetRelation(tag).IsAtWar(): for a pair at peace from the mirror of the statuses alone, without
+    // reading the status (the war table that the path searches, the combats and the computer players
+    // ask).
+    bool HoldsWarWith(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (tag.GetIndex() >= 0 && index < m_relationSlots.size()) {
+            const uint16_t bits = m_relationSlots[index];
+            if (CDiplomacyStatus::IsMirrorTagged(bits))
+                return CDiplomacyStatus::MayMirrorWar(bits) && m_relations[index].IsAtWar();
+        }
+        return GetRelation(tag).IsAtWar();
+    }
+    // The mirror of the statuses' filled slots and tags, by position (see m_relationSlots); for the
+    // tests that hold it against the statuses.
+    const std::vector<uint16_t>& GetRelationMirror() const { return m_relationSlots; }
+    // From the status of this country's table that changed its slots or its tag (CDiplomacyStatus).
+    void NoteRelationMirror(const CDiplomacyStatus& status) const {
+        const auto position = static_cast<size_t>(&status - m_relations.data());
+        if (position < m_relationSlots.size()) m_relationSlots[position] = status.GetMirrorBits(position);
+    }
     // The war flag and the enemies: the countries whose status holds a war, each status dated as at
     // war today (its last war) unless `stampWarDates` is clear or a saved game is being read; then the
     // blockades of the provinces it controls. Run when the country joins or leaves a war, and at the
@@ -1180,6 +1209,9 @@ private:
     void CountCentresOfTrade();
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
+    // After the table of statuses was made or grown: each status tells this country of its changes,
+    // and the mirror is taken whole from them (country.cpp).
+    void AttachRelations();
     // What GetReligion and GetPrimaryCulture give before the country has one (country.cpp).
     static const CReligion& NullReligion();
     static const CCulture& NullCulture();
@@ -1196,6 +1228,14 @@ private:
     CFixedPoint m_badboy;
     CCountryTag m_overlord;
     bool m_atWar = false;
+    // The mirror of the statuses: per position of m_relations, its filled slots and whether it
+    // carries its position's tag (CDiplomacyStatus::GetMirrorBits), so that the passes and the war
+    // test skip the statuses of empty slots without reading them. Kept current by the statuses
+    // themselves, which tell this country of every change of their slots or tag (the setters and
+    // expiries of the relations, the wars' sides, Reset, an assignment, SetTag); taken whole when the
+    // table is made or grown (AttachRelations). A war that is gone leaves its slot filled until
+    // its status is next written: the bit only says "may be", the status's weak pointer decides.
+    mutable std::vector<uint16_t> m_relationSlots;
     std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;

@@ -43,6 +43,11 @@ enum : int32_t {
 const CFixedPoint Twelve(12);
 const CFixedPoint Two(2);
 
+// value / Two, by a divisor the compiler knows: the pass over every pair halves each pair's drift.
+CFixedPoint Half(CFixedPoint value) {
+    return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{value.GetRaw()} * 1000 / 2000));
+}
+
 CFixedPoint Times(CFixedPoint a, CFixedPoint b) {
     CFixedPoint out;
     a.Multiply(b, out);
@@ -106,11 +111,15 @@ void UpdateMonthlyRelations(CCountry& country) {
     // Each step writes the other country's status toward this one too, and reads this country's own
     // status and its open market: the first lines of both statuses are fetched some steps ahead, the
     // own status's filled slots (which that line tells) half as far ahead.
+    // The other countries' own fields, which lead to their statuses, come twice as far ahead.
     constexpr int32_t Ahead = 16;
     constexpr int32_t SlotsAhead = Ahead / 2;
+    constexpr int32_t CountryAhead = 2 * Ahead;
     const CCountry::SRelationDriftBasis basis = country.GetRelationDriftBasis();
     const int32_t count = countries.GetCount();
     for (int32_t index = 0; index < count; ++index) {
+        if (const CCountry* far = index + CountryAhead < count ? countries.GetCountry(index + CountryAhead) : nullptr)
+            far->PrefetchPairFields();
         if (const CCountry* ahead = index + Ahead < count ? countries.GetCountry(index + Ahead) : nullptr) {
             ahead->PrefetchRelationValue(country.GetTag());
             country.PrefetchRelationValue(ahead->GetTag());
@@ -127,7 +136,7 @@ void UpdateMonthlyRelations(CCountry& country) {
         CCountry* target = tag.GetIndex() > 0 ? countries.GetCountry(tag.GetIndex()) : nullptr;
         const CFixedPoint drift =
             target && target != &country ? country.GetMonthlyRelationChange(basis, *target, status) : CFixedPoint();
-        country.ChangeRelationValue(status, target, drift / Two);
+        country.ChangeRelationValue(status, target, Half(drift));
         status.CheckExpiredRelations();
         if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket())
             state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(country.GetTag(), tag, state.GetCurrentDate()));
@@ -160,10 +169,10 @@ void CCountry::CollectProductionIncome() {
 void CCountry::PaySubsidies() {
     constexpr int32_t IncomeSubsidies = 9;
     constexpr int32_t ExpenseSubsidies = 23;
-    for (const CDiplomacyStatus& record : m_relations) {
-        // Most statuses hold none: the slot is asked before the relation is taken.
-        if (!record.HasSubsidies()) continue;
-        const CSubsidies* subsidy = record.GetSubsidies();
+    // Most statuses hold none: the mirror of the slots is asked before a status is read.
+    for (size_t position = 0; position < m_relationSlots.size(); ++position) {
+        if (!CDiplomacyStatus::MayMirrorSubsidies(m_relationSlots[position])) continue;
+        const CSubsidies* subsidy = m_relations[position].GetSubsidies();
         if (!subsidy) continue;
         const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);
         if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);

@@ -346,11 +346,15 @@ void CCountry::CountRelations() {
     // country's own status in two steps: its first line, then the lines of its filled slots).
     // Reading another's status beside setting this country's own gives what two walks give: no step
     // writes a status that another step reads.
+    // The other countries' own fields, which lead to their statuses, come twice as far ahead.
     constexpr int32_t Ahead = 16;
     constexpr int32_t SlotsAhead = Ahead / 2;
+    constexpr int32_t CountryAhead = 2 * Ahead;
     const int32_t count = database.GetCount();
     const int32_t self = m_tag.GetIndex();
     for (int32_t index = 0; index < count; ++index) {
+        if (index + CountryAhead < count)
+            if (const CCountry* far = database.GetCountry(index + CountryAhead)) far->PrefetchPairFields();
         if (index + Ahead < count && index + Ahead != self) {
             if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
                 ahead->PrefetchRelationValue(m_tag);
@@ -419,9 +423,8 @@ void CCountry::UpdateWarStatus(bool stampWarDates) {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
     for (int32_t index = 0; index < database.GetCount(); ++index) {
         const CCountry* other = database.GetCountry(index);
-        if (!other) continue;
+        if (!other || !HoldsWarWith(other->GetTag())) continue;
         CDiplomacyStatus& status = GetRelation(other->GetTag());
-        if (!status.IsAtWar()) continue;
         m_atWar = true;
         m_enemies.push_back(other->GetTag());
         // A saved game's wars rebuild their sides as it is read: its statuses keep the dates the save gives.

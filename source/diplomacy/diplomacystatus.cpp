@@ -35,12 +35,29 @@ void End(const CRelation& relation) {
 
 }  // namespace
 
+CDiplomacyStatus& CDiplomacyStatus::operator=(const CDiplomacyStatus& other) {
+    CPersistent::operator=(other);
+    SDiplomacyStatusValues::operator=(other);
+    NoteMirror();
+    return *this;
+}
+
+CDiplomacyStatus& CDiplomacyStatus::operator=(CDiplomacyStatus&& other) noexcept {
+    CPersistent::operator=(other);
+    SDiplomacyStatusValues::operator=(std::move(static_cast<SDiplomacyStatusValues&>(other)));
+    NoteMirror();
+    return *this;
+}
+
+void CDiplomacyStatus::NoteOwnerMirror() const { m_owner->NoteRelationMirror(*this); }
+
 void CDiplomacyStatus::Reset() {
     const CCountryTag tag = m_tag;
     const bool changed = m_changed;
-    *this = CDiplomacyStatus();
+    SDiplomacyStatusValues::operator=(SDiplomacyStatusValues());
     m_tag = tag;
     m_changed = changed;
+    NoteMirror();
 }
 
 void CDiplomacyStatus::SetValue(CFixedPoint value) {
@@ -198,7 +215,7 @@ void CDiplomacyStatus::CheckDependencyExpiry() {
     if (const CDependency* dependency = GetDependency(); dependency && dependency->IsExpired()) End(*dependency);
 }
 
-void CDiplomacyStatus::CheckExpiredRelations() {
+void CDiplomacyStatus::EndExpiredRelations() {
     // Casus belli: each that ran out leaves the list here, then the register.
     for (size_t index = 0; (m_filled & SlotCasusBelli) && index < m_casusBelli.size();) {
         const std::shared_ptr<CCasusBelli> casusBelli = m_casusBelli[index].lock();

@@ -16,8 +16,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "country/countrytag.h"
@@ -26,6 +28,7 @@
 #include "persist/persistent.h"
 
 class CAlliance;
+class CCountry;
 class CCasusBelli;
 class CDependency;
 class CGuarantee;
@@ -37,8 +40,46 @@ class CTradeAgreement;
 class CWar;
 class CWarning;
 
-// Each status starts a cache line, so that its first line holds the fields named first below.
-class alignas(64) CDiplomacyStatus : public CPersistent {
+// The values of a status (CDiplomacyStatus below): a copy of a status copies these whole, and the
+// status's link to its country's mirror of the slots apart from them.
+struct SDiplomacyStatusValues {
+    // The other country, the value, the flags, which slots are filled, the war and where the open
+    // market lies lead, within the status's first cache line: the passes over every pair of countries
+    // read and write the other country's status toward this one for these alone
+    // (CCountry::PrefetchRelationValue fetches that line), the queries of empty slots read nothing
+    // else, and the war test of the daily steps reads only the war. The slots follow, in the order
+    // the monthly pass reads them most (PrefetchFilledSlots fetches the lines of those filled).
+    CCountryTag m_tag;
+    CFixedPoint m_value;
+    bool m_standingCasusBelli = false;
+    bool m_tradeRefusal = false;
+    bool m_militaryAccess = false;
+    bool m_warAlly = false;
+    bool m_changed = false;
+    // Which slots were given a relation (that may have gone since) and whether the casus-belli list
+    // holds entries: set and cleared by every writer of the slots and the list (Store, SetSubsidies,
+    // the list's changes; Reset clears it with them), so that the queries of an empty slot, which
+    // most are, read this line alone.
+    uint16_t m_filled = 0;
+    std::weak_ptr<CWar> m_war;
+    // The count of ended open markets, plus one, when the slot's open market was last seen lasting (0:
+    // not seen since it was stored); set by SetOpenMarket and HasOpenMarket.
+    mutable uint64_t m_openMarketSeenAt = 0;
+    std::weak_ptr<COpenMarket> m_openMarket;
+    std::weak_ptr<CSubsidies> m_subsidies;
+    std::weak_ptr<CAlliance> m_alliance;
+    std::weak_ptr<CDependency> m_dependency;
+    std::weak_ptr<CRoyalMarriage> m_royalMarriage;
+    std::weak_ptr<CTradeAgreement> m_tradeAgreement;
+    std::weak_ptr<CGuarantee> m_guarantee;
+    std::weak_ptr<CWarning> m_warning;
+    std::vector<std::weak_ptr<CCasusBelli>> m_casusBelli;
+    CZAMDate m_lastSendDiplomat;
+    CZAMDate m_lastWar;
+};
+
+// Each status starts a cache line, so that its first line holds the values named first above.
+class alignas(64) CDiplomacyStatus : public CPersistent, private SDiplomacyStatusValues {
 public:
     // The relation value's bounds.
     static constexpr int32_t MaxValue = 200'000;
@@ -47,13 +88,24 @@ public:
 
     // No relation, value 0, no flags, both dates the default date.
     CDiplomacyStatus() = default;
+    // A copy takes the values alone: it belongs to no country's table until the country attaches it.
+    // An assignment keeps the status's own country, whose mirror then takes the new values.
+    CDiplomacyStatus(const CDiplomacyStatus& other) : CPersistent(other), SDiplomacyStatusValues(other) {}
+    CDiplomacyStatus(CDiplomacyStatus&& other) noexcept
+        : CPersistent(other), SDiplomacyStatusValues(std::move(static_cast<SDiplomacyStatusValues&>(other))) {}
+    CDiplomacyStatus& operator=(const CDiplomacyStatus& other);
+    CDiplomacyStatus& operator=(CDiplomacyStatus&& other) noexcept;
+    ~CDiplomacyStatus() override = default;
 
     // Everything back to a new status but the other country's tag and the changed mark.
     void Reset();
 
     // The other country B.
     const CCountryTag& GetTag() const { return m_tag; }
-    void SetTag(const CCountryTag& tag) { m_tag = tag; }
+    void SetTag(const CCountryTag& tag) {
+        m_tag = tag;
+        NoteMirror();
+    }
     CFixedPoint GetValue() const { return m_value; }
     // Clamped to -200.000..200.000; marks the status changed.
     void SetValue(CFixedPoint value);
@@ -180,11 +232,31 @@ public:
     // Monthly: casus belli that ran out; subsidies that ran out, whose receiver is at peace or whose
     // two countries are at war with each other; a warning or guarantee by B that ran out; an
     // alliance that ran out, with its message to the player by role. Each is ended (taken out of the
-    // register and both statuses). Allocates nothing.
-    void CheckExpiredRelations();
+    // register and both statuses). Allocates nothing; a status without any of these slots filled
+    // (most) answers from its first line.
+    void CheckExpiredRelations() {
+        if (m_filled & (SlotCasusBelli | SlotSubsidies | SlotWarning | SlotGuarantee | SlotAlliance))
+            EndExpiredRelations();
+    }
 
     // Asks a started game's idler to recolour the map (the relations that show on it call it too).
     static void RequestMapRefresh();
+
+    // --- The country's mirror of its statuses (CCountry::m_relationSlots) ---
+    // What the country keeps of the status at a position of its table: the slots filled (as m_filled
+    // tells them), and whether the status is tagged with the position's index, so that GetRelation
+    // finds it there as it is. The status of a country's table tells its country after every change
+    // of either (NoteMirror); a copy that belongs to no table tells nobody.
+    uint16_t GetMirrorBits(size_t position) const {
+        const bool tagged = m_tag.GetIndex() >= 0 && static_cast<size_t>(m_tag.GetIndex()) == position;
+        return static_cast<uint16_t>(m_filled | (tagged ? MirrorTagged : 0));
+    }
+    static bool IsMirrorTagged(uint16_t bits) { return (bits & MirrorTagged) != 0; }
+    // The war slot, and the subsidies slot, were given a relation (that may have gone since).
+    static bool MayMirrorWar(uint16_t bits) { return (bits & SlotWar) != 0; }
+    static bool MayMirrorSubsidies(uint16_t bits) { return (bits & SlotSubsidies) != 0; }
+    // The country whose table holds the status (CCountry::AttachRelations).
+    void AttachTo(CCountry* owner) { m_owner = owner; }
 
     // --- Saved form (see the top of this file) ---
     void WriteContents(CWriter& writer) const override;
@@ -205,6 +277,8 @@ private:
         SlotGuarantee = 1 << 7,
         SlotWarning = 1 << 8,
         SlotCasusBelli = 1 << 9,
+        // In the country's mirror only: the status carries its position's tag.
+        MirrorTagged = 1 << 15,
     };
     // The slot's relation while it lasts, and whether it lasts; an empty slot is known from m_filled
     // without reading it.
@@ -217,8 +291,15 @@ private:
         return (m_filled & slot) && !relation.expired();
     }
     void NoteFilled(uint16_t slot, bool filled) {
+        const auto before = m_filled;
         m_filled = static_cast<uint16_t>(filled ? m_filled | slot : m_filled & ~slot);
+        if (m_filled != before) NoteMirror();
     }
+    // Tells the status's country (when it has one) that the slots filled or the tag changed.
+    void NoteMirror() const {
+        if (m_owner) NoteOwnerMirror();
+    }
+    void NoteOwnerMirror() const;
     // After every change of the casus-belli list.
     void NoteCasusBelliList() { NoteFilled(SlotCasusBelli, !m_casusBelli.empty()); }
     // Stores the relation in the slot and marks the status changed.
@@ -227,40 +308,11 @@ private:
     // The message of an alliance ended by the monthly pass (the status's country A the one who is
     // not B).
     void AnnounceEndedAlliance() const;
+    // CheckExpiredRelations for a status with one of its slots filled.
+    void EndExpiredRelations();
 
-    // The other country, the value, the flags, which slots are filled, the war and where the open
-    // market lies lead, within the status's first cache line: the passes over every pair of countries
-    // read and write the other country's status toward this one for these alone
-    // (CCountry::PrefetchRelationValue fetches that line), the queries of empty slots read nothing
-    // else, and the war test of the daily steps reads only the war. The slots follow, in the order
-    // the monthly pass reads them most (PrefetchFilledSlots fetches the lines of those filled).
-    CCountryTag m_tag;
-    CFixedPoint m_value;
-    bool m_standingCasusBelli = false;
-    bool m_tradeRefusal = false;
-    bool m_militaryAccess = false;
-    bool m_warAlly = false;
-    bool m_changed = false;
-    // Which slots were given a relation (that may have gone since) and whether the casus-belli list
-    // holds entries: set and cleared by every writer of the slots and the list (Store, SetSubsidies,
-    // the list's changes; Reset clears it with them), so that the queries of an empty slot, which
-    // most are, read this line alone.
-    uint16_t m_filled = 0;
-    std::weak_ptr<CWar> m_war;
-    // The count of ended open markets, plus one, when the slot's open market was last seen lasting (0:
-    // not seen since it was stored); set by SetOpenMarket and HasOpenMarket.
-    mutable uint64_t m_openMarketSeenAt = 0;
-    std::weak_ptr<COpenMarket> m_openMarket;
-    std::weak_ptr<CSubsidies> m_subsidies;
-    std::weak_ptr<CAlliance> m_alliance;
-    std::weak_ptr<CDependency> m_dependency;
-    std::weak_ptr<CRoyalMarriage> m_royalMarriage;
-    std::weak_ptr<CTradeAgreement> m_tradeAgreement;
-    std::weak_ptr<CGuarantee> m_guarantee;
-    std::weak_ptr<CWarning> m_warning;
-    std::vector<std::weak_ptr<CCasusBelli>> m_casusBelli;
-    CZAMDate m_lastSendDiplomat;
-    CZAMDate m_lastWar;
+    // The country whose table holds the status; none for a copy (see the constructors).
+    CCountry* m_owner = nullptr;
 
     // The open markets ended so far in the process (a count of no owner, never destroyed before them).
     static inline std::atomic<uint64_t> s_endedOpenMarkets{0};

@@ -38,6 +38,16 @@ protected:
         ReleaseDefinitionDatabases();
     }
     CDiplomacyStatus& FirstToSecond() { return m_first.GetCountry()->GetRelation(m_second); }
+    // Both countries' mirrors of their statuses, position by position, against the statuses.
+    void ExpectMirrorsFollow(const std::string& step) const {
+        for (const CCountryTag& tag : {m_first, m_second}) {
+            const CCountry& country = *tag.GetCountry();
+            ASSERT_EQ(country.GetRelationMirror().size(), country.GetRelations().size()) << step;
+            for (size_t position = 0; position < country.GetRelations().size(); ++position)
+                EXPECT_EQ(country.GetRelationMirror()[position], country.GetRelations()[position].GetMirrorBits(position))
+                    << step << ": " << tag.GetCode() << " at " << position;
+        }
+    }
     CDiplomacyStatus& SecondToFirst() { return m_second.GetCountry()->GetRelation(m_first); }
 
     CCountryTag m_first;
@@ -94,9 +104,10 @@ TEST_F(DiplomacyStatus, EachRelationAnswersFromBothSides) {
     }
 }
 
-// The status knows its empty slots without reading them: that knowledge must follow every way a slot
-// or the casus-belli list changes (a copy when the table grows, a reset, a relation entered again
-// after a reset, a war set and cleared, each change of the list).
+// The status knows its empty slots without reading them, and its country's mirror knows them without
+// reading the status: that knowledge must follow every way a slot or the casus-belli list changes (a
+// copy when the table grows, a reset, a relation entered again after a reset, a war set and cleared,
+// each change of the list).
 TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
     const std::vector<bool> none(20, false);
     for (const int32_t kind : {KEYWORD_ALLIANCE, KEYWORD_UNION, KEYWORD_VASSAL, KEYWORD_ROYAL_MARRIAGE,
@@ -107,15 +118,19 @@ TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
         relation->Apply();
         const std::vector<bool> held = Answers(FirstToSecond());
         ASSERT_NE(held, none) << kind;
+        ExpectMirrorsFollow("applied");
         const CDiplomacyStatus copy = FirstToSecond();
         EXPECT_EQ(Answers(copy), held) << kind;
         // A reset empties the slots while the relation lives on in the register's place.
         m_first.GetCountry()->Reset();
         EXPECT_EQ(Answers(FirstToSecond()), none) << kind;
         EXPECT_EQ(Answers(copy), held) << kind;
+        ExpectMirrorsFollow("reset");
         relation->Apply();
         EXPECT_EQ(Answers(FirstToSecond()), held) << kind;
+        ExpectMirrorsFollow("applied again");
         relation->Remove();
+        ExpectMirrorsFollow("removed");
     }
 
     CDiplomacyStatus& status = FirstToSecond();
@@ -123,8 +138,10 @@ TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
     status.SetWar(war);
     EXPECT_TRUE(status.IsAtWar() && status.IsHostile());
     EXPECT_EQ(status.GetWar(), war.get());
+    ExpectMirrorsFollow("a war set");
     status.SetWar(nullptr);
     EXPECT_FALSE(status.IsAtWar() || status.IsHostile());
+    ExpectMirrorsFollow("a war cleared");
 
     // Casus belli: two held, the older runs out at the monthly pass, the other is removed; then one
     // cleared with the list.
@@ -140,8 +157,10 @@ TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
     EXPECT_FALSE(status.HasCasusBelli());
     status.AddCasusBelli(newer);
     EXPECT_TRUE(status.HasCasusBelli());
+    ExpectMirrorsFollow("a casus belli added");
     status.ClearCasusBelli();
     EXPECT_FALSE(status.HasCasusBelli());
+    ExpectMirrorsFollow("the casus belli cleared");
 }
 
 // An open market seen lasting is answered without its holder count while no open market ends; one

@@ -1,5 +1,6 @@
 // Wars: a declaration links both countries' statuses and their war flags, refusals, war allies on one
-// side, leaving a war (and one of two wars), the name from the sides, and a game reset that ends the war.
+// side, leaving a war (and one of two wars), the name from the sides, a game reset that ends the war,
+// and the countries' war table that follows the statuses through all of it.
 #include "diplomacy/war.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,79 @@ TEST_F(War, AWarThatIsGoneReadsAsPeace) {
     EXPECT_FALSE(Country(0).GetRelation(m_tags[1]).IsAtWar());
     EXPECT_EQ(Country(0).GetRelation(m_tags[1]).GetWar(), nullptr);
     EXPECT_EQ(GetCurrentGameState().GetActiveWars().GetCount(), 0);
+}
+
+// Every country's mirror of its statuses against the statuses, position by position, and its war
+// tests of every country against what the status itself says.
+void ExpectWarTableFollowsStatuses(const std::vector<CCountryTag>& tags, const std::string& step) {
+    for (const CCountryTag& own : tags) {
+        const CCountry& country = *own.GetCountry();
+        const std::vector<CDiplomacyStatus>& statuses = country.GetRelations();
+        const std::vector<uint16_t>& mirror = country.GetRelationMirror();
+        ASSERT_EQ(mirror.size(), statuses.size()) << step;
+        for (size_t position = 0; position < statuses.size(); ++position)
+            EXPECT_EQ(mirror[position], statuses[position].GetMirrorBits(position))
+                << step << ": " << own.GetCode() << " at " << position;
+        for (const CCountryTag& other : tags) {
+            const bool status = country.GetRelation(other).IsAtWar();
+            EXPECT_EQ(country.HoldsWarWith(other), status) << step << ": " << own.GetCode() << other.GetCode();
+            EXPECT_EQ(country.IsAtWarWith(other), own != other && status) << step << ": " << own.GetCode()
+                                                                            << other.GetCode();
+        }
+    }
+}
+
+TEST_F(War, TheWarTableFollowsTheStatusesThroughEveryChange) {
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetCurrentDate(CZAMDate("1460.2.3"));
+    ExpectWarTableFollowsStatuses(m_tags, "at the start");
+    CWar* first = DeclareWar(m_tags[0], m_tags[1], CZAMDate("1460.2.3"));
+    ASSERT_NE(first, nullptr);
+    ExpectWarTableFollowsStatuses(m_tags, "a war begun");
+    first->AddAttacker(m_tags[2]);
+    first->AddDefender(m_tags[3]);
+    ExpectWarTableFollowsStatuses(m_tags, "sides joined");
+    CWar& second = MakeWar({2}, {1, 4});
+    ExpectWarTableFollowsStatuses(m_tags, "a second war over one pair");
+    first->RemoveAttacker(m_tags[2]);
+    ExpectWarTableFollowsStatuses(m_tags, "one of two wars left");
+    EXPECT_TRUE(Country(2).IsAtWarWith(m_tags[1]));
+    EXPECT_FALSE(Country(2).IsAtWarWith(m_tags[3]));
+    {
+        // A war that no list holds goes without its sides leaving: its statuses read as peace.
+        auto unlisted = std::make_shared<CWar>();
+        unlisted->AddAttacker(m_tags[3]);
+        unlisted->AddDefender(m_tags[4]);
+        ExpectWarTableFollowsStatuses(m_tags, "an unlisted war");
+        EXPECT_TRUE(Country(4).IsAtWarWith(m_tags[3]));
+    }
+    ExpectWarTableFollowsStatuses(m_tags, "an unlisted war gone");
+    EXPECT_FALSE(Country(4).IsAtWarWith(m_tags[3]));
+
+    // The stale first war ends in a white peace; the second goes on.
+    first->SetLastEventDate(CZAMDate("1450.1.1"));
+    second.SetLastEventDate(CZAMDate("1460.2.3"));
+    game.UpdateWars();
+    EXPECT_FALSE(first->HasBothSides());
+    ExpectWarTableFollowsStatuses(m_tags, "a war ended");
+    EXPECT_FALSE(Country(0).IsAtWarWith(m_tags[1]));
+    EXPECT_TRUE(Country(1).IsAtWarWith(m_tags[2]));
+
+    // A change of tag takes the statuses and their wars to the new tag.
+    game.ChangeTag(m_tags[4], m_tags[3]);
+    ExpectWarTableFollowsStatuses(m_tags, "a change of tag");
+
+    // A reset ends everything; a saved war read back takes its sides again.
+    second.SetName("Second War");
+    const std::string written = history_test::WriteMembers(second);
+    game.Reset();
+    ExpectWarTableFollowsStatuses(m_tags, "a reset");
+    EXPECT_FALSE(Country(1).IsAtWarWith(m_tags[2]));
+    auto read = std::make_shared<CWar>();
+    game.AddWar(read);
+    history_test::ReadFromText(*read, written);
+    ExpectWarTableFollowsStatuses(m_tags, "a war read");
+    EXPECT_TRUE(Country(1).IsAtWarWith(m_tags[2]));
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ void CAIForeignMinister::Think() {
     if (!IsStarted() || !own || !state || !king) return;
     if (m_warTarget.IsValid()) {
         const CCountry* target = state->GetCountry(m_warTarget);
-        if (!target || target->GetOwnedProvinces().empty() || own->GetRelation(m_warTarget).IsAtWar())
+        if (!target || target->GetOwnedProvinces().empty() || own->HoldsWarWith(m_warTarget))
             SetWarTarget(CCountryTag(), 0.0f);
     }
     m_best.reset();

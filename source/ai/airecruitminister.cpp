@@ -269,7 +269,7 @@ void CAIRecruitMinister::BuildArmy() {
     for (const CCountry* other : state->GetCountries()) {
         if (!other || other == country) continue;
         const CCountryTag& tag = other->GetTag();
-        const bool enemy = other->GetRelation(GetTag()).IsAtWar() || king->IsWarTarget(tag.GetIndex()) ||
+        const bool enemy = other->HoldsWarWith(GetTag()) || king->IsWarTarget(tag.GetIndex()) ||
                            std::any_of(king->GetEnemies().begin(), king->GetEnemies().end(),
                                        [&tag](const CCountryTag& e) { return e.GetIndex() == tag.GetIndex(); });
         if (!enemy) continue;

@@ -37,7 +37,7 @@ bool CAISpyMinister::IsHostile(const CCountry& own, const CCountry& other) {
     const CCountryTag& tag = other.GetTag();
     // The own war flag first: at peace the other's status toward this country (a record far off in
     // memory, the dearest read of the minister's think) need not be read.
-    if (own.IsAtWar() && !other.GetRelation(own.GetTag()).IsAtWar()) return false;
+    if (own.IsAtWar() && !other.HoldsWarWith(own.GetTag())) return false;
     if (own.IsAtWarWith(tag)) return true;
     if (const CAIKing* king = GetKing(); king && king->IsWarTarget(tag.GetIndex()))
         return true;

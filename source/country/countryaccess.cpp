@@ -67,7 +67,7 @@ namespace {
 // The country's answers asked of it each time.
 struct SOwnAnswers {
     const CCountry& country;
-    bool HoldsWarWith(const CCountryTag& tag) const { return country.GetRelation(tag).IsAtWar(); }
+    bool HoldsWarWith(const CCountryTag& tag) const { return country.HoldsWarWith(tag); }
     bool IsAtWarWith(const CCountryTag& tag) const { return country.IsAtWarWith(tag); }
     bool HasAccessToCountry(const CCountryTag& tag) const { return country.HasAccessToCountry(tag); }
 };
@@ -184,7 +184,7 @@ bool CCountry::CanReleaseVassals() const {
 
 bool CCountry::CanAnnex(const CCountryTag& tag) const {
     const CCountry* target = tag.GetCountry();
-    if (!target || tag.GetIndex() == 0 || !GetRelation(tag).IsAtWar()) return false;
+    if (!target || tag.GetIndex() == 0 || !HoldsWarWith(tag)) return false;
     if (!target->GetControlledProvinces().empty()) return false;
     const CProvince* capital = target->GetCapitalProvince();
     if (!capital || capital->GetController() != m_tag) return false;

@@ -303,7 +303,7 @@ bool CCountry::UniteByMarriage() {
     std::vector<CCountry*> candidates;
     for (CCountry* other : state.GetCountries()) {
         if (!other || other == this || other->GetMonarch().IsRegent() || other->GetNumUnions() > 0) continue;
-        if (other->GetRelation(m_tag).IsAtWar() || other->IsSubject()) continue;
+        if (other->HoldsWarWith(m_tag) || other->IsSubject()) continue;
         if (GetRelation(other->GetTag()).HasRoyalMarriage()) candidates.push_back(other);
     }
     if (candidates.empty()) return true;
@@ -343,7 +343,7 @@ bool CCountry::StartSuccessionWar() {
     std::vector<const CCountry*> candidates;
     for (const CCountry* other : state.GetCountries()) {
         if (!other || other == this || other->GetMonarch().IsRegent()) continue;
-        if (GetRelation(other->GetTag()).IsAtWar() || other->IsUnionJunior() || other->IsSubject()) continue;
+        if (HoldsWarWith(other->GetTag()) || other->IsUnionJunior() || other->IsSubject()) continue;
         if (GetRelation(other->GetTag()).HasRoyalMarriage()) candidates.push_back(other);
     }
     if (candidates.size() < 2) return true;
@@ -361,7 +361,7 @@ bool CCountry::StartSuccessionWar() {
     const CCountry* second = nullptr;
     best = -999999;
     for (const CCountry* candidate : candidates) {
-        if (!first || candidate == first || candidate->GetRelation(first->GetTag()).IsAtWar()) continue;
+        if (!first || candidate == first || candidate->HoldsWarWith(first->GetTag())) continue;
         if (score(*candidate) > best) {
             best = score(*candidate);
             second = candidate;

@@ -72,7 +72,7 @@ std::string CAllianceAction::GetDescription() const {
     std::string reason = DiplomatCheckText(*this);
     if (!reason.empty()) return reason;
     const CCountry& actor = *FindRealCountry(GetActor());
-    if (actor.GetRelation(GetRecipient()).IsAtWar()) return FormattedText("WEWAR");
+    if (actor.HoldsWarWith(GetRecipient())) return FormattedText("WEWAR");
     if (actor.IsSubject()) return FormattedText("SUBJECT");
     return FormattedText(GetValue() ? "OFFERALLIANCEDESC" : "CANCELALLIANCEDESC");
 }

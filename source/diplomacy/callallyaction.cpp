@@ -117,7 +117,7 @@ CWar* CCallAllyAction::FindWar() const {
 
 bool CCallAllyAction::IsStillValid() const {
     const CCountry* enemy = RealCountry(m_versus);
-    if (!enemy || !RealCountry(GetRecipient()) || enemy->GetRelation(GetRecipient()).IsAtWar()) return false;
+    if (!enemy || !RealCountry(GetRecipient()) || enemy->HoldsWarWith(GetRecipient())) return false;
     const CWar* war = FindWar();
     return war && !war->IsParticipant(GetRecipient());
 }

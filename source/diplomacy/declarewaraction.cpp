@@ -111,7 +111,7 @@ int32_t CDeclareWarAction::ChargeStability(CCountry& country, CFixedPoint cost) 
 void CDeclareWarAction::Execute() {
     CCountry* actor = RealCountry(GetActor());
     CCountry* recipient = RealCountry(GetRecipient());
-    if (!actor || !recipient || actor == recipient || actor->GetRelation(GetRecipient()).IsAtWar()) {
+    if (!actor || !recipient || actor == recipient || actor->HoldsWarWith(GetRecipient())) {
         LOG(LOG_ERROR) << "War declaration of " << GetActor().GetCode() << " on " << GetRecipient().GetCode()
                        << " refused" << std::endl;
         return;
@@ -169,7 +169,7 @@ void CDeclareWarAction::Execute() {
         for (bool calls : {guarantor, warner}) {
             if (!calls) continue;
             other->AddCasusBelli(a);
-            if (!Contains(m_calledAllies, c) && !other->GetRelation(b).IsAtWar()) {
+            if (!Contains(m_calledAllies, c) && !other->HoldsWarWith(b)) {
                 SendCallToArms(b, c, a);
                 m_calledAllies.push_back(c);
             }
@@ -206,7 +206,7 @@ void CDeclareWarAction::CallAllies(const CCountryTag& caller, const CCountryTag&
         if (!other) continue;
         const CCountryTag c = other->GetTag();
         if (caller == GetRecipient() && Contains(m_calledAllies, c)) continue;
-        if (callingCountry->GetRelation(c).IsAllied() && !other->GetRelation(enemy).IsAtWar())
+        if (callingCountry->GetRelation(c).IsAllied() && !other->HoldsWarWith(enemy))
             SendCallToArms(caller, c, enemy);
     }
 }

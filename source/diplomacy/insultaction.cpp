@@ -18,7 +18,7 @@ std::string CInsultAction::GetMessageKey() const { return "INSULT"; }
 bool CInsultAction::IsStillValid() const {
     const CCountry* actor = FindRealCountry(GetActor());
     return actor && FindRealCountry(GetRecipient()) && GetActor() != GetRecipient() &&
-           !actor->GetRelation(GetRecipient()).IsAtWar();
+           !actor->HoldsWarWith(GetRecipient());
 }
 
 bool CInsultAction::CanSend() const {
@@ -29,7 +29,7 @@ bool CInsultAction::CanSend() const {
 std::string CInsultAction::GetDescription() const {
     std::string reason = DiplomatCheckText(*this);
     if (!reason.empty()) return reason;
-    return FormattedText(FindRealCountry(GetActor())->GetRelation(GetRecipient()).IsAtWar() ? "WEWAR" : "INSULTDESC");
+    return FormattedText(FindRealCountry(GetActor())->HoldsWarWith(GetRecipient()) ? "WEWAR" : "INSULTDESC");
 }
 
 std::string CInsultAction::GetNewDescription() const { return TextWithRecipient(*this, "INSULTNEWDESC"); }

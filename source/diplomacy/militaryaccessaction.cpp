@@ -38,7 +38,7 @@ bool CMilitaryAccessAction::HasUnitsInRecipientLand() const {
 
 bool CMilitaryAccessAction::CanSend() const {
     const CCountry* actor = FindRealCountry(GetActor());
-    if (!actor || !HasDiplomat(*actor) || actor->GetRelation(GetRecipient()).IsAtWar() || !IsStillValid()) return false;
+    if (!actor || !HasDiplomat(*actor) || actor->HoldsWarWith(GetRecipient()) || !IsStillValid()) return false;
     return GetValue() || !HasUnitsInRecipientLand();
 }
 

@@ -50,7 +50,7 @@ CLoan* COfferLoan::FindLoan() const {
 
 bool COfferLoan::IsStillValid() const {
     const CCountry* actor = FindRealCountry(GetActor());
-    if (!actor || !FindRealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar()) return false;
+    if (!actor || !FindRealCountry(GetRecipient()) || actor->HoldsWarWith(GetRecipient())) return false;
     if (m_amount < 0 || m_amount > CLoan::MaxAmount || m_duration < 0 || m_duration > MaxDuration ||
         m_interest < 0 || m_interest > CLoan::MaxInterest)
         return false;
@@ -61,12 +61,12 @@ bool COfferLoan::IsStillValid() const {
 
 bool COfferLoan::CanSend() const {
     const CCountry* actor = FindRealCountry(GetActor());
-    return CDiplomaticAction::CanSend() && actor && !actor->GetRelation(GetRecipient()).IsAtWar();
+    return CDiplomaticAction::CanSend() && actor && !actor->HoldsWarWith(GetRecipient());
 }
 
 std::string COfferLoan::GetDescription() const {
     const CCountry* actor = FindRealCountry(GetActor());
-    const bool war = actor && actor->GetRelation(GetRecipient()).IsAtWar();
+    const bool war = actor && actor->HoldsWarWith(GetRecipient());
     return Localise(war ? "OFFER_LOAN_HAS_WAR" : "OFFER_LOAN_DESCR");
 }
 

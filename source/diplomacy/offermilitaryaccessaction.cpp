@@ -26,7 +26,7 @@ bool COfferMilitaryAccessAction::IsStillValid() const {
 
 bool COfferMilitaryAccessAction::CanSend() const {
     const CCountry* actor = FindRealCountry(GetActor());
-    return actor && HasDiplomat(*actor) && !actor->GetRelation(GetRecipient()).IsAtWar() && IsStillValid();
+    return actor && HasDiplomat(*actor) && !actor->HoldsWarWith(GetRecipient()) && IsStillValid();
 }
 
 std::string COfferMilitaryAccessAction::GetDescription() const {

@@ -245,7 +245,7 @@ void CRequestPeaceAction::NotifyRecipient(CZAMIdler* idler) {
 void CRequestPeaceAction::Execute() {
     const CCountry* actor = GetActor().GetCountry();
     const CCountry* recipient = GetRecipient().GetCountry();
-    if (!actor || !recipient || !actor->GetRelation(GetRecipient()).IsAtWar() || !recipient->GetRelation(GetActor()).IsAtWar())
+    if (!actor || !recipient || !actor->HoldsWarWith(GetRecipient()) || !recipient->HoldsWarWith(GetActor()))
         return;
     if (GetAnswer() == 2) Accept();
     else if (GetAnswer() == 1) Reject();

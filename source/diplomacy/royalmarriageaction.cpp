@@ -50,7 +50,7 @@ bool CRoyalMarriageAction::CanSend() const {
     if (&actor->GetReligion().GetGroup() != &recipient->GetReligion().GetGroup()) return false;
     if (actor->IsDiplomatEnroute(GetRecipient().GetIndex())) return false;
     if (actor->IsSubject() || recipient->IsSubject()) return false;
-    return !actor->GetRelation(GetRecipient()).IsAtWar();
+    return !actor->HoldsWarWith(GetRecipient());
 }
 
 std::string CRoyalMarriageAction::GetDescription() const {
@@ -60,7 +60,7 @@ std::string CRoyalMarriageAction::GetDescription() const {
     const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!recipient) return std::string();
     if (actor.IsSubject()) return FormattedText("SUBJECT");
-    if (actor.GetRelation(GetRecipient()).IsAtWar()) return FormattedText("MARWAR");
+    if (actor.HoldsWarWith(GetRecipient())) return FormattedText("MARWAR");
     if (!AllowsRoyalMarriage(recipient->GetGovernment())) return FormattedText("THEY_CANT_GOV_RM");
     if (!AllowsRoyalMarriage(actor.GetGovernment())) return FormattedText("WE_CANT_GOV_RM");
     if (recipient->IsSubject()) {

@@ -59,7 +59,7 @@ CProvince* CSellProvince::FindProvince() const { return m_province > 0 ? FindMap
 
 bool CSellProvince::IsStillValid() const {
     const CCountry* actor = FindRealCountry(GetActor());
-    if (!actor || !FindRealCountry(GetRecipient()) || actor->GetRelation(GetRecipient()).IsAtWar() || actor->IsAtWar())
+    if (!actor || !FindRealCountry(GetRecipient()) || actor->HoldsWarWith(GetRecipient()) || actor->IsAtWar())
         return false;
     if (m_amount < 0 || m_amount > CLoan::MaxAmount) return false;
     if (m_province < 0) return true;

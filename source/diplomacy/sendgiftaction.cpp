@@ -71,7 +71,7 @@ CFixedPoint CSendGiftAction::ComputeGain(int32_t firstDraw, int32_t dip, int32_t
 bool CSendGiftAction::IsStillValid() const {
     const CCountry* actor = FindRealCountry(GetActor());
     return actor && FindRealCountry(GetRecipient()) && GetActor() != GetRecipient() &&
-           !actor->GetRelation(GetRecipient()).IsAtWar();
+           !actor->HoldsWarWith(GetRecipient());
 }
 
 bool CSendGiftAction::CanSend() const {
@@ -86,7 +86,7 @@ std::string CSendGiftAction::GetDescription() const {
     std::string reason = DiplomatCheckText(*this);
     if (!reason.empty()) return reason;
     const CCountry& actor = *FindRealCountry(GetActor());
-    if (actor.GetRelation(GetRecipient()).IsAtWar()) return FormattedText("WEWAR");
+    if (actor.HoldsWarWith(GetRecipient())) return FormattedText("WEWAR");
     CFixedPoint treasury;
     actor.GetTreasury(treasury);
     return FormattedText(treasury < GetGiftCost() ? "SENDGIFTNOCASH" : "SENDGIFTDESC");

@@ -38,7 +38,7 @@ std::string CTradeAgreementAction::GetDescription() const {
     std::string reason = DiplomatCheckText(*this);
     if (!reason.empty()) return reason;
     if (!GetValue()) return FormattedText("CANCELTRADEDESC");
-    return FormattedText(FindRealCountry(GetActor())->GetRelation(GetRecipient()).IsAtWar() ? "WEWAR" : "TRADEDESC");
+    return FormattedText(FindRealCountry(GetActor())->HoldsWarWith(GetRecipient()) ? "WEWAR" : "TRADEDESC");
 }
 
 std::string CTradeAgreementAction::GetNewDescription() const {

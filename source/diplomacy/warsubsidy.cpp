@@ -33,7 +33,7 @@ void CWarSubsidy::HandleToken(CReader& reader, int32_t kind) {
 
 bool CWarSubsidy::CanSend() const {
     const CCountry* actor = GetActor().GetCountry();
-    return CDiplomaticAction::CanSend() && actor && !actor->GetRelation(GetRecipient()).IsAtWar();
+    return CDiplomaticAction::CanSend() && actor && !actor->HoldsWarWith(GetRecipient());
 }
 
 int32_t CWarSubsidy::GetType() const { return KEYWORD_WARSUBSIDY; }

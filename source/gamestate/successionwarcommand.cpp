@@ -44,7 +44,7 @@ bool CCreateSuccessionWarCommand::IsValid() const {
     if (!first || !second || !FindRealCountry(m_target)) return false;
     if (m_target == m_first || m_target == m_second || m_first == m_second) return false;
     if (first->GetOwnedProvinces().empty() || second->GetOwnedProvinces().empty()) return false;
-    return !first->GetRelation(m_second).IsAtWar();
+    return !first->HoldsWarWith(m_second);
 }
 
 void CCreateSuccessionWarCommand::Execute() {

@@ -256,7 +256,7 @@ bool COwnerArea::BordersEnemy() const {
     const CCountry* country = CountryOf(GetController());
     if (!country) return false;
     const auto atWar = [country](const CCountryTag& other) {
-        return other.GetIndex() != 0 && country->GetRelation(other).IsAtWar();
+        return other.GetIndex() != 0 && country->HoldsWarWith(other);
     };
     for (const SAreaNeighbour& entry : m_neighbours) {
         if (atWar(entry.area->GetController())) return true;

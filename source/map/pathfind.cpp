@@ -368,7 +368,7 @@ bool IsCrossingBlocked(const CUnit& unit, const SAdjacency& adjacency) {
 bool FindColonistPath(const CCountryTag& tag, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     const CCountry* country = tag.GetCountry();
     if (!country || !MayGoTo(*country, goal)) return false;
-    const bool goalAllowed = !country->GetRelation(goal.GetOwner()).IsAtWar();
+    const bool goalAllowed = !country->HoldsWarWith(goal.GetOwner());
     SCountryRules rules{goal, goalAllowed, false};
     const CMap* map = GetMap();
     return map && SearchProvinces(*map, start, goal, rules, path);

@@ -243,7 +243,7 @@ void CRevoltManager::CheckDefection(CProvince& province) {
         const CCountryTag& tag = neighbour->GetOwner();
         CCountry* candidate = tag.GetCountry();
         if (!tag.IsValid() || !candidate || tag.GetIndex() == owner.GetIndex() ||
-            candidate->GetRelation(owner).IsAtWar() || !province.IsDiscoveredBy(tag))
+            candidate->HoldsWarWith(owner) || !province.IsDiscoveredBy(tag))
             continue;
         const int32_t score = ScoreDefection(province, *neighbour, *candidate);
         if (score > bestScore) {

@@ -1,7 +1,7 @@
 // The kinds of diplomatic action between two countries at peace, on the test map (AAA with its capital
 // in province 1, BBB in 3, CCC in 4; AAA of its own faith, BBB and CCC of one other): the chances of
 // alliances, royal marriages, trade agreements, open markets and military access from their facts
-// (the best case of a chance never below it);
+// (the best case of a chance never below it, also without a capital or land and for a vassal);
 // what each kind changes when it executes, with its messages by the player's role; the sending
 // conditions and descriptions; the gift's cost and gain; the claim on a throne.
 #include <gtest/gtest.h>

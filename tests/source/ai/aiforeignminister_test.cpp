@@ -131,6 +131,13 @@ TEST_F(AIForeignMinister, ThePeacePassKeepsTheBestOfTheWholeScores) {
              AddRelation(KEYWORD_ROYAL_MARRIAGE, Tag(1), Tag(3));
              AddRelation(KEYWORD_TRADE_AGREEMENT, Tag(2), Tag(3));
          }},
+        // The best case counts every threat of the own king as shared: one is, with the second only.
+        {"kings with threats", [&] {
+             Player(1).GetKing().SetThreats({Tag(2), Tag(3)});
+             Player(2).GetKing().SetThreats({Tag(3)});
+             Country(2).GetRelation(Tag(1)).SetValue(CFixedPoint(120));
+             Country(3).GetRelation(Tag(1)).SetValue(CFixedPoint(120));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +170,7 @@ TEST_F(AIForeignMinister, ThePeacePassKeepsTheBestOfTheWholeScores) {
         // A marriage, alliance or trade agreement kept scores what its whole chance gives.
         if (most > -1e30f) EXPECT_FLOAT_EQ(minister.GetBestScore(), most);
     }
+    for (int32_t index = 1; index <= 3; ++index) Player(index).GetKing().SetThreats({});
     RemoveAllRelations();
 }
 

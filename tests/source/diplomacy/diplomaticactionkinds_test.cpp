@@ -1,7 +1,7 @@
 // The kinds of diplomatic action between two countries at peace, on the test map (AAA with its capital
 // in province 1, BBB in 3, CCC in 4; AAA of its own faith, BBB and CCC of one other): the chances of
 // alliances, royal marriages, trade agreements, open markets and military access from their facts
-// (the best case of a chance never below it);
+// (the best case of a chance never below it, also without a capital or land and for a vassal);
 // what each kind changes when it executes, with its messages by the player's role; the sending
 // conditions and descriptions; the gift's cost and gain; the claim on a throne.
 #include <gtest/gtest.h>
@@ -266,6 +266,41 @@ TEST_F(DiplomaticActionKinds, TheBestCaseOfAChanceIsNeverBelowTheWholeChance) {
     // Without both countries there are no facts to complete.
     SAllianceChanceFacts facts;
     EXPECT_FALSE(CAllianceAction(Tag(1), CCountryTag(), Today()).GetBestCaseChanceFacts(facts));
+}
+
+// The best case must hold where the costly facts take their fallbacks: a country without a capital (the
+// distance of no route), a recipient that owns nothing (one province divides the distance), a vassal.
+TEST_F(DiplomaticActionKinds, TheBestCaseHoldsWithoutACapitalOrLand) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> undo;
+    };
+    const std::vector<Case> cases = {
+        {"the first without a capital", [&] { Country(1).SetCapitalId(0); }, [&] { Country(1).SetCapitalId(1); }},
+        {"the second without a capital", [&] { Country(2).SetCapitalId(0); }, [&] { Country(2).SetCapitalId(3); }},
+        {"the third owning nothing", [&] { Country(3).RemoveOwnedProvince(4); }, [&] { Country(3).AddOwnedProvince(4); }},
+        {"the second a vassal of the first", [&] { AddRelation(KEYWORD_VASSAL, Tag(1), Tag(2)); }, [&] { RemoveAllRelations(); }},
+    };
+    const auto check = [&](const auto& action, auto facts, const std::string& what) {
+        using Action = std::remove_cvref_t<decltype(action)>;
+        ASSERT_TRUE(action.GetBestCaseChanceFacts(facts)) << what;
+        const int32_t best = Action::ComputeChance(facts);
+        EXPECT_GE(best, action.GetAcceptanceChance()) << what;
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+        for (int32_t a = 1; a <= 3; ++a)
+            for (int32_t b = 1; b <= 3; ++b) {
+                if (a == b) continue;
+                const std::string what = std::string(c.what) + " " + std::to_string(a) + "-" + std::to_string(b);
+                check(Make<CRoyalMarriageAction>(a, b), SMarriageChanceFacts(), what);
+                check(Make<CAllianceAction>(a, b), SAllianceChanceFacts(), what);
+                check(Make<CTradeAgreementAction>(a, b), STradeChanceFacts(), what);
+            }
+        c.undo();
+    }
 }
 
 TEST_F(DiplomaticActionKinds, AlliancesMarriagesAndInsultsChangeRelationsWithTheirMessages) {

@@ -571,11 +571,6 @@ private:
         SCALED_COUNT,
     };
     std::array<CScaledModifier, SCALED_COUNT> m_scaledModifiers;
-    // The values of the rebuild's sources before the scaled ones (religion, buildings, the
-    // controller's view, geography, winter): definitions and built-ins, which seldom change from one
-    // month to the next. Summed again whenever a source or its stamp differs from the rebuild
-    // before, so nothing resets it.
-    CModifierGroup m_steadySources;
     const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
     // The rebuild's steps.
     void AddBuildingModifiers();

@@ -30,11 +30,6 @@ void AddBuiltin(CModifier& total, EStaticModifier which) {
     if (const CStaticModifier* modifier = Builtin(which)) total.Add(*modifier);
 }
 
-// Names the built-in among the group's sources unless the database lacks it.
-void AddBuiltin(CModifierGroup& group, CModifier& total, EStaticModifier which) {
-    if (const CStaticModifier* modifier = Builtin(which)) group.Add(total, *modifier);
-}
-
 CCountry* CountryOf(const CCountryTag& tag) {
     return tag.IsValid() ? tag.GetCountry() : nullptr;
 }
@@ -50,14 +45,10 @@ bool HasNoReligionPenalty(const CCountry& country) {
 void CProvince::RecalculateModifier() {
     const CCountry* controller = CountryOf(m_controller);
     m_modifier.Reset();
-    // The definitions' sets come first, their values from the group's sum, which the revolt risk of
-    // the scaled step reads.
-    m_steadySources.Begin();
-    m_steadySources.Add(m_modifier, m_religion->GetProvinceModifier());
+    m_modifier.Add(m_religion->GetProvinceModifier());
     AddBuildingModifiers();
     AddControllerModifiers(controller);
     AddGeographyModifiers(controller);
-    m_steadySources.End(m_modifier);
     AddScaledModifiers(controller);
     m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
 }
@@ -74,7 +65,7 @@ void CProvince::AddBuildingModifiers() {
             RemoveBuilding(*building, true);
             continue;
         }
-        m_steadySources.Add(m_modifier, *building);
+        m_modifier.Add(*building);
     }
 }
 
@@ -82,11 +73,11 @@ void CProvince::AddControllerModifiers(const CCountry* controller) {
     if (!controller) return;
     if (m_culture != &controller->GetPrimaryCulture() && !controller->IsAcceptedCulture(*m_culture)) {
         const bool sameGroup = &m_culture->GetGroup() == &controller->GetPrimaryCulture().GetGroup();
-        AddBuiltin(m_steadySources, m_modifier, sameGroup ? STATIC_SAME_CULTURE_GROUP : STATIC_NON_ACCEPTED_CULTURE);
+        AddBuiltin(m_modifier, sameGroup ? STATIC_SAME_CULTURE_GROUP : STATIC_NON_ACCEPTED_CULTURE);
     }
     if (m_religion != &controller->GetReligion() && !HasNoReligionPenalty(*controller)) {
         const bool sameGroup = &m_religion->GetGroup() == &controller->GetReligion().GetGroup();
-        AddBuiltin(m_steadySources, m_modifier, sameGroup ? STATIC_SAME_RELIGION_GROUP : STATIC_DIFFERENT_RELIGION);
+        AddBuiltin(m_modifier, sameGroup ? STATIC_SAME_RELIGION_GROUP : STATIC_DIFFERENT_RELIGION);
     }
 }
 
@@ -94,18 +85,17 @@ void CProvince::AddGeographyModifiers(const CCountry* controller) {
     const CProvince* controllerCapital = controller ? controller->GetCapitalProvince() : nullptr;
     if (controllerCapital && m_ownerArea != controllerCapital->GetOwnerArea() &&
         m_continent != controllerCapital->GetContinent()) {
-        AddBuiltin(m_steadySources, m_modifier, STATIC_OVERSEAS);
+        AddBuiltin(m_modifier, STATIC_OVERSEAS);
     }
     if (m_template.IsTropical()) {
         const CCountry* owner = CountryOf(m_owner);
         const CProvince* ownerCapital = owner ? owner->GetCapitalProvince() : nullptr;
-        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical())
-            AddBuiltin(m_steadySources, m_modifier, STATIC_TROPICAL);
+        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical()) AddBuiltin(m_modifier, STATIC_TROPICAL);
     }
-    if (IsCore(m_owner)) AddBuiltin(m_steadySources, m_modifier, STATIC_CORE);
-    if (m_template.IsCoastalDisplay()) AddBuiltin(m_steadySources, m_modifier, STATIC_COASTAL);
-    else if (m_isLand) AddBuiltin(m_steadySources, m_modifier, STATIC_NON_COASTAL);
-    else if (m_template.IsSeaDisplay()) AddBuiltin(m_steadySources, m_modifier, STATIC_COASTAL_SEA);
+    if (IsCore(m_owner)) AddBuiltin(m_modifier, STATIC_CORE);
+    if (m_template.IsCoastalDisplay()) AddBuiltin(m_modifier, STATIC_COASTAL);
+    else if (m_isLand) AddBuiltin(m_modifier, STATIC_NON_COASTAL);
+    else if (m_template.IsSeaDisplay()) AddBuiltin(m_modifier, STATIC_COASTAL_SEA);
 
     bool neighbourControlled = false;
     if (m_controller.IsValid()) {
@@ -118,23 +108,23 @@ void CProvince::AddGeographyModifiers(const CCountry* controller) {
             }
         }
     }
-    if (!neighbourControlled) AddBuiltin(m_steadySources, m_modifier, STATIC_NO_ADJACENT_CONTROLLED);
-    if (m_looted) AddBuiltin(m_steadySources, m_modifier, STATIC_LOOTED);
+    if (!neighbourControlled) AddBuiltin(m_modifier, STATIC_NO_ADJACENT_CONTROLLED);
+    if (m_looted) AddBuiltin(m_modifier, STATIC_LOOTED);
     if (m_centerOfTrade && m_centerOfTrade->GetLocation() == this) {
-        AddBuiltin(m_steadySources, m_modifier, STATIC_HAS_CENTER_OF_TRADE);
-        if (!IsCore(m_owner)) AddBuiltin(m_steadySources, m_modifier, STATIC_NON_CULTURE_COT);
+        AddBuiltin(m_modifier, STATIC_HAS_CENTER_OF_TRADE);
+        if (!IsCore(m_owner)) AddBuiltin(m_modifier, STATIC_NON_CULTURE_COT);
     }
-    if (HasSiege()) AddBuiltin(m_steadySources, m_modifier, STATIC_UNDER_SIEGE);
-    if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_steadySources, m_modifier, STATIC_OCCUPIED);
+    if (HasSiege()) AddBuiltin(m_modifier, STATIC_UNDER_SIEGE);
+    if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_modifier, STATIC_OCCUPIED);
 
     static constexpr EStaticModifier Winters[] = {STATIC_MILD_WINTER, STATIC_NORMAL_WINTER, STATIC_SEVERE_WINTER};
     m_winterModifier = nullptr;
     if (m_winter >= 1 && m_winter <= 3) {
         m_winterModifier = Builtin(Winters[m_winter - 1]);
-        if (m_winterModifier) m_steadySources.Add(m_modifier, *m_winterModifier);
+        if (m_winterModifier) m_modifier.Add(*m_winterModifier);
     }
-    if (m_blockaded) AddBuiltin(m_steadySources, m_modifier, STATIC_BLOCKADED);
-    AddBuiltin(m_steadySources, m_modifier, m_isLand ? STATIC_LAND_PROVINCE : STATIC_SEA_ZONE);
+    if (m_blockaded) AddBuiltin(m_modifier, STATIC_BLOCKADED);
+    AddBuiltin(m_modifier, m_isLand ? STATIC_LAND_PROVINCE : STATIC_SEA_ZONE);
 }
 
 void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor) {

@@ -204,8 +204,8 @@ TEST_F(ModifierRebuild, ATimedModifierCountsOnItsLastDay) {
     EXPECT_EQ(province.GetModifier().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint());
 }
 
-// The rebuild keeps the sum of the definitions' sets between rebuilds: after each way the game changes
-// which of them the province has, rebuilt twice, the total is the sum of its sources value by value.
+// After each way the game changes which definitions' sets the province has, rebuilt twice, the total is
+// the sum of its sources value by value.
 TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
     SetUpOccupiedProvince();
     CProvince& province = Province(2);

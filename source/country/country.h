@@ -1344,12 +1344,15 @@ private:
     bool RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor);
     // Adds the built-in to the combined modifier when the database has it.
     void AddBuiltin(EStaticModifier which);
-    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty.
+    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty (the
+    // situation's sources but the empire's states among m_ownSources).
     void AddSituationModifiers();
     void AddScaledModifiers();
-    // Step 9 of the rebuild: the controlled provinces' totals, added as sources one by one in the
-    // list's order, their values from m_provincesSum.
+    // Step 9 of the rebuild: the controlled provinces' totals, named as sources one by one in the
+    // list's order, their values added from m_provinceSources.
     void AddControlledProvinces();
+    // Names the built-in, when the database has it, among the sources of m_ownSources.
+    void AddOwnBuiltin(EStaticModifier which);
     void AddMinimumDiplomats();
     void AddDifficultyModifier();
     CStaticModifier m_policyRestrictedModifier{"policy_restricted"};
@@ -1372,13 +1375,14 @@ private:
     CScaledModifier m_productionEfficiencyModifier;
     CStaticModifier m_neighborBonusModifier{"neighbor_bonus"};
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
-    // The sum of the controlled provinces' totals (values and marks; no sources), taken from the sets
-    // of m_provincesSummed at the stamps of m_provincesSummedVersions, in the order of the controlled
-    // list. The rebuild sums them again when the list or a stamp differs: a total's stamp moves with
-    // every change of its values, so an unchanged list of unchanged stamps has the sum it had.
-    CModifier m_provincesSum;
-    std::vector<const CModifier*> m_provincesSummed;
-    std::vector<uint64_t> m_provincesSummedVersions;
+    // The values of the sources that change seldom: the base values, the ruler's, the religion's,
+    // the government's, the policy restriction, the policies, the ideas, and the situation's
+    // built-ins and cardinals (the empire's states and the advisors are added on their own); and
+    // those of the controlled provinces' totals (step 9), which change with the provinces' month.
+    // Each is summed again whenever a source or its stamp differs from the rebuild before, so they
+    // hold nothing that a load or a change of a source must reset.
+    CModifierGroup m_ownSources;
+    CModifierGroup m_provinceSources;
 
     // The money bookings and the active triggered modifiers.
     // A new ruler reigns: in a running game the combined modifier and the maximum manpower count him.

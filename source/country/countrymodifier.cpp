@@ -65,6 +65,10 @@ void CCountry::AddBuiltin(EStaticModifier which) {
     if (const CStaticModifier* builtin = Builtin(which)) m_modifier.Add(*builtin);
 }
 
+void CCountry::AddOwnBuiltin(EStaticModifier which) {
+    if (const CStaticModifier* builtin = Builtin(which)) m_ownSources.Add(m_modifier, *builtin);
+}
+
 bool CCountry::HoldsCuria() const {
     const CCurrentGameState* state = PeekCurrentGameState();
     return state && m_tag.IsValid() && state->PeekPapacy() &&
@@ -77,20 +81,23 @@ void CCountry::RecalculateModifier() {
 
 void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
     m_modifier.Reset();
-    AddBuiltin(STATIC_BASE_VALUES);
+    // The sources are named in the rebuild's order; the values of those that change seldom come from
+    // the groups' sums, all added before the first step that reads the total.
+    m_ownSources.Begin();
+    AddOwnBuiltin(STATIC_BASE_VALUES);
     CMonarch& monarch = GetMonarch();
     monarch.UpdateModifier();
-    m_modifier.Add(monarch.GetModifier());
-    m_modifier.Add(GetReligion().GetCountryModifier());
+    m_ownSources.Add(m_modifier, monarch.GetModifier());
+    m_ownSources.Add(m_modifier, GetReligion().GetCountryModifier());
     const CGovernment& government = GetGovernment();
-    m_modifier.Add(government);
+    m_ownSources.Add(m_modifier, government);
     government.BuildPolicyRestriction(m_policyRestrictedModifier, *this);
-    m_modifier.Add(m_policyRestrictedModifier);
+    m_ownSources.Add(m_modifier, m_policyRestrictedModifier);
     for (const auto& policy : m_policies) {
         policy->SetValue(policy->GetPosition());
-        m_modifier.Add(*policy);
+        m_ownSources.Add(m_modifier, *policy);
     }
-    for (const CIdea* idea : m_ideas) m_modifier.Add(*idea);
+    for (const CIdea* idea : m_ideas) m_ownSources.Add(m_modifier, *idea);
     for (auto* node = m_advisors.GetHead(); node; node = node->next) {
         if (node->removed) continue;
         node->value->UpdateModifier();
@@ -98,6 +105,7 @@ void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
     }
     AddControlledProvinces();
     AddSituationModifiers();
+    m_ownSources.End(m_modifier);
     AddScaledModifiers();
     m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
     AddTriggeredModifiers();
@@ -125,39 +133,12 @@ void CCountry::RebuildForChangedSource() {
 void CCountry::AddControlledProvinces() {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return;
-    const auto provinceTotal = [state](int32_t id) -> const CModifier* {
-        const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
-        return province ? &province->GetModifier() : nullptr;
-    };
-    // A sum of another length would add other values than the sets one by one: those are added so.
-    if (m_provincesSum.GetCount() != m_modifier.GetCount()) {
-        for (int32_t id : m_controlledProvinces)
-            if (const CModifier* total = provinceTotal(id)) m_modifier.Add(*total);
-        return;
-    }
-    size_t summed = 0;
-    bool same = true;
+    m_provinceSources.Begin();
     for (int32_t id : m_controlledProvinces) {
-        const CModifier* total = provinceTotal(id);
-        if (!total) continue;
-        m_modifier.AddSource(*total);
-        same = same && summed < m_provincesSummed.size() && m_provincesSummed[summed] == total &&
-               m_provincesSummedVersions[summed] == total->GetVersion();
-        ++summed;
+        const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
+        if (province) m_provinceSources.Add(m_modifier, province->GetModifier());
     }
-    if (!same || summed != m_provincesSummed.size()) {
-        m_provincesSum.Reset();
-        m_provincesSummed.clear();
-        m_provincesSummedVersions.clear();
-        for (int32_t id : m_controlledProvinces) {
-            const CModifier* total = provinceTotal(id);
-            if (!total) continue;
-            m_provincesSum.AddValues(*total);
-            m_provincesSummed.push_back(total);
-            m_provincesSummedVersions.push_back(total->GetVersion());
-        }
-    }
-    m_modifier.AddValues(m_provincesSum);
+    m_provinceSources.End(m_modifier);
 }
 
 bool CCountry::HasLapsedModifierSource() const {
@@ -169,21 +150,22 @@ bool CCountry::HasLapsedModifierSource() const {
 void CCountry::AddSituationModifiers() {
     m_modifierSawBankruptcy = IsBankrupt();
     m_modifierSawWarTaxes = HasWarTaxes();
-    if (m_modifierSawBankruptcy) AddBuiltin(STATIC_BANKRUPTCY);
-    if (m_modifierSawWarTaxes) AddBuiltin(STATIC_WAR_TAXES);
-    if (m_luck) AddBuiltin(STATIC_LUCK);
-    AddBuiltin(m_atWar ? STATIC_WAR : STATIC_PEACE);
+    if (m_modifierSawBankruptcy) AddOwnBuiltin(STATIC_BANKRUPTCY);
+    if (m_modifierSawWarTaxes) AddOwnBuiltin(STATIC_WAR_TAXES);
+    if (m_luck) AddOwnBuiltin(STATIC_LUCK);
+    AddOwnBuiltin(m_atWar ? STATIC_WAR : STATIC_PEACE);
     CEmpire& empire = GetCurrentGameState().GetEmpire();
     if (m_tag.IsValid() && empire.GetEmperor() == m_tag) {
-        AddBuiltin(STATIC_EMPEROR);
+        AddOwnBuiltin(STATIC_EMPEROR);
+        // Made again with every rebuild: added on its own.
         empire.UpdateStatesModifier();
         m_modifier.Add(empire.GetStatesModifier());
     }
-    if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddBuiltin(STATIC_DEFENDER_OF_FAITH);
-    if (HoldsCuria()) AddBuiltin(STATIC_CURIA_CONTROLLER);
+    if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddOwnBuiltin(STATIC_DEFENDER_OF_FAITH);
+    if (HoldsCuria()) AddOwnBuiltin(STATIC_CURIA_CONTROLLER);
     const CFixedPoint cardinals = CountFactor(GetNumCardinals());
     if (RefreshFrom(m_controlledCardinalsModifier, STATIC_CONTROLLED_CARDINALS, &cardinals))
-        m_modifier.Add(m_controlledCardinalsModifier);
+        m_ownSources.Add(m_modifier, m_controlledCardinalsModifier);
 }
 
 void CCountry::AddScaledModifiers() {

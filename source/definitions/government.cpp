@@ -114,13 +114,6 @@ int32_t CGovernment::CountLegalConversions() const {
 }
 
 void CGovernment::BuildPolicyRestriction(CStaticModifier& output, const CCountry& country) const {
-    // Rebuilt in place every month for every country: the set made once keeps its name and storage.
-    static constexpr const char* Name = "policy_restricted";
-    if (output.GetTag() != Name || output.GetCount() != CModifierDefinition::GetDefinitionCount() ||
-        output.GetIcon() != 0)
-        output = CStaticModifier(Name);
-    else
-        output.Reset();
     // A limit from the data may lie anywhere: the steps are counted wide and the risk kept in range.
     int64_t steps = 0;
     if (m_limitedPolicy->IsValid()) {
@@ -129,9 +122,16 @@ void CGovernment::BuildPolicyRestriction(CStaticModifier& output, const CCountry
         if (m_limitIsMaximum && sliderPosition > m_limit) steps = sliderPosition - m_limit;
         if (!m_limitIsMaximum && sliderPosition < m_limit) steps = m_limit - sliderPosition;
     }
-    const auto risk = static_cast<int32_t>(std::min<int64_t>(steps * 1000, INT32_MAX));
-    output.AddEntry(CModifierEntry(CFixedPoint::FromRaw(risk),
-                                   &CModifierDefinition::GetDefinition(MODIFIER_GLOBAL_REVOLT_RISK)));
+    const auto risk = CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(steps * 1000, INT32_MAX)));
+    // Rebuilt in place every month for every country: the set made once keeps its name and storage,
+    // and one that holds the risk already is left as it is (its stamp unchanged).
+    static constexpr const char* Name = "policy_restricted";
+    const bool made = output.GetTag() == Name && output.GetCount() == CModifierDefinition::GetDefinitionCount() &&
+                      output.GetIcon() == 0;
+    if (made && output.HoldsOnly(MODIFIER_GLOBAL_REVOLT_RISK, risk)) return;
+    if (made) output.Reset();
+    else output = CStaticModifier(Name);
+    output.AddEntry(CModifierEntry(risk, &CModifierDefinition::GetDefinition(MODIFIER_GLOBAL_REVOLT_RISK)));
 }
 
 CNullGovernment& CNullGovernment::GetInstance() {

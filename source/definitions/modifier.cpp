@@ -145,6 +145,18 @@ CModifierEntry CModifier::GetEntry(int32_t typeIndex) const {
     return CModifierEntry(GetValue(typeIndex), &TypeOf(static_cast<size_t>(typeIndex)));
 }
 
+bool CModifier::HoldsOnly(int32_t typeIndex, CFixedPoint value) const {
+    if (!m_sources.IsEmpty() || typeIndex < 0 || typeIndex >= GetCount()) return false;
+    const auto only = static_cast<size_t>(typeIndex);
+    if (m_values[only].GetRaw() != value.GetRaw()) return false;
+    // Every value that is not 0 is marked.
+    bool holds = true;
+    ForEachMarkedBelow(Marks(), m_values.size(), [&](size_t index) {
+        if (index != only && m_values[index].GetRaw() != 0) holds = false;
+    });
+    return holds;
+}
+
 void CModifier::Reset() {
     ++m_version;
     std::fill(m_values.begin(), m_values.end(), CFixedPoint());
@@ -292,4 +304,26 @@ void CModifier::Subtract(const CModifier& other) {
             break;
         }
     }
+}
+
+void CModifierGroup::End(CModifier& total) {
+    const bool sized = m_sum.GetCount() == total.GetCount();
+    if (sized && m_same && m_matched == m_seen.size()) {
+        total.AddValues(m_sum);
+        return;
+    }
+    if (m_same) m_now.assign(m_seen.begin(), m_seen.begin() + static_cast<std::ptrdiff_t>(m_matched));
+    if (!sized) {
+        for (const SSeen& seen : m_now) total.AddValues(*seen.source);
+        m_seen.clear();
+        return;
+    }
+    m_sum.Reset();
+    for (const SSeen& seen : m_now) {
+        // Added since Begin and unchanged since.
+        assert(seen.source->GetVersion() == seen.version);
+        m_sum.AddValues(*seen.source);
+    }
+    std::swap(m_seen, m_now);
+    total.AddValues(m_sum);
 }

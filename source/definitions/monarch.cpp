@@ -106,18 +106,26 @@ void CMonarch::SetLeader(std::unique_ptr<CLeader> leader) {
 }
 
 void CMonarch::UpdateModifier() {
-    // Sized to the modifier types of now; a set of that size already is emptied in place, as the
-    // rebuilds of the country run it twice a month.
-    if (m_modifier.GetCount() == CModifierDefinition::GetDefinitionCount()) m_modifier.Reset();
-    else m_modifier = CMonarchModifier();
     const std::pair<const char*, int32_t> abilities[] = {
         {"monarch_adm", m_adm}, {"monarch_dip", m_dip}, {"monarch_mil", m_mil}};
+    std::array<SBuiltFrom, 3> from{};
+    for (size_t i = 0; i < from.size(); ++i) {
+        const CStaticModifier* source = CStaticModifierDatabase::GetInstance().FindModifier(abilities[i].first);
+        from[i] = {source, source ? source->GetVersion() : 0, abilities[i].second};
+    }
+    // The rebuilds of the country run this twice a month, mostly for the same abilities: a set at the
+    // stamp it was left with holds what it was made of.
+    const bool sized = m_modifier.GetCount() == CModifierDefinition::GetDefinitionCount();
+    if (sized && m_modifier.GetVersion() == m_builtVersion && from == m_builtFrom) return;
+    // Sized to the modifier types of now; a set of that size already is emptied in place.
+    if (sized) m_modifier.Reset();
+    else m_modifier = CMonarchModifier();
     // Each static modifier scaled by its ability, added without a source: the modifier is a leaf of
     // its own.
-    for (const auto& [name, ability] : abilities) {
-        if (const CStaticModifier* source = CStaticModifierDatabase::GetInstance().FindModifier(name))
-            m_modifier.AddScaledValues(*source, CFixedPoint(ability));
-    }
+    for (const SBuiltFrom& built : from)
+        if (built.source) m_modifier.AddScaledValues(*built.source, CFixedPoint(built.ability));
+    m_builtFrom = from;
+    m_builtVersion = m_modifier.GetVersion();
 }
 
 std::string CMonarch::GetADMText() const { return AbilityText("monarch_adm", m_adm); }

@@ -8,6 +8,7 @@
 // read without one a new id, as AssignUniqueId does for a monarch made at run time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 class CGamePlaySettings;
 class CLeader;
 class CReader;
+class CStaticModifier;
 
 // The monarch's part of the country's modifier, named "CURRENT_MONARCH" in breakdowns.
 class CMonarchModifier final : public CModifier {
@@ -89,6 +91,16 @@ private:
     int32_t m_adm = 3;
     std::unique_ptr<CLeader> m_leader;
     CMonarchModifier m_modifier;
+    // What UpdateModifier made the modifier of, and the modifier's stamp after it: while both hold,
+    // the modifier is what it would make again.
+    struct SBuiltFrom {
+        const CStaticModifier* source;
+        uint64_t version;
+        int32_t ability;
+        bool operator==(const SBuiltFrom&) const = default;
+    };
+    std::array<SBuiltFrom, 3> m_builtFrom{};
+    uint64_t m_builtVersion = 0;
     bool m_regent = false;
     bool m_female = false;
 };

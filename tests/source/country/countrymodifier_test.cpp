@@ -240,6 +240,45 @@ TEST_F(CombinedModifier, APolicyMovedWithRecordIsWrittenAndRebuilt) {
     EXPECT_EQ(country.GetHistory().GetEntries().front()->GetEntries().size(), 3u);
 }
 
+// The rebuild keeps the sum of the sources that change seldom between rebuilds: after each way the game
+// changes one of them, rebuilt twice, the total is the sum of its sources value by value and holds the
+// change.
+TEST_F(CombinedModifier, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
+    CCountry& country = Make("VAL", "government = republic\n");
+    const int32_t crown = CPolicyDatabase::GetInstance().FindPolicy("crown")->GetIndex();
+    country.RecalculateModifier();
+    struct Case { const char* change; std::function<void()> apply; int32_t type; int32_t value; };
+    const Case cases[] = {
+        {"nothing", [] {}, MODIFIER_BADBOY_LIMIT, 600},
+        {"the ruler's DIP", [&] { country.GetMonarch().SetDIP(6); }, MODIFIER_BADBOY_LIMIT, 1200},
+        {"a policy past the government's limit", [&] { country.SetPolicy(crown, 4, false); },
+         MODIFIER_GLOBAL_REVOLT_RISK, 2000},
+        {"luck", [&] { country.SetLuck(true); }, MODIFIER_GLOBAL_REVOLT_RISK, 1000},
+        {"no government", [&] { country.SetGovernment(CNullGovernment::GetInstance()); },
+         MODIFIER_GLOBAL_REVOLT_RISK, -1000},
+        {"the government again",
+         [&] { country.SetGovernment(*CGovernmentDatabase::GetInstance().FindGovernment("republic")); },
+         MODIFIER_GLOBAL_REVOLT_RISK, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            country.RecalculateModifier();
+            const CModifier& total = country.GetModifier();
+            for (int32_t type = 0; type < total.GetCount(); ++type) {
+                CFixedPoint sum;
+                // A set built before the catalogue grew adds the values it has.
+                for (const CModifier* source : total.GetSources())
+                    if (type < source->GetCount()) sum += source->GetValue(type);
+                ASSERT_EQ(total.GetValue(type), sum) << "type " << type;
+            }
+            EXPECT_EQ(Value(country, c.type), c.value);
+        }
+    }
+}
+
 // A ruler crowned in a running game counts at once, as a loaded game's start would count him; one that
 // a history replay or a saved game sets waits for the start's rebuild.
 TEST_F(CombinedModifier, ARulerCrownedInARunningGameCountsAtOnce) {

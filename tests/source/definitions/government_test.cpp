@@ -110,6 +110,21 @@ TEST_F(PoliciesAndGovernments, EveryStepBeyondTheLimitAddsRevoltRisk) {
             EXPECT_EQ(reused.GetValue(type).GetRaw(), restriction.GetValue(type).GetRaw())
                 << c.government << " " << c.position << " " << type;
     }
+    // A set that holds the risk beside another value or a source is made again; one that holds the
+    // risk alone is left with its stamp.
+    country.SetPolicy(Policy("crown").GetIndex(), 5, false);
+    for (const bool withSource : {false, true}) {
+        Government("republic").BuildPolicyRestriction(reused, country);
+        if (withSource) reused.AddSource(source);
+        else reused.SetValue(MODIFIER_BUILD_COST, CFixedPoint(2));
+        Government("republic").BuildPolicyRestriction(reused, country);
+        EXPECT_EQ(reused.GetValue(MODIFIER_BUILD_COST).GetRaw(), 0) << withSource;
+        EXPECT_TRUE(reused.GetSources().IsEmpty()) << withSource;
+        EXPECT_EQ(reused.GetValue(MODIFIER_GLOBAL_REVOLT_RISK).GetRaw(), 3000) << withSource;
+    }
+    const uint64_t stamp = reused.GetVersion();
+    Government("republic").BuildPolicyRestriction(reused, country);
+    EXPECT_EQ(reused.GetVersion(), stamp);
     // An unknown policy keeps the null policy but stores the limit.
     EXPECT_FALSE(Government("lost").GetLimitedPolicy().IsValid());
     EXPECT_EQ(Government("lost").GetLimit(), 1);

@@ -509,3 +509,85 @@ TEST_F(Modifiers, TypeSourcesTextListsTheLeaves) {
     // the end.
     EXPECT_EQ(country.GetTypeSourcesText(MODIFIER_TAX_INCOME, Raw(1000)), "Good harvest: " + G + "+0.20" + W + "\n");
 }
+
+// A group adds what adding its sources one by one adds, through every way a rebuild sees them change:
+// the same sets again (the sum kept), a set changed in place, one more, one fewer, the order turned
+// round, a set added twice; the sources are named in the order they came. A total of another length
+// than the group's sum has the values added one by one.
+TEST_F(Modifiers, AGroupAddsWhatItsSourcesAddOneByOne) {
+    CModifier first;
+    first.SetValue(MODIFIER_PRESTIGE, Raw(333));
+    first.SetValue(MODIFIER_TAX_INCOME, Raw(INT32_MAX));
+    CModifier second;
+    for (int32_t type = 0; type < second.GetCount(); ++type) second.SetValue(type, Raw(type * 7 - 100));
+    CModifier third;
+    third.SetValue(MODIFIER_TAX_INCOME, Raw(5));
+    CModifierGroup group;
+    CModifier total;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<const CModifier*> sources;
+    };
+    const std::vector<Case> cases{
+        {"first rebuild", [] {}, {&first, &second}},
+        {"nothing", [] {}, {&first, &second}},
+        {"a value changed", [&] { first.SetValue(MODIFIER_PRESTIGE, Raw(-1)); }, {&first, &second}},
+        {"a set more", [] {}, {&first, &second, &third}},
+        {"a set fewer", [] {}, {&first, &third}},
+        {"turned round", [] {}, {&third, &first}},
+        {"a set twice", [] {}, {&third, &third, &first}},
+        {"a set reset", [&] { third.Reset(); }, {&third, &third, &first}},
+        {"none", [] {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            total.Reset();
+            total.SetValue(MODIFIER_LAND_MORALE, Raw(11));
+            CModifier plain(total);
+            group.Begin();
+            for (const CModifier* source : c.sources) {
+                group.Add(total, *source);
+                plain.Add(*source);
+            }
+            group.End(total);
+            for (int32_t type = 0; type < total.GetCount(); ++type)
+                ASSERT_EQ(total.GetValue(type), plain.GetValue(type)) << "type " << type;
+            std::vector<const CModifier*> named;
+            for (const CModifier* source : total.GetSources()) named.push_back(source);
+            EXPECT_EQ(named, c.sources);
+        }
+    }
+
+    // A group and a total of the catalogue before it grew, and a total and a set of the grown one.
+    CModifierGroup older;
+    const CModifier shorter;
+    const int32_t count = CModifierDefinition::GetDefinitionCount();
+    CModifierDefinition::AddDefinition(std::make_unique<CModifierDefinition>(
+        GetOrAddKeyword("group_test_extra"), count, "group_test_extra", false, true));
+    const CModifier longer;
+    CModifier grown;
+    grown.SetValue(count, Raw(9));
+    grown.SetValue(MODIFIER_TAX_INCOME, Raw(4));
+    for (const CModifier* shape : {&shorter, &longer}) {
+        SCOPED_TRACE(shape->GetCount());
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            CModifier built(*shape);
+            CModifier plain(*shape);
+            older.Begin();
+            older.Add(built, first);
+            older.Add(built, grown);
+            plain.Add(first);
+            plain.Add(grown);
+            older.End(built);
+            for (int32_t type = 0; type < built.GetCount(); ++type)
+                ASSERT_EQ(built.GetValue(type), plain.GetValue(type)) << "type " << type;
+        }
+    }
+    CModifierDefinition::DestroyDefinitions();
+    CModifierDefinition::CreateDefinitions();
+}

@@ -2,6 +2,7 @@
 // the id counter and registration, and the leader a monarch owns.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,42 @@ TEST_F(Monarch, AbilitiesScaleTheirStaticModifiersIntoOneLeaf) {
     EXPECT_EQ(monarch.GetModifier().GetValue(MODIFIER_GLOBAL_TAX_MODIFIER).GetRaw(), 90);
     EXPECT_EQ(monarch.GetModifier().GetValue(MODIFIER_PRESTIGE).GetRaw(), 14);
     EXPECT_TRUE(monarch.GetModifier().GetSources().IsEmpty());
+}
+
+// The modifier kept from the rebuild before is what a fresh monarch makes, through every change the
+// rebuilds meet: none, an ability changed, the static modifiers read again with other values.
+TEST_F(Monarch, AModifierKeptBetweenRebuildsIsWhatAFreshOneMakes) {
+    ReadAbilityModifiers();
+    CMonarch kept;
+    kept.UpdateModifier();
+    struct Case { const char* change; std::function<void()> apply; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"nothing", [] {}},
+             {"ADM", [&] { kept.SetADM(8); }},
+             {"DIP", [&] { kept.SetDIP(1); }},
+             {"MIL, which has no static modifier", [&] { kept.SetMIL(9); }},
+             {"the static modifiers read again", [] {
+                  CStaticModifierDatabase::Release();
+                  CStaticModifierDatabase::GetInstance().Read(*ReaderOver(
+                      "static_modifiers.txt", "monarch_adm = { prestige = 0.003 }\n"
+                                              "monarch_mil = { global_tax_modifier = -0.010 }\n"));
+              }}}) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        kept.UpdateModifier();
+        CMonarch fresh;
+        fresh.SetADM(kept.GetADM());
+        fresh.SetDIP(kept.GetDIP());
+        fresh.SetMIL(kept.GetMIL());
+        fresh.UpdateModifier();
+        for (int32_t type = 0; type < fresh.GetModifier().GetCount(); ++type)
+            ASSERT_EQ(kept.GetModifier().GetValue(type), fresh.GetModifier().GetValue(type)) << "type " << type;
+        EXPECT_TRUE(kept.GetModifier().GetSources().IsEmpty());
+    }
+    // Unchanged, it is left with its stamp: the country's rebuild reuses the sums that hold it.
+    const uint64_t stamp = kept.GetModifier().GetVersion();
+    kept.UpdateModifier();
+    EXPECT_EQ(kept.GetModifier().GetVersion(), stamp);
 }
 
 TEST_F(Monarch, AFreshMonarchWritesItsAbilitiesAndNoOptionalKey) {

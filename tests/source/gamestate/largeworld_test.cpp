@@ -305,27 +305,37 @@ void ExpectTheDistanceRowsAreTheDistancesAskedOneByOne() {
     EXPECT_TRUE(map.GetDistancesFrom(map.GetTemplateCount()).empty());
 }
 
-// Every country's total, rebuilt with the sum of its provinces' totals kept from the rebuild before, is
-// the sum of its sources added one by one, with its controlled provinces' totals among them in the
-// list's order: as the year left the world, again at once (nothing changed), and once every province
-// is rebuilt.
+// The total is the sum of its sources added one by one, value by value (sums wrap).
+void ExpectTheSumOfItsSources(const CModifier& total, const std::string& whose) {
+    for (int32_t type = 0; type < total.GetCount(); ++type) {
+        CFixedPoint sum;
+        // A set built before the catalogue grew adds the values it has.
+        for (const CModifier* source : total.GetSources())
+            if (type < source->GetCount()) sum += source->GetValue(type);
+        ASSERT_EQ(total.GetValue(type), sum) << whose << " type " << type;
+    }
+}
+
+// Every province's and every country's total, rebuilt with the sums of their seldom changing sources
+// kept from the rebuild before, is the sum of its sources added one by one, a country's with its
+// controlled provinces' totals among them in the list's order: as the year left the world, again at
+// once (nothing changed), and once every province is rebuilt (twice, the second time unchanged).
 void ExpectEveryCountryToHoldTheSumOfItsSources() {
     CCurrentGameState& game = GetCurrentGameState();
     bool anyProvinces = false;
-    for (const char* step : {"as left", "again", "provinces rebuilt"}) {
+    for (const char* step : {"as left", "again", "provinces rebuilt", "provinces rebuilt again"}) {
         SCOPED_TRACE(step);
-        if (std::string(step) == "provinces rebuilt") game.RecalculateProvinceModifiers();
+        if (std::string(step).starts_with("provinces rebuilt")) game.RecalculateProvinceModifiers();
+        for (int32_t id = 1; id < game.GetProvinceCount(); ++id) {
+            const CProvince* province = game.GetProvince(id);
+            if (province && province->GetId() == id)
+                ExpectTheSumOfItsSources(province->GetModifier(), "province " + std::to_string(id));
+        }
         game.RecalculateCountryModifiers();
         for (const CCountry* country : game.GetCountries()) {
             if (!country) continue;
             const CModifier& total = country->GetModifier();
-            for (int32_t type = 0; type < total.GetCount(); ++type) {
-                CFixedPoint sum;
-                // A set built before the catalogue grew adds the values it has.
-                for (const CModifier* source : total.GetSources())
-                    if (type < source->GetCount()) sum += source->GetValue(type);
-                ASSERT_EQ(total.GetValue(type), sum) << country->GetTag().GetCode() << " type " << type;
-            }
+            ExpectTheSumOfItsSources(total, country->GetTag().GetCode());
             std::vector<const CModifier*> provinceSources;
             for (const CModifier* source : total.GetSources())
                 if (source->IsProvinceModifier()) provinceSources.push_back(source);

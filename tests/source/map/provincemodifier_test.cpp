@@ -204,6 +204,42 @@ TEST_F(ModifierRebuild, ATimedModifierCountsOnItsLastDay) {
     EXPECT_EQ(province.GetModifier().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint());
 }
 
+// After each way the game changes which definitions' sets the province has, rebuilt twice, the total is
+// the sum of its sources value by value.
+TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
+    SetUpOccupiedProvince();
+    CProvince& province = Province(2);
+    const CZAMDate today = GetCurrentGameState().GetCurrentDate();
+    province.RecalculateModifier();
+    struct Case { const char* change; std::function<void()> apply; };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"a building pulled down", [&] { province.RemoveBuilding(Building("fort"), false); }},
+        {"a building raised", [&] { province.AddBuilding(Building("fort"), false); }},
+        {"the winter", [&] { ReadFromText(province, "winter = 3"); }},
+        {"the occupier gone", [&] { province.SetController(Tag(1), today, false); }},
+        {"the religion", [&] { province.SetReligion(Religion("moon"), false); }},
+        {"the capital moved", [&] { Country(1).SetCapitalId(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            province.RecalculateModifier();
+            const CModifier& total = province.GetModifier();
+            for (int32_t type = 0; type < total.GetCount(); ++type) {
+                CFixedPoint sum;
+                for (const CModifier* source : total.GetSources())
+                    if (type < source->GetCount()) sum += source->GetValue(type);
+                ASSERT_EQ(total.GetValue(type), sum) << "type " << type;
+            }
+        }
+    }
+    EXPECT_FALSE(HasSource(province, "palace"));
+    EXPECT_TRUE(HasSource(province, "fort"));
+}
+
 TEST_F(ModifierRebuild, ACapitalOnlyBuildingGoesOutsideTheCapital) {
     CProvince& province = Province(2);
     province.SetOwnerAndController(Tag(1), CZAMDate(), false);

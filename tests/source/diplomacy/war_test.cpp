@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/definitionloader.h"
@@ -388,6 +393,74 @@ TEST_F(War, TheWarTableFollowsTheStatusesThroughEveryChange) {
     history_test::ReadFromText(*read, written);
     ExpectWarTableFollowsStatuses(m_tags, "a war read");
     EXPECT_TRUE(Country(1).IsAtWarWith(m_tags[2]));
+}
+
+}  // namespace
+
+namespace {
+
+// What a country's table holds: each status's tag and war answer, by position.
+std::vector<std::pair<int32_t, bool>> TableOf(const CCountry& country) {
+    std::vector<std::pair<int32_t, bool>> table;
+    for (const CDiplomacyStatus& status : country.GetRelations()) table.emplace_back(status.GetTag().GetIndex(), status.IsAtWar());
+    return table;
+}
+
+// The war test asked first leaves the table as the status's own test would, and answers as it does:
+// after it, asking the status changes nothing more.
+void ExpectWarTestAsTheStatus(CCountry& country, const CCountryTag& tag, const std::string& step) {
+    const bool held = country.HoldsWarWith(tag);
+    const auto afterTest = TableOf(country);
+    EXPECT_EQ(country.GetRelation(tag).IsAtWar(), held) << step;
+    EXPECT_EQ(TableOf(country), afterTest) << step;
+    const std::vector<uint16_t>& mirror = country.GetRelationMirror();
+    ASSERT_EQ(mirror.size(), country.GetRelations().size()) << step;
+    for (size_t position = 0; position < mirror.size(); ++position)
+        EXPECT_EQ(mirror[position], country.GetRelations()[position].GetMirrorBits(position)) << step << " at " << position;
+}
+
+}  // namespace
+
+namespace {
+
+// The states where a status stands at another position than its tag's, or its table is grown or
+// written over while a war is held: the war test asked before the status, of every country there, a
+// negative index and an index beyond every table included.
+TEST_F(War, TheWarTestAsksAsTheStatusWhereverTheStatusesStand) {
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"nothing done", [] {}},
+        {"two statuses swapped",
+         [this] { std::swap(Country(0).GetRelation(m_tags[1]), Country(0).GetRelation(m_tags[3])); }},
+        {"a status written over by another of its table",
+         [this] { Country(0).GetRelation(m_tags[3]) = Country(0).GetRelation(m_tags[1]); }},
+        {"a status moved in from another country's",
+         [this] { Country(2).GetRelation(m_tags[4]) = std::move(Country(1).GetRelation(m_tags[0])); }},
+        {"a status copied out and changed",
+         [this] {
+             CDiplomacyStatus copy = Country(0).GetRelation(m_tags[1]);
+             copy.SetWar(nullptr);
+         }},
+        {"a country added", [this] { m_tags.push_back(CCountryDatabase::GetInstance().AddCountry("NEW")); }},
+        {"the tables made anew", [] { GetCurrentGameState().SetupCountries(); }},
+    };
+    const size_t countries = m_tags.size();
+    for (size_t index = 0; index < cases.size(); ++index) {
+        const auto& [name, change] = cases[index];
+        SCOPED_TRACE(name);
+        MakeWar({0}, {1});
+        ASSERT_TRUE(Country(0).GetRelation(m_tags[1]).IsAtWar());
+        change();
+        std::vector<CCountryTag> asked = m_tags;
+        asked.push_back(CCountryTag());
+        asked.push_back(CCountryTag("QQQ", -3));
+        for (const CCountryTag& own : m_tags)
+            for (const CCountryTag& other : asked)
+                ExpectWarTestAsTheStatus(*own.GetCountry(), other, own.GetCode() + other.GetCode());
+        const CCountryTag beyond = CCountryDatabase::GetInstance().AddCountry(std::string("FA") + static_cast<char>('A' + index));
+        ExpectWarTestAsTheStatus(Country(0), beyond, "beyond");
+        GetCurrentGameState().Reset();
+        m_tags.resize(countries);
+    }
 }
 
 }  // namespace

@@ -133,6 +133,20 @@ protected:
         text.AddStringParameter("COUNTRY", Country(index).GetName());
         return text.Format(CSettings::GetInstance().GetTextParameters());
     }
+    // Hands the check each ordered pair of the three countries as a marriage, an alliance and a trade
+    // agreement with the facts to fill, after the countries' statistics are brought up to date.
+    template <class Check>
+    void CheckEachChanceOfEveryPair(const char* what, const Check& check) {
+        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+        for (int32_t a = 1; a <= 3; ++a)
+            for (int32_t b = 1; b <= 3; ++b) {
+                if (a == b) continue;
+                const std::string pair = std::string(what) + " " + std::to_string(a) + "-" + std::to_string(b);
+                check(Make<CRoyalMarriageAction>(a, b), SMarriageChanceFacts(), pair);
+                check(Make<CAllianceAction>(a, b), SAllianceChanceFacts(), pair);
+                check(Make<CTradeAgreementAction>(a, b), STradeChanceFacts(), pair);
+            }
+    }
 };
 
 using Roles = std::vector<std::vector<std::string>>;
@@ -238,7 +252,7 @@ TEST_F(DiplomaticActionKinds, TheBestCaseOfAChanceIsNeverBelowTheWholeChance) {
         {"a better trader", [&] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, CFixedPoint::FromRaw(500)); }},
     };
     bool lowered = false;
-    const auto check = [&](const auto& action, auto facts, const char* what) {
+    const auto check = [&](const auto& action, auto facts, const std::string& what) {
         using Action = std::remove_cvref_t<decltype(action)>;
         ASSERT_TRUE(action.GetBestCaseChanceFacts(facts)) << what;
         const int32_t best = Action::ComputeChance(facts);
@@ -251,15 +265,7 @@ TEST_F(DiplomaticActionKinds, TheBestCaseOfAChanceIsNeverBelowTheWholeChance) {
     for (const Case& c : cases) {
         RemoveAllRelations();
         c.prepare();
-        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
-        for (int32_t a = 1; a <= 3; ++a)
-            for (int32_t b = 1; b <= 3; ++b) {
-                if (a == b) continue;
-                const std::string what = std::string(c.what) + " " + std::to_string(a) + "-" + std::to_string(b);
-                check(Make<CRoyalMarriageAction>(a, b), SMarriageChanceFacts(), what.c_str());
-                check(Make<CAllianceAction>(a, b), SAllianceChanceFacts(), what.c_str());
-                check(Make<CTradeAgreementAction>(a, b), STradeChanceFacts(), what.c_str());
-            }
+        CheckEachChanceOfEveryPair(c.what, check);
     }
     EXPECT_TRUE(lowered);
     Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, CFixedPoint());
@@ -290,15 +296,7 @@ TEST_F(DiplomaticActionKinds, TheBestCaseHoldsWithoutACapitalOrLand) {
     };
     for (const Case& c : cases) {
         c.prepare();
-        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
-        for (int32_t a = 1; a <= 3; ++a)
-            for (int32_t b = 1; b <= 3; ++b) {
-                if (a == b) continue;
-                const std::string what = std::string(c.what) + " " + std::to_string(a) + "-" + std::to_string(b);
-                check(Make<CRoyalMarriageAction>(a, b), SMarriageChanceFacts(), what);
-                check(Make<CAllianceAction>(a, b), SAllianceChanceFacts(), what);
-                check(Make<CTradeAgreementAction>(a, b), STradeChanceFacts(), what);
-            }
+        CheckEachChanceOfEveryPair(c.what, check);
         c.undo();
     }
 }

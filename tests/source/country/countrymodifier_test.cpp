@@ -25,6 +25,7 @@
 #include "gamestate/gamestate.h"
 #include "history/countrychanges.h"
 #include "id/id.h"
+#include "modifiersources.h"
 
 using database_test::ReaderOver;
 using definitions_test::ReadFromText;
@@ -267,13 +268,7 @@ TEST_F(CombinedModifier, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
             SCOPED_TRACE(pass);
             country.RecalculateModifier();
             const CModifier& total = country.GetModifier();
-            for (int32_t type = 0; type < total.GetCount(); ++type) {
-                CFixedPoint sum;
-                // A set built before the catalogue grew adds the values it has.
-                for (const CModifier* source : total.GetSources())
-                    if (type < source->GetCount()) sum += source->GetValue(type);
-                ASSERT_EQ(total.GetValue(type), sum) << "type " << type;
-            }
+            ASSERT_EQ(FirstTypeApartFromItsSources(total), -1);
             EXPECT_EQ(Value(country, c.type), c.value);
         }
     }

@@ -37,6 +37,7 @@
 #include "map/scaledmodifier.h"
 #include "map/trademanagement.h"
 #include "mappresentation/zamgraphics.h"
+#include "modifiersources.h"
 #include "net/commandregistry.h"
 #include "net/session.h"
 #include "platform/posixsystem.h"
@@ -307,13 +308,7 @@ void ExpectTheDistanceRowsAreTheDistancesAskedOneByOne() {
 
 // The total is the sum of its sources added one by one, value by value (sums wrap).
 void ExpectTheSumOfItsSources(const CModifier& total, const std::string& whose) {
-    for (int32_t type = 0; type < total.GetCount(); ++type) {
-        CFixedPoint sum;
-        // A set built before the catalogue grew adds the values it has.
-        for (const CModifier* source : total.GetSources())
-            if (type < source->GetCount()) sum += source->GetValue(type);
-        ASSERT_EQ(total.GetValue(type), sum) << whose << " type " << type;
-    }
+    EXPECT_EQ(FirstTypeApartFromItsSources(total), -1) << whose;
 }
 
 // Every province's and every country's total, rebuilt with the sums of their seldom changing sources

@@ -12,6 +12,7 @@
 #include "country/country.h"
 #include "definitions/modifierdefinition.h"
 #include "history/provincehistory.h"
+#include "modifiersources.h"
 #include "provinceworld.h"
 
 using definitions_test::ReadFromText;
@@ -228,12 +229,7 @@ TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
             SCOPED_TRACE(pass);
             province.RecalculateModifier();
             const CModifier& total = province.GetModifier();
-            for (int32_t type = 0; type < total.GetCount(); ++type) {
-                CFixedPoint sum;
-                for (const CModifier* source : total.GetSources())
-                    if (type < source->GetCount()) sum += source->GetValue(type);
-                ASSERT_EQ(total.GetValue(type), sum) << "type " << type;
-            }
+            ASSERT_EQ(FirstTypeApartFromItsSources(total), -1);
         }
     }
     EXPECT_FALSE(HasSource(province, "palace"));
@@ -275,12 +271,7 @@ namespace {
 void ExpectTheSumOfItsSources(const CCountry& country, const std::vector<const CProvince*>& provinces) {
     const CModifier& total = country.GetModifier();
     std::vector<const CModifier*> provinceSources;
-    for (int32_t type = 0; type < total.GetCount(); ++type) {
-        CFixedPoint sum;
-        for (const CModifier* source : total.GetSources())
-            if (type < source->GetCount()) sum += source->GetValue(type);
-        EXPECT_EQ(total.GetValue(type), sum) << country.GetTag().GetCode() << " type " << type;
-    }
+    EXPECT_EQ(FirstTypeApartFromItsSources(total), -1) << country.GetTag().GetCode();
     for (const CModifier* source : total.GetSources())
         for (const CProvince* province : provinces)
             if (source == &province->GetModifier()) provinceSources.push_back(source);

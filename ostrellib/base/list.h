@@ -144,6 +144,26 @@ public:
         return node;
     }
 
+    // RemoveHead that hands the node over to the end of the spare list instead of freeing it, for
+    // AddTailReusing to take again; false for an empty list. While locked, or with the list as its own
+    // spare, it does what RemoveHead does.
+    bool MoveHeadTo(CList& spare) {
+        Node* node = m_head;
+        if (!node || m_locks > 0 || &spare == this) return RemoveHead();
+        m_head = node->next;
+        if (m_head) m_head->previous = nullptr;
+        else m_tail = nullptr;
+        --m_count;
+        node->previous = spare.m_tail;
+        node->next = nullptr;
+        node->removed = false;
+        if (spare.m_tail) spare.m_tail->next = node;
+        else spare.m_head = node;
+        spare.m_tail = node;
+        ++spare.m_count;
+        return true;
+    }
+
     // Starts a walk that may remove elements.
     void Lock() { ++m_locks; }
     // Ends a walk; when it was the outermost one, frees every marked node.

@@ -49,7 +49,7 @@ void CCurrentGameState::RunAIQueue() {
     const double start = GetTime();
     while (!m_aiThinkQueue.IsEmpty()) {
         CCountryAI* player = m_aiThinkQueue.GetHead()->value;
-        m_aiThinkQueue.RemoveHead();
+        m_aiThinkQueue.MoveHeadTo(m_aiThinkSpare);
         if (m_computerPlayersThinking) player->Think();
         if (GetTime() - start > AI_THINK_BUDGET) return;
     }

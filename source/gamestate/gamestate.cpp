@@ -132,6 +132,7 @@ void CGameState::Reset() {
     }
     m_empire->Reset();
     m_aiThinkQueue.RemoveAll();
+    m_aiThinkSpare.RemoveAll();
     // The countries forget the computer players that go.
     for (const auto& player : m_computerPlayers)
         if (CCountry* country = GetCountry(player->GetTag()); country && country->GetAI() == player.get())
@@ -356,7 +357,7 @@ void CCurrentGameState::AddComputerPlayer(std::unique_ptr<CCountryAI> player) {
 }
 
 void CCurrentGameState::QueueForThink(CCountryAI& player) {
-    m_aiThinkQueue.AddTail(&player);
+    m_aiThinkQueue.AddTailReusing(&player, m_aiThinkSpare);
 }
 
 std::string CCurrentGameState::GetLedgerSortColumn(int32_t page) const {

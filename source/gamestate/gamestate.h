@@ -183,6 +183,9 @@ protected:
     int32_t m_randomCallCount = 0;
     int32_t m_randomStartSeed = 0;
     CList<CCountryAI*> m_aiThinkQueue;
+    // The nodes of the players that thought, kept for the next day's queue (the queue is refilled
+    // every day; its nodes are not allocated anew each time).
+    CList<CCountryAI*> m_aiThinkSpare;
     bool m_computerPlayersThinking = true;
     CGraphStatistics m_incomeStatistics;
     CGraphStatistics m_nationSizeStatistics;

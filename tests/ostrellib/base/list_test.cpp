@@ -214,6 +214,36 @@ TEST(List, RefillsFromTheNodesOfItsSpareList) {
     ExpectConsistent(list);
 }
 
+TEST(List, HandsItsHeadToTheSpareList) {
+    CList<int> list = MakeList({1, 2, 3});
+    CList<int> spare = MakeList({9});
+    const SListNode<int>* head = list.GetHead();
+    EXPECT_TRUE(list.MoveHeadTo(spare));
+    EXPECT_EQ(Values(list), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Values(spare), (std::vector<int>{9, 1}));
+    EXPECT_EQ(spare.GetTail(), head);
+    ExpectConsistent(list);
+    ExpectConsistent(spare);
+    // The last node leaves the list empty; an empty list has no head to hand over.
+    EXPECT_TRUE(list.MoveHeadTo(spare));
+    EXPECT_TRUE(list.MoveHeadTo(spare));
+    EXPECT_FALSE(list.MoveHeadTo(spare));
+    EXPECT_TRUE(list.IsEmpty());
+    ExpectConsistent(list);
+    EXPECT_EQ(Values(spare), (std::vector<int>{9, 1, 2, 3}));
+    ExpectConsistent(spare);
+    // During a walk the head is only marked, as RemoveHead marks it.
+    CList<int> walked = MakeList({4, 5});
+    {
+        CListWalk<int> walk(walked);
+        EXPECT_TRUE(walked.MoveHeadTo(spare));
+        EXPECT_TRUE(walked.GetHead()->removed);
+    }
+    EXPECT_EQ(Values(walked), (std::vector<int>{5}));
+    EXPECT_EQ(spare.GetCount(), 4);
+    ExpectConsistent(walked);
+}
+
 TEST(List, GetNodeAtWalksFromTheHeadCountingMarkedNodes) {
     CList<int> list = MakeList({10, 11, 12, 13});
     for (int n = 0; n < 4; ++n) EXPECT_EQ(list.GetNodeAt(n)->value, 10 + n) << n;

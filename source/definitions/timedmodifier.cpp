@@ -39,6 +39,7 @@ bool CTimedModifierList::Add(const std::string& name, int32_t days, const CZAMDa
     CZAMDate until = today;
     until.AddDays(std::clamp(days, -MaxDays, MaxDays));
     m_entries.push_back(std::make_unique<CTimedModifier>(*modifier, until));
+    NoteExpiry(*m_entries.back());
     return true;
 }
 
@@ -51,6 +52,7 @@ void CTimedModifierList::Read(CReader& reader) {
         return;
     }
     m_entries.push_back(std::move(entry));
+    NoteExpiry(*m_entries.back());
 }
 
 void CTimedModifierList::Write(CWriter& writer) const {
@@ -59,6 +61,7 @@ void CTimedModifierList::Write(CWriter& writer) const {
 
 void CTimedModifierList::Remove(const CStaticModifier& modifier) {
     std::erase_if(m_entries, [&modifier](const auto& entry) { return entry->GetModifier() == &modifier; });
+    RecountExpiry();
 }
 
 bool CTimedModifierList::Contains(const CStaticModifier& modifier) const {
@@ -67,10 +70,20 @@ bool CTimedModifierList::Contains(const CStaticModifier& modifier) const {
 }
 
 bool CTimedModifierList::HasExpired(const CZAMDate& today) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [&today](const auto& entry) { return entry->IsExpired(today); });
+    return today.GetTime() > m_earliestExpiry;
 }
 
 void CTimedModifierList::AddTo(CModifier& total, const CZAMDate& today) {
     std::erase_if(m_entries, [&today](const auto& entry) { return entry->IsExpired(today); });
+    RecountExpiry();
     for (const auto& entry : m_entries) total.Add(*entry->GetModifier());
+}
+
+void CTimedModifierList::NoteExpiry(const CTimedModifier& entry) {
+    if (entry.GetDate() != NULL_DATE) m_earliestExpiry = std::min(m_earliestExpiry, entry.GetDate().GetTime());
+}
+
+void CTimedModifierList::RecountExpiry() {
+    m_earliestExpiry = UINT64_MAX;
+    for (const auto& entry : m_entries) NoteExpiry(*entry);
 }

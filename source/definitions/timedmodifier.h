@@ -65,5 +65,13 @@ public:
     const CTimedModifier& Get(int32_t index) const { return *m_entries.at(static_cast<size_t>(index)); }
 
 private:
+    // Lowers the earliest expiry to the entry's date unless it never expires.
+    void NoteExpiry(const CTimedModifier& entry);
+    // The earliest expiry taken afresh from every entry.
+    void RecountExpiry();
+
     std::vector<std::unique_ptr<CTimedModifier>> m_entries;
+    // The stored count of the earliest date among the entries that can expire (the largest count when
+    // none can): HasExpired asks only whether today lies beyond it.
+    uint64_t m_earliestExpiry = UINT64_MAX;
 };

@@ -6,6 +6,7 @@
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "databasetestsupport.h"
+#include "definitions/modifier.h"
 #include "definitions/staticmodifier.h"
 #include "definitions/timedmodifier.h"
 #include "definitions/triggeredmodifier.h"
@@ -152,6 +153,50 @@ TEST_F(ModifierDatabases, ATimedModifierIsSavedAsItsNameAndDate) {
     list.Remove(*timed.GetModifier());
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_FALSE(CTimedModifier(*timed.GetModifier(), NULL_DATE).IsExpired(NEVER_DATE));
+}
+
+TEST_F(ModifierDatabases, ATimedModifierListTellsAnExpiryAsItsEntriesDo) {
+    // Over days around every date of the steps, HasExpired answers what asking each entry answers.
+    const auto expectAsItsEntries = [](const CTimedModifierList& list, const char* step) {
+        CZAMDate day("1452.12.20");
+        for (int32_t n = 0; n < 50; ++n, day.AddDays(1)) {
+            bool any = false;
+            for (int32_t i = 0; i < list.GetCount(); ++i) any = any || list.Get(i).IsExpired(day);
+            EXPECT_EQ(list.HasExpired(day), any) << step << " " << day.ToString();
+        }
+    };
+    const CStaticModifier& plague = *CStaticModifierDatabase::GetInstance().FindModifier("plague");
+    const CZAMDate start("1453.1.1");
+    CTimedModifierList list;
+    expectAsItsEntries(list, "empty");
+    for (int32_t days : {20, 5, 10}) ASSERT_TRUE(list.Add(days == 5 ? "good_harvest" : "plague", days, start));
+    expectAsItsEntries(list, "added");
+    // The earliest entries go: the next one's date counts.
+    list.Remove(plague);
+    expectAsItsEntries(list, "removed");
+    ASSERT_TRUE(list.Add("plague", 15, start));
+    CModifier total;
+    list.AddTo(total, CZAMDate("1453.1.7"));
+    ASSERT_EQ(list.GetCount(), 1);
+    expectAsItsEntries(list, "rebuilt");
+    list.Remove(plague);
+    expectAsItsEntries(list, "emptied");
+    // Entries read back: one that never expires, one already past, one later.
+    const auto reader = ReaderOver("saved.txt",
+                                   "modifier = { modifier = \"plague\" date = { year = -1 month = 0 day = 0 } }\n"
+                                   "modifier = { modifier = \"good_harvest\" date = { year = 1453 month = 0 day = 9 } }\n"
+                                   "modifier = { modifier = \"plague\" date = { year = 1452 month = 11 day = 24 } }\n");
+    const char* steps[] = {"read never", "read later", "read past"};
+    for (const char* step : steps) {
+        ASSERT_TRUE(reader->NextToken());
+        list.Read(*reader);
+        expectAsItsEntries(list, step);
+    }
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.Get(0).GetDate(), NULL_DATE);
+    list.AddTo(total, CZAMDate("1453.1.20"));
+    ASSERT_EQ(list.GetCount(), 1);
+    expectAsItsEntries(list, "only the undated left");
 }
 
 TEST(DateMarks, LieInTheirOrder) {

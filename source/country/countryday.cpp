@@ -125,7 +125,7 @@ void CCountry::DailyUpdate() {
     // A leader that dies leaves the list from at or before its place, so the next one to test always
     // stands at the index reached.
     const CLeader* rulersLeader = GetMonarch().GetLeader();
-    const int32_t year = today.GetYear();
+    const int32_t year = game.GetCurrentYear();
     for (size_t i = 0; i < m_leaders.size();) {
         const CLeader* leader = m_leaders[i++];
         if (leader == rulersLeader) continue;
@@ -190,7 +190,7 @@ void CCountry::DailyUpdate() {
     // A computer player's army without regiments goes.
     if (game.IsAIControlled(m_tag)) {
         for (const auto& unit : m_units)
-            if (unit->IsArmy() && unit->GetSubUnitCount() == 0) game.QueueUnitDeletion(*unit);
+            if (unit->IsArmy() && unit->GetSubUnits().empty()) game.QueueUnitDeletion(*unit);
     }
 
     if (IsLocalPlayer() && game.GetLocalPlayer().primaryLocal && m_autoSendMerchants) AutoSendMerchant();

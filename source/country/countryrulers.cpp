@@ -253,7 +253,7 @@ bool CCountry::CheckRulerDeath() {
 
     // Units carry no leader yet, so the weight of a ruler fighting a battle never applies.
     int32_t threshold = CDefines::GetInstance().GetCountry(MonarchDeathDefine).GetRaw() / 1000;
-    const int32_t reign = today.GetYear() - m_rulerDate.GetYear();
+    const int32_t reign = state.GetCurrentYear() - m_rulerDate.GetYear();
     if (reign > 20) threshold += reign;
     if (reign > 30) threshold += 100;
     if (reign > 50) threshold += 1000;

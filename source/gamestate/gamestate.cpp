@@ -169,6 +169,7 @@ CCurrentGameState::~CCurrentGameState() {
     // Destroyed by the holder's own destructor at exit, the holder still names this game while its
     // parts go; the wars among them would then ask a half-destroyed game to forget them. The holder
     // lets go first (it is deleting this object already), so the game is no longer current.
+    if (gamestate_detail::g_current == this) gamestate_detail::g_current = nullptr;
     if (g_gameState.get() == this) static_cast<void>(g_gameState.release());
     CMercenaryPool::GetInstance().Clear();
 }
@@ -235,6 +236,7 @@ void CCurrentGameState::Init() {
 
 void CCurrentGameState::Reset() {
     CGameState::Reset();
+    m_provinceDays.WakeAll();
     m_tradeManagement->Clear();
     if (m_papacy) m_papacy->Reset();
     ReleaseRecruitedLeaders();
@@ -374,15 +376,19 @@ void CCurrentGameState::SetLedgerSort(int32_t page, const std::string& column, b
     m_ledgerSortFlags[static_cast<size_t>(page)] = flag;
 }
 
-CCurrentGameState& GetCurrentGameState() {
+namespace gamestate_detail {
+
+CCurrentGameState* g_current = nullptr;
+
+CCurrentGameState& MakeCurrentGameState() {
     if (!g_gameState) g_gameState = std::make_unique<CCurrentGameState>();
+    g_current = g_gameState.get();
     return *g_gameState;
 }
 
-CCurrentGameState* PeekCurrentGameState() {
-    return g_gameState.get();
-}
+}  // namespace gamestate_detail
 
 void DestroyCurrentGameState() {
+    gamestate_detail::g_current = nullptr;
     g_gameState.reset();
 }

@@ -25,6 +25,7 @@
 #include "event/eventrecords.h"
 #include "gamestate/gameplaysettings.h"
 #include "gamestate/graphstatistics.h"
+#include "gamestate/provincedaywatch.h"
 #include "military/leader.h"
 #include "persist/persistent.h"
 #include "persist/records.h"
@@ -169,6 +170,10 @@ protected:
     std::vector<CCountry*> m_countries;
     std::vector<int32_t> m_controllers;
     CZAMDate m_currentDate;
+    // GetCurrentYear's answer and the date it belongs to.
+    mutable uint64_t m_yearDate = 0;
+    mutable int32_t m_year = 0;
+    mutable bool m_yearKnown = false;
     float m_clockAccumulator = 0.0f;
     CZAMIdler* m_idler = nullptr;
     int32_t m_speed = 0;
@@ -186,6 +191,8 @@ protected:
     // The nodes of the players that thought, kept for the next day's queue (the queue is refilled
     // every day; its nodes are not allocated anew each time).
     CList<CCountryAI*> m_aiThinkSpare;
+    // The provinces whose day may change something; never saved.
+    CProvinceDayWatch m_provinceDays;
     bool m_computerPlayersThinking = true;
     CGraphStatistics m_incomeStatistics;
     CGraphStatistics m_nationSizeStatistics;
@@ -238,6 +245,15 @@ public:
     CZAMIdler* GetIdler() const { return m_idler; }
 
     const CZAMDate& GetCurrentDate() const { return m_currentDate; }
+    // The year of the current date, worked out once for each date.
+    int32_t GetCurrentYear() const {
+        if (!m_yearKnown || m_yearDate != m_currentDate.GetTime()) {
+            m_year = m_currentDate.GetYear();
+            m_yearDate = m_currentDate.GetTime();
+            m_yearKnown = true;
+        }
+        return m_year;
+    }
     void SetCurrentDate(const CZAMDate& date) { m_currentDate = date; }
     // The country of the local player; "---" when none.
     const CCountryTag& GetPlayerTag() const { return m_playerTag; }
@@ -348,6 +364,11 @@ public:
     void RecalculateProvinceModifiers();
     // Marks the game as loaded from a saved game (the headless mode's reading of a save).
     void MarkLoadedGame() { m_loadedFromSave = true; }
+    // The daily step of every province whose day may change something (see provincedaywatch.h), in
+    // id order; a province's change of owner, controller, constructions or looting wakes it.
+    void RunProvinceDays();
+    void WakeProvinceDay(int32_t id) { m_provinceDays.Wake(id); }
+    const CProvinceDayWatch& GetProvinceDays() const { return m_provinceDays; }
     // Appends the computer player to the think queue.
     void QueueForThink(CCountryAI& player);
     // Whether the computer players' think and month pass run (on by default). A run option, kept
@@ -575,9 +596,18 @@ private:
     CCurrentGameState& m_state;
 };
 
+namespace gamestate_detail {
+// The single game state while it exists; none before it is made and once its destruction began.
+extern CCurrentGameState* g_current;
+CCurrentGameState& MakeCurrentGameState();
+}  // namespace gamestate_detail
+
 // The single game state, made on first use.
-CCurrentGameState& GetCurrentGameState();
+inline CCurrentGameState& GetCurrentGameState() {
+    CCurrentGameState* state = gamestate_detail::g_current;
+    return state ? *state : gamestate_detail::MakeCurrentGameState();
+}
 // The game state without making it; none before it exists.
-CCurrentGameState* PeekCurrentGameState();
+inline CCurrentGameState* PeekCurrentGameState() { return gamestate_detail::g_current; }
 // Deletes the game state (at exit, and between tests).
 void DestroyCurrentGameState();

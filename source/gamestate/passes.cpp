@@ -2,7 +2,6 @@
 // rules that run inside them: white peace for stale wars, pirate fleets, rebel armies on the move,
 // native uprisings and the deletion of the units queued during the day.
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,39 +195,7 @@ void CCurrentGameState::DailyPass() {
         if (CCountry* country = m_countries[index]) country->DailyUpdate();
     }
     LapseLoanOffers();
-    // A province's day reads its constructions, which lie on the heap apart from the province and
-    // from each other. The walk asks for them in steps ahead of itself: the province some provinces
-    // ahead, its list of constructions half as far and the constructions themselves the next but one,
-    // so that each step finds in the cache what the step before asked for. Only the asking reads the
-    // window; each province's day is reached as before.
-    constexpr int32_t FetchAhead = 8;
-    std::array<const CProvince*, FetchAhead> ahead{};
-    const int32_t provinces = GetProvinceCount();
-    const auto fetchProvince = [this, &ahead, provinces](int32_t id) {
-        const CProvince* province = id < provinces ? GetProvince(id) : nullptr;
-        ahead[static_cast<size_t>(id % FetchAhead)] = province;
-        if (!province) return;
-        // What the day reads of a province spans its first lines up to the list of constructions.
-        const char* first = reinterpret_cast<const char*>(province);
-        const char* last = reinterpret_cast<const char*>(&province->GetConstructions() + 1);
-        for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
-        __builtin_prefetch(last - 1);
-    };
-    for (int32_t id = 0; id < FetchAhead; ++id) fetchProvince(id);
-    for (int32_t id = 0; id < provinces; ++id) {
-        if (const CProvince* list = ahead[static_cast<size_t>((id + FetchAhead / 2) % FetchAhead)];
-            list && !list->GetConstructions().empty())
-            __builtin_prefetch(list->GetConstructions().data());
-        if (const CProvince* next = ahead[static_cast<size_t>((id + 2) % FetchAhead)]) {
-            for (const auto& construction : next->GetConstructions()) {
-                __builtin_prefetch(construction.get());
-                __builtin_prefetch(reinterpret_cast<const char*>(construction.get()) + 96);
-            }
-        }
-        fetchProvince(id + FetchAhead);
-        CProvince* province = GetProvince(id);
-        if (province && province->GetId() == id) province->DailyUpdate();
-    }
+    RunProvinceDays();
     m_combatManager->DailyPass(m_idler);
     if (!m_tutorial) {
         GetEventManager().DailyUpdate();
@@ -244,6 +211,18 @@ void CCurrentGameState::DailyPass() {
     for (const auto& player : m_computerPlayers)
         if (OwnsProvinces(player->GetTag())) QueueForThink(*player);
     SetRandomScopeFlag(false);
+}
+
+void CCurrentGameState::RunProvinceDays() {
+    const int32_t provinces = GetProvinceCount();
+    m_provinceDays.Begin(provinces, m_currentDate.GetTime());
+    // A day may wake a province further on: the watch is asked afresh after each one.
+    for (int32_t id = m_provinceDays.NextAwake(0); id < provinces; id = m_provinceDays.NextAwake(id + 1)) {
+        CProvince* province = GetProvince(id);
+        if (!province || province->GetId() != id) continue;
+        province->DailyUpdate();
+        if (province->IsDayIdle()) m_provinceDays.Sleep(id);
+    }
 }
 
 void CCurrentGameState::AcceptTutorialOffers() {

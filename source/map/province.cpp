@@ -111,6 +111,7 @@ void CProvince::Reset() {
     m_template.UpdateName();
     m_lootedDate = CZAMDate();
     m_looted = false;
+    WakeDay();
     std::fill(m_groupDiscoveryDates.begin(), m_groupDiscoveryDates.end(), NEVER_DATE);
     std::fill(m_religionDiscoveryDates.begin(), m_religionDiscoveryDates.end(), NEVER_DATE);
     std::fill(m_discoveredBy.begin(), m_discoveredBy.end(), 0);
@@ -279,6 +280,8 @@ void CProvince::ReadConstruction(CReader& reader, int32_t kind) {
 }
 
 void CProvince::HandleToken(CReader& reader, int32_t kind) {
+    // What is read may give the day something to do.
+    WakeDay();
     const CToken& value = reader.GetValue();
     const bool isBlock = value.IsKind(TOKEN_OPEN_BRACE);
     if (kind == CandidateEventsKeyword()) {

@@ -423,6 +423,9 @@ public:
     // The daily step: advances the constructions (one unit at a time), returns an occupied province to
     // its owner at peace and ages the looting.
     void DailyUpdate();
+    // Whether the daily step would change nothing from now on while the date goes forward: no
+    // constructions, held by the owner and not looted (the looting ages only further).
+    bool IsDayIdle() const { return m_constructions.empty() && m_owner == m_controller && !m_looted; }
     // The monthly step, in its order: winter, the modifier rebuild and the spread of discovery; the
     // garrison refill (not under siege); population growth, the abandonment of a colony that has died
     // out and natives joining a city; the blockaders' income; the base revolt risk fading by 0.083.
@@ -441,6 +444,8 @@ public:
     // daily step): a save keeps such a looting though the flag of a province just loaded still waits.
     bool IsLootingRecent() const;
     void Loot();
+    // Tells the game state that the daily step may have something to do again.
+    void WakeDay() const;
     // A city takes in its natives: 100 people per whole native size, without history.
     void AbsorbNatives();
 

@@ -122,11 +122,16 @@ bool CProvince::IsLootingRecent() const {
 
 void CProvince::UpdateLooted() {
     m_looted = IsLootingRecent();
+    WakeDay();
 }
 
 void CProvince::Loot() {
     m_lootedDate = GetCurrentGameState().GetCurrentDate();
     UpdateLooted();
+}
+
+void CProvince::WakeDay() const {
+    if (CCurrentGameState* state = PeekCurrentGameState()) state->WakeProvinceDay(m_id);
 }
 
 void CProvince::IncreaseWinter() {
@@ -229,6 +234,7 @@ void CProvince::AddConstruction(std::unique_ptr<CConstruction> construction) {
     }
     construction->SetProvince(*this);
     m_constructions.push_back(std::move(construction));
+    WakeDay();
 }
 
 bool CProvince::HasMilitaryConstruction() const {

@@ -239,6 +239,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CZAMDate& date, bool reco
         if (CCountry* country = m_owner.GetCountry()) country->RemoveOwnedProvince(m_id);
     }
     m_owner = tag;
+    WakeDay();
     if (m_owner.IsValid() && !skipLists) {
         if (CCountry* country = m_owner.GetCountry()) country->AddOwnedProvince(m_id);
     }
@@ -258,6 +259,7 @@ void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool
         if (CCountry* country = m_controller.GetCountry()) country->RemoveControlledProvince(m_id);
     }
     m_controller = tag;
+    WakeDay();
     if (m_controller.IsValid()) {
         if (CCountry* country = m_controller.GetCountry()) country->AddControlledProvince(m_id);
     }

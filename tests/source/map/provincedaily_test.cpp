@@ -2,11 +2,13 @@
 // roll and the spread of discovery, on the test map.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../definitions/databasetestsupport.h"
+#include "../definitions/definitionstestsupport.h"
 #include "application/ingameidler.h"
 #include "recordingscreen.h"
 #include "country/country.h"
@@ -154,6 +156,50 @@ TEST_F(ProvinceDays, ALootingLastsLessThanHalfAYear) {
         EXPECT_EQ(province.IsLooted(), c.looted) << c.today;
     }
     EXPECT_FALSE(Province(3).IsLooted());  // the default date lies far back
+}
+
+TEST_F(ProvinceDays, TheDayWalkWakesAProvinceForEachChangeItsDayReads) {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CProvinceDayWatch& watch = game.GetProvinceDays();
+    // The first walk visits every province; those with nothing to do fall asleep.
+    game.RunProvinceDays();
+    for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) EXPECT_FALSE(watch.IsAwake(id)) << id;
+    Province(4).SetOwnerAndController(Tag(1), Date("1440.1.1"), false);
+    EXPECT_TRUE(watch.IsAwake(4));
+    game.RunProvinceDays();
+    EXPECT_FALSE(watch.IsAwake(4));  // held by its owner
+
+    // Each change wakes its province; the walk then finds what the province's own step finds.
+    CTestConstruction* stubborn = nullptr;
+    struct Case { const char* change; int32_t id; std::function<void()> apply; std::function<bool()> done; bool stays; };
+    const Case cases[] = {
+        {"a construction", 1,
+         [&] {
+             stubborn = &Construct(1, false, "1449.12.1", "1450.1.1");
+             stubborn->completes = false;
+         },
+         [&] { return stubborn->completions == 1; }, true},
+        {"a looting", 2, [&] { Province(2).Loot(); }, [&] { return Province(2).IsLooted(); }, true},
+        {"a looting read back", 3, [&] { definitions_test::ReadFromText(Province(3), "looted = \"1450.1.1\"\n"); },
+         [&] { return Province(3).IsLooted(); }, true},
+        {"an occupation at peace", 4, [&] { Province(4).SetController(Tag(2), Date("1450.1.1"), false); },
+         [&] { return Province(4).GetController() == Tag(1); }, false},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_TRUE(watch.IsAwake(c.id)) << c.change;
+        game.RunProvinceDays();
+        EXPECT_TRUE(c.done()) << c.change;
+        EXPECT_EQ(watch.IsAwake(c.id), c.stays) << c.change;
+    }
+    // A looting half a year back lets its province sleep; a day before that wakes every province.
+    Today("1450.7.1");
+    game.RunProvinceDays();
+    EXPECT_FALSE(Province(2).IsLooted());
+    EXPECT_FALSE(watch.IsAwake(2));
+    Today("1450.6.30");
+    game.RunProvinceDays();
+    EXPECT_TRUE(Province(2).IsLooted());
 }
 
 TEST_F(ProvinceDays, WinterRollsFromCaller26) {

@@ -2,6 +2,7 @@
 // rules that run inside them: white peace for stale wars, pirate fleets, rebel armies on the move,
 // native uprisings and the deletion of the units queued during the day.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,8 +217,40 @@ void CCurrentGameState::DailyPass() {
 void CCurrentGameState::RunProvinceDays() {
     const int32_t provinces = GetProvinceCount();
     m_provinceDays.Begin(provinces, m_currentDate.GetTime());
-    // A day may wake a province further on: the watch is asked afresh after each one.
-    for (int32_t id = m_provinceDays.NextAwake(0); id < provinces; id = m_provinceDays.NextAwake(id + 1)) {
+    // A province's day reads its constructions, which lie on the heap apart from the province and
+    // from each other. The walk asks for them in steps ahead of itself, along the provinces awake as
+    // it goes: the province some steps ahead, its list of constructions half as far and the
+    // constructions themselves the next but one, so that each step finds in the cache what the step
+    // before asked for. Only the asking reads this window: which provinces are visited is asked of
+    // the watch afresh after each day, since a day may wake a province further on.
+    constexpr size_t FetchAhead = 8;
+    std::array<const CProvince*, FetchAhead> ahead{};
+    int32_t fetchId = m_provinceDays.NextAwake(0);
+    size_t fetched = 0;
+    const auto fetchNext = [this, &ahead, &fetchId, &fetched, provinces] {
+        const CProvince* province = fetchId < provinces ? GetProvince(fetchId) : nullptr;
+        ahead[fetched++ % FetchAhead] = province;
+        if (fetchId < provinces) fetchId = m_provinceDays.NextAwake(fetchId + 1);
+        if (!province) return;
+        // What the day reads of a province spans its first lines up to the list of constructions.
+        const char* first = reinterpret_cast<const char*>(province);
+        const char* last = reinterpret_cast<const char*>(&province->GetConstructions() + 1);
+        for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+        __builtin_prefetch(last - 1);
+    };
+    for (size_t step = 0; step < FetchAhead; ++step) fetchNext();
+    size_t visited = 0;
+    for (int32_t id = m_provinceDays.NextAwake(0); id < provinces; id = m_provinceDays.NextAwake(id + 1), ++visited) {
+        if (const CProvince* list = ahead[(visited + FetchAhead / 2) % FetchAhead];
+            list && !list->GetConstructions().empty())
+            __builtin_prefetch(list->GetConstructions().data());
+        if (const CProvince* next = ahead[(visited + 2) % FetchAhead]) {
+            for (const auto& construction : next->GetConstructions()) {
+                __builtin_prefetch(construction.get());
+                __builtin_prefetch(reinterpret_cast<const char*>(construction.get()) + 96);
+            }
+        }
+        fetchNext();
         CProvince* province = GetProvince(id);
         if (!province || province->GetId() != id) continue;
         province->DailyUpdate();

@@ -15,6 +15,7 @@
 #include "ai/aitransportminister.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
+#include "ai/aiturn.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/courtcommands.h"
@@ -380,12 +381,10 @@ void CAIKing::UpdateEnemiesAndThreats() {
         const CProvince* capital = other->GetCapitalProvince();
         if (!capital || ownCapital->GetContinent() != capital->GetContinent()) continue;
         if (!ownPowerKnown) {
-            own->GetMilitaryPower(ownPower);
+            ownPower = AIMilitaryPower(*own);
             ownPowerKnown = true;
         }
-        CFixedPoint power;
-        other->GetMilitaryPower(power);
-        if (!(ownPower < power)) continue;
+        if (!(ownPower < AIMilitaryPower(*other))) continue;
         if (m_enemies.empty() || m_enemies.back().GetIndex() != index) m_enemies.push_back(tag);
         m_threats.push_back(tag);
     }

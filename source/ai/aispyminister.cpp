@@ -35,13 +35,15 @@ void CAISpyMinister::Start() {
 
 bool CAISpyMinister::IsHostile(const CCountry& own, const CCountry& other) {
     const CCountryTag& tag = other.GetTag();
-    // The own war flag first: at peace the other's status toward this country (a record far off in
-    // memory, the dearest read of the minister's think) need not be read.
+    // The own records first: only a country it is at war with, a war target or a neighbour can be
+    // hostile, and most countries are none of these. Then, at war, the other's status toward this
+    // country (a record far off in memory), read only for the few left.
+    const bool atWarWith = own.IsAtWarWith(tag);
+    const CAIKing* king = GetKing();
+    const bool warTarget = king && king->IsWarTarget(tag.GetIndex());
+    if (!atWarWith && !warTarget && !own.IsNeighbour(tag.GetIndex())) return false;
     if (own.IsAtWar() && !other.HoldsWarWith(own.GetTag())) return false;
-    if (own.IsAtWarWith(tag)) return true;
-    if (const CAIKing* king = GetKing(); king && king->IsWarTarget(tag.GetIndex()))
-        return true;
-    if (!own.IsNeighbour(tag.GetIndex())) return false;
+    if (atWarWith || warTarget) return true;
     return AIIsHumanAboveBadboyLimit(other) || own.GetRelation(tag).GetValue().GetRaw() < -100000;
 }
 
@@ -64,19 +66,16 @@ void CAISpyMinister::Think() {
     const CProvince* bestProvince = nullptr;
     float best = 0.0f;
     const std::vector<CCountry*>& countries = state->GetCountries();
-    // At war every other country's status toward this one is read (see IsHostile): each is asked for
-    // a few countries ahead, the records lying apart in memory.
-    constexpr size_t PrefetchAhead = 4;
-    const bool atWar = own->IsAtWar();
     for (size_t index = 1; index < countries.size(); ++index) {
-        if (atWar && index + PrefetchAhead < countries.size())
-            if (const CCountry* ahead = countries[index + PrefetchAhead]) ahead->PrefetchRelationValue(own->GetTag());
         const CCountry* other = countries[index];
-        if (!other || other == own || other->GetTag().IsEveryonesEnemy() || other->GetOwnedProvinces().empty()) continue;
+        if (!other || other == own || other->GetTag().IsEveryonesEnemy()) continue;
+        // The tests read nothing but the countries and draw nothing: the one that passes over most
+        // countries from the fewest records comes first.
+        if (!IsHostile(*own, *other) || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag& tag = other->GetTag();
         if (!worldwide && !SameContinent(ownCapital, other->GetCapitalProvince())) continue;
         if (own->GetOverlord().IsValid() && own->GetOverlord().GetIndex() == tag.GetIndex()) continue;
-        if (own->GetRelation(tag).IsAllied() || !IsHostile(*own, *other)) continue;
+        if (own->GetRelation(tag).IsAllied()) continue;
         CFixedPoint badboy;
         other->GetBadboy(badboy);
         int32_t spite = (badboy.ToInt() + 20) * 5 - own->GetRelation(tag).GetValue().ToInt();

@@ -1,6 +1,7 @@
 // The agent tree, the hand-over of units, provinces and pooled resources, and the unit helpers.
 #include "ai/aiagent.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "ai/aiking.h"
@@ -14,6 +15,7 @@
 #include "map/mapprovince.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "military/unit.h"
 #include "net/command.h"
 
@@ -61,6 +63,38 @@ bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command) {
 }
 
 CUnit* AIFindUnit(const SObjectId& id) { return dynamic_cast<CUnit*>(CReferenceObject::FindById(id)); }
+
+bool AIWaterMayConnect(const CProvince& start, const CProvince& goal) {
+    const CMap* map = GetMap();
+    if (!map) return true;
+    const std::vector<CMapProvince*>& provinces = map->GetProvinces();
+    const auto size = static_cast<int32_t>(provinces.size());
+    const auto isSea = [&](int32_t id) { return id >= 0 && id < size && provinces[static_cast<size_t>(id)] && provinces[static_cast<size_t>(id)]->IsSeaZone(); };
+    const auto seaOf = [](const CProvince& province) {
+        return province.IsLand() ? province.GetTemplate().GetPortSeaZone() : province.GetId();
+    };
+    const int32_t from = seaOf(start);
+    const int32_t to = seaOf(goal);
+    // Anything but two sea zones of the map is left to the search itself.
+    if (!isSea(from) || !isSea(to)) return true;
+    std::vector<uint8_t> seen(static_cast<size_t>(size), 0);
+    std::vector<int32_t> open{from};
+    seen[static_cast<size_t>(from)] = 1;
+    while (!open.empty()) {
+        const int32_t id = open.back();
+        open.pop_back();
+        if (id == to) return true;
+        const CProvinceTemplate& zone = provinces[static_cast<size_t>(id)]->GetTemplate();
+        for (int32_t i = 0; i < zone.GetNeighbourCount(); ++i) {
+            const SAdjacency& adjacency = zone.GetAdjacency(i);
+            const int32_t next = adjacency.neighbour;
+            if (adjacency.type == ADJACENCY_IMPASSABLE || !isSea(next) || seen[static_cast<size_t>(next)]) continue;
+            seen[static_cast<size_t>(next)] = 1;
+            open.push_back(next);
+        }
+    }
+    return false;
+}
 
 CAIAgent::~CAIAgent() {
     DeleteChildren();
@@ -159,8 +193,12 @@ int32_t CAIAgent::MoveUnit(CUnit& unit, CProvince& goal, int32_t stopShort) {
     if (!unit.CanMoveTo(goal)) return 2;
     if (unit.GetLocation() == &goal) return 1;
     if (!unit.IsFitToMove()) return 3;
+    if (!unit.GetLocation()) return 2;
+    // A navy on water that leads nowhere near the goal (a lake, a closed sea) is answered without the
+    // search, which would fail after walking all that water.
+    if (unit.IsNavy() && !AIWaterMayConnect(*unit.GetLocation(), goal)) return 2;
     CList<int32_t> path;
-    if (!unit.GetLocation() || !finder.FindPath(unit, *unit.GetLocation(), goal, path)) return 2;
+    if (!finder.FindPath(unit, *unit.GetLocation(), goal, path)) return 2;
     for (int32_t drop = 0; drop < stopShort && !path.IsEmpty(); ++drop) path.Remove(path.GetTail());
     if (path.IsEmpty()) {
         HaltUnit(unit);

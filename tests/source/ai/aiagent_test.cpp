@@ -9,6 +9,7 @@
 
 #include "aiworld.h"
 #include "gamestate/unitcommands.h"
+#include "map/map.h"
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "persist/keywordids.h"
@@ -204,6 +205,41 @@ TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {
     EXPECT_EQ(king.MoveUnit(army, Province(4), static_cast<int32_t>(expected.size())), 1);
     EXPECT_EQ(PostedOrders(), (std::vector<std::pair<int32_t, bool>>{{-1, false}}));
     EXPECT_EQ(army.GetAIAgent(), &king);
+}
+
+// A navy's move is answered without the path search only where the water cannot lead to the goal,
+// and then as the search answers it: over every start and goal of the map, the navy's answer is the
+// one the whole search gives; the lake inside province 2 leads to nothing but itself.
+TEST_F(AIAgent, ANavyOnWaterThatCannotLeadToTheGoalIsAnsweredAsItsSearchWould) {
+    CAIKing& king = Player(1).GetKing();
+    const auto count = static_cast<int32_t>(GetMap()->GetProvinces().size());
+    bool searched = false;
+    bool cutShort = false;
+    for (int32_t start = 1; start < count; ++start) {
+        CNavy& navy = Raise<CNavy>(1, start);
+        for (int32_t goal = 1; goal < count; ++goal) {
+            CList<int32_t> path;
+            const bool found = CSafePathFind().FindPath(navy, Province(start), Province(goal), path);
+            const int32_t whole = !navy.CanMoveTo(Province(goal)) ? 2
+                                  : start == goal                 ? 1
+                                  : !navy.IsFitToMove()           ? 3
+                                  : found                         ? 0
+                                                                  : 2;
+            EXPECT_EQ(king.MoveUnit(navy, Province(goal), 0), whole) << start << " to " << goal;
+            TakePosted();
+            if (found) EXPECT_TRUE(AIWaterMayConnect(Province(start), Province(goal))) << start << " to " << goal;
+            searched = searched || found;
+            cutShort = cutShort || (whole == 2 && !AIWaterMayConnect(Province(start), Province(goal)));
+        }
+        GetCurrentGameState().DeleteUnit(navy);
+    }
+    // (Paths were found, and moves were answered without a search.)
+    EXPECT_TRUE(searched);
+    EXPECT_TRUE(cutShort);
+    EXPECT_FALSE(AIWaterMayConnect(Province(7), Province(5)));
+    EXPECT_FALSE(AIWaterMayConnect(Province(7), Province(1)));
+    EXPECT_FALSE(AIWaterMayConnect(Province(1), Province(7)));
+    EXPECT_TRUE(AIWaterMayConnect(Province(1), Province(6)));
 }
 
 TEST_F(AIAgent, TheSafePathRefusesAStepIntoStrongerHostileUnitsOnly) {

@@ -36,6 +36,7 @@ bool AIIsHumanAboveBadboyLimit(const CCountry& country);
 // port's own, or the goal itself) lies beyond every sea zone that the start's (the same kind) leads
 // to over the map's passable adjacencies between sea zones, as they stand. A navy passes from one sea
 // zone to another by such an adjacency alone, a port being entered and left by its own sea zone only.
+// The sea zones are grouped once for the map and its adjacencies, and anew after either changes.
 bool AIWaterMayConnect(const CProvince& start, const CProvince& goal);
 
 class CAIAgent : public CAISubscriber {

@@ -12,6 +12,7 @@
 #include "map/map.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "persist/keywordids.h"
 
 namespace {
@@ -209,37 +210,59 @@ TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {
 
 // A navy's move is answered without the path search only where the water cannot lead to the goal,
 // and then as the search answers it: over every start and goal of the map, the navy's answer is the
-// one the whole search gives; the lake inside province 2 leads to nothing but itself.
+// one the whole search gives, before and after the sea zones' adjacencies change; the lake inside
+// province 2 leads to nothing but itself.
 TEST_F(AIAgent, ANavyOnWaterThatCannotLeadToTheGoalIsAnsweredAsItsSearchWould) {
     CAIKing& king = Player(1).GetKing();
     const auto count = static_cast<int32_t>(GetMap()->GetProvinces().size());
-    bool searched = false;
-    bool cutShort = false;
-    for (int32_t start = 1; start < count; ++start) {
-        CNavy& navy = Raise<CNavy>(1, start);
-        for (int32_t goal = 1; goal < count; ++goal) {
-            CList<int32_t> path;
-            const bool found = CSafePathFind().FindPath(navy, Province(start), Province(goal), path);
-            const int32_t whole = !navy.CanMoveTo(Province(goal)) ? 2
-                                  : start == goal                 ? 1
-                                  : !navy.IsFitToMove()           ? 3
-                                  : found                         ? 0
-                                                                  : 2;
-            EXPECT_EQ(king.MoveUnit(navy, Province(goal), 0), whole) << start << " to " << goal;
-            TakePosted();
-            if (found) EXPECT_TRUE(AIWaterMayConnect(Province(start), Province(goal))) << start << " to " << goal;
-            searched = searched || found;
-            cutShort = cutShort || (whole == 2 && !AIWaterMayConnect(Province(start), Province(goal)));
+    const auto everyMove = [&](const std::string& stage) {
+        bool searched = false;
+        bool cutShort = false;
+        for (int32_t start = 1; start < count; ++start) {
+            CNavy& navy = Raise<CNavy>(1, start);
+            for (int32_t goal = 1; goal < count; ++goal) {
+                CList<int32_t> path;
+                const bool found = CSafePathFind().FindPath(navy, Province(start), Province(goal), path);
+                const int32_t whole = !navy.CanMoveTo(Province(goal)) ? 2
+                                      : start == goal                 ? 1
+                                      : !navy.IsFitToMove()           ? 3
+                                      : found                         ? 0
+                                                                      : 2;
+                EXPECT_EQ(king.MoveUnit(navy, Province(goal), 0), whole) << stage << ": " << start << " to " << goal;
+                TakePosted();
+                const bool may = AIWaterMayConnect(Province(start), Province(goal));
+                if (found) EXPECT_TRUE(may) << stage << ": " << start << " to " << goal;
+                searched = searched || found;
+                cutShort = cutShort || (whole == 2 && !may);
+            }
+            GetCurrentGameState().DeleteUnit(navy);
         }
-        GetCurrentGameState().DeleteUnit(navy);
-    }
-    // (Paths were found, and moves were answered without a search.)
-    EXPECT_TRUE(searched);
-    EXPECT_TRUE(cutShort);
+        // (Paths were found, and moves were answered without a search.)
+        EXPECT_TRUE(searched) << stage;
+        EXPECT_TRUE(cutShort) << stage;
+    };
+    everyMove("as loaded");
     EXPECT_FALSE(AIWaterMayConnect(Province(7), Province(5)));
     EXPECT_FALSE(AIWaterMayConnect(Province(7), Province(1)));
     EXPECT_FALSE(AIWaterMayConnect(Province(1), Province(7)));
     EXPECT_TRUE(AIWaterMayConnect(Province(1), Province(6)));
+    // The open sea and the strait parted, then joined again.
+    CProvinceTemplate& sea = Province(5).GetTemplate();
+    CProvinceTemplate& strait = Province(6).GetTemplate();
+    const int32_t there = sea.IndexOfNeighbour(6);
+    const int32_t back = strait.IndexOfNeighbour(5);
+    ASSERT_GE(there, 0);
+    ASSERT_GE(back, 0);
+    const SAdjacency thereWas = sea.GetAdjacency(there);
+    const SAdjacency backWas = strait.GetAdjacency(back);
+    sea.SetAdjacency(there, ADJACENCY_IMPASSABLE, 0);
+    strait.SetAdjacency(back, ADJACENCY_IMPASSABLE, 0);
+    EXPECT_FALSE(AIWaterMayConnect(Province(1), Province(6)));
+    everyMove("parted");
+    sea.SetAdjacency(there, thereWas.type, thereWas.through);
+    strait.SetAdjacency(back, backWas.type, backWas.through);
+    EXPECT_TRUE(AIWaterMayConnect(Province(1), Province(6)));
+    everyMove("joined again");
 }
 
 TEST_F(AIAgent, TheSafePathRefusesAStepIntoStrongerHostileUnitsOnly) {

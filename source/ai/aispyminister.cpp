@@ -58,7 +58,9 @@ void CAISpyMinister::Think() {
     own->GetPoolValue(spies, POOL_SPIES);
     if (spies.GetRaw() < 1000 || (own->IsAtWar() && !HasRegiment(*own))) return;
     const bool worldwide = own->GetTechnologyGroup().GetValue().GetRaw() < 500;
-    const float budget = 2.0f * AIFloat(own->GetDirectTaxIncome());
+    // The budget, worked out for the first hostile country: most thinks meet none.
+    float budget = 0.0f;
+    bool budgetKnown = false;
     const CProvince* ownCapital = own->GetCapitalProvince();
     const bool annexing = own->GetReligion().HasAnnex();
     const CSpyActionDatabase& actions = CSpyActionDatabase::GetInstance();
@@ -80,6 +82,10 @@ void CAISpyMinister::Think() {
         other->GetBadboy(badboy);
         int32_t spite = (badboy.ToInt() + 20) * 5 - own->GetRelation(tag).GetValue().ToInt();
         if (spite < 1) spite = 1;
+        if (!budgetKnown) {
+            budget = 2.0f * AIFloat(own->GetDirectTaxIncome());
+            budgetKnown = true;
+        }
         for (int32_t at = 0; at < actions.GetCount(); ++at) {
             const CSpyAction& action = actions.GetSpyAction(at);
             const float cost = static_cast<float>(action.GetCost(GetTag()));

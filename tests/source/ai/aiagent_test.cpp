@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,53 @@ TEST_F(AIAgent, APlanHearsAnEventBeforeAMinisterAndTheKing) {
     CAISubscriber::Broadcast(AI_EVENT_WAR_PARTICIPANT_ADDED, Tag(1), Tag(2));
     EXPECT_EQ(heard, (std::vector<std::string>{"plan war", "king war", "minister war"}));
     king.Stop();
+}
+
+// A subscriber is in the lists it joined, as often as it joined them, until it leaves them or they are
+// emptied; leaving a list it never joined changes nothing, and one it left may be joined again.
+TEST_F(AIAgent, ASubscriberIsInTheListsItJoinedUntilItLeavesThem) {
+    struct CCounting : CAISubscriber {
+        int32_t heard = 0;
+        void OnWarParticipantRemoved(const CCountryTag&, const CCountryTag&) override { ++heard; }
+    };
+    constexpr int32_t War = AI_EVENT_WAR_PARTICIPANT_REMOVED;
+    CCounting subscriber;
+    // Another subscriber of the kind stays in its list through all this subscriber's leaving.
+    CCounting other;
+    other.Subscribe(War, false);
+    bool otherIn = true;
+    std::vector<int32_t> joins(AI_EVENT_KIND_COUNT, 0);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"join at the tail", [&] { subscriber.Subscribe(War, false); ++joins[War]; }},
+        {"join again at the head", [&] { subscriber.Subscribe(War, true); ++joins[War]; }},
+        {"join another kind", [&] { subscriber.Subscribe(AI_EVENT_KIND_18, false); ++joins[AI_EVENT_KIND_18]; }},
+        {"leave a kind never joined", [&] { subscriber.Unsubscribe(AI_EVENT_ARMY_ARRIVED); }},
+        {"leave a kind outside the range", [&] { subscriber.Unsubscribe(AI_EVENT_KIND_COUNT); }},
+        {"leave the war list", [&] { subscriber.Unsubscribe(War); joins[War] = 0; }},
+        {"leave it again", [&] { subscriber.Unsubscribe(War); }},
+        {"join it again", [&] { subscriber.Subscribe(War, false); ++joins[War]; }},
+        {"the lists emptied", [&] {
+             CAISubscriber::ClearSubscriptions();
+             std::fill(joins.begin(), joins.end(), 0);
+             otherIn = false;
+         }},
+        {"join after the emptying", [&] { subscriber.Subscribe(War, true); ++joins[War]; }},
+        {"leave after the emptying", [&] { subscriber.Unsubscribe(AI_EVENT_KIND_18); }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        for (int32_t kind = 0; kind < AI_EVENT_KIND_COUNT; ++kind)
+            EXPECT_EQ(subscriber.IsSubscribed(kind), joins[static_cast<size_t>(kind)] > 0) << step.name << ", " << kind;
+        subscriber.heard = other.heard = 0;
+        CAISubscriber::Broadcast(War, Tag(1), Tag(2));
+        EXPECT_EQ(subscriber.heard, joins[War]) << step.name;
+        EXPECT_EQ(other.heard, otherIn ? 1 : 0) << step.name;
+    }
+    CAISubscriber::ClearSubscriptions();
 }
 
 // Of two plans the one at the head hears first; the owner of a unit hears its events first, and once

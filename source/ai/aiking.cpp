@@ -305,6 +305,10 @@ bool CAIKing::IsWarTarget(int32_t countryIndex) const {
                        [countryIndex](const SWarTarget& target) { return target.tag.GetIndex() == countryIndex; });
 }
 
+void CAIKing::AppendWarTargetIndices(std::vector<int32_t>& out) const {
+    for (const SWarTarget& target : m_warTargets) out.push_back(target.tag.GetIndex());
+}
+
 float CAIKing::GetWarTargetValue(int32_t countryIndex) const {
     for (const SWarTarget& target : m_warTargets)
         if (target.tag.GetIndex() == countryIndex) return target.value;

@@ -1,6 +1,7 @@
 // The spy minister.
 #include "ai/aispyminister.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ai/aiking.h"
@@ -47,6 +48,19 @@ bool CAISpyMinister::IsHostile(const CCountry& own, const CCountry& other) {
     return AIIsHumanAboveBadboyLimit(other) || own.GetRelation(tag).GetValue().GetRaw() < -100000;
 }
 
+void CAISpyMinister::ListCandidates(const CCountry& own, int32_t count, std::vector<int32_t>& out) {
+    out.clear();
+    if (own.GetTag().IsEveryonesEnemy()) {
+        for (int32_t index = 1; index < count; ++index) out.push_back(index);
+        return;
+    }
+    for (const CCountryTag& tag : own.GetEnemies()) out.push_back(tag.GetIndex());
+    if (const CAIKing* king = GetKing()) king->AppendWarTargetIndices(out);
+    for (const CCountryTag& tag : own.GetNeighbours()) out.push_back(tag.GetIndex());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 void CAISpyMinister::Think() {
     SetCountdown(7 + AIRandom() % 7);
     if (!IsStarted()) return;
@@ -68,11 +82,14 @@ void CAISpyMinister::Think() {
     const CProvince* bestProvince = nullptr;
     float best = 0.0f;
     const std::vector<CCountry*>& countries = state->GetCountries();
-    for (size_t index = 1; index < countries.size(); ++index) {
-        const CCountry* other = countries[index];
+    // Only a country that can be hostile is weighed, in index order; the others, most of the
+    // registry, are passed over unread. The tests read nothing but the countries and draw nothing.
+    std::vector<int32_t> candidates;
+    ListCandidates(*own, static_cast<int32_t>(countries.size()), candidates);
+    for (const int32_t index : candidates) {
+        if (index < 1 || static_cast<size_t>(index) >= countries.size()) continue;
+        const CCountry* other = countries[static_cast<size_t>(index)];
         if (!other || other == own || other->GetTag().IsEveryonesEnemy()) continue;
-        // The tests read nothing but the countries and draw nothing: the one that passes over most
-        // countries from the fewest records comes first.
         if (!IsHostile(*own, *other) || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag& tag = other->GetTag();
         if (!worldwide && !SameContinent(ownCapital, other->GetCapitalProvince())) continue;

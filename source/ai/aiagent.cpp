@@ -1,6 +1,8 @@
 // The agent tree, the hand-over of units, provinces and pooled resources, and the unit helpers.
 #include "ai/aiagent.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "ai/aiking.h"
@@ -14,6 +16,7 @@
 #include "map/mapprovince.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "military/unit.h"
 #include "net/command.h"
 
@@ -61,6 +64,80 @@ bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command) {
 }
 
 CUnit* AIFindUnit(const SObjectId& id) { return dynamic_cast<CUnit*>(CReferenceObject::FindById(id)); }
+
+namespace {
+
+// The bodies of water of the map: a label per province, the same for two sea zones joined through
+// passable adjacencies between sea zones (either way), -1 for land. Kept for the map and its
+// adjacencies as they stand: a new map or any change of a template's adjacencies makes them anew.
+struct SWaterBodies {
+    const CMap* map = nullptr;
+    const CMapProvince* const* provinces = nullptr;
+    size_t count = 0;
+    uint64_t changes = 0;
+    std::vector<int32_t> label;
+
+    bool IsCurrent(const CMap& of) const {
+        return map == &of && provinces == of.GetProvinces().data() && count == of.GetProvinces().size() &&
+               changes == CProvinceTemplate::GetAdjacencyChanges() && label.size() == count;
+    }
+    void Build(const CMap& of) {
+        const std::vector<CMapProvince*>& all = of.GetProvinces();
+        map = &of;
+        provinces = all.data();
+        count = all.size();
+        changes = CProvinceTemplate::GetAdjacencyChanges();
+        const auto isSea = [&all](int32_t id) {
+            return id >= 0 && static_cast<size_t>(id) < all.size() && all[static_cast<size_t>(id)] &&
+                   all[static_cast<size_t>(id)]->IsSeaZone();
+        };
+        // Joined by union of the roots, each root the smallest id of its body.
+        std::vector<int32_t> root(count);
+        for (size_t id = 0; id < count; ++id) root[id] = static_cast<int32_t>(id);
+        const auto find = [&root](int32_t id) {
+            while (root[static_cast<size_t>(id)] != id) {
+                root[static_cast<size_t>(id)] = root[static_cast<size_t>(root[static_cast<size_t>(id)])];
+                id = root[static_cast<size_t>(id)];
+            }
+            return id;
+        };
+        for (int32_t id = 0; id < static_cast<int32_t>(count); ++id) {
+            if (!isSea(id)) continue;
+            const CProvinceTemplate& zone = all[static_cast<size_t>(id)]->GetTemplate();
+            for (int32_t i = 0; i < zone.GetNeighbourCount(); ++i) {
+                const SAdjacency& adjacency = zone.GetAdjacency(i);
+                if (adjacency.type == ADJACENCY_IMPASSABLE || !isSea(adjacency.neighbour)) continue;
+                const int32_t a = find(id);
+                const int32_t b = find(adjacency.neighbour);
+                if (a != b) root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+            }
+        }
+        label.assign(count, -1);
+        for (int32_t id = 0; id < static_cast<int32_t>(count); ++id)
+            if (isSea(id)) label[static_cast<size_t>(id)] = find(id);
+    }
+};
+
+SWaterBodies g_waterBodies;
+
+}  // namespace
+
+bool AIWaterMayConnect(const CProvince& start, const CProvince& goal) {
+    const CMap* map = GetMap();
+    if (!map) return true;
+    if (!g_waterBodies.IsCurrent(*map)) g_waterBodies.Build(*map);
+    const auto seaOf = [](const CProvince& province) {
+        return province.IsLand() ? province.GetTemplate().GetPortSeaZone() : province.GetId();
+    };
+    const int32_t from = seaOf(start);
+    const int32_t to = seaOf(goal);
+    const std::vector<int32_t>& label = g_waterBodies.label;
+    // Anything but two sea zones of the map is left to the search itself.
+    if (from < 0 || to < 0 || static_cast<size_t>(from) >= label.size() || static_cast<size_t>(to) >= label.size() ||
+        label[static_cast<size_t>(from)] < 0 || label[static_cast<size_t>(to)] < 0)
+        return true;
+    return label[static_cast<size_t>(from)] == label[static_cast<size_t>(to)];
+}
 
 CAIAgent::~CAIAgent() {
     DeleteChildren();
@@ -159,8 +236,12 @@ int32_t CAIAgent::MoveUnit(CUnit& unit, CProvince& goal, int32_t stopShort) {
     if (!unit.CanMoveTo(goal)) return 2;
     if (unit.GetLocation() == &goal) return 1;
     if (!unit.IsFitToMove()) return 3;
+    if (!unit.GetLocation()) return 2;
+    // A navy on water that leads nowhere near the goal (a lake, a closed sea) is answered without the
+    // search, which would fail after walking all that water.
+    if (unit.IsNavy() && !AIWaterMayConnect(*unit.GetLocation(), goal)) return 2;
     CList<int32_t> path;
-    if (!unit.GetLocation() || !finder.FindPath(unit, *unit.GetLocation(), goal, path)) return 2;
+    if (!finder.FindPath(unit, *unit.GetLocation(), goal, path)) return 2;
     for (int32_t drop = 0; drop < stopShort && !path.IsEmpty(); ++drop) path.Remove(path.GetTail());
     if (path.IsEmpty()) {
         HaltUnit(unit);

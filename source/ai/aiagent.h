@@ -32,6 +32,12 @@ bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command);
 CUnit* AIFindUnit(const SObjectId& id);
 // A human plays the country and its badboy is above its limit.
 bool AIIsHumanAboveBadboyLimit(const CCountry& country);
+// False only when no navy's path search from the start can reach the goal: the goal's sea zone (a
+// port's own, or the goal itself) lies beyond every sea zone that the start's (the same kind) leads
+// to over the map's passable adjacencies between sea zones, as they stand. A navy passes from one sea
+// zone to another by such an adjacency alone, a port being entered and left by its own sea zone only.
+// The sea zones are grouped once for the map and its adjacencies, and anew after either changes.
+bool AIWaterMayConnect(const CProvince& start, const CProvince& goal);
 
 class CAIAgent : public CAISubscriber {
 public:

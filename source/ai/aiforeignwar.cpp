@@ -6,6 +6,7 @@
 #include "ai/aigarrisonminister.h"
 #include "ai/aiking.h"
 #include "ai/airandom.h"
+#include "ai/aiturn.h"
 #include "ai/aiweights.h"
 #include "country/country.h"
 #include "definitions/culture.h"
@@ -35,11 +36,7 @@ CEmpire& Empire(const CCurrentGameState& state) { return const_cast<CCurrentGame
 // The game-play option of the computer players' aggressiveness: 0 normal, 1 low, 2 high.
 constexpr int32_t SettingAggressiveness = 9;
 
-float Power(const CCountry& country) {
-    CFixedPoint power;
-    country.GetMilitaryPower(power);
-    return AIFloat(power);
-}
+float Power(const CCountry& country) { return AIFloat(AIMilitaryPower(country)); }
 
 bool InEmpire(const CCurrentGameState& state, const CCountry& country) {
     const CProvince* capital = country.GetCapitalProvince();

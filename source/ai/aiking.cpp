@@ -15,6 +15,7 @@
 #include "ai/aitransportminister.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
+#include "ai/aiturn.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/courtcommands.h"
@@ -304,6 +305,10 @@ bool CAIKing::IsWarTarget(int32_t countryIndex) const {
                        [countryIndex](const SWarTarget& target) { return target.tag.GetIndex() == countryIndex; });
 }
 
+void CAIKing::AppendWarTargetIndices(std::vector<int32_t>& out) const {
+    for (const SWarTarget& target : m_warTargets) out.push_back(target.tag.GetIndex());
+}
+
 float CAIKing::GetWarTargetValue(int32_t countryIndex) const {
     for (const SWarTarget& target : m_warTargets)
         if (target.tag.GetIndex() == countryIndex) return target.value;
@@ -380,12 +385,10 @@ void CAIKing::UpdateEnemiesAndThreats() {
         const CProvince* capital = other->GetCapitalProvince();
         if (!capital || ownCapital->GetContinent() != capital->GetContinent()) continue;
         if (!ownPowerKnown) {
-            own->GetMilitaryPower(ownPower);
+            ownPower = AIMilitaryPower(*own);
             ownPowerKnown = true;
         }
-        CFixedPoint power;
-        other->GetMilitaryPower(power);
-        if (!(ownPower < power)) continue;
+        if (!(ownPower < AIMilitaryPower(*other))) continue;
         if (m_enemies.empty() || m_enemies.back().GetIndex() != index) m_enemies.push_back(tag);
         m_threats.push_back(tag);
     }

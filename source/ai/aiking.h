@@ -170,6 +170,8 @@ public:
     void AddWarTarget(const CCountryTag& tag, float value);
     void RemoveWarTarget(int32_t countryIndex);
     bool IsWarTarget(int32_t countryIndex) const;
+    // Appends the country index of every war target.
+    void AppendWarTargetIndices(std::vector<int32_t>& out) const;
     float GetWarTargetValue(int32_t countryIndex) const;
     // Half the regiments (rounded down, at least 1) of the armies standing in the provinces whose
     // country is a war target.

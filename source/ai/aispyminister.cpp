@@ -1,6 +1,7 @@
 // The spy minister.
 #include "ai/aispyminister.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ai/aiking.h"
@@ -35,14 +36,29 @@ void CAISpyMinister::Start() {
 
 bool CAISpyMinister::IsHostile(const CCountry& own, const CCountry& other) {
     const CCountryTag& tag = other.GetTag();
-    // The own war flag first: at peace the other's status toward this country (a record far off in
-    // memory, the dearest read of the minister's think) need not be read.
+    // The own records first: only a country it is at war with, a war target or a neighbour can be
+    // hostile, and most countries are none of these. Then, at war, the other's status toward this
+    // country (a record far off in memory), read only for the few left.
+    const bool atWarWith = own.IsAtWarWith(tag);
+    const CAIKing* king = GetKing();
+    const bool warTarget = king && king->IsWarTarget(tag.GetIndex());
+    if (!atWarWith && !warTarget && !own.IsNeighbour(tag.GetIndex())) return false;
     if (own.IsAtWar() && !other.HoldsWarWith(own.GetTag())) return false;
-    if (own.IsAtWarWith(tag)) return true;
-    if (const CAIKing* king = GetKing(); king && king->IsWarTarget(tag.GetIndex()))
-        return true;
-    if (!own.IsNeighbour(tag.GetIndex())) return false;
+    if (atWarWith || warTarget) return true;
     return AIIsHumanAboveBadboyLimit(other) || own.GetRelation(tag).GetValue().GetRaw() < -100000;
+}
+
+void CAISpyMinister::ListCandidates(const CCountry& own, int32_t count, std::vector<int32_t>& out) {
+    out.clear();
+    if (own.GetTag().IsEveryonesEnemy()) {
+        for (int32_t index = 1; index < count; ++index) out.push_back(index);
+        return;
+    }
+    for (const CCountryTag& tag : own.GetEnemies()) out.push_back(tag.GetIndex());
+    if (const CAIKing* king = GetKing()) king->AppendWarTargetIndices(out);
+    for (const CCountryTag& tag : own.GetNeighbours()) out.push_back(tag.GetIndex());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void CAISpyMinister::Think() {
@@ -56,7 +72,9 @@ void CAISpyMinister::Think() {
     own->GetPoolValue(spies, POOL_SPIES);
     if (spies.GetRaw() < 1000 || (own->IsAtWar() && !HasRegiment(*own))) return;
     const bool worldwide = own->GetTechnologyGroup().GetValue().GetRaw() < 500;
-    const float budget = 2.0f * AIFloat(own->GetDirectTaxIncome());
+    // The budget, worked out for the first hostile country: most thinks meet none.
+    float budget = 0.0f;
+    bool budgetKnown = false;
     const CProvince* ownCapital = own->GetCapitalProvince();
     const bool annexing = own->GetReligion().HasAnnex();
     const CSpyActionDatabase& actions = CSpyActionDatabase::GetInstance();
@@ -64,23 +82,27 @@ void CAISpyMinister::Think() {
     const CProvince* bestProvince = nullptr;
     float best = 0.0f;
     const std::vector<CCountry*>& countries = state->GetCountries();
-    // At war every other country's status toward this one is read (see IsHostile): each is asked for
-    // a few countries ahead, the records lying apart in memory.
-    constexpr size_t PrefetchAhead = 4;
-    const bool atWar = own->IsAtWar();
-    for (size_t index = 1; index < countries.size(); ++index) {
-        if (atWar && index + PrefetchAhead < countries.size())
-            if (const CCountry* ahead = countries[index + PrefetchAhead]) ahead->PrefetchRelationValue(own->GetTag());
-        const CCountry* other = countries[index];
-        if (!other || other == own || other->GetTag().IsEveryonesEnemy() || other->GetOwnedProvinces().empty()) continue;
+    // Only a country that can be hostile is weighed, in index order; the others, most of the
+    // registry, are passed over unread. The tests read nothing but the countries and draw nothing.
+    std::vector<int32_t> candidates;
+    ListCandidates(*own, static_cast<int32_t>(countries.size()), candidates);
+    for (const int32_t index : candidates) {
+        if (index < 1 || static_cast<size_t>(index) >= countries.size()) continue;
+        const CCountry* other = countries[static_cast<size_t>(index)];
+        if (!other || other == own || other->GetTag().IsEveryonesEnemy()) continue;
+        if (!IsHostile(*own, *other) || other->GetOwnedProvinces().empty()) continue;
         const CCountryTag& tag = other->GetTag();
         if (!worldwide && !SameContinent(ownCapital, other->GetCapitalProvince())) continue;
         if (own->GetOverlord().IsValid() && own->GetOverlord().GetIndex() == tag.GetIndex()) continue;
-        if (own->GetRelation(tag).IsAllied() || !IsHostile(*own, *other)) continue;
+        if (own->GetRelation(tag).IsAllied()) continue;
         CFixedPoint badboy;
         other->GetBadboy(badboy);
         int32_t spite = (badboy.ToInt() + 20) * 5 - own->GetRelation(tag).GetValue().ToInt();
         if (spite < 1) spite = 1;
+        if (!budgetKnown) {
+            budget = 2.0f * AIFloat(own->GetDirectTaxIncome());
+            budgetKnown = true;
+        }
         for (int32_t at = 0; at < actions.GetCount(); ++at) {
             const CSpyAction& action = actions.GetSpyAction(at);
             const float cost = static_cast<float>(action.GetCost(GetTag()));

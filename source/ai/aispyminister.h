@@ -3,6 +3,9 @@
 // how little the two like each other and the action's chance of success making the score, and posts it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "ai/aiagent.h"
 
 class CCountry;
@@ -20,4 +23,8 @@ public:
     // its king's war target, or a neighbour that is a human above the badboy limit or below -100 in
     // relation.
     bool IsHostile(const CCountry& own, const CCountry& other);
+    // The indices of the countries that can be hostile, ascending and each once: those the country is
+    // at war with (its own list, kept with its wars), its king's war targets and its neighbours; every
+    // index of the registry for the rebels, natives and pirates.
+    void ListCandidates(const CCountry& own, int32_t count, std::vector<int32_t>& out);
 };

@@ -22,6 +22,11 @@ std::array<SubscriberList, AI_EVENT_KIND_COUNT>& Lists() {
 
 bool IsKind(int32_t kind) { return kind >= 0 && kind < AI_EVENT_KIND_COUNT; }
 
+static_assert(AI_EVENT_KIND_COUNT <= 32, "a subscriber keeps a bit per kind");
+
+// The bit of a kind in a subscriber's joined kinds (a kind of 0..30).
+uint32_t KindBit(int32_t kind) { return uint32_t{1} << static_cast<uint32_t>(kind); }
+
 // Calls the delivery on every subscriber of the kind, from the head. The list is locked, so a
 // subscriber that leaves (or is destroyed) during the walk is only marked and never reached again.
 template <class Deliver>
@@ -88,10 +93,12 @@ void CAISubscriber::Subscribe(int32_t kind, bool atHead) {
         list.AddHead(this);
     else
         list.AddTail(this);
+    m_joinedKinds |= KindBit(kind);
 }
 
 void CAISubscriber::Unsubscribe(int32_t kind) {
-    if (!IsKind(kind)) return;
+    if (!IsKind(kind) || !(m_joinedKinds & KindBit(kind))) return;
+    m_joinedKinds &= ~KindBit(kind);
     SubscriberList& list = Lists()[static_cast<size_t>(kind)];
     for (auto* node = list.GetHead(); node;) {
         auto* next = node->next;
@@ -105,7 +112,7 @@ void CAISubscriber::Unsubscribe(int32_t kind) {
 }
 
 bool CAISubscriber::IsSubscribed(int32_t kind) const {
-    if (!IsKind(kind)) return false;
+    if (!IsKind(kind) || !(m_joinedKinds & KindBit(kind))) return false;
     const SubscriberList& list = Lists()[static_cast<size_t>(kind)];
     for (auto* node = list.GetHead(); node; node = node->next)
         if (!node->removed && node->value == this) return true;

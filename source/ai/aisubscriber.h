@@ -90,6 +90,9 @@ public:
 
 private:
     int32_t m_countdown = 0;
+    // A bit per kind whose list may hold this subscriber: set as it joins, cleared as it leaves, so
+    // that leaving a list it never joined (every kind, as it is destroyed) walks nothing.
+    uint32_t m_joinedKinds = 0;
 };
 
 // The raisers of unit events that the game's unit code calls.

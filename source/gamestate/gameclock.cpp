@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/airandom.h"
+#include "ai/aiturn.h"
 #include "ai/countryai.h"
 #include "application/zamdialog.h"
 #include "application/zamidler.h"
@@ -47,6 +48,8 @@ void CCurrentGameState::AdvanceClock(float seconds) {
 
 void CCurrentGameState::RunAIQueue() {
     const double start = GetTime();
+    // Nothing the players order is carried out before the run ends: it is one turn.
+    const CAITurn turn;
     while (!m_aiThinkQueue.IsEmpty()) {
         CCountryAI* player = m_aiThinkQueue.GetHead()->value;
         m_aiThinkQueue.MoveHeadTo(m_aiThinkSpare);

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "aiworld.h"
 #include "gamestate/unitcommands.h"
+#include "map/map.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "persist/keywordids.h"
 
 namespace {
@@ -113,6 +117,53 @@ TEST_F(AIAgent, APlanHearsAnEventBeforeAMinisterAndTheKing) {
     king.Stop();
 }
 
+// A subscriber is in the lists it joined, as often as it joined them, until it leaves them or they are
+// emptied; leaving a list it never joined changes nothing, and one it left may be joined again.
+TEST_F(AIAgent, ASubscriberIsInTheListsItJoinedUntilItLeavesThem) {
+    struct CCounting : CAISubscriber {
+        int32_t heard = 0;
+        void OnWarParticipantRemoved(const CCountryTag&, const CCountryTag&) override { ++heard; }
+    };
+    constexpr int32_t War = AI_EVENT_WAR_PARTICIPANT_REMOVED;
+    CCounting subscriber;
+    // Another subscriber of the kind stays in its list through all this subscriber's leaving.
+    CCounting other;
+    other.Subscribe(War, false);
+    bool otherIn = true;
+    std::vector<int32_t> joins(AI_EVENT_KIND_COUNT, 0);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"join at the tail", [&] { subscriber.Subscribe(War, false); ++joins[War]; }},
+        {"join again at the head", [&] { subscriber.Subscribe(War, true); ++joins[War]; }},
+        {"join another kind", [&] { subscriber.Subscribe(AI_EVENT_KIND_18, false); ++joins[AI_EVENT_KIND_18]; }},
+        {"leave a kind never joined", [&] { subscriber.Unsubscribe(AI_EVENT_ARMY_ARRIVED); }},
+        {"leave a kind outside the range", [&] { subscriber.Unsubscribe(AI_EVENT_KIND_COUNT); }},
+        {"leave the war list", [&] { subscriber.Unsubscribe(War); joins[War] = 0; }},
+        {"leave it again", [&] { subscriber.Unsubscribe(War); }},
+        {"join it again", [&] { subscriber.Subscribe(War, false); ++joins[War]; }},
+        {"the lists emptied", [&] {
+             CAISubscriber::ClearSubscriptions();
+             std::fill(joins.begin(), joins.end(), 0);
+             otherIn = false;
+         }},
+        {"join after the emptying", [&] { subscriber.Subscribe(War, true); ++joins[War]; }},
+        {"leave after the emptying", [&] { subscriber.Unsubscribe(AI_EVENT_KIND_18); }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        for (int32_t kind = 0; kind < AI_EVENT_KIND_COUNT; ++kind)
+            EXPECT_EQ(subscriber.IsSubscribed(kind), joins[static_cast<size_t>(kind)] > 0) << step.name << ", " << kind;
+        subscriber.heard = other.heard = 0;
+        CAISubscriber::Broadcast(War, Tag(1), Tag(2));
+        EXPECT_EQ(subscriber.heard, joins[War]) << step.name;
+        EXPECT_EQ(other.heard, otherIn ? 1 : 0) << step.name;
+    }
+    CAISubscriber::ClearSubscriptions();
+}
+
 // Of two plans the one at the head hears first; the owner of a unit hears its events first, and once
 // more when it also subscribed.
 TEST_F(AIAgent, APlanAtTheHeadHearsFirstAndAnOwnerThatSubscribedHearsTwice) {
@@ -204,6 +255,63 @@ TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {
     EXPECT_EQ(king.MoveUnit(army, Province(4), static_cast<int32_t>(expected.size())), 1);
     EXPECT_EQ(PostedOrders(), (std::vector<std::pair<int32_t, bool>>{{-1, false}}));
     EXPECT_EQ(army.GetAIAgent(), &king);
+}
+
+// A navy's move is answered without the path search only where the water cannot lead to the goal,
+// and then as the search answers it: over every start and goal of the map, the navy's answer is the
+// one the whole search gives, before and after the sea zones' adjacencies change; the lake inside
+// province 2 leads to nothing but itself.
+TEST_F(AIAgent, ANavyOnWaterThatCannotLeadToTheGoalIsAnsweredAsItsSearchWould) {
+    CAIKing& king = Player(1).GetKing();
+    const auto count = static_cast<int32_t>(GetMap()->GetProvinces().size());
+    const auto everyMove = [&](const std::string& stage) {
+        bool searched = false;
+        bool cutShort = false;
+        for (int32_t start = 1; start < count; ++start) {
+            CNavy& navy = Raise<CNavy>(1, start);
+            for (int32_t goal = 1; goal < count; ++goal) {
+                CList<int32_t> path;
+                const bool found = CSafePathFind().FindPath(navy, Province(start), Province(goal), path);
+                const int32_t whole = !navy.CanMoveTo(Province(goal)) ? 2
+                                      : start == goal                 ? 1
+                                      : !navy.IsFitToMove()           ? 3
+                                      : found                         ? 0
+                                                                      : 2;
+                EXPECT_EQ(king.MoveUnit(navy, Province(goal), 0), whole) << stage << ": " << start << " to " << goal;
+                TakePosted();
+                const bool may = AIWaterMayConnect(Province(start), Province(goal));
+                if (found) EXPECT_TRUE(may) << stage << ": " << start << " to " << goal;
+                searched = searched || found;
+                cutShort = cutShort || (whole == 2 && !may);
+            }
+            GetCurrentGameState().DeleteUnit(navy);
+        }
+        // (Paths were found, and moves were answered without a search.)
+        EXPECT_TRUE(searched) << stage;
+        EXPECT_TRUE(cutShort) << stage;
+    };
+    everyMove("as loaded");
+    EXPECT_FALSE(AIWaterMayConnect(Province(7), Province(5)));
+    EXPECT_FALSE(AIWaterMayConnect(Province(7), Province(1)));
+    EXPECT_FALSE(AIWaterMayConnect(Province(1), Province(7)));
+    EXPECT_TRUE(AIWaterMayConnect(Province(1), Province(6)));
+    // The open sea and the strait parted, then joined again.
+    CProvinceTemplate& sea = Province(5).GetTemplate();
+    CProvinceTemplate& strait = Province(6).GetTemplate();
+    const int32_t there = sea.IndexOfNeighbour(6);
+    const int32_t back = strait.IndexOfNeighbour(5);
+    ASSERT_GE(there, 0);
+    ASSERT_GE(back, 0);
+    const SAdjacency thereWas = sea.GetAdjacency(there);
+    const SAdjacency backWas = strait.GetAdjacency(back);
+    sea.SetAdjacency(there, ADJACENCY_IMPASSABLE, 0);
+    strait.SetAdjacency(back, ADJACENCY_IMPASSABLE, 0);
+    EXPECT_FALSE(AIWaterMayConnect(Province(1), Province(6)));
+    everyMove("parted");
+    sea.SetAdjacency(there, thereWas.type, thereWas.through);
+    strait.SetAdjacency(back, backWas.type, backWas.through);
+    EXPECT_TRUE(AIWaterMayConnect(Province(1), Province(6)));
+    everyMove("joined again");
 }
 
 TEST_F(AIAgent, TheSafePathRefusesAStepIntoStrongerHostileUnitsOnly) {

@@ -4,10 +4,13 @@
 // spies' targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "aieconomyworld.h"
@@ -437,6 +440,50 @@ TEST_F(AISpies, AFriendlyNeighboursWeightIsRaisedToOneSoItsDrawAddsNothing) {
     EXPECT_EQ(Spy(), std::vector<int32_t>{3});
     ScriptAIRandom({0, 10, 32000});
     EXPECT_EQ(Spy(), std::vector<int32_t>{4});
+}
+
+// The minister weighs only the countries it lists as able to be hostile. After each change that can
+// make one hostile (a war declared and ended, a war target added and dropped, a province changing
+// hands, a relation falling), every country of the registry that the whole test calls hostile is
+// listed, each once and in index order.
+TEST_F(AISpies, TheCountriesWeighedHoldEveryHostileOneAfterEachChange) {
+    m_spying = &Player(1);
+    CAISpyMinister& minister = *m_spying->GetKing().GetSpyMinister();
+    CCurrentGameState& game = GetCurrentGameState();
+    const auto statistics = [this] {
+        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+    };
+    CWar* war = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"start", [] {}},
+        {"a war declared", [&] { war = &War(2, 1); }},
+        {"peace", [&] { Peace(*war, 2); }},
+        {"a war target", [&] { m_spying->GetKing().AddWarTarget(Tag(3), 1.0f); }},
+        {"the target dropped", [&] { m_spying->GetKing().RemoveWarTarget(Tag(3).GetIndex()); }},
+        {"a province changes hands", [&] { Own(2, 3); statistics(); }},
+        {"the relation falls", [&] { Country(1).ChangeRelationValue(Tag(3), CFixedPoint(-150)); }},
+        {"the province passes to the spying country", [&] { Own(2, 1); statistics(); }},
+        {"a war on the other side", [&] { war = &War(1, 3); }},
+        {"peace again", [&] { Peace(*war, 1); }},
+    };
+    bool someone = false;
+    for (const auto& [name, step] : steps) {
+        step();
+        std::vector<int32_t> listed;
+        const auto count = static_cast<int32_t>(game.GetCountries().size());
+        minister.ListCandidates(Country(1), count, listed);
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << name;
+        EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << name;
+        for (int32_t index = 1; index < count; ++index) {
+            const CCountry* other = game.GetCountries()[static_cast<size_t>(index)];
+            if (!other || other == &Country(1) || other->GetTag().IsEveryonesEnemy()) continue;
+            if (!minister.IsHostile(Country(1), *other)) continue;
+            someone = true;
+            EXPECT_NE(std::find(listed.begin(), listed.end(), index), listed.end()) << name << ", " << index;
+        }
+    }
+    // (The steps met hostile countries.)
+    EXPECT_TRUE(someone);
 }
 
 }  // namespace

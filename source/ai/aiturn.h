@@ -1,0 +1,25 @@
+// The computer players' turn: one run of the think queue. The game stands still through it (the
+// players' orders are posted, and executed only after the run), so what the players read of a country
+// and cannot change meanwhile is worked out once per country while a turn is open, and forgotten when
+// it closes. Outside a turn every read is worked out afresh.
+#pragma once
+
+#include <cstdint>
+
+#include "definitions/fixedpoint.h"
+
+class CCountry;
+
+// Opens the turn for its lifetime (a turn opened within another one lasts as long as the outer one).
+class CAITurn {
+public:
+    CAITurn();
+    ~CAITurn();
+    CAITurn(const CAITurn&) = delete;
+    CAITurn& operator=(const CAITurn&) = delete;
+};
+
+// Whether a turn is open.
+bool AIIsTurnOpen();
+// The country's military power (CCountry::GetMilitaryPower), kept for the turn while one is open.
+CFixedPoint AIMilitaryPower(const CCountry& country);

@@ -1221,14 +1221,24 @@ private:
     bool AreaBordersEnemy(const COwnerArea& area) const;
     void CreateStartingFleet();
     void PlaceStartingMerchants();
-    // Per country index: the country's badboy lies above its limit, which gives every other country a
-    // standing casus belli against it (countrystatistics.cpp).
-    static std::vector<uint8_t> FlagOverBadboyLimit();
-    // UpdateProvinceStatistics given those flags as they stand now.
-    void UpdateProvinceStatistics(const std::vector<uint8_t>& overBadboyLimit);
+    // What the statistics of each country read of the others, by database index, as it stands now
+    // (countrystatistics.cpp): whose badboy lies above its limit, which gives every other country a
+    // standing casus belli against it; for a pass over all countries also their tags, and by the
+    // refused country's index times the count plus the refuser's, whether the refuser's mirror shows
+    // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged). None of it
+    // changes while the statistics are made.
+    struct SStatisticsOfOthers {
+        std::vector<uint8_t> overBadboyLimit;
+        std::vector<CCountryTag> tags;
+        std::vector<uint8_t> refusals;
+    };
+    // The badboy flags alone; with the tags and refusals too.
+    static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
+    // UpdateProvinceStatistics given those.
+    void UpdateProvinceStatistics(const SStatisticsOfOthers& others);
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
-    void CountRelations(const std::vector<uint8_t>& overBadboyLimit);
+    void CountRelations(const SStatisticsOfOthers& others);
     void CountCentresOfTrade();
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);

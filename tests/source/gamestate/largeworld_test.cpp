@@ -371,8 +371,9 @@ SRelationCounts RelationCounts() {
 
 // Every country's mirror of its statuses holds what the statuses give; the statistics pass, which
 // passes over the statuses the mirror shows it would leave as they are, makes what reading every
-// status makes (each status's changed mark taken first, so that the pass reads them all), and leaves
-// every status toward another country marked changed again.
+// status makes (each status's changed mark taken first, so that the pass reads them all), leaves
+// every status toward another country marked changed again, and makes what each country's own pass
+// makes.
 void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     CCurrentGameState& game = GetCurrentGameState();
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
@@ -406,6 +407,11 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     EXPECT_EQ(RelationCounts(), kept);
     expectMirrorsFollow("every status read");
     EXPECT_TRUE(takeMarks());
+    // Each country on its own asks the others instead of what the pass over all took of them.
+    for (CCountry* country : game.GetCountries())
+        if (country) country->UpdateProvinceStatistics();
+    EXPECT_EQ(RelationCounts(), kept);
+    expectMirrorsFollow("each country on its own");
 }
 
 }  // namespace

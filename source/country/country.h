@@ -157,8 +157,23 @@ public:
         }
         return GetRelation(tag).IsAtWar();
     }
-    // The mirror of the statuses' filled slots and tags, by position (see m_relationSlots); for the
-    // tests that hold it against the statuses.
+    // GetRelation(tag).HasTradeRefusal(): from the mirror of the statuses when the status is made, so
+    // that a pass asking every other country's refusal toward one reads no status.
+    bool RefusesTradeTo(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (tag.GetIndex() >= 0 && index < m_relationSlots.size()) {
+            const uint16_t bits = m_relationSlots[index];
+            if (CDiplomacyStatus::IsMirrorTagged(bits)) return CDiplomacyStatus::MirrorsTradeRefusal(bits);
+        }
+        return GetRelation(tag).HasTradeRefusal();
+    }
+    // Asks the processor to fetch the mirror's entry for the tag ahead of RefusesTradeTo. Changes nothing.
+    void PrefetchRelationMirror(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index < m_relationSlots.size()) __builtin_prefetch(&m_relationSlots[index]);
+    }
+    // The mirror of the statuses' filled slots, flags and tags, by position (see m_relationSlots); for
+    // the tests that hold it against the statuses.
     const std::vector<uint16_t>& GetRelationMirror() const { return m_relationSlots; }
     // From the status of this country's table that changed its slots or its tag (CDiplomacyStatus).
     void NoteRelationMirror(const CDiplomacyStatus& status) const {
@@ -200,6 +215,9 @@ public:
     // toward every country, and the per-building, per-trade-good and per-religion counts
     // (countrystatistics.cpp).
     void UpdateProvinceStatistics();
+    // The same for each of the countries in turn, reading what they read of one another (whose badboy
+    // lies above its limit) once for them all (countrystatistics.cpp).
+    static void UpdateStatisticsOfAll(const std::vector<CCountry*>& countries);
     // The share of the owned ports that are blockaded or held by another country (0 without ports).
     void UpdateBlockadeShare();
     CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
@@ -1203,9 +1221,24 @@ private:
     bool AreaBordersEnemy(const COwnerArea& area) const;
     void CreateStartingFleet();
     void PlaceStartingMerchants();
+    // What the statistics of each country read of the others, by database index, as it stands now
+    // (countrystatistics.cpp): whose badboy lies above its limit, which gives every other country a
+    // standing casus belli against it; for a pass over all countries also their tags, and by the
+    // refused country's index times the count plus the refuser's, whether the refuser's mirror shows
+    // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged). None of it
+    // changes while the statistics are made.
+    struct SStatisticsOfOthers {
+        std::vector<uint8_t> overBadboyLimit;
+        std::vector<CCountryTag> tags;
+        std::vector<uint8_t> refusals;
+    };
+    // The badboy flags alone; with the tags and refusals too.
+    static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
+    // UpdateProvinceStatistics given those.
+    void UpdateProvinceStatistics(const SStatisticsOfOthers& others);
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
-    void CountRelations();
+    void CountRelations(const SStatisticsOfOthers& others);
     void CountCentresOfTrade();
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
@@ -1228,13 +1261,15 @@ private:
     CFixedPoint m_badboy;
     CCountryTag m_overlord;
     bool m_atWar = false;
-    // The mirror of the statuses: per position of m_relations, its filled slots and whether it
-    // carries its position's tag (CDiplomacyStatus::GetMirrorBits), so that the passes and the war
-    // test skip the statuses of empty slots without reading them. Kept current by the statuses
-    // themselves, which tell this country of every change of their slots or tag (the setters and
-    // expiries of the relations, the wars' sides, Reset, an assignment, SetTag); taken whole when the
-    // table is made or grown (AttachRelations). A war that is gone leaves its slot filled until
-    // its status is next written: the bit only says "may be", the status's weak pointer decides.
+    // The mirror of the statuses: per position of m_relations, its filled slots, its trade refusal,
+    // standing casus belli and changed mark, and whether it carries its position's tag
+    // (CDiplomacyStatus::GetMirrorBits), so that the passes and the war test skip the statuses of empty
+    // slots without reading them. Kept current by the statuses themselves, which tell this country of
+    // every change of those (the setters and expiries of the relations, the wars' sides, the flags'
+    // setters and reading, the changed mark set or taken, Reset, an assignment, SetTag); taken whole
+    // when the table is made or grown (AttachRelations). A war that
+    // is gone leaves its slot filled until its status is next written: the bit only says "may be",
+    // the status's weak pointer decides.
     mutable std::vector<uint16_t> m_relationSlots;
     std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_controlledProvinces;

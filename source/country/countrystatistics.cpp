@@ -232,7 +232,46 @@ int32_t CCountry::GetTradeGoodsProvinceCount(const CTradeGoods& goods) const {
     return CountAt(m_tradeGoodsCounts, goods.GetIndex());
 }
 
-void CCountry::UpdateProvinceStatistics() {
+CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals) {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    // GetBadboyLimit without asking for the defines each time.
+    const CFixedPoint baseBadboyLimit = CDefines::GetInstance().GetCountry(5);
+    const auto count = static_cast<size_t>(std::max(database.GetCount(), 0));
+    SStatisticsOfOthers others;
+    others.overBadboyLimit.assign(count, 0);
+    if (withRefusals) {
+        others.tags.resize(count);
+        others.refusals.assign(count * count, 2);
+    }
+    for (size_t index = 0; index < count; ++index) {
+        const CCountry* country = database.GetCountry(static_cast<int32_t>(index));
+        if (!country) continue;
+        others.overBadboyLimit[index] =
+            country->m_badboy > baseBadboyLimit + country->m_modifier.GetValue(MODIFIER_BADBOY_LIMIT);
+        if (!withRefusals) continue;
+        others.tags[index] = country->m_tag;
+        // The mirror row by row, one line after the other.
+        const size_t known = std::min(count, country->m_relationSlots.size());
+        for (size_t position = 0; position < known; ++position) {
+            const uint16_t bits = country->m_relationSlots[position];
+            if (CDiplomacyStatus::IsMirrorTagged(bits))
+                others.refusals[position * count + index] = CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0;
+        }
+    }
+    return others;
+}
+
+void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
+    // No country's statistics change a badboy, a modifier, a tag or a trade refusal: what they read of
+    // the others holds for the whole walk.
+    const SStatisticsOfOthers others = TakeStatisticsOfOthers(true);
+    for (CCountry* country : countries)
+        if (country) country->UpdateProvinceStatistics(others);
+}
+
+void CCountry::UpdateProvinceStatistics() { UpdateProvinceStatistics(TakeStatisticsOfOthers(false)); }
+
+void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
     m_flaggedBuildings = m_revolts = m_revoltValue = 0;
     for (auto* tags : {&m_neighbours, &m_allies, &m_vassals, &m_guarantors}) tags->clear();
     // One flag per country of the database, also for countries added after the relations were sized.
@@ -275,7 +314,7 @@ void CCountry::UpdateProvinceStatistics() {
         const int32_t type = leader ? leader->GetType() : -1;
         if (type >= 0 && static_cast<size_t>(type) < m_leadersOfType.size()) ++m_leadersOfType[static_cast<size_t>(type)];
     }
-    CountRelations();
+    CountRelations(others);
     CountCentresOfTrade();
     if (CCurrentGameState* state = PeekCurrentGameState())
         m_counters[COUNTER_CARDINALS] = state->GetPapacy().CountCardinalsOf(m_tag);
@@ -326,10 +365,10 @@ void CCountry::UpdateProvinceStatistics() {
     }
 }
 
-void CCountry::CountRelations() {
+void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
     // What gives this country a casus belli against another, by the other's index: it owns one of
-    // this country's cores, or it refuses this country trade.
+    // this country's cores, it refuses this country trade, or its badboy lies above its limit.
     constexpr uint8_t HoldsCore = 1;
     constexpr uint8_t RefusesTrade = 2;
     std::vector<uint8_t> grounds(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
@@ -338,35 +377,62 @@ void CCountry::CountRelations() {
         const int32_t owner = province ? province->GetOwner().GetIndex() : 0;
         if (owner > 0 && static_cast<size_t>(owner) < grounds.size()) grounds[static_cast<size_t>(owner)] |= HoldsCore;
     }
-    // Each other country's badboy limit (GetBadboyLimit) without asking for the defines each time.
-    const CFixedPoint baseBadboyLimit = CDefines::GetInstance().GetCountry(5);
-    // One walk over the others: the others' statuses toward this country lie one in each other
-    // country's table, where the memory cannot guess the next, so each (and this country's own) is
-    // asked for some countries ahead and they arrive together instead of one after the other (this
-    // country's own status in two steps: its first line, then the lines of its filled slots).
-    // Reading another's status beside setting this country's own gives what two walks give: no step
-    // writes a status that another step reads.
-    // The other countries' own fields, which lead to their statuses, come twice as far ahead.
+    // This country's status toward the tag, as its mirror tells: nothing to count and the standing
+    // casus belli already set or cleared, whichever the walk sets (most statuses, month after month);
+    // such a status is not read at all.
+    const auto mirrorsNothingToCount = [this](const CCountryTag& tag, bool casusBelli) {
+        const auto position = static_cast<size_t>(tag.GetIndex());
+        return tag.GetIndex() >= 0 && position < m_relationSlots.size() &&
+               CDiplomacyStatus::MirrorsNothingToCount(m_relationSlots[position], casusBelli);
+    };
+    const auto mayRead = [&](const CCountryTag& tag) {
+        return !mirrorsNothingToCount(tag, false) && !mirrorsNothingToCount(tag, true);
+    };
+    const int32_t count = database.GetCount();
+    const auto size = static_cast<size_t>(std::max(count, 0));
+    const int32_t self = m_tag.GetIndex();
+    // A pass over all countries took the others' tags and their refusals toward this country (the
+    // row of this country's index) beforehand; otherwise each other country is asked.
+    const bool taken = others.tags.size() == size && others.refusals.size() == size * size;
+    const uint8_t* refusals =
+        taken && self >= 0 && static_cast<size_t>(self) < size ? &others.refusals[static_cast<size_t>(self) * size] : nullptr;
+    const auto tagOf = [&](int32_t index, const CCountry& country) -> const CCountryTag& {
+        return taken ? others.tags[static_cast<size_t>(index)] : country.GetTag();
+    };
+    // One walk over the others: the others' refusals toward this country lie one in each other
+    // country's mirror of its statuses, and this country's own statuses that need reading one after
+    // the other, so each is asked for some countries ahead and they arrive together instead of one
+    // after the other (this country's own status in two steps: its first line, then the lines of its
+    // filled slots). The other countries' own fields, which lead to their mirrors, come twice as far
+    // ahead, unless the pass took what is read of them.
+    // Reading another's refusal beside setting this country's own statuses gives what two walks give:
+    // no step writes what another step reads.
     constexpr int32_t Ahead = 16;
     constexpr int32_t SlotsAhead = Ahead / 2;
     constexpr int32_t CountryAhead = 2 * Ahead;
-    const int32_t count = database.GetCount();
-    const int32_t self = m_tag.GetIndex();
     for (int32_t index = 0; index < count; ++index) {
-        if (index + CountryAhead < count)
-            if (const CCountry* far = database.GetCountry(index + CountryAhead)) far->PrefetchPairFields();
-        if (index + Ahead < count && index + Ahead != self) {
-            if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
-                ahead->PrefetchRelationValue(m_tag);
-                PrefetchRelationValue(ahead->GetTag());
+        if (!taken) {
+            if (index + CountryAhead < count)
+                if (const CCountry* far = database.GetCountry(index + CountryAhead)) far->PrefetchPairFields();
+            if (index + Ahead < count && index + Ahead != self) {
+                if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
+                    ahead->PrefetchRelationMirror(m_tag);
+                    if (mayRead(ahead->GetTag())) PrefetchRelationValue(ahead->GetTag());
+                }
             }
+            if (index + SlotsAhead < count && index + SlotsAhead != self)
+                if (const CCountry* ahead = database.GetCountry(index + SlotsAhead))
+                    if (mayRead(ahead->GetTag())) PrefetchRelationSlots(ahead->GetTag());
         }
-        if (index + SlotsAhead < count && index + SlotsAhead != self)
-            if (const CCountry* ahead = database.GetCountry(index + SlotsAhead)) PrefetchRelationSlots(ahead->GetTag());
         CCountry* other = database.GetCountry(index);
         if (!other || index == self) continue;
-        if (other->GetRelation(m_tag).HasTradeRefusal()) grounds[static_cast<size_t>(index)] |= RefusesTrade;
-        const CCountryTag& tag = other->GetTag();
+        const uint8_t refusal = refusals ? refusals[index] : 2;
+        if (refusal == 2 ? other->RefusesTradeTo(m_tag) : refusal == 1) grounds[static_cast<size_t>(index)] |= RefusesTrade;
+        const CCountryTag& tag = tagOf(index, *other);
+        const bool casusBelli = grounds[static_cast<size_t>(index)] != 0 ||
+                                (static_cast<size_t>(index) < others.overBadboyLimit.size() &&
+                                 others.overBadboyLimit[static_cast<size_t>(index)] != 0);
+        if (mirrorsNothingToCount(tag, casusBelli)) continue;
         CDiplomacyStatus& status = GetRelation(tag);
         if (status.HasTradeRefusal()) ++m_counters[COUNTER_TRADE_REFUSALS];
         if (status.HasTradeAgreement()) ++m_counters[COUNTER_TRADE_AGREEMENTS];
@@ -384,8 +450,6 @@ void CCountry::CountRelations() {
             }
             if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
         }
-        const bool casusBelli = grounds[static_cast<size_t>(index)] != 0 ||
-                                other->m_badboy > baseBadboyLimit + other->m_modifier.GetValue(MODIFIER_BADBOY_LIMIT);
         status.SetStandingCasusBelli(casusBelli);
     }
 }

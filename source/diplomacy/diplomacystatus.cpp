@@ -62,13 +62,16 @@ void CDiplomacyStatus::Reset() {
 
 void CDiplomacyStatus::SetValue(CFixedPoint value) {
     m_value = std::clamp(value, CFixedPoint::FromRaw(-MaxValue), CFixedPoint::FromRaw(MaxValue));
-    m_changed = true;
+    MarkChanged();
 }
 
 bool CDiplomacyStatus::TakeChanged() {
     const bool changed = m_changed;
     m_changed = false;
-    if (changed) RequestMapRefresh();
+    if (changed) {
+        NoteMirror();
+        RequestMapRefresh();
+    }
     return changed;
 }
 
@@ -82,7 +85,7 @@ template <class Relation>
 void CDiplomacyStatus::Store(std::weak_ptr<Relation>& slot, uint16_t bit, const std::shared_ptr<Relation>& relation) {
     slot = relation;
     NoteFilled(bit, relation != nullptr);
-    m_changed = true;
+    MarkChanged();
 }
 
 void CDiplomacyStatus::SetAlliance(const std::shared_ptr<CAlliance>& relation) {
@@ -169,6 +172,7 @@ bool CDiplomacyStatus::HasTruce() const {
 void CDiplomacyStatus::SetStandingCasusBelli(bool standing) {
     m_standingCasusBelli = standing;
     m_changed = true;
+    NoteMirror();
 }
 
 void CDiplomacyStatus::AddCasusBelli(const std::shared_ptr<CCasusBelli>& casusBelli) {
@@ -176,7 +180,7 @@ void CDiplomacyStatus::AddCasusBelli(const std::shared_ptr<CCasusBelli>& casusBe
     std::erase_if(m_casusBelli, [](const auto& entry) { return entry.expired(); });
     if (casusBelli) m_casusBelli.push_back(casusBelli);
     NoteCasusBelliList();
-    m_changed = true;
+    MarkChanged();
 }
 
 void CDiplomacyStatus::RemoveCasusBelli(const CCasusBelli& casusBelli) {
@@ -190,7 +194,7 @@ void CDiplomacyStatus::RemoveCasusBelli(const CCasusBelli& casusBelli) {
 void CDiplomacyStatus::ClearCasusBelli() {
     m_casusBelli.clear();
     NoteCasusBelliList();
-    m_changed = true;
+    MarkChanged();
 }
 
 bool CDiplomacyStatus::HasCasusBelli() const {
@@ -202,12 +206,13 @@ bool CDiplomacyStatus::HasCasusBelli() const {
 void CDiplomacyStatus::SetTradeRefusal(bool refusal) {
     m_tradeRefusal = refusal;
     m_changed = true;
+    NoteMirror();
     RequestMapRefresh();
 }
 
 void CDiplomacyStatus::SetMilitaryAccess(bool access) {
     m_militaryAccess = access;
-    m_changed = true;
+    MarkChanged();
     RequestMapRefresh();
 }
 
@@ -281,6 +286,7 @@ void CDiplomacyStatus::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_TRADE_REFUSAL:
     case KEYWORD_MILITARY_ACCESS:
         (kind == KEYWORD_TRADE_REFUSAL ? m_tradeRefusal : m_militaryAccess) = reader.GetValue().IsKind(KEYWORD_YES);
+        NoteMirror();
         reader.SkipValue();
         break;
     case KEYWORD_LAST_SEND_DIPLOMAT: reader.ReadBlock(m_lastSendDiplomat); break;

@@ -247,11 +247,29 @@ public:
     // tells them), and whether the status is tagged with the position's index, so that GetRelation
     // finds it there as it is. The status of a country's table tells its country after every change
     // of either (NoteMirror); a copy that belongs to no table tells nobody.
+    // The trade refusal, the standing casus belli and the changed mark ride along, so that another
+    // country's refusal toward this one is read from that country's mirror, and the statistics pass
+    // passes over the statuses it would leave as they are, without reading them.
     uint16_t GetMirrorBits(size_t position) const {
         const bool tagged = m_tag.GetIndex() >= 0 && static_cast<size_t>(m_tag.GetIndex()) == position;
-        return static_cast<uint16_t>(m_filled | (tagged ? MirrorTagged : 0));
+        return static_cast<uint16_t>(m_filled | (tagged ? MirrorTagged : 0) | (m_tradeRefusal ? MirrorTradeRefusal : 0) |
+                                     (m_standingCasusBelli ? MirrorStandingCasusBelli : 0) |
+                                     (m_changed ? MirrorChanged : 0));
     }
     static bool IsMirrorTagged(uint16_t bits) { return (bits & MirrorTagged) != 0; }
+    // HasTradeRefusal of the status the bits mirror.
+    static bool MirrorsTradeRefusal(uint16_t bits) { return (bits & MirrorTradeRefusal) != 0; }
+    // The status the bits mirror, tagged with its position, gives the statistics pass nothing to count
+    // (no alliance, dependency, royal marriage, trade agreement or guarantee was given to it, it
+    // refuses no trade), is marked changed and holds the standing casus belli given: setting that
+    // casus belli again changes nothing (CCountry::CountRelations).
+    static bool MirrorsNothingToCount(uint16_t bits, bool standingCasusBelli) {
+        constexpr uint16_t counted =
+            SlotAlliance | SlotDependency | SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | MirrorTradeRefusal;
+        const uint16_t expected =
+            static_cast<uint16_t>(MirrorTagged | MirrorChanged | (standingCasusBelli ? MirrorStandingCasusBelli : 0));
+        return (bits & (counted | MirrorTagged | MirrorChanged | MirrorStandingCasusBelli)) == expected;
+    }
     // The war slot, and the subsidies slot, were given a relation (that may have gone since).
     static bool MayMirrorWar(uint16_t bits) { return (bits & SlotWar) != 0; }
     static bool MayMirrorSubsidies(uint16_t bits) { return (bits & SlotSubsidies) != 0; }
@@ -277,7 +295,11 @@ private:
         SlotGuarantee = 1 << 7,
         SlotWarning = 1 << 8,
         SlotCasusBelli = 1 << 9,
-        // In the country's mirror only: the status carries its position's tag.
+        // In the country's mirror only: the status holds the standing casus belli; it is marked
+        // changed; it refuses trade; it carries its position's tag.
+        MirrorStandingCasusBelli = 1 << 12,
+        MirrorChanged = 1 << 13,
+        MirrorTradeRefusal = 1 << 14,
         MirrorTagged = 1 << 15,
     };
     // The slot's relation while it lasts, and whether it lasts; an empty slot is known from m_filled
@@ -295,7 +317,14 @@ private:
         m_filled = static_cast<uint16_t>(filled ? m_filled | slot : m_filled & ~slot);
         if (m_filled != before) NoteMirror();
     }
-    // Tells the status's country (when it has one) that the slots filled or the tag changed.
+    // Marks the status changed; its country's mirror hears of it when it was not.
+    void MarkChanged() {
+        if (m_changed) return;
+        m_changed = true;
+        NoteMirror();
+    }
+    // Tells the status's country (when it has one) that the slots filled, the trade refusal, the
+    // standing casus belli, the changed mark or the tag changed.
     void NoteMirror() const {
         if (m_owner) NoteOwnerMirror();
     }

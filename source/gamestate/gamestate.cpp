@@ -181,8 +181,7 @@ void CCurrentGameState::SetIdler(CZAMIdler* idler) {
 }
 
 void CCurrentGameState::UpdateCountryStatistics() {
-    for (CCountry* country : m_countries)
-        if (country) country->UpdateProvinceStatistics();
+    CCountry::UpdateStatisticsOfAll(m_countries);
     std::fill(m_relationsChanged.begin(), m_relationsChanged.end(), 0);
     m_anyRelationsChanged = false;
 }

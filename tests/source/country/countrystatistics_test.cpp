@@ -1,9 +1,11 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch), the standing casus belli at and above the badboy limit, prestige
+// once two of its provinces touch), the standing casus belli at and above the badboy limit, the
+// counts and the casus belli following each change of their grounds between passes, prestige
 // ranks shared on a tie, the monthly relation drift with its clamp, relation values made equal on
 // both sides, the ratings by the number of better countries, and the leaders counted by type.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,54 @@ TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
     merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true);
     valdoria.UpdateProvinceStatistics();
     EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli());
+}
+
+// The pass reads a status only when its country's mirror says there is something to count or the
+// standing casus belli to change: each ground set and withdrawn, ties made and ended, and the changed
+// mark taken between passes must reach the counts and the flag, through the pass of one country and
+// through the pass of all at once, and the pass leaves every status marked changed.
+TEST_F(CountryStatistics, TheCountsAndTheCasusBelliFollowEachChangeOfTheirGrounds) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    CDiplomacyStatus& toMerrow = valdoria.GetRelation(merrow.GetTag());
+    std::shared_ptr<CRelation> alliance;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool casusBelli;
+        int32_t refusals;
+        int32_t allies;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false, 0, 0},
+        {"badboy above the limit", [&] { ReadFromText(merrow, "badboy = 31\n"); }, true, 0, 0},
+        {"the mark taken", [&] { toMerrow.TakeChanged(); }, true, 0, 0},
+        {"badboy back", [&] { ReadFromText(merrow, "badboy = 0\n"); }, false, 0, 0},
+        {"refused by the other", [&] { merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true); }, true, 0, 0},
+        {"the mark taken while refused", [&] { toMerrow.TakeChanged(); }, true, 0, 0},
+        {"the other's refusal withdrawn", [&] { merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(false); },
+         false, 0, 0},
+        {"refusing the other", [&] { toMerrow.SetTradeRefusal(true); }, false, 1, 0},
+        {"its refusal withdrawn", [&] { toMerrow.SetTradeRefusal(false); }, false, 0, 0},
+        {"allied", [&] { alliance = AddRelation(KEYWORD_ALLIANCE, valdoria.GetTag(), merrow.GetTag()); }, false, 0, 1},
+        {"the alliance ended", [&] { GetCurrentGameState().GetDiplomacy().RemoveRelation(*alliance); }, false, 0, 0},
+    };
+    for (const bool all : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (all ? ", all countries" : ", one country");
+            c.change();
+            if (all) GetCurrentGameState().UpdateCountryStatistics();
+            else valdoria.UpdateProvinceStatistics();
+            EXPECT_EQ(toMerrow.HasStandingCasusBelli(), c.casusBelli) << what;
+            EXPECT_EQ(valdoria.GetNumTradeRefusals(), c.refusals) << what;
+            EXPECT_EQ(valdoria.GetNumAllies(), c.allies) << what;
+            EXPECT_EQ(valdoria.GetAllies().size(), static_cast<size_t>(c.allies)) << what;
+            EXPECT_TRUE(toMerrow.TakeChanged()) << what;
+            toMerrow.SetValue(toMerrow.GetValue());
+        }
+    }
+    RemoveAllRelations();
 }
 
 TEST_F(CountryStatistics, EqualPrestigeSharesARank) {

@@ -163,6 +163,47 @@ TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
     ExpectMirrorsFollow("the casus belli cleared");
 }
 
+// The mirror also holds the trade refusal, the standing casus belli and the changed mark, which the
+// statistics pass reads there instead of the statuses: it must follow each setter, the saved form's
+// reading, the mark taken and set again, and a reset; another country asks the refusal of it.
+TEST_F(DiplomacyStatus, TheMirrorFollowsTheFlagsAndTheChangedMark) {
+    CDiplomacyStatus& status = FirstToSecond();
+    struct SStep {
+        const char* what;
+        std::function<void()> step;
+        bool refusal;
+        bool changed;
+    };
+    const SStep steps[] = {
+        {"refusal set", [&] { status.SetTradeRefusal(true); }, true, true},
+        {"mark taken", [&] { status.TakeChanged(); }, true, false},
+        {"refusal cleared", [&] { status.SetTradeRefusal(false); }, false, true},
+        {"mark taken again", [&] { status.TakeChanged(); }, false, false},
+        {"refusal read from the saved form", [&] { ReadFromText(status, "trade_refusal=yes\n"); }, true, false},
+        {"value set", [&] { status.SetValue(CFixedPoint(5)); }, true, true},
+        {"mark taken once more", [&] { status.TakeChanged(); }, true, false},
+        {"standing casus belli set", [&] { status.SetStandingCasusBelli(true); }, true, true},
+        {"mark taken after it", [&] { status.TakeChanged(); }, true, false},
+        {"standing casus belli cleared", [&] { status.SetStandingCasusBelli(false); }, true, true},
+        {"refusal read as no", [&] { ReadFromText(status, "trade_refusal=no\n"); }, false, true},
+        {"casus belli set before a reset", [&] { status.SetStandingCasusBelli(true); }, false, true},
+        {"reset", [&] { m_first.GetCountry()->Reset(); }, false, true},
+    };
+    for (const SStep& step : steps) {
+        step.step();
+        ExpectMirrorsFollow(step.what);
+        EXPECT_EQ(m_first.GetCountry()->RefusesTradeTo(m_second), step.refusal) << step.what;
+        EXPECT_EQ(status.HasTradeRefusal(), step.refusal) << step.what;
+        // Taking the mark again tells what the step left, and must leave the mirror following.
+        EXPECT_EQ(status.TakeChanged(), step.changed) << step.what;
+        ExpectMirrorsFollow(std::string(step.what) + ", mark taken");
+        if (step.changed) status.SetValue(status.GetValue());
+        ExpectMirrorsFollow(std::string(step.what) + ", marked again");
+    }
+    EXPECT_FALSE(SecondToFirst().HasTradeRefusal());
+    EXPECT_FALSE(m_second.GetCountry()->RefusesTradeTo(m_first));
+}
+
 // An open market seen lasting is answered without its holder count while no open market ends; one
 // that ends (this one or any other) is asked again, and the one that ended reads as gone at once.
 TEST_F(DiplomacyStatus, AnOpenMarketSeenLastingReadsAsGoneOnceItEnds) {

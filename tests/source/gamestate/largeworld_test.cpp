@@ -4,8 +4,9 @@
 // province on its own, the sources that provinces and countries keep scaled between rebuilds equal
 // the built-ins scaled afresh, the kept neighbour-bonus table a table made afresh (and so every
 // country's rebuilt modifier), before and after a country moves ahead, changes its group or its land,
-// the map's distance rows the distances asked one by one, and every country's total (kept sum of its
-// provinces' totals included) the sum of its sources. The game plays on alike from a save:
+// the map's distance rows the distances asked one by one, every country's total (kept sum of its
+// provinces' totals included) the sum of its sources, and the statistics pass, passing over the
+// statuses its mirrors show settled, what reading every status makes. The game plays on alike from a save:
 // loaded and played on, twice, it gives the save of playing straight on.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "application/headlessgame.h"
 #include "application/ingameidler.h"
 #include "country/country.h"
+#include "country/countrydatabase.h"
 #include "country/countrystatistics.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
@@ -344,6 +346,74 @@ void ExpectEveryCountryToHoldTheSumOfItsSources() {
     EXPECT_TRUE(anyProvinces);
 }
 
+// What the statistics pass makes of the relations: per country its counts, lists and every status's
+// standing casus belli.
+struct SRelationCounts {
+    std::vector<int32_t> counts;
+    std::vector<std::vector<CCountryTag>> lists;
+    std::vector<bool> casusBelli;
+
+    bool operator==(const SRelationCounts&) const = default;
+};
+
+SRelationCounts RelationCounts() {
+    SRelationCounts made;
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+        if (!country) continue;
+        made.counts.insert(made.counts.end(),
+                           {country->GetNumTradeRefusals(), country->GetNumTradeAgreements(), country->GetNumAllies(),
+                            country->GetNumRoyalMarriages(), country->GetNumVassals(), country->GetNumUnions()});
+        made.lists.insert(made.lists.end(), {country->GetAllies(), country->GetVassals(), country->GetGuarantors()});
+        for (const CDiplomacyStatus& status : country->GetRelations()) made.casusBelli.push_back(status.HasStandingCasusBelli());
+    }
+    return made;
+}
+
+// Every country's mirror of its statuses holds what the statuses give; the statistics pass, which
+// passes over the statuses the mirror shows it would leave as they are, makes what reading every
+// status makes (each status's changed mark taken first, so that the pass reads them all), leaves
+// every status toward another country marked changed again, and makes what each country's own pass
+// makes.
+void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
+    CCurrentGameState& game = GetCurrentGameState();
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const auto expectMirrorsFollow = [&game](const char* when) {
+        for (const CCountry* country : game.GetCountries()) {
+            if (!country) continue;
+            ASSERT_EQ(country->GetRelationMirror().size(), country->GetRelations().size()) << when;
+            for (size_t position = 0; position < country->GetRelations().size(); ++position)
+                ASSERT_EQ(country->GetRelationMirror()[position], country->GetRelations()[position].GetMirrorBits(position))
+                    << when << " " << country->GetTag().GetCode() << " " << position;
+        }
+    };
+    // Each country's status toward every other, its changed mark taken; whether every mark was set.
+    const auto takeMarks = [&database] {
+        bool allSet = true;
+        for (int32_t index = 0; index < database.GetCount(); ++index) {
+            CCountry* country = database.GetCountry(index);
+            for (int32_t other = 0; country && other < database.GetCount(); ++other)
+                if (other != index && database.GetCountry(other))
+                    allSet = country->GetRelation(database.GetCountry(other)->GetTag()).TakeChanged() && allSet;
+        }
+        return allSet;
+    };
+    expectMirrorsFollow("as the year left them");
+    game.UpdateCountryStatistics();
+    const SRelationCounts kept = RelationCounts();
+    EXPECT_GT(std::count(kept.casusBelli.begin(), kept.casusBelli.end(), true), 0);
+    EXPECT_TRUE(takeMarks());
+    expectMirrorsFollow("marks taken");
+    game.UpdateCountryStatistics();
+    EXPECT_EQ(RelationCounts(), kept);
+    expectMirrorsFollow("every status read");
+    EXPECT_TRUE(takeMarks());
+    // Each country on its own asks the others instead of what the pass over all took of them.
+    for (CCountry* country : game.GetCountries())
+        if (country) country->UpdateProvinceStatistics();
+    EXPECT_EQ(RelationCounts(), kept);
+    expectMirrorsFollow("each country on its own");
+}
+
 }  // namespace
 
 // One test, so that the world is written, started and played once: that takes minutes in the
@@ -371,6 +441,10 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
     {
         SCOPED_TRACE("distance rows");
         ExpectTheDistanceRowsAreTheDistancesAskedOneByOne();
+    }
+    {
+        SCOPED_TRACE("statistics pass");
+        ExpectTheStatisticsPassReadsAsEveryStatusRead();
     }
     {
         SCOPED_TRACE("country sums of provinces");

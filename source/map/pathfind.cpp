@@ -95,10 +95,13 @@ private:
 
 // IntegerSqrt, here where the searches can inline it.
 inline int64_t FloorSqrt(int64_t a) {
-    // Newton's steps from a / 2 end at the floor of the root; the floating-point root, corrected by a
-    // step either way, gives the same number without the divisions. The double's root is taken for
-    // every number (below 2^52 its whole part is the floor already): a choice of the float's quicker
-    // root below 2^24 is a branch that the distances of a search mispredict.
+    // Newton's steps from a / 2 end at the floor of the root; the floating-point root gives the same
+    // number without the divisions. Below 2^52 the double's rounded root never reaches the whole
+    // number above the floor (the root of k^2 + 2k lies more than 1 / (2k + 2) below k + 1, more than
+    // half a step of the doubles there while k < 2^26), so its whole part is the floor; beyond, it is
+    // corrected by a step either way. The double's root is taken for every number: a choice of the
+    // float's quicker root below 2^24 is a branch that the distances of a search mispredict.
+    if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) return static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     if (a <= 1) return a;
     auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;

@@ -48,6 +48,12 @@ struct SSearchStorage {
     std::vector<SSearchEdge> edges;   // a province's edges read from its template
     bool inUse = false;
 
+    // Room for the positions of the open edges among count edges.
+    uint32_t* Open(size_t count) {
+        if (open.size() < count) open.resize(count);
+        return open.data();
+    }
+
 
     // A new generation for a search over ids below the size.
     void Begin(int32_t size) {
@@ -89,10 +95,13 @@ private:
 
 // IntegerSqrt, here where the searches can inline it.
 inline int64_t FloorSqrt(int64_t a) {
-    // Newton's steps from a / 2 end at the floor of the root; the floating-point root, corrected by a
-    // step either way, gives the same number without the divisions. The double's root is taken for
-    // every number (below 2^52 its whole part is the floor already): a choice of the float's quicker
-    // root below 2^24 is a branch that the distances of a search mispredict.
+    // Newton's steps from a / 2 end at the floor of the root; the floating-point root gives the same
+    // number without the divisions. Below 2^52 the double's rounded root never reaches the whole
+    // number above the floor (the root of k^2 + 2k lies more than 1 / (2k + 2) below k + 1, more than
+    // half a step of the doubles there while k < 2^26), so its whole part is the floor; beyond, it is
+    // corrected by a step either way. The double's root is taken for every number: a choice of the
+    // float's quicker root below 2^24 is a branch that the distances of a search mispredict.
+    if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) return static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     if (a <= 1) return a;
     auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
@@ -123,7 +132,9 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     if (startId < 0 || startId >= size) return false;
     const std::vector<Point>& centroids = map.GetCentroids();
     const SProvinceSearchGraph* graph = map.GetSearchGraph();
-    const bool graphHoldsAll = graph && graph->templates.size() >= provinces.size();
+    // The graph's scan table names ids below its templates' count, so it serves while that is the
+    // provinces' count (as the graph is built for the map's own templates).
+    const bool graphHoldsAll = graph && graph->templates.size() == provinces.size();
     CStorageLease lease;
     SSearchStorage& storage = *lease;
     storage.Begin(size);
@@ -144,35 +155,43 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             break;
         }
         if (!rules.Expands(from)) continue;
+        // The edges to neighbours not visited yet, picked without a branch per edge (most neighbours
+        // were visited, at random); each is checked again as it is taken, as the one before may be
+        // to the same neighbour.
         const SSearchEdge* edges = nullptr;
-        size_t count = 0;
+        size_t openCount = 0;
+        uint32_t* open = nullptr;
         if (graphHoldsAll && provinces[static_cast<size_t>(fromId)] == &from) {
-            edges = graph->edges.data() + graph->first[static_cast<size_t>(fromId)];
-            count = static_cast<size_t>(graph->first[static_cast<size_t>(fromId) + 1] - graph->first[static_cast<size_t>(fromId)]);
+            const auto id = static_cast<size_t>(fromId);
+            edges = graph->edges.data() + graph->first[id];
+            const int32_t* const scan = graph->scan.data() + graph->scanFirst[id];
+            const auto scanCount = static_cast<size_t>(graph->scanFirst[id + 1] - graph->scanFirst[id]);
+            open = storage.Open(scanCount);
+            // The edges' line is fetched ahead, and for rules that read the neighbours, the lines of
+            // their owners and controllers (of visited ones too, which costs less than telling them
+            // apart here).
+            __builtin_prefetch(edges);
+            for (size_t i = 0; i < scanCount; i += SProvinceSearchGraph::ScanGroup) {
+                for (size_t k = i; k < i + SProvinceSearchGraph::ScanGroup; ++k) {
+                    open[openCount] = static_cast<uint32_t>(k);
+                    openCount += marks[scan[k]] != generation;
+                    if constexpr (Rules::ReadsNeighbours) {
+                        const CProvince* to = provinces[static_cast<size_t>(scan[k])];
+                        __builtin_prefetch(&to->GetOwner());
+                        __builtin_prefetch(&to->GetController());
+                    }
+                }
+            }
         } else {
             storage.edges.clear();
             AppendSearchEdges(from.GetTemplate(), storage.edges);
             edges = storage.edges.data();
-            count = storage.edges.size();
-        }
-        // The edges to neighbours not visited yet, picked without a branch per edge (most neighbours
-        // were visited, at random); each is checked again as it is taken, as the one before may be
-        // to the same neighbour.
-        if (storage.open.size() < count) storage.open.resize(count);
-        uint32_t* const open = storage.open.data();
-        size_t openCount = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t neighbour = edges[i].adjacency.neighbour;
-            open[openCount] = static_cast<uint32_t>(i);
-            openCount += neighbour >= 0 && neighbour < size && marks[neighbour] != generation;
-        }
-        // For rules that read the neighbours, the lines of their owners and controllers are fetched
-        // ahead while the first of them are decided.
-        if constexpr (Rules::ReadsNeighbours) {
-            for (size_t i = 0; i < openCount; ++i) {
-                const CProvince* to = provinces[static_cast<size_t>(edges[open[i]].adjacency.neighbour)];
-                __builtin_prefetch(&to->GetOwner());
-                __builtin_prefetch(&to->GetController());
+            const size_t count = storage.edges.size();
+            open = storage.Open(count);
+            for (size_t i = 0; i < count; ++i) {
+                const int32_t neighbour = edges[i].adjacency.neighbour;
+                open[openCount] = static_cast<uint32_t>(i);
+                openCount += neighbour >= 0 && neighbour < size && marks[neighbour] != generation;
             }
         }
         const int32_t cost = slots[fromId].cost;
@@ -404,4 +423,15 @@ SProvinceSearchGraph::SProvinceSearchGraph(const std::vector<CProvinceTemplate*>
         AppendSearchEdges(*provinceTemplate, edges);
     }
     first.push_back(static_cast<int32_t>(edges.size()));
+    const auto count = static_cast<int32_t>(templates.size());
+    scanFirst.reserve(templates.size() + 1);
+    for (int32_t id = 0; id < count; ++id) {
+        scanFirst.push_back(static_cast<int32_t>(scan.size()));
+        for (int32_t i = first[static_cast<size_t>(id)]; i < first[static_cast<size_t>(id) + 1]; ++i) {
+            const int32_t neighbour = edges[static_cast<size_t>(i)].adjacency.neighbour;
+            scan.push_back(neighbour >= 0 && neighbour < count ? neighbour : id);
+        }
+        while ((scan.size() - static_cast<size_t>(scanFirst.back())) % ScanGroup != 0) scan.push_back(id);
+    }
+    scanFirst.push_back(static_cast<int32_t>(scan.size()));
 }

@@ -41,9 +41,19 @@ struct SProvinceSearchGraph {
     explicit SProvinceSearchGraph(const std::vector<CProvinceTemplate*>& mapTemplates);
     bool IsCurrent() const { return changes == CProvinceTemplate::GetAdjacencyChanges(); }
 
+    // The number of entries a province's run in `scan` is a multiple of.
+    static constexpr int32_t ScanGroup = 4;
+
     std::vector<const CProvinceTemplate*> templates;  // by id: the template the edges are of
     std::vector<int32_t> first;                       // by id, and one more: edges first[id] .. first[id + 1]
     std::vector<SSearchEdge> edges;
+    // For the search's look for unvisited neighbours: by id, the neighbours of the edges in their order
+    // (a neighbour that is no id below the templates' count given as the province's own id), then the
+    // province's own id up to a multiple of ScanGroup entries. A province is visited once it is
+    // expanded, so its own id never leads anywhere: the look needs no check of the range and its
+    // loop runs the same few rounds for almost every province.
+    std::vector<int32_t> scanFirst;  // by id, and one more: scan[scanFirst[id]] .. scan[scanFirst[id + 1]]
+    std::vector<int32_t> scan;
     uint64_t changes = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "country/countrydatabase.h"
@@ -95,6 +96,14 @@ TEST(IntegerSqrt, GivesWhereNewtonsStepsEnd) {
     for (int64_t root = 3000; root < 12000; ++root)
         for (int64_t a : {root * root - 1, root * root, root * root + 1}) ASSERT_EQ(IntegerSqrt(a), newton(a)) << a;
     for (int64_t a : {int64_t{1} << 40, (int64_t{1} << 40) - 1, int64_t{4294967295}, int64_t{999999999999}})
+        EXPECT_EQ(IntegerSqrt(a), newton(a)) << a;
+    // Around 2^52, where the whole part of the double's root stops being the floor by itself, and up to
+    // the largest numbers.
+    for (int64_t root = (int64_t{1} << 26) - 40; root < (int64_t{1} << 26) + 40; ++root)
+        for (int64_t a : {root * root - 1, root * root, root * root + 2 * root})
+            ASSERT_EQ(IntegerSqrt(a), newton(a)) << a;
+    for (int64_t a : {(int64_t{1} << 52) - 1, int64_t{1} << 52, (int64_t{1} << 52) + 1, int64_t{1} << 62,
+                      std::numeric_limits<int64_t>::min()})
         EXPECT_EQ(IntegerSqrt(a), newton(a)) << a;
 }
 

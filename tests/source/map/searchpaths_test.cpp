@@ -178,6 +178,102 @@ private:
 
 using TDigests = std::vector<std::pair<std::string, std::string>>;
 
+// The computer player's search written out the plain way: the templates' adjacencies in their order,
+// the estimate from Newton's root, and a heap of its own that takes the classic steps (lift a pushed
+// node while its parent's key is greater; lower the moved node to the left child when its key is not
+// greater than the right one's and less than the node's, else to the right one when less).
+class CReferenceSearch {
+public:
+    explicit CReferenceSearch(const CMap& map) : m_map(map) {}
+
+    // The path from start to goal over land, or {-1} when there is none.
+    std::vector<int32_t> Path(int32_t start, int32_t goal) {
+        const int32_t size = m_map.GetProvinceCount();
+        std::vector<bool> visited(static_cast<size_t>(size), false);
+        std::vector<int32_t> cost(static_cast<size_t>(size), 0), parent(static_cast<size_t>(size), -1);
+        m_heap.assign(1, {});
+        visited[static_cast<size_t>(start)] = true;
+        Push(0, start);
+        const Point goalCentroid = Centroid(goal);
+        for (int32_t from = 0; Pop(from);) {
+            if (from == goal) {
+                std::vector<int32_t> path;
+                for (int32_t id = goal; id != start; id = parent[static_cast<size_t>(id)]) path.insert(path.begin(), id);
+                return path;
+            }
+            if (!m_map.GetProvince(from)->IsLand()) continue;
+            const CProvinceTemplate& source = *m_map.GetTemplate(from);
+            for (int32_t i = 0; i < source.GetNeighbourCount(); ++i) {
+                const SAdjacency& adjacency = source.GetAdjacency(i);
+                const int32_t to = adjacency.neighbour;
+                if (to < 0 || to >= size || visited[static_cast<size_t>(to)]) continue;
+                if (adjacency.type == ADJACENCY_IMPASSABLE) continue;
+                const int32_t crossing = i < source.GetPathRecordCount() ? source.GetPathRecord(i).crossingCost.GetRaw() : 0;
+                const int64_t dx = goalCentroid.x - Centroid(to).x, dy = goalCentroid.y - Centroid(to).y;
+                if (crossing >= 0) {
+                    const auto key = static_cast<int32_t>(int64_t{cost[static_cast<size_t>(from)]} + crossing +
+                                                          NewtonRoot(dx * dx + dy * dy) * 1250);
+                    cost[static_cast<size_t>(to)] = key;
+                    parent[static_cast<size_t>(to)] = from;
+                    Push(key, to);
+                }
+                visited[static_cast<size_t>(to)] = true;
+            }
+        }
+        return {-1};
+    }
+
+private:
+    struct SEntry {
+        int32_t key = 0;
+        int32_t id = 0;
+    };
+
+    Point Centroid(int32_t id) const {
+        const std::vector<Point>& centroids = m_map.GetCentroids();
+        return static_cast<size_t>(id) < centroids.size() ? centroids[static_cast<size_t>(id)]
+                                                          : m_map.GetTemplate(id)->GetCentroid();
+    }
+    static int64_t NewtonRoot(int64_t a) {
+        if (a <= 1) return a;
+        int64_t root = a / 2;
+        for (int64_t next = (root + a / root) / 2; next < root; next = (root + a / root) / 2) root = next;
+        return root;
+    }
+    void Push(int32_t key, int32_t id) {
+        m_heap.push_back({key, id});
+        for (size_t at = m_heap.size() - 1; at > 1 && m_heap[at / 2].key > m_heap[at].key; at /= 2)
+            std::swap(m_heap[at / 2], m_heap[at]);
+    }
+    bool Pop(int32_t& id) {
+        if (m_heap.size() == 1) return false;
+        id = m_heap[1].id;
+        const SEntry moving = m_heap.back();
+        m_heap.pop_back();
+        const size_t last = m_heap.size() - 1;
+        if (last == 0) return true;
+        size_t at = 1;
+        for (;;) {
+            const size_t left = at * 2;
+            size_t next = 0;
+            if (left + 1 <= last) {
+                if (!(m_heap[left].key > m_heap[left + 1].key) && m_heap[left].key < moving.key) next = left;
+                else if (m_heap[left + 1].key < moving.key) next = left + 1;
+            } else if (left <= last && m_heap[left].key < moving.key) {
+                next = left;
+            }
+            if (next == 0) break;
+            m_heap[at] = m_heap[next];
+            at = next;
+        }
+        m_heap[at] = moving;
+        return true;
+    }
+
+    const CMap& m_map;
+    std::vector<SEntry> m_heap;
+};
+
 namespace fs = std::filesystem;
 
 // The generated map's caches take minutes to calculate in the sanitizer build, so they are kept beside
@@ -226,6 +322,29 @@ private:
 
     std::string m_sources;
 };
+
+// The computer player's paths between pairs of provinces (starts and goals stepped through the ids)
+// compared with the reference search's, on the map loaded from the working folder's "map" with no owner
+// and no war about, so that the player may go everywhere.
+void ExpectTheReferencesPaths(int32_t startStep, int32_t goalStep, const CKeptLargeMapCache* kept = nullptr) {
+    CMap& map = *CreateMap(nullptr);
+    if (kept) kept->Keep(map);
+    const CCountryTag player = CCountryDatabase::GetInstance().AddCountry("AAA");
+    CReferenceSearch reference(map);
+    int32_t found = 0;
+    for (int32_t start = 1; start < map.GetProvinceCount(); start += startStep) {
+        for (int32_t goal = 1; goal < map.GetProvinceCount(); goal += goalStep) {
+            CList<int32_t> path;
+            const std::vector<int32_t> expected = reference.Path(start, goal);
+            const bool searched = FindPathForAI(player, *map.GetProvince(start), *map.GetProvince(goal), path);
+            ASSERT_EQ(searched ? std::vector<int32_t>(path.begin(), path.end()) : std::vector<int32_t>{-1}, expected)
+                << start << " to " << goal;
+            found += searched;
+        }
+    }
+    // Paths were found, not only failures compared.
+    EXPECT_GT(found, 0);
+}
 
 class CSearchPathsTest : public testing::Test {
 protected:
@@ -288,4 +407,21 @@ TEST_F(CSearchPathsTest, TheGeneratedMapsPathsStayTheSame) {
                                 {"colonists", "c367775113fb502a"},
                                 {"computer player", "1b904a9a1ed29cce"},
                                 {"open sea", "0566e236db8d2284"}}));
+}
+
+// The generated map is a regular grid, where many routes cost the same: the heap's order among equal
+// keys decides between them, as the reference's does.
+TEST_F(CSearchPathsTest, TheComputerPlayersPathsAreTheReferenceSearchs) {
+    m_folder.Enter();
+    LinkSampleMapFolder("map");
+    {
+        const CSampleMapCacheLock cache;
+        ExpectTheReferencesPaths(3, 2);
+    }
+    DestroyMap();
+    CCountryDatabase::GetInstance().Clear();
+    fs::remove_all("map");
+    WriteLargeMap("map");
+    const CKeptLargeMapCache kept;
+    ExpectTheReferencesPaths(37, 29, &kept);
 }

@@ -284,6 +284,23 @@ void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
     ForEachMarkedBelow(others, count, [&](size_t index) { source[index].Multiply(factor, values[index]); });
 }
 
+void CModifier::RescaleValues(const CModifier& other, CFixedPoint before, CFixedPoint after) {
+    ++m_version;
+    const size_t count = CommonCount(m_values, other.m_values);
+    CFixedPoint* values = m_values.data();
+    const CFixedPoint* source = other.m_values.data();
+    ForEachMarkedBelow(other.Marks(), count, [&](size_t index) {
+        // As AddScaledValues: a value of 0 added nothing at either factor.
+        if (source[index].GetRaw() == 0) return;
+        CFixedPoint scaled = source[index];
+        scaled *= before;
+        values[index] -= scaled;
+        scaled = source[index];
+        scaled *= after;
+        values[index] += scaled;
+    });
+}
+
 void CModifier::AddEntry(const CModifierEntry& entry) {
     ++m_version;
     const int32_t index = entry.type->GetIndex();
@@ -326,4 +343,48 @@ void CModifierGroup::End(CModifier& total) {
     }
     std::swap(m_seen, m_now);
     total.AddValues(m_sum);
+}
+
+CFixedPoint CModifierRebuild::GetValueSoFar(int32_t typeIndex) const {
+    CFixedPoint sum;
+    for (const SEntry& entry : m_now) {
+        // A set built before the catalogue grew adds nothing beyond its values.
+        if (typeIndex >= entry.values->GetCount()) continue;
+        CFixedPoint value = entry.values->GetValue(typeIndex);
+        // As AddScaledValues: a value of 0 adds nothing.
+        if (entry.scaled && value.GetRaw() != 0) value *= CFixedPoint::FromRaw(entry.factor);
+        sum += value;
+    }
+    return sum;
+}
+
+void CModifierRebuild::End(CModifier& total) {
+    bool same = m_total == &total && total.GetVersion() == m_totalVersion && m_now.size() == m_kept.size();
+    for (size_t i = 0; same && i < m_now.size(); ++i) {
+        const SEntry& now = m_now[i];
+        const SEntry& kept = m_kept[i];
+        same = now.named == kept.named && now.values == kept.values && now.version == kept.version &&
+               now.scaled == kept.scaled;
+    }
+    if (same) {
+        // Plain sources have no factor: only scaled ones can differ here.
+        for (size_t i = 0; i < m_now.size(); ++i) {
+            if (m_now[i].factor == m_kept[i].factor) continue;
+            total.RescaleValues(*m_now[i].values, CFixedPoint::FromRaw(m_kept[i].factor),
+                                CFixedPoint::FromRaw(m_now[i].factor));
+        }
+    } else {
+        total.Reset();
+        for (const SEntry& entry : m_now) {
+            if (!entry.scaled) {
+                total.Add(*entry.values);
+                continue;
+            }
+            total.AddScaledValues(*entry.values, CFixedPoint::FromRaw(entry.factor));
+            total.AddSource(*entry.named);
+        }
+    }
+    std::swap(m_kept, m_now);
+    m_total = &total;
+    m_totalVersion = total.GetVersion();
 }

@@ -154,6 +154,10 @@ public:
     // factor already (copied from it, then scaled): its values that are 0 there are 0 here and its
     // marks are the other's, so only the other's marked values are made; the marks and the sources stay.
     void RescaleFrom(const CModifier& other, CFixedPoint factor);
+    // Value i += other value i x after - other value i x before, the marks and the sources left as they
+    // are: a set that holds the other set's values scaled by before among its sums (added by
+    // AddScaledValues) comes to hold them scaled by after, as adding them so afresh would give.
+    void RescaleValues(const CModifier& other, CFixedPoint before, CFixedPoint after);
     // The value of the entry's type += the entry's value.
     void AddEntry(const CModifierEntry& entry);
     // Value i -= other value i; the first source node that holds the other set is removed (only
@@ -243,4 +247,44 @@ private:
     std::vector<SSeen> m_now;
     size_t m_matched = 0;
     bool m_same = true;
+};
+
+// A total whose rebuilds name the same sources in the same order most of the time: the rebuild names
+// its sources, plain or scaled, as they come, and End makes the total what a Reset and the additions in
+// that order would. When the total is untouched since the rebuild before and that named the same
+// sources at the same stamps, the total is left as it is (stamp included), or, where only the factors
+// of scaled sources differ, those are rescaled in place: sums wrap, so taking a scaled share out and
+// putting it in at another factor gives the values of adding everything afresh, and the marks, the
+// union of the same sources' marks, and the source list are those a rebuild would make.
+class CModifierRebuild {
+public:
+    // Starts naming the sources of a rebuild.
+    void Begin() { m_now.clear(); }
+    // The source is added whole. It must not change before End.
+    void Add(const CModifier& source) { m_now.push_back({&source, &source, source.GetVersion(), 0, false}); }
+    // The values' set scaled by the factor is added, and the named set (which holds those values) is
+    // named among the total's sources. The values' set must not change before End.
+    void AddScaled(const CModifier& named, const CModifier& values, CFixedPoint factor) {
+        m_now.push_back({&named, &values, values.GetVersion(), factor.GetRaw(), true});
+    }
+    // The value of the type that the total would hold after a Reset and the additions of the sources
+    // named since Begin (a rebuild's later steps read it).
+    CFixedPoint GetValueSoFar(int32_t typeIndex) const;
+    // The total becomes the sum of the sources named since Begin, with them as its sources in order.
+    void End(CModifier& total);
+
+private:
+    struct SEntry {
+        const CModifier* named;   // in the source list
+        const CModifier* values;  // whose values are added (the named set unless scaled)
+        uint64_t version;         // the stamp of the values' set
+        int32_t factor;           // raw, for a scaled source
+        bool scaled;
+    };
+    // The sources of the rebuild before, and of this one since Begin.
+    std::vector<SEntry> m_kept;
+    std::vector<SEntry> m_now;
+    // The total the kept sources were summed into, and its stamp after End.
+    const CModifier* m_total = nullptr;
+    uint64_t m_totalVersion = 0;
 };

@@ -74,3 +74,8 @@ void CTimedModifierList::AddTo(CModifier& total, const CZAMDate& today) {
     std::erase_if(m_entries, [&today](const auto& entry) { return entry->IsExpired(today); });
     for (const auto& entry : m_entries) total.Add(*entry->GetModifier());
 }
+
+void CTimedModifierList::AddTo(CModifierRebuild& rebuild, const CZAMDate& today) {
+    std::erase_if(m_entries, [&today](const auto& entry) { return entry->IsExpired(today); });
+    for (const auto& entry : m_entries) rebuild.Add(*entry->GetModifier());
+}

@@ -347,33 +347,34 @@ void CModifierGroup::End(CModifier& total) {
 
 CFixedPoint CModifierRebuild::GetValueSoFar(int32_t typeIndex) const {
     CFixedPoint sum;
-    for (const SEntry& entry : m_now) {
+    const auto addOf = [&](const SEntry& entry) {
         // A set built before the catalogue grew adds nothing beyond its values.
-        if (typeIndex >= entry.values->GetCount()) continue;
+        if (typeIndex >= entry.values->GetCount()) return;
         CFixedPoint value = entry.values->GetValue(typeIndex);
         // As AddScaledValues: a value of 0 adds nothing.
         if (entry.scaled && value.GetRaw() != 0) value *= CFixedPoint::FromRaw(entry.factor);
         sum += value;
-    }
+    };
+    if (m_same) std::for_each(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched), addOf);
+    else std::for_each(m_now.begin(), m_now.end(), addOf);
     return sum;
 }
 
+void CModifierRebuild::Differ() {
+    if (!m_same) return;
+    m_same = false;
+    m_now.assign(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched));
+}
+
 void CModifierRebuild::End(CModifier& total) {
-    bool same = m_total == &total && total.GetVersion() == m_totalVersion && m_now.size() == m_kept.size();
-    for (size_t i = 0; same && i < m_now.size(); ++i) {
-        const SEntry& now = m_now[i];
-        const SEntry& kept = m_kept[i];
-        same = now.named == kept.named && now.values == kept.values && now.version == kept.version &&
-               now.scaled == kept.scaled;
-    }
-    if (same) {
-        // Plain sources have no factor: only scaled ones can differ here.
-        for (size_t i = 0; i < m_now.size(); ++i) {
-            if (m_now[i].factor == m_kept[i].factor) continue;
-            total.RescaleValues(*m_now[i].values, CFixedPoint::FromRaw(m_kept[i].factor),
-                                CFixedPoint::FromRaw(m_now[i].factor));
+    if (m_same && m_matched == m_kept.size()) {
+        for (const SRescaled& rescaled : m_rescaled) {
+            const SEntry& entry = m_kept[rescaled.index];
+            total.RescaleValues(*entry.values, CFixedPoint::FromRaw(rescaled.before), CFixedPoint::FromRaw(entry.factor));
         }
     } else {
+        // Fewer sources than before, or another total.
+        Differ();
         total.Reset();
         for (const SEntry& entry : m_now) {
             if (!entry.scaled) {
@@ -383,8 +384,8 @@ void CModifierRebuild::End(CModifier& total) {
             total.AddScaledValues(*entry.values, CFixedPoint::FromRaw(entry.factor));
             total.AddSource(*entry.named);
         }
+        std::swap(m_kept, m_now);
     }
-    std::swap(m_kept, m_now);
     m_total = &total;
     m_totalVersion = total.GetVersion();
 }

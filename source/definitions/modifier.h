@@ -258,14 +258,19 @@ private:
 // union of the same sources' marks, and the source list are those a rebuild would make.
 class CModifierRebuild {
 public:
-    // Starts naming the sources of a rebuild.
-    void Begin() { m_now.clear(); }
+    // Starts naming the sources of a rebuild of the total.
+    void Begin(const CModifier& total) {
+        m_same = m_total == &total && total.GetVersion() == m_totalVersion;
+        m_matched = 0;
+        m_rescaled.clear();
+        m_now.clear();
+    }
     // The source is added whole. It must not change before End.
-    void Add(const CModifier& source) { m_now.push_back({&source, &source, source.GetVersion(), 0, false}); }
+    void Add(const CModifier& source) { Name({&source, &source, source.GetVersion(), 0, false}); }
     // The values' set scaled by the factor is added, and the named set (which holds those values) is
     // named among the total's sources. The values' set must not change before End.
     void AddScaled(const CModifier& named, const CModifier& values, CFixedPoint factor) {
-        m_now.push_back({&named, &values, values.GetVersion(), factor.GetRaw(), true});
+        Name({&named, &values, values.GetVersion(), factor.GetRaw(), true});
     }
     // The value of the type that the total would hold after a Reset and the additions of the sources
     // named since Begin (a rebuild's later steps read it).
@@ -281,9 +286,37 @@ private:
         int32_t factor;           // raw, for a scaled source
         bool scaled;
     };
-    // The sources of the rebuild before, and of this one since Begin.
+    // A scaled source of the rebuild before met again at another factor: its place and old factor.
+    struct SRescaled {
+        size_t index;
+        int32_t before;
+    };
+    void Name(const SEntry& entry) {
+        if (m_same && m_matched < m_kept.size()) {
+            SEntry& kept = m_kept[m_matched];
+            if (kept.named == entry.named && kept.values == entry.values && kept.version == entry.version &&
+                kept.scaled == entry.scaled) {
+                if (kept.factor != entry.factor) {
+                    m_rescaled.push_back({m_matched, kept.factor});
+                    kept.factor = entry.factor;
+                }
+                ++m_matched;
+                return;
+            }
+        }
+        Differ();
+        m_now.push_back(entry);
+    }
+    // From the first source that differs on, the rebuild lists its sources in m_now.
+    void Differ();
+    // The sources of the rebuild before; while m_same, the first m_matched are this rebuild's too (at
+    // this rebuild's factors; m_rescaled holds the factors they had). After the first that differs, this
+    // rebuild's sources are those of m_now.
     std::vector<SEntry> m_kept;
     std::vector<SEntry> m_now;
+    std::vector<SRescaled> m_rescaled;
+    size_t m_matched = 0;
+    bool m_same = false;
     // The total the kept sources were summed into, and its stamp after End.
     const CModifier* m_total = nullptr;
     uint64_t m_totalVersion = 0;

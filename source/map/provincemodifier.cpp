@@ -46,7 +46,7 @@ bool HasNoReligionPenalty(const CCountry& country) {
 
 void CProvince::RecalculateModifier() {
     const CCountry* controller = CountryOf(m_controller);
-    m_modifierRebuild.Begin();
+    m_modifierRebuild.Begin(m_modifier);
     m_modifierRebuild.Add(m_religion->GetProvinceModifier());
     AddBuildingModifiers();
     AddControllerModifiers(controller);

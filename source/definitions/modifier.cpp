@@ -284,6 +284,23 @@ void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
     ForEachMarkedBelow(others, count, [&](size_t index) { source[index].Multiply(factor, values[index]); });
 }
 
+void CModifier::RescaleValues(const CModifier& other, CFixedPoint before, CFixedPoint after) {
+    ++m_version;
+    const size_t count = CommonCount(m_values, other.m_values);
+    CFixedPoint* values = m_values.data();
+    const CFixedPoint* source = other.m_values.data();
+    ForEachMarkedBelow(other.Marks(), count, [&](size_t index) {
+        // As AddScaledValues: a value of 0 added nothing at either factor.
+        if (source[index].GetRaw() == 0) return;
+        CFixedPoint scaled = source[index];
+        scaled *= before;
+        values[index] -= scaled;
+        scaled = source[index];
+        scaled *= after;
+        values[index] += scaled;
+    });
+}
+
 void CModifier::AddEntry(const CModifierEntry& entry) {
     ++m_version;
     const int32_t index = entry.type->GetIndex();
@@ -326,4 +343,49 @@ void CModifierGroup::End(CModifier& total) {
     }
     std::swap(m_seen, m_now);
     total.AddValues(m_sum);
+}
+
+CFixedPoint CModifierRebuild::GetValueSoFar(int32_t typeIndex) const {
+    CFixedPoint sum;
+    const auto addOf = [&](const SEntry& entry) {
+        // A set built before the catalogue grew adds nothing beyond its values.
+        if (typeIndex >= entry.values->GetCount()) return;
+        CFixedPoint value = entry.values->GetValue(typeIndex);
+        // As AddScaledValues: a value of 0 adds nothing.
+        if (entry.scaled && value.GetRaw() != 0) value *= CFixedPoint::FromRaw(entry.factor);
+        sum += value;
+    };
+    if (m_same) std::for_each(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched), addOf);
+    else std::for_each(m_now.begin(), m_now.end(), addOf);
+    return sum;
+}
+
+void CModifierRebuild::Differ() {
+    if (!m_same) return;
+    m_same = false;
+    m_now.assign(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched));
+}
+
+void CModifierRebuild::End(CModifier& total) {
+    if (m_same && m_matched == m_kept.size()) {
+        for (const SRescaled& rescaled : m_rescaled) {
+            const SEntry& entry = m_kept[rescaled.index];
+            total.RescaleValues(*entry.values, CFixedPoint::FromRaw(rescaled.before), CFixedPoint::FromRaw(entry.factor));
+        }
+    } else {
+        // Fewer sources than before, or another total.
+        Differ();
+        total.Reset();
+        for (const SEntry& entry : m_now) {
+            if (!entry.scaled) {
+                total.Add(*entry.values);
+                continue;
+            }
+            total.AddScaledValues(*entry.values, CFixedPoint::FromRaw(entry.factor));
+            total.AddSource(*entry.named);
+        }
+        std::swap(m_kept, m_now);
+    }
+    m_total = &total;
+    m_totalVersion = total.GetVersion();
 }

@@ -154,6 +154,10 @@ public:
     // factor already (copied from it, then scaled): its values that are 0 there are 0 here and its
     // marks are the other's, so only the other's marked values are made; the marks and the sources stay.
     void RescaleFrom(const CModifier& other, CFixedPoint factor);
+    // Value i += other value i x after - other value i x before, the marks and the sources left as they
+    // are: a set that holds the other set's values scaled by before among its sums (added by
+    // AddScaledValues) comes to hold them scaled by after, as adding them so afresh would give.
+    void RescaleValues(const CModifier& other, CFixedPoint before, CFixedPoint after);
     // The value of the entry's type += the entry's value.
     void AddEntry(const CModifierEntry& entry);
     // Value i -= other value i; the first source node that holds the other set is removed (only
@@ -243,4 +247,77 @@ private:
     std::vector<SSeen> m_now;
     size_t m_matched = 0;
     bool m_same = true;
+};
+
+// A total whose rebuilds name the same sources in the same order most of the time: the rebuild names
+// its sources, plain or scaled, as they come, and End makes the total what a Reset and the additions in
+// that order would. When the total is untouched since the rebuild before and that named the same
+// sources at the same stamps, the total is left as it is (stamp included), or, where only the factors
+// of scaled sources differ, those are rescaled in place: sums wrap, so taking a scaled share out and
+// putting it in at another factor gives the values of adding everything afresh, and the marks, the
+// union of the same sources' marks, and the source list are those a rebuild would make.
+class CModifierRebuild {
+public:
+    // Starts naming the sources of a rebuild of the total.
+    void Begin(const CModifier& total) {
+        m_same = m_total == &total && total.GetVersion() == m_totalVersion;
+        m_matched = 0;
+        m_rescaled.clear();
+        m_now.clear();
+    }
+    // The source is added whole. It must not change before End.
+    void Add(const CModifier& source) { Name({&source, &source, source.GetVersion(), 0, false}); }
+    // The values' set scaled by the factor is added, and the named set (which holds those values) is
+    // named among the total's sources. The values' set must not change before End.
+    void AddScaled(const CModifier& named, const CModifier& values, CFixedPoint factor) {
+        Name({&named, &values, values.GetVersion(), factor.GetRaw(), true});
+    }
+    // The value of the type that the total would hold after a Reset and the additions of the sources
+    // named since Begin (a rebuild's later steps read it).
+    CFixedPoint GetValueSoFar(int32_t typeIndex) const;
+    // The total becomes the sum of the sources named since Begin, with them as its sources in order.
+    void End(CModifier& total);
+
+private:
+    struct SEntry {
+        const CModifier* named;   // in the source list
+        const CModifier* values;  // whose values are added (the named set unless scaled)
+        uint64_t version;         // the stamp of the values' set
+        int32_t factor;           // raw, for a scaled source
+        bool scaled;
+    };
+    // A scaled source of the rebuild before met again at another factor: its place and old factor.
+    struct SRescaled {
+        size_t index;
+        int32_t before;
+    };
+    void Name(const SEntry& entry) {
+        if (m_same && m_matched < m_kept.size()) {
+            SEntry& kept = m_kept[m_matched];
+            if (kept.named == entry.named && kept.values == entry.values && kept.version == entry.version &&
+                kept.scaled == entry.scaled) {
+                if (kept.factor != entry.factor) {
+                    m_rescaled.push_back({m_matched, kept.factor});
+                    kept.factor = entry.factor;
+                }
+                ++m_matched;
+                return;
+            }
+        }
+        Differ();
+        m_now.push_back(entry);
+    }
+    // From the first source that differs on, the rebuild lists its sources in m_now.
+    void Differ();
+    // The sources of the rebuild before; while m_same, the first m_matched are this rebuild's too (at
+    // this rebuild's factors; m_rescaled holds the factors they had). After the first that differs, this
+    // rebuild's sources are those of m_now.
+    std::vector<SEntry> m_kept;
+    std::vector<SEntry> m_now;
+    std::vector<SRescaled> m_rescaled;
+    size_t m_matched = 0;
+    bool m_same = false;
+    // The total the kept sources were summed into, and its stamp after End.
+    const CModifier* m_total = nullptr;
+    uint64_t m_totalVersion = 0;
 };

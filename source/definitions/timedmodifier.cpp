@@ -73,10 +73,19 @@ bool CTimedModifierList::HasExpired(const CZAMDate& today) const {
     return today.GetTime() > m_earliestExpiry;
 }
 
-void CTimedModifierList::AddTo(CModifier& total, const CZAMDate& today) {
+void CTimedModifierList::DropExpired(const CZAMDate& today) {
     std::erase_if(m_entries, [&today](const auto& entry) { return entry->IsExpired(today); });
     RecountExpiry();
+}
+
+void CTimedModifierList::AddTo(CModifier& total, const CZAMDate& today) {
+    DropExpired(today);
     for (const auto& entry : m_entries) total.Add(*entry->GetModifier());
+}
+
+void CTimedModifierList::AddTo(CModifierRebuild& rebuild, const CZAMDate& today) {
+    DropExpired(today);
+    for (const auto& entry : m_entries) rebuild.Add(*entry->GetModifier());
 }
 
 void CTimedModifierList::NoteExpiry(const CTimedModifier& entry) {

@@ -17,6 +17,7 @@
 #include "persist/persistent.h"
 
 class CModifier;
+class CModifierRebuild;
 class CStaticModifier;
 
 class CTimedModifier : public CPersistent {
@@ -60,6 +61,8 @@ public:
     bool HasExpired(const CZAMDate& today) const;
     // Drops the entries expired today and adds the modifiers of the others to the total.
     void AddTo(CModifier& total, const CZAMDate& today);
+    // The same, the others named to the rebuild of a total.
+    void AddTo(CModifierRebuild& rebuild, const CZAMDate& today);
 
     int32_t GetCount() const { return static_cast<int32_t>(m_entries.size()); }
     const CTimedModifier& Get(int32_t index) const { return *m_entries.at(static_cast<size_t>(index)); }
@@ -69,6 +72,8 @@ private:
     void NoteExpiry(const CTimedModifier& entry);
     // The earliest expiry taken afresh from every entry.
     void RecountExpiry();
+    // Removes the entries that have expired by today.
+    void DropExpired(const CZAMDate& today);
 
     std::vector<std::unique_ptr<CTimedModifier>> m_entries;
     // The stored count of the earliest date among the entries that can expire (the largest count when

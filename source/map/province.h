@@ -525,6 +525,9 @@ private:
     CZAMIdler* m_listener = nullptr;
     std::unique_ptr<CProvinceHistory> m_history;
     CProvinceModifier m_modifier;
+    // The sources the last rebuild named (never saved): a rebuild that names the same ones leaves the
+    // total as it is, or rescales the scaled ones whose factor moved.
+    CModifierRebuild m_modifierRebuild;
     CTimedModifierList m_timedModifiers;
     CCenterOfTrade* m_centerOfTrade = nullptr;
     COwnerArea* m_ownerArea = nullptr;
@@ -585,6 +588,10 @@ private:
     // Copies the built-in into its slot, scales it by the factor and adds it; nothing when the
     // database lacks the built-in.
     void AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor);
+    // The revolt risks with the province's local and minimum values given: the rebuild scales by the
+    // effective risk with the values of the sources it named so far.
+    CFixedPoint GetTotalRevoltRisk(CFixedPoint local) const;
+    CFixedPoint GetEffectiveRevoltRisk(CFixedPoint local, CFixedPoint minimum) const;
     // Whether the province lies overseas for the tax: in another owner area than the owner's capital
     // and on another continent than the controller's capital.
     bool IsOverseasForTax() const;

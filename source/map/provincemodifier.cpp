@@ -1,7 +1,9 @@
 // The rebuild of a province's combined modifier: the religion, the buildings, the controller's view of
 // culture and religion, geography, winter, the scaled situations and the timed modifiers, always in
 // the same order so that a tooltip lists its sources the same way on every machine. It runs every
-// month for every province, so it reuses the province's scaled slots and makes nothing of its own.
+// month for every province, so it reuses the province's scaled slots and makes nothing of its own, and
+// it names its sources to the province's kept rebuild, which touches the total only where the sources
+// differ from the month before: most months only the factors of a few scaled slots move.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -26,8 +28,8 @@ const CStaticModifier* Builtin(EStaticModifier which) {
 }
 
 // Adds the built-in unless the database lacks it.
-void AddBuiltin(CModifier& total, EStaticModifier which) {
-    if (const CStaticModifier* modifier = Builtin(which)) total.Add(*modifier);
+void AddBuiltin(CModifierRebuild& rebuild, EStaticModifier which) {
+    if (const CStaticModifier* modifier = Builtin(which)) rebuild.Add(*modifier);
 }
 
 CCountry* CountryOf(const CCountryTag& tag) {
@@ -44,13 +46,14 @@ bool HasNoReligionPenalty(const CCountry& country) {
 
 void CProvince::RecalculateModifier() {
     const CCountry* controller = CountryOf(m_controller);
-    m_modifier.Reset();
-    m_modifier.Add(m_religion->GetProvinceModifier());
+    m_modifierRebuild.Begin(m_modifier);
+    m_modifierRebuild.Add(m_religion->GetProvinceModifier());
     AddBuildingModifiers();
     AddControllerModifiers(controller);
     AddGeographyModifiers(controller);
     AddScaledModifiers(controller);
-    m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
+    m_timedModifiers.AddTo(m_modifierRebuild, GetCurrentGameState().GetCurrentDate());
+    m_modifierRebuild.End(m_modifier);
 }
 
 void CProvince::AddBuildingModifiers() {
@@ -65,7 +68,7 @@ void CProvince::AddBuildingModifiers() {
             RemoveBuilding(*building, true);
             continue;
         }
-        m_modifier.Add(*building);
+        m_modifierRebuild.Add(*building);
     }
 }
 
@@ -73,11 +76,11 @@ void CProvince::AddControllerModifiers(const CCountry* controller) {
     if (!controller) return;
     if (m_culture != &controller->GetPrimaryCulture() && !controller->IsAcceptedCulture(*m_culture)) {
         const bool sameGroup = &m_culture->GetGroup() == &controller->GetPrimaryCulture().GetGroup();
-        AddBuiltin(m_modifier, sameGroup ? STATIC_SAME_CULTURE_GROUP : STATIC_NON_ACCEPTED_CULTURE);
+        AddBuiltin(m_modifierRebuild, sameGroup ? STATIC_SAME_CULTURE_GROUP : STATIC_NON_ACCEPTED_CULTURE);
     }
     if (m_religion != &controller->GetReligion() && !HasNoReligionPenalty(*controller)) {
         const bool sameGroup = &m_religion->GetGroup() == &controller->GetReligion().GetGroup();
-        AddBuiltin(m_modifier, sameGroup ? STATIC_SAME_RELIGION_GROUP : STATIC_DIFFERENT_RELIGION);
+        AddBuiltin(m_modifierRebuild, sameGroup ? STATIC_SAME_RELIGION_GROUP : STATIC_DIFFERENT_RELIGION);
     }
 }
 
@@ -85,17 +88,17 @@ void CProvince::AddGeographyModifiers(const CCountry* controller) {
     const CProvince* controllerCapital = controller ? controller->GetCapitalProvince() : nullptr;
     if (controllerCapital && m_ownerArea != controllerCapital->GetOwnerArea() &&
         m_continent != controllerCapital->GetContinent()) {
-        AddBuiltin(m_modifier, STATIC_OVERSEAS);
+        AddBuiltin(m_modifierRebuild, STATIC_OVERSEAS);
     }
     if (m_template.IsTropical()) {
         const CCountry* owner = CountryOf(m_owner);
         const CProvince* ownerCapital = owner ? owner->GetCapitalProvince() : nullptr;
-        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical()) AddBuiltin(m_modifier, STATIC_TROPICAL);
+        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical()) AddBuiltin(m_modifierRebuild, STATIC_TROPICAL);
     }
-    if (IsCore(m_owner)) AddBuiltin(m_modifier, STATIC_CORE);
-    if (m_template.IsCoastalDisplay()) AddBuiltin(m_modifier, STATIC_COASTAL);
-    else if (m_isLand) AddBuiltin(m_modifier, STATIC_NON_COASTAL);
-    else if (m_template.IsSeaDisplay()) AddBuiltin(m_modifier, STATIC_COASTAL_SEA);
+    if (IsCore(m_owner)) AddBuiltin(m_modifierRebuild, STATIC_CORE);
+    if (m_template.IsCoastalDisplay()) AddBuiltin(m_modifierRebuild, STATIC_COASTAL);
+    else if (m_isLand) AddBuiltin(m_modifierRebuild, STATIC_NON_COASTAL);
+    else if (m_template.IsSeaDisplay()) AddBuiltin(m_modifierRebuild, STATIC_COASTAL_SEA);
 
     bool neighbourControlled = false;
     if (m_controller.IsValid()) {
@@ -108,23 +111,23 @@ void CProvince::AddGeographyModifiers(const CCountry* controller) {
             }
         }
     }
-    if (!neighbourControlled) AddBuiltin(m_modifier, STATIC_NO_ADJACENT_CONTROLLED);
-    if (m_looted) AddBuiltin(m_modifier, STATIC_LOOTED);
+    if (!neighbourControlled) AddBuiltin(m_modifierRebuild, STATIC_NO_ADJACENT_CONTROLLED);
+    if (m_looted) AddBuiltin(m_modifierRebuild, STATIC_LOOTED);
     if (m_centerOfTrade && m_centerOfTrade->GetLocation() == this) {
-        AddBuiltin(m_modifier, STATIC_HAS_CENTER_OF_TRADE);
-        if (!IsCore(m_owner)) AddBuiltin(m_modifier, STATIC_NON_CULTURE_COT);
+        AddBuiltin(m_modifierRebuild, STATIC_HAS_CENTER_OF_TRADE);
+        if (!IsCore(m_owner)) AddBuiltin(m_modifierRebuild, STATIC_NON_CULTURE_COT);
     }
-    if (HasSiege()) AddBuiltin(m_modifier, STATIC_UNDER_SIEGE);
-    if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_modifier, STATIC_OCCUPIED);
+    if (HasSiege()) AddBuiltin(m_modifierRebuild, STATIC_UNDER_SIEGE);
+    if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_modifierRebuild, STATIC_OCCUPIED);
 
     static constexpr EStaticModifier Winters[] = {STATIC_MILD_WINTER, STATIC_NORMAL_WINTER, STATIC_SEVERE_WINTER};
     m_winterModifier = nullptr;
     if (m_winter >= 1 && m_winter <= 3) {
         m_winterModifier = Builtin(Winters[m_winter - 1]);
-        if (m_winterModifier) m_modifier.Add(*m_winterModifier);
+        if (m_winterModifier) m_modifierRebuild.Add(*m_winterModifier);
     }
-    if (m_blockaded) AddBuiltin(m_modifier, STATIC_BLOCKADED);
-    AddBuiltin(m_modifier, m_isLand ? STATIC_LAND_PROVINCE : STATIC_SEA_ZONE);
+    if (m_blockaded) AddBuiltin(m_modifierRebuild, STATIC_BLOCKADED);
+    AddBuiltin(m_modifierRebuild, m_isLand ? STATIC_LAND_PROVINCE : STATIC_SEA_ZONE);
 }
 
 void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor) {
@@ -136,8 +139,7 @@ void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoi
     // built-in's values scaled: the total adds those from the built-in, which every province reads,
     // and names the slot as its source.
     scaled.Fill(*modifier, &factor);
-    m_modifier.AddScaledValues(*modifier, factor);
-    m_modifier.AddSource(scaled);
+    m_modifierRebuild.AddScaled(scaled, *modifier, factor);
 }
 
 void CProvince::AddScaledModifiers(const CCountry* controller) {
@@ -145,14 +147,17 @@ void CProvince::AddScaledModifiers(const CCountry* controller) {
         AddScaled(SCALED_TOLERANCE, STATIC_TOLERANCE,
                   controller->GetTolerance(*m_religion) + controller->GetModifier().GetValue(MODIFIER_TOLERANCE));
     }
-    if (const CFixedPoint risk = GetEffectiveRevoltRisk(); risk.GetRaw() > 0)
+    // The risk as the total so far holds it: the sources named before this one.
+    const CFixedPoint risk = GetEffectiveRevoltRisk(m_modifierRebuild.GetValueSoFar(MODIFIER_LOCAL_REVOLT_RISK),
+                                                    m_modifierRebuild.GetValueSoFar(MODIFIER_MINIMUM_REVOLT_RISK));
+    if (risk.GetRaw() > 0)
         AddScaled(SCALED_REVOLT_RISK, STATIC_REVOLT_RISK, risk);
     if (m_baseTax.GetRaw() > 0) AddScaled(SCALED_PROVINCIAL_TAX_INCOME, STATIC_PROVINCIAL_TAX_INCOME, m_baseTax);
     if (m_manpower.GetRaw() > 0) AddScaled(SCALED_MANPOWER, STATIC_MANPOWER, m_manpower);
     if (IsColony()) {
         AddScaled(SCALED_CITY_SIZE, STATIC_COLONY_LEVEL, CFixedPoint::FromRaw(GetColonySizeLevel() * 1000));
     } else if (IsCity()) {
-        AddBuiltin(m_modifier, STATIC_CITY);
+        AddBuiltin(m_modifierRebuild, STATIC_CITY);
         // The population in thousands, at least 1.
         const int64_t thousands = static_cast<int64_t>(m_citySize.GetRaw()) * 1000 / CityCitySize;
         AddScaled(SCALED_CITY_SIZE, STATIC_CITY_POPULATION,

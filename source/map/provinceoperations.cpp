@@ -369,16 +369,25 @@ void CProvince::RestoreFirstCultureAndReligion() {
 }
 
 CFixedPoint CProvince::GetTotalRevoltRisk() const {
+    return GetTotalRevoltRisk(m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK));
+}
+
+CFixedPoint CProvince::GetEffectiveRevoltRisk() const {
+    return GetEffectiveRevoltRisk(m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK),
+                                  m_modifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+}
+
+CFixedPoint CProvince::GetTotalRevoltRisk(CFixedPoint local) const {
     CFixedPoint total = m_revoltRisk;
     if (m_controller.IsValid()) {
         if (const CCountry* controller = m_controller.GetCountry())
             total += controller->GetModifier().GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
     }
-    return total + m_modifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK);
+    return total + local;
 }
 
-CFixedPoint CProvince::GetEffectiveRevoltRisk() const {
-    return std::max(GetTotalRevoltRisk(), m_modifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+CFixedPoint CProvince::GetEffectiveRevoltRisk(CFixedPoint local, CFixedPoint minimum) const {
+    return std::max(GetTotalRevoltRisk(local), minimum);
 }
 
 CZAMDate CProvince::GetLastOwnerChangeDate(const CCountryTag& tag) const {

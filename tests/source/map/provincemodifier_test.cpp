@@ -205,8 +205,26 @@ TEST_F(ModifierRebuild, ATimedModifierCountsOnItsLastDay) {
     EXPECT_EQ(province.GetModifier().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint());
 }
 
-// After each way the game changes which definitions' sets the province has, rebuilt twice, the total is
-// the sum of its sources value by value.
+namespace {
+
+// The province's total as its rebuild left it, and as a rebuild afresh makes it (a total written since
+// the rebuild before is built anew from its sources): the same values and the same sources in order.
+void ExpectAsRebuiltAfresh(CProvince& province) {
+    const CModifier kept(province.GetModifier());
+    CModifier& total = province.GetModifier();
+    total.SetValue(0, total.GetValue(0));
+    province.RecalculateModifier();
+    for (int32_t type = 0; type < total.GetCount(); ++type)
+        EXPECT_EQ(kept.GetValue(type), total.GetValue(type)) << CModifierDefinition::GetDefinition(type).GetName();
+    const std::vector<const CModifier*> keptSources(kept.GetSources().begin(), kept.GetSources().end());
+    const std::vector<const CModifier*> sources(total.GetSources().begin(), total.GetSources().end());
+    EXPECT_EQ(keptSources, sources);
+}
+
+}  // namespace
+
+// After each way the game changes which sets the province has or the factors of its scaled ones,
+// rebuilt twice, the total is the sum of its sources value by value and what a rebuild afresh gives.
 TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
     SetUpOccupiedProvince();
     CProvince& province = Province(2);
@@ -218,6 +236,16 @@ TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
         {"a building pulled down", [&] { province.RemoveBuilding(Building("fort"), false); }},
         {"a building raised", [&] { province.AddBuilding(Building("fort"), false); }},
         {"the winter", [&] { ReadFromText(province, "winter = 3"); }},
+        {"the base tax", [&] { province.SetBaseTax(CFixedPoint::FromRaw(7'000), false); }},
+        {"the city grown", [&] { province.SetCitySize(CFixedPoint::FromRaw(6'500'000), false, false); }},
+        {"the controller's tolerance", [&] { Country(2).SetTolerance(Religion("solar"), CFixedPoint::FromRaw(500)); }},
+        {"the base revolt risk", [&] { province.SetRevoltRisk(CFixedPoint::FromRaw(1'000), false); }},
+        {"the revolt risk gone", [&] {
+             province.SetRevoltRisk(CFixedPoint(), false);
+             Country(2).SetTolerance(Religion("solar"), CFixedPoint::FromRaw(6'000));
+         }},
+        {"the total written", [&] { province.GetModifier().SetValue(MODIFIER_TAX_INCOME, CFixedPoint::FromRaw(1)); }},
+        {"the timed modifier lapsed", [&] { SetToday("1460.1.1"); }},
         {"the occupier gone", [&] { province.SetController(Tag(1), today, false); }},
         {"the religion", [&] { province.SetReligion(Religion("moon"), false); }},
         {"the capital moved", [&] { Country(1).SetCapitalId(3); }},
@@ -231,9 +259,35 @@ TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
             const CModifier& total = province.GetModifier();
             ASSERT_EQ(FirstTypeApartFromItsSources(total), -1);
         }
+        ExpectAsRebuiltAfresh(province);
     }
     EXPECT_FALSE(HasSource(province, "palace"));
     EXPECT_TRUE(HasSource(province, "fort"));
+    EXPECT_FALSE(HasSource(province, "extra_tax"));
+}
+
+// The revolt risk that scales its slot is the one of the sources before it, whatever the total held
+// after the rebuild before: the sources after it (nationalism) and a change of the ones before count
+// as a rebuild afresh counts them.
+TEST_F(ModifierRebuild, TheRevoltRiskScalesByTheSourcesBeforeIt) {
+    SetUpOccupiedProvince();
+    CProvince& province = Province(2);
+    // Base 3, +1 culture, +1 religion, -0.5 x tolerance; the tax modifier of the slot is -0.050 a point.
+    struct Case { int32_t toleranceRaw; int32_t slotTaxRaw; };
+    for (const Case c : {Case{2'000, -200}, Case{4'000, -150}, Case{0, -250}, Case{2'000, -200}}) {
+        SCOPED_TRACE(c.toleranceRaw);
+        Country(2).SetTolerance(Religion("solar"), CFixedPoint::FromRaw(c.toleranceRaw));
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            province.RecalculateModifier();
+            const CModifier* slot = nullptr;
+            for (const CModifier* source : province.GetModifier().GetSources())
+                if (const auto* named = dynamic_cast<const CStaticModifier*>(source); named && named->GetTag() == "revolt_risk")
+                    slot = source;
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint::FromRaw(c.slotTaxRaw));
+        }
+    }
 }
 
 TEST_F(ModifierRebuild, ACapitalOnlyBuildingGoesOutsideTheCapital) {

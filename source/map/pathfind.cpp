@@ -336,6 +336,7 @@ bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, C
     m_ownerAnswers.Reset(unit.GetOwner().GetIndex() == 0 ? nullptr : unit.GetOwner().GetCountry());
     m_searchedProvinces = map->GetProvinces().data();
     m_searching = &unit;
+    m_searchingNavy = unit.IsNavy();
     bool found = false;
     if (typeid(*this) == typeid(CPathFind)) {
         SUnitRules<CPathFind, true> rules{*this, unit, goal};
@@ -362,7 +363,8 @@ bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
 
 bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
     if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
-    if (unit.IsNavy()) {
+    // A unit's kind does not change while FindPath searches for it.
+    if (m_searching == &unit ? m_searchingNavy : unit.IsNavy()) {
         if (from.IsLand() && to.IsLand()) return false;
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;

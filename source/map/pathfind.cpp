@@ -2,6 +2,7 @@
 #include "map/pathfind.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -26,10 +27,10 @@ void AppendSearchEdges(const CProvinceTemplate& provinceTemplate, std::vector<SS
     }
 }
 
-// What a search knows of a province it has pushed: the province, its cost so far (the key it was pushed
-// with) and the id it was reached from (-1 for the start).
+// What a search knows of a province it has pushed: its cost so far (the key it was pushed with) and the
+// id it was reached from (-1 for the start). The province itself is the map's of its id, but for the
+// start.
 struct SSearchSlot {
-    CProvince* province = nullptr;
     int32_t cost = 0;
     int32_t parent = -1;
 };
@@ -44,15 +45,8 @@ struct SSearchStorage {
     std::vector<SSearchSlot> slots;   // by province id
     std::vector<uint32_t> marks;      // by province id
     uint32_t generation = 0;
-    std::vector<uint32_t> open;       // the positions of a province's edges to unvisited neighbours
     std::vector<SSearchEdge> edges;   // a province's edges read from its template
     bool inUse = false;
-
-    // Room for the positions of the open edges among count edges.
-    uint32_t* Open(size_t count) {
-        if (open.size() < count) open.resize(count);
-        return open.data();
-    }
 
 
     // A new generation for a search over ids below the size.
@@ -142,78 +136,83 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     uint32_t* const marks = storage.marks.data();
     SSearchSlot* const slots = storage.slots.data();
     marks[startId] = generation;
-    slots[startId] = {&start, 0, -1};
+    slots[startId] = {0, -1};
     storage.heap.Push(0, startId);
     const Point goalCentroid = goal.GetTemplate().GetCentroid();
 
     int32_t found = -1;
     int32_t fromId = 0;
     while (storage.heap.Pop(fromId)) {
-        CProvince& from = *slots[fromId].province;
+        // Every other province is pushed from the map's table; the start's id is visited from the first.
+        CProvince& from = fromId == startId ? start : *provinces[static_cast<size_t>(fromId)];
         if (rules.IsGoal(from)) {
             found = fromId;
             break;
         }
         if (!rules.Expands(from)) continue;
-        // The edges to neighbours not visited yet, picked without a branch per edge (most neighbours
-        // were visited, at random); each is checked again as it is taken, as the one before may be
-        // to the same neighbour.
+        // The edges are taken in their order, each to a neighbour not visited yet when its turn comes
+        // (an edge before it may have visited it). Which neighbours are not visited is worked out for
+        // up to 64 edges at a time into a mask, without a branch per edge (most neighbours were
+        // visited, at random) and without a chain from one edge to the next; as visits only add up,
+        // an edge found visited then is visited at its turn too, and one found open is checked again.
         const SSearchEdge* edges = nullptr;
-        size_t openCount = 0;
-        uint32_t* open = nullptr;
+        const int32_t* scan = nullptr;
+        size_t count = 0;
         if (graphHoldsAll && provinces[static_cast<size_t>(fromId)] == &from) {
             const auto id = static_cast<size_t>(fromId);
             edges = graph->edges.data() + graph->first[id];
-            const int32_t* const scan = graph->scan.data() + graph->scanFirst[id];
-            const auto scanCount = static_cast<size_t>(graph->scanFirst[id + 1] - graph->scanFirst[id]);
-            open = storage.Open(scanCount);
-            // The edges' line is fetched ahead, and for rules that read the neighbours, the lines of
-            // their owners and controllers (of visited ones too, which costs less than telling them
-            // apart here).
+            scan = graph->scan.data() + graph->scanFirst[id];
+            count = static_cast<size_t>(graph->scanFirst[id + 1] - graph->scanFirst[id]);
             __builtin_prefetch(edges);
-            for (size_t i = 0; i < scanCount; i += SProvinceSearchGraph::ScanGroup) {
-                for (size_t k = i; k < i + SProvinceSearchGraph::ScanGroup; ++k) {
-                    open[openCount] = static_cast<uint32_t>(k);
-                    openCount += marks[scan[k]] != generation;
+        } else {
+            storage.edges.clear();
+            AppendSearchEdges(from.GetTemplate(), storage.edges);
+            edges = storage.edges.data();
+            count = storage.edges.size();
+        }
+        const int32_t cost = slots[fromId].cost;
+        for (size_t base = 0; base < count; base += 64) {
+            const size_t end = std::min(count, base + 64);
+            uint64_t openEdges = 0;
+            if (scan) {
+                // For rules that read the neighbours, the lines of their owners and controllers are
+                // fetched ahead too (of visited ones as well, which costs less than telling them apart).
+                for (size_t k = base; k < end; ++k) {
+                    openEdges |= uint64_t{marks[scan[k]] != generation} << (k - base);
                     if constexpr (Rules::ReadsNeighbours) {
                         const CProvince* to = provinces[static_cast<size_t>(scan[k])];
                         __builtin_prefetch(&to->GetOwner());
                         __builtin_prefetch(&to->GetController());
                     }
                 }
+            } else {
+                for (size_t k = base; k < end; ++k) {
+                    const int32_t neighbour = edges[k].adjacency.neighbour;
+                    const bool inRange = static_cast<uint32_t>(neighbour) < static_cast<uint32_t>(size);
+                    const uint32_t mark = marks[inRange ? neighbour : 0];
+                    openEdges |= uint64_t{inRange && mark != generation} << (k - base);
+                }
             }
-        } else {
-            storage.edges.clear();
-            AppendSearchEdges(from.GetTemplate(), storage.edges);
-            edges = storage.edges.data();
-            const size_t count = storage.edges.size();
-            open = storage.Open(count);
-            for (size_t i = 0; i < count; ++i) {
-                const int32_t neighbour = edges[i].adjacency.neighbour;
-                open[openCount] = static_cast<uint32_t>(i);
-                openCount += neighbour >= 0 && neighbour < size && marks[neighbour] != generation;
+            for (; openEdges != 0; openEdges &= openEdges - 1) {
+                const SSearchEdge& edge = edges[base + static_cast<size_t>(std::countr_zero(openEdges))];
+                const int32_t neighbour = edge.adjacency.neighbour;
+                if (marks[neighbour] == generation) continue;
+                CProvince* to = provinces[static_cast<size_t>(neighbour)];
+                // The estimate first: its root is worked out while the rules decide.
+                const int64_t estimate =
+                    static_cast<size_t>(neighbour) < centroids.size()
+                        ? EstimateToGoal(centroids[static_cast<size_t>(neighbour)], goalCentroid)
+                        : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
+                if (!rules.Considers(from, *to, edge.adjacency)) continue;
+                const int32_t step = rules.Step(*to, edge.crossing);
+                if (step >= 0) {
+                    // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
+                    const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
+                    slots[neighbour] = {key, fromId};
+                    storage.heap.Push(key, neighbour);
+                }
+                marks[neighbour] = generation;
             }
-        }
-        const int32_t cost = slots[fromId].cost;
-        for (size_t i = 0; i < openCount; ++i) {
-            const SSearchEdge& edge = edges[open[i]];
-            const int32_t neighbour = edge.adjacency.neighbour;
-            if (marks[neighbour] == generation) continue;
-            CProvince* to = provinces[static_cast<size_t>(neighbour)];
-            // The estimate first: its root is worked out while the rules decide.
-            const int64_t estimate =
-                static_cast<size_t>(neighbour) < centroids.size()
-                    ? EstimateToGoal(centroids[static_cast<size_t>(neighbour)], goalCentroid)
-                    : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
-            if (!rules.Considers(from, *to, edge.adjacency)) continue;
-            const int32_t step = rules.Step(*to, edge.crossing);
-            if (step >= 0) {
-                // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
-                const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
-                slots[neighbour] = {to, key, fromId};
-                storage.heap.Push(key, neighbour);
-            }
-            marks[neighbour] = generation;
         }
     }
     if (found < 0) return false;
@@ -337,6 +336,7 @@ bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, C
     m_ownerAnswers.Reset(unit.GetOwner().GetIndex() == 0 ? nullptr : unit.GetOwner().GetCountry());
     m_searchedProvinces = map->GetProvinces().data();
     m_searching = &unit;
+    m_searchingNavy = unit.IsNavy();
     bool found = false;
     if (typeid(*this) == typeid(CPathFind)) {
         SUnitRules<CPathFind, true> rules{*this, unit, goal};
@@ -363,7 +363,8 @@ bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
 
 bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
     if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
-    if (unit.IsNavy()) {
+    // A unit's kind does not change while FindPath searches for it.
+    if (m_searching == &unit ? m_searchingNavy : unit.IsNavy()) {
         if (from.IsLand() && to.IsLand()) return false;
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;

@@ -4,7 +4,8 @@
 // enemy army and unknown land about. The paths are part of the game (its saves and every machine of a
 // network game depend on the same choice among equally costly routes), so each search kind's results
 // over the whole set are kept here as one digest, taken from the searches as they were first written:
-// a search made faster must not change a single one.
+// a search made faster must not change a single one. The computer player's paths are also compared
+// pair by pair with a reference search written out the plain way.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

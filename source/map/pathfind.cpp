@@ -99,7 +99,8 @@ inline int64_t FloorSqrt(int64_t a) {
     if (a <= 1) return a;
     auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
-    while ((root + 1) * (root + 1) <= a) ++root;
+    // Divided rather than squared: the square of the next root overflows near the largest numbers.
+    while (root + 1 <= a / (root + 1)) ++root;
     return root;
 }
 

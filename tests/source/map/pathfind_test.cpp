@@ -103,7 +103,8 @@ TEST(IntegerSqrt, GivesWhereNewtonsStepsEnd) {
         for (int64_t a : {root * root - 1, root * root, root * root + 2 * root})
             ASSERT_EQ(IntegerSqrt(a), newton(a)) << a;
     for (int64_t a : {(int64_t{1} << 52) - 1, int64_t{1} << 52, (int64_t{1} << 52) + 1, int64_t{1} << 62,
-                      std::numeric_limits<int64_t>::min()})
+                      std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                      std::numeric_limits<int64_t>::max() - 1})
         EXPECT_EQ(IntegerSqrt(a), newton(a)) << a;
 }
 

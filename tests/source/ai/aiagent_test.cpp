@@ -280,7 +280,9 @@ TEST_F(AIAgent, ANavyOnWaterThatCannotLeadToTheGoalIsAnsweredAsItsSearchWould) {
                 EXPECT_EQ(king.MoveUnit(navy, Province(goal), 0), whole) << stage << ": " << start << " to " << goal;
                 TakePosted();
                 const bool may = AIWaterMayConnect(Province(start), Province(goal));
-                if (found) EXPECT_TRUE(may) << stage << ": " << start << " to " << goal;
+                if (found) {
+                    EXPECT_TRUE(may) << stage << ": " << start << " to " << goal;
+                }
                 searched = searched || found;
                 cutShort = cutShort || (whole == 2 && !may);
             }

@@ -280,7 +280,9 @@ TEST_F(AIAgent, ANavyOnWaterThatCannotLeadToTheGoalIsAnsweredAsItsSearchWould) {
                 EXPECT_EQ(king.MoveUnit(navy, Province(goal), 0), whole) << stage << ": " << start << " to " << goal;
                 TakePosted();
                 const bool may = AIWaterMayConnect(Province(start), Province(goal));
-                if (found) EXPECT_TRUE(may) << stage << ": " << start << " to " << goal;
+                if (found) {
+                    EXPECT_TRUE(may) << stage << ": " << start << " to " << goal;
+                }
                 searched = searched || found;
                 cutShort = cutShort || (whole == 2 && !may);
             }
@@ -312,6 +314,18 @@ TEST_F(AIAgent, ANavyOnWaterThatCannotLeadToTheGoalIsAnsweredAsItsSearchWould) {
     strait.SetAdjacency(back, backWas.type, backWas.through);
     EXPECT_TRUE(AIWaterMayConnect(Province(1), Province(6)));
     everyMove("joined again");
+    // Parted one way only, on either side: the way left open still leads a navy across, so the water
+    // stays one body both ways, and every answer is still the search's.
+    for (const bool seaSide : {true, false}) {
+        CProvinceTemplate& parted = seaSide ? sea : strait;
+        const int32_t at = seaSide ? there : back;
+        const SAdjacency was = seaSide ? thereWas : backWas;
+        parted.SetAdjacency(at, ADJACENCY_IMPASSABLE, 0);
+        EXPECT_TRUE(AIWaterMayConnect(Province(1), Province(6))) << seaSide;
+        EXPECT_TRUE(AIWaterMayConnect(Province(6), Province(1))) << seaSide;
+        everyMove(seaSide ? "parted on the open sea's side" : "parted on the strait's side");
+        parted.SetAdjacency(at, was.type, was.through);
+    }
 }
 
 TEST_F(AIAgent, TheSafePathRefusesAStepIntoStrongerHostileUnitsOnly) {

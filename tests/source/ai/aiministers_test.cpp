@@ -458,6 +458,18 @@ TEST_F(AISpies, TheCountriesWeighedHoldEveryHostileOneAfterEachChange) {
         {"start", [] {}},
         {"a war declared", [&] { war = &War(2, 1); }},
         {"peace", [&] { Peace(*war, 2); }},
+        // The statuses of war move with the tags: a country at war with either names its enemies anew
+        // (an enemy that is no neighbour, listed by its new index).
+        {"a war, then the enemy's tag exchanged with the third's", [&] {
+             war = &War(1, 2);
+             game.ChangeTag(Tag(2), Tag(3));
+             statistics();
+         }},
+        {"the tags exchanged back at war", [&] {
+             game.ChangeTag(Tag(3), Tag(2));
+             statistics();
+         }},
+        {"peace after the exchanges", [&] { Peace(*war, 1); }},
         {"a war target", [&] { m_spying->GetKing().AddWarTarget(Tag(3), 1.0f); }},
         {"the target dropped", [&] { m_spying->GetKing().RemoveWarTarget(Tag(3).GetIndex()); }},
         {"a province changes hands", [&] { Own(2, 3); statistics(); }},

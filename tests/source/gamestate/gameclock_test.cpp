@@ -4,17 +4,22 @@
 // check with its log lines and its one dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ai/aiturn.h"
 #include "ai/countryai.h"
 #include "application/ingameidler.h"
 #include "application/zamdialog.h"
 #include "country/country.h"
+#include "country/countrydatabase.h"
 #include "event/eventmanager.h"
 #include "event/eventrecords.h"
+#include "country/countryorders.h"
 #include "gamestate/commandprototypes.h"
+#include "gamestate/economiccommands.h"
 #include "gamestatefixture.h"
 #include "id/id.h"
 #include "logrecorder.h"
@@ -50,6 +55,28 @@ public:
     using CCountryAI::CCountryAI;
     void Think() override { Events().push_back("think " + GetTag().GetCode()); }
     void MonthlyUpdate() override { Events().push_back("monthly " + GetTag().GetCode()); }
+};
+
+// A computer player that records, as it thinks, whether a turn is open, AAA's land maintenance and
+// whether AAA's kept military power is the whole one; AAA orders a new land maintenance (whose
+// execution rebuilds AAA's maximum manpower, a part of its power).
+class COrderingAI final : public CCountryAI {
+public:
+    using CCountryAI::CCountryAI;
+    void Think() override {
+        const CCountry* aaa = CCountryDatabase::GetInstance().FindTag("AAA").GetCountry();
+        if (!aaa) return;
+        CFixedPoint maintenance;
+        aaa->GetLandMaintenance(maintenance);
+        CFixedPoint whole;
+        aaa->GetMilitaryPower(whole);
+        Events().push_back("think " + GetTag().GetCode() + (AIIsTurnOpen() ? " in a turn" : " outside a turn") +
+                           ", AAA's maintenance " + std::to_string(maintenance.GetRaw()) +
+                           (AIMilitaryPower(*aaa) == whole ? ", its power whole" : ", its power stale"));
+        if (GetTag().GetCode() == "AAA")
+            PostCountryCommand(*aaa, std::make_unique<CChangeMaintenanceCommand>(GetTag(), CFixedPoint(0.25f),
+                                                                                 CFixedPoint(0.25f)));
+    }
 };
 
 class GameClock : public CGameStateTest {
@@ -138,6 +165,49 @@ TEST_F(GameClock, NoDayComesWhileAComputerPlayerThinks) {
     game.AdvanceClock(0.0f);
     session.Update();
     EXPECT_EQ(DaysPassed(), 1);
+}
+
+// A run of the queue is one turn: the orders of a player that thought are carried out only after the
+// run, so every later think of it sees the game as the first did, and a kept power stays whole; the
+// next run is a turn of its own, which sees them carried out.
+TEST_F(GameClock, ARunOfTheQueueIsOneTurnThatItsOwnOrdersDoNotChange) {
+    CSession& session = Attach(SESSION_BASIC_LOCAL);
+    CCurrentGameState& game = GetCurrentGameState();
+    CCountry& aaa = *Tag("AAA").GetCountry();
+    aaa.SetMaintenance(CFixedPoint(1), CFixedPoint(1));
+    const auto queue = [&game] {
+        for (const char* code : {"AAA", "CCC", "AAA"}) {
+            const auto& players = game.GetComputerPlayers();
+            const auto at = std::find_if(players.begin(), players.end(),
+                                         [code](const auto& player) { return player->GetTag().GetCode() == code; });
+            if (at == players.end()) {
+                game.AddComputerPlayer(std::make_unique<COrderingAI>(Tag(code)));
+                game.QueueForThink(*players.back());
+            } else {
+                game.QueueForThink(**at);
+            }
+        }
+    };
+    queue();
+    EXPECT_FALSE(AIIsTurnOpen());
+    game.RunAIQueue();
+    EXPECT_FALSE(AIIsTurnOpen());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"think AAA in a turn, AAA's maintenance 1000, its power whole",
+                                                  "think CCC in a turn, AAA's maintenance 1000, its power whole",
+                                                  "think AAA in a turn, AAA's maintenance 1000, its power whole"}));
+    CFixedPoint maintenance;
+    aaa.GetLandMaintenance(maintenance);
+    EXPECT_EQ(maintenance.GetRaw(), 1000);
+    // The session carries the orders out; the next run sees them.
+    session.Update();
+    aaa.GetLandMaintenance(maintenance);
+    EXPECT_EQ(maintenance.GetRaw(), 250);
+    Events().clear();
+    queue();
+    game.RunAIQueue();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"think AAA in a turn, AAA's maintenance 250, its power whole",
+                                                  "think CCC in a turn, AAA's maintenance 250, its power whole",
+                                                  "think AAA in a turn, AAA's maintenance 250, its power whole"}));
 }
 
 // The passes run after the date moved: daily always, monthly and yearly when the month and the year

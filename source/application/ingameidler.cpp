@@ -236,7 +236,7 @@ void CInGameIdler::Init() {
     FinishInit();
 }
 
-// Steps 5 to 10: the game brought into line with its start, paused at the player's capital.
+// The rest of the loading: the game brought into line with its start, paused at the player's capital.
 void CInGameIdler::LoadGame() {
     DrawLoadingScreen("ADAPTING_HISTORY");
     CCurrentGameState& state = GetCurrentGameState();

@@ -1342,17 +1342,17 @@ private:
     // Fills the member from the built-in, scaled by the factor when one is given, when the database
     // has it; false when it lacks it.
     bool RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor);
-    // Adds the built-in to the combined modifier when the database has it.
+    // Names the built-in among the combined modifier's sources when the database has it.
     void AddBuiltin(EStaticModifier which);
-    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty (the
-    // situation's sources but the empire's states among m_ownSources).
+    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty.
     void AddSituationModifiers();
     void AddScaledModifiers();
     // Step 9 of the rebuild: the controlled provinces' totals, named as sources one by one in the
-    // list's order, their values added from m_provinceSources.
+    // list's order.
     void AddControlledProvinces();
-    // Names the built-in, when the database has it, among the sources of m_ownSources.
-    void AddOwnBuiltin(EStaticModifier which);
+    // The efficiencies with the combined modifier's value given (the rebuild's, of the sources so far).
+    CFixedPoint GetTradeEfficiency(CFixedPoint modifierValue) const;
+    CFixedPoint GetProductionEfficiency(CFixedPoint modifierValue) const;
     void AddMinimumDiplomats();
     void AddDifficultyModifier();
     CStaticModifier m_policyRestrictedModifier{"policy_restricted"};
@@ -1375,14 +1375,10 @@ private:
     CScaledModifier m_productionEfficiencyModifier;
     CStaticModifier m_neighborBonusModifier{"neighbor_bonus"};
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
-    // The values of the sources that change seldom: the base values, the ruler's, the religion's,
-    // the government's, the policy restriction, the policies, the ideas, and the situation's
-    // built-ins and cardinals (the empire's states and the advisors are added on their own); and
-    // those of the controlled provinces' totals (step 9), which change with the provinces' month.
-    // Each is summed again whenever a source or its stamp differs from the rebuild before, so they
-    // hold nothing that a load or a change of a source must reset.
-    CModifierGroup m_ownSources;
-    CModifierGroup m_provinceSources;
+    // The sources the last rebuild named (never saved): a rebuild that names the same ones at the same
+    // stamps leaves the total as it is, or rescales the scaled ones whose factor moved. It holds
+    // nothing that a load or a change of a source must reset: a source changed has another stamp.
+    CModifierRebuild m_modifierRebuild;
 
     // The money bookings and the active triggered modifiers.
     // A new ruler reigns: in a running game the combined modifier and the maximum manpower count him.

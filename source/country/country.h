@@ -1225,12 +1225,19 @@ private:
     // (countrystatistics.cpp): whose badboy lies above its limit, which gives every other country a
     // standing casus belli against it; for a pass over all countries also their tags, and by the
     // refused country's index times the count plus the refuser's, whether the refuser's mirror shows
-    // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged). None of it
-    // changes while the statistics are made.
+    // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged); and by tag
+    // index what CountCentresOfTrade counts, from one walk over the centres. None of it changes while
+    // the statistics are made.
+    struct SCentreCounts {
+        int32_t monopolies = 0;
+        int32_t owned = 0;
+        int32_t merchants = 0;
+    };
     struct SStatisticsOfOthers {
         std::vector<uint8_t> overBadboyLimit;
         std::vector<CCountryTag> tags;
         std::vector<uint8_t> refusals;
+        std::vector<SCentreCounts> centres;
     };
     // The badboy flags alone; with the tags and refusals too.
     static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
@@ -1239,6 +1246,8 @@ private:
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
     void CountRelations(const SStatisticsOfOthers& others);
+    // Per tag index below the count: what CountCentresOfTrade counts for the country of the index.
+    static std::vector<SCentreCounts> CountEveryCountryInTheCentres(size_t count);
     void CountCentresOfTrade();
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);

@@ -431,12 +431,19 @@ CFixedPoint EfficiencyOf(CFixedPoint technology, CFixedPoint modifier) {
 }  // namespace
 
 CFixedPoint CCountry::GetTradeEfficiency() const {
-    return EfficiencyOf(m_technologyStatus->GetTradeEfficiency(), m_modifier.GetValue(MODIFIER_TRADE_EFFICIENCY));
+    return GetTradeEfficiency(m_modifier.GetValue(MODIFIER_TRADE_EFFICIENCY));
 }
 
 CFixedPoint CCountry::GetProductionEfficiency() const {
-    return EfficiencyOf(m_technologyStatus->GetProductionEfficiency(),
-                        m_modifier.GetValue(MODIFIER_PRODUCTION_EFFICIENCY));
+    return GetProductionEfficiency(m_modifier.GetValue(MODIFIER_PRODUCTION_EFFICIENCY));
+}
+
+CFixedPoint CCountry::GetTradeEfficiency(CFixedPoint modifierValue) const {
+    return EfficiencyOf(m_technologyStatus->GetTradeEfficiency(), modifierValue);
+}
+
+CFixedPoint CCountry::GetProductionEfficiency(CFixedPoint modifierValue) const {
+    return EfficiencyOf(m_technologyStatus->GetProductionEfficiency(), modifierValue);
 }
 
 const CTechnologyGroup& CCountry::GetTechnologyGroup() const {

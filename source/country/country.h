@@ -1225,12 +1225,19 @@ private:
     // (countrystatistics.cpp): whose badboy lies above its limit, which gives every other country a
     // standing casus belli against it; for a pass over all countries also their tags, and by the
     // refused country's index times the count plus the refuser's, whether the refuser's mirror shows
-    // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged). None of it
-    // changes while the statistics are made.
+    // a refusal of trade (1), none (0) or cannot tell (2: its status is not yet tagged); and by tag
+    // index what CountCentresOfTrade counts, from one walk over the centres. None of it changes while
+    // the statistics are made.
+    struct SCentreCounts {
+        int32_t monopolies = 0;
+        int32_t owned = 0;
+        int32_t merchants = 0;
+    };
     struct SStatisticsOfOthers {
         std::vector<uint8_t> overBadboyLimit;
         std::vector<CCountryTag> tags;
         std::vector<uint8_t> refusals;
+        std::vector<SCentreCounts> centres;
     };
     // The badboy flags alone; with the tags and refusals too.
     static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
@@ -1239,6 +1246,8 @@ private:
     // The parts of the province statistics over the relations (with the standing casus belli) and
     // over the centres of trade.
     void CountRelations(const SStatisticsOfOthers& others);
+    // Per tag index below the count: what CountCentresOfTrade counts for the country of the index.
+    static std::vector<SCentreCounts> CountEveryCountryInTheCentres(size_t count);
     void CountCentresOfTrade();
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
@@ -1377,17 +1386,17 @@ private:
     // Fills the member from the built-in, scaled by the factor when one is given, when the database
     // has it; false when it lacks it.
     bool RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor);
-    // Adds the built-in to the combined modifier when the database has it.
+    // Names the built-in among the combined modifier's sources when the database has it.
     void AddBuiltin(EStaticModifier which);
-    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty (the
-    // situation's sources but the empire's states among m_ownSources).
+    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty.
     void AddSituationModifiers();
     void AddScaledModifiers();
     // Step 9 of the rebuild: the controlled provinces' totals, named as sources one by one in the
-    // list's order, their values added from m_provinceSources.
+    // list's order.
     void AddControlledProvinces();
-    // Names the built-in, when the database has it, among the sources of m_ownSources.
-    void AddOwnBuiltin(EStaticModifier which);
+    // The efficiencies with the combined modifier's value given (the rebuild's, of the sources so far).
+    CFixedPoint GetTradeEfficiency(CFixedPoint modifierValue) const;
+    CFixedPoint GetProductionEfficiency(CFixedPoint modifierValue) const;
     void AddMinimumDiplomats();
     void AddDifficultyModifier();
     CStaticModifier m_policyRestrictedModifier{"policy_restricted"};
@@ -1410,14 +1419,10 @@ private:
     CScaledModifier m_productionEfficiencyModifier;
     CStaticModifier m_neighborBonusModifier{"neighbor_bonus"};
     CStaticModifier m_minimumDiplomatsModifier{"minimum_diplomats"};
-    // The values of the sources that change seldom: the base values, the ruler's, the religion's,
-    // the government's, the policy restriction, the policies, the ideas, and the situation's
-    // built-ins and cardinals (the empire's states and the advisors are added on their own); and
-    // those of the controlled provinces' totals (step 9), which change with the provinces' month.
-    // Each is summed again whenever a source or its stamp differs from the rebuild before, so they
-    // hold nothing that a load or a change of a source must reset.
-    CModifierGroup m_ownSources;
-    CModifierGroup m_provinceSources;
+    // The sources the last rebuild named (never saved): a rebuild that names the same ones at the same
+    // stamps leaves the total as it is, or rescales the scaled ones whose factor moved. It holds
+    // nothing that a load or a change of a source must reset: a source changed has another stamp.
+    CModifierRebuild m_modifierRebuild;
 
     // The money bookings and the active triggered modifiers.
     // A new ruler reigns: in a running game the combined modifier and the maximum manpower count him.

@@ -45,10 +45,15 @@ const CStaticModifier* Builtin(EStaticModifier which) {
 // The built-in (present) scaled by the factor into the member, and the member added to the total:
 // the member holds the built-in's values scaled, so they are added from the built-in, and the member
 // is named as the source.
-void AddScaledBuiltin(CModifier& total, CScaledModifier& member, const CStaticModifier& builtin, CFixedPoint factor) {
+void AddScaledBuiltin(CModifierRebuild& rebuild, CScaledModifier& member, const CStaticModifier& builtin,
+                      CFixedPoint factor) {
     member.Fill(builtin, &factor);
-    total.AddScaledValues(builtin, factor);
-    total.AddSource(member);
+    rebuild.AddScaled(member, builtin, factor);
+}
+
+// The member holds the value alone (its stamp unchanged when it holds it already).
+void SetOnly(CStaticModifier& member, int32_t typeIndex, CFixedPoint value) {
+    if (member.GetValue(typeIndex) != value) member.SetValue(typeIndex, value);
 }
 
 }  // namespace
@@ -62,11 +67,7 @@ bool CCountry::RefreshFrom(CScaledModifier& member, EStaticModifier which, const
 
 
 void CCountry::AddBuiltin(EStaticModifier which) {
-    if (const CStaticModifier* builtin = Builtin(which)) m_modifier.Add(*builtin);
-}
-
-void CCountry::AddOwnBuiltin(EStaticModifier which) {
-    if (const CStaticModifier* builtin = Builtin(which)) m_ownSources.Add(m_modifier, *builtin);
+    if (const CStaticModifier* builtin = Builtin(which)) m_modifierRebuild.Add(*builtin);
 }
 
 bool CCountry::HoldsCuria() const {
@@ -80,45 +81,44 @@ void CCountry::RecalculateModifier() {
 }
 
 void CCountry::RecalculateModifier(const CNeighbourBonusTable& neighbourBonus) {
-    m_modifier.Reset();
-    // The sources are named in the rebuild's order; the values of those that change seldom come from
-    // the groups' sums, all added before the first step that reads the total.
-    m_ownSources.Begin();
-    AddOwnBuiltin(STATIC_BASE_VALUES);
+    // The sources are named in the rebuild's order; the steps that read the total read the values of
+    // the sources named before them.
+    m_modifierRebuild.Begin(m_modifier);
+    AddBuiltin(STATIC_BASE_VALUES);
     CMonarch& monarch = GetMonarch();
     monarch.UpdateModifier();
-    m_ownSources.Add(m_modifier, monarch.GetModifier());
-    m_ownSources.Add(m_modifier, GetReligion().GetCountryModifier());
+    m_modifierRebuild.Add(monarch.GetModifier());
+    m_modifierRebuild.Add(GetReligion().GetCountryModifier());
     const CGovernment& government = GetGovernment();
-    m_ownSources.Add(m_modifier, government);
+    m_modifierRebuild.Add(government);
     government.BuildPolicyRestriction(m_policyRestrictedModifier, *this);
-    m_ownSources.Add(m_modifier, m_policyRestrictedModifier);
+    m_modifierRebuild.Add(m_policyRestrictedModifier);
     for (const auto& policy : m_policies) {
         policy->SetValue(policy->GetPosition());
-        m_ownSources.Add(m_modifier, *policy);
+        m_modifierRebuild.Add(*policy);
     }
-    for (const CIdea* idea : m_ideas) m_ownSources.Add(m_modifier, *idea);
+    for (const CIdea* idea : m_ideas) m_modifierRebuild.Add(*idea);
     for (auto* node = m_advisors.GetHead(); node; node = node->next) {
         if (node->removed) continue;
         node->value->UpdateModifier();
-        m_modifier.Add(node->value->GetModifier());
+        m_modifierRebuild.Add(node->value->GetModifier());
     }
     AddControlledProvinces();
     AddSituationModifiers();
-    m_ownSources.End(m_modifier);
     AddScaledModifiers();
-    m_timedModifiers.AddTo(m_modifier, GetCurrentGameState().GetCurrentDate());
+    m_timedModifiers.AddTo(m_modifierRebuild, GetCurrentGameState().GetCurrentDate());
     AddTriggeredModifiers();
     const CTechnologyDatabase& technology = CTechnologyDatabase::GetInstance();
     for (int32_t table = 0; table < technology.GetTableCount(); ++table) {
         const CTechnologyTable& entry = technology.GetTable(table);
         const int32_t type = entry.GetInvestmentModifierIndex();
         if (type >= 0 && type < m_neighborBonusModifier.GetCount())
-            m_neighborBonusModifier.SetValue(type, neighbourBonus.GetBonus(*this, entry));
+            SetOnly(m_neighborBonusModifier, type, neighbourBonus.GetBonus(*this, entry));
     }
-    m_modifier.Add(m_neighborBonusModifier);
+    m_modifierRebuild.Add(m_neighborBonusModifier);
     AddMinimumDiplomats();
     AddDifficultyModifier();
+    m_modifierRebuild.End(m_modifier);
 }
 
 void CCountry::RebuildForChangedSource() {
@@ -133,12 +133,10 @@ void CCountry::RebuildForChangedSource() {
 void CCountry::AddControlledProvinces() {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return;
-    m_provinceSources.Begin();
     for (int32_t id : m_controlledProvinces) {
         const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
-        if (province) m_provinceSources.Add(m_modifier, province->GetModifier());
+        if (province) m_modifierRebuild.Add(province->GetModifier());
     }
-    m_provinceSources.End(m_modifier);
 }
 
 bool CCountry::HasLapsedModifierSource() const {
@@ -150,33 +148,32 @@ bool CCountry::HasLapsedModifierSource() const {
 void CCountry::AddSituationModifiers() {
     m_modifierSawBankruptcy = IsBankrupt();
     m_modifierSawWarTaxes = HasWarTaxes();
-    if (m_modifierSawBankruptcy) AddOwnBuiltin(STATIC_BANKRUPTCY);
-    if (m_modifierSawWarTaxes) AddOwnBuiltin(STATIC_WAR_TAXES);
-    if (m_luck) AddOwnBuiltin(STATIC_LUCK);
-    AddOwnBuiltin(m_atWar ? STATIC_WAR : STATIC_PEACE);
+    if (m_modifierSawBankruptcy) AddBuiltin(STATIC_BANKRUPTCY);
+    if (m_modifierSawWarTaxes) AddBuiltin(STATIC_WAR_TAXES);
+    if (m_luck) AddBuiltin(STATIC_LUCK);
+    AddBuiltin(m_atWar ? STATIC_WAR : STATIC_PEACE);
     CEmpire& empire = GetCurrentGameState().GetEmpire();
     if (m_tag.IsValid() && empire.GetEmperor() == m_tag) {
-        AddOwnBuiltin(STATIC_EMPEROR);
-        // Made again with every rebuild: added on its own.
+        AddBuiltin(STATIC_EMPEROR);
         empire.UpdateStatesModifier();
-        m_modifier.Add(empire.GetStatesModifier());
+        m_modifierRebuild.Add(empire.GetStatesModifier());
     }
-    if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddOwnBuiltin(STATIC_DEFENDER_OF_FAITH);
-    if (HoldsCuria()) AddOwnBuiltin(STATIC_CURIA_CONTROLLER);
+    if (m_tag.IsValid() && GetReligion().GetDefender() == m_tag) AddBuiltin(STATIC_DEFENDER_OF_FAITH);
+    if (HoldsCuria()) AddBuiltin(STATIC_CURIA_CONTROLLER);
     const CFixedPoint cardinals = CountFactor(GetNumCardinals());
     if (RefreshFrom(m_controlledCardinalsModifier, STATIC_CONTROLLED_CARDINALS, &cardinals))
-        m_ownSources.Add(m_modifier, m_controlledCardinalsModifier);
+        m_modifierRebuild.Add(m_controlledCardinalsModifier);
 }
 
 void CCountry::AddScaledModifiers() {
     // Present built-ins only: copied, scaled and added.
     const auto addIfPresent = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
-        if (const CStaticModifier* builtin = Builtin(which)) AddScaledBuiltin(m_modifier, member, *builtin, factor);
+        if (const CStaticModifier* builtin = Builtin(which)) AddScaledBuiltin(m_modifierRebuild, member, *builtin, factor);
     };
     addIfPresent(m_tradeRefusalModifier, STATIC_TRADE_REFUSAL, CountFactor(GetNumTradeRefusals()));
     addIfPresent(m_tradeAgreementModifier, STATIC_TRADE_AGREEMENT, CountFactor(GetNumTradeAgreements()));
     if (GetNumMonopolies() >= 1 && RefreshFrom(m_monopolyModifier, STATIC_MONOPOLY, nullptr))
-        m_modifier.Add(m_monopolyModifier);
+        m_modifierRebuild.Add(m_monopolyModifier);
     addIfPresent(m_landMaintenanceModifier, STATIC_LAND_MAINTENANCE, m_landMaintenance);
     addIfPresent(m_navalMaintenanceModifier, STATIC_NAVAL_MAINTENANCE, m_navalMaintenance);
     addIfPresent(m_warExhaustionModifier, STATIC_WAR_EXHAUSTION, m_warExhaustion);
@@ -187,12 +184,12 @@ void CCountry::AddScaledModifiers() {
     // own values are scaled again.
     const auto addAlways = [this](CScaledModifier& member, EStaticModifier which, CFixedPoint factor) {
         if (const CStaticModifier* builtin = Builtin(which)) {
-            AddScaledBuiltin(m_modifier, member, *builtin, factor);
+            AddScaledBuiltin(m_modifierRebuild, member, *builtin, factor);
             return;
         }
         member.Forget();
         member.Scale(factor);
-        m_modifier.Add(member);
+        m_modifierRebuild.Add(member);
     };
     addAlways(m_stabilityModifier, STATIC_STABILITY, m_stability);
     if (m_stability.GetRaw() > 0) addAlways(m_positiveStabilityModifier, STATIC_POSITIVE_STABILITY, m_stability);
@@ -202,16 +199,19 @@ void CCountry::AddScaledModifiers() {
                                          [](const auto& loan) { return loan->IsBankLoan(); });
     addAlways(m_loansModifier, STATIC_BANK_LOAN, CountFactor(bankLoans));
     addAlways(m_cancelledLoansModifier, STATIC_CANCELLED_LOAN, CountFactor(m_cancelledLoans));
-    addAlways(m_tradeEfficiencyModifier, STATIC_TRADE_EFFICIENCY, GetTradeEfficiency());
-    addAlways(m_productionEfficiencyModifier, STATIC_PRODUCTION_EFFICIENCY, GetProductionEfficiency());
+    // The efficiencies with the values of the sources named so far.
+    addAlways(m_tradeEfficiencyModifier, STATIC_TRADE_EFFICIENCY,
+              GetTradeEfficiency(m_modifierRebuild.GetValueSoFar(MODIFIER_TRADE_EFFICIENCY)));
+    addAlways(m_productionEfficiencyModifier, STATIC_PRODUCTION_EFFICIENCY,
+              GetProductionEfficiency(m_modifierRebuild.GetValueSoFar(MODIFIER_PRODUCTION_EFFICIENCY)));
 }
 
 void CCountry::AddMinimumDiplomats() {
     constexpr int32_t One = 1000;
-    const CFixedPoint diplomats = m_modifier.GetValue(MODIFIER_DIPLOMATS);
+    const CFixedPoint diplomats = m_modifierRebuild.GetValueSoFar(MODIFIER_DIPLOMATS);
     if (diplomats.GetRaw() >= One) return;
-    m_minimumDiplomatsModifier.SetValue(MODIFIER_DIPLOMATS, CFixedPoint::FromRaw(One) - diplomats);
-    m_modifier.Add(m_minimumDiplomatsModifier);
+    SetOnly(m_minimumDiplomatsModifier, MODIFIER_DIPLOMATS, CFixedPoint::FromRaw(One) - diplomats);
+    m_modifierRebuild.Add(m_minimumDiplomatsModifier);
 }
 
 void CCountry::AddDifficultyModifier() {

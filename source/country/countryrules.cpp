@@ -114,7 +114,7 @@ void CCountry::UpdateTriggeredModifiers() {
 
 void CCountry::AddTriggeredModifiers() {
     for (const CTriggeredModifier* modifier : m_extraModifiers)
-        if (IsListed(modifier)) m_modifier.Add(*modifier);
+        if (IsListed(modifier)) m_modifierRebuild.Add(*modifier);
 }
 
 CFixedPoint CCountry::GetCultureCoreShare(const CCulture& culture) const {

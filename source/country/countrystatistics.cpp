@@ -258,7 +258,28 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
                 others.refusals[position * count + index] = CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0;
         }
     }
+    if (withRefusals) others.centres = CountEveryCountryInTheCentres(count);
     return others;
+}
+
+std::vector<CCountry::SCentreCounts> CCountry::CountEveryCountryInTheCentres(size_t count) {
+    std::vector<SCentreCounts> counts(count);
+    CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return counts;
+    const int32_t monopoly = CCenterOfTrade::GetMonopolyLevel();
+    // Each centre once, its records in a row: what each country's own walk over the centres counts.
+    for (const auto& centre : state->GetTradeManagement().GetCentersOfTrade()) {
+        const std::vector<std::unique_ptr<CCoTMerchant>>& merchants = centre->GetMerchants();
+        for (size_t index = 0; index < count; ++index) {
+            const CCoTMerchant* merchant = index < merchants.size() ? merchants[index].get() : nullptr;
+            const int32_t level = merchant ? merchant->GetLevel() : 0;
+            if (level >= monopoly) ++counts[index].monopolies;
+            counts[index].merchants += std::max(level, 0);
+        }
+        const int32_t owner = centre->GetLocation() ? centre->GetLocation()->GetOwner().GetIndex() : -1;
+        if (owner >= 0 && static_cast<size_t>(owner) < count) ++counts[static_cast<size_t>(owner)].owned;
+    }
+    return counts;
 }
 
 void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
@@ -315,7 +336,15 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
         if (type >= 0 && static_cast<size_t>(type) < m_leadersOfType.size()) ++m_leadersOfType[static_cast<size_t>(type)];
     }
     CountRelations(others);
-    CountCentresOfTrade();
+    const auto tagIndex = static_cast<size_t>(m_tag.GetIndex());
+    if (m_tag.GetIndex() >= 0 && tagIndex < others.centres.size()) {
+        const SCentreCounts& centres = others.centres[tagIndex];
+        m_counters[COUNTER_MONOPOLIES] += centres.monopolies;
+        m_counters[COUNTER_OWNED_COTS] += centres.owned;
+        m_counters[COUNTER_TOTAL_MERCHANTS] += centres.merchants;
+    } else {
+        CountCentresOfTrade();
+    }
     if (CCurrentGameState* state = PeekCurrentGameState())
         m_counters[COUNTER_CARDINALS] = state->GetPapacy().CountCardinalsOf(m_tag);
 

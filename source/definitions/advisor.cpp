@@ -181,11 +181,21 @@ bool CAdvisor::GenerateRandom(const CProvince& province) {
 }
 
 void CAdvisor::UpdateModifier() {
+    // The rebuilds of the country run this twice a month, mostly for the same type and skill: a set at
+    // the stamp it was left with holds what it was made of.
+    const bool sized = m_modifier.GetCount() == CModifierDefinition::GetDefinitionCount();
+    if (sized && m_modifier.GetVersion() == m_builtVersion && m_builtType == m_type &&
+        m_builtTypeVersion == m_type->GetVersion() && m_builtSkill == m_skill)
+        return;
     m_modifier = CAdvisorModifier(this);  // sized to the modifier types of now
     m_modifier.Add(*m_type);
     m_modifier.Scale(Saturated(static_cast<int64_t>(m_skill) * 1000));
     // The type stays out of the breakdown: the advisor's values are a leaf of their own.
     m_modifier.GetSources().RemoveAll();
+    m_builtType = m_type;
+    m_builtTypeVersion = m_type->GetVersion();
+    m_builtSkill = m_skill;
+    m_builtVersion = m_modifier.GetVersion();
 }
 
 bool CAdvisor::IsDead(const CZAMDate& date) const {

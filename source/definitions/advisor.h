@@ -119,6 +119,12 @@ private:
     std::string m_name;
     int32_t m_skill = 0;
     CAdvisorModifier m_modifier;
+    // What UpdateModifier made the modifier of (the type at its stamp, the skill), and the modifier's
+    // stamp after it: while all hold, the modifier is what it would make again.
+    const CAdvisorType* m_builtType = nullptr;
+    uint64_t m_builtTypeVersion = 0;
+    int32_t m_builtSkill = 0;
+    uint64_t m_builtVersion = 0;
     const CAdvisorType* m_type;
     CZAMDate m_date;
     CZAMDate m_deathDate;

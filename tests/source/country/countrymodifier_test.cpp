@@ -60,7 +60,9 @@ protected:
             "levy = { global_manpower = 3 }\n"
             "cancelled_loan = { interest = 0.001 }\n"
             "monarch_dip = { badboy_limit = 0.200 }\n"
-            "luck = { global_revolt_risk = -1.000 }\n"));
+            "luck = { global_revolt_risk = -1.000 trade_efficiency = 0.300 }\n"
+            "trade_efficiency = { leader_siege = 1.000 }\n"
+            "charter = { trade_efficiency = 0.500 }\n"));
         GetCurrentGameState().SetCurrentDate(CZAMDate("1453.1.1"));
     }
     void TearDown() override {
@@ -244,6 +246,24 @@ TEST_F(CombinedModifier, APolicyMovedWithRecordIsWrittenAndRebuilt) {
 // The rebuild keeps the sum of the sources that change seldom between rebuilds: after each way the game
 // changes one of them, rebuilt twice, the total is the sum of its sources value by value and holds the
 // change.
+namespace {
+
+// The country's total as its rebuild left it, and as a rebuild afresh makes it (a total written since
+// the rebuild before is built anew from its sources): the same values and the same sources in order.
+void ExpectAsRebuiltAfresh(CCountry& country) {
+    const CModifier kept(country.GetModifier());
+    CModifier& total = country.GetModifier();
+    total.SetValue(0, total.GetValue(0));
+    country.RecalculateModifier();
+    for (int32_t type = 0; type < total.GetCount(); ++type)
+        EXPECT_EQ(kept.GetValue(type), total.GetValue(type)) << CModifierDefinition::GetDefinition(type).GetName();
+    const std::vector<const CModifier*> keptSources(kept.GetSources().begin(), kept.GetSources().end());
+    const std::vector<const CModifier*> sources(total.GetSources().begin(), total.GetSources().end());
+    EXPECT_EQ(keptSources, sources);
+}
+
+}  // namespace
+
 TEST_F(CombinedModifier, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
     CCountry& country = Make("VAL", "government = republic\n");
     const int32_t crown = CPolicyDatabase::GetInstance().FindPolicy("crown")->GetIndex();
@@ -260,6 +280,12 @@ TEST_F(CombinedModifier, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
         {"the government again",
          [&] { country.SetGovernment(*CGovernmentDatabase::GetInstance().FindGovernment("republic")); },
          MODIFIER_GLOBAL_REVOLT_RISK, 1000},
+        {"the stability up", [&] { ReadFromText(country, "stability = 2\n"); }, MODIFIER_MISSIONARIES, 200},
+        {"the stability down", [&] { ReadFromText(country, "stability = -1\n"); }, MODIFIER_SPIES, -200},
+        {"a loan cancelled", [&] { ReadFromText(country, "cancelled_loans = 3\n"); }, MODIFIER_INTEREST, 3},
+        {"a timed modifier", [&] { country.AddTimedModifier("levy", 30); }, MODIFIER_GLOBAL_MANPOWER, 3000},
+        {"the total written", [&] { country.GetModifier().SetValue(MODIFIER_GLOBAL_MANPOWER, CFixedPoint()); },
+         MODIFIER_GLOBAL_MANPOWER, 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -270,6 +296,26 @@ TEST_F(CombinedModifier, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
             const CModifier& total = country.GetModifier();
             ASSERT_EQ(FirstTypeApartFromItsSources(total), -1);
             EXPECT_EQ(Value(country, c.type), c.value);
+        }
+        ExpectAsRebuiltAfresh(country);
+    }
+}
+
+// The trade efficiency that scales its built-in is the one of the sources named before it (luck), not
+// of the timed modifier named after it nor of the total the rebuild before left; below 0.010 it is
+// 0.010.
+TEST_F(CombinedModifier, TheTradeEfficiencyScalesByTheSourcesBeforeIt) {
+    CCountry& country = Make("VAL", "");
+    ASSERT_TRUE(country.AddTimedModifier("charter", 30));
+    struct Case { bool luck; int32_t siege; int32_t efficiency; };
+    for (const Case c : {Case{false, 10, 500}, Case{true, 300, 800}, Case{false, 10, 500}}) {
+        SCOPED_TRACE(c.luck);
+        country.SetLuck(c.luck);
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            country.RecalculateModifier();
+            EXPECT_EQ(Value(country, MODIFIER_LEADER_SIEGE), c.siege);
+            EXPECT_EQ(Value(country, MODIFIER_TRADE_EFFICIENCY), c.efficiency);
         }
     }
 }

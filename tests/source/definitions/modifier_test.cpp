@@ -591,3 +591,78 @@ TEST_F(Modifiers, AGroupAddsWhatItsSourcesAddOneByOne) {
     CModifierDefinition::DestroyDefinitions();
     CModifierDefinition::CreateDefinitions();
 }
+
+// A rebuild that keeps what it named before gives the values and sources of a Reset and the additions
+// afresh, after every kind of change of its sources, their factors or the total; named the same
+// sources at the same stamps and factors, it leaves the total's stamp as it was.
+TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
+    CModifier first;
+    first.SetValue(MODIFIER_PRESTIGE, Raw(333));
+    first.SetValue(MODIFIER_TAX_INCOME, Raw(INT32_MAX));
+    CModifier builtin;
+    builtin.SetValue(MODIFIER_TAX_INCOME, Raw(1'500));
+    builtin.SetValue(MODIFIER_LOCAL_REVOLT_RISK, Raw(-250));
+    CModifier slot;
+    CModifier other;
+    for (int32_t type = 0; type < other.GetCount(); ++type) other.SetValue(type, Raw(type * 7 - 100));
+    CModifierRebuild rebuild;
+    CModifier total;
+    struct SSource {
+        const CModifier* source;
+        int32_t factor;  // raw, for the built-in
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<SSource> sources;
+    };
+    const std::vector<Case> cases{
+        {"first rebuild", [] {}, {{&first, 0}, {&builtin, 2'000}}},
+        {"nothing", [] {}, {{&first, 0}, {&builtin, 2'000}}},
+        {"a factor moved", [] {}, {{&first, 0}, {&builtin, 3'500}}},
+        {"a factor below 0", [] {}, {{&first, 0}, {&builtin, -1'001}}},
+        {"a factor of 0", [] {}, {{&first, 0}, {&builtin, 0}}},
+        {"the sums wrap", [] {}, {{&first, 0}, {&builtin, 1'000'000}}},
+        {"a value changed", [&] { first.SetValue(MODIFIER_PRESTIGE, Raw(-1)); }, {{&first, 0}, {&builtin, 1'000'000}}},
+        {"a scaled value changed", [&] { builtin.SetValue(MODIFIER_LAND_MORALE, Raw(7)); },
+         {{&first, 0}, {&builtin, 2'000}}},
+        {"a set more", [] {}, {{&first, 0}, {&builtin, 2'000}, {&other, 0}}},
+        {"the total written", [&] { total.SetValue(MODIFIER_PRESTIGE, Raw(5)); },
+         {{&first, 0}, {&builtin, 4'000}, {&other, 0}}},
+        {"a set fewer", [] {}, {{&first, 0}, {&builtin, 4'000}}},
+        {"turned round", [] {}, {{&builtin, 4'000}, {&first, 0}}},
+        {"a set twice", [] {}, {{&builtin, 1'000}, {&first, 0}, {&builtin, 3'000}}},
+        {"none", [] {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        for (const int32_t pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            const uint64_t before = total.GetVersion();
+            CModifier afresh;
+            std::vector<const CModifier*> named;
+            rebuild.Begin(total);
+            for (const SSource& source : c.sources) {
+                // The built-in is the scaled source, named by its slot.
+                if (source.source == &builtin) {
+                    rebuild.AddScaled(slot, builtin, Raw(source.factor));
+                    afresh.AddScaledValues(builtin, Raw(source.factor));
+                    afresh.AddSource(slot);
+                    named.push_back(&slot);
+                } else {
+                    rebuild.Add(*source.source);
+                    afresh.Add(*source.source);
+                    named.push_back(source.source);
+                }
+                // What a later step reads of the total so far.
+                ASSERT_EQ(rebuild.GetValueSoFar(MODIFIER_TAX_INCOME), afresh.GetValue(MODIFIER_TAX_INCOME));
+            }
+            rebuild.End(total);
+            for (int32_t type = 0; type < total.GetCount(); ++type)
+                ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;
+            EXPECT_EQ(std::vector<const CModifier*>(total.GetSources().begin(), total.GetSources().end()), named);
+            if (pass == 2) EXPECT_EQ(total.GetVersion(), before);
+        }
+    }
+}

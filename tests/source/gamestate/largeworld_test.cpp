@@ -346,8 +346,8 @@ void ExpectEveryCountryToHoldTheSumOfItsSources() {
     EXPECT_TRUE(anyProvinces);
 }
 
-// What the statistics pass makes of the relations: per country its counts, lists and every status's
-// standing casus belli.
+// What the statistics pass makes of the relations and the centres of trade: per country its counts,
+// lists and every status's standing casus belli.
 struct SRelationCounts {
     std::vector<int32_t> counts;
     std::vector<std::vector<CCountryTag>> lists;
@@ -362,7 +362,9 @@ SRelationCounts RelationCounts() {
         if (!country) continue;
         made.counts.insert(made.counts.end(),
                            {country->GetNumTradeRefusals(), country->GetNumTradeAgreements(), country->GetNumAllies(),
-                            country->GetNumRoyalMarriages(), country->GetNumVassals(), country->GetNumUnions()});
+                            country->GetNumRoyalMarriages(), country->GetNumVassals(), country->GetNumUnions(),
+                            country->GetNumMonopolies(), country->GetNumOwnedCentersOfTrade(),
+                            country->GetTotalMerchants()});
         made.lists.insert(made.lists.end(), {country->GetAllies(), country->GetVassals(), country->GetGuarantors()});
         for (const CDiplomacyStatus& status : country->GetRelations()) made.casusBelli.push_back(status.HasStandingCasusBelli());
     }
@@ -401,13 +403,17 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     game.UpdateCountryStatistics();
     const SRelationCounts kept = RelationCounts();
     EXPECT_GT(std::count(kept.casusBelli.begin(), kept.casusBelli.end(), true), 0);
+    int32_t merchants = 0;
+    for (const CCountry* country : game.GetCountries()) merchants += country ? country->GetTotalMerchants() : 0;
+    EXPECT_GT(merchants, 0);
     EXPECT_TRUE(takeMarks());
     expectMirrorsFollow("marks taken");
     game.UpdateCountryStatistics();
     EXPECT_EQ(RelationCounts(), kept);
     expectMirrorsFollow("every status read");
     EXPECT_TRUE(takeMarks());
-    // Each country on its own asks the others instead of what the pass over all took of them.
+    // Each country on its own asks the others and walks the centres instead of what the pass over
+    // all took of them.
     for (CCountry* country : game.GetCountries())
         if (country) country->UpdateProvinceStatistics();
     EXPECT_EQ(RelationCounts(), kept);

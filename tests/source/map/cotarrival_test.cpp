@@ -1,5 +1,6 @@
 // The daily arrivals of merchants in a centre of trade: the order and number of draws of placement
-// and of competition, what each outcome changes, and the messages to the local player.
+// and of competition, what each outcome changes (counted by one country's statistics and by the pass
+// over all), and the messages to the local player.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -114,6 +115,14 @@ TEST_F(CotArrival, CompetitionSearchesTwiceThenRolls) {
         // The monopoly lost is counted at once.
         EXPECT_EQ(Country(2).GetNumMonopolies(), c.levels[1] == 6 ? 1 : 0);
         EXPECT_EQ(Country(2).GetTotalMerchants(), c.levels[1]);
+        // The pass over all countries walks the centre once for them all and counts alike.
+        GetCurrentGameState().UpdateCountryStatistics();
+        for (int32_t country = 1; country <= 3; ++country) {
+            EXPECT_EQ(Country(country).GetTotalMerchants(), c.levels[static_cast<size_t>(country - 1)])
+                << c.roll << " " << country;
+            EXPECT_EQ(Country(country).GetNumOwnedCentersOfTrade(), country == 2 ? 1 : 0) << c.roll << " " << country;
+        }
+        EXPECT_EQ(Country(2).GetNumMonopolies(), c.levels[1] == 6 ? 1 : 0) << c.roll;
     }
 }
 

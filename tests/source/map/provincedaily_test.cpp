@@ -202,6 +202,66 @@ TEST_F(ProvinceDays, TheDayWalkWakesAProvinceForEachChangeItsDayReads) {
     EXPECT_TRUE(Province(2).IsLooted());
 }
 
+TEST_F(ProvinceDays, ASkippedDayIsOneThatWouldHaveChangedNothing) {
+    // After each change and the walk that follows it, the step of every province left asleep, run
+    // after all, changes neither its holder, its looting, its constructions nor its history.
+    CCurrentGameState& game = GetCurrentGameState();
+    const CProvinceDayWatch& watch = game.GetProvinceDays();
+    const auto expectSkippedDaysIdle = [&](const char* step) {
+        for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) {
+            if (watch.IsAwake(id)) continue;
+            CProvince& province = Province(id);
+            const CCountryTag controller = province.GetController();
+            const bool looted = province.IsLooted();
+            const size_t constructions = province.GetConstructions().size();
+            const size_t history = province.GetHistory().GetEntries().size();
+            province.DailyUpdate();
+            EXPECT_EQ(province.GetController(), controller) << step << ", province " << id;
+            EXPECT_EQ(province.IsLooted(), looted) << step << ", province " << id;
+            EXPECT_EQ(province.GetConstructions().size(), constructions) << step << ", province " << id;
+            EXPECT_EQ(province.GetHistory().GetEntries().size(), history) << step << ", province " << id;
+        }
+    };
+    const auto war = std::make_shared<CWar>();
+    const auto setWar = [&](const std::shared_ptr<CWar>& at) {
+        Country(1).GetRelation(Tag(2)).SetWar(at);
+        Country(2).GetRelation(Tag(1)).SetWar(at);
+    };
+    CZAMDate today = Date("1450.1.2");
+    struct Step { const char* what; int32_t days; std::function<void()> apply; };
+    const Step steps[] = {
+        {"the first walk", 1, [] {}},
+        {"provinces held by a country", 1,
+         [&] { for (int32_t id : {1, 2, 3}) Province(id).SetOwnerAndController(Tag(1), today, false); }},
+        {"a new owner alone", 1, [&] { Province(2).SetOwner(Tag(2), today, false, false); }},
+        {"an occupation in a war", 1, [&] {
+             setWar(war);
+             Province(1).SetController(Tag(2), today, true);
+         }},
+        {"the war goes on", 1, [] {}},
+        {"peace", 1, [&] { setWar(nullptr); }},
+        {"a looting", 1, [&] { Province(3).Loot(); }},
+        {"a province block read back", 1, [&] {
+             definitions_test::ReadFromText(Province(4), "owner = \"BBB\"\ncontroller = \"AAA\"\nlooted = \"1449.12.1\"\n");
+         }},
+        {"a construction", 1, [&] { Construct(2, false, "1450.1.1", "1450.1.20").completes = false; }},
+        {"days passed over", 200, [] {}},
+        {"the date gone back", -100, [] {}},
+    };
+    for (const Step& step : steps) {
+        today.AddDays(step.days);
+        game.SetCurrentDate(today);
+        step.apply();
+        game.RunProvinceDays();
+        expectSkippedDaysIdle(step.what);
+    }
+    // The walk did what each province's own step does.
+    EXPECT_EQ(Province(1).GetController(), Tag(1));
+    EXPECT_EQ(Province(2).GetController(), Tag(2));
+    EXPECT_EQ(Province(4).GetController(), Tag(2));
+    EXPECT_TRUE(Province(3).IsLooted());  // looted on 1450.1.9, less than half a year before 1450.4.21
+}
+
 TEST_F(ProvinceDays, WinterRollsFromCaller26) {
     constexpr int32_t BaseSeed = 1453;
     CRandomState keep;

@@ -1,8 +1,10 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
 // once two of its provinces touch), the standing casus belli at and above the badboy limit, the
-// counts and the casus belli following each change of their grounds between passes, prestige
-// ranks shared on a tie, the monthly relation drift with its clamp, relation values made equal on
-// both sides, the ratings by the number of better countries, and the leaders counted by type.
+// counts and the casus belli following each change of their grounds between passes (also through
+// a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
+// prestige ranks shared on a tie, the monthly relation drift with its clamp, relation values made
+// equal on both sides, the ratings by the number of better countries, and the leaders counted by
+// type.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -118,6 +120,57 @@ TEST_F(CountryStatistics, TheCountsAndTheCasusBelliFollowEachChangeOfTheirGround
         }
     }
     RemoveAllRelations();
+}
+
+// The pass over all countries takes the others' refusals and badboys once: what changed between
+// passes by the ways that bypass the setters of a single status (a change of tag moving the statuses,
+// a country's reset, a status overwritten, the saved form read, a country made after the tables were
+// sized, which the game's list does not hold) must reach every standing casus belli and count.
+TEST_F(CountryStatistics, ThePassOverAllFollowsTagsResetsAndLateCountries) {
+    Make("XXX");
+    for (const char* code : {"VAL", "MER", "ORE"}) Make(code);
+    CCurrentGameState& game = GetCurrentGameState();
+    game.SetupCountries();
+    // Made after the game's list: no table reaches it and the pass does not walk it.
+    CCountry& latecomer = Make("LAT");
+    const auto tag = [](const char* code) { return CCountryDatabase::GetInstance().FindTag(code); };
+    const auto country = [&](const char* code) { return tag(code).GetCountry(); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // The standing casus belli of each of VAL, MER, ORE toward each of VAL, MER, ORE, LAT.
+        const char* casusBelli;
+        int32_t valdoriaRefusals;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "---- ---- ----", 0},
+        {"MER refuses VAL", [&] { country("MER")->GetRelation(tag("VAL")).SetTradeRefusal(true); }, "-x-- ---- ----", 0},
+        {"the late country refuses VAL",
+         [&] { latecomer.GetRelation(tag("VAL")).SetTradeRefusal(true); }, "-x-x ---- ----", 0},
+        {"MER becomes ORE", [&] { game.ChangeTag(tag("MER"), tag("ORE")); }, "--xx ---- ----", 0},
+        {"ORE refusal read as no",
+         [&] { ReadFromText(country("ORE")->GetRelation(tag("VAL")), "trade_refusal = no\n"); }, "---x ---- ----", 0},
+        {"VAL reset", [&] { country("VAL")->Reset(); }, "---x ---- ----", 0},
+        {"MER over its badboy limit", [&] { ReadFromText(*country("MER"), "badboy = 31\n"); }, "-x-x ---- -x--", 0},
+        {"VAL refuses the late country",
+         [&] { country("VAL")->GetRelation(tag("LAT")).SetTradeRefusal(true); }, "-x-x ---- -x--", 1},
+        {"VAL's status toward ORE overwritten by its refusing one",
+         [&] { country("VAL")->GetRelation(tag("ORE")) = country("VAL")->GetRelation(tag("LAT")); }, "-x-x ---- xx--", 2},
+        {"ORE over its badboy limit too", [&] { ReadFromText(*country("ORE"), "badboy = 40\n"); }, "-xxx --x- xx--", 2},
+    };
+    const char* codes[] = {"VAL", "MER", "ORE", "LAT"};
+    for (const Case& c : cases) {
+        c.change();
+        game.UpdateCountryStatistics();
+        std::string made;
+        for (size_t from = 0; from < 3; ++from) {
+            if (from > 0) made += ' ';
+            for (const char* toward : codes)
+                made += country(codes[from])->GetRelation(tag(toward)).HasStandingCasusBelli() ? 'x' : '-';
+        }
+        EXPECT_EQ(made, c.casusBelli) << c.what;
+        EXPECT_EQ(country("VAL")->GetNumTradeRefusals(), c.valdoriaRefusals) << c.what;
+    }
 }
 
 TEST_F(CountryStatistics, EqualPrestigeSharesARank) {

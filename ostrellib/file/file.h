@@ -65,7 +65,7 @@ public:
 protected:
     CFile(std::string name, int32_t mode);
 
-    // Steps 1 and 2 of every GetChar: counts the line after a line feed, and answers a pushed-back
+    // The start of every GetChar: counts the line after a line feed, and answers a pushed-back
     // character. Returns true (with the character in m_current) when the character was pushed back.
     bool TakePushedBack();
 

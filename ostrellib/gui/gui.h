@@ -151,7 +151,8 @@ private:
     // until visit returns false.
     template <class Visit>
     void WalkWidgets(Visit visit);
-    // Step 3 for one event.
+    // A key event offered to the visible widgets in list order until one handles it (or the
+    // dispatch is aborted).
     void OfferKey(CInputEvent& event, CMouse* mouse);
     void OfferMouse(CInputEvent& event, CMouse* mouse, float x, float y);
     void UpdateWidgets(CMouse* mouse);

@@ -336,9 +336,9 @@ private:
     // The set-up of a 2D layer: no blending, lighting or depth test (nor depth writes on the main
     // layer), point sampling, no texture, the default viewport and an orthographic screen projection.
     void SetupScreenLayer(bool mainLayer);
-    // The first half of a device reset: every default-pool resource released, each once.
+    // The first part of the reset: every default-pool resource released, each once.
     void ReleaseDeviceResources();
-    // The second half: the resources taken and made again after a successful reset.
+    // The last part of the reset: the same taken and made again after a successful reset.
     void RestoreDeviceResources();
     // Lets the type append its subsets to the list, those not there yet, and remembers them as its own.
     void RegisterSubsets(CObjectType& type);

@@ -93,7 +93,7 @@ protected:
     void RaiseDoubleClicked() { Raise([](CButtonObserver* o) { o->OnDoubleClicked(); }); }
     void RaiseDoubleClickedBy() { Raise([this](CButtonObserver* o) { o->OnDoubleClickedBy(this); }); }
     void RaiseRightClickedBy() { Raise([this](CButtonObserver* o) { o->OnRightClickedBy(this); }); }
-    // Marks the event handled when the button is visible and blocks the input beneath it.
+    // The end of the event handling: a visible button that blocks input marks the event handled.
     void BlockIfAsked(CInputEvent& event) const;
     // A double click (either button) or a right press or release over the button, answered; false for
     // any other event. A right release without a press over the button stays unhandled.

@@ -75,7 +75,8 @@ private:
     // The blink phase from the timer, the cursor shown or hidden with it, and the cursor placed.
     void Blink();
     void PlaceCursor();
-    // The key handling's checks on a key: whether the message may reach the buffer.
+    // The filter of the key handling: whether the message may reach the buffer (characters, plain
+    // arrows, Home, End and Delete without shift; no refused character, no tab).
     bool AcceptsKey(int32_t key, int32_t message) const;
 
     CGraphics& m_graphics;

@@ -151,7 +151,8 @@ private:
     // until visit returns false.
     template <class Visit>
     void WalkWidgets(Visit visit);
-    // Offers a key event to the visible widgets in turn until one handles it or the dispatch is aborted.
+    // A key event offered to the visible widgets in list order until one handles it (or the
+    // dispatch is aborted).
     void OfferKey(CInputEvent& event, CMouse* mouse);
     void OfferMouse(CInputEvent& event, CMouse* mouse, float x, float y);
     void UpdateWidgets(CMouse* mouse);

@@ -236,7 +236,8 @@ void CInGameIdler::Init() {
     FinishInit();
 }
 
-// The rest of the loading: the game brought into line with its start, paused at the player's capital.
+// The part of the start after the set-up: the game brought into line with its start, paused at the
+// player's capital.
 void CInGameIdler::LoadGame() {
     DrawLoadingScreen("ADAPTING_HISTORY");
     CCurrentGameState& state = GetCurrentGameState();

@@ -232,9 +232,10 @@ protected:
     // The end of a frame: the mouse and the keyboard poll the system (cursor, keys still held) and
     // forget what this frame pressed.
     void UpdateDevices();
-    // The updateables once each, first in the base update.
+    // The updateables once each, the first part of the base update.
     void UpdateUpdateables();
-    // The diplomatic actions pending for the local player's country, presented and deleted, next in the base update.
+    // The diplomatic actions pending for the local player's country, presented and deleted (after the
+    // updateables).
     void PresentPendingDiplomaticActions();
     // The tooltip box's graphic hidden and the box marked for deletion; every updateable deleted.
     void ReleaseTooltipBoxAndUpdateables();

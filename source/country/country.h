@@ -1388,11 +1388,12 @@ private:
     bool RefreshFrom(CScaledModifier& member, EStaticModifier which, const CFixedPoint* factor);
     // Names the built-in among the combined modifier's sources when the database has it.
     void AddBuiltin(EStaticModifier which);
-    // Steps 11 to 17 and 21, 22 of the rebuild: the country's situation and its difficulty.
+    // The situation's sources of the rebuild, named after the controlled provinces: bankruptcy, war
+    // taxes, luck, war or peace, the empire, the faith's defender, the curia and the cardinals.
     void AddSituationModifiers();
     void AddScaledModifiers();
-    // Step 9 of the rebuild: the controlled provinces' totals, named as sources one by one in the
-    // list's order.
+    // The part of the rebuild after the advisors: the controlled provinces' totals, named as sources
+    // one by one in the list's order.
     void AddControlledProvinces();
     // The efficiencies with the combined modifier's value given (the rebuild's, of the sources so far).
     CFixedPoint GetTradeEfficiency(CFixedPoint modifierValue) const;

@@ -1,8 +1,8 @@
 // The country's combined modifier: its rebuild from every source in a fixed order, and the operations
 // that change a source (timed modifiers, policies, ideas, advisors) and rebuild at once.
 //
-// Later steps of the rebuild read the total built so far: the efficiencies of step 17 see steps 1 to
-// 16, the minimum of one diplomat sees everything but the difficulty, which comes last. The built-in
+// Later steps of the rebuild read the total built so far: the efficiencies see every source named
+// before them, the minimum of one diplomat sees everything but the difficulty, which comes last. The built-in
 // static modifiers that the country scales for itself are copied into members and added from there,
 // so that tooltips name them; a built-in that the database lacks is skipped, or leaves its member with
 // the values it had.

@@ -1,9 +1,10 @@
 // A source that a province or a country fills itself for its combined modifier: a copy of a built-in
 // static modifier, scaled by a factor of the owner's (a count, a share, a size). The rebuilds run every
 // month for every province and twice for every country, most of them with the factor of the rebuild
-// before: the source remembers the built-in and the factor it holds and is filled again only when one
-// of them changed. A built-in is read once and never changed while its database lives, so the same
-// built-in and factor give the same values; a source changed otherwise is forgotten first.
+// before: the source remembers the built-in at its stamp and the factor it holds and is filled again
+// only when one of them changed. A built-in's stamp moves with every change of its values (one edited
+// in place, or another read at the same address), so the same built-in at the same stamp and factor
+// gives the same values; a source changed otherwise is forgotten first.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +23,11 @@ public:
     void Fill(const CStaticModifier& builtin, const CFixedPoint* factor) {
         const bool scaled = factor != nullptr;
         const int32_t raw = scaled ? factor->GetRaw() : 0;
-        if (m_builtin == &builtin && m_scaled == scaled && m_factor == raw) return;
+        const bool same = m_builtin == &builtin && m_builtinVersion == builtin.GetVersion();
+        if (same && m_scaled == scaled && m_factor == raw) return;
         // The same built-in at another factor: its name and marks are held already, the values are
         // made again from the built-in's.
-        if (m_builtin == &builtin && m_scaled && scaled) {
+        if (same && m_scaled && scaled) {
             RescaleFrom(builtin, *factor);
             m_factor = raw;
             return;
@@ -33,6 +35,7 @@ public:
         CStaticModifier::operator=(builtin);
         if (scaled) Scale(*factor);
         m_builtin = &builtin;
+        m_builtinVersion = builtin.GetVersion();
         m_scaled = scaled;
         m_factor = raw;
     }
@@ -45,6 +48,7 @@ public:
 
 private:
     const CStaticModifier* m_builtin = nullptr;
+    uint64_t m_builtinVersion = 0;
     bool m_scaled = false;
     int32_t m_factor = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,42 @@ TEST_F(Advisor, TheModifierIsTheTypeTimesTheSkillUnderTheAdvisorsName) {
     EXPECT_EQ(advisor.GetModifier().GetValue(MODIFIER_LAND_MORALE).GetRaw(), 200);
     EXPECT_EQ(advisor.GetModifier().GetName(), advisor.GetAdvisorName());
     EXPECT_TRUE(advisor.GetModifier().GetSources().IsEmpty());
+}
+
+// Made again only when what it is made of changed: the skill, the type, or the type's values edited in
+// place; made of the same, it keeps its stamp.
+TEST_F(Advisor, TheModifierFollowsItsSkillAndTypeAndKeepsItsStampOtherwise) {
+    CAdvisor& advisor = MakeAdvisor(1);
+    advisor.SetAdvisorType(Type("soldier"));
+    advisor.SetSkill(4);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        int32_t moraleRaw;
+    };
+    const std::vector<Case> cases{
+        {"first made", [] {}, 200},
+        {"nothing", [] {}, 200},
+        {"the skill", [&] { advisor.SetSkill(2); }, 100},
+        {"the type edited in place",
+         [] {
+             CAdvisorTypeDatabase::GetInstance().FindAdvisorType("soldier")->SetValue(MODIFIER_LAND_MORALE,
+                                                                                       CFixedPoint::FromRaw(100));
+         },
+         200},
+        {"another type", [&] { advisor.SetAdvisorType(Type("trader")); }, 0},
+        {"the type before again", [&] { advisor.SetAdvisorType(Type("soldier")); }, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        advisor.UpdateModifier();
+        const uint64_t made = advisor.GetModifier().GetVersion();
+        EXPECT_EQ(advisor.GetModifier().GetValue(MODIFIER_LAND_MORALE).GetRaw(), c.moraleRaw);
+        advisor.UpdateModifier();
+        EXPECT_EQ(advisor.GetModifier().GetVersion(), made);
+        EXPECT_EQ(advisor.GetModifier().GetValue(MODIFIER_LAND_MORALE).GetRaw(), c.moraleRaw);
+    }
 }
 
 TEST_F(Advisor, DeathMessagesGoToThePlayerForKnownCapitals) {

@@ -622,6 +622,8 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
         {"a factor moved", [] {}, {{&first, 0}, {&builtin, 3'500}}},
         {"a factor below 0", [] {}, {{&first, 0}, {&builtin, -1'001}}},
         {"a factor of 0", [] {}, {{&first, 0}, {&builtin, 0}}},
+        {"a product past 32 bits", [] {}, {{&first, 0}, {&builtin, INT32_MAX}}},
+        {"the least factor", [] {}, {{&first, 0}, {&builtin, INT32_MIN}}},
         {"the sums wrap", [] {}, {{&first, 0}, {&builtin, 1'000'000}}},
         {"a value changed", [&] { first.SetValue(MODIFIER_PRESTIGE, Raw(-1)); }, {{&first, 0}, {&builtin, 1'000'000}}},
         {"a scaled value changed", [&] { builtin.SetValue(MODIFIER_LAND_MORALE, Raw(7)); },

@@ -1,6 +1,7 @@
 // The sources that a province or a country scales from built-ins for itself: filled from the built-in
-// at the factor, left alone while built-in and factor stay, filled again from the built-in when either
-// changes or when the source was changed otherwise and forgotten.
+// at the factor, left alone while built-in (at its stamp) and factor stay, filled again from the
+// built-in when either changes, the built-in edited in place included, or when the source was changed
+// otherwise and forgotten.
 #include <gtest/gtest.h>
 
 #include "../definitions/databasetestsupport.h"
@@ -23,6 +24,9 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
         bool changedByHand;  // scaled by three and forgotten before the fill
         int32_t tax;
         int32_t manpower;
+        // Values of the tax built-in set in place before the fill (0: left as they are).
+        int32_t taxInPlace = 0;
+        int32_t manpowerInPlace = 0;
     };
     CScaledModifier source;
     for (const Case& c : std::initializer_list<Case>{
@@ -34,8 +38,12 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
              {"changed otherwise and forgotten", &manpower, false, 0, true, 0, 40},
              {"back to a factor", &tax, true, 0, false, 0, 0},
              {"values scaled to 0 are made again from the built-in", &tax, true, 3000, false, 300, 0},
-             {"a negative factor", &tax, true, -1500, false, -150, 0}}) {
+             {"a negative factor", &tax, true, -1500, false, -150, 0},
+             {"the built-in edited in place, at the same factor", &tax, true, -1500, false, -300, 0, 200},
+             {"the built-in given a value in place, at another factor", &tax, true, 2000, false, 400, 20, 0, 10}}) {
         SCOPED_TRACE(c.what);
+        if (c.taxInPlace != 0) tax.SetValue(MODIFIER_LOCAL_TAX_MODIFIER, CFixedPoint::FromRaw(c.taxInPlace));
+        if (c.manpowerInPlace != 0) tax.SetValue(MODIFIER_LOCAL_MANPOWER, CFixedPoint::FromRaw(c.manpowerInPlace));
         if (c.changedByHand) {
             source.Forget();
             source.Scale(CFixedPoint(3));
@@ -44,6 +52,10 @@ TEST(ScaledModifier, HoldsItsBuiltInAtTheLastFactor) {
         source.Fill(*c.builtin, c.scaled ? &factor : nullptr);
         EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_TAX_MODIFIER).GetRaw(), c.tax);
         EXPECT_EQ(source.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), c.manpower);
+        // Added to a total, it adds what it holds: its marks cover its values.
+        CModifier total;
+        total.Add(source);
+        EXPECT_EQ(total.GetValue(MODIFIER_LOCAL_MANPOWER).GetRaw(), c.manpower);
         EXPECT_EQ(source.GetTag(), c.builtin->GetTag());
         EXPECT_EQ(source.GetBuiltin(), c.builtin);
         EXPECT_EQ(source.IsScaled(), c.scaled);

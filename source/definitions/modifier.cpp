@@ -323,28 +323,6 @@ void CModifier::Subtract(const CModifier& other) {
     }
 }
 
-void CModifierGroup::End(CModifier& total) {
-    const bool sized = m_sum.GetCount() == total.GetCount();
-    if (sized && m_same && m_matched == m_seen.size()) {
-        total.AddValues(m_sum);
-        return;
-    }
-    if (m_same) m_now.assign(m_seen.begin(), m_seen.begin() + static_cast<std::ptrdiff_t>(m_matched));
-    if (!sized) {
-        for (const SSeen& seen : m_now) total.AddValues(*seen.source);
-        m_seen.clear();
-        return;
-    }
-    m_sum.Reset();
-    for (const SSeen& seen : m_now) {
-        // Added since Begin and unchanged since.
-        assert(seen.source->GetVersion() == seen.version);
-        m_sum.AddValues(*seen.source);
-    }
-    std::swap(m_seen, m_now);
-    total.AddValues(m_sum);
-}
-
 CFixedPoint CModifierRebuild::GetValueSoFar(int32_t typeIndex) const {
     CFixedPoint sum;
     const auto addOf = [&](const SEntry& entry) {

@@ -201,54 +201,6 @@ private:
     uint64_t m_version = NewVersionRun();
 };
 
-// A share of a total that its rebuilds add from the same sources most of the time: each source is
-// named in the total's source list as it comes, and the values of all of them are added at once from
-// a sum kept between rebuilds. The sum is taken again only when the sources, their order or one of
-// their stamps differ from the rebuild before: a set's stamp moves with every change of its values,
-// so the same sets at the same stamps have the sum they had. Sums wrap, so the total gets the values
-// that adding the sources one by one would give it, marks included.
-class CModifierGroup {
-public:
-    // Starts a rebuild's pass over the group's sources.
-    void Begin() {
-        m_now.clear();
-        m_matched = 0;
-        m_same = true;
-    }
-    // The source is named among the total's sources now; its values are added by End. It must not
-    // change before End.
-    void Add(CModifier& total, const CModifier& source) {
-        total.AddSource(source);
-        const SSeen seen{&source, source.GetVersion()};
-        if (m_same && m_matched < m_seen.size() && m_seen[m_matched] == seen) {
-            ++m_matched;
-            return;
-        }
-        // The first source that differs: the pass lists its sources from here on.
-        if (m_same) m_now.assign(m_seen.begin(), m_seen.begin() + static_cast<std::ptrdiff_t>(m_matched));
-        m_same = false;
-        m_now.push_back(seen);
-    }
-    // Adds the values of the sources named since Begin to the total. A total of another length than
-    // the sum has them added one by one (a sum of another length would add other values).
-    void End(CModifier& total);
-
-private:
-    struct SSeen {
-        const CModifier* source;
-        uint64_t version;
-        bool operator==(const SSeen&) const = default;
-    };
-    // The sum of the sources of m_seen at their stamps (values and marks; no sources).
-    CModifier m_sum;
-    std::vector<SSeen> m_seen;
-    // The pass since Begin: while m_same, its sources are the first m_matched of m_seen; after the
-    // first that differs, they are those of m_now.
-    std::vector<SSeen> m_now;
-    size_t m_matched = 0;
-    bool m_same = true;
-};
-
 // A total whose rebuilds name the same sources in the same order most of the time: the rebuild names
 // its sources, plain or scaled, as they come, and End makes the total what a Reset and the additions in
 // that order would. When the total is untouched since the rebuild before and that named the same

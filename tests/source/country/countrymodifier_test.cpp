@@ -246,24 +246,6 @@ TEST_F(CombinedModifier, APolicyMovedWithRecordIsWrittenAndRebuilt) {
 // The rebuild keeps the sum of the sources that change seldom between rebuilds: after each way the game
 // changes one of them, rebuilt twice, the total is the sum of its sources value by value and holds the
 // change.
-namespace {
-
-// The country's total as its rebuild left it, and as a rebuild afresh makes it (a total written since
-// the rebuild before is built anew from its sources): the same values and the same sources in order.
-void ExpectAsRebuiltAfresh(CCountry& country) {
-    const CModifier kept(country.GetModifier());
-    CModifier& total = country.GetModifier();
-    total.SetValue(0, total.GetValue(0));
-    country.RecalculateModifier();
-    for (int32_t type = 0; type < total.GetCount(); ++type)
-        EXPECT_EQ(kept.GetValue(type), total.GetValue(type)) << CModifierDefinition::GetDefinition(type).GetName();
-    const std::vector<const CModifier*> keptSources(kept.GetSources().begin(), kept.GetSources().end());
-    const std::vector<const CModifier*> sources(total.GetSources().begin(), total.GetSources().end());
-    EXPECT_EQ(keptSources, sources);
-}
-
-}  // namespace
-
 TEST_F(CombinedModifier, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
     CCountry& country = Make("VAL", "government = republic\n");
     const int32_t crown = CPolicyDatabase::GetInstance().FindPolicy("crown")->GetIndex();

@@ -205,24 +205,6 @@ TEST_F(ModifierRebuild, ATimedModifierCountsOnItsLastDay) {
     EXPECT_EQ(province.GetModifier().GetValue(MODIFIER_LOCAL_TAX_MODIFIER), CFixedPoint());
 }
 
-namespace {
-
-// The province's total as its rebuild left it, and as a rebuild afresh makes it (a total written since
-// the rebuild before is built anew from its sources): the same values and the same sources in order.
-void ExpectAsRebuiltAfresh(CProvince& province) {
-    const CModifier kept(province.GetModifier());
-    CModifier& total = province.GetModifier();
-    total.SetValue(0, total.GetValue(0));
-    province.RecalculateModifier();
-    for (int32_t type = 0; type < total.GetCount(); ++type)
-        EXPECT_EQ(kept.GetValue(type), total.GetValue(type)) << CModifierDefinition::GetDefinition(type).GetName();
-    const std::vector<const CModifier*> keptSources(kept.GetSources().begin(), kept.GetSources().end());
-    const std::vector<const CModifier*> sources(total.GetSources().begin(), total.GetSources().end());
-    EXPECT_EQ(keptSources, sources);
-}
-
-}  // namespace
-
 // After each way the game changes which sets the province has or the factors of its scaled ones,
 // rebuilt twice, the total is the sum of its sources value by value and what a rebuild afresh gives.
 TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {

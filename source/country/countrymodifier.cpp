@@ -135,7 +135,7 @@ void CCountry::AddControlledProvinces() {
     if (!state) return;
     for (int32_t id : m_controlledProvinces) {
         const CProvince* province = id > 0 && id < state->GetProvinceCount() ? state->GetProvince(id) : nullptr;
-        if (province) m_modifierRebuild.Add(province->GetModifier());
+        if (province) m_modifierRebuild.AddRebuilt(province->GetModifier(), province->GetModifierRebuild());
     }
 }
 

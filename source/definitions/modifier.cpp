@@ -284,21 +284,32 @@ void CModifier::RescaleFrom(const CModifier& other, CFixedPoint factor) {
     ForEachMarkedBelow(others, count, [&](size_t index) { source[index].Multiply(factor, values[index]); });
 }
 
-void CModifier::RescaleValues(const CModifier& other, CFixedPoint before, CFixedPoint after) {
-    ++m_version;
+void CModifier::ListRescale(const CModifier& other, CFixedPoint before, CFixedPoint after,
+                            std::vector<SRescaledValue>& moves) const {
     const size_t count = CommonCount(m_values, other.m_values);
-    CFixedPoint* values = m_values.data();
     const CFixedPoint* source = other.m_values.data();
     ForEachMarkedBelow(other.Marks(), count, [&](size_t index) {
         // As AddScaledValues: a value of 0 added nothing at either factor.
         if (source[index].GetRaw() == 0) return;
-        CFixedPoint scaled = source[index];
-        scaled *= before;
-        values[index] -= scaled;
-        scaled = source[index];
-        scaled *= after;
-        values[index] += scaled;
+        moves.push_back({static_cast<int32_t>(index), source[index].GetRaw(), before.GetRaw(), after.GetRaw()});
     });
+}
+
+void CModifier::ApplyRescales(const std::vector<SRescaledValue>& moves) {
+    ++m_version;
+    CFixedPoint* values = m_values.data();
+    const size_t count = m_values.size();
+    for (const SRescaledValue& move : moves) {
+        const auto index = static_cast<size_t>(move.index);
+        if (index >= count) continue;
+        // The products as AddScaledValues makes them: the share out at one factor, in at the other.
+        CFixedPoint scaled = CFixedPoint::FromRaw(move.raw);
+        scaled *= CFixedPoint::FromRaw(move.before);
+        values[index] -= scaled;
+        scaled = CFixedPoint::FromRaw(move.raw);
+        scaled *= CFixedPoint::FromRaw(move.after);
+        values[index] += scaled;
+    }
 }
 
 void CModifier::AddEntry(const CModifierEntry& entry) {
@@ -323,32 +334,100 @@ void CModifier::Subtract(const CModifier& other) {
     }
 }
 
+namespace {
+
+// What a source adds to the type's value: as AddScaledValues, a value of 0 adds nothing, and a set
+// built before the catalogue grew adds nothing beyond its values.
+CFixedPoint ScaledValue(const CModifier& values, int32_t typeIndex, bool scaled, int32_t factor) {
+    if (typeIndex >= values.GetCount()) return CFixedPoint();
+    CFixedPoint value = values.GetValue(typeIndex);
+    if (scaled && value.GetRaw() != 0) value *= CFixedPoint::FromRaw(factor);
+    return value;
+}
+
+// The move's share out at its factor before and in at the one after.
+void MoveSum(CFixedPoint& sum, const CModifier::SRescaledValue& move) {
+    CFixedPoint scaled = CFixedPoint::FromRaw(move.raw);
+    scaled *= CFixedPoint::FromRaw(move.before);
+    sum -= scaled;
+    scaled = CFixedPoint::FromRaw(move.raw);
+    scaled *= CFixedPoint::FromRaw(move.after);
+    sum += scaled;
+}
+
+}  // namespace
+
 CFixedPoint CModifierRebuild::GetValueSoFar(int32_t typeIndex) const {
+    const std::vector<SEntry>& named = m_same ? m_kept : m_now;
+    const size_t count = m_same ? m_matched : m_now.size();
+    // The first sources of this rebuild that are the rebuild before's, at this one's factors and
+    // stamps (the kept ones at their places).
+    const bool afterLast = m_beganSame && m_endedSerial + 1 == m_serial;
+    const size_t shared = !afterLast ? 0 : m_same ? m_matched : m_differedAt;
+    SSoFar* memo = &m_soFar[0];
+    for (SSoFar& slot : m_soFar) {
+        if (slot.type == typeIndex) {
+            memo = &slot;
+            break;
+        }
+        if (slot.serial < memo->serial) memo = &slot;
+    }
     CFixedPoint sum;
-    const auto addOf = [&](const SEntry& entry) {
-        // A set built before the catalogue grew adds nothing beyond its values.
-        if (typeIndex >= entry.values->GetCount()) return;
-        CFixedPoint value = entry.values->GetValue(typeIndex);
-        // As AddScaledValues: a value of 0 adds nothing.
-        if (entry.scaled && value.GetRaw() != 0) value *= CFixedPoint::FromRaw(entry.factor);
-        sum += value;
-    };
-    if (m_same) std::for_each(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched), addOf);
-    else std::for_each(m_now.begin(), m_now.end(), addOf);
+    size_t from = 0;
+    // The value the rebuild before gave after fewer sources than this one shares with it: sums wrap,
+    // so that value with the kept sources' shares moved since, and the later sources added, is the sum.
+    if (memo->type == typeIndex && memo->serial == m_endedSerial && memo->count <= shared) {
+        sum = CFixedPoint::FromRaw(memo->sum);
+        for (const SRescaled& rescaled : m_rescaled) {
+            if (rescaled.index >= memo->count) continue;
+            const SEntry& entry = m_kept[rescaled.index];
+            sum -= ScaledValue(*entry.values, typeIndex, true, rescaled.before);
+            sum += ScaledValue(*entry.values, typeIndex, true, entry.factor);
+        }
+        for (const SMoved& moved : m_moved) {
+            if (moved.index >= memo->count) continue;
+            for (size_t move = moved.firstMove; move < moved.endMove; ++move)
+                if (m_movedValues[move].index == typeIndex) MoveSum(sum, m_movedValues[move]);
+        }
+        from = memo->count;
+    }
+    for (size_t index = from; index < count; ++index) {
+        const SEntry& entry = named[index];
+        sum += ScaledValue(*entry.values, typeIndex, entry.scaled, entry.factor);
+    }
+    *memo = {typeIndex, sum.GetRaw(), count, m_serial};
     return sum;
+}
+
+void CModifierRebuild::TakeMoves(const CModifierRebuild& other) {
+    const size_t first = m_movedValues.size();
+    m_movedValues.insert(m_movedValues.end(), other.m_moves.begin(), other.m_moves.end());
+    m_moved.push_back({m_matched, first, m_movedValues.size()});
 }
 
 void CModifierRebuild::Differ() {
     if (!m_same) return;
     m_same = false;
+    m_differedAt = m_matched;
     m_now.assign(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_matched));
 }
 
 void CModifierRebuild::End(CModifier& total) {
     if (m_same && m_matched == m_kept.size()) {
-        for (const SRescaled& rescaled : m_rescaled) {
-            const SEntry& entry = m_kept[rescaled.index];
-            total.RescaleValues(*entry.values, CFixedPoint::FromRaw(rescaled.before), CFixedPoint::FromRaw(entry.factor));
+        if (!m_rescaled.empty() || !m_moved.empty()) {
+            // The shares of the scaled sources at their new factors, and the moves of the whole sources
+            // that their rebuilds rescaled, of the values this total has.
+            const uint64_t before = total.GetVersion();
+            m_moves.clear();
+            for (const SRescaled& rescaled : m_rescaled) {
+                const SEntry& entry = m_kept[rescaled.index];
+                total.ListRescale(*entry.values, CFixedPoint::FromRaw(rescaled.before),
+                                  CFixedPoint::FromRaw(entry.factor), m_moves);
+            }
+            for (const CModifier::SRescaledValue& move : m_movedValues)
+                if (move.index < total.GetCount()) m_moves.push_back(move);
+            total.ApplyRescales(m_moves);
+            m_movedFrom = before;
         }
     } else {
         // Fewer sources than before, or another total.
@@ -363,7 +442,10 @@ void CModifierRebuild::End(CModifier& total) {
             total.AddSource(*entry.named);
         }
         std::swap(m_kept, m_now);
+        m_moves.clear();
+        m_movedFrom = 0;
     }
     m_total = &total;
     m_totalVersion = total.GetVersion();
+    m_endedSerial = m_serial;
 }

@@ -154,10 +154,23 @@ public:
     // factor already (copied from it, then scaled): its values that are 0 there are 0 here and its
     // marks are the other's, so only the other's marked values are made; the marks and the sources stay.
     void RescaleFrom(const CModifier& other, CFixedPoint factor);
-    // Value i += other value i x after - other value i x before, the marks and the sources left as they
-    // are: a set that holds the other set's values scaled by before among its sums (added by
-    // AddScaledValues) comes to hold them scaled by after, as adding them so afresh would give.
-    void RescaleValues(const CModifier& other, CFixedPoint before, CFixedPoint after);
+    // One value's move from a share scaled by one factor to the share scaled by another: the type index,
+    // the raw value of the scaled set, and the raw factors before and after.
+    struct SRescaledValue {
+        int32_t index;
+        int32_t raw;
+        int32_t before;
+        int32_t after;
+    };
+    // Appends the moves that take this set, holding the other set's values scaled by before among its
+    // sums (added by AddScaledValues), to holding them scaled by after: one per value of the other set
+    // that is not 0 and that this set has, in type order.
+    void ListRescale(const CModifier& other, CFixedPoint before, CFixedPoint after,
+                     std::vector<SRescaledValue>& moves) const;
+    // For each move of a value this set has, in order: value -= raw x before, value += raw x after, the
+    // marks and the sources left as they are. Sums wrap, so a set that holds the moved set's values among
+    // its sums (scaled, or inside a total added whole) comes to hold them moved, as adding afresh gives.
+    void ApplyRescales(const std::vector<SRescaledValue>& moves);
     // The value of the entry's type += the entry's value.
     void AddEntry(const CModifierEntry& entry);
     // Value i -= other value i; the first source node that holds the other set is removed (only
@@ -207,18 +220,30 @@ private:
 // sources at the same stamps, the total is left as it is (stamp included), or, where only the factors
 // of scaled sources differ, those are rescaled in place: sums wrap, so taking a scaled share out and
 // putting it in at another factor gives the values of adding everything afresh, and the marks, the
-// union of the same sources' marks, and the source list are those a rebuild would make.
+// union of the same sources' marks, and the source list are those a rebuild would make. A whole source
+// that is the total of another rebuild (a province's in its country's) and that this rebuild saw
+// before at the stamp that rebuild's last rescale started from is moved here by the same rescale.
 class CModifierRebuild {
 public:
     // Starts naming the sources of a rebuild of the total.
     void Begin(const CModifier& total) {
         m_same = m_total == &total && total.GetVersion() == m_totalVersion;
+        m_beganSame = m_same;
         m_matched = 0;
+        m_differedAt = 0;
         m_rescaled.clear();
+        m_moved.clear();
+        m_movedValues.clear();
         m_now.clear();
+        ++m_serial;
     }
     // The source is added whole. It must not change before End.
     void Add(const CModifier& source) { Name({&source, &source, source.GetVersion(), 0, false}); }
+    // The source, the total of the other rebuild, is added whole: when that rebuild's last End only
+    // rescaled it from the stamp this rebuild saw before, the same moves are made to this total.
+    void AddRebuilt(const CModifier& source, const CModifierRebuild& itsRebuild) {
+        Name({&source, &source, source.GetVersion(), 0, false}, &itsRebuild);
+    }
     // The values' set scaled by the factor is added, and the named set (which holds those values) is
     // named among the total's sources. The values' set must not change before End.
     void AddScaled(const CModifier& named, const CModifier& values, CFixedPoint factor) {
@@ -243,22 +268,50 @@ private:
         size_t index;
         int32_t before;
     };
-    void Name(const SEntry& entry) {
+    // A whole source met again at another stamp, that its rebuild only rescaled since: its place, and
+    // the range of m_movedValues that holds its moves.
+    struct SMoved {
+        size_t index;
+        size_t firstMove;
+        size_t endMove;
+    };
+    // A value of a type that GetValueSoFar gave after the first count sources of the rebuild of serial.
+    struct SSoFar {
+        int32_t type = -1;
+        int32_t sum = 0;
+        size_t count = 0;
+        uint64_t serial = 0;
+    };
+    void Name(const SEntry& entry, const CModifierRebuild* rebuilt = nullptr) {
         if (m_same && m_matched < m_kept.size()) {
             SEntry& kept = m_kept[m_matched];
-            if (kept.named == entry.named && kept.values == entry.values && kept.version == entry.version &&
-                kept.scaled == entry.scaled) {
-                if (kept.factor != entry.factor) {
-                    m_rescaled.push_back({m_matched, kept.factor});
-                    kept.factor = entry.factor;
+            if (kept.named == entry.named && kept.values == entry.values && kept.scaled == entry.scaled) {
+                if (kept.version == entry.version) {
+                    if (kept.factor != entry.factor) {
+                        m_rescaled.push_back({m_matched, kept.factor});
+                        kept.factor = entry.factor;
+                    }
+                    ++m_matched;
+                    return;
                 }
-                ++m_matched;
-                return;
+                if (rebuilt && rebuilt->Moved(*entry.values, kept.version, entry.version)) {
+                    TakeMoves(*rebuilt);
+                    kept.version = entry.version;
+                    ++m_matched;
+                    return;
+                }
             }
         }
         Differ();
         m_now.push_back(entry);
     }
+    // True when this rebuild's last End took the total from stamp from to stamp to by its moves alone,
+    // and the total holds them still.
+    bool Moved(const CModifier& total, uint64_t from, uint64_t to) const {
+        return m_total == &total && m_movedFrom != 0 && m_movedFrom == from && m_totalVersion == to;
+    }
+    // The other rebuild's last moves, made to the source at the place m_matched.
+    void TakeMoves(const CModifierRebuild& other);
     // From the first source that differs on, the rebuild lists its sources in m_now.
     void Differ();
     // The sources of the rebuild before; while m_same, the first m_matched are this rebuild's too (at
@@ -267,9 +320,27 @@ private:
     std::vector<SEntry> m_kept;
     std::vector<SEntry> m_now;
     std::vector<SRescaled> m_rescaled;
+    // The whole sources met again at stamps their rebuilds reached by moves, and those moves, in order.
+    std::vector<SMoved> m_moved;
+    std::vector<CModifier::SRescaledValue> m_movedValues;
     size_t m_matched = 0;
+    // The sources of m_now taken from m_kept when the first that differs came (all of them while m_same).
+    size_t m_differedAt = 0;
     bool m_same = false;
+    // m_same at Begin: the total untouched since the rebuild before, whose sources m_kept holds.
+    bool m_beganSame = false;
     // The total the kept sources were summed into, and its stamp after End.
     const CModifier* m_total = nullptr;
     uint64_t m_totalVersion = 0;
+    // The moves the last End that changed the total made to it, from the stamp m_movedFrom (0 when
+    // that End built it afresh); an End that leaves the total as it is keeps them.
+    std::vector<CModifier::SRescaledValue> m_moves;
+    uint64_t m_movedFrom = 0;
+    // The count of rebuilds begun (and the count at the last End), and the last values GetValueSoFar
+    // gave, a few types at most: a rebuild that names the sources of the one before takes the value
+    // the one before gave, moves it by the rescales since and adds the sources after.
+    uint64_t m_serial = 0;
+    uint64_t m_endedSerial = 0;
+    static constexpr size_t SoFarTypes = 4;
+    mutable SSoFar m_soFar[SoFarTypes];
 };

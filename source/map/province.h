@@ -99,6 +99,9 @@ public:
     void AddHistoryEntry(std::unique_ptr<CHistoryEntry> change, const CZAMDate& date);
     const CProvinceModifier& GetModifier() const { return m_modifier; }
     CProvinceModifier& GetModifier() { return m_modifier; }
+    // The rebuild of the combined modifier: a country names the total to its own rebuild with it, so
+    // that a total only rescaled since is rescaled in the country's too.
+    const CModifierRebuild& GetModifierRebuild() const { return m_modifierRebuild; }
     CTimedModifierList& GetTimedModifiers() { return m_timedModifiers; }
 
     // Values. The setters clamp as noted; with `record` the change goes into the history at today's

@@ -511,8 +511,9 @@ TEST_F(Modifiers, TypeSourcesTextListsTheLeaves) {
 }
 
 // A rebuild that keeps what it named before gives the values and sources of a Reset and the additions
-// afresh, after every kind of change of its sources, their factors or the total; named the same
-// sources at the same stamps and factors, it leaves the total's stamp as it was.
+// afresh, after every kind of change of its sources, their factors or the total, and of the total of
+// another rebuild that it adds whole; named the same sources at the same stamps and factors, it leaves
+// the total's stamp as it was.
 TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
     CModifier first;
     first.SetValue(MODIFIER_PRESTIGE, Raw(333));
@@ -525,6 +526,18 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
     for (int32_t type = 0; type < other.GetCount(); ++type) other.SetValue(type, Raw(type * 7 - 100));
     CModifierRebuild rebuild;
     CModifier total;
+    // The inner total: the first set and the built-in scaled by the inner factor, rebuilt before the
+    // outer one.
+    CModifierRebuild innerRebuild;
+    CModifier inner;
+    CModifier innerSlot;
+    int32_t innerFactor = 1'000;
+    const auto rebuildInner = [&] {
+        innerRebuild.Begin(inner);
+        innerRebuild.Add(first);
+        innerRebuild.AddScaled(innerSlot, builtin, Raw(innerFactor));
+        innerRebuild.End(inner);
+    };
     struct SSource {
         const CModifier* source;
         int32_t factor;  // raw, for the built-in
@@ -552,6 +565,25 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
         {"a set fewer", [] {}, {{&first, 0}, {&builtin, 4'000}}},
         {"turned round", [] {}, {{&builtin, 4'000}, {&first, 0}}},
         {"a set twice", [] {}, {{&builtin, 1'000}, {&first, 0}, {&builtin, 3'000}}},
+        {"a rebuilt total", [] {}, {{&inner, 0}, {&first, 0}, {&builtin, 3'000}}},
+        {"the rebuilt total rescaled", [&] { innerFactor = 2'500; }, {{&inner, 0}, {&first, 0}, {&builtin, 3'000}}},
+        {"the rebuilt total rescaled and a factor moved", [&] { innerFactor = -7; },
+         {{&inner, 0}, {&first, 0}, {&builtin, 1'000'000}}},
+        {"the rebuilt total rescaled twice", [&] {
+             innerFactor = 4'000;
+             rebuildInner();
+             innerFactor = 500;
+         },
+         {{&inner, 0}, {&first, 0}, {&builtin, 1'000'000}}},
+        {"the rebuilt total written", [&] { inner.SetValue(MODIFIER_PRESTIGE, Raw(1)); },
+         {{&inner, 0}, {&first, 0}, {&builtin, 1'000'000}}},
+        {"the rebuilt total rescaled past 32 bits", [&] { innerFactor = INT32_MAX; },
+         {{&first, 0}, {&inner, 0}, {&builtin, 2'000}}},
+        {"the rebuilt total's built-in changed", [&] {
+             builtin.SetValue(MODIFIER_LOCAL_REVOLT_RISK, Raw(-400));
+             innerFactor = 1'500;
+         },
+         {{&first, 0}, {&inner, 0}, {&builtin, 2'000}}},
         {"none", [] {}, {}},
     };
     for (const Case& c : cases) {
@@ -562,10 +594,15 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
             const uint64_t before = total.GetVersion();
             CModifier afresh;
             std::vector<const CModifier*> named;
+            rebuildInner();
             rebuild.Begin(total);
             for (const SSource& source : c.sources) {
                 // The built-in is the scaled source, named by its slot.
-                if (source.source == &builtin) {
+                if (source.source == &inner) {
+                    rebuild.AddRebuilt(inner, innerRebuild);
+                    afresh.Add(inner);
+                    named.push_back(&inner);
+                } else if (source.source == &builtin) {
                     rebuild.AddScaled(slot, builtin, Raw(source.factor));
                     afresh.AddScaledValues(builtin, Raw(source.factor));
                     afresh.AddSource(slot);
@@ -578,6 +615,8 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
                 // What a later step reads of the total so far.
                 ASSERT_EQ(rebuild.GetValueSoFar(MODIFIER_TAX_INCOME), afresh.GetValue(MODIFIER_TAX_INCOME));
             }
+            // A type read once a rebuild, after every source, as the efficiencies are.
+            ASSERT_EQ(rebuild.GetValueSoFar(MODIFIER_LOCAL_REVOLT_RISK), afresh.GetValue(MODIFIER_LOCAL_REVOLT_RISK));
             rebuild.End(total);
             for (int32_t type = 0; type < total.GetCount(); ++type)
                 ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;

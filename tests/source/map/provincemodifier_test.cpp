@@ -357,6 +357,25 @@ TEST_F(ModifierRebuild, ACountryAddsItsProvincesAsAfterEveryChangeOfThem) {
          }},
         {"a total written", [this] { Province(1).GetModifier().SetValue(MODIFIER_TAX_INCOME, CFixedPoint::FromRaw(7)); }},
         {"every province rebuilt", rebuildProvinces},
+        {"a base tax moved", [this] {
+             Province(1).SetBaseTax(CFixedPoint::FromRaw(6'000), false);
+             Province(1).RecalculateModifier();
+         }},
+        {"a base tax moved twice between the countries' rebuilds", [this] {
+             Province(1).SetBaseTax(CFixedPoint::FromRaw(2'000), false);
+             Province(1).RecalculateModifier();
+             Province(1).SetBaseTax(CFixedPoint::FromRaw(3'000), false);
+             Province(1).RecalculateModifier();
+         }},
+        {"a base tax moved and the total written", [this] {
+             Province(3).SetBaseTax(CFixedPoint::FromRaw(9'000), false);
+             Province(3).RecalculateModifier();
+             Province(3).GetModifier().SetValue(MODIFIER_PRESTIGE, CFixedPoint::FromRaw(1));
+         }},
+        {"a base tax moved back", [this] {
+             Province(3).SetBaseTax(CFixedPoint::FromRaw(4'000), false);
+             Province(3).RecalculateModifier();
+         }},
         {"the timed modifier lapsed", [this] {
              SetToday("1450.5.1");
              Province(1).RecalculateModifier();

@@ -326,6 +326,11 @@ void ExpectTheSumOfItsSources(const CCountry& country, const std::vector<const C
 // after each way the game changes a province's total (or a test writes it), rebuilt twice, every
 // country holds what adding its sources one by one gives.
 TEST_F(ModifierRebuild, ACountryAddsItsProvincesAsAfterEveryChangeOfThem) {
+    // The built-ins that every country scales, without values: a country that lacks one scales its
+    // own member again at every rebuild and so never keeps its total.
+    CStaticModifierDatabase::GetInstance().Read(*database_test::ReaderOver(
+        "static_modifiers.txt", "stability = { }\ninflation = { }\nbank_loan = { }\ncancelled_loan = { }\n"
+                                "trade_efficiency = { }\nproduction_efficiency = { }\n"));
     SetUpOccupiedProvince();
     const CZAMDate today = GetCurrentGameState().GetCurrentDate();
     Province(1).SetOwnerAndController(Tag(1), today, false);

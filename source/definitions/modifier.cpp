@@ -32,6 +32,17 @@ void ForEachMarkedBelow(const uint64_t* marks, size_t count, Visit visit) {
     }
 }
 
+// The move of a share: out at its factor before and in at the one after, the products as
+// AddScaledValues makes them.
+void MoveSum(CFixedPoint& sum, const CModifier::SRescaledValue& move) {
+    CFixedPoint scaled = CFixedPoint::FromRaw(move.raw);
+    scaled *= CFixedPoint::FromRaw(move.before);
+    sum -= scaled;
+    scaled = CFixedPoint::FromRaw(move.raw);
+    scaled *= CFixedPoint::FromRaw(move.after);
+    sum += scaled;
+}
+
 // The type of an index of a set; the null type for one the catalogue no longer holds.
 const CModifierDefinition& TypeOf(size_t index) {
     const auto typeIndex = static_cast<int32_t>(index);
@@ -301,14 +312,7 @@ void CModifier::ApplyRescales(const std::vector<SRescaledValue>& moves) {
     const size_t count = m_values.size();
     for (const SRescaledValue& move : moves) {
         const auto index = static_cast<size_t>(move.index);
-        if (index >= count) continue;
-        // The products as AddScaledValues makes them: the share out at one factor, in at the other.
-        CFixedPoint scaled = CFixedPoint::FromRaw(move.raw);
-        scaled *= CFixedPoint::FromRaw(move.before);
-        values[index] -= scaled;
-        scaled = CFixedPoint::FromRaw(move.raw);
-        scaled *= CFixedPoint::FromRaw(move.after);
-        values[index] += scaled;
+        if (index < count) MoveSum(values[index], move);
     }
 }
 
@@ -343,16 +347,6 @@ CFixedPoint ScaledValue(const CModifier& values, int32_t typeIndex, bool scaled,
     CFixedPoint value = values.GetValue(typeIndex);
     if (scaled && value.GetRaw() != 0) value *= CFixedPoint::FromRaw(factor);
     return value;
-}
-
-// The move's share out at its factor before and in at the one after.
-void MoveSum(CFixedPoint& sum, const CModifier::SRescaledValue& move) {
-    CFixedPoint scaled = CFixedPoint::FromRaw(move.raw);
-    scaled *= CFixedPoint::FromRaw(move.before);
-    sum -= scaled;
-    scaled = CFixedPoint::FromRaw(move.raw);
-    scaled *= CFixedPoint::FromRaw(move.after);
-    sum += scaled;
 }
 
 }  // namespace

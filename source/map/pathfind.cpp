@@ -113,8 +113,9 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
 }
 
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
-// adjacency) (adjacency.neighbour is the id of to), Step(to, crossing cost), IsGoal(province) and
-// ReadsNeighbours (whether Considers reads the province to).
+// adjacency) (adjacency.neighbour is the id of to), RefusesForGood(id) (asked when Considers refused the
+// province of the id: whether it would refuse it from any province over any adjacency in this search),
+// Step(to, crossing cost), IsGoal(province) and ReadsNeighbours (whether Considers reads the province to).
 // The centroids are the map's, by id (the templates' own are read for ids beyond them). A province of
 // the map's own table has the template of its id, so its adjacencies are the search graph's while that
 // is current; a start that is not the map's own province, and every province while the graph is not
@@ -204,7 +205,11 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                     static_cast<size_t>(neighbour) < centroids.size()
                         ? EstimateToGoal(centroids[static_cast<size_t>(neighbour)], goalCentroid)
                         : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
-                if (!rules.Considers(from, *to, edge.adjacency)) continue;
+                if (!rules.Considers(from, *to, edge.adjacency)) {
+                    // A province the rules refuse from every neighbour is passed for good.
+                    if (rules.RefusesForGood(neighbour)) marks[neighbour] = generation;
+                    continue;
+                }
                 const int32_t step = rules.Step(*to, edge.crossing);
                 if (step >= 0) {
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
@@ -248,6 +253,12 @@ struct SUnitRules {
         if constexpr (Exact) return finder.Finder::CanCross(unit, goal, from, to, adjacency);
         else return finder.CanCross(unit, goal, from, to, adjacency);
     }
+    // The finder's CanCross (its own or CSafePathFind's) asks CanEnter last and refuses whatever it
+    // refuses; an override may decide otherwise.
+    bool RefusesForGood(int32_t id) const {
+        if constexpr (Exact) return finder.HasRefusedEntry(unit, id);
+        else return false;
+    }
     int32_t Step(CProvince& to, int32_t crossing) const {
         // Unknown land is three times as dear to cross.
         if (terraIncognita && !to.IsDiscoveredBy(unit.GetOwner()))
@@ -273,6 +284,7 @@ struct SCountryRules {
     bool Considers(CProvince&, CProvince&, const SAdjacency& adjacency) const {
         return adjacency.type != ADJACENCY_IMPASSABLE && goalAllowed;
     }
+    bool RefusesForGood(int32_t) const { return false; }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
 };
@@ -289,6 +301,7 @@ struct SOpenSeaRules {
         if (adjacency.type == ADJACENCY_IMPASSABLE) return false;
         return &to == &goal || openSea[static_cast<size_t>(adjacency.neighbour)];
     }
+    bool RefusesForGood(int32_t) const { return false; }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
 };

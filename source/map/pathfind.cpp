@@ -115,7 +115,7 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
 // adjacency) (adjacency.neighbour is the id of to), RefusesForGood(id) (asked when Considers refused the
 // province of the id: whether it would refuse it from any province over any adjacency in this search),
-// Step(to, crossing cost), IsGoal(province) and ReadsNeighbours (whether Considers reads the province to).
+// Step(to, crossing cost) and IsGoal(province).
 // The centroids are the map's, by id (the templates' own are read for ids beyond them). A province of
 // the map's own table has the template of its id, so its adjacencies are the search graph's while that
 // is current; a start that is not the map's own province, and every province while the graph is not
@@ -177,16 +177,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             const size_t end = std::min(count, base + 64);
             uint64_t openEdges = 0;
             if (scan) {
-                // For rules that read the neighbours, the lines of their owners and controllers are
-                // fetched ahead too (of visited ones as well, which costs less than telling them apart).
-                for (size_t k = base; k < end; ++k) {
-                    openEdges |= uint64_t{marks[scan[k]] != generation} << (k - base);
-                    if constexpr (Rules::ReadsNeighbours) {
-                        const CProvince* to = provinces[static_cast<size_t>(scan[k])];
-                        __builtin_prefetch(&to->GetOwner());
-                        __builtin_prefetch(&to->GetController());
-                    }
-                }
+                for (size_t k = base; k < end; ++k) openEdges |= uint64_t{marks[scan[k]] != generation} << (k - base);
             } else {
                 for (size_t k = base; k < end; ++k) {
                     const int32_t neighbour = edges[k].adjacency.neighbour;
@@ -238,9 +229,6 @@ bool IsKnownTo(const CProvince& province, const CCountryTag& tag) {
 // inlined); else they are called through it.
 template <class Finder, bool Exact>
 struct SUnitRules {
-    // The rules read the provinces they consider (CanEnter).
-    static constexpr bool ReadsNeighbours = true;
-
     Finder& finder;
     const CUnit& unit;
     CProvince& goal;
@@ -274,8 +262,6 @@ struct SUnitRules {
 // The rules of the colonists' and the computer player's searches: a country walks any passable
 // adjacency (the AI only from land) when it may go to the goal at all.
 struct SCountryRules {
-    static constexpr bool ReadsNeighbours = false;
-
     CProvince& goal;
     bool goalAllowed;
     bool landOnly;
@@ -291,8 +277,6 @@ struct SCountryRules {
 
 // The rules of the naval distance search: open sea only, ports at both ends.
 struct SOpenSeaRules {
-    static constexpr bool ReadsNeighbours = false;
-
     const std::vector<uint8_t>& openSea;
     CProvince& goal;
 

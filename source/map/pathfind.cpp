@@ -177,7 +177,15 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             const size_t end = std::min(count, base + 64);
             uint64_t openEdges = 0;
             if (scan) {
-                for (size_t k = base; k < end; ++k) openEdges |= uint64_t{marks[scan[k]] != generation} << (k - base);
+                // The run is a whole number of groups (as is each 64 entries of it): a group at a time.
+                for (size_t k = base; k < end; k += SProvinceSearchGraph::ScanGroup) {
+                    static_assert(SProvinceSearchGraph::ScanGroup == 4);
+                    const uint64_t group = uint64_t{marks[scan[k]] != generation} |
+                                           uint64_t{marks[scan[k + 1]] != generation} << 1 |
+                                           uint64_t{marks[scan[k + 2]] != generation} << 2 |
+                                           uint64_t{marks[scan[k + 3]] != generation} << 3;
+                    openEdges |= group << (k - base);
+                }
             } else {
                 for (size_t k = base; k < end; ++k) {
                     const int32_t neighbour = edges[k].adjacency.neighbour;

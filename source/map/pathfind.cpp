@@ -126,11 +126,19 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     const auto size = static_cast<int32_t>(provinces.size());
     const int32_t startId = start.GetId();
     if (startId < 0 || startId >= size) return false;
-    const std::vector<Point>& centroids = map.GetCentroids();
+    // The tables are taken into locals: nothing a rule does changes them, and the compiler would read
+    // the vectors again after every call of a rule otherwise.
+    CMapProvince* const* const provinceTable = provinces.data();
+    const Point* const centroids = map.GetCentroids().data();
+    const size_t centroidCount = map.GetCentroids().size();
     const SProvinceSearchGraph* graph = map.GetSearchGraph();
     // The graph's scan table names ids below its templates' count, so it serves while that is the
     // provinces' count (as the graph is built for the map's own templates).
     const bool graphHoldsAll = graph && graph->templates.size() == provinces.size();
+    const SSearchEdge* const graphEdges = graphHoldsAll ? graph->edges.data() : nullptr;
+    const int32_t* const graphFirst = graphHoldsAll ? graph->first.data() : nullptr;
+    const int32_t* const graphScan = graphHoldsAll ? graph->scan.data() : nullptr;
+    const int32_t* const graphScanFirst = graphHoldsAll ? graph->scanFirst.data() : nullptr;
     CStorageLease lease;
     SSearchStorage& storage = *lease;
     storage.Begin(size);
@@ -146,7 +154,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     int32_t fromId = 0;
     while (storage.heap.Pop(fromId)) {
         // Every other province is pushed from the map's table; the start's id is visited from the first.
-        CProvince& from = fromId == startId ? start : *provinces[static_cast<size_t>(fromId)];
+        CProvince& from = fromId == startId ? start : *provinceTable[fromId];
         if (rules.IsGoal(from)) {
             found = fromId;
             break;
@@ -160,11 +168,11 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
         const SSearchEdge* edges = nullptr;
         const int32_t* scan = nullptr;
         size_t count = 0;
-        if (graphHoldsAll && provinces[static_cast<size_t>(fromId)] == &from) {
+        if (graphHoldsAll && provinceTable[fromId] == &from) {
             const auto id = static_cast<size_t>(fromId);
-            edges = graph->edges.data() + graph->first[id];
-            scan = graph->scan.data() + graph->scanFirst[id];
-            count = static_cast<size_t>(graph->scanFirst[id + 1] - graph->scanFirst[id]);
+            edges = graphEdges + graphFirst[id];
+            scan = graphScan + graphScanFirst[id];
+            count = static_cast<size_t>(graphScanFirst[id + 1] - graphScanFirst[id]);
             __builtin_prefetch(edges);
         } else {
             storage.edges.clear();
@@ -198,11 +206,11 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                 const SSearchEdge& edge = edges[base + static_cast<size_t>(std::countr_zero(openEdges))];
                 const int32_t neighbour = edge.adjacency.neighbour;
                 if (marks[neighbour] == generation) continue;
-                CProvince* to = provinces[static_cast<size_t>(neighbour)];
+                CProvince* to = provinceTable[neighbour];
                 // The estimate first: its root is worked out while the rules decide.
                 const int64_t estimate =
-                    static_cast<size_t>(neighbour) < centroids.size()
-                        ? EstimateToGoal(centroids[static_cast<size_t>(neighbour)], goalCentroid)
+                    static_cast<size_t>(neighbour) < centroidCount
+                        ? EstimateToGoal(centroids[neighbour], goalCentroid)
                         : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
                 if (!rules.Considers(from, *to, edge.adjacency)) {
                     // A province the rules refuse from every neighbour is passed for good.

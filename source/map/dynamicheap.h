@@ -57,13 +57,21 @@ public:
         const size_t last = count - 1;
         size_t position = 1;
         if constexpr (std::is_integral_v<Key>) {
-            // Integers are totally ordered, so the step is: to the smaller child (the left one of equal
-            // keys) when its key is strictly less; picked without a branch.
+            // Integers are totally ordered, so the node's way down is the way of the smaller children
+            // (the left one of equal keys), picked without a branch, and it stops above the first
+            // child on that way whose key is not less than its own. The keys on the way only grow, so
+            // the hole is taken down the whole way first and the node then lifted from its end past
+            // the children whose keys are not less than its own: the same place, found with one
+            // comparison a level on the way down, and the node that comes from the last position
+            // mostly belongs near the bottom.
             for (size_t left = 2; left <= last; left = position * 2) {
                 const size_t next = left + (left < last && entries[left].key > entries[left + 1].key);
-                if (!(entries[next].key < moving.key)) break;
                 entries[position] = entries[next];
                 position = next;
+            }
+            while (position > 1 && !(entries[position / 2].key < moving.key)) {
+                entries[position] = entries[position / 2];
+                position /= 2;
             }
         } else {
             for (;;) {

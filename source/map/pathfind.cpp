@@ -113,8 +113,9 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
 }
 
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
-// adjacency) (adjacency.neighbour is the id of to), Step(to, crossing cost), IsGoal(province) and
-// ReadsNeighbours (whether Considers reads the province to).
+// adjacency) (adjacency.neighbour is the id of to), RefusesForGood(id) (asked when Considers refused the
+// province of the id: whether it would refuse it from any province over any adjacency in this search),
+// Step(to, crossing cost) and IsGoal(province).
 // The centroids are the map's, by id (the templates' own are read for ids beyond them). A province of
 // the map's own table has the template of its id, so its adjacencies are the search graph's while that
 // is current; a start that is not the map's own province, and every province while the graph is not
@@ -125,11 +126,19 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     const auto size = static_cast<int32_t>(provinces.size());
     const int32_t startId = start.GetId();
     if (startId < 0 || startId >= size) return false;
-    const std::vector<Point>& centroids = map.GetCentroids();
+    // The tables are taken into locals: nothing a rule does changes them, and the compiler would read
+    // the vectors again after every call of a rule otherwise.
+    CMapProvince* const* const provinceTable = provinces.data();
+    const Point* const centroids = map.GetCentroids().data();
+    const size_t centroidCount = map.GetCentroids().size();
     const SProvinceSearchGraph* graph = map.GetSearchGraph();
     // The graph's scan table names ids below its templates' count, so it serves while that is the
     // provinces' count (as the graph is built for the map's own templates).
     const bool graphHoldsAll = graph && graph->templates.size() == provinces.size();
+    const SSearchEdge* const graphEdges = graphHoldsAll ? graph->edges.data() : nullptr;
+    const int32_t* const graphFirst = graphHoldsAll ? graph->first.data() : nullptr;
+    const int32_t* const graphScan = graphHoldsAll ? graph->scan.data() : nullptr;
+    const int32_t* const graphScanFirst = graphHoldsAll ? graph->scanFirst.data() : nullptr;
     CStorageLease lease;
     SSearchStorage& storage = *lease;
     storage.Begin(size);
@@ -145,7 +154,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     int32_t fromId = 0;
     while (storage.heap.Pop(fromId)) {
         // Every other province is pushed from the map's table; the start's id is visited from the first.
-        CProvince& from = fromId == startId ? start : *provinces[static_cast<size_t>(fromId)];
+        CProvince& from = fromId == startId ? start : *provinceTable[fromId];
         if (rules.IsGoal(from)) {
             found = fromId;
             break;
@@ -159,11 +168,11 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
         const SSearchEdge* edges = nullptr;
         const int32_t* scan = nullptr;
         size_t count = 0;
-        if (graphHoldsAll && provinces[static_cast<size_t>(fromId)] == &from) {
+        if (graphHoldsAll && provinceTable[fromId] == &from) {
             const auto id = static_cast<size_t>(fromId);
-            edges = graph->edges.data() + graph->first[id];
-            scan = graph->scan.data() + graph->scanFirst[id];
-            count = static_cast<size_t>(graph->scanFirst[id + 1] - graph->scanFirst[id]);
+            edges = graphEdges + graphFirst[id];
+            scan = graphScan + graphScanFirst[id];
+            count = static_cast<size_t>(graphScanFirst[id + 1] - graphScanFirst[id]);
             __builtin_prefetch(edges);
         } else {
             storage.edges.clear();
@@ -176,15 +185,14 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             const size_t end = std::min(count, base + 64);
             uint64_t openEdges = 0;
             if (scan) {
-                // For rules that read the neighbours, the lines of their owners and controllers are
-                // fetched ahead too (of visited ones as well, which costs less than telling them apart).
-                for (size_t k = base; k < end; ++k) {
-                    openEdges |= uint64_t{marks[scan[k]] != generation} << (k - base);
-                    if constexpr (Rules::ReadsNeighbours) {
-                        const CProvince* to = provinces[static_cast<size_t>(scan[k])];
-                        __builtin_prefetch(&to->GetOwner());
-                        __builtin_prefetch(&to->GetController());
-                    }
+                // The run is a whole number of groups (as is each 64 entries of it): a group at a time.
+                for (size_t k = base; k < end; k += SProvinceSearchGraph::ScanGroup) {
+                    static_assert(SProvinceSearchGraph::ScanGroup == 4);
+                    const uint64_t group = uint64_t{marks[scan[k]] != generation} |
+                                           uint64_t{marks[scan[k + 1]] != generation} << 1 |
+                                           uint64_t{marks[scan[k + 2]] != generation} << 2 |
+                                           uint64_t{marks[scan[k + 3]] != generation} << 3;
+                    openEdges |= group << (k - base);
                 }
             } else {
                 for (size_t k = base; k < end; ++k) {
@@ -198,13 +206,17 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                 const SSearchEdge& edge = edges[base + static_cast<size_t>(std::countr_zero(openEdges))];
                 const int32_t neighbour = edge.adjacency.neighbour;
                 if (marks[neighbour] == generation) continue;
-                CProvince* to = provinces[static_cast<size_t>(neighbour)];
+                CProvince* to = provinceTable[neighbour];
                 // The estimate first: its root is worked out while the rules decide.
                 const int64_t estimate =
-                    static_cast<size_t>(neighbour) < centroids.size()
-                        ? EstimateToGoal(centroids[static_cast<size_t>(neighbour)], goalCentroid)
+                    static_cast<size_t>(neighbour) < centroidCount
+                        ? EstimateToGoal(centroids[neighbour], goalCentroid)
                         : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
-                if (!rules.Considers(from, *to, edge.adjacency)) continue;
+                if (!rules.Considers(from, *to, edge.adjacency)) {
+                    // A province the rules refuse from every neighbour is passed for good.
+                    if (rules.RefusesForGood(neighbour)) marks[neighbour] = generation;
+                    continue;
+                }
                 const int32_t step = rules.Step(*to, edge.crossing);
                 if (step >= 0) {
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
@@ -233,9 +245,6 @@ bool IsKnownTo(const CProvince& province, const CCountryTag& tag) {
 // inlined); else they are called through it.
 template <class Finder, bool Exact>
 struct SUnitRules {
-    // The rules read the provinces they consider (CanEnter).
-    static constexpr bool ReadsNeighbours = true;
-
     Finder& finder;
     const CUnit& unit;
     CProvince& goal;
@@ -247,6 +256,12 @@ struct SUnitRules {
     bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
         if constexpr (Exact) return finder.Finder::CanCross(unit, goal, from, to, adjacency);
         else return finder.CanCross(unit, goal, from, to, adjacency);
+    }
+    // The finder's CanCross (its own or CSafePathFind's) asks CanEnter last and refuses whatever it
+    // refuses; an override may decide otherwise.
+    bool RefusesForGood(int32_t id) const {
+        if constexpr (Exact) return finder.HasRefusedEntry(unit, id);
+        else return false;
     }
     int32_t Step(CProvince& to, int32_t crossing) const {
         // Unknown land is three times as dear to cross.
@@ -263,8 +278,6 @@ struct SUnitRules {
 // The rules of the colonists' and the computer player's searches: a country walks any passable
 // adjacency (the AI only from land) when it may go to the goal at all.
 struct SCountryRules {
-    static constexpr bool ReadsNeighbours = false;
-
     CProvince& goal;
     bool goalAllowed;
     bool landOnly;
@@ -273,14 +286,13 @@ struct SCountryRules {
     bool Considers(CProvince&, CProvince&, const SAdjacency& adjacency) const {
         return adjacency.type != ADJACENCY_IMPASSABLE && goalAllowed;
     }
+    bool RefusesForGood(int32_t) const { return false; }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
 };
 
 // The rules of the naval distance search: open sea only, ports at both ends.
 struct SOpenSeaRules {
-    static constexpr bool ReadsNeighbours = false;
-
     const std::vector<uint8_t>& openSea;
     CProvince& goal;
 
@@ -289,6 +301,7 @@ struct SOpenSeaRules {
         if (adjacency.type == ADJACENCY_IMPASSABLE) return false;
         return &to == &goal || openSea[static_cast<size_t>(adjacency.neighbour)];
     }
+    bool RefusesForGood(int32_t) const { return false; }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
 };

@@ -75,6 +75,13 @@ public:
                           const SAdjacency& adjacency);
     virtual bool IsGoal(const CUnit& unit, CProvince& goal, CProvince& province);
 
+    // While FindPath searches for the unit: whether its CanEnter refused the map's province of the id
+    // in this search.
+    bool HasRefusedEntry(const CUnit& unit, int32_t id) const {
+        return m_searching == &unit && static_cast<size_t>(id) < m_enterable.size() &&
+               m_enterable[static_cast<size_t>(id)] == 1;
+    }
+
 private:
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the
     // unit: nothing it reads changes during a search, and a province it refuses is met again from

@@ -80,8 +80,9 @@ TEST(DynamicHeap, VisitsInPreOrderAndClearsWithoutTouchingNodes) {
     EXPECT_EQ(nodes[4].name, 'e');
 }
 
-// Integer keys take the smaller child without a branch; keys of another type take the step as the
-// order describes it. On pushes and pops mixed at random, with many equal keys, both give one order.
+// Integer keys take the hole down the way of the smaller children and lift the node back from its end;
+// keys of another type take the step as the order describes it. On pushes and pops mixed at random,
+// with many equal keys, both give one order.
 TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
     uint32_t seed = 12345;
     auto next = [&seed] {

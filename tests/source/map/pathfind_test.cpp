@@ -173,6 +173,30 @@ TEST_F(CPathFindTest, SafePathsAvoidStrongerEnemies) {
     EXPECT_EQ(PathOf(plain, army, 4), (std::vector<int32_t>{3, 4}));
 }
 
+// A finder of its own may let a unit cross where CanEnter refuses: here an army may board the sea zone
+// 5 from province 3 alone. The search meets 5 first from the start, 2, where it is refused; it must
+// still consider it again from 3.
+TEST_F(CPathFindTest, AFindersOwnRulesMayAdmitAProvinceRefusedFromAnotherNeighbour) {
+    class CFerryPathFind : public CPathFind {
+    public:
+        explicit CFerryPathFind(const CProvince& quay) : m_quay(quay) {}
+        bool CanEnterGoal(const CUnit&, CProvince&, CProvince&) override { return true; }
+        bool CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
+                      const SAdjacency& adjacency) override {
+            if (&from == &m_quay && to.IsSeaZone()) return true;
+            return CPathFind::CanCross(unit, goal, from, to, adjacency);
+        }
+
+    private:
+        const CProvince& m_quay;
+    };
+    const CArmy& army = Army(m_own, 2);
+    CFerryPathFind ferry(Province(3));
+    EXPECT_EQ(PathOf(ferry, army, 5), (std::vector<int32_t>{3, 5}));
+    CPathFind plain;
+    EXPECT_EQ(PathOf(plain, army, 5), std::vector<int32_t>{-1});
+}
+
 TEST_F(CPathFindTest, TerraIncognitaHidesUndiscoveredGoalsFromColonists) {
     CList<int32_t> path;
     EXPECT_TRUE(FindColonistPath(m_own, Province(2), Province(4), path));

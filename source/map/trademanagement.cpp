@@ -287,8 +287,12 @@ std::vector<CTradeManagement::SCentreFacts> CTradeManagement::GatherCentres() co
     return facts;
 }
 
-CTradeManagement::CStatusScores::CStatusScores(const std::vector<SCentreFacts>& centres) {
+void CTradeManagement::CStatusScores::Reset(const std::vector<SCentreFacts>& centres) {
+    m_width = 0;
     for (const SCentreFacts& centre : centres) m_width = std::max(m_width, IndexOf(centre.owner) + 1);
+    std::fill(m_rows.begin(), m_rows.end(), 0);
+    m_scores.clear();
+    std::fill(m_filled.begin(), m_filled.end(), false);
 }
 
 size_t CTradeManagement::CStatusScores::RowOf(const CCountry& owner) {
@@ -458,7 +462,8 @@ void CTradeManagement::AttachAllProvinces() {
     // Nothing a centre's score takes from the location or from the relations of two countries
     // changes while provinces are attached: it is taken once for the pass.
     const std::vector<SCentreFacts> centres = GatherCentres();
-    CStatusScores statusScores(centres);
+    CStatusScores& statusScores = m_statusScores;
+    statusScores.Reset(centres);
     if (!UpdateNearest(centres)) {
         ForgetKept();
         for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
@@ -469,7 +474,8 @@ void CTradeManagement::AttachAllProvinces() {
     // Where each centre stands in the list, by its location's id; the best terms any centre's score
     // can have before its distance divides them.
     const auto provinceCount = static_cast<size_t>(state.GetProvinceCount());
-    std::vector<int32_t> indexAt(provinceCount, -1);
+    std::vector<int32_t>& indexAt = m_indexAt;
+    indexAt.assign(provinceCount, -1);
     int64_t bestTerms = INT64_MIN;
     for (size_t index = 0; index < centres.size(); ++index) {
         indexAt[static_cast<size_t>(centres[index].location->GetId())] = static_cast<int32_t>(index);
@@ -535,7 +541,8 @@ void CTradeManagement::AttachAllProvinces() {
     // is written in its place.
     std::fill(m_rows.begin(), m_rows.end(), -1);
     m_terms.clear();
-    std::vector<SMove> moves;
+    std::vector<SMove>& moves = m_moves;
+    moves.clear();
     moves.reserve(provinceCount);
     if (!useKept) m_keptProvinces.assign(provinceCount, {});
     for (int32_t id = 1; id < static_cast<int32_t>(provinceCount); ++id) {
@@ -676,7 +683,8 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
 void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
     const CCurrentGameState& state = GetCurrentGameState();
     // By province id, the centre the province left; each province moved once.
-    std::vector<CCenterOfTrade*> left(static_cast<size_t>(state.GetProvinceCount()), nullptr);
+    std::vector<CCenterOfTrade*>& left = m_left;
+    left.assign(static_cast<size_t>(state.GetProvinceCount()), nullptr);
     std::vector<CCenterOfTrade*> centres;
     for (const SMove& move : moves) {
         if (!move.from) continue;

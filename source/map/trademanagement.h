@@ -121,7 +121,10 @@ private:
     // countries as the first province asks.
     class CStatusScores {
     public:
-        explicit CStatusScores(const std::vector<SCentreFacts>& centres);
+        CStatusScores() = default;
+        explicit CStatusScores(const std::vector<SCentreFacts>& centres) { Reset(centres); }
+        // Forgets every term taken, for the centres of a new pass; the buffers are kept.
+        void Reset(const std::vector<SCentreFacts>& centres);
         int32_t Get(const CCountry& owner, const CCountryTag& other);
         // The same with the owner's row (RowOf) found before.
         int32_t Get(const CCountry& owner, size_t row, const CCountryTag& other);
@@ -279,6 +282,13 @@ private:
     // next pass.
     std::vector<int64_t> m_rows;
     std::vector<int32_t> m_terms;
+    // Not saved, only buffers of AttachAllProvinces reused from pass to pass, each made afresh for its
+    // pass: the status terms, the centres' places by location id, the moves and the centres the moved
+    // provinces left.
+    CStatusScores m_statusScores;
+    std::vector<int32_t> m_indexAt;
+    std::vector<SMove> m_moves;
+    std::vector<CCenterOfTrade*> m_left;
 };
 
 // The daily arrivals of merchants in every centre, in list order.

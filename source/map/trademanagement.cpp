@@ -244,22 +244,27 @@ int32_t CTradeManagement::GetMaxCentersOfTrade() const {
     return owned / perCenter;
 }
 
-void CTradeManagement::RebuildCandidates() {
-    m_candidates.MoveAllTo(m_spareCandidates);
+template <class Visit>
+void CTradeManagement::ForEachCandidate(Visit visit) const {
     const CCurrentGameState& state = GetCurrentGameState();
     // The centres' locations and the stagnated provinces, taken once for the walk: neither changes
     // while the candidates are made.
     std::unordered_set<const CProvince*> passedOver;
     for (const auto& centre : m_centers) passedOver.insert(centre->GetLocation());
     for (const CProvince* province : m_stagnated) passedOver.insert(province);
-    std::vector<CCandidate> candidates;
     for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
         CProvince* province = state.GetProvince(id);
         if (!province || province->IsColony()) continue;
         const CCountryTag& owner = province->GetOwner();
         if (!owner.IsValid() || passedOver.contains(province) || !province->IsCore(owner)) continue;
-        candidates.emplace_back(province, province->GetTradeAttraction());
+        visit(*province);
     }
+}
+
+void CTradeManagement::RebuildCandidates() {
+    m_candidates.MoveAllTo(m_spareCandidates);
+    std::vector<CCandidate> candidates;
+    ForEachCandidate([&candidates](CProvince& province) { candidates.emplace_back(&province, province.GetTradeAttraction()); });
     // Best first; among equal scores the lower id stays ahead, as insertion from the tail keeps it.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const CCandidate& a, const CCandidate& b) { return a.second > b.second; });
@@ -270,8 +275,26 @@ void CTradeManagement::CreateBestCandidate() {
     if (m_candidates.IsEmpty()) return;
     CProvince& province = *m_candidates.GetHead()->value.first;
     m_candidates.RemoveHead();
+    CreateCandidate(province);
+}
+
+void CTradeManagement::CreateCandidate(CProvince& province) {
     CCenterOfTrade& centre = CreateCenterOfTrade(province, true);
     if (CCoTMerchant* owner = centre.GetMerchant(province.GetOwner().GetIndex())) owner->SetLevel(1);
+}
+
+CProvince* CTradeManagement::FindBestCandidate() const {
+    // The first of the best in province order: the head of RebuildCandidates' list.
+    CProvince* best = nullptr;
+    CFixedPoint bestAttraction;
+    ForEachCandidate([&](CProvince& province) {
+        const CFixedPoint attraction = province.GetTradeAttraction();
+        if (!best || attraction > bestAttraction) {
+            best = &province;
+            bestAttraction = attraction;
+        }
+    });
+    return best;
 }
 
 std::vector<CTradeManagement::SCentreFacts> CTradeManagement::GatherCentres() const {
@@ -750,8 +773,9 @@ void CTradeManagement::MonthlyUpdate() {
         m_stagnated.AddTail(location);
     }
     if (m_centers.GetCount() < GetMaxCentersOfTrade()) {
-        RebuildCandidates();
-        CreateBestCandidate();
+        // Only the best candidate is founded: it is found without ranking the others.
+        m_candidates.MoveAllTo(m_spareCandidates);
+        if (CProvince* best = FindBestCandidate()) CreateCandidate(*best);
     }
     AttachAllProvinces();
     for (const auto& centre : m_centers) {

@@ -130,7 +130,7 @@ TEST_F(TradeManagement, CandidatesAreOwnedCoresBestFirst) {
     Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(2'000));
     Province(4).RemoveCore(Tag(3), false);
     // The ranked list's ids; the month's founding, which finds the best alone, must pick its head.
-    const auto rank = [] {
+    const auto rank = [this] {
         Trade().RebuildCandidates();
         std::vector<int32_t> ids;
         for (const auto& candidate : Trade().GetCandidates()) ids.push_back(candidate.first->GetId());

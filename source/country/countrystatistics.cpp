@@ -396,10 +396,10 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
 
 void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
-    // What gives this country a casus belli against another, by the other's index: it owns one of
-    // this country's cores, it refuses this country trade, or its badboy lies above its limit.
+    // What gives this country a casus belli against another: it owns one of this country's cores
+    // (marked here by the other's index), it refuses this country trade, or its badboy lies above
+    // its limit.
     constexpr uint8_t HoldsCore = 1;
-    constexpr uint8_t RefusesTrade = 2;
     std::vector<uint8_t> grounds(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
     for (int32_t id : m_coreProvinces) {
         const CProvince* province = ProvinceOf(id);
@@ -425,43 +425,8 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     const bool taken = others.tags.size() == size && others.refusals.size() == size * size;
     const uint8_t* refusals =
         taken && self >= 0 && static_cast<size_t>(self) < size ? &others.refusals[static_cast<size_t>(self) * size] : nullptr;
-    const auto tagOf = [&](int32_t index, const CCountry& country) -> const CCountryTag& {
-        return taken ? others.tags[static_cast<size_t>(index)] : country.GetTag();
-    };
-    // One walk over the others: the others' refusals toward this country lie one in each other
-    // country's mirror of its statuses, and this country's own statuses that need reading one after
-    // the other, so each is asked for some countries ahead and they arrive together instead of one
-    // after the other (this country's own status in two steps: its first line, then the lines of its
-    // filled slots). The other countries' own fields, which lead to their mirrors, come twice as far
-    // ahead, unless the pass took what is read of them.
-    // Reading another's refusal beside setting this country's own statuses gives what two walks give:
-    // no step writes what another step reads.
-    constexpr int32_t Ahead = 16;
-    constexpr int32_t SlotsAhead = Ahead / 2;
-    constexpr int32_t CountryAhead = 2 * Ahead;
-    for (int32_t index = 0; index < count; ++index) {
-        if (!taken) {
-            if (index + CountryAhead < count)
-                if (const CCountry* far = database.GetCountry(index + CountryAhead)) far->PrefetchPairFields();
-            if (index + Ahead < count && index + Ahead != self) {
-                if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
-                    ahead->PrefetchRelationMirror(m_tag);
-                    if (mayRead(ahead->GetTag())) PrefetchRelationValue(ahead->GetTag());
-                }
-            }
-            if (index + SlotsAhead < count && index + SlotsAhead != self)
-                if (const CCountry* ahead = database.GetCountry(index + SlotsAhead))
-                    if (mayRead(ahead->GetTag())) PrefetchRelationSlots(ahead->GetTag());
-        }
-        CCountry* other = database.GetCountry(index);
-        if (!other || index == self) continue;
-        const uint8_t refusal = refusals ? refusals[index] : 2;
-        if (refusal == 2 ? other->RefusesTradeTo(m_tag) : refusal == 1) grounds[static_cast<size_t>(index)] |= RefusesTrade;
-        const CCountryTag& tag = tagOf(index, *other);
-        const bool casusBelli = grounds[static_cast<size_t>(index)] != 0 ||
-                                (static_cast<size_t>(index) < others.overBadboyLimit.size() &&
-                                 others.overBadboyLimit[static_cast<size_t>(index)] != 0);
-        if (mirrorsNothingToCount(tag, casusBelli)) continue;
+    // What a status that needs reading adds to the counts and lists; it takes the standing casus belli.
+    const auto countStatus = [this](const CCountryTag& tag, bool casusBelli) {
         CDiplomacyStatus& status = GetRelation(tag);
         if (status.HasTradeRefusal()) ++m_counters[COUNTER_TRADE_REFUSALS];
         if (status.HasTradeAgreement()) ++m_counters[COUNTER_TRADE_AGREEMENTS];
@@ -480,6 +445,85 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
             if (status.IsInUnionUnder() || status.LeadsUnionOver()) ++m_counters[COUNTER_UNIONS];
         }
         status.SetStandingCasusBelli(casusBelli);
+    };
+    const auto overBadboyLimit = [&others](int32_t index) {
+        return static_cast<size_t>(index) < others.overBadboyLimit.size() &&
+               others.overBadboyLimit[static_cast<size_t>(index)] != 0;
+    };
+    // The other of the index: whether it refuses this country trade (as the pass took it, or asked),
+    // and so whether this country holds a casus belli against it.
+    const auto groundsOf = [&](int32_t index, const CCountry& other, uint8_t refusal) {
+        const bool refuses = refusal == 2 ? other.RefusesTradeTo(m_tag) : refusal == 1;
+        return grounds[static_cast<size_t>(index)] != 0 || refuses || overBadboyLimit(index);
+    };
+    // Reading another's refusal beside setting this country's own statuses gives what two walks give:
+    // no step writes what another step reads.
+    if (taken) {
+        // The pass took what is read of the others: a first walk writes nothing but its own list of
+        // the statuses to read (each index twice, plus one for a casus belli), and the others whose
+        // refusal the pass could not tell (asked in the second walk); the second reads them in order.
+        constexpr int32_t Ask = -1;
+        std::vector<int32_t> toRead(size);
+        int32_t* next = toRead.data();
+        const CCountryTag* tags = others.tags.data();
+        // The tables the first walk reads, taken out of their vectors once for it.
+        const uint8_t* cores = grounds.data();
+        const uint8_t* badboys = others.overBadboyLimit.data();
+        const auto badboyCount = std::min(others.overBadboyLimit.size(), size);
+        const uint16_t* slots = m_relationSlots.data();
+        const size_t slotCount = m_relationSlots.size();
+        for (int32_t index = 0; index < count; ++index) {
+            if (index == self || !database.GetCountry(index)) continue;
+            const auto at = static_cast<size_t>(index);
+            const uint8_t refusal = refusals ? refusals[index] : 2;
+            if (refusal == 2) {
+                *next++ = Ask - index;
+                continue;
+            }
+            const bool casusBelli = cores[at] != 0 || refusal == 1 || (at < badboyCount && badboys[at] != 0);
+            // mirrorsNothingToCount on the table.
+            const int32_t position = tags[at].GetIndex();
+            if (position >= 0 && static_cast<size_t>(position) < slotCount &&
+                CDiplomacyStatus::MirrorsNothingToCount(slots[position], casusBelli))
+                continue;
+            *next++ = 2 * index + (casusBelli ? 1 : 0);
+        }
+        for (const int32_t* read = toRead.data(); read != next; ++read) {
+            if (*read <= Ask) {
+                const int32_t index = Ask - *read;
+                const bool casusBelli = groundsOf(index, *database.GetCountry(index), 2);
+                if (!mirrorsNothingToCount(tags[index], casusBelli)) countStatus(tags[index], casusBelli);
+                continue;
+            }
+            countStatus(tags[*read / 2], (*read & 1) != 0);
+        }
+        return;
+    }
+    // One walk over the others: the others' refusals toward this country lie one in each other
+    // country's mirror of its statuses, and this country's own statuses that need reading one after
+    // the other, so each is asked for some countries ahead and they arrive together instead of one
+    // after the other (this country's own status in two steps: its first line, then the lines of its
+    // filled slots). The other countries' own fields, which lead to their mirrors, come twice as far
+    // ahead.
+    constexpr int32_t Ahead = 16;
+    constexpr int32_t SlotsAhead = Ahead / 2;
+    constexpr int32_t CountryAhead = 2 * Ahead;
+    for (int32_t index = 0; index < count; ++index) {
+        if (index + CountryAhead < count)
+            if (const CCountry* far = database.GetCountry(index + CountryAhead)) far->PrefetchPairFields();
+        if (index + Ahead < count && index + Ahead != self) {
+            if (const CCountry* ahead = database.GetCountry(index + Ahead)) {
+                ahead->PrefetchRelationMirror(m_tag);
+                if (mayRead(ahead->GetTag())) PrefetchRelationValue(ahead->GetTag());
+            }
+        }
+        if (index + SlotsAhead < count && index + SlotsAhead != self)
+            if (const CCountry* ahead = database.GetCountry(index + SlotsAhead))
+                if (mayRead(ahead->GetTag())) PrefetchRelationSlots(ahead->GetTag());
+        const CCountry* other = database.GetCountry(index);
+        if (!other || index == self) continue;
+        const bool casusBelli = groundsOf(index, *other, 2);
+        if (!mirrorsNothingToCount(other->GetTag(), casusBelli)) countStatus(other->GetTag(), casusBelli);
     }
 }
 

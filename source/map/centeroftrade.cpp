@@ -204,8 +204,6 @@ CFixedPoint CCenterOfTrade::GetExtraMerchantIncome(const CProvince& province, co
 }
 
 int32_t CCenterOfTrade::DistributeIncome() {
-    ResetMerchantValues();
-    RecountLevel();
     int32_t payments = 0;
     // The records that hold merchants, with what their share takes from them alone: sharing changes
     // no level, no efficiency, no capital, no relation and no goods value. A holder keeps whether the
@@ -217,11 +215,17 @@ int32_t CCenterOfTrade::DistributeIncome() {
         const CCountry* refusingAsked = nullptr;
         bool refused = false;
     };
+    // One walk over the records does what ResetMerchantValues and RecountLevel do and finds the
+    // holders; their shares need the recounted level, so their terms follow the walk.
     std::vector<SHolder> holders;
+    int64_t level = 0;
     for (const auto& merchant : m_merchants) {
-        if (merchant->GetLevel() < 1) continue;
-        holders.push_back({merchant.get(), CountryOf(merchant->GetTag()), GetShareTerms(*merchant, GetMerchantShares(*merchant))});
+        merchant->SetValue(CFixedPoint());
+        level += merchant->GetLevel();
+        if (merchant->GetLevel() >= 1) holders.push_back({merchant.get(), CountryOf(merchant->GetTag()), {}});
     }
+    m_level = static_cast<int32_t>(std::clamp<int64_t>(level, INT32_MIN, INT32_MAX));
+    for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));
     // The members' goods values summed as they are shared, in member order: UpdateValue's sum.
     CFixedPoint value;
     for (CProvince* member : m_members) {

@@ -244,22 +244,27 @@ int32_t CTradeManagement::GetMaxCentersOfTrade() const {
     return owned / perCenter;
 }
 
-void CTradeManagement::RebuildCandidates() {
-    m_candidates.MoveAllTo(m_spareCandidates);
+template <class Visit>
+void CTradeManagement::ForEachCandidate(Visit visit) const {
     const CCurrentGameState& state = GetCurrentGameState();
     // The centres' locations and the stagnated provinces, taken once for the walk: neither changes
     // while the candidates are made.
     std::unordered_set<const CProvince*> passedOver;
     for (const auto& centre : m_centers) passedOver.insert(centre->GetLocation());
     for (const CProvince* province : m_stagnated) passedOver.insert(province);
-    std::vector<CCandidate> candidates;
     for (int32_t id = 0; id < state.GetProvinceCount(); ++id) {
         CProvince* province = state.GetProvince(id);
         if (!province || province->IsColony()) continue;
         const CCountryTag& owner = province->GetOwner();
         if (!owner.IsValid() || passedOver.contains(province) || !province->IsCore(owner)) continue;
-        candidates.emplace_back(province, province->GetTradeAttraction());
+        visit(*province);
     }
+}
+
+void CTradeManagement::RebuildCandidates() {
+    m_candidates.MoveAllTo(m_spareCandidates);
+    std::vector<CCandidate> candidates;
+    ForEachCandidate([&candidates](CProvince& province) { candidates.emplace_back(&province, province.GetTradeAttraction()); });
     // Best first; among equal scores the lower id stays ahead, as insertion from the tail keeps it.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const CCandidate& a, const CCandidate& b) { return a.second > b.second; });
@@ -270,8 +275,26 @@ void CTradeManagement::CreateBestCandidate() {
     if (m_candidates.IsEmpty()) return;
     CProvince& province = *m_candidates.GetHead()->value.first;
     m_candidates.RemoveHead();
+    CreateCandidate(province);
+}
+
+void CTradeManagement::CreateCandidate(CProvince& province) {
     CCenterOfTrade& centre = CreateCenterOfTrade(province, true);
     if (CCoTMerchant* owner = centre.GetMerchant(province.GetOwner().GetIndex())) owner->SetLevel(1);
+}
+
+CProvince* CTradeManagement::FindBestCandidate() const {
+    // The first of the best in province order: the head of RebuildCandidates' list.
+    CProvince* best = nullptr;
+    CFixedPoint bestAttraction;
+    ForEachCandidate([&](CProvince& province) {
+        const CFixedPoint attraction = province.GetTradeAttraction();
+        if (!best || attraction > bestAttraction) {
+            best = &province;
+            bestAttraction = attraction;
+        }
+    });
+    return best;
 }
 
 std::vector<CTradeManagement::SCentreFacts> CTradeManagement::GatherCentres() const {
@@ -287,8 +310,12 @@ std::vector<CTradeManagement::SCentreFacts> CTradeManagement::GatherCentres() co
     return facts;
 }
 
-CTradeManagement::CStatusScores::CStatusScores(const std::vector<SCentreFacts>& centres) {
+void CTradeManagement::CStatusScores::Reset(const std::vector<SCentreFacts>& centres) {
+    m_width = 0;
     for (const SCentreFacts& centre : centres) m_width = std::max(m_width, IndexOf(centre.owner) + 1);
+    std::fill(m_rows.begin(), m_rows.end(), 0);
+    m_scores.clear();
+    std::fill(m_filled.begin(), m_filled.end(), false);
 }
 
 size_t CTradeManagement::CStatusScores::RowOf(const CCountry& owner) {
@@ -458,7 +485,8 @@ void CTradeManagement::AttachAllProvinces() {
     // Nothing a centre's score takes from the location or from the relations of two countries
     // changes while provinces are attached: it is taken once for the pass.
     const std::vector<SCentreFacts> centres = GatherCentres();
-    CStatusScores statusScores(centres);
+    CStatusScores& statusScores = m_statusScores;
+    statusScores.Reset(centres);
     if (!UpdateNearest(centres)) {
         ForgetKept();
         for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
@@ -469,7 +497,8 @@ void CTradeManagement::AttachAllProvinces() {
     // Where each centre stands in the list, by its location's id; the best terms any centre's score
     // can have before its distance divides them.
     const auto provinceCount = static_cast<size_t>(state.GetProvinceCount());
-    std::vector<int32_t> indexAt(provinceCount, -1);
+    std::vector<int32_t>& indexAt = m_indexAt;
+    indexAt.assign(provinceCount, -1);
     int64_t bestTerms = INT64_MIN;
     for (size_t index = 0; index < centres.size(); ++index) {
         indexAt[static_cast<size_t>(centres[index].location->GetId())] = static_cast<int32_t>(index);
@@ -535,7 +564,8 @@ void CTradeManagement::AttachAllProvinces() {
     // is written in its place.
     std::fill(m_rows.begin(), m_rows.end(), -1);
     m_terms.clear();
-    std::vector<SMove> moves;
+    std::vector<SMove>& moves = m_moves;
+    moves.clear();
     moves.reserve(provinceCount);
     if (!useKept) m_keptProvinces.assign(provinceCount, {});
     for (int32_t id = 1; id < static_cast<int32_t>(provinceCount); ++id) {
@@ -676,7 +706,8 @@ bool CTradeManagement::KeptChoiceStands(SKeepingPass& pass, const CProvince& pro
 void CTradeManagement::MoveMembers(const std::vector<SMove>& moves) {
     const CCurrentGameState& state = GetCurrentGameState();
     // By province id, the centre the province left; each province moved once.
-    std::vector<CCenterOfTrade*> left(static_cast<size_t>(state.GetProvinceCount()), nullptr);
+    std::vector<CCenterOfTrade*>& left = m_left;
+    left.assign(static_cast<size_t>(state.GetProvinceCount()), nullptr);
     std::vector<CCenterOfTrade*> centres;
     for (const SMove& move : moves) {
         if (!move.from) continue;
@@ -742,8 +773,9 @@ void CTradeManagement::MonthlyUpdate() {
         m_stagnated.AddTail(location);
     }
     if (m_centers.GetCount() < GetMaxCentersOfTrade()) {
-        RebuildCandidates();
-        CreateBestCandidate();
+        // Only the best candidate is founded: it is found without ranking the others.
+        m_candidates.MoveAllTo(m_spareCandidates);
+        if (CProvince* best = FindBestCandidate()) CreateCandidate(*best);
     }
     AttachAllProvinces();
     for (const auto& centre : m_centers) {

@@ -73,6 +73,8 @@ public:
     void RebuildCandidates();
     // Founds a centre, with history, in the best candidate, whose owner starts with one merchant.
     void CreateBestCandidate();
+    // The province the head of the candidates made now would be (none without candidates).
+    CProvince* FindBestCandidate() const;
 
     // Attaches an owned province to the centre with the best score for it (ties: the earlier centre);
     // a location stays with its own centre. Without centres the province points to the null centre.
@@ -89,7 +91,8 @@ public:
     // The next AttachAllProvinces scores every province afresh.
     void ForgetKept() { m_keptValid = false; }
 
-    // Abolishes the stagnated centres, founds one when below the maximum, attaches every province,
+    // Abolishes the stagnated centres, founds one in the best candidate when below the maximum (the
+    // candidates' list is left empty), attaches every province,
     // shares every centre's income and grows its stagnation, shortens the stagnated list to five by
     // one a month and assigns the colours.
     void MonthlyUpdate();
@@ -104,6 +107,12 @@ public:
     void PostRead() override;
 
 private:
+    // Every candidate in province order: the owned cores of their owners that are no colony, no
+    // stagnated province and no centre yet.
+    template <class Visit>
+    void ForEachCandidate(Visit visit) const;
+    // Founds a centre, with history, in the province, whose owner starts with one merchant.
+    void CreateCandidate(CProvince& province);
     // Every province of the map that points to one of the centres points to the null centre.
     void ReleaseProvinces() const;
     // What a centre's score for any province takes from the centre: its location with the location's
@@ -121,7 +130,10 @@ private:
     // countries as the first province asks.
     class CStatusScores {
     public:
-        explicit CStatusScores(const std::vector<SCentreFacts>& centres);
+        CStatusScores() = default;
+        explicit CStatusScores(const std::vector<SCentreFacts>& centres) { Reset(centres); }
+        // Forgets every term taken, for the centres of a new pass; the buffers are kept.
+        void Reset(const std::vector<SCentreFacts>& centres);
         int32_t Get(const CCountry& owner, const CCountryTag& other);
         // The same with the owner's row (RowOf) found before.
         int32_t Get(const CCountry& owner, size_t row, const CCountryTag& other);
@@ -279,6 +291,13 @@ private:
     // next pass.
     std::vector<int64_t> m_rows;
     std::vector<int32_t> m_terms;
+    // Not saved, only buffers of AttachAllProvinces reused from pass to pass, each made afresh for its
+    // pass: the status terms, the centres' places by location id, the moves and the centres the moved
+    // provinces left.
+    CStatusScores m_statusScores;
+    std::vector<int32_t> m_indexAt;
+    std::vector<SMove> m_moves;
+    std::vector<CCenterOfTrade*> m_left;
 };
 
 // The daily arrivals of merchants in every centre, in list order.

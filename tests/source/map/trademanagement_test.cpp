@@ -129,20 +129,27 @@ TEST_F(TradeManagement, CandidatesAreOwnedCoresBestFirst) {
     // Attraction: city size factor + 0.100 + 3 x trade efficiency.
     Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, Fixed(2'000));
     Province(4).RemoveCore(Tag(3), false);
-    Trade().RebuildCandidates();
-    std::vector<int32_t> ids;
-    for (const auto& candidate : Trade().GetCandidates()) ids.push_back(candidate.first->GetId());
-    EXPECT_EQ(ids, (std::vector<int32_t>{3, 1, 2}));  // 1 and 2 tie: the lower id first
+    // The ranked list's ids; the month's founding, which finds the best alone, must pick its head.
+    const auto rank = [this] {
+        Trade().RebuildCandidates();
+        std::vector<int32_t> ids;
+        for (const auto& candidate : Trade().GetCandidates()) ids.push_back(candidate.first->GetId());
+        const CProvince* best = Trade().FindBestCandidate();
+        EXPECT_EQ(best ? best->GetId() : 0, ids.empty() ? 0 : ids.front());
+        return ids;
+    };
+    EXPECT_EQ(rank(), (std::vector<int32_t>{3, 1, 2}));  // 1 and 2 tie: the lower id first
 
     // A centre, a stagnated province and a colony are no candidates.
     Trade().CreateBestCandidate();
     EXPECT_EQ(Locations(), std::vector<int32_t>{3});
     EXPECT_EQ(Trade().GetCentersOfTrade().GetHead()->value->GetMerchant(Tag(2).GetIndex())->GetLevel(), 1);
+    EXPECT_EQ(rank(), (std::vector<int32_t>{1, 2}));
     ReadFromText(Trade(), "stagnated = 1");
+    EXPECT_EQ(rank(), std::vector<int32_t>{2});
     Province(2).SetCitySize(Fixed(300'000), false, false);
     ASSERT_TRUE(Province(2).IsColony());
-    Trade().RebuildCandidates();
-    EXPECT_TRUE(Trade().GetCandidates().IsEmpty());
+    EXPECT_TRUE(rank().empty());
     Trade().CreateBestCandidate();
     EXPECT_EQ(Locations(), std::vector<int32_t>{3});
 }
@@ -446,8 +453,11 @@ TEST_F(TradeManagement, SharingPaysTheRecordsOrTheRefusingOwner) {
     // 4 of 20 places of grain at 2.000, 5 % more on the coast: 0.420 a year.
     Merchant(centre, 1).SetLevel(4);
     Merchant(centre, 2).SetLevel(2);
+    // A record without merchants shares nothing, and its value of before is cleared.
+    Merchant(centre, 3).SetValue(Fixed(5'000));
     EXPECT_EQ(centre.DistributeIncome(), 4);
     EXPECT_EQ(centre.GetLevel(), 6);
+    EXPECT_EQ(Merchant(centre, 3).GetValue(), CFixedPoint());
     EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(840));  // 2 x 12 x (0.420 / 12)
     EXPECT_EQ(centre.GetValue(), Fixed(4'200));
 

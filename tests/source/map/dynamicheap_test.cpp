@@ -23,6 +23,14 @@ std::string PopOrder(std::vector<SNode>& nodes) {
     return order;
 }
 
+// The values of the heap in pre-order: with the values all different, their places.
+template <class Key>
+std::vector<int32_t> PreOrder(const CKeyHeap<Key, int32_t>& heap) {
+    std::vector<int32_t> values;
+    heap.ForEach([&values](int32_t value) { values.push_back(value); });
+    return values;
+}
+
 }  // namespace
 
 TEST(DynamicHeap, PopsEqualKeysInTheFixedOrder) {
@@ -82,7 +90,7 @@ TEST(DynamicHeap, VisitsInPreOrderAndClearsWithoutTouchingNodes) {
 
 // Integer keys take the hole down the way of the smaller children and lift the node back from its end;
 // keys of another type take the step as the order describes it. On pushes and pops mixed at random,
-// with many equal keys, both give one order.
+// with many equal keys, both give one order and leave every value in one place.
 TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
     uint32_t seed = 12345;
     auto next = [&seed] {
@@ -104,6 +112,8 @@ TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
                 if (integers.Pop(value)) integerOrder.push_back(value);
                 if (doubles.Pop(value)) doubleOrder.push_back(value);
             }
+            // Every value in the same place, not only the same one on top.
+            ASSERT_EQ(PreOrder(integers), PreOrder(doubles)) << round << ", step " << step;
         }
         for (int32_t value = -1; integers.Pop(value);) integerOrder.push_back(value);
         for (int32_t value = -1; doubles.Pop(value);) doubleOrder.push_back(value);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "country/countrydatabase.h"
@@ -78,6 +80,16 @@ protected:
     CCountryTag m_enemy;
     std::shared_ptr<CWar> m_war = std::make_shared<CWar>();
     std::vector<std::unique_ptr<CUnit>> m_units;
+};
+
+// A finder of another type that only forwards to the rules of the finder it derives from.
+template <class Finder>
+class CForwardingFinder : public Finder {
+public:
+    bool CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
+                  const SAdjacency& adjacency) override {
+        return Finder::CanCross(unit, goal, from, to, adjacency);
+    }
 };
 
 }  // namespace
@@ -195,6 +207,69 @@ TEST_F(CPathFindTest, AFindersOwnRulesMayAdmitAProvinceRefusedFromAnotherNeighbo
     EXPECT_EQ(PathOf(ferry, army, 5), (std::vector<int32_t>{3, 5}));
     CPathFind plain;
     EXPECT_EQ(PathOf(plain, army, 5), std::vector<int32_t>{-1});
+}
+
+// The finders of the game pass a province their unit was refused once for good; a finder of another
+// type asks its CanCross again from each neighbour, which for finders that only forward to the game's
+// rules is the whole search. Both give the same paths between every two provinces, with starts and
+// goals the unit may not enter, land of another country, a war, a blocked strait, a stronger guard, an
+// army that must leave its place, and unknown land.
+TEST_F(CPathFindTest, PassingARefusedProvinceForGoodKeepsEveryPath) {
+    WriteMapFile("adjacencies.csv", "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n-1;-1;;;\n");
+    DestroyMap();
+    m_map = &LoadMap();
+    std::vector<const CUnit*> units = {&Army(m_own, 2), &Army(m_own, 1, 3), &Navy(m_own, 5),
+                                       &Explorers(Army(m_own, 4))};
+    CArmy& leaving = Army(m_own, 3);
+    leaving.SetMustLeave(true);
+    units.push_back(&leaving);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"as loaded", [] {}},
+        {"3 and 4 owned by another country",
+         [this] {
+             for (int32_t id : {3, 4}) {
+                 Province(id).SetOwner(m_enemy, CZAMDate(), false, false);
+                 Province(id).SetController(m_enemy, CZAMDate(), false);
+             }
+         }},
+        {"2 owned and held, with its port", [this] {
+             Province(2).SetOwner(m_own, CZAMDate(), false, false);
+             Province(2).SetController(m_own, CZAMDate(), false);
+         }},
+        {"at war, an enemy guard in 1", [this] {
+             DeclareWar();
+             Army(m_enemy, 1, 2);
+         }},
+        {"an enemy navy in the strait", [this] { Navy(m_enemy, 6); }},
+        {"unknown land", [this] {
+             GetCurrentGameState().SetTerraIncognita(true);
+             Province(2).Discover(m_own, CZAMDate(), false, false);
+             Province(4).Discover(m_own, CZAMDate(), false, false);
+         }},
+    };
+    CPathFind plain;
+    CSafePathFind safe;
+    CForwardingFinder<CPathFind> plainAsked;
+    CForwardingFinder<CSafePathFind> safeAsked;
+    auto pathOf = [](CPathFind& finder, const CUnit& unit, CProvince& start, CProvince& goal) {
+        CList<int32_t> path;
+        return finder.FindPath(unit, start, goal, path) ? ToVector(path) : std::vector<int32_t>{-1};
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        for (size_t u = 0; u < units.size(); ++u) {
+            for (int32_t start = 1; start < m_map->GetProvinceCount(); ++start) {
+                for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
+                    CProvince& from = Province(start);
+                    CProvince& to = Province(goal);
+                    EXPECT_EQ(pathOf(plain, *units[u], from, to), pathOf(plainAsked, *units[u], from, to))
+                        << name << ", unit " << u << ", " << start << " to " << goal;
+                    EXPECT_EQ(pathOf(safe, *units[u], from, to), pathOf(safeAsked, *units[u], from, to))
+                        << name << ", unit " << u << ", " << start << " to " << goal << " (safe)";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CPathFindTest, TerraIncognitaHidesUndiscoveredGoalsFromColonists) {

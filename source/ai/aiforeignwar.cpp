@@ -86,22 +86,39 @@ void CAIForeignMinister::PeaceDiplomacy() {
     };
     const bool republic = own->GetGovernment().HasRepublicanName();
     const auto& countries = state->GetCountries();
+    // A country's place in the registry is its index, the place of its status in this one's table.
+    const std::vector<CDiplomacyStatus>& ownRelations = own->GetRelations();
     for (size_t index = 0; index < countries.size(); ++index) {
         CCountry* other = countries[index];
-        // The other's record about this country is asked for one country ahead, and the country whose
-        // records hold it two ahead: the memory cannot guess either.
-        if (index + 2 < countries.size() && countries[index + 2]) __builtin_prefetch(&countries[index + 2]->GetRelations());
-        if (index + 1 < countries.size() && countries[index + 1]) countries[index + 1]->PrefetchRelationValue(GetTag());
+        // The other's record about this country and its flag of whether it borders this one are asked
+        // for one country ahead, and the country's tables that hold them two ahead: the memory cannot
+        // guess either.
+        if (index + 2 < countries.size() && countries[index + 2]) {
+            __builtin_prefetch(&countries[index + 2]->GetRelations());
+            countries[index + 2]->PrefetchNeighbourTable();
+        }
+        // This country's own status toward the one two ahead (its lines apart from the last one's):
+        // the diplomat's return date at its end and the ties between are read of it.
+        if (index + 2 < ownRelations.size()) {
+            const char* status = reinterpret_cast<const char*>(&ownRelations[index + 2]);
+            for (size_t line = 0; line < sizeof(CDiplomacyStatus); line += 64) __builtin_prefetch(status + line);
+        }
+        if (index + 1 < countries.size() && countries[index + 1]) {
+            countries[index + 1]->PrefetchRelationValue(GetTag());
+            countries[index + 1]->PrefetchNeighbourFlag(GetTag().GetIndex());
+        }
         if (!other || other == own) continue;
         const CCountryTag& tag = other->GetTag();
         if (tag.IsValid() && !tag.IsEveryonesEnemy()) SetPeaceOfferValue(tag, 0);
         if (Skips(*own, *other, true)) continue;
         const CDiplomacyStatus& relation = own->GetRelation(tag);
         const float cooldown = static_cast<float>(DiplomatCooldown(*other));
-        OfferByChance<SMarriageChanceFacts>(
-            *this, CRoyalMarriageAction(GetTag(), tag, today), 1,
-            [&](float chance) { return 100.0f - 25.0f * static_cast<float>(own->GetNumRoyalMarriages()) - cooldown + chance; },
-            -1e30f);
+        const auto marriageScore = [&](float chance) {
+            return 100.0f - 25.0f * static_cast<float>(own->GetNumRoyalMarriages()) - cooldown + chance;
+        };
+        // A marriage's chance is at most its cap: below the best proposal even there, none is weighed.
+        if (marriageScore(static_cast<float>(CRoyalMarriageAction::MostChance)) > std::max(-1e30f, GetBestScore()))
+            OfferByChance<SMarriageChanceFacts>(*this, CRoyalMarriageAction(GetTag(), tag, today), 1, marriageScore, -1e30f);
         if (king->IsWarTarget(tag.GetIndex())) {
             if (relation.HasMilitaryAccess())
                 Propose(std::make_unique<CMilitaryAccessAction>(GetTag(), tag, today, false), 90000.0f);

@@ -27,16 +27,19 @@ bool IsPlayedByHuman(const CCountryTag& tag) {
     return state && !state->IsAIControlled(tag);
 }
 
+// The nodes of the planning copies between two thinks, taken again by the next one.
+CList<CSubUnit*> g_spareCopyNodes;
+
 // Fills or empties the planning copy of every unit of the country around the king's work.
 class CPlanningCopy {
 public:
     explicit CPlanningCopy(const CCountry* country) : m_country(country) {
         if (m_country)
-            for (const auto& unit : m_country->GetUnits()) unit->SnapshotSubUnits();
+            for (const auto& unit : m_country->GetUnits()) unit->SnapshotSubUnits(g_spareCopyNodes);
     }
     ~CPlanningCopy() {
         if (m_country)
-            for (const auto& unit : m_country->GetUnits()) unit->ClearSubUnitSnapshot();
+            for (const auto& unit : m_country->GetUnits()) unit->ClearSubUnitSnapshot(g_spareCopyNodes);
     }
     CPlanningCopy(const CPlanningCopy&) = delete;
     CPlanningCopy& operator=(const CPlanningCopy&) = delete;

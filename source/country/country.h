@@ -833,6 +833,13 @@ public:
         return countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_neighbourFlags.size() &&
                m_neighbourFlags[static_cast<size_t>(countryIndex)] != 0;
     }
+    // For a pass over every country that asks each whether it borders one: the record that leads to
+    // the flags (some steps ahead), then the flag itself once that record is at hand.
+    void PrefetchNeighbourTable() const { __builtin_prefetch(&m_neighbourFlags); }
+    void PrefetchNeighbourFlag(int32_t countryIndex) const {
+        if (countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_neighbourFlags.size())
+            __builtin_prefetch(m_neighbourFlags.data() + countryIndex);
+    }
 
     // Subject status, the related countries and the cached statistics, rebuilt from the provinces
     // and the relations; all 0 or empty after Reset.

@@ -146,7 +146,9 @@ bool CAllianceAction::GetBestCaseChanceFacts(SAllianceChanceFacts& facts) const 
     facts.sameReligion = &actor->GetReligion() == &recipient->GetReligion();
     facts.sameReligionGroup = &actor->GetReligion().GetGroup() == &recipient->GetReligion().GetGroup();
     facts.neighbours = recipient->IsNeighbour(GetActor().GetIndex());
-    facts.commonNeighbour = std::any_of(actor->GetNeighbours().begin(), actor->GetNeighbours().end(),
+    // A common neighbour counts only between countries that do not border each other.
+    facts.commonNeighbour = !facts.neighbours &&
+                            std::any_of(actor->GetNeighbours().begin(), actor->GetNeighbours().end(),
                                         [&](const CCountryTag& tag) { return recipient->IsNeighbour(tag.GetIndex()); });
     facts.actorHasAI = actor->HasAI();
     facts.sameContinent = OnOneContinent(*actor, *recipient);

@@ -12,7 +12,8 @@ struct SAllianceChanceFacts {
     int32_t value = 0;
     bool sameReligion = false;
     bool sameReligionGroup = false;
-    // The recipient counts the actor as a neighbour; some country borders both.
+    // The recipient counts the actor as a neighbour; some country borders both (found only for two
+    // that are not neighbours, the only ones it matters to).
     bool neighbours = false;
     bool commonNeighbour = false;
     // The actor has a computer player; the two capitals lie on one continent.

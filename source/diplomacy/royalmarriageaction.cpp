@@ -86,7 +86,7 @@ int32_t CRoyalMarriageAction::ComputeChance(const SMarriageChanceFacts& facts) {
     chance += static_cast<int32_t>(facts.distance.GetRaw() / -1000 / 10);
     chance -= facts.actorMarriages + facts.recipientMarriages;
     if (facts.emperorWithinEmpire) chance += 10;
-    return std::clamp(chance, 1, 99);
+    return std::clamp(chance, 1, MostChance);
 }
 
 int32_t CRoyalMarriageAction::GetAcceptanceChance() const {

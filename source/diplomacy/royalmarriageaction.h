@@ -55,6 +55,8 @@ public:
     // The costly facts found, for facts made by GetBestCaseChanceFacts.
     void CompleteChanceFacts(SMarriageChanceFacts& facts) const;
     static int32_t ComputeChance(const SMarriageChanceFacts& facts);
+    // The most a chance can be (and the least is 1).
+    static constexpr int32_t MostChance = 99;
     void Execute() override;
 
     // The government's "royal_marriage" flag, unless the first game-play setting is 1 or more.

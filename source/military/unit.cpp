@@ -467,6 +467,11 @@ void CUnit::SnapshotSubUnits() {
     for (const auto& subUnit : m_subUnits) m_planned.AddTail(subUnit.get());
 }
 
+void CUnit::SnapshotSubUnits(CList<CSubUnit*>& spare) {
+    m_planned.MoveAllTo(spare);
+    for (const auto& subUnit : m_subUnits) m_planned.AddTailReusing(subUnit.get(), spare);
+}
+
 CSubUnit* CUnit::GetMostDepletedPlannedSubUnit() const {
     CSubUnit* best = nullptr;
     CFixedPoint bestScore;

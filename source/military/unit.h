@@ -365,6 +365,10 @@ public:
     // changes with the copy.
     void SnapshotSubUnits();
     void ClearSubUnitSnapshot() { m_planned.RemoveAll(); }
+    // The same, with the copy's nodes taken from and handed back to a spare list: a copy filled and
+    // emptied every day keeps its nodes instead of allocating and freeing them.
+    void SnapshotSubUnits(CList<CSubUnit*>& spare);
+    void ClearSubUnitSnapshot(CList<CSubUnit*>& spare) { m_planned.MoveAllTo(spare); }
     void AddPlannedSubUnit(CSubUnit& subUnit) { m_planned.AddTail(&subUnit); }
     void RemovePlannedSubUnit(CSubUnit& subUnit) { m_planned.Remove(m_planned.FindNode(&subUnit)); }
     const CList<CSubUnit*>& GetPlannedSubUnits() const { return m_planned; }

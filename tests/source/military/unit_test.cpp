@@ -1,6 +1,7 @@
 // Units and sub-units as reference objects: fresh ids from the one game-wide counter, found by id while
 // they live and gone with them; sub-units follow their unit's owner; sub-units taken out; a leader
-// moving between units and outliving his; armies on board a fleet; the leader's skills and rating.
+// moving between units and outliving his; armies on board a fleet; the leader's skills and rating; the
+// planning copy made from spare nodes.
 #include "military/unit.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,37 @@ TEST_F(Unit, ALeaderWithGivenSkillsComesBackFromASaveAsPlayHeldHim) {
         EXPECT_EQ((std::vector<int32_t>{loaded.GetFire(), loaded.GetShock(), loaded.GetManeuver(), loaded.GetSiege()}),
                   (std::vector<int32_t>{c.held, 1, 2, c.held}))
             << c.given;
+    }
+}
+
+// The planning copy made with nodes of a spare list holds what one made afresh holds, whatever the
+// spare holds and whatever the copy held before; emptied, it hands its nodes back to the spare.
+TEST_F(Unit, APlanningCopyFromSpareNodesEqualsOneMadeAfresh) {
+    const auto values = [](const CList<CSubUnit*>& list) { return std::vector<CSubUnit*>(list.begin(), list.end()); };
+    CArmy army;
+    CArmy other;
+    for (int32_t n = 0; n < 3; ++n) army.AddSubUnit(std::make_unique<CRegiment>());
+    other.AddSubUnit(std::make_unique<CRegiment>());
+    army.SnapshotSubUnits();
+    const std::vector<CSubUnit*> afresh = values(army.GetPlannedSubUnits());
+    ASSERT_EQ(afresh.size(), 3u);
+    for (const int32_t spareNodes : {0, 1, 3, 5}) {
+        CList<CSubUnit*> spare;
+        for (int32_t n = 0; n < spareNodes; ++n) spare.AddTail(nullptr);
+        // A copy left over from an earlier plan, with a sub-unit of another unit moved into it.
+        army.SnapshotSubUnits();
+        army.AddPlannedSubUnit(*other.GetSubUnits()[0]);
+        army.SnapshotSubUnits(spare);
+        EXPECT_EQ(values(army.GetPlannedSubUnits()), afresh) << spareNodes;
+        EXPECT_EQ(army.GetPlannedSubUnits().GetCount(), 3) << spareNodes;
+        // Four nodes held before, three taken again: the spare keeps the rest.
+        EXPECT_EQ(spare.GetCount(), spareNodes + 1) << spareNodes;
+        army.ClearSubUnitSnapshot(spare);
+        EXPECT_TRUE(army.GetPlannedSubUnits().IsEmpty()) << spareNodes;
+        EXPECT_EQ(spare.GetCount(), spareNodes + 4) << spareNodes;
+        army.SnapshotSubUnits(spare);
+        EXPECT_EQ(values(army.GetPlannedSubUnits()), afresh) << spareNodes;
+        army.ClearSubUnitSnapshot(spare);
     }
 }
 

@@ -155,9 +155,14 @@ void CCountry::InitRelations(int32_t countryCount) {
 }
 
 void CCountry::AttachRelations() {
+    // Each status's value as it reads now (from the table it was attached to, which is still there, or
+    // its own), then the new table takes them and the statuses are pointed at it.
+    std::vector<CFixedPoint> values(m_relations.size());
+    for (size_t position = 0; position < m_relations.size(); ++position) values[position] = m_relations[position].GetValue();
+    m_relationValues.swap(values);
     m_relationSlots.resize(m_relations.size());
     for (size_t position = 0; position < m_relations.size(); ++position) {
-        m_relations[position].AttachTo(this);
+        m_relations[position].AttachTo(this, &m_relationValues[position]);
         m_relationSlots[position] = m_relations[position].GetMirrorBits(position);
     }
 }

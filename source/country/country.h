@@ -142,6 +142,21 @@ public:
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) m_relations[index].PrefetchFilledSlots();
     }
+    // The entries of the table of values and of the mirror for the tag's country: all the month's
+    // drift toward this country reads and writes of it when the status holds no ties.
+    void PrefetchRelationEntry(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index < m_relationValues.size()) {
+            __builtin_prefetch(&m_relationValues[index], 1);
+            __builtin_prefetch(&m_relationSlots[index]);
+        }
+    }
+    // The status's first line when the mirror tells of a tie the drift asks of (otherwise the drift
+    // reads nothing of it).
+    void PrefetchRelationTies(size_t position) const {
+        if (position < m_relationSlots.size() && CDiplomacyStatus::MayMirrorDriftTies(m_relationSlots[position]))
+            __builtin_prefetch(&m_relations[position]);
+    }
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;
@@ -821,6 +836,15 @@ public:
     SRelationDriftBasis GetRelationDriftBasis() const;
     CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
                                          const CDiplomacyStatus& status) const;
+    // The month's step toward the other country (one with land) of the pass over every country: half
+    // the drift added to the value, which both sides' statuses take, the relations that ran out ended,
+    // and an open market with one of the same state religion (countrymonth.cpp). A pair whose status
+    // holds no tie the drift asks of is read from the mirror of the statuses and the table of values,
+    // without reading the statuses.
+    void StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other);
+    // The table of the statuses' values, by position (see m_relationValues); for the tests that hold it
+    // against the statuses.
+    const std::vector<CFixedPoint>& GetRelationValues() const { return m_relationValues; }
     // 1 + the countries with provinces and strictly more prestige.
     int32_t GetPrestigeRank() const;
     // The 1..6 ratings from the number of countries with provinces and a better score.
@@ -1249,6 +1273,15 @@ private:
     // Per tag index below the count: what CountCentresOfTrade counts for the country of the index.
     static std::vector<SCentreCounts> CountEveryCountryInTheCentres(size_t count);
     void CountCentresOfTrade();
+    // The ties of a status that the relation drift asks of, as bits, and the drift from them and the
+    // status's value (countrystatistics.cpp).
+    enum : uint32_t {
+        TieRoyalMarriage = 1 << 0, TieDependency = 1 << 1, TieTradeRefusal = 1 << 2, TieWar = 1 << 3,
+        TieGuarantee = 1 << 4, TieTradeAgreement = 1 << 5, TieMilitaryAccess = 1 << 6
+    };
+    static uint32_t GetRelationTies(const CDiplomacyStatus& status);
+    CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other, uint32_t ties,
+                                         CFixedPoint value) const;
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
     // After the table of statuses was made or grown: each status tells this country of its changes,
@@ -1280,6 +1313,11 @@ private:
     // is gone leaves its slot filled until its status is next written: the bit only says "may be",
     // the status's weak pointer decides.
     mutable std::vector<uint16_t> m_relationSlots;
+    // The values of the statuses, by position of m_relations: each status of the table keeps its
+    // value here (CDiplomacyStatus::AttachTo), so that the month's drift over every pair walks this
+    // table instead of the statuses. Made anew, from the statuses' values, whenever the table of
+    // statuses is made or grown (AttachRelations); not saved (the statuses write their values).
+    std::vector<CFixedPoint> m_relationValues;
     std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;

@@ -36,15 +36,19 @@ void End(const CRelation& relation) {
 }  // namespace
 
 CDiplomacyStatus& CDiplomacyStatus::operator=(const CDiplomacyStatus& other) {
+    const CFixedPoint value = other.GetValue();
     CPersistent::operator=(other);
     SDiplomacyStatusValues::operator=(other);
+    StoreValue(value);
     NoteMirror();
     return *this;
 }
 
 CDiplomacyStatus& CDiplomacyStatus::operator=(CDiplomacyStatus&& other) noexcept {
+    const CFixedPoint value = other.GetValue();
     CPersistent::operator=(other);
     SDiplomacyStatusValues::operator=(std::move(static_cast<SDiplomacyStatusValues&>(other)));
+    StoreValue(value);
     NoteMirror();
     return *this;
 }
@@ -57,11 +61,12 @@ void CDiplomacyStatus::Reset() {
     SDiplomacyStatusValues::operator=(SDiplomacyStatusValues());
     m_tag = tag;
     m_changed = changed;
+    StoreValue(CFixedPoint());
     NoteMirror();
 }
 
 void CDiplomacyStatus::SetValue(CFixedPoint value) {
-    m_value = std::clamp(value, CFixedPoint::FromRaw(-MaxValue), CFixedPoint::FromRaw(MaxValue));
+    StoreValue(ClampValue(value));
     MarkChanged();
 }
 
@@ -212,7 +217,8 @@ void CDiplomacyStatus::SetTradeRefusal(bool refusal) {
 
 void CDiplomacyStatus::SetMilitaryAccess(bool access) {
     m_militaryAccess = access;
-    MarkChanged();
+    m_changed = true;
+    NoteMirror();
     RequestMapRefresh();
 }
 
@@ -269,7 +275,7 @@ void CDiplomacyStatus::AnnounceEndedAlliance() const {
 }
 
 void CDiplomacyStatus::WriteContents(CWriter& writer) const {
-    writer.WriteFixed(KEYWORD_VALUE, m_value.GetRaw());
+    writer.WriteFixed(KEYWORD_VALUE, GetValue().GetRaw());
     if (m_tradeRefusal) writer.WriteBool(KEYWORD_TRADE_REFUSAL, true);
     if (m_militaryAccess) writer.WriteBool(KEYWORD_MILITARY_ACCESS, true);
     if (m_lastSendDiplomat.GetYear() > 1) writer.WriteObject(KEYWORD_LAST_SEND_DIPLOMAT, m_lastSendDiplomat);

@@ -15,6 +15,7 @@
 // above 1. The relations come back with the register's block, the war with the wars.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,8 @@ struct SDiplomacyStatusValues {
     // else, and the war test of the daily steps reads only the war. The slots follow, in the order
     // the monthly pass reads them most (PrefetchFilledSlots fetches the lines of those filled).
     CCountryTag m_tag;
+    // The value of a status that belongs to no country's table; one in a table keeps it there
+    // (AttachTo), and this one goes unused.
     CFixedPoint m_value;
     bool m_standingCasusBelli = false;
     bool m_tradeRefusal = false;
@@ -90,9 +93,13 @@ public:
     CDiplomacyStatus() = default;
     // A copy takes the values alone: it belongs to no country's table until the country attaches it.
     // An assignment keeps the status's own country, whose mirror then takes the new values.
-    CDiplomacyStatus(const CDiplomacyStatus& other) : CPersistent(other), SDiplomacyStatusValues(other) {}
+    CDiplomacyStatus(const CDiplomacyStatus& other) : CPersistent(other), SDiplomacyStatusValues(other) {
+        m_value = other.GetValue();
+    }
     CDiplomacyStatus(CDiplomacyStatus&& other) noexcept
-        : CPersistent(other), SDiplomacyStatusValues(std::move(static_cast<SDiplomacyStatusValues&>(other))) {}
+        : CPersistent(other), SDiplomacyStatusValues(std::move(static_cast<SDiplomacyStatusValues&>(other))) {
+        m_value = other.GetValue();
+    }
     CDiplomacyStatus& operator=(const CDiplomacyStatus& other);
     CDiplomacyStatus& operator=(CDiplomacyStatus&& other) noexcept;
     ~CDiplomacyStatus() override = default;
@@ -106,9 +113,13 @@ public:
         m_tag = tag;
         NoteMirror();
     }
-    CFixedPoint GetValue() const { return m_value; }
+    CFixedPoint GetValue() const { return m_valueCell ? *m_valueCell : m_value; }
     // Clamped to -200.000..200.000; marks the status changed.
     void SetValue(CFixedPoint value);
+    // The value's bounds applied (what SetValue stores).
+    static CFixedPoint ClampValue(CFixedPoint value) {
+        return std::clamp(value, CFixedPoint::FromRaw(-MaxValue), CFixedPoint::FromRaw(MaxValue));
+    }
     // Whether the status changed since the last call; clears the mark. A started game's map is
     // recoloured when it was set.
     bool TakeChanged();
@@ -235,8 +246,7 @@ public:
     // register and both statuses). Allocates nothing; a status without any of these slots filled
     // (most) answers from its first line.
     void CheckExpiredRelations() {
-        if (m_filled & (SlotCasusBelli | SlotSubsidies | SlotWarning | SlotGuarantee | SlotAlliance))
-            EndExpiredRelations();
+        if (m_filled & ExpiringSlots) EndExpiredRelations();
     }
 
     // Asks a started game's idler to recolour the map (the relations that show on it call it too).
@@ -247,12 +257,15 @@ public:
     // tells them), and whether the status is tagged with the position's index, so that GetRelation
     // finds it there as it is. The status of a country's table tells its country after every change
     // of either (NoteMirror); a copy that belongs to no table tells nobody.
-    // The trade refusal, the standing casus belli and the changed mark ride along, so that another
+    // The trade refusal, the military access, the standing casus belli and the changed mark ride
+    // along (the monthly drift of the value reads the statuses of pairs without ties from the mirror
+    // and the table of values alone), so that another
     // country's refusal toward this one is read from that country's mirror, and the statistics pass
     // passes over the statuses it would leave as they are, without reading them.
     uint16_t GetMirrorBits(size_t position) const {
         const bool tagged = m_tag.GetIndex() >= 0 && static_cast<size_t>(m_tag.GetIndex()) == position;
         return static_cast<uint16_t>(m_filled | (tagged ? MirrorTagged : 0) | (m_tradeRefusal ? MirrorTradeRefusal : 0) |
+                                     (m_militaryAccess ? MirrorMilitaryAccess : 0) |
                                      (m_standingCasusBelli ? MirrorStandingCasusBelli : 0) |
                                      (m_changed ? MirrorChanged : 0));
     }
@@ -273,8 +286,24 @@ public:
     // The war slot, and the subsidies slot, were given a relation (that may have gone since).
     static bool MayMirrorWar(uint16_t bits) { return (bits & SlotWar) != 0; }
     static bool MayMirrorSubsidies(uint16_t bits) { return (bits & SlotSubsidies) != 0; }
-    // The country whose table holds the status (CCountry::AttachRelations).
-    void AttachTo(CCountry* owner) { m_owner = owner; }
+    // The status the bits mirror is marked changed (setting its value changes no more than the value).
+    static bool MirrorsChanged(uint16_t bits) { return (bits & MirrorChanged) != 0; }
+    // A slot the monthly drift of the value asks of (war, dependency, royal marriage, trade agreement,
+    // guarantee) was given a relation, or military access is granted: without any, the drift reads
+    // nothing of the status but its value and its trade refusal.
+    static bool MayMirrorDriftTies(uint16_t bits) {
+        return (bits & (SlotWar | SlotDependency | SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee |
+                        MirrorMilitaryAccess)) != 0;
+    }
+    // CheckExpiredRelations has something to look at; the open-market slot was given a relation.
+    static bool MayMirrorExpiringRelations(uint16_t bits) { return (bits & ExpiringSlots) != 0; }
+    static bool MayMirrorOpenMarket(uint16_t bits) { return (bits & SlotOpenMarket) != 0; }
+    // The country whose table holds the status, and the entry of its table of values that holds the
+    // status's value from now on (CCountry::AttachRelations, which moves the value there first).
+    void AttachTo(CCountry* owner, CFixedPoint* valueCell) {
+        m_owner = owner;
+        m_valueCell = valueCell;
+    }
 
     // --- Saved form (see the top of this file) ---
     void WriteContents(CWriter& writer) const override;
@@ -295,8 +324,10 @@ private:
         SlotGuarantee = 1 << 7,
         SlotWarning = 1 << 8,
         SlotCasusBelli = 1 << 9,
-        // In the country's mirror only: the status holds the standing casus belli; it is marked
-        // changed; it refuses trade; it carries its position's tag.
+        ExpiringSlots = SlotCasusBelli | SlotSubsidies | SlotWarning | SlotGuarantee | SlotAlliance,
+        // In the country's mirror only: the status grants military access; it holds the standing
+        // casus belli; it is marked changed; it refuses trade; it carries its position's tag.
+        MirrorMilitaryAccess = 1 << 11,
         MirrorStandingCasusBelli = 1 << 12,
         MirrorChanged = 1 << 13,
         MirrorTradeRefusal = 1 << 14,
@@ -324,11 +355,14 @@ private:
         NoteMirror();
     }
     // Tells the status's country (when it has one) that the slots filled, the trade refusal, the
+    // military access, the
     // standing casus belli, the changed mark or the tag changed.
     void NoteMirror() const {
         if (m_owner) NoteOwnerMirror();
     }
     void NoteOwnerMirror() const;
+    // Where the value lives: the country's table for a status of one, m_value otherwise.
+    void StoreValue(CFixedPoint value) { *(m_valueCell ? m_valueCell : &m_value) = value; }
     // After every change of the casus-belli list.
     void NoteCasusBelliList() { NoteFilled(SlotCasusBelli, !m_casusBelli.empty()); }
     // Stores the relation in the slot and marks the status changed.
@@ -340,8 +374,10 @@ private:
     // CheckExpiredRelations for a status with one of its slots filled.
     void EndExpiredRelations();
 
-    // The country whose table holds the status; none for a copy (see the constructors).
+    // The country whose table holds the status, and where that table keeps its value; none for a
+    // copy (see the constructors), which keeps its value in m_value.
     CCountry* m_owner = nullptr;
+    CFixedPoint* m_valueCell = nullptr;
 
     // The open markets ended so far in the process (a count of no owner, never destroyed before them).
     static inline std::atomic<uint64_t> s_endedOpenMarkets{0};

@@ -146,8 +146,8 @@ public:
     // drift toward this country reads and writes of it when the status holds no ties.
     void PrefetchRelationEntry(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
-        if (index < m_relationValues.size()) {
-            __builtin_prefetch(&m_relationValues[index], 1);
+        if (index < m_relationCells.size()) {
+            __builtin_prefetch(&m_relationCells[index], 1);
             __builtin_prefetch(&m_relationSlots[index]);
         }
     }
@@ -842,9 +842,9 @@ public:
     // holds no tie the drift asks of is read from the mirror of the statuses and the table of values,
     // without reading the statuses.
     void StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other);
-    // The table of the statuses' values, by position (see m_relationValues); for the tests that hold it
+    // The table of the statuses' values, by position (see m_relationCells); for the tests that hold it
     // against the statuses.
-    const std::vector<CFixedPoint>& GetRelationValues() const { return m_relationValues; }
+    const std::vector<SDiplomacyStatusCell>& GetRelationCells() const { return m_relationCells; }
     // 1 + the countries with provinces and strictly more prestige.
     int32_t GetPrestigeRank() const;
     // The 1..6 ratings from the number of countries with provinces and a better score.
@@ -1313,11 +1313,11 @@ private:
     // is gone leaves its slot filled until its status is next written: the bit only says "may be",
     // the status's weak pointer decides.
     mutable std::vector<uint16_t> m_relationSlots;
-    // The values of the statuses, by position of m_relations: each status of the table keeps its
-    // value here (CDiplomacyStatus::AttachTo), so that the month's drift over every pair walks this
-    // table instead of the statuses. Made anew, from the statuses' values, whenever the table of
-    // statuses is made or grown (AttachRelations); not saved (the statuses write their values).
-    std::vector<CFixedPoint> m_relationValues;
+    // The values of the statuses and their open markets' sightings, by position of m_relations: each
+    // status of the table keeps them here (CDiplomacyStatus::AttachTo), so that the month's drift over
+    // every pair walks this table instead of the statuses. Made anew, from the statuses, whenever the
+    // table of statuses is made or grown (AttachRelations); not saved (the statuses write their values).
+    std::vector<SDiplomacyStatusCell> m_relationCells;
     std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;

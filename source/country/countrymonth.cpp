@@ -184,19 +184,19 @@ void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCoun
         const uint32_t ties = CDiplomacyStatus::MayMirrorDriftTies(bits) ? GetRelationTies(m_relations[position])
                               : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
                                                                             : 0;
-        const CFixedPoint drift = GetMonthlyRelationChange(basis, *target, ties, m_relationValues[position]);
+        const CFixedPoint drift = GetMonthlyRelationChange(basis, *target, ties, m_relationCells[position].value);
         // ChangeRelationValue: the sum held to 32 bits, then to the value's bounds, on both sides.
         const CFixedPoint value = CDiplomacyStatus::ClampValue(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
-            int64_t{m_relationValues[position].GetRaw()} + Half(drift).GetRaw(), INT32_MIN, INT32_MAX))));
-        if (CDiplomacyStatus::MirrorsChanged(bits)) m_relationValues[position] = value;
+            int64_t{m_relationCells[position].value.GetRaw()} + Half(drift).GetRaw(), INT32_MIN, INT32_MAX))));
+        if (CDiplomacyStatus::MirrorsChanged(bits)) m_relationCells[position].value = value;
         else m_relations[position].SetValue(value);
         if (CDiplomacyStatus::MirrorsChanged(target->m_relationSlots[ownPosition]))
-            target->m_relationValues[ownPosition] = value;
+            target->m_relationCells[ownPosition].value = value;
         else target->m_relations[ownPosition].SetValue(value);
         if (CDiplomacyStatus::MayMirrorExpiringRelations(m_relationSlots[position]))
             m_relations[position].CheckExpiredRelations();
         if (&other.GetReligion() == &GetReligion() &&
-            (!CDiplomacyStatus::MayMirrorOpenMarket(m_relationSlots[position]) || !m_relations[position].HasOpenMarket()))
+            !CDiplomacyStatus::HasOpenMarket(m_relationSlots[position], m_relationCells[position], m_relations[position]))
             state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, state.GetCurrentDate()));
         return;
     }

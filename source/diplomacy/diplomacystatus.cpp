@@ -36,19 +36,19 @@ void End(const CRelation& relation) {
 }  // namespace
 
 CDiplomacyStatus& CDiplomacyStatus::operator=(const CDiplomacyStatus& other) {
-    const CFixedPoint value = other.GetValue();
+    const SDiplomacyStatusCell cell = other.Cell();
     CPersistent::operator=(other);
     SDiplomacyStatusValues::operator=(other);
-    StoreValue(value);
+    Cell() = cell;
     NoteMirror();
     return *this;
 }
 
 CDiplomacyStatus& CDiplomacyStatus::operator=(CDiplomacyStatus&& other) noexcept {
-    const CFixedPoint value = other.GetValue();
+    const SDiplomacyStatusCell cell = other.Cell();
     CPersistent::operator=(other);
     SDiplomacyStatusValues::operator=(std::move(static_cast<SDiplomacyStatusValues&>(other)));
-    StoreValue(value);
+    Cell() = cell;
     NoteMirror();
     return *this;
 }
@@ -61,7 +61,7 @@ void CDiplomacyStatus::Reset() {
     SDiplomacyStatusValues::operator=(SDiplomacyStatusValues());
     m_tag = tag;
     m_changed = changed;
-    StoreValue(CFixedPoint());
+    Cell() = SDiplomacyStatusCell();
     NoteMirror();
 }
 
@@ -117,7 +117,7 @@ void CDiplomacyStatus::SetSubsidies(const std::shared_ptr<CSubsidies>& relation)
 }
 void CDiplomacyStatus::SetOpenMarket(const std::shared_ptr<COpenMarket>& relation) {
     Store(m_openMarket, SlotOpenMarket, relation);
-    m_openMarketSeenAt = relation ? s_endedOpenMarkets.load(std::memory_order_relaxed) + 1 : 0;
+    Cell().openMarketSeenAt = relation ? s_endedOpenMarkets.load(std::memory_order_relaxed) + 1 : 0;
 }
 void CDiplomacyStatus::SetWar(const std::shared_ptr<CWar>& war) { Store(m_war, SlotWar, war); }
 

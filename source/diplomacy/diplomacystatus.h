@@ -41,6 +41,15 @@ class CTradeAgreement;
 class CWar;
 class CWarning;
 
+// What a country's table keeps of each of its statuses, side by side for all of them (so that the
+// month's pass over every pair walks the table, not the statuses): the relation value, and the count
+// of ended open markets, plus one, when the status's open market was last seen lasting (0: not seen
+// since it was stored; set by SetOpenMarket and HasOpenMarket). A status of no table keeps its own.
+struct SDiplomacyStatusCell {
+    CFixedPoint value;
+    uint64_t openMarketSeenAt = 0;
+};
+
 // The values of a status (CDiplomacyStatus below): a copy of a status copies these whole, and the
 // status's link to its country's mirror of the slots apart from them.
 struct SDiplomacyStatusValues {
@@ -51,9 +60,9 @@ struct SDiplomacyStatusValues {
     // else, and the war test of the daily steps reads only the war. The slots follow, in the order
     // the monthly pass reads them most (PrefetchFilledSlots fetches the lines of those filled).
     CCountryTag m_tag;
-    // The value of a status that belongs to no country's table; one in a table keeps it there
-    // (AttachTo), and this one goes unused.
-    CFixedPoint m_value;
+    // The value and the open market's sighting of a status that belongs to no country's table; one in
+    // a table keeps them there (AttachTo), and this goes unused.
+    mutable SDiplomacyStatusCell m_own;
     bool m_standingCasusBelli = false;
     bool m_tradeRefusal = false;
     bool m_militaryAccess = false;
@@ -65,9 +74,6 @@ struct SDiplomacyStatusValues {
     // most are, read this line alone.
     uint16_t m_filled = 0;
     std::weak_ptr<CWar> m_war;
-    // The count of ended open markets, plus one, when the slot's open market was last seen lasting (0:
-    // not seen since it was stored); set by SetOpenMarket and HasOpenMarket.
-    mutable uint64_t m_openMarketSeenAt = 0;
     std::weak_ptr<COpenMarket> m_openMarket;
     std::weak_ptr<CSubsidies> m_subsidies;
     std::weak_ptr<CAlliance> m_alliance;
@@ -94,11 +100,11 @@ public:
     // A copy takes the values alone: it belongs to no country's table until the country attaches it.
     // An assignment keeps the status's own country, whose mirror then takes the new values.
     CDiplomacyStatus(const CDiplomacyStatus& other) : CPersistent(other), SDiplomacyStatusValues(other) {
-        m_value = other.GetValue();
+        m_own = other.Cell();
     }
     CDiplomacyStatus(CDiplomacyStatus&& other) noexcept
         : CPersistent(other), SDiplomacyStatusValues(std::move(static_cast<SDiplomacyStatusValues&>(other))) {
-        m_value = other.GetValue();
+        m_own = other.Cell();
     }
     CDiplomacyStatus& operator=(const CDiplomacyStatus& other);
     CDiplomacyStatus& operator=(CDiplomacyStatus&& other) noexcept;
@@ -113,7 +119,7 @@ public:
         m_tag = tag;
         NoteMirror();
     }
-    CFixedPoint GetValue() const { return m_valueCell ? *m_valueCell : m_value; }
+    CFixedPoint GetValue() const { return Cell().value; }
     // Clamped to -200.000..200.000; marks the status changed.
     void SetValue(CFixedPoint value);
     // The value's bounds applied (what SetValue stores).
@@ -154,10 +160,18 @@ public:
     bool HasOpenMarket() const {
         if (!(m_filled & SlotOpenMarket)) return false;
         const uint64_t ended = s_endedOpenMarkets.load(std::memory_order_relaxed);
-        if (m_openMarketSeenAt == ended + 1) return true;
+        SDiplomacyStatusCell& cell = Cell();
+        if (cell.openMarketSeenAt == ended + 1) return true;
         const bool lasts = !m_openMarket.expired();
-        m_openMarketSeenAt = lasts ? ended + 1 : 0;
+        cell.openMarketSeenAt = lasts ? ended + 1 : 0;
         return lasts;
+    }
+    // The same from the status's mirror bits and its cell in its country's table, which tell it of an
+    // open market seen lasting without reading the status; the status is asked otherwise.
+    static bool HasOpenMarket(uint16_t bits, const SDiplomacyStatusCell& cell, const CDiplomacyStatus& status) {
+        if (!(bits & SlotOpenMarket)) return false;
+        if (cell.openMarketSeenAt == s_endedOpenMarkets.load(std::memory_order_relaxed) + 1) return true;
+        return status.HasOpenMarket();
     }
     // Counts an open market ended (destroyed), from its destructor.
     static void NoteOpenMarketEnded() { s_endedOpenMarkets.fetch_add(1, std::memory_order_relaxed); }
@@ -169,7 +183,7 @@ public:
         // The second line: the open market's holder count (read only while it is not known to last),
         // the subsidies, the alliance and the dependency.
         const bool openMarketUnknown = (m_filled & SlotOpenMarket) &&
-                                       m_openMarketSeenAt != s_endedOpenMarkets.load(std::memory_order_relaxed) + 1;
+                                       Cell().openMarketSeenAt != s_endedOpenMarkets.load(std::memory_order_relaxed) + 1;
         if (openMarketUnknown || (m_filled & (SlotSubsidies | SlotAlliance | SlotDependency))) __builtin_prefetch(&m_subsidies);
         if (m_filled & (SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | SlotWarning))
             __builtin_prefetch(&m_royalMarriage);
@@ -295,15 +309,16 @@ public:
         return (bits & (SlotWar | SlotDependency | SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee |
                         MirrorMilitaryAccess)) != 0;
     }
-    // CheckExpiredRelations has something to look at; the open-market slot was given a relation.
+    // CheckExpiredRelations has something to look at.
     static bool MayMirrorExpiringRelations(uint16_t bits) { return (bits & ExpiringSlots) != 0; }
-    static bool MayMirrorOpenMarket(uint16_t bits) { return (bits & SlotOpenMarket) != 0; }
     // The country whose table holds the status, and the entry of its table of values that holds the
     // status's value from now on (CCountry::AttachRelations, which moves the value there first).
-    void AttachTo(CCountry* owner, CFixedPoint* valueCell) {
+    void AttachTo(CCountry* owner, SDiplomacyStatusCell* cell) {
         m_owner = owner;
-        m_valueCell = valueCell;
+        m_cell = cell;
     }
+    // The value and the open market's sighting, wherever the status keeps them.
+    SDiplomacyStatusCell& Cell() const { return m_cell ? *m_cell : m_own; }
 
     // --- Saved form (see the top of this file) ---
     void WriteContents(CWriter& writer) const override;
@@ -361,8 +376,7 @@ private:
         if (m_owner) NoteOwnerMirror();
     }
     void NoteOwnerMirror() const;
-    // Where the value lives: the country's table for a status of one, m_value otherwise.
-    void StoreValue(CFixedPoint value) { *(m_valueCell ? m_valueCell : &m_value) = value; }
+    void StoreValue(CFixedPoint value) { Cell().value = value; }
     // After every change of the casus-belli list.
     void NoteCasusBelliList() { NoteFilled(SlotCasusBelli, !m_casusBelli.empty()); }
     // Stores the relation in the slot and marks the status changed.
@@ -375,9 +389,9 @@ private:
     void EndExpiredRelations();
 
     // The country whose table holds the status, and where that table keeps its value; none for a
-    // copy (see the constructors), which keeps its value in m_value.
+    // copy (see the constructors), which keeps its value in m_own.
     CCountry* m_owner = nullptr;
-    CFixedPoint* m_valueCell = nullptr;
+    SDiplomacyStatusCell* m_cell = nullptr;
 
     // The open markets ended so far in the process (a count of no owner, never destroyed before them).
     static inline std::atomic<uint64_t> s_endedOpenMarkets{0};

@@ -129,12 +129,14 @@ public:
     }
     // The lines of the country's own fields from the tag to the war flag (the statuses' table, the
     // religion and culture, the land, prestige, badboy and the overlord lie between: see the members),
-    // under 128 bytes on at most three lines: all a pass over every pair reads of the other country,
-    // fetched ahead of the statuses the table leads to.
+    // under 128 bytes on at most three lines, and the mirror and the table of values that follow them:
+    // all a pass over every pair reads of the other country, fetched ahead of its entries toward the
+    // country the pass walks for.
     void PrefetchPairFields() const {
         __builtin_prefetch(&m_tag);
         __builtin_prefetch(&m_ownedProvinces);
         __builtin_prefetch(&m_atWar);
+        __builtin_prefetch(&m_relationCells);
     }
     // Once that first line is at hand: the status's other lines where a slot of it was filled (a pass
     // over every pair fetches the first line some steps ahead and these later, half as far).

@@ -155,9 +155,14 @@ void CCountry::InitRelations(int32_t countryCount) {
 }
 
 void CCountry::AttachRelations() {
+    // Each status's value and sighting as they read now (from the table it was attached to, which is still there, or
+    // its own), then the new table takes them and the statuses are pointed at it.
+    std::vector<SDiplomacyStatusCell> cells(m_relations.size());
+    for (size_t position = 0; position < m_relations.size(); ++position) cells[position] = m_relations[position].Cell();
+    m_relationCells.swap(cells);
     m_relationSlots.resize(m_relations.size());
     for (size_t position = 0; position < m_relations.size(); ++position) {
-        m_relations[position].AttachTo(this);
+        m_relations[position].AttachTo(this, &m_relationCells[position]);
         m_relationSlots[position] = m_relations[position].GetMirrorBits(position);
     }
 }

@@ -129,18 +129,35 @@ public:
     }
     // The lines of the country's own fields from the tag to the war flag (the statuses' table, the
     // religion and culture, the land, prestige, badboy and the overlord lie between: see the members),
-    // under 128 bytes on at most three lines: all a pass over every pair reads of the other country,
-    // fetched ahead of the statuses the table leads to.
+    // under 128 bytes on at most three lines, and the mirror and the table of values that follow them:
+    // all a pass over every pair reads of the other country, fetched ahead of its entries toward the
+    // country the pass walks for.
     void PrefetchPairFields() const {
         __builtin_prefetch(&m_tag);
         __builtin_prefetch(&m_ownedProvinces);
         __builtin_prefetch(&m_atWar);
+        __builtin_prefetch(&m_relationCells);
     }
     // Once that first line is at hand: the status's other lines where a slot of it was filled (a pass
     // over every pair fetches the first line some steps ahead and these later, half as far).
     void PrefetchRelationSlots(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) m_relations[index].PrefetchFilledSlots();
+    }
+    // The entries of the table of values and of the mirror for the tag's country: all the month's
+    // drift toward this country reads and writes of it when the status holds no ties.
+    void PrefetchRelationEntry(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index < m_relationCells.size()) {
+            __builtin_prefetch(&m_relationCells[index], 1);
+            __builtin_prefetch(&m_relationSlots[index]);
+        }
+    }
+    // The status's first line when the mirror tells of a tie the drift asks of (otherwise the drift
+    // reads nothing of it).
+    void PrefetchRelationTies(size_t position) const {
+        if (position < m_relationSlots.size() && CDiplomacyStatus::MayMirrorDriftTies(m_relationSlots[position]))
+            __builtin_prefetch(&m_relations[position]);
     }
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
@@ -821,6 +838,15 @@ public:
     SRelationDriftBasis GetRelationDriftBasis() const;
     CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
                                          const CDiplomacyStatus& status) const;
+    // The month's step toward the other country (one with land) of the pass over every country: half
+    // the drift added to the value, which both sides' statuses take, the relations that ran out ended,
+    // and an open market with one of the same state religion (countrymonth.cpp). A pair whose status
+    // holds no tie the drift asks of is read from the mirror of the statuses and the table of values,
+    // without reading the statuses.
+    void StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other);
+    // The table of the statuses' values, by position (see m_relationCells); for the tests that hold it
+    // against the statuses.
+    const std::vector<SDiplomacyStatusCell>& GetRelationCells() const { return m_relationCells; }
     // 1 + the countries with provinces and strictly more prestige.
     int32_t GetPrestigeRank() const;
     // The 1..6 ratings from the number of countries with provinces and a better score.
@@ -1256,6 +1282,15 @@ private:
     // Per tag index below the count: what CountCentresOfTrade counts for the country of the index.
     static std::vector<SCentreCounts> CountEveryCountryInTheCentres(size_t count);
     void CountCentresOfTrade();
+    // The ties of a status that the relation drift asks of, as bits, and the drift from them and the
+    // status's value (countrystatistics.cpp).
+    enum : uint32_t {
+        TieRoyalMarriage = 1 << 0, TieDependency = 1 << 1, TieTradeRefusal = 1 << 2, TieWar = 1 << 3,
+        TieGuarantee = 1 << 4, TieTradeAgreement = 1 << 5, TieMilitaryAccess = 1 << 6
+    };
+    static uint32_t GetRelationTies(const CDiplomacyStatus& status);
+    CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other, uint32_t ties,
+                                         CFixedPoint value) const;
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
     // After the table of statuses was made or grown: each status tells this country of its changes,
@@ -1287,6 +1322,11 @@ private:
     // is gone leaves its slot filled until its status is next written: the bit only says "may be",
     // the status's weak pointer decides.
     mutable std::vector<uint16_t> m_relationSlots;
+    // The values of the statuses and their open markets' sightings, by position of m_relations: each
+    // status of the table keeps them here (CDiplomacyStatus::AttachTo), so that the month's drift over
+    // every pair walks this table instead of the statuses. Made anew, from the statuses, whenever the
+    // table of statuses is made or grown (AttachRelations); not saved (the statuses write their values).
+    std::vector<SDiplomacyStatusCell> m_relationCells;
     std::vector<std::unique_ptr<CUnit>> m_units;
     std::vector<int32_t> m_controlledProvinces;
     std::vector<int32_t> m_coreProvinces;

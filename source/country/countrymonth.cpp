@@ -107,13 +107,11 @@ void OrderForNegativeTreasury(const CCountry& country) {
 // relations that ran out ended, and an open market with one of the same state religion.
 void UpdateMonthlyRelations(CCountry& country) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
-    CCurrentGameState& state = GetCurrentGameState();
-    // Each step writes the other country's status toward this one too, and reads this country's own
-    // status and its open market: the first lines of both statuses are fetched some steps ahead, the
-    // own status's filled slots (which that line tells) half as far ahead.
-    // The other countries' own fields, which lead to their statuses, come twice as far ahead.
+    // Each step reads this country's entries of its table of values and of the mirror (in order), the
+    // other country's fields and its entries toward this one; the status only where the mirror tells of
+    // a tie. The entries and the ties are fetched some steps ahead, the other countries' own fields,
+    // which lead to their tables, twice as far.
     constexpr int32_t Ahead = 16;
-    constexpr int32_t SlotsAhead = Ahead / 2;
     constexpr int32_t CountryAhead = 2 * Ahead;
     const CCountry::SRelationDriftBasis basis = country.GetRelationDriftBasis();
     const int32_t count = countries.GetCount();
@@ -121,25 +119,12 @@ void UpdateMonthlyRelations(CCountry& country) {
         if (const CCountry* far = index + CountryAhead < count ? countries.GetCountry(index + CountryAhead) : nullptr)
             far->PrefetchPairFields();
         if (const CCountry* ahead = index + Ahead < count ? countries.GetCountry(index + Ahead) : nullptr) {
-            ahead->PrefetchRelationValue(country.GetTag());
-            country.PrefetchRelationValue(ahead->GetTag());
-        }
-        if (const CCountry* ahead = index + SlotsAhead < count ? countries.GetCountry(index + SlotsAhead) : nullptr) {
-            country.PrefetchRelationSlots(ahead->GetTag());
+            ahead->PrefetchRelationEntry(country.GetTag());
+            country.PrefetchRelationTies(static_cast<size_t>(index + Ahead));
         }
         const CCountry* other = countries.GetCountry(index);
         if (!other || other->GetOwnedProvinces().empty()) continue;
-        const CCountryTag tag = other->GetTag();
-        // The status is fetched once for the drift, the change and the expiry. The tag's country is
-        // the one the drift and the change concern (after a change of tags it need not be `other`).
-        CDiplomacyStatus& status = country.GetRelation(tag);
-        CCountry* target = tag.GetIndex() > 0 ? countries.GetCountry(tag.GetIndex()) : nullptr;
-        const CFixedPoint drift =
-            target && target != &country ? country.GetMonthlyRelationChange(basis, *target, status) : CFixedPoint();
-        country.ChangeRelationValue(status, target, Half(drift));
-        status.CheckExpiredRelations();
-        if (&other->GetReligion() == &country.GetReligion() && !status.HasOpenMarket())
-            state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(country.GetTag(), tag, state.GetCurrentDate()));
+        country.StepMonthlyRelation(basis, *other);
     }
 }
 
@@ -178,6 +163,50 @@ void CCountry::PaySubsidies() {
         if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);
         else AddIncome(IncomeSubsidies, amount);
     }
+}
+
+void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other) {
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    CCurrentGameState& state = GetCurrentGameState();
+    const CCountryTag tag = other.GetTag();
+    // The tag's country is the one the drift and the change concern (after a change of tags it need
+    // not be `other`).
+    CCountry* target = tag.GetIndex() > 0 ? countries.GetCountry(tag.GetIndex()) : nullptr;
+    const auto position = static_cast<size_t>(tag.GetIndex());
+    const auto ownPosition = static_cast<size_t>(m_tag.GetIndex());
+    // Both statuses found in place by their tags (as GetRelation finds them): the values are read and
+    // written in the tables, a status only for the ties the mirror tells of, or to set its changed
+    // mark where the mirror shows it clear.
+    if (target && target != this && m_tag.GetIndex() >= 0 && position < m_relationSlots.size() &&
+        CDiplomacyStatus::IsMirrorTagged(m_relationSlots[position]) && ownPosition < target->m_relationSlots.size() &&
+        CDiplomacyStatus::IsMirrorTagged(target->m_relationSlots[ownPosition])) {
+        const uint16_t bits = m_relationSlots[position];
+        const uint32_t ties = CDiplomacyStatus::MayMirrorDriftTies(bits) ? GetRelationTies(m_relations[position])
+                              : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
+                                                                            : 0;
+        const CFixedPoint drift = GetMonthlyRelationChange(basis, *target, ties, m_relationCells[position].value);
+        // ChangeRelationValue: the sum held to 32 bits, then to the value's bounds, on both sides.
+        const CFixedPoint value = CDiplomacyStatus::ClampValue(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
+            int64_t{m_relationCells[position].value.GetRaw()} + Half(drift).GetRaw(), INT32_MIN, INT32_MAX))));
+        if (CDiplomacyStatus::MirrorsChanged(bits)) m_relationCells[position].value = value;
+        else m_relations[position].SetValue(value);
+        if (CDiplomacyStatus::MirrorsChanged(target->m_relationSlots[ownPosition]))
+            target->m_relationCells[ownPosition].value = value;
+        else target->m_relations[ownPosition].SetValue(value);
+        if (CDiplomacyStatus::MayMirrorExpiringRelations(m_relationSlots[position]))
+            m_relations[position].CheckExpiredRelations();
+        if (&other.GetReligion() == &GetReligion() &&
+            !CDiplomacyStatus::HasOpenMarket(m_relationSlots[position], m_relationCells[position], m_relations[position]))
+            state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, state.GetCurrentDate()));
+        return;
+    }
+    // The status is fetched once for the drift, the change and the expiry.
+    CDiplomacyStatus& status = GetRelation(tag);
+    const CFixedPoint drift = target && target != this ? GetMonthlyRelationChange(basis, *target, status) : CFixedPoint();
+    ChangeRelationValue(status, target, Half(drift));
+    status.CheckExpiredRelations();
+    if (&other.GetReligion() == &GetReligion() && !status.HasOpenMarket())
+        state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, state.GetCurrentDate()));
 }
 
 void CCountry::MonthlyUpdate() {

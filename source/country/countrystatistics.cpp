@@ -624,16 +624,35 @@ CCountry::SRelationDriftBasis CCountry::GetRelationDriftBasis() const {
     return basis;
 }
 
+uint32_t CCountry::GetRelationTies(const CDiplomacyStatus& status) {
+    uint32_t ties = 0;
+    if (status.HasRoyalMarriage()) ties |= TieRoyalMarriage;
+    if (status.HasDependency()) ties |= TieDependency;
+    if (status.HasTradeRefusal()) ties |= TieTradeRefusal;
+    if (status.IsAtWar()) ties |= TieWar;
+    // A guarantee either way: one by this country or of it.
+    if (status.GetGuarantee()) ties |= TieGuarantee;
+    if (status.HasTradeAgreement()) ties |= TieTradeAgreement;
+    if (status.HasMilitaryAccess()) ties |= TieMilitaryAccess;
+    return ties;
+}
+
 CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
                                                const CDiplomacyStatus& status) const {
+    if (&otherCountry == this) return CFixedPoint();
+    return GetMonthlyRelationChange(basis, otherCountry, GetRelationTies(status), status.GetValue());
+}
+
+CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
+                                               uint32_t ties, CFixedPoint value) const {
     const CCountry* other = &otherCountry;
     if (other == this) return CFixedPoint();
     const CCountryTag& tag = other->GetTag();
     int64_t change = basis.badboyTerm;
-    if (status.HasRoyalMarriage()) change += 250;
-    if (status.HasDependency()) change += 250;
-    if (status.HasTradeRefusal()) change -= 100;
-    if (status.IsAtWar()) change -= 100;
+    if (ties & TieRoyalMarriage) change += 250;
+    if (ties & TieDependency) change += 250;
+    if (ties & TieTradeRefusal) change -= 100;
+    if (ties & TieWar) change -= 100;
     if (IsNeighbour(tag.GetIndex()) && !basis.atWar && !other->IsAtWar()) change += 50;
     const CReligion& otherReligion = other->GetReligion();
     if (basis.religionGroup != &otherReligion.GetGroup()) change -= 50;
@@ -641,16 +660,15 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
     CFixedPoint tolerance;
     GetTolerance(otherReligion).Multiply(CFixedPoint::FromRaw(25), tolerance);
     change += tolerance.GetRaw();
-    // A guarantee either way: one by this country or of it.
-    if (status.GetGuarantee()) change += 80;
+    if (ties & TieGuarantee) change += 80;
     if (basis.cultureGroup == &other->GetPrimaryCulture().GetGroup()) change += 10;
-    if (status.HasTradeAgreement()) change += 50;
-    if (status.HasMilitaryAccess()) change += 25;
+    if (ties & TieTradeAgreement) change += 50;
+    if (ties & TieMilitaryAccess) change += 25;
     CFixedPoint prestige;
     other->GetPrestige().Multiply(CFixedPoint::FromRaw(100), prestige);
     change += prestige.GetRaw();
     change = std::clamp<int64_t>(change, -417, 417);
-    if (status.GetValue() > CFixedPoint(100) && change > 0) change = 0;
+    if (value > CFixedPoint(100) && change > 0) change = 0;
     // The ties first: they are rarer than the computer's control, and neither test changes anything.
     if ((m_overlord == tag || other->GetOverlord() == m_tag) && GetCurrentGameState().IsAIControlled(m_tag) &&
         GetCurrentGameState().IsAIControlled(tag))

@@ -36,15 +36,19 @@ void End(const CRelation& relation) {
 }  // namespace
 
 CDiplomacyStatus& CDiplomacyStatus::operator=(const CDiplomacyStatus& other) {
+    const SDiplomacyStatusCell cell = other.Cell();
     CPersistent::operator=(other);
     SDiplomacyStatusValues::operator=(other);
+    Cell() = cell;
     NoteMirror();
     return *this;
 }
 
 CDiplomacyStatus& CDiplomacyStatus::operator=(CDiplomacyStatus&& other) noexcept {
+    const SDiplomacyStatusCell cell = other.Cell();
     CPersistent::operator=(other);
     SDiplomacyStatusValues::operator=(std::move(static_cast<SDiplomacyStatusValues&>(other)));
+    Cell() = cell;
     NoteMirror();
     return *this;
 }
@@ -57,11 +61,12 @@ void CDiplomacyStatus::Reset() {
     SDiplomacyStatusValues::operator=(SDiplomacyStatusValues());
     m_tag = tag;
     m_changed = changed;
+    Cell() = SDiplomacyStatusCell();
     NoteMirror();
 }
 
 void CDiplomacyStatus::SetValue(CFixedPoint value) {
-    m_value = std::clamp(value, CFixedPoint::FromRaw(-MaxValue), CFixedPoint::FromRaw(MaxValue));
+    StoreValue(ClampValue(value));
     MarkChanged();
 }
 
@@ -112,7 +117,7 @@ void CDiplomacyStatus::SetSubsidies(const std::shared_ptr<CSubsidies>& relation)
 }
 void CDiplomacyStatus::SetOpenMarket(const std::shared_ptr<COpenMarket>& relation) {
     Store(m_openMarket, SlotOpenMarket, relation);
-    m_openMarketSeenAt = relation ? s_endedOpenMarkets.load(std::memory_order_relaxed) + 1 : 0;
+    Cell().openMarketSeenAt = relation ? s_endedOpenMarkets.load(std::memory_order_relaxed) + 1 : 0;
 }
 void CDiplomacyStatus::SetWar(const std::shared_ptr<CWar>& war) { Store(m_war, SlotWar, war); }
 
@@ -212,7 +217,8 @@ void CDiplomacyStatus::SetTradeRefusal(bool refusal) {
 
 void CDiplomacyStatus::SetMilitaryAccess(bool access) {
     m_militaryAccess = access;
-    MarkChanged();
+    m_changed = true;
+    NoteMirror();
     RequestMapRefresh();
 }
 
@@ -269,7 +275,7 @@ void CDiplomacyStatus::AnnounceEndedAlliance() const {
 }
 
 void CDiplomacyStatus::WriteContents(CWriter& writer) const {
-    writer.WriteFixed(KEYWORD_VALUE, m_value.GetRaw());
+    writer.WriteFixed(KEYWORD_VALUE, GetValue().GetRaw());
     if (m_tradeRefusal) writer.WriteBool(KEYWORD_TRADE_REFUSAL, true);
     if (m_militaryAccess) writer.WriteBool(KEYWORD_MILITARY_ACCESS, true);
     if (m_lastSendDiplomat.GetYear() > 1) writer.WriteObject(KEYWORD_LAST_SEND_DIPLOMAT, m_lastSendDiplomat);

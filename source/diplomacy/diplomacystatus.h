@@ -15,6 +15,7 @@
 // above 1. The relations come back with the register's block, the war with the wars.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,15 @@ class CTradeAgreement;
 class CWar;
 class CWarning;
 
+// What a country's table keeps of each of its statuses, side by side for all of them (so that the
+// month's pass over every pair walks the table, not the statuses): the relation value, and the count
+// of ended open markets, plus one, when the status's open market was last seen lasting (0: not seen
+// since it was stored; set by SetOpenMarket and HasOpenMarket). A status of no table keeps its own.
+struct SDiplomacyStatusCell {
+    CFixedPoint value;
+    uint64_t openMarketSeenAt = 0;
+};
+
 // The values of a status (CDiplomacyStatus below): a copy of a status copies these whole, and the
 // status's link to its country's mirror of the slots apart from them.
 struct SDiplomacyStatusValues {
@@ -50,7 +60,9 @@ struct SDiplomacyStatusValues {
     // else, and the war test of the daily steps reads only the war. The slots follow, in the order
     // the monthly pass reads them most (PrefetchFilledSlots fetches the lines of those filled).
     CCountryTag m_tag;
-    CFixedPoint m_value;
+    // The value and the open market's sighting of a status that belongs to no country's table; one in
+    // a table keeps them there (AttachTo), and this goes unused.
+    mutable SDiplomacyStatusCell m_own;
     bool m_standingCasusBelli = false;
     bool m_tradeRefusal = false;
     bool m_militaryAccess = false;
@@ -62,9 +74,6 @@ struct SDiplomacyStatusValues {
     // most are, read this line alone.
     uint16_t m_filled = 0;
     std::weak_ptr<CWar> m_war;
-    // The count of ended open markets, plus one, when the slot's open market was last seen lasting (0:
-    // not seen since it was stored); set by SetOpenMarket and HasOpenMarket.
-    mutable uint64_t m_openMarketSeenAt = 0;
     std::weak_ptr<COpenMarket> m_openMarket;
     std::weak_ptr<CSubsidies> m_subsidies;
     std::weak_ptr<CAlliance> m_alliance;
@@ -90,9 +99,13 @@ public:
     CDiplomacyStatus() = default;
     // A copy takes the values alone: it belongs to no country's table until the country attaches it.
     // An assignment keeps the status's own country, whose mirror then takes the new values.
-    CDiplomacyStatus(const CDiplomacyStatus& other) : CPersistent(other), SDiplomacyStatusValues(other) {}
+    CDiplomacyStatus(const CDiplomacyStatus& other) : CPersistent(other), SDiplomacyStatusValues(other) {
+        m_own = other.Cell();
+    }
     CDiplomacyStatus(CDiplomacyStatus&& other) noexcept
-        : CPersistent(other), SDiplomacyStatusValues(std::move(static_cast<SDiplomacyStatusValues&>(other))) {}
+        : CPersistent(other), SDiplomacyStatusValues(std::move(static_cast<SDiplomacyStatusValues&>(other))) {
+        m_own = other.Cell();
+    }
     CDiplomacyStatus& operator=(const CDiplomacyStatus& other);
     CDiplomacyStatus& operator=(CDiplomacyStatus&& other) noexcept;
     ~CDiplomacyStatus() override = default;
@@ -106,9 +119,13 @@ public:
         m_tag = tag;
         NoteMirror();
     }
-    CFixedPoint GetValue() const { return m_value; }
+    CFixedPoint GetValue() const { return Cell().value; }
     // Clamped to -200.000..200.000; marks the status changed.
     void SetValue(CFixedPoint value);
+    // The value's bounds applied (what SetValue stores).
+    static CFixedPoint ClampValue(CFixedPoint value) {
+        return std::clamp(value, CFixedPoint::FromRaw(-MaxValue), CFixedPoint::FromRaw(MaxValue));
+    }
     // Whether the status changed since the last call; clears the mark. A started game's map is
     // recoloured when it was set.
     bool TakeChanged();
@@ -143,10 +160,18 @@ public:
     bool HasOpenMarket() const {
         if (!(m_filled & SlotOpenMarket)) return false;
         const uint64_t ended = s_endedOpenMarkets.load(std::memory_order_relaxed);
-        if (m_openMarketSeenAt == ended + 1) return true;
+        SDiplomacyStatusCell& cell = Cell();
+        if (cell.openMarketSeenAt == ended + 1) return true;
         const bool lasts = !m_openMarket.expired();
-        m_openMarketSeenAt = lasts ? ended + 1 : 0;
+        cell.openMarketSeenAt = lasts ? ended + 1 : 0;
         return lasts;
+    }
+    // The same from the status's mirror bits and its cell in its country's table, which tell it of an
+    // open market seen lasting without reading the status; the status is asked otherwise.
+    static bool HasOpenMarket(uint16_t bits, const SDiplomacyStatusCell& cell, const CDiplomacyStatus& status) {
+        if (!(bits & SlotOpenMarket)) return false;
+        if (cell.openMarketSeenAt == s_endedOpenMarkets.load(std::memory_order_relaxed) + 1) return true;
+        return status.HasOpenMarket();
     }
     // Counts an open market ended (destroyed), from its destructor.
     static void NoteOpenMarketEnded() { s_endedOpenMarkets.fetch_add(1, std::memory_order_relaxed); }
@@ -158,7 +183,7 @@ public:
         // The second line: the open market's holder count (read only while it is not known to last),
         // the subsidies, the alliance and the dependency.
         const bool openMarketUnknown = (m_filled & SlotOpenMarket) &&
-                                       m_openMarketSeenAt != s_endedOpenMarkets.load(std::memory_order_relaxed) + 1;
+                                       Cell().openMarketSeenAt != s_endedOpenMarkets.load(std::memory_order_relaxed) + 1;
         if (openMarketUnknown || (m_filled & (SlotSubsidies | SlotAlliance | SlotDependency))) __builtin_prefetch(&m_subsidies);
         if (m_filled & (SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee | SlotWarning))
             __builtin_prefetch(&m_royalMarriage);
@@ -235,8 +260,7 @@ public:
     // register and both statuses). Allocates nothing; a status without any of these slots filled
     // (most) answers from its first line.
     void CheckExpiredRelations() {
-        if (m_filled & (SlotCasusBelli | SlotSubsidies | SlotWarning | SlotGuarantee | SlotAlliance))
-            EndExpiredRelations();
+        if (m_filled & ExpiringSlots) EndExpiredRelations();
     }
 
     // Asks a started game's idler to recolour the map (the relations that show on it call it too).
@@ -247,12 +271,15 @@ public:
     // tells them), and whether the status is tagged with the position's index, so that GetRelation
     // finds it there as it is. The status of a country's table tells its country after every change
     // of either (NoteMirror); a copy that belongs to no table tells nobody.
-    // The trade refusal, the standing casus belli and the changed mark ride along, so that another
+    // The trade refusal, the military access, the standing casus belli and the changed mark ride
+    // along (the monthly drift of the value reads the statuses of pairs without ties from the mirror
+    // and the table of values alone), so that another
     // country's refusal toward this one is read from that country's mirror, and the statistics pass
     // passes over the statuses it would leave as they are, without reading them.
     uint16_t GetMirrorBits(size_t position) const {
         const bool tagged = m_tag.GetIndex() >= 0 && static_cast<size_t>(m_tag.GetIndex()) == position;
         return static_cast<uint16_t>(m_filled | (tagged ? MirrorTagged : 0) | (m_tradeRefusal ? MirrorTradeRefusal : 0) |
+                                     (m_militaryAccess ? MirrorMilitaryAccess : 0) |
                                      (m_standingCasusBelli ? MirrorStandingCasusBelli : 0) |
                                      (m_changed ? MirrorChanged : 0));
     }
@@ -273,8 +300,25 @@ public:
     // The war slot, and the subsidies slot, were given a relation (that may have gone since).
     static bool MayMirrorWar(uint16_t bits) { return (bits & SlotWar) != 0; }
     static bool MayMirrorSubsidies(uint16_t bits) { return (bits & SlotSubsidies) != 0; }
-    // The country whose table holds the status (CCountry::AttachRelations).
-    void AttachTo(CCountry* owner) { m_owner = owner; }
+    // The status the bits mirror is marked changed (setting its value changes no more than the value).
+    static bool MirrorsChanged(uint16_t bits) { return (bits & MirrorChanged) != 0; }
+    // A slot the monthly drift of the value asks of (war, dependency, royal marriage, trade agreement,
+    // guarantee) was given a relation, or military access is granted: without any, the drift reads
+    // nothing of the status but its value and its trade refusal.
+    static bool MayMirrorDriftTies(uint16_t bits) {
+        return (bits & (SlotWar | SlotDependency | SlotRoyalMarriage | SlotTradeAgreement | SlotGuarantee |
+                        MirrorMilitaryAccess)) != 0;
+    }
+    // CheckExpiredRelations has something to look at.
+    static bool MayMirrorExpiringRelations(uint16_t bits) { return (bits & ExpiringSlots) != 0; }
+    // The country whose table holds the status, and the entry of its table of values that holds the
+    // status's value from now on (CCountry::AttachRelations, which moves the value there first).
+    void AttachTo(CCountry* owner, SDiplomacyStatusCell* cell) {
+        m_owner = owner;
+        m_cell = cell;
+    }
+    // The value and the open market's sighting, wherever the status keeps them.
+    SDiplomacyStatusCell& Cell() const { return m_cell ? *m_cell : m_own; }
 
     // --- Saved form (see the top of this file) ---
     void WriteContents(CWriter& writer) const override;
@@ -295,8 +339,10 @@ private:
         SlotGuarantee = 1 << 7,
         SlotWarning = 1 << 8,
         SlotCasusBelli = 1 << 9,
-        // In the country's mirror only: the status holds the standing casus belli; it is marked
-        // changed; it refuses trade; it carries its position's tag.
+        ExpiringSlots = SlotCasusBelli | SlotSubsidies | SlotWarning | SlotGuarantee | SlotAlliance,
+        // In the country's mirror only: the status grants military access; it holds the standing
+        // casus belli; it is marked changed; it refuses trade; it carries its position's tag.
+        MirrorMilitaryAccess = 1 << 11,
         MirrorStandingCasusBelli = 1 << 12,
         MirrorChanged = 1 << 13,
         MirrorTradeRefusal = 1 << 14,
@@ -324,11 +370,13 @@ private:
         NoteMirror();
     }
     // Tells the status's country (when it has one) that the slots filled, the trade refusal, the
+    // military access, the
     // standing casus belli, the changed mark or the tag changed.
     void NoteMirror() const {
         if (m_owner) NoteOwnerMirror();
     }
     void NoteOwnerMirror() const;
+    void StoreValue(CFixedPoint value) { Cell().value = value; }
     // After every change of the casus-belli list.
     void NoteCasusBelliList() { NoteFilled(SlotCasusBelli, !m_casusBelli.empty()); }
     // Stores the relation in the slot and marks the status changed.
@@ -340,8 +388,10 @@ private:
     // CheckExpiredRelations for a status with one of its slots filled.
     void EndExpiredRelations();
 
-    // The country whose table holds the status; none for a copy (see the constructors).
+    // The country whose table holds the status, and where that table keeps its value; none for a
+    // copy (see the constructors), which keeps its value in m_own.
     CCountry* m_owner = nullptr;
+    SDiplomacyStatusCell* m_cell = nullptr;
 
     // The open markets ended so far in the process (a count of no owner, never destroyed before them).
     static inline std::atomic<uint64_t> s_endedOpenMarkets{0};

@@ -7,6 +7,7 @@
 // type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -235,6 +236,84 @@ TEST_F(CountryStatistics, ARelationChangeLeavesBothSidesEqual) {
     // The value stays within its bounds.
     valdoria.ChangeRelationValue(merrow.GetTag(), CFixedPoint::FromRaw(INT32_MAX));
     EXPECT_EQ(merrow.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), CDiplomacyStatus::MaxValue);
+}
+
+// The month's step toward another country adds half the drift the status gives to the values of both
+// sides and marks both statuses changed, whatever tie the status holds (the step reads the ties from
+// the mirror of the statuses, the status only where the mirror tells of one): each tie, a tie whose
+// relation is gone, a high value, the bounds, and a country made late, whose statuses are not made yet.
+TEST_F(CountryStatistics, TheMonthsRelationStepAddsHalfTheDriftTheStatusGives) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
+    const auto war = std::make_shared<CWar>();
+    std::shared_ptr<CRoyalMarriage> gone;
+    struct Case {
+        const char* what;
+        std::function<void(CDiplomacyStatus&)> tie;
+        int32_t value;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"no tie", [](CDiplomacyStatus&) {}, 0},
+             {"a royal marriage", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_ROYAL_MARRIAGE, valdoria.GetTag(), merrow.GetTag()); }, 0},
+             {"a vassal", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag()); }, -5'000},
+             {"a union", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_UNION, merrow.GetTag(), valdoria.GetTag()); }, 0},
+             {"a guarantee", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_GUARANTEE, merrow.GetTag(), valdoria.GetTag()); }, 0},
+             {"a trade agreement", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_TRADE_AGREEMENT, valdoria.GetTag(), merrow.GetTag()); }, 0},
+             {"a trade refusal", [](CDiplomacyStatus& status) { status.SetTradeRefusal(true); }, 0},
+             {"military access", [](CDiplomacyStatus& status) { status.SetMilitaryAccess(true); }, 0},
+             {"a war", [&](CDiplomacyStatus& status) { status.SetWar(war); }, 0},
+             {"a royal marriage gone", [&](CDiplomacyStatus& status) {
+                  gone = std::make_shared<CRoyalMarriage>();
+                  status.SetRoyalMarriage(gone);
+                  gone.reset();
+              }, 0},
+             {"a high value", [](CDiplomacyStatus&) {}, 150'000},
+             {"at the upper bound", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag()); },
+              CDiplomacyStatus::MaxValue},
+             {"at the lower bound", [](CDiplomacyStatus& status) { status.SetTradeRefusal(true); },
+              -CDiplomacyStatus::MaxValue},
+         }) {
+        for (CCountry* country : {&valdoria, &merrow}) country->Reset();
+        RemoveAllRelations();
+        GetCurrentGameState().SetController(valdoria.GetTag(), CONTROLLER_COMPUTER);
+        GetCurrentGameState().SetController(merrow.GetTag(), CONTROLLER_COMPUTER);
+        valdoria.ChangeRelationValue(merrow.GetTag(), CFixedPoint::FromRaw(c.value));
+        c.tie(valdoria.GetRelation(merrow.GetTag()));
+        valdoria.UpdateSubjectStatus();
+        merrow.UpdateSubjectStatus();
+        const int64_t drift = valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw();
+        const int64_t expected =
+            std::clamp<int64_t>(c.value + drift / 2, -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue);
+        for (CCountry* country : {&valdoria, &merrow}) country->GetRelation((country == &valdoria ? merrow : valdoria).GetTag()).TakeChanged();
+        valdoria.StepMonthlyRelation(valdoria.GetRelationDriftBasis(), merrow);
+        EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).GetValue().GetRaw(), expected) << c.what;
+        EXPECT_EQ(merrow.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), expected) << c.what;
+        EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).TakeChanged()) << c.what;
+        EXPECT_TRUE(merrow.GetRelation(valdoria.GetTag()).TakeChanged()) << c.what;
+        // Of one (the null) religion: an open market is opened once, and seen lasting the next month.
+        EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasOpenMarket()) << c.what;
+        valdoria.StepMonthlyRelation(valdoria.GetRelationDriftBasis(), merrow);
+        const auto& relations = GetCurrentGameState().GetDiplomacy().GetRelations();
+        EXPECT_EQ(std::count_if(relations.begin(), relations.end(),
+                                [](const auto& relation) { return relation->GetType() == KEYWORD_OPEN_MARKET; }),
+                  1)
+            << c.what;
+        for (const CCountry* country : {&valdoria, &merrow})
+            for (size_t position = 0; position < country->GetRelations().size(); ++position)
+                EXPECT_EQ(country->GetRelationMirror()[position], country->GetRelations()[position].GetMirrorBits(position))
+                    << c.what;
+    }
+    RemoveAllRelations();
+    // Toward a country made late, whose table and the others' tables toward it do not reach it yet.
+    CCountry& late = Make("LAT");
+    late.ChangePrestige(CFixedPoint(1));
+    const int64_t drift = valdoria.GetMonthlyRelationChange(late.GetTag()).GetRaw();
+    ASSERT_NE(drift, 0);
+    valdoria.StepMonthlyRelation(valdoria.GetRelationDriftBasis(), late);
+    EXPECT_EQ(valdoria.GetRelation(late.GetTag()).GetValue().GetRaw(), drift / 2);
+    EXPECT_EQ(late.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), drift / 2);
 }
 
 // Vassals and unions are counted from the relations of the rebuild: a vassal on the overlord's side

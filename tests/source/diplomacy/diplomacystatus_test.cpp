@@ -163,9 +163,10 @@ TEST_F(DiplomacyStatus, TheAnswersFollowResetsCopiesAndTheCasusBelliList) {
     ExpectMirrorsFollow("the casus belli cleared");
 }
 
-// The mirror also holds the trade refusal, the standing casus belli and the changed mark, which the
-// statistics pass reads there instead of the statuses: it must follow each setter, the saved form's
-// reading, the mark taken and set again, and a reset; another country asks the refusal of it.
+// The mirror also holds the trade refusal, the military access, the standing casus belli and the
+// changed mark, which the statistics pass and the relation drift read there instead of the statuses:
+// it must follow each setter (military access set on a status already marked changed too), the saved
+// form's reading, the mark taken and set again, and a reset; another country asks the refusal of it.
 TEST_F(DiplomacyStatus, TheMirrorFollowsTheFlagsAndTheChangedMark) {
     CDiplomacyStatus& status = FirstToSecond();
     struct SStep {
@@ -186,6 +187,11 @@ TEST_F(DiplomacyStatus, TheMirrorFollowsTheFlagsAndTheChangedMark) {
         {"mark taken after it", [&] { status.TakeChanged(); }, true, false},
         {"standing casus belli cleared", [&] { status.SetStandingCasusBelli(false); }, true, true},
         {"refusal read as no", [&] { ReadFromText(status, "trade_refusal=no\n"); }, false, true},
+        {"military access granted", [&] { status.SetMilitaryAccess(true); }, false, true},
+        {"mark taken with military access", [&] { status.TakeChanged(); }, false, false},
+        {"military access withdrawn", [&] { status.SetMilitaryAccess(false); }, false, true},
+        {"mark taken without military access", [&] { status.TakeChanged(); }, false, false},
+        {"military access read from the saved form", [&] { ReadFromText(status, "military_access=yes\n"); }, false, false},
         {"casus belli set before a reset", [&] { status.SetStandingCasusBelli(true); }, false, true},
         {"reset", [&] { m_first.GetCountry()->Reset(); }, false, true},
     };
@@ -310,6 +316,51 @@ TEST_F(DiplomacyStatus, AResetKeepsTheOtherCountryAndTheChangedMark) {
     EXPECT_EQ(status.GetValue().GetRaw(), 0);
     EXPECT_EQ(status.GetLastWarDate(), CZAMDate());
     EXPECT_TRUE(status.TakeChanged());
+}
+
+// A status of a country's table keeps its value in the country's table of values; a copy keeps its
+// own. The value must read the same through every way a value is written or a status is made, copied
+// or moved: set, read from the saved form, a copy taken and assigned back, a detached status assigned
+// in, a reset, and the table grown for a country made late (which moves every status).
+TEST_F(DiplomacyStatus, EachStatusOfATableKeepsItsValueInTheTableOfValues) {
+    CCountry& first = *m_first.GetCountry();
+    const auto expectValue = [&](int32_t raw, const std::string& step) {
+        const auto position = static_cast<size_t>(m_second.GetIndex());
+        ASSERT_EQ(first.GetRelationCells().size(), first.GetRelations().size()) << step;
+        EXPECT_EQ(first.GetRelationCells()[position].value.GetRaw(), raw) << step;
+        EXPECT_EQ(FirstToSecond().GetValue().GetRaw(), raw) << step;
+        // A copy belongs to no table and takes the value with it.
+        const CDiplomacyStatus copy = FirstToSecond();
+        EXPECT_EQ(copy.GetValue().GetRaw(), raw) << step;
+        EXPECT_EQ(WriteMembers(copy), WriteMembers(FirstToSecond())) << step;
+    };
+    FirstToSecond().SetValue(CFixedPoint(40));
+    expectValue(40'000, "set");
+    ReadFromText(FirstToSecond(), "value=-12.345\n");
+    expectValue(-12'345, "read");
+    CDiplomacyStatus detached = FirstToSecond();
+    detached.SetValue(CFixedPoint(7));
+    expectValue(-12'345, "a copy changed");
+    FirstToSecond() = detached;
+    expectValue(7'000, "assigned in");
+    FirstToSecond() = CDiplomacyStatus(FirstToSecond());
+    expectValue(7'000, "assigned its own copy");
+    detached = FirstToSecond();
+    EXPECT_EQ(detached.GetValue().GetRaw(), 7'000);
+    SecondToFirst().SetValue(CFixedPoint(-3));
+    // A country made late: the first country's table grows to reach it, moving every status.
+    const CCountryTag late = CCountryDatabase::GetInstance().AddCountry("LAT");
+    first.GetRelation(late).SetValue(CFixedPoint(2));
+    ASSERT_GT(first.GetRelations().size(), static_cast<size_t>(m_second.GetIndex()) + 1);
+    expectValue(7'000, "the table grown");
+    EXPECT_EQ(first.GetRelation(late).GetValue().GetRaw(), 2'000);
+    EXPECT_EQ(first.GetRelationCells()[static_cast<size_t>(late.GetIndex())].value.GetRaw(), 2'000);
+    EXPECT_EQ(SecondToFirst().GetValue().GetRaw(), -3'000);
+    first.Reset();
+    expectValue(0, "reset");
+    EXPECT_EQ(first.GetRelation(late).GetValue().GetRaw(), 0);
+    EXPECT_EQ(detached.GetValue().GetRaw(), 7'000);
+    EXPECT_EQ(SecondToFirst().GetValue().GetRaw(), -3'000);
 }
 
 // The value keeps its thousandths (the whole number alone would let a joining client differ from

@@ -6,7 +6,8 @@
 // country's rebuilt modifier), before and after a country moves ahead, changes its group or its land,
 // the map's distance rows the distances asked one by one, every country's total (kept sum of its
 // provinces' totals included) the sum of its sources, and the statistics pass, passing over the
-// statuses its mirrors show settled, what reading every status makes. The game plays on alike from a save:
+// statuses its mirrors show settled, what reading every status makes; the month's relation steps add
+// half the drift the statuses give to both sides. The game plays on alike from a save:
 // loaded and played on, twice, it gives the save of playing straight on.
 #include <gtest/gtest.h>
 
@@ -420,6 +421,41 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
     expectMirrorsFollow("each country on its own");
 }
 
+// Every country's month toward every country with land, in the pass's order, adds half the drift
+// that the general form gives from the status to both sides' values (the step reads the ties of most
+// pairs from the mirror and the table of values alone); the tables of values stay those of the
+// statuses (a copy of each status carries the value the table holds).
+void ExpectTheRelationStepsAddHalfTheDriftOfTheStatuses() {
+    const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        CCountry* country = database.GetCountry(index);
+        if (!country) continue;
+        const CCountry::SRelationDriftBasis basis = country->GetRelationDriftBasis();
+        for (int32_t otherIndex = 0; otherIndex < database.GetCount(); ++otherIndex) {
+            CCountry* other = database.GetCountry(otherIndex);
+            if (!other || other == country || other->GetOwnedProvinces().empty()) continue;
+            const CCountryTag tag = other->GetTag();
+            const int64_t value = country->GetRelation(tag).GetValue().GetRaw();
+            const int64_t drift = country->GetMonthlyRelationChange(tag).GetRaw();
+            const int64_t expected =
+                std::clamp<int64_t>(value + drift / 2, -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue);
+            country->StepMonthlyRelation(basis, *other);
+            ASSERT_EQ(country->GetRelation(tag).GetValue().GetRaw(), expected) << country->GetTag().GetCode() << " " << tag.GetCode();
+            ASSERT_EQ(other->GetRelation(country->GetTag()).GetValue().GetRaw(), expected)
+                << country->GetTag().GetCode() << " " << tag.GetCode();
+        }
+    }
+    for (const CCountry* country : GetCurrentGameState().GetCountries()) {
+        if (!country) continue;
+        ASSERT_EQ(country->GetRelationCells().size(), country->GetRelations().size());
+        for (size_t position = 0; position < country->GetRelations().size(); ++position) {
+            const CDiplomacyStatus copy = country->GetRelations()[position];
+            ASSERT_EQ(copy.GetValue(), country->GetRelationCells()[position].value) << country->GetTag().GetCode() << " " << position;
+            ASSERT_EQ(country->GetRelationMirror()[position], country->GetRelations()[position].GetMirrorBits(position));
+        }
+    }
+}
+
 }  // namespace
 
 // One test, so that the world is written, started and played once: that takes minutes in the
@@ -455,5 +491,9 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
     {
         SCOPED_TRACE("country sums of provinces");
         ExpectEveryCountryToHoldTheSumOfItsSources();
+    }
+    {
+        SCOPED_TRACE("relation steps");
+        ExpectTheRelationStepsAddHalfTheDriftOfTheStatuses();
     }
 }

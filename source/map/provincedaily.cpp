@@ -116,6 +116,24 @@ void CProvince::DailyUpdate() {
     m_looted = IsLootingRecentOn(m_lootedDate, today);
 }
 
+int64_t CProvince::GetDayQuietUntil(const CZAMDate& today) const {
+    const int64_t day = CConstruction::GetDayCount(today);
+    if (m_owner != m_controller || m_looted) return day;
+    int64_t until = INT64_MAX;
+    bool military = false;
+    for (const auto& construction : m_constructions) {
+        // One due completes on the day, a second unit under way waits a day: each day changes those.
+        const int64_t due = CConstruction::GetDayCount(construction->GetCompletionDate());
+        if (due <= day) return day;
+        if (construction->IsMilitary()) {
+            if (military) return day;
+            military = true;
+        }
+        until = std::min({until, due, construction->GetQuietUntil(day)});
+    }
+    return until;
+}
+
 bool CProvince::IsLootingRecent() const {
     return IsLootingRecentOn(m_lootedDate, GetCurrentGameState().GetCurrentDate());
 }

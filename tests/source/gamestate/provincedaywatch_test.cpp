@@ -24,7 +24,7 @@ void SleepAll(CProvinceDayWatch& watch, int32_t count) {
 TEST(ProvinceDayWatch, WakesAndSleepsByIdAcrossItsWords) {
     constexpr int32_t Count = 130;
     CProvinceDayWatch watch;
-    watch.Begin(Count, 10);
+    watch.Begin(Count, 10, 10);
     EXPECT_EQ(AwakeIds(watch, Count).size(), static_cast<size_t>(Count));
     SleepAll(watch, Count);
     EXPECT_EQ(watch.NextAwake(0), Count);
@@ -35,8 +35,8 @@ TEST(ProvinceDayWatch, WakesAndSleepsByIdAcrossItsWords) {
     EXPECT_FALSE(watch.IsAwake(Count));
     EXPECT_EQ(watch.NextAwake(65), 129);
     // The same count on the same or a later day keeps what it knows.
-    watch.Begin(Count, 10);
-    watch.Begin(Count, 11);
+    watch.Begin(Count, 10, 10);
+    watch.Begin(Count, 11, 11);
     watch.Sleep(63);
     EXPECT_EQ(AwakeIds(watch, Count), (std::vector<int32_t>{0, 64, 129}));
 }
@@ -44,13 +44,13 @@ TEST(ProvinceDayWatch, WakesAndSleepsByIdAcrossItsWords) {
 TEST(ProvinceDayWatch, AnotherCountAnEarlierDayOrAWakeCallWakesEveryProvince) {
     struct Case { const char* what; int32_t count; std::function<void(CProvinceDayWatch&)> fit; };
     const Case cases[] = {
-        {"another count", 70, [](CProvinceDayWatch& watch) { watch.Begin(70, 20); }},
-        {"an earlier day", 130, [](CProvinceDayWatch& watch) { watch.Begin(130, 19); }},
-        {"every province woken", 130, [](CProvinceDayWatch& watch) { watch.WakeAll(); watch.Begin(130, 21); }},
+        {"another count", 70, [](CProvinceDayWatch& watch) { watch.Begin(70, 20, 20); }},
+        {"an earlier day", 130, [](CProvinceDayWatch& watch) { watch.Begin(130, 19, 19); }},
+        {"every province woken", 130, [](CProvinceDayWatch& watch) { watch.WakeAll(); watch.Begin(130, 21, 21); }},
     };
     for (const Case& c : cases) {
         CProvinceDayWatch watch;
-        watch.Begin(130, 20);
+        watch.Begin(130, 20, 20);
         SleepAll(watch, 130);
         c.fit(watch);
         EXPECT_EQ(AwakeIds(watch, c.count).size(), static_cast<size_t>(c.count)) << c.what;

@@ -27,7 +27,7 @@ public:
     // Asleep until woken.
     void Sleep(int32_t id) { SleepUntil(id, INT64_MAX, 0); }
     // Asleep until woken or until a Begin at the whole-day count until or later; a count not after
-    // the day leaves the province awake.
+    // the day changes nothing.
     void SleepUntil(int32_t id, int64_t until, int64_t day);
     bool IsAwake(int32_t id) const {
         return id >= 0 && id < m_count && (m_words[static_cast<size_t>(id) / 64] >> (id % 64) & 1) != 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -348,12 +349,18 @@ CCountryTag CPapacy::ComputeCuriaController() const {
 
 void CPapacy::RefreshCounts() const {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
-    for (int32_t index = 1; index < database.GetCount(); ++index) {
+    // The college's counts by country index in one walk over it; indices outside the database count
+    // for none.
+    const int32_t countries = database.GetCount();
+    std::vector<int32_t> counts(static_cast<size_t>(std::max(countries, 0)), 0);
+    for (const auto& cardinal : m_cardinals) {
+        const int32_t index = cardinal->GetController().GetIndex();
+        if (index > 0 && index < countries) ++counts[static_cast<size_t>(index)];
+    }
+    for (int32_t index = 1; index < countries; ++index) {
         CCountry* country = database.GetCountry(index);
         if (!country) continue;
-        const auto count = static_cast<int32_t>(std::count_if(m_cardinals.begin(), m_cardinals.end(), [index](const auto& cardinal) {
-            return cardinal->GetController().GetIndex() == index;
-        }));
+        const int32_t count = counts[static_cast<size_t>(index)];
         if (country->GetNumCardinals() == count) continue;
         country->SetNumCardinals(count);
         // The controlled cardinals' modifier scales with the count: a running game rebuilds it now, as a

@@ -31,6 +31,7 @@
 #include "map/provincetemplate.h"
 #include "map/selectable.h"
 #include "map/port.h"
+#include "map/construction.h"
 #include "map/province.h"
 #include "map/trademanagement.h"
 #include "message/messagehandler.h"
@@ -216,7 +217,8 @@ void CCurrentGameState::DailyPass() {
 
 void CCurrentGameState::RunProvinceDays() {
     const int32_t provinces = GetProvinceCount();
-    m_provinceDays.Begin(provinces, m_currentDate.GetTime());
+    const int64_t day = CConstruction::GetDayCount(m_currentDate);
+    m_provinceDays.Begin(provinces, m_currentDate.GetTime(), day);
     // A province's day reads its constructions, which lie on the heap apart from the province and
     // from each other. The walk asks for them in steps ahead of itself, along the provinces awake as
     // it goes: the province some steps ahead, its list of constructions half as far and the
@@ -254,7 +256,7 @@ void CCurrentGameState::RunProvinceDays() {
         CProvince* province = GetProvince(id);
         if (!province || province->GetId() != id) continue;
         province->DailyUpdate();
-        if (province->IsDayIdle()) m_provinceDays.Sleep(id);
+        m_provinceDays.SleepUntil(id, province->GetDayQuietUntil(m_currentDate), day);
     }
 }
 

@@ -37,7 +37,14 @@ constexpr int32_t OPTION_COLONIST_SIZE = 7;
 // year times 365 plus its day of the year is its whole-day count, so the difference of the counts is
 // the same number without the calendar's divisions.
 int64_t DaysBetween(const CZAMDate& from, const CZAMDate& to) {
-    return to.GetMicroseconds() / CZAMDate::MicrosecondsPerDay - from.GetMicroseconds() / CZAMDate::MicrosecondsPerDay;
+    return CConstruction::GetDayCount(to) - CConstruction::GetDayCount(from);
+}
+
+// The rounded per cent of the days elapsed that places the colonist on its path; 100 without days.
+int32_t PercentageOf(int64_t elapsedDays, int32_t totalDays) {
+    return totalDays > 0 ? static_cast<int32_t>(std::clamp(
+                               static_cast<double>(elapsedDays) / totalDays * 100.0 + 0.5, -1.0e9, 1.0e9))
+                         : 100;
 }
 
 // The unit position of a province relative to a province's centre.
@@ -183,11 +190,7 @@ bool CColonyConstruction::Start() {
 
 void CColonyConstruction::UpdateProgress(const CZAMDate& date) {
     CConstruction::UpdateProgress(date);
-    const int32_t totalDays = GetTotalDays();
-    const int32_t percentage =
-        totalDays > 0 ? static_cast<int32_t>(std::clamp(
-                            static_cast<double>(DaysBetween(GetStartDate(), date)) / totalDays * 100.0 + 0.5, -1.0e9, 1.0e9))
-                      : 100;
+    const int32_t percentage = PercentageOf(DaysBetween(GetStartDate(), date), GetTotalDays());
     if (m_path.empty() || (percentage == m_lastPercentage && !IsRefreshPending())) return;
     ClearRefresh();
     const auto legs = static_cast<int32_t>(m_path.size());
@@ -215,6 +218,18 @@ void CColonyConstruction::UpdateProgress(const CZAMDate& date) {
         m_figure->SetPosition(SVector3{offsetX, height, offsetY});
     }
     if (percentage >= m_lastPercentage) m_lastPercentage = percentage;
+}
+
+int64_t CColonyConstruction::GetQuietUntil(int64_t day) const {
+    const int64_t progress = CConstruction::GetQuietUntil(day);
+    // Without a path the colonist's part of the step ends at once.
+    if (m_path.empty()) return progress;
+    const int32_t totalDays = GetTotalDays();
+    if (IsRefreshPending() || PercentageOf(GetElapsedDays(day), totalDays) != m_lastPercentage) return day;
+    if (totalDays <= 0) return progress;
+    return std::min(progress, FirstChangeAfter(day, day + totalDays / 100 + 2, [this, totalDays](int64_t at) {
+                        return PercentageOf(GetElapsedDays(at), totalDays);
+                    }));
 }
 
 CColonyConstruction::SLegPlace CColonyConstruction::GetLegPlace(int32_t percentage, int32_t legs) {

@@ -48,6 +48,8 @@ public:
     int32_t GetTypeKeyword() const override;
     // The base's progress, then the figure on its leg.
     void UpdateProgress(const CZAMDate& date) override;
+    // Also the colonist's place on its path, which moves with the rounded per cent.
+    int64_t GetQuietUntil(int64_t day) const override;
     // "COL_CONST_TIP" (hovered over the target) or "COL_CONST_TIP_FROM_SHIP", then "COL_ORIG".
     void GetTooltipText(CTooltipText& tooltip) const override;
     void GetTooltipText(CTooltipText& tooltip, const CProvince* hovered) const;

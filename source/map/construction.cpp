@@ -25,7 +25,13 @@ namespace {
 // year times 365 plus its day of the year is its whole-day count, so the difference of the counts is
 // the same number without the calendar's divisions.
 int64_t DaysBetween(const CZAMDate& from, const CZAMDate& to) {
-    return to.GetMicroseconds() / CZAMDate::MicrosecondsPerDay - from.GetMicroseconds() / CZAMDate::MicrosecondsPerDay;
+    return CConstruction::GetDayCount(to) - CConstruction::GetDayCount(from);
+}
+
+// The truncated per cent of the days elapsed, for a positive total.
+int32_t ProgressOf(int64_t elapsedDays, int32_t totalDays) {
+    const double elapsed = static_cast<double>(elapsedDays);
+    return static_cast<int32_t>(std::clamp(elapsed / totalDays * 100.0, -1.0e9, 1.0e9));
 }
 
 }  // namespace
@@ -78,9 +84,19 @@ void CConstruction::UpdateProgress(const CZAMDate& date) {
         if (m_progressBar) m_progressBar->SetProgress(m_progress);
         return;
     }
-    const double elapsed = static_cast<double>(DaysBetween(m_startDate, date));
-    m_progress = static_cast<int32_t>(std::clamp(elapsed / m_totalDays * 100.0, -1.0e9, 1.0e9));
+    m_progress = ProgressOf(DaysBetween(m_startDate, date), m_totalDays);
     if (m_progressBar) m_progressBar->SetProgress(m_progress);
+}
+
+int64_t CConstruction::GetQuietUntil(int64_t day) const {
+    if (m_totalDays <= 0) return INT64_MAX;
+    // The per cent moves on at least every hundredth of the total (until it saturates).
+    return FirstChangeAfter(day, day + m_totalDays / 100 + 2,
+                            [this](int64_t at) { return ProgressOf(GetElapsedDays(at), m_totalDays); });
+}
+
+int64_t CConstruction::GetDayCount(const CZAMDate& date) {
+    return date.GetMicroseconds() / CZAMDate::MicrosecondsPerDay;
 }
 
 void CConstruction::Delay() {

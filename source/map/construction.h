@@ -47,6 +47,13 @@ public:
     virtual bool IsNaval() const { return false; }
     // Progress := per cent of the days elapsed at the date, truncated.
     virtual void UpdateProgress(const CZAMDate& date);
+    // After UpdateProgress on a date of the whole-day count (see GetDayCount), the first count from
+    // which UpdateProgress may change something again: dates of the counts from the day up to it
+    // change nothing. The day itself when even that day's step again may; INT64_MAX when none ever.
+    virtual int64_t GetQuietUntil(int64_t day) const;
+    // The whole-day count that the progress counts a date by (microseconds over a day, truncated);
+    // it never falls as the date goes forward.
+    static int64_t GetDayCount(const CZAMDate& date);
 
     const CCountryTag& GetCountry() const { return m_country; }
     void SetCountry(const CCountryTag& tag) { m_country = tag; }
@@ -89,6 +96,12 @@ public:
 
 protected:
     void ClearRefresh() { m_refresh = false; }
+    // Whole days from the start date to a date of the day count.
+    int64_t GetElapsedDays(int64_t day) const { return day - GetDayCount(m_startDate); }
+    // The first day count after the day whose value differs from the day's, for a value that never
+    // falls as the day count grows; a value unchanged up to the limit gives the limit.
+    template <class Value>
+    static int64_t FirstChangeAfter(int64_t day, int64_t limit, const Value& value);
     // The graphics object of the map; none without a map or graphics.
     static CZAMGraphics* GetMapGraphics();
 
@@ -107,6 +120,22 @@ private:
     CCountryTag m_country;
     bool m_refresh = false;
 };
+
+template <class Value>
+int64_t CConstruction::FirstChangeAfter(int64_t day, int64_t limit, const Value& value) {
+    const auto now = value(day);
+    if (limit <= day + 1) return day + 1;
+    if (value(limit) == now) return limit;
+    // value(low) is the day's value, value(high) differs.
+    int64_t low = day;
+    int64_t high = limit;
+    while (high - low > 1) {
+        const int64_t middle = low + (high - low) / 2;
+        if (value(middle) == now) low = middle;
+        else high = middle;
+    }
+    return high;
+}
 
 // A construction of the kind that the keyword saves (military, building, missionary or colony); none
 // for another keyword.

@@ -426,9 +426,13 @@ public:
     // The daily step: advances the constructions (one unit at a time), returns an occupied province to
     // its owner at peace and ages the looting.
     void DailyUpdate();
-    // Whether the daily step would change nothing from now on while the date goes forward: no
-    // constructions, held by the owner and not looted (the looting ages only further).
-    bool IsDayIdle() const { return m_constructions.empty() && m_owner == m_controller && !m_looted; }
+    // After the daily step of the date, the first whole-day count (CConstruction::GetDayCount) from
+    // which the step may change something again, while nothing changes the province or its
+    // constructions: the dates of the counts from the date's up to it change nothing. The date's own
+    // count when even its step again may (an occupation, a looting, a completion due, a second unit
+    // under way); INT64_MAX without constructions, held by the owner and not looted, as the looting
+    // ages only further while the date goes forward.
+    int64_t GetDayQuietUntil(const CZAMDate& today) const;
     // The monthly step, in its order: winter, the modifier rebuild and the spread of discovery; the
     // garrison refill (not under siege); population growth, the abandonment of a colony that has died
     // out and natives joining a city; the blockaders' income; the base revolt risk fading by 0.083.

@@ -116,6 +116,26 @@ void CProvince::DailyUpdate() {
     m_looted = IsLootingRecentOn(m_lootedDate, today);
 }
 
+int64_t CProvince::GetDayQuietUntil(const CZAMDate& today) const {
+    const int64_t day = CConstruction::GetDayCount(today);
+    if (m_owner != m_controller || m_looted) return day;
+    // One due completes on the day, a second unit under way waits a day: each day changes those. The
+    // dates alone tell, before any progress is worked out.
+    int64_t until = INT64_MAX;
+    bool military = false;
+    for (const auto& construction : m_constructions) {
+        const int64_t due = CConstruction::GetDayCount(construction->GetCompletionDate());
+        if (due <= day) return day;
+        if (construction->IsMilitary()) {
+            if (military) return day;
+            military = true;
+        }
+        until = std::min(until, due);
+    }
+    for (const auto& construction : m_constructions) until = std::min(until, construction->GetQuietUntil(day));
+    return until;
+}
+
 bool CProvince::IsLootingRecent() const {
     return IsLootingRecentOn(m_lootedDate, GetCurrentGameState().GetCurrentDate());
 }

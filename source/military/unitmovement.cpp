@@ -310,7 +310,14 @@ void CUnit::PrefetchDay() const {
 }
 
 void CUnit::PrefetchDayTargets() const {
+    if (!m_location) return;
+    // The province's first line, its holder and the unit list with the combats beside it, which the
+    // arrival in the day reads.
     __builtin_prefetch(m_location);
+    __builtin_prefetch(&m_location->GetController());
+    const char* units = reinterpret_cast<const char*>(&m_location->GetUnits());
+    __builtin_prefetch(units);
+    __builtin_prefetch(units + 64);
 }
 
 void CUnit::DailyUpdate() {

@@ -121,6 +121,39 @@ TEST_F(Colonies, WalkTheirPathLegByLeg) {
     EXPECT_EQ(colony.GetCurrentLeg(), 1);
 }
 
+TEST_F(Colonies, KnowTheFirstDayTheirColonistMovesAgain) {
+    // Stepped a day at a time over the journey, a day before the one named changes neither the
+    // progress, the per cent the colonist stands at, its leg nor its figure; the day named moves on.
+    SetToday("1450.1.1");
+    CColonyConstruction& colony = SendColonists(1);
+    ASSERT_NE(colony.GetFigure(), nullptr);
+    const CMapModel& figure = *colony.GetFigure();
+    struct SState {
+        int32_t progress, percentage, leg;
+        float fraction, x, z;
+        bool operator==(const SState&) const = default;
+    };
+    const auto state = [&] {
+        return SState{colony.GetProgress(), colony.GetLastPercentage(), colony.GetCurrentLeg(), colony.GetLegFraction(),
+                      figure.GetPosition().x, figure.GetPosition().z};
+    };
+    CZAMDate date = Date("1450.1.1");
+    int64_t until = CConstruction::GetDayCount(date);
+    for (; date < Date("1450.4.11"); date.AddDays(1)) {
+        const int64_t day = CConstruction::GetDayCount(date);
+        const SState before = state();
+        colony.UpdateProgress(date);
+        if (day < until) EXPECT_TRUE(state() == before) << date.ToString();
+        else if (day > CConstruction::GetDayCount(Date("1450.1.1"))) EXPECT_FALSE(state() == before) << date.ToString();
+        until = colony.GetQuietUntil(day);
+        ASSERT_GT(until, day) << date.ToString();
+    }
+    // Set back to an earlier day the colonist keeps its place: the step of that day moves it again.
+    const CZAMDate back = Date("1450.2.1");
+    colony.UpdateProgress(back);
+    EXPECT_EQ(colony.GetQuietUntil(CConstruction::GetDayCount(back)), CConstruction::GetDayCount(back));
+}
+
 TEST_F(Colonies, ReadFromASavePutTheirFigureOnTodaysLeg) {
     CColonyConstruction colony;
     colony.SetSubject(&Province(2));

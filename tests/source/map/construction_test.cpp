@@ -1,6 +1,7 @@
 // The construction base: dates and progress, the daily delay, its saved keys and its selectable side.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "../definitions/definitionstestsupport.h"
@@ -53,6 +54,42 @@ TEST_F(Constructions, CountDaysAndProgressOverYearEnds) {
         EXPECT_EQ(construction.GetTotalDays(), c.totalDays) << c.start;
         EXPECT_EQ(construction.GetProgress(), c.progress) << c.start;
     }
+}
+
+TEST_F(Constructions, KnowTheFirstDayTheirProgressMovesAgain) {
+    // Stepped a day at a time, the progress stays until the day named and moves on that day.
+    struct Case {
+        const char* start;
+        const char* completion;
+        const char* today;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"1450.3.1", "1450.3.11", "1450.3.4"},     // a tenth of the total a day
+             {"1449.12.1", "1450.12.1", "1450.6.1"},    // a whole year, across its end
+             {"1450.1.1", "1459.1.1", "1450.3.4"},      // many days to a per cent
+             {"1450.3.10", "1450.3.20", "1450.3.4"},    // not yet started: below zero
+             {"1450.3.1", "1450.4.10", "1450.4.15"},    // past its date
+         }) {
+        const CZAMDate today = Date(c.today);
+        GetCurrentGameState().SetCurrentDate(today);
+        CTestConstruction construction(false);
+        construction.SetDates(Date(c.start), Date(c.completion));
+        const int32_t progress = construction.GetProgress();
+        const int64_t day = CConstruction::GetDayCount(today);
+        const int64_t until = construction.GetQuietUntil(day);
+        ASSERT_GT(until, day) << c.start;
+        for (int64_t at = day; at <= until; ++at) {
+            CZAMDate date;
+            date.SetMicroseconds(at * CZAMDate::MicrosecondsPerDay);
+            construction.UpdateProgress(date);
+            if (at < until) EXPECT_EQ(construction.GetProgress(), progress) << c.start << " day " << at - day;
+            else EXPECT_NE(construction.GetProgress(), progress) << c.start << " day " << at - day;
+        }
+    }
+    // Due at once, it stays done.
+    CTestConstruction done(false);
+    done.SetDates(Date("1450.3.4"), Date("1450.3.4"));
+    EXPECT_EQ(done.GetQuietUntil(CConstruction::GetDayCount(Date("1450.3.4"))), INT64_MAX);
 }
 
 TEST_F(Constructions, ADelayMovesBothDates) {

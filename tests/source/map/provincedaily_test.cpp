@@ -66,6 +66,23 @@ protected:
         return added;
     }
 
+    // What a day may change of a construction.
+    struct SConstructionState {
+        CZAMDate start, completion;
+        int32_t progress = 0;
+        int completions = 0;
+        bool operator==(const SConstructionState&) const = default;
+    };
+    static std::vector<SConstructionState> ConstructionStates(const CProvince& province) {
+        std::vector<SConstructionState> states;
+        for (const auto& construction : province.GetConstructions()) {
+            const auto* counted = dynamic_cast<const CTestConstruction*>(construction.get());
+            states.push_back({construction->GetStartDate(), construction->GetCompletionDate(), construction->GetProgress(),
+                              counted ? counted->completions : 0});
+        }
+        return states;
+    }
+
     database_test::CModifierTypes m_types;
     std::vector<CCountryTag> m_tags;
     CMap* m_map = nullptr;
@@ -213,12 +230,12 @@ TEST_F(ProvinceDays, ASkippedDayIsOneThatWouldHaveChangedNothing) {
             CProvince& province = Province(id);
             const CCountryTag controller = province.GetController();
             const bool looted = province.IsLooted();
-            const size_t constructions = province.GetConstructions().size();
+            const std::vector<SConstructionState> constructions = ConstructionStates(province);
             const size_t history = province.GetHistory().GetEntries().size();
             province.DailyUpdate();
             EXPECT_EQ(province.GetController(), controller) << step << ", province " << id;
             EXPECT_EQ(province.IsLooted(), looted) << step << ", province " << id;
-            EXPECT_EQ(province.GetConstructions().size(), constructions) << step << ", province " << id;
+            EXPECT_TRUE(ConstructionStates(province) == constructions) << step << ", province " << id;
             EXPECT_EQ(province.GetHistory().GetEntries().size(), history) << step << ", province " << id;
         }
     };
@@ -260,6 +277,41 @@ TEST_F(ProvinceDays, ASkippedDayIsOneThatWouldHaveChangedNothing) {
     EXPECT_EQ(Province(2).GetController(), Tag(2));
     EXPECT_EQ(Province(4).GetController(), Tag(2));
     EXPECT_TRUE(Province(3).IsLooted());  // looted on 1450.1.9, less than half a year before 1450.4.21
+}
+
+TEST_F(ProvinceDays, AProvinceSleepsUntilItsConstructionsMoveOn) {
+    // Walked a day at a time over a year: the step of every province left asleep,
+    // run after all, changes none of its constructions, and each construction completes on its day.
+    CCurrentGameState& game = GetCurrentGameState();
+    const CProvinceDayWatch& watch = game.GetProvinceDays();
+    Construct(1, false, "1450.1.1", "1451.1.1");  // a per cent every three or four days
+    Construct(2, true, "1450.1.1", "1450.1.31");  // a unit, with a building that waits longer
+    Construct(2, false, "1450.1.1", "1460.1.1");
+    Construct(3, true, "1450.1.1", "1450.1.11");  // two units: the second waits day by day
+    Construct(3, true, "1450.1.1", "1450.1.6");
+    struct SDone { int32_t id; size_t left; CZAMDate expected; CZAMDate seen; };
+    SDone done[] = {{1, 0, Date("1451.1.1"), {}}, {2, 1, Date("1450.1.31"), {}}, {3, 1, Date("1450.1.11"), {}},
+                    {3, 0, Date("1450.1.15"), {}}};
+    CZAMDate today = Date("1450.1.2");
+    for (int32_t step = 0; step < 400; ++step, today.AddDays(1)) {
+        game.SetCurrentDate(today);
+        // Once the units are done (a unit waiting would wait once per walk), some days are walked twice.
+        for (int32_t walk = 0; walk < (step >= 30 && step % 5 == 0 ? 2 : 1); ++walk) game.RunProvinceDays();
+        if (step == 0) {
+            EXPECT_FALSE(watch.IsAwake(1));  // its per cent moves on a later day
+            EXPECT_TRUE(watch.IsAwake(3));   // the second unit waits again tomorrow
+        }
+        for (SDone& d : done)
+            if (d.seen == CZAMDate() && Province(d.id).GetConstructions().size() == d.left) d.seen = today;
+        for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) {
+            if (watch.IsAwake(id)) continue;
+            CProvince& province = Province(id);
+            const std::vector<SConstructionState> before = ConstructionStates(province);
+            province.DailyUpdate();
+            EXPECT_TRUE(ConstructionStates(province) == before) << today.ToString() << ", province " << id;
+        }
+    }
+    for (const SDone& d : done) EXPECT_EQ(d.seen, d.expected) << "province " << d.id << " down to " << d.left << " on " << d.seen.ToString();
 }
 
 TEST_F(ProvinceDays, WinterRollsFromCaller26) {

@@ -475,6 +475,20 @@ TEST_F(TradeManagement, SharingPaysTheRecordsOrTheRefusingOwner) {
     EXPECT_EQ(trade(3), ccc + Fixed(17));  // 0.035 x 0.500
 }
 
+// A monopolist also takes the places nobody fills, so its share needs the level counted over every
+// record, those after its own too, and not the level the centre held before the month.
+TEST_F(TradeManagement, TheMonopolistsShareTakesTheLevelOfEveryRecord) {
+    CCenterOfTrade& centre = Trade().CreateCenterOfTrade(Province(3), false);
+    centre.AddMember(Province(4));
+    Merchant(centre, 1).SetLevel(6);
+    Merchant(centre, 2).SetLevel(4);
+    centre.SetLevel(6);
+    EXPECT_EQ(centre.DistributeIncome(), 4);
+    EXPECT_EQ(centre.GetLevel(), 10);
+    EXPECT_EQ(Merchant(centre, 1).GetValue(), Fixed(3'360));  // 6 + 20 - 10 places: 2 x 1.680
+    EXPECT_EQ(Merchant(centre, 2).GetValue(), Fixed(840));    // 4 places: 2 x 0.420
+}
+
 TEST_F(TradeManagement, MonthlyStagnationGrowsAbolishesAndIsRemembered) {
     CTradeManagement& trade = Trade();
     SetEconomyDefine(5, 100'000);  // no founding

@@ -1,5 +1,6 @@
 // The foreign minister: the king starts it; proposals (the better kept, exactly 50 not sent, 50.5
-// sent); the peace pass keeping the best of the whole scores; the diplomat cooldown towards a human and a computer country; the occupied share; a think
+// sent); the peace pass keeping the best of the whole scores; a marriage at the highest chance
+// against a best proposal just below or equal to its score; the diplomat cooldown towards a human and a computer country; the occupied share; a think
 // without a whole diplomat keeping only its bookkeeping; a white peace and the concessions' worth kept
 // as the peace-offer value the acceptance reads; the declaration on a ready war target dropping the
 // best proposal; a war target left without land; a far country of another group weighed only for a
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +173,44 @@ TEST_F(AIForeignMinister, ThePeacePassKeepsTheBestOfTheWholeScores) {
         if (most > -1e30f) EXPECT_FLOAT_EQ(minister.GetBestScore(), most);
     }
     for (int32_t index = 1; index <= 3; ++index) Player(index).GetKing().SetThreats({});
+    RemoveAllRelations();
+}
+
+// A marriage at the highest chance there is still beats a best proposal just below its score, and
+// leaves one equal to it in place.
+TEST_F(AIForeignMinister, AMarriageAtTheHighestChanceIsWeighedAgainstTheBestRightBelowIt) {
+    Diplomats(1, 5000);
+    CAIForeignMinister& minister = Minister();
+    Player(2);
+    Player(3);
+    RemoveAllRelations();
+    // The second country warm to the first; nothing else of the pass could score as high: the first
+    // is cool to both (no alliance) and already trades freely with the second.
+    for (int32_t a = 1; a <= 3; ++a)
+        for (int32_t b = 1; b <= 3; ++b) Country(a).GetRelation(Tag(b)).SetValue(CFixedPoint());
+    Country(2).GetRelation(Tag(1)).SetValue(CFixedPoint(200));
+    Country(1).GetRelation(Tag(2)).SetValue(CFixedPoint(-1));
+    Country(1).GetRelation(Tag(3)).SetValue(CFixedPoint(-1));
+    AddRelation(KEYWORD_OPEN_MARKET, Tag(1), Tag(2));
+    for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+    const CRoyalMarriageAction marriage(Tag(1), Tag(2), Today());
+    ASSERT_TRUE(marriage.IsStillValid());
+    ASSERT_EQ(marriage.GetAcceptanceChance(), 99);
+    const float score = 100.0f - 25.0f * static_cast<float>(Country(1).GetNumRoyalMarriages()) -
+                        static_cast<float>(minister.DiplomatCooldown(Country(2))) + 99.0f;
+    for (const auto& [seed, wed] : std::vector<std::tuple<float, bool>>{
+             {std::nextafter(score, -1e30f), true}, {score, false}}) {
+        SCOPED_TRACE(seed);
+        minister.Propose(nullptr, 0.0f);
+        minister.SendBestProposal();
+        TakePosted();
+        minister.Propose(Access(3), seed);
+        minister.PeaceDiplomacy();
+        const CDiplomaticAction* best = minister.GetBestProposal();
+        ASSERT_NE(best, nullptr);
+        EXPECT_EQ(dynamic_cast<const CRoyalMarriageAction*>(best) != nullptr && best->GetRecipient() == Tag(2), wed);
+        EXPECT_EQ(minister.GetBestScore(), wed ? score : seed);
+    }
     RemoveAllRelations();
 }
 

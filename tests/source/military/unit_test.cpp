@@ -1,7 +1,7 @@
 // Units and sub-units as reference objects: fresh ids from the one game-wide counter, found by id while
 // they live and gone with them; sub-units follow their unit's owner; sub-units taken out; a leader
 // moving between units and outliving his; armies on board a fleet; the leader's skills and rating; the
-// planning copy made from spare nodes.
+// planning copy made from spare nodes, also after a unit went while its copy was out.
 #include "military/unit.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +173,37 @@ TEST_F(Unit, APlanningCopyFromSpareNodesEqualsOneMadeAfresh) {
         EXPECT_EQ(values(army.GetPlannedSubUnits()), afresh) << spareNodes;
         army.ClearSubUnitSnapshot(spare);
     }
+}
+
+// A sub-unit moved between two copies and one unit gone while its copy is out: the spare list keeps
+// only the nodes handed back, and a later copy made from them is whole.
+TEST_F(Unit, APlanningCopyGoneWithItsUnitLeavesTheSpareWhole) {
+    const auto values = [](const CList<CSubUnit*>& list) { return std::vector<CSubUnit*>(list.begin(), list.end()); };
+    CList<CSubUnit*> spare;
+    for (int32_t n = 0; n < 2; ++n) spare.AddTail(nullptr);
+    CArmy kept;
+    for (int32_t n = 0; n < 2; ++n) kept.AddSubUnit(std::make_unique<CRegiment>());
+    {
+        CArmy gone;
+        gone.AddSubUnit(std::make_unique<CRegiment>());
+        kept.SnapshotSubUnits(spare);
+        gone.SnapshotSubUnits(spare);
+        EXPECT_EQ(spare.GetCount(), 0);
+        CSubUnit& moved = *kept.GetSubUnits()[0];
+        kept.RemovePlannedSubUnit(moved);
+        gone.AddPlannedSubUnit(moved);
+        EXPECT_EQ(values(kept.GetPlannedSubUnits()), std::vector<CSubUnit*>{kept.GetSubUnits()[1].get()});
+    }
+    kept.ClearSubUnitSnapshot(spare);
+    EXPECT_EQ(spare.GetCount(), 1);
+    CArmy later;
+    for (int32_t n = 0; n < 3; ++n) later.AddSubUnit(std::make_unique<CRegiment>());
+    later.SnapshotSubUnits(spare);
+    EXPECT_EQ(values(later.GetPlannedSubUnits()),
+              (std::vector<CSubUnit*>{later.GetSubUnits()[0].get(), later.GetSubUnits()[1].get(), later.GetSubUnits()[2].get()}));
+    EXPECT_TRUE(spare.IsEmpty());
+    later.ClearSubUnitSnapshot(spare);
+    EXPECT_EQ(spare.GetCount(), 3);
 }
 
 }  // namespace

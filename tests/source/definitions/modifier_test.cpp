@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -622,6 +623,127 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
                 ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;
             EXPECT_EQ(std::vector<const CModifier*>(total.GetSources().begin(), total.GetSources().end()), named);
             if (pass == 2) EXPECT_EQ(total.GetVersion(), before);
+        }
+    }
+}
+
+// Long runs of the changes a game makes between rebuilds, in a seeded order: sets written, scaled
+// factors moved, inner totals rebuilt once, twice or not at all, written directly, sources added,
+// dropped and turned round, the total written. At every rebuild, the values read while it names its
+// sources (more types than it keeps sums of, at changing points) and the total it ends with are those
+// of adding the sources afresh, the inner totals' rebuilds alike.
+TEST_F(Modifiers, RebuildsInAnyOrderOfChangesGiveWhatAddingAfreshGives) {
+    constexpr int32_t Types[] = {MODIFIER_TAX_INCOME, MODIFIER_LOCAL_REVOLT_RISK, MODIFIER_MINIMUM_REVOLT_RISK,
+                                 MODIFIER_PRESTIGE, MODIFIER_LAND_MORALE, MODIFIER_BUILD_COST};
+    constexpr int32_t Factors[] = {0, 1, -1'001, 500, 1'000, 2'500, 1'000'000, INT32_MAX, INT32_MIN};
+    constexpr int32_t Values[] = {0, 1, -250, 1'500, 333, INT32_MAX, INT32_MIN, 7};
+    std::mt19937 random(29);
+    const auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
+    const auto fill = [&](CModifier& set) {
+        for (const int32_t type : Types)
+            if (pick(2) == 0) set.SetValue(type, Raw(Values[pick(std::size(Values))]));
+    };
+    CModifier leaves[3];
+    CModifier builtins[2];
+    for (CModifier& leaf : leaves) fill(leaf);
+    for (CModifier& builtin : builtins) fill(builtin);
+
+    // A source: a leaf (kind 0), a built-in scaled through a slot (1) or an inner total (2).
+    struct SSource {
+        int32_t kind;
+        size_t index;
+        int32_t factor;
+    };
+    struct SRebuilt {
+        CModifierRebuild rebuild;
+        CModifier total;
+        CModifier slots[2];
+        std::vector<SSource> sources;
+    };
+    SRebuilt inners[2];
+    inners[0].sources = {{0, 0, 0}, {1, 0, 1'000}, {1, 1, 2'000}};
+    inners[1].sources = {{1, 1, 500}, {0, 2, 0}};
+    SRebuilt outer;
+    outer.sources = {{0, 1, 0}, {2, 0, 0}, {1, 0, 3'000}, {2, 1, 0}, {0, 2, 0}, {1, 1, 1'500}};
+
+    const auto rebuild = [&](SRebuilt& rebuilt) {
+        CModifier afresh;
+        std::vector<const CModifier*> listed;
+        rebuilt.rebuild.Begin(rebuilt.total);
+        for (const SSource& source : rebuilt.sources) {
+            if (source.kind == 1) {
+                rebuilt.rebuild.AddScaled(rebuilt.slots[source.index], builtins[source.index], Raw(source.factor));
+                afresh.AddScaledValues(builtins[source.index], Raw(source.factor));
+                afresh.AddSource(rebuilt.slots[source.index]);
+                listed.push_back(&rebuilt.slots[source.index]);
+            } else if (source.kind == 2) {
+                SRebuilt& inner = inners[source.index];
+                rebuilt.rebuild.AddRebuilt(inner.total, inner.rebuild);
+                afresh.Add(inner.total);
+                listed.push_back(&inner.total);
+            } else {
+                rebuilt.rebuild.Add(leaves[source.index]);
+                afresh.Add(leaves[source.index]);
+                listed.push_back(&leaves[source.index]);
+            }
+            if (pick(3) == 0) {
+                const int32_t type = Types[pick(std::size(Types))];
+                ASSERT_EQ(rebuilt.rebuild.GetValueSoFar(type), afresh.GetValue(type)) << "type " << type;
+            }
+        }
+        rebuilt.rebuild.End(rebuilt.total);
+        for (int32_t type = 0; type < rebuilt.total.GetCount(); ++type)
+            ASSERT_EQ(rebuilt.total.GetValue(type), afresh.GetValue(type)) << "type " << type;
+        ASSERT_EQ(std::vector<const CModifier*>(rebuilt.total.GetSources().begin(), rebuilt.total.GetSources().end()),
+                  listed);
+    };
+    const auto anyFactor = [&] { return Factors[pick(std::size(Factors))]; };
+    const auto moveAFactor = [&](SRebuilt& rebuilt) {
+        for (SSource& source : rebuilt.sources)
+            if (source.kind == 1 && pick(2) == 0) source.factor = anyFactor();
+    };
+    const auto anySource = [&](bool inner) {
+        const int32_t kind = static_cast<int32_t>(pick(inner ? 2 : 3));
+        const size_t index = pick(kind == 0 ? std::size(leaves) : 2);
+        return SSource{kind, index, kind == 1 ? anyFactor() : 0};
+    };
+    const auto reshape = [&](SRebuilt& rebuilt, bool inner) {
+        std::vector<SSource>& named = rebuilt.sources;
+        switch (pick(3)) {
+        case 0: named.insert(named.begin() + static_cast<std::ptrdiff_t>(pick(named.size() + 1)), anySource(inner)); break;
+        case 1: if (!named.empty()) named.erase(named.begin() + static_cast<std::ptrdiff_t>(pick(named.size()))); break;
+        default: if (named.size() > 1) std::swap(named[pick(named.size())], named[pick(named.size())]); break;
+        }
+    };
+    for (int32_t step = 0; step < 3'000; ++step) {
+        SCOPED_TRACE(step);
+        SRebuilt& inner = inners[pick(2)];
+        switch (pick(12)) {
+        case 0: leaves[pick(std::size(leaves))].SetValue(Types[pick(std::size(Types))], Raw(Values[pick(std::size(Values))])); break;
+        case 1: builtins[pick(2)].SetValue(Types[pick(std::size(Types))], Raw(Values[pick(std::size(Values))])); break;
+        case 2: inner.total.SetValue(Types[pick(std::size(Types))], Raw(Values[pick(std::size(Values))])); break;
+        case 3: outer.total.SetValue(Types[pick(std::size(Types))], Raw(Values[pick(std::size(Values))])); break;
+        case 4: reshape(inner, true); break;
+        case 5: if (pick(4) == 0) reshape(outer, false); break;
+        case 6: moveAFactor(outer); break;
+        default: moveAFactor(inner); break;
+        }
+        // The inner totals are rebuilt most times, sometimes twice and sometimes not at all.
+        for (SRebuilt& each : inners) {
+            for (size_t times = pick(4); times > 0; --times) {
+                if (times == 1 && pick(2) == 0) moveAFactor(each);
+                rebuild(each);
+                if (HasFatalFailure()) return;
+            }
+        }
+        rebuild(outer);
+        if (HasFatalFailure()) return;
+        // The outer total named again at once keeps what it holds.
+        if (pick(5) == 0) {
+            const uint64_t before = outer.total.GetVersion();
+            rebuild(outer);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(outer.total.GetVersion(), before);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,119 @@ TEST_F(CountryStatistics, TheMonthsRelationStepAddsHalfTheDriftTheStatusGives) {
     valdoria.StepMonthlyRelation(valdoria.GetRelationDriftBasis(), late);
     EXPECT_EQ(valdoria.GetRelation(late.GetTag()).GetValue().GetRaw(), drift / 2);
     EXPECT_EQ(late.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), drift / 2);
+}
+
+// Between two months the ties end by their own writers, open markets end, statuses are copied,
+// assigned, read from the saved form and reset, and the tables grow for a country made late: each
+// month's step after such a change still adds half the drift the status gives (asked of the status
+// itself) to both sides, with the mark left set or taken, and leaves one lasting open market between
+// the two of one faith; the mirror and the table of values stay those of the statuses.
+TEST_F(CountryStatistics, TheMonthsRelationStepFollowsWhatChangedSinceTheLastMonth) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    CCountry& third = Make("TRI");
+    const CCountryTag renamed = CCountryDatabase::GetInstance().AddCountry("REN");
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
+    for (const CCountry* country : {&valdoria, &merrow, &third, renamed.GetCountry()})
+        GetCurrentGameState().SetController(country->GetTag(), CONTROLLER_COMPUTER);
+    // Merrow's tag, which changes in the last step.
+    const auto toMerrow = [&]() -> CDiplomacyStatus& { return valdoria.GetRelation(merrow.GetTag()); };
+    const auto openMarketOf = [&]() -> std::shared_ptr<CRelation> {
+        for (const auto& relation : GetCurrentGameState().GetDiplomacy().GetRelations())
+            if (relation->GetType() == KEYWORD_OPEN_MARKET &&
+                ((relation->GetFirst() == valdoria.GetTag() && relation->GetSecond() == merrow.GetTag()) ||
+                 (relation->GetFirst() == merrow.GetTag() && relation->GetSecond() == valdoria.GetTag())))
+                return relation;
+        return nullptr;
+    };
+    std::shared_ptr<CRelation> marriage;
+    std::shared_ptr<CWar> war;
+    std::optional<CDiplomacyStatus> copy;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"military access granted", [&] { toMerrow().SetMilitaryAccess(true); }},
+        {"military access withdrawn", [&] { toMerrow().SetMilitaryAccess(false); }},
+        {"married", [&] { marriage = AddRelation(KEYWORD_ROYAL_MARRIAGE, valdoria.GetTag(), merrow.GetTag()); }},
+        {"the marriage ended", [&] { GetCurrentGameState().GetDiplomacy().RemoveRelation(*marriage); }},
+        {"at war", [&] {
+             war = std::make_shared<CWar>();
+             toMerrow().SetWar(war);
+             merrow.GetRelation(valdoria.GetTag()).SetWar(war);
+         }},
+        {"the war gone, its slot left", [&] { war.reset(); }},
+        {"refusing trade", [&] { toMerrow().SetTradeRefusal(true); }},
+        {"the refusal lifted", [&] { toMerrow().SetTradeRefusal(false); }},
+        {"their open market ended", [&] { GetCurrentGameState().GetDiplomacy().RemoveRelation(*openMarketOf()); }},
+        {"the register let go, the market's slots left", [&] { GetCurrentGameState().GetDiplomacy().Clear(); }},
+        {"another open market ended", [&] {
+             const auto other = AddRelation(KEYWORD_OPEN_MARKET, merrow.GetTag(), third.GetTag());
+             GetCurrentGameState().GetDiplomacy().RemoveRelation(*other);
+         }},
+        {"a copy written", [&] {
+             copy.emplace(toMerrow());
+             copy->SetValue(CFixedPoint(60));
+             copy->SetMilitaryAccess(true);
+         }},
+        {"the copy assigned back", [&] { toMerrow() = *copy; }},
+        {"read from the saved form", [&] { ReadFromText(toMerrow(), "value=-37.125\nmilitary_access=no\n"); }},
+        {"the other side's value apart", [&] { merrow.GetRelation(valdoria.GetTag()).SetValue(CFixedPoint(120)); }},
+        {"a country made late, the tables grown", [&] {
+             const CCountryTag late = CCountryDatabase::GetInstance().AddCountry("LAT");
+             valdoria.GetRelation(late).SetValue(CFixedPoint(5));
+             merrow.GetRelation(late).SetValue(CFixedPoint(-5));
+         }},
+        {"the other country reset", [&] { merrow.Reset(); }},
+        {"the other's tag changed", [&] {
+             GetCurrentGameState().ChangeTag(merrow.GetTag(), renamed);
+             ASSERT_EQ(merrow.GetTag(), renamed);
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        // The month after the change with both marks left set (as the last month's step leaves them),
+        // then the next with the marks taken between.
+        for (const bool markTaken : {false, true}) {
+            const std::string what = std::string(step.what) + (markTaken ? ", mark taken" : ", mark left set");
+            const int64_t value = toMerrow().GetValue().GetRaw();
+            const int64_t drift = valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw();
+            const int64_t expected =
+                std::clamp<int64_t>(value + drift / 2, -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue);
+            if (markTaken) {
+                toMerrow().TakeChanged();
+                merrow.GetRelation(valdoria.GetTag()).TakeChanged();
+            }
+            valdoria.StepMonthlyRelation(valdoria.GetRelationDriftBasis(), merrow);
+            EXPECT_EQ(toMerrow().GetValue().GetRaw(), expected) << what;
+            EXPECT_EQ(merrow.GetRelation(valdoria.GetTag()).GetValue().GetRaw(), expected) << what;
+            EXPECT_TRUE(toMerrow().TakeChanged()) << what;
+            EXPECT_TRUE(merrow.GetRelation(valdoria.GetTag()).TakeChanged()) << what;
+            toMerrow().SetValue(toMerrow().GetValue());
+            merrow.GetRelation(valdoria.GetTag()).SetValue(merrow.GetRelation(valdoria.GetTag()).GetValue());
+            // Of one (the null) faith: the market lasts, or was opened anew, and only one.
+            EXPECT_TRUE(toMerrow().HasOpenMarket()) << what;
+            const auto& relations = GetCurrentGameState().GetDiplomacy().GetRelations();
+            EXPECT_EQ(std::count_if(relations.begin(), relations.end(),
+                                    [](const auto& relation) { return relation->GetType() == KEYWORD_OPEN_MARKET; }),
+                      1)
+                << what;
+            for (const CCountry* country : {&valdoria, &merrow}) {
+                ASSERT_EQ(country->GetRelationCells().size(), country->GetRelations().size()) << what;
+                for (size_t position = 0; position < country->GetRelations().size(); ++position) {
+                    const CDiplomacyStatus& status = country->GetRelations()[position];
+                    EXPECT_EQ(country->GetRelationMirror()[position], status.GetMirrorBits(position)) << what;
+                    EXPECT_EQ(CDiplomacyStatus(status).GetValue(), country->GetRelationCells()[position].value) << what;
+                }
+            }
+        }
+    }
+    // The copy written kept its own value: the status it was taken from had no part of it until
+    // assigned back.
+    EXPECT_EQ(copy->GetValue(), CFixedPoint(60));
 }
 
 // Vassals and unions are counted from the relations of the rebuild: a vassal on the overlord's side

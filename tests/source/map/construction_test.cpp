@@ -1,6 +1,7 @@
 // The construction base: dates and progress, the daily delay, its saved keys and its selectable side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -90,6 +91,37 @@ TEST_F(Constructions, KnowTheFirstDayTheirProgressMovesAgain) {
     CTestConstruction done(false);
     done.SetDates(Date("1450.3.4"), Date("1450.3.4"));
     EXPECT_EQ(done.GetQuietUntil(CConstruction::GetDayCount(Date("1450.3.4"))), INT64_MAX);
+}
+
+TEST_F(Constructions, DatesAtTheCalendarsEndsGiveAQuietSpanThatChangesNothing) {
+    // Dates a saved game may hold: a progress saturated far past its date, a start far ahead, a start
+    // after the completion. The day named lies after today, and no day before it moves the progress.
+    struct Case {
+        const char* start;
+        const char* completion;
+        const char* today;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"-146000.1.1", "-146000.1.2", "146000.1.1"},  // the per cent held at its bound
+             {"146000.1.1", "146001.1.1", "-146000.1.1"},   // not yet started by far
+             {"1450.3.10", "1450.3.1", "1450.3.5"},          // its start after its completion
+             {"1450.1.1", "146000.1.1", "1450.3.4"},         // more days than a per cent of a count holds
+         }) {
+        const CZAMDate today = Date(c.today);
+        GetCurrentGameState().SetCurrentDate(today);
+        CTestConstruction construction(false);
+        construction.SetDates(Date(c.start), Date(c.completion));
+        const int32_t progress = construction.GetProgress();
+        const int64_t day = CConstruction::GetDayCount(today);
+        const int64_t until = construction.GetQuietUntil(day);
+        ASSERT_GT(until, day) << c.start;
+        for (int64_t at = day; at < std::min(until, day + 400); ++at) {
+            CZAMDate date;
+            date.SetMicroseconds(at * CZAMDate::MicrosecondsPerDay);
+            construction.UpdateProgress(date);
+            EXPECT_EQ(construction.GetProgress(), progress) << c.start << " day " << at - day;
+        }
+    }
 }
 
 TEST_F(Constructions, ADelayMovesBothDates) {

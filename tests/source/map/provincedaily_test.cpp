@@ -314,6 +314,85 @@ TEST_F(ProvinceDays, AProvinceSleepsUntilItsConstructionsMoveOn) {
     for (const SDone& d : done) EXPECT_EQ(d.seen, d.expected) << "province " << d.id << " down to " << d.left << " on " << d.seen.ToString();
 }
 
+TEST_F(ProvinceDays, WhatReachesAProvinceAsleepWithConstructionsWakesItOrChangesNoneOfItsDays) {
+    // Provinces asleep until their constructions move on meet a unit added, a construction cancelled,
+    // an occupation and the peace, a looting and days passed over. After every walk the step of each
+    // province left asleep, run after all, changes neither its constructions, its holder nor its
+    // looting, and each unit added completes on the first walk on or after its date.
+    CCurrentGameState& game = GetCurrentGameState();
+    const CProvinceDayWatch& watch = game.GetProvinceDays();
+    for (int32_t id : {1, 2}) Province(id).SetOwnerAndController(Tag(1), Date("1450.1.1"), false);
+    Construct(1, false, "1450.1.1", "1451.1.1");
+    Construct(2, false, "1450.1.1", "1452.1.1");
+    CTestConstruction& cancelled = Construct(2, false, "1450.1.1", "1450.6.1");
+    const auto war = std::make_shared<CWar>();
+    const auto setWar = [&](const std::shared_ptr<CWar>& at) {
+        Country(1).GetRelation(Tag(2)).SetWar(at);
+        Country(2).GetRelation(Tag(1)).SetWar(at);
+    };
+    CZAMDate today = Date("1450.1.2");
+    struct SUnit { CZAMDate due; CZAMDate seen; };
+    std::vector<SUnit> units;
+    const auto addUnit = [&](int32_t days) {
+        CZAMDate due = today;
+        due.AddDays(days);
+        auto unit = std::make_unique<CTestConstruction>(true);
+        unit->SetDates(today, due);
+        Province(1).AddConstruction(std::move(unit));
+        units.push_back({due, {}});
+    };
+    struct SEvent { int32_t step; const char* what; std::function<void()> apply; };
+    const SEvent events[] = {
+        {5, "a unit added", [&] { addUnit(10); }},
+        {20, "a construction cancelled", [&] { Province(2).RemoveConstruction(cancelled); }},
+        {30, "an occupation in a war", [&] {
+             setWar(war);
+             Province(1).SetController(Tag(2), today, true);
+         }},
+        {35, "peace", [&] { setWar(nullptr); }},
+        {50, "a looting", [&] { Province(2).Loot(); }},
+        {65, "a unit added before days passed over", [&] { addUnit(10); }},
+        {70, "days passed over", [] {}},
+    };
+    for (int32_t step = 1; step < 300; ++step) {
+        today.AddDays(step == 70 ? 30 : 1);
+        game.SetCurrentDate(today);
+        const char* what = "a day";
+        for (const SEvent& event : events) {
+            if (event.step != step) continue;
+            event.apply();
+            what = event.what;
+        }
+        const size_t before = Province(1).GetConstructions().size();
+        game.RunProvinceDays();
+        if (Province(1).GetConstructions().size() < before) {
+            for (SUnit& unit : units)
+                if (unit.seen == CZAMDate()) {
+                    unit.seen = today;
+                    break;
+                }
+        }
+        for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) {
+            if (watch.IsAwake(id)) continue;
+            CProvince& province = Province(id);
+            const std::vector<SConstructionState> constructions = ConstructionStates(province);
+            const CCountryTag controller = province.GetController();
+            const bool looted = province.IsLooted();
+            province.DailyUpdate();
+            EXPECT_TRUE(ConstructionStates(province) == constructions) << what << " " << today.ToString() << ", province " << id;
+            EXPECT_EQ(province.GetController(), controller) << what << " " << today.ToString() << ", province " << id;
+            EXPECT_EQ(province.IsLooted(), looted) << what << " " << today.ToString() << ", province " << id;
+        }
+    }
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].seen, units[0].due) << units[0].seen.ToString();
+    CZAMDate jumped = Date("1450.1.2");
+    jumped.AddDays(69 + 30);
+    EXPECT_EQ(units[1].seen, jumped) << units[1].seen.ToString();
+    EXPECT_EQ(Province(1).GetController(), Tag(1));
+    EXPECT_EQ(Province(2).GetConstructions().size(), 1u);
+}
+
 TEST_F(ProvinceDays, WinterRollsFromCaller26) {
     constexpr int32_t BaseSeed = 1453;
     CRandomState keep;

@@ -33,6 +33,35 @@ protected:
     CCountryTag m_tag;
 };
 
+// A construction's dates and the day it is asked on.
+struct SQuietCase {
+    const char* start;
+    const char* completion;
+    const char* today;
+};
+
+// Steps the construction of the case a day at a time from today: the progress stays as it is before the
+// quiet day the construction names and, when `movesOnItsDay`, moves on it; otherwise the steps stop
+// before that day, after at most `horizon` days.
+void ExpectQuietUntilItsDay(const SQuietCase& c, int64_t horizon, bool movesOnItsDay) {
+    const CZAMDate today = Date(c.today);
+    GetCurrentGameState().SetCurrentDate(today);
+    CTestConstruction construction(false);
+    construction.SetDates(Date(c.start), Date(c.completion));
+    const int32_t progress = construction.GetProgress();
+    const int64_t day = CConstruction::GetDayCount(today);
+    const int64_t until = construction.GetQuietUntil(day);
+    ASSERT_GT(until, day) << c.start;
+    const int64_t last = movesOnItsDay ? until : std::min(until - 1, day + horizon);
+    for (int64_t at = day; at <= last; ++at) {
+        CZAMDate date;
+        date.SetMicroseconds(at * CZAMDate::MicrosecondsPerDay);
+        construction.UpdateProgress(date);
+        if (at < until) EXPECT_EQ(construction.GetProgress(), progress) << c.start << " day " << at - day;
+        else EXPECT_NE(construction.GetProgress(), progress) << c.start << " day " << at - day;
+    }
+}
+
 }  // namespace
 
 TEST_F(Constructions, CountDaysAndProgressOverYearEnds) {
@@ -59,34 +88,14 @@ TEST_F(Constructions, CountDaysAndProgressOverYearEnds) {
 
 TEST_F(Constructions, KnowTheFirstDayTheirProgressMovesAgain) {
     // Stepped a day at a time, the progress stays until the day named and moves on that day.
-    struct Case {
-        const char* start;
-        const char* completion;
-        const char* today;
-    };
-    for (const Case& c : std::initializer_list<Case>{
+    for (const SQuietCase& c : std::initializer_list<SQuietCase>{
              {"1450.3.1", "1450.3.11", "1450.3.4"},     // a tenth of the total a day
              {"1449.12.1", "1450.12.1", "1450.6.1"},    // a whole year, across its end
              {"1450.1.1", "1459.1.1", "1450.3.4"},      // many days to a per cent
              {"1450.3.10", "1450.3.20", "1450.3.4"},    // not yet started: below zero
              {"1450.3.1", "1450.4.10", "1450.4.15"},    // past its date
-         }) {
-        const CZAMDate today = Date(c.today);
-        GetCurrentGameState().SetCurrentDate(today);
-        CTestConstruction construction(false);
-        construction.SetDates(Date(c.start), Date(c.completion));
-        const int32_t progress = construction.GetProgress();
-        const int64_t day = CConstruction::GetDayCount(today);
-        const int64_t until = construction.GetQuietUntil(day);
-        ASSERT_GT(until, day) << c.start;
-        for (int64_t at = day; at <= until; ++at) {
-            CZAMDate date;
-            date.SetMicroseconds(at * CZAMDate::MicrosecondsPerDay);
-            construction.UpdateProgress(date);
-            if (at < until) EXPECT_EQ(construction.GetProgress(), progress) << c.start << " day " << at - day;
-            else EXPECT_NE(construction.GetProgress(), progress) << c.start << " day " << at - day;
-        }
-    }
+         })
+        ExpectQuietUntilItsDay(c, 0, true);
     // Due at once, it stays done.
     CTestConstruction done(false);
     done.SetDates(Date("1450.3.4"), Date("1450.3.4"));
@@ -95,33 +104,15 @@ TEST_F(Constructions, KnowTheFirstDayTheirProgressMovesAgain) {
 
 TEST_F(Constructions, DatesAtTheCalendarsEndsGiveAQuietSpanThatChangesNothing) {
     // Dates a saved game may hold: a progress saturated far past its date, a start far ahead, a start
-    // after the completion. The day named lies after today, and no day before it moves the progress.
-    struct Case {
-        const char* start;
-        const char* completion;
-        const char* today;
-    };
-    for (const Case& c : std::initializer_list<Case>{
+    // after the completion. The day named lies after today, and none of the 400 days after today before
+    // it moves the progress.
+    for (const SQuietCase& c : std::initializer_list<SQuietCase>{
              {"-146000.1.1", "-146000.1.2", "146000.1.1"},  // the per cent held at its bound
              {"146000.1.1", "146001.1.1", "-146000.1.1"},   // not yet started by far
              {"1450.3.10", "1450.3.1", "1450.3.5"},          // its start after its completion
              {"1450.1.1", "146000.1.1", "1450.3.4"},         // more days than a per cent of a count holds
-         }) {
-        const CZAMDate today = Date(c.today);
-        GetCurrentGameState().SetCurrentDate(today);
-        CTestConstruction construction(false);
-        construction.SetDates(Date(c.start), Date(c.completion));
-        const int32_t progress = construction.GetProgress();
-        const int64_t day = CConstruction::GetDayCount(today);
-        const int64_t until = construction.GetQuietUntil(day);
-        ASSERT_GT(until, day) << c.start;
-        for (int64_t at = day; at < std::min(until, day + 400); ++at) {
-            CZAMDate date;
-            date.SetMicroseconds(at * CZAMDate::MicrosecondsPerDay);
-            construction.UpdateProgress(date);
-            EXPECT_EQ(construction.GetProgress(), progress) << c.start << " day " << at - day;
-        }
-    }
+         })
+        ExpectQuietUntilItsDay(c, 400, false);
 }
 
 TEST_F(Constructions, ADelayMovesBothDates) {

@@ -463,8 +463,8 @@ void CNavy::DropExcessCargo() {
 }
 
 void CUnit::SnapshotSubUnits() {
-    m_planned.RemoveAll();
-    for (const auto& subUnit : m_subUnits) m_planned.AddTail(subUnit.get());
+    CList<CSubUnit*> spare;
+    SnapshotSubUnits(spare);
 }
 
 void CUnit::SnapshotSubUnits(CList<CSubUnit*>& spare) {

@@ -90,9 +90,9 @@ void CAIForeignMinister::PeaceDiplomacy() {
     const std::vector<CDiplomacyStatus>& ownRelations = own->GetRelations();
     for (size_t index = 0; index < countries.size(); ++index) {
         CCountry* other = countries[index];
-        // The other's record about this country and its flag of whether it borders this one are asked
-        // for one country ahead, and the country's tables that hold them two ahead: the memory cannot
-        // guess either.
+        // The other's record about this country (and its value, which the other's table of values
+        // holds) and its flag of whether it borders this one are asked for one country ahead, and the
+        // country's tables that hold them two ahead: the memory cannot guess either.
         if (index + 2 < countries.size() && countries[index + 2]) {
             __builtin_prefetch(&countries[index + 2]->GetRelations());
             countries[index + 2]->PrefetchNeighbourTable();
@@ -105,6 +105,7 @@ void CAIForeignMinister::PeaceDiplomacy() {
         }
         if (index + 1 < countries.size() && countries[index + 1]) {
             countries[index + 1]->PrefetchRelationValue(GetTag());
+            countries[index + 1]->PrefetchRelationValueLink(GetTag());
             countries[index + 1]->PrefetchNeighbourFlag(GetTag().GetIndex());
         }
         if (!other || other == own) continue;

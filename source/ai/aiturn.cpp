@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "country/country.h"
+#include "diplomacy/allianceaction.h"
 
 namespace {
 
@@ -12,16 +13,37 @@ struct SKeptPower {
     CFixedPoint power;
 };
 
+// A count kept of a country carries the number of the turn that worked it out: one of an earlier turn
+// is stale (so closing a turn forgets it without a pass over the table).
+struct SKeptCount {
+    uint32_t turn = 0;
+    int32_t count = 0;
+};
+
 // Indices beyond any registry are worked out afresh rather than kept.
 constexpr int32_t KeptIndexLimit = 1 << 16;
 
 // The turns open now, and the military powers kept by country index.
 int32_t g_openTurns = 0;
 std::vector<SKeptPower> g_powers;
+// The number of the turn open now (counted from 1), and the loose allies by country index.
+uint32_t g_turnNumber = 0;
+std::vector<SKeptCount> g_looseAllies;
+
+bool Keeps(int32_t index) { return AIIsTurnOpen() && index >= 0 && index < KeptIndexLimit; }
+
+template <class T>
+T& Entry(std::vector<T>& table, int32_t index) {
+    if (static_cast<size_t>(index) >= table.size()) table.resize(static_cast<size_t>(index) + 1);
+    return table[static_cast<size_t>(index)];
+}
 
 }  // namespace
 
-CAITurn::CAITurn() { ++g_openTurns; }
+CAITurn::CAITurn() {
+    // (Never 0, the number of no turn, which the tables' new entries carry.)
+    if (g_openTurns++ == 0 && ++g_turnNumber == 0) g_turnNumber = 1;
+}
 
 CAITurn::~CAITurn() {
     if (--g_openTurns == 0) g_powers.clear();
@@ -43,4 +65,15 @@ CFixedPoint AIMilitaryPower(const CCountry& country) {
         kept.country = &country;
     }
     return kept.power;
+}
+
+int32_t AILooseAllies(const CCountry& country) {
+    const int32_t index = country.GetTag().GetIndex();
+    if (!Keeps(index)) return CAllianceAction::CountLooseAllies(country);
+    SKeptCount& kept = Entry(g_looseAllies, index);
+    if (kept.turn != g_turnNumber) {
+        kept.count = CAllianceAction::CountLooseAllies(country);
+        kept.turn = g_turnNumber;
+    }
+    return kept.count;
 }

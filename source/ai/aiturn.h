@@ -23,3 +23,6 @@ public:
 bool AIIsTurnOpen();
 // The country's military power (CCountry::GetMilitaryPower), kept for the turn while one is open.
 CFixedPoint AIMilitaryPower(const CCountry& country);
+// The country's allies not bound to it by a union or vassal tie (CAllianceAction::CountLooseAllies),
+// kept for the turn while one is open.
+int32_t AILooseAllies(const CCountry& country);

@@ -127,6 +127,16 @@ public:
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) __builtin_prefetch(&m_relations[index]);
     }
+    // What a read of that status's value takes beyond its first line: the status's last line, which
+    // holds its link to the table of values, and its entry of that table. Changes nothing. (Always
+    // inlined: the compiler takes a call to a helper that only prefetches for one without effect, and
+    // drops it.)
+    [[gnu::always_inline]] void PrefetchRelationValueLink(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index < m_relations.size())
+            __builtin_prefetch(reinterpret_cast<const char*>(&m_relations[index]) + sizeof(CDiplomacyStatus) - 64);
+        if (index < m_relationCells.size()) __builtin_prefetch(&m_relationCells[index]);
+    }
     // The lines of the country's own fields from the tag to the war flag (the statuses' table, the
     // religion and culture, the land, prestige, badboy and the overlord lie between: see the members),
     // under 128 bytes on at most three lines, and the mirror and the table of values that follow them:
@@ -862,7 +872,8 @@ public:
     // For a pass over every country that asks each whether it borders one: the record that leads to
     // the flags (some steps ahead), then the flag itself once that record is at hand.
     void PrefetchNeighbourTable() const { __builtin_prefetch(&m_neighbourFlags); }
-    void PrefetchNeighbourFlag(int32_t countryIndex) const {
+    // (Always inlined, as PrefetchRelationValueLink.)
+    [[gnu::always_inline]] void PrefetchNeighbourFlag(int32_t countryIndex) const {
         if (countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_neighbourFlags.size())
             __builtin_prefetch(m_neighbourFlags.data() + countryIndex);
     }

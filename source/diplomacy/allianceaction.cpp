@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ai/aiking.h"
+#include "ai/aiturn.h"
 #include "ai/countryai.h"
 #include "country/country.h"
 #include "definitions/religion.h"
@@ -18,16 +19,6 @@
 
 namespace {
 
-// The allies of the country whose record about it holds no union or vassal tie.
-int32_t CountLooseAllies(const CCountry& country) {
-    int32_t count = 0;
-    for (const CCountryTag& ally : country.GetAllies()) {
-        const CCountry* other = FindRealCountry(ally);
-        if (other && !other->GetRelation(country.GetTag()).HasDependency()) ++count;
-    }
-    return count;
-}
-
 bool OnOneContinent(const CCountry& a, const CCountry& b) {
     const CProvince* first = a.GetCapitalProvince();
     const CProvince* second = b.GetCapitalProvince();
@@ -35,6 +26,15 @@ bool OnOneContinent(const CCountry& a, const CCountry& b) {
 }
 
 }  // namespace
+
+int32_t CAllianceAction::CountLooseAllies(const CCountry& country) {
+    int32_t count = 0;
+    for (const CCountryTag& ally : country.GetAllies()) {
+        const CCountry* other = FindRealCountry(ally);
+        if (other && !other->GetRelation(country.GetTag()).HasDependency()) ++count;
+    }
+    return count;
+}
 
 int32_t CAllianceAction::GetType() const { return KEYWORD_ALLIANCEACTION; }
 
@@ -124,8 +124,9 @@ void CAllianceAction::CompleteChanceFacts(SAllianceChanceFacts& facts) const {
     const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient) return;
     facts.distance = recipient->GetDistanceToCountry(GetActor());
-    facts.recipientAllies = CountLooseAllies(*recipient);
-    facts.actorAllies = CountLooseAllies(*actor);
+    // (Counts kept through a computer players' turn.)
+    facts.recipientAllies = AILooseAllies(*recipient);
+    facts.actorAllies = AILooseAllies(*actor);
     facts.commonThreats = 0;
     if (actor->HasAI() && recipient->HasAI()) {
         const std::vector<CCountryTag>& theirThreats = recipient->GetAI()->GetKing().GetThreats();

@@ -64,4 +64,6 @@ public:
     void CompleteChanceFacts(SAllianceChanceFacts& facts) const;
     static int32_t ComputeChance(const SAllianceChanceFacts& facts);
     void Execute() override;
+    // The country's allies whose status toward it holds no union or vassal tie.
+    static int32_t CountLooseAllies(const CCountry& country);
 };

@@ -1,17 +1,22 @@
-// The computer players' turn: a military power kept through a turn is the one worked out in full, read
-// afresh in the next turn after each change that feeds it; the kings thinking in one turn weigh their
-// threats as they do alone.
+// The computer players' turn: a military power and a count of loose allies kept through a turn are the
+// ones worked out in full, read afresh in the next turn after each change that feeds them; the kings
+// thinking in one turn weigh their threats as they do alone.
 #include "ai/aiturn.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "aiworld.h"
 #include "definitions/monarch.h"
+#include "diplomacy/allianceaction.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
 #include "military/subunit.h"
 
 namespace {
@@ -77,6 +82,66 @@ TEST_F(AITurn, APowerIsKeptUntilTheOutermostTurnCloses) {
     EXPECT_FALSE(AIIsTurnOpen());
     EXPECT_NE(Whole(Country(1)), start);
     EXPECT_EQ(AIMilitaryPower(Country(1)), Whole(Country(1)));
+}
+
+TEST_F(AITurn, LooseAlliesKeptThroughATurnAreTheWholeCountAfterEveryChangeThatFeedsIt) {
+    CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
+    const auto restate = [this] {
+        for (int32_t index = 1; index <= 3; ++index) Country(index).UpdateProvinceStatistics();
+    };
+    const auto alliance = std::make_shared<CAlliance>(Tag(1), Tag(2), DEFAULT_START_DATE);
+    const auto second = std::make_shared<CAlliance>(Tag(1), Tag(3), DEFAULT_START_DATE);
+    const auto vassal = std::make_shared<CVassal>(Tag(1), Tag(2), DEFAULT_START_DATE);
+    // Each step with AAA's count after it.
+    const std::vector<std::tuple<std::string, std::function<void()>, int32_t>> steps{
+        {"no alliance", [] {}, 0},
+        {"allied with BBB", [&] { diplomacy.AddRelation(alliance); }, 1},
+        {"allied with CCC too", [&] { diplomacy.AddRelation(second); }, 2},
+        {"BBB made a vassal", [&] { diplomacy.AddRelation(vassal); }, 1},
+        {"BBB freed", [&] { diplomacy.RemoveRelation(*vassal); }, 2},
+        {"the alliance with CCC ended", [&] { diplomacy.RemoveRelation(*second); }, 1},
+    };
+    for (const auto& [name, step, count] : steps) {
+        step();
+        restate();
+        ASSERT_EQ(CAllianceAction::CountLooseAllies(Country(1)), count) << name;
+        // Outside a turn, counted afresh.
+        EXPECT_EQ(AILooseAllies(Country(1)), count) << name;
+        const CAITurn turn;
+        for (int32_t read = 0; read < 2; ++read)
+            for (int32_t index = 1; index <= 3; ++index)
+                EXPECT_EQ(AILooseAllies(Country(index)), CAllianceAction::CountLooseAllies(Country(index)))
+                    << name << ", " << index;
+    }
+    diplomacy.RemoveRelation(*alliance);
+    restate();
+}
+
+TEST_F(AITurn, LooseAlliesAreKeptUntilTheOutermostTurnCloses) {
+    CDiplomacy& diplomacy = GetCurrentGameState().GetDiplomacy();
+    const auto alliance = std::make_shared<CAlliance>(Tag(1), Tag(2), DEFAULT_START_DATE);
+    {
+        const CAITurn outer;
+        EXPECT_EQ(AILooseAllies(Country(1)), 0);
+        // (No change is made during a real turn; this one shows what is kept.)
+        diplomacy.AddRelation(alliance);
+        Country(1).UpdateProvinceStatistics();
+        Country(2).UpdateProvinceStatistics();
+        {
+            const CAITurn inner;
+            EXPECT_EQ(AILooseAllies(Country(1)), 0);
+        }
+        EXPECT_EQ(AILooseAllies(Country(1)), 0);
+    }
+    EXPECT_EQ(AILooseAllies(Country(1)), 1);
+    {
+        const CAITurn next;
+        EXPECT_EQ(AILooseAllies(Country(1)), 1);
+        EXPECT_EQ(AILooseAllies(Country(2)), 1);
+    }
+    diplomacy.RemoveRelation(*alliance);
+    Country(1).UpdateProvinceStatistics();
+    Country(2).UpdateProvinceStatistics();
 }
 
 TEST_F(AITurn, KingsThinkingInOneTurnSeeTheThreatsTheySeeAlone) {

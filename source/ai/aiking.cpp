@@ -340,10 +340,11 @@ void CAIKing::UpdateEnemiesAndThreats() {
         for (int32_t index = 1; index < count; ++index) candidates.push_back(index);
     } else {
         // The country's own list of the countries it is at war with, kept with its wars. The statuses
-        // toward the candidates are asked for as they are listed: the weighing reads each of them, and
-        // they lie apart in memory.
+        // toward the candidates, their mirror entries and values are asked for as they are listed: the
+        // weighing reads each of them, and they lie apart in memory.
         const auto take = [own, &candidates](const CCountryTag& tag) {
             own->PrefetchRelationValue(tag);
+            own->PrefetchRelationEntry(tag);
             candidates.push_back(tag.GetIndex());
         };
         for (const CCountryTag& tag : own->GetEnemies()) take(tag);
@@ -380,7 +381,7 @@ void CAIKing::UpdateEnemiesAndThreats() {
         // The tests on the king's own country first, then the other's capital; the military powers only
         // for a neighbour that passes them all.
         if (!ownCapital || !own->IsNeighbour(index)) continue;
-        if (!(own->GetRelation(tag).GetValue() < CFixedPoint(-50))) continue;
+        if (!(own->GetRelationValue(tag) < CFixedPoint(-50))) continue;
         if (own->GetOverlord().GetIndex() == index && own->GetOverlord().IsValid()) continue;
         const CProvince* capital = other->GetCapitalProvince();
         if (!capital || ownCapital->GetContinent() != capital->GetContinent()) continue;

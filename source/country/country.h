@@ -169,6 +169,15 @@ public:
         if (position < m_relationSlots.size() && CDiplomacyStatus::MayMirrorDriftTies(m_relationSlots[position]))
             __builtin_prefetch(&m_relations[position]);
     }
+    // GetRelation(tag).GetValue(): from the table of values when the mirror tells that the status is
+    // made for the tag, without reading the status (whose link to the value lies on a later line).
+    CFixedPoint GetRelationValue(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (tag.GetIndex() >= 0 && index < m_relationSlots.size() && index < m_relationCells.size() &&
+            CDiplomacyStatus::IsMirrorTagged(m_relationSlots[index]))
+            return m_relationCells[index].value;
+        return GetRelation(tag).GetValue();
+    }
     // False toward itself; true when the status holds a war, or when either side is the rebels, the
     // pirates or the natives.
     bool IsAtWarWith(const CCountryTag& tag) const;

@@ -261,6 +261,20 @@ int32_t CCountry::GetRecruitmentTime(int32_t category, const CProvince& province
 
 namespace {
 
+// The strength of the sub-units of each category, each counted once: the sums the units keep, added
+// up (the sums wrap at 32 bits, so they come out as a walk over every sub-unit gives them). A unit's
+// record is asked for two units ahead.
+std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vector<std::unique_ptr<CUnit>>& units) {
+    std::array<CFixedPoint, SubUnitCategoryCount> sums{};
+    const size_t count = units.size();
+    for (size_t at = 0; at < count; ++at) {
+        if (at + 2 < count) units[at + 2]->PrefetchStrengths();
+        const auto& kept = units[at]->GetStrengthsByCategory();
+        for (size_t category = 0; category < sums.size(); ++category) sums[category] += kept[category];
+    }
+    return sums;
+}
+
 // The strength of the sub-units of each category; a mercenary's counts `mercenaryFactor` times.
 std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vector<std::unique_ptr<CUnit>>& units,
                                                                  CFixedPoint mercenaryFactor) {
@@ -288,16 +302,16 @@ std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vect
 
 CFixedPoint CCountry::GetStrengthOfCategory(int32_t category) const {
     if (category < 0 || category >= SubUnitCategoryCount) return CFixedPoint();
-    return StrengthByCategory(m_units, CFixedPoint(1))[static_cast<size_t>(category)];
+    return StrengthByCategory(m_units)[static_cast<size_t>(category)];
 }
 
 CFixedPoint CCountry::GetTotalLandStrength() const {
-    const auto sums = StrengthByCategory(m_units, CFixedPoint(1));
+    const auto sums = StrengthByCategory(m_units);
     return sums[0] + sums[1] + sums[2];
 }
 
 CFixedPoint CCountry::GetTotalNavalStrength() const {
-    const auto sums = StrengthByCategory(m_units, CFixedPoint(1));
+    const auto sums = StrengthByCategory(m_units);
     return sums[3] + sums[4] + sums[5] + sums[6];
 }
 
@@ -316,7 +330,7 @@ void CCountry::GetLandUpkeep(CFixedPoint& out) const {
 void CCountry::GetNavalUpkeep(CFixedPoint& out) const {
     CFixedPoint factor;
     CDefines::GetInstance().GetEconomy(12).Divide(12'000, factor);
-    const auto sums = StrengthByCategory(m_units, CFixedPoint(1));
+    const auto sums = StrengthByCategory(m_units);
     out = CFixedPoint();
     for (int32_t category = 3; category < SubUnitCategoryCount; ++category) {
         CFixedPoint cost;

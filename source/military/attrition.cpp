@@ -105,6 +105,7 @@ void CUnit::ApplyAttrition() {
             sank = true;
             subUnit.SetUnit(nullptr);
             m_subUnits.Remove(node);
+            NoteSubUnitChanged();
         }
     }
     if (sunk > 0) PostShipsSunk(*m_location, sunk);

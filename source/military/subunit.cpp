@@ -116,8 +116,23 @@ void CSubUnit::SetMorale(CFixedPoint morale) {
     m_morale = morale.GetRaw() < 0 ? CFixedPoint() : morale;
 }
 
+void CSubUnit::TellUnit() const {
+    if (m_unit) m_unit->NoteSubUnitChanged();
+}
+
+void CSubUnit::SetDefinition(const CSubUnitDefinition* definition) {
+    m_definition = definition;
+    TellUnit();
+}
+
+void CSubUnit::SetMercenary(bool mercenary) {
+    m_mercenary = mercenary;
+    TellUnit();
+}
+
 void CSubUnit::SetStrength(CFixedPoint strength) {
     m_strength = CFixedPoint::FromRaw(std::clamp(strength.GetRaw(), 0, 1000));
+    TellUnit();
 }
 
 void CSubUnit::RecoverMorale(CFixedPoint maximum) {
@@ -137,6 +152,7 @@ bool CSubUnit::WouldBeDestroyed() const {
 CFixedPoint CSubUnit::ApplyPendingLosses() {
     m_pendingStrengthLoss = std::min(m_pendingStrengthLoss, m_strength);
     m_strength -= m_pendingStrengthLoss;
+    TellUnit();
     m_pendingMoraleLoss = std::min(m_pendingMoraleLoss, m_morale);
     m_morale -= m_pendingMoraleLoss;
     CFixedPoint lost;
@@ -240,6 +256,8 @@ void CSubUnit::WriteContents(CWriter& writer) const {
 
 void CSubUnit::HandleToken(CReader& reader, int32_t kind) {
     int32_t value = 0;
+    // (A read may change the type, the strength or the flag.)
+    TellUnit();
     switch (kind) {
     case KEYWORD_NAME: reader.ReadString(m_name); return;
     case KEYWORD_HOME: {

@@ -72,7 +72,9 @@ public:
     CProvince* GetHome() const { return m_home; }
     void SetHome(CProvince* home) { m_home = home; }
     const CSubUnitDefinition* GetDefinition() const { return m_definition; }
-    void SetDefinition(const CSubUnitDefinition* definition) { m_definition = definition; }
+    // The type, the strength and the mercenary flag tell the unit that carries the sub-unit of their
+    // changes (CUnit::NoteSubUnitChanged).
+    void SetDefinition(const CSubUnitDefinition* definition);
     CFixedPoint GetStrength() const { return m_strength; }
     // Held to 0..1.000.
     void SetStrength(CFixedPoint strength);
@@ -84,7 +86,7 @@ public:
     // Strength of at least 0.001.
     bool IsAlive() const { return m_strength.GetRaw() >= 1; }
     bool IsMercenary() const { return m_mercenary; }
-    void SetMercenary(bool mercenary) { m_mercenary = mercenary; }
+    void SetMercenary(bool mercenary);
 
     // --- Losses of a combat day ---
     void AddPendingLosses(CFixedPoint strength, CFixedPoint morale);
@@ -118,6 +120,10 @@ public:
 
 protected:
     CSubUnit(const CSubUnitDefinition* definition, bool mercenary) : m_definition(definition), m_mercenary(mercenary) {}
+
+private:
+    // The carrying unit's kept sums are to be worked out again.
+    void TellUnit() const;
 
 private:
     std::string m_name;

@@ -77,6 +77,7 @@ void CUnit::Destroy() {
         LOG(LOG_RANDOM) << "Deleting unit " << GetObjectId().id << " " << GetObjectId().type << std::endl;
     LeaveCombats();
     m_subUnits.RemoveAll();
+    NoteSubUnitChanged();
     if (m_leader) m_leader->SetUnit(nullptr);
     // Only a province of the map in use: the unit may outlive an earlier map.
     const CMap* map = GetMap();
@@ -206,6 +207,7 @@ void CUnit::AddSubUnit(std::unique_ptr<CSubUnit> subUnit) {
     subUnit->SetOwner(m_owner);
     subUnit->SetUnit(this);
     m_subUnits.AddTail(std::move(subUnit));
+    NoteSubUnitChanged();
 }
 
 int32_t CUnit::RemoveMercenaries() {
@@ -215,6 +217,7 @@ int32_t CUnit::RemoveMercenaries() {
         if (node->removed || !node->value->IsMercenary()) continue;
         LeaveCombatRows(*node->value);
         m_subUnits.Remove(node);
+        NoteSubUnitChanged();
         ++removed;
     }
     return removed;
@@ -228,6 +231,7 @@ void CUnit::RemoveDeadSubUnits(bool keepRegiments) {
         LeaveCombatRows(*node->value);
         node->value->SetUnit(nullptr);
         m_subUnits.Remove(node);
+        NoteSubUnitChanged();
     }
 }
 
@@ -257,6 +261,21 @@ CFixedPoint CUnit::GetMissingStrength() const {
 
 CFixedPoint CUnit::GetMissingNonMercenaryStrength() const {
     return MissingStrength(*this, [](const CSubUnit& subUnit) { return !subUnit.IsMercenary(); });
+}
+
+static_assert(CUnit::StrengthCategories == static_cast<size_t>(SubUnitCategoryCount));
+
+const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::GetStrengthsByCategory() const {
+    if (m_strengthsKept) return m_strengths;
+    m_strengths = {};
+    for (const auto& subUnit : m_subUnits) {
+        const CSubUnitDefinition* definition = subUnit->GetDefinition();
+        if (!definition || definition->GetCategory() < 0 || definition->GetCategory() >= SubUnitCategoryCount)
+            continue;
+        m_strengths[static_cast<size_t>(definition->GetCategory())] += subUnit->GetStrength();
+    }
+    m_strengthsKept = true;
+    return m_strengths;
 }
 
 CFixedPoint CUnit::GetStrengthOfCategory(int32_t category) const {
@@ -395,6 +414,7 @@ std::unique_ptr<CSubUnit> CUnit::RemoveSubUnit(const CSubUnit& subUnit) {
     LeaveCombatRows(subUnit);
     std::unique_ptr<CSubUnit> taken = std::move(node->value);
     m_subUnits.Remove(node);
+    NoteSubUnitChanged();
     taken->SetUnit(nullptr);
     return taken;
 }

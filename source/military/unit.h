@@ -19,6 +19,7 @@
 // in is dropped by its reader with all it holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -203,6 +204,14 @@ public:
     void RemoveDeadSubUnits(bool keepRegiments);
 
     // --- Sums over the sub-units (0 for none) ---
+    // The sub-units' strengths by category (a sub-unit without a type, or of a category beyond them,
+    // counts nowhere), each sub-unit once. Kept from the time they are asked until a sub-unit joins or
+    // leaves the unit or tells it of a change of its strength, type or mercenary flag
+    // (NoteSubUnitChanged): a country's sums over its units read one record per unit.
+    static constexpr size_t StrengthCategories = 7;
+    const std::array<CFixedPoint, StrengthCategories>& GetStrengthsByCategory() const;
+    void NoteSubUnitChanged() { m_strengthsKept = false; }
+    void PrefetchStrengths() const { __builtin_prefetch(&m_strengths); }
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
     CFixedPoint GetStrengthOfCategory(int32_t category) const;
@@ -416,6 +425,9 @@ private:
     std::weak_ptr<CCombat> m_combat;
     std::weak_ptr<CSiegeCombat> m_siege;
     CSubUnitList m_subUnits;
+    // What GetStrengthsByCategory gives while m_strengthsKept (not saved: worked out again when asked).
+    mutable std::array<CFixedPoint, StrengthCategories> m_strengths{};
+    mutable bool m_strengthsKept = false;
     CZAMIdler* m_idler = nullptr;
     CUnitMapInterface* m_mapInterface = nullptr;
     CLeader* m_leader = nullptr;

@@ -1,12 +1,14 @@
 // A country's capacity: the changers' bounds, the stability cost by stability, the maintenance by its
-// setting with the share over the force limit, the bank loans it may take and their terms, and the
-// cost of a building for a country the computer runs.
+// setting with the share over the force limit, the strength sums as the units change, the bank loans it
+// may take and their terms, and the cost of a building for a country the computer runs.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../definitions/definitionstestsupport.h"
 #include "country/country.h"
@@ -175,6 +177,53 @@ TEST_F(CountryCapacity, StrengthSumsReachEverySubUnitOfEveryUnit) {
     struct Case { int32_t category, strength; };
     for (const Case& c : {Case{0, 1'400}, Case{1, 1'250}, Case{2, 700}, Case{3, 1'000}, Case{4, 0}, Case{7, 0}})
         EXPECT_EQ(Valdoria().GetStrengthOfCategory(c.category), Fixed(c.strength)) << c.category;
+}
+
+// The country's sums add up what its units keep: after each change the sums read again equal a walk
+// over every sub-unit of every unit.
+TEST_F(CountryCapacity, StrengthSumsFollowTheChangesOfTheUnits) {
+    CSubUnitDefinition pikes("pikes", 0), halberds("halberds", 1), galleon("galleon", 2);
+    ReadFromText(pikes, "type = infantry");
+    ReadFromText(halberds, "type = cavalry");
+    ReadFromText(galleon, "type = big_ship");
+    const auto raise = [this](CSubUnitDefinition& type, std::initializer_list<int32_t> strengths) -> CUnit& {
+        std::unique_ptr<CUnit> unit = type.IsNaval() ? std::unique_ptr<CUnit>(std::make_unique<CNavy>())
+                                                     : std::unique_ptr<CUnit>(std::make_unique<CArmy>());
+        for (const int32_t strength : strengths) {
+            std::unique_ptr<CSubUnit> subUnit = type.IsNaval() ? std::unique_ptr<CSubUnit>(std::make_unique<CShip>(&type))
+                                                               : std::unique_ptr<CSubUnit>(std::make_unique<CRegiment>(&type));
+            subUnit->SetStrength(Fixed(strength));
+            unit->AddSubUnit(std::move(subUnit));
+        }
+        return Valdoria().AddUnit(std::move(unit));
+    };
+    CUnit* army = nullptr;
+    CUnit* fleet = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"an army raised", [&] { army = &raise(pikes, {1'000, 500}); }},
+        {"a fleet raised", [&] { fleet = &raise(galleon, {1'000}); }},
+        {"a regiment reinforced", [&] { army->GetSubUnits().back()->SetStrength(Fixed(800)); }},
+        {"a ship lost", [&] { fleet->RemoveSubUnit(*fleet->GetSubUnits().front()); }},
+        {"a second army raised", [&] { raise(pikes, {300}); }},
+        {"the preferred infantry changed", [&] {
+             Valdoria().SetPreferredUnit(0, pikes);
+             Valdoria().SetPreferredUnit(0, halberds);
+         }},
+        {"an army disbanded", [&] { Valdoria().RemoveUnit(*army); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        for (int32_t category = 0; category < SubUnitCategoryCount; ++category) {
+            CFixedPoint walked;
+            for (const auto& unit : Valdoria().GetUnits()) walked += unit->GetStrengthOfCategory(category);
+            EXPECT_EQ(Valdoria().GetStrengthOfCategory(category), walked) << name << ", category " << category;
+        }
+        CFixedPoint land;
+        for (const auto& unit : Valdoria().GetUnits())
+            if (unit->IsArmy()) land += unit->GetTotalStrength();
+        EXPECT_EQ(Valdoria().GetTotalLandStrength(), land) << name;
+    }
+    EXPECT_EQ(Valdoria().GetStrengthOfCategory(1), Fixed(300));
 }
 
 TEST_F(CountryCapacity, NoSixthBankLoan) {

@@ -329,6 +329,7 @@ TEST_F(DiplomacyStatus, EachStatusOfATableKeepsItsValueInTheTableOfValues) {
         ASSERT_EQ(first.GetRelationCells().size(), first.GetRelations().size()) << step;
         EXPECT_EQ(first.GetRelationCells()[position].value.GetRaw(), raw) << step;
         EXPECT_EQ(FirstToSecond().GetValue().GetRaw(), raw) << step;
+        EXPECT_EQ(first.GetRelationValue(m_second).GetRaw(), raw) << step;
         // A copy belongs to no table and takes the value with it.
         const CDiplomacyStatus copy = FirstToSecond();
         EXPECT_EQ(copy.GetValue().GetRaw(), raw) << step;
@@ -350,7 +351,10 @@ TEST_F(DiplomacyStatus, EachStatusOfATableKeepsItsValueInTheTableOfValues) {
     SecondToFirst().SetValue(CFixedPoint(-3));
     // A country made late: the first country's table grows to reach it, moving every status.
     const CCountryTag late = CCountryDatabase::GetInstance().AddCountry("LAT");
+    // Beyond the table the value is the new status's.
+    EXPECT_EQ(first.GetRelationValue(late).GetRaw(), 0);
     first.GetRelation(late).SetValue(CFixedPoint(2));
+    EXPECT_EQ(first.GetRelationValue(late).GetRaw(), 2'000);
     ASSERT_GT(first.GetRelations().size(), static_cast<size_t>(m_second.GetIndex()) + 1);
     expectValue(7'000, "the table grown");
     EXPECT_EQ(first.GetRelation(late).GetValue().GetRaw(), 2'000);

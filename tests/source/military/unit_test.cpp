@@ -1,17 +1,24 @@
 // Units and sub-units as reference objects: fresh ids from the one game-wide counter, found by id while
 // they live and gone with them; sub-units follow their unit's owner; sub-units taken out; a leader
 // moving between units and outliving his; armies on board a fleet; the leader's skills and rating; the
-// planning copy made from spare nodes, also after a unit went while its copy was out.
+// planning copy made from spare nodes, also after a unit went while its copy was out; the strength
+// sums a unit keeps against a walk over its sub-units after every change.
 #include "military/unit.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../definitions/definitionstestsupport.h"
 #include "id/id.h"
 #include "military/leader.h"
+#include "military/subunitdefinition.h"
+
+using definitions_test::ReadFromText;
 
 namespace {
 
@@ -204,6 +211,59 @@ TEST_F(Unit, APlanningCopyGoneWithItsUnitLeavesTheSpareWhole) {
     EXPECT_TRUE(spare.IsEmpty());
     later.ClearSubUnitSnapshot(spare);
     EXPECT_EQ(spare.GetCount(), 3);
+}
+
+TEST_F(Unit, KeptStrengthSumsEqualAWalkOverTheSubUnitsAfterEveryChange) {
+    CSubUnitDefinition pikes("pikes", 0), horse("horse", 1), galleon("galleon", 3);
+    ReadFromText(pikes, "type = infantry");
+    ReadFromText(horse, "type = cavalry");
+    ReadFromText(galleon, "type = big_ship");
+    CArmy army;
+    CArmy other;
+    CNavy navy;
+    const auto regiment = [&](CSubUnitDefinition* type, int32_t strength, bool mercenary = false) {
+        auto subUnit = std::make_unique<CRegiment>(type, mercenary);
+        subUnit->SetStrength(CFixedPoint::FromRaw(strength));
+        army.AddSubUnit(std::move(subUnit));
+    };
+    const auto first = [&]() -> CSubUnit& { return *army.GetSubUnits().front(); };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"none", [] {}},
+        {"regiments added", [&] {
+             regiment(&pikes, 1'000);
+             regiment(&horse, 400);
+             regiment(nullptr, 700);
+         }},
+        {"a strength set", [&] { first().SetStrength(CFixedPoint::FromRaw(250)); }},
+        {"losses of a combat day", [&] {
+             first().AddPendingLosses(CFixedPoint::FromRaw(100), CFixedPoint());
+             army.ApplyPendingLosses();
+         }},
+        {"a new type", [&] { first().SetDefinition(&horse); }},
+        {"a strength read from the saved form", [&] { ReadFromText(first(), "strength = 0.610"); }},
+        {"hired", [&] { first().SetMercenary(true); }},
+        {"a mercenary added", [&] { regiment(&pikes, 900, true); }},
+        {"the mercenaries sent away", [&] { army.RemoveMercenaries(); }},
+        {"a regiment moved to another army", [&] { other.AddSubUnit(army.RemoveSubUnit(first())); }},
+        {"a regiment emptied", [&] { first().SetStrength(CFixedPoint()); }},
+        {"the dead taken out", [&] { army.RemoveDeadSubUnits(false); }},
+        {"a ship launched", [&] { navy.AddSubUnit(std::make_unique<CShip>(&galleon)); }},
+        {"a ship damaged", [&] { navy.GetSubUnits().front()->SetStrength(CFixedPoint::FromRaw(420)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        // Asked twice: worked out, then kept.
+        for (int32_t read = 0; read < 2; ++read)
+            for (const CUnit* unit : {static_cast<const CUnit*>(&army), static_cast<const CUnit*>(&other),
+                                      static_cast<const CUnit*>(&navy)})
+                for (int32_t category = 0; category < SubUnitCategoryCount; ++category)
+                    EXPECT_EQ(unit->GetStrengthsByCategory()[static_cast<size_t>(category)],
+                              unit->GetStrengthOfCategory(category))
+                        << name << ", category " << category;
+    }
+    EXPECT_EQ(other.GetStrengthsByCategory()[1], CFixedPoint::FromRaw(400));
+    EXPECT_EQ(army.GetSubUnitCount(), 0);
+    EXPECT_EQ(navy.GetStrengthsByCategory()[3], CFixedPoint::FromRaw(420));
 }
 
 }  // namespace

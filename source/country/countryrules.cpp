@@ -145,13 +145,14 @@ void CCountry::UpdateAcceptedCultures(bool check) {
     const CCurrentGameState& state = GetCurrentGameState();
     const CDefines& defines = CDefines::GetInstance();
     const bool local = IsLocalPlayer();
-    const std::string today = state.GetCurrentDate().ToString();
+    // The date is written only in the check's log lines.
+    const auto today = [&state] { return state.GetCurrentDate().ToString(); };
 
     const std::vector<const CCulture*> accepted = m_acceptedCultures;
     for (const CCulture* culture : accepted) {
         if (GetCultureCoreShare(*culture) >= defines.GetCountry(DEFINE_CULTURE_LOSS_SHARE)) continue;
         if (check) {
-            LOG(LOG_ERROR) << today << " : Accepted culture given, even if not enough cores to support it : "
+            LOG(LOG_ERROR) << today() << " : Accepted culture given, even if not enough cores to support it : "
                            << culture->GetTag() << " for " << GetName() << std::endl;
             continue;
         }
@@ -173,7 +174,7 @@ void CCountry::UpdateAcceptedCultures(bool check) {
         if (culture == &GetPrimaryCulture() || !culture->IsValid() || IsAcceptedCulture(*culture)) continue;
         if (GetCultureCoreShare(*culture) < defines.GetCountry(DEFINE_CULTURE_GAIN_SHARE)) continue;
         if (check) {
-            LOG(LOG_ERROR) << today << " : " << GetName() << "has not been given " << culture->GetTag()
+            LOG(LOG_ERROR) << today() << " : " << GetName() << "has not been given " << culture->GetTag()
                            << " as accepted culture, even though they should " << std::endl;
             continue;
         }

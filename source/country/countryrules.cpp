@@ -89,9 +89,13 @@ void CCountry::UpdateTriggeredModifiers() {
     const bool local = IsLocalPlayer();
     CEventScope scope(m_tag);
     const CTriggeredModifierDatabase& database = CTriggeredModifierDatabase::GetInstance();
+    // Every listed modifier's trigger is weighed once: the triggers read nothing this step changes (the
+    // country's list of them included), so the ones found active are the ones that stay.
+    std::vector<const CTriggeredModifier*> active;
     for (int32_t i = 0; i < database.GetCount(); ++i) {
         const CTriggeredModifier& modifier = database.GetModifier(i);
         if (!modifier.IsActive(m_tag)) continue;
+        active.push_back(&modifier);
         if (std::find(m_extraModifiers.begin(), m_extraModifiers.end(), &modifier) != m_extraModifiers.end()) continue;
         if (local) {
             PostMessage("TRIGMOD", {{"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")},
@@ -102,7 +106,7 @@ void CCountry::UpdateTriggeredModifiers() {
         m_extraModifiers.push_back(&modifier);
     }
     std::erase_if(m_extraModifiers, [&](const CTriggeredModifier* modifier) {
-        if (modifier->IsActive(m_tag)) return false;
+        if (std::find(active.begin(), active.end(), modifier) != active.end()) return false;
         if (local) {
             PostMessage("TRIGMODLOST", {{"MESSENGER", LocalizeKey(OSTREL_TEXT_SOURCE, "MESSAGE_HEAD_GOV")},
                                         {"NAME", modifier->GetName()},
@@ -141,13 +145,14 @@ void CCountry::UpdateAcceptedCultures(bool check) {
     const CCurrentGameState& state = GetCurrentGameState();
     const CDefines& defines = CDefines::GetInstance();
     const bool local = IsLocalPlayer();
-    const std::string today = state.GetCurrentDate().ToString();
+    // The date is written only in the check's log lines.
+    const auto today = [&state] { return state.GetCurrentDate().ToString(); };
 
     const std::vector<const CCulture*> accepted = m_acceptedCultures;
     for (const CCulture* culture : accepted) {
         if (GetCultureCoreShare(*culture) >= defines.GetCountry(DEFINE_CULTURE_LOSS_SHARE)) continue;
         if (check) {
-            LOG(LOG_ERROR) << today << " : Accepted culture given, even if not enough cores to support it : "
+            LOG(LOG_ERROR) << today() << " : Accepted culture given, even if not enough cores to support it : "
                            << culture->GetTag() << " for " << GetName() << std::endl;
             continue;
         }
@@ -169,7 +174,7 @@ void CCountry::UpdateAcceptedCultures(bool check) {
         if (culture == &GetPrimaryCulture() || !culture->IsValid() || IsAcceptedCulture(*culture)) continue;
         if (GetCultureCoreShare(*culture) < defines.GetCountry(DEFINE_CULTURE_GAIN_SHARE)) continue;
         if (check) {
-            LOG(LOG_ERROR) << today << " : " << GetName() << "has not been given " << culture->GetTag()
+            LOG(LOG_ERROR) << today() << " : " << GetName() << "has not been given " << culture->GetTag()
                            << " as accepted culture, even though they should " << std::endl;
             continue;
         }

@@ -276,6 +276,7 @@ void CCurrentGameState::MonthlyPass() {
     // The month's supply of each good and count of each building in the world, from every province.
     CTradeGoodsDatabase& goods = CTradeGoodsDatabase::GetInstance();
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    const CBuilding* const none = &CNullBuilding::GetInstance();
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).ResetSupply();
     for (int32_t i = 0; i < buildings.GetCount(); ++i) buildings.GetBuilding(i).ResetWorldCount();
     for (int32_t id = 0; id < GetProvinceCount(); ++id) {
@@ -285,12 +286,14 @@ void CCurrentGameState::MonthlyPass() {
         const int32_t good = province->GetTradeGoods().GetIndex();
         if (good >= 0 && good < goods.GetCount()) goods.GetTradeGoods(good).AddSupply(province->GetCitySizeFactor());
         // HasBuilding for each building of the database, on the province's slots at once.
+        // (A slot holding the one null building, never valid, is passed over unasked.)
         const std::vector<const CBuilding*>& slots = province->GetBuildingSlots();
         for (int32_t i = 0; i < buildings.GetCount(); ++i) {
             CBuilding& building = buildings.GetBuilding(i);
             const int32_t index = building.GetIndex();
-            if (index >= 0 && static_cast<size_t>(index) < slots.size() && slots[static_cast<size_t>(index)]->IsValid())
-                building.IncrementWorldCount();
+            if (index < 0 || static_cast<size_t>(index) >= slots.size()) continue;
+            const CBuilding* slot = slots[static_cast<size_t>(index)];
+            if (slot != none && slot->IsValid()) building.IncrementWorldCount();
         }
     }
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).UpdateDemandAndSupply();

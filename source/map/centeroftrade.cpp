@@ -219,10 +219,14 @@ int32_t CCenterOfTrade::DistributeIncome() {
     // holders; their shares need the recounted level, so their terms follow the walk.
     std::vector<SHolder> holders;
     int64_t level = 0;
-    for (const auto& merchant : m_merchants) {
+    // The records lie apart from each other: each is fetched some steps before its turn.
+    constexpr size_t Ahead = 32;
+    for (size_t index = 0; index < m_merchants.size(); ++index) {
+        if (index + Ahead < m_merchants.size()) __builtin_prefetch(m_merchants[index + Ahead].get(), 1);
+        CCoTMerchant* merchant = m_merchants[index].get();
         merchant->SetValue(CFixedPoint());
         level += merchant->GetLevel();
-        if (merchant->GetLevel() >= 1) holders.push_back({merchant.get(), CountryOf(merchant->GetTag()), {}});
+        if (merchant->GetLevel() >= 1) holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
     }
     m_level = static_cast<int32_t>(std::clamp<int64_t>(level, INT32_MIN, INT32_MAX));
     for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));

@@ -129,8 +129,10 @@ CFixedPoint CProvince::GetCenterOfTradeIncome() const {
 }
 
 CFixedPoint CProvince::GetManufactoryIncome() const {
+    // Most slots hold the one null building, which is never valid: those are passed over unasked.
+    const CBuilding* const none = &CNullBuilding::GetInstance();
     for (const CBuilding* building : m_buildings) {
-        if (!building->IsValid() || !building->IsOnMap()) continue;
+        if (building == none || !building->IsValid() || !building->IsOnMap()) continue;
         const int32_t income = building->ProducesGoods(*m_tradeGoods) ? 2 * ManufactoryIncome : ManufactoryIncome;
         return CFixedPoint::FromRaw(income);
     }

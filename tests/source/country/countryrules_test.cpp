@@ -93,6 +93,29 @@ TEST_F(CountryRules, TheTriggeredModifiersInEffectAreSavedAndReadBackByName) {
     EXPECT_EQ(country.GetModifier().GetValue(MODIFIER_COLONISTS).GetRaw(), 2000);
 }
 
+// A list read from a save is weighed like any other: the modifiers whose triggers still hold keep
+// their places, those that no longer hold leave with a word, and the newly holding ones come last.
+TEST_F(CountryRules, AnUpdateKeepsTheHoldingModifiersOfAReadListInTheirOrder) {
+    ReadTriggeredModifiers("charter = { trigger = { tag = AAA } trade_efficiency = 0.100 }\n"
+                           "foreign = { trigger = { tag = BBB } colonists = 2.000 }\n"
+                           "settled = { trigger = { stability = 2 } colonists = 1.000 }\n"
+                           "peace = { trigger = { NOT = { war = yes } } colonists = 0.500 }\n");
+    CCountry& country = Country(1);
+    PlayAs(1);
+    ReadFromText(country, "stability = 2\ntriggered_modifiers = { settled foreign charter }\n");
+    country.UpdateTriggeredModifiers();
+    std::vector<std::string> names;
+    for (const CTriggeredModifier* modifier : country.GetTriggeredModifiers()) names.push_back(modifier->GetTag());
+    EXPECT_EQ(names, (std::vector<std::string>{"settled", "charter", "peace"}));
+    EXPECT_EQ(TakeMessageTypes(), (std::vector<std::string>{"TRIGMOD", "TRIGMODLOST"}));
+    ReadFromText(country, "stability = 1\n");
+    country.UpdateTriggeredModifiers();
+    names.clear();
+    for (const CTriggeredModifier* modifier : country.GetTriggeredModifiers()) names.push_back(modifier->GetTag());
+    EXPECT_EQ(names, (std::vector<std::string>{"charter", "peace"}));
+    EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"TRIGMODLOST"});
+}
+
 TEST_F(CountryRules, UnderTheCheckCulturesStayWhileCoresStillChange) {
     CCountry& country = Country(1);
     PlayAs(1);

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "country/country.h"
+#include "gamestate/gamestate.h"
+#include "map/centeroftrade.h"
+#include "map/trademanagement.h"
 
 namespace {
 
@@ -18,13 +21,19 @@ constexpr int32_t KeptIndexLimit = 1 << 16;
 // The turns open now, and the military powers kept by country index.
 int32_t g_openTurns = 0;
 std::vector<SKeptPower> g_powers;
+// The centres of trade, and whether they are kept for the open turn.
+std::vector<SAITradeCentre> g_tradeCentres;
+bool g_tradeCentresKept = false;
 
 }  // namespace
 
 CAITurn::CAITurn() { ++g_openTurns; }
 
 CAITurn::~CAITurn() {
-    if (--g_openTurns == 0) g_powers.clear();
+    if (--g_openTurns > 0) return;
+    g_powers.clear();
+    g_tradeCentres.clear();
+    g_tradeCentresKept = false;
 }
 
 bool AIIsTurnOpen() { return g_openTurns > 0; }
@@ -43,4 +52,19 @@ CFixedPoint AIMilitaryPower(const CCountry& country) {
         kept.country = &country;
     }
     return kept.power;
+}
+
+const std::vector<SAITradeCentre>& AITradeCentres() {
+    if (g_tradeCentresKept && AIIsTurnOpen()) return g_tradeCentres;
+    g_tradeCentres.clear();
+    g_tradeCentresKept = AIIsTurnOpen();
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return g_tradeCentres;
+    const float places = static_cast<float>(CCenterOfTrade::GetPlaceCount());
+    for (auto* node = state->GetTradeManagement().GetCentersOfTrade().GetHead(); node; node = node->next) {
+        const CCenterOfTrade* centre = node->removed ? nullptr : node->value.get();
+        if (!centre || !centre->IsValid() || !centre->GetLocation()) continue;
+        g_tradeCentres.push_back({centre->GetLocation(), centre, places - static_cast<float>(centre->GetLevel()) > 1.0f});
+    }
+    return g_tradeCentres;
 }

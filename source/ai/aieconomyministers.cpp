@@ -6,6 +6,7 @@
 #include "ai/aiking.h"
 #include "ai/aiplans.h"
 #include "ai/airandom.h"
+#include "ai/aiturn.h"
 #include "country/country.h"
 #include "country/ledger.h"
 #include "definitions/building.h"
@@ -171,23 +172,19 @@ void CAIFinancialMinister::ChooseCenterOfTrade() {
 void CAIFinancialMinister::BuildCenterOfTradeList() {
     m_candidates.Clear();
     m_weighed.clear();
-    CCurrentGameState* state = PeekCurrentGameState();
-    if (!state) return;
-    const float places = static_cast<float>(CCenterOfTrade::GetPlaceCount());
-    const auto& centres = state->GetTradeManagement().GetCentersOfTrade();
-    // The centres' locations gathered first, each asked for ahead of its weighing (the list's walk
-    // cannot guess them); a location is weighed once.
-    for (auto* node = centres.GetHead(); node; node = node->next) {
-        const CCenterOfTrade* centre = node->removed ? nullptr : node->value.get();
-        if (!centre || !centre->IsValid() || !centre->GetLocation()) continue;
-        __builtin_prefetch(centre->GetLocation());
-        m_weighed.push_back({centre->GetLocation(), places - static_cast<float>(centre->GetLevel()) > 1.0f, 0.0f});
-    }
+    if (!PeekCurrentGameState()) return;
+    // The centres' locations asked for ahead of their weighing; a location is weighed once.
+    const std::vector<SAITradeCentre>& centres = AITradeCentres();
+    for (const SAITradeCentre& centre : centres) __builtin_prefetch(centre.location);
     // Those with more than one free place join at five times their value; when none does, every
-    // centre joins at its value, in the same order.
-    for (SWeighedCentre& weighed : m_weighed) {
-        weighed.value = EvaluateCenterOfTrade(*weighed.location);
-        if (weighed.open) m_candidates.Add(*weighed.location, 5.0f * weighed.value);
+    // centre joins at its value, in the same order. A location the country has not discovered, whose
+    // own centre this valid one is, has no place for its merchant.
+    for (const SAITradeCentre& centre : centres) {
+        const bool hidden =
+            centre.location->GetCenterOfTrade() == centre.centre && !centre.location->IsDiscoveredBy(GetTag());
+        const float value = hidden ? -1.0f : EvaluateCenterOfTrade(*centre.location);
+        m_weighed.push_back({centre.location, centre.open, value});
+        if (centre.open) m_candidates.Add(*centre.location, 5.0f * value);
     }
     if (!m_candidates.GetCandidates().empty()) return;
     for (const SWeighedCentre& weighed : m_weighed) m_candidates.Add(*weighed.location, weighed.value);

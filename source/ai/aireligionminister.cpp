@@ -148,15 +148,17 @@ void CAIReligionMinister::SetTolerance() {
     const CCountry* country = AICountry(GetTag());
     if (!country) return;
     const CReligionDatabase& religions = CReligionDatabase::GetInstance();
-    std::vector<CFixedPoint> wanted;
+    // 5 for a faith of one of its provinces, else -5; the list is made only when one differs.
+    const auto wantedOf = [&](int32_t index) {
+        return country->GetProvinceCountOfReligion(religions.GetReligion(index)) >= 1 ? 5 : -5;
+    };
     bool changed = false;
-    for (int32_t index = 0; index < religions.GetReligionCount(); ++index) {
-        const CReligion& religion = religions.GetReligion(index);
-        const int32_t value = country->GetProvinceCountOfReligion(religion) >= 1 ? 5 : -5;
-        changed = changed || country->GetTolerance(religion).ToInt() != value;
-        wanted.push_back(CFixedPoint(value));
-    }
-    if (changed) AIPostCommand(GetTag(), std::make_unique<CChangeTolerance>(GetTag(), std::move(wanted)));
+    for (int32_t index = 0; index < religions.GetReligionCount() && !changed; ++index)
+        changed = country->GetTolerance(religions.GetReligion(index)).ToInt() != wantedOf(index);
+    if (!changed) return;
+    std::vector<CFixedPoint> wanted;
+    for (int32_t index = 0; index < religions.GetReligionCount(); ++index) wanted.push_back(CFixedPoint(wantedOf(index)));
+    AIPostCommand(GetTag(), std::make_unique<CChangeTolerance>(GetTag(), std::move(wanted)));
 }
 
 void CAIReligionMinister::ConsiderConversion() {

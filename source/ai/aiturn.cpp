@@ -5,6 +5,9 @@
 
 #include "country/country.h"
 #include "diplomacy/allianceaction.h"
+#include "gamestate/gamestate.h"
+#include "map/centeroftrade.h"
+#include "map/trademanagement.h"
 
 namespace {
 
@@ -26,6 +29,9 @@ constexpr int32_t KeptIndexLimit = 1 << 16;
 // The turns open now, and the military powers kept by country index.
 int32_t g_openTurns = 0;
 std::vector<SKeptPower> g_powers;
+// The centres of trade, and whether they are kept for the open turn.
+std::vector<SAITradeCentre> g_tradeCentres;
+bool g_tradeCentresKept = false;
 // The number of the turn open now (counted from 1), and the loose allies by country index.
 uint32_t g_turnNumber = 0;
 std::vector<SKeptCount> g_looseAllies;
@@ -46,7 +52,10 @@ CAITurn::CAITurn() {
 }
 
 CAITurn::~CAITurn() {
-    if (--g_openTurns == 0) g_powers.clear();
+    if (--g_openTurns > 0) return;
+    g_powers.clear();
+    g_tradeCentres.clear();
+    g_tradeCentresKept = false;
 }
 
 bool AIIsTurnOpen() { return g_openTurns > 0; }
@@ -76,4 +85,19 @@ int32_t AILooseAllies(const CCountry& country) {
         kept.turn = g_turnNumber;
     }
     return kept.count;
+}
+
+const std::vector<SAITradeCentre>& AITradeCentres() {
+    if (g_tradeCentresKept && AIIsTurnOpen()) return g_tradeCentres;
+    g_tradeCentres.clear();
+    g_tradeCentresKept = AIIsTurnOpen();
+    const CCurrentGameState* state = PeekCurrentGameState();
+    if (!state) return g_tradeCentres;
+    const float places = static_cast<float>(CCenterOfTrade::GetPlaceCount());
+    for (auto* node = state->GetTradeManagement().GetCentersOfTrade().GetHead(); node; node = node->next) {
+        const CCenterOfTrade* centre = node->removed ? nullptr : node->value.get();
+        if (!centre || !centre->IsValid() || !centre->GetLocation()) continue;
+        g_tradeCentres.push_back({centre->GetLocation(), centre, places - static_cast<float>(centre->GetLevel()) > 1.0f});
+    }
+    return g_tradeCentres;
 }

@@ -144,9 +144,10 @@ void CCountryAI::ManageAdvisors() {
     }
     const CAdvisor* best = nullptr;
     float bestWorth = 0.0f;
+    const CAdvisor::SHirer hirer = CAdvisor::ReadHirer(m_tag);
     for (auto* node = pool->GetHead(); node; node = node->next) {
         const CAdvisor* advisor = node->removed ? nullptr : node->value;
-        if (!advisor || !advisor->CanAfford(m_tag)) continue;
+        if (!advisor || !advisor->CanAfford(m_tag, hirer)) continue;
         float worth = AIFloat(WeighedWorth(advisor->GetModifier(), measure));
         if (const CProvince* location = advisor->GetLocationProvince(); location && location->GetOwner() == m_tag)
             worth *= 1.1f;

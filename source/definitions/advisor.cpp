@@ -240,12 +240,22 @@ CFixedPoint CAdvisor::GetHiringCost(const CCountryTag& tag, const CZAMDate& date
     return Saturated(static_cast<int64_t>(GetSalary(tag).GetRaw()) * (30 - std::min<int64_t>(years, 20)));
 }
 
-bool CAdvisor::CanAfford(const CCountryTag& tag) const {
-    const CCountry* country = tag.GetCountry();
-    if (!country || !IsAvailableTo(tag)) return false;
-    CFixedPoint treasury;
-    country->GetTreasury(treasury);
-    return GetHiringCost(tag, Today()) < treasury;
+bool CAdvisor::CanAfford(const CCountryTag& tag) const { return CanAfford(tag, ReadHirer(tag)); }
+
+CAdvisor::SHirer CAdvisor::ReadHirer(const CCountryTag& tag) {
+    SHirer hirer;
+    hirer.country = tag.GetCountry();
+    if (hirer.country) hirer.country->GetTreasury(hirer.treasury);
+    const CCurrentGameState* state = PeekCurrentGameState();
+    hirer.free = !state || state->IsAIControlled(tag);
+    hirer.today = Today();
+    return hirer;
+}
+
+bool CAdvisor::CanAfford(const CCountryTag& tag, const SHirer& hirer) const {
+    if (!hirer.country || !IsAvailableTo(tag)) return false;
+    // (The hiring cost is 0 for a country the computer plays.)
+    return (hirer.free ? CFixedPoint() : GetHiringCost(tag, hirer.today)) < hirer.treasury;
 }
 
 void CAdvisor::AnnounceDeath(const CCountryTag& tag) {

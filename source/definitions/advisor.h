@@ -23,6 +23,7 @@
 
 class CAdvisor;
 class CAdvisorType;
+class CCountry;
 class CCountryTag;
 class CGamePlaySettings;
 class CProvince;
@@ -88,6 +89,18 @@ public:
     CFixedPoint GetHiringCost(const CCountryTag& tag, const CZAMDate& date) const;
     // Available and the hiring cost today strictly below the country's treasury.
     bool CanAfford(const CCountryTag& tag) const;
+    // What CanAfford reads of the country, read once for a walk over many advisors while nothing
+    // changes: the country, its treasury, whether the computer plays it (it hires for nothing) and
+    // today's date.
+    struct SHirer {
+        const CCountry* country = nullptr;
+        CFixedPoint treasury;
+        bool free = false;
+        CZAMDate today;
+    };
+    static SHirer ReadHirer(const CCountryTag& tag);
+    // CanAfford against what was read of the country.
+    bool CanAfford(const CCountryTag& tag, const SHirer& hirer) const;
     // Posts "ADVISOR_DEATH" (the player's country) or "ADVISOR_DEATH_OTHER" when the country's capital
     // is known to the player; nothing for the null advisor or a tag of no country.
     void AnnounceDeath(const CCountryTag& tag);

@@ -16,6 +16,7 @@
 #include "aieconomyworld.h"
 #include "ai/aieconomyministers.h"
 #include "ai/aiplans.h"
+#include "ai/aiturn.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
 #include "definitions/defines.h"
@@ -185,6 +186,47 @@ TEST_F(AITrade, ACentreWithOneFreePlaceIsWeighedOnlyWhenNoneHasTwo) {
     EXPECT_EQ(Weights(minister.GetCandidates()),
               (std::vector<std::pair<int32_t, int32_t>>{{3, static_cast<int32_t>(crowdedValue)},
                                                         {2, static_cast<int32_t>(nowCrowded)}}));
+}
+
+TEST_F(AITrade, CentresKeptThroughATurnWeighAsTheWholeListAfterEveryChangeToThem) {
+    CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
+    CCenterOfTrade& second = Centre(2, 2);
+    Centre(3, 3);
+    CAIFinancialMinister& minister = Minister();
+    const auto kept = [] {
+        std::vector<std::tuple<int32_t, const CCenterOfTrade*, bool>> list;
+        for (const SAITradeCentre& centre : AITradeCentres())
+            list.emplace_back(centre.location->GetId(), centre.centre, centre.open);
+        return list;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"start", [] {}},
+        {"a location hidden", [&] { Province(3).ClearDiscoveredBy(Tag(1)); }},
+        {"a centre founded", [&] { Centre(4, 3); }},
+        {"a centre filled", [&] { second.SetLevel(CCenterOfTrade::GetPlaceCount()); }},
+        {"a location discovered", [&] { Province(3).Discover(Tag(1), Today(), false, false); }},
+        {"a centre abolished", [&] { trade.DestroyCenterOfTrade(Province(4), false); }},
+        {"every centre abolished", [&] {
+             trade.DestroyCenterOfTrade(Province(2), false);
+             trade.DestroyCenterOfTrade(Province(3), false);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        // Outside a turn, found afresh.
+        const auto whole = kept();
+        minister.BuildCenterOfTradeList();
+        const auto alone = Weights(minister.GetCandidates());
+        const CAITurn turn;
+        for (int32_t read = 0; read < 2; ++read) {
+            EXPECT_EQ(kept(), whole) << name << ", " << read;
+            minister.BuildCenterOfTradeList();
+            EXPECT_EQ(Weights(minister.GetCandidates()), alone) << name << ", " << read;
+        }
+        // (The open centre in province 3 is a candidate just while its location is known.)
+        const bool listed = std::any_of(alone.begin(), alone.end(), [](const auto& entry) { return entry.first == 3; });
+        if (name != "every centre abolished") EXPECT_EQ(listed, Province(3).IsDiscoveredBy(Tag(1))) << name;
+    }
 }
 
 TEST_F(AITrade, AnOwnedCentreWeighsFiveHundredTimesUpToTenThousand) {

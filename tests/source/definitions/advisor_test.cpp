@@ -74,6 +74,26 @@ TEST_F(Advisor, AvailableToTheLocalOwnerFirstAndToEveryoneAfterAYear) {
     EXPECT_FALSE(advisor.CanAfford(Tag(3)));  // 0 is not above a cost of 0
 }
 
+TEST_F(Advisor, AHirerReadOnceAffordsEachAdvisorAsItsCountryDoes) {
+    GetCurrentGameState().SetController(Tag(1), CONTROLLER_LOCAL_HUMAN);
+    Own(1, 1);
+    SetToday("1450.3.4");
+    // Hired for 9 (arrived today, only for province 1's owner) and for 6; the computer pays nothing.
+    const CAdvisor& fresh = MakeAdvisor(1, "1450.3.4", 3);
+    const CAdvisor& older = MakeAdvisor(1, "1440.1.1", 3);
+    struct Case { int32_t countryIndex; const char* treasury; bool fresh; bool older; };
+    for (const Case& c : {Case{1, "5.000", false, false}, Case{1, "7.000", false, true}, Case{1, "9.000", false, true},
+                          Case{1, "9.001", true, true}, Case{3, "0.000", false, false}, Case{3, "0.001", false, true}}) {
+        ReadFromText(Country(c.countryIndex), std::string("treasury = ") + c.treasury);
+        const CCountryTag& tag = Tag(c.countryIndex);
+        const CAdvisor::SHirer hirer = CAdvisor::ReadHirer(tag);
+        EXPECT_EQ(fresh.CanAfford(tag, hirer), c.fresh) << c.countryIndex << " " << c.treasury;
+        EXPECT_EQ(older.CanAfford(tag, hirer), c.older) << c.countryIndex << " " << c.treasury;
+        EXPECT_EQ(fresh.CanAfford(tag), c.fresh) << c.countryIndex << " " << c.treasury;
+        EXPECT_EQ(older.CanAfford(tag), c.older) << c.countryIndex << " " << c.treasury;
+    }
+}
+
 TEST_F(Advisor, HistoricalAdvisorsDieOnTheirDeathDateWithoutADraw) {
     Options().SetSetting(1, 1);
     CAdvisor& advisor = MakeAdvisor(1, "1440.1.1");

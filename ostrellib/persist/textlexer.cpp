@@ -146,7 +146,10 @@ int32_t CTextLexer::ClassifyWord(const char* text) {
 bool CTextLexer::NextToken() {
     bool result = false;
     if (TakePeeked(result)) return result;
-    if (m_file == nullptr) return NextBufferToken();
+    return m_file == nullptr ? NextBufferToken() : NextFileToken();
+}
+
+bool CTextLexer::NextFileToken() {
     // A loop rather than a new call per comment, so that any number of comment lines is safe.
     for (;;) {
         uint8_t c = 0;
@@ -232,7 +235,7 @@ bool CTextLexer::NextBufferToken() {
             continue;
         }
         default:
-            m_token.Set(charClass, text, 1);
+            m_token.SetFromSpan(charClass, text, 1, size - start);
             m_atStart = false;
             m_next = at;
             return true;
@@ -299,7 +302,7 @@ bool CTextLexer::ReadWord(uint8_t first) {
 int32_t CTextLexer::ClassifyKnownWord(const char* word, size_t length) {
     // A number by its first character, as ClassifyWord tells it.
     if (IsDigit(word[0]) || word[0] == '-') return TOKEN_NUMBER;
-    constexpr size_t Slots = 1024;
+    constexpr size_t Slots = 4096;
     if (length > sizeof SKnownWord::text) return ClassifyWord(m_token.GetText());
     const uint32_t generation = GetKeywordGeneration();
     if (m_knownWords.empty() || generation != m_knownWordsGeneration) {

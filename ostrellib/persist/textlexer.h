@@ -34,7 +34,7 @@ public:
     static int32_t ClassifyWord(const char* text);
 
 private:
-    // The file's path. The next character and whether it is one (false at the end of the input).
+    // The file's path, a character at a time. The next character and whether it is one (false at the end of the input).
     bool ReadChar(uint8_t& c);
     // Reads up to the first character that is no white space; false at the end of the input.
     bool SkipWhiteSpace(uint8_t& c);
@@ -42,6 +42,7 @@ private:
     void ReadString();
     // Reads the word; false when it was nothing but the file's opening byte-order mark.
     bool ReadWord(uint8_t first);
+    bool NextFileToken();
 
     // The path of the bytes read whole: the same tokens, scanned over the bytes in place.
     bool NextBufferToken();

@@ -113,15 +113,6 @@ bool CReader::NextToken() {
     return true;
 }
 
-bool CReader::IsBlockEnd() {
-    const CToken& next = m_lexer->Peek();
-    return next.IsKind(TOKEN_CLOSE_BRACE) || next.IsKind(TOKEN_END);
-}
-
-bool CReader::IsEndOfFile() {
-    return m_lexer->Peek().IsKind(TOKEN_END);
-}
-
 void CReader::Advance() {
     m_lexer->NextToken();
 }
@@ -146,8 +137,8 @@ void CReader::ReportUnexpected() {
     SkipValue();
 }
 
-bool CReader::IsItemsEnd(bool topLevel) {
-    while (topLevel && IsBlockEnd() && !IsEndOfFile()) {
+bool CReader::IsTopLevelItemsEnd() {
+    while (IsBlockEnd() && !IsEndOfFile()) {
         m_lexer->NextToken();
         SReadError stray{"Unexpected", GetLine(), m_lexer->GetToken().GetText()};
         // The last "}" of a file is the one a root write ends with; any other closes nothing.

@@ -35,6 +35,13 @@ constexpr int32_t CharClass(uint8_t c) {
     }
 }
 
+// The classes of the bytes, by value.
+constexpr std::array<uint8_t, 256> CharClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (size_t c = 0; c < classes.size(); ++c) classes[c] = static_cast<uint8_t>(CharClass(static_cast<uint8_t>(c)));
+    return classes;
+}();
+
 // The bytes that end a word read in place: white space and the characters of a class of their own.
 constexpr std::array<bool, 256> WordEnds = [] {
     std::array<bool, 256> ends{};
@@ -195,7 +202,7 @@ bool CTextLexer::NextBufferToken() {
         }
         const size_t start = at++;
         const char* const text = reinterpret_cast<const char*>(bytes + start);
-        const int32_t charClass = CharClass(bytes[start]);
+        const int32_t charClass = CharClasses[bytes[start]];
         switch (charClass) {
         case TOKEN_COMMENT: {
             m_token.Set(charClass, text, 1);

@@ -34,7 +34,8 @@ public:
     static int32_t ClassifyWord(const char* text);
 
 private:
-    // The file's path, a character at a time. The next character and whether it is one (false at the end of the input).
+    // The file's path, a character at a time. The next character and whether it is one (false at the
+    // end of the input).
     bool ReadChar(uint8_t& c);
     // Reads up to the first character that is no white space; false at the end of the input.
     bool SkipWhiteSpace(uint8_t& c);

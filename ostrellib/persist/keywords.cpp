@@ -24,8 +24,11 @@ struct SKeywordState {
     int32_t nextFreeId = 0;
     std::vector<std::string> idTexts;
     bool idTextsCurrent = false;  // false once a keyword was loaded, added or cleared since the last rebuild
-    uint32_t generation = 0;      // one more at every load, addition and clear of the map
 };
+
+// One more at every load, addition and clear of the map; apart from the state, so that the lexers'
+// frequent question needs no guard of a function's static.
+uint32_t KeywordGeneration = 0;
 
 SKeywordState& GetState() {
     static SKeywordState state;
@@ -49,7 +52,7 @@ void LoadBuiltinKeywords(SKeywordState& state) {
     state.map.EndBatch();
     state.nextFreeId = largest + 1;
     state.idTextsCurrent = false;
-    ++state.generation;
+    ++KeywordGeneration;
     state.loaded.store(true, std::memory_order_release);
 }
 
@@ -102,7 +105,7 @@ int32_t GetOrAddKeyword(const std::string& name) {
     AddToMap(state, keyword.GetText(), id);
     state.nextFreeId = id + 1;
     state.idTextsCurrent = false;
-    ++state.generation;
+    ++KeywordGeneration;
     return id;
 }
 
@@ -128,7 +131,7 @@ int32_t GetNextFreeKeywordId() {
 }
 
 uint32_t GetKeywordGeneration() {
-    return GetState().generation;
+    return KeywordGeneration;
 }
 
 void ClearKeywords() {
@@ -141,5 +144,5 @@ void ClearKeywords() {
     // reload.
     state.idTexts.clear();
     state.idTextsCurrent = false;
-    ++state.generation;
+    ++KeywordGeneration;
 }

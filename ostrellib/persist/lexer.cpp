@@ -13,20 +13,10 @@ CLexer::~CLexer() {
     delete m_file;
 }
 
-CToken& CLexer::Peek() {
-    if (!m_peeked) {
-        m_savedResult = NextToken();
-        if (!m_savedResult) m_token.SetKind(TOKEN_END);
-        m_peeked = true;
-    }
-    return m_token;
-}
-
-bool CLexer::TakePeeked(bool& result) {
-    if (!m_peeked) return false;
-    m_peeked = false;
-    result = m_savedResult;
-    return true;
+void CLexer::ReadAhead() {
+    m_savedResult = NextToken();
+    if (!m_savedResult) m_token.SetKind(TOKEN_END);
+    m_peeked = true;
 }
 
 int32_t CLexer::GetLine() const {

@@ -24,7 +24,10 @@ public:
 
     // The next token without consuming it: kind 19 (end of input) when there is none. Several peeks
     // in a row read only once; the following NextToken returns the peeked token.
-    CToken& Peek();
+    CToken& Peek() {
+        if (!m_peeked) ReadAhead();
+        return m_token;
+    }
     CToken& GetToken() { return m_token; }
     const CToken& GetToken() const { return m_token; }
 
@@ -34,10 +37,19 @@ public:
 protected:
     // Step one of every NextToken: when a peek has read ahead, clears the flag, stores the saved
     // result in `result` and returns true.
-    bool TakePeeked(bool& result);
+    bool TakePeeked(bool& result) {
+        if (!m_peeked) return false;
+        m_peeked = false;
+        result = m_savedResult;
+        return true;
+    }
 
     CFile* m_file;
     bool m_savedResult = false;
     bool m_peeked = false;
     CToken m_token;
+
+private:
+    // The read of a peek that has not read ahead yet.
+    void ReadAhead();
 };

@@ -28,12 +28,6 @@ bool IsWellFormedBase64(const std::string& text) {
     }
     return true;
 }
-
-// The token's kind and text into the target.
-void CopyToken(const CToken& token, CToken& target) {
-    // The bytes the token holds: its text is the same up to a zero byte among them.
-    target.Set(token.GetKind(), token.GetText(), token.GetLength());
-}
 }  // namespace
 
 std::string SReadError::GetText() const {
@@ -90,7 +84,7 @@ bool CReader::NextToken() {
         m_lexer->Peek();
         if (!m_lexer->NextToken()) return false;
         // The tokens are set by their texts: a copy of the whole token costs more than the lexing.
-        CopyToken(m_lexer->GetToken(), m_key);
+        m_key.SetFrom(m_lexer->GetToken());
         if (!m_key.IsKind(TOKEN_OPEN_BRACE)) break;
         // A block without a key: nobody can handle it, so it is skipped whole, by its braces.
         m_equals.Set(TOKEN_NONE, "", 0);
@@ -107,7 +101,7 @@ bool CReader::NextToken() {
         return true;
     }
     m_lexer->NextToken();
-    CopyToken(m_lexer->GetToken(), m_equals);
+    m_equals.SetFrom(m_lexer->GetToken());
     if (IsBlockEnd()) {
         // "key = }": the brace is no value; it stays to close its block, and the item goes unhandled.
         m_value.Set(TOKEN_NONE, "", 0);
@@ -115,17 +109,8 @@ bool CReader::NextToken() {
         return false;
     }
     m_lexer->NextToken();
-    CopyToken(m_lexer->GetToken(), m_value);
+    m_value.SetFrom(m_lexer->GetToken());
     return true;
-}
-
-bool CReader::IsBlockEnd() {
-    const CToken& next = m_lexer->Peek();
-    return next.IsKind(TOKEN_CLOSE_BRACE) || next.IsKind(TOKEN_END);
-}
-
-bool CReader::IsEndOfFile() {
-    return m_lexer->Peek().IsKind(TOKEN_END);
 }
 
 void CReader::Advance() {
@@ -152,8 +137,8 @@ void CReader::ReportUnexpected() {
     SkipValue();
 }
 
-bool CReader::IsItemsEnd(bool topLevel) {
-    while (topLevel && IsBlockEnd() && !IsEndOfFile()) {
+bool CReader::IsTopLevelItemsEnd() {
+    while (IsBlockEnd() && !IsEndOfFile()) {
         m_lexer->NextToken();
         SReadError stray{"Unexpected", GetLine(), m_lexer->GetToken().GetText()};
         // The last "}" of a file is the one a root write ends with; any other closes nothing.

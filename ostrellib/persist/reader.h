@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "persist/lexer.h"
 #include "persist/records.h"
 #include "persist/token.h"
 
 class CFactory;
-class CLexer;
 class CMemoryBuffer;
 class CPersistent;
 
@@ -83,9 +83,12 @@ public:
     // False when the input, or the block, has no further item.
     bool NextToken();
     // Peeks: true when the next token is "}" or the end of input. Consumes nothing.
-    bool IsBlockEnd();
+    bool IsBlockEnd() {
+        const CToken& next = m_lexer->Peek();
+        return next.IsKind(TOKEN_CLOSE_BRACE) || next.IsKind(TOKEN_END);
+    }
     // Peeks: true when the input has no further token.
-    bool IsEndOfFile();
+    bool IsEndOfFile() { return m_lexer->Peek().IsKind(TOKEN_END); }
     // Consumes one token (the closing "}" of a block).
     void Advance();
     // When the current value is "{", consumes its block up to its own closing "}" (counting braces),
@@ -102,7 +105,7 @@ public:
     // input. At the top level of a whole file (topLevel) only the end of input ends the items: a "}"
     // there closes nothing and is consumed, recorded as "Unexpected" unless it is the last token of
     // the file (a root write ends with one).
-    bool IsItemsEnd(bool topLevel);
+    bool IsItemsEnd(bool topLevel) { return topLevel ? IsTopLevelItemsEnd() : IsBlockEnd(); }
     // Records "Malformed" with the text of the lexer's current token; skips nothing.
     void ReportMalformed();
 
@@ -143,6 +146,8 @@ public:
     bool ReadBlock(CPersistent& object);
 
 private:
+    // IsItemsEnd at the top level of a whole file.
+    bool IsTopLevelItemsEnd();
     void RecordError(const char* message, const std::string& token);
     void RecordError(SReadError error);
     // Records "Malformed" unless ok; returns ok.

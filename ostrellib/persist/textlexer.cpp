@@ -1,5 +1,7 @@
-// The text lexer. The file is read one character at a time; a character obtained while the file is
-// no longer good is the end of the input and never becomes part of a token.
+// The text lexer. A file is read one character at a time; a character obtained while the file is
+// no longer good is the end of the input and never becomes part of a token. Bytes read whole are
+// scanned in place, a run of white space, a word or a string at a time, with the same tokens and
+// line numbers.
 #include "persist/textlexer.h"
 
 #include <algorithm>
@@ -33,6 +35,13 @@ constexpr int32_t CharClass(uint8_t c) {
     }
 }
 
+// The classes of the bytes, by value.
+constexpr std::array<uint8_t, 256> CharClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (size_t c = 0; c < classes.size(); ++c) classes[c] = static_cast<uint8_t>(CharClass(static_cast<uint8_t>(c)));
+    return classes;
+}();
+
 // The bytes that end a word read in place: white space and the characters of a class of their own.
 constexpr std::array<bool, 256> WordEnds = [] {
     std::array<bool, 256> ends{};
@@ -40,6 +49,48 @@ constexpr std::array<bool, 256> WordEnds = [] {
         ends[c] = IsWhiteSpace(static_cast<uint8_t>(c)) || CharClass(static_cast<uint8_t>(c)) != 0;
     return ends;
 }();
+
+// The bytes of white space, by value.
+constexpr std::array<bool, 256> WhiteSpaces = [] {
+    std::array<bool, 256> spaces{};
+    for (size_t c = 0; c < spaces.size(); ++c) spaces[c] = IsWhiteSpace(static_cast<uint8_t>(c));
+    return spaces;
+}();
+
+uint32_t Load32(const void* bytes) {
+    uint32_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+uint64_t Load64(const void* bytes) {
+    uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The first byte at or after `at` that is no white space, or `size`.
+size_t SkipSpaces(const uint8_t* bytes, size_t at, size_t size) {
+    constexpr uint32_t FourSpaces = 0x20202020u;
+    while (at < size && WhiteSpaces[bytes[at]]) {
+        ++at;
+        // Indentation comes in steps of four spaces.
+        while (at + 4 <= size && Load32(bytes + at) == FourSpaces) at += 4;
+    }
+    return at;
+}
+
+// Whether the first `length` bytes of the two are the same, for a length from 1 to 32.
+bool SameShortBytes(const char* a, const char* b, size_t length) {
+    if (length >= 8) {
+        if (Load64(a) != Load64(b) || Load64(a + length - 8) != Load64(b + length - 8)) return false;
+        return length <= 16 || std::memcmp(a + 8, b + 8, length - 16) == 0;
+    }
+    if (length >= 4) return Load32(a) == Load32(b) && Load32(a + length - 4) == Load32(b + length - 4);
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -72,7 +123,15 @@ CTextLexer::CTextLexer(std::string fileName, CMemoryBuffer bytes)
     : CLexer(nullptr), m_bytes(std::move(bytes)), m_name(std::move(fileName)) {}
 
 int32_t CTextLexer::GetLine() const {
-    return m_file != nullptr ? CLexer::GetLine() : m_line;
+    if (m_file != nullptr) return CLexer::GetLine();
+    // As a file counts: the line feeds before the current character.
+    const size_t current = !m_good ? m_bytes.Size() : m_next > 0 ? m_next - 1 : 0;
+    if (current > m_lineCounted) {
+        const uint8_t* bytes = m_bytes.Data();
+        m_line += static_cast<int32_t>(std::count(bytes + m_lineCounted, bytes + current, '\n'));
+        m_lineCounted = current;
+    }
+    return m_line;
 }
 
 std::string CTextLexer::GetFileName() const {
@@ -91,38 +150,13 @@ int32_t CTextLexer::ClassifyWord(const char* text) {
     return TOKEN_NUMBER;
 }
 
-bool CTextLexer::ReadChar(uint8_t& c) {
-    if (m_file != nullptr) {
-        c = m_file->GetChar();
-        return m_file->IsGood();
-    }
-    // As a file reads: the line counts on after a line feed, a character given back comes again,
-    // and past the end every character is 0xFF and the input no longer good.
-    if (m_current == '\n') ++m_line;
-    if (m_givenBack) {
-        m_givenBack = false;
-    } else if (m_next < m_bytes.Size()) {
-        m_current = m_bytes.Data()[m_next++];
-    } else {
-        m_current = 0xFF;
-        m_good = false;
-    }
-    c = m_current;
-    return m_good;
-}
-
-void CTextLexer::UngetChar() {
-    if (m_file != nullptr) {
-        m_file->UngetChar();
-        return;
-    }
-    m_givenBack = true;
-    if (m_current == '\n') --m_line;
-}
-
 bool CTextLexer::NextToken() {
     bool result = false;
     if (TakePeeked(result)) return result;
+    return m_file == nullptr ? NextBufferToken() : NextFileToken();
+}
+
+bool CTextLexer::NextFileToken() {
     // A loop rather than a new call per comment, so that any number of comment lines is safe.
     for (;;) {
         uint8_t c = 0;
@@ -154,30 +188,92 @@ bool CTextLexer::NextToken() {
     }
 }
 
-bool CTextLexer::SkipWhiteSpace(uint8_t& c) {
-    if (m_file != nullptr || m_givenBack) {
-        do {
-            if (!ReadChar(c)) return false;
-        } while (IsWhiteSpace(c));
-        return true;
-    }
-    // ReadChar over the bytes at once: each character read after a line feed counts a line.
-    if (m_current == '\n') ++m_line;
-    const uint8_t* bytes = m_bytes.Data();
+bool CTextLexer::NextBufferToken() {
+    const uint8_t* const bytes = m_bytes.Data();
     const size_t size = m_bytes.Size();
     size_t at = m_next;
-    while (at < size && IsWhiteSpace(bytes[at])) {
-        if (bytes[at] == '\n') ++m_line;
-        ++at;
+    // The same steps as the file's path, over the bytes.
+    for (;;) {
+        at = SkipSpaces(bytes, at, size);
+        if (at == size) {
+            m_next = size;
+            m_good = false;
+            return false;
+        }
+        const size_t start = at++;
+        const char* const text = reinterpret_cast<const char*>(bytes + start);
+        const int32_t charClass = CharClasses[bytes[start]];
+        switch (charClass) {
+        case TOKEN_COMMENT: {
+            m_token.Set(charClass, text, 1);
+            m_atStart = false;
+            const void* feed = std::memchr(bytes + at, '\n', size - at);
+            at = feed != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(feed) - bytes) + 1 : size;
+            continue;
+        }
+        case TOKEN_QUOTE: {
+            // Up to the closing quote, or to the end.
+            m_atStart = false;
+            const void* quote = std::memchr(bytes + at, '"', size - at);
+            const size_t end = quote != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(quote) - bytes) : size;
+            m_token.SetFromSpan(TOKEN_STRING, text + 1, end - at, size - at);
+            if (quote != nullptr) {
+                m_next = end + 1;
+            } else {
+                m_next = size;
+                m_good = false;
+            }
+            return true;
+        }
+        case 0: {
+            // A word ends before white space (read with it) or a character of a class of its own
+            // (left for the next token), or at the end.
+            size_t end = at;
+            while (end < size && !WordEnds[bytes[end]]) ++end;
+            if (end == size) {
+                at = size;
+                m_good = false;
+            } else {
+                at = IsWhiteSpace(bytes[end]) ? end + 1 : end;
+            }
+            m_next = at;
+            if (SetWord(text, std::min<size_t>(end - start, CToken::MaxTextLength), size - start)) return true;
+            m_token.Set(charClass, text, 1);
+            continue;
+        }
+        default:
+            m_token.SetFromSpan(charClass, text, 1, size - start);
+            m_atStart = false;
+            m_next = at;
+            return true;
+        }
     }
-    if (at == size) {
-        m_next = size;
-        m_current = 0xFF;
-        m_good = false;
-        return false;
+}
+
+bool CTextLexer::SetWord(const char* word, size_t length, size_t readable) {
+    static constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+    if (m_atStart && length >= 3 && std::string_view(word, 3) == ByteOrderMark) {
+        word += 3;
+        length -= 3;
+        readable -= 3;
     }
-    m_current = c = bytes[at];
-    m_next = at + 1;
+    m_atStart = false;
+    if (length == 0) return false;
+    m_token.SetFromSpan(TOKEN_NONE, word, length, readable);
+    // The kind is read from the token's text, which ends at the word's end.
+    m_token.SetKind(m_file == nullptr ? ClassifyKnownWord(word, length) : ClassifyWord(m_token.GetText()));
+    return true;
+}
+
+bool CTextLexer::ReadChar(uint8_t& c) {
+    c = m_file->GetChar();
+    return m_file->IsGood();
+}
+
+bool CTextLexer::SkipWhiteSpace(uint8_t& c) {
+    do {
+        if (!ReadChar(c)) return false;
+    } while (IsWhiteSpace(c));
     return true;
 }
 
@@ -188,26 +284,6 @@ void CTextLexer::SkipToLineEnd() {
 }
 
 void CTextLexer::ReadString() {
-    if (m_file == nullptr && !m_givenBack) {
-        // The string lies whole in the bytes, up to the closing quote or the end, as ReadChar would
-        // read it: a line counts for each line feed read before the last character.
-        const uint8_t* bytes = m_bytes.Data();
-        const size_t size = m_bytes.Size();
-        const size_t start = m_next;
-        const void* quote = std::memchr(bytes + start, '"', size - start);
-        const size_t end = quote ? static_cast<size_t>(static_cast<const uint8_t*>(quote) - bytes) : size;
-        m_line += static_cast<int32_t>(std::count(bytes + start, bytes + end, '\n'));
-        if (quote) {
-            m_current = '"';
-            m_next = end + 1;
-        } else {
-            m_current = 0xFF;
-            m_next = size;
-            m_good = false;
-        }
-        m_token.Set(TOKEN_STRING, reinterpret_cast<const char*>(bytes + start), end - start);
-        return;
-    }
     CTextCollector text;
     uint8_t c = 0;
     while (ReadChar(c) && c != '"') text.Add(c);
@@ -216,71 +292,43 @@ void CTextLexer::ReadString() {
 
 bool CTextLexer::ReadWord(uint8_t first) {
     CTextCollector text;
-    const char* word = nullptr;
-    size_t length = 0;
-    if (m_file == nullptr) {
-        // The word lies whole in the bytes, from the first character read: it ends before white
-        // space (read with it) or a character of a class of its own (given back), or at the end.
-        const uint8_t* bytes = m_bytes.Data();
-        const size_t size = m_bytes.Size();
-        const size_t start = m_next - 1;
-        size_t end = m_next;
-        while (end < size && !WordEnds[bytes[end]]) ++end;
-        if (end < size) {
-            m_current = bytes[end];
-            m_next = end + 1;
-            if (!IsWhiteSpace(m_current)) m_givenBack = true;
-        } else {
-            m_next = size;
-            m_current = 0xFF;
-            m_good = false;
+    text.Add(first);
+    uint8_t c = 0;
+    while (ReadChar(c)) {
+        if (IsWhiteSpace(c)) break;
+        if (ClassifyChar(c) != 0) {
+            m_file->UngetChar();  // the next token starts with it
+            break;
         }
-        word = reinterpret_cast<const char*>(bytes + start);
-        length = std::min<size_t>(end - start, CToken::MaxTextLength);
-    } else {
-        text.Add(first);
-        uint8_t c = 0;
-        while (ReadChar(c)) {
-            if (IsWhiteSpace(c)) break;
-            if (ClassifyChar(c) != 0) {
-                UngetChar();  // the next token starts with it
-                break;
-            }
-            text.Add(c);
-        }
-        // A word that runs up to the end of the input is delivered as it is.
-        word = text.GetText();
-        length = text.GetLength();
+        text.Add(c);
     }
-    static constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
-    if (m_atStart && length >= 3 && std::string_view(word, 3) == ByteOrderMark) {
-        word += 3;
-        length -= 3;
-    }
-    m_atStart = false;
-    if (length == 0) return false;
-    // The kind is read from the token's text, which ends at the word's end.
-    m_token.Set(TOKEN_NONE, word, length);
-    m_token.SetKind(m_file == nullptr ? ClassifyKnownWord(word, length) : ClassifyWord(m_token.GetText()));
-    return true;
+    // A word that runs up to the end of the input is delivered as it is.
+    return SetWord(text.GetText(), text.GetLength(), text.GetLength());
 }
 
 int32_t CTextLexer::ClassifyKnownWord(const char* word, size_t length) {
-    constexpr size_t Slots = 1024;
-    constexpr size_t LongestKnown = 32;
-    if (length > LongestKnown) return ClassifyWord(m_token.GetText());
+    // A number by its first character, as ClassifyWord tells it.
+    if (IsDigit(word[0]) || word[0] == '-') return TOKEN_NUMBER;
+    constexpr size_t Slots = 4096;
+    if (length > sizeof SKnownWord::text) return ClassifyWord(m_token.GetText());
     const uint32_t generation = GetKeywordGeneration();
     if (m_knownWords.empty() || generation != m_knownWordsGeneration) {
         m_knownWords.assign(Slots, SKnownWord{});
         m_knownWordsGeneration = generation;
     }
-    // FNV-1a of the bytes picks the slot; a slot holds the last word that fell into it.
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<uint8_t>(word[i])) * 16777619u;
-    SKnownWord& known = m_knownWords[hash % Slots];
-    if (known.text.size() == length && std::memcmp(known.text.data(), word, length) == 0 && length > 0)
-        return known.kind;
-    known.text.assign(word, length);
+    // The slot by the length and the first and last bytes; a slot holds the last word that fell into it.
+    uint32_t hash = static_cast<uint32_t>(length);
+    if (length >= 4) {
+        hash = (hash * 0x9E3779B1u) ^ Load32(word);
+        hash = (hash * 0x9E3779B1u) ^ Load32(word + length - 4);
+    } else {
+        for (size_t i = 0; i < length; ++i) hash = (hash * 0x9E3779B1u) ^ static_cast<uint8_t>(word[i]);
+    }
+    hash *= 0x85EBCA77u;
+    SKnownWord& known = m_knownWords[(hash >> 16) % Slots];
+    if (known.length == length && SameShortBytes(known.text, word, length)) return known.kind;
+    std::memcpy(known.text, word, length);
+    known.length = static_cast<uint8_t>(length);
     known.kind = ClassifyWord(m_token.GetText());
     return known.kind;
 }

@@ -34,31 +34,40 @@ public:
     static int32_t ClassifyWord(const char* text);
 
 private:
-    // The next character and whether it is one (false at the end of the input); the last one read
-    // given again by the next ReadChar.
+    // The file's path, a character at a time. The next character and whether it is one (false at the
+    // end of the input).
     bool ReadChar(uint8_t& c);
-    void UngetChar();
     // Reads up to the first character that is no white space; false at the end of the input.
     bool SkipWhiteSpace(uint8_t& c);
     void SkipToLineEnd();
     void ReadString();
     // Reads the word; false when it was nothing but the file's opening byte-order mark.
     bool ReadWord(uint8_t first);
+    bool NextFileToken();
+
+    // The path of the bytes read whole: the same tokens, scanned over the bytes in place.
+    bool NextBufferToken();
+    // The token of a word read (its first 255 bytes): false, with the token untouched, when it was
+    // nothing but the file's opening byte-order mark. `readable` bytes may be read from `word` on.
+    bool SetWord(const char* word, size_t length, size_t readable);
 
     bool m_atStart = true;
-    // The bytes read whole, when there is no file: the next one to read, the name and the file's
-    // reading state (the current character, a character given back, the line, the end reached).
+    // The bytes read whole, when there is no file: the next one to read, the name and whether the end
+    // was reached. The current character, as a file has one, is the one before the next (none at the
+    // start, past the last at the end); a word's end that starts the next token is left unread.
     CMemoryBuffer m_bytes;
     size_t m_next = 0;
     std::string m_name;
-    uint8_t m_current = 0;
-    bool m_givenBack = false;
-    int32_t m_line = 1;
     bool m_good = true;
+    // The line of the current character, counted on demand: the line feeds before the bytes already
+    // counted are in the line.
+    mutable int32_t m_line = 1;
+    mutable size_t m_lineCounted = 0;
     // The kinds of the short words met in the bytes, by the words' bytes in a table of their own: a
     // saved game repeats its keys. Found while the keyword map was of the generation kept beside.
     struct SKnownWord {
-        std::string text;
+        char text[32] = {};
+        uint8_t length = 0;
         int32_t kind = 0;
     };
     std::vector<SKnownWord> m_knownWords;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The token kinds 0 to 20; 11 is the keyword "id", every kind from 21 on is a keyword id too.
@@ -56,6 +57,27 @@ public:
     void SetKeyword(int32_t id, const std::string& text);
     // Sets the kind and the first `length` bytes of `text` (cut to 255); the text ends at a zero byte.
     void Set(int32_t kind, const char* text, size_t length);
+    // Set, where the `readable` bytes from `text` on (at least `length`) may all be read: a short text
+    // is then copied as one block of fixed size. The lexers set every token this way.
+    void SetFromSpan(int32_t kind, const char* text, size_t length, size_t readable) {
+        if (length < ShortText && readable >= ShortText) {
+            m_kind = kind;
+            std::memcpy(m_text, text, ShortText);
+            m_text[length] = '\0';
+            m_length = static_cast<uint16_t>(length);
+        } else {
+            Set(kind, text, length);
+        }
+    }
+    // The kind and the text of another token, as Set(its kind, its text, its length) gives them.
+    void SetFrom(const CToken& other) {
+        if (&other == this) return;
+        m_kind = other.m_kind;
+        m_length = other.m_length;
+        // The text ends in a zero byte at its length; a short one is copied as one block with it.
+        if (m_length < ShortText) std::memcpy(m_text, other.m_text, ShortText);
+        else std::memcpy(m_text, other.m_text, m_length + 1u);
+    }
 
     // Reading. The To... conversions yield 0 for a text without a number.
     int32_t ToInt() const;                       // leading decimal digits, as atoi
@@ -79,6 +101,8 @@ public:
     bool ParseWideFixed(int64_t& raw) const;
 
 private:
+    static constexpr size_t ShortText = 32;
+
     int32_t m_kind = TOKEN_NONE;
     uint16_t m_length = 0;
     char m_text[MaxTextLength + 1] = {};

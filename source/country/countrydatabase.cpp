@@ -117,17 +117,22 @@ CCountryTag CCountryDatabase::FindTag(const std::string& code) const {
     if (code.size() < 3) return CCountryTag();
     // The capitals and their bucket worked out in place, as NormalisedCode and BucketOf give them: a
     // saved game finds a tag for each side of every relation. A zero byte among the three letters
-    // matches no tag, whose letters are three.
-    char letters[3];
+    // matches no tag, whose letters are three. The letters end in a zero byte as a tag's do, so that
+    // the four bytes compare at once.
+    char letters[4] = {};
     int32_t sum = 0;
     for (size_t i = 0; i < 3; ++i) {
-        letters[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[i])));
+        const auto letter = static_cast<unsigned char>(code[i]);
+        // std::toupper of a letter of the basic alphabet without the call.
+        letters[i] = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A'
+                                       : letter < 0x80                 ? letter
+                                                                       : std::toupper(letter));
         if (letters[i] == '\0') return CCountryTag();
         sum += static_cast<signed char>(letters[i]);
     }
     const int32_t bucket = ((sum % BucketCount) + BucketCount) % BucketCount;
     for (const CCountryTag& tag : m_buckets[static_cast<size_t>(bucket)]) {
-        if (std::memcmp(tag.GetLetters(), letters, 3) == 0) return tag;
+        if (std::memcmp(tag.GetLetters(), letters, sizeof letters) == 0) return tag;
     }
     return CCountryTag();
 }

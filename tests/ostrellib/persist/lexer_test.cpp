@@ -1,8 +1,10 @@
 // The text lexer: white space, the three comment characters, strings over several lines, numeric-looking
 // words, a last word without a line feed, a byte-order mark that opens the file, overlong words and
-// strings, look-ahead and line numbers.
+// strings, look-ahead and line numbers; bytes read whole lex as the file, and their table of known
+// words gives every word its own kind.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include "base/exception.h"
 #include "file/memorybuffer.h"
 #include "file/memoryfile.h"
+#include "persist/keywords.h"
 #include "persist/textlexer.h"
 #include "testsupport.h"
 
@@ -198,6 +201,18 @@ TEST(TextLexer, BytesReadWholeLexAsTheFile) {
     const std::string alphabet = "ab0-.=\"{}(),!#;\n \t\r\xEF\xBB\xBF\xFF";
     std::vector<std::string> texts = {"", "a", "\"", "\"open\nstring", "x=\"a\nb\"\n\ny", "\xEF\xBB\xBFkey=1",
                                       "a\n\"\"\n\"b\"c", "w" + std::string(300, 'w') + "\n\"" + std::string(300, 's') + "\""};
+    // The edges of the scans in place: indentation in steps of four up to the end of the bytes or not,
+    // a file cut short inside a word, a string or a comment, a token as the very last byte, a
+    // byte-order mark alone, words around the table's longest and Windows-1252 bytes.
+    for (size_t spaces : {1, 3, 4, 5, 8, 13}) {
+        texts.push_back("a={\n" + std::string(spaces, ' ') + "b=c\n" + std::string(spaces, ' '));
+        texts.push_back("a\n" + std::string(spaces, ' ') + "\t" + std::string(spaces, ' ') + "#c\n" + std::string(spaces, ' ') + "}");
+    }
+    for (size_t length : {3, 4, 7, 8, 9, 16, 17, 31, 32, 33, 254, 255, 256})
+        texts.push_back("k=" + std::string(length, 'v') + " " + std::string(length, 'v') + "=" + std::string(length, 'v'));
+    for (const char* text : {"key=wor", "key=\"str", "key=1 # comm", "key=1\n#", "key={", "key=", "\xEF\xBB\xBF",
+                             "\xEF\xBB\xBF#", "\xEF\xBB", "M\xE1laga=\"S\xE3o Paulo \x80\x9F\" \xE9t\xE9\xFF=\xA0\n"})
+        texts.emplace_back(text);
     for (int round = 0; round < 2000; ++round) {
         std::string text(random() % 200, '\0');
         for (char& c : text) c = round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
@@ -207,15 +222,74 @@ TEST(TextLexer, BytesReadWholeLexAsTheFile) {
         STextInput file(text);
         CTextLexer bytes("saved.zam", CMemoryBuffer(text.data(), text.size()));
         for (size_t token = 0;; ++token) {
-            if (token % 3 == 1) ASSERT_EQ(bytes.Peek().GetKind(), file.lexer.Peek().GetKind()) << text;
+            if (token % 3 == 1) {
+                ASSERT_EQ(bytes.Peek().GetKind(), file.lexer.Peek().GetKind()) << text;
+                ASSERT_EQ(bytes.GetLine(), file.lexer.GetLine()) << text;
+            }
             const bool more = file.lexer.NextToken();
             ASSERT_EQ(bytes.NextToken(), more) << text;
             ASSERT_EQ(bytes.GetLine(), file.lexer.GetLine()) << text;
-            if (!more) break;
+            // The token that the end of the input leaves is the same too.
             ASSERT_EQ(bytes.GetToken().GetKind(), file.lexer.GetToken().GetKind()) << text;
             ASSERT_EQ(std::string(bytes.GetToken().GetText(), bytes.GetToken().GetLength()),
                       std::string(file.lexer.GetToken().GetText(), file.lexer.GetToken().GetLength()))
                 << text;
+            if (!more) break;
         }
     }
+}
+
+namespace {
+
+// The kinds of the words of bytes read whole.
+std::vector<int> WordKinds(const std::string& text) {
+    CTextLexer lexer("saved.zam", CMemoryBuffer(text.data(), text.size()));
+    std::vector<int> kinds;
+    while (lexer.NextToken()) kinds.push_back(lexer.GetToken().GetKind());
+    return kinds;
+}
+
+}  // namespace
+
+// Every keyword as it is, in capitals and again, so that later ones are found in the table of known
+// words: a word that starts with a digit is a number, the longest keyword is past the table's length.
+TEST(TextLexer, BytesReadWholeKnowEveryKeyword) {
+    std::string text;
+    std::vector<int> expected;
+    for (int32_t i = 0; i < GetBuiltinKeywordCount(); ++i) {
+        const std::string word = GetBuiltinKeyword(i).GetText();
+        if (word.empty()) continue;
+        std::string capitals = word;
+        for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        text += word + " " + capitals + "\n    " + word + "=1\n";
+        const int kind = word[0] >= '0' && word[0] <= '9' ? 12 : GetBuiltinKeyword(i).GetKind();
+        expected.insert(expected.end(), {kind, kind, kind, 1, 12});
+    }
+    EXPECT_EQ(WordKinds(text), expected);
+}
+
+// Words that the table could take for one another: the same length and the same first and last bytes.
+TEST(TextLexer, BytesReadWholeTellLikeWordsApart) {
+    constexpr int TEXTURE_FILE1 = 37;
+    constexpr int ANTI_ALIAS_GEOMETRY = 110;
+    EXPECT_EQ(WordKinds("textureFile1 textureXile1 textureFile1 textureXile1 TEXTUREFILE1"),
+              (std::vector<int>{TEXTURE_FILE1, 15, TEXTURE_FILE1, 15, TEXTURE_FILE1}));
+    EXPECT_EQ(WordKinds("anti_alias_geometry anti_aliXs_geometry anti_alias_geometry anti_aliXs_geometry"),
+              (std::vector<int>{ANTI_ALIAS_GEOMETRY, 15, ANTI_ALIAS_GEOMETRY, 15}));
+    EXPECT_EQ(WordKinds("id iD ix id x y x1 x"), (std::vector<int>{11, 11, 15, 11, 31, 32, 15, 31}));
+    EXPECT_EQ(WordKinds("-5 -x 5x key"), (std::vector<int>{12, 12, 12, KEY}));
+}
+
+// A keyword added while bytes are read is that keyword from then on, though the word was met before.
+TEST(TextLexer, BytesReadWholeFollowAddedKeywords) {
+    const std::string text = "lexerfreshword lexerfreshword";
+    CTextLexer lexer("saved.zam", CMemoryBuffer(text.data(), text.size()));
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetKind(), 15);
+    const int32_t id = GetOrAddKeyword("LexerFreshWord");
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetKind(), id);
+    // The keywords as the other tests expect them: without the added one.
+    ClearKeywords();
+    InitLexerKeywords();
 }

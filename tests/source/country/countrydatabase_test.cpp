@@ -195,13 +195,17 @@ TEST_F(CountryDatabase, FindsTagsByTheirLettersInAnyCase) {
     CCountryDatabase& database = CCountryDatabase::GetInstance();
     const CCountryTag valdoria = database.AddCountry("VAL");
     const CCountryTag lav = database.AddCountry("LAV");
+    // Windows-1252 letters have no capitals of their own: only the basic ones are capitalised.
+    const CCountryTag accented = database.AddCountry("\xC4lv");
     EXPECT_EQ(CCountryDatabase::BucketOf("VAL"), 35);
     EXPECT_EQ(CCountryDatabase::BucketOf("LAV"), 35);
     struct Case { const char* letters; const char* code; int32_t index; bool valid; };
     for (const Case& c : {Case{"VAL", "VAL", valdoria.GetIndex(), true}, Case{"val", "VAL", valdoria.GetIndex(), true},
                           Case{"vAlx", "VAL", valdoria.GetIndex(), true}, Case{"LAV", "LAV", lav.GetIndex(), true},
                           Case{"XXX", "XXX", 0, false}, Case{"xxx", "XXX", 0, false}, Case{"VA", "---", 0, false},
-                          Case{"", "---", 0, false}, Case{"QQQ", "---", 0, false}}) {
+                          Case{"", "---", 0, false}, Case{"QQQ", "---", 0, false},
+                          Case{"\xC4LV", "\xC4LV", accented.GetIndex(), true}, Case{"\xC4lv", "\xC4LV", accented.GetIndex(), true},
+                          Case{"\xE4LV", "---", 0, false}}) {
         const CCountryTag tag = database.FindTag(c.letters);
         EXPECT_EQ(tag.GetCode(), c.code) << c.letters;
         EXPECT_EQ(tag.GetIndex(), c.index) << c.letters;

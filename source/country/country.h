@@ -114,7 +114,7 @@ public:
     // Asks the processor to fetch the status toward the tag's country ahead of its use, when it is
     // made already: a pass over every pair of countries reaches each status across the countries'
     // records, where the memory cannot guess the next one. Changes nothing.
-    void PrefetchRelation(const CCountryTag& tag) const {
+    [[gnu::always_inline]] void PrefetchRelation(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index >= m_relations.size()) return;
         const char* status = reinterpret_cast<const char*>(&m_relations[index]);
@@ -123,7 +123,7 @@ public:
     // Only the first cache line of that status: its tag, value, flags, war and open market, all that
     // a pass reads or writes of another country's status toward the one it walks for, and all that
     // the relation queries read of a status whose slots are empty.
-    void PrefetchRelationValue(const CCountryTag& tag) const {
+    [[gnu::always_inline]] void PrefetchRelationValue(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) __builtin_prefetch(&m_relations[index]);
     }
@@ -142,7 +142,7 @@ public:
     // under 128 bytes on at most three lines, and the mirror and the table of values that follow them:
     // all a pass over every pair reads of the other country, fetched ahead of its entries toward the
     // country the pass walks for.
-    void PrefetchPairFields() const {
+    [[gnu::always_inline]] void PrefetchPairFields() const {
         __builtin_prefetch(&m_tag);
         __builtin_prefetch(&m_ownedProvinces);
         __builtin_prefetch(&m_atWar);
@@ -150,13 +150,13 @@ public:
     }
     // Once that first line is at hand: the status's other lines where a slot of it was filled (a pass
     // over every pair fetches the first line some steps ahead and these later, half as far).
-    void PrefetchRelationSlots(const CCountryTag& tag) const {
+    [[gnu::always_inline]] void PrefetchRelationSlots(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relations.size()) m_relations[index].PrefetchFilledSlots();
     }
     // The entries of the table of values and of the mirror for the tag's country: all the month's
     // drift toward this country reads and writes of it when the status holds no ties.
-    void PrefetchRelationEntry(const CCountryTag& tag) const {
+    [[gnu::always_inline]] void PrefetchRelationEntry(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relationCells.size()) {
             __builtin_prefetch(&m_relationCells[index], 1);
@@ -165,7 +165,7 @@ public:
     }
     // The status's first line when the mirror tells of a tie the drift asks of (otherwise the drift
     // reads nothing of it).
-    void PrefetchRelationTies(size_t position) const {
+    [[gnu::always_inline]] void PrefetchRelationTies(size_t position) const {
         if (position < m_relationSlots.size() && CDiplomacyStatus::MayMirrorDriftTies(m_relationSlots[position]))
             __builtin_prefetch(&m_relations[position]);
     }
@@ -204,7 +204,7 @@ public:
         return GetRelation(tag).HasTradeRefusal();
     }
     // Asks the processor to fetch the mirror's entry for the tag ahead of RefusesTradeTo. Changes nothing.
-    void PrefetchRelationMirror(const CCountryTag& tag) const {
+    [[gnu::always_inline]] void PrefetchRelationMirror(const CCountryTag& tag) const {
         const auto index = static_cast<size_t>(tag.GetIndex());
         if (index < m_relationSlots.size()) __builtin_prefetch(&m_relationSlots[index]);
     }
@@ -880,7 +880,7 @@ public:
     }
     // For a pass over every country that asks each whether it borders one: the record that leads to
     // the flags (some steps ahead), then the flag itself once that record is at hand.
-    void PrefetchNeighbourTable() const { __builtin_prefetch(&m_neighbourFlags); }
+    [[gnu::always_inline]] void PrefetchNeighbourTable() const { __builtin_prefetch(&m_neighbourFlags); }
     // (Always inlined, as PrefetchRelationValueLink.)
     [[gnu::always_inline]] void PrefetchNeighbourFlag(int32_t countryIndex) const {
         if (countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_neighbourFlags.size())

@@ -179,7 +179,7 @@ public:
     // (the lines of the slots that were filled) ahead of a pass that asks every pair of countries,
     // once that first line is at hand; changes nothing, and fetches nothing for a status whose slots
     // were never filled.
-    void PrefetchFilledSlots() const {
+    [[gnu::always_inline]] void PrefetchFilledSlots() const {
         // The second line: the open market's holder count (read only while it is not known to last),
         // the subsidies, the alliance and the dependency.
         const bool openMarketUnknown = (m_filled & SlotOpenMarket) &&

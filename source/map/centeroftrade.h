@@ -115,7 +115,7 @@ public:
     CCoTMerchant* GetMerchant(int32_t countryIndex) const;
     // Asks the processor to fetch the record of the country index ahead of a walk that reads it in
     // every centre; changes nothing.
-    void PrefetchMerchant(int32_t countryIndex) const {
+    [[gnu::always_inline]] void PrefetchMerchant(int32_t countryIndex) const {
         if (countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_merchants.size())
             __builtin_prefetch(m_merchants[static_cast<size_t>(countryIndex)].get());
     }

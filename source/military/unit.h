@@ -211,7 +211,7 @@ public:
     static constexpr size_t StrengthCategories = 7;
     const std::array<CFixedPoint, StrengthCategories>& GetStrengthsByCategory() const;
     void NoteSubUnitChanged() { m_strengthsKept = false; }
-    void PrefetchStrengths() const { __builtin_prefetch(&m_strengths); }
+    [[gnu::always_inline]] void PrefetchStrengths() const { __builtin_prefetch(&m_strengths); }
     // The sum of the sub-units' strengths.
     CFixedPoint GetTotalStrength() const;
     CFixedPoint GetStrengthOfCategory(int32_t category) const;

@@ -18,6 +18,7 @@
 #include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
+#include "military/unitentry.h"
 #include "random/random.h"
 
 namespace {
@@ -130,23 +131,34 @@ struct SOwnerAnswers {
     bool HasAccessToCountry(const CCountryTag& tag) const { return country->HasAccessToCountry(tag); }
 };
 
-// The rules of CanEnter, each with the owner (GetCountry(), null for none) and its answers about other
-// countries taken from the answers given: the base rule, then the army's and the navy's, which end in it.
-template <class Answers>
-bool UnitMayEnter(const CUnit& unit, const CProvince& province, Answers& answers) {
-    const bool colonial = unit.HasLeader() && unit.GetLeader().IsColonialLeader();
+// The unit's own facts the rules of CanEnter read.
+SUnitEntryFacts FactsOf(const CUnit& unit) {
+    SUnitEntryFacts facts;
+    facts.owner = &unit.GetOwner();
+    facts.colonial = unit.HasLeader() && unit.GetLeader().IsColonialLeader();
     // Every province counts as discovered while terra incognita is off (IsProvinceDiscovered).
-    const bool hidden = IsTerraIncognita();
-    if (hidden && colonial && !province.IsDiscoveredBy(unit.GetOwner())) return true;
+    facts.hidden = IsTerraIncognita();
+    facts.leaving = unit.IsArmy() && unit.MustLeave() && unit.GetLocation();
+    facts.leavingOwner = facts.leaving ? unit.GetLocation()->GetOwner().GetIndex() : 0;
+    return facts;
+}
+
+// The rules of CanEnter, each with the unit's facts, the owner (GetCountry(), null for none) and its
+// answers about other countries taken from the answers given: the base rule, then the army's and the
+// navy's, which end in it.
+template <class Answers>
+bool UnitMayEnter(const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
+    const CCountryTag& owner = *facts.owner;
+    if (facts.hidden && facts.colonial && !province.IsDiscoveredBy(owner)) return true;
     if (!answers.GetCountry() || !answers.HasAccessToProvince(province)) return false;
     if (answers.IsAtWarWith(province.GetOwner())) return true;
-    if (unit.GetOwner().IsRebels()) return true;
-    if (!hidden || province.IsDiscoveredBy(unit.GetOwner())) return true;
-    return colonial;
+    if (owner.IsRebels()) return true;
+    if (!facts.hidden || province.IsDiscoveredBy(owner)) return true;
+    return facts.colonial;
 }
 
 template <class Answers>
-bool ArmyMayEnter(const CArmy& army, const CProvince& province, Answers& answers) {
+bool ArmyMayEnter(const CArmy& army, const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
     if (province.IsSeaZone()) {
         for (const CUnit* unit : province.GetUnits()) {
             const CNavy* navy = unit->IsNavy() ? static_cast<const CNavy*>(unit) : nullptr;
@@ -154,46 +166,49 @@ bool ArmyMayEnter(const CArmy& army, const CProvince& province, Answers& answers
         }
         return false;
     }
-    if (army.MustLeave() && army.GetLocation() && province.GetOwner() == army.GetLocation()->GetOwner()) return true;
-    return UnitMayEnter(army, province, answers);
+    if (facts.leaving && province.GetOwner().GetIndex() == facts.leavingOwner) return true;
+    return UnitMayEnter(facts, province, answers);
 }
 
 template <class Answers>
-bool NavyMayEnter(const CNavy& navy, const CProvince& province, Answers& answers) {
+bool NavyMayEnter(const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
     if (province.IsLand()) {
         if (!province.HasPort()) return false;
         if (!answers.GetCountry() || answers.IsAtWarWith(province.GetController())) return false;
         if (!answers.HasAccessToCountry(province.GetController())) return false;
     }
-    return UnitMayEnter(navy, province, answers);
+    return UnitMayEnter(facts, province, answers);
 }
 
 }  // namespace
 
 bool CUnit::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(m_owner)};
-    return UnitMayEnter(*this, province, answers);
+    return UnitMayEnter(FactsOf(*this), province, answers);
 }
 
 bool CArmy::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(GetOwner())};
-    return ArmyMayEnter(*this, province, answers);
+    return ArmyMayEnter(*this, FactsOf(*this), province, answers);
 }
 
 bool CNavy::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(GetOwner())};
-    return NavyMayEnter(*this, province, answers);
+    return NavyMayEnter(FactsOf(*this), province, answers);
 }
 
-bool CUnit::CanEnter(const CProvince& province, CCountryAnswers& ownerAnswers) const {
-    // The table's country is the owner's when it has the owner's tag (a country's index is its tag's),
-    // or when both are none.
-    const CCountry* country = ownerAnswers.GetCountry();
-    if (country ? country->GetTag() != m_owner || m_owner.GetIndex() == 0 : CountryOf(m_owner) != nullptr)
-        return CanEnter(province);
-    if (IsArmy()) return ArmyMayEnter(static_cast<const CArmy&>(*this), province, ownerAnswers);
-    if (IsNavy()) return NavyMayEnter(static_cast<const CNavy&>(*this), province, ownerAnswers);
-    return UnitMayEnter(*this, province, ownerAnswers);
+void CUnitEntry::Begin(const CUnit& unit) {
+    m_unit = &unit;
+    m_army = unit.IsArmy() ? static_cast<const CArmy*>(&unit) : nullptr;
+    m_navy = unit.IsNavy() ? static_cast<const CNavy*>(&unit) : nullptr;
+    m_facts = FactsOf(unit);
+    m_answers.Reset(CountryOf(unit.GetOwner()));
+}
+
+bool CUnitEntry::MayEnter(const CProvince& province) {
+    if (m_army) return ArmyMayEnter(*m_army, m_facts, province, m_answers);
+    if (m_navy) return NavyMayEnter(m_facts, province, m_answers);
+    return UnitMayEnter(m_facts, province, m_answers);
 }
 
 bool CUnit::CanBlockade(const CProvince& province) const {

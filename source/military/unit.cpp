@@ -157,27 +157,35 @@ bool UnitMayEnter(const SUnitEntryFacts& facts, const CProvince& province, Answe
     return facts.colonial;
 }
 
+// What an army's or a navy's own rule decides before the base rule: no, yes, or the base rule decides.
+enum EOwnRule : uint8_t { OWN_RULE_NO, OWN_RULE_YES, OWN_RULE_BASE };
+
 template <class Answers>
-bool ArmyMayEnter(const CArmy& army, const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
+EOwnRule ArmyRule(const CArmy& army, const SUnitEntryFacts& facts, const CProvince& province, Answers&) {
     if (province.IsSeaZone()) {
         for (const CUnit* unit : province.GetUnits()) {
             const CNavy* navy = unit->IsNavy() ? static_cast<const CNavy*>(unit) : nullptr;
-            if (navy && navy->CanCarry(army)) return true;
+            if (navy && navy->CanCarry(army)) return OWN_RULE_YES;
         }
-        return false;
+        return OWN_RULE_NO;
     }
-    if (facts.leaving && province.GetOwner().GetIndex() == facts.leavingOwner) return true;
-    return UnitMayEnter(facts, province, answers);
+    if (facts.leaving && province.GetOwner().GetIndex() == facts.leavingOwner) return OWN_RULE_YES;
+    return OWN_RULE_BASE;
 }
 
 template <class Answers>
-bool NavyMayEnter(const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
+EOwnRule NavyRule(const SUnitEntryFacts&, const CProvince& province, Answers& answers) {
     if (province.IsLand()) {
-        if (!province.HasPort()) return false;
-        if (!answers.GetCountry() || answers.IsAtWarWith(province.GetController())) return false;
-        if (!answers.HasAccessToCountry(province.GetController())) return false;
+        if (!province.HasPort()) return OWN_RULE_NO;
+        if (!answers.GetCountry() || answers.IsAtWarWith(province.GetController())) return OWN_RULE_NO;
+        if (!answers.HasAccessToCountry(province.GetController())) return OWN_RULE_NO;
     }
-    return UnitMayEnter(facts, province, answers);
+    return OWN_RULE_BASE;
+}
+
+template <class Answers>
+bool MayEnter(EOwnRule own, const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
+    return own == OWN_RULE_BASE ? UnitMayEnter(facts, province, answers) : own == OWN_RULE_YES;
 }
 
 }  // namespace
@@ -189,12 +197,14 @@ bool CUnit::CanEnter(const CProvince& province) const {
 
 bool CArmy::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(GetOwner())};
-    return ArmyMayEnter(*this, FactsOf(*this), province, answers);
+    const SUnitEntryFacts facts = FactsOf(*this);
+    return MayEnter(ArmyRule(*this, facts, province, answers), facts, province, answers);
 }
 
 bool CNavy::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(GetOwner())};
-    return NavyMayEnter(FactsOf(*this), province, answers);
+    const SUnitEntryFacts facts = FactsOf(*this);
+    return MayEnter(NavyRule(facts, province, answers), facts, province, answers);
 }
 
 void CUnitEntry::Begin(const CUnit& unit) {
@@ -203,12 +213,31 @@ void CUnitEntry::Begin(const CUnit& unit) {
     m_navy = unit.IsNavy() ? static_cast<const CNavy*>(&unit) : nullptr;
     m_facts = FactsOf(unit);
     m_answers.Reset(CountryOf(unit.GetOwner()));
+    m_known.fill({});
 }
 
 bool CUnitEntry::MayEnter(const CProvince& province) {
-    if (m_army) return ArmyMayEnter(*m_army, m_facts, province, m_answers);
-    if (m_navy) return NavyMayEnter(m_facts, province, m_answers);
-    return UnitMayEnter(m_facts, province, m_answers);
+    const EOwnRule own = m_army   ? ArmyRule(*m_army, m_facts, province, m_answers)
+                         : m_navy ? NavyRule(m_facts, province, m_answers)
+                                  : OWN_RULE_BASE;
+    if (own != OWN_RULE_BASE) return own == OWN_RULE_YES;
+    // The base rule reads of the province its owner, its controller, whether it is a sea zone, whether
+    // it lies in the empire and (under terra incognita) whether the unit's owner discovered it; the
+    // owner's answers go by the countries' indices, and the owner counts as none for index 0 and for
+    // "XXX", which is why that is a fact too.
+    const CCountryTag& owner = province.GetOwner();
+    const int32_t ownerIndex = owner.GetIndex();
+    const int32_t controllerIndex = province.GetController().GetIndex();
+    if (ownerIndex < 0 || controllerIndex < 0) return UnitMayEnter(m_facts, province, m_answers);
+    const auto facts = static_cast<uint8_t>(
+        1 | uint8_t{province.IsSeaZone()} << 1 | uint8_t{province.IsInEmpire()} << 2 | uint8_t{owner.IsValid()} << 3 |
+        uint8_t{m_facts.hidden && province.IsDiscoveredBy(*m_facts.owner)} << 4);
+    SKnownAnswer& known =
+        m_known[(static_cast<uint32_t>(ownerIndex) * 31 + static_cast<uint32_t>(controllerIndex) * 7 + facts) % m_known.size()];
+    if (known.owner == ownerIndex && known.controller == controllerIndex && known.facts == facts) return known.answer;
+    const bool answer = UnitMayEnter(m_facts, province, m_answers);
+    known = {ownerIndex, controllerIndex, facts, answer};
+    return answer;
 }
 
 bool CUnit::CanBlockade(const CProvince& province) const {

@@ -176,3 +176,68 @@ TEST_F(CMapTest, AnOwnersTableOfAnswersLetsUnitsEnterWhereTheyThemselvesWould) {
     }
     map.GetProvince(6)->RemoveUnit(&carrier);
 }
+
+// An entry keeps the answer of one province for the next with the same owner and controller, but
+// not across what else the rule reads of a province: whether it lies in the empire (while the owner
+// is at war with the emperor) and, under terra incognita, whether the owner discovered it (as a
+// conquistador walks into unknown land). Each pair is asked in both orders.
+TEST_F(CMapTest, AUnitsEntryTellsApartProvincesOfTheSameHolders) {
+    CMap& map = LoadMap();
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const CCountryTag own = database.AddCountry("AAA");
+    const CCountryTag enemy = database.AddCountry("BBB");
+    const CCountryTag neutral = database.AddCountry("CCC");
+    CCountry& country = *own.GetCountry();
+    const auto war = std::make_shared<CWar>();
+    country.GetRelation(enemy).SetWar(war);
+    enemy.GetCountry()->GetRelation(own).SetWar(war);
+    country.UpdateWarStatus(false);
+    enemy.GetCountry()->UpdateWarStatus(false);
+    for (int32_t id : {3, 4}) {
+        map.GetProvince(id)->SetOwner(neutral, CZAMDate(), false, false);
+        map.GetProvince(id)->SetController(neutral, CZAMDate(), false);
+    }
+    CLeader conquistador;
+    conquistador.SetType(CLeader::Conquistador);
+    CArmy army;
+    army.SetOwner(own);
+    CProvince& inside = *map.GetProvince(3);
+    CProvince& outside = *map.GetProvince(4);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool insideEnters;
+        bool outsideEnters;
+    };
+    const std::vector<Case> cases = {
+        {"the empire",
+         [&] {
+             inside.AddToEmpire(false);
+             GetCurrentGameState().GetEmpire().SetEmperor(enemy, false);
+         },
+         true, false},
+        {"unknown land",
+         [&] {
+             inside.RemoveFromEmpire(false);
+             GetCurrentGameState().SetTerraIncognita(true);
+             outside.Discover(own, CZAMDate(), false, false);
+             army.SetLeader(conquistador);
+         },
+         true, false},
+    };
+    CUnitEntry entry;
+    for (const Case& c : cases) {
+        c.change();
+        ASSERT_EQ(army.CanEnter(inside), c.insideEnters) << c.name;
+        ASSERT_EQ(army.CanEnter(outside), c.outsideEnters) << c.name;
+        for (bool insideFirst : {true, false}) {
+            entry.Begin(army);
+            CProvince& first = insideFirst ? inside : outside;
+            CProvince& second = insideFirst ? outside : inside;
+            EXPECT_EQ(entry.MayEnter(first), army.CanEnter(first)) << c.name << ", " << first.GetId() << " first";
+            EXPECT_EQ(entry.MayEnter(second), army.CanEnter(second)) << c.name << ", " << first.GetId() << " first";
+        }
+    }
+    army.SetLeader(CNullLeader::GetInstance());
+}

@@ -336,9 +336,9 @@ inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province
     if (m_searching != &unit) return unit.CanEnter(province);
     const size_t count = m_enterable.size();
     if (static_cast<size_t>(id) >= count || m_searchedProvinces[id] != &province) id = province.GetId();
-    if (static_cast<size_t>(id) >= count) return unit.CanEnter(province, m_ownerAnswers);
+    if (static_cast<size_t>(id) >= count) return m_entry.MayEnter(province);
     uint8_t& known = m_enterable[static_cast<size_t>(id)];
-    if (known == 0) known = unit.CanEnter(province, m_ownerAnswers) ? 2 : 1;
+    if (known == 0) known = m_entry.MayEnter(province) ? 2 : 1;
     return known == 2;
 }
 
@@ -347,10 +347,9 @@ bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, C
     const CMap* map = GetMap();
     if (!map) return false;
     m_enterable.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
-    m_ownerAnswers.Reset(unit.GetOwner().GetIndex() == 0 ? nullptr : unit.GetOwner().GetCountry());
+    m_entry.Begin(unit);
     m_searchedProvinces = map->GetProvinces().data();
     m_searching = &unit;
-    m_searchingNavy = unit.IsNavy();
     bool found = false;
     if (typeid(*this) == typeid(CPathFind)) {
         SUnitRules<CPathFind, true> rules{*this, unit, goal};
@@ -378,7 +377,7 @@ bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
 bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
     if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
     // A unit's kind does not change while FindPath searches for it.
-    if (m_searching == &unit ? m_searchingNavy : unit.IsNavy()) {
+    if (m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {
         if (from.IsLand() && to.IsLand()) return false;
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;

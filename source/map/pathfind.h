@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "base/list.h"
-#include "country/countryanswers.h"
 #include "country/countrytag.h"
 #include "map/provincetemplate.h"
+#include "military/unitentry.h"
 
 class CMapProvince;
 class CProvince;
@@ -90,11 +90,10 @@ private:
     bool CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id);
 
     const CUnit* m_searching = nullptr;
-    bool m_searchingNavy = false;  // the IsNavy of the unit FindPath searches for, asked as it starts
     std::vector<uint8_t> m_enterable;  // by province id: 0 not asked yet, 1 refused, 2 allowed
-    // The owner's answers about the provinces' owners and controllers for CanEnter, reset as FindPath
-    // starts: nothing a search does changes a war, an access, an alliance, a union or an overlord.
-    CCountryAnswers m_ownerAnswers;
+    // CanEnter of the unit FindPath searches for, begun as it starts: nothing a search does changes
+    // the unit, a war, an access, an alliance, a union or an overlord.
+    CUnitEntry m_entry;
     CMapProvince* const* m_searchedProvinces = nullptr;  // the map's provinces by id while FindPath searches
 };
 

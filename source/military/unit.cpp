@@ -18,6 +18,7 @@
 #include "military/siegecombat.h"
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
+#include "military/unitentry.h"
 #include "random/random.h"
 
 namespace {
@@ -131,70 +132,113 @@ struct SOwnerAnswers {
     bool HasAccessToCountry(const CCountryTag& tag) const { return country->HasAccessToCountry(tag); }
 };
 
-// The rules of CanEnter, each with the owner (GetCountry(), null for none) and its answers about other
-// countries taken from the answers given: the base rule, then the army's and the navy's, which end in it.
-template <class Answers>
-bool UnitMayEnter(const CUnit& unit, const CProvince& province, Answers& answers) {
-    const bool colonial = unit.HasLeader() && unit.GetLeader().IsColonialLeader();
+// The unit's own facts the rules of CanEnter read.
+SUnitEntryFacts FactsOf(const CUnit& unit) {
+    SUnitEntryFacts facts;
+    facts.owner = &unit.GetOwner();
+    facts.colonial = unit.HasLeader() && unit.GetLeader().IsColonialLeader();
     // Every province counts as discovered while terra incognita is off (IsProvinceDiscovered).
-    const bool hidden = IsTerraIncognita();
-    if (hidden && colonial && !province.IsDiscoveredBy(unit.GetOwner())) return true;
-    if (!answers.GetCountry() || !answers.HasAccessToProvince(province)) return false;
-    if (answers.IsAtWarWith(province.GetOwner())) return true;
-    if (unit.GetOwner().IsRebels()) return true;
-    if (!hidden || province.IsDiscoveredBy(unit.GetOwner())) return true;
-    return colonial;
+    facts.hidden = IsTerraIncognita();
+    facts.leaving = unit.IsArmy() && unit.MustLeave() && unit.GetLocation();
+    facts.leavingOwner = facts.leaving ? unit.GetLocation()->GetOwner().GetIndex() : 0;
+    return facts;
 }
 
+// The rules of CanEnter, each with the unit's facts, the owner (GetCountry(), null for none) and its
+// answers about other countries taken from the answers given: the base rule, then the army's and the
+// navy's, which end in it.
 template <class Answers>
-bool ArmyMayEnter(const CArmy& army, const CProvince& province, Answers& answers) {
+bool UnitMayEnter(const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
+    const CCountryTag& owner = *facts.owner;
+    if (facts.hidden && facts.colonial && !province.IsDiscoveredBy(owner)) return true;
+    if (!answers.GetCountry() || !answers.HasAccessToProvince(province)) return false;
+    if (answers.IsAtWarWith(province.GetOwner())) return true;
+    if (owner.IsRebels()) return true;
+    if (!facts.hidden || province.IsDiscoveredBy(owner)) return true;
+    return facts.colonial;
+}
+
+// What an army's or a navy's own rule decides before the base rule: no, yes, or the base rule decides.
+enum EOwnRule : uint8_t { OWN_RULE_NO, OWN_RULE_YES, OWN_RULE_BASE };
+
+template <class Answers>
+EOwnRule ArmyRule(const CArmy& army, const SUnitEntryFacts& facts, const CProvince& province, Answers&) {
     if (province.IsSeaZone()) {
         for (const CUnit* unit : province.GetUnits()) {
             const CNavy* navy = unit->IsNavy() ? static_cast<const CNavy*>(unit) : nullptr;
-            if (navy && navy->CanCarry(army)) return true;
+            if (navy && navy->CanCarry(army)) return OWN_RULE_YES;
         }
-        return false;
+        return OWN_RULE_NO;
     }
-    if (army.MustLeave() && army.GetLocation() && province.GetOwner() == army.GetLocation()->GetOwner()) return true;
-    return UnitMayEnter(army, province, answers);
+    if (facts.leaving && province.GetOwner().GetIndex() == facts.leavingOwner) return OWN_RULE_YES;
+    return OWN_RULE_BASE;
 }
 
 template <class Answers>
-bool NavyMayEnter(const CNavy& navy, const CProvince& province, Answers& answers) {
+EOwnRule NavyRule(const SUnitEntryFacts&, const CProvince& province, Answers& answers) {
     if (province.IsLand()) {
-        if (!province.HasPort()) return false;
-        if (!answers.GetCountry() || answers.IsAtWarWith(province.GetController())) return false;
-        if (!answers.HasAccessToCountry(province.GetController())) return false;
+        if (!province.HasPort()) return OWN_RULE_NO;
+        if (!answers.GetCountry() || answers.IsAtWarWith(province.GetController())) return OWN_RULE_NO;
+        if (!answers.HasAccessToCountry(province.GetController())) return OWN_RULE_NO;
     }
-    return UnitMayEnter(navy, province, answers);
+    return OWN_RULE_BASE;
+}
+
+template <class Answers>
+bool MayEnter(EOwnRule own, const SUnitEntryFacts& facts, const CProvince& province, Answers& answers) {
+    return own == OWN_RULE_BASE ? UnitMayEnter(facts, province, answers) : own == OWN_RULE_YES;
 }
 
 }  // namespace
 
 bool CUnit::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(m_owner)};
-    return UnitMayEnter(*this, province, answers);
+    return UnitMayEnter(FactsOf(*this), province, answers);
 }
 
 bool CArmy::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(GetOwner())};
-    return ArmyMayEnter(*this, province, answers);
+    const SUnitEntryFacts facts = FactsOf(*this);
+    return MayEnter(ArmyRule(*this, facts, province, answers), facts, province, answers);
 }
 
 bool CNavy::CanEnter(const CProvince& province) const {
     SOwnerAnswers answers{CountryOf(GetOwner())};
-    return NavyMayEnter(*this, province, answers);
+    const SUnitEntryFacts facts = FactsOf(*this);
+    return MayEnter(NavyRule(facts, province, answers), facts, province, answers);
 }
 
-bool CUnit::CanEnter(const CProvince& province, CCountryAnswers& ownerAnswers) const {
-    // The table's country is the owner's when it has the owner's tag (a country's index is its tag's),
-    // or when both are none.
-    const CCountry* country = ownerAnswers.GetCountry();
-    if (country ? country->GetTag() != m_owner || m_owner.GetIndex() == 0 : CountryOf(m_owner) != nullptr)
-        return CanEnter(province);
-    if (IsArmy()) return ArmyMayEnter(static_cast<const CArmy&>(*this), province, ownerAnswers);
-    if (IsNavy()) return NavyMayEnter(static_cast<const CNavy&>(*this), province, ownerAnswers);
-    return UnitMayEnter(*this, province, ownerAnswers);
+void CUnitEntry::Begin(const CUnit& unit) {
+    m_unit = &unit;
+    m_army = unit.IsArmy() ? static_cast<const CArmy*>(&unit) : nullptr;
+    m_navy = unit.IsNavy() ? static_cast<const CNavy*>(&unit) : nullptr;
+    m_facts = FactsOf(unit);
+    m_answers.Reset(CountryOf(unit.GetOwner()));
+    m_known.fill({});
+}
+
+bool CUnitEntry::MayEnter(const CProvince& province) {
+    const EOwnRule own = m_army   ? ArmyRule(*m_army, m_facts, province, m_answers)
+                         : m_navy ? NavyRule(m_facts, province, m_answers)
+                                  : OWN_RULE_BASE;
+    if (own != OWN_RULE_BASE) return own == OWN_RULE_YES;
+    // The base rule reads of the province its owner, its controller, whether it is a sea zone, whether
+    // it lies in the empire and (under terra incognita) whether the unit's owner discovered it; the
+    // owner's answers go by the countries' indices, and the owner counts as none for index 0 and for
+    // "XXX", which is why that is a fact too.
+    const CCountryTag& owner = province.GetOwner();
+    const int32_t ownerIndex = owner.GetIndex();
+    const int32_t controllerIndex = province.GetController().GetIndex();
+    if (ownerIndex < 0 || controllerIndex < 0) return UnitMayEnter(m_facts, province, m_answers);
+    const auto facts = static_cast<uint8_t>(
+        1 | uint8_t{province.IsSeaZone()} << 1 | uint8_t{province.IsInEmpire()} << 2 | uint8_t{owner.IsValid()} << 3 |
+        uint8_t{m_facts.hidden && province.IsDiscoveredBy(*m_facts.owner)} << 4);
+    SKnownAnswer& known =
+        m_known[(static_cast<uint32_t>(ownerIndex) * 31 + static_cast<uint32_t>(controllerIndex) * 7 + facts) % m_known.size()];
+    if (known.owner == ownerIndex && known.controller == controllerIndex && known.facts == facts) return known.answer;
+    const bool answer = UnitMayEnter(m_facts, province, m_answers);
+    known = {ownerIndex, controllerIndex, facts, answer};
+    return answer;
 }
 
 bool CUnit::CanBlockade(const CProvince& province) const {

@@ -37,7 +37,6 @@ class CAIAgent;
 class CArmy;
 class CNavy;
 class CCombat;
-class CCountryAnswers;
 class CCommand;
 class CZAMIdler;
 class CLeader;
@@ -135,11 +134,8 @@ public:
     // the province's owner, as rebels, or where the owner has been, yes; with a colonial leader yes.
     // An army enters a sea zone only onto a fleet of its owner that may carry it; a navy enters land
     // only at a port of a controller at peace with its owner and open to it.
+    // A path search asks it of many provinces through a CUnitEntry (unitentry.h).
     virtual bool CanEnter(const CProvince& province) const;
-    // CanEnter of the army or navy with the owner's answers about other countries kept in the table
-    // (reset for the owner's country), for a path search asking of many provinces; a table of another
-    // country is not used.
-    bool CanEnter(const CProvince& province, CCountryAnswers& ownerAnswers) const;
 
     const CCountryTag& GetOwner() const { return m_owner; }
     // The unit and every sub-unit get the owner; a unit that changes country leaves the computer

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "country/countryanswers.h"
 #include "country/countrydatabase.h"
 #include "definitions/empire.h"
 #include "diplomacy/war.h"
@@ -14,6 +13,7 @@
 #include "mapfixture.h"
 #include "military/leader.h"
 #include "military/unit.h"
+#include "military/unitentry.h"
 #include "persist/keywordids.h"
 #include "relations.h"
 
@@ -80,8 +80,9 @@ TEST_F(CMapTest, CountriesEnterWhereWarOrPassageAllows) {
     EXPECT_FALSE(navy.CanEnter(*map.GetProvince(3)));
 }
 
-// A path search asks CanEnter with a table of the owner's answers about other countries; whatever the
-// world holds when the table is reset, every province gets the answer of the unit's own CanEnter,
+// A path search asks CanEnter through an entry begun for the unit (its own facts taken once, a table
+// of the owner's answers about other countries); whatever the world holds when it is begun, and
+// whichever unit it was begun for before, every province gets the answer of the unit's own CanEnter,
 // however often and in whatever order it is asked. The world changes step by step as a game changes
 // it: land taken and occupied, access granted, a war with allies, a union, the empire, unknown land,
 // a conquistador, an army told to leave.
@@ -154,24 +155,89 @@ TEST_F(CMapTest, AnOwnersTableOfAnswersLetsUnitsEnterWhereTheyThemselvesWould) {
          }},
         {"a conquistador", [&] { led.SetLeader(conquistador); }},
     };
-    CCountryAnswers answers;
+    CUnitEntry entry;
     for (const auto& [step, change] : steps) {
         change();
         for (const auto& [name, unit] : units) {
-            const CCountryTag& tag = unit->GetOwner();
-            // The table of another country is not taken for the owner's.
-            for (const CCountryTag& table : {tag, neutral}) {
-                answers.Reset(table.GetCountry());
+            // An entry begun for another unit first keeps none of its answers for this one.
+            for (const auto& [before, other] : units) {
+                entry.Begin(*other);
+                entry.MayEnter(*map.GetProvince(2));
+                entry.Begin(*unit);
                 for (int32_t round = 0; round < 2; ++round) {
                     for (int32_t n = 1; n < map.GetProvinceCount(); ++n) {
                         const CProvince& province = *map.GetProvince(round == 0 ? n : map.GetProvinceCount() - n);
-                        EXPECT_EQ(unit->CanEnter(province, answers), unit->CanEnter(province))
-                            << step << ", " << name << " with the table of " << table.GetCode() << ", province "
-                            << province.GetId();
+                        EXPECT_EQ(entry.MayEnter(province), unit->CanEnter(province))
+                            << step << ", " << name << " after " << before << ", province " << province.GetId();
                     }
                 }
             }
         }
     }
     map.GetProvince(6)->RemoveUnit(&carrier);
+}
+
+// An entry keeps the answer of one province for the next with the same owner and controller, but
+// not across what else the rule reads of a province: whether it lies in the empire (while the owner
+// is at war with the emperor) and, under terra incognita, whether the owner discovered it (as a
+// conquistador walks into unknown land). Each pair is asked in both orders.
+TEST_F(CMapTest, AUnitsEntryTellsApartProvincesOfTheSameHolders) {
+    CMap& map = LoadMap();
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const CCountryTag own = database.AddCountry("AAA");
+    const CCountryTag enemy = database.AddCountry("BBB");
+    const CCountryTag neutral = database.AddCountry("CCC");
+    CCountry& country = *own.GetCountry();
+    const auto war = std::make_shared<CWar>();
+    country.GetRelation(enemy).SetWar(war);
+    enemy.GetCountry()->GetRelation(own).SetWar(war);
+    country.UpdateWarStatus(false);
+    enemy.GetCountry()->UpdateWarStatus(false);
+    for (int32_t id : {3, 4}) {
+        map.GetProvince(id)->SetOwner(neutral, CZAMDate(), false, false);
+        map.GetProvince(id)->SetController(neutral, CZAMDate(), false);
+    }
+    CLeader conquistador;
+    conquistador.SetType(CLeader::Conquistador);
+    CArmy army;
+    army.SetOwner(own);
+    CProvince& inside = *map.GetProvince(3);
+    CProvince& outside = *map.GetProvince(4);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool insideEnters;
+        bool outsideEnters;
+    };
+    const std::vector<Case> cases = {
+        {"the empire",
+         [&] {
+             inside.AddToEmpire(false);
+             GetCurrentGameState().GetEmpire().SetEmperor(enemy, false);
+         },
+         true, false},
+        {"unknown land",
+         [&] {
+             inside.RemoveFromEmpire(false);
+             GetCurrentGameState().SetTerraIncognita(true);
+             outside.Discover(own, CZAMDate(), false, false);
+             army.SetLeader(conquistador);
+         },
+         true, false},
+    };
+    CUnitEntry entry;
+    for (const Case& c : cases) {
+        c.change();
+        ASSERT_EQ(army.CanEnter(inside), c.insideEnters) << c.name;
+        ASSERT_EQ(army.CanEnter(outside), c.outsideEnters) << c.name;
+        for (bool insideFirst : {true, false}) {
+            entry.Begin(army);
+            CProvince& first = insideFirst ? inside : outside;
+            CProvince& second = insideFirst ? outside : inside;
+            EXPECT_EQ(entry.MayEnter(first), army.CanEnter(first)) << c.name << ", " << first.GetId() << " first";
+            EXPECT_EQ(entry.MayEnter(second), army.CanEnter(second)) << c.name << ", " << first.GetId() << " first";
+        }
+    }
+    army.SetLeader(CNullLeader::GetInstance());
 }

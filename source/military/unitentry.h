@@ -1,0 +1,62 @@
+// Where one unit may go, asked of many provinces while nothing the answers read changes (as through
+// one path search): CUnit::CanEnter's answers, with the unit's own facts (its kind, its owner's
+// country, a colonial leader, terra incognita, ground it must leave) taken once as the entry is begun
+// and the owner's answers about other countries kept in a table; the base rule's answers are kept by
+// what it reads of a province, so that provinces of the same owner and controller alike in those facts
+// are decided once.
+//
+// Nothing keeps it current: its holder begins it again before each use in which the unit, its leader,
+// its location, the game's terra incognita switch and the owner's wars, unions, overlords, alliances
+// and access hold still.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "country/countryanswers.h"
+#include "country/countrytag.h"
+
+class CArmy;
+class CNavy;
+class CProvince;
+class CUnit;
+
+// The unit's facts the entry rules read, taken once.
+struct SUnitEntryFacts {
+    const CCountryTag* owner = nullptr;  // the unit's own tag
+    bool colonial = false;               // led by a conquistador or an explorer
+    bool hidden = false;                 // terra incognita is on
+    // An army told to leave may enter the land of its location's owner: whether it is told to, and
+    // the index of that owner.
+    bool leaving = false;
+    int32_t leavingOwner = 0;
+};
+
+class CUnitEntry {
+public:
+    // Takes the unit's facts and forgets every answer of an earlier unit.
+    void Begin(const CUnit& unit);
+    // CanEnter of the unit begun for.
+    bool MayEnter(const CProvince& province);
+
+    const CUnit* GetUnit() const { return m_unit; }
+    bool IsNavy() const { return m_navy != nullptr; }
+
+private:
+    const CUnit* m_unit = nullptr;
+    const CArmy* m_army = nullptr;  // the unit when an army
+    const CNavy* m_navy = nullptr;  // the unit when a navy
+    SUnitEntryFacts m_facts;
+    CCountryAnswers m_answers;
+    // The base rule's answers (after the army's or the navy's own rule), kept by what it reads of a
+    // province: its owner's and controller's indices and its facts (bit 0 set in every entry made).
+    // Provinces alike in those get the same answer, and the first of them asked the owner's table
+    // every question the others would.
+    struct SKnownAnswer {
+        int32_t owner = 0;
+        int32_t controller = 0;
+        uint8_t facts = 0;
+        bool answer = false;
+    };
+    std::array<SKnownAnswer, 64> m_known{};
+};

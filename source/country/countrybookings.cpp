@@ -18,6 +18,7 @@
 #include "history/countrychanges.h"
 #include "history/historyentry.h"
 #include "log/logstream.h"
+#include "persist/keywordids.h"
 #include "military/leader.h"
 #include "military/subunit.h"
 #include "military/unit.h"
@@ -205,13 +206,18 @@ namespace {
 // The date of the first change in the entry (depth first) that starts the monarch's reign; the
 // default date when none does.
 CZAMDate FindReignStart(const CMonarch& monarch, const CHistoryEntry& entry) {
+    // A change's kind is fixed when it is made: only the two kinds' keywords are worth a cast.
     for (const auto& change : entry.GetEntries()) {
-        if (const auto* ruler = dynamic_cast<const CMonarchChange*>(change.get());
-            ruler && &ruler->GetMonarch() == &monarch)
-            return change->GetDate();
-        if (const auto* partner = dynamic_cast<const CUnionMonarchChange*>(change.get());
-            partner && partner->GetUnionMonarch() == &monarch)
-            return change->GetDate();
+        const int32_t type = change->GetType();
+        if (type == KEYWORD_MONARCH) {
+            if (const auto* ruler = dynamic_cast<const CMonarchChange*>(change.get());
+                ruler && &ruler->GetMonarch() == &monarch)
+                return change->GetDate();
+        } else if (type == KEYWORD_UNION) {
+            if (const auto* partner = dynamic_cast<const CUnionMonarchChange*>(change.get());
+                partner && partner->GetUnionMonarch() == &monarch)
+                return change->GetDate();
+        }
     }
     for (const auto& change : entry.GetEntries()) {
         const CZAMDate found = FindReignStart(monarch, *change);

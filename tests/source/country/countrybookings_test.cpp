@@ -14,6 +14,7 @@
 #include "definitions/monarch.h"
 #include "history/countrychanges.h"
 #include "history/historyentry.h"
+#include "id/id.h"
 #include "persist/keywordids.h"
 #include "military/leader.h"
 
@@ -184,6 +185,37 @@ TEST_F(CountryBookings, AReignStartsOnTheDateOfItsMonarchsChange) {
     const CMonarch stranger;
     country.FindMonarchDate(date, stranger, country.GetHistory());
     EXPECT_EQ(date, CZAMDate());
+}
+
+TEST_F(CountryBookings, AReignStartsOnTheFirstChangeNamingItsMonarchAsRulerOrUnionPartner) {
+    CCountry& country = Country(1);
+    CMonarch partner;
+    EnsureRegistered(partner);
+    const auto unionWith = [&country](const CMonarch& monarch) {
+        auto change = std::make_unique<CUnionMonarchChange>(country);
+        change->SetValue(monarch.GetObjectId().type, monarch.GetObjectId().id);
+        return change;
+    };
+    // Changes of other kinds and a union with somebody else come first; then the partner's union, then
+    // a later change of ruler.
+    SetToday("1440.5.1");
+    country.AddAcceptedCulture(Culture("oskari"), true);
+    CMonarch other;
+    EnsureRegistered(other);
+    country.AddHistoryEntry(unionWith(other), CZAMDate(std::string("1441.1.1")));
+    country.AddHistoryEntry(unionWith(partner), CZAMDate(std::string("1442.3.4")));
+    SetToday("1443.6.2");
+    country.SetMonarch(std::make_unique<CMonarch>(), true);
+    country.AddHistoryEntry(unionWith(partner), CZAMDate(std::string("1444.1.1")));
+    struct SCase {
+        const CMonarch* monarch;
+        const char* start;
+    };
+    for (const SCase& c : {SCase{&partner, "1442.3.4"}, SCase{&other, "1441.1.1"}, SCase{&country.GetMonarch(), "1443.6.2"}}) {
+        CZAMDate date;
+        country.FindMonarchDate(date, *c.monarch, country.GetHistory());
+        EXPECT_EQ(date, CZAMDate(std::string(c.start))) << c.start;
+    }
 }
 
 TEST_F(CountryBookings, PruningDropsLongServingAndDeadLeadersButNotTheMonarchs) {

@@ -117,6 +117,34 @@ TEST_F(CombatManager, ArrivalTakesControlBesiegesOrDoesNothing) {
     }
 }
 
+// An enemy army stands in the province: an arrival fit to fight attacks it; a retreating one or one
+// made to leave starts no battle.
+TEST_F(CombatManager, AnArrivalUnfitToFightPassesTheEnemyBy) {
+    Own(1, 2);
+    Fight(1, 2);
+    struct Case {
+        const char* what;
+        bool retreating;
+        bool mustLeave;
+        bool battle;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"fit", false, false, true},
+                                                     {"retreating", true, false, false},
+                                                     {"must leave", false, true, false}}) {
+        CArmy& enemy = Line(2, 1, 1);
+        CArmy& army = Line(1, 4, 1);
+        army.SetRetreating(c.retreating);
+        army.SetMustLeave(c.mustLeave);
+        Arrive(army, 4, 1);
+        EXPECT_EQ(Province(1).GetCombat() != nullptr, c.battle) << c.what;
+        EXPECT_EQ(army.IsInCombat(), c.battle) << c.what;
+        EXPECT_EQ(enemy.IsInCombat(), c.battle) << c.what;
+        Manager().Clear();
+        GetCurrentGameState().DeleteUnit(army);
+        GetCurrentGameState().DeleteUnit(enemy);
+    }
+}
+
 // An army of the country that controls the province takes nothing there, whether the country holds
 // it as its owner or as the occupier of an enemy's province.
 TEST_F(CombatManager, AnArmyWhereItsCountryHoldsControlLeavesItAsItIs) {

@@ -47,8 +47,13 @@ T& Entry(std::vector<T>& table, int32_t index) {
 }  // namespace
 
 CAITurn::CAITurn() {
-    // (Never 0, the number of no turn, which the tables' new entries carry.)
-    if (g_openTurns++ == 0 && ++g_turnNumber == 0) g_turnNumber = 1;
+    if (g_openTurns++ > 0) return;
+    // When the number comes round, the counts kept under the numbers that come again are forgotten
+    // (and it is never 0, the number of no turn, which the tables' new entries carry).
+    if (++g_turnNumber == 0) {
+        g_turnNumber = 1;
+        g_looseAllies.clear();
+    }
 }
 
 CAITurn::~CAITurn() {

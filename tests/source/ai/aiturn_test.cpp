@@ -92,6 +92,7 @@ TEST_F(AITurn, LooseAlliesKeptThroughATurnAreTheWholeCountAfterEveryChangeThatFe
     const auto alliance = std::make_shared<CAlliance>(Tag(1), Tag(2), DEFAULT_START_DATE);
     const auto second = std::make_shared<CAlliance>(Tag(1), Tag(3), DEFAULT_START_DATE);
     const auto vassal = std::make_shared<CVassal>(Tag(1), Tag(2), DEFAULT_START_DATE);
+    const auto personalUnion = std::make_shared<CUnion>(Tag(1), Tag(2), DEFAULT_START_DATE);
     // Each step with AAA's count after it.
     const std::vector<std::tuple<std::string, std::function<void()>, int32_t>> steps{
         {"no alliance", [] {}, 0},
@@ -99,6 +100,8 @@ TEST_F(AITurn, LooseAlliesKeptThroughATurnAreTheWholeCountAfterEveryChangeThatFe
         {"allied with CCC too", [&] { diplomacy.AddRelation(second); }, 2},
         {"BBB made a vassal", [&] { diplomacy.AddRelation(vassal); }, 1},
         {"BBB freed", [&] { diplomacy.RemoveRelation(*vassal); }, 2},
+        {"BBB in a union under AAA", [&] { diplomacy.AddRelation(personalUnion); }, 1},
+        {"the union ended", [&] { diplomacy.RemoveRelation(*personalUnion); }, 2},
         {"the alliance with CCC ended", [&] { diplomacy.RemoveRelation(*second); }, 1},
     };
     for (const auto& [name, step, count] : steps) {

@@ -1,7 +1,7 @@
 // How units are kept up and worn down in the command tests' unit world: reinforcement and repair,
 // the province to retreat to, siege readiness, the attrition value and its application (looting,
-// ships hit and sunk), and the attrition tooltip. The province values the rules read are set on the
-// province's modifier.
+// ships hit and sunk, the country's strength sums after it), and the attrition tooltip. The province
+// values the rules read are set on the province's modifier.
 #include <gtest/gtest.h>
 
 #include <algorithm>

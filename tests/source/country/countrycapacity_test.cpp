@@ -36,7 +36,7 @@ protected:
         InitIdRegistry(0, 0);
         CModifierDefinition::CreateDefinitions();
         m_country = CCountryDatabase::GetInstance().AddCountry("VAL").GetCountry();
-        CCountryDatabase::GetInstance().AddCountry("MER");
+        m_merrow = CCountryDatabase::GetInstance().AddCountry("MER").GetCountry();
         GetCurrentGameState().SetupCountries();
     }
     void TearDown() override {
@@ -47,8 +47,10 @@ protected:
         ShutdownIdRegistry();
     }
     CCountry& Valdoria() { return *m_country; }
+    CCountry& Merrow() { return *m_merrow; }
 
     CCountry* m_country = nullptr;
+    CCountry* m_merrow = nullptr;
 };
 
 TEST_F(CountryCapacity, ChangersKeepTheirBounds) {
@@ -186,6 +188,13 @@ TEST_F(CountryCapacity, StrengthSumsFollowTheChangesOfTheUnits) {
     ReadFromText(pikes, "type = infantry");
     ReadFromText(halberds, "type = cavalry");
     ReadFromText(galleon, "type = big_ship");
+    // The types that saved sub-units name, found by name.
+    for (const auto& [typeName, category] : {std::pair{"capacity_lancers", "cavalry"}, std::pair{"capacity_guns", "artillery"}}) {
+        if (FindSubUnitDefinition(typeName)) continue;
+        auto type = std::make_unique<CSubUnitDefinition>(typeName, 0);
+        ReadFromText(*type, std::string("type = ") + category);
+        GetSubUnitDefinitionRegistry().Register(std::move(type));
+    }
     const auto raise = [this](CSubUnitDefinition& type, std::initializer_list<int32_t> strengths) -> CUnit& {
         std::unique_ptr<CUnit> unit = type.IsNaval() ? std::unique_ptr<CUnit>(std::make_unique<CNavy>())
                                                      : std::unique_ptr<CUnit>(std::make_unique<CArmy>());
@@ -209,21 +218,49 @@ TEST_F(CountryCapacity, StrengthSumsFollowTheChangesOfTheUnits) {
              Valdoria().SetPreferredUnit(0, pikes);
              Valdoria().SetPreferredUnit(0, halberds);
          }},
+        {"a regiment moved between armies", [&] {
+             CUnit& second = *Valdoria().GetUnits().back();
+             second.AddSubUnit(army->RemoveSubUnit(*army->GetSubUnits().front()));
+         }},
+        {"losses of a combat day", [&] {
+             army->GetSubUnits().front()->AddPendingLosses(Fixed(150), CFixedPoint());
+             army->ApplyPendingLosses();
+         }},
+        {"a regiment's type read from the saved form", [&] {
+             ReadFromText(*army->GetSubUnits().front(), "type = capacity_lancers strength = 0.650");
+         }},
+        {"regiments read into an army", [&] {
+             ReadFromText(*army, "regiment = { type = capacity_lancers strength = 0.400 }\n"
+                                 "regiment = { type = capacity_guns strength = 0.900 }");
+         }},
+        {"the dead taken out", [&] {
+             army->GetSubUnits().back()->SetStrength(CFixedPoint());
+             army->RemoveDeadSubUnits(false);
+         }},
+        {"an army handed to another country", [&] {
+             Merrow().AddUnit(Valdoria().RemoveUnit(*Valdoria().GetUnits().back()));
+         }},
+        {"a regiment of the army handed over reinforced", [&] {
+             Merrow().GetUnits().back()->GetSubUnits().front()->SetStrength(Fixed(1'000));
+         }},
         {"an army disbanded", [&] { Valdoria().RemoveUnit(*army); }},
     };
     for (const auto& [name, step] : steps) {
         step();
-        for (int32_t category = 0; category < SubUnitCategoryCount; ++category) {
-            CFixedPoint walked;
-            for (const auto& unit : Valdoria().GetUnits()) walked += unit->GetStrengthOfCategory(category);
-            EXPECT_EQ(Valdoria().GetStrengthOfCategory(category), walked) << name << ", category " << category;
+        for (CCountry* country : {&Valdoria(), &Merrow()}) {
+            for (int32_t category = 0; category < SubUnitCategoryCount; ++category) {
+                CFixedPoint walked;
+                for (const auto& unit : country->GetUnits()) walked += unit->GetStrengthOfCategory(category);
+                EXPECT_EQ(country->GetStrengthOfCategory(category), walked) << name << ", category " << category;
+            }
+            CFixedPoint land;
+            for (const auto& unit : country->GetUnits())
+                if (unit->IsArmy()) land += unit->GetTotalStrength();
+            EXPECT_EQ(country->GetTotalLandStrength(), land) << name;
         }
-        CFixedPoint land;
-        for (const auto& unit : Valdoria().GetUnits())
-            if (unit->IsArmy()) land += unit->GetTotalStrength();
-        EXPECT_EQ(Valdoria().GetTotalLandStrength(), land) << name;
     }
-    EXPECT_EQ(Valdoria().GetStrengthOfCategory(1), Fixed(300));
+    EXPECT_EQ(Valdoria().GetStrengthOfCategory(1), CFixedPoint());
+    EXPECT_EQ(Merrow().GetStrengthOfCategory(1), Fixed(2'000));
 }
 
 TEST_F(CountryCapacity, NoSixthBankLoan) {

@@ -1,7 +1,7 @@
 // How units are kept up and worn down in the command tests' unit world: reinforcement and repair,
 // the province to retreat to, siege readiness, the attrition value and its application (looting,
-// ships hit and sunk), and the attrition tooltip. The province values the rules read are set on the
-// province's modifier.
+// ships hit and sunk, the country's strength sums after it), and the attrition tooltip. The province
+// values the rules read are set on the province's modifier.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -343,6 +343,30 @@ TEST_F(UnitUpkeep, TheSeaSinksTheShipsItHits) {
     fighting.ClearCombat();
     DeleteForeign();
     EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{});
+}
+
+// The country's strength sums, read before the wear, read again after it as a walk over the regiments
+// and ships left gives them: regiments worn down, one to nothing, and a ship sunk.
+TEST_F(UnitUpkeep, TheStrengthSumsFollowAttritionAndTheShipsItSinks) {
+    PlayAs(1);
+    GetCurrentGameState().SetController(Tag(1), 1);
+    Province(6).GetTemplate().SetDisplayFlag(false);
+    CNavy& fleet = Raise<CNavy>(1, 6, {1000, 270, 200}, false, &m_transport);
+    fleet.SetMonthsAtSea(10);
+    SetSupply(3, 0, 5);
+    CArmy& army = Raise<CArmy>(1, 3, {1000, 5});
+    const CCountry& country = Country(1);
+    ASSERT_EQ(country.GetTotalLandStrength().GetRaw(), 1005);
+    ASSERT_EQ(country.GetStrengthOfCategory(_TYPE_TRANSPORT_).GetRaw(), 1470);
+    fleet.ApplyAttrition();
+    army.ApplyAttrition();
+    ASSERT_EQ(Strengths(fleet), (std::vector<int32_t>{740, 10}));
+    ASSERT_EQ(Strengths(army), (std::vector<int32_t>{990, 0}));
+    EXPECT_EQ(country.GetTotalLandStrength().GetRaw(), 990);
+    EXPECT_EQ(country.GetStrengthOfCategory(_TYPE_INFANTRY_).GetRaw(), 990);
+    EXPECT_EQ(country.GetTotalNavalStrength().GetRaw(), 750);
+    EXPECT_EQ(country.GetStrengthOfCategory(_TYPE_TRANSPORT_).GetRaw(), 750);
+    TakeMessageTypes();
 }
 
 // The last ship sunk takes the admiral off the country's leaders and queues the fleet.

@@ -207,7 +207,7 @@ protected:
     bool m_fogOfWar = false;
 };
 
-class CCurrentGameState : public CGameState {
+class CCurrentGameState final : public CGameState {
 public:
     CCurrentGameState();
     ~CCurrentGameState() override;

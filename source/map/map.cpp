@@ -31,8 +31,6 @@ namespace {
 // The most province ids a map may have; a larger "max_provinces" is refused.
 constexpr int32_t MaxProvinceLimit = 100000;
 
-CMap* g_map = nullptr;
-
 std::string g_mapFileName;
 std::string g_cacheStampFileName;
 std::string g_navalDistanceFileName;
@@ -63,6 +61,11 @@ std::unique_ptr<CClock> StartClock() {
 }
 
 }  // namespace
+
+namespace map_detail {
+CMap* g_map = nullptr;
+}
+using map_detail::g_map;
 
 CMap::CMap() {
     g_mapFileName = ResolvePath("default.map");
@@ -175,8 +178,7 @@ void CMap::CreateProvinces() {
     }
 }
 
-CMapProvince* CMap::GetProvince(int32_t id) const {
-    if (id >= 0 && id < GetProvinceCount()) return m_provinces[static_cast<size_t>(id)];
+CMapProvince* CMap::MissingProvince(int32_t id) const {
     LOG(LOG_ERROR) << "Province " << id << " referenced but does nor exist" << std::endl;
     return m_provinces.empty() ? nullptr : m_provinces.front();
 }
@@ -407,10 +409,6 @@ CMap* CreateMap(CZAMGraphics* graphics) {
         delete g_map;
         throw;
     }
-    return g_map;
-}
-
-CMap* GetMap() {
     return g_map;
 }
 

@@ -64,7 +64,10 @@ public:
 
     // Provinces and templates.
     // The province of the id; for an id outside the provinces logs and returns province 0.
-    CMapProvince* GetProvince(int32_t id) const;
+    CMapProvince* GetProvince(int32_t id) const {
+        if (id >= 0 && id < GetProvinceCount()) [[likely]] return m_provinces[static_cast<size_t>(id)];
+        return MissingProvince(id);
+    }
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
     // Every province by id (province id has the template of id); empty before the load.
     const std::vector<CMapProvince*>& GetProvinces() const { return m_provinces; }
@@ -215,6 +218,8 @@ public:
     void ReadClimate();
 
 private:
+    // GetProvince's answer for an id outside the provinces: logged, province 0 (none while empty).
+    CMapProvince* MissingProvince(int32_t id) const;
     // Loads one bitmap of the map; throws CFileException when the file cannot be opened, is refused,
     // has the wrong depth or (but for the provinces bitmap) another size than the provinces bitmap.
     std::unique_ptr<CBitmap> LoadBitmap(const std::string& path, int32_t bitsPerPixel) const;
@@ -283,6 +288,9 @@ private:
 // A map file that cannot be read throws CFileException; the global map is then gone again.
 CMap* CreateMap(CZAMGraphics* graphics);
 // The global map; none before CreateMap.
-CMap* GetMap();
+namespace map_detail {
+extern CMap* g_map;
+}
+inline CMap* GetMap() { return map_detail::g_map; }
 // Deletes the global map (at exit).
 void DestroyMap();

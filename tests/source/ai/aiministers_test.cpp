@@ -225,7 +225,85 @@ TEST_F(AITrade, CentresKeptThroughATurnWeighAsTheWholeListAfterEveryChangeToThem
         }
         // (The open centre in province 3 is a candidate just while its location is known.)
         const bool listed = std::any_of(alone.begin(), alone.end(), [](const auto& entry) { return entry.first == 3; });
-        if (name != "every centre abolished") EXPECT_EQ(listed, Province(3).IsDiscoveredBy(Tag(1))) << name;
+        if (name != "every centre abolished") {
+            EXPECT_EQ(listed, Province(3).IsDiscoveredBy(Tag(1))) << name;
+        }
+    }
+}
+
+TEST_F(AITrade, ACentreAtAHiddenOrSharedLocationWeighsAsItsLocationIsEvaluated) {
+    CTradeManagement& trade = GetCurrentGameState().GetTradeManagement();
+    CAIFinancialMinister& minister = Minister();
+    // Every centre of the list weighed by the evaluation of its location, in the list's order.
+    const auto whole = [&] {
+        CAILottery open;
+        CAILottery all;
+        for (const auto& centre : trade.GetCentersOfTrade()) {
+            if (!centre->IsValid() || !centre->GetLocation()) continue;
+            CProvince& location = *centre->GetLocation();
+            const float value = minister.EvaluateCenterOfTrade(location);
+            if (CCenterOfTrade::GetPlaceCount() - centre->GetLevel() > 1) open.Add(location, 5.0f * value);
+            all.Add(location, value);
+        }
+        return Weights(open.GetCandidates().empty() ? all : open);
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+        {"two centres at one location", [&] {
+             Centre(3, 3);
+             Centre(3, 2);
+         }},
+        {"a location joined to another centre", [&] {
+             CCenterOfTrade& elsewhere = Centre(2, 2);
+             Centre(3, 3);
+             Province(3).SetCenterOfTrade(&elsewhere);
+         }},
+        {"a location left with the null centre", [&] {
+             Centre(2, 2);
+             Centre(3, 3);
+             Province(3).SetCenterOfTrade(&GetNullCenter());
+         }},
+        {"the country's merchants at the monopoly", [&] {
+             Centre(2, 2);
+             Centre(3, 3).GetMerchant(Tag(1).GetIndex())->SetLevel(CCenterOfTrade::GetMonopolyLevel());
+         }},
+    };
+    for (const auto& [name, build] : cases) {
+        for (const bool known : {true, false}) {
+            trade.Clear();
+            build();
+            if (known)
+                Province(3).Discover(Tag(1), Today(), false, false);
+            else
+                Province(3).ClearDiscoveredBy(Tag(1));
+            const auto expected = whole();
+            minister.BuildCenterOfTradeList();
+            EXPECT_EQ(Weights(minister.GetCandidates()), expected) << name << ", known " << known;
+            const CAITurn turn;
+            minister.BuildCenterOfTradeList();
+            EXPECT_EQ(Weights(minister.GetCandidates()), expected) << name << ", known " << known << ", in a turn";
+            if (!known) {
+                for (const auto& entry : expected) EXPECT_NE(entry.first, 3) << name;
+            }
+        }
+    }
+}
+
+TEST_F(AITrade, TwoCountriesWeighingInOneTurnEachSeeTheCentresTheirOwnDiscoveryShows) {
+    Centre(2, 2);
+    Centre(3, 3);
+    Province(3).ClearDiscoveredBy(Tag(1));
+    for (const int32_t id : {2, 3}) Province(id).Discover(Tag(3), Today(), false, false);
+    CAIFinancialMinister& blind = Minister();
+    CAIFinancialMinister& seeing = *Player(3).GetKing().GetFinancialMinister();
+    blind.BuildCenterOfTradeList();
+    const auto blindAlone = Weights(blind.GetCandidates());
+    seeing.BuildCenterOfTradeList();
+    const auto seeingAlone = Weights(seeing.GetCandidates());
+    ASSERT_NE(blindAlone, seeingAlone);
+    const CAITurn turn;
+    for (CAIFinancialMinister* minister : {&blind, &seeing, &blind, &seeing}) {
+        minister->BuildCenterOfTradeList();
+        EXPECT_EQ(Weights(minister->GetCandidates()), minister == &blind ? blindAlone : seeingAlone);
     }
 }
 

@@ -1,6 +1,7 @@
 // What a province yields: tax with and without the overseas test, goods value, production income,
-// trade attraction and the manufactory; the garrison queries; and the breakdown texts of tax,
-// production and revolt risk, byte for byte with the sample world's texts.
+// trade attraction, the manufactory and the month's count of each building; the garrison queries;
+// and the breakdown texts of tax, production and revolt risk, byte for byte with the sample world's
+// texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>

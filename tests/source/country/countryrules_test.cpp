@@ -116,6 +116,35 @@ TEST_F(CountryRules, AnUpdateKeepsTheHoldingModifiersOfAReadListInTheirOrder) {
     EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"TRIGMODLOST"});
 }
 
+// The triggers of one update read the country's totals as the last rebuild left them: a modifier
+// gained in the update does not yet count against a held one whose trigger reads its value, before
+// or after it in the database; the update after the rebuild drops that one.
+TEST_F(CountryRules, TheTriggersOfAnUpdateReadTheTotalsOfTheLastRebuild) {
+    for (const bool leanFirst : {false, true}) {
+        const std::string charter = "charter = { trigger = { tag = AAA } trade_efficiency = 0.500 }\n";
+        const std::string lean = "lean = { trigger = { NOT = { trade_efficiency = 0.5 } } colonists = 1.000 }\n";
+        ReadTriggeredModifiers(leanFirst ? lean + charter : charter + lean);
+        CCountry& country = Country(1);
+        country.Reset();
+        PlayAs(1);
+        ReadFromText(country, "triggered_modifiers = { lean }\n");
+        country.RecalculateModifier();
+        const CFixedPoint before = country.GetTradeEfficiency();
+        country.UpdateTriggeredModifiers();
+        std::vector<std::string> names;
+        for (const CTriggeredModifier* modifier : country.GetTriggeredModifiers()) names.push_back(modifier->GetTag());
+        EXPECT_EQ(names, (std::vector<std::string>{"lean", "charter"})) << leanFirst;
+        EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"TRIGMOD"}) << leanFirst;
+        country.RecalculateModifier();
+        EXPECT_GT(country.GetTradeEfficiency(), before) << leanFirst;
+        country.UpdateTriggeredModifiers();
+        names.clear();
+        for (const CTriggeredModifier* modifier : country.GetTriggeredModifiers()) names.push_back(modifier->GetTag());
+        EXPECT_EQ(names, std::vector<std::string>{"charter"}) << leanFirst;
+        EXPECT_EQ(TakeMessageTypes(), std::vector<std::string>{"TRIGMODLOST"}) << leanFirst;
+    }
+}
+
 TEST_F(CountryRules, UnderTheCheckCulturesStayWhileCoresStillChange) {
     CCountry& country = Country(1);
     PlayAs(1);

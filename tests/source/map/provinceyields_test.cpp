@@ -1,6 +1,7 @@
 // What a province yields: tax with and without the overseas test, goods value, production income,
-// trade attraction and the manufactory; the garrison queries; and the breakdown texts of tax,
-// production and revolt risk, byte for byte with the sample world's texts.
+// trade attraction, the manufactory and the month's count of each building; the garrison queries;
+// and the breakdown texts of tax, production and revolt risk, byte for byte with the sample world's
+// texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,6 +123,22 @@ TEST_F(ProvinceYields, TradeAttractionAndManufactory) {
     EXPECT_EQ(province.GetManufactoryIncome(), Fixed(6'000));
     province.SetTradeGoods(Goods("wool"), false);
     EXPECT_EQ(province.GetManufactoryIncome(), Fixed(12'000));
+}
+
+// The month counts each building over the provinces that hold it; the empty slots, which hold the
+// null building, count for no building (the null one's count stays 0).
+TEST_F(ProvinceYields, TheMonthCountsEachBuildingOverTheProvincesThatHoldIt) {
+    Province(1).AddBuilding(Building("fort"), false);
+    Province(3).AddBuilding(Building("fort"), false);
+    Province(3).AddBuilding(Building("weavery"), false);
+    GetCurrentGameState().MonthlyPass();
+    struct Case { const char* building; int32_t count; };
+    for (const Case& c : std::initializer_list<Case>{{"nobuilding", 0}, {"fort", 2}, {"palace", 0}, {"weavery", 1}})
+        EXPECT_EQ(Building(c.building).GetWorldCount(), c.count) << c.building;
+    // A building taken down leaves the next month's count.
+    Province(3).RemoveBuilding(Building("fort"), false);
+    GetCurrentGameState().MonthlyPass();
+    EXPECT_EQ(Building("fort").GetWorldCount(), 1);
 }
 
 TEST_F(ProvinceYields, GarrisonFollowsTheFort) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -240,4 +241,57 @@ TEST_F(CMapTest, AUnitsEntryTellsApartProvincesOfTheSameHolders) {
         }
     }
     army.SetLeader(CNullLeader::GetInstance());
+}
+
+// An entry keeps its answers in a small table, so answers of different holders meet in one place of
+// it: asked of one province as its holders change among more pairs of owner and controller than the
+// table holds, some at war with the unit's owner, some open to it, some neither, every answer is still
+// the unit's own CanEnter, on a first round by owner and again on a second round by controller in the
+// other order, when other pairs have taken the places of the earlier ones; and so for a controller
+// that no country index names.
+TEST_F(CMapTest, AUnitsEntryKeepsEveryHoldersAnswerApartAsTheyShareItsTable) {
+    CMap& map = LoadMap();
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const CCountryTag own = database.AddCountry("AAA");
+    CCountry& country = *own.GetCountry();
+    const auto war = std::make_shared<CWar>();
+    std::vector<CCountryTag> others;
+    for (int32_t n = 0; n < 80; ++n) {
+        const CCountryTag tag = database.AddCountry(std::string{char('B' + n / 26), char('A' + n % 26), 'Z'});
+        if (n % 3 == 0) {
+            country.GetRelation(tag).SetWar(war);
+            tag.GetCountry()->GetRelation(own).SetWar(war);
+        } else if (n % 3 == 1) {
+            country.GetRelation(tag).SetMilitaryAccess(true);
+        }
+        others.push_back(tag);
+    }
+    country.UpdateWarStatus(false);
+    const size_t count = others.size();
+    std::vector<std::vector<std::pair<CCountryTag, CCountryTag>>> rounds(2);
+    for (size_t n = 0; n < count * count; ++n) {
+        rounds[0].emplace_back(others[n / count], others[n % count]);
+        rounds[1].emplace_back(others[count - 1 - n % count], others[count - 1 - n / count]);
+    }
+    for (auto& round : rounds) round.emplace_back(others[2], CCountryTag("ZZZ", -1));
+
+    CArmy army;
+    army.SetOwner(own);
+    CNavy navy;
+    navy.SetOwner(own);
+    CProvince& land = *map.GetProvince(3);
+    for (const CUnit* unit : std::initializer_list<const CUnit*>{&army, &navy}) {
+        CUnitEntry entry;
+        entry.Begin(*unit);
+        for (int32_t round = 0; round < 2; ++round) {
+            for (const auto& [owner, controller] : rounds[static_cast<size_t>(round)]) {
+                land.SetOwner(owner, CZAMDate(), false, false);
+                land.SetController(controller, CZAMDate(), false);
+                EXPECT_EQ(entry.MayEnter(land), unit->CanEnter(land))
+                    << (unit == &army ? "army" : "navy") << ", round " << round << ", " << owner.GetCode() << " "
+                    << controller.GetCode() << " (" << controller.GetIndex() << ")";
+            }
+        }
+    }
+    land.SetController(CCountryTag(), CZAMDate(), false);
 }

@@ -18,6 +18,8 @@
 #include "military/leader.h"
 #include "mapfixture.h"
 #include "military/unit.h"
+#include "persist/keywordids.h"
+#include "relations.h"
 
 namespace {
 
@@ -266,6 +268,86 @@ TEST_F(CPathFindTest, PassingARefusedProvinceForGoodKeepsEveryPath) {
                         << name << ", unit " << u << ", " << start << " to " << goal;
                     EXPECT_EQ(pathOf(safe, *units[u], from, to), pathOf(safeAsked, *units[u], from, to))
                         << name << ", unit " << u << ", " << start << " to " << goal << " (safe)";
+                }
+            }
+        }
+    }
+}
+
+// A finder is kept and used for one unit after another while the world changes between its searches
+// (as the computer players walk their armies one by one): every path is the one of a finder that asks
+// each unit's own CanEnter at every step, between every two provinces, after land changes hands, a
+// war, a peace, access given and taken, a union, an order to leave and a conquistador.
+TEST_F(CPathFindTest, AKeptFinderFollowsTheWorldBetweenItsSearches) {
+    class CAskingFinder : public CPathFind {
+    public:
+        bool CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to,
+                      const SAdjacency& adjacency) override {
+            if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || IsCrossingBlocked(unit, adjacency))
+                return false;
+            if (unit.IsNavy()) {
+                if (from.IsLand() && to.IsLand()) return false;
+                if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
+                if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
+            }
+            return unit.CanEnter(to);
+        }
+    };
+    const CCountryTag third = CCountryDatabase::GetInstance().AddCountry("CCC");
+    const CCountryTag rebels = CCountryDatabase::GetInstance().AddCountry("REB");
+    const auto hold = [this](int32_t id, const CCountryTag& owner, const CCountryTag& controller) {
+        Province(id).SetOwner(owner, CZAMDate(), false, false);
+        Province(id).SetController(controller, CZAMDate(), false);
+    };
+    CArmy& leaving = Army(m_own, 3);
+    const std::vector<const CUnit*> units = {&Army(m_own, 2), &Army(rebels, 4), &Navy(m_own, 5), &leaving,
+                                             &Explorers(Army(m_own, 1)), &Army(m_enemy, 3)};
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"as loaded", [] {}},
+        {"land held by others", [&] {
+             hold(3, m_enemy, m_enemy);
+             hold(4, third, m_enemy);
+             hold(2, m_own, m_own);
+         }},
+        {"a war", [this] {
+             DeclareWar();
+             m_own.GetCountry()->UpdateWarStatus(false);
+             m_enemy.GetCountry()->UpdateWarStatus(false);
+         }},
+        {"4 conquered", [&] { hold(4, m_own, m_own); }},
+        {"a peace", [this] {
+             m_own.GetCountry()->GetRelation(m_enemy).SetWar(nullptr);
+             m_enemy.GetCountry()->GetRelation(m_own).SetWar(nullptr);
+             m_own.GetCountry()->UpdateWarStatus(false);
+             m_enemy.GetCountry()->UpdateWarStatus(false);
+         }},
+        {"access", [this] { m_own.GetCountry()->GetRelation(m_enemy).SetMilitaryAccess(true); }},
+        {"access taken, 4 given back and a union", [&] {
+             m_own.GetCountry()->GetRelation(m_enemy).SetMilitaryAccess(false);
+             hold(4, third, third);
+             AddRelation(KEYWORD_UNION, m_own, third);
+         }},
+        {"told to leave", [&] { leaving.SetMustLeave(true); }},
+        {"unknown land", [this] {
+             GetCurrentGameState().SetTerraIncognita(true);
+             Province(2).Discover(m_own, CZAMDate(), false, false);
+         }},
+    };
+    CPathFind kept;
+    CAskingFinder asking;
+    auto pathOf = [](CPathFind& finder, const CUnit& unit, CProvince& start, CProvince& goal) {
+        CList<int32_t> path;
+        return finder.FindPath(unit, start, goal, path) ? ToVector(path) : std::vector<int32_t>{-1};
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        for (int32_t start = 1; start < m_map->GetProvinceCount(); ++start) {
+            for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
+                for (size_t u = 0; u < units.size(); ++u) {
+                    CProvince& from = Province(start);
+                    CProvince& to = Province(goal);
+                    EXPECT_EQ(pathOf(kept, *units[u], from, to), pathOf(asking, *units[u], from, to))
+                        << name << ", unit " << u << ", " << start << " to " << goal;
                 }
             }
         }

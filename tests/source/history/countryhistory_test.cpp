@@ -1,6 +1,6 @@
 // The country history: its written form read back unchanged, the factory's fall-back on policy, idea
-// and technology names and its log lines, and applying and undoing rulers, leaders, cultures, ideas,
-// the empire's offices and flags.
+// and technology names and its log lines, applying and undoing rulers, leaders, cultures, ideas, the
+// empire's offices and flags, and the date a ruler read from it begins his reign.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -226,4 +226,32 @@ TEST_F(CountryHistory, AChangeRecordedOnTheDayOfAnUndatedChangeGetsAnEntryOfItsO
     GetCurrentGameState().SetCurrentDate(CZAMDate());
     GetCurrentGameState().SetRevolutionTarget(country.GetTag(), true);
     EXPECT_EQ(WriteMembers(country.GetHistory()), "religion=solar\n1.1.1={\nrevolution_target=yes\n}\n");
+}
+
+TEST_F(CountryHistory, AReadReignStartsOnTheFirstDatedChangeNamingItsMonarch) {
+    // A ruler read from a history block begins on the first date that names him, as ruler or as the
+    // partner of a union, past the changes of other kinds of the same date.
+    const auto history = Read(
+        "monarch = { name = \"Vadim\" }\n"
+        "1430.2.2 = { religion = solar union = 900 }\n"
+        "1431.4.4 = { government = monarchy monarch = { id = { id = 900 idtype = 37 } name = \"Stanislav\" } }\n"
+        "1433.3.3 = { religion = moon monarch = { id = { id = 901 idtype = 37 } name = \"Boris\" } union = 901 }\n"
+        "1434.1.1 = { union = 901 }\n");
+    struct Case {
+        const char* date;
+        const char* start;
+    };
+    for (const Case& c : {Case{"1431.4.4", "1430.2.2"}, Case{"1433.3.3", "1433.3.3"}}) {
+        const CHistoryEntry* crowning = nullptr;
+        for (const auto& entry : history->GetEntries())
+            if (entry->GetDate() == CZAMDate(c.date)) crowning = entry.get();
+        ASSERT_NE(crowning, nullptr) << c.date;
+        const CMonarchChange* ruler = nullptr;
+        for (const auto& change : crowning->GetEntries())
+            if (!ruler) ruler = dynamic_cast<const CMonarchChange*>(change.get());
+        ASSERT_NE(ruler, nullptr) << c.date;
+        CZAMDate start;
+        m_country->FindMonarchDate(start, ruler->GetMonarch(), *history);
+        EXPECT_EQ(start, CZAMDate(c.start)) << c.date << ": " << start.ToString();
+    }
 }

@@ -1,6 +1,6 @@
 // The daily arrivals of merchants in a centre of trade: the order and number of draws of placement
 // and of competition, what each outcome changes (counted by one country's statistics and by the pass
-// over all), and the messages to the local player.
+// over all), the messages to the local player, and the records the day's walk looks at among many.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,8 @@
 
 #include "../definitions/definitionstestsupport.h"
 #include "country/country.h"
+#include "country/countrydatabase.h"
+#include "logrecorder.h"
 #include "randomdraws.h"
 #include "tradeworld.h"
 
@@ -214,4 +216,105 @@ TEST_F(CotArrival, AMerchantDueLaterIsSeenOnItsDay) {
     EXPECT_EQ(GetRandomCallCount() - before, 1);
     EXPECT_TRUE(std::as_const(Merchant(Centre(), 1)).GetEnroute().IsEmpty());
     GetCurrentGameState().SetCurrentDate(today);
+}
+
+namespace {
+
+// Nineteen countries, so that a centre's records make two full groups of eight (0 to 7, 8 to 15)
+// and a tail of three (16 to 18); the centre stands in BBB's province 3.
+class CotArrivalManyCountries : public CTradeWorld {
+protected:
+    void SetUp() override {
+        CTradeWorld::SetUp();
+        CCountryDatabase& countries = CCountryDatabase::GetInstance();
+        for (int32_t extra = 0; countries.GetCount() < 19; ++extra)
+            countries.AddCountry("X" + std::string(extra < 10 ? "0" : "") + std::to_string(extra));
+        GetCurrentGameState().SetupCountries();
+        m_centre = &Trade().CreateCenterOfTrade(Province(3), false);
+    }
+
+    CCenterOfTrade& Centre() const { return *m_centre; }
+
+    CRandomState m_random;
+    CCenterOfTrade* m_centre = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CotArrivalManyCountries, TheDailyWalkReachesEveryRecordWithSomebodyOnTheWayInIndexOrder) {
+    // The walk looks at the lists of the records that have somebody on the way, lowest index first,
+    // whatever their place in a group of eight or in the tail, and at no other record.
+    const size_t count = Centre().GetMerchants().size();
+    ASSERT_EQ(count, 19u);
+    const CZAMDate today = GetCurrentGameState().GetCurrentDate();
+    CZAMDate tomorrow = today;
+    tomorrow.AddDays(1);
+    const CZAMDate early(std::string("1450.1.1"));
+    std::vector<size_t> every(count);
+    for (size_t index = 0; index < count; ++index) every[index] = index;
+    struct Case {
+        const char* what;
+        std::vector<size_t> today;
+        std::vector<size_t> later;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the edges of the full groups", {0, 7, 8, 15}, {}},
+             {"alone at the end of the first group", {7}, {}},
+             {"alone at the start of the second group", {8}, {}},
+             {"alone at the end of the second group", {15}, {}},
+             {"alone at the start of the tail", {16}, {}},
+             {"alone at the end of the tail", {18}, {}},
+             {"the tail", {16, 18}, {17}},
+             {"the last of a group and the first of the tail", {15, 16}, {}},
+             {"alone in the second group, one due later in the first", {11}, {3}},
+             {"only due later, at the edges", {}, {0, 7, 8, 15, 18}},
+             {"every record", every, {}},
+             {"nobody", {}, {}},
+         }) {
+        // Every list emptied and seen empty by a day's walk, every record without a place.
+        for (const auto& merchant : Centre().GetMerchants()) {
+            CCoTMerchant::CEnrouteList& enroute = merchant->GetEnroute();
+            while (!enroute.IsEmpty()) enroute.Remove(enroute.GetHead());
+            merchant->SetLevel(0);
+        }
+        UpdateCentersOfTrade();
+        // Each record's merchant has a date of its own (the records' tags have no names), due by today
+        // or after it.
+        const auto dated = [](CZAMDate date, size_t index) {
+            date.AddDays(static_cast<int32_t>(index));
+            return date;
+        };
+        const auto send = [this](size_t index, const CZAMDate& date) {
+            Centre().GetMerchant(static_cast<int32_t>(index))->AddEnroute(date);
+        };
+        for (size_t index : c.today) send(index, dated(early, index));
+        for (size_t index : c.later) send(index, dated(tomorrow, index));
+        // The lines the walk writes for the lists it looks at, as a walk over every record would.
+        std::vector<std::string> expected;
+        for (size_t index = 0; index < count; ++index) {
+            const CCoTMerchant& merchant = *Centre().GetMerchant(static_cast<int32_t>(index));
+            for (const auto* node = merchant.GetEnroute().GetHead(); node; node = node->next)
+                expected.push_back("Checking merchant from " + merchant.GetTag().GetName() + " for date " +
+                                   node->value->GetDate().ToString());
+        }
+        std::vector<std::string> checked;
+        {
+            CLogRecorder recorder;
+            SetRandomLogging(true);
+            UpdateCentersOfTrade();
+            SetRandomLogging(false);
+            for (std::string line : recorder.Lines(LOG_RANDOM)) {
+                if (line.rfind("Checking merchant from ", 0) != 0) continue;
+                while (!line.empty() && line.back() == '\n') line.pop_back();
+                checked.push_back(line);
+            }
+        }
+        EXPECT_EQ(checked, expected) << c.what;
+        for (size_t index : c.today)
+            EXPECT_TRUE(std::as_const(*Centre().GetMerchant(static_cast<int32_t>(index))).GetEnroute().IsEmpty())
+                << c.what << " " << index;
+        for (size_t index : c.later)
+            EXPECT_EQ(std::as_const(*Centre().GetMerchant(static_cast<int32_t>(index))).GetEnroute().GetCount(), 1)
+                << c.what << " " << index;
+    }
 }

@@ -1,8 +1,10 @@
 // Fuzzes a persistent read: the first byte picks the encoding (even: text, odd: binary), the rest is
 // read into a small object tree that holds every value kind, nested blocks and factory-made objects.
-// The tree is then written in both encodings and each result read again.
+// Text is read through a file and again from the bytes read whole, as a saved game is: both give the
+// same tree and the same errors. The tree is then written in both encodings and each result read again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,13 +120,16 @@ std::unique_ptr<CPersistent> CNodeFactory::CreateObject(CReader& reader, int32_t
     return nullptr;
 }
 
-CNode ReadTree(CMemoryBuffer& bytes, bool binary) {
-    CLexer* lexer = binary ? static_cast<CLexer*>(new CBinaryLexer(new CMemoryFile(&bytes, false, CFile::MODE_BINARY)))
-                           : new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT));
+// The tree read from the bytes, and the reader's errors into `errors`: text is read through a file
+// or, as a saved game is, from the bytes read whole (`whole`).
+CNode ReadTree(CMemoryBuffer& bytes, bool binary, bool whole, std::string& errors) {
+    CLexer* lexer = binary  ? static_cast<CLexer*>(new CBinaryLexer(new CMemoryFile(&bytes, false, CFile::MODE_BINARY)))
+                    : whole ? new CTextLexer("fuzz.zam", CMemoryBuffer(bytes))
+                            : new CTextLexer(new CMemoryFile(&bytes, false, CFile::MODE_TEXT));
     CReader reader(lexer, "UNNAMED_SESSION");
     CNode root(0);
     CallRead(root, reader);
-    (void)reader.GetErrorText();
+    errors = reader.GetErrorText();
     return root;
 }
 
@@ -139,10 +144,18 @@ CMemoryBuffer WriteTree(const CNode& root, bool binary) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     CMemoryBuffer input(data + 1, size - 1);
-    CNode root = ReadTree(input, data[0] % 2 == 1);
-    for (bool binary : {false, true}) {
-        CMemoryBuffer written = WriteTree(root, binary);
-        ReadTree(written, binary);
+    const bool binary = data[0] % 2 == 1;
+    std::string errors;
+    CNode root = ReadTree(input, binary, false, errors);
+    if (!binary) {
+        // The bytes read whole give the same tree and the same errors, lines and all.
+        std::string wholeErrors;
+        const CNode same = ReadTree(input, false, true, wholeErrors);
+        if (wholeErrors != errors || WriteTree(same, false).GetBytes() != WriteTree(root, false).GetBytes()) std::abort();
+    }
+    for (bool writtenBinary : {false, true}) {
+        CMemoryBuffer written = WriteTree(root, writtenBinary);
+        ReadTree(written, writtenBinary, false, errors);
     }
     return 0;
 }

@@ -210,6 +210,18 @@ TEST(TextLexer, BytesReadWholeLexAsTheFile) {
     }
     for (size_t length : {3, 4, 7, 8, 9, 16, 17, 31, 32, 33, 254, 255, 256})
         texts.push_back("k=" + std::string(length, 'v') + " " + std::string(length, 'v') + "=" + std::string(length, 'v'));
+    // Strings and words around the length of a short text's block copy, ending at the last byte, closed
+    // or cut short, or followed by one byte of punctuation; zero bytes inside words and strings, and
+    // line ends of every kind.
+    for (size_t length : {30, 31, 32, 33}) {
+        texts.push_back("k=\"" + std::string(length, 's') + "\"");
+        texts.push_back("k=\"" + std::string(length, 's'));
+        texts.push_back(std::string(length, 'v') + "}");
+        texts.push_back(std::string(length, ' ') + "=");
+    }
+    texts.emplace_back("a\0b=\"c\0d\" e\0", 12);
+    texts.emplace_back("\0\0\0", 3);
+    texts.emplace_back("a\r\nb\rc\n\r\"d\r\ne\"\r\n#x\r\ny\n\r");
     for (const char* text : {"key=wor", "key=\"str", "key=1 # comm", "key=1\n#", "key={", "key=", "\xEF\xBB\xBF",
                              "\xEF\xBB\xBF#", "\xEF\xBB", "M\xE1laga=\"S\xE3o Paulo \x80\x9F\" \xE9t\xE9\xFF=\xA0\n"})
         texts.emplace_back(text);

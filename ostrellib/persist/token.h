@@ -58,7 +58,7 @@ public:
     // Sets the kind and the first `length` bytes of `text` (cut to 255); the text ends at a zero byte.
     void Set(int32_t kind, const char* text, size_t length);
     // Set, where the `readable` bytes from `text` on (at least `length`) may all be read: a short text
-    // is then copied as one block of fixed size. The lexers set every token this way.
+    // is then copied as one block of fixed size. The text lexer sets every token this way.
     void SetFromSpan(int32_t kind, const char* text, size_t length, size_t readable) {
         if (length < ShortText && readable >= ShortText) {
             m_kind = kind;

@@ -86,8 +86,6 @@ void CAIForeignMinister::PeaceDiplomacy() {
     };
     const bool republic = own->GetGovernment().HasRepublicanName();
     const auto& countries = state->GetCountries();
-    // A country's place in the registry is its index, the place of its status in this one's table.
-    const std::vector<CDiplomacyStatus>& ownRelations = own->GetRelations();
     for (size_t index = 0; index < countries.size(); ++index) {
         CCountry* other = countries[index];
         // The other's record about this country (and its value, which the other's table of values
@@ -97,12 +95,9 @@ void CAIForeignMinister::PeaceDiplomacy() {
             __builtin_prefetch(&countries[index + 2]->GetRelations());
             countries[index + 2]->PrefetchNeighbourTable();
         }
-        // This country's own status toward the one two ahead (its lines apart from the last one's):
-        // the diplomat's return date at its end and the ties between are read of it.
-        if (index + 2 < ownRelations.size()) {
-            const char* status = reinterpret_cast<const char*>(&ownRelations[index + 2]);
-            for (size_t line = 0; line < sizeof(CDiplomacyStatus); line += 64) __builtin_prefetch(status + line);
-        }
+        // This country's own status toward the one two ahead, at that country's index (every line of
+        // it: the diplomat's return date at its end and the ties between are read of it).
+        own->PrefetchRelationAt(index + 2);
         if (index + 1 < countries.size() && countries[index + 1]) {
             countries[index + 1]->PrefetchRelationValue(GetTag());
             countries[index + 1]->PrefetchRelationValueLink(GetTag());

@@ -115,7 +115,11 @@ public:
     // made already: a pass over every pair of countries reaches each status across the countries'
     // records, where the memory cannot guess the next one. Changes nothing.
     [[gnu::always_inline]] void PrefetchRelation(const CCountryTag& tag) const {
-        const auto index = static_cast<size_t>(tag.GetIndex());
+        PrefetchRelationAt(static_cast<size_t>(tag.GetIndex()));
+    }
+    // The same by the status's position (the other country's index), for a pass that reaches the
+    // position before the other country's record.
+    [[gnu::always_inline]] void PrefetchRelationAt(size_t index) const {
         if (index >= m_relations.size()) return;
         const char* status = reinterpret_cast<const char*>(&m_relations[index]);
         for (size_t line = 0; line < sizeof(CDiplomacyStatus); line += 64) __builtin_prefetch(status + line);

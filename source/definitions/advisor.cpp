@@ -24,6 +24,12 @@
 #include "random/random.h"
 
 namespace {
+
+// A country the computer plays pays no salary and no hiring cost (nor does any while no game runs).
+bool HiresForNothing(const CCountryTag& tag) {
+    const CCurrentGameState* state = PeekCurrentGameState();
+    return !state || state->IsAIControlled(tag);
+}
 int32_t g_advisorIdCounter = 1;
 
 // Every advisor object that exists, so that the registered ones can be found without walking every id
@@ -223,8 +229,7 @@ bool CAdvisor::IsAvailableTo(const CCountryTag& tag) const {
 }
 
 CFixedPoint CAdvisor::GetSalary(const CCountryTag& tag) const {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || state->IsAIControlled(tag)) return CFixedPoint();
+    if (HiresForNothing(tag)) return CFixedPoint();
     const int64_t base = static_cast<int64_t>(m_skill) * CDefines::GetInstance().GetEconomy(0).GetRaw();
     const CCountry* country = tag.GetCountry();
     const int64_t cost = country ? country->GetModifier().GetValue(MODIFIER_ADVISOR_COST).GetRaw() : 0;
@@ -234,8 +239,7 @@ CFixedPoint CAdvisor::GetSalary(const CCountryTag& tag) const {
 }
 
 CFixedPoint CAdvisor::GetHiringCost(const CCountryTag& tag, const CZAMDate& date) const {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || state->IsAIControlled(tag)) return CFixedPoint();
+    if (HiresForNothing(tag)) return CFixedPoint();
     const int64_t years = static_cast<int64_t>(date.GetYear()) - m_date.GetYear();
     return Saturated(static_cast<int64_t>(GetSalary(tag).GetRaw()) * (30 - std::min<int64_t>(years, 20)));
 }
@@ -246,8 +250,7 @@ CAdvisor::SHirer CAdvisor::ReadHirer(const CCountryTag& tag) {
     SHirer hirer;
     hirer.country = tag.GetCountry();
     if (hirer.country) hirer.country->GetTreasury(hirer.treasury);
-    const CCurrentGameState* state = PeekCurrentGameState();
-    hirer.free = !state || state->IsAIControlled(tag);
+    hirer.free = HiresForNothing(tag);
     hirer.today = Today();
     return hirer;
 }

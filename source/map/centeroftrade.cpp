@@ -121,7 +121,11 @@ CCoTMerchant* CCenterOfTrade::GetMerchant(int32_t countryIndex) const {
 void CCenterOfTrade::RecountLevel() {
     int64_t level = 0;
     for (const auto& merchant : m_merchants) level += merchant->GetLevel();
-    m_level = static_cast<int32_t>(std::clamp<int64_t>(level, INT32_MIN, INT32_MAX));
+    SetCountedLevel(level);
+}
+
+void CCenterOfTrade::SetCountedLevel(int64_t sum) {
+    m_level = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 bool CCenterOfTrade::HasMonopoly() const {
@@ -228,7 +232,7 @@ int32_t CCenterOfTrade::DistributeIncome() {
         level += merchant->GetLevel();
         if (merchant->GetLevel() >= 1) holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
     }
-    m_level = static_cast<int32_t>(std::clamp<int64_t>(level, INT32_MIN, INT32_MAX));
+    SetCountedLevel(level);
     for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));
     // The members' goods values summed as they are shared, in member order: UpdateValue's sum.
     CFixedPoint value;

@@ -191,6 +191,8 @@ public:
 private:
     // One empty record per country of the database; stagnation, level and value 0.
     void CreateMerchants();
+    // level := a sum of the records' levels, held to the range of a level.
+    void SetCountedLevel(int64_t sum);
     // The record's income from the province for that many shares of the places.
     CFixedPoint GetIncomeForShares(const CProvince& province, const CCoTMerchant& merchant, int32_t shares) const;
     // What that income takes from the record alone: its share of the places, its country (none), the

@@ -11,8 +11,9 @@
 // strictly less. Among equal keys the node pushed earlier stays nearer the root, and after the first pop
 // equal keys leave in reverse order of their pushes.
 //
-// The heap keeps each key beside its value. Its storage is one vector that keeps its capacity when the
-// heap is cleared, so a search that reuses its heap allocates nothing on its hot path.
+// The heap keeps each key beside its value. Its storage is one vector that keeps its size when the heap
+// is cleared (the count of nodes is kept apart), so a search that reuses its heap allocates nothing on
+// its hot path and a push only compares the count with the storage's size.
 #pragma once
 
 #include <bit>
@@ -24,35 +25,43 @@
 
 // The heap itself: values ordered by keys kept beside them. CDynamicHeap below orders nodes by a key
 // inside each node; a search that keeps what it knows of its nodes in flat arrays orders their indices
-// with it directly. The storage is one vector that keeps its capacity when the heap is cleared.
+// with it directly. The storage is one vector that keeps its size when the heap is cleared.
 template <class Key, class Value>
 class CKeyHeap {
 public:
-    CKeyHeap() { m_entries.push_back({}); }  // position 0 is unused
+    CKeyHeap() : m_entries(16) {}  // position 0 is unused
+
+    // Makes room for the count of values without a growth of the storage.
+    void Reserve(size_t count) {
+        if (m_entries.size() < count + 1) m_entries.resize(count + 1);
+    }
 
     void Push(Key key, Value value) {
-        m_entries.push_back({key, value});
+        size_t position = ++m_count;
+        if (position == m_entries.size()) m_entries.resize(position * 2);
         SEntry* entries = m_entries.data();
-        size_t position = m_entries.size() - 1;
+        // The parents whose keys are strictly greater move down a level each; the node takes the place
+        // the last of them left.
         while (position > 1) {
             const size_t parent = position / 2;
-            if (!(entries[parent].key > entries[position].key)) break;
-            std::swap(entries[parent], entries[position]);
+            if (!(entries[parent].key > key)) break;
+            entries[position] = entries[parent];
             position = parent;
         }
+        entries[position] = {key, value};
     }
 
     // Removes the value with the smallest key into value; false (value untouched) when the heap is empty.
     bool Pop(Value& value) {
-        const size_t count = GetCount();
+        const size_t count = m_count;
         if (count == 0) return false;
-        const SEntry moving = m_entries.back();
-        m_entries.pop_back();
+        SEntry* entries = m_entries.data();
+        const SEntry moving = entries[count];
+        m_count = count - 1;
         if (count == 1) {
             value = moving.value;
             return true;
         }
-        SEntry* entries = m_entries.data();
         value = entries[1].value;
         const size_t last = count - 1;
         size_t position = 1;
@@ -94,13 +103,13 @@ public:
 
     // The root's value; the heap must not be empty.
     const Value& Top() const { return m_entries[1].value; }
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_entries.size() - 1); }
-    bool IsEmpty() const { return m_entries.size() == 1; }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_count); }
+    bool IsEmpty() const { return m_count == 0; }
     // The largest power of two not greater than the count (0 when empty): the first position of the
     // last level.
     uint32_t GetLevelBase() const { return std::bit_floor(GetCount()); }
     // Forgets every value and keeps the storage.
-    void Clear() { m_entries.resize(1); }
+    void Clear() { m_count = 0; }
 
     // Calls function(value) for every value in pre-order: a position's value, then its left subtree,
     // then its right subtree.
@@ -119,11 +128,12 @@ private:
     template <class Function>
     void Visit(size_t position, Function& function) const {
         function(m_entries[position].value);
-        if (position * 2 < m_entries.size()) Visit(position * 2, function);
-        if (position * 2 + 1 < m_entries.size()) Visit(position * 2 + 1, function);
+        if (position * 2 <= m_count) Visit(position * 2, function);
+        if (position * 2 + 1 <= m_count) Visit(position * 2 + 1, function);
     }
 
-    std::vector<SEntry> m_entries;
+    std::vector<SEntry> m_entries;  // positions 1 .. m_count hold the heap
+    size_t m_count = 0;
 };
 
 // The key by which a node is ordered: its member `key`. A node type ordered by another member

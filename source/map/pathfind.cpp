@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "map/mapprovince.h"
 #include "map/provincetemplate.h"
 #include "military/unit.h"
+#include "military/unitentryinline.h"
 
 namespace {
 
@@ -142,6 +144,8 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     CStorageLease lease;
     SSearchStorage& storage = *lease;
     storage.Begin(size);
+    // Each province is pushed once at most.
+    storage.heap.Reserve(static_cast<size_t>(size));
     const uint32_t generation = storage.generation;
     uint32_t* const marks = storage.marks.data();
     SSearchSlot* const slots = storage.slots.data();
@@ -240,6 +244,27 @@ bool IsKnownTo(const CProvince& province, const CCountryTag& tag) {
     return !GetCurrentGameState().IsTerraIncognita() || province.IsDiscoveredBy(tag);
 }
 
+// CSafePathFind's test after CPathFind's: an army does not step into land other than the goal where
+// the hostile units are stronger than it.
+inline bool IsSafeStep(const CUnit& unit, const CProvince& goal, const CProvince& to) {
+    if (&to == &goal || to.IsSeaZone() || !unit.IsArmy()) return true;
+    const int32_t hostile = to.GetUnits().SumStrengthMatching(unit.GetOwner());
+    const float own = static_cast<float>(unit.GetTotalStrength().GetRaw()) / 1000.0f;
+    return !(own < static_cast<float>(hostile));
+}
+
+}  // namespace
+
+// CPathFind's own crossing test for the rules of the game's finders.
+struct SOwnCrossing {
+    static bool Crosses(CPathFind& finder, const CUnit& unit, const CProvince& from, const CProvince& to,
+                        const SAdjacency& adjacency) {
+        return finder.CrossesByOwnRules(unit, from, to, adjacency);
+    }
+};
+
+namespace {
+
 // The rules of a unit's search: the path finder's operations decide. Exact: the finder is known to be
 // of the type Finder itself, so its operations are called without the virtual dispatch (and may be
 // inlined); else they are called through it.
@@ -254,8 +279,14 @@ struct SUnitRules {
 
     bool Expands(CProvince&) const { return true; }
     bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
-        if constexpr (Exact) return finder.Finder::CanCross(unit, goal, from, to, adjacency);
-        else return finder.CanCross(unit, goal, from, to, adjacency);
+        if constexpr (Exact) {
+            // Finder::CanCross, with CPathFind's part inline.
+            if (!SOwnCrossing::Crosses(finder, unit, from, to, adjacency)) return false;
+            if constexpr (std::is_same_v<Finder, CSafePathFind>) return IsSafeStep(unit, goal, to);
+            else return true;
+        } else {
+            return finder.CanCross(unit, goal, from, to, adjacency);
+        }
     }
     // The finder's CanCross (its own or CSafePathFind's) asks CanEnter last and refuses whatever it
     // refuses; an override may decide otherwise.
@@ -338,8 +369,21 @@ inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province
     if (static_cast<size_t>(id) >= count || m_searchedProvinces[id] != &province) id = province.GetId();
     if (static_cast<size_t>(id) >= count) return m_entry.MayEnter(province);
     uint8_t& known = m_enterable[static_cast<size_t>(id)];
-    if (known == 0) known = m_entry.MayEnter(province) ? 2 : 1;
+    if (known == 0) known = m_entry.MayEnterInline(province) ? 2 : 1;
     return known == 2;
+}
+
+// Defined inline ahead of the search's rules, which call it, and CanCross.
+inline bool CPathFind::CrossesByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to,
+                                         const SAdjacency& adjacency) {
+    if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
+    // A unit's kind does not change while FindPath searches for it.
+    if (m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {
+        if (from.IsLand() && to.IsLand()) return false;
+        if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
+        if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
+    }
+    return CanUnitEnter(unit, to, adjacency.neighbour);
 }
 
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
@@ -375,23 +419,12 @@ bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
 }
 
 bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
-    if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
-    // A unit's kind does not change while FindPath searches for it.
-    if (m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {
-        if (from.IsLand() && to.IsLand()) return false;
-        if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
-        if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
-    }
-    return CanUnitEnter(unit, to, adjacency.neighbour);
+    return CrossesByOwnRules(unit, from, to, adjacency);
 }
 
 bool CSafePathFind::CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
                              const SAdjacency& adjacency) {
-    if (!CPathFind::CanCross(unit, goal, from, to, adjacency)) return false;
-    if (&to == &goal || to.IsSeaZone() || !unit.IsArmy()) return true;
-    const int32_t hostile = to.GetUnits().SumStrengthMatching(unit.GetOwner());
-    const float own = static_cast<float>(unit.GetTotalStrength().GetRaw()) / 1000.0f;
-    return !(own < static_cast<float>(hostile));
+    return CPathFind::CanCross(unit, goal, from, to, adjacency) && IsSafeStep(unit, goal, to);
 }
 
 bool IsCrossingBlocked(const CUnit& unit, const SAdjacency& adjacency) {

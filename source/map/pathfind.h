@@ -83,6 +83,12 @@ public:
     }
 
 private:
+    // The search's rules for the game's own finders (pathfind.cpp) ask CPathFind's test inline.
+    friend struct SOwnCrossing;
+
+    // CPathFind's own CanCross, inline where the search calls it.
+    bool CrossesByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to, const SAdjacency& adjacency);
+
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the
     // unit: nothing it reads changes during a search, and a province it refuses is met again from
     // each of its neighbours. The id is the province's when the map's table holds the province there

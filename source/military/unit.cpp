@@ -19,6 +19,7 @@
 #include "military/leader.h"
 #include "military/subunitdefinition.h"
 #include "military/unitentry.h"
+#include "military/unitentryinline.h"
 #include "random/random.h"
 
 namespace {
@@ -218,26 +219,30 @@ void CUnitEntry::Begin(const CUnit& unit) {
 }
 
 bool CUnitEntry::MayEnter(const CProvince& province) {
+    return MayEnterInline(province);
+}
+
+bool CUnitEntry::MayEnterByRules(const CProvince& province) {
     const EOwnRule own = m_army   ? ArmyRule(*m_army, m_facts, province, m_answers)
                          : m_navy ? NavyRule(m_facts, province, m_answers)
                                   : OWN_RULE_BASE;
     if (own != OWN_RULE_BASE) return own == OWN_RULE_YES;
-    // The base rule reads of the province its owner, its controller, whether it is a sea zone, whether
-    // it lies in the empire and (under terra incognita) whether the unit's owner discovered it; the
-    // owner's answers go by the countries' indices, and the owner counts as none for index 0 and for
-    // "XXX", which is why that is a fact too.
-    const CCountryTag& owner = province.GetOwner();
-    const int32_t ownerIndex = owner.GetIndex();
+    // The base rule reads of the province its owner, its controller and the facts of BaseEntryFacts;
+    // the owner's answers go by the countries' indices, and the owner counts as none for index 0 and
+    // for "XXX", which is why that is a fact too.
+    const int32_t ownerIndex = province.GetOwner().GetIndex();
     const int32_t controllerIndex = province.GetController().GetIndex();
     if (ownerIndex < 0 || controllerIndex < 0) return UnitMayEnter(m_facts, province, m_answers);
-    const auto facts = static_cast<uint8_t>(
-        1 | uint8_t{province.IsSeaZone()} << 1 | uint8_t{province.IsInEmpire()} << 2 | uint8_t{owner.IsValid()} << 3 |
-        uint8_t{m_facts.hidden && province.IsDiscoveredBy(*m_facts.owner)} << 4);
-    SKnownAnswer& known =
-        m_known[(static_cast<uint32_t>(ownerIndex) * 31 + static_cast<uint32_t>(controllerIndex) * 7 + facts) % m_known.size()];
+    const uint8_t facts = BaseEntryFacts(m_facts, province);
+    SKnownAnswer& known = KnownAnswer(ownerIndex, controllerIndex, facts);
     if (known.owner == ownerIndex && known.controller == controllerIndex && known.facts == facts) return known.answer;
+    return LearnBaseAnswer(province, known, ownerIndex, controllerIndex, facts);
+}
+
+bool CUnitEntry::LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, int32_t owner, int32_t controller,
+                                 uint8_t facts) {
     const bool answer = UnitMayEnter(m_facts, province, m_answers);
-    known = {ownerIndex, controllerIndex, facts, answer};
+    known = {owner, controller, facts, answer};
     return answer;
 }
 

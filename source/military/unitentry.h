@@ -38,6 +38,9 @@ public:
     void Begin(const CUnit& unit);
     // CanEnter of the unit begun for.
     bool MayEnter(const CProvince& province);
+    // The same, inline where unitentryinline.h is included (the path searches, which ask it of every
+    // province they consider).
+    bool MayEnterInline(const CProvince& province);
 
     const CUnit* GetUnit() const { return m_unit; }
     bool IsNavy() const { return m_navy != nullptr; }
@@ -59,4 +62,15 @@ private:
         bool answer = false;
     };
     std::array<SKnownAnswer, 64> m_known{};
+
+    // The entry the base rule's answer for the key is kept in (when it is kept at all).
+    SKnownAnswer& KnownAnswer(int32_t owner, int32_t controller, uint8_t facts) {
+        return m_known[(static_cast<uint32_t>(owner) * 31 + static_cast<uint32_t>(controller) * 7 + facts) % m_known.size()];
+    }
+    // MayEnter by the unit's own rule and then the base rule's kept answers (unit.cpp): what the inline
+    // form leaves to it, a sea zone or a unit other than an army.
+    bool MayEnterByRules(const CProvince& province);
+    // The base rule's answer, asked and kept under the key (unit.cpp).
+    bool LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, int32_t owner, int32_t controller,
+                         uint8_t facts);
 };

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "map/dynamicheap.h"
@@ -118,5 +119,84 @@ TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
         for (int32_t value = -1; integers.Pop(value);) integerOrder.push_back(value);
         for (int32_t value = -1; doubles.Pop(value);) doubleOrder.push_back(value);
         ASSERT_EQ(integerOrder, doubleOrder) << round;
+    }
+}
+
+// The heap's storage grows as pushes need it, keeps its size when cleared and may be reserved ahead:
+// none of that moves a value. A heap reused through all of it holds every value where the plain array
+// heap of the order (a push swapped up past strictly greater parents, a pop's node swapped down) holds it.
+TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
+    struct SPlainHeap {
+        std::vector<std::pair<int32_t, int32_t>> entries{{0, 0}};  // position 0 unused
+        void Push(int32_t key, int32_t value) {
+            entries.emplace_back(key, value);
+            for (size_t k = entries.size() - 1; k > 1 && entries[k / 2].first > entries[k].first; k /= 2)
+                std::swap(entries[k / 2], entries[k]);
+        }
+        bool Pop(int32_t& value) {
+            if (entries.size() == 1) return false;
+            value = entries[1].second;
+            entries[1] = entries.back();
+            entries.pop_back();
+            const size_t last = entries.size() - 1;
+            for (size_t k = 1;;) {
+                const size_t left = k * 2;
+                size_t next = 0;
+                if (left + 1 <= last) {
+                    if (!(entries[left].first > entries[left + 1].first) && entries[left].first < entries[k].first)
+                        next = left;
+                    else if (entries[left + 1].first < entries[k].first)
+                        next = left + 1;
+                } else if (left <= last && entries[left].first < entries[k].first) {
+                    next = left;
+                }
+                if (next == 0) break;
+                std::swap(entries[k], entries[next]);
+                k = next;
+            }
+            return true;
+        }
+        std::vector<int32_t> PreOrder(size_t k = 1) const {
+            std::vector<int32_t> values;
+            if (k >= entries.size()) return values;
+            values.push_back(entries[k].second);
+            for (size_t child : {k * 2, k * 2 + 1})
+                for (int32_t value : PreOrder(child)) values.push_back(value);
+            return values;
+        }
+    };
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    CKeyHeap<int32_t, int32_t> heap;
+    struct Case {
+        size_t reserve;   // 0: none
+        int32_t pushes;   // before the pops begin, past the storage a new heap has
+        uint32_t keys;
+    };
+    for (const Case c : std::initializer_list<Case>{{0, 40, 3}, {0, 100, 50}, {500, 300, 7}, {0, 20, 1}}) {
+        if (c.reserve) heap.Reserve(c.reserve);
+        SPlainHeap plain;
+        for (int32_t step = 0; step < c.pushes; ++step) {
+            const auto key = static_cast<int32_t>(next() % c.keys);
+            heap.Push(key, step);
+            plain.Push(key, step);
+        }
+        for (int32_t step = 0; step < 400; ++step) {
+            if (next() % 2 == 0) {
+                const auto key = static_cast<int32_t>(next() % c.keys);
+                heap.Push(key, c.pushes + step);
+                plain.Push(key, c.pushes + step);
+            } else {
+                int32_t value = -1, plainValue = -1;
+                ASSERT_EQ(heap.Pop(value), plain.Pop(plainValue)) << c.pushes << ", step " << step;
+                ASSERT_EQ(value, plainValue) << c.pushes << ", step " << step;
+            }
+            ASSERT_EQ(PreOrder(heap), plain.PreOrder()) << c.pushes << ", step " << step;
+        }
+        heap.Clear();
+        EXPECT_TRUE(heap.IsEmpty());
     }
 }

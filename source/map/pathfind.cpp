@@ -257,8 +257,8 @@ inline bool IsSafeStep(const CUnit& unit, const CProvince& goal, const CProvince
 
 // CPathFind's own crossing test for the rules of the game's finders.
 struct SOwnCrossing {
-    static bool Crosses(CPathFind& finder, const CUnit& unit, const CProvince& from, const CProvince& to,
-                        const SAdjacency& adjacency) {
+    [[gnu::always_inline]] static bool Crosses(CPathFind& finder, const CUnit& unit, const CProvince& from,
+                                               const CProvince& to, const SAdjacency& adjacency) {
         return finder.CrossesByOwnRules(unit, from, to, adjacency);
     }
 };
@@ -362,8 +362,8 @@ int64_t IntegerSqrt(int64_t a) {
     return FloorSqrt(a);
 }
 
-// Defined inline ahead of its only caller, CanCross.
-inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id) {
+// Defined inline ahead of its only caller, CrossesByOwnRules.
+[[gnu::always_inline]] inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id) {
     if (m_searching != &unit) return unit.CanEnter(province);
     const size_t count = m_enterable.size();
     if (static_cast<size_t>(id) >= count || m_searchedProvinces[id] != &province) id = province.GetId();
@@ -374,8 +374,8 @@ inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province
 }
 
 // Defined inline ahead of the search's rules, which call it, and CanCross.
-inline bool CPathFind::CrossesByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to,
-                                         const SAdjacency& adjacency) {
+[[gnu::always_inline]] inline bool CPathFind::CrossesByOwnRules(const CUnit& unit, const CProvince& from,
+                                                              const CProvince& to, const SAdjacency& adjacency) {
     if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
     // A unit's kind does not change while FindPath searches for it.
     if (m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {

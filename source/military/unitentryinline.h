@@ -19,7 +19,7 @@ inline uint8_t BaseEntryFacts(const SUnitEntryFacts& unitFacts, const CProvince&
                                 uint8_t{unitFacts.hidden && province.IsDiscoveredBy(*unitFacts.owner)} << 4);
 }
 
-inline bool CUnitEntry::MayEnterInline(const CProvince& province) {
+[[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province) {
     // The army's own rule for land: an army told to leave may enter its location owner's land; the
     // base rule decides the rest.
     if (!m_army || province.IsSeaZone()) return MayEnterByRules(province);

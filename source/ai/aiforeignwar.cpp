@@ -51,7 +51,8 @@ bool IsPlayer(const CCurrentGameState& state, const CCountry& country) {
 // Proposes a valid action whose score, made from its acceptance chance, beats the floor and the best
 // proposal so far (where `nonzero`, a chance of 0 is no offer). The action's best-case facts give the
 // most its chance can be, and the score never falls as the chance rises: the costly facts are found
-// only where that most could be proposed. `fallback` is the chance without both countries.
+// only where that most could be proposed (and an alliance's distance only where the chance with its
+// counts still could). `fallback` is the chance without both countries.
 template <class TFacts, class TAction, class TScore>
 void OfferByChance(CAIForeignMinister& minister, const TAction& action, int32_t fallback, const TScore& score, float floor,
                    bool nonzero = false) {
@@ -61,7 +62,14 @@ void OfferByChance(CAIForeignMinister& minister, const TAction& action, int32_t 
     TFacts facts;
     if (action.GetBestCaseChanceFacts(facts)) {
         if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
-        action.CompleteChanceFacts(facts);
+        // An action whose distance can be measured apart is weighed again with its counts first.
+        if constexpr (requires { action.MeasureChanceDistance(facts); }) {
+            action.CountChanceFacts(facts);
+            if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
+            action.MeasureChanceDistance(facts);
+        } else {
+            action.CompleteChanceFacts(facts);
+        }
         chance = TAction::ComputeChance(facts);
     }
     if (nonzero && chance == 0) return;

@@ -120,10 +120,19 @@ int32_t CAllianceAction::GetAcceptanceChance() const {
 }
 
 void CAllianceAction::CompleteChanceFacts(SAllianceChanceFacts& facts) const {
+    CountChanceFacts(facts);
+    MeasureChanceDistance(facts);
+}
+
+void CAllianceAction::MeasureChanceDistance(SAllianceChanceFacts& facts) const {
+    if (const CCountry* recipient = FindRealCountry(GetRecipient()); recipient && FindRealCountry(GetActor()))
+        facts.distance = recipient->GetDistanceToCountry(GetActor());
+}
+
+void CAllianceAction::CountChanceFacts(SAllianceChanceFacts& facts) const {
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient) return;
-    facts.distance = recipient->GetDistanceToCountry(GetActor());
     // (Counts kept through a computer players' turn.)
     facts.recipientAllies = AILooseAllies(*recipient);
     facts.actorAllies = AILooseAllies(*actor);

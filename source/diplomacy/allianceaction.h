@@ -62,6 +62,11 @@ public:
     bool GetBestCaseChanceFacts(SAllianceChanceFacts& facts) const;
     // The costly facts found, for facts made by GetBestCaseChanceFacts.
     void CompleteChanceFacts(SAllianceChanceFacts& facts) const;
+    // The completion in two parts, the distance (the dearest fact) last: the allies and the common
+    // threats counted leave the distance at its best, so their chance lies between the best case's and
+    // the whole one, and a caller measures the distance only where it could still matter.
+    void CountChanceFacts(SAllianceChanceFacts& facts) const;
+    void MeasureChanceDistance(SAllianceChanceFacts& facts) const;
     static int32_t ComputeChance(const SAllianceChanceFacts& facts);
     void Execute() override;
     // The country's allies whose status toward it holds no union or vassal tie.

@@ -93,6 +93,8 @@ void CAIForeignMinister::PeaceDiplomacy() {
         if (value > floor && value > GetBestScore()) Propose(action.Clone(), value);
     };
     const bool republic = own->GetGovernment().HasRepublicanName();
+    // (Nothing the pass does changes the country's war exhaustion or stability.)
+    const bool heldFromWar = IsHeldFromWar(*own);
     const auto& countries = state->GetCountries();
     for (size_t index = 0; index < countries.size(); ++index) {
         CCountry* other = countries[index];
@@ -165,7 +167,8 @@ void CAIForeignMinister::PeaceDiplomacy() {
                 Propose(std::make_unique<CGuaranteeAction>(GetTag(), tag, today), score);
             }
         }
-        if (ConsiderWarTarget(*other) < 0.0f && king->IsWarTarget(tag.GetIndex())) {
+        // (A country held from war weighs every target at -1.)
+        if ((heldFromWar || ConsiderWarTarget(*other) < 0.0f) && king->IsWarTarget(tag.GetIndex())) {
             king->RemoveWarTarget(tag.GetIndex());
             if (m_warTarget.GetIndex() == tag.GetIndex()) SetWarTarget(CCountryTag(), 0.0f);
         }
@@ -178,6 +181,12 @@ void CAIForeignMinister::PeaceDiplomacy() {
         auto warning = std::make_unique<CSendWarningAction>(GetTag(), enemyTag, today);
         if (warning->IsStillValid()) Propose(std::move(warning), 55.0f);
     }
+}
+
+bool CAIForeignMinister::IsHeldFromWar(const CCountry& own) {
+    CFixedPoint stability;
+    own.GetStability(stability);
+    return own.GetWarExhaustion().GetRaw() > 100 || stability.GetRaw() < -2000;
 }
 
 float CAIForeignMinister::ConsiderWarTarget(const CCountry& other) {
@@ -194,11 +203,11 @@ float CAIForeignMinister::EvaluateWarTarget(const CCountry& other) {
     const CCountryTag& tag = other.GetTag();
     const CDiplomacyStatus& relation = own->GetRelation(tag);
     const int32_t aggressiveness = state->GetGamePlaySettings().GetSetting(SettingAggressiveness);
+    // The gates.
+    if (IsHeldFromWar(*own)) return -1.0f;
     const bool outlaw = AIIsHumanAboveBadboyLimit(other);
     CFixedPoint stability;
     own->GetStability(stability);
-    // The gates.
-    if (own->GetWarExhaustion().GetRaw() > 100 || stability.GetRaw() < -2000) return -1.0f;
     if (stability.GetRaw() < 0 && !outlaw) return -1.0f;
     if (other.GetOverlord().GetIndex() == GetTag().GetIndex() && other.GetOverlord().IsValid()) return -1.0f;
     if (relation.HasTruce()) return -1.0f;

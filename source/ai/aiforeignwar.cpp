@@ -51,8 +51,8 @@ bool IsPlayer(const CCurrentGameState& state, const CCountry& country) {
 // Proposes a valid action whose score, made from its acceptance chance, beats the floor and the best
 // proposal so far (where `nonzero`, a chance of 0 is no offer). The action's best-case facts give the
 // most its chance can be, and the score never falls as the chance rises: the costly facts are found
-// only where that most could be proposed (and an alliance's distance only where the chance with its
-// counts still could). `fallback` is the chance without both countries.
+// only where that most could be proposed (and an alliance's, the cheapest first, each only where the
+// chance with those found before it still could). `fallback` is the chance without both countries.
 template <class TFacts, class TAction, class TScore>
 void OfferByChance(CAIForeignMinister& minister, const TAction& action, int32_t fallback, const TScore& score, float floor,
                    bool nonzero = false) {
@@ -62,9 +62,11 @@ void OfferByChance(CAIForeignMinister& minister, const TAction& action, int32_t 
     TFacts facts;
     if (action.GetBestCaseChanceFacts(facts)) {
         if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
-        // An action whose distance can be measured apart is weighed again with its counts first.
+        // An action completed in parts is weighed again after each part but the last.
         if constexpr (requires { action.MeasureChanceDistance(facts); }) {
-            action.CountChanceFacts(facts);
+            action.CountChanceAllies(facts);
+            if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
+            action.CountChanceThreats(facts);
             if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
             action.MeasureChanceDistance(facts);
         } else {

@@ -120,7 +120,8 @@ int32_t CAllianceAction::GetAcceptanceChance() const {
 }
 
 void CAllianceAction::CompleteChanceFacts(SAllianceChanceFacts& facts) const {
-    CountChanceFacts(facts);
+    CountChanceAllies(facts);
+    CountChanceThreats(facts);
     MeasureChanceDistance(facts);
 }
 
@@ -129,13 +130,19 @@ void CAllianceAction::MeasureChanceDistance(SAllianceChanceFacts& facts) const {
         facts.distance = recipient->GetDistanceToCountry(GetActor());
 }
 
-void CAllianceAction::CountChanceFacts(SAllianceChanceFacts& facts) const {
+void CAllianceAction::CountChanceAllies(SAllianceChanceFacts& facts) const {
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient) return;
     // (Counts kept through a computer players' turn.)
     facts.recipientAllies = AILooseAllies(*recipient);
     facts.actorAllies = AILooseAllies(*actor);
+}
+
+void CAllianceAction::CountChanceThreats(SAllianceChanceFacts& facts) const {
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
+    if (!actor || !recipient) return;
     facts.commonThreats = 0;
     if (actor->HasAI() && recipient->HasAI()) {
         const std::vector<CCountryTag>& theirThreats = recipient->GetAI()->GetKing().GetThreats();

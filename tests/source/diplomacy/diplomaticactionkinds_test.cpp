@@ -263,15 +263,20 @@ TEST_F(DiplomaticActionKinds, TheBestCaseOfAChanceIsNeverBelowTheWholeChance) {
         EXPECT_EQ(whole, action.GetAcceptanceChance()) << what;
         EXPECT_GE(best, whole) << what;
         lowered = lowered || best > whole;
-        // An alliance completed in its two parts: the counts' chance between the two, then the whole.
+        // An alliance completed in its parts: the chance after each never rises and never falls below
+        // the whole, which the last part gives.
         if constexpr (std::is_same_v<Action, CAllianceAction>) {
-            action.CountChanceFacts(facts);
-            const int32_t counted = Action::ComputeChance(facts);
-            EXPECT_GE(best, counted) << what;
-            EXPECT_GE(counted, whole) << what;
+            int32_t before = best;
+            for (const auto part : {&CAllianceAction::CountChanceAllies, &CAllianceAction::CountChanceThreats}) {
+                (action.*part)(facts);
+                const int32_t counted = Action::ComputeChance(facts);
+                EXPECT_GE(before, counted) << what;
+                EXPECT_GE(counted, whole) << what;
+                before = counted;
+            }
             action.MeasureChanceDistance(facts);
             EXPECT_EQ(whole, Action::ComputeChance(facts)) << what;
-            countedAbove = countedAbove || counted > whole;
+            countedAbove = countedAbove || before > whole;
         }
     };
     for (const Case& c : cases) {

@@ -92,6 +92,8 @@ private:
     // pirates, no province).
     bool Skips(const CCountry& own, const CCountry& other, bool provinceTest) const;
     bool NeedsAccess(const CCountryTag& tag) const;
+    // War exhaustion above 0.1 or stability below -2: the country weighs no war target at all.
+    static bool IsHeldFromWar(const CCountry& own);
     // Participants filled, the worth stored as the country's peace-offer value, the request proposed.
     void ProposeTerms(const CCountry& other, CPeaceOffer& offer);
 

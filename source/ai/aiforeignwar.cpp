@@ -51,7 +51,8 @@ bool IsPlayer(const CCurrentGameState& state, const CCountry& country) {
 // Proposes a valid action whose score, made from its acceptance chance, beats the floor and the best
 // proposal so far (where `nonzero`, a chance of 0 is no offer). The action's best-case facts give the
 // most its chance can be, and the score never falls as the chance rises: the costly facts are found
-// only where that most could be proposed. `fallback` is the chance without both countries.
+// only where that most could be proposed (and an alliance's, the cheapest first, each only where the
+// chance with those found before it still could). `fallback` is the chance without both countries.
 template <class TFacts, class TAction, class TScore>
 void OfferByChance(CAIForeignMinister& minister, const TAction& action, int32_t fallback, const TScore& score, float floor,
                    bool nonzero = false) {
@@ -61,7 +62,16 @@ void OfferByChance(CAIForeignMinister& minister, const TAction& action, int32_t 
     TFacts facts;
     if (action.GetBestCaseChanceFacts(facts)) {
         if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
-        action.CompleteChanceFacts(facts);
+        // An action completed in parts is weighed again after each part but the last.
+        if constexpr (requires { action.MeasureChanceDistance(facts); }) {
+            action.CountChanceAllies(facts);
+            if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
+            action.CountChanceThreats(facts);
+            if (!(score(static_cast<float>(TAction::ComputeChance(facts))) > least)) return;
+            action.MeasureChanceDistance(facts);
+        } else {
+            action.CompleteChanceFacts(facts);
+        }
         chance = TAction::ComputeChance(facts);
     }
     if (nonzero && chance == 0) return;
@@ -85,6 +95,8 @@ void CAIForeignMinister::PeaceDiplomacy() {
         if (value > floor && value > GetBestScore()) Propose(action.Clone(), value);
     };
     const bool republic = own->GetGovernment().HasRepublicanName();
+    // (Nothing the pass does changes the country's war exhaustion or stability.)
+    const bool heldFromWar = IsHeldFromWar(*own);
     const auto& countries = state->GetCountries();
     for (size_t index = 0; index < countries.size(); ++index) {
         CCountry* other = countries[index];
@@ -157,7 +169,8 @@ void CAIForeignMinister::PeaceDiplomacy() {
                 Propose(std::make_unique<CGuaranteeAction>(GetTag(), tag, today), score);
             }
         }
-        if (ConsiderWarTarget(*other) < 0.0f && king->IsWarTarget(tag.GetIndex())) {
+        // (A country held from war weighs every target at -1.)
+        if ((heldFromWar || ConsiderWarTarget(*other) < 0.0f) && king->IsWarTarget(tag.GetIndex())) {
             king->RemoveWarTarget(tag.GetIndex());
             if (m_warTarget.GetIndex() == tag.GetIndex()) SetWarTarget(CCountryTag(), 0.0f);
         }
@@ -170,6 +183,12 @@ void CAIForeignMinister::PeaceDiplomacy() {
         auto warning = std::make_unique<CSendWarningAction>(GetTag(), enemyTag, today);
         if (warning->IsStillValid()) Propose(std::move(warning), 55.0f);
     }
+}
+
+bool CAIForeignMinister::IsHeldFromWar(const CCountry& own) {
+    CFixedPoint stability;
+    own.GetStability(stability);
+    return own.GetWarExhaustion().GetRaw() > 100 || stability.GetRaw() < -2000;
 }
 
 float CAIForeignMinister::ConsiderWarTarget(const CCountry& other) {
@@ -186,11 +205,11 @@ float CAIForeignMinister::EvaluateWarTarget(const CCountry& other) {
     const CCountryTag& tag = other.GetTag();
     const CDiplomacyStatus& relation = own->GetRelation(tag);
     const int32_t aggressiveness = state->GetGamePlaySettings().GetSetting(SettingAggressiveness);
+    // The gates.
+    if (IsHeldFromWar(*own)) return -1.0f;
     const bool outlaw = AIIsHumanAboveBadboyLimit(other);
     CFixedPoint stability;
     own->GetStability(stability);
-    // The gates.
-    if (own->GetWarExhaustion().GetRaw() > 100 || stability.GetRaw() < -2000) return -1.0f;
     if (stability.GetRaw() < 0 && !outlaw) return -1.0f;
     if (other.GetOverlord().GetIndex() == GetTag().GetIndex() && other.GetOverlord().IsValid()) return -1.0f;
     if (relation.HasTruce()) return -1.0f;

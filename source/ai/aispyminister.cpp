@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 #include "ai/aiking.h"
 #include "ai/airandom.h"
@@ -45,7 +46,8 @@ bool CAISpyMinister::IsHostile(const CCountry& own, const CCountry& other) {
     if (!atWarWith && !warTarget && !own.IsNeighbour(tag.GetIndex())) return false;
     if (own.IsAtWar() && !other.HoldsWarWith(own.GetTag())) return false;
     if (atWarWith || warTarget) return true;
-    return AIIsHumanAboveBadboyLimit(other) || own.GetRelation(tag).GetValue().GetRaw() < -100000;
+    // (The value from the country's table of values, without its status's far lines.)
+    return AIIsHumanAboveBadboyLimit(other) || own.GetRelationValue(tag).GetRaw() < -100000;
 }
 
 void CAISpyMinister::ListCandidates(const CCountry& own, int32_t count, std::vector<int32_t>& out) {
@@ -97,7 +99,7 @@ void CAISpyMinister::Think() {
         if (own->GetRelation(tag).IsAllied()) continue;
         CFixedPoint badboy;
         other->GetBadboy(badboy);
-        int32_t spite = (badboy.ToInt() + 20) * 5 - own->GetRelation(tag).GetValue().ToInt();
+        int32_t spite = (badboy.ToInt() + 20) * 5 - own->GetRelationValue(tag).ToInt();
         if (spite < 1) spite = 1;
         if (!budgetKnown) {
             budget = 2.0f * AIFloat(own->GetDirectTaxIncome());
@@ -107,11 +109,10 @@ void CAISpyMinister::Think() {
             const CSpyAction& action = actions.GetSpyAction(at);
             const float cost = static_cast<float>(action.GetCost(GetTag()));
             if (cost > budget || king->GetMoney() < cost) continue;
-            std::vector<int32_t> targets;
-            if (action.IsCapitalOnly())
-                targets.push_back(other->GetCapitalId());
-            else
-                targets = other->GetOwnedProvinces();
+            // The capital alone, or the provinces the other owns read in place.
+            const int32_t capitalId = other->GetCapitalId();
+            const std::span<const int32_t> targets =
+                action.IsCapitalOnly() ? std::span<const int32_t>(&capitalId, 1) : std::span<const int32_t>(other->GetOwnedProvinces());
             for (const int32_t id : targets) {
                 const CProvince* province = state->GetProvince(id);
                 if (!province || province->GetController().GetIndex() != tag.GetIndex()) continue;

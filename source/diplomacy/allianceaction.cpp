@@ -120,13 +120,29 @@ int32_t CAllianceAction::GetAcceptanceChance() const {
 }
 
 void CAllianceAction::CompleteChanceFacts(SAllianceChanceFacts& facts) const {
+    CountChanceAllies(facts);
+    CountChanceThreats(facts);
+    MeasureChanceDistance(facts);
+}
+
+void CAllianceAction::MeasureChanceDistance(SAllianceChanceFacts& facts) const {
+    if (const CCountry* recipient = FindRealCountry(GetRecipient()); recipient && FindRealCountry(GetActor()))
+        facts.distance = recipient->GetDistanceToCountry(GetActor());
+}
+
+void CAllianceAction::CountChanceAllies(SAllianceChanceFacts& facts) const {
     const CCountry* actor = FindRealCountry(GetActor());
     const CCountry* recipient = FindRealCountry(GetRecipient());
     if (!actor || !recipient) return;
-    facts.distance = recipient->GetDistanceToCountry(GetActor());
     // (Counts kept through a computer players' turn.)
     facts.recipientAllies = AILooseAllies(*recipient);
     facts.actorAllies = AILooseAllies(*actor);
+}
+
+void CAllianceAction::CountChanceThreats(SAllianceChanceFacts& facts) const {
+    const CCountry* actor = FindRealCountry(GetActor());
+    const CCountry* recipient = FindRealCountry(GetRecipient());
+    if (!actor || !recipient) return;
     facts.commonThreats = 0;
     if (actor->HasAI() && recipient->HasAI()) {
         const std::vector<CCountryTag>& theirThreats = recipient->GetAI()->GetKing().GetThreats();

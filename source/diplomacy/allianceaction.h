@@ -62,6 +62,13 @@ public:
     bool GetBestCaseChanceFacts(SAllianceChanceFacts& facts) const;
     // The costly facts found, for facts made by GetBestCaseChanceFacts.
     void CompleteChanceFacts(SAllianceChanceFacts& facts) const;
+    // The completion in three parts, cheapest first: the allies counted, then the common threats,
+    // then the distance measured. Each part leaves the facts after it at their best, so the chance
+    // after each lies between the best case's and the whole one, and a caller goes on only where it
+    // could still matter.
+    void CountChanceAllies(SAllianceChanceFacts& facts) const;
+    void CountChanceThreats(SAllianceChanceFacts& facts) const;
+    void MeasureChanceDistance(SAllianceChanceFacts& facts) const;
     static int32_t ComputeChance(const SAllianceChanceFacts& facts);
     void Execute() override;
     // The country's allies whose status toward it holds no union or vassal tie.

@@ -315,6 +315,13 @@ TEST_F(AIForeignMinister, AWarTargetGateFailingMakesNoTarget) {
         minister.SetWarTarget(CCountryTag(), 0.0f);
         EXPECT_FLOAT_EQ(minister.ConsiderWarTarget(Country(2)), -1.0f);
         EXPECT_FALSE(minister.GetWarTarget().IsValid());
+        // The peace pass drops a war target the king keeps and makes none.
+        CAIKing& king = Country(1).GetAI()->GetKing();
+        king.AddWarTarget(Tag(2), 100.0f);
+        minister.SetWarTarget(Tag(2), 100.0f);
+        minister.PeaceDiplomacy();
+        EXPECT_FALSE(king.IsWarTarget(Tag(2).GetIndex()));
+        EXPECT_FALSE(minister.GetWarTarget().IsValid());
         definitions_test::ReadFromText(Country(1), "war_exhaustion = 0.000\nstability = 0.000\n");
     }
     // A truce after a war just ended.

@@ -252,15 +252,32 @@ TEST_F(DiplomaticActionKinds, TheBestCaseOfAChanceIsNeverBelowTheWholeChance) {
         {"a better trader", [&] { Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, CFixedPoint::FromRaw(500)); }},
     };
     bool lowered = false;
+    bool countedAbove = false;
     const auto check = [&](const auto& action, auto facts, const std::string& what) {
         using Action = std::remove_cvref_t<decltype(action)>;
         ASSERT_TRUE(action.GetBestCaseChanceFacts(facts)) << what;
         const int32_t best = Action::ComputeChance(facts);
-        action.CompleteChanceFacts(facts);
-        const int32_t whole = Action::ComputeChance(facts);
+        auto completed = facts;
+        action.CompleteChanceFacts(completed);
+        const int32_t whole = Action::ComputeChance(completed);
         EXPECT_EQ(whole, action.GetAcceptanceChance()) << what;
         EXPECT_GE(best, whole) << what;
         lowered = lowered || best > whole;
+        // An alliance completed in its parts: the chance after each never rises and never falls below
+        // the whole, which the last part gives.
+        if constexpr (std::is_same_v<Action, CAllianceAction>) {
+            int32_t before = best;
+            for (const auto part : {&CAllianceAction::CountChanceAllies, &CAllianceAction::CountChanceThreats}) {
+                (action.*part)(facts);
+                const int32_t counted = Action::ComputeChance(facts);
+                EXPECT_GE(before, counted) << what;
+                EXPECT_GE(counted, whole) << what;
+                before = counted;
+            }
+            action.MeasureChanceDistance(facts);
+            EXPECT_EQ(whole, Action::ComputeChance(facts)) << what;
+            countedAbove = countedAbove || before > whole;
+        }
     };
     for (const Case& c : cases) {
         RemoveAllRelations();
@@ -268,6 +285,8 @@ TEST_F(DiplomaticActionKinds, TheBestCaseOfAChanceIsNeverBelowTheWholeChance) {
         CheckEachChanceOfEveryPair(c.what, check);
     }
     EXPECT_TRUE(lowered);
+    // (Some pair lies apart: the fixture's capitals are not all in one place.)
+    EXPECT_TRUE(countedAbove);
     Country(2).GetModifier().SetValue(MODIFIER_TRADE_EFFICIENCY, CFixedPoint());
     // Without both countries there are no facts to complete.
     SAllianceChanceFacts facts;

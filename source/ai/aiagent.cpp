@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "ai/aiking.h"
@@ -63,7 +64,15 @@ bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command) {
     return country && PostCountryCommand(*country, std::move(command));
 }
 
-CUnit* AIFindUnit(const SObjectId& id) { return dynamic_cast<CUnit*>(CReferenceObject::FindById(id)); }
+CUnit* AIFindUnit(const SObjectId& id) {
+    CReferenceObject* object = CReferenceObject::FindById(id);
+    if (!object) return nullptr;
+    // An army or a navy (both final) told by its type alone; anything else asks the full cast.
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(CArmy)) return static_cast<CArmy*>(object);
+    if (type == typeid(CNavy)) return static_cast<CNavy*>(object);
+    return dynamic_cast<CUnit*>(object);
+}
 
 namespace {
 

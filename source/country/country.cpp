@@ -30,6 +30,8 @@
 #include "military/combatmanager.h"
 #include "log/logstream.h"
 #include "map/centeroftrade.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -377,6 +379,8 @@ CProvince* CCountry::GetCapitalProvince() const {
                        << " outside the province table; province 0 stands for it" << std::endl;
         return state->GetProvince(0);
     }
+    // (The map's table read in place: the same province the game state's look-up gives.)
+    if (const CMap* map = GetMap()) return map->GetProvinces()[static_cast<size_t>(m_capitalId)];
     return state->GetProvince(m_capitalId);
 }
 

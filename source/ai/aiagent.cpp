@@ -182,6 +182,8 @@ void CAIAgent::DeleteChildren() {
 
 void CAIAgent::Tick() {
     CAISubscriber::Tick();
+    // (A leaf has no walk to lock nor marks to purge.)
+    if (!m_children.GetHead()) return;
     m_children.Lock();
     for (auto* node = m_children.GetHead(); node; node = node->next)
         if (!node->removed && node->value) node->value->Tick();

@@ -342,7 +342,7 @@ void CAIKing::UpdateEnemiesAndThreats() {
         // The country's own list of the countries it is at war with, kept with its wars. The statuses
         // toward the candidates, their mirror entries and values are asked for as they are listed: the
         // weighing reads each of them, and they lie apart in memory.
-        const auto take = [own, &candidates](const CCountryTag& tag) {
+        const auto take = [own, &candidates](const CCountryTag& tag) __attribute__((always_inline)) {
             own->PrefetchRelationValue(tag);
             own->PrefetchRelationEntry(tag);
             candidates.push_back(tag.GetIndex());

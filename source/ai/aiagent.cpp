@@ -53,12 +53,6 @@ void RemoveFrom(CList<CUnit*>* units, CUnit& unit) {
 
 }  // namespace
 
-CCountry* AICountry(const CCountryTag& tag) {
-    // The database, not the game state: a game state that is being destroyed still lets its computer
-    // players release the units they own.
-    return tag.GetCountry();
-}
-
 bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command) {
     const CCountry* country = AICountry(tag);
     return country && PostCountryCommand(*country, std::move(command));

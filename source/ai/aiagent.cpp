@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "ai/aiking.h"
@@ -52,18 +53,20 @@ void RemoveFrom(CList<CUnit*>* units, CUnit& unit) {
 
 }  // namespace
 
-CCountry* AICountry(const CCountryTag& tag) {
-    // The database, not the game state: a game state that is being destroyed still lets its computer
-    // players release the units they own.
-    return tag.GetCountry();
-}
-
 bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command) {
     const CCountry* country = AICountry(tag);
     return country && PostCountryCommand(*country, std::move(command));
 }
 
-CUnit* AIFindUnit(const SObjectId& id) { return dynamic_cast<CUnit*>(CReferenceObject::FindById(id)); }
+CUnit* AIFindUnit(const SObjectId& id) {
+    CReferenceObject* object = CReferenceObject::FindById(id);
+    if (!object) return nullptr;
+    // An army or a navy (both final) told by its type alone; anything else asks the full cast.
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(CArmy)) return static_cast<CArmy*>(object);
+    if (type == typeid(CNavy)) return static_cast<CNavy*>(object);
+    return dynamic_cast<CUnit*>(object);
+}
 
 namespace {
 
@@ -173,6 +176,8 @@ void CAIAgent::DeleteChildren() {
 
 void CAIAgent::Tick() {
     CAISubscriber::Tick();
+    // (A leaf has no walk to lock nor marks to purge.)
+    if (!m_children.GetHead()) return;
     m_children.Lock();
     for (auto* node = m_children.GetHead(); node; node = node->next)
         if (!node->removed && node->value) node->value->Tick();

@@ -24,8 +24,9 @@ class CAIPlan;
 class CCommand;
 class CCountry;
 
-// The country of a tag in the running game; none.
-CCountry* AICountry(const CCountryTag& tag);
+// The country of a tag in the running game; none. The database's, not the game state's: a game state
+// that is being destroyed still lets its computer players release the units they own.
+inline CCountry* AICountry(const CCountryTag& tag) { return tag.GetCountry(); }
 // Posts the command on the session of the country's game screen; false when there is none.
 bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command);
 // The unit registered under the id; none.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ai/aifront.h"
 #include "ai/aiking.h"
@@ -12,6 +13,8 @@
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/gamestate.h"
 #include "gamestate/unitcommands.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/ownerarea.h"
 #include "map/pathfind.h"
 #include "map/province.h"
@@ -214,12 +217,19 @@ void CAIGarrisonMinister::BuildThreatRecords() {
     m_threats.clear();
     const CCountry* country = AICountry(GetTag());
     if (!country) return;
+    // The provinces as MapProvince finds them, read from the map's table.
+    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
+    if (!map) return;
+    const std::vector<CMapProvince*>& provinces = map->GetProvinces();
+    const auto provinceOf = [&provinces](int32_t id) -> const CProvince* {
+        return id > 0 && static_cast<size_t>(id) < provinces.size() ? provinces[static_cast<size_t>(id)] : nullptr;
+    };
     for (const int32_t id : country->GetOwnedProvinces()) {
-        const CProvince* province = MapProvince(id);
+        const CProvince* province = provinceOf(id);
         if (!province) continue;
         for (const SAdjacency& adjacency : province->GetTemplate().GetAdjacencies()) {
             if (adjacency.type == ADJACENCY_IMPASSABLE) continue;
-            const CProvince* neighbour = MapProvince(adjacency.neighbour);
+            const CProvince* neighbour = provinceOf(adjacency.neighbour);
             if (!neighbour || !IsOwned(*neighbour) || neighbour->GetOwner() == GetTag()) continue;
             const CCountryTag owner = neighbour->GetOwner();
             auto it = std::find_if(m_threats.begin(), m_threats.end(), [&](const SThreat& t) { return t.tag == owner; });

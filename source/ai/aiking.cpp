@@ -342,7 +342,7 @@ void CAIKing::UpdateEnemiesAndThreats() {
         // The country's own list of the countries it is at war with, kept with its wars. The statuses
         // toward the candidates, their mirror entries and values are asked for as they are listed: the
         // weighing reads each of them, and they lie apart in memory.
-        const auto take = [own, &candidates](const CCountryTag& tag) {
+        const auto take = [own, &candidates](const CCountryTag& tag) __attribute__((always_inline)) {
             own->PrefetchRelationValue(tag);
             own->PrefetchRelationEntry(tag);
             candidates.push_back(tag.GetIndex());
@@ -370,14 +370,32 @@ void CAIKing::UpdateEnemiesAndThreats() {
     const CProvince* ownCapital = own->GetCapitalProvince();
     bool ownPowerKnown = false;
     CFixedPoint ownPower;
+    // The candidates come in rising order: the war targets, sorted, are walked beside them.
+    std::vector<int32_t>& warTargets = m_warTargetIndices;
+    warTargets.clear();
+    AppendWarTargetIndices(warTargets);
+    std::sort(warTargets.begin(), warTargets.end());
+    auto nextTarget = warTargets.begin();
+    const std::vector<int32_t>& controllers = state->GetControllers();
     for (const int32_t index : candidates) {
         if (index < 1 || index >= count) continue;
         const CCountry* other = countries[static_cast<size_t>(index)];
         if (!other || other == own) continue;
         const CCountryTag& tag = other->GetTag();
+        while (nextTarget != warTargets.end() && *nextTarget < index) ++nextTarget;
+        const bool warTarget = nextTarget != warTargets.end() && *nextTarget == index;
         // (The rebels, natives and pirates are at war with everyone without a status to read.)
         const bool atWar = tag.IsEveryonesEnemy() || own->IsAtWarWith(tag);
-        if (atWar || IsWarTarget(index) || AIIsHumanAboveBadboyLimit(*other)) m_enemies.push_back(tag);
+        // A human plays the other (AIIsHumanAboveBadboyLimit) and its badboy is above its limit.
+        const auto humanAboveLimit = [&controllers, index, other] {
+            if (static_cast<size_t>(index) >= controllers.size() ||
+                controllers[static_cast<size_t>(index)] == CONTROLLER_COMPUTER)
+                return false;
+            CFixedPoint badboy;
+            other->GetBadboy(badboy);
+            return badboy > other->GetBadboyLimit();
+        };
+        if (atWar || warTarget || humanAboveLimit()) m_enemies.push_back(tag);
         // The tests on the king's own country first, then the other's capital; the military powers only
         // for a neighbour that passes them all.
         if (!ownCapital || !own->IsNeighbour(index)) continue;

@@ -286,6 +286,8 @@ private:
     std::vector<SObjectId> m_pendingNewUnits;
     // The day's countries to weigh as enemies and threats (kept to spare an allocation a day).
     std::vector<int32_t> m_candidates;
+    // The day's war targets by registry index, in order (kept as the candidates are).
+    std::vector<int32_t> m_warTargetIndices;
     // The registry places of the rebels, natives and pirates (0 alone: none), for a registry of the size.
     std::vector<int32_t> m_everyonesEnemies;
     int32_t m_registrySize = 0;

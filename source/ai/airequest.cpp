@@ -332,6 +332,8 @@ void CAIKing::ForgetPlan(CAIPlan& plan) {
 void CAIKing::ServeRequests(int32_t kind) {
     if (kind < 0 || kind >= AI_REQUEST_KIND_COUNT) return;
     CList<CAIRequest*>& queue = m_requests[static_cast<size_t>(kind)];
+    // (An empty queue has nothing to serve nor to purge.)
+    if (!queue.GetHead()) return;
     CList<CAIPlan*>& holders = m_holders[static_cast<size_t>(kind)];
     queue.Lock();
     for (auto* node = queue.GetHead(); node; node = node->next) {

@@ -30,6 +30,8 @@
 #include "military/combatmanager.h"
 #include "log/logstream.h"
 #include "map/centeroftrade.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -369,15 +371,25 @@ CFixedPoint CCountry::GetOverseasTradeFactor() const {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(factor, 0, INT32_MAX)));
 }
 
+namespace {
+
+// A capital outside the province table: logged, and province 0 stands for it.
+[[gnu::noinline]] CProvince* CapitalOutsideTable(const CCountryTag& tag, int32_t capitalId,
+                                                 const CCurrentGameState& state) {
+    LOG(LOG_ERROR) << tag.GetCode() << " has the capital " << capitalId
+                   << " outside the province table; province 0 stands for it" << std::endl;
+    return state.GetProvince(0);
+}
+
+}  // namespace
+
 CProvince* CCountry::GetCapitalProvince() const {
     const CCurrentGameState* state = PeekCurrentGameState();
     if (!state || m_capitalId == 0) return nullptr;
-    if (m_capitalId < 0 || m_capitalId >= state->GetProvinceCount()) {
-        LOG(LOG_ERROR) << m_tag.GetCode() << " has the capital " << m_capitalId
-                       << " outside the province table; province 0 stands for it" << std::endl;
-        return state->GetProvince(0);
-    }
-    return state->GetProvince(m_capitalId);
+    // (The map's table read in place: the province the game state's look-up gives.)
+    if (const CMap* map = GetMap(); map && m_capitalId > 0 && m_capitalId < map->GetProvinceCount()) [[likely]]
+        return map->GetProvinces()[static_cast<size_t>(m_capitalId)];
+    return CapitalOutsideTable(m_tag, m_capitalId, *state);
 }
 
 CMonarch& CCountry::GetMonarch() const {

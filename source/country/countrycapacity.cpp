@@ -262,17 +262,34 @@ int32_t CCountry::GetRecruitmentTime(int32_t category, const CProvince& province
 namespace {
 
 // The strength of the sub-units of each category, each counted once: the sums the units keep, added
-// up (the sums wrap at 32 bits, so they come out as a walk over every sub-unit gives them). A unit's
-// record is asked for two units ahead.
+// up (the sums wrap at 32 bits, so they come out as a walk over every sub-unit gives them, in any
+// order). A unit's record is asked for two units ahead.
 std::array<CFixedPoint, SubUnitCategoryCount> StrengthByCategory(const std::vector<std::unique_ptr<CUnit>>& units) {
-    std::array<CFixedPoint, SubUnitCategoryCount> sums{};
+    std::array<uint32_t, SubUnitCategoryCount> raw{};
     const size_t count = units.size();
     for (size_t at = 0; at < count; ++at) {
         if (at + 2 < count) units[at + 2]->PrefetchStrengths();
         const auto& kept = units[at]->GetStrengthsByCategory();
-        for (size_t category = 0; category < sums.size(); ++category) sums[category] += kept[category];
+        for (size_t category = 0; category < raw.size(); ++category)
+            raw[category] += static_cast<uint32_t>(kept[category].GetRaw());
     }
+    std::array<CFixedPoint, SubUnitCategoryCount> sums{};
+    for (size_t category = 0; category < sums.size(); ++category)
+        sums[category] = CFixedPoint::FromRaw(static_cast<int32_t>(raw[category]));
     return sums;
+}
+
+// The strength of the sub-units of the categories first..end-1 together, wrapping at 32 bits as the
+// sum of their sums by category does.
+CFixedPoint StrengthOfCategories(const std::vector<std::unique_ptr<CUnit>>& units, size_t first, size_t end) {
+    uint32_t raw = 0;
+    const size_t count = units.size();
+    for (size_t at = 0; at < count; ++at) {
+        if (at + 2 < count) units[at + 2]->PrefetchStrengths();
+        const auto& kept = units[at]->GetStrengthsByCategory();
+        for (size_t category = first; category < end; ++category) raw += static_cast<uint32_t>(kept[category].GetRaw());
+    }
+    return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
 }
 
 // The strength of the sub-units of each category; a mercenary's counts `mercenaryFactor` times.
@@ -305,14 +322,10 @@ CFixedPoint CCountry::GetStrengthOfCategory(int32_t category) const {
     return StrengthByCategory(m_units)[static_cast<size_t>(category)];
 }
 
-CFixedPoint CCountry::GetTotalLandStrength() const {
-    const auto sums = StrengthByCategory(m_units);
-    return sums[0] + sums[1] + sums[2];
-}
+CFixedPoint CCountry::GetTotalLandStrength() const { return StrengthOfCategories(m_units, 0, 3); }
 
 CFixedPoint CCountry::GetTotalNavalStrength() const {
-    const auto sums = StrengthByCategory(m_units);
-    return sums[3] + sums[4] + sums[5] + sums[6];
+    return StrengthOfCategories(m_units, 3, SubUnitCategoryCount);
 }
 
 void CCountry::GetLandUpkeep(CFixedPoint& out) const {

@@ -73,12 +73,14 @@ private:
 
 }  // namespace
 
-CCountryDatabase& CCountryDatabase::GetInstance() {
+CCountryDatabase& CCountryDatabase::MakeInstance() {
     if (!g_countryDatabase) g_countryDatabase.reset(new CCountryDatabase);
+    s_instance = g_countryDatabase.get();
     return *g_countryDatabase;
 }
 
 void CCountryDatabase::Release() {
+    s_instance = nullptr;
     g_countryDatabase.reset();
     g_countryNames.clear();
     g_countryAdjectives.clear();

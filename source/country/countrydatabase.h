@@ -30,7 +30,7 @@ public:
     static constexpr int32_t MaxCount = 2048;
 
     // The single database, made on first use with the null country.
-    static CCountryDatabase& GetInstance();
+    static CCountryDatabase& GetInstance() { return s_instance ? *s_instance : MakeInstance(); }
     // Deletes the database with its countries and empties the country name tables; the next
     // GetInstance makes a new one.
     static void Release();
@@ -72,6 +72,10 @@ public:
     static int32_t BucketOf(const std::string& code);
 
 private:
+    // The database GetInstance answers (owned by the file's own pointer); none before the first use
+    // and after Release.
+    static inline CCountryDatabase* s_instance = nullptr;
+    static CCountryDatabase& MakeInstance();
     CCountryDatabase();
     // Reads the value of the current entry into the country: its block, or the country file it names.
     void ReadCountryDefinition(CReader& reader, CCountry& country);

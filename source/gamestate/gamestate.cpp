@@ -79,11 +79,6 @@ int32_t CGameState::GetProvinceCount() const {
     return map ? map->GetProvinceCount() : 0;
 }
 
-CCountry* CGameState::GetCountry(const CCountryTag& tag) const {
-    const int32_t index = tag.GetIndex();
-    return index >= 0 && index < GetCountryCount() ? m_countries[static_cast<size_t>(index)] : nullptr;
-}
-
 bool CCurrentGameState::IsWarNameUsed(const std::string& name) const {
     for (const CList<CWar*>* wars : {&m_activeWars, &m_previousWars})
         for (const CWar* war : *wars)

@@ -95,7 +95,11 @@ public:
     // The number of provinces: it bounds the province loops and sizes the tables of the searches.
     virtual int32_t GetProvinceCount() const;
     // The country at the tag's index; none for an index outside the registry.
-    CCountry* GetCountry(const CCountryTag& tag) const;
+    CCountry* GetCountry(const CCountryTag& tag) const {
+        const int32_t index = tag.GetIndex();
+        return index >= 0 && static_cast<size_t>(index) < m_countries.size() ? m_countries[static_cast<size_t>(index)]
+                                                                             : nullptr;
+    }
     virtual int32_t GetCountryCount() const { return static_cast<int32_t>(m_countries.size()); }
     // The countries of the registry in index order (entry i the country of index i).
     const std::vector<CCountry*>& GetCountries() const { return m_countries; }

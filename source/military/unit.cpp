@@ -314,8 +314,7 @@ CFixedPoint CUnit::GetMissingNonMercenaryStrength() const {
 
 static_assert(CUnit::StrengthCategories == static_cast<size_t>(SubUnitCategoryCount));
 
-const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::GetStrengthsByCategory() const {
-    if (m_strengthsKept) return m_strengths;
+const std::array<CFixedPoint, CUnit::StrengthCategories>& CUnit::WorkOutStrengths() const {
     m_strengths = {};
     for (const auto& subUnit : m_subUnits) {
         const CSubUnitDefinition* definition = subUnit->GetDefinition();

@@ -205,7 +205,9 @@ public:
     // leaves the unit or tells it of a change of its strength, type or mercenary flag
     // (NoteSubUnitChanged): a country's sums over its units read one record per unit.
     static constexpr size_t StrengthCategories = 7;
-    const std::array<CFixedPoint, StrengthCategories>& GetStrengthsByCategory() const;
+    const std::array<CFixedPoint, StrengthCategories>& GetStrengthsByCategory() const {
+        return m_strengthsKept ? m_strengths : WorkOutStrengths();
+    }
     void NoteSubUnitChanged() { m_strengthsKept = false; }
     [[gnu::always_inline]] void PrefetchStrengths() const { __builtin_prefetch(&m_strengths); }
     // The sum of the sub-units' strengths.
@@ -422,6 +424,7 @@ private:
     std::weak_ptr<CSiegeCombat> m_siege;
     CSubUnitList m_subUnits;
     // What GetStrengthsByCategory gives while m_strengthsKept (not saved: worked out again when asked).
+    const std::array<CFixedPoint, StrengthCategories>& WorkOutStrengths() const;
     mutable std::array<CFixedPoint, StrengthCategories> m_strengths{};
     mutable bool m_strengthsKept = false;
     CZAMIdler* m_idler = nullptr;

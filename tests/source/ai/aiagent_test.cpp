@@ -15,6 +15,8 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "military/subunit.h"
+#include "military/unit.h"
 #include "persist/keywordids.h"
 
 namespace {
@@ -225,6 +227,24 @@ TEST_F(AIAgent, APlanSelectsArmiesAndNaviesByTheirKind) {
     EXPECT_EQ(plan->SelectUnit(nullptr), nullptr);
     EXPECT_EQ(player.GetKing().SelectUnit(&asked), &asked);
     EXPECT_EQ(player.GetKing().SelectArmy(&asked), &asked);
+}
+
+TEST_F(AIAgent, AUnitIsFoundByItsIdAndNothingElseIs) {
+    CArmy& army = Raise<CArmy>(1, 1);
+    CNavy& navy = Raise<CNavy>(1, 5);
+    const CSubUnit& regiment = *army.GetSubUnits().front();
+    ASSERT_NE(regiment.GetObjectId(), SObjectId{});
+    const SObjectId unheld{army.GetObjectId().type, army.GetObjectId().id + 1000};
+    struct Case { const char* what; SObjectId id; const CUnit* unit; };
+    for (const Case& c : {Case{"an army", army.GetObjectId(), &army}, Case{"a navy", navy.GetObjectId(), &navy},
+                          Case{"a regiment", regiment.GetObjectId(), nullptr}, Case{"an id none holds", unheld, nullptr},
+                          Case{"no id", SObjectId{}, nullptr}})
+        EXPECT_EQ(AIFindUnit(c.id), c.unit) << c.what;
+    // A unit taken from its country is found no more.
+    const SObjectId gone = navy.GetObjectId();
+    Province(5).RemoveUnit(&navy);
+    Country(1).RemoveUnit(navy);
+    EXPECT_EQ(AIFindUnit(gone), nullptr);
 }
 
 TEST_F(AIAgent, MoveUnitAnswersWhereItCannotGoAndPostsOneOrderAProvince) {

@@ -257,6 +257,10 @@ TEST_F(CountryCapacity, StrengthSumsFollowTheChangesOfTheUnits) {
             for (const auto& unit : country->GetUnits())
                 if (unit->IsArmy()) land += unit->GetTotalStrength();
             EXPECT_EQ(country->GetTotalLandStrength(), land) << name;
+            CFixedPoint naval;
+            for (const auto& unit : country->GetUnits())
+                if (unit->IsNavy()) naval += unit->GetTotalStrength();
+            EXPECT_EQ(country->GetTotalNavalStrength(), naval) << name;
         }
     }
     EXPECT_EQ(Valdoria().GetStrengthOfCategory(1), CFixedPoint());

@@ -24,8 +24,6 @@ std::string NormalisedCode(const std::string& code) {
     return letters;
 }
 
-// The one database: set by GetInstance on first use, emptied by Release.
-std::unique_ptr<CCountryDatabase> g_countryDatabase;
 // The localised names and adjectives by tag letters, filled by Load, emptied by Release.
 std::map<std::string, std::string> g_countryNames;
 std::map<std::string, std::string> g_countryAdjectives;
@@ -73,15 +71,15 @@ private:
 
 }  // namespace
 
-CCountryDatabase& CCountryDatabase::MakeInstance() {
-    if (!g_countryDatabase) g_countryDatabase.reset(new CCountryDatabase);
-    s_instance = g_countryDatabase.get();
-    return *g_countryDatabase;
+std::unique_ptr<CCountryDatabase> CCountryDatabase::s_database;
+
+CCountryDatabase& CCountryDatabase::Make() {
+    if (!s_database) s_database.reset(new CCountryDatabase);
+    return *s_database;
 }
 
 void CCountryDatabase::Release() {
-    s_instance = nullptr;
-    g_countryDatabase.reset();
+    s_database.reset();
     g_countryNames.clear();
     g_countryAdjectives.clear();
 }

@@ -29,8 +29,9 @@ public:
     // the square of its length.
     static constexpr int32_t MaxCount = 2048;
 
-    // The single database, made on first use with the null country.
-    static CCountryDatabase& GetInstance() { return s_instance ? *s_instance : MakeInstance(); }
+    // The single database, made on first use with the null country. Every look-up of a country by
+    // its tag passes here: the made database is read at once.
+    static CCountryDatabase& GetInstance() { return s_database ? *s_database : Make(); }
     // Deletes the database with its countries and empties the country name tables; the next
     // GetInstance makes a new one.
     static void Release();
@@ -72,15 +73,15 @@ public:
     static int32_t BucketOf(const std::string& code);
 
 private:
-    // The database GetInstance answers (owned by the file's own pointer); none before the first use
-    // and after Release.
-    static inline CCountryDatabase* s_instance = nullptr;
-    static CCountryDatabase& MakeInstance();
     CCountryDatabase();
+    // Makes the database when there is none; the one there is.
+    static CCountryDatabase& Make();
     // Reads the value of the current entry into the country: its block, or the country file it names.
     void ReadCountryDefinition(CReader& reader, CCountry& country);
     void LogCountries() const;
 
+    // The database made and not yet released.
+    static std::unique_ptr<CCountryDatabase> s_database;
     std::vector<std::unique_ptr<CCountry>> m_countries;
     std::array<std::vector<CCountryTag>, BucketCount> m_buckets;
 };

@@ -169,10 +169,15 @@ int32_t CCombatManager::PickFights(CProvince& province, CUnit& unit) {
     if (unit.IsInCombat()) return COMBAT_NONE;
     CUnit* opponent = nullptr;
     int32_t kind = COMBAT_NONE;
-    // The test reads and changes nothing: the province's own list is walked.
-    for (const auto* node = province.GetUnits().GetHead(); node; node = node->next) {
+    // The test reads and changes nothing: the province's own list is walked. A unit that must leave
+    // or retreats has no opponent, and the unit itself and those of its owner are none: those tests
+    // come first, here.
+    const bool mayFight = !unit.MustLeave() && !unit.IsRetreating();
+    const int32_t ownerIndex = unit.GetOwner().GetIndex();
+    for (const auto* node = mayFight ? province.GetUnits().GetHead() : nullptr; node; node = node->next) {
         CUnit* other = node->removed ? nullptr : node->value;
-        if (!other || !unit.IsValidOpponent(*other)) continue;
+        if (!other || other == &unit || other->GetOwner().GetIndex() == ownerIndex || !unit.IsValidOpponent(*other))
+            continue;
         opponent = other;
         if (IsRandomLogging()) {
             LogUnit("Valid opponent ", *other);
@@ -216,15 +221,18 @@ void CCombatManager::HandleUnitArrival(CUnit& unit, CProvince* province) {
         m_lastArrival = {unit.GetObjectId(), province->GetId()};
         ++m_arrivalCount;
     }
-    if (const CArmy* army = unit.IsArmy() ? static_cast<const CArmy*>(&unit) : nullptr;
+    // A unit's kind is its class: asked once.
+    const bool isArmy = unit.IsArmy();
+    if (const CArmy* army = isArmy ? static_cast<const CArmy*>(&unit) : nullptr;
         army && army->GetTransport() && army->GetTransport()->IsMoving())
         return;
     if (!province) return;
     if (unit.IsInCombat()) LeaveCombat(unit.GetCombat(), unit);
-    JoinCombat(*province, unit);
+    // Most provinces hold neither a battle nor a siege to join.
+    if (province->HasCombat() || province->HasSiege()) JoinCombat(*province, unit);
     if (!unit.IsInCombat()) PickFights(*province, unit);
-    if (unit.IsInCombat() || unit.IsInSiege() || unit.MustLeave() || province->IsSeaZone() || unit.IsRetreating() ||
-        !unit.IsArmy() || KeepsOwnControl(*province, unit) || province->GetFortLevel() != 0)
+    if (!isArmy || unit.IsInCombat() || unit.IsInSiege() || unit.MustLeave() || unit.IsRetreating() ||
+        province->IsSeaZone() || KeepsOwnControl(*province, unit) || province->GetFortLevel() != 0)
         return;
     const CCountryTag before = province->GetController();
     province->ResolveOccupation(unit.GetOwner());

@@ -285,7 +285,7 @@ public:
     void SetSiege(const std::shared_ptr<CSiegeCombat>& siege);
     void ClearSiege() { SetSiege(nullptr); }
     std::shared_ptr<CSiegeCombat> GetSiege() const;
-    bool IsInSiege() const { return GetSiege() != nullptr; }
+    bool IsInSiege() const { return !m_siege.expired(); }
     // The leader (the null leader when none).
     CLeader& GetLeader() const;
     bool HasLeader() const;

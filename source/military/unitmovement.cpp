@@ -324,8 +324,16 @@ void CUnit::DailyUpdate() {
     ProgressMovement();
     if (!m_location) return;
     CCurrentGameState& state = GetCurrentGameState();
-    CCountry* owner = CountryOf(m_owner);
-    if (m_mustLeave && owner && owner->HasAccessToProvince(*m_location)) SetMustLeave(false);
+    // The owner as the day began, looked up only by the steps that ask for it (most armies none).
+    const CCountryTag ownerTag = m_owner;
+    CCountry* owner = nullptr;
+    bool ownerFound = false;
+    const auto ownerCountry = [&owner, &ownerFound, &ownerTag] {
+        if (!ownerFound) owner = CountryOf(ownerTag);
+        ownerFound = true;
+        return owner;
+    };
+    if (m_mustLeave && ownerCountry() && owner->HasAccessToProvince(*m_location)) SetMustLeave(false);
     const std::shared_ptr<CSiegeCombat> siege = GetSiege();
     if (m_spriteChanged && !IsInCombat() && !IsMoving() && !(siege && siege->IsAssaulting())) {
         ClearSpriteChanged();
@@ -340,14 +348,14 @@ void CUnit::DailyUpdate() {
     if (navy && port && !IsMoving() && !CanEnter(*m_location)) {
         if (m_subUnits.empty()) {
             state.QueueUnitDeletion(*this);
-        } else if (owner && IsAuthorityMachine(*owner)) {
+        } else if (ownerCountry() && IsAuthorityMachine(*owner)) {
             PostCountryCommand(*owner, std::make_unique<CMoveOrderCommand>(this, port->GetSeaZone(), true));
         }
     }
     if (m_owner.IsRebels() && !IsInCombat() && !siege && GetTotalStrength().GetRaw() < RebelDisbandStrength)
         state.QueueUnitDeletion(*this);
     if (navy) navy->DropExcessCargo();
-    if (navy && m_subUnits.empty() && m_location->IsSeaZone() && owner) {
+    if (navy && m_subUnits.empty() && m_location->IsSeaZone() && ownerCountry()) {
         const bool human = IsLocalCountry(m_owner) && !IsSelected();
         const bool computer = state.IsAIControlled(m_owner) && IsAuthorityMachine(*owner);
         if (human || computer) PostCountryCommand(*owner, std::make_unique<CDisbandCommand>(this));

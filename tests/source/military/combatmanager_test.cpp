@@ -145,6 +145,32 @@ TEST_F(CombatManager, AnArrivalUnfitToFightPassesTheEnemyBy) {
     }
 }
 
+// The arrival looks past the armies of its own country and of a country at peace with it to the
+// first enemy standing behind them; with no enemy among them it starts nothing.
+TEST_F(CombatManager, AnArrivalFindsTheEnemyBehindFriendsAndNeutrals) {
+    Own(1, 2);
+    Fight(1, 2);
+    for (const bool enemyThere : {true, false}) {
+        CArmy& own = Line(1, 1, 1);
+        CArmy& neutral = Line(3, 1, 1);
+        CArmy* enemy = enemyThere ? &Line(2, 1, 1) : nullptr;
+        CArmy& army = Line(1, 4, 1);
+        Arrive(army, 4, 1);
+        const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+        EXPECT_EQ(battle != nullptr, enemyThere) << enemyThere;
+        EXPECT_EQ(army.IsInCombat(), enemyThere) << enemyThere;
+        if (battle) {
+            EXPECT_TRUE(battle->GetAttacker()->HasUnit(army));
+            EXPECT_TRUE(battle->GetDefender()->HasUnit(*enemy));
+            EXPECT_FALSE(battle->GetDefender()->HasUnit(neutral));
+        }
+        EXPECT_FALSE(neutral.IsInCombat()) << enemyThere;
+        Manager().Clear();
+        for (CArmy* unit : {&army, enemy, &neutral, &own})
+            if (unit) GetCurrentGameState().DeleteUnit(*unit);
+    }
+}
+
 // An army of the country that controls the province takes nothing there, whether the country holds
 // it as its owner or as the occupier of an enemy's province.
 TEST_F(CombatManager, AnArmyWhereItsCountryHoldsControlLeavesItAsItIs) {

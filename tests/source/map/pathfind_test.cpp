@@ -497,12 +497,12 @@ TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
     EXPECT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{4, 3}));
 }
 
-// A finder's own rule may search while its search runs: on the finder itself for another unit, on
-// another finder for the same unit, a safe search, and the country and open-sea searches. Each search
-// from inside the rule finds the path it finds alone, and the outer search, whose finder forgot the
-// unit it searched for when the inner one ended, finds the path of the game's own finder, between
-// every two provinces, for an army, an army told to leave, a navy and a conquistador's army, as loaded
-// and at war with the enemy holding 3 and 4.
+// A finder's own rule may search while its search runs: on the finder itself for another unit and for
+// the same unit, on another finder for the same unit, a safe search, and the country and open-sea
+// searches. Each search from inside the rule finds the path it finds alone, and the outer search, whose
+// finder forgot the unit it searched for when the inner one ended, finds the path of the game's own
+// finder, between every two provinces, for an army, an army told to leave, a navy and a conquistador's
+// army, as loaded and at war with the enemy holding 3 and 4.
 TEST_F(CPathFindTest, SearchesStartedFromInsideARuleLeaveEverySearchItsPath) {
     class CNestingFinder : public CPathFind {
     public:
@@ -537,6 +537,7 @@ TEST_F(CPathFindTest, SearchesStartedFromInsideARuleLeaveEverySearchItsPath) {
         };
         CList<int32_t> path;
         add(self.FindPath(other, Province(1), Province(2), path), path);
+        add(self.FindPath(unit, *unit.GetLocation(), Province(3), path), path);
         add(separate.FindPath(unit, *unit.GetLocation(), Province(1), path), path);
         add(safe.FindPath(unit, *unit.GetLocation(), Province(4), path), path);
         add(FindColonistPath(m_own, Province(2), Province(4), path), path);

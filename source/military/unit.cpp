@@ -233,10 +233,7 @@ bool CUnitEntry::MayEnterByRules(const CProvince& province) {
     const int32_t ownerIndex = province.GetOwner().GetIndex();
     const int32_t controllerIndex = province.GetController().GetIndex();
     if (ownerIndex < 0 || controllerIndex < 0) return UnitMayEnter(m_facts, province, m_answers);
-    const uint8_t facts = BaseEntryFacts(m_facts, province);
-    SKnownAnswer& known = KnownAnswer(ownerIndex, controllerIndex, facts);
-    if (known.owner == ownerIndex && known.controller == controllerIndex && known.facts == facts) return known.answer;
-    return LearnBaseAnswer(province, known, ownerIndex, controllerIndex, facts);
+    return KeptBaseAnswer(province, ownerIndex, controllerIndex);
 }
 
 bool CUnitEntry::LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, int32_t owner, int32_t controller,

@@ -63,10 +63,9 @@ private:
     };
     std::array<SKnownAnswer, 64> m_known{};
 
-    // The entry the base rule's answer for the key is kept in (when it is kept at all).
-    SKnownAnswer& KnownAnswer(int32_t owner, int32_t controller, uint8_t facts) {
-        return m_known[(static_cast<uint32_t>(owner) * 31 + static_cast<uint32_t>(controller) * 7 + facts) % m_known.size()];
-    }
+    // The base rule's answer for a province of the owner and controller (neither index negative):
+    // the kept one, else asked and kept (unitentryinline.h).
+    bool KeptBaseAnswer(const CProvince& province, int32_t owner, int32_t controller);
     // MayEnter by the unit's own rule and then the base rule's kept answers (unit.cpp): what the inline
     // form leaves to it, a sea zone or a unit other than an army.
     bool MayEnterByRules(const CProvince& province);

@@ -1,6 +1,6 @@
-// CUnitEntry::MayEnterInline: the entry of an army into land decided where it is asked, from what the
-// base rule's kept answers go by; everything else is left to the rules in unit.cpp. Included by the
-// path searches and by unit.cpp, whose MayEnter is the same test.
+// CUnitEntry::MayEnterInline and the base rule's kept answers: the entry of an army into land decided
+// where it is asked, from what the kept answers go by; everything else is left to the rules in unit.cpp.
+// Included by the path searches and by unit.cpp, whose MayEnter is the same test.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,15 @@ inline uint8_t BaseEntryFacts(const SUnitEntryFacts& unitFacts, const CProvince&
                                 uint8_t{unitFacts.hidden && province.IsDiscoveredBy(*unitFacts.owner)} << 4);
 }
 
+[[gnu::always_inline]] inline bool CUnitEntry::KeptBaseAnswer(const CProvince& province, int32_t owner,
+                                                             int32_t controller) {
+    const uint8_t facts = BaseEntryFacts(m_facts, province);
+    SKnownAnswer& known =
+        m_known[(static_cast<uint32_t>(owner) * 31 + static_cast<uint32_t>(controller) * 7 + facts) % m_known.size()];
+    if (known.owner == owner && known.controller == controller && known.facts == facts) return known.answer;
+    return LearnBaseAnswer(province, known, owner, controller, facts);
+}
+
 [[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province) {
     // The army's own rule for land: an army told to leave may enter its location owner's land; the
     // base rule decides the rest.
@@ -27,8 +36,5 @@ inline uint8_t BaseEntryFacts(const SUnitEntryFacts& unitFacts, const CProvince&
     if (m_facts.leaving && ownerIndex == m_facts.leavingOwner) return true;
     const int32_t controllerIndex = province.GetController().GetIndex();
     if (ownerIndex < 0 || controllerIndex < 0) return MayEnterByRules(province);
-    const uint8_t facts = BaseEntryFacts(m_facts, province);
-    SKnownAnswer& known = KnownAnswer(ownerIndex, controllerIndex, facts);
-    if (known.owner == ownerIndex && known.controller == controllerIndex && known.facts == facts) return known.answer;
-    return LearnBaseAnswer(province, known, ownerIndex, controllerIndex, facts);
+    return KeptBaseAnswer(province, ownerIndex, controllerIndex);
 }

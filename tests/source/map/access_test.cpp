@@ -295,3 +295,89 @@ TEST_F(CMapTest, AUnitsEntryKeepsEveryHoldersAnswerApartAsTheyShareItsTable) {
     }
     land.SetController(CCountryTag(), CZAMDate(), false);
 }
+
+// An army told to leave may enter the land of its location's owner, whoever that is: a country at war
+// with it, a country it has no access to, nobody, "XXX", a tag no country index names; the entry gives
+// the army's own CanEnter for every province (land of that owner held by another controller, sea zones
+// with and without a fleet to carry it, the other land), asked in both orders, for an army, the
+// rebels and an army under a conquistador in unknown land, each told to leave; a fleet and an army
+// that stands nowhere cannot be told to leave.
+TEST_F(CMapTest, AnArmyToldToLeaveEntersItsLocationOwnersLandWhoeverThatIs) {
+    CMap& map = LoadMap();
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const CCountryTag own = database.AddCountry("AAA");
+    const CCountryTag enemy = database.AddCountry("BBB");
+    const CCountryTag neutral = database.AddCountry("CCC");
+    const CCountryTag rebels = database.AddCountry("REB");
+    const CCountryTag none = database.AddCountry("XXX");
+    const auto war = std::make_shared<CWar>();
+    own.GetCountry()->GetRelation(enemy).SetWar(war);
+    enemy.GetCountry()->GetRelation(own).SetWar(war);
+    own.GetCountry()->UpdateWarStatus(false);
+    enemy.GetCountry()->UpdateWarStatus(false);
+    GetCurrentGameState().SetTerraIncognita(true);
+    map.GetProvince(2)->Discover(own, CZAMDate(), false, false);
+    CLeader conquistador;
+    conquistador.SetType(CLeader::Conquistador);
+
+    CNavy carrier;
+    carrier.SetOwner(own);
+    carrier.SetLocation(map.GetProvince(6));
+    map.GetProvince(6)->AddUnit(&carrier);
+    CArmy army, rebelArmy, explorers, nowhere;
+    CNavy navy;
+    for (CUnit* unit : std::initializer_list<CUnit*>{&army, &rebelArmy, &explorers, &navy}) {
+        unit->SetLocation(map.GetProvince(2));
+        unit->SetMustLeave(true);
+    }
+    nowhere.SetMustLeave(true);
+    army.SetOwner(own);
+    rebelArmy.SetOwner(rebels);
+    explorers.SetOwner(own);
+    explorers.SetLeader(conquistador);
+    navy.SetOwner(own);
+    nowhere.SetOwner(own);
+    const std::vector<std::pair<const char*, const CUnit*>> units = {{"army", &army},
+                                                                     {"rebels", &rebelArmy},
+                                                                     {"explorers", &explorers},
+                                                                     {"navy", &navy},
+                                                                     {"nowhere", &nowhere}};
+
+    struct Case {
+        const char* name;
+        CCountryTag owner;  // of the army's location 2, of 3 (held by neutral) and of 4
+    };
+    const std::vector<Case> cases = {{"an enemy", enemy},
+                                     {"a neutral", neutral},
+                                     {"nobody", CCountryTag()},
+                                     {"XXX", none},
+                                     {"no index", CCountryTag("ZZZ", -1)},
+                                     {"its own country", own}};
+    CUnitEntry entry;
+    for (const Case& c : cases) {
+        // The controller first: a controller given to land without an owner becomes its owner too.
+        for (int32_t id : {2, 3, 4}) {
+            map.GetProvince(id)->SetController(id == 3 ? neutral : c.owner, CZAMDate(), false);
+            map.GetProvince(id)->SetOwner(c.owner, CZAMDate(), false, false);
+        }
+        map.GetProvince(1)->SetOwner(neutral, CZAMDate(), false, false);
+        map.GetProvince(1)->SetController(neutral, CZAMDate(), false);
+        for (const auto& [name, unit] : units) {
+            for (bool upwards : {true, false}) {
+                entry.Begin(*unit);
+                for (int32_t n = 1; n < map.GetProvinceCount(); ++n) {
+                    const CProvince& province = *map.GetProvince(upwards ? n : map.GetProvinceCount() - n);
+                    EXPECT_EQ(entry.MayEnter(province), unit->CanEnter(province))
+                        << c.name << ", " << name << ", province " << province.GetId() << (upwards ? "" : " downwards");
+                }
+            }
+        }
+        // The rule at work: the army leaves into land of its location's owner it could not enter else.
+        EXPECT_TRUE(army.CanEnter(*map.GetProvince(3))) << c.name;
+    }
+    for (int32_t id : {1, 2, 3, 4}) {
+        map.GetProvince(id)->SetController(CCountryTag(), CZAMDate(), false);
+        map.GetProvince(id)->SetOwner(CCountryTag(), CZAMDate(), false, false);
+    }
+    map.GetProvince(6)->RemoveUnit(&carrier);
+}

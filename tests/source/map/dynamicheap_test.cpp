@@ -1,6 +1,8 @@
 // CKeyHeap and CDynamicHeap: the order of equal keys, which every machine must reproduce.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <deque>
 #include <limits>
 #include <string>
 #include <utility>
@@ -31,6 +33,49 @@ std::vector<int32_t> PreOrder(const CKeyHeap<Key, int32_t>& heap) {
     heap.ForEach([&values](int32_t value) { values.push_back(value); });
     return values;
 }
+
+// The plain array heap of the order: a push swapped up past strictly greater parents, a pop's node
+// moved from the last position to the root and swapped down.
+template <class Key>
+struct SPlainHeap {
+    std::vector<std::pair<Key, int32_t>> entries{{Key{}, 0}};  // position 0 unused
+    void Push(Key key, int32_t value) {
+        entries.emplace_back(key, value);
+        for (size_t k = entries.size() - 1; k > 1 && entries[k / 2].first > entries[k].first; k /= 2)
+            std::swap(entries[k / 2], entries[k]);
+    }
+    bool Pop(int32_t& value) {
+        if (entries.size() == 1) return false;
+        value = entries[1].second;
+        entries[1] = entries.back();
+        entries.pop_back();
+        const size_t last = entries.size() - 1;
+        for (size_t k = 1;;) {
+            const size_t left = k * 2;
+            size_t next = 0;
+            if (left + 1 <= last) {
+                if (!(entries[left].first > entries[left + 1].first) && entries[left].first < entries[k].first)
+                    next = left;
+                else if (entries[left + 1].first < entries[k].first)
+                    next = left + 1;
+            } else if (left <= last && entries[left].first < entries[k].first) {
+                next = left;
+            }
+            if (next == 0) break;
+            std::swap(entries[k], entries[next]);
+            k = next;
+        }
+        return true;
+    }
+    std::vector<int32_t> PreOrder(size_t k = 1) const {
+        std::vector<int32_t> values;
+        if (k >= entries.size()) return values;
+        values.push_back(entries[k].second);
+        for (size_t child : {k * 2, k * 2 + 1})
+            for (int32_t value : PreOrder(child)) values.push_back(value);
+        return values;
+    }
+};
 
 }  // namespace
 
@@ -126,45 +171,6 @@ TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
 // none of that moves a value. A heap reused through all of it holds every value where the plain array
 // heap of the order (a push swapped up past strictly greater parents, a pop's node swapped down) holds it.
 TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
-    struct SPlainHeap {
-        std::vector<std::pair<int32_t, int32_t>> entries{{0, 0}};  // position 0 unused
-        void Push(int32_t key, int32_t value) {
-            entries.emplace_back(key, value);
-            for (size_t k = entries.size() - 1; k > 1 && entries[k / 2].first > entries[k].first; k /= 2)
-                std::swap(entries[k / 2], entries[k]);
-        }
-        bool Pop(int32_t& value) {
-            if (entries.size() == 1) return false;
-            value = entries[1].second;
-            entries[1] = entries.back();
-            entries.pop_back();
-            const size_t last = entries.size() - 1;
-            for (size_t k = 1;;) {
-                const size_t left = k * 2;
-                size_t next = 0;
-                if (left + 1 <= last) {
-                    if (!(entries[left].first > entries[left + 1].first) && entries[left].first < entries[k].first)
-                        next = left;
-                    else if (entries[left + 1].first < entries[k].first)
-                        next = left + 1;
-                } else if (left <= last && entries[left].first < entries[k].first) {
-                    next = left;
-                }
-                if (next == 0) break;
-                std::swap(entries[k], entries[next]);
-                k = next;
-            }
-            return true;
-        }
-        std::vector<int32_t> PreOrder(size_t k = 1) const {
-            std::vector<int32_t> values;
-            if (k >= entries.size()) return values;
-            values.push_back(entries[k].second);
-            for (size_t child : {k * 2, k * 2 + 1})
-                for (int32_t value : PreOrder(child)) values.push_back(value);
-            return values;
-        }
-    };
     uint32_t seed = 777;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -178,7 +184,7 @@ TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
     };
     for (const Case c : std::initializer_list<Case>{{0, 40, 3}, {0, 100, 50}, {500, 300, 7}, {0, 20, 1}}) {
         if (c.reserve) heap.Reserve(c.reserve);
-        SPlainHeap plain;
+        SPlainHeap<int32_t> plain;
         for (int32_t step = 0; step < c.pushes; ++step) {
             const auto key = static_cast<int32_t>(next() % c.keys);
             heap.Push(key, step);
@@ -198,5 +204,66 @@ TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
         }
         heap.Clear();
         EXPECT_TRUE(heap.IsEmpty());
+    }
+}
+
+// The heap of nodes ordered by float keys inside them (the pixel search's, the owner areas'), cleared
+// from a full heap, a heap popped almost empty and an empty one, and reused: what the storage still
+// holds past the count is never seen again. After each clear nothing is visited, there is no top and
+// the count and level base are 0; pushes and pops mixed after it keep every node where the plain heap
+// keeps it, with the same top, count and level base at every step.
+TEST(DynamicHeap, ANodeHeapClearedAnywhereShowsOnlyItsNewNodes) {
+    struct SFloatNode {
+        float key;
+        int32_t id;
+    };
+    uint32_t seed = 4242;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    std::deque<SFloatNode> nodes;
+    CDynamicHeap<SFloatNode> heap;
+    struct Case {
+        int32_t pushes;  // before the clear
+        int32_t pops;    // of those, before the clear
+        uint32_t keys;   // keys drawn from 0 .. keys - 1, in halves
+    };
+    for (const Case c : std::initializer_list<Case>{{300, 0, 5}, {300, 290, 40}, {0, 0, 3}, {17, 17, 2}, {64, 1, 1}}) {
+        for (int32_t n = 0; n < c.pushes; ++n)
+            heap.Push(&nodes.emplace_back(SFloatNode{static_cast<float>(next() % c.keys) / 2.0f, -1}));
+        for (int32_t n = 0; n < c.pops; ++n) heap.Pop();
+        heap.Clear();
+        EXPECT_TRUE(heap.IsEmpty()) << c.pushes;
+        EXPECT_EQ(heap.GetCount(), 0u) << c.pushes;
+        EXPECT_EQ(heap.GetLevelBase(), 0u) << c.pushes;
+        EXPECT_EQ(heap.Top(), nullptr) << c.pushes;
+        EXPECT_EQ(heap.Pop(), nullptr) << c.pushes;
+        int32_t visited = 0;
+        heap.ForEach([&visited](SFloatNode*) { ++visited; });
+        EXPECT_EQ(visited, 0) << c.pushes;
+
+        SPlainHeap<float> plain;
+        for (int32_t step = 0; step < 200; ++step) {
+            if (next() % 3 != 0) {
+                const float key = static_cast<float>(next() % c.keys) / 2.0f;
+                heap.Push(&nodes.emplace_back(SFloatNode{key, step}));
+                plain.Push(key, step);
+            } else {
+                int32_t value = -1;
+                const bool popped = plain.Pop(value);
+                const SFloatNode* node = heap.Pop();
+                ASSERT_EQ(node != nullptr, popped) << c.pushes << ", step " << step;
+                if (node) ASSERT_EQ(node->id, value) << c.pushes << ", step " << step;
+            }
+            const auto count = static_cast<uint32_t>(plain.entries.size() - 1);
+            ASSERT_EQ(heap.GetCount(), count) << c.pushes << ", step " << step;
+            ASSERT_EQ(heap.GetLevelBase(), std::bit_floor(count)) << c.pushes << ", step " << step;
+            ASSERT_EQ(heap.Top() ? heap.Top()->id : -1, count ? plain.entries[1].second : -1)
+                << c.pushes << ", step " << step;
+            std::vector<int32_t> order;
+            heap.ForEach([&order](SFloatNode* node) { order.push_back(node->id); });
+            ASSERT_EQ(order, plain.PreOrder()) << c.pushes << ", step " << step;
+        }
     }
 }

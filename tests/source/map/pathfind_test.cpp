@@ -496,3 +496,90 @@ TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
     west.SetCrossingCost(toNorth, CFixedPoint::FromRaw(west.GetPathRecord(toNorth).crossingCost.GetRaw() + 1000));
     EXPECT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{4, 3}));
 }
+
+// A finder's own rule may search while its search runs: on the finder itself for another unit and for
+// the same unit, on another finder for the same unit, a safe search, and the country and open-sea
+// searches. Each search from inside the rule finds the path it finds alone, and the outer search, whose
+// finder forgot the unit it searched for when the inner one ended, finds the path of the game's own
+// finder, between every two provinces, for an army, an army told to leave, a navy and a conquistador's
+// army, as loaded and at war with the enemy holding 3 and 4.
+TEST_F(CPathFindTest, SearchesStartedFromInsideARuleLeaveEverySearchItsPath) {
+    class CNestingFinder : public CPathFind {
+    public:
+        std::function<std::vector<std::vector<int32_t>>()> inner;
+        std::vector<std::vector<std::vector<int32_t>>> found;  // each nested round's paths
+        bool CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
+                      const SAdjacency& adjacency) override {
+            if (!m_inside && inner) {
+                m_inside = true;
+                found.push_back(inner());
+                m_inside = false;
+            }
+            return CPathFind::CanCross(unit, goal, from, to, adjacency);
+        }
+
+    private:
+        bool m_inside = false;
+    };
+    const CArmy& army = Army(m_own, 2);
+    CArmy& leaving = Army(m_own, 3);
+    leaving.SetMustLeave(true);
+    const std::vector<const CUnit*> units = {&army, &leaving, &Navy(m_own, 5), &Explorers(Army(m_own, 4))};
+    const CArmy& other = Army(m_own, 1, 2);
+    CNestingFinder nesting;
+    CPathFind separate;
+    CSafePathFind safe;
+    // The paths the inner searches give, asked of the finders given.
+    auto innerPaths = [&](CPathFind& self, const CUnit& unit) {
+        std::vector<std::vector<int32_t>> paths;
+        auto add = [&paths](bool found, const CList<int32_t>& path) {
+            paths.push_back(found ? ToVector(path) : std::vector<int32_t>{-1});
+        };
+        CList<int32_t> path;
+        add(self.FindPath(other, Province(1), Province(2), path), path);
+        add(self.FindPath(unit, *unit.GetLocation(), Province(3), path), path);
+        add(separate.FindPath(unit, *unit.GetLocation(), Province(1), path), path);
+        add(safe.FindPath(unit, *unit.GetLocation(), Province(4), path), path);
+        add(FindColonistPath(m_own, Province(2), Province(4), path), path);
+        add(FindPathForAI(m_own, Province(1), Province(3), path), path);
+        add(m_map->FindProvincePath(2, 4, path), path);
+        return paths;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"as loaded", [] {}},
+        {"at war with the enemy holding 3 and 4", [this] {
+             for (int32_t id : {3, 4}) {
+                 Province(id).SetOwner(m_enemy, CZAMDate(), false, false);
+                 Province(id).SetController(m_enemy, CZAMDate(), false);
+             }
+             DeclareWar();
+             m_own.GetCountry()->UpdateWarStatus(false);
+             m_enemy.GetCountry()->UpdateWarStatus(false);
+         }},
+    };
+    CPathFind plain;
+    auto pathOf = [](CPathFind& finder, const CUnit& unit, CProvince& start, CProvince& goal) {
+        CList<int32_t> path;
+        return finder.FindPath(unit, start, goal, path) ? ToVector(path) : std::vector<int32_t>{-1};
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        for (size_t u = 0; u < units.size(); ++u) {
+            CPathFind alone;
+            nesting.inner = nullptr;
+            const std::vector<std::vector<int32_t>> expected = innerPaths(alone, *units[u]);
+            nesting.inner = [&, unit = units[u]] { return innerPaths(nesting, *unit); };
+            for (int32_t start = 1; start < m_map->GetProvinceCount(); ++start) {
+                for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
+                    nesting.found.clear();
+                    CProvince& from = Province(start);
+                    CProvince& to = Province(goal);
+                    EXPECT_EQ(pathOf(nesting, *units[u], from, to), pathOf(plain, *units[u], from, to))
+                        << name << ", unit " << u << ", " << start << " to " << goal;
+                    for (const auto& paths : nesting.found)
+                        EXPECT_EQ(paths, expected) << name << ", unit " << u << ", " << start << " to " << goal;
+                }
+            }
+        }
+    }
+}

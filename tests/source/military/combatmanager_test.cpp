@@ -230,13 +230,17 @@ TEST_F(CombatManager, AnArrivalPassesTheUnitsItMayNotFight) {
         if (battle && c.attacked >= 0) {
             EXPECT_TRUE(battle->GetAttacker()->HasUnit(army)) << c.what;
             EXPECT_TRUE(battle->GetDefender()->HasUnit(*standing[static_cast<size_t>(c.attacked)])) << c.what;
-            if (c.joins >= 0) EXPECT_TRUE(battle->GetAttacker()->HasUnit(*standing[static_cast<size_t>(c.joins)])) << c.what;
+            if (c.joins >= 0) {
+                EXPECT_TRUE(battle->GetAttacker()->HasUnit(*standing[static_cast<size_t>(c.joins)])) << c.what;
+            }
         }
         for (size_t index = 0; index < standing.size(); ++index) {
             const auto at = static_cast<int32_t>(index);
             EXPECT_EQ(standing[index]->IsInCombat(), at == c.attacked || at == c.joins) << c.what << " " << index;
         }
-        if (c.arrival == 1) EXPECT_EQ(Province(2).GetController() == Tag(1), c.attacked < 0) << c.what;
+        if (c.arrival == 1) {
+            EXPECT_EQ(Province(2).GetController() == Tag(1), c.attacked < 0) << c.what;
+        }
         Manager().Clear();
         standing.push_back(&army);
         for (CUnit* unit : standing) GetCurrentGameState().DeleteUnit(*unit);

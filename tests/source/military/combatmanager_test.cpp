@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combatworld.h"
+#include "country/countrydatabase.h"
 #include "definitions/modifierdefinition.h"
 #include "diplomacy/war.h"
 #include "file/memorybuffer.h"
@@ -168,6 +169,81 @@ TEST_F(CombatManager, AnArrivalFindsTheEnemyBehindFriendsAndNeutrals) {
         Manager().Clear();
         for (CArmy* unit : {&army, enemy, &neutral, &own})
             if (unit) GetCurrentGameState().DeleteUnit(*unit);
+    }
+}
+
+// The arrival passes over the units standing in the province that may not be fought (an enemy
+// retreating or made to leave, an enemy fleet where an army arrives, the rebels' own) to the first
+// that may, and with none it takes the unfortified province instead. The rebels fight every country,
+// at war or not, and are fought by every one; the rebels passed by join the battle on their side. Owners 1 to 3 are the countries (1 at war with 2 only),
+// 4 the rebels.
+TEST_F(CombatManager, AnArrivalPassesTheUnitsItMayNotFight) {
+    const CCountryTag rebels = CCountryDatabase::GetInstance().AddCountry("REB");
+    GetCurrentGameState().SetupCountries();
+    Own(2, 2);
+    Fight(1, 2);
+    enum EStanding { FIT, RETREATING, MUST_LEAVE, FLEET };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, EStanding>> standing;
+        int32_t arrival;
+        // The index in the standing units of the one attacked; -1 for no battle.
+        int32_t attacked;
+        // The index of a standing unit that joins the arrival against it; -1 for none.
+        int32_t joins = -1;
+    };
+    const std::vector<Case> cases{
+        {"a retreating enemy, then a fit one", {{2, RETREATING}, {2, FIT}}, 1, 1},
+        {"a retreating enemy alone", {{2, RETREATING}}, 1, -1},
+        {"an enemy made to leave, then a fit one", {{2, MUST_LEAVE}, {2, FIT}}, 1, 1},
+        {"an enemy made to leave alone", {{2, MUST_LEAVE}}, 1, -1},
+        {"an enemy fleet in port, then an army", {{2, FLEET}, {2, FIT}}, 1, 1},
+        {"an enemy fleet alone", {{2, FLEET}}, 1, -1},
+        {"rebels where rebels stand", {{4, FIT}}, 4, -1},
+        {"rebels where a country at war with nobody stands", {{3, FIT}}, 4, 0},
+        {"a country at war with nobody where rebels stand", {{4, FIT}}, 3, 0},
+        {"rebels passing rebels by to a country, which they join", {{4, FIT}, {3, FIT}}, 4, 1, 0},
+    };
+    const auto raise = [this, &rebels](int32_t owner, bool fleet) -> CUnit& {
+        if (owner != 4) return fleet ? static_cast<CUnit&>(Raise<CNavy>(owner, 2, {1000})) : Line(owner, 2, 1);
+        auto made = std::make_unique<CArmy>();
+        made->AssignNewId();
+        AddSubUnit(*made, 1000, false, &m_line);
+        CUnit& unit = rebels.GetCountry()->AddUnit(std::move(made));
+        unit.SetLocation(&Province(2));
+        Province(2).AddUnit(&unit);
+        return unit;
+    };
+    for (const Case& c : cases) {
+        Province(2).SetController(Tag(2), Today(), false);
+        std::vector<CUnit*> standing;
+        for (const auto& [owner, kind] : c.standing) {
+            CUnit& unit = raise(owner, kind == FLEET);
+            unit.SetRetreating(kind == RETREATING);
+            unit.SetMustLeave(kind == MUST_LEAVE);
+            standing.push_back(&unit);
+        }
+        CUnit& army = raise(c.arrival, false);
+        Arrive(army, 1, 2);
+        const std::shared_ptr<CCombat> battle = Province(2).GetCombat();
+        EXPECT_EQ(battle != nullptr, c.attacked >= 0) << c.what;
+        if (battle && c.attacked >= 0) {
+            EXPECT_TRUE(battle->GetAttacker()->HasUnit(army)) << c.what;
+            EXPECT_TRUE(battle->GetDefender()->HasUnit(*standing[static_cast<size_t>(c.attacked)])) << c.what;
+            if (c.joins >= 0) {
+                EXPECT_TRUE(battle->GetAttacker()->HasUnit(*standing[static_cast<size_t>(c.joins)])) << c.what;
+            }
+        }
+        for (size_t index = 0; index < standing.size(); ++index) {
+            const auto at = static_cast<int32_t>(index);
+            EXPECT_EQ(standing[index]->IsInCombat(), at == c.attacked || at == c.joins) << c.what << " " << index;
+        }
+        if (c.arrival == 1) {
+            EXPECT_EQ(Province(2).GetController() == Tag(1), c.attacked < 0) << c.what;
+        }
+        Manager().Clear();
+        standing.push_back(&army);
+        for (CUnit* unit : standing) GetCurrentGameState().DeleteUnit(*unit);
     }
 }
 

@@ -397,6 +397,34 @@ TEST_F(UnitMovement, TheCountrysDayRunsItsUnits) {
     GetCurrentGameState().DeleteQueuedUnits();
 }
 
+// An army made to leave stays so only where its country has no access: in its own land, in an
+// enemy's and in a province nobody owns the day lets it stay; in the land of a country at peace
+// with it, without access, it must still leave.
+TEST_F(UnitMovement, AnArmyMadeToLeaveMayStayWhereItHasAccess) {
+    Own(1, 1);
+    Own(2, 2);
+    Own(3, 3);
+    Fight(1, 3);
+    struct Case {
+        const char* what;
+        int32_t province;
+        bool mustLeave;
+    };
+    const std::vector<Case> cases{{"its own land", 1, false},
+                                  {"the land of a country at peace", 2, true},
+                                  {"an enemy's land", 3, false},
+                                  {"a province nobody owns", 4, false}};
+    std::vector<CArmy*> armies;
+    for (const Case& c : cases) {
+        CArmy& army = Raise<CArmy>(1, c.province, {1000});
+        army.SetMustLeave(true);
+        armies.push_back(&army);
+    }
+    Country(1).DailyUpdate();
+    for (size_t index = 0; index < cases.size(); ++index)
+        EXPECT_EQ(armies[index]->MustLeave(), cases[index].mustLeave) << cases[index].what;
+}
+
 // A fleet in a port it may no longer enter is sent to the port's sea zone by the authority machine
 // only; an empty one is queued for deletion.
 TEST_F(UnitMovement, AFleetLeavesAPortItMayNoLongerEnter) {

@@ -4,6 +4,7 @@
 #include "persist/keywordids.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "application/zamidler.h"
 #include "base/exception.h"
@@ -35,9 +36,13 @@ std::string g_mapFileName;
 std::string g_cacheStampFileName;
 std::string g_navalDistanceFileName;
 
-// A fixed-point value from a float: floor((x + 0.0005) x 1000).
+// A fixed-point value from a float: floor((x + 0.0005) x 1000), held to the range of the raw value
+// (which only a map far larger than any real one leaves).
 CFixedPoint FixedFromFloat(float value) {
-    return CFixedPoint::FromRaw(static_cast<int32_t>(std::floor((value + 0.0005f) * 1000.0f)));
+    const float raw = std::floor((value + 0.0005f) * 1000.0f);
+    if (!(raw < 2147483648.0f)) return CFixedPoint::FromRaw(INT32_MAX);
+    if (raw < -2147483648.0f) return CFixedPoint::FromRaw(INT32_MIN);
+    return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
 }
 
 // A block { x = <int> y = <int> }; other keys are passed over.
@@ -273,7 +278,8 @@ CFixedPoint CMap::GetDistance(int32_t a, int32_t b) const {
     int32_t dx = std::abs(from->GetCentroid().x - to->GetCentroid().x);
     const int32_t dy = from->GetCentroid().y - to->GetCentroid().y;
     if (m_width / 2 < dx) dx = m_width - dx;
-    return FixedFromFloat(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+    // (The square in 64 bits: a tall map's may pass 32.)
+    return FixedFromFloat(std::sqrt(static_cast<float>(int64_t{dx} * dx + int64_t{dy} * dy)));
 }
 
 const std::vector<CFixedPoint>& CMap::GetDistancesFrom(int32_t id) const {

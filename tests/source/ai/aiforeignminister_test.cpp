@@ -140,7 +140,18 @@ TEST_F(AIForeignMinister, ThePeacePassKeepsTheBestOfTheWholeScores) {
              Country(2).GetRelation(Tag(1)).SetValue(CFixedPoint(120));
              Country(3).GetRelation(Tag(1)).SetValue(CFixedPoint(120));
          }},
+        // The distance of no route, the farthest there is, measured last: warm, allied and with a
+        // threat shared, the offer to the third passes the parts before it. (The last case: the
+        // capital comes back after the cases.)
+        {"the far one without a capital", [&] {
+             Player(1).GetKing().SetThreats({Tag(2)});
+             Player(3).GetKing().SetThreats({Tag(2)});
+             AddRelation(KEYWORD_ALLIANCE, Tag(2), Tag(3));
+             Country(3).GetRelation(Tag(1)).SetValue(CFixedPoint(200));
+             Country(3).SetCapitalId(0);
+         }},
     };
+    const int32_t farCapital = Country(3).GetCapitalId();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RemoveAllRelations();
@@ -172,6 +183,7 @@ TEST_F(AIForeignMinister, ThePeacePassKeepsTheBestOfTheWholeScores) {
         // A marriage, alliance or trade agreement kept scores what its whole chance gives.
         if (most > -1e30f) EXPECT_FLOAT_EQ(minister.GetBestScore(), most);
     }
+    Country(3).SetCapitalId(farCapital);
     for (int32_t index = 1; index <= 3; ++index) Player(index).GetKing().SetThreats({});
     RemoveAllRelations();
 }

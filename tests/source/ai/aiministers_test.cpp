@@ -19,6 +19,7 @@
 #include "ai/aiturn.h"
 #include "ai/aireligionminister.h"
 #include "ai/aispyminister.h"
+#include "country/countrydatabase.h"
 #include "definitions/defines.h"
 #include "definitions/government.h"
 #include "definitions/monarch.h"
@@ -616,6 +617,54 @@ TEST_F(AISpies, TheCountriesWeighedHoldEveryHostileOneAfterEachChange) {
     }
     // (The steps met hostile countries.)
     EXPECT_TRUE(someone);
+}
+
+// A neighbour at peace is hostile when the spying country's own value toward it lies below -100,
+// however that value was written or its status made, moved or reset; the other's value toward the
+// spying country counts for nothing. After each step every value read of a pair is the status's own.
+TEST_F(AISpies, ANeighbourIsHostileByTheSpyingCountrysOwnValueHoweverItWasWritten) {
+    m_spying = &Player(1);
+    CAISpyMinister& minister = *m_spying->GetKing().GetSpyMinister();
+    CCurrentGameState& game = GetCurrentGameState();
+    Country(1).UpdateProvinceStatistics();
+    ASSERT_TRUE(Country(1).IsNeighbour(Tag(3).GetIndex()));
+    const auto own = [this] { return &Country(1).GetRelation(Tag(3)); };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool hostile;  // the third toward the first afterwards
+    };
+    const std::vector<Step> steps = {
+        {"untouched", [] {}, false},
+        {"the other's value toward the spying country falls", [this] { Country(3).GetRelation(Tag(1)).SetValue(CFixedPoint(-150)); }, false},
+        {"the own value at -100", [&] { own()->SetValue(CFixedPoint(-100)); }, false},
+        {"the own value just below -100", [&] { own()->SetValue(CFixedPoint::FromRaw(-100'001)); }, true},
+        {"the own status reset", [&] { own()->Reset(); }, false},
+        {"the own value read from its saved form", [&] { ReadFromText(*own(), "value=-150.000\n"); }, true},
+        {"a copy of a warm status assigned in", [&] {
+             CDiplomacyStatus copy = *own();
+             copy.SetValue(CFixedPoint(20));
+             *own() = copy;
+         }, false},
+        {"the own value falls by a change", [this] { Country(1).ChangeRelationValue(Tag(3), CFixedPoint(-180)); }, true},
+        // Every status moves when the table grows for a country made late.
+        {"a country made late", [] { CCountryDatabase::GetInstance().AddCountry("LTE"); }, true},
+        // The statuses move with the tags: the third's and the second's exchanged and back.
+        {"the tags exchanged and back", [&] {
+             game.ChangeTag(Tag(3), Tag(2));
+             game.ChangeTag(Tag(2), Tag(3));
+             Country(1).UpdateProvinceStatistics();
+         }, true},
+        {"the own value raised again", [this] { Country(1).ChangeRelationValue(Tag(3), CFixedPoint(100)); }, false},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(minister.IsHostile(Country(1), Country(3)), step.hostile) << step.what;
+        for (int32_t a = 1; a <= 3; ++a)
+            for (int32_t b = 1; b <= 3; ++b)
+                EXPECT_EQ(Country(a).GetRelationValue(Tag(b)).GetRaw(), Country(a).GetRelation(Tag(b)).GetValue().GetRaw())
+                    << step.what << ", " << a << " toward " << b;
+    }
 }
 
 }  // namespace

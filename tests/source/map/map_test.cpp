@@ -1,7 +1,12 @@
 // The map loaded from the test map: pixel tables, lookups, adjacencies, ports, climate, continents.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "base/exception.h"
+#include "file/discfile.h"
+#include "graphics/bitmap.h"
 #include "logrecorder.h"
 #include "map/continent.h"
 #include "map/mapprovince.h"
@@ -240,3 +245,46 @@ TEST_F(CMapTest, InterpolatesHeightsAndNamesTerrainVariants) {
     EXPECT_EQ(map.GetTerrainVariantAt(12, 2), 4);  // the first colour of its terrain
     EXPECT_EQ(map.FindTerrainIndexPixels(0, 0, 16, 8).size(), 0u);
 }
+
+// A tall map (within the largest image accepted): province 4 moved to its foot, 49000 rows below
+// province 1. The distance between their centroids is too long for its square in 32 bits, yet it is
+// the plain distance, never negative.
+TEST_F(CMapTest, TheDistanceOfCentroidsFarApartIsTheirPlainDistance) {
+    constexpr int32_t height = 50'000;
+    for (const char* name : {"provinces.bmp", "terrain.bmp", "rivers.bmp", "topology.bmp"}) {
+        CBitmap original;
+        {
+            CDiscFile file(MapPath(name), CFile::MODE_BINARY, false, "");
+            ASSERT_TRUE(original.Load(file)) << name;
+        }
+        const int32_t width = original.GetWidth();
+        const int32_t bytes = original.GetBytesPerPixel();
+        CBitmap tall(width, height, original.GetBitsPerPixel());
+        ASSERT_TRUE(tall.IsValid()) << name;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                std::memcpy(tall.PixelAddress(x, y), original.PixelAddress(x, y < original.GetHeight() ? y : 0),
+                            static_cast<size_t>(bytes));
+        // The provinces' foot: province 4 (blue, green, red as the bitmap holds them).
+        if (std::string(name) == "provinces.bmp")
+            for (int32_t y = height - 1'000; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    uint8_t* pixel = tall.PixelAddress(x, y);
+                    pixel[0] = 166, pixel[1] = 195, pixel[2] = 41;
+                }
+        CDiscFile file(MapPath(name), CFile::MODE_BINARY, true, "");
+        ASSERT_TRUE(tall.Save(file)) << name;
+    }
+    CMap& map = *CreateMap(nullptr);
+    ASSERT_EQ(map.GetHeight(), height);
+    const Point a = map.GetTemplate(1)->GetCentroid();
+    const Point b = map.GetTemplate(4)->GetCentroid();
+    const double dy = b.y - a.y;
+    ASSERT_GT(dy * dy, 2'147'483'647.0);
+    int32_t dx = std::abs(a.x - b.x);
+    if (map.GetWidth() / 2 < dx) dx = map.GetWidth() - dx;
+    const double plain = std::sqrt(static_cast<double>(dx) * dx + dy * dy);
+    for (const auto& [from, to] : {std::pair{1, 4}, std::pair{4, 1}})
+        EXPECT_NEAR(map.GetDistance(from, to).GetRaw() / 1000.0, plain, 1.0) << from << " to " << to;
+}
+

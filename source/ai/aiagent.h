@@ -33,6 +33,8 @@ bool AIPostCommand(const CCountryTag& tag, std::unique_ptr<CCommand> command);
 CUnit* AIFindUnit(const SObjectId& id);
 // A human plays the country and its badboy is above its limit.
 bool AIIsHumanAboveBadboyLimit(const CCountry& country);
+// The same for a caller that has read the country's controller from the game state's table.
+bool AIIsHumanAboveBadboyLimit(const CCountry& country, int32_t controller);
 // False only when no navy's path search from the start can reach the goal: the goal's sea zone (a
 // port's own, or the goal itself) lies beyond every sea zone that the start's (the same kind) leads
 // to over the map's passable adjacencies between sea zones, as they stand. A navy passes from one sea

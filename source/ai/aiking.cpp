@@ -56,7 +56,11 @@ const std::vector<int32_t>& HumanCountries(const std::vector<int32_t>& controlle
 
 bool AIIsHumanAboveBadboyLimit(const CCountry& country) {
     const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || state->IsAIControlled(country.GetTag())) return false;
+    return state && AIIsHumanAboveBadboyLimit(country, state->GetController(country.GetTag()));
+}
+
+bool AIIsHumanAboveBadboyLimit(const CCountry& country, int32_t controller) {
+    if (controller == CONTROLLER_COMPUTER) return false;
     CFixedPoint badboy;
     country.GetBadboy(badboy);
     return badboy > country.GetBadboyLimit();
@@ -386,14 +390,12 @@ void CAIKing::UpdateEnemiesAndThreats() {
         const bool warTarget = nextTarget != warTargets.end() && *nextTarget == index;
         // (The rebels, natives and pirates are at war with everyone without a status to read.)
         const bool atWar = tag.IsEveryonesEnemy() || own->IsAtWarWith(tag);
-        // A human plays the other (AIIsHumanAboveBadboyLimit) and its badboy is above its limit.
-        const auto humanAboveLimit = [&controllers, index, other] {
-            if (static_cast<size_t>(index) >= controllers.size() ||
-                controllers[static_cast<size_t>(index)] == CONTROLLER_COMPUTER)
-                return false;
-            CFixedPoint badboy;
-            other->GetBadboy(badboy);
-            return badboy > other->GetBadboyLimit();
+        // A human plays the other and its badboy is above its limit (the controller read from the table
+        // as the game state's look-up reads it).
+        const auto humanAboveLimit = [&controllers, &tag, other] {
+            const auto at = static_cast<size_t>(tag.GetIndex());
+            const int32_t controller = at < controllers.size() ? controllers[at] : CONTROLLER_COMPUTER;
+            return AIIsHumanAboveBadboyLimit(*other, controller);
         };
         if (atWar || warTarget || humanAboveLimit()) m_enemies.push_back(tag);
         // The tests on the king's own country first, then the other's capital; the military powers only

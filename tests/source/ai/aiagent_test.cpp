@@ -72,6 +72,45 @@ TEST_F(AIAgent, AnAgentThinksWhenItsCountdownReachesZeroAndOnlyWhileStarted) {
     }
 }
 
+// An agent without children that takes one as it thinks, and lets it go at its next think.
+class CAdoptingAgent final : public CAIAgent {
+public:
+    using CAIAgent::CAIAgent;
+    void Think() override {
+        SetCountdown(1);
+        if (child) {
+            RemoveChild(child);
+            delete child;
+            child = nullptr;
+            return;
+        }
+        child = new CCountingAgent(GetTag());
+        child->SetParent(this);
+        child->SetCountdown(1);
+        child->Start();
+        AddChild(child);
+    }
+    CCountingAgent* child = nullptr;
+};
+
+// A leaf that gains a child as it thinks ticks the child in that same tick; once the child is gone
+// it is a leaf again.
+TEST_F(AIAgent, AChildTakenWhileThinkingIsTickedInTheSameTick) {
+    CAdoptingAgent agent(Tag(1));
+    agent.SetCountdown(1);
+    agent.Start();
+    agent.Tick();
+    ASSERT_NE(agent.child, nullptr);
+    EXPECT_EQ(agent.child->thinks, 1);
+    EXPECT_EQ(agent.child->GetCountdown(), 0);
+    agent.Tick();
+    EXPECT_EQ(agent.child, nullptr);
+    EXPECT_EQ(agent.GetChildren().GetHead(), nullptr);
+    agent.Tick();
+    ASSERT_NE(agent.child, nullptr);
+    EXPECT_EQ(agent.child->thinks, 1);
+}
+
 // A king and a minister that record the wars they hear of; the minister subscribes as agents do,
 // at the head only when it is a plan.
 class CRecordingKing final : public CAIKing {

@@ -386,6 +386,16 @@ TEST_F(AIKing, EnemiesAndThreatsFollowEveryChangeAsTheRuleOverEveryCountry) {
         {"a human above the limit joins", [&] { ReadFromText(Country(2), above); game.SetController(Tag(2), 1); }},
         {"the human leaves", [&] { game.SetController(Tag(2), 0); }},
         {"a war target", [&] { Country(1).GetAI()->GetKing().AddWarTarget(Tag(3), 5.0f); }},
+        // The targets listed against the order of the countries, and one of them a human as well.
+        {"a second war target, before the first in the registry",
+         [&] {
+             Country(1).GetAI()->GetKing().AddWarTarget(Tag(2), 1.0f);
+             Country(3).GetAI()->GetKing().AddWarTarget(Tag(2), 1.0f);
+             Country(3).GetAI()->GetKing().AddWarTarget(Tag(1), 1.0f);
+         }},
+        {"the second target's human joins above the limit", [&] { game.SetController(Tag(2), 1); }},
+        {"and leaves", [&] { game.SetController(Tag(2), 0); }},
+        {"the second target dropped", [&] { Country(1).GetAI()->GetKing().RemoveWarTarget(2); }},
         {"a war before a change of tag", [&] { war = &War(3, 1); }},
         // AAA's war passes to BBB's tag, which AAA's neighbours, counted before, do not name.
         {"a change of tag", [&] { game.ChangeTag(Tag(3), Tag(2)); }},

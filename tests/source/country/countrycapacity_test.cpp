@@ -261,6 +261,13 @@ TEST_F(CountryCapacity, StrengthSumsFollowTheChangesOfTheUnits) {
             for (const auto& unit : country->GetUnits())
                 if (unit->IsNavy()) naval += unit->GetTotalStrength();
             EXPECT_EQ(country->GetTotalNavalStrength(), naval) << name;
+            // The land categories and the naval ones together count every category once.
+            CFixedPoint landCategories;
+            CFixedPoint navalCategories;
+            for (int32_t category = 0; category < SubUnitCategoryCount; ++category)
+                (category <= 2 ? landCategories : navalCategories) += country->GetStrengthOfCategory(category);
+            EXPECT_EQ(country->GetTotalLandStrength(), landCategories) << name;
+            EXPECT_EQ(country->GetTotalNavalStrength(), navalCategories) << name;
         }
     }
     EXPECT_EQ(Valdoria().GetStrengthOfCategory(1), CFixedPoint());

@@ -27,6 +27,12 @@ std::vector<int32_t> ToVector(const CList<int32_t>& list) {
     return std::vector<int32_t>(list.begin(), list.end());
 }
 
+// The finder's path for the unit, or {-1} when it finds none.
+std::vector<int32_t> UnitPathOf(CPathFind& finder, const CUnit& unit, CProvince& start, CProvince& goal) {
+    CList<int32_t> path;
+    return finder.FindPath(unit, start, goal, path) ? ToVector(path) : std::vector<int32_t>{-1};
+}
+
 class CPathFindTest : public CMapTest {
 protected:
     void SetUp() override {
@@ -253,10 +259,6 @@ TEST_F(CPathFindTest, PassingARefusedProvinceForGoodKeepsEveryPath) {
     CSafePathFind safe;
     CForwardingFinder<CPathFind> plainAsked;
     CForwardingFinder<CSafePathFind> safeAsked;
-    auto pathOf = [](CPathFind& finder, const CUnit& unit, CProvince& start, CProvince& goal) {
-        CList<int32_t> path;
-        return finder.FindPath(unit, start, goal, path) ? ToVector(path) : std::vector<int32_t>{-1};
-    };
     for (const auto& [name, change] : changes) {
         change();
         for (size_t u = 0; u < units.size(); ++u) {
@@ -264,9 +266,9 @@ TEST_F(CPathFindTest, PassingARefusedProvinceForGoodKeepsEveryPath) {
                 for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
                     CProvince& from = Province(start);
                     CProvince& to = Province(goal);
-                    EXPECT_EQ(pathOf(plain, *units[u], from, to), pathOf(plainAsked, *units[u], from, to))
+                    EXPECT_EQ(UnitPathOf(plain, *units[u], from, to), UnitPathOf(plainAsked, *units[u], from, to))
                         << name << ", unit " << u << ", " << start << " to " << goal;
-                    EXPECT_EQ(pathOf(safe, *units[u], from, to), pathOf(safeAsked, *units[u], from, to))
+                    EXPECT_EQ(UnitPathOf(safe, *units[u], from, to), UnitPathOf(safeAsked, *units[u], from, to))
                         << name << ", unit " << u << ", " << start << " to " << goal << " (safe)";
                 }
             }
@@ -335,10 +337,6 @@ TEST_F(CPathFindTest, AKeptFinderFollowsTheWorldBetweenItsSearches) {
     };
     CPathFind kept;
     CAskingFinder asking;
-    auto pathOf = [](CPathFind& finder, const CUnit& unit, CProvince& start, CProvince& goal) {
-        CList<int32_t> path;
-        return finder.FindPath(unit, start, goal, path) ? ToVector(path) : std::vector<int32_t>{-1};
-    };
     for (const auto& [name, change] : changes) {
         change();
         for (int32_t start = 1; start < m_map->GetProvinceCount(); ++start) {
@@ -346,7 +344,7 @@ TEST_F(CPathFindTest, AKeptFinderFollowsTheWorldBetweenItsSearches) {
                 for (size_t u = 0; u < units.size(); ++u) {
                     CProvince& from = Province(start);
                     CProvince& to = Province(goal);
-                    EXPECT_EQ(pathOf(kept, *units[u], from, to), pathOf(asking, *units[u], from, to))
+                    EXPECT_EQ(UnitPathOf(kept, *units[u], from, to), UnitPathOf(asking, *units[u], from, to))
                         << name << ", unit " << u << ", " << start << " to " << goal;
                 }
             }
@@ -558,10 +556,6 @@ TEST_F(CPathFindTest, SearchesStartedFromInsideARuleLeaveEverySearchItsPath) {
          }},
     };
     CPathFind plain;
-    auto pathOf = [](CPathFind& finder, const CUnit& unit, CProvince& start, CProvince& goal) {
-        CList<int32_t> path;
-        return finder.FindPath(unit, start, goal, path) ? ToVector(path) : std::vector<int32_t>{-1};
-    };
     for (const auto& [name, change] : changes) {
         change();
         for (size_t u = 0; u < units.size(); ++u) {
@@ -574,7 +568,7 @@ TEST_F(CPathFindTest, SearchesStartedFromInsideARuleLeaveEverySearchItsPath) {
                     nesting.found.clear();
                     CProvince& from = Province(start);
                     CProvince& to = Province(goal);
-                    EXPECT_EQ(pathOf(nesting, *units[u], from, to), pathOf(plain, *units[u], from, to))
+                    EXPECT_EQ(UnitPathOf(nesting, *units[u], from, to), UnitPathOf(plain, *units[u], from, to))
                         << name << ", unit " << u << ", " << start << " to " << goal;
                     for (const auto& paths : nesting.found)
                         EXPECT_EQ(paths, expected) << name << ", unit " << u << ", " << start << " to " << goal;

@@ -380,7 +380,6 @@ void CAIKing::UpdateEnemiesAndThreats() {
     AppendWarTargetIndices(warTargets);
     std::sort(warTargets.begin(), warTargets.end());
     auto nextTarget = warTargets.begin();
-    const std::vector<int32_t>& controllers = state->GetControllers();
     for (const int32_t index : candidates) {
         if (index < 1 || index >= count) continue;
         const CCountry* other = countries[static_cast<size_t>(index)];
@@ -390,14 +389,7 @@ void CAIKing::UpdateEnemiesAndThreats() {
         const bool warTarget = nextTarget != warTargets.end() && *nextTarget == index;
         // (The rebels, natives and pirates are at war with everyone without a status to read.)
         const bool atWar = tag.IsEveryonesEnemy() || own->IsAtWarWith(tag);
-        // A human plays the other and its badboy is above its limit (the controller read from the table
-        // as the game state's look-up reads it).
-        const auto humanAboveLimit = [&controllers, &tag, other] {
-            const auto at = static_cast<size_t>(tag.GetIndex());
-            const int32_t controller = at < controllers.size() ? controllers[at] : CONTROLLER_COMPUTER;
-            return AIIsHumanAboveBadboyLimit(*other, controller);
-        };
-        if (atWar || warTarget || humanAboveLimit()) m_enemies.push_back(tag);
+        if (atWar || warTarget || AIIsHumanAboveBadboyLimit(*other, state->GetController(tag))) m_enemies.push_back(tag);
         // The tests on the king's own country first, then the other's capital; the military powers only
         // for a neighbour that passes them all.
         if (!ownCapital || !own->IsNeighbour(index)) continue;

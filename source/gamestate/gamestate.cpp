@@ -322,12 +322,6 @@ void CCurrentGameState::SetController(const CCountryTag& tag, int32_t value) {
     if (value == CONTROLLER_LOCAL_HUMAN) m_playerTag = tag;
 }
 
-int32_t CCurrentGameState::GetController(const CCountryTag& tag) const {
-    const int32_t index = tag.GetIndex();
-    if (index < 0 || index >= static_cast<int32_t>(m_controllers.size())) return CONTROLLER_COMPUTER;
-    return m_controllers[static_cast<size_t>(index)];
-}
-
 bool CCurrentGameState::IsAIControlled(const CCountryTag& tag) const {
     return GetController(tag) == CONTROLLER_COMPUTER;
 }

@@ -295,7 +295,10 @@ public:
     // Controllers: 0 the computer, 1 the human of this machine (who then plays the player country),
     // 2 a human elsewhere. A tag outside the registry changes nothing.
     void SetController(const CCountryTag& tag, int32_t value);
-    int32_t GetController(const CCountryTag& tag) const;
+    int32_t GetController(const CCountryTag& tag) const {
+        const auto index = static_cast<size_t>(tag.GetIndex());  // (a negative index lies past the end)
+        return index < m_controllers.size() ? m_controllers[index] : CONTROLLER_COMPUTER;
+    }
     // Every country's controller by its index (a country past the end is the computer's).
     const std::vector<int32_t>& GetControllers() const { return m_controllers; }
     // True when the computer plays the country (and for a tag outside the registry).

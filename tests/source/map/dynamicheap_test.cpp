@@ -207,6 +207,47 @@ TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
     }
 }
 
+// The integer pop takes the hole down the full levels without a look at the count and handles the
+// level whose children may be missing apart: heaps grown to just below, at and just past each power
+// of two and then emptied, with the keys at both ends of their range and equal keys among them, keep
+// every value where the plain heap keeps it.
+TEST(DynamicHeap, IntegerPopsAcrossEveryDepthKeepThePlacesOfThePlainHeap) {
+    constexpr int32_t low = std::numeric_limits<int32_t>::min();
+    constexpr int32_t high = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t size;
+        std::vector<int32_t> keys;  // pushed in turn, round and round
+    };
+    for (const Case& c : std::initializer_list<Case>{{1, {high}},
+                                                     {2, {high, low}},
+                                                     {3, {0, 0, 0}},
+                                                     {4, {high, 1, low, 1}},
+                                                     {7, {5, 3, high, 3, low}},
+                                                     {8, {high, high, low}},
+                                                     {9, {2, 1}},
+                                                     {16, {low, -1, 0, 1, high}},
+                                                     {17, {high, 0}},
+                                                     {63, {7, low, 7, high, 7}},
+                                                     {64, {1}},
+                                                     {65, {high, low, 0, -1}},
+                                                     {1025, {3, 9, low, 4, high, 4, 4}}}) {
+        CKeyHeap<int32_t, int32_t> heap;
+        SPlainHeap<int32_t> plain;
+        for (int32_t step = 0; step < c.size; ++step) {
+            const int32_t key = c.keys[static_cast<size_t>(step) % c.keys.size()];
+            heap.Push(key, step);
+            plain.Push(key, step);
+        }
+        for (int32_t step = 0; step <= c.size; ++step) {
+            int32_t value = -1, plainValue = -1;
+            ASSERT_EQ(heap.Pop(value), plain.Pop(plainValue)) << c.size << ", pop " << step;
+            ASSERT_EQ(value, plainValue) << c.size << ", pop " << step;
+            ASSERT_EQ(PreOrder(heap), plain.PreOrder()) << c.size << ", pop " << step;
+        }
+        EXPECT_TRUE(heap.IsEmpty()) << c.size;
+    }
+}
+
 // The heap of nodes ordered by float keys inside them (the pixel search's, the owner areas'), cleared
 // from a full heap, a heap popped almost empty and an empty one, and reused: what the storage still
 // holds past the count is never seen again. After each clear nothing is visited, there is no top and

@@ -2,9 +2,9 @@
 // once two of its provinces touch), the standing casus belli at and above the badboy limit, the
 // counts and the casus belli following each change of their grounds between passes (also through
 // a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
-// prestige ranks shared on a tie, the monthly relation drift with its clamp, relation values made
-// equal on both sides, the ratings by the number of better countries, and the leaders counted by
-// type.
+// prestige ranks shared on a tie, the monthly relation drift with its ties' terms and its clamp,
+// relation values made equal on both sides, the ratings by the number of better countries, and the
+// leaders counted by type.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,6 +204,49 @@ TEST_F(CountryStatistics, TheMonthlyDriftIsClampedAndNeverRaisesAHighRelation) {
         valdoria.GetRelation(merrow.GetTag()).SetValue(CFixedPoint(c.value));
         EXPECT_EQ(valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw(), c.drift) << c.badboy << " " << c.value;
     }
+}
+
+// Each tie of the status adds its own term to the drift, and ties held together add up (two
+// countries of one null religion and culture group, no prestige: +0.010 before the ties; one of
+// them played by a human, so a vassal gets no subject's bonus).
+TEST_F(CountryStatistics, EachTieAddsItsTermToTheDrift) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
+    const auto war = std::make_shared<CWar>();
+    const auto marry = [&] { AddRelation(KEYWORD_ROYAL_MARRIAGE, valdoria.GetTag(), merrow.GetTag()); };
+    struct Case {
+        const char* what;
+        std::function<void(CDiplomacyStatus&)> tie;
+        int32_t drift;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"no tie", [](CDiplomacyStatus&) {}, 10},
+             {"a royal marriage", [&](CDiplomacyStatus&) { marry(); }, 260},
+             {"a vassal", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag()); }, 260},
+             {"a trade refusal", [](CDiplomacyStatus& status) { status.SetTradeRefusal(true); }, -90},
+             {"a war", [&](CDiplomacyStatus& status) { status.SetWar(war); }, -90},
+             {"a guarantee", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_GUARANTEE, merrow.GetTag(), valdoria.GetTag()); }, 90},
+             {"a trade agreement", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_TRADE_AGREEMENT, valdoria.GetTag(), merrow.GetTag()); }, 60},
+             {"military access", [](CDiplomacyStatus& status) { status.SetMilitaryAccess(true); }, 35},
+             {"a royal marriage and a trade refusal", [&](CDiplomacyStatus& status) {
+                  marry();
+                  status.SetTradeRefusal(true);
+              }, 160},
+             {"a war, military access and a guarantee", [&](CDiplomacyStatus& status) {
+                  AddRelation(KEYWORD_GUARANTEE, merrow.GetTag(), valdoria.GetTag());
+                  status.SetWar(war);
+                  status.SetMilitaryAccess(true);
+              }, 15},
+         }) {
+        for (CCountry* country : {&valdoria, &merrow}) country->Reset();
+        RemoveAllRelations();
+        GetCurrentGameState().SetController(merrow.GetTag(), CONTROLLER_REMOTE_HUMAN);
+        c.tie(valdoria.GetRelation(merrow.GetTag()));
+        EXPECT_EQ(valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw(), c.drift) << c.what;
+    }
+    RemoveAllRelations();
 }
 
 TEST_F(CountryStatistics, TheWarStatusDatesTheLastDayOfEachWar) {

@@ -427,7 +427,7 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
 // pairs from the mirror and the table of values alone, and the religions' terms from the month's
 // basis); the tables of values stay those of the statuses (a copy of each status carries the value
 // the table holds). The tolerances differ by country and religion, and one country with land holds
-// the null religion, which lies outside the month's terms.
+// the null religion (the database's first, outside every group).
 void ExpectTheRelationStepsAddHalfTheDriftOfTheStatuses() {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
     const int32_t religions = CReligionDatabase::GetInstance().GetReligionCount();

@@ -851,14 +851,23 @@ public:
     CFixedPoint GetMonthlyRelationChange(const CCountry& other, const CDiplomacyStatus& status) const;
     // The terms of the drift that this country alone gives, taken once for a pass over every other
     // country (none of them changes while the pass sets relation values and ends relations).
+    // The month's pass also takes, by religion index, what each religion of the database gives (the
+    // group, the religion and this country's tolerance of it); a religion outside it is weighed anew.
+    struct SReligionTerm {
+        const CReligion* religion = nullptr;
+        int64_t term = 0;
+    };
     struct SRelationDriftBasis {
         int64_t badboyTerm = 0;
         bool atWar = false;
         const CReligion* religion = nullptr;
         const CReligionGroup* religionGroup = nullptr;
         const CCultureGroup* cultureGroup = nullptr;
+        std::vector<SReligionTerm> religionTerms;
     };
     SRelationDriftBasis GetRelationDriftBasis() const;
+    // The same with the religions' terms, for the pass over every country.
+    SRelationDriftBasis GetMonthlyDriftBasis() const;
     CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
                                          const CDiplomacyStatus& status) const;
     // The month's step toward the other country (one with land) of the pass over every country: half
@@ -1306,8 +1315,8 @@ private:
     // Per tag index below the count: what CountCentresOfTrade counts for the country of the index.
     static std::vector<SCentreCounts> CountEveryCountryInTheCentres(size_t count);
     void CountCentresOfTrade();
-    // The ties of a status that the relation drift asks of, as bits, and the drift from them and the
-    // status's value (countrystatistics.cpp).
+    // The ties of a status that the relation drift asks of, as bits (countrystatistics.cpp), and the
+    // drift from them and the status's value (countrymonth.cpp, where the month's step runs it).
     enum : uint32_t {
         TieRoyalMarriage = 1 << 0, TieDependency = 1 << 1, TieTradeRefusal = 1 << 2, TieWar = 1 << 3,
         TieGuarantee = 1 << 4, TieTradeAgreement = 1 << 5, TieMilitaryAccess = 1 << 6

@@ -3,8 +3,10 @@
 // pools, relations), the pay-outs and the ledger's new month, and the order a negative treasury calls
 // for. Every machine runs it alike; only the authority machine gives the order.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "application/ingameidler.h"
@@ -14,6 +16,7 @@
 #include "country/distributionsetting.h"
 #include "country/loan.h"
 #include "definitions/advisor.h"
+#include "definitions/culture.h"
 #include "definitions/modifierdefinition.h"
 #include "definitions/religion.h"
 #include "definitions/technology.h"
@@ -113,7 +116,7 @@ void UpdateMonthlyRelations(CCountry& country) {
     // which lead to their tables, twice as far.
     constexpr int32_t Ahead = 16;
     constexpr int32_t CountryAhead = 2 * Ahead;
-    const CCountry::SRelationDriftBasis basis = country.GetRelationDriftBasis();
+    const CCountry::SRelationDriftBasis basis = country.GetMonthlyDriftBasis();
     const int32_t count = countries.GetCount();
     for (int32_t index = 0; index < count; ++index) {
         if (const CCountry* far = index + CountryAhead < count ? countries.GetCountry(index + CountryAhead) : nullptr)
@@ -163,6 +166,70 @@ void CCountry::PaySubsidies() {
         if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);
         else AddIncome(IncomeSubsidies, amount);
     }
+}
+
+namespace {
+
+// What the other's religion gives the drift: less outside the group and outside the religion, and
+// a 40th of the country's tolerance of it.
+int64_t ReligionTerm(const CCountry& country, const CCountry::SRelationDriftBasis& basis, const CReligion& religion) {
+    int64_t term = 0;
+    if (basis.religionGroup != &religion.GetGroup()) term -= 50;
+    if (basis.religion != &religion) term -= 50;
+    CFixedPoint tolerance;
+    country.GetTolerance(religion).Multiply(CFixedPoint::FromRaw(25), tolerance);
+    return term + tolerance.GetRaw();
+}
+
+}  // namespace
+
+CCountry::SRelationDriftBasis CCountry::GetMonthlyDriftBasis() const {
+    SRelationDriftBasis basis = GetRelationDriftBasis();
+    const CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    basis.religionTerms.resize(static_cast<size_t>(std::max(religions.GetReligionCount(), 0)));
+    for (size_t index = 0; index < basis.religionTerms.size(); ++index) {
+        const CReligion& religion = religions.GetReligion(static_cast<int32_t>(index));
+        basis.religionTerms[index] = {&religion, ReligionTerm(*this, basis, religion)};
+    }
+    return basis;
+}
+
+CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
+                                               uint32_t ties, CFixedPoint value) const {
+    const CCountry* other = &otherCountry;
+    if (other == this) return CFixedPoint();
+    const CCountryTag& tag = other->GetTag();
+    // What each set of ties gives, the sum of its ties' terms.
+    static constexpr std::array<int16_t, 128> TieTerms = [] {
+        constexpr std::array<std::pair<uint32_t, int16_t>, 7> terms = {{{TieRoyalMarriage, 250}, {TieDependency, 250},
+                                                                        {TieTradeRefusal, -100}, {TieWar, -100},
+                                                                        {TieGuarantee, 80}, {TieTradeAgreement, 50},
+                                                                        {TieMilitaryAccess, 25}}};
+        std::array<int16_t, 128> sums{};
+        for (uint32_t set = 0; set < sums.size(); ++set)
+            for (const auto& [tie, term] : terms)
+                if (set & tie) sums[set] = static_cast<int16_t>(sums[set] + term);
+        return sums;
+    }();
+    static_assert(TieMilitaryAccess < 128, "every tie has its bit in the table's index");
+    int64_t change = basis.badboyTerm + TieTerms[ties & 127];
+    if (IsNeighbour(tag.GetIndex()) && !basis.atWar && !other->IsAtWar()) change += 50;
+    const CReligion& otherReligion = other->GetReligion();
+    const auto religion = static_cast<size_t>(otherReligion.GetIndex());
+    change += religion < basis.religionTerms.size() && basis.religionTerms[religion].religion == &otherReligion
+                  ? basis.religionTerms[religion].term
+                  : ReligionTerm(*this, basis, otherReligion);
+    if (basis.cultureGroup == &other->GetPrimaryCulture().GetGroup()) change += 10;
+    CFixedPoint prestige;
+    other->GetPrestige().Multiply(CFixedPoint::FromRaw(100), prestige);
+    change += prestige.GetRaw();
+    change = std::clamp<int64_t>(change, -417, 417);
+    if (value > CFixedPoint(100) && change > 0) change = 0;
+    // The ties first: they are rarer than the computer's control, and neither test changes anything.
+    if ((m_overlord == tag || other->GetOverlord() == m_tag) && GetCurrentGameState().IsAIControlled(m_tag) &&
+        GetCurrentGameState().IsAIControlled(tag))
+        change = std::max<int64_t>(change + 2000, 2000);
+    return Clamped(change, INT32_MIN, INT32_MAX);
 }
 
 void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other) {

@@ -642,36 +642,3 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
     if (&otherCountry == this) return CFixedPoint();
     return GetMonthlyRelationChange(basis, otherCountry, GetRelationTies(status), status.GetValue());
 }
-
-CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
-                                               uint32_t ties, CFixedPoint value) const {
-    const CCountry* other = &otherCountry;
-    if (other == this) return CFixedPoint();
-    const CCountryTag& tag = other->GetTag();
-    int64_t change = basis.badboyTerm;
-    if (ties & TieRoyalMarriage) change += 250;
-    if (ties & TieDependency) change += 250;
-    if (ties & TieTradeRefusal) change -= 100;
-    if (ties & TieWar) change -= 100;
-    if (IsNeighbour(tag.GetIndex()) && !basis.atWar && !other->IsAtWar()) change += 50;
-    const CReligion& otherReligion = other->GetReligion();
-    if (basis.religionGroup != &otherReligion.GetGroup()) change -= 50;
-    if (basis.religion != &otherReligion) change -= 50;
-    CFixedPoint tolerance;
-    GetTolerance(otherReligion).Multiply(CFixedPoint::FromRaw(25), tolerance);
-    change += tolerance.GetRaw();
-    if (ties & TieGuarantee) change += 80;
-    if (basis.cultureGroup == &other->GetPrimaryCulture().GetGroup()) change += 10;
-    if (ties & TieTradeAgreement) change += 50;
-    if (ties & TieMilitaryAccess) change += 25;
-    CFixedPoint prestige;
-    other->GetPrestige().Multiply(CFixedPoint::FromRaw(100), prestige);
-    change += prestige.GetRaw();
-    change = std::clamp<int64_t>(change, -417, 417);
-    if (value > CFixedPoint(100) && change > 0) change = 0;
-    // The ties first: they are rarer than the computer's control, and neither test changes anything.
-    if ((m_overlord == tag || other->GetOverlord() == m_tag) && GetCurrentGameState().IsAIControlled(m_tag) &&
-        GetCurrentGameState().IsAIControlled(tag))
-        change = std::max<int64_t>(change + 2 * One, 2 * One);
-    return Fixed(change);
-}

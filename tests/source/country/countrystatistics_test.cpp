@@ -2,22 +2,27 @@
 // once two of its provinces touch), the standing casus belli at and above the badboy limit, the
 // counts and the casus belli following each change of their grounds between passes (also through
 // a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
-// prestige ranks shared on a tie, the monthly relation drift with its clamp, relation values made
-// equal on both sides, the ratings by the number of better countries, and the leaders counted by
-// type.
+// prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
+// and its clamp, relation values made equal on both sides, the ratings by the number of better
+// countries, and the leaders counted by type.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../definitions/databasetestsupport.h"
 #include "../definitions/definitionstestsupport.h"
 #include "../map/mapfixture.h"
 #include "country/country.h"
 #include "country/countrystatistics.h"
+#include "definitions/religion.h"
 #include "diplomacy/war.h"
 #include "military/leader.h"
 #include "relations.h"
@@ -204,6 +209,135 @@ TEST_F(CountryStatistics, TheMonthlyDriftIsClampedAndNeverRaisesAHighRelation) {
         valdoria.GetRelation(merrow.GetTag()).SetValue(CFixedPoint(c.value));
         EXPECT_EQ(valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw(), c.drift) << c.badboy << " " << c.value;
     }
+}
+
+// Each tie of the status adds its own term to the drift, and ties held together add up (two
+// countries of one null religion and culture group, no prestige: +0.010 before the ties; one of
+// them played by a human, so a vassal gets no subject's bonus).
+TEST_F(CountryStatistics, EachTieAddsItsTermToTheDrift) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
+    const auto war = std::make_shared<CWar>();
+    const auto marry = [&] { AddRelation(KEYWORD_ROYAL_MARRIAGE, valdoria.GetTag(), merrow.GetTag()); };
+    struct Case {
+        const char* what;
+        std::function<void(CDiplomacyStatus&)> tie;
+        int32_t drift;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"no tie", [](CDiplomacyStatus&) {}, 10},
+             {"a royal marriage", [&](CDiplomacyStatus&) { marry(); }, 260},
+             {"a vassal", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag()); }, 260},
+             {"a trade refusal", [](CDiplomacyStatus& status) { status.SetTradeRefusal(true); }, -90},
+             {"a war", [&](CDiplomacyStatus& status) { status.SetWar(war); }, -90},
+             {"a guarantee", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_GUARANTEE, merrow.GetTag(), valdoria.GetTag()); }, 90},
+             {"a trade agreement", [&](CDiplomacyStatus&) { AddRelation(KEYWORD_TRADE_AGREEMENT, valdoria.GetTag(), merrow.GetTag()); }, 60},
+             {"military access", [](CDiplomacyStatus& status) { status.SetMilitaryAccess(true); }, 35},
+             {"a royal marriage and a trade refusal", [&](CDiplomacyStatus& status) {
+                  marry();
+                  status.SetTradeRefusal(true);
+              }, 160},
+             {"a war, military access and a guarantee", [&](CDiplomacyStatus& status) {
+                  AddRelation(KEYWORD_GUARANTEE, merrow.GetTag(), valdoria.GetTag());
+                  status.SetWar(war);
+                  status.SetMilitaryAccess(true);
+              }, 15},
+         }) {
+        for (CCountry* country : {&valdoria, &merrow}) country->Reset();
+        RemoveAllRelations();
+        GetCurrentGameState().SetController(merrow.GetTag(), CONTROLLER_REMOTE_HUMAN);
+        c.tie(valdoria.GetRelation(merrow.GetTag()));
+        EXPECT_EQ(valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw(), c.drift) << c.what;
+    }
+    RemoveAllRelations();
+}
+
+// Every set of the seven ties gives the drift without ties plus each tie's own term, then held to
+// the clamp (the same two countries as above: +0.010 without ties).
+TEST_F(CountryStatistics, EverySetOfTiesAddsItsTiesTermsWithinTheClamp) {
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
+    const auto war = std::make_shared<CWar>();
+    const std::function<void(CDiplomacyStatus&)> ties[] = {
+        [&](CDiplomacyStatus&) { AddRelation(KEYWORD_ROYAL_MARRIAGE, valdoria.GetTag(), merrow.GetTag()); },
+        [&](CDiplomacyStatus&) { AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag()); },
+        [](CDiplomacyStatus& status) { status.SetTradeRefusal(true); },
+        [&](CDiplomacyStatus& status) { status.SetWar(war); },
+        [&](CDiplomacyStatus&) { AddRelation(KEYWORD_GUARANTEE, merrow.GetTag(), valdoria.GetTag()); },
+        [&](CDiplomacyStatus&) { AddRelation(KEYWORD_TRADE_AGREEMENT, valdoria.GetTag(), merrow.GetTag()); },
+        [](CDiplomacyStatus& status) { status.SetMilitaryAccess(true); },
+    };
+    const auto drift = [&](uint32_t set) {
+        for (CCountry* country : {&valdoria, &merrow}) country->Reset();
+        RemoveAllRelations();
+        GetCurrentGameState().SetController(merrow.GetTag(), CONTROLLER_REMOTE_HUMAN);
+        for (size_t tie = 0; tie < std::size(ties); ++tie)
+            if (set & (1u << tie)) ties[tie](valdoria.GetRelation(merrow.GetTag()));
+        return int64_t{valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw()};
+    };
+    const int64_t none = drift(0);
+    std::vector<int64_t> terms;
+    for (size_t tie = 0; tie < std::size(ties); ++tie) terms.push_back(drift(1u << tie) - none);
+    EXPECT_EQ(terms, (std::vector<int64_t>{250, 250, -100, -100, 80, 50, 25}));
+    for (uint32_t set = 0; set < (1u << std::size(ties)); ++set) {
+        int64_t sum = none;
+        for (size_t tie = 0; tie < std::size(ties); ++tie)
+            if (set & (1u << tie)) sum += terms[tie];
+        EXPECT_EQ(drift(set), std::clamp<int64_t>(sum, -417, 417)) << "ties " << set;
+    }
+    RemoveAllRelations();
+}
+
+// The month's basis gives each religion's term as the drift weighs it anew: the religion and its
+// group against the country's, and a 40th of the country's tolerance of it, down to its extremes and
+// the thousandths that round to nothing; also for religions the database does not hold (the null
+// religion, one made apart with a held index, one beyond the database, one below it) and for an
+// other country whose religion changed after the basis was taken.
+TEST_F(CountryStatistics, TheMonthsReligionTermsAreTheDriftWeighedAnew) {
+    struct SReleased {
+        ~SReleased() { CReligionDatabase::Release(); }
+    } released;
+    CReligionDatabase& religions = CReligionDatabase::GetInstance();
+    religions.Load(*database_test::ReaderOver("religion.txt", "christian = { catholic = { } protestant = { } }\n"
+                                                                 "muslim = { sunni = { } }\n"));
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    GetCurrentGameState().SetupCountries();
+    const CReligion& catholic = *religions.FindReligion("catholic");
+    const CReligion& protestant = *religions.FindReligion("protestant");
+    const CReligion& sunni = *religions.FindReligion("sunni");
+    const CReligion& none = CNullReligion::GetInstance();
+    const CReligion apart("apart", catholic.GetIndex(), catholic.GetGroup());
+    const CReligion beyond("beyond", religions.GetReligionCount() + 3, catholic.GetGroup());
+    const CReligion below("below", -2, sunni.GetGroup());
+    struct Case { const CReligion* own; const CReligion* other; int32_t tolerance; int32_t drift; };
+    for (const Case c : std::initializer_list<Case>{
+             {&catholic, &catholic, 0, 10}, {&catholic, &protestant, 0, -40}, {&catholic, &sunni, 0, -90},
+             {&catholic, &none, 0, -90}, {&none, &none, 0, 10}, {&none, &sunni, 0, -90},
+             {&catholic, &protestant, 4'000, 60}, {&catholic, &sunni, -4'000, -190},
+             {&catholic, &catholic, -39, 10}, {&catholic, &catholic, -40, 9}, {&catholic, &catholic, 79, 11},
+             {&catholic, &protestant, INT32_MAX, 417}, {&catholic, &protestant, INT32_MIN, -417},
+             {&catholic, &apart, 0, -40}, {&catholic, &apart, 8'000, 160}, {&protestant, &apart, 0, -40},
+             {&catholic, &beyond, 0, -40}, {&catholic, &beyond, 12'000, 260}, {&sunni, &below, 4'000, -40},
+         }) {
+        valdoria.SetReligion(*c.own);
+        std::vector<CFixedPoint> tolerance(static_cast<size_t>(religions.GetReligionCount()));
+        valdoria.SetToleranceValues(tolerance);
+        valdoria.SetTolerance(*c.other, CFixedPoint::FromRaw(c.tolerance));
+        merrow.SetReligion(sunni);
+        const CCountry::SRelationDriftBasis basis = valdoria.GetMonthlyDriftBasis();
+        merrow.SetReligion(*c.other);
+        const CDiplomacyStatus& status = valdoria.GetRelation(merrow.GetTag());
+        const std::string what = c.own->GetTag() + " " + c.other->GetTag() + " " + std::to_string(c.tolerance);
+        EXPECT_EQ(valdoria.GetMonthlyRelationChange(merrow.GetTag()).GetRaw(), c.drift) << what;
+        EXPECT_EQ(valdoria.GetMonthlyRelationChange(basis, merrow, status).GetRaw(), c.drift) << what;
+    }
+    merrow.SetReligion(none);
+    valdoria.SetReligion(none);
 }
 
 TEST_F(CountryStatistics, TheWarStatusDatesTheLastDayOfEachWar) {

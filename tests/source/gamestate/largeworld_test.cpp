@@ -27,6 +27,7 @@
 #include "country/countrystatistics.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "file/memorybuffer.h"
@@ -423,14 +424,31 @@ void ExpectTheStatisticsPassReadsAsEveryStatusRead() {
 
 // Every country's month toward every country with land, in the pass's order, adds half the drift
 // that the general form gives from the status to both sides' values (the step reads the ties of most
-// pairs from the mirror and the table of values alone); the tables of values stay those of the
-// statuses (a copy of each status carries the value the table holds).
+// pairs from the mirror and the table of values alone, and the religions' terms from the month's
+// basis); the tables of values stay those of the statuses (a copy of each status carries the value
+// the table holds). The tolerances differ by country and religion, and one country with land holds
+// the null religion (the database's first, outside every group).
 void ExpectTheRelationStepsAddHalfTheDriftOfTheStatuses() {
     const CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const int32_t religions = CReligionDatabase::GetInstance().GetReligionCount();
+    ASSERT_GT(religions, 1);
+    bool nullGiven = false;
     for (int32_t index = 0; index < database.GetCount(); ++index) {
         CCountry* country = database.GetCountry(index);
         if (!country) continue;
-        const CCountry::SRelationDriftBasis basis = country->GetRelationDriftBasis();
+        std::vector<CFixedPoint> tolerance;
+        for (int32_t religion = 0; religion < religions; ++religion)
+            tolerance.push_back(CFixedPoint::FromRaw((index * 7 + religion * 3) % 11 * 1'000 - 5'000));
+        country->SetToleranceValues(tolerance);
+        if (!nullGiven && !country->GetOwnedProvinces().empty()) {
+            country->SetReligion(CNullReligion::GetInstance());
+            nullGiven = true;
+        }
+    }
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        CCountry* country = database.GetCountry(index);
+        if (!country) continue;
+        const CCountry::SRelationDriftBasis basis = country->GetMonthlyDriftBasis();
         for (int32_t otherIndex = 0; otherIndex < database.GetCount(); ++otherIndex) {
             CCountry* other = database.GetCountry(otherIndex);
             if (!other || other == country || other->GetOwnedProvinces().empty()) continue;

@@ -20,6 +20,7 @@
 #include "definitions/fixedpoint.h"
 #include "definitions/mappoint.h"
 #include "definitions/nativetype.h"
+#include "map/provinceentryfacts.h"
 #include "persist/persistent.h"
 
 class CBitmap;
@@ -71,6 +72,9 @@ public:
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
     // Every province by id (province id has the template of id); empty before the load.
     const std::vector<CMapProvince*>& GetProvinces() const { return m_provinces; }
+    // By province id, what a unit's entry reads of each province, written by the provinces as it
+    // changes (CProvince::GetEntryFacts).
+    const std::vector<SProvinceEntryFacts>& GetEntryFacts() const { return m_entryFacts; }
     int32_t GetSeaStart() const { return m_seaStart; }
     // The template of the id; null for an id outside the templates.
     CProvinceTemplate* GetTemplate(int32_t id) const;
@@ -264,6 +268,7 @@ private:
     int32_t m_seaStart = 0;
     int32_t m_maxProvinces = 0;
     std::vector<CMapProvince*> m_provinces;
+    std::vector<SProvinceEntryFacts> m_entryFacts;  // sized once with the provinces
     std::array<CTerrain*, TerrainTableSize> m_terrainTable{};
     std::vector<CTerrain*> m_terrains;
     std::vector<CContinent*> m_continents;

@@ -366,10 +366,17 @@ int64_t IntegerSqrt(int64_t a) {
 [[gnu::always_inline]] inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id) {
     if (m_searching != &unit) return unit.CanEnter(province);
     const size_t count = m_enterable.size();
-    if (static_cast<size_t>(id) >= count || m_searchedProvinces[id] != &province) id = province.GetId();
+    // The map's own province of the id: the map's entry facts are its own, and the province itself
+    // is read only where they do not decide.
+    if (static_cast<size_t>(id) < count && m_searchedProvinces[id] == &province) {
+        uint8_t& known = m_enterable[static_cast<size_t>(id)];
+        if (known == 0) known = m_entry.MayEnterInline(province, m_searchedFacts[id]) ? 2 : 1;
+        return known == 2;
+    }
+    id = province.GetId();
     if (static_cast<size_t>(id) >= count) return m_entry.MayEnter(province);
     uint8_t& known = m_enterable[static_cast<size_t>(id)];
-    if (known == 0) known = m_entry.MayEnterInline(province) ? 2 : 1;
+    if (known == 0) known = m_entry.MayEnter(province) ? 2 : 1;
     return known == 2;
 }
 
@@ -393,6 +400,7 @@ bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, C
     m_enterable.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
     m_entry.Begin(unit);
     m_searchedProvinces = map->GetProvinces().data();
+    m_searchedFacts = map->GetEntryFacts().data();
     m_searching = &unit;
     bool found = false;
     if (typeid(*this) == typeid(CPathFind)) {
@@ -407,6 +415,7 @@ bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, C
     }
     m_searching = nullptr;
     m_searchedProvinces = nullptr;
+    m_searchedFacts = nullptr;
     return found;
 }
 

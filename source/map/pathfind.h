@@ -25,6 +25,7 @@
 class CMapProvince;
 class CProvince;
 class CUnit;
+struct SProvinceEntryFacts;
 
 // One adjacency of a template with the crossing cost the searches step over it with.
 struct SSearchEdge {
@@ -92,7 +93,8 @@ private:
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the
     // unit: nothing it reads changes during a search, and a province it refuses is met again from
     // each of its neighbours. The id is the province's when the map's table holds the province there
-    // (as a search's adjacency names it), so that the province itself need not be read to find it.
+    // (as a search's adjacency names it), so that the province itself need not be read to find it,
+    // nor, where the map's entry facts of the id decide, to answer.
     bool CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id);
 
     const CUnit* m_searching = nullptr;
@@ -100,7 +102,9 @@ private:
     // CanEnter of the unit FindPath searches for, begun as it starts: nothing a search does changes
     // the unit, a war, an access, an alliance, a union or an overlord.
     CUnitEntry m_entry;
-    CMapProvince* const* m_searchedProvinces = nullptr;  // the map's provinces by id while FindPath searches
+    // While FindPath searches: the map's provinces by id, and its entry facts of them.
+    CMapProvince* const* m_searchedProvinces = nullptr;
+    const SProvinceEntryFacts* m_searchedFacts = nullptr;
 };
 
 // A unit search that does not lead an army through a province whose hostile units are stronger than

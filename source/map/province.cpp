@@ -87,6 +87,7 @@ void CProvince::Reset() {
     m_tradeGoods = &CNullTradeGoods::GetInstance();
     m_capital.clear();
     m_inEmpire = false;
+    StoreEntryFacts();
     m_centerOfTrade = &GetNullCenter();
     m_revoltRisk = CFixedPoint();
     m_blockaded = false;
@@ -382,6 +383,7 @@ void CProvince::HandleToken(CReader& reader, int32_t kind) {
     case KEYWORD_HRE:
         if (value.IsKind(KEYWORD_YES) || text == "yes") {
             m_inEmpire = true;
+            StoreEntryFacts();
             GetCurrentGameState().GetEmpire().AddProvince(*this);
         }
         return;

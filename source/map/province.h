@@ -25,6 +25,7 @@
 #include "definitions/timedmodifier.h"
 #include "definitions/zamdate.h"
 #include "event/eventrecords.h"
+#include "map/provinceentryfacts.h"
 #include "map/scaledmodifier.h"
 #include "map/selectable.h"
 #include "military/unitlist.h"
@@ -293,6 +294,17 @@ public:
     // `full`: a real game change (history, the capital's prestige loss).
     void SetController(const CCountryTag& tag, const CZAMDate& date, bool full);
     void SetOwnerAndController(const CCountryTag& tag, const CZAMDate& date, bool record);
+    // What a unit's entry reads of the province, as it is now.
+    SProvinceEntryFacts GetEntryFacts() const {
+        return SProvinceEntryFacts::Of(m_owner.GetIndex(), m_controller.GetIndex(), !m_isLand, m_inEmpire,
+                                       m_owner.IsValid());
+    }
+    // The map's entry for the province's id, written now and whenever the facts change; none: nothing
+    // is written.
+    void KeepEntryFactsIn(SProvinceEntryFacts* entry) {
+        m_keptEntryFacts = entry;
+        StoreEntryFacts();
+    }
     // The first besieger while a siege with besiegers is under way, else the controller.
     CCountryTag GetMilitaryController() const;
     // Units of the tag won or took the province: natives may destroy a colony, rebels give way to the
@@ -587,6 +599,12 @@ private:
     };
     std::array<CScaledModifier, SCALED_COUNT> m_scaledModifiers;
     const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
+    // The map's entry of the facts GetEntryFacts gives, written by every change of owner, controller
+    // or empire membership (and by Reset); none for a province outside a map.
+    SProvinceEntryFacts* m_keptEntryFacts = nullptr;
+    void StoreEntryFacts() {
+        if (m_keptEntryFacts) *m_keptEntryFacts = GetEntryFacts();
+    }
     // The rebuild's steps.
     void AddBuildingModifiers();
     void AddControllerModifiers(const CCountry* controller);

@@ -214,6 +214,7 @@ void CProvince::RemoveBuilding(const CBuilding& building, bool record) {
 
 void CProvince::AddToEmpire(bool record) {
     m_inEmpire = true;
+    StoreEntryFacts();
     GetCurrentGameState().GetEmpire().AddProvince(*this);
     if (!record) return;
     auto change = std::make_unique<CEmpireStatusChange>(*this);
@@ -223,6 +224,7 @@ void CProvince::AddToEmpire(bool record) {
 
 void CProvince::RemoveFromEmpire(bool record) {
     m_inEmpire = false;
+    StoreEntryFacts();
     GetCurrentGameState().GetEmpire().RemoveProvince(*this);
     if (!record) return;
     auto change = std::make_unique<CEmpireStatusChange>(*this);
@@ -239,6 +241,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CZAMDate& date, bool reco
         if (CCountry* country = m_owner.GetCountry()) country->RemoveOwnedProvince(m_id);
     }
     m_owner = tag;
+    StoreEntryFacts();
     WakeDay();
     if (m_owner.IsValid() && !skipLists) {
         if (CCountry* country = m_owner.GetCountry()) country->AddOwnedProvince(m_id);
@@ -259,6 +262,7 @@ void CProvince::SetController(const CCountryTag& tag, const CZAMDate& date, bool
         if (CCountry* country = m_controller.GetCountry()) country->RemoveControlledProvince(m_id);
     }
     m_controller = tag;
+    StoreEntryFacts();
     WakeDay();
     if (m_controller.IsValid()) {
         if (CCountry* country = m_controller.GetCountry()) country->AddControlledProvince(m_id);

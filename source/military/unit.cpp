@@ -227,19 +227,17 @@ bool CUnitEntry::MayEnterByRules(const CProvince& province) {
                          : m_navy ? NavyRule(m_facts, province, m_answers)
                                   : OWN_RULE_BASE;
     if (own != OWN_RULE_BASE) return own == OWN_RULE_YES;
-    // The base rule reads of the province its owner, its controller and the facts of BaseEntryFacts;
+    // The base rule reads of the province its owner, its controller and the facts of BaseEntryKey;
     // the owner's answers go by the countries' indices, and the owner counts as none for index 0 and
     // for "XXX", which is why that is a fact too.
-    const int32_t ownerIndex = province.GetOwner().GetIndex();
-    const int32_t controllerIndex = province.GetController().GetIndex();
-    if (ownerIndex < 0 || controllerIndex < 0) return UnitMayEnter(m_facts, province, m_answers);
-    return KeptBaseAnswer(province, ownerIndex, controllerIndex);
+    const SProvinceEntryFacts entry = province.GetEntryFacts();
+    if (!entry.IsKept()) return UnitMayEnter(m_facts, province, m_answers);
+    return KeptBaseAnswer(province, entry);
 }
 
-bool CUnitEntry::LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, int32_t owner, int32_t controller,
-                                 uint8_t facts) {
+bool CUnitEntry::LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, uint64_t key) {
     const bool answer = UnitMayEnter(m_facts, province, m_answers);
-    known = {owner, controller, facts, answer};
+    known = {key, answer};
     return answer;
 }
 

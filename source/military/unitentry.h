@@ -20,6 +20,7 @@ class CArmy;
 class CNavy;
 class CProvince;
 class CUnit;
+struct SProvinceEntryFacts;
 
 // The unit's facts the entry rules read, taken once.
 struct SUnitEntryFacts {
@@ -41,6 +42,9 @@ public:
     // The same, inline where unitentryinline.h is included (the path searches, which ask it of every
     // province they consider).
     bool MayEnterInline(const CProvince& province);
+    // The same with the province's entry facts as they are now given (as the map keeps them), so
+    // that the province itself is read only where they do not decide.
+    bool MayEnterInline(const CProvince& province, const SProvinceEntryFacts& entry);
 
     const CUnit* GetUnit() const { return m_unit; }
     bool IsNavy() const { return m_navy != nullptr; }
@@ -52,24 +56,20 @@ private:
     SUnitEntryFacts m_facts;
     CCountryAnswers m_answers;
     // The base rule's answers (after the army's or the navy's own rule), kept by what it reads of a
-    // province: its owner's and controller's indices and its facts (bit 0 set in every entry made).
-    // Provinces alike in those get the same answer, and the first of them asked the owner's table
-    // every question the others would.
+    // province (BaseEntryKey, unitentryinline.h: never 0). Provinces alike in that get the same
+    // answer, and the first of them asked the owner's table every question the others would.
     struct SKnownAnswer {
-        int32_t owner = 0;
-        int32_t controller = 0;
-        uint8_t facts = 0;
+        uint64_t key = 0;
         bool answer = false;
     };
     std::array<SKnownAnswer, 64> m_known{};
 
-    // The base rule's answer for a province of the owner and controller (neither index negative):
-    // the kept one, else asked and kept (unitentryinline.h).
-    bool KeptBaseAnswer(const CProvince& province, int32_t owner, int32_t controller);
+    // The base rule's answer for the province of the entry facts (kept ones): the kept answer, else
+    // asked and kept (unitentryinline.h).
+    bool KeptBaseAnswer(const CProvince& province, const SProvinceEntryFacts& entry);
     // MayEnter by the unit's own rule and then the base rule's kept answers (unit.cpp): what the inline
     // form leaves to it, a sea zone or a unit other than an army.
     bool MayEnterByRules(const CProvince& province);
     // The base rule's answer, asked and kept under the key (unit.cpp).
-    bool LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, int32_t owner, int32_t controller,
-                         uint8_t facts);
+    bool LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, uint64_t key);
 };

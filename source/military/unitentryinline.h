@@ -3,38 +3,47 @@
 // Included by the path searches and by unit.cpp, whose MayEnter is the same test.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <tuple>
 
 #include "country/countrytag.h"
 #include "map/province.h"
+#include "map/provinceentryfacts.h"
 #include "military/unitentry.h"
 
-// What the base rule reads of a province besides its owner's and controller's indices, as bits (bit 0
-// set in every key made): whether it is a sea zone, whether it lies in the empire, whether the owner
-// counts as a country (index 0 and "XXX" do not) and (under terra incognita) whether the unit's owner
-// discovered it.
-inline uint8_t BaseEntryFacts(const SUnitEntryFacts& unitFacts, const CProvince& province) {
-    return static_cast<uint8_t>(1 | uint8_t{province.IsSeaZone()} << 1 | uint8_t{province.IsInEmpire()} << 2 |
-                                uint8_t{province.GetOwner().IsValid()} << 3 |
-                                uint8_t{unitFacts.hidden && province.IsDiscoveredBy(*unitFacts.owner)} << 4);
+// The key of the base rule's kept answers: what it reads of a province besides the countries' answers,
+// the province's entry facts (its owner's and controller's indices; whether it is a sea zone, lies in
+// the empire and has an owner that counts as a country: index 0 and "XXX" do not; Kept set, so that
+// no key is 0) and, under terra incognita, whether the unit's owner discovered it.
+[[gnu::always_inline]] inline uint64_t BaseEntryKey(const SUnitEntryFacts& unitFacts, const CProvince& province,
+                                                   const SProvinceEntryFacts& entry) {
+    const uint64_t key = uint64_t{static_cast<uint16_t>(entry.owner)} |
+                         uint64_t{static_cast<uint16_t>(entry.controller)} << 16 | uint64_t{entry.facts} << 32;
+    if (!unitFacts.hidden) return key;
+    return key | uint64_t{province.IsDiscoveredBy(*unitFacts.owner)} << 40;
 }
 
-[[gnu::always_inline]] inline bool CUnitEntry::KeptBaseAnswer(const CProvince& province, int32_t owner,
-                                                             int32_t controller) {
-    const uint8_t facts = BaseEntryFacts(m_facts, province);
-    SKnownAnswer& known =
-        m_known[(static_cast<uint32_t>(owner) * 31 + static_cast<uint32_t>(controller) * 7 + facts) % m_known.size()];
-    if (known.owner == owner && known.controller == controller && known.facts == facts) return known.answer;
-    return LearnBaseAnswer(province, known, owner, controller, facts);
+[[gnu::always_inline]] inline bool CUnitEntry::KeptBaseAnswer(const CProvince& province,
+                                                             const SProvinceEntryFacts& entry) {
+    const uint64_t key = BaseEntryKey(m_facts, province, entry);
+    // The top bits of the key times the golden ratio pick the entry.
+    static_assert(std::has_single_bit(std::tuple_size_v<decltype(m_known)>));
+    constexpr int KnownBits = std::countr_zero(std::tuple_size_v<decltype(m_known)>);
+    SKnownAnswer& known = m_known[(key * 0x9E3779B97F4A7C15u) >> (64 - KnownBits)];
+    if (known.key == key) return known.answer;
+    return LearnBaseAnswer(province, known, key);
+}
+
+[[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province,
+                                                             const SProvinceEntryFacts& entry) {
+    // The army's own rule for land: an army told to leave may enter its location owner's land; the
+    // base rule decides the rest.
+    if (!m_army || !entry.IsKept() || entry.IsSeaZone()) return MayEnterByRules(province);
+    if (m_facts.leaving && entry.owner == m_facts.leavingOwner) return true;
+    return KeptBaseAnswer(province, entry);
 }
 
 [[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province) {
-    // The army's own rule for land: an army told to leave may enter its location owner's land; the
-    // base rule decides the rest.
-    if (!m_army || province.IsSeaZone()) return MayEnterByRules(province);
-    const int32_t ownerIndex = province.GetOwner().GetIndex();
-    if (m_facts.leaving && ownerIndex == m_facts.leavingOwner) return true;
-    const int32_t controllerIndex = province.GetController().GetIndex();
-    if (ownerIndex < 0 || controllerIndex < 0) return MayEnterByRules(province);
-    return KeptBaseAnswer(province, ownerIndex, controllerIndex);
+    return MayEnterInline(province, province.GetEntryFacts());
 }

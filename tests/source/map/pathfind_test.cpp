@@ -2,6 +2,7 @@
 // computer player and the open-sea search; and two equally costly routes on the twin-routes map.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -330,6 +331,11 @@ TEST_F(CPathFindTest, AKeptFinderFollowsTheWorldBetweenItsSearches) {
              AddRelation(KEYWORD_UNION, m_own, third);
          }},
         {"told to leave", [&] { leaving.SetMustLeave(true); }},
+        // An index beyond what the map's entry facts hold: the province itself is asked.
+        {"an owner of an index beyond the entry facts", [&] {
+             hold(2, CCountryTag("QQQ", INT16_MAX + 1), m_own);
+             hold(4, m_enemy, CCountryTag("QQR", INT16_MAX + 2));
+         }},
         {"unknown land", [this] {
              GetCurrentGameState().SetTerraIncognita(true);
              Province(2).Discover(m_own, CZAMDate(), false, false);

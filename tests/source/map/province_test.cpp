@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../definitions/databasetestsupport.h"
@@ -289,6 +291,64 @@ TEST_F(TheProvince, ResetPutsEveryFieldBack) {
     EXPECT_EQ(province.GetBaseTax(), CFixedPoint());
     EXPECT_TRUE(province.GetHistory().GetEntries().empty());
     EXPECT_NE(province.GetName(), "Newholm");
+}
+
+// The map keeps what a unit's entry reads of each province; after every kind of change of those
+// facts, the map's entry of every province holds the province's own (or, for an index it cannot
+// hold, tells its reader to ask the province).
+TEST_F(TheProvince, TheMapsEntryFactsFollowEveryChangeOfThem) {
+    std::string saved;
+    const CCountryTag noCountry("XXX", 0);
+    const CCountryTag farIndex("QQQ", INT16_MAX + 1);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"as loaded", [] {}},
+        {"an owner, who takes control", [&] { Province(2).SetOwner(Tag(1), CZAMDate(), true, false); }},
+        {"another controller", [&] { Province(2).SetController(Tag(2), CZAMDate(), true); }},
+        {"a controller, who takes the ownerless province", [&] { Province(3).SetController(Tag(3), CZAMDate(), false); }},
+        {"owner and controller", [&] { Province(4).SetOwnerAndController(Tag(2), CZAMDate(), true); }},
+        {"rebels, who never own", [&] { Province(4).SetOwner(Tag(4), CZAMDate(), true, false); }},
+        {"rebels in control", [&] { Province(4).SetController(Tag(4), CZAMDate(), true); }},
+        {"an owner that is no country", [&] { Province(3).SetOwner(noCountry, CZAMDate(), false, false); }},
+        {"the empire joined", [&] {
+             Province(2).AddToEmpire(true);
+             Province(3).AddToEmpire(false);
+         }},
+        {"the empire left", [&] { Province(3).RemoveFromEmpire(true); }},
+        {"a sea zone held", [&] { Province(5).SetOwnerAndController(Tag(1), CZAMDate(), false); }},
+        {"an index beyond the entries", [&] { Province(1).SetOwner(farIndex, CZAMDate(), false, false); }},
+        {"an index beyond the entries given back", [&] { Province(1).SetOwner(Tag(3), CZAMDate(), false, false); }},
+        {"reset", [&] {
+             saved = WriteMembers(Province(2));
+             Province(2).Reset();
+         }},
+        {"read back", [&] { ReadFromText(Province(2), saved); }},
+        {"the empire's joining undone", [&] {
+             CEmpireStatusChange joining(Province(2));
+             joining.SetValue(true);
+             joining.Apply(false);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        const std::vector<SProvinceEntryFacts>& kept = m_map->GetEntryFacts();
+        ASSERT_EQ(kept.size(), static_cast<size_t>(m_map->GetProvinceCount())) << name;
+        for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) {
+            const CProvince& province = Province(id);
+            const SProvinceEntryFacts& entry = kept[static_cast<size_t>(id)];
+            const int32_t owner = province.GetOwner().GetIndex();
+            const int32_t controller = province.GetController().GetIndex();
+            const bool fits = owner <= INT16_MAX && controller <= INT16_MAX;
+            EXPECT_EQ(entry.IsKept(), fits) << name << ", province " << id;
+            if (!fits) continue;
+            EXPECT_EQ(entry.owner, owner) << name << ", province " << id;
+            EXPECT_EQ(entry.controller, controller) << name << ", province " << id;
+            EXPECT_EQ(entry.IsSeaZone(), province.IsSeaZone()) << name << ", province " << id;
+            EXPECT_EQ((entry.facts & SProvinceEntryFacts::InEmpire) != 0, province.IsInEmpire())
+                << name << ", province " << id;
+            EXPECT_EQ((entry.facts & SProvinceEntryFacts::OwnerValid) != 0, province.GetOwner().IsValid())
+                << name << ", province " << id;
+        }
+    }
 }
 
 TEST_F(TheProvince, OwnershipFollowsTheTable) {

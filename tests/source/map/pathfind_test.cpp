@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "country/countrydatabase.h"
+#include "definitions/empire.h"
 #include "diplomacy/war.h"
 #include "gamestate/gamestate.h"
 #include "map/mapprovince.h"
@@ -280,7 +281,8 @@ TEST_F(CPathFindTest, PassingARefusedProvinceForGoodKeepsEveryPath) {
 // A finder is kept and used for one unit after another while the world changes between its searches
 // (as the computer players walk their armies one by one): every path is the one of a finder that asks
 // each unit's own CanEnter at every step, between every two provinces, after land changes hands, a
-// war, a peace, access given and taken, a union, an order to leave and a conquistador.
+// war, a peace, access given and taken, a union, an order to leave, land joining and leaving the
+// empire and a conquistador.
 TEST_F(CPathFindTest, AKeptFinderFollowsTheWorldBetweenItsSearches) {
     class CAskingFinder : public CPathFind {
     public:
@@ -298,6 +300,7 @@ TEST_F(CPathFindTest, AKeptFinderFollowsTheWorldBetweenItsSearches) {
     };
     const CCountryTag third = CCountryDatabase::GetInstance().AddCountry("CCC");
     const CCountryTag rebels = CCountryDatabase::GetInstance().AddCountry("REB");
+    const CCountryTag fourth = CCountryDatabase::GetInstance().AddCountry("DDD");
     const auto hold = [this](int32_t id, const CCountryTag& owner, const CCountryTag& controller) {
         Province(id).SetOwner(owner, CZAMDate(), false, false);
         Province(id).SetController(controller, CZAMDate(), false);
@@ -335,6 +338,30 @@ TEST_F(CPathFindTest, AKeptFinderFollowsTheWorldBetweenItsSearches) {
         {"an owner of an index beyond the entry facts", [&] {
              hold(2, CCountryTag("QQQ", INT16_MAX + 1), m_own);
              hold(4, m_enemy, CCountryTag("QQR", INT16_MAX + 2));
+         }},
+        // The last index they hold, and an owner that is no country.
+        {"owners at the last index the entry facts hold and of no country", [&] {
+             hold(2, CCountryTag("QQS", INT16_MAX), CCountryTag("QQT", INT16_MAX));
+             hold(4, CCountryTag("XXX", 0), CCountryTag("XXX", 0));
+         }},
+        // In a war, the emperor's armies pass through the empire's land of a country that gives them
+        // no access, and only through it.
+        {"a war and a country's land in the empire", [&] {
+             DeclareWar();
+             m_own.GetCountry()->UpdateWarStatus(false);
+             m_enemy.GetCountry()->UpdateWarStatus(false);
+             GetCurrentGameState().GetEmpire().SetEmperor(m_own, false);
+             hold(2, fourth, fourth);
+             hold(3, fourth, fourth);
+             hold(4, fourth, fourth);
+             Province(2).AddToEmpire(false);
+             Province(4).AddToEmpire(true);
+         }},
+        {"4 leaves the empire and 3 joins it by its history", [&] {
+             Province(4).RemoveFromEmpire(true);
+             CEmpireStatusChange joining(Province(3));
+             joining.SetValue(true);
+             joining.Apply(true);
          }},
         {"unknown land", [this] {
              GetCurrentGameState().SetTerraIncognita(true);

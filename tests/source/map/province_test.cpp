@@ -317,6 +317,10 @@ TEST_F(TheProvince, TheMapsEntryFactsFollowEveryChangeOfThem) {
         {"a sea zone held", [&] { Province(5).SetOwnerAndController(Tag(1), CZAMDate(), false); }},
         {"an index beyond the entries", [&] { Province(1).SetOwner(farIndex, CZAMDate(), false, false); }},
         {"an index beyond the entries given back", [&] { Province(1).SetOwner(Tag(3), CZAMDate(), false, false); }},
+        {"the last index the entries hold, and a controller beyond them", [&] {
+             Province(1).SetOwnerAndController(CCountryTag("QQR", INT16_MAX), CZAMDate(), false);
+             Province(3).SetController(farIndex, CZAMDate(), false);
+         }},
         {"reset", [&] {
              saved = WriteMembers(Province(2));
              Province(2).Reset();

@@ -636,9 +636,3 @@ uint32_t CCountry::GetRelationTies(const CDiplomacyStatus& status) {
     if (status.HasMilitaryAccess()) ties |= TieMilitaryAccess;
     return ties;
 }
-
-CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
-                                               const CDiplomacyStatus& status) const {
-    if (&otherCountry == this) return CFixedPoint();
-    return GetMonthlyRelationChange(basis, otherCountry, GetRelationTies(status), status.GetValue());
-}

@@ -1,6 +1,6 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch), the standing casus belli at and above the badboy limit, the
-// counts and the casus belli following each change of their grounds between passes (also through
+// once two of its provinces touch), the standing casus belli at and above the badboy limit and from
+// each of its grounds alone or together, the counts and the casus belli following each change of their grounds between passes (also through
 // a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
 // prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
 // and its clamp, relation values made equal on both sides, the ratings by the number of better
@@ -79,6 +79,40 @@ TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
     merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true);
     valdoria.UpdateProvinceStatistics();
     EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli());
+}
+
+// Each ground of a standing casus belli against another country (it owns one of the country's cores,
+// its badboy lies above its limit, it refuses the country trade) gives it alone and together with the
+// others, in the pass of one country and in the pass over all; none reaches a third country, nor the
+// other's status toward the country.
+TEST_F(CountryStatistics, EachGroundAloneOrTogetherGivesTheCasusBelliInBothPasses) {
+    CCurrentGameState& game = GetCurrentGameState();
+    LoadMap();
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    CCountry& oren = Make("ORE");
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    game.GetProvince(2)->SetOwnerAndController(merrow.GetTag(), date, false);
+    game.GetProvince(3)->SetOwnerAndController(oren.GetTag(), date, false);
+    for (int32_t grounds = 0; grounds < 8; ++grounds) {
+        const bool core = (grounds & 1) != 0;
+        const bool badboy = (grounds & 2) != 0;
+        const bool refusal = (grounds & 4) != 0;
+        if (core) valdoria.AddCoreProvince(2);
+        else valdoria.RemoveCoreProvince(2);
+        ReadFromText(merrow, badboy ? "badboy = 31\n" : "badboy = 0\n");
+        merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(refusal);
+        for (const bool all : {false, true}) {
+            const std::string what = std::string(core ? "core " : "") + (badboy ? "badboy " : "") +
+                                     (refusal ? "refusal " : "") + (all ? "all countries" : "one country");
+            if (all) game.UpdateCountryStatistics();
+            else valdoria.UpdateProvinceStatistics();
+            EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli(), grounds != 0) << what;
+            EXPECT_FALSE(valdoria.GetRelation(oren.GetTag()).HasStandingCasusBelli()) << what;
+            if (all) EXPECT_FALSE(merrow.GetRelation(valdoria.GetTag()).HasStandingCasusBelli()) << what;
+        }
+    }
 }
 
 // The pass reads a status only when its country's mirror says there is something to count or the

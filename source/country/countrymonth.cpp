@@ -107,8 +107,9 @@ void OrderForNegativeTreasury(const CCountry& country) {
 }
 
 // Toward every country with land, itself included: half the month's drift of the relation value, the
-// relations that ran out ended, and an open market with one of the same state religion.
-void UpdateMonthlyRelations(CCountry& country) {
+// relations that ran out ended, and an open market with one of the same state religion. The step
+// toward each country is made in place: the walk calls nothing for a pair whose status holds no tie.
+[[gnu::flatten]] void UpdateMonthlyRelations(CCountry& country) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     // Each step reads this country's entries of its table of values and of the mirror (in order), the
     // other country's fields and its entries toward this one; the status only where the mirror tells of
@@ -194,8 +195,11 @@ CCountry::SRelationDriftBasis CCountry::GetMonthlyDriftBasis() const {
     return basis;
 }
 
-CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
-                                               uint32_t ties, CFixedPoint value) const {
+// Used only in this file (the status's overload below and the month's step): made in place in each, so
+// that the step over every pair calls nothing for the drift.
+[[gnu::always_inline]] inline CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
+                                                                            const CCountry& otherCountry,
+                                                                            uint32_t ties, CFixedPoint value) const {
     const CCountry* other = &otherCountry;
     if (other == this) return CFixedPoint();
     const CCountryTag& tag = other->GetTag();
@@ -230,6 +234,12 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
         GetCurrentGameState().IsAIControlled(tag))
         change = std::max<int64_t>(change + 2000, 2000);
     return Clamped(change, INT32_MIN, INT32_MAX);
+}
+
+CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
+                                               const CDiplomacyStatus& status) const {
+    if (&otherCountry == this) return CFixedPoint();
+    return GetMonthlyRelationChange(basis, otherCountry, GetRelationTies(status), status.GetValue());
 }
 
 void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other) {

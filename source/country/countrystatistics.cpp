@@ -22,6 +22,8 @@
 #include "gamestate/gamestate.h"
 #include "map/buildingconstruction.h"
 #include "map/centeroftrade.h"
+#include "map/map.h"
+#include "map/mapprovince.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -48,11 +50,11 @@ void ForEachLandedCountry(Visit visit) {
     }
 }
 
-// The province of an id of the game's table; none outside it or without a game.
+// The province of an id of the game's table; none outside it or without a game. The game's table is
+// the map's: it is read there, without the game's calls for the count and for the province.
 const CProvince* ProvinceOf(int32_t id) {
-    const CCurrentGameState* state = PeekCurrentGameState();
-    if (!state || id <= 0 || id >= state->GetProvinceCount()) return nullptr;
-    return state->GetProvince(id);
+    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
+    return map && id > 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
 }
 
 CFixedPoint Fixed(int64_t raw) {
@@ -350,6 +352,8 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
 
     const auto* capitalContinent = capital ? capital->GetContinent() : nullptr;
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    const int32_t buildingCount = buildings.GetCount();
+    const CBuilding* const none = &CNullBuilding::GetInstance();
     for (int32_t id : m_ownedProvinces) {
         const CProvince* province = ProvinceOf(id);
         if (!province) continue;
@@ -363,13 +367,15 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
             if (capitalArea && province->GetOwnerArea() == capitalArea) ++m_counters[COUNTER_HOME_PORTS];
             ++m_counters[COUNTER_PORTS];
         }
-        // HasBuilding for each building of the database, on the province's slots at once.
+        // HasBuilding for each building of the database, on the province's slots at once (a slot holding
+        // the one null building, never valid, is passed over unasked).
         const std::vector<const CBuilding*>& slots = province->GetBuildingSlots();
-        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
+        for (int32_t index = 0; index < buildingCount; ++index) {
             const CBuilding& building = buildings.GetBuilding(index);
             const int32_t slot = building.GetIndex();
-            if (slot < 0 || static_cast<size_t>(slot) >= slots.size() || !slots[static_cast<size_t>(slot)]->IsValid())
-                continue;
+            if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) continue;
+            const CBuilding* held = slots[static_cast<size_t>(slot)];
+            if (held == none || !held->IsValid()) continue;
             CountAt(m_buildingCounts, building.GetIndex());
             if (building.IsOnMap()) ++m_flaggedBuildings;
         }
@@ -466,10 +472,14 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         std::vector<int32_t> toRead(size);
         int32_t* next = toRead.data();
         const CCountryTag* tags = others.tags.data();
+        // The others whose badboy lies above their limit join the cores' grounds: the walks ask of both
+        // alike, so the first reads one table for them.
+        constexpr uint8_t OverBadboyLimit = 2;
+        const size_t badboyCount = std::min(others.overBadboyLimit.size(), grounds.size());
+        for (size_t at = 0; at < badboyCount; ++at)
+            if (others.overBadboyLimit[at] != 0) grounds[at] |= OverBadboyLimit;
         // The tables the first walk reads, taken out of their vectors once for it.
-        const uint8_t* cores = grounds.data();
-        const uint8_t* badboys = others.overBadboyLimit.data();
-        const auto badboyCount = std::min(others.overBadboyLimit.size(), size);
+        const uint8_t* held = grounds.data();
         const uint16_t* slots = m_relationSlots.data();
         const size_t slotCount = m_relationSlots.size();
         for (int32_t index = 0; index < count; ++index) {
@@ -480,7 +490,8 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
                 *next++ = Ask - index;
                 continue;
             }
-            const bool casusBelli = cores[at] != 0 || refusal == 1 || (at < badboyCount && badboys[at] != 0);
+            // The refusal the pass took is 0 or 1 here.
+            const bool casusBelli = (held[at] | refusal) != 0;
             // mirrorsNothingToCount on the table.
             const int32_t position = tags[at].GetIndex();
             if (position >= 0 && static_cast<size_t>(position) < slotCount &&
@@ -635,10 +646,4 @@ uint32_t CCountry::GetRelationTies(const CDiplomacyStatus& status) {
     if (status.HasTradeAgreement()) ties |= TieTradeAgreement;
     if (status.HasMilitaryAccess()) ties |= TieMilitaryAccess;
     return ties;
-}
-
-CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& otherCountry,
-                                               const CDiplomacyStatus& status) const {
-    if (&otherCountry == this) return CFixedPoint();
-    return GetMonthlyRelationChange(basis, otherCountry, GetRelationTies(status), status.GetValue());
 }

@@ -1,7 +1,8 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch), the standing casus belli at and above the badboy limit, the
-// counts and the casus belli following each change of their grounds between passes (also through
-// a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
+// once two of its provinces touch), the standing casus belli at and above the badboy limit and from
+// each of its grounds alone or together, the buildings counted on the owned provinces of the map
+// alone, the counts and the casus belli following each change of their grounds between passes (also
+// through a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
 // prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
 // and its clamp, relation values made equal on both sides, the ratings by the number of better
 // countries, and the leaders counted by type.
@@ -22,6 +23,7 @@
 #include "../map/mapfixture.h"
 #include "country/country.h"
 #include "country/countrystatistics.h"
+#include "definitions/building.h"
 #include "definitions/religion.h"
 #include "diplomacy/war.h"
 #include "military/leader.h"
@@ -79,6 +81,107 @@ TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
     merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true);
     valdoria.UpdateProvinceStatistics();
     EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli());
+}
+
+// Each ground of a standing casus belli against another country (it owns one of the country's cores,
+// its badboy lies above its limit, it refuses the country trade) gives it alone and together with the
+// others, in the pass of one country and in the pass over all; none reaches a third country, nor the
+// other's status toward the country.
+TEST_F(CountryStatistics, EachGroundAloneOrTogetherGivesTheCasusBelliInBothPasses) {
+    CCurrentGameState& game = GetCurrentGameState();
+    LoadMap();
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    CCountry& oren = Make("ORE");
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    game.GetProvince(2)->SetOwnerAndController(merrow.GetTag(), date, false);
+    game.GetProvince(3)->SetOwnerAndController(oren.GetTag(), date, false);
+    for (int32_t grounds = 0; grounds < 8; ++grounds) {
+        const bool core = (grounds & 1) != 0;
+        const bool badboy = (grounds & 2) != 0;
+        const bool refusal = (grounds & 4) != 0;
+        if (core) valdoria.AddCoreProvince(2);
+        else valdoria.RemoveCoreProvince(2);
+        ReadFromText(merrow, badboy ? "badboy = 31\n" : "badboy = 0\n");
+        merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(refusal);
+        for (const bool all : {false, true}) {
+            const std::string what = std::string(core ? "core " : "") + (badboy ? "badboy " : "") +
+                                     (refusal ? "refusal " : "") + (all ? "all countries" : "one country");
+            if (all) game.UpdateCountryStatistics();
+            else valdoria.UpdateProvinceStatistics();
+            EXPECT_EQ(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli(), grounds != 0) << what;
+            EXPECT_FALSE(valdoria.GetRelation(oren.GetTag()).HasStandingCasusBelli()) << what;
+            if (all) {
+                EXPECT_FALSE(merrow.GetRelation(valdoria.GetTag()).HasStandingCasusBelli()) << what;
+            }
+        }
+    }
+}
+
+// The buildings are counted from the provinces the country owns on the map: a slot beyond the
+// province's (a building read after the map made its slots) holds nothing, the null building is
+// never counted, and an owned or core id outside the map (or any id once the map is gone) adds
+// nothing and gives no casus belli, in the pass of one country and in the pass over all.
+TEST_F(CountryStatistics, BuildingsAreCountedOnTheOwnedProvincesOfTheMapAlone) {
+    struct SReleased {
+        ~SReleased() { CBuildingDatabase::Release(); }
+    } released;
+    CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    buildings.Read(*database_test::ReaderOver("buildings.txt", "fort = { }\nworkshop = { onmap = yes }\n"));
+    CCurrentGameState& game = GetCurrentGameState();
+    CMap& map = LoadMap();
+    CCountry& valdoria = Make("VAL");
+    CCountry& merrow = Make("MER");
+    game.SetupCountries();
+    const CZAMDate date("1450.1.1");
+    for (const int32_t id : {2, 3}) game.GetProvince(id)->SetOwnerAndController(valdoria.GetTag(), date, false);
+    game.GetProvince(4)->SetOwnerAndController(merrow.GetTag(), date, false);
+    // The slots were made for three buildings; the temple comes after them.
+    buildings.Read(*database_test::ReaderOver("buildings.txt",
+                                              "fort = { }\nworkshop = { onmap = yes }\ntemple = { onmap = yes }\n"));
+    const CBuilding& fort = *buildings.FindBuilding("fort");
+    const CBuilding& workshop = *buildings.FindBuilding("workshop");
+    const CBuilding& temple = *buildings.FindBuilding("temple");
+    ASSERT_EQ(temple.GetIndex(), 3);
+    // Province 0, the one outside the provinces, holds one too: owning its id counts nothing.
+    for (const int32_t id : {0, 2, 3}) game.GetProvince(id)->AddBuilding(fort, false);
+    game.GetProvince(2)->AddBuilding(workshop, false);
+    game.GetProvince(3)->AddBuilding(temple, false);
+    game.GetProvince(4)->AddBuilding(workshop, false);
+    const int32_t outside = map.GetProvinceCount();
+    for (const int32_t id : {0, -1, outside, INT32_MAX}) {
+        valdoria.AddOwnedProvince(id);
+        valdoria.AddCoreProvince(id);
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int32_t forts, workshops, temples, flagged;
+    };
+    const Case cases[] = {
+        {"on the map", [] {}, 2, 1, 0, 1},
+        {"a fort taken down", [&] { game.GetProvince(3)->RemoveBuilding(fort, false); }, 1, 1, 0, 1},
+        {"the workshop taken down", [&] { game.GetProvince(2)->RemoveBuilding(workshop, false); }, 1, 0, 0, 0},
+        {"no map", [&] {
+             DestroyMap();
+             for (const int32_t id : {2, 3, 0, outside}) valdoria.AddOwnedProvince(id);
+         }, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        for (const bool all : {false, true}) {
+            const std::string what = std::string(c.what) + (all ? ", all countries" : ", one country");
+            if (all) game.UpdateCountryStatistics();
+            else valdoria.UpdateProvinceStatistics();
+            EXPECT_EQ(valdoria.GetBuildingProvinceCount(fort), c.forts) << what;
+            EXPECT_EQ(valdoria.GetBuildingProvinceCount(workshop), c.workshops) << what;
+            EXPECT_EQ(valdoria.GetBuildingProvinceCount(temple), c.temples) << what;
+            EXPECT_EQ(valdoria.GetBuildingProvinceCount(CNullBuilding::GetInstance()), 0) << what;
+            EXPECT_EQ(valdoria.GetNumFlaggedBuildings(), c.flagged) << what;
+            EXPECT_FALSE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli()) << what;
+        }
+    }
 }
 
 // The pass reads a status only when its country's mirror says there is something to count or the

@@ -1322,8 +1322,9 @@ private:
         TieGuarantee = 1 << 4, TieTradeAgreement = 1 << 5, TieMilitaryAccess = 1 << 6
     };
     static uint32_t GetRelationTies(const CDiplomacyStatus& status);
-    CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other, uint32_t ties,
-                                         CFixedPoint value) const;
+    // Inline in countrymonth.cpp, its only user, where the month's step over every pair makes it in place.
+    inline CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
+                                                uint32_t ties, CFixedPoint value) const;
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
     // After the table of statuses was made or grown: each status tells this country of its changes,

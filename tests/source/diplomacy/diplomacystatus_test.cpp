@@ -1,8 +1,8 @@
 // The status between two countries: what each relation answers from both sides, a relation that has
 // gone, an open market seen lasting until one ends, the answers after a reset, a copy and the
-// casus-belli list's changes, the value's bounds, the
-// truce after a war, a reset that keeps the tag and the changed mark, and the saved form (the value
-// with its decimals, dates only when set).
+// casus-belli list's changes, the value's bounds, the truce after a war, a reset that keeps the tag
+// and the changed mark and leaves the rest as new, and the saved form (the value with its decimals,
+// dates only when set).
 #include "diplomacy/diplomacystatus.h"
 
 #include <gtest/gtest.h>
@@ -310,12 +310,30 @@ TEST_F(DiplomacyStatus, AResetKeepsTheOtherCountryAndTheChangedMark) {
     status.SetWarAlly(true);
     status.SetValue(CFixedPoint(50));
     status.SetLastWarDate(CZAMDate(std::string("1440.1.1")));
+    status.SetLastSendDiplomatDate(CZAMDate(std::string("1441.1.1")));
+    status.SetStandingCasusBelli(true);
+    const auto war = std::make_shared<CWar>();
+    status.SetWar(war);
+    const auto casusBelli = std::make_shared<CCasusBelli>(m_first, m_second, CZAMDate(std::string("1449.12.1")));
+    status.AddCasusBelli(casusBelli);
     m_first.GetCountry()->Reset();
     EXPECT_EQ(status.GetTag(), m_second);
     EXPECT_FALSE(status.HasTradeRefusal() || status.HasMilitaryAccess() || status.IsWarAlly());
     EXPECT_EQ(status.GetValue().GetRaw(), 0);
     EXPECT_EQ(status.GetLastWarDate(), CZAMDate());
     EXPECT_TRUE(status.TakeChanged());
+    // Everything else is as in a new status toward the same country: the answers, the saved form and
+    // the mirror's bits.
+    CDiplomacyStatus fresh;
+    fresh.SetTag(m_second);
+    EXPECT_EQ(Answers(status), Answers(fresh));
+    EXPECT_FALSE(status.HasStandingCasusBelli() || status.HasCasusBelli() || status.IsAtWar());
+    EXPECT_EQ(status.GetWar(), nullptr);
+    EXPECT_EQ(status.GetLastSendDiplomatDate(), CZAMDate());
+    EXPECT_EQ(WriteMembers(status), WriteMembers(fresh));
+    const size_t position = static_cast<size_t>(m_second.GetIndex());
+    EXPECT_EQ(status.GetMirrorBits(position), fresh.GetMirrorBits(position));
+    ExpectMirrorsFollow("reset");
 }
 
 // A status of a country's table keeps its value in the country's table of values; a copy keeps its

@@ -60,6 +60,10 @@ protected:
     CToken m_token;
 
 private:
-    // The read of a peek that has not read ahead yet.
-    void ReadAhead();
+    // The read of a peek that has not read ahead yet: in line, as every item of a read peeks.
+    void ReadAhead() {
+        m_savedResult = NextToken();
+        if (!m_savedResult) m_token.SetKind(TOKEN_END);
+        m_peeked = true;
+    }
 };

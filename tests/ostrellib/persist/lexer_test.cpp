@@ -247,6 +247,23 @@ TEST(TextLexer, BytesReadWholeLexAsTheFile) {
             texts.push_back("k=" + std::string(run, ' ') + std::string(1, stop) + "\n" + std::string(run - 1, ' '));
         }
     }
+    // Every byte value in every place of the first two groups of sixteen bytes of a run, with bytes
+    // enough after it for both groups to be looked at together (each byte closed off by a comment
+    // line that also ends a string it may open); and nothing but white space of every length, so that
+    // the end of the bytes falls at each place of a group.
+    for (size_t place = 0; place < 32; ++place) {
+        std::string run;
+        for (size_t i = 0; i < place; ++i) run += white[(i * 3 + place) % white.size()];
+        std::string text = "a ";
+        for (int stop = 0; stop < 256; ++stop) text += run + std::string(1, static_cast<char>(stop)) + "\n#\"\nw ";
+        texts.push_back(text + "b=c\n\t{ d }  \"e\" #f\ng");
+    }
+    for (size_t run = 0; run <= 48; ++run) {
+        std::string spaces;
+        for (size_t i = 0; i < run; ++i) spaces += white[(i * 5 + run) % white.size()];
+        texts.push_back(spaces);
+        texts.push_back("\xEF\xBB\xBF" + spaces + "\xEF\xBB\xBF" + spaces);
+    }
     for (size_t length : {3, 4, 7, 8, 9, 16, 17, 31, 32, 33, 254, 255, 256})
         texts.push_back("k=" + std::string(length, 'v') + " " + std::string(length, 'v') + "=" + std::string(length, 'v'));
     // Strings and words around the length of a short text's block copy, ending at the last byte, closed

@@ -316,6 +316,18 @@ TEST_F(DiplomacyStatus, AResetKeepsTheOtherCountryAndTheChangedMark) {
     status.SetWar(war);
     const auto casusBelli = std::make_shared<CCasusBelli>(m_first, m_second, CZAMDate(std::string("1449.12.1")));
     status.AddCasusBelli(casusBelli);
+    // Every slot filled at once, the open market seen lasting.
+    std::vector<std::shared_ptr<CRelation>> relations;
+    for (const int32_t kind : {KEYWORD_ALLIANCE, KEYWORD_UNION, KEYWORD_ROYAL_MARRIAGE, KEYWORD_GUARANTEE,
+                               KEYWORD_WARNING, KEYWORD_SUBSIDIES, KEYWORD_TRADE_AGREEMENT, KEYWORD_OPEN_MARKET}) {
+        relations.push_back(MakeRelation(kind));
+        relations.back()->Set(m_first, m_second, CZAMDate(std::string("1450.1.1")));
+        relations.back()->Apply();
+    }
+    ASSERT_TRUE(status.HasOpenMarket() && status.IsAllied() && status.HasSubsidies() && status.HasWarned());
+    // A copy keeps its value and the open market's sighting itself, and is reset alike.
+    CDiplomacyStatus copy = status;
+    copy.Reset();
     m_first.GetCountry()->Reset();
     EXPECT_EQ(status.GetTag(), m_second);
     EXPECT_FALSE(status.HasTradeRefusal() || status.HasMilitaryAccess() || status.IsWarAlly());
@@ -334,6 +346,13 @@ TEST_F(DiplomacyStatus, AResetKeepsTheOtherCountryAndTheChangedMark) {
     const size_t position = static_cast<size_t>(m_second.GetIndex());
     EXPECT_EQ(status.GetMirrorBits(position), fresh.GetMirrorBits(position));
     ExpectMirrorsFollow("reset");
+    EXPECT_EQ(Answers(copy), Answers(fresh));
+    EXPECT_EQ(WriteMembers(copy), WriteMembers(fresh));
+    EXPECT_TRUE(copy.TakeChanged());
+    EXPECT_EQ(copy.GetMirrorBits(position), fresh.GetMirrorBits(position));
+    EXPECT_EQ(copy.GetValue().GetRaw(), 0);
+    for (const auto& relation : relations) relation->Remove();
+    ExpectMirrorsFollow("the relations removed after the reset");
 }
 
 // A status of a country's table keeps its value in the country's table of values; a copy keeps its

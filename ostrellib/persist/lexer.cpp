@@ -13,12 +13,6 @@ CLexer::~CLexer() {
     delete m_file;
 }
 
-void CLexer::ReadAhead() {
-    m_savedResult = NextToken();
-    if (!m_savedResult) m_token.SetKind(TOKEN_END);
-    m_peeked = true;
-}
-
 int32_t CLexer::GetLine() const {
     return m_file != nullptr ? m_file->GetLine() : 0;
 }

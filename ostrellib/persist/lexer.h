@@ -17,8 +17,9 @@ public:
     CLexer(const CLexer&) = delete;
     CLexer& operator=(const CLexer&) = delete;
 
-    // Reads the next token into the current token, or hands out the one a peek read; false when no
-    // token could be read (the current token then stays as it was).
+    // Reads the next token into the current token, or hands out the one a peek read (each lexer's
+    // starts with TakePeeked); false when no token could be read (the current token then stays as it
+    // was).
     virtual bool NextToken() = 0;
     virtual bool IsBinary() const = 0;
 
@@ -27,6 +28,15 @@ public:
     CToken& Peek() {
         if (!m_peeked) ReadAhead();
         return m_token;
+    }
+    // NextToken as every lexer's begins: a peeked token is handed out here, without a call; only a
+    // token not yet read is read through NextToken.
+    bool ReadNext() {
+        if (m_peeked) {
+            m_peeked = false;
+            return m_savedResult;
+        }
+        return NextToken();
     }
     CToken& GetToken() { return m_token; }
     const CToken& GetToken() const { return m_token; }
@@ -50,6 +60,10 @@ protected:
     CToken m_token;
 
 private:
-    // The read of a peek that has not read ahead yet.
-    void ReadAhead();
+    // The read of a peek that has not read ahead yet: in line, as every item of a read peeks.
+    void ReadAhead() {
+        m_savedResult = NextToken();
+        if (!m_savedResult) m_token.SetKind(TOKEN_END);
+        m_peeked = true;
+    }
 };

@@ -82,7 +82,7 @@ void CReader::RecordError(SReadError error) {
 bool CReader::NextToken() {
     while (true) {
         m_lexer->Peek();
-        if (!m_lexer->NextToken()) return false;
+        if (!m_lexer->ReadNext()) return false;
         // The tokens are set by their texts: a copy of the whole token costs more than the lexing.
         m_key.SetFrom(m_lexer->GetToken());
         if (!m_key.IsKind(TOKEN_OPEN_BRACE)) break;
@@ -100,7 +100,7 @@ bool CReader::NextToken() {
         m_value.Set(TOKEN_NONE, "", 0);
         return true;
     }
-    m_lexer->NextToken();
+    m_lexer->ReadNext();
     m_equals.SetFrom(m_lexer->GetToken());
     if (IsBlockEnd()) {
         // "key = }": the brace is no value; it stays to close its block, and the item goes unhandled.
@@ -108,13 +108,13 @@ bool CReader::NextToken() {
         RecordError("Malformed", m_key.GetText());
         return false;
     }
-    m_lexer->NextToken();
+    m_lexer->ReadNext();
     m_value.SetFrom(m_lexer->GetToken());
     return true;
 }
 
 void CReader::Advance() {
-    m_lexer->NextToken();
+    m_lexer->ReadNext();
 }
 
 void CReader::SkipValue() {
@@ -125,7 +125,7 @@ void CReader::SkipValue() {
 
 void CReader::SkipBlock() {
     int depth = 1;
-    while (depth > 0 && m_lexer->NextToken()) {
+    while (depth > 0 && m_lexer->ReadNext()) {
         const CToken& token = m_lexer->GetToken();
         if (token.IsKind(TOKEN_OPEN_BRACE)) ++depth;
         else if (token.IsKind(TOKEN_CLOSE_BRACE)) --depth;

@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "file/discfile.h"
 #include "persist/keywords.h"
@@ -69,14 +74,27 @@ uint64_t Load64(const void* bytes) {
     return value;
 }
 
-// The first byte at or after `at` that is no white space, or `size`.
+// The first byte at or after `at` that is no white space, or `size`. Most tokens follow the one
+// before at once; a run (a line end and its indentation) is looked at sixteen bytes at a time where
+// the bytes go on that far.
 size_t SkipSpaces(const uint8_t* bytes, size_t at, size_t size) {
-    constexpr uint32_t FourSpaces = 0x20202020u;
-    while (at < size && WhiteSpaces[bytes[at]]) {
-        ++at;
-        // Indentation comes in steps of four spaces.
-        while (at + 4 <= size && Load32(bytes + at) == FourSpaces) at += 4;
+    if (at >= size || !WhiteSpaces[bytes[at]]) return at;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i fromTab = _mm_set1_epi8('\r' - '\t');
+    const __m128i zero = _mm_setzero_si128();
+    while (at + 16 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        // White space is ' ' or '\t'..'\r': a byte below the tab wraps round far above the range.
+        const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(chunk, tab), fromTab), zero);
+        const __m128i white = _mm_or_si128(_mm_cmpeq_epi8(chunk, space), control);
+        const auto other = static_cast<uint32_t>(~_mm_movemask_epi8(white)) & 0xFFFFu;
+        if (other != 0) return at + static_cast<size_t>(std::countr_zero(other));
+        at += 16;
     }
+#endif
+    while (at < size && WhiteSpaces[bytes[at]]) ++at;
     return at;
 }
 
@@ -237,7 +255,14 @@ bool CTextLexer::NextBufferToken() {
                 at = IsWhiteSpace(bytes[end]) ? end + 1 : end;
             }
             m_next = at;
-            if (SetWord(text, std::min<size_t>(end - start, CToken::MaxTextLength), size - start)) return true;
+            const size_t length = std::min<size_t>(end - start, CToken::MaxTextLength);
+            if (!m_atStart) {
+                // Past the first token there is no byte-order mark to look for: the word is the token.
+                m_token.SetFromSpan(TOKEN_NONE, text, length, size - start);
+                m_token.SetKind(ClassifyKnownWord(text, length));
+                return true;
+            }
+            if (SetWord(text, length, size - start)) return true;
             m_token.Set(charClass, text, 1);
             continue;
         }

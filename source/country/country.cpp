@@ -71,11 +71,11 @@ CCountry::~CCountry() {
 
 void CCountry::ClearUnits() {
     // Only the provinces of the map in use are visited: a unit's own location may be gone with an
-    // earlier map.
-    if (const CCurrentGameState* state = PeekCurrentGameState(); state && !m_units.empty()) {
-        const int32_t provinceCount = state->GetProvinceCount();
-        for (int32_t id = 0; id < provinceCount; ++id) {
-            CProvince* province = state->GetProvince(id);
+    // earlier map. They are the game's provinces (its GetProvince), read from the map's table without
+    // a call for each: a load resets every country, and each passes over all of them.
+    const CMap* map = GetMap();
+    if (PeekCurrentGameState() && map && !m_units.empty()) {
+        for (CMapProvince* province : map->GetProvinces()) {
             if (!province || province->GetUnits().IsEmpty()) continue;
             for (const auto& unit : m_units) province->ForgetUnit(unit.get());
         }

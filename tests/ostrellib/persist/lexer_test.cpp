@@ -140,6 +140,34 @@ TEST(TextLexer, PeekReadsOneTokenAhead) {
     EXPECT_EQ(lexer.Peek().GetKind(), TOKEN_END);
 }
 
+// ReadNext is NextToken: after a peek, after several, without one and at the end of the input, for
+// a file and for bytes read whole.
+TEST(TextLexer, ReadNextReadsAsNextToken) {
+    const std::string text = "a={ b=\"c\" } 5";
+    for (const char* steps : {"", "p", "pp", "pn", "ppn", "nnp", "pnpnpnpnpnpn"}) {
+        for (const bool whole : {false, true}) {
+            STextInput fileA(text), fileB(text);
+            CTextLexer bytesA("saved.zam", CMemoryBuffer(text.data(), text.size()));
+            CTextLexer bytesB("saved.zam", CMemoryBuffer(text.data(), text.size()));
+            CLexer& next = whole ? static_cast<CLexer&>(bytesA) : fileA.lexer;
+            CLexer& read = whole ? static_cast<CLexer&>(bytesB) : fileB.lexer;
+            // Both take the same steps before each token: 'p' peeks, 'n' takes a token.
+            for (int token = 0; token < 10; ++token) {
+                for (const char* step = steps; *step != '\0'; ++step) {
+                    if (*step == 'p') {
+                        EXPECT_EQ(read.Peek().GetKind(), next.Peek().GetKind()) << steps;
+                    } else {
+                        EXPECT_EQ(read.ReadNext(), next.NextToken()) << steps;
+                    }
+                }
+                EXPECT_EQ(read.ReadNext(), next.NextToken()) << steps << " token " << token;
+                EXPECT_EQ(read.GetToken().GetKind(), next.GetToken().GetKind()) << steps << " token " << token;
+                EXPECT_STREQ(read.GetToken().GetText(), next.GetToken().GetText()) << steps << " token " << token;
+            }
+        }
+    }
+}
+
 TEST(TextLexer, NothingButCommentsPeeksEndOfInput) {
     STextInput input("  # nothing here\n");
     EXPECT_EQ(input.lexer.Peek().GetKind(), TOKEN_END);
@@ -207,6 +235,34 @@ TEST(TextLexer, BytesReadWholeLexAsTheFile) {
     for (size_t spaces : {1, 3, 4, 5, 8, 13}) {
         texts.push_back("a={\n" + std::string(spaces, ' ') + "b=c\n" + std::string(spaces, ' '));
         texts.push_back("a\n" + std::string(spaces, ' ') + "\t" + std::string(spaces, ' ') + "#c\n" + std::string(spaces, ' ') + "}");
+    }
+    // Runs of white space of every kind around the sixteen bytes looked at together, ended by the
+    // control bytes next to white space, punctuation, a zero byte, a high byte, a word or the end.
+    const std::string white = " \t\r\n\v\f    ";
+    for (size_t run : {15, 16, 17, 31, 32, 33}) {
+        std::string spaces;
+        for (size_t i = 0; i < run; ++i) spaces += white[(i * 7 + run) % white.size()];
+        for (const char stop : {'\x08', '\x0E', '\x1F', '!', '\0', '\xFF', '=', 'b'}) {
+            texts.push_back("a" + spaces + std::string(1, stop) + "c" + spaces);
+            texts.push_back("k=" + std::string(run, ' ') + std::string(1, stop) + "\n" + std::string(run - 1, ' '));
+        }
+    }
+    // Every byte value in every place of the first two groups of sixteen bytes of a run, with bytes
+    // enough after it for both groups to be looked at together (each byte closed off by a comment
+    // line that also ends a string it may open); and nothing but white space of every length, so that
+    // the end of the bytes falls at each place of a group.
+    for (size_t place = 0; place < 32; ++place) {
+        std::string run;
+        for (size_t i = 0; i < place; ++i) run += white[(i * 3 + place) % white.size()];
+        std::string text = "a ";
+        for (int stop = 0; stop < 256; ++stop) text += run + std::string(1, static_cast<char>(stop)) + "\n#\"\nw ";
+        texts.push_back(text + "b=c\n\t{ d }  \"e\" #f\ng");
+    }
+    for (size_t run = 0; run <= 48; ++run) {
+        std::string spaces;
+        for (size_t i = 0; i < run; ++i) spaces += white[(i * 5 + run) % white.size()];
+        texts.push_back(spaces);
+        texts.push_back("\xEF\xBB\xBF" + spaces + "\xEF\xBB\xBF" + spaces);
     }
     for (size_t length : {3, 4, 7, 8, 9, 16, 17, 31, 32, 33, 254, 255, 256})
         texts.push_back("k=" + std::string(length, 'v') + " " + std::string(length, 'v') + "=" + std::string(length, 'v'));

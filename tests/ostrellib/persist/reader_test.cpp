@@ -1,5 +1,6 @@
 // The reader: items, typed values and their errors, id, point and vector blocks, skipping of blocks and
-// lists by their braces, blobs with malformed base64, and objects that a factory cannot create.
+// lists by their braces, blobs with malformed base64, objects that a factory cannot create, and broken
+// texts read from their bytes read whole as from the file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -404,4 +405,38 @@ TEST(Reader, KeepsItsSessionNameAndNameTable) {
     ASSERT_EQ(reader.GetNameTable().size(), 1u);
     EXPECT_EQ(reader.GetNameTable()[0].first, "SWE");
     EXPECT_TRUE(reader.IsEndOfFile());
+}
+
+// A saved game is read from its bytes read whole: every broken form must give the tree, the errors
+// and their lines that the same text read as a file gives, the reader's look-aheads at the end of the
+// input and after an error included.
+TEST(Reader, BytesReadWholeReadAsTheFile) {
+    const std::string run = "\n \t" + std::string(20, ' ') + "\r\n\v\f" + std::string(17, ' ');
+    for (const std::string& text : std::vector<std::string>{
+             "name = a" + run + "object = { name = b count = many }" + run + "count = 3\n",
+             "{ a = 1 }" + run + "name = z } } object = { name = y }" + run,
+             "\xEF\xBB\xBFname = bom\ncount = }\nobject = { count = }" + run + "name = after",
+             "name = x \xEF\xBB\xBF" "count = 3\n\xEF\xBB\xBF = 1" + run + "\xEF\xBB",
+             "\n\n   \xEF\xBB\xBFname = late" + run + "count",
+             "object = { name = deep object = {" + run + "count = 1",
+             "count =" + run,
+             "name = \"open" + run + "string",
+             "count = 1 } } object = { } count = 2 }" + run + "}",
+             "object = { count = { 1 2 } name = { a = b } }" + run + "name" + run + "=" + run + "v",
+             "# note\nname = a ; x\n!y\ncount = 2#z" + run + "object = { name = c }#",
+             std::string("count = \0\n", 10) + run + "name = \xFF\x80" + run + std::string("\0\0", 2),
+         }) {
+        CLogRecorder log;
+        std::vector<std::string> fileFinished, bytesFinished;
+        CNode fromFile(&fileFinished), fromBytes(&bytesFinished);
+        CMemoryReader file(text);
+        CReader bytes(new CTextLexer("saved.zam", CMemoryBuffer(text.data(), text.size())), "UNNAMED_SESSION");
+        CallRead(fromFile, *file);
+        CallRead(fromBytes, bytes);
+        EXPECT_EQ(bytes.GetErrorText(), file->GetErrorText()) << text;
+        EXPECT_EQ(bytesFinished, fileFinished) << text;
+        const auto write = [](const CNode& node) { return WriteToString(false, [&](CWriter& w) { node.WriteContents(w); }); };
+        EXPECT_EQ(write(fromBytes), write(fromFile)) << text;
+        EXPECT_TRUE(bytes.IsEndOfFile()) << text;
+    }
 }

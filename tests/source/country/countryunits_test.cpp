@@ -1,6 +1,7 @@
 // A country's units: the list it owns, the cost of a sub-unit by category, the land morale's floor,
 // regiment names numbered with their ordinal endings, also when the text ignores the number, the names
-// of hired regiments with their leader's name, and the names of armies and navies.
+// of hired regiments with their leader's name, the names of armies and navies, and a reset that takes
+// the units out of the provinces they stand in.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -175,3 +176,28 @@ TEST_F(CountryUnits, ArmiesAndNaviesTakeTheFirstFreeNumber) {
 }
 
 }  // namespace
+
+// A reset takes the country's units out of the lists of the provinces they stand in, and leaves the
+// units of another country there; once the map has gone, a reset lets its units go without looking
+// for the provinces they stood in.
+TEST_F(CountryUnits, AResetTakesItsUnitsOutOfTheProvincesTheyStandIn) {
+    AddArmy(Country(1), {"a"});
+    AddArmy(Country(1), {"b"});
+    AddArmy(Country(2), {"c"});
+    CUnit& stays = *Country(2).GetUnits().front();
+    Country(1).GetUnits()[0]->MoveToProvince(Province(2));
+    Country(1).GetUnits()[1]->MoveToProvince(Province(3));
+    stays.MoveToProvince(Province(2));
+    ASSERT_EQ(Province(2).GetUnits().GetCount(), 2);
+    ASSERT_EQ(Province(3).GetUnits().GetCount(), 1);
+    Country(1).Reset();
+    EXPECT_TRUE(Country(1).GetUnits().empty());
+    EXPECT_TRUE(Province(3).GetUnits().IsEmpty());
+    ASSERT_EQ(Province(2).GetUnits().GetCount(), 1);
+    EXPECT_EQ(Province(2).GetUnits().GetHead()->value, &stays);
+    EXPECT_EQ(stays.GetLocation(), &Province(2));
+    // The map goes first; its provinces are gone with it.
+    DestroyMap();
+    Country(2).Reset();
+    EXPECT_TRUE(Country(2).GetUnits().empty());
+}

@@ -1,8 +1,8 @@
 // The status between two countries: what each relation answers from both sides, a relation that has
 // gone, an open market seen lasting until one ends, the answers after a reset, a copy and the
-// casus-belli list's changes, the value's bounds, the
-// truce after a war, a reset that keeps the tag and the changed mark, and the saved form (the value
-// with its decimals, dates only when set).
+// casus-belli list's changes, the value's bounds, the truce after a war, a reset that keeps the tag
+// and the changed mark and leaves the rest as new, and the saved form (the value with its decimals,
+// dates only when set).
 #include "diplomacy/diplomacystatus.h"
 
 #include <gtest/gtest.h>
@@ -310,12 +310,49 @@ TEST_F(DiplomacyStatus, AResetKeepsTheOtherCountryAndTheChangedMark) {
     status.SetWarAlly(true);
     status.SetValue(CFixedPoint(50));
     status.SetLastWarDate(CZAMDate(std::string("1440.1.1")));
+    status.SetLastSendDiplomatDate(CZAMDate(std::string("1441.1.1")));
+    status.SetStandingCasusBelli(true);
+    const auto war = std::make_shared<CWar>();
+    status.SetWar(war);
+    const auto casusBelli = std::make_shared<CCasusBelli>(m_first, m_second, CZAMDate(std::string("1449.12.1")));
+    status.AddCasusBelli(casusBelli);
+    // Every slot filled at once, the open market seen lasting.
+    std::vector<std::shared_ptr<CRelation>> relations;
+    for (const int32_t kind : {KEYWORD_ALLIANCE, KEYWORD_UNION, KEYWORD_ROYAL_MARRIAGE, KEYWORD_GUARANTEE,
+                               KEYWORD_WARNING, KEYWORD_SUBSIDIES, KEYWORD_TRADE_AGREEMENT, KEYWORD_OPEN_MARKET}) {
+        relations.push_back(MakeRelation(kind));
+        relations.back()->Set(m_first, m_second, CZAMDate(std::string("1450.1.1")));
+        relations.back()->Apply();
+    }
+    ASSERT_TRUE(status.HasOpenMarket() && status.IsAllied() && status.HasSubsidies() && status.HasWarned());
+    // A copy keeps its value and the open market's sighting itself, and is reset alike.
+    CDiplomacyStatus copy = status;
+    copy.Reset();
     m_first.GetCountry()->Reset();
     EXPECT_EQ(status.GetTag(), m_second);
     EXPECT_FALSE(status.HasTradeRefusal() || status.HasMilitaryAccess() || status.IsWarAlly());
     EXPECT_EQ(status.GetValue().GetRaw(), 0);
     EXPECT_EQ(status.GetLastWarDate(), CZAMDate());
     EXPECT_TRUE(status.TakeChanged());
+    // Everything else is as in a new status toward the same country: the answers, the saved form and
+    // the mirror's bits.
+    CDiplomacyStatus fresh;
+    fresh.SetTag(m_second);
+    EXPECT_EQ(Answers(status), Answers(fresh));
+    EXPECT_FALSE(status.HasStandingCasusBelli() || status.HasCasusBelli() || status.IsAtWar());
+    EXPECT_EQ(status.GetWar(), nullptr);
+    EXPECT_EQ(status.GetLastSendDiplomatDate(), CZAMDate());
+    EXPECT_EQ(WriteMembers(status), WriteMembers(fresh));
+    const size_t position = static_cast<size_t>(m_second.GetIndex());
+    EXPECT_EQ(status.GetMirrorBits(position), fresh.GetMirrorBits(position));
+    ExpectMirrorsFollow("reset");
+    EXPECT_EQ(Answers(copy), Answers(fresh));
+    EXPECT_EQ(WriteMembers(copy), WriteMembers(fresh));
+    EXPECT_TRUE(copy.TakeChanged());
+    EXPECT_EQ(copy.GetMirrorBits(position), fresh.GetMirrorBits(position));
+    EXPECT_EQ(copy.GetValue().GetRaw(), 0);
+    for (const auto& relation : relations) relation->Remove();
+    ExpectMirrorsFollow("the relations removed after the reset");
 }
 
 // A status of a country's table keeps its value in the country's table of values; a copy keeps its

@@ -248,7 +248,18 @@ bool CCountry::CheckRulerDeath() {
     CCurrentGameState& state = GetCurrentGameState();
     const CZAMDate today = state.GetCurrentDate();
     CMonarch& ruler = GetMonarch();
-    if (m_rulerDate == CZAMDate()) FindMonarchDate(m_rulerDate, ruler, m_history);
+    if (m_rulerDate == CZAMDate()) {
+        // A ruler whose change the history lacks (or holds undated) is looked for once, not daily:
+        // again only for another ruler or after the histories' rulers were edited.
+        const SObjectId& id = ruler.GetObjectId();
+        const uint64_t edits = CHistoryEntry::GetRulerEditCount();
+        const SReignSearch& last = m_reignSearch;
+        if (!last.made || last.ruler != &ruler || last.idType != id.type || last.idNumber != id.id ||
+            last.edits != edits) {
+            FindMonarchDate(m_rulerDate, ruler, m_history);
+            m_reignSearch = {&ruler, id.type, id.id, edits, true};
+        }
+    }
     if (ruler.IsRegent()) return false;
 
     // Units carry no leader yet, so the weight of a ruler fighting a battle never applies.

@@ -94,6 +94,14 @@ bool IsEmperor(const CCountryTag& tag) {
     return GetCurrentGameState().GetEmpire().GetEmperor() == tag;
 }
 
+// Whether the entry is a union change or holds one at some depth. Such a change names its partner by
+// id, and the monarch the registry gives for an id changes as monarchs come and go.
+bool NamesAUnionPartner(const CHistoryEntry& entry) {
+    if (entry.GetType() == KEYWORD_UNION) return true;
+    const auto& children = entry.GetEntries();
+    return std::any_of(children.begin(), children.end(), [](const auto& child) { return NamesAUnionPartner(*child); });
+}
+
 }  // namespace
 
 const char* CCountry::GetNewMonarchStatKey(const CMonarch& monarch) {
@@ -250,14 +258,18 @@ bool CCountry::CheckRulerDeath() {
     CMonarch& ruler = GetMonarch();
     if (m_rulerDate == CZAMDate()) {
         // A ruler whose change the history lacks (or holds undated) is looked for once, not daily:
-        // again only for another ruler or after the histories' rulers were edited.
+        // again only for another ruler or after the histories' rulers were edited. A search that
+        // found a start is not kept (the start may be forgotten while the ruler stays), nor one over
+        // a history naming a union partner, whose answer lies in the id registry as well.
         const SObjectId& id = ruler.GetObjectId();
         const uint64_t edits = CHistoryEntry::GetRulerEditCount();
         const SReignSearch& last = m_reignSearch;
         if (!last.made || last.ruler != &ruler || last.idType != id.type || last.idNumber != id.id ||
             last.edits != edits) {
             FindMonarchDate(m_rulerDate, ruler, m_history);
-            m_reignSearch = {&ruler, id.type, id.id, edits, true};
+            m_reignSearch = {};
+            if (m_rulerDate == CZAMDate() && !NamesAUnionPartner(m_history))
+                m_reignSearch = {&ruler, id.type, id.id, edits, true};
         }
     }
     if (ruler.IsRegent()) return false;

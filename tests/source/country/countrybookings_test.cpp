@@ -1,7 +1,9 @@
 // A country's money bookings, its yearly update and the setters that write into its history: income
 // waiting for the sliders or going straight to the treasury, expenses of either sign, a treasury that
 // stops at its limits, the traditions of a year, one dated entry per day, the capital's record, the
-// start of a reign (also one recorded after the daily check looked for it in vain), the pruning of leaders and the loans of a lender.
+// start of a reign (also one recorded after the daily check looked for it in vain, one forgotten while
+// its ruler stays, and a union partner the id registry gives only later), the pruning of leaders and
+// the loans of a lender.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -237,8 +239,12 @@ TEST_F(CountryBookings, TheDailyRulerCheckFindsAReignStartRecordedAfterItWasLook
     };
     CMonarch stranger;
     EnsureRegistered(stranger);
+    // A monarch entered under the ruler's id after it: the registry finds it, not the ruler, until
+    // it leaves.
+    CMonarch twin;
     CUnionMonarchChange* wrongUnion = nullptr;
     CHistoryEntry* laterUnion = nullptr;
+    CMonarch* crowned = nullptr;
     struct SStep {
         const char* what;
         std::function<void()> step;
@@ -273,6 +279,21 @@ TEST_F(CountryBookings, TheDailyRulerCheckFindsAReignStartRecordedAfterItWasLook
              country.GetHistory().Reset();
              country.AddHistoryEntry(unionWith(country.GetMonarch()), CZAMDate(std::string("1444.5.6")));
          }, "1444.5.6"},
+        {"a ruler whose id a newer monarch has taken, its union filed", [&] {
+             country.SetMonarch(regent(), false);
+             twin.Register(country.GetMonarch().GetObjectId());
+             country.AddHistoryEntry(unionWith(country.GetMonarch()), CZAMDate(std::string("1445.6.7")));
+         }, nullptr},
+        {"that monarch gone from the registry", [&] { twin.Unregister(); }, "1445.6.7"},
+        {"the history reset and a ruler crowned by a change of its own", [&] {
+             country.GetHistory().Reset();
+             auto change = std::make_unique<CMonarchChange>(country);
+             change->SetMonarch(regent());
+             crowned = &change->GetMonarch();
+             country.AddHistoryEntry(std::move(change), CZAMDate(std::string("1446.7.8")));
+             country.SetMonarch(*crowned);
+         }, "1446.7.8"},
+        {"the same ruler set again (its reign start forgotten)", [&] { country.SetMonarch(*crowned); }, "1446.7.8"},
     };
     for (const SStep& s : steps) {
         s.step();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file/memorybuffer.h"
 #include "text/textdatabase.h"
@@ -100,6 +101,40 @@ TEST(NameHash, EveryNameFindsItsLatestValueBelowAndBeyondTheListLimit) {
             EXPECT_EQ(*table.Find(name), value) << count << " " << name;
         }
     }
+}
+
+// Names of any bytes (none at all, Windows-1252 letters and signs of 0x80 and above, a space, cases
+// apart) each added again after the table has filled its list: every look finds the latest value of
+// each name, before, across and after the move into buckets, and so does a copy of the result.
+TEST(NameHash, NamesOfAnyBytesFindTheirLatestValueAcrossTheMoveIntoBuckets) {
+    const std::vector<std::string> names{"", "\x80", "\xE9t\xE9", "\xFF\xFE", "a", "A", " ", "\x9F"};
+    ASSERT_EQ(names.size(), CNameTable<int>::ListLimit);
+    CNameTable<int> table;
+    std::map<std::string, int> latest;
+    const auto check = [&latest](const CNameTable<int>& t, const std::string& what) {
+        for (const auto& [name, value] : latest) {
+            const int* found = t.Find(name);
+            ASSERT_NE(found, nullptr) << what;
+            EXPECT_EQ(*found, value) << what;
+        }
+        EXPECT_EQ(t.Find("\xE9"), nullptr) << what;
+        EXPECT_EQ(t.Find("a "), nullptr) << what;
+    };
+    int value = 0;
+    // Once in the order given, then again from the last to the first, then the first once more.
+    std::vector<std::string> order(names);
+    order.insert(order.end(), names.rbegin(), names.rend());
+    order.push_back(names.front());
+    for (const std::string& name : order) {
+        table.Add(name, std::make_unique<int>(value));
+        latest[name] = value++;
+        check(table, "after adding value " + std::to_string(value - 1));
+    }
+    EXPECT_EQ(table.GetCount(), static_cast<int>(order.size()));
+    CNameTable<int> copy;
+    copy.CopyFrom(table, [](const int& v) { return std::make_unique<int>(v); });
+    check(copy, "copy");
+    EXPECT_EQ(copy.GetCount(), table.GetCount());
 }
 
 TEST_F(LocalisedText, PlainTextsAndEscapes) {

@@ -259,8 +259,11 @@ bool CCountry::CheckRulerDeath() {
     if (m_rulerDate == CZAMDate()) {
         // A ruler whose change the history lacks (or holds undated) is looked for once, not daily:
         // again only for another ruler or after the histories' rulers were edited. A search that
-        // found a start is not kept (the start may be forgotten while the ruler stays), nor one over
-        // a history naming a union partner, whose answer lies in the id registry as well.
+        // found a start is not kept (the start may be forgotten while the ruler stays). A union
+        // change finds the ruler through the id registry, only under the id the ruler is entered
+        // with and only while it is the newest there: a search over a history naming a union partner
+        // is kept only while the registry gives the ruler for its own id (a union change of that id
+        // would have been found, and any other id can only give the ruler after the ruler's id moves).
         const SObjectId& id = ruler.GetObjectId();
         const uint64_t edits = CHistoryEntry::GetRulerEditCount();
         const SReignSearch& last = m_reignSearch;
@@ -268,7 +271,8 @@ bool CCountry::CheckRulerDeath() {
             last.edits != edits) {
             FindMonarchDate(m_rulerDate, ruler, m_history);
             m_reignSearch = {};
-            if (m_rulerDate == CZAMDate() && !NamesAUnionPartner(m_history))
+            if (m_rulerDate == CZAMDate() &&
+                (CReferenceObject::FindById(id) == &ruler || !NamesAUnionPartner(m_history)))
                 m_reignSearch = {&ruler, id.type, id.id, edits, true};
         }
     }

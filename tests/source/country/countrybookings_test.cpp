@@ -294,6 +294,12 @@ TEST_F(CountryBookings, TheDailyRulerCheckFindsAReignStartRecordedAfterItWasLook
              country.SetMonarch(*crowned);
          }, "1446.7.8"},
         {"the same ruler set again (its reign start forgotten)", [&] { country.SetMonarch(*crowned); }, "1446.7.8"},
+        {"a ruler the history lacks beside a union with somebody else", [&] {
+             country.SetMonarch(regent(), false);
+             country.AddHistoryEntry(unionWith(stranger), CZAMDate(std::string("1447.8.9")));
+         }, nullptr},
+        {"the ruler entered under that union's id", [&] { country.GetMonarch().Register(stranger.GetObjectId()); },
+         "1447.8.9"},
     };
     for (const SStep& s : steps) {
         s.step();

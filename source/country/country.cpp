@@ -126,6 +126,8 @@ void CCountry::Reset() {
     m_leaders.clear();
     m_history.Reset();
     m_lastBankrupt = m_wartax = m_lastPolicyChange = m_rulerDate = CZAMDate();
+    m_reignSearch = {};
+    m_warTaxEnd = {};
     const auto count = static_cast<float>(m_distribution.size());
     const CFixedPoint share = CFixedPoint::FromRaw(static_cast<int32_t>((1.0f / count + 0.0005f) * 1000.0f));
     for (const auto& slider : m_distribution) slider->SetValue(share);

@@ -1397,6 +1397,15 @@ private:
     CFixedPoint m_stabilityInvestment;
     bool m_convert = false;
     CZAMDate m_wartax;
+    // The last day of the war taxes raised on the date `from` for `months` months: HasWarTaxes works it
+    // out again only when the date or the defined months differ. A memory, never saved.
+    struct SWarTaxEnd {
+        uint64_t from = 0;
+        int32_t months = 0;
+        bool known = false;
+        CZAMDate until;
+    };
+    mutable SWarTaxEnd m_warTaxEnd;
     CFixedPoint m_warExhaustion;
     std::vector<const CSubUnitDefinition*> m_defaultSubUnits;
     std::vector<const CSubUnitDefinition*> m_historicalUnits;
@@ -1420,6 +1429,17 @@ private:
     CList<CAdvisor*> m_advisors;
     std::vector<const CCulture*> m_acceptedCultures;
     CZAMDate m_rulerDate;
+    // The last search of the history for the ruler's reign start that left m_rulerDate unset: the
+    // ruler (its address and id) and the histories' edit count then. The same search is not made
+    // again until one of them differs. A memory, never saved.
+    struct SReignSearch {
+        const CMonarch* ruler = nullptr;
+        uint32_t idType = 0;
+        uint32_t idNumber = 0;
+        uint64_t edits = 0;
+        bool made = false;
+    };
+    SReignSearch m_reignSearch;
     // The monarch read by reference from a saved game (not owned); SetMonarch's own one otherwise.
     CMonarch* m_monarchReference = nullptr;
     std::vector<CMonarch*> m_previousMonarchs;

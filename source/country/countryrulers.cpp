@@ -94,6 +94,14 @@ bool IsEmperor(const CCountryTag& tag) {
     return GetCurrentGameState().GetEmpire().GetEmperor() == tag;
 }
 
+// Whether the entry is a union change or holds one at some depth. Such a change names its partner by
+// id, and the monarch the registry gives for an id changes as monarchs come and go.
+bool NamesAUnionPartner(const CHistoryEntry& entry) {
+    if (entry.GetType() == KEYWORD_UNION) return true;
+    const auto& children = entry.GetEntries();
+    return std::any_of(children.begin(), children.end(), [](const auto& child) { return NamesAUnionPartner(*child); });
+}
+
 }  // namespace
 
 const char* CCountry::GetNewMonarchStatKey(const CMonarch& monarch) {
@@ -248,7 +256,26 @@ bool CCountry::CheckRulerDeath() {
     CCurrentGameState& state = GetCurrentGameState();
     const CZAMDate today = state.GetCurrentDate();
     CMonarch& ruler = GetMonarch();
-    if (m_rulerDate == CZAMDate()) FindMonarchDate(m_rulerDate, ruler, m_history);
+    if (m_rulerDate == CZAMDate()) {
+        // A ruler whose change the history lacks (or holds undated) is looked for once, not daily:
+        // again only for another ruler or after the histories' rulers were edited. A search that
+        // found a start is not kept (the start may be forgotten while the ruler stays). A union
+        // change finds the ruler through the id registry, only under the id the ruler is entered
+        // with and only while it is the newest there: a search over a history naming a union partner
+        // is kept only while the registry gives the ruler for its own id (a union change of that id
+        // would have been found, and any other id can only give the ruler after the ruler's id moves).
+        const SObjectId& id = ruler.GetObjectId();
+        const uint64_t edits = CHistoryEntry::GetRulerEditCount();
+        const SReignSearch& last = m_reignSearch;
+        if (!last.made || last.ruler != &ruler || last.idType != id.type || last.idNumber != id.id ||
+            last.edits != edits) {
+            FindMonarchDate(m_rulerDate, ruler, m_history);
+            m_reignSearch = {};
+            if (m_rulerDate == CZAMDate() &&
+                (CReferenceObject::FindById(id) == &ruler || !NamesAUnionPartner(m_history)))
+                m_reignSearch = {&ruler, id.type, id.id, edits, true};
+        }
+    }
     if (ruler.IsRegent()) return false;
 
     // Units carry no leader yet, so the weight of a ruler fighting a battle never applies.

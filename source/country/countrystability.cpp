@@ -24,9 +24,15 @@ constexpr int32_t NoInflation = 2;
 
 bool CCountry::HasWarTaxes() const {
     if (!m_atWar) return false;
-    CZAMDate until = m_wartax;
-    until.AddMonths(CDefines::GetInstance().GetEconomy(DEFINE_WAR_TAX_MONTHS).ToInt());
-    return !(GetCurrentGameState().GetCurrentDate() > until);
+    // The end date is a function of the raising date and the months alone; the month arithmetic is
+    // done once for each pair, not on every daily look at the country's modifier.
+    const int32_t months = CDefines::GetInstance().GetEconomy(DEFINE_WAR_TAX_MONTHS).ToInt();
+    if (!m_warTaxEnd.known || m_warTaxEnd.from != m_wartax.GetTime() || m_warTaxEnd.months != months) {
+        CZAMDate until = m_wartax;
+        until.AddMonths(months);
+        m_warTaxEnd = {m_wartax.GetTime(), months, true, until};
+    }
+    return !(GetCurrentGameState().GetCurrentDate() > m_warTaxEnd.until);
 }
 
 void CCountry::PostMessage(const char* type, std::vector<CTextParameter> extra, int32_t provinceId,

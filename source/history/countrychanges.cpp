@@ -70,6 +70,7 @@ CMonarchChange::CMonarchChange(CCountry& country) : CCountryChange(country, KEYW
 CMonarchChange::~CMonarchChange() = default;
 
 void CMonarchChange::SetMonarch(std::unique_ptr<CMonarch> monarch) {
+    NoteRulerEdit();
     m_monarch = std::move(monarch);
 }
 
@@ -109,6 +110,7 @@ void CMonarchChange::Apply(bool forward) {
 CUnionMonarchChange::CUnionMonarchChange(CCountry& country) : CCountryChange(country, KEYWORD_UNION) {}
 
 void CUnionMonarchChange::SetValue(uint32_t idType, uint32_t idNumber) {
+    NoteRulerEdit();
     m_idType = idType;
     m_idNumber = idNumber;
 }

@@ -3,6 +3,7 @@
 #include "history/historyentry.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "gamestate/gamestate.h"
 #include "log/logstream.h"
@@ -11,9 +12,33 @@
 #include "persist/token.h"
 #include "persist/writer.h"
 
+namespace {
+
+std::atomic<uint64_t> g_rulerEdits{0};
+
+// Whether the entry is a change naming a ruler or a union partner.
+bool NamesARuler(const CHistoryEntry& entry) {
+    return entry.GetType() == KEYWORD_MONARCH || entry.GetType() == KEYWORD_UNION;
+}
+
+// Whether adding or taking out the entry changes the rulers a tree names: it is a ruler's change or
+// holds one at some depth.
+bool HoldsARuler(const CHistoryEntry& entry) {
+    if (NamesARuler(entry)) return true;
+    const auto& children = entry.GetEntries();
+    return std::any_of(children.begin(), children.end(), [](const auto& child) { return HoldsARuler(*child); });
+}
+
+}  // namespace
+
 CHistoryEntry::~CHistoryEntry() = default;
 
+uint64_t CHistoryEntry::GetRulerEditCount() { return g_rulerEdits.load(std::memory_order_relaxed); }
+
+void CHistoryEntry::NoteRulerEdit() { g_rulerEdits.fetch_add(1, std::memory_order_relaxed); }
+
 void CHistoryEntry::SetDate(const CZAMDate& date) {
+    if (NamesARuler(*this)) NoteRulerEdit();
     if (!m_head)
         for (auto& child : m_entries) child->SetDate(date);
     m_date = date;
@@ -38,6 +63,7 @@ CHistoryEntry& CHistoryEntry::InsertEntry(std::shared_ptr<CHistoryEntry> child) 
     const size_t index = static_cast<size_t>(position - m_entries.begin());
     // The cursor stays on the child it stood on.
     if (m_cursor > 0 && index < m_cursor) ++m_cursor;
+    if (HoldsARuler(*child)) NoteRulerEdit();
     return **m_entries.insert(position, std::move(child));
 }
 
@@ -45,12 +71,14 @@ void CHistoryEntry::RemoveEntry(const CHistoryEntry& child) {
     for (size_t index = 0; index < m_entries.size(); ++index) {
         if (m_entries[index].get() != &child) continue;
         if (index < m_cursor) --m_cursor;
+        if (HoldsARuler(*m_entries[index])) NoteRulerEdit();
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
         return;
     }
 }
 
 void CHistoryEntry::Reset() {
+    if (!m_entries.empty()) NoteRulerEdit();
     m_entries.clear();
     m_date = CZAMDate();
     m_cursor = 0;

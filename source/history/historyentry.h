@@ -50,6 +50,12 @@ public:
     void RemoveEntry(const CHistoryEntry& child);
     // No children (those no other tree lists are deleted), the default date, no cursor.
     void Reset();
+    // A count of the edits of any history tree that may change which ruler or union change it holds
+    // and on what date: such a change (or an entry holding one) added or taken out, such a change
+    // re-dated or given another monarch, a tree with children reset. A reign start read from a tree
+    // holds while the count stands.
+    static uint64_t GetRulerEditCount();
+    static void NoteRulerEdit();
 
     const std::vector<std::shared_ptr<CHistoryEntry>>& GetEntries() const { return m_entries; }
     // True when the child at the index is listed by another tree too (the history database's, for

@@ -51,6 +51,19 @@ void LogUnit(const char* what, const CUnit& unit) {
     LOG(LOG_RANDOM) << what << unit.GetObjectId().id << " " << unit.GetObjectId().type << std::endl;
 }
 
+// Whether PickFights would find nothing to do for the unit: it writes no random log, the unit's
+// country controls the province (so there is no siege to lay) and every other unit standing there is
+// of that country (so there is nobody to attack). Most units stand so day after day.
+bool HasNothingToPick(const CProvince& province, const CUnit& unit) {
+    const int32_t ownerIndex = unit.GetOwner().GetIndex();
+    if (province.GetController().GetIndex() != ownerIndex || IsRandomLogging()) return false;
+    for (const auto* node = province.GetUnits().GetHead(); node; node = node->next) {
+        const CUnit* other = node->removed ? nullptr : node->value;
+        if (other && other != &unit && other->GetOwner().GetIndex() != ownerIndex) return false;
+    }
+    return true;
+}
+
 // The units standing in the province, in its order.
 std::vector<CUnit*> UnitsIn(const CProvince& province) {
     std::vector<CUnit*> units;
@@ -230,7 +243,7 @@ void CCombatManager::HandleUnitArrival(CUnit& unit, CProvince* province) {
     if (unit.IsInCombat()) LeaveCombat(unit.GetCombat(), unit);
     // Most provinces hold neither a battle nor a siege to join.
     if (province->HasCombat() || province->HasSiege()) JoinCombat(*province, unit);
-    if (!unit.IsInCombat()) PickFights(*province, unit);
+    if (!unit.IsInCombat() && !HasNothingToPick(*province, unit)) PickFights(*province, unit);
     if (!isArmy || unit.IsInCombat() || unit.IsInSiege() || unit.MustLeave() || unit.IsRetreating() ||
         province->IsSeaZone() || KeepsOwnControl(*province, unit) || province->GetFortLevel() != 0)
         return;

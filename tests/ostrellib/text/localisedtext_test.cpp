@@ -1,5 +1,11 @@
-// Text instances: the template syntax, variants and grammar tags, parameters and text references.
+// Text instances: the name hash and its table (a list for a few names, buckets beyond), the template
+// syntax, variants and grammar tags, parameters and text references.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "file/memorybuffer.h"
 #include "text/textdatabase.h"
@@ -48,6 +54,87 @@ TEST(NameHash, TableFindsTheLastAddedAndCopiesInOrder) {
     EXPECT_EQ(copy.GetCount(), 3);
     EXPECT_EQ(*copy.Find("x"), 2);
     EXPECT_EQ(*copy.Find("y"), 3);
+}
+
+// Tables of every size about the list's limit and far beyond it (where chains share buckets): each
+// name finds its value added last, as a map of the names to their latest values says, in the table,
+// in a copy of it made over a table of another size, and again after a clear and new values.
+TEST(NameHash, EveryNameFindsItsLatestValueBelowAndBeyondTheListLimit) {
+    const size_t limit = CNameTable<int>::ListLimit;
+    for (const size_t count : {size_t{0}, size_t{1}, limit - 1, limit, limit + 1, 3 * limit, size_t{1200}}) {
+        // Every third value reuses an earlier name.
+        const auto nameOf = [](size_t i) { return "n" + std::to_string(i % 3 == 2 ? i / 3 : i); };
+        CNameTable<int> table;
+        std::map<std::string, int> latest;
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(table.Add(nameOf(i), std::make_unique<int>(static_cast<int>(i))), static_cast<int>(i));
+            latest[nameOf(i)] = static_cast<int>(i);
+        }
+        const auto matches = [&latest, count](const CNameTable<int>& t, const char* what) {
+            EXPECT_EQ(t.GetCount(), static_cast<int>(count)) << what << " " << count;
+            for (const auto& [name, value] : latest) {
+                const int* found = t.Find(name);
+                ASSERT_NE(found, nullptr) << what << " " << count << " " << name;
+                EXPECT_EQ(*found, value) << what << " " << count << " " << name;
+            }
+            EXPECT_EQ(t.Find("absent"), nullptr) << what << " " << count;
+        };
+        matches(table, "added");
+        for (const size_t other : {size_t{2}, size_t{600}}) {
+            CNameTable<int> copy;
+            for (size_t i = 0; i < other; ++i) copy.Add("old" + std::to_string(i), std::make_unique<int>(-1));
+            copy.CopyFrom(table, [](const int& v) { return std::make_unique<int>(v); });
+            matches(copy, other == 2 ? "copied over a small table" : "copied over a large table");
+            EXPECT_EQ(copy.Find("old1"), nullptr) << count;
+        }
+        table.Clear();
+        EXPECT_EQ(table.GetCount(), 0) << count;
+        for (const auto& [name, value] : latest) EXPECT_EQ(table.Find(name), nullptr) << count << " " << name;
+        for (auto& [name, value] : latest) {
+            value += 5000;
+            table.Add(name, std::make_unique<int>(value));
+        }
+        const size_t names = latest.size();
+        EXPECT_EQ(table.GetCount(), static_cast<int>(names)) << count;
+        for (const auto& [name, value] : latest) {
+            ASSERT_NE(table.Find(name), nullptr) << count << " " << name;
+            EXPECT_EQ(*table.Find(name), value) << count << " " << name;
+        }
+    }
+}
+
+// Names of any bytes (none at all, Windows-1252 letters and signs of 0x80 and above, a space, cases
+// apart) each added again after the table has filled its list: every look finds the latest value of
+// each name, before, across and after the move into buckets, and so does a copy of the result.
+TEST(NameHash, NamesOfAnyBytesFindTheirLatestValueAcrossTheMoveIntoBuckets) {
+    const std::vector<std::string> names{"", "\x80", "\xE9t\xE9", "\xFF\xFE", "a", "A", " ", "\x9F"};
+    ASSERT_EQ(names.size(), CNameTable<int>::ListLimit);
+    CNameTable<int> table;
+    std::map<std::string, int> latest;
+    const auto check = [&latest](const CNameTable<int>& t, const std::string& what) {
+        for (const auto& [name, value] : latest) {
+            const int* found = t.Find(name);
+            ASSERT_NE(found, nullptr) << what;
+            EXPECT_EQ(*found, value) << what;
+        }
+        EXPECT_EQ(t.Find("\xE9"), nullptr) << what;
+        EXPECT_EQ(t.Find("a "), nullptr) << what;
+    };
+    int value = 0;
+    // Once in the order given, then again from the last to the first, then the first once more.
+    std::vector<std::string> order(names);
+    order.insert(order.end(), names.rbegin(), names.rend());
+    order.push_back(names.front());
+    for (const std::string& name : order) {
+        table.Add(name, std::make_unique<int>(value));
+        latest[name] = value++;
+        check(table, "after adding value " + std::to_string(value - 1));
+    }
+    EXPECT_EQ(table.GetCount(), static_cast<int>(order.size()));
+    CNameTable<int> copy;
+    copy.CopyFrom(table, [](const int& v) { return std::make_unique<int>(v); });
+    check(copy, "copy");
+    EXPECT_EQ(copy.GetCount(), table.GetCount());
 }
 
 TEST_F(LocalisedText, PlainTextsAndEscapes) {

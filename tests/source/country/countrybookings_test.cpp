@@ -1,10 +1,13 @@
 // A country's money bookings, its yearly update and the setters that write into its history: income
 // waiting for the sliders or going straight to the treasury, expenses of either sign, a treasury that
 // stops at its limits, the traditions of a year, one dated entry per day, the capital's record, the
-// start of a reign, the pruning of leaders and the loans of a lender.
+// start of a reign (also one recorded after the daily check looked for it in vain, one forgotten while
+// its ruler stays, and a union partner the id registry gives only later), the pruning of leaders and
+// the loans of a lender.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 #include "countryworld.h"
@@ -215,6 +218,96 @@ TEST_F(CountryBookings, AReignStartsOnTheFirstChangeNamingItsMonarchAsRulerOrUni
         CZAMDate date;
         country.FindMonarchDate(date, *c.monarch, country.GetHistory());
         EXPECT_EQ(date, CZAMDate(std::string(c.start))) << c.start;
+    }
+}
+
+TEST_F(CountryBookings, TheDailyRulerCheckFindsAReignStartRecordedAfterItWasLookedForInVain) {
+    // A regent ruler: the daily check reads the reign start, then stops before the death roll. The
+    // search that found nothing is kept; each step below may give the ruler a start (or take it), and
+    // the date the check holds must be the one a fresh search finds.
+    CCountry& country = Country(1);
+    const auto regent = [] {
+        auto monarch = std::make_unique<CMonarch>();
+        monarch->SetRegent(true);
+        EnsureRegistered(*monarch);
+        return monarch;
+    };
+    const auto unionWith = [&country](const CMonarch& monarch) {
+        auto change = std::make_unique<CUnionMonarchChange>(country);
+        change->SetValue(monarch.GetObjectId().type, monarch.GetObjectId().id);
+        return change;
+    };
+    CMonarch stranger;
+    EnsureRegistered(stranger);
+    // A monarch entered under the ruler's id after it: the registry finds it, not the ruler, until
+    // it leaves.
+    CMonarch twin;
+    CUnionMonarchChange* wrongUnion = nullptr;
+    CHistoryEntry* laterUnion = nullptr;
+    CMonarch* crowned = nullptr;
+    struct SStep {
+        const char* what;
+        std::function<void()> step;
+        const char* start;  // nullptr: none found
+    };
+    const std::vector<SStep> steps{
+        {"a ruler the history lacks", [&] { country.SetMonarch(regent(), false); }, nullptr},
+        {"a day later", [] {}, nullptr},
+        {"a change of another kind", [&] { country.AddAcceptedCulture(Culture("oskari"), true); }, nullptr},
+        {"a union with somebody else",
+         [&] {
+             auto change = unionWith(stranger);
+             wrongUnion = change.get();
+             country.AddHistoryEntry(std::move(change), CZAMDate(std::string("1441.1.1")));
+         },
+         nullptr},
+        {"that union made the ruler's", [&] {
+             wrongUnion->SetValue(country.GetMonarch().GetObjectId().type, country.GetMonarch().GetObjectId().id);
+         }, "1441.1.1"},
+        {"another ruler the history lacks", [&] { country.SetMonarch(regent(), false); }, nullptr},
+        {"its union recorded",
+         [&] {
+             country.AddHistoryEntry(unionWith(country.GetMonarch()), CZAMDate(std::string("1443.2.3")));
+             laterUnion = country.GetHistory().GetEntries().back().get();
+         },
+         "1443.2.3"},
+        {"that union taken out, and a third ruler", [&] {
+             country.GetHistory().RemoveEntry(*laterUnion);
+             country.SetMonarch(regent(), false);
+         }, nullptr},
+        {"the history reset and the ruler's union filed", [&] {
+             country.GetHistory().Reset();
+             country.AddHistoryEntry(unionWith(country.GetMonarch()), CZAMDate(std::string("1444.5.6")));
+         }, "1444.5.6"},
+        {"a ruler whose id a newer monarch has taken, its union filed", [&] {
+             country.SetMonarch(regent(), false);
+             twin.Register(country.GetMonarch().GetObjectId());
+             country.AddHistoryEntry(unionWith(country.GetMonarch()), CZAMDate(std::string("1445.6.7")));
+         }, nullptr},
+        {"that monarch gone from the registry", [&] { twin.Unregister(); }, "1445.6.7"},
+        {"the history reset and a ruler crowned by a change of its own", [&] {
+             country.GetHistory().Reset();
+             auto change = std::make_unique<CMonarchChange>(country);
+             change->SetMonarch(regent());
+             crowned = &change->GetMonarch();
+             country.AddHistoryEntry(std::move(change), CZAMDate(std::string("1446.7.8")));
+             country.SetMonarch(*crowned);
+         }, "1446.7.8"},
+        {"the same ruler set again (its reign start forgotten)", [&] { country.SetMonarch(*crowned); }, "1446.7.8"},
+        {"a ruler the history lacks beside a union with somebody else", [&] {
+             country.SetMonarch(regent(), false);
+             country.AddHistoryEntry(unionWith(stranger), CZAMDate(std::string("1447.8.9")));
+         }, nullptr},
+        {"the ruler entered under that union's id", [&] { country.GetMonarch().Register(stranger.GetObjectId()); },
+         "1447.8.9"},
+    };
+    for (const SStep& s : steps) {
+        s.step();
+        EXPECT_FALSE(country.CheckRulerDeath()) << s.what;
+        CZAMDate fresh;
+        country.FindMonarchDate(fresh, country.GetMonarch(), country.GetHistory());
+        EXPECT_EQ(country.GetRulerDate(), fresh) << s.what;
+        EXPECT_EQ(country.GetRulerDate(), s.start ? CZAMDate(std::string(s.start)) : CZAMDate()) << s.what;
     }
 }
 

@@ -2,7 +2,7 @@
 // own type: the stability modifiers by the sign of stability, timed modifiers on their expiry day, the
 // minimum of one diplomat before the difficulty, the technology neighbour bonus with its cap, the
 // difficulty by who plays the country, policy sliders with their history and the government's
-// restriction, and a ruler crowned in play.
+// restriction, a ruler crowned in play, and the end of war taxes after a new date or new months.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -216,6 +216,37 @@ TEST_F(CombinedModifier, BankruptcyAndWarTaxesLastTheirWholeDefinedPeriod) {
     country.UpdateWarStatus();
     EXPECT_FALSE(country.HasWarTaxes());
     EXPECT_TRUE(country.GetEnemies().empty());
+}
+
+TEST_F(CombinedModifier, TheWarTaxesEndMovesWithTheirDateAndTheDefinedMonths) {
+    // The end of the war taxes is kept between looks: a new raising date (raised in play or read as a
+    // save would give it) or another number of months in the defines moves it, each as if worked out
+    // afresh. Economy define 9 is the months.
+    CCountry& country = Make("VAL", "wartax = { year = 1450 month = 5 day = 9 }\n");
+    const CCountryTag enemy = CCountryDatabase::GetInstance().AddCountry("MER");
+    const auto war = std::make_shared<CWar>();
+    country.GetRelation(enemy).SetWar(war);
+    country.UpdateWarStatus();
+    ASSERT_TRUE(country.IsAtWar());
+    const auto setMonths = [](const char* months) {
+        CDefines::GetInstance().Read(*ReaderOver(
+            "defines.txt", std::string("economy = { 0.1 -0.01 6 20 100 35 0.4 0.003 5 ") + months + " }\n"));
+    };
+    enum EStep { LOOK, MONTHS_3, MONTHS_12, RAISE, READ_1450 };
+    struct Case { EStep step; const char* today; bool warTaxes; };
+    for (const Case c : {Case{LOOK, "1451.6.10", true}, Case{LOOK, "1451.6.11", false},
+                         Case{MONTHS_3, "1450.9.10", true}, Case{LOOK, "1450.9.11", false},
+                         Case{RAISE, "1451.1.1", true}, Case{LOOK, "1451.4.1", true}, Case{LOOK, "1451.4.2", false},
+                         Case{MONTHS_12, "1451.4.2", true}, Case{LOOK, "1452.1.1", true}, Case{LOOK, "1452.1.2", false},
+                         Case{READ_1450, "1451.6.10", true}, Case{LOOK, "1451.6.11", false},
+                         Case{MONTHS_3, "1451.6.11", false}, Case{LOOK, "1450.9.10", true}}) {
+        GetCurrentGameState().SetCurrentDate(CZAMDate(c.today));
+        if (c.step == MONTHS_3) setMonths("3");
+        if (c.step == MONTHS_12) setMonths("12");
+        if (c.step == RAISE) country.RaiseWarTaxes();
+        if (c.step == READ_1450) ReadFromText(country, "wartax = { year = 1450 month = 5 day = 9 }\n");
+        EXPECT_EQ(country.HasWarTaxes(), c.warTaxes) << c.step << " " << c.today;
+    }
 }
 
 TEST_F(CombinedModifier, APolicyMovedWithRecordIsWrittenAndRebuilt) {

@@ -1,7 +1,7 @@
-// The combat manager in the unit world: who attacks and who joins, control and sieges on arrival,
-// units that may not fight, the end of a battle, war-status changes, a day without combats, a clear,
-// a reset and a load, and combats saved and read back (alike, with the saved start counts, and a
-// battle reloaded every day ending as the straight one).
+// The combat manager in the unit world: who attacks and who joins, control and sieges on arrival and
+// on a standing army's day, units that may not fight, the end of a battle, war-status changes, a day
+// without combats, a clear, a reset and a load, and combats saved and read back (alike, with the saved
+// start counts, and a battle reloaded every day ending as the straight one).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -262,6 +262,58 @@ TEST_F(CombatManager, AnArmyWhereItsCountryHoldsControlLeavesItAsItIs) {
         EXPECT_FALSE(army.IsInSiege()) << holder;
         EXPECT_TRUE(TakeMessageTypes().empty()) << holder;
         GetCurrentGameState().DeleteUnit(army);
+    }
+}
+
+// A standing army's day looks again at where it stands: among its own country's units in a province
+// its country controls it starts nothing (and says so in the random log while one is written); a unit
+// of an enemy standing with them is attacked, a neutral's is not; in its own land held by the enemy
+// behind a fort it lays a siege.
+TEST_F(CombatManager, AStandingArmysDayFightsOnlyWhereAnotherCountryStandsOrHoldsControl) {
+    Own(1, 1);
+    Fight(1, 2);
+    struct Case {
+        const char* what;
+        int32_t controller;
+        bool fort;
+        std::vector<int32_t> others;  // the owners of the units standing with it
+        bool logging;
+        bool battle;
+        bool siege;
+    };
+    const std::vector<Case> cases{
+        {"alone at home", 1, false, {}, false, false, false},
+        {"among its own at home", 1, true, {1, 1}, false, false, false},
+        {"among its own, the random log on", 1, false, {1}, true, false, false},
+        {"with an enemy behind its own", 1, false, {1, 2}, false, true, false},
+        {"with a neutral", 1, false, {3}, false, false, false},
+        {"at home, held by the enemy behind a fort", 2, true, {1}, false, false, true},
+        {"at home, held by the enemy behind a fort, the random log on", 2, true, {}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        Province(1).SetController(Tag(c.controller), Today(), false);
+        Province(1).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(c.fort ? 1 : 0));
+        CArmy& army = Line(1, 1, 1);
+        std::vector<CUnit*> standing{&army};
+        for (const int32_t owner : c.others) standing.push_back(&Line(owner, 1, 1));
+        CLogRecorder log;
+        SetRandomLogging(c.logging);
+        army.DailyUpdate();
+        SetRandomLogging(false);
+        const std::shared_ptr<CCombat> battle = Province(1).GetCombat();
+        EXPECT_EQ(battle != nullptr, c.battle) << c.what;
+        if (battle) {
+            EXPECT_TRUE(battle->GetAttacker()->HasUnit(army)) << c.what;
+            EXPECT_TRUE(battle->GetDefender()->HasUnit(*standing.back())) << c.what;
+        }
+        EXPECT_EQ(army.IsInSiege(), c.siege) << c.what;
+        EXPECT_EQ(Province(1).GetController(), Tag(c.controller)) << c.what;
+        const std::string picking = "Unit " + std::to_string(army.GetObjectId().id) + " " +
+                                    std::to_string(army.GetObjectId().type) + " pick fight";
+        EXPECT_EQ(log.Contains(LOG_RANDOM, picking), c.logging) << c.what;
+        Manager().Clear();
+        for (CUnit* unit : standing) GetCurrentGameState().DeleteUnit(*unit);
+        Province(1).GetModifier().SetValue(MODIFIER_FORT_LEVEL, CFixedPoint());
     }
 }
 

@@ -627,6 +627,50 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
     }
 }
 
+// One set named at the same place rebuild after rebuild, added whole or as the scaled source that it
+// names itself: the same set at the same factor is not the same source when one is scaled and the
+// other whole, and every rebuild gives what adding the sources afresh gives.
+TEST_F(Modifiers, ASetAddedWholeOrScaledIsNamedAsItWasAdded) {
+    CModifier set;
+    set.SetValue(MODIFIER_PRESTIGE, Raw(1'250));
+    set.SetValue(MODIFIER_LAND_MORALE, Raw(-40));
+    struct Case {
+        const char* form;
+        bool scaled;
+        int32_t factor;  // raw, for the scaled form
+        int32_t written; // raw prestige written to the set before the rebuild, 0 for none
+    };
+    const Case cases[] = {
+        {"whole", false, 0, 0},
+        {"scaled by nothing", true, 0, 0},
+        {"whole again", false, 0, 0},
+        {"scaled by nothing again", true, 0, 0},
+        {"scaled by nothing, the set written", true, 0, -3},
+        {"scaled", true, 2'000, 0},
+        {"whole, the set written", false, 0, 77},
+    };
+    CModifierRebuild rebuild;
+    CModifier total;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        if (c.written != 0) set.SetValue(MODIFIER_PRESTIGE, Raw(c.written));
+        CModifier afresh;
+        rebuild.Begin(total);
+        if (c.scaled) {
+            rebuild.AddScaled(set, set, Raw(c.factor));
+            afresh.AddScaledValues(set, Raw(c.factor));
+        } else {
+            rebuild.Add(set);
+            afresh.AddValues(set);
+        }
+        rebuild.End(total);
+        for (int32_t type = 0; type < total.GetCount(); ++type)
+            ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;
+        ASSERT_EQ(std::vector<const CModifier*>(total.GetSources().begin(), total.GetSources().end()),
+                  std::vector<const CModifier*>{&set});
+    }
+}
+
 // Long runs of the changes a game makes between rebuilds, in a seeded order: sets written, scaled
 // factors moved, inner totals rebuilt once, twice or not at all, written directly, sources added,
 // dropped and turned round, the total written. At every rebuild, the values read while it names its

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 #include <random>
 #include <memory>
 #include <string>
@@ -668,6 +669,66 @@ TEST_F(Modifiers, ASetAddedWholeOrScaledIsNamedAsItWasAdded) {
             ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;
         ASSERT_EQ(std::vector<const CModifier*>(total.GetSources().begin(), total.GetSources().end()),
                   std::vector<const CModifier*>{&set});
+    }
+}
+
+// A set or the total destroyed and another made in its place, at the same address and written as the
+// one before, is a set of its own: the rebuild does not take it for the one it saw there before, whether
+// it is a whole source, the values of a scaled one or the total itself.
+TEST_F(Modifiers, ASetMadeAfreshInThePlaceOfAnotherIsNotTakenForIt) {
+    struct Case {
+        const char* remade;
+        bool scaled;  // the remade source is the values of a scaled source
+        bool total;   // the total is remade rather than the source
+    };
+    const Case cases[] = {
+        {"a whole source", false, false},
+        {"the values of a scaled source", true, false},
+        {"the total", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remade);
+        std::optional<CModifier> source(std::in_place);
+        std::optional<CModifier> total(std::in_place);
+        CModifier other;
+        other.SetValue(MODIFIER_TAX_INCOME, Raw(-75));
+        CModifier slot;
+        const CModifier* const sourceAt = &*source;
+        const CModifier* const totalAt = &*total;
+        CModifierRebuild rebuild;
+        const auto write = [](CModifier& set, int32_t prestige) {
+            set.SetValue(MODIFIER_PRESTIGE, Raw(prestige));
+            set.SetValue(MODIFIER_LAND_MORALE, Raw(prestige / 2));
+        };
+        write(*source, 1'000);
+        for (const int32_t pass : {1, 2, 3}) {
+            SCOPED_TRACE(pass);
+            if (pass == 3) {
+                // Made afresh at the same place and written as the set before it was.
+                std::optional<CModifier>& remade = c.total ? total : source;
+                remade.reset();
+                remade.emplace();
+                ASSERT_EQ(c.total ? totalAt : sourceAt, &*remade);
+                if (!c.total) write(*remade, -4'000);
+            }
+            CModifier afresh;
+            rebuild.Begin(*total);
+            rebuild.Add(other);
+            afresh.Add(other);
+            if (c.scaled) {
+                rebuild.AddScaled(slot, *source, Raw(1'500));
+                afresh.AddScaledValues(*source, Raw(1'500));
+                afresh.AddSource(slot);
+            } else {
+                rebuild.Add(*source);
+                afresh.Add(*source);
+            }
+            rebuild.End(*total);
+            for (int32_t type = 0; type < total->GetCount(); ++type)
+                ASSERT_EQ(total->GetValue(type), afresh.GetValue(type)) << "type " << type;
+            ASSERT_EQ(std::vector<const CModifier*>(total->GetSources().begin(), total->GetSources().end()),
+                      std::vector<const CModifier*>(afresh.GetSources().begin(), afresh.GetSources().end()));
+        }
     }
 }
 

@@ -393,6 +393,30 @@ CFixedPoint CModifierRebuild::GetValueSoFar(int32_t typeIndex) const {
     return sum;
 }
 
+void CModifierRebuild::NameChanged(const SEntry& entry, const CModifierRebuild* rebuilt) {
+    if (m_same && m_matched < m_kept.size()) {
+        SEntry& kept = m_kept[m_matched];
+        if (kept.named == entry.named && kept.values == entry.values && kept.scaled == entry.scaled) {
+            if (kept.version == entry.version) {
+                if (kept.factor != entry.factor) {
+                    m_rescaled.push_back({m_matched, kept.factor});
+                    kept.factor = entry.factor;
+                }
+                ++m_matched;
+                return;
+            }
+            if (rebuilt && rebuilt->Moved(*entry.values, kept.version, entry.version)) {
+                TakeMoves(*rebuilt);
+                kept.version = entry.version;
+                ++m_matched;
+                return;
+            }
+        }
+    }
+    Differ();
+    m_now.push_back(entry);
+}
+
 void CModifierRebuild::TakeMoves(const CModifierRebuild& other) {
     const size_t first = m_movedValues.size();
     m_movedValues.insert(m_movedValues.end(), other.m_moves.begin(), other.m_moves.end());

@@ -282,29 +282,21 @@ private:
         size_t count = 0;
         uint64_t serial = 0;
     };
+    // Most sources are met again as the rebuild before named them, at the same factor: that check
+    // stays at the caller, the rest is NameChanged.
     void Name(const SEntry& entry, const CModifierRebuild* rebuilt = nullptr) {
         if (m_same && m_matched < m_kept.size()) {
-            SEntry& kept = m_kept[m_matched];
-            if (kept.named == entry.named && kept.values == entry.values && kept.scaled == entry.scaled) {
-                if (kept.version == entry.version) {
-                    if (kept.factor != entry.factor) {
-                        m_rescaled.push_back({m_matched, kept.factor});
-                        kept.factor = entry.factor;
-                    }
-                    ++m_matched;
-                    return;
-                }
-                if (rebuilt && rebuilt->Moved(*entry.values, kept.version, entry.version)) {
-                    TakeMoves(*rebuilt);
-                    kept.version = entry.version;
-                    ++m_matched;
-                    return;
-                }
+            const SEntry& kept = m_kept[m_matched];
+            if (kept.named == entry.named && kept.values == entry.values && kept.version == entry.version &&
+                kept.factor == entry.factor && kept.scaled == entry.scaled) {
+                ++m_matched;
+                return;
             }
         }
-        Differ();
-        m_now.push_back(entry);
+        NameChanged(entry, rebuilt);
     }
+    // A source that is new at its place, or met again at another factor or stamp.
+    void NameChanged(const SEntry& entry, const CModifierRebuild* rebuilt);
     // True when this rebuild's last End took the total from stamp from to stamp to by its moves alone,
     // and the total holds them still.
     bool Moved(const CModifier& total, uint64_t from, uint64_t to) const {

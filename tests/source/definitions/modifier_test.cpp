@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 #include <random>
 #include <memory>
 #include <string>
@@ -623,6 +624,110 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
                 ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;
             EXPECT_EQ(std::vector<const CModifier*>(total.GetSources().begin(), total.GetSources().end()), named);
             if (pass == 2) EXPECT_EQ(total.GetVersion(), before);
+        }
+    }
+}
+
+// One set named at the same place rebuild after rebuild, added whole or as the scaled source that it
+// names itself: the same set at the same factor is not the same source when one is scaled and the
+// other whole, and every rebuild gives what adding the sources afresh gives.
+TEST_F(Modifiers, ASetAddedWholeOrScaledIsNamedAsItWasAdded) {
+    CModifier set;
+    set.SetValue(MODIFIER_PRESTIGE, Raw(1'250));
+    set.SetValue(MODIFIER_LAND_MORALE, Raw(-40));
+    struct Case {
+        const char* form;
+        bool scaled;
+        int32_t factor;  // raw, for the scaled form
+        int32_t written; // raw prestige written to the set before the rebuild, 0 for none
+    };
+    const Case cases[] = {
+        {"whole", false, 0, 0},
+        {"scaled by nothing", true, 0, 0},
+        {"whole again", false, 0, 0},
+        {"scaled by nothing again", true, 0, 0},
+        {"scaled by nothing, the set written", true, 0, -3},
+        {"scaled", true, 2'000, 0},
+        {"whole, the set written", false, 0, 77},
+    };
+    CModifierRebuild rebuild;
+    CModifier total;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        if (c.written != 0) set.SetValue(MODIFIER_PRESTIGE, Raw(c.written));
+        CModifier afresh;
+        rebuild.Begin(total);
+        if (c.scaled) {
+            rebuild.AddScaled(set, set, Raw(c.factor));
+            afresh.AddScaledValues(set, Raw(c.factor));
+        } else {
+            rebuild.Add(set);
+            afresh.AddValues(set);
+        }
+        rebuild.End(total);
+        for (int32_t type = 0; type < total.GetCount(); ++type)
+            ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;
+        ASSERT_EQ(std::vector<const CModifier*>(total.GetSources().begin(), total.GetSources().end()),
+                  std::vector<const CModifier*>{&set});
+    }
+}
+
+// A set or the total destroyed and another made in its place, at the same address and written as the
+// one before, is a set of its own: the rebuild does not take it for the one it saw there before, whether
+// it is a whole source, the values of a scaled one or the total itself.
+TEST_F(Modifiers, ASetMadeAfreshInThePlaceOfAnotherIsNotTakenForIt) {
+    struct Case {
+        const char* remade;
+        bool scaled;  // the remade source is the values of a scaled source
+        bool total;   // the total is remade rather than the source
+    };
+    const Case cases[] = {
+        {"a whole source", false, false},
+        {"the values of a scaled source", true, false},
+        {"the total", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remade);
+        std::optional<CModifier> source(std::in_place);
+        std::optional<CModifier> total(std::in_place);
+        CModifier other;
+        other.SetValue(MODIFIER_TAX_INCOME, Raw(-75));
+        CModifier slot;
+        const CModifier* const sourceAt = &*source;
+        const CModifier* const totalAt = &*total;
+        CModifierRebuild rebuild;
+        const auto write = [](CModifier& set, int32_t prestige) {
+            set.SetValue(MODIFIER_PRESTIGE, Raw(prestige));
+            set.SetValue(MODIFIER_LAND_MORALE, Raw(prestige / 2));
+        };
+        write(*source, 1'000);
+        for (const int32_t pass : {1, 2, 3}) {
+            SCOPED_TRACE(pass);
+            if (pass == 3) {
+                // Made afresh at the same place and written as the set before it was.
+                std::optional<CModifier>& remade = c.total ? total : source;
+                remade.reset();
+                remade.emplace();
+                ASSERT_EQ(c.total ? totalAt : sourceAt, &*remade);
+                if (!c.total) write(*remade, -4'000);
+            }
+            CModifier afresh;
+            rebuild.Begin(*total);
+            rebuild.Add(other);
+            afresh.Add(other);
+            if (c.scaled) {
+                rebuild.AddScaled(slot, *source, Raw(1'500));
+                afresh.AddScaledValues(*source, Raw(1'500));
+                afresh.AddSource(slot);
+            } else {
+                rebuild.Add(*source);
+                afresh.Add(*source);
+            }
+            rebuild.End(*total);
+            for (int32_t type = 0; type < total->GetCount(); ++type)
+                ASSERT_EQ(total->GetValue(type), afresh.GetValue(type)) << "type " << type;
+            ASSERT_EQ(std::vector<const CModifier*>(total->GetSources().begin(), total->GetSources().end()),
+                      std::vector<const CModifier*>(afresh.GetSources().begin(), afresh.GetSources().end()));
         }
     }
 }

@@ -623,7 +623,9 @@ TEST_F(Modifiers, ARebuildGivesWhatAddingItsSourcesAfreshGives) {
             for (int32_t type = 0; type < total.GetCount(); ++type)
                 ASSERT_EQ(total.GetValue(type), afresh.GetValue(type)) << "type " << type;
             EXPECT_EQ(std::vector<const CModifier*>(total.GetSources().begin(), total.GetSources().end()), named);
-            if (pass == 2) EXPECT_EQ(total.GetVersion(), before);
+            if (pass == 2) {
+                EXPECT_EQ(total.GetVersion(), before);
+            }
         }
     }
 }

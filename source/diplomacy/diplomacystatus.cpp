@@ -56,23 +56,15 @@ CDiplomacyStatus& CDiplomacyStatus::operator=(CDiplomacyStatus&& other) noexcept
 void CDiplomacyStatus::NoteOwnerMirror() const { m_owner->NoteRelationMirror(*this); }
 
 void CDiplomacyStatus::Reset() {
-    // Each value in its place, the tag and the changed mark left: a load resets every status of every
-    // country, and a new set of values built, moved in and destroyed for each cost most of the reset.
-    m_own = SDiplomacyStatusCell();
-    m_standingCasusBelli = m_tradeRefusal = m_militaryAccess = m_warAlly = false;
-    m_filled = 0;
-    m_war.reset();
-    m_openMarket.reset();
-    m_subsidies.reset();
-    m_alliance.reset();
-    m_dependency.reset();
-    m_royalMarriage.reset();
-    m_tradeAgreement.reset();
-    m_guarantee.reset();
-    m_warning.reset();
-    m_casusBelli.clear();
-    m_lastSendDiplomat = CZAMDate();
-    m_lastWar = CZAMDate();
+    // Every value as a new status has it, the tag and the changed mark left, copied from one blank set:
+    // a load resets every status of every country, and a new set built, moved in and destroyed for each
+    // cost most of the reset. The casus belli list keeps its storage.
+    static const SDiplomacyStatusValues blank;
+    const CCountryTag tag = m_tag;
+    const bool changed = m_changed;
+    SDiplomacyStatusValues::operator=(blank);
+    m_tag = tag;
+    m_changed = changed;
     Cell() = SDiplomacyStatusCell();
     NoteMirror();
 }

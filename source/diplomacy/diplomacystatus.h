@@ -51,8 +51,7 @@ struct SDiplomacyStatusCell {
 };
 
 // The values of a status (CDiplomacyStatus below): a copy of a status copies these whole, and the
-// status's link to its country's mirror of the slots apart from them. Reset sets each back in its
-// place: a value added here is added there.
+// status's link to its country's mirror of the slots apart from them.
 struct SDiplomacyStatusValues {
     // The other country, the value, the flags, which slots are filled, the war and where the open
     // market lies lead, within the status's first cache line: the passes over every pair of countries

@@ -17,8 +17,12 @@
 #include "persist/writer.h"
 
 namespace {
-// a × b / c in 128 bits, truncated toward zero, saturated to the 32-bit range of a raw value.
+// a × b / c as in 128 bits, truncated toward zero, saturated to the 32-bit range of a raw value. A
+// product that fits in 64 bits over a positive divisor gives the same quotient in 64 bits.
 int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
+    if (int64_t product = 0; c > 0 && !__builtin_mul_overflow(a, b, &product))
+        return static_cast<int32_t>(std::clamp<int64_t>(product / c, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
     const __int128 result = static_cast<__int128>(a) * b / c;
     return static_cast<int32_t>(std::clamp<__int128>(result, std::numeric_limits<int32_t>::min(),
                                                      std::numeric_limits<int32_t>::max()));

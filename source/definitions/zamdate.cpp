@@ -28,6 +28,33 @@ std::string TwoDigits(int32_t zeroBased) {
     const int32_t value = zeroBased + 1;
     return (value < 10 ? "0" : "") + IntToString(value);
 }
+
+// AddMonths by arithmetic for a date at or after the epoch that stays there within the range, with
+// the setters' result; false (the date unchanged) for any other, which takes the setters' way.
+bool AddMonthsAfterEpoch(CZAMDate& date, int32_t months) {
+    // The first day of each month within the year.
+    static constexpr std::array<int64_t, 13> MonthStarts = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+    const int64_t microseconds = date.GetMicroseconds();
+    if (microseconds < 0) return false;
+    const int64_t days = microseconds / CZAMDate::MicrosecondsPerDay;
+    const int64_t timeOfDay = microseconds % CZAMDate::MicrosecondsPerDay;
+    const int64_t year = days / CZAMDate::DaysPerYear;
+    const int64_t dayOfYear = days - year * CZAMDate::DaysPerYear;
+    // Month m starts between 31 x (m - 1) and 31 x m days into the year, so the whole 31-day spans
+    // before the day count its month or the one before it.
+    int64_t month = dayOfYear / 31;
+    if (dayOfYear >= MonthStarts[static_cast<size_t>(month) + 1]) ++month;
+    const int64_t total = month + months;
+    const int64_t yearChange = total >= 0 ? total / 12 : (total - 11) / 12;
+    const int64_t newYear = year + yearChange;
+    if (year > CZAMDate::MaxYear || newYear < 0 || newYear > CZAMDate::MaxYear) return false;
+    // The day of the month is kept unclamped: it may run into the following month.
+    const int64_t newMonth = total - yearChange * 12;
+    const int64_t newDays = newYear * CZAMDate::DaysPerYear + MonthStarts[static_cast<size_t>(newMonth)] +
+                            (dayOfYear - MonthStarts[static_cast<size_t>(month)]);
+    date.SetMicroseconds(newDays * CZAMDate::MicrosecondsPerDay + timeOfDay);
+    return true;
+}
 }  // namespace
 
 CZAMDate::CZAMDate() {
@@ -107,6 +134,7 @@ void CZAMDate::SetDay(int32_t day) {
 }
 
 void CZAMDate::AddMonths(int32_t months) {
+    if (AddMonthsAfterEpoch(*this, months)) return;
     const int64_t total = static_cast<int64_t>(GetMonth()) + months;
     const int64_t yearChange = total >= 0 ? total / 12 : (total - 11) / 12;
     if (!IsYearInRange(GetYear() + yearChange)) {

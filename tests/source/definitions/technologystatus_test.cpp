@@ -2,6 +2,7 @@
 // the combined record, levels set with their history, and the saved "technology" block.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "country/country.h"
@@ -31,7 +32,7 @@ const char* const TechnologyFile =
     "  technology = { average_year = 1470 trade_efficiency = 0.3 }\n"
     "  technology = { average_year = 1480 trade_efficiency = 0.4 blockade = yes }\n"
     "} }\n"
-    "groups = { west = 1.000 east = 0.500 }\n";
+    "groups = { west = 1.000 east = 0.500 tiny = 0.001 }\n";
 
 class TechnologyStatus : public testing::Test {
 protected:
@@ -96,6 +97,30 @@ TEST_F(TechnologyStatus, CostModifiersOfTheCountryMultiplyTogether) {
     modifier.SetValue(m_table->GetCostModifierIndex(), CFixedPoint::FromRaw(50));
     // 2605.000 × 0.950
     EXPECT_EQ(Status().GetCost(*m_table, 1).GetRaw(), 2474750);
+}
+
+// Each factor's product and quotient are whole before the next: a step beyond the raw range stops at
+// its end (also a product beyond 64 bits), and a quotient truncates toward zero.
+TEST_F(TechnologyStatus, EachCostFactorSaturatesAndTruncatesTowardZero) {
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    // 2500.000 over a group of 0.001 stops at the top of the range before the modifiers apply.
+    m_country->SetTechnologyGroup(*m_technology.FindGroup("tiny"));
+    struct Case { int32_t technologyCost; int32_t tableCost; int32_t cost; };
+    for (const Case c : {Case{Max, Max, Max}, Case{Max, 0, Max}, Case{Min, Min, Min}, Case{-999, 0, Max / 1000},
+                         Case{-1001, 0, -(Max / 1000)}, Case{0, -1000, 0}, Case{-500, 0, Max / 2}}) {
+        CModifier& modifier = m_country->GetModifier();
+        modifier.SetValue(MODIFIER_TECHNOLOGY_COST, CFixedPoint::FromRaw(c.technologyCost));
+        modifier.SetValue(m_table->GetCostModifierIndex(), CFixedPoint::FromRaw(c.tableCost));
+        EXPECT_EQ(Status().GetCost(*m_table, 0).GetRaw(), c.cost) << c.technologyCost << " " << c.tableCost;
+    }
+    struct Scale { int32_t investment; int32_t factor; int32_t scaled; };
+    for (const Scale c : {Scale{Min, Min, Max}, Scale{Max, Min, Min}, Scale{-1999, 1, -1}, Scale{1999, 1, 1},
+                          Scale{7, -500, -3}, Scale{Max, 1000, Max}}) {
+        Status().SetInvestment(*m_table, CFixedPoint::FromRaw(c.investment));
+        Status().ScaleInvestments(CFixedPoint::FromRaw(c.factor));
+        EXPECT_EQ(Status().GetInvestment(*m_table).GetRaw(), c.scaled) << c.investment << " x " << c.factor;
+    }
 }
 
 TEST_F(TechnologyStatus, ALevelBelowTheCurrentOneLyingAheadCostsMore) {

@@ -2,7 +2,9 @@
 // localised and saved forms, month arithmetic across years, and the values it refuses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "definitions/settings.h"
 #include "definitions/zamdate.h"
@@ -148,6 +150,55 @@ TEST(ZAMDate, AddsMonthsAcrossYears) {
         date.AddMonths(c.months);
         EXPECT_EQ(date.ToString(), c.result) << c.start << " + " << c.months;
     }
+}
+
+// The month step made through the calendar's setters: the range check of the whole step, then the
+// year moved by floor(total / 12) (a step into the months before the year's first by a year of days),
+// then the month set within the new year.
+// False, the date unchanged, for a step refused.
+bool AddMonthsBySetters(CZAMDate& date, int32_t months) {
+    const int64_t total = int64_t{date.GetMonth()} + months;
+    const int64_t yearChange = total >= 0 ? total / 12 : (total - 11) / 12;
+    if (std::llabs(date.GetYear() + yearChange) > CZAMDate::MaxYear) return false;
+    if (total >= -11 && total <= -1)
+        date.AddDays(-CZAMDate::DaysPerYear);
+    else if (yearChange != 0)
+        date.SetYear(static_cast<int32_t>(date.GetYear() + yearChange));
+    date.SetMonth(static_cast<int32_t>(total - yearChange * 12));
+    return true;
+}
+
+// Every day of the year's month edges, at several times of day, on both sides of the epoch and at the
+// range's ends, stepped by small, year-crossing, range-crossing and extreme counts.
+TEST(ZAMDate, AddsMonthsAsTheSettersDo) {
+    constexpr int64_t Max = CZAMDate::MaxYear;
+    std::vector<uint64_t> times = {0, 1, CGregorianDate::Bias, ~uint64_t{0}};
+    for (const int64_t year : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{1453}, Max - 1, Max, Max + 1, int64_t{-1},
+                               int64_t{-2}, int64_t{-1453}, -Max, -Max - 1})
+        for (const int64_t day : {0, 1, 30, 31, 58, 59, 89, 90, 180, 333, 334, 363, 364})
+            for (const int64_t time : {int64_t{0}, int64_t{1}, Day / 2 + 12345, Day - 1}) {
+                const int64_t magnitude = (std::llabs(year) * CZAMDate::DaysPerYear + day) * Day + time;
+                times.push_back(static_cast<uint64_t>(year < 0 ? -magnitude : magnitude) + CGregorianDate::Bias);
+            }
+    const int32_t IntMax = std::numeric_limits<int32_t>::max();
+    const int32_t IntMin = std::numeric_limits<int32_t>::min();
+    const int32_t MaxMonths = static_cast<int32_t>(12 * Max);
+    for (const uint64_t time : times)
+        for (const int32_t months : {0, 1, -1, 2, -2, 11, -11, 12, -12, 13, -13, 23, -23, 24, -25, 1000, -1000,
+                                     12 * 1453, -12 * 1453 - 5, MaxMonths, -MaxMonths, MaxMonths + 11, -MaxMonths - 11,
+                                     IntMax, IntMin}) {
+            CZAMDate expected(time);
+            size_t expectedLines = 1;
+            {
+                CLogRecorder log;
+                if (AddMonthsBySetters(expected, months)) expectedLines = log.GetLines().size();
+            }
+            CLogRecorder log;
+            CZAMDate date(time);
+            date.AddMonths(months);
+            EXPECT_EQ(date.GetTime(), expected.GetTime()) << time << " + " << months;
+            EXPECT_EQ(log.GetLines().size(), expectedLines) << time << " + " << months;
+        }
 }
 
 TEST(ZAMDate, SavesYearMonthDayAsTextAndTheCountAsBinary) {

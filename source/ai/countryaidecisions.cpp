@@ -206,8 +206,10 @@ void CCountryAI::SetInvestment() {
             fed = index;
         }
     }
+    // (The three shares made once: a slider's is one of them.)
+    const CFixedPoint restShare(rest), keptShare(share), noShare(0.0f);
     const auto wanted = [&](size_t index) {
-        return CFixedPoint(index == fed ? rest : index == 0 && keepsCosts ? share : 0.0f);
+        return index == fed ? restShare : index == 0 && keepsCosts ? keptShare : noShare;
     };
     bool moves = false;
     for (size_t index = 0; index < sliders.size() && !moves; ++index)

@@ -51,6 +51,7 @@ CTechnologyStatus::CTechnologyStatus(CCountry& country)
     : CTechnology(0),
       m_levels(static_cast<size_t>(CTechnologyDatabase::GetInstance().GetTableCount()), 0),
       m_investments(m_levels.size()),
+      m_keptCosts(m_levels.size()),
       m_country(&country) {
     Clear();
     CNeighbourBonusTable::NoteInputsChanged();
@@ -162,22 +163,31 @@ CFixedPoint CTechnologyStatus::GetCost(const CTechnologyTable& table, int32_t le
     if (level == -1) level = GetTableEntry(table);
     level = std::max(level, 0);
     if (level >= table.GetLevelCount() - 1) return CFixedPoint();
-    const int64_t year = table.GetTechnology(level).GetAverageYear();
-    const int64_t nextYear = table.GetTechnology(level + 1).GetAverageYear();
-    int64_t cost = CFixedPoint(static_cast<float>((nextYear - year) * 250)).GetRaw();
-    if (nextYear > 1453) cost = MulDiv(cost, 1000 + 6 * (nextYear - 1453), 1000);
+    // Every input of the cost, read first: a table's cost is asked again and again while none of them
+    // changes (the forecast and the investment of each month).
+    SCostInputs inputs;
+    inputs.level = level;
+    inputs.year = table.GetTechnology(level).GetAverageYear();
+    inputs.nextYear = table.GetTechnology(level + 1).GetAverageYear();
     const int64_t group = m_country->GetTechnologyGroup().GetValue().GetRaw();
-    cost = MulDiv(cost, 1000, group > 0 ? group : CNullTechnologyGroup::GetInstance().GetValue().GetRaw());
-    cost = MulDiv(cost, GetSizeFactor().GetRaw(), 1000);
+    inputs.group = group > 0 ? group : CNullTechnologyGroup::GetInstance().GetValue().GetRaw();
+    inputs.sizeFactor = GetSizeFactor().GetRaw();
     const CModifier& modifier = m_country->GetModifier();
-    const int64_t modifiers =
-        ValueOf(modifier, MODIFIER_TECHNOLOGY_COST) + ValueOf(modifier, table.GetCostModifierIndex());
-    cost = MulDiv(cost, 1000 + modifiers, 1000);
-    if (level >= 1) {
-        const int64_t ahead = GetYearsAhead(table, level - 1);
-        if (ahead >= 1) cost = MulDiv(cost, 1000 + 200 * ahead, 1000);
-    }
-    return CFixedPoint::FromRaw(static_cast<int32_t>(cost));
+    inputs.modifiers = ValueOf(modifier, MODIFIER_TECHNOLOGY_COST) + ValueOf(modifier, table.GetCostModifierIndex());
+    inputs.ahead = level >= 1 ? GetYearsAhead(table, level - 1) : 0;
+    const int32_t entry = EntryOf(table);
+    if (entry >= 0 && m_keptCosts[static_cast<size_t>(entry)].inputs == inputs)
+        return m_keptCosts[static_cast<size_t>(entry)].cost;
+
+    int64_t cost = CFixedPoint(static_cast<float>((inputs.nextYear - inputs.year) * 250)).GetRaw();
+    if (inputs.nextYear > 1453) cost = MulDiv(cost, 1000 + 6 * (inputs.nextYear - 1453), 1000);
+    cost = MulDiv(cost, 1000, inputs.group);
+    cost = MulDiv(cost, inputs.sizeFactor, 1000);
+    cost = MulDiv(cost, 1000 + inputs.modifiers, 1000);
+    if (inputs.ahead >= 1) cost = MulDiv(cost, 1000 + 200 * inputs.ahead, 1000);
+    const CFixedPoint result = CFixedPoint::FromRaw(static_cast<int32_t>(cost));
+    if (entry >= 0) m_keptCosts[static_cast<size_t>(entry)] = {inputs, result};
+    return result;
 }
 
 bool CTechnologyStatus::Invest(const CTechnologyTable& table, CFixedPoint amount) {

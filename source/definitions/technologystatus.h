@@ -63,7 +63,26 @@ private:
     // The level clamped to the table's levels, logged when it had to be.
     static int32_t ClampLevel(const CTechnologyTable& table, int32_t level);
 
+    // What a table's cost is computed from; a level of -1 is no cost computed yet.
+    struct SCostInputs {
+        int64_t level = -1;
+        int64_t year = 0;
+        int64_t nextYear = 0;
+        int64_t group = 0;
+        int64_t sizeFactor = 0;
+        int64_t modifiers = 0;
+        int64_t ahead = 0;
+        bool operator==(const SCostInputs&) const = default;
+    };
+    // The last cost computed for each table with its inputs, given again while they stay as they
+    // were (never saved: it is a function of them).
+    struct SKeptCost {
+        SCostInputs inputs;
+        CFixedPoint cost;
+    };
+
     std::vector<int32_t> m_levels;
     std::vector<CFixedPoint> m_investments;
+    mutable std::vector<SKeptCost> m_keptCosts;
     CCountry* m_country;
 };

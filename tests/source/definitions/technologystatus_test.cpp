@@ -2,6 +2,7 @@
 // the combined record, levels set with their history, and the saved "technology" block.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -133,6 +134,39 @@ TEST_F(TechnologyStatus, ALevelBelowTheCurrentOneLyingAheadCostsMore) {
     // At level 0 there is no level below.
     SetYear(1400);
     EXPECT_EQ(Status().GetCost(*m_table, 0).GetRaw(), 2500000);
+}
+
+// A cost asked again gives what a status made afresh computes, after each change of what it is
+// computed from.
+TEST_F(TechnologyStatus, ACostAskedAgainFollowsEveryChangeOfItsInputs) {
+    const auto expectFresh = [&](const char* after) {
+        CTechnologyStatus fresh(*m_country);
+        fresh.SetLevel(*m_table, Status().GetTableEntry(*m_table), false);
+        EXPECT_EQ(Status().GetCost(*m_table).GetRaw(), fresh.GetCost(*m_table).GetRaw()) << after;
+        for (int32_t level = 0; level < m_table->GetLevelCount(); ++level)
+            EXPECT_EQ(Status().GetCost(*m_table, level).GetRaw(), fresh.GetCost(*m_table, level).GetRaw())
+                << after << ", level " << level;
+    };
+    Status().SetLevel(*m_table, 2, false);
+    SetYear(1440);
+    expectFresh("start");
+    const std::initializer_list<std::pair<const char*, std::function<void()>>> changes = {
+        {"level", [&] { Status().SetLevel(*m_table, 3, false); }},
+        {"year", [&] { SetYear(1465); }},
+        {"group", [&] { m_country->SetTechnologyGroup(*m_technology.FindGroup("east")); }},
+        {"null group", [&] { m_country->SetTechnologyGroup(CNullTechnologyGroup::GetInstance()); }},
+        {"cities", [&] { m_country->SetNumCities(30); }},
+        {"technology cost", [&] { m_country->GetModifier().SetValue(MODIFIER_TECHNOLOGY_COST, CFixedPoint::FromRaw(-150)); }},
+        {"table cost", [&] { m_country->GetModifier().SetValue(m_table->GetCostModifierIndex(), CFixedPoint::FromRaw(75)); }},
+        {"level reached", [&] { EXPECT_TRUE(Status().Invest(*m_table, CFixedPoint::FromRaw(Status().GetCost(*m_table).GetRaw()))); }},
+        {"reset", [&] { Status().ResetAll(); }},
+        {"read", [&] { ReadFromText(Status(), "land={2 10.000}\n"); }},
+        {"year back", [&] { SetYear(1448); }}};
+    for (const auto& [name, change] : changes) {
+        Status().GetCost(*m_table);
+        change();
+        expectFresh(name);
+    }
 }
 
 TEST_F(TechnologyStatus, InvestingReachesOneLevelAtATimeAndKeepsTheRest) {

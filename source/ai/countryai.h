@@ -166,6 +166,9 @@ private:
     };
     std::vector<SUnitTypeLevel> m_unitTypeLevels;
     bool m_unitTypeLevelsKnown = false;
+    // Each category's preferred type when its level was last looked up, with that level (a type's
+    // level never changes; a category's preferred type seldom does).
+    std::array<SUnitTypeLevel, SubUnitCategoryCount> m_preferredTypeLevels{};
     std::unordered_map<const CTechnology*, std::vector<const CBuilding*>> m_enabledBuildings;
     // Each budget slider's next technology level when last weighed and its entry above (the map's
     // entries stay where they are): a slider's next level changes only when a level is reached.

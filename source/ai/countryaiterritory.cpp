@@ -171,7 +171,12 @@ int32_t CCountryAI::GetPreferredTypeLevel(const CCountry& country, int32_t categ
     if (category < 0 || category >= SubUnitCategoryCount)
         return GetUnitTypeLevel(&country.GetPreferredSubUnit(category));
     int32_t& level = known[static_cast<size_t>(category)];
-    if (level == UnknownLevel) level = GetUnitTypeLevel(&country.GetPreferredSubUnit(category));
+    if (level == UnknownLevel) {
+        const CSubUnitDefinition* type = &country.GetPreferredSubUnit(category);
+        SUnitTypeLevel& kept = m_preferredTypeLevels[static_cast<size_t>(category)];
+        if (kept.type != type) kept = {type, GetUnitTypeLevel(type)};
+        level = kept.level;
+    }
     return level;
 }
 

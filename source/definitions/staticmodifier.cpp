@@ -37,7 +37,11 @@ const char* GetStaticModifierName(EStaticModifier which) {
 namespace {
 // The one database: set by GetInstance on first use, emptied by Release.
 std::unique_ptr<CStaticModifierDatabase> g_staticModifierDatabase;
+// The last stamp given to a database's entries.
+uint64_t g_lastGeneration = 0;
 }  // namespace
+
+CStaticModifierDatabase::CStaticModifierDatabase() : m_generation(++g_lastGeneration) {}
 
 CStaticModifierDatabase& CStaticModifierDatabase::GetInstance() {
     if (!g_staticModifierDatabase) g_staticModifierDatabase.reset(new CStaticModifierDatabase);
@@ -49,6 +53,7 @@ void CStaticModifierDatabase::Release() {
 }
 
 void CStaticModifierDatabase::Read(CReader& reader) {
+    m_generation = ++g_lastGeneration;
     ReadDefinitionEntries(reader, [this](std::string name) -> CPersistent& {
         return m_table.Add(std::make_unique<CStaticModifier>(std::move(name)));
     });

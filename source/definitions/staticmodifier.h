@@ -128,10 +128,14 @@ public:
     int32_t GetCount() const { return m_table.GetCount(); }
     // The built-in's modifier; null when no file defined it.
     const CStaticModifier* GetBuiltin(EStaticModifier which) const { return m_builtins[which]; }
+    // A stamp of the entries the names find: it moves with every Read, and no two databases share one,
+    // so a name found at the stamp the database has now finds the same entry again.
+    uint64_t GetGeneration() const { return m_generation; }
 
 private:
-    CStaticModifierDatabase() = default;
+    CStaticModifierDatabase();
 
     CDefinitionTable<CStaticModifier> m_table;
     std::array<const CStaticModifier*, STATIC_BUILTIN_COUNT> m_builtins{};
+    uint64_t m_generation;
 };

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -110,7 +111,7 @@ const char* GetStaticModifierName(EStaticModifier which);
 
 class CStaticModifierDatabase {
 public:
-    static CStaticModifierDatabase& GetInstance();
+    static CStaticModifierDatabase& GetInstance() { return s_database ? *s_database : Make(); }
     // Takes the database out of its holder and deletes it with its entries; the next GetInstance
     // makes a new, empty one.
     static void Release();
@@ -134,6 +135,9 @@ public:
 
 private:
     CStaticModifierDatabase();
+    // Makes the one database on the first GetInstance.
+    static CStaticModifierDatabase& Make();
+    static std::unique_ptr<CStaticModifierDatabase> s_database;
 
     CDefinitionTable<CStaticModifier> m_table;
     std::array<const CStaticModifier*, STATIC_BUILTIN_COUNT> m_builtins{};

@@ -97,7 +97,8 @@ void CProvince::AddGeographyModifiers(const CStaticModifierDatabase& statics, co
     if (m_template.IsTropical()) {
         const CCountry* owner = CountryOf(m_owner);
         const CProvince* ownerCapital = owner ? owner->GetCapitalProvince() : nullptr;
-        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical()) AddBuiltin(m_modifierRebuild, statics, STATIC_TROPICAL);
+        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical())
+            AddBuiltin(m_modifierRebuild, statics, STATIC_TROPICAL);
     }
     if (ownerCore) AddBuiltin(m_modifierRebuild, statics, STATIC_CORE);
     if (m_template.IsCoastalDisplay()) AddBuiltin(m_modifierRebuild, statics, STATIC_COASTAL);
@@ -158,7 +159,8 @@ void CProvince::AddScaledModifiers(const CStaticModifierDatabase& statics, const
                                                     m_modifierRebuild.GetValueSoFar(MODIFIER_MINIMUM_REVOLT_RISK));
     if (risk.GetRaw() > 0)
         AddScaled(statics, SCALED_REVOLT_RISK, STATIC_REVOLT_RISK, risk);
-    if (m_baseTax.GetRaw() > 0) AddScaled(statics, SCALED_PROVINCIAL_TAX_INCOME, STATIC_PROVINCIAL_TAX_INCOME, m_baseTax);
+    if (m_baseTax.GetRaw() > 0)
+        AddScaled(statics, SCALED_PROVINCIAL_TAX_INCOME, STATIC_PROVINCIAL_TAX_INCOME, m_baseTax);
     if (m_manpower.GetRaw() > 0) AddScaled(statics, SCALED_MANPOWER, STATIC_MANPOWER, m_manpower);
     if (IsColony()) {
         AddScaled(statics, SCALED_CITY_SIZE, STATIC_COLONY_LEVEL, CFixedPoint::FromRaw(GetColonySizeLevel() * 1000));

@@ -296,8 +296,10 @@ TEST_F(ModifierRebuild, NamesTheBuildingsOfItsSlotsAfterEveryChangeOfThem) {
         c.apply();
         province.RecalculateModifier();
         std::vector<std::string> held;
-        for (int32_t index = 0; index < buildings.GetCount(); ++index)
-            if (province.HasBuilding(buildings.GetBuilding(index))) held.push_back(buildings.GetBuilding(index).GetTag());
+        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
+            const CBuilding& building = buildings.GetBuilding(index);
+            if (province.HasBuilding(building)) held.push_back(building.GetTag());
+        }
         std::vector<std::string> named;
         for (const std::string& source : Sources(province))
             if (buildings.FindBuilding(source)) named.push_back(source);

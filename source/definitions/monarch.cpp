@@ -108,14 +108,18 @@ void CMonarch::SetLeader(std::unique_ptr<CLeader> leader) {
 void CMonarch::UpdateModifier() {
     const std::pair<const char*, int32_t> abilities[] = {
         {"monarch_adm", m_adm}, {"monarch_dip", m_dip}, {"monarch_mil", m_mil}};
+    const CStaticModifierDatabase& database = CStaticModifierDatabase::GetInstance();
+    // The names find the sources found before while the database keeps its stamp.
+    const bool found = m_foundGeneration != 0 && m_foundGeneration == database.GetGeneration();
     std::array<SBuiltFrom, 3> from{};
     for (size_t i = 0; i < from.size(); ++i) {
-        const CStaticModifier* source = CStaticModifierDatabase::GetInstance().FindModifier(abilities[i].first);
+        const CStaticModifier* source = found ? m_builtFrom[i].source : database.FindModifier(abilities[i].first);
         from[i] = {source, source ? source->GetVersion() : 0, abilities[i].second};
     }
     // The rebuilds of the country run this twice a month, mostly for the same abilities: a set at the
     // stamp it was left with holds what it was made of.
     const bool sized = m_modifier.GetCount() == CModifierDefinition::GetDefinitionCount();
+    m_foundGeneration = database.GetGeneration();
     if (sized && m_modifier.GetVersion() == m_builtVersion && from == m_builtFrom) return;
     // Sized to the modifier types of now; a set of that size already is emptied in place.
     if (sized) m_modifier.Reset();

@@ -92,7 +92,8 @@ private:
     std::unique_ptr<CLeader> m_leader;
     CMonarchModifier m_modifier;
     // What UpdateModifier made the modifier of, and the modifier's stamp after it: while both hold,
-    // the modifier is what it would make again.
+    // the modifier is what it would make again. The sources were found by name in the static
+    // modifiers at their database's stamp: while it stays, the names find them again.
     struct SBuiltFrom {
         const CStaticModifier* source;
         uint64_t version;
@@ -101,6 +102,7 @@ private:
     };
     std::array<SBuiltFrom, 3> m_builtFrom{};
     uint64_t m_builtVersion = 0;
+    uint64_t m_foundGeneration = 0;
     bool m_regent = false;
     bool m_female = false;
 };

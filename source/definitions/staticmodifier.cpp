@@ -34,21 +34,27 @@ const char* GetStaticModifierName(EStaticModifier which) {
     return BuiltinNames[which];
 }
 
-namespace {
 // The one database: set by GetInstance on first use, emptied by Release.
-std::unique_ptr<CStaticModifierDatabase> g_staticModifierDatabase;
+std::unique_ptr<CStaticModifierDatabase> CStaticModifierDatabase::s_database;
+
+namespace {
+// The last stamp given to a database's entries.
+uint64_t g_lastGeneration = 0;
 }  // namespace
 
-CStaticModifierDatabase& CStaticModifierDatabase::GetInstance() {
-    if (!g_staticModifierDatabase) g_staticModifierDatabase.reset(new CStaticModifierDatabase);
-    return *g_staticModifierDatabase;
+CStaticModifierDatabase::CStaticModifierDatabase() : m_generation(++g_lastGeneration) {}
+
+CStaticModifierDatabase& CStaticModifierDatabase::Make() {
+    s_database.reset(new CStaticModifierDatabase);
+    return *s_database;
 }
 
 void CStaticModifierDatabase::Release() {
-    g_staticModifierDatabase.reset();
+    s_database.reset();
 }
 
 void CStaticModifierDatabase::Read(CReader& reader) {
+    m_generation = ++g_lastGeneration;
     ReadDefinitionEntries(reader, [this](std::string name) -> CPersistent& {
         return m_table.Add(std::make_unique<CStaticModifier>(std::move(name)));
     });

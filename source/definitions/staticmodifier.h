@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -110,7 +111,7 @@ const char* GetStaticModifierName(EStaticModifier which);
 
 class CStaticModifierDatabase {
 public:
-    static CStaticModifierDatabase& GetInstance();
+    static CStaticModifierDatabase& GetInstance() { return s_database ? *s_database : Make(); }
     // Takes the database out of its holder and deletes it with its entries; the next GetInstance
     // makes a new, empty one.
     static void Release();
@@ -128,10 +129,17 @@ public:
     int32_t GetCount() const { return m_table.GetCount(); }
     // The built-in's modifier; null when no file defined it.
     const CStaticModifier* GetBuiltin(EStaticModifier which) const { return m_builtins[which]; }
+    // A stamp of the entries the names find: it moves with every Read, and no two databases share one,
+    // so a name found at the stamp the database has now finds the same entry again.
+    uint64_t GetGeneration() const { return m_generation; }
 
 private:
-    CStaticModifierDatabase() = default;
+    CStaticModifierDatabase();
+    // Makes the one database on the first GetInstance.
+    static CStaticModifierDatabase& Make();
+    static std::unique_ptr<CStaticModifierDatabase> s_database;
 
     CDefinitionTable<CStaticModifier> m_table;
     std::array<const CStaticModifier*, STATIC_BUILTIN_COUNT> m_builtins{};
+    uint64_t m_generation;
 };

@@ -74,6 +74,11 @@ bool CTimedModifierList::HasExpired(const CZAMDate& today) const {
 }
 
 void CTimedModifierList::DropExpired(const CZAMDate& today) {
+    // Most lists are empty, and an empty one has no expiry.
+    if (m_entries.empty()) {
+        m_earliestExpiry = UINT64_MAX;
+        return;
+    }
     std::erase_if(m_entries, [&today](const auto& entry) { return entry->IsExpired(today); });
     RecountExpiry();
 }

@@ -53,6 +53,7 @@ CProvince::CProvince(int32_t id, CProvinceTemplate& provinceTemplate)
       m_history(std::make_unique<CProvinceHistory>(*this)),
       m_modifier(*this),
       m_buildings(static_cast<size_t>(CBuildingDatabase::GetInstance().GetCount()), &CNullBuilding::GetInstance()),
+      m_builtSlots((m_buildings.size() + 63) / 64, 0),
       m_culture(&CNullCulture::GetInstance()),
       m_religion(&CNullReligion::GetInstance()),
       m_tradeGoods(&CNullTradeGoods::GetInstance()),
@@ -96,6 +97,7 @@ void CProvince::Reset() {
     m_nativeHostileness = 0;
     m_timedModifiers = CTimedModifierList();
     std::fill(m_buildings.begin(), m_buildings.end(), &CNullBuilding::GetInstance());
+    std::fill(m_builtSlots.begin(), m_builtSlots.end(), uint64_t{0});
     m_modifier.Reset();
     m_winterModifier = nullptr;
     m_cores.clear();
@@ -402,5 +404,5 @@ void CProvince::HandleToken(CReader& reader, int32_t kind) {
         LOG(LOG_ERROR) << "Unknown key '" << key << "' in province " << m_id << "; skipped" << std::endl;
         return;
     }
-    *slot = value.IsKind(KEYWORD_YES) || text == "yes" ? building : &CNullBuilding::GetInstance();
+    FillSlot(slot, value.IsKind(KEYWORD_YES) || text == "yes" ? *building : CNullBuilding::GetInstance());
 }

@@ -527,6 +527,8 @@ private:
     void OnFightMessageClicked(const CMessage& message, CUnitList* attackers, CUnitList* defenders);
     // The building slot of the building; none outside the slots.
     const CBuilding** SlotOf(const CBuilding& building);
+    // The slot (one of SlotOf's) holds the building from now on, the null one for none.
+    void FillSlot(const CBuilding** slot, const CBuilding& building);
     void SetBuildingSlot(const CBuilding& building, bool built, bool record);
 
     // What the searches and the daily step read of every province come first, side by side.
@@ -562,6 +564,9 @@ private:
     std::vector<CConstruction*> m_colonistsUnderWay;
     std::string m_capital;
     std::vector<const CBuilding*> m_buildings;
+    // A bit per slot, 64 slots a word, set for a slot that holds another building than the null one
+    // (FillSlot keeps them): the rebuild asks those slots alone.
+    std::vector<uint64_t> m_builtSlots;
     CFixedPoint m_manpower;
     CFixedPoint m_baseTax;
     CFixedPoint m_citySize;
@@ -605,14 +610,16 @@ private:
     void StoreEntryFacts() {
         if (m_keptEntryFacts) *m_keptEntryFacts = GetEntryFacts();
     }
-    // The rebuild's steps.
+    // The rebuild's steps, with the built-ins of the static modifiers' database and whether the
+    // province is a core of its owner.
     void AddBuildingModifiers();
-    void AddControllerModifiers(const CCountry* controller);
-    void AddGeographyModifiers(const CCountry* controller);
-    void AddScaledModifiers(const CCountry* controller);
+    void AddControllerModifiers(const CStaticModifierDatabase& statics, const CCountry* controller);
+    void AddGeographyModifiers(const CStaticModifierDatabase& statics, const CCountry* controller, bool ownerCore);
+    void AddScaledModifiers(const CStaticModifierDatabase& statics, const CCountry* controller, bool ownerCore);
     // Copies the built-in into its slot, scales it by the factor and adds it; nothing when the
     // database lacks the built-in.
-    void AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor);
+    void AddScaled(const CStaticModifierDatabase& statics, EScaledModifier slot, EStaticModifier which,
+                   CFixedPoint factor);
     // The revolt risks with the province's local and minimum values given: the rebuild scales by the
     // effective risk with the values of the sources it named so far.
     CFixedPoint GetTotalRevoltRisk(CFixedPoint local) const;

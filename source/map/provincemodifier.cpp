@@ -5,6 +5,7 @@
 // it names its sources to the province's kept rebuild, which touches the total only where the sources
 // differ from the month before: most months only the factors of a few scaled slots move.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -23,13 +24,9 @@
 
 namespace {
 
-const CStaticModifier* Builtin(EStaticModifier which) {
-    return CStaticModifierDatabase::GetInstance().GetBuiltin(which);
-}
-
 // Adds the built-in unless the database lacks it.
-void AddBuiltin(CModifierRebuild& rebuild, EStaticModifier which) {
-    if (const CStaticModifier* modifier = Builtin(which)) rebuild.Add(*modifier);
+void AddBuiltin(CModifierRebuild& rebuild, const CStaticModifierDatabase& statics, EStaticModifier which) {
+    if (const CStaticModifier* modifier = statics.GetBuiltin(which)) rebuild.Add(*modifier);
 }
 
 CCountry* CountryOf(const CCountryTag& tag) {
@@ -45,13 +42,16 @@ bool HasNoReligionPenalty(const CCountry& country) {
 }  // namespace
 
 void CProvince::RecalculateModifier() {
+    const CStaticModifierDatabase& statics = CStaticModifierDatabase::GetInstance();
     const CCountry* controller = CountryOf(m_controller);
     m_modifierRebuild.Begin(m_modifier);
     m_modifierRebuild.Add(m_religion->GetProvinceModifier());
     AddBuildingModifiers();
-    AddControllerModifiers(controller);
-    AddGeographyModifiers(controller);
-    AddScaledModifiers(controller);
+    // Nothing the steps do changes the owner or the cores.
+    const bool ownerCore = IsCore(m_owner);
+    AddControllerModifiers(statics, controller);
+    AddGeographyModifiers(statics, controller, ownerCore);
+    AddScaledModifiers(statics, controller, ownerCore);
     m_timedModifiers.AddTo(m_modifierRebuild, GetCurrentGameState().GetCurrentDate());
     m_modifierRebuild.End(m_modifier);
 }
@@ -59,46 +59,51 @@ void CProvince::RecalculateModifier() {
 void CProvince::AddBuildingModifiers() {
     const CCountry* owner = CountryOf(m_owner);
     const bool isCapital = owner && owner->GetCapitalId() == m_id;
-    const CBuilding* const empty = &CNullBuilding::GetInstance();
-    for (const CBuilding* building : m_buildings) {
-        // Most slots hold the null building, which is never valid.
-        if (building == empty || !building->IsValid()) continue;
-        // A capital-only building does not outlast the move of the capital.
-        if (building->IsCapitalOnly() && !isCapital) {
-            RemoveBuilding(*building, true);
-            continue;
+    // Most slots hold the null building, which is never valid: the marked slots are asked alone, in
+    // slot order. A removal clears its mark, after the word's marks were taken.
+    for (size_t word = 0; word < m_builtSlots.size(); ++word) {
+        for (uint64_t marks = m_builtSlots[word]; marks != 0; marks &= marks - 1) {
+            const CBuilding* building = m_buildings[word * 64 + static_cast<size_t>(std::countr_zero(marks))];
+            if (!building->IsValid()) continue;
+            // A capital-only building does not outlast the move of the capital.
+            if (building->IsCapitalOnly() && !isCapital) {
+                RemoveBuilding(*building, true);
+                continue;
+            }
+            m_modifierRebuild.Add(*building);
         }
-        m_modifierRebuild.Add(*building);
     }
 }
 
-void CProvince::AddControllerModifiers(const CCountry* controller) {
+void CProvince::AddControllerModifiers(const CStaticModifierDatabase& statics, const CCountry* controller) {
     if (!controller) return;
     if (m_culture != &controller->GetPrimaryCulture() && !controller->IsAcceptedCulture(*m_culture)) {
         const bool sameGroup = &m_culture->GetGroup() == &controller->GetPrimaryCulture().GetGroup();
-        AddBuiltin(m_modifierRebuild, sameGroup ? STATIC_SAME_CULTURE_GROUP : STATIC_NON_ACCEPTED_CULTURE);
+        AddBuiltin(m_modifierRebuild, statics, sameGroup ? STATIC_SAME_CULTURE_GROUP : STATIC_NON_ACCEPTED_CULTURE);
     }
     if (m_religion != &controller->GetReligion() && !HasNoReligionPenalty(*controller)) {
         const bool sameGroup = &m_religion->GetGroup() == &controller->GetReligion().GetGroup();
-        AddBuiltin(m_modifierRebuild, sameGroup ? STATIC_SAME_RELIGION_GROUP : STATIC_DIFFERENT_RELIGION);
+        AddBuiltin(m_modifierRebuild, statics, sameGroup ? STATIC_SAME_RELIGION_GROUP : STATIC_DIFFERENT_RELIGION);
     }
 }
 
-void CProvince::AddGeographyModifiers(const CCountry* controller) {
+void CProvince::AddGeographyModifiers(const CStaticModifierDatabase& statics, const CCountry* controller,
+                                      bool ownerCore) {
     const CProvince* controllerCapital = controller ? controller->GetCapitalProvince() : nullptr;
     if (controllerCapital && m_ownerArea != controllerCapital->GetOwnerArea() &&
         m_continent != controllerCapital->GetContinent()) {
-        AddBuiltin(m_modifierRebuild, STATIC_OVERSEAS);
+        AddBuiltin(m_modifierRebuild, statics, STATIC_OVERSEAS);
     }
     if (m_template.IsTropical()) {
         const CCountry* owner = CountryOf(m_owner);
         const CProvince* ownerCapital = owner ? owner->GetCapitalProvince() : nullptr;
-        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical()) AddBuiltin(m_modifierRebuild, STATIC_TROPICAL);
+        if (!ownerCapital || !ownerCapital->GetTemplate().IsTropical())
+            AddBuiltin(m_modifierRebuild, statics, STATIC_TROPICAL);
     }
-    if (IsCore(m_owner)) AddBuiltin(m_modifierRebuild, STATIC_CORE);
-    if (m_template.IsCoastalDisplay()) AddBuiltin(m_modifierRebuild, STATIC_COASTAL);
-    else if (m_isLand) AddBuiltin(m_modifierRebuild, STATIC_NON_COASTAL);
-    else if (m_template.IsSeaDisplay()) AddBuiltin(m_modifierRebuild, STATIC_COASTAL_SEA);
+    if (ownerCore) AddBuiltin(m_modifierRebuild, statics, STATIC_CORE);
+    if (m_template.IsCoastalDisplay()) AddBuiltin(m_modifierRebuild, statics, STATIC_COASTAL);
+    else if (m_isLand) AddBuiltin(m_modifierRebuild, statics, STATIC_NON_COASTAL);
+    else if (m_template.IsSeaDisplay()) AddBuiltin(m_modifierRebuild, statics, STATIC_COASTAL_SEA);
 
     bool neighbourControlled = false;
     if (m_controller.IsValid()) {
@@ -111,27 +116,28 @@ void CProvince::AddGeographyModifiers(const CCountry* controller) {
             }
         }
     }
-    if (!neighbourControlled) AddBuiltin(m_modifierRebuild, STATIC_NO_ADJACENT_CONTROLLED);
-    if (m_looted) AddBuiltin(m_modifierRebuild, STATIC_LOOTED);
+    if (!neighbourControlled) AddBuiltin(m_modifierRebuild, statics, STATIC_NO_ADJACENT_CONTROLLED);
+    if (m_looted) AddBuiltin(m_modifierRebuild, statics, STATIC_LOOTED);
     if (m_centerOfTrade && m_centerOfTrade->GetLocation() == this) {
-        AddBuiltin(m_modifierRebuild, STATIC_HAS_CENTER_OF_TRADE);
-        if (!IsCore(m_owner)) AddBuiltin(m_modifierRebuild, STATIC_NON_CULTURE_COT);
+        AddBuiltin(m_modifierRebuild, statics, STATIC_HAS_CENTER_OF_TRADE);
+        if (!ownerCore) AddBuiltin(m_modifierRebuild, statics, STATIC_NON_CULTURE_COT);
     }
-    if (HasSiege()) AddBuiltin(m_modifierRebuild, STATIC_UNDER_SIEGE);
-    if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_modifierRebuild, STATIC_OCCUPIED);
+    if (HasSiege()) AddBuiltin(m_modifierRebuild, statics, STATIC_UNDER_SIEGE);
+    if (m_owner.GetIndex() != m_controller.GetIndex()) AddBuiltin(m_modifierRebuild, statics, STATIC_OCCUPIED);
 
     static constexpr EStaticModifier Winters[] = {STATIC_MILD_WINTER, STATIC_NORMAL_WINTER, STATIC_SEVERE_WINTER};
     m_winterModifier = nullptr;
     if (m_winter >= 1 && m_winter <= 3) {
-        m_winterModifier = Builtin(Winters[m_winter - 1]);
+        m_winterModifier = statics.GetBuiltin(Winters[m_winter - 1]);
         if (m_winterModifier) m_modifierRebuild.Add(*m_winterModifier);
     }
-    if (m_blockaded) AddBuiltin(m_modifierRebuild, STATIC_BLOCKADED);
-    AddBuiltin(m_modifierRebuild, m_isLand ? STATIC_LAND_PROVINCE : STATIC_SEA_ZONE);
+    if (m_blockaded) AddBuiltin(m_modifierRebuild, statics, STATIC_BLOCKADED);
+    AddBuiltin(m_modifierRebuild, statics, m_isLand ? STATIC_LAND_PROVINCE : STATIC_SEA_ZONE);
 }
 
-void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoint factor) {
-    const CStaticModifier* modifier = Builtin(which);
+void CProvince::AddScaled(const CStaticModifierDatabase& statics, EScaledModifier slot, EStaticModifier which,
+                          CFixedPoint factor) {
+    const CStaticModifier* modifier = statics.GetBuiltin(which);
     if (!modifier) return;
     CScaledModifier& scaled = m_scaledModifiers[slot];
     // Filling keeps the slot's storage (the values and the name's characters are copied in place),
@@ -142,33 +148,36 @@ void CProvince::AddScaled(EScaledModifier slot, EStaticModifier which, CFixedPoi
     m_modifierRebuild.AddScaled(scaled, *modifier, factor);
 }
 
-void CProvince::AddScaledModifiers(const CCountry* controller) {
+void CProvince::AddScaledModifiers(const CStaticModifierDatabase& statics, const CCountry* controller,
+                                   bool ownerCore) {
     if (controller) {
-        AddScaled(SCALED_TOLERANCE, STATIC_TOLERANCE,
+        AddScaled(statics, SCALED_TOLERANCE, STATIC_TOLERANCE,
                   controller->GetTolerance(*m_religion) + controller->GetModifier().GetValue(MODIFIER_TOLERANCE));
     }
     // The risk as the total so far holds it: the sources named before this one.
     const CFixedPoint risk = GetEffectiveRevoltRisk(m_modifierRebuild.GetValueSoFar(MODIFIER_LOCAL_REVOLT_RISK),
                                                     m_modifierRebuild.GetValueSoFar(MODIFIER_MINIMUM_REVOLT_RISK));
     if (risk.GetRaw() > 0)
-        AddScaled(SCALED_REVOLT_RISK, STATIC_REVOLT_RISK, risk);
-    if (m_baseTax.GetRaw() > 0) AddScaled(SCALED_PROVINCIAL_TAX_INCOME, STATIC_PROVINCIAL_TAX_INCOME, m_baseTax);
-    if (m_manpower.GetRaw() > 0) AddScaled(SCALED_MANPOWER, STATIC_MANPOWER, m_manpower);
+        AddScaled(statics, SCALED_REVOLT_RISK, STATIC_REVOLT_RISK, risk);
+    if (m_baseTax.GetRaw() > 0)
+        AddScaled(statics, SCALED_PROVINCIAL_TAX_INCOME, STATIC_PROVINCIAL_TAX_INCOME, m_baseTax);
+    if (m_manpower.GetRaw() > 0) AddScaled(statics, SCALED_MANPOWER, STATIC_MANPOWER, m_manpower);
     if (IsColony()) {
-        AddScaled(SCALED_CITY_SIZE, STATIC_COLONY_LEVEL, CFixedPoint::FromRaw(GetColonySizeLevel() * 1000));
+        AddScaled(statics, SCALED_CITY_SIZE, STATIC_COLONY_LEVEL, CFixedPoint::FromRaw(GetColonySizeLevel() * 1000));
     } else if (IsCity()) {
-        AddBuiltin(m_modifierRebuild, STATIC_CITY);
+        AddBuiltin(m_modifierRebuild, statics, STATIC_CITY);
         // The population in thousands, at least 1.
         const int64_t thousands = static_cast<int64_t>(m_citySize.GetRaw()) * 1000 / CityCitySize;
-        AddScaled(SCALED_CITY_SIZE, STATIC_CITY_POPULATION,
+        AddScaled(statics, SCALED_CITY_SIZE, STATIC_CITY_POPULATION,
                   CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(thousands, 1000))));
     }
     if (m_nativeSize.GetRaw() > 0) {
         // Hostileness is not clamped above: the factor saturates rather than wrapping.
         const int64_t factor = static_cast<int64_t>(m_nativeHostileness) * 1000;
-        AddScaled(SCALED_NATIVE_AGGRESSIVENESS, STATIC_NATIVE_AGGRESSIVENESS,
+        AddScaled(statics, SCALED_NATIVE_AGGRESSIVENESS, STATIC_NATIVE_AGGRESSIVENESS,
                   CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(factor, INT32_MAX))));
     }
-    if (const int32_t years = GetNationalismYears(); years != 0)
-        AddScaled(SCALED_NATIONALISM, STATIC_NATIONALISM, CFixedPoint::FromRaw(years * 1000));
+    // A core of its owner knows no nationalism.
+    if (const int32_t years = ownerCore ? 0 : GetNationalismYears(); years != 0)
+        AddScaled(statics, SCALED_NATIONALISM, STATIC_NATIONALISM, CFixedPoint::FromRaw(years * 1000));
 }

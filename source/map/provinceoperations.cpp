@@ -188,6 +188,14 @@ const CBuilding** CProvince::SlotOf(const CBuilding& building) {
     return &m_buildings[static_cast<size_t>(index)];
 }
 
+void CProvince::FillSlot(const CBuilding** slot, const CBuilding& building) {
+    *slot = &building;
+    const auto index = static_cast<size_t>(slot - m_buildings.data());
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    uint64_t& word = m_builtSlots[index / 64];
+    word = &building != &CNullBuilding::GetInstance() ? word | bit : word & ~bit;
+}
+
 bool CProvince::HasBuilding(const CBuilding& building) const {
     const int32_t index = building.GetIndex();
     return index >= 0 && static_cast<size_t>(index) < m_buildings.size() &&
@@ -197,7 +205,7 @@ bool CProvince::HasBuilding(const CBuilding& building) const {
 void CProvince::SetBuildingSlot(const CBuilding& building, bool built, bool record) {
     const CBuilding** slot = SlotOf(building);
     if (!slot || !building.IsValid()) return;
-    *slot = built ? &building : &CNullBuilding::GetInstance();
+    FillSlot(slot, built ? building : CNullBuilding::GetInstance());
     if (!record) return;
     auto change = std::make_unique<CBuildingChange>(*this, building);
     change->SetBuilt(built);

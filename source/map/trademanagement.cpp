@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <unordered_set>
@@ -322,8 +323,11 @@ size_t CTradeManagement::CStatusScores::RowOf(const CCountry& owner) {
     const size_t index = IndexOf(owner.GetTag());
     if (index >= m_rows.size()) m_rows.resize(index + 1, 0);
     if (m_rows[index] == 0) {
-        m_scores.resize(m_scores.size() + m_width, Unknown);
-        m_rows[index] = m_scores.size() - m_width + 1;
+        const size_t start = m_scores.size();
+        m_scores.resize(start + m_width);
+        // The same byte in every place: the compiler fills the row as one block.
+        std::fill_n(m_scores.begin() + static_cast<std::ptrdiff_t>(start), m_width, Unknown);
+        m_rows[index] = start + 1;
     }
     return m_rows[index] - 1;
 }

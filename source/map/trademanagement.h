@@ -144,7 +144,8 @@ private:
         size_t RowOf(const CCountry& owner);
 
     private:
-        static constexpr int32_t Unknown = INT32_MIN;
+        // No score is -1 (every term is whole thousands): a row of unknown scores is filled bytewise.
+        static constexpr int32_t Unknown = -1;
         static size_t IndexOf(const CCountryTag& tag) {
             return static_cast<size_t>(tag.GetIndex() < 0 ? 0 : tag.GetIndex());
         }

@@ -115,6 +115,11 @@ TEST_F(Monarch, AModifierKeptBetweenRebuildsIsWhatAFreshOneMakes) {
              {"ADM", [&] { kept.SetADM(8); }},
              {"DIP", [&] { kept.SetDIP(1); }},
              {"MIL, which has no static modifier", [&] { kept.SetMIL(9); }},
+             {"a later file that defines MIL and DIP anew", [] {
+                  CStaticModifierDatabase::GetInstance().Read(*ReaderOver(
+                      "event_modifiers.txt", "monarch_mil = { prestige = 0.001 }\n"
+                                             "monarch_dip = { global_tax_modifier = 0.004 }\n"));
+              }},
              {"the static modifiers read again", [] {
                   CStaticModifierDatabase::Release();
                   CStaticModifierDatabase::GetInstance().Read(*ReaderOver(

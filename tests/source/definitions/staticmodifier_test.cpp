@@ -2,6 +2,9 @@
 // the built-ins that no file defines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "databasetestsupport.h"
 #include "definitions/staticmodifier.h"
 #include "logrecorder.h"
@@ -36,6 +39,24 @@ TEST(StaticModifiers, TwoFilesFormOneNameSpace) {
     EXPECT_EQ(setup[2], "StaticModifier #0 tag = coastal name = coastal\n");
     EXPECT_EQ(setup[5], "StaticModifier #3 tag = coastal name = coastal\n");
     EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+}
+
+// The stamp of what the names find: kept while nothing is read, new with every file read and with
+// every database made, so that an entry found at a stamp is found again while the stamp holds.
+TEST(StaticModifiers, TheStampOfTheEntriesMovesWithEveryReadAndDatabase) {
+    CModifierTypes types;
+    CStaticModifierDatabase::Release();
+    std::vector<uint64_t> stamps{CStaticModifierDatabase::GetInstance().GetGeneration()};
+    CStaticModifierDatabase::GetInstance().Read(*ReaderOver("static_modifiers.txt", "coastal = { }\n"));
+    stamps.push_back(CStaticModifierDatabase::GetInstance().GetGeneration());
+    EXPECT_NE(CStaticModifierDatabase::GetInstance().FindModifier("coastal"), nullptr);
+    EXPECT_EQ(CStaticModifierDatabase::GetInstance().GetGeneration(), stamps.back());
+    CStaticModifierDatabase::GetInstance().Read(*ReaderOver("event_modifiers.txt", "coastal = { }\n"));
+    stamps.push_back(CStaticModifierDatabase::GetInstance().GetGeneration());
+    CStaticModifierDatabase::Release();
+    stamps.push_back(CStaticModifierDatabase::GetInstance().GetGeneration());
+    for (size_t i = 0; i < stamps.size(); ++i)
+        for (size_t j = i + 1; j < stamps.size(); ++j) EXPECT_NE(stamps[i], stamps[j]) << i << " " << j;
 }
 
 TEST(StaticModifiers, MissingBuiltinsAreReportedByName) {

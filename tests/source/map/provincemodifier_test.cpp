@@ -272,6 +272,42 @@ TEST_F(ModifierRebuild, TheRevoltRiskScalesByTheSourcesBeforeIt) {
     }
 }
 
+// The rebuild asks only the slots marked as built: after each way a slot is filled or emptied (built,
+// pulled down, read from a saved block, the province reset) it names the buildings the slots hold, in
+// slot order, as a rebuild afresh does.
+TEST_F(ModifierRebuild, NamesTheBuildingsOfItsSlotsAfterEveryChangeOfThem) {
+    CProvince& province = Province(2);
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    Country(1).SetCapitalId(2);
+    struct Case { const char* change; std::function<void()> apply; };
+    const Case cases[] = {
+        {"none built", [] {}},
+        {"one built", [&] { province.AddBuilding(Building("weavery"), false); }},
+        {"one built before it", [&] { province.AddBuilding(Building("fort"), true); }},
+        {"one read as built", [&] { ReadFromText(province, "palace = yes"); }},
+        {"one read as not built", [&] { ReadFromText(province, "fort = no"); }},
+        {"one pulled down", [&] { province.RemoveBuilding(Building("weavery"), false); }},
+        {"the province reset", [&] { province.Reset(); }},
+        {"one built after the reset", [&] { province.AddBuilding(Building("fort"), false); }},
+    };
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        province.RecalculateModifier();
+        std::vector<std::string> held;
+        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
+            const CBuilding& building = buildings.GetBuilding(index);
+            if (province.HasBuilding(building)) held.push_back(building.GetTag());
+        }
+        std::vector<std::string> named;
+        for (const std::string& source : Sources(province))
+            if (buildings.FindBuilding(source)) named.push_back(source);
+        EXPECT_EQ(named, held);
+        ExpectAsRebuiltAfresh(province);
+    }
+}
+
 TEST_F(ModifierRebuild, ACapitalOnlyBuildingGoesOutsideTheCapital) {
     CProvince& province = Province(2);
     province.SetOwnerAndController(Tag(1), CZAMDate(), false);

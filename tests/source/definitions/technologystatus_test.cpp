@@ -124,6 +124,22 @@ TEST_F(TechnologyStatus, EachCostFactorSaturatesAndTruncatesTowardZero) {
     }
 }
 
+// A cost the modifiers make negative is scaled by the years ahead as any other: a negative product
+// truncates toward zero and saturates at the foot of the range.
+TEST_F(TechnologyStatus, ANegativeCostLyingAheadTruncatesAndSaturatesTowardItsSign) {
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    // 2605.000 over a group of 0.001 stops at the top of the range before the modifiers apply.
+    m_country->SetTechnologyGroup(*m_technology.FindGroup("tiny"));
+    struct Case { int32_t technologyCost; int32_t year; int32_t cost; };
+    for (const Case c : {Case{-1001, 1440, -(Max / 1000)}, Case{-1001, 1437, -3435972}, Case{-2000, 1437, Min},
+                         Case{-1001, 1439, -2576979}, Case{0, -140000, Max}, Case{-2000, -140000, Min}}) {
+        m_country->GetModifier().SetValue(MODIFIER_TECHNOLOGY_COST, CFixedPoint::FromRaw(c.technologyCost));
+        SetYear(c.year);
+        EXPECT_EQ(Status().GetCost(*m_table, 1).GetRaw(), c.cost) << c.technologyCost << " in " << c.year;
+    }
+}
+
 TEST_F(TechnologyStatus, ALevelBelowTheCurrentOneLyingAheadCostsMore) {
     // From 1460 to 1470: 2500.000 × 1.102 = 2755.000; the level below (1450) lies `ahead` years on.
     struct Case { int32_t year; int32_t cost; };
@@ -139,13 +155,17 @@ TEST_F(TechnologyStatus, ALevelBelowTheCurrentOneLyingAheadCostsMore) {
 // A cost asked again gives what a status made afresh computes, after each change of what it is
 // computed from.
 TEST_F(TechnologyStatus, ACostAskedAgainFollowsEveryChangeOfItsInputs) {
+    // Every table of the database, also one the status was made without.
     const auto expectFresh = [&](const char* after) {
         CTechnologyStatus fresh(*m_country);
-        fresh.SetLevel(*m_table, Status().GetTableEntry(*m_table), false);
-        EXPECT_EQ(Status().GetCost(*m_table).GetRaw(), fresh.GetCost(*m_table).GetRaw()) << after;
-        for (int32_t level = 0; level < m_table->GetLevelCount(); ++level)
-            EXPECT_EQ(Status().GetCost(*m_table, level).GetRaw(), fresh.GetCost(*m_table, level).GetRaw())
-                << after << ", level " << level;
+        for (int32_t index = 0; index < m_technology.GetTableCount(); ++index) {
+            const CTechnologyTable& table = m_technology.GetTable(index);
+            fresh.SetLevel(table, Status().GetTableEntry(table), false);
+            EXPECT_EQ(Status().GetCost(table).GetRaw(), fresh.GetCost(table).GetRaw()) << after << ", " << table.GetName();
+            for (int32_t level = 0; level < table.GetLevelCount(); ++level)
+                EXPECT_EQ(Status().GetCost(table, level).GetRaw(), fresh.GetCost(table, level).GetRaw())
+                    << after << ", " << table.GetName() << " level " << level;
+        }
     };
     Status().SetLevel(*m_table, 2, false);
     SetYear(1440);
@@ -161,7 +181,21 @@ TEST_F(TechnologyStatus, ACostAskedAgainFollowsEveryChangeOfItsInputs) {
         {"level reached", [&] { EXPECT_TRUE(Status().Invest(*m_table, CFixedPoint::FromRaw(Status().GetCost(*m_table).GetRaw()))); }},
         {"reset", [&] { Status().ResetAll(); }},
         {"read", [&] { ReadFromText(Status(), "land={2 10.000}\n"); }},
-        {"year back", [&] { SetYear(1448); }}};
+        {"year back", [&] { SetYear(1448); }},
+        {"table cost back", [&] { m_country->GetModifier().SetValue(m_table->GetCostModifierIndex(), CFixedPoint()); }},
+        // The tables and groups made again from other data (as a mod's may be), with a table more: the
+        // current level's years change, the level's below does not (nor the table's cost modifier: the
+        // new table's type is one the country's modifiers lack, which counts 0).
+        {"tables read again", [&] {
+             ASSERT_TRUE(m_technology.Read(*ReaderOver(
+                 "technology.txt", "tables = { land = { technology = { average_year = 1440 }\n"
+                                   "technology = { average_year = 1450 } technology = { average_year = 1462 }\n"
+                                   "technology = { average_year = 1475 } technology = { average_year = 1520 } }\n"
+                                   "naval = { technology = { average_year = 1440 } technology = { average_year = 1470 } } }\n"
+                                   "groups = { west = 1.000 east = 0.250 }\n")));
+             m_table = m_technology.FindTable("land");
+         }},
+        {"group made again", [&] { m_country->SetTechnologyGroup(*m_technology.FindGroup("east")); }}};
     for (const auto& [name, change] : changes) {
         Status().GetCost(*m_table);
         change();

@@ -201,6 +201,23 @@ TEST(ZAMDate, AddsMonthsAsTheSettersDo) {
         }
 }
 
+// Every day of the year finds its month: each day of a year after the epoch, at the range's end and
+// before the epoch, stepped across the months and years about it.
+TEST(ZAMDate, AddsMonthsAsTheSettersDoFromEveryDayOfTheYear) {
+    for (const int64_t year : {int64_t{0}, int64_t{1453}, int64_t{CZAMDate::MaxYear}, int64_t{-1}})
+        for (int64_t day = 0; day < CZAMDate::DaysPerYear; ++day)
+            for (const int32_t months : {-13, -12, -1, 1, 2, 11, 12, 13}) {
+                const int64_t magnitude = (std::llabs(year) * CZAMDate::DaysPerYear + day) * Day + Day / 3;
+                const uint64_t time = static_cast<uint64_t>(year < 0 ? -magnitude : magnitude) + CGregorianDate::Bias;
+                CLogRecorder log;
+                CZAMDate expected(time);
+                AddMonthsBySetters(expected, months);
+                CZAMDate date(time);
+                date.AddMonths(months);
+                ASSERT_EQ(date.GetTime(), expected.GetTime()) << year << " day " << day << " + " << months;
+            }
+}
+
 TEST(ZAMDate, SavesYearMonthDayAsTextAndTheCountAsBinary) {
     CZAMDate date("1453.5.29");
     CMemoryBuffer text = Write(date, 1);

@@ -252,12 +252,14 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
             country->m_badboy > baseBadboyLimit + country->m_modifier.GetValue(MODIFIER_BADBOY_LIMIT);
         if (!withRefusals) continue;
         others.tags[index] = country->m_tag;
-        // The mirror row by row, one line after the other.
+        // The mirror row by row, one line after the other: its entry of each position, or 2 where the
+        // status is not tagged for it.
         const size_t known = std::min(count, country->m_relationSlots.size());
-        for (size_t position = 0; position < known; ++position) {
-            const uint16_t bits = country->m_relationSlots[position];
-            if (CDiplomacyStatus::IsMirrorTagged(bits))
-                others.refusals[position * count + index] = CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0;
+        const uint16_t* slots = country->m_relationSlots.data();
+        uint8_t* refusal = others.refusals.data() + index;
+        for (size_t position = 0; position < known; ++position, refusal += count) {
+            const uint16_t bits = slots[position];
+            *refusal = CDiplomacyStatus::IsMirrorTagged(bits) ? (CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0) : 2;
         }
     }
     if (withRefusals) others.centres = CountEveryCountryInTheCentres(count);
@@ -478,12 +480,14 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         const size_t badboyCount = std::min(others.overBadboyLimit.size(), grounds.size());
         for (size_t at = 0; at < badboyCount; ++at)
             if (others.overBadboyLimit[at] != 0) grounds[at] |= OverBadboyLimit;
-        // The tables the first walk reads, taken out of their vectors once for it.
+        // The tables the first walk reads, taken out of their vectors once for it (the walk writes
+        // nothing else).
         const uint8_t* held = grounds.data();
         const uint16_t* slots = m_relationSlots.data();
         const size_t slotCount = m_relationSlots.size();
+        const std::unique_ptr<CCountry>* table = database.GetCountries().data();
         for (int32_t index = 0; index < count; ++index) {
-            if (index == self || !database.GetCountry(index)) continue;
+            if (index == self || !table[index]) continue;
             const auto at = static_cast<size_t>(index);
             const uint8_t refusal = refusals ? refusals[index] : 2;
             if (refusal == 2) {
@@ -492,11 +496,9 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
             }
             // The refusal the pass took is 0 or 1 here.
             const bool casusBelli = (held[at] | refusal) != 0;
-            // mirrorsNothingToCount on the table.
-            const int32_t position = tags[at].GetIndex();
-            if (position >= 0 && static_cast<size_t>(position) < slotCount &&
-                CDiplomacyStatus::MirrorsNothingToCount(slots[position], casusBelli))
-                continue;
+            // mirrorsNothingToCount on the table (a negative position lies past its end).
+            const auto position = static_cast<size_t>(tags[at].GetIndex());
+            if (position < slotCount && CDiplomacyStatus::MirrorsNothingToCount(slots[position], casusBelli)) continue;
             *next++ = 2 * index + (casusBelli ? 1 : 0);
         }
         for (const int32_t* read = toRead.data(); read != next; ++read) {

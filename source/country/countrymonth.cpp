@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -65,6 +66,19 @@ CFixedPoint Clamped(int64_t raw, int64_t low, int64_t high) {
 CSession* AuthoritySession(const CZAMIdler* idler) {
     CSession* session = idler ? idler->GetSession() : nullptr;
     return session && session->IsAuthoritative() ? session : nullptr;
+}
+
+// The entries of a country's mirror of its statuses read at once by the passes that look for the
+// few statuses holding a kind of slot, and the union of those entries (their bits read as words).
+constexpr size_t MirrorBlock = 16;
+uint16_t UnionOfBlock(const uint16_t* first) {
+    std::array<uint64_t, MirrorBlock * sizeof(uint16_t) / sizeof(uint64_t)> words;
+    std::memcpy(words.data(), first, sizeof(words));
+    uint64_t any = 0;
+    for (const uint64_t word : words) any |= word;
+    any |= any >> 32;
+    any |= any >> 16;
+    return static_cast<uint16_t>(any);
 }
 
 // The tags that never borrow nor go bankrupt.
@@ -138,14 +152,21 @@ void CCountry::CollectProductionIncome() {
 void CCountry::PaySubsidies() {
     constexpr int32_t IncomeSubsidies = 9;
     constexpr int32_t ExpenseSubsidies = 23;
-    // Most statuses hold none: the mirror of the slots is asked before a status is read.
-    for (size_t position = 0; position < m_relationSlots.size(); ++position) {
-        if (!CDiplomacyStatus::MayMirrorSubsidies(m_relationSlots[position])) continue;
-        const CSubsidies* subsidy = m_relations[position].GetSubsidies();
-        if (!subsidy) continue;
-        const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);
-        if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);
-        else AddIncome(IncomeSubsidies, amount);
+    // Most statuses hold none: the mirror of the slots is asked before a status is read, a block of
+    // its entries at once first (none of a block may hold subsidies unless their union may).
+    const size_t count = m_relationSlots.size();
+    for (size_t start = 0; start < count; start += MirrorBlock) {
+        const size_t end = std::min(count, start + MirrorBlock);
+        if (end - start == MirrorBlock && !CDiplomacyStatus::MayMirrorSubsidies(UnionOfBlock(&m_relationSlots[start])))
+            continue;
+        for (size_t position = start; position < end; ++position) {
+            if (!CDiplomacyStatus::MayMirrorSubsidies(m_relationSlots[position])) continue;
+            const CSubsidies* subsidy = m_relations[position].GetSubsidies();
+            if (!subsidy) continue;
+            const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);
+            if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);
+            else AddIncome(IncomeSubsidies, amount);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -477,9 +478,17 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         // The others whose badboy lies above their limit join the cores' grounds: the walks ask of both
         // alike, so the first reads one table for them.
         constexpr uint8_t OverBadboyLimit = 2;
+        // Few are: eight flags at once are read as a word, and those of a word of none passed over.
         const size_t badboyCount = std::min(others.overBadboyLimit.size(), grounds.size());
-        for (size_t at = 0; at < badboyCount; ++at)
-            if (others.overBadboyLimit[at] != 0) grounds[at] |= OverBadboyLimit;
+        const uint8_t* over = others.overBadboyLimit.data();
+        for (size_t start = 0; start < badboyCount; start += sizeof(uint64_t)) {
+            const size_t end = std::min(badboyCount, start + sizeof(uint64_t));
+            uint64_t word = 1;
+            if (end - start == sizeof(uint64_t)) std::memcpy(&word, over + start, sizeof(word));
+            if (word == 0) continue;
+            for (size_t at = start; at < end; ++at)
+                if (over[at] != 0) grounds[at] |= OverBadboyLimit;
+        }
         // The tables the first walk reads, taken out of their vectors once for it (the walk writes
         // nothing else).
         const uint8_t* held = grounds.data();

@@ -1,9 +1,9 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch), the standing casus belli at and above the badboy limit and from
-// each of its grounds alone or together, the buildings counted on the owned provinces of the map
-// alone, the counts and the casus belli following each change of their grounds between passes (also
-// through a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
-// prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
+// once two of its provinces touch), the standing casus belli at and above the badboy limit (at every
+// place of the pass over all) and from each of its grounds alone or together, the buildings counted on
+// the owned provinces of the map alone, the counts and the casus belli following each change of their
+// grounds between passes (also through a change of tag, a reset, an overwritten status and a country
+// made late, in the pass over all), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
 // and its clamp, relation values made equal on both sides, the ratings by the number of better
 // countries, and the leaders counted by type.
 #include <gtest/gtest.h>
@@ -82,6 +82,31 @@ TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
     merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true);
     valdoria.UpdateProvinceStatistics();
     EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli());
+}
+
+// In the pass over all countries, which reads the badboy flags eight at once, every other country above
+// its limit gives each country a casus belli against it, wherever its place: the first, a word's first
+// and last, one inside a word, the few past the last whole word; no other country gives one.
+TEST_F(CountryStatistics, InThePassOverAllEveryPlaceAboveTheBadboyLimitGivesACasusBelli) {
+    std::vector<CCountry*> countries;
+    for (int32_t made = 0; made < 21; ++made)
+        countries.push_back(&Make(std::string("B") + static_cast<char>('A' + made / 26) + static_cast<char>('A' + made % 26)));
+    GetCurrentGameState().SetupCountries();
+    const std::vector<int32_t> above = {1, 8, 12, 15, 17, 21};
+    for (CCountry* country : countries) {
+        const bool over = std::find(above.begin(), above.end(), country->GetTag().GetIndex()) != above.end();
+        ReadFromText(*country, over ? "badboy = 31\n" : "badboy = 0\n");
+        // Every status made, so that the pass takes every refusal from the mirrors.
+        for (const CCountry* other : countries) country->GetRelation(other->GetTag());
+    }
+    GetCurrentGameState().UpdateCountryStatistics();
+    for (const CCountry* country : countries)
+        for (const CCountry* other : countries) {
+            if (other == country) continue;
+            const bool over = std::find(above.begin(), above.end(), other->GetTag().GetIndex()) != above.end();
+            EXPECT_EQ(country->GetRelation(other->GetTag()).HasStandingCasusBelli(), over)
+                << country->GetTag().GetCode() << " " << other->GetTag().GetCode();
+        }
 }
 
 // Each ground of a standing casus belli against another country (it owns one of the country's cores,

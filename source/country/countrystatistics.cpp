@@ -52,11 +52,20 @@ void ForEachLandedCountry(Visit visit) {
 }
 
 // The province of an id of the game's table; none outside it or without a game. The game's table is
-// the map's: it is read there, without the game's calls for the count and for the province.
-const CProvince* ProvinceOf(int32_t id) {
-    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
-    return map && id > 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
-}
+// the map's: it is read there, without the game's calls for the count and for the province. A walk
+// over many provinces takes the table once.
+class CProvinceTable {
+public:
+    CProvinceTable() : m_map(PeekCurrentGameState() ? GetMap() : nullptr) {}
+    const CProvince* operator()(int32_t id) const {
+        return m_map && id > 0 && id < m_map->GetProvinceCount() ? m_map->GetProvince(id) : nullptr;
+    }
+
+private:
+    const CMap* m_map;
+};
+
+const CProvince* ProvinceOf(int32_t id) { return CProvinceTable()(id); }
 
 CFixedPoint Fixed(int64_t raw) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
@@ -357,8 +366,9 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     const int32_t buildingCount = buildings.GetCount();
     const CBuilding* const none = &CNullBuilding::GetInstance();
+    const CProvinceTable provinces;
     for (int32_t id : m_ownedProvinces) {
-        const CProvince* province = ProvinceOf(id);
+        const CProvince* province = provinces(id);
         if (!province) continue;
         if (province->GetController().IsRebels()) ++m_revolts;
         else if (province->GetController() == m_tag && province->IsCity()) ++m_revoltValue;
@@ -393,7 +403,7 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
         CountAt(m_tradeGoodsCounts, province->GetTradeGoods().GetIndex());
         CountAt(m_religionCounts, province->GetReligion().GetIndex());
         for (const SAdjacency& adjacency : province->GetTemplate().GetAdjacencies()) {
-            const CProvince* neighbour = ProvinceOf(adjacency.neighbour);
+            const CProvince* neighbour = provinces(adjacency.neighbour);
             if (!neighbour || !neighbour->GetOwner().IsValid()) continue;
             const auto index = static_cast<size_t>(neighbour->GetOwner().GetIndex());
             if (index >= m_neighbourFlags.size() || m_neighbourFlags[index]) continue;
@@ -410,8 +420,9 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     // its limit.
     constexpr uint8_t HoldsCore = 1;
     std::vector<uint8_t> grounds(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
+    const CProvinceTable provinces;
     for (int32_t id : m_coreProvinces) {
-        const CProvince* province = ProvinceOf(id);
+        const CProvince* province = provinces(id);
         const int32_t owner = province ? province->GetOwner().GetIndex() : 0;
         if (owner > 0 && static_cast<size_t>(owner) < grounds.size()) grounds[static_cast<size_t>(owner)] |= HoldsCore;
     }

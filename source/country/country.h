@@ -876,6 +876,8 @@ public:
     // holds no tie the drift asks of is read from the mirror of the statuses and the table of values,
     // without reading the statuses.
     void StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other);
+    // That step toward every country with land of the database, in index order, itself included.
+    void StepMonthlyRelations(const SRelationDriftBasis& basis);
     // The table of the statuses' values, by position (see m_relationCells); for the tests that hold it
     // against the statuses.
     const std::vector<SDiplomacyStatusCell>& GetRelationCells() const { return m_relationCells; }

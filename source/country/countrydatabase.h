@@ -59,6 +59,8 @@ public:
         return m_countries[static_cast<size_t>(index)].get();
     }
     CCountry* GetCountryByTag(const CCountryTag& tag) const { return GetCountry(tag.GetIndex()); }
+    // Every country by its index (the null country first), for a pass over all of them.
+    const std::vector<std::unique_ptr<CCountry>>& GetCountries() const { return m_countries; }
     // The tag of the country at the index; the null tag outside the database.
     CCountryTag GetTagAt(int32_t index) const;
     // The tag of the country with that code, letters compared without regard to case; the null tag

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -67,6 +68,19 @@ CSession* AuthoritySession(const CZAMIdler* idler) {
     return session && session->IsAuthoritative() ? session : nullptr;
 }
 
+// The entries of a country's mirror of its statuses read at once by the passes that look for the
+// few statuses holding a kind of slot, and the union of those entries (their bits read as words).
+constexpr size_t MirrorBlock = 16;
+uint16_t UnionOfBlock(const uint16_t* first) {
+    std::array<uint64_t, MirrorBlock * sizeof(uint16_t) / sizeof(uint64_t)> words;
+    std::memcpy(words.data(), first, sizeof(words));
+    uint64_t any = 0;
+    for (const uint64_t word : words) any |= word;
+    any |= any >> 32;
+    any |= any >> 16;
+    return static_cast<uint16_t>(any);
+}
+
 // The tags that never borrow nor go bankrupt.
 bool IsSpecialTag(const CCountryTag& tag) { return tag.IsRebels() || tag.IsNatives() || tag.IsPirates(); }
 
@@ -107,29 +121,9 @@ void OrderForNegativeTreasury(const CCountry& country) {
 }
 
 // Toward every country with land, itself included: half the month's drift of the relation value, the
-// relations that ran out ended, and an open market with one of the same state religion. The step
-// toward each country is made in place: the walk calls nothing for a pair whose status holds no tie.
+// relations that ran out ended, and an open market with one of the same state religion.
 [[gnu::flatten]] void UpdateMonthlyRelations(CCountry& country) {
-    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
-    // Each step reads this country's entries of its table of values and of the mirror (in order), the
-    // other country's fields and its entries toward this one; the status only where the mirror tells of
-    // a tie. The entries and the ties are fetched some steps ahead, the other countries' own fields,
-    // which lead to their tables, twice as far.
-    constexpr int32_t Ahead = 16;
-    constexpr int32_t CountryAhead = 2 * Ahead;
-    const CCountry::SRelationDriftBasis basis = country.GetMonthlyDriftBasis();
-    const int32_t count = countries.GetCount();
-    for (int32_t index = 0; index < count; ++index) {
-        if (const CCountry* far = index + CountryAhead < count ? countries.GetCountry(index + CountryAhead) : nullptr)
-            far->PrefetchPairFields();
-        if (const CCountry* ahead = index + Ahead < count ? countries.GetCountry(index + Ahead) : nullptr) {
-            ahead->PrefetchRelationEntry(country.GetTag());
-            country.PrefetchRelationTies(static_cast<size_t>(index + Ahead));
-        }
-        const CCountry* other = countries.GetCountry(index);
-        if (!other || other->GetOwnedProvinces().empty()) continue;
-        country.StepMonthlyRelation(basis, *other);
-    }
+    country.StepMonthlyRelations(country.GetMonthlyDriftBasis());
 }
 
 }  // namespace
@@ -158,14 +152,21 @@ void CCountry::CollectProductionIncome() {
 void CCountry::PaySubsidies() {
     constexpr int32_t IncomeSubsidies = 9;
     constexpr int32_t ExpenseSubsidies = 23;
-    // Most statuses hold none: the mirror of the slots is asked before a status is read.
-    for (size_t position = 0; position < m_relationSlots.size(); ++position) {
-        if (!CDiplomacyStatus::MayMirrorSubsidies(m_relationSlots[position])) continue;
-        const CSubsidies* subsidy = m_relations[position].GetSubsidies();
-        if (!subsidy) continue;
-        const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);
-        if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);
-        else AddIncome(IncomeSubsidies, amount);
+    // Most statuses hold none: the mirror of the slots is asked before a status is read, a block of
+    // its entries at once first (none of a block may hold subsidies unless their union may).
+    const size_t count = m_relationSlots.size();
+    for (size_t start = 0; start < count; start += MirrorBlock) {
+        const size_t end = std::min(count, start + MirrorBlock);
+        if (end - start == MirrorBlock && !CDiplomacyStatus::MayMirrorSubsidies(UnionOfBlock(&m_relationSlots[start])))
+            continue;
+        for (size_t position = start; position < end; ++position) {
+            if (!CDiplomacyStatus::MayMirrorSubsidies(m_relationSlots[position])) continue;
+            const CSubsidies* subsidy = m_relations[position].GetSubsidies();
+            if (!subsidy) continue;
+            const CFixedPoint amount = Clamped(int64_t{subsidy->GetAmount()} * 1000, 0, INT32_MAX);
+            if (subsidy->GetFirst() == m_tag) AddExpense(ExpenseSubsidies, amount);
+            else AddIncome(IncomeSubsidies, amount);
+        }
     }
 }
 
@@ -284,6 +285,90 @@ void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCoun
     status.CheckExpiredRelations();
     if (&other.GetReligion() == &GetReligion() && !status.HasOpenMarket())
         state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, state.GetCurrentDate()));
+}
+
+void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
+    const CCountryDatabase& countries = CCountryDatabase::GetInstance();
+    // Each step reads this country's entries of its table of values and of the mirror (in order), the
+    // other country's fields and its entries toward this one; the status only where the mirror tells of
+    // a tie. The entries and the ties are fetched some steps ahead, the other countries' own fields,
+    // which lead to their tables, twice as far.
+    constexpr int32_t Ahead = 16;
+    constexpr int32_t CountryAhead = 2 * Ahead;
+    const int32_t own = m_tag.GetIndex();
+    const auto ownPosition = static_cast<size_t>(own);
+    // The countries and this country's tables, held while the steps only write the tables' entries:
+    // taken anew after a step that calls out (a status's setter, an expiry, a new open market, the
+    // general step), which may change more.
+    const std::unique_ptr<CCountry>* table = nullptr;
+    int32_t count = 0;
+    const uint16_t* slots = nullptr;
+    SDiplomacyStatusCell* cells = nullptr;
+    size_t slotCount = 0;
+    const auto takeTables = [&] {
+        table = countries.GetCountries().data();
+        count = countries.GetCount();
+        slots = m_relationSlots.data();
+        cells = m_relationCells.data();
+        slotCount = own < 0 ? 0 : std::min(m_relationSlots.size(), m_relationCells.size());
+    };
+    takeTables();
+    for (int32_t index = 0; index < count; ++index) {
+        if (index + CountryAhead < count)
+            if (const CCountry* far = table[index + CountryAhead].get()) far->PrefetchPairFields();
+        if (index + Ahead < count) {
+            if (const CCountry* ahead = table[index + Ahead].get()) ahead->PrefetchRelationEntry(m_tag);
+            PrefetchRelationTies(static_cast<size_t>(index + Ahead));
+        }
+        CCountry* other = table[index].get();
+        if (!other || other->m_ownedProvinces.empty()) continue;
+        // The step in place when the other is its tag's country (the drift and the change concern the
+        // tag's country) and both statuses are found by their tags in the mirrors; otherwise the general
+        // step.
+        const auto position = static_cast<size_t>(other->m_tag.GetIndex());
+        if (position != static_cast<size_t>(index) || index == 0 || other == this || position >= slotCount ||
+            !CDiplomacyStatus::IsMirrorTagged(slots[position]) || ownPosition >= other->m_relationSlots.size() ||
+            !CDiplomacyStatus::IsMirrorTagged(other->m_relationSlots[ownPosition])) {
+            StepMonthlyRelation(basis, *other);
+            takeTables();
+            continue;
+        }
+        const uint16_t bits = slots[position];
+        const uint32_t ties = CDiplomacyStatus::MayMirrorDriftTies(bits) ? GetRelationTies(m_relations[position])
+                              : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
+                                                                            : 0;
+        SDiplomacyStatusCell& cell = cells[position];
+        const CFixedPoint drift = GetMonthlyRelationChange(basis, *other, ties, cell.value);
+        // ChangeRelationValue: the sum held to 32 bits, then to the value's bounds (within those),
+        // on both sides.
+        const CFixedPoint value = CFixedPoint::FromRaw(static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{cell.value.GetRaw()} + Half(drift).GetRaw(), -CDiplomacyStatus::MaxValue,
+                                CDiplomacyStatus::MaxValue)));
+        bool calledOut = false;
+        if (CDiplomacyStatus::MirrorsChanged(bits)) {
+            cell.value = value;
+        } else {
+            m_relations[position].SetValue(value);
+            calledOut = true;
+        }
+        if (CDiplomacyStatus::MirrorsChanged(other->m_relationSlots[ownPosition])) {
+            other->m_relationCells[ownPosition].value = value;
+        } else {
+            other->m_relations[ownPosition].SetValue(value);
+            calledOut = true;
+        }
+        if (CDiplomacyStatus::MayMirrorExpiringRelations(slots[position])) {
+            m_relations[position].CheckExpiredRelations();
+            calledOut = true;
+        }
+        if (&other->GetReligion() == &GetReligion() &&
+            !CDiplomacyStatus::HasOpenMarket(m_relationSlots[position], m_relationCells[position], m_relations[position])) {
+            CCurrentGameState& state = GetCurrentGameState();
+            state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, other->m_tag, state.GetCurrentDate()));
+            calledOut = true;
+        }
+        if (calledOut) takeTables();
+    }
 }
 
 void CCountry::MonthlyUpdate() {

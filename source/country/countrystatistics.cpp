@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 
 #include "country/country.h"
 #include "country/countrydatabase.h"
@@ -51,11 +52,20 @@ void ForEachLandedCountry(Visit visit) {
 }
 
 // The province of an id of the game's table; none outside it or without a game. The game's table is
-// the map's: it is read there, without the game's calls for the count and for the province.
-const CProvince* ProvinceOf(int32_t id) {
-    const CMap* map = PeekCurrentGameState() ? GetMap() : nullptr;
-    return map && id > 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
-}
+// the map's: it is read there, without the game's calls for the count and for the province. A walk
+// over many provinces takes the table once.
+class CProvinceTable {
+public:
+    CProvinceTable() : m_map(PeekCurrentGameState() ? GetMap() : nullptr) {}
+    const CProvince* operator()(int32_t id) const {
+        return m_map && id > 0 && id < m_map->GetProvinceCount() ? m_map->GetProvince(id) : nullptr;
+    }
+
+private:
+    const CMap* m_map;
+};
+
+const CProvince* ProvinceOf(int32_t id) { return CProvinceTable()(id); }
 
 CFixedPoint Fixed(int64_t raw) {
     return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
@@ -252,12 +262,14 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
             country->m_badboy > baseBadboyLimit + country->m_modifier.GetValue(MODIFIER_BADBOY_LIMIT);
         if (!withRefusals) continue;
         others.tags[index] = country->m_tag;
-        // The mirror row by row, one line after the other.
+        // The mirror row by row, one line after the other: its entry of each position, or 2 where the
+        // status is not tagged for it.
         const size_t known = std::min(count, country->m_relationSlots.size());
-        for (size_t position = 0; position < known; ++position) {
-            const uint16_t bits = country->m_relationSlots[position];
-            if (CDiplomacyStatus::IsMirrorTagged(bits))
-                others.refusals[position * count + index] = CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0;
+        const uint16_t* slots = country->m_relationSlots.data();
+        uint8_t* refusal = others.refusals.data() + index;
+        for (size_t position = 0; position < known; ++position, refusal += count) {
+            const uint16_t bits = slots[position];
+            *refusal = CDiplomacyStatus::IsMirrorTagged(bits) ? (CDiplomacyStatus::MirrorsTradeRefusal(bits) ? 1 : 0) : 2;
         }
     }
     if (withRefusals) others.centres = CountEveryCountryInTheCentres(count);
@@ -354,8 +366,9 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     const int32_t buildingCount = buildings.GetCount();
     const CBuilding* const none = &CNullBuilding::GetInstance();
+    const CProvinceTable provinces;
     for (int32_t id : m_ownedProvinces) {
-        const CProvince* province = ProvinceOf(id);
+        const CProvince* province = provinces(id);
         if (!province) continue;
         if (province->GetController().IsRebels()) ++m_revolts;
         else if (province->GetController() == m_tag && province->IsCity()) ++m_revoltValue;
@@ -390,7 +403,7 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
         CountAt(m_tradeGoodsCounts, province->GetTradeGoods().GetIndex());
         CountAt(m_religionCounts, province->GetReligion().GetIndex());
         for (const SAdjacency& adjacency : province->GetTemplate().GetAdjacencies()) {
-            const CProvince* neighbour = ProvinceOf(adjacency.neighbour);
+            const CProvince* neighbour = provinces(adjacency.neighbour);
             if (!neighbour || !neighbour->GetOwner().IsValid()) continue;
             const auto index = static_cast<size_t>(neighbour->GetOwner().GetIndex());
             if (index >= m_neighbourFlags.size() || m_neighbourFlags[index]) continue;
@@ -407,8 +420,9 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
     // its limit.
     constexpr uint8_t HoldsCore = 1;
     std::vector<uint8_t> grounds(static_cast<size_t>(std::max(database.GetCount(), 0)), 0);
+    const CProvinceTable provinces;
     for (int32_t id : m_coreProvinces) {
-        const CProvince* province = ProvinceOf(id);
+        const CProvince* province = provinces(id);
         const int32_t owner = province ? province->GetOwner().GetIndex() : 0;
         if (owner > 0 && static_cast<size_t>(owner) < grounds.size()) grounds[static_cast<size_t>(owner)] |= HoldsCore;
     }
@@ -475,15 +489,25 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
         // The others whose badboy lies above their limit join the cores' grounds: the walks ask of both
         // alike, so the first reads one table for them.
         constexpr uint8_t OverBadboyLimit = 2;
+        // Few are: eight flags at once are read as a word, and those of a word of none passed over.
         const size_t badboyCount = std::min(others.overBadboyLimit.size(), grounds.size());
-        for (size_t at = 0; at < badboyCount; ++at)
-            if (others.overBadboyLimit[at] != 0) grounds[at] |= OverBadboyLimit;
-        // The tables the first walk reads, taken out of their vectors once for it.
+        const uint8_t* over = others.overBadboyLimit.data();
+        for (size_t start = 0; start < badboyCount; start += sizeof(uint64_t)) {
+            const size_t end = std::min(badboyCount, start + sizeof(uint64_t));
+            uint64_t word = 1;
+            if (end - start == sizeof(uint64_t)) std::memcpy(&word, over + start, sizeof(word));
+            if (word == 0) continue;
+            for (size_t at = start; at < end; ++at)
+                if (over[at] != 0) grounds[at] |= OverBadboyLimit;
+        }
+        // The tables the first walk reads, taken out of their vectors once for it (the walk writes
+        // nothing else).
         const uint8_t* held = grounds.data();
         const uint16_t* slots = m_relationSlots.data();
         const size_t slotCount = m_relationSlots.size();
+        const std::unique_ptr<CCountry>* table = database.GetCountries().data();
         for (int32_t index = 0; index < count; ++index) {
-            if (index == self || !database.GetCountry(index)) continue;
+            if (index == self || !table[index]) continue;
             const auto at = static_cast<size_t>(index);
             const uint8_t refusal = refusals ? refusals[index] : 2;
             if (refusal == 2) {
@@ -492,11 +516,9 @@ void CCountry::CountRelations(const SStatisticsOfOthers& others) {
             }
             // The refusal the pass took is 0 or 1 here.
             const bool casusBelli = (held[at] | refusal) != 0;
-            // mirrorsNothingToCount on the table.
-            const int32_t position = tags[at].GetIndex();
-            if (position >= 0 && static_cast<size_t>(position) < slotCount &&
-                CDiplomacyStatus::MirrorsNothingToCount(slots[position], casusBelli))
-                continue;
+            // mirrorsNothingToCount on the table (a negative position lies past its end).
+            const auto position = static_cast<size_t>(tags[at].GetIndex());
+            if (position < slotCount && CDiplomacyStatus::MirrorsNothingToCount(slots[position], casusBelli)) continue;
             *next++ = 2 * index + (casusBelli ? 1 : 0);
         }
         for (const int32_t* read = toRead.data(); read != next; ++read) {

@@ -1,7 +1,8 @@
 // The country's month: a vassal's golden month to the last thousandth (tax, tribute, interest to a
 // lender, the shares clamped and paid out, the ledger's new month), blocked shares handed to the
-// treasury, inflation at its bounds and under the settings, the computer player's research, and the
-// order a negative treasury calls for (never in January, only on the authority machine).
+// treasury, inflation at its bounds and under the settings, the computer player's research, the
+// subsidies paid toward every place of the table of statuses, and the order a negative treasury calls
+// for (never in January, only on the authority machine).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -142,6 +143,42 @@ TEST_F(CountryMonth, PoolsFillByTwelfthsAndOneFaithOpensTheMarkets) {
     struct Case { const char* code; bool open; };
     for (const Case& c : std::initializer_list<Case>{{"VAS", true}, {"OVL", true}, {"CCC", false}, {"BBB", false}})
         EXPECT_EQ(country.GetRelation(TagOf(c.code)).HasOpenMarket(), c.open) << c.code;  // BBB owns no land
+}
+
+// The month's subsidies are paid toward every place of the payer's table of statuses: the first, one
+// inside a block of the mirror that the pass reads at once, a block's first and last, the last of
+// the table; a subsidy whose relation is gone, its slot left, pays nothing.
+TEST_F(CountryMonth, SubsidiesArePaidTowardEveryPlaceOfTheTable) {
+    constexpr int32_t ExpenseSubsidies = 23;
+    constexpr int32_t IncomeSubsidies = 9;
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    for (int32_t made = 0; database.GetCount() < 50; ++made)
+        database.AddCountry(std::string("S") + static_cast<char>('A' + made / 26) + static_cast<char>('A' + made % 26));
+    GetCurrentGameState().SetupCountries();
+    CCountry& payer = Of("VAS");
+    const int32_t last = database.GetCount() - 1;
+    // The receivers by index, each with the amount it is paid.
+    struct Case { int32_t index; int32_t amount; };
+    const std::vector<Case> cases = {{1, 3}, {7, 5}, {16, 7}, {31, 11}, {32, 13}, {last, 17}};
+    int32_t total = 0;
+    for (const Case& c : cases) {
+        ASSERT_NE(c.index, payer.GetTag().GetIndex());
+        auto subsidy = std::make_shared<CSubsidies>();
+        subsidy->Set(payer.GetTag(), database.GetTagAt(c.index), GetCurrentGameState().GetCurrentDate());
+        ReadFromText(*subsidy, "amount = " + std::to_string(c.amount) + "\nduration = 12\n");
+        GetCurrentGameState().GetDiplomacy().AddRelation(subsidy);
+        total += c.amount;
+    }
+    payer.GetRelation(database.GetTagAt(20)).SetSubsidies(std::make_shared<CSubsidies>());
+    ASSERT_GT(payer.GetRelationMirror().size(), static_cast<size_t>(last));
+    payer.PaySubsidies();
+    EXPECT_EQ(Raw(payer.GetLedger().GetThisMonthExpense(), ExpenseSubsidies), total * 1'000);
+    for (const Case& c : cases) {
+        CCountry& receiver = *database.GetCountry(c.index);
+        receiver.PaySubsidies();
+        EXPECT_EQ(Raw(receiver.GetLedger().GetThisMonthIncome(), IncomeSubsidies), c.amount * 1'000) << c.index;
+    }
+    EXPECT_EQ(Raw(database.GetCountry(20)->GetLedger().GetThisMonthIncome(), IncomeSubsidies), 0);
 }
 
 // The month's relations step ends what ran out toward every country with land: a casus belli of more

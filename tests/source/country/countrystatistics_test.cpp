@@ -1,9 +1,9 @@
 // A country's cached statistics and relation status on the test map: neighbours (itself among them
-// once two of its provinces touch), the standing casus belli at and above the badboy limit and from
-// each of its grounds alone or together, the buildings counted on the owned provinces of the map
-// alone, the counts and the casus belli following each change of their grounds between passes (also
-// through a change of tag, a reset, an overwritten status and a country made late, in the pass over all),
-// prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
+// once two of its provinces touch), the standing casus belli at and above the badboy limit (at every
+// place of the pass over all) and from each of its grounds alone or together, the buildings counted on
+// the owned provinces of the map alone, the counts and the casus belli following each change of their
+// grounds between passes (also through a change of tag, a reset, an overwritten status and a country
+// made late, in the pass over all), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
 // and its clamp, relation values made equal on both sides, the ratings by the number of better
 // countries, and the leaders counted by type.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../definitions/databasetestsupport.h"
@@ -81,6 +82,31 @@ TEST_F(CountryStatistics, BadboyAboveTheLimitGivesEveryoneACasusBelli) {
     merrow.GetRelation(valdoria.GetTag()).SetTradeRefusal(true);
     valdoria.UpdateProvinceStatistics();
     EXPECT_TRUE(valdoria.GetRelation(merrow.GetTag()).HasStandingCasusBelli());
+}
+
+// In the pass over all countries, which reads the badboy flags eight at once, every other country above
+// its limit gives each country a casus belli against it, wherever its place: the first, a word's first
+// and last, one inside a word, the few past the last whole word; no other country gives one.
+TEST_F(CountryStatistics, InThePassOverAllEveryPlaceAboveTheBadboyLimitGivesACasusBelli) {
+    std::vector<CCountry*> countries;
+    for (int32_t made = 0; made < 21; ++made)
+        countries.push_back(&Make(std::string("B") + static_cast<char>('A' + made / 26) + static_cast<char>('A' + made % 26)));
+    GetCurrentGameState().SetupCountries();
+    const std::vector<int32_t> above = {1, 8, 12, 15, 17, 21};
+    for (CCountry* country : countries) {
+        const bool over = std::find(above.begin(), above.end(), country->GetTag().GetIndex()) != above.end();
+        ReadFromText(*country, over ? "badboy = 31\n" : "badboy = 0\n");
+        // Every status made, so that the pass takes every refusal from the mirrors.
+        for (const CCountry* other : countries) country->GetRelation(other->GetTag());
+    }
+    GetCurrentGameState().UpdateCountryStatistics();
+    for (const CCountry* country : countries)
+        for (const CCountry* other : countries) {
+            if (other == country) continue;
+            const bool over = std::find(above.begin(), above.end(), other->GetTag().GetIndex()) != above.end();
+            EXPECT_EQ(country->GetRelation(other->GetTag()).HasStandingCasusBelli(), over)
+                << country->GetTag().GetCode() << " " << other->GetTag().GetCode();
+        }
 }
 
 // Each ground of a standing casus belli against another country (it owns one of the country's cores,
@@ -665,6 +691,103 @@ TEST_F(CountryStatistics, TheMonthsRelationStepFollowsWhatChangedSinceTheLastMon
     // The copy written kept its own value: the status it was taken from had no part of it until
     // assigned back.
     EXPECT_EQ(copy->GetValue(), CFixedPoint(60));
+}
+
+// The month's walk of a country over the database steps toward every country with land in index
+// order, itself included, as the step toward each one by one: over a vassal and its computer-run
+// overlord, a war, a trade refusal, military access, a casus belli that runs out and one that lasts,
+// statuses whose changed mark was taken and ones left marked, a country without land (passed over),
+// and two countries that changed places in the database (whose tags then differ from their places);
+// the open markets of one faith opened in the first month and seen lasting in the second.
+TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
+    CCountry& valdoria = MakeOwning("VAL", 1);
+    CCountry& merrow = MakeOwning("MER", 1);
+    CCountry& tassen = MakeOwning("TAS", 1);
+    CCountry& landless = Make("NOL");
+    CCountry& orsk = MakeOwning("ORS", 1);
+    GetCurrentGameState().SetupCountries();
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const std::vector<CCountry*> countries = {&valdoria, &merrow, &tassen, &landless, &orsk};
+    const auto war = std::make_shared<CWar>();
+    const auto setUp = [&] {
+        RemoveAllRelations();
+        GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
+        for (CCountry* country : countries) {
+            GetCurrentGameState().SetController(country->GetTag(), CONTROLLER_COMPUTER);
+            for (CCountry* other : countries) {
+                CDiplomacyStatus& status = country->GetRelation(other->GetTag());
+                status.SetWar(nullptr);
+                status.SetTradeRefusal(false);
+                status.SetMilitaryAccess(false);
+                status.SetValue(CFixedPoint::FromRaw(country->GetTag().GetIndex() * 37'000 - other->GetTag().GetIndex() * 23'500));
+            }
+        }
+        AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag());
+        for (auto [first, second] : {std::pair{&tassen, &orsk}, std::pair{&orsk, &tassen}})
+            first->GetRelation(second->GetTag()).SetWar(war);
+        merrow.GetRelation(tassen.GetTag()).SetTradeRefusal(true);
+        orsk.GetRelation(valdoria.GetTag()).SetMilitaryAccess(true);
+        valdoria.AddCasusBelli(tassen.GetTag());
+        GetCurrentGameState().SetCurrentDate(CZAMDate("1451.6.1"));
+        tassen.AddCasusBelli(merrow.GetTag());
+        for (CCountry* country : countries) {
+            country->UpdateSubjectStatus();
+            country->UpdateWarStatus();
+        }
+    };
+    // Before each month, the changed marks of half the statuses taken (another half each month).
+    const auto takeMarks = [&](int32_t month) {
+        for (CCountry* country : countries)
+            for (CCountry* other : countries)
+                if ((country->GetTag().GetIndex() + other->GetTag().GetIndex() + month) % 2 == 0)
+                    country->GetRelation(other->GetTag()).TakeChanged();
+    };
+    // Every value, mirror entry and open market after two months stepped one way.
+    struct SAfter {
+        std::vector<int32_t> values;
+        std::vector<uint16_t> mirrors;
+        int64_t openMarkets = 0;
+    };
+    const auto play = [&](const std::function<void(CCountry&)>& step) {
+        setUp();
+        for (int32_t month = 0; month < 2; ++month) {
+            takeMarks(month);
+            for (int32_t index = 0; index < database.GetCount(); ++index)
+                if (CCountry* country = database.GetCountry(index)) step(*country);
+        }
+        SAfter after;
+        for (const CCountry* country : countries) {
+            for (const CCountry* other : countries) after.values.push_back(country->GetRelationValue(other->GetTag()).GetRaw());
+            after.mirrors.insert(after.mirrors.end(), country->GetRelationMirror().begin(), country->GetRelationMirror().end());
+        }
+        const auto& relations = GetCurrentGameState().GetDiplomacy().GetRelations();
+        after.openMarkets = std::count_if(relations.begin(), relations.end(),
+                                          [](const auto& relation) { return relation->GetType() == KEYWORD_OPEN_MARKET; });
+        return after;
+    };
+    const std::function<void(CCountry&)> oneByOne = [&](CCountry& country) {
+        const CCountry::SRelationDriftBasis basis = country.GetMonthlyDriftBasis();
+        for (int32_t index = 0; index < database.GetCount(); ++index) {
+            const CCountry* other = database.GetCountry(index);
+            if (other && !other->GetOwnedProvinces().empty()) country.StepMonthlyRelation(basis, *other);
+        }
+    };
+    const std::function<void(CCountry&)> walk = [](CCountry& country) {
+        country.StepMonthlyRelations(country.GetMonthlyDriftBasis());
+    };
+    for (const bool swapped : {false, true}) {
+        const std::string what = swapped ? "two countries swapped" : "in place";
+        if (swapped) database.SwapCountries(merrow.GetTag().GetIndex(), orsk.GetTag().GetIndex());
+        const SAfter expected = play(oneByOne);
+        ASSERT_GT(expected.openMarkets, 0) << what;
+        for (const auto& [how, step] : {std::pair{"walked", walk}, std::pair{"one by one again", oneByOne}}) {
+            const SAfter after = play(step);
+            EXPECT_EQ(after.values, expected.values) << what << ", " << how;
+            EXPECT_EQ(after.mirrors, expected.mirrors) << what << ", " << how;
+            EXPECT_EQ(after.openMarkets, expected.openMarkets) << what << ", " << how;
+        }
+    }
+    RemoveAllRelations();
 }
 
 // Vassals and unions are counted from the relations of the rebuild: a vassal on the overlord's side

@@ -29,22 +29,15 @@ void AppendSearchEdges(const CProvinceTemplate& provinceTemplate, std::vector<SS
     }
 }
 
-// What a search knows of a province it has pushed: its cost so far (the key it was pushed with) and the
-// id it was reached from (-1 for the start). The province itself is the map's of its id, but for the
-// start.
-struct SSearchSlot {
-    int32_t cost = 0;
-    int32_t parent = -1;
-};
-
 // The working storage of a search, kept between searches so that they stop allocating; one per thread,
 // as the map's cache build searches on several. A search that starts while another runs (from inside a
 // rule) gets storage of its own. A province is visited (pushed, or passed for good) in the current search
-// when its mark equals the search's generation, so the marks are never cleared between searches; a
-// slot is current while its province's mark is.
+// when its mark equals the search's generation, so the marks are never cleared between searches (and
+// never exceed the generation); a parent is current while its province's mark is. A pushed province's
+// cost so far is the key it was pushed with, which the heap gives back as it pops it.
 struct SSearchStorage {
     CKeyHeap<int32_t, int32_t> heap;  // province ids by key
-    std::vector<SSearchSlot> slots;   // by province id
+    std::vector<int32_t> parents;     // by province id: the id it was reached from, -1 for the start
     std::vector<uint32_t> marks;      // by province id
     uint32_t generation = 0;
     std::vector<SSearchEdge> edges;   // a province's edges read from its template
@@ -55,7 +48,7 @@ struct SSearchStorage {
     void Begin(int32_t size) {
         if (marks.size() < static_cast<size_t>(size)) {
             marks.resize(static_cast<size_t>(size), 0);
-            slots.resize(static_cast<size_t>(size));
+            parents.resize(static_cast<size_t>(size));
         }
         if (++generation == 0) {
             std::fill(marks.begin(), marks.end(), 0);
@@ -114,6 +107,37 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
     return FloorSqrt(dx * dx + dy * dy) * 1250;
 }
 
+// One more entry of the look for unvisited neighbours: the mask shifted up by one, with the new
+// lowest bit set when the mark is below the generation (when its province is not visited, as no mark
+// exceeds the generation).
+[[gnu::always_inline]] inline uint64_t NextUnvisited(uint64_t mask, const uint32_t& mark, uint32_t generation,
+                                                    bool portable) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (!portable) {
+        // The comparison's borrow added in with the doubling (the compilers build the bit apart).
+        asm("cmpl %2, %1\n\tadcq %0, %0" : "+r"(mask) : "m"(mark), "r"(generation) : "cc");
+        return mask;
+    }
+#endif
+    return mask * 2 + uint64_t{mark < generation};
+}
+
+// The mask of the entries of a search graph's scan run (count of them, a multiple of ScanGroup up to
+// 64) whose provinces are not visited: bit i for entry i. The entries are taken from the last, each
+// doubling the mask.
+[[gnu::always_inline]] inline uint64_t UnvisitedInScan(const int32_t* scan, size_t count, const uint32_t* marks,
+                                                      uint32_t generation, bool portable = false) {
+    static_assert(SProvinceSearchGraph::ScanGroup == 4);
+    uint64_t mask = 0;
+    for (size_t k = count; k != 0; k -= SProvinceSearchGraph::ScanGroup) {
+        mask = NextUnvisited(mask, marks[scan[k - 1]], generation, portable);
+        mask = NextUnvisited(mask, marks[scan[k - 2]], generation, portable);
+        mask = NextUnvisited(mask, marks[scan[k - 3]], generation, portable);
+        mask = NextUnvisited(mask, marks[scan[k - 4]], generation, portable);
+    }
+    return mask;
+}
+
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
 // adjacency) (adjacency.neighbour is the id of to), RefusesForGood(id) (asked when Considers refused the
 // province of the id: whether it would refuse it from any province over any adjacency in this search),
@@ -148,15 +172,16 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     storage.heap.Reserve(static_cast<size_t>(size));
     const uint32_t generation = storage.generation;
     uint32_t* const marks = storage.marks.data();
-    SSearchSlot* const slots = storage.slots.data();
+    int32_t* const parents = storage.parents.data();
     marks[startId] = generation;
-    slots[startId] = {0, -1};
+    parents[startId] = -1;
     storage.heap.Push(0, startId);
     const Point goalCentroid = goal.GetTemplate().GetCentroid();
 
     int32_t found = -1;
     int32_t fromId = 0;
-    while (storage.heap.Pop(fromId)) {
+    int32_t cost = 0;
+    while (storage.heap.Pop(cost, fromId)) {
         // Every other province is pushed from the map's table; the start's id is visited from the first.
         CProvince& from = fromId == startId ? start : *provinceTable[fromId];
         if (rules.IsGoal(from)) {
@@ -184,20 +209,11 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             edges = storage.edges.data();
             count = storage.edges.size();
         }
-        const int32_t cost = slots[fromId].cost;
         for (size_t base = 0; base < count; base += 64) {
             const size_t end = std::min(count, base + 64);
             uint64_t openEdges = 0;
             if (scan) {
-                // The run is a whole number of groups (as is each 64 entries of it): a group at a time.
-                for (size_t k = base; k < end; k += SProvinceSearchGraph::ScanGroup) {
-                    static_assert(SProvinceSearchGraph::ScanGroup == 4);
-                    const uint64_t group = uint64_t{marks[scan[k]] != generation} |
-                                           uint64_t{marks[scan[k + 1]] != generation} << 1 |
-                                           uint64_t{marks[scan[k + 2]] != generation} << 2 |
-                                           uint64_t{marks[scan[k + 3]] != generation} << 3;
-                    openEdges |= group << (k - base);
-                }
+                openEdges = UnvisitedInScan(scan + base, end - base, marks, generation);
             } else {
                 for (size_t k = base; k < end; ++k) {
                     const int32_t neighbour = edges[k].adjacency.neighbour;
@@ -225,7 +241,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                 if (step >= 0) {
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
                     const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
-                    slots[neighbour] = {key, fromId};
+                    parents[neighbour] = fromId;
                     storage.heap.Push(key, neighbour);
                 }
                 marks[neighbour] = generation;
@@ -235,7 +251,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     if (found < 0) return false;
     // The ids from the goal back to the start, the start left out.
     path.RemoveAll();
-    for (int32_t id = found; slots[id].parent >= 0; id = slots[id].parent) path.AddHead(id);
+    for (int32_t id = found; parents[id] >= 0; id = parents[id]) path.AddHead(id);
     return true;
 }
 
@@ -257,9 +273,10 @@ inline bool IsSafeStep(const CUnit& unit, const CProvince& goal, const CProvince
 
 // CPathFind's own crossing test for the rules of the game's finders.
 struct SOwnCrossing {
+    // Asked by the search of the finder's own type, of the map's province of the adjacency's neighbour.
     [[gnu::always_inline]] static bool Crosses(CPathFind& finder, const CUnit& unit, const CProvince& from,
                                                const CProvince& to, const SAdjacency& adjacency) {
-        return finder.CrossesByOwnRules(unit, from, to, adjacency);
+        return finder.CrossesByOwnRules<true>(unit, from, to, adjacency);
     }
 };
 
@@ -362,6 +379,11 @@ int64_t IntegerSqrt(int64_t a) {
     return FloorSqrt(a);
 }
 
+uint64_t UnvisitedScanEntries(const int32_t* scan, size_t count, const uint32_t* marks, uint32_t generation,
+                              bool portable) {
+    return UnvisitedInScan(scan, count, marks, generation, portable);
+}
+
 // Defined inline ahead of its only caller, CrossesByOwnRules.
 [[gnu::always_inline]] inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id) {
     if (m_searching != &unit) return unit.CanEnter(province);
@@ -381,16 +403,27 @@ int64_t IntegerSqrt(int64_t a) {
 }
 
 // Defined inline ahead of the search's rules, which call it, and CanCross.
+template <bool InSearch>
 [[gnu::always_inline]] inline bool CPathFind::CrossesByOwnRules(const CUnit& unit, const CProvince& from,
                                                               const CProvince& to, const SAdjacency& adjacency) {
     if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
     // A unit's kind does not change while FindPath searches for it.
-    if (m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {
+    if (InSearch || m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {
         if (from.IsLand() && to.IsLand()) return false;
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
     }
-    return CanUnitEnter(unit, to, adjacency.neighbour);
+    if constexpr (InSearch) {
+        // The unit is the one searched for and the province the map's of the id: nothing the search of
+        // the finder's own type calls begins another search on the finder, and the answers are by the
+        // map's ids.
+        const auto id = static_cast<size_t>(adjacency.neighbour);
+        uint8_t& known = m_enterable[id];
+        if (known == 0) known = m_entry.MayEnterInline(to, m_searchedFacts[id]) ? 2 : 1;
+        return known == 2;
+    } else {
+        return CanUnitEnter(unit, to, adjacency.neighbour);
+    }
 }
 
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
@@ -428,7 +461,7 @@ bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
 }
 
 bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
-    return CrossesByOwnRules(unit, from, to, adjacency);
+    return CrossesByOwnRules<false>(unit, from, to, adjacency);
 }
 
 bool CSafePathFind::CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,

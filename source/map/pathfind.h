@@ -14,6 +14,7 @@
 // A path is the province ids after the start up to and including the goal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,13 @@ struct SProvinceSearchGraph {
 // end while they decrease).
 int64_t IntegerSqrt(int64_t a);
 
+// The search's look for unvisited neighbours over count entries of a scan run (a multiple of
+// ScanGroup up to 64): bit i set when the mark of entry i's province is below the generation (the
+// marks of a search never exceed it). Portable: in plain C++ rather than the processor's own form
+// where there is one; both give the same mask.
+uint64_t UnvisitedScanEntries(const int32_t* scan, size_t count, const uint32_t* marks, uint32_t generation,
+                              bool portable);
+
 class CPathFind {
 public:
     virtual ~CPathFind() = default;
@@ -87,8 +95,11 @@ private:
     // The search's rules for the game's own finders (pathfind.cpp) ask CPathFind's test inline.
     friend struct SOwnCrossing;
 
-    // CPathFind's own CanCross, inline where the search calls it.
-    bool CrossesByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to, const SAdjacency& adjacency);
+    // CPathFind's own CanCross, inline where the search calls it. InSearch: asked by FindPath's search
+    // of the finder's own type for the unit it searches for, of the map's province of the adjacency's
+    // neighbour, so that the entry test goes to the answers of the search without a look at either.
+    template <bool InSearch>
+    [[gnu::always_inline]] bool CrossesByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to, const SAdjacency& adjacency);
 
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the
     // unit: nothing it reads changes during a search, and a province it refuses is met again from

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 
 #include "country/countrytag.h"
@@ -18,8 +20,16 @@
 // no key is 0) and, under terra incognita, whether the unit's owner discovered it.
 [[gnu::always_inline]] inline uint64_t BaseEntryKey(const SUnitEntryFacts& unitFacts, const CProvince& province,
                                                    const SProvinceEntryFacts& entry) {
-    const uint64_t key = uint64_t{static_cast<uint16_t>(entry.owner)} |
-                         uint64_t{static_cast<uint16_t>(entry.controller)} << 16 | uint64_t{entry.facts} << 32;
+    uint64_t key = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The entry's first five bytes are these fields in this order: one load.
+        static_assert(offsetof(SProvinceEntryFacts, controller) == 2 && offsetof(SProvinceEntryFacts, facts) == 4);
+        std::memcpy(&key, &entry, sizeof key);
+        key &= 0xFF'FFFF'FFFFu;
+    } else {
+        key = uint64_t{static_cast<uint16_t>(entry.owner)} | uint64_t{static_cast<uint16_t>(entry.controller)} << 16 |
+              uint64_t{entry.facts} << 32;
+    }
     if (!unitFacts.hidden) return key;
     return key | uint64_t{province.IsDiscoveredBy(*unitFacts.owner)} << 40;
 }

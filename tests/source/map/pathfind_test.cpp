@@ -130,6 +130,35 @@ TEST(IntegerSqrt, GivesWhereNewtonsStepsEnd) {
         EXPECT_EQ(IntegerSqrt(a), newton(a)) << a;
 }
 
+// The look for unvisited neighbours, in the processor's form and the portable one: bit i is set for
+// entry i whose province's mark is below the generation, over runs of one group up to 64 entries,
+// with the marks of this search (the generation), of earlier ones and never set, and generations at
+// both ends of their range.
+TEST(UnvisitedScanEntries, BothFormsSetTheBitsOfTheProvincesNotVisited) {
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const uint32_t generation : {1u, 2u, 1000u, std::numeric_limits<uint32_t>::max()}) {
+        std::vector<uint32_t> marks(200);
+        for (uint32_t& mark : marks) {
+            const uint32_t pick = next() % 4;
+            mark = pick == 0 ? 0 : pick == 1 ? generation - 1 : pick == 2 ? next() % generation : generation;
+        }
+        for (const size_t count : {size_t{4}, size_t{8}, size_t{32}, size_t{60}, size_t{64}}) {
+            std::vector<int32_t> scan(count);
+            for (int32_t& id : scan) id = static_cast<int32_t>(next() % marks.size());
+            uint64_t expected = 0;
+            for (size_t i = 0; i < count; ++i)
+                if (marks[static_cast<size_t>(scan[i])] != generation) expected |= uint64_t{1} << i;
+            for (const bool portable : {false, true})
+                EXPECT_EQ(UnvisitedScanEntries(scan.data(), count, marks.data(), generation, portable), expected)
+                    << generation << ", " << count << (portable ? " (portable)" : "");
+        }
+    }
+}
+
 TEST_F(CPathFindTest, ArmiesWalkAroundImpassableBordersOverStraits) {
     CPathFind finder;
     const CArmy& army = Army(m_own, 2);

@@ -42,26 +42,13 @@ public:
     }
 
     void Push(Key key, Value value) {
-        size_t position = ++m_count;
+        const size_t position = ++m_count;
         if (position == m_entries.size()) m_entries.resize(position * 2);
-        SEntry* entries = m_entries.data();
-        // The parents whose keys are strictly greater move down a level each; the node takes the place
-        // the last of them left.
-        if constexpr (std::is_integral_v<Key>) {
-            for (size_t parent = position / 2; entries[parent].key > key; parent = position / 2) {
-                entries[position] = entries[parent];
-                position = parent;
-            }
-        } else {
-            while (position > 1) {
-                const size_t parent = position / 2;
-                if (!(entries[parent].key > key)) break;
-                entries[position] = entries[parent];
-                position = parent;
-            }
-        }
-        entries[position] = {key, value};
+        Place(position, key, value);
     }
+    // Push into a heap that holds fewer values than it was reserved for (Reserve), without a look at
+    // the storage's size.
+    void PushWithinReserve(Key key, Value value) { Place(++m_count, key, value); }
 
     // Removes the value with the smallest key into value; false (value untouched) when the heap is empty.
     bool Pop(Value& value) {
@@ -146,6 +133,27 @@ private:
         Key key{};
         Value value{};
     };
+
+    // Takes the node in at the free position: its way up.
+    void Place(size_t position, Key key, Value value) {
+        SEntry* entries = m_entries.data();
+        // The parents whose keys are strictly greater move down a level each; the node takes the place
+        // the last of them left.
+        if constexpr (std::is_integral_v<Key>) {
+            for (size_t parent = position / 2; entries[parent].key > key; parent = position / 2) {
+                entries[position] = entries[parent];
+                position = parent;
+            }
+        } else {
+            while (position > 1) {
+                const size_t parent = position / 2;
+                if (!(entries[parent].key > key)) break;
+                entries[position] = entries[parent];
+                position = parent;
+            }
+        }
+        entries[position] = {key, value};
+    }
 
     template <class Function>
     void Visit(size_t position, Function& function) const {

@@ -9,6 +9,10 @@
 #include <typeinfo>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "country/country.h"
 #include "gamestate/gamestate.h"
 #include "map/dynamicheap.h"
@@ -102,7 +106,15 @@ inline int64_t FloorSqrt(int64_t a) {
     // half a step of the doubles there while k < 2^26), so its whole part is the floor; beyond, it is
     // corrected by a step either way. The double's root is taken for every number: a choice of the
     // float's quicker root below 2^24 is a branch that the distances of a search mispredict.
-    if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) return static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+    if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) {
+#if defined(__SSE2__)
+        // The processor's root of the number, which is never negative here: std::sqrt's look for a
+        // negative number (to set errno) left out.
+        return static_cast<int64_t>(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(static_cast<double>(a)))));
+#else
+        return static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+#endif
+    }
     if (a <= 1) return a;
     auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
@@ -257,7 +269,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
                     const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
                     parents[neighbour] = fromId;
-                    storage.heap.Push(key, neighbour);
+                    storage.heap.PushWithinReserve(key, neighbour);
                 }
                 marks[neighbour] = generation;
             }

@@ -1,5 +1,6 @@
 // CUnitEntry::MayEnterInline and the base rule's kept answers: the entry of an army into land decided
-// where it is asked, from what the kept answers go by; everything else is left to the rules in unit.cpp.
+// where it is asked, from what the kept answers go by, and into a sea zone without units; everything
+// else is left to the rules in unit.cpp.
 // Included by the path searches and by unit.cpp, whose MayEnter is the same test.
 #pragma once
 
@@ -47,9 +48,12 @@
 
 [[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province,
                                                              const SProvinceEntryFacts& entry) {
+    if (!m_army || !entry.IsKept()) return MayEnterByRules(province);
+    // The army's own rule for sea zones decides alone, and needs a navy there: a sea zone without
+    // units is refused without a further look.
+    if (entry.IsSeaZone()) return !province.GetUnits().IsEmpty() && ArmyMayBoard(province);
     // The army's own rule for land: an army told to leave may enter its location owner's land; the
     // base rule decides the rest.
-    if (!m_army || !entry.IsKept() || entry.IsSeaZone()) return MayEnterByRules(province);
     if (m_facts.leaving && entry.owner == m_facts.leavingOwner) return true;
     return KeptBaseAnswer(province, entry);
 }

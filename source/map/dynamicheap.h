@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -29,7 +30,11 @@
 template <class Key, class Value>
 class CKeyHeap {
 public:
-    CKeyHeap() : m_entries(16) {}  // position 0 is unused
+    // Position 0 holds no value; for integer keys it holds the smallest key, which no parent's key
+    // is greater than, so that a push's way up ends at the root without a look at the position.
+    CKeyHeap() : m_entries(16) {
+        if constexpr (std::is_integral_v<Key>) m_entries[0].key = std::numeric_limits<Key>::min();
+    }
 
     // Makes room for the count of values without a growth of the storage.
     void Reserve(size_t count) {
@@ -37,31 +42,32 @@ public:
     }
 
     void Push(Key key, Value value) {
-        size_t position = ++m_count;
+        const size_t position = ++m_count;
         if (position == m_entries.size()) m_entries.resize(position * 2);
-        SEntry* entries = m_entries.data();
-        // The parents whose keys are strictly greater move down a level each; the node takes the place
-        // the last of them left.
-        while (position > 1) {
-            const size_t parent = position / 2;
-            if (!(entries[parent].key > key)) break;
-            entries[position] = entries[parent];
-            position = parent;
-        }
-        entries[position] = {key, value};
+        Place(position, key, value);
     }
+    // Push into a heap that holds fewer values than it was reserved for (Reserve), without a look at
+    // the storage's size.
+    void PushWithinReserve(Key key, Value value) { Place(++m_count, key, value); }
 
     // Removes the value with the smallest key into value; false (value untouched) when the heap is empty.
     bool Pop(Value& value) {
+        Key key{};
+        return Pop(key, value);
+    }
+    // The same, with the value's key into key.
+    bool Pop(Key& key, Value& value) {
         const size_t count = m_count;
         if (count == 0) return false;
         SEntry* entries = m_entries.data();
         const SEntry moving = entries[count];
         m_count = count - 1;
         if (count == 1) {
+            key = moving.key;
             value = moving.value;
             return true;
         }
+        key = entries[1].key;
         value = entries[1].value;
         const size_t last = count - 1;
         size_t position = 1;
@@ -72,9 +78,12 @@ public:
             // the hole is taken down the whole way first and the node then lifted from its end past
             // the children whose keys are not less than its own: the same place, found with one
             // comparison a level on the way down, and the node that comes from the last position
-            // mostly belongs near the bottom.
+            // mostly belongs near the bottom. The position the moving node left stands in for the
+            // missing right child of the last parent with the largest key, which the left child's
+            // never exceeds: each level compares the two keys without a look at the count.
+            entries[count].key = std::numeric_limits<Key>::max();
             for (size_t left = 2; left <= last; left = position * 2) {
-                const size_t next = left + (left < last && entries[left].key > entries[left + 1].key);
+                const size_t next = left + (entries[left].key > entries[left + 1].key);
                 entries[position] = entries[next];
                 position = next;
             }
@@ -124,6 +133,27 @@ private:
         Key key{};
         Value value{};
     };
+
+    // Takes the node in at the free position: its way up.
+    void Place(size_t position, Key key, Value value) {
+        SEntry* entries = m_entries.data();
+        // The parents whose keys are strictly greater move down a level each; the node takes the place
+        // the last of them left.
+        if constexpr (std::is_integral_v<Key>) {
+            for (size_t parent = position / 2; entries[parent].key > key; parent = position / 2) {
+                entries[position] = entries[parent];
+                position = parent;
+            }
+        } else {
+            while (position > 1) {
+                const size_t parent = position / 2;
+                if (!(entries[parent].key > key)) break;
+                entries[position] = entries[parent];
+                position = parent;
+            }
+        }
+        entries[position] = {key, value};
+    }
 
     template <class Function>
     void Visit(size_t position, Function& function) const {

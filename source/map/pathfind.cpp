@@ -9,6 +9,10 @@
 #include <typeinfo>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "country/country.h"
 #include "gamestate/gamestate.h"
 #include "map/dynamicheap.h"
@@ -29,25 +33,30 @@ void AppendSearchEdges(const CProvinceTemplate& provinceTemplate, std::vector<SS
     }
 }
 
-// What a search knows of a province it has pushed: its cost so far (the key it was pushed with) and the
-// id it was reached from (-1 for the start). The province itself is the map's of its id, but for the
-// start.
-struct SSearchSlot {
-    int32_t cost = 0;
-    int32_t parent = -1;
-};
+// Appends the scan run of the province of the id with the edges (SProvinceSearchGraph::scan: a
+// neighbour that is no id below the count given as the id), padded to a whole number of groups.
+void AppendScanRun(int32_t id, int32_t count, const SSearchEdge* edges, size_t edgeCount,
+                   std::vector<SScanEntry>& scan) {
+    for (size_t i = 0; i < edgeCount; ++i) {
+        const int32_t neighbour = edges[i].adjacency.neighbour;
+        scan.push_back({neighbour >= 0 && neighbour < count ? neighbour : id, edges[i].crossing});
+    }
+    for (size_t i = edgeCount; i % SProvinceSearchGraph::ScanGroup != 0; ++i) scan.push_back({id, 0});
+}
 
 // The working storage of a search, kept between searches so that they stop allocating; one per thread,
 // as the map's cache build searches on several. A search that starts while another runs (from inside a
 // rule) gets storage of its own. A province is visited (pushed, or passed for good) in the current search
-// when its mark equals the search's generation, so the marks are never cleared between searches; a
-// slot is current while its province's mark is.
+// when its mark equals the search's generation, so the marks are never cleared between searches (and
+// never exceed the generation); a parent is current while its province's mark is. A pushed province's
+// cost so far is the key it was pushed with, which the heap gives back as it pops it.
 struct SSearchStorage {
     CKeyHeap<int32_t, int32_t> heap;  // province ids by key
-    std::vector<SSearchSlot> slots;   // by province id
+    std::vector<int32_t> parents;     // by province id: the id it was reached from, -1 for the start
     std::vector<uint32_t> marks;      // by province id
     uint32_t generation = 0;
     std::vector<SSearchEdge> edges;   // a province's edges read from its template
+    std::vector<SScanEntry> scan;     // and their scan run
     bool inUse = false;
 
 
@@ -55,7 +64,7 @@ struct SSearchStorage {
     void Begin(int32_t size) {
         if (marks.size() < static_cast<size_t>(size)) {
             marks.resize(static_cast<size_t>(size), 0);
-            slots.resize(static_cast<size_t>(size));
+            parents.resize(static_cast<size_t>(size));
         }
         if (++generation == 0) {
             std::fill(marks.begin(), marks.end(), 0);
@@ -97,7 +106,15 @@ inline int64_t FloorSqrt(int64_t a) {
     // half a step of the doubles there while k < 2^26), so its whole part is the floor; beyond, it is
     // corrected by a step either way. The double's root is taken for every number: a choice of the
     // float's quicker root below 2^24 is a branch that the distances of a search mispredict.
-    if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) return static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+    if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) {
+#if defined(__SSE2__)
+        // The processor's root of the number, which is never negative here: std::sqrt's look for a
+        // negative number (to set errno) left out.
+        return static_cast<int64_t>(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(static_cast<double>(a)))));
+#else
+        return static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
+#endif
+    }
     if (a <= 1) return a;
     auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
     while (root * root > a) --root;
@@ -114,14 +131,46 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
     return FloorSqrt(dx * dx + dy * dy) * 1250;
 }
 
+// One more entry of the look for unvisited neighbours: the mask shifted up by one, with the new
+// lowest bit set when the mark is below the generation (when its province is not visited, as no mark
+// exceeds the generation).
+[[gnu::always_inline]] inline uint64_t NextUnvisited(uint64_t mask, const uint32_t& mark, uint32_t generation,
+                                                    bool portable) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (!portable) {
+        // The comparison's borrow added in with the doubling (the compilers build the bit apart).
+        asm("cmpl %2, %1\n\tadcq %0, %0" : "+r"(mask) : "m"(mark), "r"(generation) : "cc");
+        return mask;
+    }
+#endif
+    return mask * 2 + uint64_t{mark < generation};
+}
+
+// The mask of the entries of a search graph's scan run (count of them, a multiple of ScanGroup up to
+// 64) whose provinces are not visited: bit i for entry i. The entries are taken from the last, each
+// doubling the mask.
+[[gnu::always_inline]] inline uint64_t UnvisitedInScan(const SScanEntry* scan, size_t count, const uint32_t* marks,
+                                                      uint32_t generation, bool portable = false) {
+    static_assert(SProvinceSearchGraph::ScanGroup == 4);
+    uint64_t mask = 0;
+    for (size_t k = count; k != 0; k -= SProvinceSearchGraph::ScanGroup) {
+        mask = NextUnvisited(mask, marks[scan[k - 1].neighbour], generation, portable);
+        mask = NextUnvisited(mask, marks[scan[k - 2].neighbour], generation, portable);
+        mask = NextUnvisited(mask, marks[scan[k - 3].neighbour], generation, portable);
+        mask = NextUnvisited(mask, marks[scan[k - 4].neighbour], generation, portable);
+    }
+    return mask;
+}
+
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
 // adjacency) (adjacency.neighbour is the id of to), RefusesForGood(id) (asked when Considers refused the
 // province of the id: whether it would refuse it from any province over any adjacency in this search),
-// Step(to, crossing cost) and IsGoal(province).
+// Step(to, crossing cost) and IsGoal(province); rules with FoldsPlain also ConsidersPlain(from, to, id),
+// Considers over a plain adjacency (IsPlainAdjacency) to the province of the id without reading it.
 // The centroids are the map's, by id (the templates' own are read for ids beyond them). A province of
 // the map's own table has the template of its id, so its adjacencies are the search graph's while that
 // is current; a start that is not the map's own province, and every province while the graph is not
-// current, is read from its template (the same entries in the same order).
+// current, is read from its template (the same entries in the same order, none of them taken as plain).
 template <class Rules>
 bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
     const std::vector<CMapProvince*>& provinces = map.GetProvinces();
@@ -138,9 +187,8 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     // provinces' count (as the graph is built for the map's own templates).
     const bool graphHoldsAll = graph && graph->templates.size() == provinces.size();
     const SSearchEdge* const graphEdges = graphHoldsAll ? graph->edges.data() : nullptr;
-    const int32_t* const graphFirst = graphHoldsAll ? graph->first.data() : nullptr;
-    const int32_t* const graphScan = graphHoldsAll ? graph->scan.data() : nullptr;
-    const int32_t* const graphScanFirst = graphHoldsAll ? graph->scanFirst.data() : nullptr;
+    const SProvinceSearchGraph::SRun* const graphRuns = graphHoldsAll ? graph->runs.data() : nullptr;
+    const SScanEntry* const graphScan = graphHoldsAll ? graph->scan.data() : nullptr;
     CStorageLease lease;
     SSearchStorage& storage = *lease;
     storage.Begin(size);
@@ -148,15 +196,16 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     storage.heap.Reserve(static_cast<size_t>(size));
     const uint32_t generation = storage.generation;
     uint32_t* const marks = storage.marks.data();
-    SSearchSlot* const slots = storage.slots.data();
+    int32_t* const parents = storage.parents.data();
     marks[startId] = generation;
-    slots[startId] = {0, -1};
+    parents[startId] = -1;
     storage.heap.Push(0, startId);
     const Point goalCentroid = goal.GetTemplate().GetCentroid();
 
     int32_t found = -1;
     int32_t fromId = 0;
-    while (storage.heap.Pop(fromId)) {
+    int32_t cost = 0;
+    while (storage.heap.Pop(cost, fromId)) {
         // Every other province is pushed from the map's table; the start's id is visited from the first.
         CProvince& from = fromId == startId ? start : *provinceTable[fromId];
         if (rules.IsGoal(from)) {
@@ -170,45 +219,31 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
         // visited, at random) and without a chain from one edge to the next; as visits only add up,
         // an edge found visited then is visited at its turn too, and one found open is checked again.
         const SSearchEdge* edges = nullptr;
-        const int32_t* scan = nullptr;
+        const SScanEntry* scan = nullptr;
         size_t count = 0;
+        uint64_t plain = 0;
         if (graphHoldsAll && provinceTable[fromId] == &from) {
-            const auto id = static_cast<size_t>(fromId);
-            edges = graphEdges + graphFirst[id];
-            scan = graphScan + graphScanFirst[id];
-            count = static_cast<size_t>(graphScanFirst[id + 1] - graphScanFirst[id]);
-            __builtin_prefetch(edges);
+            const SProvinceSearchGraph::SRun& run = graphRuns[fromId];
+            edges = graphEdges + run.edgeFirst;
+            scan = graphScan + run.scanFirst;
+            count = static_cast<size_t>(run.scanCount);
+            plain = run.plain;
         } else {
             storage.edges.clear();
             AppendSearchEdges(from.GetTemplate(), storage.edges);
+            storage.scan.clear();
+            AppendScanRun(fromId, size, storage.edges.data(), storage.edges.size(), storage.scan);
             edges = storage.edges.data();
-            count = storage.edges.size();
+            scan = storage.scan.data();
+            count = storage.scan.size();
         }
-        const int32_t cost = slots[fromId].cost;
         for (size_t base = 0; base < count; base += 64) {
-            const size_t end = std::min(count, base + 64);
-            uint64_t openEdges = 0;
-            if (scan) {
-                // The run is a whole number of groups (as is each 64 entries of it): a group at a time.
-                for (size_t k = base; k < end; k += SProvinceSearchGraph::ScanGroup) {
-                    static_assert(SProvinceSearchGraph::ScanGroup == 4);
-                    const uint64_t group = uint64_t{marks[scan[k]] != generation} |
-                                           uint64_t{marks[scan[k + 1]] != generation} << 1 |
-                                           uint64_t{marks[scan[k + 2]] != generation} << 2 |
-                                           uint64_t{marks[scan[k + 3]] != generation} << 3;
-                    openEdges |= group << (k - base);
-                }
-            } else {
-                for (size_t k = base; k < end; ++k) {
-                    const int32_t neighbour = edges[k].adjacency.neighbour;
-                    const bool inRange = static_cast<uint32_t>(neighbour) < static_cast<uint32_t>(size);
-                    const uint32_t mark = marks[inRange ? neighbour : 0];
-                    openEdges |= uint64_t{inRange && mark != generation} << (k - base);
-                }
-            }
+            // The run is a whole number of groups (as is each 64 entries of it).
+            uint64_t openEdges = UnvisitedInScan(scan + base, std::min<size_t>(count - base, 64), marks, generation);
             for (; openEdges != 0; openEdges &= openEdges - 1) {
-                const SSearchEdge& edge = edges[base + static_cast<size_t>(std::countr_zero(openEdges))];
-                const int32_t neighbour = edge.adjacency.neighbour;
+                const size_t index = base + static_cast<size_t>(std::countr_zero(openEdges));
+                const SScanEntry entry = scan[index];
+                const int32_t neighbour = entry.neighbour;
                 if (marks[neighbour] == generation) continue;
                 CProvince* to = provinceTable[neighbour];
                 // The estimate first: its root is worked out while the rules decide.
@@ -216,17 +251,25 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                     static_cast<size_t>(neighbour) < centroidCount
                         ? EstimateToGoal(centroids[neighbour], goalCentroid)
                         : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
-                if (!rules.Considers(from, *to, edge.adjacency)) {
+                bool considered = false;
+                if constexpr (Rules::FoldsPlain) {
+                    considered = index < 64 && (plain >> index & 1) != 0
+                                     ? rules.ConsidersPlain(from, *to, neighbour)
+                                     : rules.Considers(from, *to, edges[index].adjacency);
+                } else {
+                    considered = rules.Considers(from, *to, edges[index].adjacency);
+                }
+                if (!considered) {
                     // A province the rules refuse from every neighbour is passed for good.
                     if (rules.RefusesForGood(neighbour)) marks[neighbour] = generation;
                     continue;
                 }
-                const int32_t step = rules.Step(*to, edge.crossing);
+                const int32_t step = rules.Step(*to, entry.crossing);
                 if (step >= 0) {
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
                     const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
-                    slots[neighbour] = {key, fromId};
-                    storage.heap.Push(key, neighbour);
+                    parents[neighbour] = fromId;
+                    storage.heap.PushWithinReserve(key, neighbour);
                 }
                 marks[neighbour] = generation;
             }
@@ -235,7 +278,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     if (found < 0) return false;
     // The ids from the goal back to the start, the start left out.
     path.RemoveAll();
-    for (int32_t id = found; slots[id].parent >= 0; id = slots[id].parent) path.AddHead(id);
+    for (int32_t id = found; parents[id] >= 0; id = parents[id]) path.AddHead(id);
     return true;
 }
 
@@ -257,9 +300,14 @@ inline bool IsSafeStep(const CUnit& unit, const CProvince& goal, const CProvince
 
 // CPathFind's own crossing test for the rules of the game's finders.
 struct SOwnCrossing {
+    // Asked by the search of the finder's own type, of the map's province of the adjacency's neighbour.
     [[gnu::always_inline]] static bool Crosses(CPathFind& finder, const CUnit& unit, const CProvince& from,
                                                const CProvince& to, const SAdjacency& adjacency) {
-        return finder.CrossesByOwnRules(unit, from, to, adjacency);
+        return finder.CrossesByOwnRules<true>(unit, from, to, adjacency);
+    }
+    [[gnu::always_inline]] static bool CrossesPlain(CPathFind& finder, const CUnit& unit, const CProvince& from,
+                                                    const CProvince& to, int32_t neighbour) {
+        return finder.CrossesPlainByOwnRules<true>(unit, from, to, neighbour);
     }
 };
 
@@ -277,6 +325,9 @@ struct SUnitRules {
     CCurrentGameState& state = GetCurrentGameState();
     bool terraIncognita = state.IsTerraIncognita();
 
+    // An override of CanCross reads the adjacency.
+    static constexpr bool FoldsPlain = Exact;
+
     bool Expands(CProvince&) const { return true; }
     bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
         if constexpr (Exact) {
@@ -287,6 +338,12 @@ struct SUnitRules {
         } else {
             return finder.CanCross(unit, goal, from, to, adjacency);
         }
+    }
+    bool ConsidersPlain(CProvince& from, CProvince& to, int32_t id) const {
+        static_assert(Exact);
+        if (!SOwnCrossing::CrossesPlain(finder, unit, from, to, id)) return false;
+        if constexpr (std::is_same_v<Finder, CSafePathFind>) return IsSafeStep(unit, goal, to);
+        else return true;
     }
     // The finder's CanCross (its own or CSafePathFind's) asks CanEnter last and refuses whatever it
     // refuses; an override may decide otherwise.
@@ -313,10 +370,13 @@ struct SCountryRules {
     bool goalAllowed;
     bool landOnly;
 
+    static constexpr bool FoldsPlain = true;
+
     bool Expands(CProvince& from) const { return !landOnly || from.IsLand(); }
     bool Considers(CProvince&, CProvince&, const SAdjacency& adjacency) const {
         return adjacency.type != ADJACENCY_IMPASSABLE && goalAllowed;
     }
+    bool ConsidersPlain(CProvince&, CProvince&, int32_t) const { return goalAllowed; }
     bool RefusesForGood(int32_t) const { return false; }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
@@ -327,10 +387,15 @@ struct SOpenSeaRules {
     const std::vector<uint8_t>& openSea;
     CProvince& goal;
 
+    static constexpr bool FoldsPlain = true;
+
     bool Expands(CProvince&) const { return true; }
-    bool Considers(CProvince&, CProvince& to, const SAdjacency& adjacency) const {
+    bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
         if (adjacency.type == ADJACENCY_IMPASSABLE) return false;
-        return &to == &goal || openSea[static_cast<size_t>(adjacency.neighbour)];
+        return ConsidersPlain(from, to, adjacency.neighbour);
+    }
+    bool ConsidersPlain(CProvince&, CProvince& to, int32_t id) const {
+        return &to == &goal || openSea[static_cast<size_t>(id)];
     }
     bool RefusesForGood(int32_t) const { return false; }
     int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
@@ -362,6 +427,11 @@ int64_t IntegerSqrt(int64_t a) {
     return FloorSqrt(a);
 }
 
+uint64_t UnvisitedScanEntries(const SScanEntry* scan, size_t count, const uint32_t* marks, uint32_t generation,
+                              bool portable) {
+    return UnvisitedInScan(scan, count, marks, generation, portable);
+}
+
 // Defined inline ahead of its only caller, CrossesByOwnRules.
 [[gnu::always_inline]] inline bool CPathFind::CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id) {
     if (m_searching != &unit) return unit.CanEnter(province);
@@ -381,16 +451,34 @@ int64_t IntegerSqrt(int64_t a) {
 }
 
 // Defined inline ahead of the search's rules, which call it, and CanCross.
+template <bool InSearch>
 [[gnu::always_inline]] inline bool CPathFind::CrossesByOwnRules(const CUnit& unit, const CProvince& from,
                                                               const CProvince& to, const SAdjacency& adjacency) {
-    if (adjacency.type == ADJACENCY_IMPASSABLE || &from == &to || CrossingBlocked(unit, adjacency)) return false;
+    if (adjacency.type == ADJACENCY_IMPASSABLE || CrossingBlocked(unit, adjacency)) return false;
+    return CrossesPlainByOwnRules<InSearch>(unit, from, to, adjacency.neighbour);
+}
+
+template <bool InSearch>
+[[gnu::always_inline]] inline bool CPathFind::CrossesPlainByOwnRules(const CUnit& unit, const CProvince& from,
+                                                                   const CProvince& to, int32_t neighbour) {
+    if (&from == &to) return false;
     // A unit's kind does not change while FindPath searches for it.
-    if (m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {
+    if (InSearch || m_searching == &unit ? m_entry.IsNavy() : unit.IsNavy()) {
         if (from.IsLand() && to.IsLand()) return false;
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
     }
-    return CanUnitEnter(unit, to, adjacency.neighbour);
+    if constexpr (InSearch) {
+        // The unit is the one searched for and the province the map's of the id: nothing the search of
+        // the finder's own type calls begins another search on the finder, and the answers are by the
+        // map's ids.
+        const auto id = static_cast<size_t>(neighbour);
+        uint8_t& known = m_enterable[id];
+        if (known == 0) known = m_entry.MayEnterInline(to, m_searchedFacts[id]) ? 2 : 1;
+        return known == 2;
+    } else {
+        return CanUnitEnter(unit, to, neighbour);
+    }
 }
 
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
@@ -428,7 +516,7 @@ bool CPathFind::IsGoal(const CUnit&, CProvince& goal, CProvince& province) {
 }
 
 bool CPathFind::CanCross(const CUnit& unit, CProvince&, CProvince& from, CProvince& to, const SAdjacency& adjacency) {
-    return CrossesByOwnRules(unit, from, to, adjacency);
+    return CrossesByOwnRules<false>(unit, from, to, adjacency);
 }
 
 bool CSafePathFind::CanCross(const CUnit& unit, CProvince& goal, CProvince& from, CProvince& to,
@@ -473,21 +561,18 @@ const SProvinceSearchGraph* CMap::GetSearchGraph() const {
 SProvinceSearchGraph::SProvinceSearchGraph(const std::vector<CProvinceTemplate*>& mapTemplates)
     : changes(CProvinceTemplate::GetAdjacencyChanges()) {
     templates.assign(mapTemplates.begin(), mapTemplates.end());
-    first.reserve(templates.size() + 1);
-    for (const CProvinceTemplate* provinceTemplate : templates) {
-        first.push_back(static_cast<int32_t>(edges.size()));
-        AppendSearchEdges(*provinceTemplate, edges);
-    }
-    first.push_back(static_cast<int32_t>(edges.size()));
     const auto count = static_cast<int32_t>(templates.size());
-    scanFirst.reserve(templates.size() + 1);
+    runs.resize(templates.size());
     for (int32_t id = 0; id < count; ++id) {
-        scanFirst.push_back(static_cast<int32_t>(scan.size()));
-        for (int32_t i = first[static_cast<size_t>(id)]; i < first[static_cast<size_t>(id) + 1]; ++i) {
-            const int32_t neighbour = edges[static_cast<size_t>(i)].adjacency.neighbour;
-            scan.push_back(neighbour >= 0 && neighbour < count ? neighbour : id);
-        }
-        while ((scan.size() - static_cast<size_t>(scanFirst.back())) % ScanGroup != 0) scan.push_back(id);
+        SRun& run = runs[static_cast<size_t>(id)];
+        const size_t edgeFirst = edges.size();
+        AppendSearchEdges(*templates[static_cast<size_t>(id)], edges);
+        const size_t edgeCount = edges.size() - edgeFirst;
+        run.edgeFirst = static_cast<int32_t>(edgeFirst);
+        run.scanFirst = static_cast<int32_t>(scan.size());
+        AppendScanRun(id, count, edges.data() + edgeFirst, edgeCount, scan);
+        run.scanCount = static_cast<int32_t>(scan.size()) - run.scanFirst;
+        for (size_t i = 0; i < std::min<size_t>(edgeCount, 64); ++i)
+            if (IsPlainAdjacency(edges[edgeFirst + i].adjacency)) run.plain |= uint64_t{1} << i;
     }
-    scanFirst.push_back(static_cast<int32_t>(scan.size()));
 }

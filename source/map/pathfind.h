@@ -14,6 +14,7 @@
 // A path is the province ids after the start up to and including the goal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,14 @@ struct SSearchEdge {
     int32_t crossing = 0;
 };
 
+// One entry of a province's run in the search graph's scan table: the neighbour the search looks at
+// (a neighbour that is no id below the templates' count given as the province's own id) and the
+// crossing cost of the edge to it.
+struct SScanEntry {
+    int32_t neighbour = 0;
+    int32_t crossing = 0;
+};
+
 // The adjacencies of all a map's templates in one flat table, in each template's order, each with its
 // crossing cost (0 past the template's path records): what the searches read of a province, kept
 // together so that a search does not wander through the templates. It is built once the paths are
@@ -45,22 +54,44 @@ struct SProvinceSearchGraph {
     // The number of entries a province's run in `scan` is a multiple of.
     static constexpr int32_t ScanGroup = 4;
 
+    // Where a province's edges and its run lie, and which of its first 64 edges are plain: passable
+    // and no strait through a sea zone, so that what a search's rules ask of the adjacency itself is
+    // answered already (an edge's facts change only with the adjacencies, and so with the graph).
+    struct SRun {
+        int32_t edgeFirst = 0;  // edges[edgeFirst] is the province's first edge
+        int32_t scanFirst = 0;  // scan[scanFirst] is its run's first entry, of the first edge
+        int32_t scanCount = 0;
+        int32_t unused = 0;
+        uint64_t plain = 0;  // bit i: edge i
+    };
+
     std::vector<const CProvinceTemplate*> templates;  // by id: the template the edges are of
-    std::vector<int32_t> first;                       // by id, and one more: edges first[id] .. first[id + 1]
+    std::vector<SRun> runs;                           // by id
     std::vector<SSearchEdge> edges;
-    // For the search's look for unvisited neighbours: by id, the neighbours of the edges in their order
-    // (a neighbour that is no id below the templates' count given as the province's own id), then the
-    // province's own id up to a multiple of ScanGroup entries. A province is visited once it is
-    // expanded, so its own id never leads anywhere: the look needs no check of the range and its
-    // loop runs the same few rounds for almost every province.
-    std::vector<int32_t> scanFirst;  // by id, and one more: scan[scanFirst[id]] .. scan[scanFirst[id + 1]]
-    std::vector<int32_t> scan;
+    // For the search's look for unvisited neighbours: by id, the entries of the edges in their order,
+    // then entries of the province's own id (crossing 0) up to a multiple of ScanGroup. A province is
+    // visited once it is expanded, so its own id never leads anywhere: the look needs no check of the
+    // range and its loop runs the same few rounds for almost every province.
+    std::vector<SScanEntry> scan;
     uint64_t changes = 0;
 };
+
+// Whether a search's rules know everything they ask of the adjacency itself without reading it: it
+// is passable and no strait through a sea zone.
+inline bool IsPlainAdjacency(const SAdjacency& adjacency) {
+    return adjacency.type != ADJACENCY_IMPASSABLE && !(adjacency.type == ADJACENCY_SEA && adjacency.through != 0);
+}
 
 // The integer square root: a for a <= 1, else the floor of the root (where Newton's steps from a / 2
 // end while they decrease).
 int64_t IntegerSqrt(int64_t a);
+
+// The search's look for unvisited neighbours over count entries of a scan run (a multiple of
+// ScanGroup up to 64): bit i set when the mark of entry i's province is below the generation (the
+// marks of a search never exceed it). Portable: in plain C++ rather than the processor's own form
+// where there is one; both give the same mask.
+uint64_t UnvisitedScanEntries(const SScanEntry* scan, size_t count, const uint32_t* marks, uint32_t generation,
+                              bool portable);
 
 class CPathFind {
 public:
@@ -87,8 +118,15 @@ private:
     // The search's rules for the game's own finders (pathfind.cpp) ask CPathFind's test inline.
     friend struct SOwnCrossing;
 
-    // CPathFind's own CanCross, inline where the search calls it.
-    bool CrossesByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to, const SAdjacency& adjacency);
+    // CPathFind's own CanCross, inline where the search calls it. InSearch: asked by FindPath's search
+    // of the finder's own type for the unit it searches for, of the map's province of the adjacency's
+    // neighbour, so that the entry test goes to the answers of the search without a look at either.
+    template <bool InSearch>
+    [[gnu::always_inline]] bool CrossesByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to, const SAdjacency& adjacency);
+    // The same over a plain adjacency (IsPlainAdjacency) to the neighbour of the id, which is not read.
+    template <bool InSearch>
+    [[gnu::always_inline]] bool CrossesPlainByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to,
+                                                       int32_t neighbour);
 
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the
     // unit: nothing it reads changes during a search, and a province it refuses is met again from

@@ -162,15 +162,18 @@ bool UnitMayEnter(const SUnitEntryFacts& facts, const CProvince& province, Answe
 // What an army's or a navy's own rule decides before the base rule: no, yes, or the base rule decides.
 enum EOwnRule : uint8_t { OWN_RULE_NO, OWN_RULE_YES, OWN_RULE_BASE };
 
+// The army's own rule for a sea zone: it may board a navy there that can carry it, and nothing else.
+bool NavyCarries(const CArmy& army, const CProvince& seaZone) {
+    for (const CUnit* unit : seaZone.GetUnits()) {
+        const CNavy* navy = unit->IsNavy() ? static_cast<const CNavy*>(unit) : nullptr;
+        if (navy && navy->CanCarry(army)) return true;
+    }
+    return false;
+}
+
 template <class Answers>
 EOwnRule ArmyRule(const CArmy& army, const SUnitEntryFacts& facts, const CProvince& province, Answers&) {
-    if (province.IsSeaZone()) {
-        for (const CUnit* unit : province.GetUnits()) {
-            const CNavy* navy = unit->IsNavy() ? static_cast<const CNavy*>(unit) : nullptr;
-            if (navy && navy->CanCarry(army)) return OWN_RULE_YES;
-        }
-        return OWN_RULE_NO;
-    }
+    if (province.IsSeaZone()) return NavyCarries(army, province) ? OWN_RULE_YES : OWN_RULE_NO;
     if (facts.leaving && province.GetOwner().GetIndex() == facts.leavingOwner) return OWN_RULE_YES;
     return OWN_RULE_BASE;
 }
@@ -220,6 +223,10 @@ void CUnitEntry::Begin(const CUnit& unit) {
 
 bool CUnitEntry::MayEnter(const CProvince& province) {
     return MayEnterInline(province);
+}
+
+bool CUnitEntry::ArmyMayBoard(const CProvince& seaZone) const {
+    return NavyCarries(*m_army, seaZone);
 }
 
 bool CUnitEntry::MayEnterByRules(const CProvince& province) {

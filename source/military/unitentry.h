@@ -68,8 +68,10 @@ private:
     // asked and kept (unitentryinline.h).
     bool KeptBaseAnswer(const CProvince& province, const SProvinceEntryFacts& entry);
     // MayEnter by the unit's own rule and then the base rule's kept answers (unit.cpp): what the inline
-    // form leaves to it, a sea zone or a unit other than an army.
+    // form leaves to it, a unit other than an army or a province whose entry facts are not kept.
     bool MayEnterByRules(const CProvince& province);
+    // The army's own rule for a sea zone, which decides alone: a navy in it can carry the army (unit.cpp).
+    bool ArmyMayBoard(const CProvince& seaZone) const;
     // The base rule's answer, asked and kept under the key (unit.cpp).
     bool LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, uint64_t key);
 };

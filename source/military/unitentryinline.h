@@ -1,10 +1,13 @@
 // CUnitEntry::MayEnterInline and the base rule's kept answers: the entry of an army into land decided
-// where it is asked, from what the kept answers go by; everything else is left to the rules in unit.cpp.
+// where it is asked, from what the kept answers go by, and into a sea zone without units; everything
+// else is left to the rules in unit.cpp.
 // Included by the path searches and by unit.cpp, whose MayEnter is the same test.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 
 #include "country/countrytag.h"
@@ -18,8 +21,16 @@
 // no key is 0) and, under terra incognita, whether the unit's owner discovered it.
 [[gnu::always_inline]] inline uint64_t BaseEntryKey(const SUnitEntryFacts& unitFacts, const CProvince& province,
                                                    const SProvinceEntryFacts& entry) {
-    const uint64_t key = uint64_t{static_cast<uint16_t>(entry.owner)} |
-                         uint64_t{static_cast<uint16_t>(entry.controller)} << 16 | uint64_t{entry.facts} << 32;
+    uint64_t key = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The entry's first five bytes are these fields in this order: one load.
+        static_assert(offsetof(SProvinceEntryFacts, controller) == 2 && offsetof(SProvinceEntryFacts, facts) == 4);
+        std::memcpy(&key, &entry, sizeof key);
+        key &= 0xFF'FFFF'FFFFu;
+    } else {
+        key = uint64_t{static_cast<uint16_t>(entry.owner)} | uint64_t{static_cast<uint16_t>(entry.controller)} << 16 |
+              uint64_t{entry.facts} << 32;
+    }
     if (!unitFacts.hidden) return key;
     return key | uint64_t{province.IsDiscoveredBy(*unitFacts.owner)} << 40;
 }
@@ -37,9 +48,12 @@
 
 [[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province,
                                                              const SProvinceEntryFacts& entry) {
+    if (!m_army || !entry.IsKept()) return MayEnterByRules(province);
+    // The army's own rule for sea zones decides alone, and needs a navy there: a sea zone without
+    // units is refused without a further look.
+    if (entry.IsSeaZone()) return !province.GetUnits().IsEmpty() && ArmyMayBoard(province);
     // The army's own rule for land: an army told to leave may enter its location owner's land; the
     // base rule decides the rest.
-    if (!m_army || !entry.IsKept() || entry.IsSeaZone()) return MayEnterByRules(province);
     if (m_facts.leaving && entry.owner == m_facts.leavingOwner) return true;
     return KeptBaseAnswer(province, entry);
 }

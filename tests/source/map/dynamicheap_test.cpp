@@ -167,8 +167,8 @@ TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
     }
 }
 
-// The heap's storage grows as pushes need it, keeps its size when cleared and may be reserved ahead:
-// none of that moves a value. A heap reused through all of it holds every value where the plain array
+// The heap's storage grows as pushes need it, keeps its size when cleared and may be reserved ahead
+// (and pushed into within the reserve without a look at its size): none of that moves a value. A heap reused through all of it holds every value where the plain array
 // heap of the order (a push swapped up past strictly greater parents, a pop's node swapped down) holds it.
 TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
     uint32_t seed = 777;
@@ -193,7 +193,9 @@ TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
         for (int32_t step = 0; step < 400; ++step) {
             if (next() % 2 == 0) {
                 const auto key = static_cast<int32_t>(next() % c.keys);
-                heap.Push(key, c.pushes + step);
+                // Within a reserve the push need not look at the storage's size.
+                if (heap.GetCount() < c.reserve) heap.PushWithinReserve(key, c.pushes + step);
+                else heap.Push(key, c.pushes + step);
                 plain.Push(key, c.pushes + step);
             } else {
                 int32_t value = -1, plainValue = -1;

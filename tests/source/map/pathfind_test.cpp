@@ -130,6 +130,35 @@ TEST(IntegerSqrt, GivesWhereNewtonsStepsEnd) {
         EXPECT_EQ(IntegerSqrt(a), newton(a)) << a;
 }
 
+// The look for unvisited neighbours, in the processor's form and the portable one: bit i is set for
+// entry i whose province's mark is below the generation, over runs of one group up to 64 entries,
+// with the marks of this search (the generation), of earlier ones and never set, and generations at
+// both ends of their range.
+TEST(UnvisitedScanEntries, BothFormsSetTheBitsOfTheProvincesNotVisited) {
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const uint32_t generation : {1u, 2u, 1000u, std::numeric_limits<uint32_t>::max()}) {
+        std::vector<uint32_t> marks(200);
+        for (uint32_t& mark : marks) {
+            const uint32_t pick = next() % 4;
+            mark = pick == 0 ? 0 : pick == 1 ? generation - 1 : pick == 2 ? next() % generation : generation;
+        }
+        for (const size_t count : {size_t{4}, size_t{8}, size_t{32}, size_t{60}, size_t{64}}) {
+            std::vector<SScanEntry> scan(count);
+            for (SScanEntry& entry : scan) entry = {static_cast<int32_t>(next() % marks.size()), 7};
+            uint64_t expected = 0;
+            for (size_t i = 0; i < count; ++i)
+                if (marks[static_cast<size_t>(scan[i].neighbour)] != generation) expected |= uint64_t{1} << i;
+            for (const bool portable : {false, true})
+                EXPECT_EQ(UnvisitedScanEntries(scan.data(), count, marks.data(), generation, portable), expected)
+                    << generation << ", " << count << (portable ? " (portable)" : "");
+        }
+    }
+}
+
 TEST_F(CPathFindTest, ArmiesWalkAroundImpassableBordersOverStraits) {
     CPathFind finder;
     const CArmy& army = Army(m_own, 2);
@@ -526,6 +555,42 @@ TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
     const int32_t toNorth = west.IndexOfNeighbour(2);
     west.SetCrossingCost(toNorth, CFixedPoint::FromRaw(west.GetPathRecord(toNorth).crossingCost.GetRaw() + 1000));
     EXPECT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{4, 3}));
+}
+
+// An adjacency changed after the load (the search graph was built with the old one, and with what it
+// knew of each edge from it) turns the route of an army from 2 to 1, at war with a navy in the strait's
+// sea zone 6: the impassable border opened, the strait made passable through no sea zone, and both
+// closed.
+TEST_F(CPathFindTest, AnAdjacencyChangedAfterTheLoadTurnsTheRoute) {
+    DeclareWar();
+    Navy(m_enemy, 6);
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 2);
+    auto join = [this](int32_t a, int32_t b, int32_t type, int32_t through) {
+        for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+            CProvinceTemplate& source = *m_map->GetTemplate(from);
+            const int32_t index = source.IndexOfNeighbour(to);
+            ASSERT_GE(index, 0) << from << " to " << to;
+            source.SetAdjacency(index, type, through);
+        }
+    };
+    ASSERT_EQ(PathOf(finder, army, 1), std::vector<int32_t>{-1});  // the strait is blocked
+    struct Case {
+        const char* name;
+        int32_t border;  // of 1 and 2
+        int32_t straitType;
+        int32_t through;
+        std::vector<int32_t> path;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"the border opened", ADJACENCY_BORDER, ADJACENCY_SEA, 6, {1}},
+             {"the strait through no sea zone", ADJACENCY_IMPASSABLE, ADJACENCY_SEA, 0, {3, 4, 1}},
+             {"both closed", ADJACENCY_IMPASSABLE, ADJACENCY_IMPASSABLE, 0, {-1}},
+             {"as loaded", ADJACENCY_IMPASSABLE, ADJACENCY_SEA, 6, {-1}}}) {
+        join(1, 2, c.border, 0);
+        join(3, 4, c.straitType, c.through);
+        EXPECT_EQ(PathOf(finder, army, 1), c.path) << c.name;
+    }
 }
 
 // A finder's own rule may search while its search runs: on the finder itself for another unit and for

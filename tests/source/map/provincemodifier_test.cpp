@@ -136,6 +136,8 @@ TEST_F(ModifierRebuild, SituationsFollowTheControllerAndTheOwner) {
          [this] { Country(2).SetCapitalId(3); }, nullptr, "overseas"},
         {"a core of the owner", [this] { Province(2).AddCore(Tag(1), false); }, "core",
          "nationalism"},
+        {"a core of the controller", [this] { Province(2).AddCore(Tag(2), false); }, "nationalism",
+         "core"},
         {"a neighbour held by the controller",
          [this] { Province(3).SetOwnerAndController(Tag(2), CZAMDate(), false); }, nullptr,
          "no_adjacent_controlled"},
@@ -228,6 +230,8 @@ TEST_F(ModifierRebuild, TheSourcesKeptBetweenRebuildsFollowEveryChange) {
          }},
         {"the total written", [&] { province.GetModifier().SetValue(MODIFIER_TAX_INCOME, CFixedPoint::FromRaw(1)); }},
         {"the timed modifier lapsed", [&] { SetToday("1460.1.1"); }},
+        {"a core of the owner", [&] { province.AddCore(Tag(1), false); }},
+        {"the owner's core lost", [&] { province.RemoveCore(Tag(1), false); }},
         {"the occupier gone", [&] { province.SetController(Tag(1), today, false); }},
         {"the religion", [&] { province.SetReligion(Religion("moon"), false); }},
         {"the capital moved", [&] { Country(1).SetCapitalId(3); }},
@@ -300,6 +304,70 @@ TEST_F(ModifierRebuild, NamesTheBuildingsOfItsSlotsAfterEveryChangeOfThem) {
             const CBuilding& building = buildings.GetBuilding(index);
             if (province.HasBuilding(building)) held.push_back(building.GetTag());
         }
+        std::vector<std::string> named;
+        for (const std::string& source : Sources(province))
+            if (buildings.FindBuilding(source)) named.push_back(source);
+        EXPECT_EQ(named, held);
+        ExpectAsRebuiltAfresh(province);
+    }
+}
+
+namespace {
+
+// A building database of 150 entries after the null one, so that the slots span three words of
+// marks: b000 holds slot 1, b149 slot 150; every building whose number ends in 3 is capital-only.
+class ManyBuildingsRebuild : public ModifierRebuild {
+protected:
+    std::string Buildings() const override {
+        std::string text;
+        for (int32_t n = 0; n < 150; ++n) {
+            const std::string name = "b" + std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n);
+            text += name + (n % 10 == 3 ? " = { capital = yes local_tax_modifier = 0.001 }\n"
+                                        : " = { local_tax_modifier = 0.001 }\n");
+        }
+        return text;
+    }
+};
+
+}  // namespace
+
+// Slots in the second and third word of marks, at the words' edges, are named as a rebuild afresh
+// names them, and the capital-only buildings of the later words (b063 the first slot of the second)
+// go when the capital moves.
+TEST_F(ManyBuildingsRebuild, NamesTheBuildingsOfSlotsInEveryWord) {
+    CProvince& province = Province(2);
+    province.SetOwnerAndController(Tag(1), CZAMDate(), false);
+    Country(1).SetCapitalId(2);
+    ASSERT_EQ(Building("b063").GetIndex(), 64);
+    struct Case { const char* change; std::function<void()> apply; std::vector<std::string> held; };
+    const Case cases[] = {
+        {"built at the words' edges", [&] {
+             for (const char* name : {"b062", "b063", "b126", "b127", "b149"}) province.AddBuilding(Building(name), false);
+         }, {"b062", "b063", "b126", "b127", "b149"}},
+        {"capital-only ones in the second and third word", [&] {
+             province.AddBuilding(Building("b073"), false);
+             province.AddBuilding(Building("b143"), false);
+         }, {"b062", "b063", "b073", "b126", "b127", "b143", "b149"}},
+        {"one read as built and one as not built", [&] { ReadFromText(province, "b000 = yes\nb127 = no"); },
+         {"b000", "b062", "b063", "b073", "b126", "b143", "b149"}},
+        {"the capital moved", [&] { Country(1).SetCapitalId(3); }, {"b000", "b062", "b126", "b149"}},
+        {"the second word emptied", [&] { province.RemoveBuilding(Building("b126"), true); },
+         {"b000", "b062", "b149"}},
+        {"the province reset", [&] { province.Reset(); }, {}},
+        {"one built in the last word after the reset", [&] { province.AddBuilding(Building("b148"), false); },
+         {"b148"}},
+    };
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        province.RecalculateModifier();
+        std::vector<std::string> held;
+        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
+            const CBuilding& building = buildings.GetBuilding(index);
+            if (province.HasBuilding(building)) held.push_back(building.GetTag());
+        }
+        EXPECT_EQ(held, c.held);
         std::vector<std::string> named;
         for (const std::string& source : Sources(province))
             if (buildings.FindBuilding(source)) named.push_back(source);

@@ -35,9 +35,7 @@ protected:
         CCultureDatabase::GetInstance().Load(
             *ReaderOver("cultures.txt", "westfolk = { valdorian kestrish }\neastfolk = { oskari }\n"));
         CReligionDatabase::GetInstance().Load(*ReaderOver("religion.txt", Religions()));
-        CBuildingDatabase::GetInstance().Read(*ReaderOver(
-            "buildings.txt", "fort = { fort_level = 1.000 }\npalace = { capital = yes local_tax_modifier = 0.200 }\n"
-                             "weavery = { onmap = yes manufactory = { wool } }\n"));
+        CBuildingDatabase::GetInstance().Read(*ReaderOver("buildings.txt", Buildings()));
         CTradeGoodsDatabase::GetInstance().Load(*ReaderOver(
             "tradegoods.txt", "grain = { base_price = 2.000 }\nwool = { base_price = 2.500 }\n"
                               "gold = { base_price = 10.000 goldtype = yes }\n"));
@@ -61,6 +59,11 @@ protected:
         CReligionDatabase::Release();
         CCultureDatabase::Release();
         SetTextDatabase(nullptr);
+    }
+
+    virtual std::string Buildings() const {
+        return "fort = { fort_level = 1.000 }\npalace = { capital = yes local_tax_modifier = 0.200 }\n"
+               "weavery = { onmap = yes manufactory = { wool } }\n";
     }
 
     virtual std::string Religions() const {

@@ -4,8 +4,9 @@
 // the owned provinces of the map alone, the counts and the casus belli following each change of their
 // grounds between passes (also through a change of tag, a reset, an overwritten status and a country
 // made late, in the pass over all), prestige ranks shared on a tie, the monthly relation drift with its ties' and religions' terms
-// and its clamp, relation values made equal on both sides, the ratings by the number of better
-// countries, and the leaders counted by type.
+// and its clamp, the month's walk over every country as its steps one by one (also at the values'
+// bounds and through a table grown in the middle of the walk), relation values made equal on both
+// sides, the ratings by the number of better countries, and the leaders counted by type.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,43 @@ protected:
         CCountry& country = Make(code);
         for (int32_t id = 1; id <= count; ++id) country.AddOwnedProvince(id);
         return country;
+    }
+    // Every value and mirror entry of the countries toward each other, and the register's open
+    // markets, after two months in which every country of the database made its month's relation
+    // steps one way: each country's walk, or its step toward each country with land one by one.
+    struct SMonthsAfter {
+        std::vector<int32_t> values;
+        std::vector<uint16_t> mirrors;
+        int64_t openMarkets = 0;
+    };
+    static SMonthsAfter StepTwoMonths(const std::vector<CCountry*>& countries, bool walked,
+                                      const std::function<void(int32_t)>& beforeMonth) {
+        const CCountryDatabase& database = CCountryDatabase::GetInstance();
+        for (int32_t month = 0; month < 2; ++month) {
+            beforeMonth(month);
+            for (int32_t index = 0; index < database.GetCount(); ++index) {
+                CCountry* country = database.GetCountry(index);
+                if (!country) continue;
+                const CCountry::SRelationDriftBasis basis = country->GetMonthlyDriftBasis();
+                if (walked) {
+                    country->StepMonthlyRelations(basis);
+                    continue;
+                }
+                for (int32_t at = 0; at < database.GetCount(); ++at) {
+                    const CCountry* other = database.GetCountry(at);
+                    if (other && !other->GetOwnedProvinces().empty()) country->StepMonthlyRelation(basis, *other);
+                }
+            }
+        }
+        SMonthsAfter after;
+        for (const CCountry* country : countries) {
+            for (const CCountry* other : countries) after.values.push_back(country->GetRelationValue(other->GetTag()).GetRaw());
+            after.mirrors.insert(after.mirrors.end(), country->GetRelationMirror().begin(), country->GetRelationMirror().end());
+        }
+        const auto& relations = GetCurrentGameState().GetDiplomacy().GetRelations();
+        after.openMarkets = std::count_if(relations.begin(), relations.end(),
+                                          [](const auto& relation) { return relation->GetType() == KEYWORD_OPEN_MARKET; });
+        return after;
     }
 };
 
@@ -742,51 +780,90 @@ TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepOneByOne) {
                 if ((country->GetTag().GetIndex() + other->GetTag().GetIndex() + month) % 2 == 0)
                     country->GetRelation(other->GetTag()).TakeChanged();
     };
-    // Every value, mirror entry and open market after two months stepped one way.
-    struct SAfter {
-        std::vector<int32_t> values;
-        std::vector<uint16_t> mirrors;
-        int64_t openMarkets = 0;
-    };
-    const auto play = [&](const std::function<void(CCountry&)>& step) {
+    const auto play = [&](bool walked) {
         setUp();
-        for (int32_t month = 0; month < 2; ++month) {
-            takeMarks(month);
-            for (int32_t index = 0; index < database.GetCount(); ++index)
-                if (CCountry* country = database.GetCountry(index)) step(*country);
-        }
-        SAfter after;
-        for (const CCountry* country : countries) {
-            for (const CCountry* other : countries) after.values.push_back(country->GetRelationValue(other->GetTag()).GetRaw());
-            after.mirrors.insert(after.mirrors.end(), country->GetRelationMirror().begin(), country->GetRelationMirror().end());
-        }
-        const auto& relations = GetCurrentGameState().GetDiplomacy().GetRelations();
-        after.openMarkets = std::count_if(relations.begin(), relations.end(),
-                                          [](const auto& relation) { return relation->GetType() == KEYWORD_OPEN_MARKET; });
-        return after;
-    };
-    const std::function<void(CCountry&)> oneByOne = [&](CCountry& country) {
-        const CCountry::SRelationDriftBasis basis = country.GetMonthlyDriftBasis();
-        for (int32_t index = 0; index < database.GetCount(); ++index) {
-            const CCountry* other = database.GetCountry(index);
-            if (other && !other->GetOwnedProvinces().empty()) country.StepMonthlyRelation(basis, *other);
-        }
-    };
-    const std::function<void(CCountry&)> walk = [](CCountry& country) {
-        country.StepMonthlyRelations(country.GetMonthlyDriftBasis());
+        return StepTwoMonths(countries, walked, takeMarks);
     };
     for (const bool swapped : {false, true}) {
         const std::string what = swapped ? "two countries swapped" : "in place";
         if (swapped) database.SwapCountries(merrow.GetTag().GetIndex(), orsk.GetTag().GetIndex());
-        const SAfter expected = play(oneByOne);
+        const SMonthsAfter expected = play(false);
         ASSERT_GT(expected.openMarkets, 0) << what;
-        for (const auto& [how, step] : {std::pair{"walked", walk}, std::pair{"one by one again", oneByOne}}) {
-            const SAfter after = play(step);
+        for (const auto& [how, walked] : {std::pair{"walked", true}, std::pair{"one by one again", false}}) {
+            const SMonthsAfter after = play(walked);
             EXPECT_EQ(after.values, expected.values) << what << ", " << how;
             EXPECT_EQ(after.mirrors, expected.mirrors) << what << ", " << how;
             EXPECT_EQ(after.openMarkets, expected.openMarkets) << what << ", " << how;
         }
     }
+    RemoveAllRelations();
+}
+
+// The month's walk steps as the steps toward each country one by one where the values meet their
+// bounds (an overlord's pull past the upper one, a war's push past the lower one, a value at each),
+// and where a step grows the walking country's table in the middle of the walk: a country made after
+// the tables were sized, at an early place of the database, is met before countries whose entries the
+// walk then writes in the grown table.
+TEST_F(CountryStatistics, TheMonthsWalkStepsAsEachStepAtTheBoundsAndThroughATableGrown) {
+    CCountry& valdoria = MakeOwning("VAL", 1);
+    CCountry& merrow = MakeOwning("MER", 1);
+    CCountry& tassen = MakeOwning("TAS", 1);
+    CCountry& orsk = MakeOwning("ORS", 1);
+    CCountry& late = MakeOwning("LAT", 1);
+    GetCurrentGameState().SetupCountries();
+    CCountryDatabase& database = CCountryDatabase::GetInstance();
+    const std::vector<CCountry*> countries = {&valdoria, &merrow, &tassen, &orsk, &late};
+    const int32_t sized = late.GetTag().GetIndex();
+    late.ChangePrestige(CFixedPoint(1));
+    // The late country at Merrow's place, Merrow at its.
+    database.SwapCountries(merrow.GetTag().GetIndex(), late.GetTag().GetIndex());
+    const auto war = std::make_shared<CWar>();
+    struct SValue {
+        CCountry* first;
+        CCountry* second;
+        int32_t value;
+    };
+    const std::vector<SValue> values = {{&valdoria, &merrow, CDiplomacyStatus::MaxValue - 300},
+                                        {&valdoria, &orsk, CDiplomacyStatus::MaxValue},
+                                        {&tassen, &orsk, -CDiplomacyStatus::MaxValue + 20},
+                                        {&valdoria, &tassen, -CDiplomacyStatus::MaxValue},
+                                        {&merrow, &tassen, 1'234}};
+    const auto setUp = [&] {
+        RemoveAllRelations();
+        GetCurrentGameState().SetCurrentDate(CZAMDate("1450.1.1"));
+        // The tables reach the countries made before the late one; its own is empty.
+        for (CCountry* country : countries) {
+            GetCurrentGameState().SetController(country->GetTag(), CONTROLLER_COMPUTER);
+            country->InitRelations(country == &late ? 0 : sized);
+        }
+        for (const SValue& v : values) {
+            v.first->GetRelation(v.second->GetTag()).SetValue(CFixedPoint::FromRaw(v.value));
+            v.second->GetRelation(v.first->GetTag()).SetValue(CFixedPoint::FromRaw(v.value));
+        }
+        AddRelation(KEYWORD_VASSAL, valdoria.GetTag(), merrow.GetTag());
+        for (auto [first, second] : {std::pair{&tassen, &orsk}, std::pair{&orsk, &tassen}})
+            first->GetRelation(second->GetTag()).SetWar(war);
+        valdoria.GetRelation(tassen.GetTag()).SetTradeRefusal(true);
+        // (The war flags are left clear: asking for the wars would grow the tables.)
+        for (CCountry* country : countries) country->UpdateSubjectStatus();
+        // Valdoria's marks taken: its steps set the values through the statuses.
+        for (CCountry* other : countries)
+            if (other != &late) valdoria.GetRelation(other->GetTag()).TakeChanged();
+        EXPECT_EQ(valdoria.GetRelationCells().size(), static_cast<size_t>(sized));
+    };
+    const auto play = [&](bool walked) {
+        setUp();
+        return StepTwoMonths(countries, walked, [](int32_t) {});
+    };
+    const SMonthsAfter expected = play(false);
+    // The walks reached the bounds, and grew the tables toward the late country.
+    EXPECT_EQ(valdoria.GetRelationValue(merrow.GetTag()).GetRaw(), CDiplomacyStatus::MaxValue);
+    EXPECT_EQ(orsk.GetRelationValue(tassen.GetTag()).GetRaw(), -CDiplomacyStatus::MaxValue);
+    ASSERT_GT(valdoria.GetRelationCells().size(), static_cast<size_t>(sized));
+    const SMonthsAfter walked = play(true);
+    EXPECT_EQ(walked.values, expected.values);
+    EXPECT_EQ(walked.mirrors, expected.mirrors);
+    EXPECT_EQ(walked.openMarkets, expected.openMarkets);
     RemoveAllRelations();
 }
 

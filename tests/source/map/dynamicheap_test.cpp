@@ -136,21 +136,26 @@ TEST(DynamicHeap, VisitsInPreOrderAndClearsWithoutTouchingNodes) {
 
 // Integer keys take the hole down the way of the smaller children and lift the node back from its end;
 // keys of another type take the step as the order describes it. On pushes and pops mixed at random,
-// with many equal keys, both give one order and leave every value in one place.
+// with many equal keys, both give one order and leave every value in one place: with keys near zero,
+// and then with keys at both ends of the range, equal to the bounds the integer heap keeps above its
+// root and past its last node.
 TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 16;
     };
-    for (int32_t round = 0; round < 200; ++round) {
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min(), Max = std::numeric_limits<int32_t>::max();
+    const std::vector<int32_t> ends{Min, Min, Min + 1, -1, 0, Max - 1, Max, Max};
+    for (int32_t round = 0; round < 400; ++round) {
+        const bool atTheEnds = round >= 200;
         CKeyHeap<int32_t, int32_t> integers;
         CKeyHeap<double, int32_t> doubles;
         std::vector<int32_t> integerOrder, doubleOrder;
         const uint32_t keys = 1 + next() % 8;
         for (int32_t step = 0; step < 300; ++step) {
             if (next() % 3 != 0) {
-                const auto key = static_cast<int32_t>(next() % keys);
+                const auto key = atTheEnds ? ends[next() % ends.size()] : static_cast<int32_t>(next() % keys);
                 integers.Push(key, step);
                 doubles.Push(static_cast<double>(key), step);
             } else {
@@ -168,8 +173,9 @@ TEST(DynamicHeap, IntegerKeysLeaveInTheOrderOfTheGeneralStep) {
 }
 
 // The heap's storage grows as pushes need it, keeps its size when cleared and may be reserved ahead
-// (and pushed into within the reserve without a look at its size): none of that moves a value. A heap reused through all of it holds every value where the plain array
-// heap of the order (a push swapped up past strictly greater parents, a pop's node swapped down) holds it.
+// (and pushed into within the reserve without a look at its size): none of that moves a value. A heap
+// reused through all of it holds every value where the plain array heap of the order (a push swapped
+// up past strictly greater parents, a pop's node swapped down) holds it.
 TEST(DynamicHeap, ReusedStorageKeepsThePlacesOfThePlainHeap) {
     uint32_t seed = 777;
     auto next = [&seed] {

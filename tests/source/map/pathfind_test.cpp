@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -541,6 +542,96 @@ TEST_F(CPathFindTest, TheSearchGraphGivesThePathsOfTheTemplates) {
     EXPECT_EQ(allPaths(), fromGraph);
 }
 
+// A province with more edges than the search graph's mask of plain edges holds (sea zone 5 joined by
+// the adjacencies file to the sea zones 8 to 79, which have no pixels of their own): its edges past
+// the first 64 are asked of their adjacency, an impassable one (to 77) and a strait through sea zone 6,
+// which an enemy navy closes (to 78), as closed as a plain one (to 79) is open, while an edge 64 places
+// before each of them is plain. The paths are those of the templates.
+TEST_F(CPathFindTest, EdgesPastAProvincesFirst64AreAskedOfTheirAdjacency) {
+    std::string definitions = ReadTestFile(MapPath("definition.csv"));
+    std::string adjacencies = "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n1;2;impassable;0;a wall\n";
+    for (int32_t id = 8; id < 80; ++id) {
+        definitions += std::to_string(id) + ";10;" + std::to_string(id) + ";20;x;x\n";
+        const char* kind = id == 77 ? "impassable;0" : id == 78 ? "sea;6" : "sea;0";
+        adjacencies += "5;" + std::to_string(id) + ";" + kind + ";\n";
+    }
+    WriteMapFile("definition.csv", definitions);
+    WriteMapFile("adjacencies.csv", adjacencies + "-1;-1;;;\n");
+    WriteMapFile("default.map", std::string(ReadTestFile(MapPath("default.map"))).replace(0, 17, "max_provinces = 80"));
+    DestroyMap();
+    m_map = &LoadMap();
+    ASSERT_EQ(m_map->GetProvinceCount(), 80);
+    ASSERT_NE(m_map->GetSearchGraph(), nullptr);
+    const CProvinceTemplate& hub = *m_map->GetTemplate(5);
+    for (const int32_t far : {77, 78, 79}) {
+        const int32_t index = hub.IndexOfNeighbour(far);
+        ASSERT_GE(index, 64) << far;
+        ASSERT_TRUE(IsPlainAdjacency(hub.GetAdjacency(index - 64))) << far;
+    }
+    DeclareWar();
+    Navy(m_enemy, 6);
+    const CNavy& navy = Navy(m_own, 5);
+    auto paths = [&] {
+        CPathFind finder;
+        CForwardingFinder<CPathFind> forwarding;
+        std::vector<std::vector<int32_t>> found;
+        for (const int32_t goal : {77, 78, 79, 20}) {
+            found.push_back(UnitPathOf(finder, navy, Province(5), Province(goal)));
+            found.push_back(UnitPathOf(forwarding, navy, Province(5), Province(goal)));
+            CList<int32_t> path;
+            found.push_back(FindColonistPath(m_own, Province(5), Province(goal), path) ? ToVector(path)
+                                                                                      : std::vector<int32_t>{-1});
+        }
+        return found;
+    };
+    // By goal: the navy (the game's finder and one of another type), then the colonists, whom a
+    // navy in a strait does not stop.
+    const std::vector<std::vector<int32_t>> expected{{-1}, {-1}, {-1}, {-1}, {-1}, {78}, {79}, {79}, {79},
+                                                     {20}, {20}, {20}};
+    EXPECT_EQ(paths(), expected);
+    // A cost set to the value it has leaves the graph not current: the templates give the same paths.
+    CProvinceTemplate& changed = *m_map->GetTemplate(3);
+    changed.SetCrossingCost(0, changed.GetPathRecord(0).crossingCost);
+    ASSERT_EQ(m_map->GetSearchGraph(), nullptr);
+    EXPECT_EQ(paths(), expected);
+}
+
+// A start that is not the map's own province (one made of the template of the id) is read from its
+// template while the search graph is current: every search from it to every other province finds the
+// path it finds from the map's province of the id, with an enemy navy closing the strait through 6 and
+// an own navy in 5.
+TEST_F(CPathFindTest, AStartOutsideTheMapsTableGivesThePathsOfTheMapsOwn) {
+    ASSERT_NE(m_map->GetSearchGraph(), nullptr);
+    DeclareWar();
+    Navy(m_enemy, 6);
+    const CArmy& army = Army(m_own, 2);
+    const CNavy& navy = Navy(m_own, 5);
+    auto paths = [&](CProvince& start) {
+        CPathFind finder;
+        CSafePathFind safeFinder;
+        CForwardingFinder<CPathFind> forwarding;
+        std::vector<std::vector<int32_t>> found;
+        for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
+            if (goal == start.GetId()) continue;
+            for (const CUnit* unit : {static_cast<const CUnit*>(&army), static_cast<const CUnit*>(&navy)}) {
+                found.push_back(UnitPathOf(finder, *unit, start, Province(goal)));
+                found.push_back(UnitPathOf(safeFinder, *unit, start, Province(goal)));
+                found.push_back(UnitPathOf(forwarding, *unit, start, Province(goal)));
+            }
+            CList<int32_t> path;
+            found.push_back(FindColonistPath(m_own, start, Province(goal), path) ? ToVector(path)
+                                                                                 : std::vector<int32_t>{-1});
+            found.push_back(FindPathForAI(m_own, start, Province(goal), path) ? ToVector(path)
+                                                                              : std::vector<int32_t>{-1});
+        }
+        return found;
+    };
+    for (int32_t id = 1; id < m_map->GetProvinceCount(); ++id) {
+        CMapProvince standIn(id, *m_map->GetTemplate(id));
+        EXPECT_EQ(paths(standIn), paths(Province(id))) << id;
+    }
+}
+
 // A crossing cost changed after the load (the search graph was built with the old one) turns the
 // route: on the twin-routes map the way over 2 becomes dearer than the way over 4.
 TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
@@ -555,6 +646,38 @@ TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
     const int32_t toNorth = west.IndexOfNeighbour(2);
     west.SetCrossingCost(toNorth, CFixedPoint::FromRaw(west.GetPathRecord(toNorth).crossingCost.GetRaw() + 1000));
     EXPECT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{4, 3}));
+}
+
+// Keys are 32-bit and wrap: on the twin-routes map a crossing cost from 1 so large that the key of its
+// neighbour passes the largest key leaves that neighbour first, and the keys pushed from it add to the
+// cost it was popped with (wrapped too), so that the way over it wins; a large cost that stays in the
+// range turns the route the other way.
+TEST_F(CPathFindTest, KeysThatWrapChooseTheRouteAsTheyAlwaysHave) {
+    DestroyMap();
+    std::filesystem::remove_all("map");
+    std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/twinroutes", "map");
+    m_map = &LoadMap();
+    CPathFind finder;
+    const CArmy& army = Army(m_own, 1);
+    CProvinceTemplate& west = *m_map->GetTemplate(1);
+    const int32_t toNorth = west.IndexOfNeighbour(2), toSouth = west.IndexOfNeighbour(4);
+    const int32_t plain = west.GetPathRecord(toNorth).crossingCost.GetRaw();
+    ASSERT_EQ(plain, west.GetPathRecord(toSouth).crossingCost.GetRaw());
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t north;  // the crossing costs from 1 to 2 and to 4
+        int32_t south;
+        std::vector<int32_t> path;
+    };
+    for (const Case& c : std::initializer_list<Case>{{plain, plain, {2, 3}},
+                                                     {Max, plain, {2, 3}},
+                                                     {plain, Max, {4, 3}},
+                                                     {Max / 2, plain, {4, 3}},
+                                                     {plain, Max / 2, {2, 3}}}) {
+        west.SetCrossingCost(toNorth, CFixedPoint::FromRaw(c.north));
+        west.SetCrossingCost(toSouth, CFixedPoint::FromRaw(c.south));
+        EXPECT_EQ(PathOf(finder, army, 3), c.path) << c.north << ", " << c.south;
+    }
 }
 
 // An adjacency changed after the load (the search graph was built with the old one, and with what it

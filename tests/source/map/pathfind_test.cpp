@@ -47,6 +47,14 @@ protected:
 
     CProvince& Province(int32_t id) { return *m_map->GetProvince(id); }
 
+    // The game's map replaced by the twin-routes map (see OfTwoEquallyCostlyRoutesTheOnePoppedFirstWins).
+    void LoadTwinRoutes() {
+        DestroyMap();
+        std::filesystem::remove_all("map");
+        std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/twinroutes", "map");
+        m_map = &LoadMap();
+    }
+
     void DeclareWar() {
         m_own.GetCountry()->GetRelation(m_enemy).SetWar(m_war);
         m_enemy.GetCountry()->GetRelation(m_own).SetWar(m_war);
@@ -479,11 +487,8 @@ TEST_F(CPathFindTest, TerraIncognitaMakesAnArmyGoAroundUnknownLand) {
 // mirror each other, so both routes cost the same. The search expands each province once, so the
 // route over the neighbour that the heap pops first wins, and 3, once reached over it, keeps it.
 TEST_F(CPathFindTest, OfTwoEquallyCostlyRoutesTheOnePoppedFirstWins) {
-    DestroyMap();
-    std::filesystem::remove_all("map");
-    std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/twinroutes", "map");
     CLogRecorder log;
-    m_map = &LoadMap();
+    LoadTwinRoutes();
     // A map without ports writes an empty naval distance cache, which is no error.
     EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{});
     // The two routes are twins: equal crossing costs, centroids mirrored across the middle row.
@@ -635,10 +640,7 @@ TEST_F(CPathFindTest, AStartOutsideTheMapsTableGivesThePathsOfTheMapsOwn) {
 // A crossing cost changed after the load (the search graph was built with the old one) turns the
 // route: on the twin-routes map the way over 2 becomes dearer than the way over 4.
 TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
-    DestroyMap();
-    std::filesystem::remove_all("map");
-    std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/twinroutes", "map");
-    m_map = &LoadMap();
+    LoadTwinRoutes();
     CPathFind finder;
     const CArmy& army = Army(m_own, 1);
     ASSERT_EQ(PathOf(finder, army, 3), (std::vector<int32_t>{2, 3}));
@@ -653,10 +655,7 @@ TEST_F(CPathFindTest, ACrossingCostChangedAfterTheLoadTurnsTheRoute) {
 // cost it was popped with (wrapped too), so that the way over it wins; a large cost that stays in the
 // range turns the route the other way.
 TEST_F(CPathFindTest, KeysThatWrapChooseTheRouteAsTheyAlwaysHave) {
-    DestroyMap();
-    std::filesystem::remove_all("map");
-    std::filesystem::copy(std::string(OSTREL_FIXTURES) + "/twinroutes", "map");
-    m_map = &LoadMap();
+    LoadTwinRoutes();
     CPathFind finder;
     const CArmy& army = Army(m_own, 1);
     CProvinceTemplate& west = *m_map->GetTemplate(1);

@@ -33,6 +33,24 @@ protected:
         return names;
     }
 
+    // The buildings the province holds, in the database's order, and the buildings among the sources
+    // of its total, in their order: after a rebuild they are the same.
+    static std::vector<std::string> HeldBuildings(const CProvince& province) {
+        const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+        std::vector<std::string> held;
+        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
+            const CBuilding& building = buildings.GetBuilding(index);
+            if (province.HasBuilding(building)) held.push_back(building.GetTag());
+        }
+        return held;
+    }
+    static std::vector<std::string> NamedBuildings(const CProvince& province) {
+        std::vector<std::string> named;
+        for (const std::string& source : Sources(province))
+            if (CBuildingDatabase::GetInstance().FindBuilding(source)) named.push_back(source);
+        return named;
+    }
+
     static bool HasSource(const CProvince& province, const std::string& name) {
         const std::vector<std::string> names = Sources(province);
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -294,20 +312,11 @@ TEST_F(ModifierRebuild, NamesTheBuildingsOfItsSlotsAfterEveryChangeOfThem) {
         {"the province reset", [&] { province.Reset(); }},
         {"one built after the reset", [&] { province.AddBuilding(Building("fort"), false); }},
     };
-    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         c.apply();
         province.RecalculateModifier();
-        std::vector<std::string> held;
-        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
-            const CBuilding& building = buildings.GetBuilding(index);
-            if (province.HasBuilding(building)) held.push_back(building.GetTag());
-        }
-        std::vector<std::string> named;
-        for (const std::string& source : Sources(province))
-            if (buildings.FindBuilding(source)) named.push_back(source);
-        EXPECT_EQ(named, held);
+        EXPECT_EQ(NamedBuildings(province), HeldBuildings(province));
         ExpectAsRebuiltAfresh(province);
     }
 }
@@ -357,21 +366,12 @@ TEST_F(ManyBuildingsRebuild, NamesTheBuildingsOfSlotsInEveryWord) {
         {"one built in the last word after the reset", [&] { province.AddBuilding(Building("b148"), false); },
          {"b148"}},
     };
-    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         c.apply();
         province.RecalculateModifier();
-        std::vector<std::string> held;
-        for (int32_t index = 0; index < buildings.GetCount(); ++index) {
-            const CBuilding& building = buildings.GetBuilding(index);
-            if (province.HasBuilding(building)) held.push_back(building.GetTag());
-        }
-        EXPECT_EQ(held, c.held);
-        std::vector<std::string> named;
-        for (const std::string& source : Sources(province))
-            if (buildings.FindBuilding(source)) named.push_back(source);
-        EXPECT_EQ(named, held);
+        EXPECT_EQ(HeldBuildings(province), c.held);
+        EXPECT_EQ(NamedBuildings(province), c.held);
         ExpectAsRebuiltAfresh(province);
     }
 }

@@ -1327,6 +1327,13 @@ private:
     // Inline in countrymonth.cpp, its only user, where the month's step over every pair makes it in place.
     inline CFixedPoint GetMonthlyRelationChange(const SRelationDriftBasis& basis, const CCountry& other,
                                                 uint32_t ties, CFixedPoint value) const;
+    // The month's step toward the other country in the tables of values and of the mirror: the drift
+    // and the change concern its tag's country, the target, at the target's place in this country's
+    // tables and this country's in the target's, both tagged; the open market is the other's
+    // (countrymonth.cpp, inline there). True when it called out of the tables (a status's setter, an
+    // expiry, a new open market), which may have changed more than their entries.
+    inline bool StepRelationInPlace(const SRelationDriftBasis& basis, const CCountry& other, CCountry& target,
+                                    size_t position, size_t ownPosition, SDiplomacyStatusCell& cell);
     // GetRelation's slow way: the record grown into place, or tagged anew (country.cpp).
     CDiplomacyStatus& MakeRelation(const CCountryTag& tag);
     // After the table of statuses was made or grown: each status tells this country of its changes,

@@ -243,6 +243,44 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const SRelationDriftBasis& basis,
     return GetMonthlyRelationChange(basis, otherCountry, GetRelationTies(status), status.GetValue());
 }
 
+[[gnu::always_inline]] inline bool CCountry::StepRelationInPlace(const SRelationDriftBasis& basis, const CCountry& other,
+                                                                 CCountry& target, size_t position,
+                                                                 size_t ownPosition, SDiplomacyStatusCell& cell) {
+    const uint16_t bits = m_relationSlots[position];
+    const uint32_t ties = CDiplomacyStatus::MayMirrorDriftTies(bits) ? GetRelationTies(m_relations[position])
+                          : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
+                                                                        : 0;
+    const CFixedPoint drift = GetMonthlyRelationChange(basis, target, ties, cell.value);
+    // ChangeRelationValue: the sum held to 32 bits, then to the value's bounds (within those), on
+    // both sides.
+    const CFixedPoint value = CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{cell.value.GetRaw()} + Half(drift).GetRaw(), -CDiplomacyStatus::MaxValue, CDiplomacyStatus::MaxValue)));
+    bool calledOut = false;
+    if (CDiplomacyStatus::MirrorsChanged(bits)) {
+        cell.value = value;
+    } else {
+        m_relations[position].SetValue(value);
+        calledOut = true;
+    }
+    if (CDiplomacyStatus::MirrorsChanged(target.m_relationSlots[ownPosition])) {
+        target.m_relationCells[ownPosition].value = value;
+    } else {
+        target.m_relations[ownPosition].SetValue(value);
+        calledOut = true;
+    }
+    if (CDiplomacyStatus::MayMirrorExpiringRelations(m_relationSlots[position])) {
+        m_relations[position].CheckExpiredRelations();
+        calledOut = true;
+    }
+    if (&other.GetReligion() == &GetReligion() &&
+        !CDiplomacyStatus::HasOpenMarket(m_relationSlots[position], m_relationCells[position], m_relations[position])) {
+        CCurrentGameState& state = GetCurrentGameState();
+        state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, other.m_tag, state.GetCurrentDate()));
+        calledOut = true;
+    }
+    return calledOut;
+}
+
 void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCountry& other) {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     CCurrentGameState& state = GetCurrentGameState();
@@ -258,24 +296,7 @@ void CCountry::StepMonthlyRelation(const SRelationDriftBasis& basis, const CCoun
     if (target && target != this && m_tag.GetIndex() >= 0 && position < m_relationSlots.size() &&
         CDiplomacyStatus::IsMirrorTagged(m_relationSlots[position]) && ownPosition < target->m_relationSlots.size() &&
         CDiplomacyStatus::IsMirrorTagged(target->m_relationSlots[ownPosition])) {
-        const uint16_t bits = m_relationSlots[position];
-        const uint32_t ties = CDiplomacyStatus::MayMirrorDriftTies(bits) ? GetRelationTies(m_relations[position])
-                              : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
-                                                                            : 0;
-        const CFixedPoint drift = GetMonthlyRelationChange(basis, *target, ties, m_relationCells[position].value);
-        // ChangeRelationValue: the sum held to 32 bits, then to the value's bounds, on both sides.
-        const CFixedPoint value = CDiplomacyStatus::ClampValue(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(
-            int64_t{m_relationCells[position].value.GetRaw()} + Half(drift).GetRaw(), INT32_MIN, INT32_MAX))));
-        if (CDiplomacyStatus::MirrorsChanged(bits)) m_relationCells[position].value = value;
-        else m_relations[position].SetValue(value);
-        if (CDiplomacyStatus::MirrorsChanged(target->m_relationSlots[ownPosition]))
-            target->m_relationCells[ownPosition].value = value;
-        else target->m_relations[ownPosition].SetValue(value);
-        if (CDiplomacyStatus::MayMirrorExpiringRelations(m_relationSlots[position]))
-            m_relations[position].CheckExpiredRelations();
-        if (&other.GetReligion() == &GetReligion() &&
-            !CDiplomacyStatus::HasOpenMarket(m_relationSlots[position], m_relationCells[position], m_relations[position]))
-            state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, tag, state.GetCurrentDate()));
+        StepRelationInPlace(basis, other, *target, position, ownPosition, m_relationCells[position]);
         return;
     }
     // The status is fetched once for the drift, the change and the expiry.
@@ -333,41 +354,7 @@ void CCountry::StepMonthlyRelations(const SRelationDriftBasis& basis) {
             takeTables();
             continue;
         }
-        const uint16_t bits = slots[position];
-        const uint32_t ties = CDiplomacyStatus::MayMirrorDriftTies(bits) ? GetRelationTies(m_relations[position])
-                              : CDiplomacyStatus::MirrorsTradeRefusal(bits) ? uint32_t{TieTradeRefusal}
-                                                                            : 0;
-        SDiplomacyStatusCell& cell = cells[position];
-        const CFixedPoint drift = GetMonthlyRelationChange(basis, *other, ties, cell.value);
-        // ChangeRelationValue: the sum held to 32 bits, then to the value's bounds (within those),
-        // on both sides.
-        const CFixedPoint value = CFixedPoint::FromRaw(static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{cell.value.GetRaw()} + Half(drift).GetRaw(), -CDiplomacyStatus::MaxValue,
-                                CDiplomacyStatus::MaxValue)));
-        bool calledOut = false;
-        if (CDiplomacyStatus::MirrorsChanged(bits)) {
-            cell.value = value;
-        } else {
-            m_relations[position].SetValue(value);
-            calledOut = true;
-        }
-        if (CDiplomacyStatus::MirrorsChanged(other->m_relationSlots[ownPosition])) {
-            other->m_relationCells[ownPosition].value = value;
-        } else {
-            other->m_relations[ownPosition].SetValue(value);
-            calledOut = true;
-        }
-        if (CDiplomacyStatus::MayMirrorExpiringRelations(slots[position])) {
-            m_relations[position].CheckExpiredRelations();
-            calledOut = true;
-        }
-        if (&other->GetReligion() == &GetReligion() &&
-            !CDiplomacyStatus::HasOpenMarket(m_relationSlots[position], m_relationCells[position], m_relations[position])) {
-            CCurrentGameState& state = GetCurrentGameState();
-            state.GetDiplomacy().AddRelation(std::make_shared<COpenMarket>(m_tag, other->m_tag, state.GetCurrentDate()));
-            calledOut = true;
-        }
-        if (calledOut) takeTables();
+        if (StepRelationInPlace(basis, *other, *other, position, ownPosition, cells[position])) takeTables();
     }
 }
 

@@ -181,8 +181,8 @@ void CMap::CreateProvinces() {
         m_templates.push_back(provinceTemplate);
         m_provinces.push_back(new CMapProvince(id, *provinceTemplate));
     }
-    m_entryFacts.assign(m_provinces.size(), {});
-    for (size_t id = 0; id < m_provinces.size(); ++id) m_provinces[id]->KeepEntryFactsIn(&m_entryFacts[id]);
+    m_searchFacts.assign(m_provinces.size(), {});
+    for (size_t id = 0; id < m_provinces.size(); ++id) m_provinces[id]->KeepEntryFactsIn(&m_searchFacts[id].entry);
 }
 
 CMapProvince* CMap::MissingProvince(int32_t id) const {

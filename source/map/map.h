@@ -72,9 +72,10 @@ public:
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
     // Every province by id (province id has the template of id); empty before the load.
     const std::vector<CMapProvince*>& GetProvinces() const { return m_provinces; }
-    // By province id, what a unit's entry reads of each province, written by the provinces as it
-    // changes (CProvince::GetEntryFacts).
-    const std::vector<SProvinceEntryFacts>& GetEntryFacts() const { return m_entryFacts; }
+    // By province id, what a path search reads of each province: its template's centroid as
+    // GetCentroids holds it (none for an id beyond them) and what a unit's entry reads of it, which
+    // the province writes as it changes (CProvince::GetEntryFacts).
+    const std::vector<SProvinceSearchFacts>& GetSearchFacts() const { return m_searchFacts; }
     int32_t GetSeaStart() const { return m_seaStart; }
     // The template of the id; null for an id outside the templates.
     CProvinceTemplate* GetTemplate(int32_t id) const;
@@ -119,7 +120,8 @@ public:
     // Distances.
     // The distance between the centroids of two provinces, across the east-west edge when shorter.
     CFixedPoint GetDistance(int32_t a, int32_t b) const;
-    // Every template's centroid, by id (the path searches' estimates read them); made with the centres.
+    // Every template's centroid, by id; made with the centres, which copy them into the search facts
+    // (GetSearchFacts), where the path searches' estimates read them.
     const std::vector<Point>& GetCentroids() const { return m_centroids; }
     // GetDistance from the province to every province, by id: made on the first question and kept
     // with the map (the centres of trade ask it every month); empty for an id outside the templates.
@@ -268,7 +270,7 @@ private:
     int32_t m_seaStart = 0;
     int32_t m_maxProvinces = 0;
     std::vector<CMapProvince*> m_provinces;
-    std::vector<SProvinceEntryFacts> m_entryFacts;  // sized once with the provinces
+    std::vector<SProvinceSearchFacts> m_searchFacts;  // sized once with the provinces
     std::array<CTerrain*, TerrainTableSize> m_terrainTable{};
     std::vector<CTerrain*> m_terrains;
     std::vector<CContinent*> m_continents;

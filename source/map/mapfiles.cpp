@@ -398,6 +398,8 @@ void CMap::ComputeCentres() {
         provinceTemplate->ComputeCentre(m_width);
         m_centroids.push_back(provinceTemplate->GetCentroid());
     }
+    for (size_t id = 0; id < std::min(m_centroids.size(), m_searchFacts.size()); ++id)
+        m_searchFacts[id].centroid = m_centroids[id];
     // The rows stand where they are for the map's life: a caller may keep a reference to one.
     m_distanceRows.assign(m_templates.size(), {});
 }

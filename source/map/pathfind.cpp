@@ -107,7 +107,13 @@ inline int64_t FloorSqrt(int64_t a) {
     // corrected by a step either way. The double's root is taken for every number: a choice of the
     // float's quicker root below 2^24 is a branch that the distances of a search mispredict.
     if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) {
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        // The processor's root in the register of the number: the intrinsics' form below moves the
+        // number into a zeroed register first, two steps more on the way to every key.
+        auto root = static_cast<double>(a);
+        asm("sqrtsd %0, %0" : "+x"(root));
+        return static_cast<int64_t>(root);
+#elif defined(__SSE2__)
         // The processor's root of the number, which is never negative here: std::sqrt's look for a
         // negative number (to set errno) left out.
         return static_cast<int64_t>(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(static_cast<double>(a)))));
@@ -162,12 +168,22 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
     return mask;
 }
 
+// A neighbour as a search offers it to its rules: its id and the map's province of it, which is read
+// only where a rule asks for it (most rules decide most neighbours from tables by id).
+struct SNeighbour {
+    CMapProvince* const* provinceTable;
+    int32_t id;
+    CProvince& Province() const { return *provinceTable[id]; }
+};
+
 // The common search over the map's provinces. Rules supply: Expands(province), Considers(from, to,
 // adjacency) (adjacency.neighbour is the id of to), RefusesForGood(id) (asked when Considers refused the
 // province of the id: whether it would refuse it from any province over any adjacency in this search),
-// Step(to, crossing cost) and IsGoal(province); rules with FoldsPlain also ConsidersPlain(from, to, id),
-// Considers over a plain adjacency (IsPlainAdjacency) to the province of the id without reading it.
-// The centroids are the map's, by id (the templates' own are read for ids beyond them). A province of
+// Step(neighbour, crossing cost) and IsGoal(province); rules with FoldsPlain also ConsidersPlain(from,
+// fromId, neighbour), Considers over a plain adjacency (IsPlainAdjacency) from the map's own province of
+// fromId to another province without reading the adjacency.
+// The centroids are the map's, by id, read from its search facts (the templates' own are read for ids
+// beyond them). A province of
 // the map's own table has the template of its id, so its adjacencies are the search graph's while that
 // is current; a start that is not the map's own province, and every province while the graph is not
 // current, is read from its template (the same entries in the same order, none of them taken as plain).
@@ -180,8 +196,9 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     // The tables are taken into locals: nothing a rule does changes them, and the compiler would read
     // the vectors again after every call of a rule otherwise.
     CMapProvince* const* const provinceTable = provinces.data();
-    const Point* const centroids = map.GetCentroids().data();
-    const size_t centroidCount = map.GetCentroids().size();
+    // The search facts hold the centroids of the ids below the count.
+    const SProvinceSearchFacts* const searchFacts = map.GetSearchFacts().data();
+    const size_t centroidCount = std::min(map.GetCentroids().size(), map.GetSearchFacts().size());
     const SProvinceSearchGraph* graph = map.GetSearchGraph();
     // The graph's scan table names ids below its templates' count, so it serves while that is the
     // provinces' count (as the graph is built for the map's own templates).
@@ -245,26 +262,27 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                 const SScanEntry entry = scan[index];
                 const int32_t neighbour = entry.neighbour;
                 if (marks[neighbour] == generation) continue;
-                CProvince* to = provinceTable[neighbour];
+                const SNeighbour to{provinceTable, neighbour};
                 // The estimate first: its root is worked out while the rules decide.
                 const int64_t estimate =
                     static_cast<size_t>(neighbour) < centroidCount
-                        ? EstimateToGoal(centroids[neighbour], goalCentroid)
-                        : EstimateToGoal(to->GetTemplate().GetCentroid(), goalCentroid);
+                        ? EstimateToGoal(searchFacts[neighbour].centroid, goalCentroid)
+                        : EstimateToGoal(to.Province().GetTemplate().GetCentroid(), goalCentroid);
                 bool considered = false;
                 if constexpr (Rules::FoldsPlain) {
+                    // A plain edge is only the graph's, of the map's own province of fromId.
                     considered = index < 64 && (plain >> index & 1) != 0
-                                     ? rules.ConsidersPlain(from, *to, neighbour)
-                                     : rules.Considers(from, *to, edges[index].adjacency);
+                                     ? rules.ConsidersPlain(from, fromId, to)
+                                     : rules.Considers(from, to.Province(), edges[index].adjacency);
                 } else {
-                    considered = rules.Considers(from, *to, edges[index].adjacency);
+                    considered = rules.Considers(from, to.Province(), edges[index].adjacency);
                 }
                 if (!considered) {
                     // A province the rules refuse from every neighbour is passed for good.
                     if (rules.RefusesForGood(neighbour)) marks[neighbour] = generation;
                     continue;
                 }
-                const int32_t step = rules.Step(*to, entry.crossing);
+                const int32_t step = rules.Step(to, entry.crossing);
                 if (step >= 0) {
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
                     const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
@@ -305,9 +323,10 @@ struct SOwnCrossing {
                                                const CProvince& to, const SAdjacency& adjacency) {
         return finder.CrossesByOwnRules<true>(unit, from, to, adjacency);
     }
-    [[gnu::always_inline]] static bool CrossesPlain(CPathFind& finder, const CUnit& unit, const CProvince& from,
-                                                    const CProvince& to, int32_t neighbour) {
-        return finder.CrossesPlainByOwnRules<true>(unit, from, to, neighbour);
+    // The same over a plain adjacency from the map's own province of fromId to the neighbour's.
+    [[gnu::always_inline]] static bool CrossesPlain(CPathFind& finder, const CProvince& from, int32_t fromId,
+                                                    int32_t neighbour) {
+        return finder.CrossesPlainInSearch(from, fromId, neighbour);
     }
 };
 
@@ -339,10 +358,10 @@ struct SUnitRules {
             return finder.CanCross(unit, goal, from, to, adjacency);
         }
     }
-    bool ConsidersPlain(CProvince& from, CProvince& to, int32_t id) const {
+    bool ConsidersPlain(CProvince& from, int32_t fromId, const SNeighbour& to) const {
         static_assert(Exact);
-        if (!SOwnCrossing::CrossesPlain(finder, unit, from, to, id)) return false;
-        if constexpr (std::is_same_v<Finder, CSafePathFind>) return IsSafeStep(unit, goal, to);
+        if (!SOwnCrossing::CrossesPlain(finder, from, fromId, to.id)) return false;
+        if constexpr (std::is_same_v<Finder, CSafePathFind>) return IsSafeStep(unit, goal, to.Province());
         else return true;
     }
     // The finder's CanCross (its own or CSafePathFind's) asks CanEnter last and refuses whatever it
@@ -351,9 +370,9 @@ struct SUnitRules {
         if constexpr (Exact) return finder.HasRefusedEntry(unit, id);
         else return false;
     }
-    int32_t Step(CProvince& to, int32_t crossing) const {
+    int32_t Step(const SNeighbour& to, int32_t crossing) const {
         // Unknown land is three times as dear to cross.
-        if (terraIncognita && !to.IsDiscoveredBy(unit.GetOwner()))
+        if (terraIncognita && !to.Province().IsDiscoveredBy(unit.GetOwner()))
             return static_cast<int32_t>(int64_t{crossing} * 3000 / 1000);
         return crossing;
     }
@@ -376,9 +395,9 @@ struct SCountryRules {
     bool Considers(CProvince&, CProvince&, const SAdjacency& adjacency) const {
         return adjacency.type != ADJACENCY_IMPASSABLE && goalAllowed;
     }
-    bool ConsidersPlain(CProvince&, CProvince&, int32_t) const { return goalAllowed; }
+    bool ConsidersPlain(CProvince&, int32_t, const SNeighbour&) const { return goalAllowed; }
     bool RefusesForGood(int32_t) const { return false; }
-    int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
+    int32_t Step(const SNeighbour&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
 };
 
@@ -390,15 +409,15 @@ struct SOpenSeaRules {
     static constexpr bool FoldsPlain = true;
 
     bool Expands(CProvince&) const { return true; }
-    bool Considers(CProvince& from, CProvince& to, const SAdjacency& adjacency) const {
+    bool Considers(CProvince&, CProvince& to, const SAdjacency& adjacency) const {
         if (adjacency.type == ADJACENCY_IMPASSABLE) return false;
-        return ConsidersPlain(from, to, adjacency.neighbour);
+        return &to == &goal || openSea[static_cast<size_t>(adjacency.neighbour)];
     }
-    bool ConsidersPlain(CProvince&, CProvince& to, int32_t id) const {
-        return &to == &goal || openSea[static_cast<size_t>(id)];
+    bool ConsidersPlain(CProvince&, int32_t, const SNeighbour& to) const {
+        return openSea[static_cast<size_t>(to.id)] || &to.Province() == &goal;
     }
     bool RefusesForGood(int32_t) const { return false; }
-    int32_t Step(CProvince&, int32_t crossing) const { return crossing; }
+    int32_t Step(const SNeighbour&, int32_t crossing) const { return crossing; }
     bool IsGoal(CProvince& province) const { return &province == &goal; }
 };
 
@@ -439,15 +458,16 @@ uint64_t UnvisitedScanEntries(const SScanEntry* scan, size_t count, const uint32
     // The map's own province of the id: the map's entry facts are its own, and the province itself
     // is read only where they do not decide.
     if (static_cast<size_t>(id) < count && m_searchedProvinces[id] == &province) {
-        uint8_t& known = m_enterable[static_cast<size_t>(id)];
-        if (known == 0) known = m_entry.MayEnterInline(province, m_searchedFacts[id]) ? 2 : 1;
-        return known == 2;
+        EEntry& known = m_enterable[static_cast<size_t>(id)];
+        if (known == EEntry::Unasked)
+            known = m_entry.MayEnterInline(province, m_searchedFacts[id].entry) ? EEntry::Allowed : EEntry::Refused;
+        return known == EEntry::Allowed;
     }
     id = province.GetId();
     if (static_cast<size_t>(id) >= count) return m_entry.MayEnter(province);
-    uint8_t& known = m_enterable[static_cast<size_t>(id)];
-    if (known == 0) known = m_entry.MayEnter(province) ? 2 : 1;
-    return known == 2;
+    EEntry& known = m_enterable[static_cast<size_t>(id)];
+    if (known == EEntry::Unasked) known = m_entry.MayEnter(province) ? EEntry::Allowed : EEntry::Refused;
+    return known == EEntry::Allowed;
 }
 
 // Defined inline ahead of the search's rules, which call it, and CanCross.
@@ -473,22 +493,42 @@ template <bool InSearch>
         // the finder's own type calls begins another search on the finder, and the answers are by the
         // map's ids.
         const auto id = static_cast<size_t>(neighbour);
-        uint8_t& known = m_enterable[id];
-        if (known == 0) known = m_entry.MayEnterInline(to, m_searchedFacts[id]) ? 2 : 1;
-        return known == 2;
+        EEntry& known = m_enterable[id];
+        if (known == EEntry::Unasked)
+            known = m_entry.MayEnterInline(to, m_searchedFacts[id].entry) ? EEntry::Allowed : EEntry::Refused;
+        return known == EEntry::Allowed;
     } else {
         return CanUnitEnter(unit, to, neighbour);
     }
+}
+
+[[gnu::always_inline]] inline bool CPathFind::CrossesPlainInSearch(const CProvince& from, int32_t fromId,
+                                                                   int32_t neighbour) {
+    // The map's provinces are distinct: the same province is the same id.
+    if (fromId == neighbour) return false;
+    const auto id = static_cast<size_t>(neighbour);
+    const auto provinceOf = [this, id]() -> const CProvince& { return *m_searchedProvinces[id]; };
+    if (m_entry.IsNavy()) {
+        const CProvince& to = provinceOf();
+        if (from.IsLand() && to.IsLand()) return false;
+        if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
+        if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
+    }
+    // Nothing the search of the finder's own type calls begins another search on the finder.
+    EEntry& known = m_enterable[id];
+    if (known == EEntry::Unasked)
+        known = m_entry.MayEnterInlineOf(provinceOf, m_searchedFacts[id].entry) ? EEntry::Allowed : EEntry::Refused;
+    return known == EEntry::Allowed;
 }
 
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     if (!CanEnterGoal(unit, start, goal)) return false;
     const CMap* map = GetMap();
     if (!map) return false;
-    m_enterable.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
+    m_enterable.assign(static_cast<size_t>(map->GetProvinceCount()), EEntry::Unasked);
     m_entry.Begin(unit);
     m_searchedProvinces = map->GetProvinces().data();
-    m_searchedFacts = map->GetEntryFacts().data();
+    m_searchedFacts = map->GetSearchFacts().data();
     m_searching = &unit;
     bool found = false;
     if (typeid(*this) == typeid(CPathFind)) {

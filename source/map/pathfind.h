@@ -26,7 +26,7 @@
 class CMapProvince;
 class CProvince;
 class CUnit;
-struct SProvinceEntryFacts;
+struct SProvinceSearchFacts;
 
 // One adjacency of a template with the crossing cost the searches step over it with.
 struct SSearchEdge {
@@ -111,7 +111,7 @@ public:
     // in this search.
     bool HasRefusedEntry(const CUnit& unit, int32_t id) const {
         return m_searching == &unit && static_cast<size_t>(id) < m_enterable.size() &&
-               m_enterable[static_cast<size_t>(id)] == 1;
+               m_enterable[static_cast<size_t>(id)] == EEntry::Refused;
     }
 
 private:
@@ -127,6 +127,10 @@ private:
     template <bool InSearch>
     [[gnu::always_inline]] bool CrossesPlainByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to,
                                                        int32_t neighbour);
+    // The same, asked by FindPath's search of the finder's own type, from the map's own province of
+    // fromId to the map's province of the neighbour's id, which is read only where the unit's kind or
+    // the map's entry facts of it do not decide.
+    [[gnu::always_inline]] bool CrossesPlainInSearch(const CProvince& from, int32_t fromId, int32_t neighbour);
 
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the
     // unit: nothing it reads changes during a search, and a province it refuses is met again from
@@ -136,13 +140,16 @@ private:
     bool CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id);
 
     const CUnit* m_searching = nullptr;
-    std::vector<uint8_t> m_enterable;  // by province id: 0 not asked yet, 1 refused, 2 allowed
+    // CanEnter's answers by province id. Not a character type, so that the search's writes of answers
+    // are known to leave everything else as it was.
+    enum class EEntry : uint8_t { Unasked, Refused, Allowed };
+    std::vector<EEntry> m_enterable;
     // CanEnter of the unit FindPath searches for, begun as it starts: nothing a search does changes
     // the unit, a war, an access, an alliance, a union or an overlord.
     CUnitEntry m_entry;
-    // While FindPath searches: the map's provinces by id, and its entry facts of them.
+    // While FindPath searches: the map's provinces by id, and its search facts of them.
     CMapProvince* const* m_searchedProvinces = nullptr;
-    const SProvinceEntryFacts* m_searchedFacts = nullptr;
+    const SProvinceSearchFacts* m_searchedFacts = nullptr;
 };
 
 // A unit search that does not lead an army through a province whose hostile units are stronger than

@@ -2,10 +2,13 @@
 // and controller's indices, whether it is a sea zone, lies in the empire and has an owner that counts
 // as a country. The map keeps one entry per province id, which the province writes whenever one of
 // those facts changes, so that a path search decides the entry into hundreds of provinces from one
-// small table without reading the provinces themselves.
+// small table without reading the provinces themselves. The map keeps each entry beside the province's
+// centroid, so that a search reads all it asks of a neighbour by id from one record.
 #pragma once
 
 #include <cstdint>
+
+#include "definitions/mappoint.h"
 
 struct SProvinceEntryFacts {
     // The bits of `facts`. Kept is set in every entry that holds the province's facts; an entry
@@ -39,3 +42,11 @@ struct SProvinceEntryFacts {
     }
 };
 static_assert(sizeof(SProvinceEntryFacts) == 8);
+
+// What a path search reads of a province by id besides its adjacencies: the centroid its estimate
+// starts from and the entry facts, in one record of sixteen bytes (within one cache line).
+struct alignas(16) SProvinceSearchFacts {
+    Point centroid;
+    SProvinceEntryFacts entry;
+};
+static_assert(sizeof(SProvinceSearchFacts) == 16);

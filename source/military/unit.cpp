@@ -239,7 +239,7 @@ bool CUnitEntry::MayEnterByRules(const CProvince& province) {
     // for "XXX", which is why that is a fact too.
     const SProvinceEntryFacts entry = province.GetEntryFacts();
     if (!entry.IsKept()) return UnitMayEnter(m_facts, province, m_answers);
-    return KeptBaseAnswer(province, entry);
+    return KeptBaseAnswer([&province]() -> const CProvince& { return province; }, entry);
 }
 
 bool CUnitEntry::LearnBaseAnswer(const CProvince& province, SKnownAnswer& known, uint64_t key) {

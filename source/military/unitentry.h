@@ -45,6 +45,10 @@ public:
     // The same with the province's entry facts as they are now given (as the map keeps them), so
     // that the province itself is read only where they do not decide.
     bool MayEnterInline(const CProvince& province, const SProvinceEntryFacts& entry);
+    // The same for the province provinceOf() gives, which is asked for only where the entry facts
+    // do not decide (as a search that finds the facts by id need not read its province).
+    template <class ProvinceOf>
+    bool MayEnterInlineOf(const ProvinceOf& provinceOf, const SProvinceEntryFacts& entry);
 
     const CUnit* GetUnit() const { return m_unit; }
     bool IsNavy() const { return m_navy != nullptr; }
@@ -64,9 +68,10 @@ private:
     };
     std::array<SKnownAnswer, 64> m_known{};
 
-    // The base rule's answer for the province of the entry facts (kept ones): the kept answer, else
-    // asked and kept (unitentryinline.h).
-    bool KeptBaseAnswer(const CProvince& province, const SProvinceEntryFacts& entry);
+    // The base rule's answer for the province provinceOf() gives, of the entry facts (kept ones): the
+    // kept answer, else asked and kept (unitentryinline.h).
+    template <class ProvinceOf>
+    bool KeptBaseAnswer(const ProvinceOf& provinceOf, const SProvinceEntryFacts& entry);
     // MayEnter by the unit's own rule and then the base rule's kept answers (unit.cpp): what the inline
     // form leaves to it, a unit other than an army or a province whose entry facts are not kept.
     bool MayEnterByRules(const CProvince& province);

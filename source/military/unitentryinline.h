@@ -19,7 +19,9 @@
 // the province's entry facts (its owner's and controller's indices; whether it is a sea zone, lies in
 // the empire and has an owner that counts as a country: index 0 and "XXX" do not; Kept set, so that
 // no key is 0) and, under terra incognita, whether the unit's owner discovered it.
-[[gnu::always_inline]] inline uint64_t BaseEntryKey(const SUnitEntryFacts& unitFacts, const CProvince& province,
+// The province is provinceOf()'s, asked for under terra incognita alone.
+template <class ProvinceOf>
+[[gnu::always_inline]] inline uint64_t BaseEntryKey(const SUnitEntryFacts& unitFacts, const ProvinceOf& provinceOf,
                                                    const SProvinceEntryFacts& entry) {
     uint64_t key = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -32,30 +34,40 @@
               uint64_t{entry.facts} << 32;
     }
     if (!unitFacts.hidden) return key;
-    return key | uint64_t{province.IsDiscoveredBy(*unitFacts.owner)} << 40;
+    return key | uint64_t{provinceOf().IsDiscoveredBy(*unitFacts.owner)} << 40;
 }
 
-[[gnu::always_inline]] inline bool CUnitEntry::KeptBaseAnswer(const CProvince& province,
+template <class ProvinceOf>
+[[gnu::always_inline]] inline bool CUnitEntry::KeptBaseAnswer(const ProvinceOf& provinceOf,
                                                              const SProvinceEntryFacts& entry) {
-    const uint64_t key = BaseEntryKey(m_facts, province, entry);
+    const uint64_t key = BaseEntryKey(m_facts, provinceOf, entry);
     // The top bits of the key times the golden ratio pick the entry.
     static_assert(std::has_single_bit(std::tuple_size_v<decltype(m_known)>));
     constexpr int KnownBits = std::countr_zero(std::tuple_size_v<decltype(m_known)>);
     SKnownAnswer& known = m_known[(key * 0x9E3779B97F4A7C15u) >> (64 - KnownBits)];
     if (known.key == key) return known.answer;
-    return LearnBaseAnswer(province, known, key);
+    return LearnBaseAnswer(provinceOf(), known, key);
+}
+
+template <class ProvinceOf>
+[[gnu::always_inline]] inline bool CUnitEntry::MayEnterInlineOf(const ProvinceOf& provinceOf,
+                                                               const SProvinceEntryFacts& entry) {
+    if (!m_army || !entry.IsKept()) return MayEnterByRules(provinceOf());
+    // The army's own rule for sea zones decides alone, and needs a navy there: a sea zone without
+    // units is refused without a further look.
+    if (entry.IsSeaZone()) {
+        const CProvince& province = provinceOf();
+        return !province.GetUnits().IsEmpty() && ArmyMayBoard(province);
+    }
+    // The army's own rule for land: an army told to leave may enter its location owner's land; the
+    // base rule decides the rest.
+    if (m_facts.leaving && entry.owner == m_facts.leavingOwner) return true;
+    return KeptBaseAnswer(provinceOf, entry);
 }
 
 [[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province,
                                                              const SProvinceEntryFacts& entry) {
-    if (!m_army || !entry.IsKept()) return MayEnterByRules(province);
-    // The army's own rule for sea zones decides alone, and needs a navy there: a sea zone without
-    // units is refused without a further look.
-    if (entry.IsSeaZone()) return !province.GetUnits().IsEmpty() && ArmyMayBoard(province);
-    // The army's own rule for land: an army told to leave may enter its location owner's land; the
-    // base rule decides the rest.
-    if (m_facts.leaving && entry.owner == m_facts.leavingOwner) return true;
-    return KeptBaseAnswer(province, entry);
+    return MayEnterInlineOf([&province]() -> const CProvince& { return province; }, entry);
 }
 
 [[gnu::always_inline]] inline bool CUnitEntry::MayEnterInline(const CProvince& province) {

@@ -334,11 +334,11 @@ TEST_F(TheProvince, TheMapsEntryFactsFollowEveryChangeOfThem) {
     };
     for (const auto& [name, step] : steps) {
         step();
-        const std::vector<SProvinceEntryFacts>& kept = m_map->GetEntryFacts();
+        const std::vector<SProvinceSearchFacts>& kept = m_map->GetSearchFacts();
         ASSERT_EQ(kept.size(), static_cast<size_t>(m_map->GetProvinceCount())) << name;
         for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) {
             const CProvince& province = Province(id);
-            const SProvinceEntryFacts& entry = kept[static_cast<size_t>(id)];
+            const SProvinceEntryFacts& entry = kept[static_cast<size_t>(id)].entry;
             const int32_t owner = province.GetOwner().GetIndex();
             const int32_t controller = province.GetController().GetIndex();
             const bool fits = owner <= INT16_MAX && controller <= INT16_MAX;

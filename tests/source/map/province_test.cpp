@@ -293,9 +293,10 @@ TEST_F(TheProvince, ResetPutsEveryFieldBack) {
     EXPECT_NE(province.GetName(), "Newholm");
 }
 
-// The map keeps what a unit's entry reads of each province; after every kind of change of those
-// facts, the map's entry of every province holds the province's own (or, for an index it cannot
-// hold, tells its reader to ask the province).
+// The map keeps what a unit's entry reads of each province beside its centroid; after every kind of
+// change of those facts, and in a map made anew, the map's entry of every province holds the province's
+// own (or, for an index it cannot hold, tells its reader to ask the province) and the centroid its
+// template's.
 TEST_F(TheProvince, TheMapsEntryFactsFollowEveryChangeOfThem) {
     std::string saved;
     const CCountryTag noCountry("XXX", 0);
@@ -331,13 +332,18 @@ TEST_F(TheProvince, TheMapsEntryFactsFollowEveryChangeOfThem) {
              joining.SetValue(true);
              joining.Apply(false);
          }},
+        {"a new map", [&] { m_map = &LoadMap(); }},
+        {"an owner in the new map", [&] { Province(3).SetOwnerAndController(Tag(2), CZAMDate(), true); }},
     };
     for (const auto& [name, step] : steps) {
         step();
         const std::vector<SProvinceSearchFacts>& kept = m_map->GetSearchFacts();
         ASSERT_EQ(kept.size(), static_cast<size_t>(m_map->GetProvinceCount())) << name;
+        ASSERT_EQ(m_map->GetCentroids().size(), kept.size()) << name;
         for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) {
             const CProvince& province = Province(id);
+            EXPECT_EQ(kept[static_cast<size_t>(id)].centroid, province.GetTemplate().GetCentroid())
+                << name << ", province " << id;
             const SProvinceEntryFacts& entry = kept[static_cast<size_t>(id)].entry;
             const int32_t owner = province.GetOwner().GetIndex();
             const int32_t controller = province.GetController().GetIndex();

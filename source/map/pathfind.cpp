@@ -33,7 +33,7 @@ void AppendSearchEdges(const CProvinceTemplate& provinceTemplate, std::vector<SS
     }
 }
 
-// Appends the scan run of the province of the id with the edges (SProvinceSearchGraph::scan: a
+// Appends the scan run of the province of the id with the edges (as SProvinceSearchGraph::scan describes: a
 // neighbour that is no id below the count given as the id), padded to a whole number of groups.
 void AppendScanRun(int32_t id, int32_t count, const SSearchEdge* edges, size_t edgeCount,
                    std::vector<SScanEntry>& scan) {
@@ -200,7 +200,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     const SProvinceSearchFacts* const searchFacts = map.GetSearchFacts().data();
     const size_t centroidCount = std::min(map.GetCentroids().size(), map.GetSearchFacts().size());
     const SProvinceSearchGraph* graph = map.GetSearchGraph();
-    // The graph's scan table names ids below its templates' count, so it serves while that is the
+    // The graph's runs name ids below its templates' count, so it serves while that is the
     // provinces' count (as the graph is built for the map's own templates).
     const bool graphHoldsAll = graph && graph->templates.size() == provinces.size();
     const SSearchEdge* const graphEdges = graphHoldsAll ? graph->edges.data() : nullptr;
@@ -242,8 +242,8 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
         if (graphHoldsAll && provinceTable[fromId] == &from) {
             const SProvinceSearchGraph::SRun& run = graphRuns[fromId];
             edges = graphEdges + run.edgeFirst;
-            scan = graphScan + run.scanFirst;
             count = static_cast<size_t>(run.scanCount);
+            scan = count <= SProvinceSearchGraph::HeldEntries ? run.held : graphScan + run.scanFirst;
             plain = run.plain;
         } else {
             storage.edges.clear();
@@ -286,6 +286,12 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                 if (step >= 0) {
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
                     const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
+                    // Almost every province pushed is expanded later: its record is fetched from now.
+                    if (graphRuns) {
+                        const char* record = reinterpret_cast<const char*>(graphRuns + neighbour);
+                        __builtin_prefetch(record);
+                        __builtin_prefetch(record + 64);
+                    }
                     parents[neighbour] = fromId;
                     storage.heap.PushWithinReserve(key, neighbour);
                 }
@@ -603,16 +609,23 @@ SProvinceSearchGraph::SProvinceSearchGraph(const std::vector<CProvinceTemplate*>
     templates.assign(mapTemplates.begin(), mapTemplates.end());
     const auto count = static_cast<int32_t>(templates.size());
     runs.resize(templates.size());
+    std::vector<SScanEntry> run;
     for (int32_t id = 0; id < count; ++id) {
-        SRun& run = runs[static_cast<size_t>(id)];
+        SRun& record = runs[static_cast<size_t>(id)];
         const size_t edgeFirst = edges.size();
         AppendSearchEdges(*templates[static_cast<size_t>(id)], edges);
         const size_t edgeCount = edges.size() - edgeFirst;
-        run.edgeFirst = static_cast<int32_t>(edgeFirst);
-        run.scanFirst = static_cast<int32_t>(scan.size());
-        AppendScanRun(id, count, edges.data() + edgeFirst, edgeCount, scan);
-        run.scanCount = static_cast<int32_t>(scan.size()) - run.scanFirst;
+        record.edgeFirst = static_cast<int32_t>(edgeFirst);
+        run.clear();
+        AppendScanRun(id, count, edges.data() + edgeFirst, edgeCount, run);
+        record.scanCount = static_cast<int32_t>(run.size());
+        if (run.size() <= static_cast<size_t>(HeldEntries)) {
+            std::copy(run.begin(), run.end(), record.held);
+        } else {
+            record.scanFirst = static_cast<int32_t>(scan.size());
+            scan.insert(scan.end(), run.begin(), run.end());
+        }
         for (size_t i = 0; i < std::min<size_t>(edgeCount, 64); ++i)
-            if (IsPlainAdjacency(edges[edgeFirst + i].adjacency)) run.plain |= uint64_t{1} << i;
+            if (IsPlainAdjacency(edges[edgeFirst + i].adjacency)) record.plain |= uint64_t{1} << i;
     }
 }

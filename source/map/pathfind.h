@@ -51,27 +51,41 @@ struct SProvinceSearchGraph {
     explicit SProvinceSearchGraph(const std::vector<CProvinceTemplate*>& mapTemplates);
     bool IsCurrent() const { return changes == CProvinceTemplate::GetAdjacencyChanges(); }
 
-    // The number of entries a province's run in `scan` is a multiple of.
+    // The number of entries a province's run is a multiple of.
     static constexpr int32_t ScanGroup = 4;
+    // The longest run a province's record holds itself.
+    static constexpr int32_t HeldEntries = 12;
 
-    // Where a province's edges and its run lie, and which of its first 64 edges are plain: passable
-    // and no strait through a sea zone, so that what a search's rules ask of the adjacency itself is
-    // answered already (an edge's facts change only with the adjacencies, and so with the graph).
-    struct SRun {
+    // What a search's expansion of a province reads first, at a place given by the province's id
+    // alone: where its edges lie, which of its first 64 edges are plain (passable and no strait
+    // through a sea zone, so that what a search's rules ask of the adjacency itself is answered
+    // already: an edge's facts change only with the adjacencies, and so with the graph) and its run,
+    // held in the record up to HeldEntries (every province of the usual maps), else in `scan`. A
+    // record is two cache lines on a boundary of two, which the processors fetch together.
+    struct alignas(128) SRun {
         int32_t edgeFirst = 0;  // edges[edgeFirst] is the province's first edge
-        int32_t scanFirst = 0;  // scan[scanFirst] is its run's first entry, of the first edge
         int32_t scanCount = 0;
+        int32_t scanFirst = 0;  // a run longer than HeldEntries: scan[scanFirst] is its first entry
         int32_t unused = 0;
         uint64_t plain = 0;  // bit i: edge i
+        SScanEntry held[HeldEntries];
     };
+    static_assert(HeldEntries % ScanGroup == 0);
+
+    // The run of the province of the id: scan entries by edge, as `scan` describes them.
+    const SScanEntry* RunOf(int32_t id) const {
+        const SRun& run = runs[static_cast<size_t>(id)];
+        return run.scanCount <= HeldEntries ? run.held : scan.data() + run.scanFirst;
+    }
 
     std::vector<const CProvinceTemplate*> templates;  // by id: the template the edges are of
     std::vector<SRun> runs;                           // by id
     std::vector<SSearchEdge> edges;
-    // For the search's look for unvisited neighbours: by id, the entries of the edges in their order,
-    // then entries of the province's own id (crossing 0) up to a multiple of ScanGroup. A province is
-    // visited once it is expanded, so its own id never leads anywhere: the look needs no check of the
-    // range and its loop runs the same few rounds for almost every province.
+    // A province's run for the search's look for unvisited neighbours: the entries of the edges in
+    // their order, then entries of the province's own id (crossing 0) up to a multiple of ScanGroup. A
+    // province is visited once it is expanded, so its own id never leads anywhere: the look needs no
+    // check of the range and its loop runs the same few rounds for almost every province. Here the
+    // runs longer than a record holds, one after another.
     std::vector<SScanEntry> scan;
     uint64_t changes = 0;
 };

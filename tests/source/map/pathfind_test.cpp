@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,6 +166,56 @@ TEST(UnvisitedScanEntries, BothFormsSetTheBitsOfTheProvincesNotVisited) {
                 EXPECT_EQ(UnvisitedScanEntries(scan.data(), count, marks.data(), generation, portable), expected)
                     << generation << ", " << count << (portable ? " (portable)" : "");
         }
+    }
+}
+
+// The search graph's run of every province, held in its record or, past what a record holds, in the
+// table beside: the entries of its edges in their order (a neighbour that is no province of the map
+// given as the province itself) with their crossing costs (0 past its path records), then its own id
+// up to a whole group; with its edges and which of its first 64 are plain. Runs of no edge up to past
+// 64, around the longest a record holds.
+TEST(ProvinceSearchGraph, HoldsTheRunOfEveryProvinceInItsEdgesOrder) {
+    constexpr int32_t Count = 90;
+    std::vector<std::unique_ptr<CProvinceTemplate>> owned;
+    std::vector<CProvinceTemplate*> templates;
+    for (int32_t id = 0; id < Count; ++id) {
+        owned.push_back(std::make_unique<CProvinceTemplate>(id, id, 40));
+        templates.push_back(owned.back().get());
+    }
+    const std::vector<int32_t> edgeCounts{0, 1, 3, 11, 12, 13, 16, 70};
+    for (size_t k = 0; k < edgeCounts.size(); ++k) {
+        CProvinceTemplate& source = *templates[k + 1];
+        for (int32_t i = 0; i < edgeCounts[k]; ++i) {
+            // Every fifth neighbour lies beyond the map, one of seven edges is impassable, another a
+            // strait; the last two have no path record.
+            const int32_t neighbour = i % 5 == 4 ? Count + i : 10 + i;
+            const int32_t type = i % 7 == 3 ? ADJACENCY_IMPASSABLE : i % 7 == 5 ? ADJACENCY_SEA : ADJACENCY_BORDER;
+            source.AddAdjacency({type, neighbour, i % 7 == 5 ? 45 : 0});
+            if (i < edgeCounts[k] - 2) source.SetCrossingCost(i, CFixedPoint::FromRaw(1000 + 37 * i));
+        }
+    }
+    const SProvinceSearchGraph graph(templates);
+    ASSERT_TRUE(graph.IsCurrent());
+    for (int32_t id = 0; id < Count; ++id) {
+        const CProvinceTemplate& source = *templates[static_cast<size_t>(id)];
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        uint64_t plain = 0;
+        for (int32_t i = 0; i < source.GetNeighbourCount(); ++i) {
+            const int32_t neighbour = source.GetNeighbour(i);
+            expected.emplace_back(neighbour >= 0 && neighbour < Count ? neighbour : id,
+                                  i < source.GetPathRecordCount() ? source.GetPathRecord(i).crossingCost.GetRaw() : 0);
+            if (i < 64 && IsPlainAdjacency(source.GetAdjacency(i))) plain |= uint64_t{1} << i;
+        }
+        while (expected.size() % SProvinceSearchGraph::ScanGroup != 0) expected.emplace_back(id, 0);
+        const SProvinceSearchGraph::SRun& run = graph.runs[static_cast<size_t>(id)];
+        ASSERT_EQ(run.scanCount, static_cast<int32_t>(expected.size())) << id;
+        std::vector<std::pair<int32_t, int32_t>> held;
+        const SScanEntry* entries = graph.RunOf(id);
+        for (int32_t i = 0; i < run.scanCount; ++i) held.emplace_back(entries[i].neighbour, entries[i].crossing);
+        EXPECT_EQ(held, expected) << id;
+        EXPECT_EQ(run.plain, plain) << id;
+        for (int32_t i = 0; i < source.GetNeighbourCount(); ++i)
+            EXPECT_EQ(graph.edges[static_cast<size_t>(run.edgeFirst + i)].adjacency, source.GetAdjacency(i)) << id;
     }
 }
 

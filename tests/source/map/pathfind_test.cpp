@@ -2,6 +2,7 @@
 // computer player and the open-sea search; and two equally costly routes on the twin-routes map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -650,6 +651,78 @@ TEST_F(CPathFindTest, EdgesPastAProvincesFirst64AreAskedOfTheirAdjacency) {
     changed.SetCrossingCost(0, changed.GetPathRecord(0).crossingCost);
     ASSERT_EQ(m_map->GetSearchGraph(), nullptr);
     EXPECT_EQ(paths(), expected);
+}
+
+// A sea zone whose run lies about the longest a record of the search graph holds: sea zone 5 joined by
+// the adjacencies file to 0 to 14 more sea zones from 8 on (no pixels of their own; every third join
+// a strait through sea zone 6, which an enemy navy closes), so that its run is from one to four groups,
+// held in its record up to three and in the table beside past that. Every search between every two
+// provinces, for an army, an own navy in 5 and one in the first added zone, and the country and
+// open-sea searches, finds the path the templates give once the graph is no longer current.
+TEST_F(CPathFindTest, RunsAroundTheLongestARecordHoldsGiveThePathsOfTheTemplates) {
+    const std::string baseDefinitions = ReadTestFile(MapPath("definition.csv"));
+    const std::string baseMapFile = ReadTestFile(MapPath("default.map"));
+    std::vector<int32_t> hubRuns;
+    // The units of a map about to go, taken out of their provinces first.
+    auto dropUnits = [this] {
+        for (const auto& unit : m_units) unit->GetLocation()->RemoveUnit(unit.get());
+        m_units.clear();
+    };
+    for (int32_t extra = 0; extra <= 14; ++extra) {
+        const int32_t count = 8 + extra;
+        std::string definitions = baseDefinitions;
+        std::string adjacencies = "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n";
+        for (int32_t id = 8; id < count; ++id) {
+            definitions += std::to_string(id) + ";10;" + std::to_string(id) + ";20;x;x\n";
+            adjacencies += "5;" + std::to_string(id) + (id % 3 == 1 ? ";sea;6;\n" : ";sea;0;\n");
+        }
+        dropUnits();
+        WriteMapFile("definition.csv", definitions);
+        WriteMapFile("adjacencies.csv", adjacencies + "-1;-1;;;\n");
+        WriteMapFile("default.map", std::string(baseMapFile).replace(0, 17, "max_provinces = " + std::to_string(count)));
+        DestroyMap();
+        m_map = &LoadMap();
+        ASSERT_EQ(m_map->GetProvinceCount(), count);
+        const SProvinceSearchGraph* graph = m_map->GetSearchGraph();
+        ASSERT_NE(graph, nullptr) << extra;
+        hubRuns.push_back(graph->runs[5].scanCount);
+        const CArmy& army = Army(m_own, 2);
+        std::vector<const CUnit*> units{&army, &Navy(m_own, 5)};
+        if (count > 8) units.push_back(&Navy(m_own, 8));
+        Navy(m_enemy, 6);
+        DeclareWar();
+        auto allPaths = [&] {
+            CPathFind finder;
+            CSafePathFind safeFinder;
+            std::vector<std::vector<int32_t>> paths;
+            for (int32_t start = 1; start < count; ++start) {
+                for (int32_t goal = 1; goal < count; ++goal) {
+                    for (const CUnit* unit : units) {
+                        paths.push_back(UnitPathOf(finder, *unit, Province(start), Province(goal)));
+                        paths.push_back(UnitPathOf(safeFinder, *unit, Province(start), Province(goal)));
+                    }
+                    CList<int32_t> path;
+                    paths.push_back(FindColonistPath(m_own, Province(start), Province(goal), path)
+                                        ? ToVector(path)
+                                        : std::vector<int32_t>{-1});
+                    paths.push_back(FindPathForAI(m_own, Province(start), Province(goal), path)
+                                        ? ToVector(path)
+                                        : std::vector<int32_t>{-1});
+                    paths.push_back(m_map->FindProvincePath(start, goal, path) ? ToVector(path)
+                                                                               : std::vector<int32_t>{-1});
+                }
+            }
+            return paths;
+        };
+        const std::vector<std::vector<int32_t>> fromGraph = allPaths();
+        CProvinceTemplate& changed = *m_map->GetTemplate(3);
+        changed.SetCrossingCost(0, changed.GetPathRecord(0).crossingCost);
+        ASSERT_EQ(m_map->GetSearchGraph(), nullptr);
+        EXPECT_EQ(allPaths(), fromGraph) << extra << " more sea zones";
+    }
+    // The hub's runs took every size from below to past what a record holds.
+    for (const int32_t run : {8, 12, 16})
+        EXPECT_NE(std::find(hubRuns.begin(), hubRuns.end(), run), hubRuns.end()) << run;
 }
 
 // A start that is not the map's own province (one made of the template of the id) is read from its

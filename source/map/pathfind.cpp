@@ -286,13 +286,11 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                 if (step >= 0) {
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
                     const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
-                    // Almost every province pushed is expanded later: its record and its place in the
-                    // map's table are fetched from now.
+                    // Almost every province pushed is expanded later: its record is fetched from now.
                     if (graphRuns) {
                         const char* record = reinterpret_cast<const char*>(graphRuns + neighbour);
                         __builtin_prefetch(record);
                         __builtin_prefetch(record + 64);
-                        __builtin_prefetch(provinceTable + neighbour);
                     }
                     parents[neighbour] = fromId;
                     storage.heap.PushWithinReserve(key, neighbour);

@@ -49,6 +49,30 @@ protected:
 
     CProvince& Province(int32_t id) { return *m_map->GetProvince(id); }
 
+    // The paths of every search between every two provinces of the map (-1 for none): for each unit the
+    // game's finder and the safe one, then the own country's colonists and computer player, then open sea.
+    std::vector<std::vector<int32_t>> AllPaths(const std::vector<const CUnit*>& units) {
+        CPathFind finder;
+        CSafePathFind safeFinder;
+        std::vector<std::vector<int32_t>> paths;
+        auto add = [&paths](bool found, const CList<int32_t>& path) {
+            paths.push_back(found ? ToVector(path) : std::vector<int32_t>{-1});
+        };
+        for (int32_t start = 1; start < m_map->GetProvinceCount(); ++start) {
+            for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
+                for (const CUnit* unit : units) {
+                    paths.push_back(UnitPathOf(finder, *unit, Province(start), Province(goal)));
+                    paths.push_back(UnitPathOf(safeFinder, *unit, Province(start), Province(goal)));
+                }
+                CList<int32_t> path;
+                add(FindColonistPath(m_own, Province(start), Province(goal), path), path);
+                add(FindPathForAI(m_own, Province(start), Province(goal), path), path);
+                add(m_map->FindProvincePath(start, goal, path), path);
+            }
+        }
+        return paths;
+    }
+
     // The game's map replaced by the twin-routes map (see OfTwoEquallyCostlyRoutesTheOnePoppedFirstWins).
     void LoadTwinRoutes() {
         DestroyMap();
@@ -571,26 +595,7 @@ TEST_F(CPathFindTest, TheSearchGraphGivesThePathsOfTheTemplates) {
     const CNavy& navy = Navy(m_own, 5);
     Navy(m_enemy, 6);
     DeclareWar();
-    auto allPaths = [&] {
-        CPathFind finder;
-        CSafePathFind safeFinder;
-        std::vector<std::vector<int32_t>> paths;
-        auto add = [&paths](bool found, const CList<int32_t>& path) {
-            paths.push_back(found ? ToVector(path) : std::vector<int32_t>{-1});
-        };
-        for (int32_t start = 1; start < m_map->GetProvinceCount(); ++start) {
-            for (int32_t goal = 1; goal < m_map->GetProvinceCount(); ++goal) {
-                CList<int32_t> path;
-                add(finder.FindPath(army, Province(start), Province(goal), path), path);
-                add(safeFinder.FindPath(army, Province(start), Province(goal), path), path);
-                add(finder.FindPath(navy, Province(start), Province(goal), path), path);
-                add(FindColonistPath(m_own, Province(start), Province(goal), path), path);
-                add(FindPathForAI(m_own, Province(start), Province(goal), path), path);
-                add(m_map->FindProvincePath(start, goal, path), path);
-            }
-        }
-        return paths;
-    };
+    auto allPaths = [&] { return AllPaths({&army, &navy}); };
     const std::vector<std::vector<int32_t>> fromGraph = allPaths();
     // A cost set to the value it has changes no path, but the graph is no longer current.
     CProvinceTemplate& changed = *m_map->GetTemplate(3);
@@ -691,29 +696,7 @@ TEST_F(CPathFindTest, RunsAroundTheLongestARecordHoldsGiveThePathsOfTheTemplates
         if (count > 8) units.push_back(&Navy(m_own, 8));
         Navy(m_enemy, 6);
         DeclareWar();
-        auto allPaths = [&] {
-            CPathFind finder;
-            CSafePathFind safeFinder;
-            std::vector<std::vector<int32_t>> paths;
-            for (int32_t start = 1; start < count; ++start) {
-                for (int32_t goal = 1; goal < count; ++goal) {
-                    for (const CUnit* unit : units) {
-                        paths.push_back(UnitPathOf(finder, *unit, Province(start), Province(goal)));
-                        paths.push_back(UnitPathOf(safeFinder, *unit, Province(start), Province(goal)));
-                    }
-                    CList<int32_t> path;
-                    paths.push_back(FindColonistPath(m_own, Province(start), Province(goal), path)
-                                        ? ToVector(path)
-                                        : std::vector<int32_t>{-1});
-                    paths.push_back(FindPathForAI(m_own, Province(start), Province(goal), path)
-                                        ? ToVector(path)
-                                        : std::vector<int32_t>{-1});
-                    paths.push_back(m_map->FindProvincePath(start, goal, path) ? ToVector(path)
-                                                                               : std::vector<int32_t>{-1});
-                }
-            }
-            return paths;
-        };
+        auto allPaths = [&] { return AllPaths(units); };
         const std::vector<std::vector<int32_t>> fromGraph = allPaths();
         CProvinceTemplate& changed = *m_map->GetTemplate(3);
         changed.SetCrossingCost(0, changed.GetPathRecord(0).crossingCost);

@@ -9,9 +9,6 @@
 #include <typeinfo>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "country/country.h"
 #include "gamestate/gamestate.h"
@@ -108,15 +105,11 @@ inline int64_t FloorSqrt(int64_t a) {
     // float's quicker root below 2^24 is a branch that the distances of a search mispredict.
     if (static_cast<uint64_t>(a) < (uint64_t{1} << 52)) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-        // The processor's root in the register of the number: the intrinsics' form below moves the
-        // number into a zeroed register first, two steps more on the way to every key.
+        // The processor's root in the register of the number, which is never negative here: std::sqrt's
+        // look for a negative number (to set errno) left out.
         auto root = static_cast<double>(a);
         asm("sqrtsd %0, %0" : "+x"(root));
         return static_cast<int64_t>(root);
-#elif defined(__SSE2__)
-        // The processor's root of the number, which is never negative here: std::sqrt's look for a
-        // negative number (to set errno) left out.
-        return static_cast<int64_t>(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(static_cast<double>(a)))));
 #else
         return static_cast<int64_t>(std::sqrt(static_cast<double>(a)));
 #endif
@@ -183,10 +176,10 @@ struct SNeighbour {
 // fromId, neighbour), Considers over a plain adjacency (IsPlainAdjacency) from the map's own province of
 // fromId to another province without reading the adjacency.
 // The centroids are the map's, by id, read from its search facts (the templates' own are read for ids
-// beyond them). A province of
-// the map's own table has the template of its id, so its adjacencies are the search graph's while that
-// is current; a start that is not the map's own province, and every province while the graph is not
-// current, is read from its template (the same entries in the same order, none of them taken as plain).
+// beyond them). A province of the map's own table has the template of its id, so its adjacencies are
+// the search graph's while that is current; a start that is not the map's own province, and every
+// province while the graph is not current, is read from its template (the same entries in the same
+// order, none of them taken as plain).
 template <class Rules>
 bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
     const std::vector<CMapProvince*>& provinces = map.GetProvinces();
@@ -243,7 +236,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             const SProvinceSearchGraph::SRun& run = graphRuns[fromId];
             edges = graphEdges + run.edgeFirst;
             count = static_cast<size_t>(run.scanCount);
-            scan = count <= SProvinceSearchGraph::HeldEntries ? run.held : graphScan + run.scanFirst;
+            scan = run.Entries(graphScan);
             plain = run.plain;
         } else {
             storage.edges.clear();

@@ -69,14 +69,16 @@ struct SProvinceSearchGraph {
         int32_t unused = 0;
         uint64_t plain = 0;  // bit i: edge i
         SScanEntry held[HeldEntries];
+
+        // The run's entries: those the record holds, else those of the graph's `scan` (given).
+        const SScanEntry* Entries(const SScanEntry* scan) const {
+            return scanCount <= HeldEntries ? held : scan + scanFirst;
+        }
     };
     static_assert(HeldEntries % ScanGroup == 0);
 
     // The run of the province of the id: scan entries by edge, as `scan` describes them.
-    const SScanEntry* RunOf(int32_t id) const {
-        const SRun& run = runs[static_cast<size_t>(id)];
-        return run.scanCount <= HeldEntries ? run.held : scan.data() + run.scanFirst;
-    }
+    const SScanEntry* RunOf(int32_t id) const { return runs[static_cast<size_t>(id)].Entries(scan.data()); }
 
     std::vector<const CProvinceTemplate*> templates;  // by id: the template the edges are of
     std::vector<SRun> runs;                           // by id

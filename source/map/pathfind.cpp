@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -146,17 +147,19 @@ inline int64_t EstimateToGoal(const Point& from, const Point& goal) {
 }
 
 // The mask of the entries of a search graph's scan run (count of them, a multiple of ScanGroup up to
-// 64) whose provinces are not visited: bit i for entry i. The entries are taken from the last, each
-// doubling the mask.
+// 64) whose provinces are not visited: bit i for entry i. Each group of ScanGroup entries is worked out
+// on its own, from its last entry, each doubling the group's mask, and then shifted into place, so that
+// the groups do not wait for one another.
 [[gnu::always_inline]] inline uint64_t UnvisitedInScan(const SScanEntry* scan, size_t count, const uint32_t* marks,
                                                       uint32_t generation, bool portable = false) {
     static_assert(SProvinceSearchGraph::ScanGroup == 4);
     uint64_t mask = 0;
-    for (size_t k = count; k != 0; k -= SProvinceSearchGraph::ScanGroup) {
-        mask = NextUnvisited(mask, marks[scan[k - 1].neighbour], generation, portable);
-        mask = NextUnvisited(mask, marks[scan[k - 2].neighbour], generation, portable);
-        mask = NextUnvisited(mask, marks[scan[k - 3].neighbour], generation, portable);
-        mask = NextUnvisited(mask, marks[scan[k - 4].neighbour], generation, portable);
+    for (size_t k = 0; k != count; k += SProvinceSearchGraph::ScanGroup) {
+        uint64_t group = NextUnvisited(0, marks[scan[k + 3].neighbour], generation, portable);
+        group = NextUnvisited(group, marks[scan[k + 2].neighbour], generation, portable);
+        group = NextUnvisited(group, marks[scan[k + 1].neighbour], generation, portable);
+        group = NextUnvisited(group, marks[scan[k].neighbour], generation, portable);
+        mask |= group << k;
     }
     return mask;
 }
@@ -180,8 +183,12 @@ struct SNeighbour {
 // the search graph's while that is current; a start that is not the map's own province, and every
 // province while the graph is not current, is read from its template (the same entries in the same
 // order, none of them taken as plain).
-template <class Rules>
-bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
+// FromTables: the search graph is current and holds every province of the map, each with a run of at
+// most 64 entries, and the search facts hold every province's centroid (as the maps of the game have
+// them once their paths are calculated), so that a search reads every province it meets from tables
+// by id (SearchProvinces).
+template <bool FromTables, class Rules>
+bool SearchProvincesOf(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
     const std::vector<CMapProvince*>& provinces = map.GetProvinces();
     const auto size = static_cast<int32_t>(provinces.size());
     const int32_t startId = start.GetId();
@@ -195,7 +202,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     const SProvinceSearchGraph* graph = map.GetSearchGraph();
     // The graph's runs name ids below its templates' count, so it serves while that is the
     // provinces' count (as the graph is built for the map's own templates).
-    const bool graphHoldsAll = graph && graph->templates.size() == provinces.size();
+    const bool graphHoldsAll = FromTables || (graph && graph->templates.size() == provinces.size());
     const SSearchEdge* const graphEdges = graphHoldsAll ? graph->edges.data() : nullptr;
     const SProvinceSearchGraph::SRun* const graphRuns = graphHoldsAll ? graph->runs.data() : nullptr;
     const SScanEntry* const graphScan = graphHoldsAll ? graph->scan.data() : nullptr;
@@ -211,6 +218,8 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     parents[startId] = -1;
     storage.heap.Push(0, startId);
     const Point goalCentroid = goal.GetTemplate().GetCentroid();
+    // Every province but the start is popped from the map's table, so the graph's run is its own.
+    const bool startIsOwn = provinceTable[startId] == &start;
 
     int32_t found = -1;
     int32_t fromId = 0;
@@ -232,7 +241,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
         const SScanEntry* scan = nullptr;
         size_t count = 0;
         uint64_t plain = 0;
-        if (graphHoldsAll && provinceTable[fromId] == &from) {
+        if (graphHoldsAll && (fromId != startId || startIsOwn)) {
             const SProvinceSearchGraph::SRun& run = graphRuns[fromId];
             edges = graphEdges + run.edgeFirst;
             count = static_cast<size_t>(run.scanCount);
@@ -247,9 +256,12 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
             scan = storage.scan.data();
             count = storage.scan.size();
         }
-        for (size_t base = 0; base < count; base += 64) {
+        // From the tables a run is one mask's entries at most.
+        for (size_t base = 0; FromTables ? base == 0 : base < count; base += 64) {
             // The run is a whole number of groups (as is each 64 entries of it).
-            uint64_t openEdges = UnvisitedInScan(scan + base, std::min<size_t>(count - base, 64), marks, generation);
+            uint64_t openEdges =
+                UnvisitedInScan(scan + base, FromTables ? count : std::min<size_t>(count - base, 64), marks,
+                                generation);
             for (; openEdges != 0; openEdges &= openEdges - 1) {
                 const size_t index = base + static_cast<size_t>(std::countr_zero(openEdges));
                 const SScanEntry entry = scan[index];
@@ -258,13 +270,13 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                 const SNeighbour to{provinceTable, neighbour};
                 // The estimate first: its root is worked out while the rules decide.
                 const int64_t estimate =
-                    static_cast<size_t>(neighbour) < centroidCount
+                    FromTables || static_cast<size_t>(neighbour) < centroidCount
                         ? EstimateToGoal(searchFacts[neighbour].centroid, goalCentroid)
                         : EstimateToGoal(to.Province().GetTemplate().GetCentroid(), goalCentroid);
                 bool considered = false;
                 if constexpr (Rules::FoldsPlain) {
                     // A plain edge is only the graph's, of the map's own province of fromId.
-                    considered = index < 64 && (plain >> index & 1) != 0
+                    considered = (FromTables || index < 64) && (plain >> index & 1) != 0
                                      ? rules.ConsidersPlain(from, fromId, to)
                                      : rules.Considers(from, to.Province(), edges[index].adjacency);
                 } else {
@@ -280,7 +292,7 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                     // Keys are 32-bit: a sum beyond that range wraps as the game's keys always have.
                     const auto key = static_cast<int32_t>(int64_t{cost} + step + estimate);
                     // Almost every province pushed is expanded later: its record is fetched from now.
-                    if (graphRuns) {
+                    if (FromTables || graphRuns) {
                         const char* record = reinterpret_cast<const char*>(graphRuns + neighbour);
                         __builtin_prefetch(record);
                         __builtin_prefetch(record + 64);
@@ -297,6 +309,22 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
     path.RemoveAll();
     for (int32_t id = found; parents[id] >= 0; id = parents[id]) path.AddHead(id);
     return true;
+}
+
+template <class Rules>
+bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
+    const SProvinceSearchGraph* graph = map.GetSearchGraph();
+    const std::vector<CMapProvince*>& provinces = map.GetProvinces();
+    const size_t count = provinces.size();
+    const auto startId = static_cast<size_t>(start.GetId());
+    // A start that is not the map's own province is read from its template, whose run must then be
+    // one mask's too.
+    const bool fromTables = graph && graph->templates.size() == count && graph->longestRun <= 64 &&
+                            map.GetCentroids().size() >= count && map.GetSearchFacts().size() >= count &&
+                            startId < count &&
+                            (provinces[startId] == &start || start.GetTemplate().GetNeighbourCount() <= 64);
+    return fromTables ? SearchProvincesOf<true>(map, start, goal, rules, path)
+                      : SearchProvincesOf<false>(map, start, goal, rules, path);
 }
 
 // Whether the country knows the province: always while terra incognita is off.
@@ -334,14 +362,12 @@ namespace {
 // The rules of a unit's search: the path finder's operations decide. Exact: the finder is known to be
 // of the type Finder itself, so its operations are called without the virtual dispatch (and may be
 // inlined); else they are called through it.
-template <class Finder, bool Exact>
+// Hidden: terra incognita is on (the game-wide switch, taken as the search starts).
+template <class Finder, bool Exact, bool Hidden>
 struct SUnitRules {
     Finder& finder;
     const CUnit& unit;
     CProvince& goal;
-    // The game state and its game-wide switch, taken when the search starts.
-    CCurrentGameState& state = GetCurrentGameState();
-    bool terraIncognita = state.IsTerraIncognita();
 
     // An override of CanCross reads the adjacency.
     static constexpr bool FoldsPlain = Exact;
@@ -357,7 +383,7 @@ struct SUnitRules {
             return finder.CanCross(unit, goal, from, to, adjacency);
         }
     }
-    bool ConsidersPlain(CProvince& from, int32_t fromId, const SNeighbour& to) const {
+    [[gnu::always_inline]] bool ConsidersPlain(CProvince& from, int32_t fromId, const SNeighbour& to) const {
         static_assert(Exact);
         if (!SOwnCrossing::CrossesPlain(finder, from, fromId, to.id)) return false;
         if constexpr (std::is_same_v<Finder, CSafePathFind>) return IsSafeStep(unit, goal, to.Province());
@@ -371,7 +397,7 @@ struct SUnitRules {
     }
     int32_t Step(const SNeighbour& to, int32_t crossing) const {
         // Unknown land is three times as dear to cross.
-        if (terraIncognita && !to.Province().IsDiscoveredBy(unit.GetOwner()))
+        if (Hidden && !to.Province().IsDiscoveredBy(unit.GetOwner()))
             return static_cast<int32_t>(int64_t{crossing} * 3000 / 1000);
         return crossing;
     }
@@ -380,6 +406,18 @@ struct SUnitRules {
         else return finder.IsGoal(unit, goal, province);
     }
 };
+
+// The unit's search with the rules of the finder's type (Exact: the finder is of the type Finder itself).
+template <class Finder, bool Exact>
+bool SearchForUnit(Finder& finder, const CUnit& unit, const CMap& map, CProvince& start, CProvince& goal,
+                   CList<int32_t>& path) {
+    if (GetCurrentGameState().IsTerraIncognita()) {
+        SUnitRules<Finder, Exact, true> rules{finder, unit, goal};
+        return SearchProvinces(map, start, goal, rules, path);
+    }
+    SUnitRules<Finder, Exact, false> rules{finder, unit, goal};
+    return SearchProvinces(map, start, goal, rules, path);
+}
 
 // The rules of the colonists' and the computer player's searches: a country walks any passable
 // adjacency (the AI only from land) when it may go to the goal at all.
@@ -503,8 +541,8 @@ template <bool InSearch>
 
 [[gnu::always_inline]] inline bool CPathFind::CrossesPlainInSearch(const CProvince& from, int32_t fromId,
                                                                    int32_t neighbour) {
-    // The map's provinces are distinct: the same province is the same id.
-    if (fromId == neighbour) return false;
+    // The search asks of a neighbour not visited yet, and fromId is visited: it is another province
+    // (the map's provinces are distinct).
     const auto id = static_cast<size_t>(neighbour);
     const auto provinceOf = [this, id]() -> const CProvince& { return *m_searchedProvinces[id]; };
     if (m_entry.IsNavy()) {
@@ -513,33 +551,34 @@ template <bool InSearch>
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
     }
-    // Nothing the search of the finder's own type calls begins another search on the finder.
-    EEntry& known = m_enterable[id];
-    if (known == EEntry::Unasked)
-        known = m_entry.MayEnterInlineOf(provinceOf, m_searchedFacts[id].entry) ? EEntry::Allowed : EEntry::Refused;
-    return known == EEntry::Allowed;
+    // The search marks a neighbour visited once it is asked of and not refused, or refused for good:
+    // a neighbour is asked here at most once but after a navy's refusal above, so its answer is not
+    // looked up, only a refusal kept (for RefusesForGood). Nothing the search of the finder's own type
+    // calls begins another search on the finder.
+    if (m_entry.MayEnterInlineOf(provinceOf, m_searchedFacts[id].entry)) return true;
+    m_enterable[id] = EEntry::Refused;
+    return false;
 }
 
 bool CPathFind::FindPath(const CUnit& unit, CProvince& start, CProvince& goal, CList<int32_t>& path) {
     if (!CanEnterGoal(unit, start, goal)) return false;
     const CMap* map = GetMap();
     if (!map) return false;
-    m_enterable.assign(static_cast<size_t>(map->GetProvinceCount()), EEntry::Unasked);
+    // Every answer unasked, at once.
+    static_assert(static_cast<uint8_t>(EEntry::Unasked) == 0);
+    m_enterable.resize(static_cast<size_t>(map->GetProvinceCount()));
+    std::memset(m_enterable.data(), 0, m_enterable.size());
     m_entry.Begin(unit);
     m_searchedProvinces = map->GetProvinces().data();
     m_searchedFacts = map->GetSearchFacts().data();
     m_searching = &unit;
     bool found = false;
-    if (typeid(*this) == typeid(CPathFind)) {
-        SUnitRules<CPathFind, true> rules{*this, unit, goal};
-        found = SearchProvinces(*map, start, goal, rules, path);
-    } else if (typeid(*this) == typeid(CSafePathFind)) {
-        SUnitRules<CSafePathFind, true> rules{static_cast<CSafePathFind&>(*this), unit, goal};
-        found = SearchProvinces(*map, start, goal, rules, path);
-    } else {
-        SUnitRules<CPathFind, false> rules{*this, unit, goal};
-        found = SearchProvinces(*map, start, goal, rules, path);
-    }
+    if (typeid(*this) == typeid(CPathFind))
+        found = SearchForUnit<CPathFind, true>(*this, unit, *map, start, goal, path);
+    else if (typeid(*this) == typeid(CSafePathFind))
+        found = SearchForUnit<CSafePathFind, true>(static_cast<CSafePathFind&>(*this), unit, *map, start, goal, path);
+    else
+        found = SearchForUnit<CPathFind, false>(*this, unit, *map, start, goal, path);
     m_searching = nullptr;
     m_searchedProvinces = nullptr;
     m_searchedFacts = nullptr;
@@ -612,6 +651,7 @@ SProvinceSearchGraph::SProvinceSearchGraph(const std::vector<CProvinceTemplate*>
         run.clear();
         AppendScanRun(id, count, edges.data() + edgeFirst, edgeCount, run);
         record.scanCount = static_cast<int32_t>(run.size());
+        longestRun = std::max(longestRun, record.scanCount);
         if (run.size() <= static_cast<size_t>(HeldEntries)) {
             std::copy(run.begin(), run.end(), record.held);
         } else {

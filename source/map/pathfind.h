@@ -89,6 +89,7 @@ struct SProvinceSearchGraph {
     // check of the range and its loop runs the same few rounds for almost every province. Here the
     // runs longer than a record holds, one after another.
     std::vector<SScanEntry> scan;
+    int32_t longestRun = 0;  // the most entries of a run
     uint64_t changes = 0;
 };
 
@@ -144,8 +145,8 @@ private:
     [[gnu::always_inline]] bool CrossesPlainByOwnRules(const CUnit& unit, const CProvince& from, const CProvince& to,
                                                        int32_t neighbour);
     // The same, asked by FindPath's search of the finder's own type, from the map's own province of
-    // fromId to the map's province of the neighbour's id, which is read only where the unit's kind or
-    // the map's entry facts of it do not decide.
+    // fromId to the map's province of the neighbour's id (one not visited yet in the search), which is
+    // read only where the unit's kind or the map's entry facts of it do not decide.
     [[gnu::always_inline]] bool CrossesPlainInSearch(const CProvince& from, int32_t fromId, int32_t neighbour);
 
     // The unit's CanEnter of the province, asked once per province while FindPath searches for the

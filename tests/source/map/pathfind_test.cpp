@@ -658,6 +658,63 @@ TEST_F(CPathFindTest, EdgesPastAProvincesFirst64AreAskedOfTheirAdjacency) {
     EXPECT_EQ(paths(), expected);
 }
 
+// A sea zone whose run fills one look at 64 entries exactly, and one whose run passes it by a group:
+// sea zone 5 joined by the adjacencies file to as many more sea zones from 8 on (no pixels of their own)
+// as make its edges 64 and 68, the last but one a strait through sea zone 6, which an enemy navy closes,
+// the last plain. An own navy in 5 and its colonists reach the last zone over the last edge, and only
+// the colonists the one beyond the strait; the templates give the same paths once the graph is no
+// longer current.
+TEST_F(CPathFindTest, ARunOfOneWholeLookAndOneBeyondGiveThePathsOfTheTemplates) {
+    const std::string baseDefinitions = ReadTestFile(MapPath("definition.csv"));
+    const std::string baseMapFile = ReadTestFile(MapPath("default.map"));
+    const int32_t ownEdges = m_map->GetTemplate(5)->GetNeighbourCount();
+    for (const int32_t edges : {64, 68}) {
+        for (const auto& unit : m_units) unit->GetLocation()->RemoveUnit(unit.get());
+        m_units.clear();
+        const int32_t count = 8 + edges - ownEdges;
+        std::string definitions = baseDefinitions;
+        std::string adjacencies = "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n1;2;impassable;0;a wall\n";
+        for (int32_t id = 8; id < count; ++id) {
+            definitions += std::to_string(id) + ";10;" + std::to_string(id) + ";20;x;x\n";
+            adjacencies += "5;" + std::to_string(id) + (id == count - 2 ? ";sea;6;\n" : ";sea;0;\n");
+        }
+        WriteMapFile("definition.csv", definitions);
+        WriteMapFile("adjacencies.csv", adjacencies + "-1;-1;;;\n");
+        WriteMapFile("default.map", std::string(baseMapFile).replace(0, 17, "max_provinces = " + std::to_string(count)));
+        DestroyMap();
+        m_map = &LoadMap();
+        ASSERT_EQ(m_map->GetProvinceCount(), count);
+        const SProvinceSearchGraph* graph = m_map->GetSearchGraph();
+        ASSERT_NE(graph, nullptr) << edges;
+        ASSERT_EQ(graph->runs[5].scanCount, edges);
+        ASSERT_EQ(m_map->GetTemplate(5)->IndexOfNeighbour(count - 1), edges - 1);
+        DeclareWar();
+        Navy(m_enemy, 6);
+        const CNavy& navy = Navy(m_own, 5);
+        auto paths = [&] {
+            CPathFind finder;
+            CForwardingFinder<CPathFind> forwarding;
+            std::vector<std::vector<int32_t>> found;
+            for (const int32_t goal : {count - 2, count - 1}) {
+                found.push_back(UnitPathOf(finder, navy, Province(5), Province(goal)));
+                found.push_back(UnitPathOf(forwarding, navy, Province(5), Province(goal)));
+                CList<int32_t> path;
+                found.push_back(FindColonistPath(m_own, Province(5), Province(goal), path) ? ToVector(path)
+                                                                                          : std::vector<int32_t>{-1});
+            }
+            return found;
+        };
+        // By goal: the navy (the game's finder and one of another type), then the colonists.
+        const std::vector<std::vector<int32_t>> expected{{-1},        {-1},        {count - 2},
+                                                         {count - 1}, {count - 1}, {count - 1}};
+        EXPECT_EQ(paths(), expected) << edges << " edges";
+        CProvinceTemplate& changed = *m_map->GetTemplate(3);
+        changed.SetCrossingCost(0, changed.GetPathRecord(0).crossingCost);
+        ASSERT_EQ(m_map->GetSearchGraph(), nullptr);
+        EXPECT_EQ(paths(), expected) << edges << " edges, from the templates";
+    }
+}
+
 // A sea zone whose run lies about the longest a record of the search graph holds: sea zone 5 joined by
 // the adjacencies file to 0 to 14 more sea zones from 8 on (no pixels of their own; every third join
 // a strait through sea zone 6, which an enemy navy closes), so that its run is from one to four groups,
@@ -708,11 +765,29 @@ TEST_F(CPathFindTest, RunsAroundTheLongestARecordHoldsGiveThePathsOfTheTemplates
         EXPECT_NE(std::find(hubRuns.begin(), hubRuns.end(), run), hubRuns.end()) << run;
 }
 
-// A start that is not the map's own province (one made of the template of the id) is read from its
-// template while the search graph is current: every search from it to every other province finds the
-// path it finds from the map's province of the id, with an enemy navy closing the strait through 6 and
-// an own navy in 5.
+// A start that is not the map's own province is read from its template while the search graph is
+// current: one made of the template of the id, and one of a template with 64 adjacencies to no province
+// of the map ahead of the map's own (made before the map is loaded again, so that the graph stays
+// current), whose edges lie past what one look at 64 entries covers. Every search from it to every
+// other province finds the path it finds from the map's province of the id, with an enemy navy closing
+// the strait through 6 and an own navy in 5.
 TEST_F(CPathFindTest, AStartOutsideTheMapsTableGivesThePathsOfTheMapsOwn) {
+    std::vector<std::unique_ptr<CProvinceTemplate>> longer;
+    for (int32_t id = 0; id < m_map->GetProvinceCount(); ++id) {
+        const CProvinceTemplate& own = *m_map->GetTemplate(id);
+        // Land below the first sea zone given.
+        longer.push_back(std::make_unique<CProvinceTemplate>(id, own.GetColor(), own.IsLand() ? id + 1 : id));
+        CProvinceTemplate& made = *longer.back();
+        made.SetPortSeaZone(own.GetPortSeaZone());
+        for (int32_t i = 0; i < 64; ++i) made.AddAdjacency({ADJACENCY_BORDER, 1000 + i, 0});
+        for (int32_t i = 0; i < own.GetNeighbourCount(); ++i) {
+            made.AddAdjacency(own.GetAdjacency(i));
+            if (i < own.GetPathRecordCount()) made.SetCrossingCost(64 + i, own.GetPathRecord(i).crossingCost);
+        }
+        ASSERT_EQ(made.IsLand(), own.IsLand()) << id;
+    }
+    DestroyMap();
+    m_map = &LoadMap();
     ASSERT_NE(m_map->GetSearchGraph(), nullptr);
     DeclareWar();
     Navy(m_enemy, 6);
@@ -739,9 +814,13 @@ TEST_F(CPathFindTest, AStartOutsideTheMapsTableGivesThePathsOfTheMapsOwn) {
         return found;
     };
     for (int32_t id = 1; id < m_map->GetProvinceCount(); ++id) {
+        const std::vector<std::vector<int32_t>> own = paths(Province(id));
         CMapProvince standIn(id, *m_map->GetTemplate(id));
-        EXPECT_EQ(paths(standIn), paths(Province(id))) << id;
+        EXPECT_EQ(paths(standIn), own) << id;
+        CMapProvince longerStandIn(id, *longer[static_cast<size_t>(id)]);
+        EXPECT_EQ(paths(longerStandIn), own) << id << ", 64 adjacencies to no province ahead";
     }
+    ASSERT_NE(m_map->GetSearchGraph(), nullptr);
 }
 
 // A crossing cost changed after the load (the search graph was built with the old one) turns the

@@ -186,9 +186,12 @@ struct SNeighbour {
 // FromTables: the search graph is current and holds every province of the map, each with a run of at
 // most 64 entries, and the search facts hold every province's centroid (as the maps of the game have
 // them once their paths are calculated), so that a search reads every province it meets from tables
-// by id (SearchProvinces).
+// by id (SearchProvinces). The graph is the map's current one (else null) as SearchProvinces took it
+// to choose FromTables, looked at once: the count of adjacency changes it goes by is the whole
+// program's, which another thread may raise between two looks.
 template <bool FromTables, class Rules>
-bool SearchProvincesOf(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
+bool SearchProvincesOf(const CMap& map, const SProvinceSearchGraph* graph, CProvince& start, CProvince& goal,
+                       Rules& rules, CList<int32_t>& path) {
     const std::vector<CMapProvince*>& provinces = map.GetProvinces();
     const auto size = static_cast<int32_t>(provinces.size());
     const int32_t startId = start.GetId();
@@ -199,7 +202,6 @@ bool SearchProvincesOf(const CMap& map, CProvince& start, CProvince& goal, Rules
     // The search facts hold the centroids of the ids below the count.
     const SProvinceSearchFacts* const searchFacts = map.GetSearchFacts().data();
     const size_t centroidCount = std::min(map.GetCentroids().size(), map.GetSearchFacts().size());
-    const SProvinceSearchGraph* graph = map.GetSearchGraph();
     // The graph's runs name ids below its templates' count, so it serves while that is the
     // provinces' count (as the graph is built for the map's own templates).
     const bool graphHoldsAll = FromTables || (graph && graph->templates.size() == provinces.size());
@@ -323,8 +325,8 @@ bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& 
                             map.GetCentroids().size() >= count && map.GetSearchFacts().size() >= count &&
                             startId < count &&
                             (provinces[startId] == &start || start.GetTemplate().GetNeighbourCount() <= 64);
-    return fromTables ? SearchProvincesOf<true>(map, start, goal, rules, path)
-                      : SearchProvincesOf<false>(map, start, goal, rules, path);
+    return fromTables ? SearchProvincesOf<true>(map, graph, start, goal, rules, path)
+                      : SearchProvincesOf<false>(map, graph, start, goal, rules, path);
 }
 
 // Whether the country knows the province: always while terra incognita is off.

@@ -81,6 +81,36 @@ protected:
         m_map = &LoadMap();
     }
 
+    // The test map loaded again with the provinces from 8 up to count added, sea zones without pixels
+    // of their own, each joined to sea zone 5 by an adjacencies line of the type and through province
+    // kindOf(id) gives ("sea;6"), after the lines of head. The units of the map before are taken out of
+    // their provinces first; the map's files as the test began are the base every time.
+    template <class KindOf>
+    void LoadWithZonesJoinedToFive(int32_t count, const std::string& head, KindOf kindOf) {
+        if (m_baseDefinitions.empty()) {
+            m_baseDefinitions = ReadTestFile(MapPath("definition.csv"));
+            m_baseMapFile = ReadTestFile(MapPath("default.map"));
+        }
+        for (const auto& unit : m_units) unit->GetLocation()->RemoveUnit(unit.get());
+        m_units.clear();
+        std::string definitions = m_baseDefinitions;
+        std::string adjacencies = "From;To;Type;Through;Comment\n" + head;
+        for (int32_t id = 8; id < count; ++id) {
+            definitions += std::to_string(id) + ";10;" + std::to_string(id) + ";20;x;x\n";
+            adjacencies += "5;" + std::to_string(id) + ";" + kindOf(id) + ";\n";
+        }
+        WriteMapFile("definition.csv", definitions);
+        WriteMapFile("adjacencies.csv", adjacencies + "-1;-1;;;\n");
+        WriteMapFile("default.map",
+                     std::string(m_baseMapFile).replace(0, 17, "max_provinces = " + std::to_string(count)));
+        DestroyMap();
+        m_map = &LoadMap();
+    }
+
+    // For each goal: the navy's path from sea zone 5 by the game's finder and by one of another type,
+    // then the own colonists' (-1 for none).
+    std::vector<std::vector<int32_t>> PathsFromFive(const CNavy& navy, const std::vector<int32_t>& goals);
+
     void DeclareWar() {
         m_own.GetCountry()->GetRelation(m_enemy).SetWar(m_war);
         m_enemy.GetCountry()->GetRelation(m_own).SetWar(m_war);
@@ -125,6 +155,9 @@ protected:
     CCountryTag m_enemy;
     std::shared_ptr<CWar> m_war = std::make_shared<CWar>();
     std::vector<std::unique_ptr<CUnit>> m_units;
+    // The map's files as the test began (LoadWithZonesJoinedToFive).
+    std::string m_baseDefinitions;
+    std::string m_baseMapFile;
 };
 
 // A finder of another type that only forwards to the rules of the finder it derives from.
@@ -136,6 +169,20 @@ public:
         return Finder::CanCross(unit, goal, from, to, adjacency);
     }
 };
+
+std::vector<std::vector<int32_t>> CPathFindTest::PathsFromFive(const CNavy& navy, const std::vector<int32_t>& goals) {
+    CPathFind finder;
+    CForwardingFinder<CPathFind> forwarding;
+    std::vector<std::vector<int32_t>> found;
+    for (const int32_t goal : goals) {
+        found.push_back(UnitPathOf(finder, navy, Province(5), Province(goal)));
+        found.push_back(UnitPathOf(forwarding, navy, Province(5), Province(goal)));
+        CList<int32_t> path;
+        found.push_back(FindColonistPath(m_own, Province(5), Province(goal), path) ? ToVector(path)
+                                                                                  : std::vector<int32_t>{-1});
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -610,18 +657,9 @@ TEST_F(CPathFindTest, TheSearchGraphGivesThePathsOfTheTemplates) {
 // which an enemy navy closes (to 78), as closed as a plain one (to 79) is open, while an edge 64 places
 // before each of them is plain. The paths are those of the templates.
 TEST_F(CPathFindTest, EdgesPastAProvincesFirst64AreAskedOfTheirAdjacency) {
-    std::string definitions = ReadTestFile(MapPath("definition.csv"));
-    std::string adjacencies = "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n1;2;impassable;0;a wall\n";
-    for (int32_t id = 8; id < 80; ++id) {
-        definitions += std::to_string(id) + ";10;" + std::to_string(id) + ";20;x;x\n";
-        const char* kind = id == 77 ? "impassable;0" : id == 78 ? "sea;6" : "sea;0";
-        adjacencies += "5;" + std::to_string(id) + ";" + kind + ";\n";
-    }
-    WriteMapFile("definition.csv", definitions);
-    WriteMapFile("adjacencies.csv", adjacencies + "-1;-1;;;\n");
-    WriteMapFile("default.map", std::string(ReadTestFile(MapPath("default.map"))).replace(0, 17, "max_provinces = 80"));
-    DestroyMap();
-    m_map = &LoadMap();
+    LoadWithZonesJoinedToFive(80, "3;4;sea;6;the strait\n1;2;impassable;0;a wall\n", [](int32_t id) {
+        return id == 77 ? "impassable;0" : id == 78 ? "sea;6" : "sea;0";
+    });
     ASSERT_EQ(m_map->GetProvinceCount(), 80);
     ASSERT_NE(m_map->GetSearchGraph(), nullptr);
     const CProvinceTemplate& hub = *m_map->GetTemplate(5);
@@ -633,19 +671,7 @@ TEST_F(CPathFindTest, EdgesPastAProvincesFirst64AreAskedOfTheirAdjacency) {
     DeclareWar();
     Navy(m_enemy, 6);
     const CNavy& navy = Navy(m_own, 5);
-    auto paths = [&] {
-        CPathFind finder;
-        CForwardingFinder<CPathFind> forwarding;
-        std::vector<std::vector<int32_t>> found;
-        for (const int32_t goal : {77, 78, 79, 20}) {
-            found.push_back(UnitPathOf(finder, navy, Province(5), Province(goal)));
-            found.push_back(UnitPathOf(forwarding, navy, Province(5), Province(goal)));
-            CList<int32_t> path;
-            found.push_back(FindColonistPath(m_own, Province(5), Province(goal), path) ? ToVector(path)
-                                                                                      : std::vector<int32_t>{-1});
-        }
-        return found;
-    };
+    auto paths = [&] { return PathsFromFive(navy, {77, 78, 79, 20}); };
     // By goal: the navy (the game's finder and one of another type), then the colonists, whom a
     // navy in a strait does not stop.
     const std::vector<std::vector<int32_t>> expected{{-1}, {-1}, {-1}, {-1}, {-1}, {78}, {79}, {79}, {79},
@@ -665,24 +691,11 @@ TEST_F(CPathFindTest, EdgesPastAProvincesFirst64AreAskedOfTheirAdjacency) {
 // the colonists the one beyond the strait; the templates give the same paths once the graph is no
 // longer current.
 TEST_F(CPathFindTest, ARunOfOneWholeLookAndOneBeyondGiveThePathsOfTheTemplates) {
-    const std::string baseDefinitions = ReadTestFile(MapPath("definition.csv"));
-    const std::string baseMapFile = ReadTestFile(MapPath("default.map"));
     const int32_t ownEdges = m_map->GetTemplate(5)->GetNeighbourCount();
     for (const int32_t edges : {64, 68}) {
-        for (const auto& unit : m_units) unit->GetLocation()->RemoveUnit(unit.get());
-        m_units.clear();
         const int32_t count = 8 + edges - ownEdges;
-        std::string definitions = baseDefinitions;
-        std::string adjacencies = "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n1;2;impassable;0;a wall\n";
-        for (int32_t id = 8; id < count; ++id) {
-            definitions += std::to_string(id) + ";10;" + std::to_string(id) + ";20;x;x\n";
-            adjacencies += "5;" + std::to_string(id) + (id == count - 2 ? ";sea;6;\n" : ";sea;0;\n");
-        }
-        WriteMapFile("definition.csv", definitions);
-        WriteMapFile("adjacencies.csv", adjacencies + "-1;-1;;;\n");
-        WriteMapFile("default.map", std::string(baseMapFile).replace(0, 17, "max_provinces = " + std::to_string(count)));
-        DestroyMap();
-        m_map = &LoadMap();
+        LoadWithZonesJoinedToFive(count, "3;4;sea;6;the strait\n1;2;impassable;0;a wall\n",
+                                  [count](int32_t id) { return id == count - 2 ? "sea;6" : "sea;0"; });
         ASSERT_EQ(m_map->GetProvinceCount(), count);
         const SProvinceSearchGraph* graph = m_map->GetSearchGraph();
         ASSERT_NE(graph, nullptr) << edges;
@@ -691,19 +704,7 @@ TEST_F(CPathFindTest, ARunOfOneWholeLookAndOneBeyondGiveThePathsOfTheTemplates) 
         DeclareWar();
         Navy(m_enemy, 6);
         const CNavy& navy = Navy(m_own, 5);
-        auto paths = [&] {
-            CPathFind finder;
-            CForwardingFinder<CPathFind> forwarding;
-            std::vector<std::vector<int32_t>> found;
-            for (const int32_t goal : {count - 2, count - 1}) {
-                found.push_back(UnitPathOf(finder, navy, Province(5), Province(goal)));
-                found.push_back(UnitPathOf(forwarding, navy, Province(5), Province(goal)));
-                CList<int32_t> path;
-                found.push_back(FindColonistPath(m_own, Province(5), Province(goal), path) ? ToVector(path)
-                                                                                          : std::vector<int32_t>{-1});
-            }
-            return found;
-        };
+        auto paths = [&] { return PathsFromFive(navy, {count - 2, count - 1}); };
         // By goal: the navy (the game's finder and one of another type), then the colonists.
         const std::vector<std::vector<int32_t>> expected{{-1},        {-1},        {count - 2},
                                                          {count - 1}, {count - 1}, {count - 1}};
@@ -722,28 +723,11 @@ TEST_F(CPathFindTest, ARunOfOneWholeLookAndOneBeyondGiveThePathsOfTheTemplates) 
 // provinces, for an army, an own navy in 5 and one in the first added zone, and the country and
 // open-sea searches, finds the path the templates give once the graph is no longer current.
 TEST_F(CPathFindTest, RunsAroundTheLongestARecordHoldsGiveThePathsOfTheTemplates) {
-    const std::string baseDefinitions = ReadTestFile(MapPath("definition.csv"));
-    const std::string baseMapFile = ReadTestFile(MapPath("default.map"));
     std::vector<int32_t> hubRuns;
-    // The units of a map about to go, taken out of their provinces first.
-    auto dropUnits = [this] {
-        for (const auto& unit : m_units) unit->GetLocation()->RemoveUnit(unit.get());
-        m_units.clear();
-    };
     for (int32_t extra = 0; extra <= 14; ++extra) {
         const int32_t count = 8 + extra;
-        std::string definitions = baseDefinitions;
-        std::string adjacencies = "From;To;Type;Through;Comment\n3;4;sea;6;the strait\n";
-        for (int32_t id = 8; id < count; ++id) {
-            definitions += std::to_string(id) + ";10;" + std::to_string(id) + ";20;x;x\n";
-            adjacencies += "5;" + std::to_string(id) + (id % 3 == 1 ? ";sea;6;\n" : ";sea;0;\n");
-        }
-        dropUnits();
-        WriteMapFile("definition.csv", definitions);
-        WriteMapFile("adjacencies.csv", adjacencies + "-1;-1;;;\n");
-        WriteMapFile("default.map", std::string(baseMapFile).replace(0, 17, "max_provinces = " + std::to_string(count)));
-        DestroyMap();
-        m_map = &LoadMap();
+        LoadWithZonesJoinedToFive(count, "3;4;sea;6;the strait\n",
+                                  [](int32_t id) { return id % 3 == 1 ? "sea;6" : "sea;0"; });
         ASSERT_EQ(m_map->GetProvinceCount(), count);
         const SProvinceSearchGraph* graph = m_map->GetSearchGraph();
         ASSERT_NE(graph, nullptr) << extra;

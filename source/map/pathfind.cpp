@@ -313,6 +313,7 @@ bool SearchProvincesOf(const CMap& map, const SProvinceSearchGraph* graph, CProv
     return true;
 }
 
+// The common search (SearchProvincesOf), from the tables alone where they hold every province it can meet.
 template <class Rules>
 bool SearchProvinces(const CMap& map, CProvince& start, CProvince& goal, Rules& rules, CList<int32_t>& path) {
     const SProvinceSearchGraph* graph = map.GetSearchGraph();

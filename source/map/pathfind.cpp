@@ -554,10 +554,11 @@ template <bool InSearch>
         if (from.IsLand() && from.GetTemplate().GetPortSeaZone() != to.GetId()) return false;
         if (to.IsLand() && to.GetTemplate().GetPortSeaZone() != from.GetId()) return false;
     }
-    // The search marks a neighbour visited once it is asked of and not refused, or refused for good:
-    // a neighbour is asked here at most once but after a navy's refusal above, so its answer is not
-    // looked up, only a refusal kept (for RefusesForGood). Nothing the search of the finder's own type
-    // calls begins another search on the finder.
+    // The search marks a neighbour visited once it is allowed, or refused for good: a neighbour comes
+    // back here only after a refusal that is not for good (a navy's above, or the safe finder's of the
+    // step), and the answer does not change within a search, so it is not looked up, only a refusal kept
+    // (for RefusesForGood). Nothing the search of the finder's own type calls begins another search on
+    // the finder.
     if (m_entry.MayEnterInlineOf(provinceOf, m_searchedFacts[id].entry)) return true;
     m_enterable[id] = EEntry::Refused;
     return false;

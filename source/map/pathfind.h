@@ -157,8 +157,9 @@ private:
     bool CanUnitEnter(const CUnit& unit, const CProvince& province, int32_t id);
 
     const CUnit* m_searching = nullptr;
-    // CanEnter's answers by province id. Not a character type, so that the search's writes of answers
-    // are known to leave everything else as it was.
+    // CanEnter's answers by province id: every answer CanUnitEnter gave, and the refusals of the search's
+    // own entry test over plain edges (CrossesPlainInSearch), which keeps no other answer. Not a character
+    // type, so that the search's writes of answers are known to leave everything else as it was.
     enum class EEntry : uint8_t { Unasked, Refused, Allowed };
     std::vector<EEntry> m_enterable;
     // CanEnter of the unit FindPath searches for, begun as it starts: nothing a search does changes

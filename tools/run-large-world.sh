@@ -17,8 +17,17 @@ DAYS=$((YEARS * 365))
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BENCHMARKS=ON -DOSTREL_TESTS=OFF > /dev/null
 cmake --build "$BUILD" --target zamgame write_large_world
 if [ ! -f "$FOLDER/map/default.map" ]; then
+  # Written beside the folder and moved into place once whole: a write cut short leaves no folder
+  # that passes for a written one, and the next run writes it again.
+  # A folder there already is someone's: it is left alone.
+  if [ -e "$FOLDER" ]; then
+    echo "$FOLDER is there but holds no large world: remove it, or name another folder in LARGE_WORLD" >&2
+    exit 1
+  fi
+  PARTIAL="$(basename "$FOLDER").partial"
   mkdir -p "$(dirname "$FOLDER")"
-  (cd "$(dirname "$FOLDER")" && "$BUILD/tests/benchmark/write_large_world" "$(basename "$FOLDER")" "$ROOT/data")
+  (cd "$(dirname "$FOLDER")" && rm -rf "$PARTIAL" && "$BUILD/tests/benchmark/write_large_world" "$PARTIAL" "$ROOT/data")
+  mv "$(dirname "$FOLDER")/$PARTIAL" "$FOLDER"
 fi
 cd "$FOLDER"
 : > run.log

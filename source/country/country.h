@@ -494,6 +494,10 @@ public:
     // country built once.
     void RecalculateModifier();
     void RecalculateModifier(const CNeighbourBonusTable& neighbourBonus);
+    // The next rebuild of the combined modifier keeps nothing of the rebuilds before: it fills every
+    // member it scales from its built-in and adds every source to a cleared total, as the first
+    // rebuild does.
+    void ForgetKeptModifiers();
     // A value that a step of the rebuild scales or tests changed (prestige, badboy, war exhaustion,
     // inflation, the loans, war taxes, the war flag, the religion, the government, the ideas): in a
     // started game the combined modifier and the maximum manpower are rebuilt at once, so that the

@@ -76,6 +76,17 @@ bool CCountry::HoldsCuria() const {
            state->PeekPapacy()->GetController().GetIndex() == m_tag.GetIndex();
 }
 
+void CCountry::ForgetKeptModifiers() {
+    m_modifierRebuild = CModifierRebuild();
+    for (CScaledModifier* member :
+         {&m_controlledCardinalsModifier, &m_tradeRefusalModifier, &m_tradeAgreementModifier, &m_monopolyModifier,
+          &m_landMaintenanceModifier, &m_navalMaintenanceModifier, &m_warExhaustionModifier, &m_badboyModifier,
+          &m_prestigeModifier, &m_stabilityModifier, &m_positiveStabilityModifier, &m_negativeStabilityModifier,
+          &m_inflationModifier, &m_loansModifier, &m_cancelledLoansModifier, &m_tradeEfficiencyModifier,
+          &m_productionEfficiencyModifier})
+        member->Forget();
+}
+
 void CCountry::RecalculateModifier() {
     RecalculateModifier(CNeighbourBonusTable::GetCurrent());
 }

@@ -208,6 +208,9 @@ public:
     // before today are dropped). A capital-only building outside its owner's capital is removed, with
     // history. Reuses the province's scaled slots: nothing is allocated for them.
     void RecalculateModifier();
+    // The next rebuild of the combined modifier keeps nothing of the rebuilds before: it fills every
+    // scaled slot from its built-in and adds every source to a cleared total, as the first rebuild does.
+    void ForgetKeptModifiers();
     // The winter static modifier of the last rebuild; none without winter.
     const CStaticModifier* GetWinterModifier() const { return m_winterModifier; }
 

@@ -41,6 +41,11 @@ bool HasNoReligionPenalty(const CCountry& country) {
 
 }  // namespace
 
+void CProvince::ForgetKeptModifiers() {
+    m_modifierRebuild = CModifierRebuild();
+    for (CScaledModifier& scaled : m_scaledModifiers) scaled.Forget();
+}
+
 void CProvince::RecalculateModifier() {
     const CStaticModifierDatabase& statics = CStaticModifierDatabase::GetInstance();
     const CCountry* controller = CountryOf(m_controller);

@@ -3,6 +3,7 @@
 // relative to the working folder (the map's files are written through the engine's files, which take
 // relative names only); the sample game folder's other folders and files are linked into it.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "largemap.h"
@@ -12,8 +13,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: write_large_world <folder> <sample game folder>\n");
         return 2;
     }
-    const SLargeWorldFacts facts = WriteLargeWorld(argv[1], argv[2]);
-    std::printf("%s: %d land provinces, %d sea zones, %d countries\n", argv[1], facts.map.landCount, facts.map.seaCount,
-                facts.countryCount);
+    try {
+        const SLargeWorldFacts facts = WriteLargeWorld(argv[1], argv[2]);
+        std::printf("%s: %d land provinces, %d sea zones, %d countries\n", argv[1], facts.map.landCount,
+                    facts.map.seaCount, facts.countryCount);
+    } catch (const std::exception& error) {
+        // A folder or link that cannot be made (one already there, a full disk): said, not aborted.
+        std::fprintf(stderr, "write_large_world: %s\n", error.what());
+        return 1;
+    }
     return 0;
 }

@@ -7,8 +7,9 @@
 // the map's distance rows the distances asked one by one, every country's total (kept sum of its
 // provinces' totals included) the sum of its sources, and the statistics pass, passing over the
 // statuses its mirrors show settled, what reading every status makes; the month's relation steps add
-// half the drift the statuses give to both sides. The game plays on alike from a save:
-// loaded and played on, twice, it gives the save of playing straight on.
+// half the drift the statuses give to both sides; the month's rebuilds of the combined modifiers,
+// keeping what they keep between them, make what rebuilds keeping nothing make. The game plays on
+// alike from a save: loaded and played on, twice, it gives the save of playing straight on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "country/countrystatistics.h"
 #include "definitions/definitionloader.h"
 #include "definitions/directorysettings.h"
+#include "definitions/modifier.h"
 #include "definitions/religion.h"
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
@@ -348,6 +350,67 @@ void ExpectEveryCountryToHoldTheSumOfItsSources() {
     EXPECT_TRUE(anyProvinces);
 }
 
+// Every province's and every country's combined modifier, value by value, named by its holder.
+struct SCombinedModifier {
+    std::string holder;
+    std::vector<int32_t> values;
+};
+
+std::vector<SCombinedModifier> CombinedModifiers() {
+    const CCurrentGameState& game = GetCurrentGameState();
+    std::vector<SCombinedModifier> modifiers;
+    const auto add = [&modifiers](std::string holder, const CModifier& modifier) {
+        SCombinedModifier& made = modifiers.emplace_back(SCombinedModifier{std::move(holder), {}});
+        for (int32_t type = 0; type < modifier.GetCount(); ++type) made.values.push_back(modifier.GetValue(type).GetRaw());
+    };
+    for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
+        if (const CProvince* province = game.GetProvince(id); province && province->GetId() == id)
+            add("province " + std::to_string(id), province->GetModifier());
+    for (const CCountry* country : game.GetCountries())
+        if (country) add(country->GetTag().GetCode(), country->GetModifier());
+    return modifiers;
+}
+
+// The first holder and value where two sets of combined modifiers part, empty where none does.
+std::string FirstModifierApart(const std::vector<SCombinedModifier>& expected,
+                               const std::vector<SCombinedModifier>& actual) {
+    if (expected.size() != actual.size())
+        return std::to_string(expected.size()) + " holders against " + std::to_string(actual.size());
+    for (size_t index = 0; index < expected.size(); ++index) {
+        const SCombinedModifier& wanted = expected[index];
+        const SCombinedModifier& made = actual[index];
+        if (wanted.holder != made.holder) return wanted.holder + " against " + made.holder;
+        if (wanted.values.size() != made.values.size()) return wanted.holder + ": the count of values";
+        for (size_t type = 0; type < wanted.values.size(); ++type)
+            if (wanted.values[type] != made.values[type])
+                return wanted.holder + ", type " + std::to_string(type) + ": " + std::to_string(wanted.values[type]) +
+                       " against " + std::to_string(made.values[type]);
+    }
+    return "";
+}
+
+// Every province's and every country's combined modifier, rebuilt with what the rebuilds keep between
+// them (the scaled slots and members, the sources named before, the provinces' totals moved into
+// their countries' by the same rescales), is the modifier rebuilt with all of that forgotten: the
+// month's rebuilds, the provinces' and then the countries', made twice with what is kept (the second
+// time the provinces read the countries' totals of the first), then once from nothing.
+void ExpectTheKeptRebuildsToBeRebuildsFromNothing() {
+    CCurrentGameState& game = GetCurrentGameState();
+    const auto rebuild = [&game] {
+        game.RecalculateProvinceModifiers();
+        game.RecalculateCountryModifiers();
+    };
+    rebuild();
+    rebuild();
+    const std::vector<SCombinedModifier> kept = CombinedModifiers();
+    for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
+        if (CProvince* province = game.GetProvince(id)) province->ForgetKeptModifiers();
+    for (CCountry* country : game.GetCountries())
+        if (country) country->ForgetKeptModifiers();
+    rebuild();
+    EXPECT_EQ(FirstModifierApart(kept, CombinedModifiers()), "");
+}
+
 // What the statistics pass makes of the relations and the centres of trade: per country its counts,
 // lists and every status's standing casus belli.
 struct SRelationCounts {
@@ -505,6 +568,10 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
     {
         SCOPED_TRACE("statistics pass");
         ExpectTheStatisticsPassReadsAsEveryStatusRead();
+    }
+    {
+        SCOPED_TRACE("rebuilds from nothing");
+        ExpectTheKeptRebuildsToBeRebuildsFromNothing();
     }
     {
         SCOPED_TRACE("country sums of provinces");

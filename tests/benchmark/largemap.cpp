@@ -220,7 +220,7 @@ SLargeWorldFacts WriteLargeWorld(const std::string& folder, const std::string& s
     facts.countryCount = std::max(1, std::min(countryCount, land));
 
     const fs::path common = root / "common";
-    LinkFolderExcept(sample / "common", common, {"countries.txt", "countries", "country_colors.txt"});
+    LinkFolderExcept(sample / "common", common, {"countries.txt", "countries", "country_colors.txt", "bookmarks.txt"});
     LinkFolderExcept(sample / "common" / "countries", common / "countries", {});
     std::string sampleList;
     {
@@ -253,6 +253,10 @@ SLargeWorldFacts WriteLargeWorld(const std::string& folder, const std::string& s
                       "1420.1.1 = {\n\tmonarch = {\n\t\tname = \"Bertram II\"\n\t\tDIP = 5\n\t\tADM = 4\n\t\tMIL = 6\n\t}\n}\n");
     }
     for (const char* special : SpecialCountries) list += SampleCountryLine(sampleList, special);
+    // The world's own start: the sample's bookmarks suggest countries this world does not have.
+    std::string bookmark = "bookmark = {\n\tname = \"BM_FALL\"\n\tdesc = \"BM_FALL_DESC\"\n\tdate = 1453.5.30\n";
+    for (int32_t c = 0; c < std::min(facts.countryCount, 4); ++c) bookmark += "\tcountry = " + LargeWorldTag(c) + "\n";
+    WriteText((common / "bookmarks.txt").string(), bookmark + "}\n");
     WriteText((common / "countries.txt").string(), list);
     {
         std::ifstream in(sample / "common" / "country_colors.txt", std::ios::binary);

@@ -25,7 +25,8 @@ struct SLargeWorldFacts {
 // written through the engine's files): the large map in "map"; in "common" the country list,
 // the country files and colours of countryCount generated countries (tags from LargeWorldTag, each
 // holding a run of neighbouring land provinces) beside the sample game's rebels, natives, pirates and
-// curia; in "history" every generated country's and every land province's history (owner, core,
+// curia, and the bookmark of the world's start, 1453.5.30, suggesting the first four generated
+// countries; in "history" every generated country's and every land province's history (owner, core,
 // culture, religion, goods, taxes; some centres of trade); every other folder and common file linked
 // from the sample game folder sampleData.
 SLargeWorldFacts WriteLargeWorld(const std::string& folder, const std::string& sampleData, int32_t countryCount = 200);

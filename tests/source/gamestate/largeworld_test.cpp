@@ -9,7 +9,8 @@
 // statuses its mirrors show settled, what reading every status makes; the month's relation steps add
 // half the drift the statuses give to both sides; the month's rebuilds of the combined modifiers,
 // keeping what they keep between them, make what rebuilds keeping nothing make. The game plays on
-// alike from a save: loaded and played on, twice, it gives the save of playing straight on.
+// alike from a save: loaded and played on, twice, it gives the save of playing straight on. The
+// world's bookmark suggests countries it has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "definitions/technology.h"
 #include "definitions/technologystatus.h"
 #include "file/memorybuffer.h"
+#include "frontend/bookmark.h"
 #include "gamestate/commandprototypes.h"
 #include "gamestate/gamestate.h"
 #include "id/id.h"
@@ -140,6 +142,18 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
     };
     return "line " + std::to_string(line) + ": \"" + lineOf(expected, parted.first) + "\" against \"" +
            lineOf(actual, parted.second) + "\"";
+}
+
+// The world's bookmark is its start, suggesting countries the world has (a tag that the country
+// database lacks is logged and left out as the file is read).
+void ExpectTheWorldsOwnBookmark() {
+    std::vector<std::string> bookmarks;
+    for (auto* node = GetBookmarkList().GetHead(); node; node = node->next) {
+        std::string made = node->value.GetDate().ToString() + ":";
+        for (const CCountryTag& tag : node->value.countries) made += " " + tag.GetCode();
+        bookmarks.push_back(made);
+    }
+    EXPECT_EQ(bookmarks, std::vector<std::string>{"1453.5.30: AAA AAB AAC AAD"});
 }
 
 // Every province's centre (the location's id, 0 for none) and every centre's members, in order.
@@ -545,6 +559,10 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
     CLargeWorldGame game;
     ASSERT_TRUE(game.IsStarted());
     ASSERT_EQ(GetCurrentGameState().GetCurrentDate().GetYear(), 1454);
+    {
+        SCOPED_TRACE("bookmark");
+        ExpectTheWorldsOwnBookmark();
+    }
     {
         SCOPED_TRACE("kept scaled sources");
         ExpectTheKeptScaledSourcesAreTheBuiltInsScaledAfresh();

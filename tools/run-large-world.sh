@@ -9,7 +9,7 @@
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD:-$ROOT/build/bench}"
-FOLDER="$(realpath -m "${LARGE_WORLD:-$ROOT/build/largeworld}")"
+FOLDER="$(realpath -m -s "${LARGE_WORLD:-$ROOT/build/largeworld}")"
 YEARS="${1:-100}"
 case "$YEARS" in '' | *[!0-9]* | 0*) echo "usage: $0 [years], 1 or more" >&2; exit 2 ;; esac
 DAYS=$((YEARS * 365))
@@ -17,17 +17,20 @@ DAYS=$((YEARS * 365))
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BENCHMARKS=ON -DOSTREL_TESTS=OFF > /dev/null
 cmake --build "$BUILD" --target zamgame write_large_world
 if [ ! -f "$FOLDER/map/default.map" ]; then
-  # Written beside the folder and moved into place once whole: a write cut short leaves no folder
-  # that passes for a written one, and the next run writes it again.
-  # A folder there already is someone's: it is left alone.
-  if [ -e "$FOLDER" ]; then
+  # A folder (or a link) there already is someone's: it is left alone.
+  if [ -e "$FOLDER" ] || [ -L "$FOLDER" ]; then
     echo "$FOLDER is there but holds no large world: remove it, or name another folder in LARGE_WORLD" >&2
     exit 1
   fi
-  PARTIAL="$(basename "$FOLDER").partial"
+  # Written into a new folder of its own beside it and moved into place once whole: a write cut short
+  # leaves no folder that passes for a written one, and the next run writes it again.
   mkdir -p "$(dirname "$FOLDER")"
-  (cd "$(dirname "$FOLDER")" && rm -rf "$PARTIAL" && "$BUILD/tests/benchmark/write_large_world" "$PARTIAL" "$ROOT/data")
-  mv "$(dirname "$FOLDER")/$PARTIAL" "$FOLDER"
+  PARTIAL="$(mktemp -d "$FOLDER.partial.XXXXXX")"
+  chmod u=rwx,go=rx "$PARTIAL"
+  trap 'rm -rf -- "$PARTIAL"' EXIT
+  (cd "$(dirname "$PARTIAL")" && "$BUILD/tests/benchmark/write_large_world" "$(basename "$PARTIAL")" "$ROOT/data")
+  mv -T -- "$PARTIAL" "$FOLDER"
+  trap - EXIT
 fi
 cd "$FOLDER"
 : > run.log

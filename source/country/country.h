@@ -494,9 +494,11 @@ public:
     // country built once.
     void RecalculateModifier();
     void RecalculateModifier(const CNeighbourBonusTable& neighbourBonus);
-    // The next rebuild of the combined modifier keeps nothing of the rebuilds before: it fills every
-    // member it scales from its built-in and adds every source to a cleared total, as the first
-    // rebuild does.
+    // The next rebuild of the combined modifier keeps nothing that the country's rebuilds keep between
+    // them: it adds every source to a cleared total, fills every member it scales from its built-in and
+    // writes the members it sets value by value (the neighbour bonus, the minimum diplomats) from
+    // nothing, as the first rebuild does. What other holders keep for it (the monarch's, the advisors'
+    // and the government's modifiers, the neighbour-bonus table) stays.
     void ForgetKeptModifiers();
     // A value that a step of the rebuild scales or tests changed (prestige, badboy, war exhaustion,
     // inflation, the loans, war taxes, the war flag, the religion, the government, the ideas): in a

@@ -85,6 +85,8 @@ void CCountry::ForgetKeptModifiers() {
           &m_inflationModifier, &m_loansModifier, &m_cancelledLoansModifier, &m_tradeEfficiencyModifier,
           &m_productionEfficiencyModifier})
         member->Forget();
+    m_neighborBonusModifier.Reset();
+    m_minimumDiplomatsModifier.Reset();
 }
 
 void CCountry::RecalculateModifier() {

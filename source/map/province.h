@@ -208,8 +208,9 @@ public:
     // before today are dropped). A capital-only building outside its owner's capital is removed, with
     // history. Reuses the province's scaled slots: nothing is allocated for them.
     void RecalculateModifier();
-    // The next rebuild of the combined modifier keeps nothing of the rebuilds before: it fills every
-    // scaled slot from its built-in and adds every source to a cleared total, as the first rebuild does.
+    // The next rebuild of the combined modifier keeps nothing that the province's rebuilds keep between
+    // them: it adds every source to a cleared total and fills every scaled slot from its built-in, as
+    // the first rebuild does. The marks of the built slots, which follow the buildings, stay.
     void ForgetKeptModifiers();
     // The winter static modifier of the last rebuild; none without winter.
     const CStaticModifier* GetWinterModifier() const { return m_winterModifier; }

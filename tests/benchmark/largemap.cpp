@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,12 @@ struct SSeed {
     int32_t id = 0;
 };
 
+// Throws when the file cannot be written whole (a missing folder, a full disk).
 void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 void SaveBitmap(const CBitmap& bitmap, const std::string& path) {

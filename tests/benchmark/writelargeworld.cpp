@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::printf("%s: %d land provinces, %d sea zones, %d countries\n", argv[1], facts.map.landCount,
                     facts.map.seaCount, facts.countryCount);
     } catch (const std::exception& error) {
-        // A folder or link that cannot be made (one already there, a full disk): said, not aborted.
+        // A folder, link or file that cannot be made (one already there, a full disk): said, not aborted.
         std::fprintf(stderr, "write_large_world: %s\n", error.what());
         return 1;
     }

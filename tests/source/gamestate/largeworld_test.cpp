@@ -364,18 +364,21 @@ void ExpectEveryCountryToHoldTheSumOfItsSources() {
     EXPECT_TRUE(anyProvinces);
 }
 
-// Every province's and every country's combined modifier, value by value, named by its holder.
+// Every province's and every country's combined modifier, value by value, and its sources, named by
+// its holder.
 struct SCombinedModifier {
     std::string holder;
     std::vector<int32_t> values;
+    std::vector<const CModifier*> sources;
 };
 
 std::vector<SCombinedModifier> CombinedModifiers() {
     const CCurrentGameState& game = GetCurrentGameState();
     std::vector<SCombinedModifier> modifiers;
     const auto add = [&modifiers](std::string holder, const CModifier& modifier) {
-        SCombinedModifier& made = modifiers.emplace_back(SCombinedModifier{std::move(holder), {}});
+        SCombinedModifier& made = modifiers.emplace_back(SCombinedModifier{std::move(holder), {}, {}});
         for (int32_t type = 0; type < modifier.GetCount(); ++type) made.values.push_back(modifier.GetValue(type).GetRaw());
+        for (const CModifier* source : modifier.GetSources()) made.sources.push_back(source);
     };
     for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
         if (const CProvince* province = game.GetProvince(id); province && province->GetId() == id)
@@ -395,6 +398,7 @@ std::string FirstModifierApart(const std::vector<SCombinedModifier>& expected,
         const SCombinedModifier& made = actual[index];
         if (wanted.holder != made.holder) return wanted.holder + " against " + made.holder;
         if (wanted.values.size() != made.values.size()) return wanted.holder + ": the count of values";
+        if (wanted.sources != made.sources) return wanted.holder + ": the sources";
         for (size_t type = 0; type < wanted.values.size(); ++type)
             if (wanted.values[type] != made.values[type])
                 return wanted.holder + ", type " + std::to_string(type) + ": " + std::to_string(wanted.values[type]) +
@@ -404,24 +408,36 @@ std::string FirstModifierApart(const std::vector<SCombinedModifier>& expected,
 }
 
 // Every province's and every country's combined modifier, rebuilt with what the rebuilds keep between
-// them (the scaled slots and members, the sources named before, the provinces' totals moved into
-// their countries' by the same rescales), is the modifier rebuilt with all of that forgotten: the
-// month's rebuilds, the provinces' and then the countries', made twice with what is kept (the second
-// time the provinces read the countries' totals of the first), then once from nothing.
+// them (the sources named before, the scaled slots and members, the provinces' totals moved into
+// their countries' by the same rescales), is the modifier rebuilt with all of that forgotten. Some
+// inputs change first (a province's tax, manpower and city, a country's prestige and badboy), then
+// the month's rebuilds, the provinces' and then the countries', are made twice with what is kept (the
+// second time the provinces read the countries' totals of the first) and twice from nothing.
 void ExpectTheKeptRebuildsToBeRebuildsFromNothing() {
     CCurrentGameState& game = GetCurrentGameState();
-    const auto rebuild = [&game] {
+    CCountry* country = nullptr;
+    for (CCountry* candidate : game.GetCountries())
+        if (candidate && !country && !candidate->GetOwnedProvinces().empty()) country = candidate;
+    ASSERT_NE(country, nullptr);
+    CProvince& province = *game.GetProvince(country->GetOwnedProvinces().front());
+    province.SetBaseTax(province.GetBaseTax() + CFixedPoint(1), false);
+    province.SetManpower(province.GetManpower() + CFixedPoint(1), false);
+    province.SetCitySize(province.GetCitySize() + CFixedPoint(2000), false, true);
+    country->ChangePrestige(CFixedPoint(5));
+    country->ChangeBadboy(CFixedPoint(3));
+    const auto rebuild = [&game](bool forget) {
+        for (int32_t id = 1; forget && id < game.GetProvinceCount(); ++id)
+            if (CProvince* each = game.GetProvince(id)) each->ForgetKeptModifiers();
+        for (CCountry* each : game.GetCountries())
+            if (each && forget) each->ForgetKeptModifiers();
         game.RecalculateProvinceModifiers();
         game.RecalculateCountryModifiers();
     };
-    rebuild();
-    rebuild();
+    rebuild(false);
+    rebuild(false);
     const std::vector<SCombinedModifier> kept = CombinedModifiers();
-    for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
-        if (CProvince* province = game.GetProvince(id)) province->ForgetKeptModifiers();
-    for (CCountry* country : game.GetCountries())
-        if (country) country->ForgetKeptModifiers();
-    rebuild();
+    rebuild(true);
+    rebuild(true);
     EXPECT_EQ(FirstModifierApart(kept, CombinedModifiers()), "");
 }
 
@@ -588,15 +604,16 @@ TEST(LargeWorld, AfterAYearThePassFormsEqualThePlainForms) {
         ExpectTheStatisticsPassReadsAsEveryStatusRead();
     }
     {
-        SCOPED_TRACE("rebuilds from nothing");
-        ExpectTheKeptRebuildsToBeRebuildsFromNothing();
-    }
-    {
         SCOPED_TRACE("country sums of provinces");
         ExpectEveryCountryToHoldTheSumOfItsSources();
     }
     {
         SCOPED_TRACE("relation steps");
         ExpectTheRelationStepsAddHalfTheDriftOfTheStatuses();
+    }
+    {
+        // Last: the forgetting makes every total afresh, which the checks before read as play left them.
+        SCOPED_TRACE("rebuilds from nothing");
+        ExpectTheKeptRebuildsToBeRebuildsFromNothing();
     }
 }

@@ -58,9 +58,10 @@ void WriteText(const std::string& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+// Throws when the bitmap cannot be written whole (the file's own writes throw CFileException).
 void SaveBitmap(const CBitmap& bitmap, const std::string& path) {
     CDiscFile file(path, CFile::MODE_BINARY, true, "");
-    bitmap.Save(file);
+    if (!bitmap.Save(file) || !file.Flush()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace

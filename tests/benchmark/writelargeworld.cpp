@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "base/exception.h"
 #include "largemap.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // A folder, link or file that cannot be made (one already there, a full disk): said, not aborted.
         std::fprintf(stderr, "write_large_world: %s\n", error.what());
+        return 1;
+    } catch (const CException& error) {
+        // The map's bitmaps, written through the engine's files.
+        std::fprintf(stderr, "write_large_world: %s\n", error.GetText().c_str());
         return 1;
     }
     return 0;

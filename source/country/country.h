@@ -1307,13 +1307,19 @@ private:
         int32_t owned = 0;
         int32_t merchants = 0;
     };
+    // By slot index: the buildings of the database with that index, and those of them on the map.
+    struct SSlotBuildings {
+        int32_t buildings = 0;
+        int32_t onMap = 0;
+    };
     struct SStatisticsOfOthers {
         std::vector<uint8_t> overBadboyLimit;
         std::vector<CCountryTag> tags;
         std::vector<uint8_t> refusals;
         std::vector<SCentreCounts> centres;
+        std::vector<SSlotBuildings> buildingsBySlot;
     };
-    // The badboy flags alone; with the tags and refusals too.
+    // The badboy flags and the buildings by slot alone; with the tags and refusals too.
     static SStatisticsOfOthers TakeStatisticsOfOthers(bool withRefusals);
     // UpdateProvinceStatistics given those.
     void UpdateProvinceStatistics(const SStatisticsOfOthers& others);

@@ -273,6 +273,15 @@ CCountry::SStatisticsOfOthers CCountry::TakeStatisticsOfOthers(bool withRefusals
         }
     }
     if (withRefusals) others.centres = CountEveryCountryInTheCentres(count);
+    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
+    for (int32_t index = 0; index < buildings.GetCount(); ++index) {
+        const CBuilding& building = buildings.GetBuilding(index);
+        if (building.GetIndex() < 0) continue;
+        const auto slot = static_cast<size_t>(building.GetIndex());
+        if (slot >= others.buildingsBySlot.size()) others.buildingsBySlot.resize(slot + 1);
+        ++others.buildingsBySlot[slot].buildings;
+        if (building.IsOnMap()) ++others.buildingsBySlot[slot].onMap;
+    }
     return others;
 }
 
@@ -363,9 +372,6 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
         m_counters[COUNTER_CARDINALS] = state->GetPapacy().CountCardinalsOf(m_tag);
 
     const auto* capitalContinent = capital ? capital->GetContinent() : nullptr;
-    const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
-    const int32_t buildingCount = buildings.GetCount();
-    const CBuilding* const none = &CNullBuilding::GetInstance();
     const CProvinceTable provinces;
     for (int32_t id : m_ownedProvinces) {
         const CProvince* province = provinces(id);
@@ -380,18 +386,16 @@ void CCountry::UpdateProvinceStatistics(const SStatisticsOfOthers& others) {
             if (capitalArea && province->GetOwnerArea() == capitalArea) ++m_counters[COUNTER_HOME_PORTS];
             ++m_counters[COUNTER_PORTS];
         }
-        // HasBuilding for each building of the database, on the province's slots at once (a slot holding
-        // the one null building, never valid, is passed over unasked).
-        const std::vector<const CBuilding*>& slots = province->GetBuildingSlots();
-        for (int32_t index = 0; index < buildingCount; ++index) {
-            const CBuilding& building = buildings.GetBuilding(index);
-            const int32_t slot = building.GetIndex();
-            if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) continue;
-            const CBuilding* held = slots[static_cast<size_t>(slot)];
-            if (held == none || !held->IsValid()) continue;
-            CountAt(m_buildingCounts, building.GetIndex());
-            if (building.IsOnMap()) ++m_flaggedBuildings;
-        }
+        // HasBuilding for each building of the database, by the slots that hold a valid building: each
+        // counts the database's buildings of its index (a slot holding the one null building, never
+        // valid, is passed over unread).
+        province->ForEachHeldBuilding([this, &others](size_t slot, const CBuilding& held) {
+            if (!held.IsValid() || slot >= others.buildingsBySlot.size()) return true;
+            const SSlotBuildings& ofSlot = others.buildingsBySlot[slot];
+            if (slot < m_buildingCounts.size()) m_buildingCounts[slot] += ofSlot.buildings;
+            m_flaggedBuildings += ofSlot.onMap;
+            return true;
+        });
         for (const auto& construction : province->GetConstructions()) {
             const auto* queued = construction->IsBuilding()
                                      ? static_cast<const CBuildingConstruction*>(construction.get())->GetBuilding()

@@ -60,6 +60,7 @@ public:
     // The number of provinces that hold the building, recounted every month.
     void ResetWorldCount() { m_worldCount = 0; }
     void IncrementWorldCount() { ++m_worldCount; }
+    void AddWorldCount(int32_t count) { m_worldCount += count; }
     int32_t GetWorldCount() const { return m_worldCount; }
 
     // The classification of the building lists: a fort has a fort level above 0.020; economy and

@@ -276,25 +276,30 @@ void CCurrentGameState::MonthlyPass() {
     // The month's supply of each good and count of each building in the world, from every province.
     CTradeGoodsDatabase& goods = CTradeGoodsDatabase::GetInstance();
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
-    const CBuilding* const none = &CNullBuilding::GetInstance();
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).ResetSupply();
     for (int32_t i = 0; i < buildings.GetCount(); ++i) buildings.GetBuilding(i).ResetWorldCount();
+    std::vector<int32_t> held;
     for (int32_t id = 0; id < GetProvinceCount(); ++id) {
         const CProvince* province = GetProvince(id);
         if (!province || province->GetId() != id) continue;
         // The database's own entry of the good (the province holds it read-only).
         const int32_t good = province->GetTradeGoods().GetIndex();
         if (good >= 0 && good < goods.GetCount()) goods.GetTradeGoods(good).AddSupply(province->GetCitySizeFactor());
-        // HasBuilding for each building of the database, on the province's slots at once.
-        // (A slot holding the one null building, never valid, is passed over unasked.)
-        const std::vector<const CBuilding*>& slots = province->GetBuildingSlots();
-        for (int32_t i = 0; i < buildings.GetCount(); ++i) {
-            CBuilding& building = buildings.GetBuilding(i);
-            const int32_t index = building.GetIndex();
-            if (index < 0 || static_cast<size_t>(index) >= slots.size()) continue;
-            const CBuilding* slot = slots[static_cast<size_t>(index)];
-            if (slot != none && slot->IsValid()) building.IncrementWorldCount();
-        }
+        // The slots that hold a valid building, counted by slot (a slot holding the one null building,
+        // never valid, is passed over unread).
+        province->ForEachHeldBuilding([&held](size_t slot, const CBuilding& building) {
+            if (!building.IsValid()) return true;
+            if (slot >= held.size()) held.resize(slot + 1, 0);
+            ++held[slot];
+            return true;
+        });
+    }
+    // HasBuilding of each building of the database in each province: the provinces whose slot of the
+    // building's index holds a valid building.
+    for (int32_t i = 0; i < buildings.GetCount(); ++i) {
+        CBuilding& building = buildings.GetBuilding(i);
+        const int32_t index = building.GetIndex();
+        if (index >= 0 && static_cast<size_t>(index) < held.size()) building.AddWorldCount(held[static_cast<size_t>(index)]);
     }
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).UpdateDemandAndSupply();
     // Trade before the provinces: the provinces' month reads this month's centres.

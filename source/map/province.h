@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -281,6 +282,17 @@ public:
     bool HasBuilding(const CBuilding& building) const;
     // The slots by building index, for a walk over every building of the province.
     const std::vector<const CBuilding*>& GetBuildingSlots() const { return m_buildings; }
+    // The buildings the slots hold, the null building aside, with their slots, in slot order; the walk
+    // ends where the visit returns false. Only the slots marked as filled are read.
+    template <typename Visit>
+    void ForEachHeldBuilding(Visit&& visit) const {
+        for (size_t word = 0; word < m_builtSlots.size(); ++word) {
+            for (uint64_t marks = m_builtSlots[word]; marks != 0; marks &= marks - 1) {
+                const size_t slot = word * 64 + static_cast<size_t>(std::countr_zero(marks));
+                if (!visit(slot, *m_buildings[slot])) return;
+            }
+        }
+    }
     // With `record` the history gets the change.
     void AddBuilding(const CBuilding& building, bool record);
     void RemoveBuilding(const CBuilding& building, bool record);
@@ -546,20 +558,42 @@ private:
     CEventCandidates m_candidateEvents;
     CZAMDate m_lootedDate;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
-    CFlags m_flags;
-    CZAMIdler* m_listener = nullptr;
-    std::unique_ptr<CProvinceHistory> m_history;
+    // What the month's walks over the provinces read most (the rebuild, the incomes, the statistics
+    // and trade) comes next, side by side.
+    CFixedPoint m_manpower;
+    CFixedPoint m_baseTax;
+    CFixedPoint m_citySize;
+    CFixedPoint m_garrison;
+    CFixedPoint m_revoltRisk;
+    int32_t m_winter = 0;
+    CFixedPoint m_nativeSize;
+    int32_t m_nativeFerocity = 0;
+    int32_t m_nativeHostileness = 0;
+    bool m_blockaded = false;
+    const CCulture* m_culture;
+    const CReligion* m_religion;
+    const CTradeGoods* m_tradeGoods;
+    const CContinent* m_continent = nullptr;
+    CCenterOfTrade* m_centerOfTrade = nullptr;
+    COwnerArea* m_ownerArea = nullptr;
+    const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
+    std::vector<const CBuilding*> m_buildings;
+    // A bit per slot, 64 slots a word, set for a slot that holds another building than the null one
+    // (FillSlot keeps them): the rebuild asks those slots alone.
+    std::vector<uint64_t> m_builtSlots;
+    std::vector<CCountryTag> m_cores;
+    std::weak_ptr<CCombat> m_combat;
+    std::weak_ptr<CSiegeCombat> m_siege;
     CProvinceModifier m_modifier;
     // The sources the last rebuild named (never saved): a rebuild that names the same ones leaves the
     // total as it is, or rescales the scaled ones whose factor moved.
     CModifierRebuild m_modifierRebuild;
+    CFlags m_flags;
+    CZAMIdler* m_listener = nullptr;
+    std::unique_ptr<CProvinceHistory> m_history;
     CTimedModifierList m_timedModifiers;
-    CCenterOfTrade* m_centerOfTrade = nullptr;
-    COwnerArea* m_ownerArea = nullptr;
     CUnitList m_units;
     CUnitList m_unitDisplayOrder;
-    std::weak_ptr<CCombat> m_combat;
-    std::weak_ptr<CSiegeCombat> m_siege;
     CAIAgent* m_aiHolder = nullptr;
     CFront* m_aiFront = nullptr;
     CFixedPoint m_aiGarrisonScore;
@@ -567,26 +601,7 @@ private:
     int32_t m_aiGarrisoned = 0;
     std::vector<CConstruction*> m_colonistsUnderWay;
     std::string m_capital;
-    std::vector<const CBuilding*> m_buildings;
-    // A bit per slot, 64 slots a word, set for a slot that holds another building than the null one
-    // (FillSlot keeps them): the rebuild asks those slots alone.
-    std::vector<uint64_t> m_builtSlots;
-    CFixedPoint m_manpower;
-    CFixedPoint m_baseTax;
-    CFixedPoint m_citySize;
-    CFixedPoint m_garrison;
-    CFixedPoint m_revoltRisk;
-    const CCulture* m_culture;
-    const CReligion* m_religion;
-    const CTradeGoods* m_tradeGoods;
-    std::vector<CCountryTag> m_cores;
     std::unique_ptr<CPort> m_port;
-    const CContinent* m_continent = nullptr;
-    int32_t m_winter = 0;
-    CFixedPoint m_nativeSize;
-    int32_t m_nativeFerocity = 0;
-    int32_t m_nativeHostileness = 0;
-    bool m_blockaded = false;
     // The earliest day a country of each technology group, and of each state religion, knew the
     // province; NEVER_DATE while none has.
     std::vector<CZAMDate> m_groupDiscoveryDates;
@@ -607,7 +622,6 @@ private:
         SCALED_COUNT,
     };
     std::array<CScaledModifier, SCALED_COUNT> m_scaledModifiers;
-    const CStaticModifier* m_winterModifier = nullptr;  // owned by the static modifier database
     // The map's entry of the facts GetEntryFacts gives, written by every change of owner, controller
     // or empire membership (and by Reset); none for a province outside a map.
     SProvinceEntryFacts* m_keptEntryFacts = nullptr;

@@ -129,14 +129,15 @@ CFixedPoint CProvince::GetCenterOfTradeIncome() const {
 }
 
 CFixedPoint CProvince::GetManufactoryIncome() const {
-    // Most slots hold the one null building, which is never valid: those are passed over unasked.
-    const CBuilding* const none = &CNullBuilding::GetInstance();
-    for (const CBuilding* building : m_buildings) {
-        if (building == none || !building->IsValid() || !building->IsOnMap()) continue;
-        const int32_t income = building->ProducesGoods(*m_tradeGoods) ? 2 * ManufactoryIncome : ManufactoryIncome;
-        return CFixedPoint::FromRaw(income);
-    }
-    return CFixedPoint();
+    // The first valid building on the map, in slot order; the slots holding the one null building, never
+    // valid, are passed over unread.
+    CFixedPoint income;
+    ForEachHeldBuilding([this, &income](size_t, const CBuilding& building) {
+        if (!building.IsValid() || !building.IsOnMap()) return true;
+        income = CFixedPoint::FromRaw(building.ProducesGoods(*m_tradeGoods) ? 2 * ManufactoryIncome : ManufactoryIncome);
+        return false;
+    });
+    return income;
 }
 
 std::string CProvince::GetTaxIncomeText() const {

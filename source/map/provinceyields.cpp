@@ -172,11 +172,11 @@ std::string CProvince::GetProductionText() const {
     }
     CFixedPoint total = GetProductionIncome();
     if (const CFixedPoint manufactory = GetManufactoryIncome(); manufactory.GetRaw() > 0) {
-        for (const CBuilding* building : m_buildings) {
-            if (!building->IsValid() || !building->IsOnMap()) continue;
-            text += building->GetName() + " " + MoneyLine(manufactory);
-            break;
-        }
+        ForEachHeldBuilding([&text, manufactory](size_t, const CBuilding& building) {
+            if (!building.IsValid() || !building.IsOnMap()) return true;
+            text += building.GetName() + " " + MoneyLine(manufactory);
+            return false;
+        });
         total += manufactory;
     }
     return text + LocalizeMapText("PROV_PROD_TOTAL") + " " + MoneyLine(total);

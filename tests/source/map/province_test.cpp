@@ -293,6 +293,53 @@ TEST_F(TheProvince, ResetPutsEveryFieldBack) {
     EXPECT_NE(province.GetName(), "Newholm");
 }
 
+// The walks over the held buildings read the slots marked as filled alone: after each kind of change
+// of the slots, they meet the buildings a scan of every slot finds, in slot order, and a visit that
+// answers false ends the walk.
+TEST_F(TheProvince, TheHeldBuildingsAreTheFilledSlotsInSlotOrder) {
+    CProvince& province = Province(2);
+    const auto scanned = [&province] {
+        std::vector<std::pair<size_t, const CBuilding*>> held;
+        const std::vector<const CBuilding*>& slots = province.GetBuildingSlots();
+        for (size_t slot = 0; slot < slots.size(); ++slot)
+            if (slots[slot] != &CNullBuilding::GetInstance()) held.emplace_back(slot, slots[slot]);
+        return held;
+    };
+    const auto walked = [&province] {
+        std::vector<std::pair<size_t, const CBuilding*>> held;
+        province.ForEachHeldBuilding([&held](size_t slot, const CBuilding& building) {
+            held.emplace_back(slot, &building);
+            return true;
+        });
+        return held;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        size_t held;
+    };
+    const Case cases[] = {
+        {"none", [] {}, 0},
+        {"two added", [&] {
+             province.AddBuilding(Building("market"), false);
+             province.AddBuilding(Building("fort"), true);
+         }, 2},
+        {"one removed", [&] { province.RemoveBuilding(Building("fort"), true); }, 1},
+        {"one added twice", [&] { for (int i = 0; i < 2; ++i) province.AddBuilding(Building("temple"), false); }, 2},
+        {"reset", [&] { province.Reset(); }, 0},
+        {"read", [&] { ReadFromText(province, "market=yes\ntemple=no\nfort=yes\n"); }, 2},
+        {"read again", [&] { ReadFromText(province, "market=no\ntemple=yes\n"); }, 2},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(walked(), scanned()) << c.what;
+        EXPECT_EQ(walked().size(), c.held) << c.what;
+    }
+    size_t visits = 0;
+    province.ForEachHeldBuilding([&visits](size_t, const CBuilding&) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1u);
+}
+
 // The map keeps what a unit's entry reads of each province beside its centroid; after every kind of
 // change of those facts, and in a map made anew, the map's entry of every province holds the province's
 // own (or, for an index it cannot hold, tells its reader to ask the province) and the centroid its

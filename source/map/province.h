@@ -283,7 +283,8 @@ public:
     // The slots by building index, for a walk over every building of the province.
     const std::vector<const CBuilding*>& GetBuildingSlots() const { return m_buildings; }
     // The buildings the slots hold, the null building aside, with their slots, in slot order; the walk
-    // ends where the visit returns false. Only the slots marked as filled are read.
+    // ends where the visit returns false. Only the slots marked as filled are read; a visit may empty
+    // a slot, since each word's marks are taken before its slots are visited.
     template <typename Visit>
     void ForEachHeldBuilding(Visit&& visit) const {
         for (size_t word = 0; word < m_builtSlots.size(); ++word) {

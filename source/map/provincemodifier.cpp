@@ -5,7 +5,6 @@
 // it names its sources to the province's kept rebuild, which touches the total only where the sources
 // differ from the month before: most months only the factors of a few scaled slots move.
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -64,20 +63,15 @@ void CProvince::RecalculateModifier() {
 void CProvince::AddBuildingModifiers() {
     const CCountry* owner = CountryOf(m_owner);
     const bool isCapital = owner && owner->GetCapitalId() == m_id;
-    // Most slots hold the null building, which is never valid: the marked slots are asked alone, in
-    // slot order. A removal clears its mark, after the word's marks were taken.
-    for (size_t word = 0; word < m_builtSlots.size(); ++word) {
-        for (uint64_t marks = m_builtSlots[word]; marks != 0; marks &= marks - 1) {
-            const CBuilding* building = m_buildings[word * 64 + static_cast<size_t>(std::countr_zero(marks))];
-            if (!building->IsValid()) continue;
-            // A capital-only building does not outlast the move of the capital.
-            if (building->IsCapitalOnly() && !isCapital) {
-                RemoveBuilding(*building, true);
-                continue;
-            }
-            m_modifierRebuild.Add(*building);
-        }
-    }
+    // Most slots hold the null building, which is never valid: the held ones are asked alone, in slot
+    // order. A removal clears its mark, after the walk took its word's marks.
+    ForEachHeldBuilding([this, isCapital](size_t, const CBuilding& building) {
+        if (!building.IsValid()) return true;
+        // A capital-only building does not outlast the move of the capital.
+        if (building.IsCapitalOnly() && !isCapital) RemoveBuilding(building, true);
+        else m_modifierRebuild.Add(building);
+        return true;
+    });
 }
 
 void CProvince::AddControllerModifiers(const CStaticModifierDatabase& statics, const CCountry* controller) {

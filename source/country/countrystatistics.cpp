@@ -290,12 +290,12 @@ std::vector<CCountry::SCentreCounts> CCountry::CountEveryCountryInTheCentres(siz
     CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return counts;
     const int32_t monopoly = CCenterOfTrade::GetMonopolyLevel();
-    // Each centre once, its records in a row: what each country's own walk over the centres counts.
+    // Each centre once, its records' levels in a row: what each country's own walk over the centres
+    // counts.
     for (const auto& centre : state->GetTradeManagement().GetCentersOfTrade()) {
-        const std::vector<std::unique_ptr<CCoTMerchant>>& merchants = centre->GetMerchants();
+        const std::vector<SCoTFigures>& figures = centre->GetMerchantFigures();
         for (size_t index = 0; index < count; ++index) {
-            const CCoTMerchant* merchant = index < merchants.size() ? merchants[index].get() : nullptr;
-            const int32_t level = merchant ? merchant->GetLevel() : 0;
+            const int32_t level = index < figures.size() ? figures[index].level : 0;
             if (level >= monopoly) ++counts[index].monopolies;
             counts[index].merchants += std::max(level, 0);
         }
@@ -568,18 +568,18 @@ void CCountry::CountCentresOfTrade() {
     CCurrentGameState* state = PeekCurrentGameState();
     if (!state) return;
     const int32_t monopoly = CCenterOfTrade::GetMonopolyLevel();
-    // The country's records lie one in each centre, apart: each is asked for a few centres ahead.
+    // The country's levels lie one in each centre, apart: each is asked for a few centres ahead.
     constexpr int32_t Ahead = 4;
     const CTradeManagement::CCenterList& centres = state->GetTradeManagement().GetCentersOfTrade();
     const auto* ahead = centres.GetHead();
-    for (int32_t step = 0; step < Ahead && ahead; ++step, ahead = ahead->next) ahead->value->PrefetchMerchant(m_tag.GetIndex());
+    for (int32_t step = 0; step < Ahead && ahead; ++step, ahead = ahead->next)
+        ahead->value->PrefetchMerchantLevel(m_tag.GetIndex());
     for (const auto& centre : centres) {
         if (ahead) {
-            ahead->value->PrefetchMerchant(m_tag.GetIndex());
+            ahead->value->PrefetchMerchantLevel(m_tag.GetIndex());
             ahead = ahead->next;
         }
-        const CCoTMerchant* merchant = centre->GetMerchant(m_tag.GetIndex());
-        const int32_t level = merchant ? merchant->GetLevel() : 0;
+        const int32_t level = centre->GetMerchantLevel(m_tag.GetIndex());
         if (level >= monopoly) ++m_counters[COUNTER_MONOPOLIES];
         if (centre->GetLocation() && centre->GetLocation()->GetOwner() == m_tag) ++m_counters[COUNTER_OWNED_COTS];
         m_counters[COUNTER_TOTAL_MERCHANTS] += std::max(level, 0);

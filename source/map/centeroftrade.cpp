@@ -56,19 +56,19 @@ void CCoTMerchant::AddEnroute(const CZAMDate& date) {
 }
 
 void CCoTMerchant::WriteContents(CWriter& writer) const {
-    writer.WriteInt(KEYWORD_LEVEL, m_level);
-    writer.WriteFixed(KEYWORD_VALUE, m_value.GetRaw());
+    writer.WriteInt(KEYWORD_LEVEL, m_figures.level);
+    writer.WriteFixed(KEYWORD_VALUE, m_figures.value.GetRaw());
     for (const auto& enroute : m_enroute) writer.WriteObject(KEYWORD_ENROUTE, *enroute);
     writer.WriteInt(KEYWORD_PRIORITY, m_priority);
 }
 
 void CCoTMerchant::HandleToken(CReader& reader, int32_t kind) {
     switch (kind) {
-    case KEYWORD_LEVEL: reader.ReadInt(m_level); return;
+    case KEYWORD_LEVEL: reader.ReadInt(m_figures.level); return;
     case KEYWORD_PRIORITY: reader.ReadInt(m_priority); return;
     case KEYWORD_VALUE: {
         int32_t raw = 0;
-        if (reader.ReadFixedPoint(raw)) m_value = CFixedPoint::FromRaw(raw);
+        if (reader.ReadFixedPoint(raw)) m_figures.value = CFixedPoint::FromRaw(raw);
         return;
     }
     case KEYWORD_ENROUTE: {
@@ -100,13 +100,16 @@ int32_t CCenterOfTrade::GetPlaceCount() {
 void CCenterOfTrade::CreateMerchants() {
     const CCountryDatabase& countries = CCountryDatabase::GetInstance();
     m_merchants.clear();
-    // The records hold the addresses of their marks: the marks are sized once, before the records.
-    m_mayHaveEnroute.assign(static_cast<size_t>(std::max(countries.GetCount(), 0)), 0);
-    m_merchants.reserve(m_mayHaveEnroute.size());
-    for (size_t index = 0; index < m_mayHaveEnroute.size(); ++index) {
+    // The records hold the addresses of their figures and marks: these are sized once, before the
+    // records.
+    const auto count = static_cast<size_t>(std::max(countries.GetCount(), 0));
+    m_figures.assign(count, SCoTFigures());
+    m_mayHaveEnroute.assign(count, 0);
+    m_merchants.reserve(count);
+    for (size_t index = 0; index < count; ++index) {
         const CCountry* country = countries.GetCountry(static_cast<int32_t>(index));
-        m_merchants.push_back(
-            std::make_unique<CCoTMerchant>(country ? country->GetTag() : CCountryTag(), &m_mayHaveEnroute[index]));
+        m_merchants.push_back(std::make_unique<CCoTMerchant>(country ? country->GetTag() : CCountryTag(),
+                                                             m_figures[index], &m_mayHaveEnroute[index]));
     }
     m_stagnation = CFixedPoint();
     m_level = 0;
@@ -120,7 +123,7 @@ CCoTMerchant* CCenterOfTrade::GetMerchant(int32_t countryIndex) const {
 
 void CCenterOfTrade::RecountLevel() {
     int64_t level = 0;
-    for (const auto& merchant : m_merchants) level += merchant->GetLevel();
+    for (const SCoTFigures& figures : m_figures) level += figures.level;
     SetCountedLevel(level);
 }
 
@@ -130,13 +133,12 @@ void CCenterOfTrade::SetCountedLevel(int64_t sum) {
 
 bool CCenterOfTrade::HasMonopoly() const {
     const int32_t monopoly = GetMonopolyLevel();
-    return std::any_of(m_merchants.begin(), m_merchants.end(),
-                       [monopoly](const auto& merchant) { return merchant->GetLevel() >= monopoly; });
+    return std::any_of(m_figures.begin(), m_figures.end(),
+                       [monopoly](const SCoTFigures& figures) { return figures.level >= monopoly; });
 }
 
 bool CCenterOfTrade::IsMonopolist(int32_t countryIndex) const {
-    const CCoTMerchant* merchant = GetMerchant(countryIndex);
-    return merchant && merchant->GetLevel() >= GetMonopolyLevel();
+    return GetMerchant(countryIndex) && GetMerchantLevel(countryIndex) >= GetMonopolyLevel();
 }
 
 void CCenterOfTrade::UpdateValue() {
@@ -146,7 +148,7 @@ void CCenterOfTrade::UpdateValue() {
 }
 
 void CCenterOfTrade::ResetMerchantValues() {
-    for (const auto& merchant : m_merchants) merchant->SetValue(CFixedPoint());
+    for (SCoTFigures& figures : m_figures) figures.value = CFixedPoint();
 }
 
 void CCenterOfTrade::AddMember(CProvince& province) {
@@ -223,14 +225,14 @@ int32_t CCenterOfTrade::DistributeIncome() {
     // holders; their shares need the recounted level, so their terms follow the walk.
     std::vector<SHolder> holders;
     int64_t level = 0;
-    // The records lie apart from each other: each is fetched some steps before its turn.
-    constexpr size_t Ahead = 32;
-    for (size_t index = 0; index < m_merchants.size(); ++index) {
-        if (index + Ahead < m_merchants.size()) __builtin_prefetch(m_merchants[index + Ahead].get(), 1);
-        CCoTMerchant* merchant = m_merchants[index].get();
-        merchant->SetValue(CFixedPoint());
-        level += merchant->GetLevel();
-        if (merchant->GetLevel() >= 1) holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
+    for (size_t index = 0; index < m_figures.size(); ++index) {
+        SCoTFigures& figures = m_figures[index];
+        figures.value = CFixedPoint();
+        level += figures.level;
+        if (figures.level >= 1) {
+            CCoTMerchant* merchant = m_merchants[index].get();
+            holders.push_back({merchant, CountryOf(merchant->GetTag()), {}});
+        }
     }
     SetCountedLevel(level);
     for (SHolder& holder : holders) holder.terms = GetShareTerms(*holder.merchant, GetMerchantShares(*holder.merchant));

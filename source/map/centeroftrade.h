@@ -44,23 +44,35 @@ private:
     CZAMDate m_date;
 };
 
+// What the month's walks over every record of a centre read and write of a record: the merchants it
+// holds and the yearly income of its last sharing. The centre keeps them side by side, by country
+// index (CCenterOfTrade::m_figures), and each record reads and writes its own through its address.
+struct SCoTFigures {
+    int32_t level = 0;
+    CFixedPoint value;
+};
+
 // One country's presence in one centre. Its block sits under the country's code, so the tag is never
 // saved.
 class CCoTMerchant final : public CPersistent {
 public:
     using CEnrouteList = CList<std::unique_ptr<CCoTEnroute>>;
 
-    // A record of a centre is given the centre's mark of the record, which it sets whenever its list
-    // of merchants on the way may gain one (see CCenterOfTrade::m_mayHaveEnroute).
-    explicit CCoTMerchant(const CCountryTag& tag, uint8_t* enrouteMark = nullptr) : m_tag(tag), m_enrouteMark(enrouteMark) {}
+    // A record of a centre is given the centre's figures of the record, and the centre's mark of the
+    // record, which it sets whenever its list of merchants on the way may gain one (see
+    // CCenterOfTrade::m_mayHaveEnroute).
+    CCoTMerchant(const CCountryTag& tag, SCoTFigures& figures, uint8_t* enrouteMark = nullptr)
+        : m_tag(tag), m_figures(figures), m_enrouteMark(enrouteMark) {}
+    CCoTMerchant(const CCoTMerchant&) = delete;
+    CCoTMerchant& operator=(const CCoTMerchant&) = delete;
 
     const CCountryTag& GetTag() const { return m_tag; }
     // The merchants the country holds in the centre.
-    int32_t GetLevel() const { return m_level; }
-    void SetLevel(int32_t level) { m_level = level; }
+    int32_t GetLevel() const { return m_figures.level; }
+    void SetLevel(int32_t level) { m_figures.level = level; }
     // The yearly income of the last monthly sharing.
-    CFixedPoint GetValue() const { return m_value; }
-    void SetValue(CFixedPoint value) { m_value = value; }
+    CFixedPoint GetValue() const { return m_figures.value; }
+    void SetValue(CFixedPoint value) { m_figures.value = value; }
     int32_t GetPriority() const { return m_priority; }
     void SetPriority(int32_t priority) { m_priority = priority; }
 
@@ -73,7 +85,7 @@ public:
     void AddEnroute(const CZAMDate& date);
     void ClearEnroute() { m_enroute.RemoveAll(); }
     // No merchant placed, none on the way and a priority below 1: a record that is not saved.
-    bool IsEmpty() const { return m_level < 1 && m_enroute.IsEmpty() && m_priority < 1; }
+    bool IsEmpty() const { return m_figures.level < 1 && m_enroute.IsEmpty() && m_priority < 1; }
 
     // level, value, one enroute block per merchant on its way, priority.
     void WriteContents(CWriter& writer) const override;
@@ -86,10 +98,9 @@ private:
     }
 
     CCountryTag m_tag;
+    SCoTFigures& m_figures;
     uint8_t* m_enrouteMark;
     CEnrouteList m_enroute;
-    CFixedPoint m_value;
-    int32_t m_level = 0;
     int32_t m_priority = 0;
 };
 
@@ -113,13 +124,22 @@ public:
     // The record of the country index; none for an index that has no record (a country added to the
     // database after the centre was made, or an index outside the database).
     CCoTMerchant* GetMerchant(int32_t countryIndex) const;
-    // Asks the processor to fetch the record of the country index ahead of a walk that reads it in
+    // The level of the record of the country index (GetMerchant's level); 0 where it has none.
+    int32_t GetMerchantLevel(int32_t countryIndex) const {
+        return countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_figures.size()
+                   ? m_figures[static_cast<size_t>(countryIndex)].level
+                   : 0;
+    }
+    // Asks the processor to fetch the level of the country index ahead of a walk that reads it in
     // every centre; changes nothing.
-    [[gnu::always_inline]] void PrefetchMerchant(int32_t countryIndex) const {
-        if (countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_merchants.size())
-            __builtin_prefetch(m_merchants[static_cast<size_t>(countryIndex)].get());
+    [[gnu::always_inline]] void PrefetchMerchantLevel(int32_t countryIndex) const {
+        if (countryIndex >= 0 && static_cast<size_t>(countryIndex) < m_figures.size())
+            __builtin_prefetch(&m_figures[static_cast<size_t>(countryIndex)]);
     }
     const std::vector<std::unique_ptr<CCoTMerchant>>& GetMerchants() const { return m_merchants; }
+    // The records' figures by country index, one for each record: a walk that reads the level of
+    // every record reads them here, side by side.
+    const std::vector<SCoTFigures>& GetMerchantFigures() const { return m_figures; }
 
     // The total of the merchants, as last recounted.
     int32_t GetLevel() const { return m_level; }
@@ -216,6 +236,9 @@ private:
 
     CColor m_color;
     CProvince* m_location;
+    // The records' figures, by index: the record of an index reads and writes the figures of its
+    // index. Made with the records (and kept while they live), and saved in their blocks.
+    std::vector<SCoTFigures> m_figures;
     std::vector<std::unique_ptr<CCoTMerchant>> m_merchants;
     // One mark per record, by index: set when the record's list of merchants on the way may have
     // gained one, cleared by the daily arrivals once they find the list empty. The records set it

@@ -36,6 +36,34 @@ TEST_F(CenterOfTrade, EveryCountryHasOneEmptyRecord) {
     EXPECT_EQ(GetNullCenter().GetLocation(), nullptr);
 }
 
+TEST_F(CenterOfTrade, TheLevelOfAnIndexIsTheLevelOfItsRecord) {
+    // The walks over every record read the levels by index: each follows its own record, set or read.
+    CCenterOfTrade centre(&Province(3));
+    Merchant(centre, 1).SetLevel(6);
+    Merchant(centre, 2).SetLevel(3);
+    Merchant(centre, 2).SetValue(Fixed(700));
+    centre.RecountLevel();
+    EXPECT_EQ(centre.GetLevel(), 9);
+    EXPECT_TRUE(centre.HasMonopoly());
+    CCenterOfTrade read(nullptr);
+    ReadFromText(read, WriteMembers(centre));
+    for (const CCenterOfTrade* each : {&centre, &read}) {
+        for (int32_t country = 1; country <= 3; ++country)
+            EXPECT_EQ(each->GetMerchantLevel(Tag(country).GetIndex()), Merchant(*each, country).GetLevel()) << country;
+        EXPECT_EQ(each->GetMerchantLevel(Tag(1).GetIndex()), 6);
+        EXPECT_EQ(each->GetMerchantLevel(Tag(3).GetIndex()), 0);
+        EXPECT_EQ(each->GetMerchantLevel(-1), 0);
+        EXPECT_EQ(each->GetMerchantLevel(CCountryDatabase::GetInstance().GetCount()), 0);
+        EXPECT_EQ(Merchant(*each, 2).GetValue(), Fixed(700));
+    }
+    // The month's sharing clears every record's value before it shares; with no member nothing is paid.
+    EXPECT_EQ(read.DistributeIncome(), 0);
+    EXPECT_EQ(Merchant(read, 2).GetValue(), Fixed(0));
+    EXPECT_EQ(read.GetLevel(), 9);
+    Merchant(read, 1).SetLevel(5);
+    EXPECT_FALSE(read.HasMonopoly());
+}
+
 TEST_F(CenterOfTrade, SavedFormLeavesEmptyRecordsOutAndReadsBackAlike) {
     CCenterOfTrade centre(&Province(3));
     centre.SetStagnation(Fixed(-10));

@@ -374,6 +374,11 @@ public:
     // point to. They change nothing.
     void PrefetchDay() const;
     void PrefetchDayTargets() const;
+    // The same for the month's walks over the countries in their order, at the country of the index:
+    // the country four ahead, whole; the values and kept sources of the combined modifier of the one
+    // three ahead, and its list of provinces; the lines of its provinces that the country's walks over
+    // them read, two ahead; what those lines point to, one ahead.
+    static void PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_t index);
     // For the local player's country: the centre of trade where a merchant is worth most by the
     // player's priorities (3, then 2, then 1; 0 never) gets one, as a send-merchant order. Draws from
     // the unsynchronised generator: only the order travels.

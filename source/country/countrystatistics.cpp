@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/prefetch.h"
 #include "country/country.h"
 #include "country/countrydatabase.h"
 #include "definitions/building.h"
@@ -305,12 +306,38 @@ std::vector<CCountry::SCentreCounts> CCountry::CountEveryCountryInTheCentres(siz
     return counts;
 }
 
+void CCountry::PrefetchMonthAhead(const std::vector<CCountry*>& countries, size_t index) {
+    const auto at = [&countries, index](size_t ahead) -> const CCountry* {
+        return index + ahead < countries.size() ? countries[index + ahead] : nullptr;
+    };
+    // Each step reads only what the step before asked for.
+    if (const CCountry* country = at(4)) PrefetchSpan(country, sizeof(CCountry));
+    if (const CCountry* country = at(3)) {
+        country->m_modifier.PrefetchValues();
+        country->m_modifierRebuild.PrefetchKept();
+        PrefetchSpan(country->m_ownedProvinces.data(), country->m_ownedProvinces.size() * sizeof(int32_t));
+    }
+    const CProvinceTable provinces;
+    for (const bool heap : {false, true}) {
+        const CCountry* country = at(heap ? 1 : 2);
+        if (!country) continue;
+        for (const int32_t id : country->m_ownedProvinces) {
+            const CProvince* province = provinces(id);
+            if (!province) continue;
+            if (heap) province->PrefetchOwnerWalkHeap();
+            else province->PrefetchOwnerWalk();
+        }
+    }
+}
+
 void CCountry::UpdateStatisticsOfAll(const std::vector<CCountry*>& countries) {
     // No country's statistics change a badboy, a modifier, a tag or a trade refusal: what they read of
     // the others holds for the whole walk.
     const SStatisticsOfOthers others = TakeStatisticsOfOthers(true);
-    for (CCountry* country : countries)
-        if (country) country->UpdateProvinceStatistics(others);
+    for (size_t index = 0; index < countries.size(); ++index) {
+        PrefetchMonthAhead(countries, index);
+        if (CCountry* country = countries[index]) country->UpdateProvinceStatistics(others);
+    }
 }
 
 void CCountry::UpdateProvinceStatistics() { UpdateProvinceStatistics(TakeStatisticsOfOthers(false)); }

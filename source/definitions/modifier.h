@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/list.h"
+#include "base/prefetch.h"
 #include "definitions/fixedpoint.h"
 #include "persist/persistent.h"
 
@@ -130,6 +131,8 @@ public:
     // source list aside), and no two sets ever share one, so a set seen with the stamp it had before
     // holds the values it held then. A copy is a set of its own, with a stamp of its own.
     uint64_t GetVersion() const { return m_version; }
+    // Asks the cache for the lines of the values (a hint alone).
+    void PrefetchValues() const { PrefetchSpan(m_values.data(), m_values.size() * sizeof(CFixedPoint)); }
 
     // Every value 0 and the source list emptied (its lock is left as it is); its nodes are kept for the
     // next additions.
@@ -254,6 +257,8 @@ public:
     CFixedPoint GetValueSoFar(int32_t typeIndex) const;
     // The total becomes the sum of the sources named since Begin, with them as its sources in order.
     void End(CModifier& total);
+    // Asks the cache for the lines of the kept sources, which the next rebuild compares first.
+    void PrefetchKept() const { PrefetchSpan(m_kept.data(), m_kept.size() * sizeof(SEntry)); }
 
 private:
     struct SEntry {

@@ -204,9 +204,12 @@ void CCurrentGameState::RecountChangedRelations() {
 
 void CCurrentGameState::RecalculateCountryModifiers() {
     const CNeighbourBonusTable& neighbourBonus = CNeighbourBonusTable::GetCurrent();
-    for (CCountry* country : m_countries)
-        if (country) country->RecalculateModifier(neighbourBonus);
+    for (size_t index = 0; index < m_countries.size(); ++index) {
+        CCountry::PrefetchMonthAhead(m_countries, index);
+        if (CCountry* country = m_countries[index]) country->RecalculateModifier(neighbourBonus);
+    }
 }
+
 
 void CCurrentGameState::Init() {
     m_idler = nullptr;

@@ -278,8 +278,17 @@ void CCurrentGameState::MonthlyPass() {
     const CBuildingDatabase& buildings = CBuildingDatabase::GetInstance();
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).ResetSupply();
     for (int32_t i = 0; i < buildings.GetCount(); ++i) buildings.GetBuilding(i).ResetWorldCount();
+    // Each province fetched four ahead, its slots two ahead; likewise in the provinces' walk below.
+    const int32_t provinces = GetProvinceCount();
+    const auto fetch = [this, provinces](int32_t id, auto ask) {
+        if (id >= provinces) return;
+        if (const CProvince* province = GetProvince(id)) (province->*ask)();
+    };
     std::vector<int32_t> held;
-    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
+    for (int32_t id = 0; id < 4; ++id) fetch(id, &CProvince::PrefetchOwnerWalk);
+    for (int32_t id = 0; id < provinces; ++id) {
+        fetch(id + 4, &CProvince::PrefetchOwnerWalk);
+        fetch(id + 2, &CProvince::PrefetchBuildingSlots);
         const CProvince* province = GetProvince(id);
         if (!province || province->GetId() != id) continue;
         // The database's own entry of the good (the province holds it read-only).
@@ -304,7 +313,10 @@ void CCurrentGameState::MonthlyPass() {
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).UpdateDemandAndSupply();
     // Trade before the provinces: the provinces' month reads this month's centres.
     m_tradeManagement->MonthlyUpdate();
+    for (int32_t id = 1; id < 5; ++id) fetch(id, &CProvince::PrefetchMonth);
     for (int32_t id = 1; id < GetProvinceCount(); ++id) {
+        fetch(id + 4, &CProvince::PrefetchMonth);
+        fetch(id + 2, &CProvince::PrefetchMonthHeap);
         CProvince* province = GetProvince(id);
         if (province && province->GetId() == id) province->MonthlyUpdate();
     }
@@ -315,14 +327,18 @@ void CCurrentGameState::MonthlyPass() {
         const CDeferredCountryRebuilds deferred(*this);
         CheckNativeUprisings();
         // Index 0 is the null country.
-        for (size_t index = 1; index < m_countries.size(); ++index)
+        for (size_t index = 1; index < m_countries.size(); ++index) {
+            CCountry::PrefetchMonthAhead(m_countries, index);
             if (m_countries[index]) m_countries[index]->MonthlyUpdate();
+        }
         m_advisorManagement->MonthlyUpdate();
         CMercenaryPool::GetInstance().Rebuild();
     }
     RecalculateCountryModifiers();
-    for (CCountry* country : m_countries)
-        if (country) country->UpdateMaxManpower();
+    for (size_t index = 0; index < m_countries.size(); ++index) {
+        CCountry::PrefetchMonthAhead(m_countries, index);
+        if (CCountry* country = m_countries[index]) country->UpdateMaxManpower();
+    }
     SetRandomScopeFlag(true);
     if (!m_tutorial && m_computerPlayersThinking && IsAuthority(m_idler)) {
         for (const auto& player : m_computerPlayers)

@@ -466,6 +466,17 @@ public:
     // garrison refill (not under siege); population growth, the abandonment of a colony that has died
     // out and natives joining a city; the blockaders' income; the base revolt risk fading by 0.083.
     void MonthlyUpdate();
+    // Asks the cache for what the monthly step and the month's other walks read of the province:
+    // its own lines, then (Heap, once those have come) the arrays it points to. A hint alone: it
+    // changes nothing.
+    void PrefetchMonth() const;
+    void PrefetchMonthHeap() const;
+    // What a country's walks over its provinces read most: the owner, the sizes, the goods, the
+    // buildings and the rest of the province's facts, then (Heap) the values of its combined modifier
+    // and its building slots; the slots alone (hints alone).
+    void PrefetchOwnerWalk() const;
+    void PrefetchOwnerWalkHeap() const;
+    void PrefetchBuildingSlots() const;
     // The month's winter roll (caller id 26) for a province whose climate has winters.
     void UpdateWinter();
     // One step up, never above the climate's severity; one step down.

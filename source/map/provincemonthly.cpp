@@ -9,6 +9,7 @@
 #include "definitions/modifierdefinition.h"
 #include "gamestate/gamestate.h"
 #include "map/province.h"
+#include "base/prefetch.h"
 
 namespace {
 
@@ -38,6 +39,42 @@ void CProvince::MonthlyUpdate() {
     if (m_citySize.GetRaw() > 0) GrowPopulation();
     if (m_blockaded) PayBlockadeIncome();
     m_revoltRisk = CFixedPoint::FromRaw(std::max(m_revoltRisk.GetRaw() - RevoltRiskFade, 0));
+}
+
+void CProvince::PrefetchMonth() const {
+    // The lines up to the scaled slots, whole; of each slot, the line with what it holds (read to
+    // see whether it holds it still); the last line.
+    PrefetchRange(this, &m_scaledModifiers);
+    // (A slot ends with the built-in, stamp and factor it holds.)
+    constexpr size_t HeldBytes = 24;
+    for (const CScaledModifier& slot : m_scaledModifiers)
+        PrefetchSpan(reinterpret_cast<const char*>(&slot + 1) - HeldBytes, HeldBytes);
+    __builtin_prefetch(&m_keptEntryFacts);
+}
+
+void CProvince::PrefetchOwnerWalk() const {
+    // The owner and the constructions; the month's facts side by side, up to the combined modifier's
+    // own fields.
+    __builtin_prefetch(&m_owner);
+    __builtin_prefetch(&m_constructions);
+    PrefetchRange(&m_manpower, reinterpret_cast<const char*>(&m_modifier) + sizeof(CModifier));
+}
+
+void CProvince::PrefetchOwnerWalkHeap() const {
+    m_modifier.PrefetchValues();
+    PrefetchBuildingSlots();
+}
+
+void CProvince::PrefetchBuildingSlots() const {
+    PrefetchSpan(m_builtSlots.data(), m_builtSlots.size() * sizeof(m_builtSlots[0]));
+    PrefetchSpan(m_buildings.data(), m_buildings.size() * sizeof(m_buildings[0]));
+}
+
+void CProvince::PrefetchMonthHeap() const {
+    m_modifier.PrefetchValues();
+    m_modifierRebuild.PrefetchKept();
+    PrefetchBuildingSlots();
+    PrefetchSpan(m_cores.data(), m_cores.size() * sizeof(m_cores[0]));
 }
 
 void CProvince::RefillGarrison() {

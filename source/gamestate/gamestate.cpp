@@ -210,7 +210,6 @@ void CCurrentGameState::RecalculateCountryModifiers() {
     }
 }
 
-
 void CCurrentGameState::Init() {
     m_idler = nullptr;
     m_loadedFromSave = false;

@@ -279,14 +279,14 @@ void CCurrentGameState::MonthlyPass() {
     for (int32_t i = 0; i < goods.GetCount(); ++i) goods.GetTradeGoods(i).ResetSupply();
     for (int32_t i = 0; i < buildings.GetCount(); ++i) buildings.GetBuilding(i).ResetWorldCount();
     // Each province fetched four ahead, its slots two ahead; likewise in the provinces' walk below.
-    const int32_t provinces = GetProvinceCount();
-    const auto fetch = [this, provinces](int32_t id, auto ask) {
-        if (id >= provinces) return;
+    // (Only ids of provinces are asked: the map answers any other with a log line.)
+    const auto fetch = [this](int32_t id, auto ask) {
+        if (id >= GetProvinceCount()) return;
         if (const CProvince* province = GetProvince(id)) (province->*ask)();
     };
     std::vector<int32_t> held;
     for (int32_t id = 0; id < 4; ++id) fetch(id, &CProvince::PrefetchOwnerWalk);
-    for (int32_t id = 0; id < provinces; ++id) {
+    for (int32_t id = 0; id < GetProvinceCount(); ++id) {
         fetch(id + 4, &CProvince::PrefetchOwnerWalk);
         fetch(id + 2, &CProvince::PrefetchBuildingSlots);
         const CProvince* province = GetProvince(id);

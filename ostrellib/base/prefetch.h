@@ -9,9 +9,9 @@ inline void PrefetchSpan(const void* first, size_t bytes) {
     if (!first || bytes == 0) return;
     constexpr size_t Line = 64;
     const char* begin = static_cast<const char*>(first);
-    const char* last = begin + bytes - 1;
-    for (const char* line = begin; line < last; line += Line) __builtin_prefetch(line);
-    __builtin_prefetch(last);
+    // Steps by offsets within the span, never to an address beyond it.
+    for (size_t offset = 0; offset < bytes - 1; offset += Line) __builtin_prefetch(begin + offset);
+    __builtin_prefetch(begin + bytes - 1);
 }
 
 // The lines from first up to end (not included); nothing when end does not lie beyond first.
